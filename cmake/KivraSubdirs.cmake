@@ -1,0 +1,33 @@
+# Folders that come and go as the system grows join the build by their presence,
+# so that adding one never means editing a shared list.
+
+function(kivra_add_optional_subdir dir)
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# Adds every child folder of `dir` that has a CMakeLists.txt, in name order.
+function(kivra_add_child_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
+      file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${child}")
+      add_subdirectory(${rel})
+    endif()
+  endforeach()
+endfunction()
+
+# A GoogleTest executable from every *.cpp of a tests folder.
+function(kivra_add_gtest name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,127 @@
+// Module state of the library: what the last chart computation leaves for
+// later exports, the message-number target, and the running chart lists.
+// The library is single-threaded and not re-entrant; this is the one place
+// that holds state shared between exports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "helvo.h"
+
+namespace helvo {
+
+// Chart geometry of the last chart (f64 copies of the record's f32 values).
+struct ChartGeometry {
+  double centreRa = 0;   // radians
+  double centreDec = 0;  // radians
+  double field = 0;      // the larger angular side, radians
+  double halfWidth = 0;  // plane X0
+  double halfHeight = 0; // plane Y0
+  double rotation = 0;   // radians
+  int16_t mirror = 0;    // bit 0 x, bit 1 y
+};
+
+constexpr int kZoneHours = 24;
+constexpr int kZoneBands = 18;
+
+struct LastChartState {
+  ChartGeometry geometry;
+  double aspect = 0;
+  std::string catalogFolder;
+  std::string gscFolder;
+  std::string usnoFolder;
+  std::string usnoFolderAlt;
+  std::string tycho2Path;
+  std::string ucac1Path;
+  std::string ucac2Folder;
+  std::string gscPrompt1;
+  std::string gscPrompt2;
+  std::string usnoPrompt;
+  double starLimit = 0;     // magnitude; 1000 or more: no limit
+  double deepSkyLimit = 0;  // magnitude
+  int16_t starStretch = 0;
+  int16_t objectCapacity = 0;
+  int16_t gridCapacity = 0;
+  int16_t constellationCapacity = 0;
+  int16_t horizonCapacity = 0;
+  int16_t milkyWayCapacity = 0;
+  int16_t fullFieldVisible = 0;
+  double siderealTime = 0;  // radians
+  double epoch = 0;         // decimal year
+  const ObservingSite* site = nullptr;  // the caller keeps it in place for the run
+  int32_t zoneMask[kZoneHours][kZoneBands] = {};
+  // Altitude and azimuth of the chart centre, set for an alt-azimuth grid.
+  double centreAltitude = 0;
+  double centreAzimuth = 0;
+};
+
+// The one instance, empty and zero until the first chart.
+LastChartState& ChartState();
+
+// ---- message-number target -------------------------------------------------
+
+// Stores a message number into the current target (a dummy when no export
+// has set one).
+void StoreMessage(int16_t number);
+// The message number stored last into the current target.
+int16_t CurrentMessage();
+
+// Points the message-number target at the caller's integer for the lifetime
+// of the scope, and back at the internal dummy when the scope ends, so that
+// no later call can write through a stale pointer.
+class MessageTarget {
+ public:
+  explicit MessageTarget(int16_t* target);
+  ~MessageTarget();
+  MessageTarget(const MessageTarget&) = delete;
+  MessageTarget& operator=(const MessageTarget&) = delete;
+};
+
+// Stores the message and returns -1: the common failure exit.
+inline int16_t Fail(int16_t number) {
+  StoreMessage(number);
+  return -1;
+}
+
+// ---- chart lists -------------------------------------------------------------
+
+// The object list of the running chart computation.
+struct ObjectList {
+  DrawnObject* records = nullptr;
+  int32_t capacity = 0;  // records
+  int32_t count = 0;     // records written
+};
+
+// A point list (values, not points) and the message it reports when full.
+struct PointList {
+  double* values = nullptr;
+  int32_t capacity = 0;
+  int32_t count = 0;
+  int16_t fullMessage = 0;
+};
+
+struct ChartLists {
+  ObjectList objects;
+  PointList grid;
+  PointList constellations;
+  PointList horizon;
+  PointList milkyWay;
+  // Targets for the user catalogue fill's line number and failing path,
+  // valid only during ComputeObjectsPositions.
+  int16_t* errorLine = nullptr;
+  char* errorPath = nullptr;  // 128 bytes
+};
+
+ChartLists& Lists();
+
+// Writes the record at the running count and adds 1. When the count has then
+// reached the capacity, stores message 109 and returns false: a successful
+// chart therefore places at most capacity - 1 objects.
+bool AppendObject(const DrawnObject& object);
+
+// Appends one value when the list has room; otherwise stores the list's
+// message and returns false. A point list fills to exactly its capacity.
+bool AppendValue(PointList& list, double value);
+
+}  // namespace helvo

@@ -1,0 +1,10 @@
+// Stand-in until this catalogue's reader exists: the chart gets nothing from it.
+#include "../fills.h"
+
+namespace helvo {
+
+int16_t FillTycho2Stars(int16_t, int16_t, int32_t& appended) { appended = 0; return 0; }
+int16_t FillUcac1Stars(int16_t, int32_t& appended) { appended = 0; return 0; }
+int16_t FillUcac2Stars(int16_t, int32_t& appended) { appended = 0; return 0; }
+
+}  // namespace helvo
