@@ -9,7 +9,7 @@ endfunction()
 
 # Adds every child folder of `dir` that has a CMakeLists.txt, in name order.
 function(kivra_add_child_subdirs dir)
-  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
   list(SORT children)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
