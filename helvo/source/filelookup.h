@@ -1,0 +1,31 @@
+// Finding files by name without regard to case: catalogues name one file
+// "ZONE0001.CAT", "zone0001.cat" or "Helvo.s00", and folders copied from
+// other systems keep whatever case they had. Folder listings are cached, so a
+// chart that opens many zone files lists each folder once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace helvo {
+
+// Joins a folder and a relative name with '/'. A '\' in either is taken as a
+// separator too, so paths written for the other system still work.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The existing path of `name` inside `folder`, each component matched without
+// regard to case when no exact match exists; empty when nothing matches.
+std::string ResolvePath(std::string_view folder, std::string_view name);
+
+// As ResolvePath for a whole path (folder components resolved the same way).
+std::string ResolveFullPath(std::string_view path);
+
+// Opens a file for reading (binary) after resolving its name; returns the
+// descriptor, or -1. `size` receives the file's size.
+int OpenResolved(std::string_view folder, std::string_view name, int64_t* size);
+
+// Forgets the cached folder listings (tests, and after the program writes files).
+void ClearLookupCache();
+
+}  // namespace helvo
