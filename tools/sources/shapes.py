@@ -4,7 +4,7 @@ Way (d3-celestial mw.json) and extended-object outlines (Stellarium
 outlines.dat, named as the RNGC/IC file names the objects through
 OpenNGC). Writes normalised vertex lists (radians, J2000):
 
-  bounds.tsv    row per vertex: boundary-file entry, RA, Dec
+  bounds.tsv    row per vertex: constellation row, RA, Dec (in boundary-file order)
   milkyway.tsv  row per vertex: contour, RA, Dec
   outlines.tsv  row per vertex: object name, contour, flags, RA, Dec
 
@@ -370,8 +370,9 @@ def contour_flags(points):
 def main(argv):
     if len(argv) >= 2 and argv[1] == "bounds" and len(argv) == 4:
         entries = boundary_entries(read_cbounds(argv[2]))
-        rows = [(e, ra, dec) for e, vs in enumerate(entries) for ra, dec in vs]
-        skycommon.write_tsv(argv[3], ["entry", "ra", "dec"], rows)
+        rows = [(skycommon.row_of_abbreviation(skycommon.BOUNDARY_ORDER[e]), ra, dec)
+                for e, vs in enumerate(entries) for ra, dec in vs]
+        skycommon.write_tsv(argv[3], ["row", "ra", "dec"], rows)
         print("boundaries: 88 constellations, %d vertices" % len(rows))
         return 0
     if len(argv) >= 2 and argv[1] == "milkyway" and len(argv) == 5:
