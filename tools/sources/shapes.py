@@ -9,7 +9,7 @@ OpenNGC). Writes normalised vertex lists (radians, J2000):
   outlines.tsv  row per vertex: object name, contour, flags, RA, Dec
 
 Usage:
-  shapes.py bounds cbounds.dat OUT.tsv
+  shapes.py bounds cbounds.dat OUT.tsv [--partial]
   shapes.py milkyway mw.json MAX_POINTS OUT.tsv
   shapes.py outlines outlines.dat OpenNGC.kscat OUT.tsv
 """
@@ -50,7 +50,7 @@ def open_polygon(points):
     return points
 
 
-def boundary_entries(blocks):
+def boundary_entries(blocks, partial=False):
     """88 vertex lists (radians) in boundary-file order. Serpens: Caput,
     one (0, 0) separator, Cauda; the reader closes only the part after the
     separator, so Caput keeps its closing vertex."""
@@ -58,6 +58,12 @@ def boundary_entries(blocks):
     for abbreviation in skycommon.BOUNDARY_ORDER:
         row = skycommon.row_of_abbreviation(abbreviation)
         latin = skycommon.ROW_LATIN[row]
+        if partial and latin not in blocks and "Serpens Caput" not in blocks:
+            entries.append([])
+            continue
+        if partial and latin not in blocks and latin != "Serpens":
+            entries.append([])
+            continue
         if latin == "Serpens":
             caput = blocks["Serpens Caput"]
             if caput[0] != caput[-1]:
@@ -368,8 +374,9 @@ def contour_flags(points):
 # ------------------------------------------------------------------- main
 
 def main(argv):
-    if len(argv) >= 2 and argv[1] == "bounds" and len(argv) == 4:
-        entries = boundary_entries(read_cbounds(argv[2]))
+    if len(argv) >= 2 and argv[1] == "bounds" and len(argv) in (4, 5):
+        # --partial: an excerpt; constellations it lacks are left out.
+        entries = boundary_entries(read_cbounds(argv[2]), partial=len(argv) == 5)
         rows = [(skycommon.row_of_abbreviation(skycommon.BOUNDARY_ORDER[e]), ra, dec)
                 for e, vs in enumerate(entries) for ra, dec in vs]
         skycommon.write_tsv(argv[3], ["row", "ra", "dec"], rows)

@@ -34,16 +34,23 @@ class _Stream:
 
 
 def read_catalog(path):
-    """List of dicts with the fields the converters use: ngc, ic, m, ugc,
+    with gzip.open(path, "rb") as f:
+        return read_catalog_spans(f.read())[0]
+
+
+def read_catalog_spans(data):
+    """The records of the uncompressed catalogue bytes and the byte span of
+    each. List of dicts with the fields the converters use: ngc, ic, m, ugc,
     pgc (0 = none), bmag, vmag (None = none), type (Stellarium's code),
     morph (morphological type text)."""
-    with gzip.open(path, "rb") as f:
-        s = _Stream(f.read())
+    s = _Stream(data)
+    spans = []
     version, edition = s.text(), s.text()
     if not version.startswith("3."):
         raise ValueError("unsupported catalog version %r" % version)
     objects = []
     while s.pos < len(s.data):
+        begin = s.pos
         o = {"id": s.u32(), "ra": s.f64(), "dec": s.f64()}
         b, v = s.f64(), s.f64()
         o["bmag"] = b if b < 99 else None
@@ -63,6 +70,7 @@ def read_catalog(path):
         for _ in range(5):  # DWB, Tr, St, Ru, VdB-Ha
             s.u32()
         objects.append(o)
+        spans.append((begin, s.pos))
     if s.pos != len(s.data):
         raise ValueError("catalog.dat does not end at a record boundary")
-    return objects
+    return objects, spans
