@@ -42,6 +42,10 @@ void CloseQuietly(fitsfile* file) {
 }  // namespace
 
 int16_t FitsValueToPixel(float value) {
+  // The common case: the cast truncates toward zero, the 16-bit cast wraps.
+  if (value > -2147483648.0f && value < 2147483648.0f) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(value)));
+  }
   if (!std::isfinite(value)) return 0;
   const double whole = std::trunc(static_cast<double>(value));
   // fmod keeps the sign, so the result lies strictly between -65536 and 65536
