@@ -92,6 +92,17 @@ int PicToBmp(const std::string& input, const std::string& output, int16_t palett
   if (thresholdsGiven) {
     info.lowThreshold = low;
     info.highThreshold = high;
+  } else if (info.lowThreshold == info.highThreshold) {
+    // A zero background (floating-point images in 0..1) gives equal
+    // thresholds; show the full range instead.
+    int16_t lowest = pixels[0], highest = pixels[0];
+    for (int16_t v : pixels) {
+      if (v < lowest) lowest = v;
+      if (v > highest) highest = v;
+    }
+    info.lowThreshold = lowest;
+    info.highThreshold = highest > lowest ? highest : static_cast<int16_t>(lowest + 1);
+    std::printf("equal thresholds: showing %d to %d\n", info.lowThreshold, info.highThreshold);
   }
   info.palette = palette;
   if (!CopyPath(output, info.path)) return 1;
