@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "state.h"
+
 namespace helvo {
 
 constexpr int kConstellations = 88;
@@ -35,5 +37,10 @@ extern const double kLabelPositions[kConstellations][2];
 // The row named by any of the five forms of a name, A-Z in any case and the
 // accented letters folded; -1 when none matches.
 int MatchConstellation(const char* name);
+
+// Clips figure pairs (a break: RA -1000) to the last chart into the list:
+// points inside, one point beyond each exit and before each entry, -1000
+// where a polyline breaks or stays outside. Returns 1, or -1 with 111.
+int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count);
 
 }  // namespace helvo

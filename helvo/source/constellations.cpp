@@ -245,12 +245,16 @@ int MatchConstellation(const char* name) {
 }
 
 int16_t FillConstellationFigures(PointList& list) {
+  return FillFigurePolylines(list, kFigureValues, kFigureValueTotal);
+}
+
+int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count) {
   bool havePrevious = false;
   bool penUp = false;
   double px = 0, py = 0;
-  for (int32_t i = 0; i + 1 < kFigureValueTotal; i += 2) {
-    const double ra = kFigureValues[i];
-    const double dec = kFigureValues[i + 1];
+  for (int32_t i = 0; i + 1 < count; i += 2) {
+    const double ra = values[i];
+    const double dec = values[i + 1];
     if (ra <= -1000.0) {
       havePrevious = false;
       if (!penUp) {
