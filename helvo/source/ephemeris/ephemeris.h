@@ -47,6 +47,10 @@ struct SeriesLayout {
 const SeriesLayout& BdLLayout(int series);
 const SeriesLayout& Slp98Layout(int series);
 
+// Coefficient of stream index s of a raw record of the kind (BdL singles
+// divided by 100000); an index past the kind's stream reads as -1.
+double StreamCoefficient(int16_t kind, const unsigned char* record, int stream);
+
 // Storage of BdL stream coefficient s: true for a double slot, false for a
 // single slot (f32 x 100000); slot receives the index within its kind.
 bool BdLIsDouble(int stream, int* slot);
@@ -84,22 +88,25 @@ void SetLastEphemerisKind(int16_t kind);
 // Opens the file of a kind for the computation that follows. The file and
 // the record last read stay open between computations while the path, the
 // kind and the file itself (device, inode, size, modification time) stay the
-// same; this gives the same values as opening it afresh. Failure: message 379.
-bool OpenEphemerisFile(int16_t kind, const char* path);
+// same; this gives the same values as opening it afresh.
+// Returns 0, or message 379.
+int16_t OpenEphemerisFile(int16_t kind, const char* path);
 // Ends the computation; the file stays cached for the next one.
 void CloseEphemerisFile();
 // Closes the file and forgets the record buffers (tests; a rewritten file).
 void ResetEphemerisCache();
 
 // Evaluates the requested series at a TT Julian day into barycentric
-// positions (equator J2000). Failures: 380 outside the span (positions not
-// touched), 381 record not covering the date or short. Returns false on
-// failure with the message stored.
-bool EvaluateEphemeris(int16_t kind, double jd_tt, SeriesSet request, SeriesPositions* out);
+// positions (equator J2000). Returns 0, or the message of the failure: 380
+// outside the span (positions not touched), 381 record not covering the
+// date, short or unreadable. The internal routines return message numbers
+// rather than storing them, so that the Earth's position for asteroids can
+// fail without a message.
+int16_t EvaluateEphemeris(int16_t kind, double jd_tt, SeriesSet request, SeriesPositions* out);
 
 // Subtracts one series from every requested series and zeroes it.
-// Failure: 382 when the centre was not requested.
-bool CentreOnSeries(int series, SeriesSet request, SeriesPositions* p);
+// Returns 0, or 382 when the centre was not requested.
+int16_t CentreOnSeries(int series, SeriesSet request, SeriesPositions* p);
 
 // ---- geometry shared by the apparent places and the magnitudes ---------------
 
