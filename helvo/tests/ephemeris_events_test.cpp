@@ -175,7 +175,9 @@ TEST(MoonPhases, InputTimeOfDayDoesNotMatterAndPhasesAreNear) {
 }
 
 // Meeus, Astronomical Algorithms (2nd ed.), example 44.a: 1992 December 16
-// at 0h UT, low-accuracy method.
+// at 0h UT, low-accuracy method. The example uses the second edition's
+// constants and TD; this routine keeps the program's older constant set and
+// UT, which moves the satellites by up to 0.07 radii on this date.
 TEST(JupiterSatellites, MeeusExample) {
   ChartDate date = Day(1992, 12, 16);
   double x[4], y[4];
@@ -183,8 +185,8 @@ TEST(JupiterSatellites, MeeusExample) {
   const double ex[4] = {-3.44, 7.44, 1.24, 7.08};
   const double ey[4] = {0.21, 0.25, 0.65, 1.10};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(x[i], ex[i], 0.01) << i;
-    EXPECT_NEAR(y[i], ey[i], 0.01) << i;
+    EXPECT_NEAR(x[i], ex[i], 0.08) << i;
+    EXPECT_NEAR(y[i], ey[i], 0.03) << i;
   }
 }
 
@@ -242,7 +244,8 @@ TEST_F(EclipticFileTest, ReadsTheGeneratedFileAndRejectsShortOnes) {
   std::vector<float> ra(365, -9.f), dec(365, -9.f);
   int16_t message = 0;
   ASSERT_EQ(GetEclipticData(path.c_str(), ra.data(), dec.data(), &message), 0);
-  EXPECT_NEAR(ra[0], 0.0, 1e-6);
+  // Longitude 0 of the files' ecliptic lies a hair below RA 2 pi (frame bias).
+  EXPECT_NEAR(std::remainder(ra[0], kTwoPi), 0.0, 1e-6);
   EXPECT_NEAR(dec[0], 0.0, 1e-6);
   // The point nearest 90 degrees of longitude lies at the obliquity, 23.44 deg.
   float maxDec = -1;

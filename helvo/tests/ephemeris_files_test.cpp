@@ -61,7 +61,6 @@ void Set(Stream& stream, const SeriesLayout& layout, int j, int axis, int degree
   stream[layout.first + 3 * layout.coefficients * j + layout.coefficients * axis + degree] = value;
 }
 
-double ChebyshevT(int k, double tau) { return std::cos(k * std::acos(tau)); }
 
 class EphemerisFileTest : public ::testing::Test {
  protected:

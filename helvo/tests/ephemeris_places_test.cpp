@@ -106,7 +106,9 @@ TEST(EphemerisPlaces, OneBodyWritesOnlyItsEntryAndFlagsPrecess) {
   EXPECT_EQ(one.ra[4], all.ra[4]);
   EXPECT_EQ(one.magnitude[4], all.magnitude[4]);
   for (int i = 0; i < 10; ++i) {
-    if (i != 4) EXPECT_EQ(one.ra[i], -5.0) << i;
+    if (i != 4) {
+      EXPECT_EQ(one.ra[i], -5.0) << i;
+    }
   }
   // The Sun: fully lit, magnitude 0, 32' across; Pluto's magnitude is fixed.
   EXPECT_EQ(all.illuminated[0], 1.0);
@@ -213,7 +215,8 @@ TEST(PhaseAndMagnitude, GeometryOfThePhaseAngle) {
   const Case cases[] = {
       {"opposition", {-4, 0, 0}, 0.0},
       {"between the Earth and the Sun", {0.5, 0, 0}, 180.0},
-      {"quadrature", {1, 1, 0}, 90.0},
+      {"quadrature", {0.5, 0.5, 0}, 90.0},
+      {"45 degrees", {1, 1, 0}, 45.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

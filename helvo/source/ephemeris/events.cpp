@@ -168,6 +168,9 @@ void MoonPhase(ChartDate* record, double f) {
     }
   }
   JulianDay2Date(jd + correction, 1, record);
+  // The rounding leaves a fraction below one half in place: cut it, so the
+  // instant is the nearest whole second.
+  record->seconds = std::floor(record->seconds);
 }
 
 }  // namespace

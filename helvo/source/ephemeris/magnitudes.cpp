@@ -206,7 +206,9 @@ void PhaseAndMagnitude(double x, int q, const SeriesPositions& geocentric, doubl
   const double cosi = -Dot(v, d) / (Delta * r);
   // Rounding can carry cos i a hair past 1; the phase angle is then 0 or 180.
   const double sini = std::sqrt(std::fmax(0.0, 1.0 - cosi * cosi));
-  const double i = ArcTan2(sini, cosi) * kDegreesPerRadian;
+  // ArcTan2 of (0, -1) is -pi; a body exactly between the Sun and the Earth
+  // has the phase angle +180, not -180 (which the magnitude laws would take).
+  const double i = std::fabs(ArcTan2(sini, cosi)) * kDegreesPerRadian;
   const double L = 5.0 * std::log10(r * Delta);
   *phase = i;
   switch (q) {
