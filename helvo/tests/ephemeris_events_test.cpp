@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris_test_data.h"
 #include "helvo.h"
 
 namespace {
@@ -239,8 +240,7 @@ class EclipticFileTest : public ::testing::Test {
 };
 
 TEST_F(EclipticFileTest, ReadsTheGeneratedFileAndRejectsShortOnes) {
-  const char* root = std::getenv("KIVRA_TEST_DATA");
-  const std::string path = std::string(root != nullptr ? root : ".") + "/data/helvo.sun";
+  const std::string path = ephemeris_test::DataFile("helvo.sun");
   std::vector<float> ra(365, -9.f), dec(365, -9.f);
   int16_t message = 0;
   ASSERT_EQ(GetEclipticData(path.c_str(), ra.data(), dec.data(), &message), 0);

@@ -9,6 +9,7 @@
 
 #include "constants.h"
 #include "ephemeris/ephemeris.h"
+#include "ephemeris_test_data.h"
 #include "helvo.h"
 
 namespace {
@@ -19,10 +20,7 @@ constexpr double kArcsec = 3.141592653589793 / 648000.0;
 constexpr double kBdLFirst = 2446768.5;
 constexpr double kBdLLast = 2455216.5;
 
-std::string DataFile(const char* name) {
-  const char* root = std::getenv("KIVRA_TEST_DATA");
-  return std::string(root != nullptr ? root : ".") + "/data/" + name;
-}
+using ephemeris_test::DataFile;
 
 // Angle between two directions given by right ascension and declination.
 double Separation(double ra1, double dec1, double ra2, double dec2) {
