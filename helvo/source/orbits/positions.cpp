@@ -21,6 +21,7 @@ struct SunCache {
   bool valid = false;
   double jd = -1.0;
   std::string path;
+  int16_t kind = 0;
   EarthSunVectorFn source = nullptr;
   double xyz[3] = {0, 0, 0};
 };
@@ -145,7 +146,9 @@ void ForgetEarthSunVector() { Cache() = SunCache{}; }
 int16_t EarthSunVector(double jdUt, const char* path, double xyz[3]) {
   SunCache& cache = Cache();
   const std::string key = path != nullptr ? path : "";
-  if (cache.valid && cache.jd == jdUt && cache.path == key && cache.source == Source()) {
+  const int16_t kind = EarthSunSourceKind();
+  if (cache.valid && cache.jd == jdUt && cache.path == key && cache.kind == kind &&
+      cache.source == Source()) {
     std::memcpy(xyz, cache.xyz, sizeof cache.xyz);
     return 0;
   }
@@ -154,6 +157,7 @@ int16_t EarthSunVector(double jdUt, const char* path, double xyz[3]) {
   cache.valid = true;
   cache.jd = jdUt;
   cache.path = key;
+  cache.kind = kind;
   cache.source = Source();
   std::memcpy(cache.xyz, fresh, sizeof fresh);
   std::memcpy(xyz, fresh, sizeof fresh);

@@ -13,6 +13,10 @@ using EarthSunVectorFn = int16_t (*)(double jdUt, const char* path, double xyz[3
 // The vector from the ephemeris file (the library's own source).
 int16_t EphemerisEarthSunVector(double jdUt, const char* path, double xyz[3]);
 
+// The kind of ephemeris file the source reads now (BdL or SLP98, the kind of
+// the last solar-system computation): part of the cache key.
+int16_t EarthSunSourceKind();
+
 // Replaces the source (tests that must not depend on an ephemeris file);
 // nullptr restores EphemerisEarthSunVector. Forgets the cached vector.
 void SetEarthSunSource(EarthSunVectorFn source);
