@@ -246,7 +246,7 @@ TEST_F(ElementFiles, IauCircularBlocks) {
                               "T 2020 " + month + " 3.67671 TT                 MPC\n"
                               "q   0.2946736           (2000.0)\n"
                               "z  +0.0036426      Peri.   37.27876\n"
-                              " +/-0.0000006      Node    61.01045\n"
+                              " +/- 0.0000006     Node    61.01045\n"
                               "e   0.9989267      Incl.  128.93746\n";
     ASSERT_EQ(ParseACiau(0, Write("c.txt", comet).c_str(), out.c_str(), &line), 0);
     r = Records(out);
