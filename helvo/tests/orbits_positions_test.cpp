@@ -133,6 +133,16 @@ TEST(KeplerSolvers, HyperbolicSeriesAgreesWithTheExactSolutionNearPerihelion) {
     ASSERT_TRUE(helvo::NearParabolicTrueAnomaly(days / helvo::kDaysPerCentury, q, ecc, &v));
     EXPECT_NEAR(v, exact, 1e-5);
   }
+  // Two years out the series may not converge; it then says so instead of
+  // giving a wrong anomaly.
+  const double m = helvo::kGaussK / (a * std::sqrt(a)) * 730.0;
+  double f = std::asinh(m / ecc);
+  for (int i = 0; i < 100; ++i) f -= (ecc * std::sinh(f) - f - m) / (ecc * std::cosh(f) - 1.0);
+  const double exact = 2.0 * std::atan(std::sqrt((ecc + 1.0) / (ecc - 1.0)) * std::tanh(f / 2.0));
+  double v = 0;
+  if (helvo::NearParabolicTrueAnomaly(730.0 / helvo::kDaysPerCentury, q, ecc, &v)) {
+    EXPECT_NEAR(v, exact, 1e-5);
+  }
 }
 
 TEST(KeplerSolvers, BranchesMeetAtTheParabola) {
@@ -200,8 +210,7 @@ TEST_F(Positions, HaleBoppDistanceAndUnplacedObjects) {
   EXPECT_EQ(r.ra, -1000.0f);
   EXPECT_EQ(r.magnitude, -1000.0f);
 
-  // 2I/Borisov far from perihelion lies beyond the series' reach: unplaced,
-  // never a wrong place; near perihelion it is placed.
+  // 2I/Borisov at perihelion, through the hyperbolic branch.
   const auto kstars = Parse(TestData("cometels_excerpt.txt"), 0);
   ASSERT_EQ(kstars.size(), 6u);
   const AcRecord& borisov = kstars[2];
