@@ -60,6 +60,17 @@ void FoldUtf8DegreeSigns(char* line) {
   *out = '\0';
 }
 
+// A ';' right after the closing mark of the declination (blanks between
+// allowed) ends the object as a ';' after any other field does.
+bool SemicolonFollows() {
+  const char* line = CurrentLine();
+  int i = LineCursor();
+  while (line[i] == ' ' || line[i] == '\t') ++i;
+  if (line[i] != ';') return false;
+  LineCursor() = i + 1;
+  return true;
+}
+
 }  // namespace
 
 int ObjectKindFromKeyword(const char* keyword) {
@@ -124,7 +135,7 @@ int ParseCoordinates(double* ra, double* dec, int16_t* end) {
   }
   if (negativeZero) d = -d;
   *dec = d;
-  *end = result == 2 ? 1 : 0;
+  *end = (result == 2 || SemicolonFollows()) ? 1 : 0;
   return 0;
 }
 
