@@ -145,15 +145,15 @@ void ForgetEarthSunVector() { Cache() = SunCache{}; }
 
 int16_t EarthSunVector(double jdUt, const char* path, double xyz[3]) {
   SunCache& cache = Cache();
-  const std::string key = path != nullptr ? path : "";
+  const char* key = path != nullptr ? path : "";
   const int16_t kind = EarthSunSourceKind();
-  if (cache.valid && cache.jd == jdUt && cache.path == key && cache.kind == kind &&
-      cache.source == Source()) {
+  if (cache.valid && cache.jd == jdUt && cache.kind == kind && cache.source == Source() &&
+      std::strcmp(cache.path.c_str(), key) == 0) {
     std::memcpy(xyz, cache.xyz, sizeof cache.xyz);
     return 0;
   }
   double fresh[3];
-  if (Source()(jdUt, key.c_str(), fresh) != 0) return -1;
+  if (Source()(jdUt, key, fresh) != 0) return -1;
   cache.valid = true;
   cache.jd = jdUt;
   cache.path = key;
