@@ -6,6 +6,27 @@
 
 namespace helvo {
 
+// A position seen from the chart centre, as if the centre were the zenith:
+// position angle counted from the south through the west (radians) and the
+// "altitude" above that horizon (radians, pi/2 at the centre).
+struct CentreFrame {
+  double positionAngle;
+  double altitude;
+};
+
+// First stage of Equa2XY: RA/Dec to the centre frame of a chart centre.
+CentreFrame EquatorialToCentreFrame(double ra, double dec, double centreRa, double centreDec);
+// Second stage of Equa2XY: the centre frame to the chart plane.
+void CentreFrameToPlane(const CentreFrame& frame, double field, double rotation, int16_t mirror,
+                        double* x, double* y);
+// First stage of PlaneToEquatorial: the chart plane back to the centre frame.
+CentreFrame PlaneToCentreFrame(double x, double y, double field, double rotation,
+                               int16_t mirror);
+// Second stage of PlaneToEquatorial: the centre frame back to RA (0..2 pi)
+// and Dec.
+void CentreFrameToEquatorial(const CentreFrame& frame, double centreRa, double centreDec,
+                             double* ra, double* dec);
+
 // Inverse of Equa2XY for the chart geometry of the last chart (centre and
 // field from ChartState()), with the rotation and mirror flags given.
 void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, double* ra,
@@ -36,5 +57,8 @@ struct StarMotion {
 // ESA 1997, The Hipparcos and Tycho Catalogues, vol. 1, sec. 1.5.5.
 void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double targetEpoch,
                          StarMotion* out);
+
+// Scalar product of two 3-vectors.
+double DotProduct3(const double a[3], const double b[3]);
 
 }  // namespace helvo

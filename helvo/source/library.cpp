@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "helvo.h"
 
@@ -16,8 +18,11 @@ std::string DebugFilePath() {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     base = std::string(home) + "/.cache";
+  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr &&
+                                                          *user->pw_dir != '\0') {
+    base = std::string(user->pw_dir) + "/.cache";
   } else {
-    base = "/tmp";
+    return {};  // no folder of the user's own: no debug file rather than a shared one
   }
   ::mkdir(base.c_str(), 0700);
   base += "/kivra";
@@ -43,7 +48,9 @@ int16_t TestHelvo(void) { return 1; }
 
 void InitDebug(void) {
   if (g_debugFile != nullptr) std::fclose(g_debugFile);
-  g_debugFile = std::fopen(DebugFilePath().c_str(), "wb");
+  g_debugFile = nullptr;
+  const std::string path = DebugFilePath();
+  if (!path.empty()) g_debugFile = std::fopen(path.c_str(), "wb");
 }
 
 void CloseDebug(void) {

@@ -22,11 +22,11 @@ void StoreMessage(int16_t number) { *g_messageTarget = number; }
 
 int16_t CurrentMessage() { return *g_messageTarget; }
 
-MessageTarget::MessageTarget(int16_t* target) {
+MessageTarget::MessageTarget(int16_t* target) : previous_(g_messageTarget) {
   g_messageTarget = target != nullptr ? target : &g_dummyMessage;
 }
 
-MessageTarget::~MessageTarget() { g_messageTarget = &g_dummyMessage; }
+MessageTarget::~MessageTarget() { g_messageTarget = previous_; }
 
 bool AppendObject(const DrawnObject& object) {
   ObjectList& list = Lists().objects;

@@ -68,14 +68,19 @@ void StoreMessage(int16_t number);
 int16_t CurrentMessage();
 
 // Points the message-number target at the caller's integer for the lifetime
-// of the scope, and back at the internal dummy when the scope ends, so that
-// no later call can write through a stale pointer.
+// of the scope. When the scope ends the target goes back to what it was
+// before: the internal dummy when an export returns to the program (so no
+// later call can write through a stale pointer), or the chart record when an
+// export runs inside a chart computation.
 class MessageTarget {
  public:
   explicit MessageTarget(int16_t* target);
   ~MessageTarget();
   MessageTarget(const MessageTarget&) = delete;
   MessageTarget& operator=(const MessageTarget&) = delete;
+
+ private:
+  int16_t* previous_;
 };
 
 // Stores the message and returns -1: the common failure exit.

@@ -26,10 +26,15 @@ int OpenTextReader(int fd, int64_t endOffset, int64_t startOffset, unsigned char
 void CloseTextReader();
 // Loads the next block; 1 when no byte is left, else 0.
 int FillTextBuffer();
-// The next line, ended by LF, CR LF or a lone CR; a last line without a line
-// end is delivered; every byte value is data.
+// The next line, ended by LF, CR LF or a lone CR, into CurrentLine(); a last
+// line without a line end is delivered; every byte value is data. Returns
+// kLineRead; kLineEnd when no byte is left; kLineTooLong for a line of 2048
+// characters or more, which is counted in LineCounter() (so the caller can
+// report its number), holds its first 2047 characters in CurrentLine(), and
+// has been skipped up to its line end.
 int ReadTextLine();
-// The next record of `count` bytes into CurrentLine(); 1, or 0 at the end.
+// The next record of `count` (0..2047) bytes into CurrentLine(); every byte
+// value is data. 1, or 0 when the data ends before the record is complete.
 int ReadTextRecord(int count);
 
 char* CurrentLine();         // 2048 bytes, zero-terminated
@@ -50,6 +55,8 @@ int NextQuotedField();
 int OpenBlockReader(int fd, int64_t endOffset, int64_t startOffset);
 void CloseBlockReader();
 int FillBlockBuffer();
+// Copies the next `count` bytes across block boundaries; what lies past the
+// end of the data is written as zeros.
 void ReadBlockBytes(void* destination, int count);
 
 // ---- text helpers (destination and source may be the same buffer) ----

@@ -29,6 +29,22 @@ TEST(MessageTarget, ResetsToDummyWhenScopeEnds) {
   EXPECT_EQ(caller, 69);
 }
 
+TEST(MessageTarget, NestedScopeGivesTheOuterTargetBack) {
+  int16_t record = -1;
+  int16_t inner = -1;
+  {
+    helvo::MessageTarget chart(&record);
+    {
+      helvo::MessageTarget call(&inner);
+      helvo::StoreMessage(70);
+    }
+    helvo::StoreMessage(109);  // reaches the chart record, not the inner integer
+  }
+  helvo::StoreMessage(5);
+  EXPECT_EQ(inner, 70);
+  EXPECT_EQ(record, 109);
+}
+
 TEST(ChartLists, ObjectListKeepsOneRecordSpare) {
   DrawnObject records[3] = {};
   auto& list = helvo::Lists().objects;

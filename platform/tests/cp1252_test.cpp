@@ -31,6 +31,14 @@ TEST(Cp1252, UnmappableAndMalformedBecomeReplacement) {
   EXPECT_EQ(platform::Utf8ToCp1252("\xE4\xB8\xAD"), "?");    // a CJK character
   EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a?");          // truncated sequence
   EXPECT_EQ(platform::Utf8ToCp1252("\xF0\x9F\x98\x80", '_'), "_");  // outside the BMP
+  // One replacement per malformed sequence, and no sneaking ASCII in through
+  // overlong forms.
+  EXPECT_EQ(platform::Utf8ToCp1252("a\xE2\x82z"), "a?z");       // cut three-byte sequence
+  EXPECT_EQ(platform::Utf8ToCp1252("\xC0\xAF"), "?");           // overlong '/'
+  EXPECT_EQ(platform::Utf8ToCp1252("\xE0\x80\xAE"), "?");       // overlong '.'
+  EXPECT_EQ(platform::Utf8ToCp1252("\xED\xA0\x80"), "?");       // a surrogate
+  EXPECT_EQ(platform::Utf8ToCp1252("\xF4\x90\x80\x80"), "?");   // beyond U+10FFFF
+  EXPECT_EQ(platform::Utf8ToCp1252("\x80x"), "?x");             // stray continuation
 }
 
 }  // namespace

@@ -69,15 +69,27 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
       length = 4;
       cp = lead & 0x07;
     }
+    // A malformed sequence (bad lead, missing continuation, overlong form,
+    // surrogate, beyond U+10FFFF) is one replacement: its lead and the
+    // continuation bytes that follow it are taken together.
     bool valid = length > 0 && i + length <= utf8.size();
-    for (int k = 1; valid && k < length; ++k) {
+    int taken = 1;
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
       const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
+      if ((next & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
       cp = (cp << 6) | (next & 0x3F);
+      ++taken;
+    }
+    static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+      valid = false;
     }
     if (!valid) {
       out += replacement;
-      ++i;
+      i += taken;
       continue;
     }
     const int byte = ByteOf(cp);

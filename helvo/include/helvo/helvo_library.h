@@ -27,10 +27,14 @@ HELVO_EXPORT int32_t ShiftLeft(int16_t value, int16_t count);
 HELVO_EXPORT int32_t ShiftRightLong(int32_t value, int16_t count);
 /* Value shifted left by count modulo 32. */
 HELVO_EXPORT int32_t ShiftLeftLong(int32_t value, int16_t count);
-/* 1 when a directory search for the path (which may hold the wildcards '*'
- * and '?' in its last component; '\' and '/' both separate) finds a file or
- * folder, else 0. "folder/ *.*" (without the blank) matches every name and
- * also an existing empty folder. Names are compared without regard to case. */
+/* Tests that a path names something, as a directory search would.
+ * path: in, zero-terminated, the file system's own bytes; '\' and '/' both
+ *   separate; the last component may hold the wildcards '*' and '?'. Names
+ *   are matched without regard to (ASCII) case. A pattern keeps its Windows
+ *   meaning: "*.*" matches every name, with or without a dot, and a folder
+ *   followed by "\*.*" passes as soon as the folder exists, empty or not.
+ * Returns 1 when a file or folder matches, 0 when nothing does (also for an
+ *   empty or NULL path or a folder that cannot be listed). */
 HELVO_EXPORT int16_t CheckValidPath(const char* path);
 
 #endif

@@ -1,9 +1,12 @@
 /*
  * Helvo: calendar and sidereal time.
  *
- * Julian days count from noon. Dates before 1582 October 15 are Julian
- * calendar dates, later ones Gregorian (J. Meeus, Astronomical Algorithms,
- * ch. 7). Sidereal times are radians in 0..2 pi.
+ * Julian days count from noon (midnights end in .5). Dates before 1582
+ * October 15 are Julian-calendar dates, later ones Gregorian (J. Meeus,
+ * Astronomical Algorithms, ch. 7); years are astronomical (year 0 = 1 BC).
+ * Sidereal times are radians in 0..2 pi. No export fails; records are read
+ * and written at the offsets of ChartDate and ObservingSite only (the spare
+ * bytes are never touched).
  */
 #ifndef HELVO_TIME_H
 #define HELVO_TIME_H
@@ -11,28 +14,53 @@
 #include "helvo_api.h"
 #include "helvo_records.h"
 
-/* Julian day of a date and time; negative or zero time parts are ignored. */
+/* Julian day of a date and time.
+ * date: in, day, month 1..12, year, hour, minute, seconds (any time scale;
+ *   the result is on the same scale). Time parts of 0 or below are ignored.
+ * Returns the Julian day. */
 HELVO_EXPORT double Date2JulianDay(const ChartDate* date);
-/* Julian day of a date and time; every time part that is not 0 counts,
- * negative ones included. */
+
+/* As Date2JulianDay, but every time part that is not 0 counts, negative
+ * ones included (hour -1 takes an hour off). */
 HELVO_EXPORT double JulianDay(const ChartDate* date);
-/* Calendar date of a Julian day into *date (spare bytes untouched). With
- * roundSeconds not 0 a seconds fraction of 0.5 or more rounds up, carrying
- * into minutes, hours, day, month and year. The result carries no
- * information. */
+
+/* Calendar date of a Julian day.
+ * jd: in, Julian day, 0 or more.
+ * roundSeconds: in, not 0 = a seconds fraction of 0.5 or more rounds up to
+ *   the next whole second; a smaller one is left as it is.
+ * date: out, day, month, year, hour, minute and seconds (seconds not
+ *   rounded otherwise); 60 s carries into minutes, hours, day, month, year.
+ * Returns 0 (no information). */
 HELVO_EXPORT int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date);
-/* Days in a month (1..12) of a year (Gregorian leap rule for every year). */
+
+/* Days in a month.
+ * month: in, 1..12; year: in (Gregorian leap rule for every year).
+ * Returns 28..31, or 0 for a month outside 1..12. */
 HELVO_EXPORT int16_t DaysInMonth(int16_t month, int16_t year);
-/* 365 or 366. */
+
+/* Days in a year (Gregorian leap rule): 365 or 366. */
 HELVO_EXPORT int16_t DaysInYear(int16_t year);
-/* Converts between legal (zone) time and universal time at the site:
- * direction 1 writes *ut from *legal, any other direction writes *legal from
- * *ut. The record read is not changed. Returns 0. */
+
+/* Converts between legal (zone) time and universal time at a site.
+ * legal: in for direction 1, else out; the site's legal date and time.
+ * ut: out for direction 1, else in; universal time.
+ * site: in, timeZone read (hours, legal = UT + timeZone).
+ * direction: in, 1 = legal to UT, any other value = UT to legal.
+ * roundSeconds: in, as for JulianDay2Date.
+ * The record read is not changed. Returns 0. */
 HELVO_EXPORT int16_t Legal2UT(ChartDate* legal, ChartDate* ut, const ObservingSite* site,
                               int16_t direction, int16_t roundSeconds);
-/* Local mean sidereal time of a universal date at the site, radians. */
+
+/* Local mean sidereal time (Meeus eq. 12.4).
+ * ut: in, universal time.
+ * site: in, longitude read (radians, positive west).
+ * Returns radians, 0..2 pi. */
 HELVO_EXPORT double SideralTime(const ChartDate* ut, const ObservingSite* site);
-/* Greenwich mean sidereal time at the instant given, radians. */
+
+/* Greenwich mean sidereal time at the instant given (callers pass 0 h 0 m
+ * 0 s for the value at 0 h UT).
+ * ut: in, universal time.
+ * Returns radians, 0..2 pi. */
 HELVO_EXPORT double SideralTimeG0(const ChartDate* ut);
 
 #endif

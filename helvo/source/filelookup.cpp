@@ -1,0 +1,206 @@
+// Case-insensitive file lookup with cached folder listings, and the export
+// CheckValidPath with the pattern meaning of a Windows directory search.
+#include "filelookup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "helvo.h"
+
+namespace helvo {
+namespace {
+
+struct Listing {
+  struct timespec modified {};
+  std::vector<std::string> names;  // sorted, so that lookups are repeatable
+};
+
+std::map<std::string, Listing>& Cache() {
+  static std::map<std::string, Listing> cache;
+  return cache;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string WithSlashes(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The names of a folder, from the cache while the folder is unchanged.
+const std::vector<std::string>* ListFolder(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  auto& cache = Cache();
+  auto it = cache.find(folder);
+  if (it != cache.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+      it->second.modified.tv_nsec == st.st_mtim.tv_nsec) {
+    return &it->second.names;
+  }
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return nullptr;
+  Listing listing;
+  listing.modified = st.st_mtim;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") listing.names.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(listing.names.begin(), listing.names.end());
+  auto& slot = cache[folder];
+  slot = std::move(listing);
+  return &slot.names;
+}
+
+// The folder to list for a prefix of resolved components.
+std::string FolderOf(const std::string& prefix) { return prefix.empty() ? "." : prefix; }
+
+std::string Append(const std::string& prefix, std::string_view component) {
+  if (prefix.empty()) return std::string(component);
+  if (prefix.back() == '/') return prefix + std::string(component);
+  return prefix + "/" + std::string(component);
+}
+
+// Windows directory-search match: '*' any run, '?' one character, letters
+// without regard to case.
+bool MatchPattern(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// A name without a dot also matches as if it ended in one, so "*.*" finds
+// every name; "." and ".." are part of every folder, so an empty folder
+// still answers "folder\*.*".
+bool MatchWindows(std::string_view pattern, std::string_view name) {
+  if (MatchPattern(pattern, name)) return true;
+  if (name.find('.') == std::string_view::npos) {
+    return MatchPattern(pattern, std::string(name) + ".");
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string f = WithSlashes(folder);
+  const std::string n = WithSlashes(name);
+  if (f.empty()) return n;
+  if (n.empty()) return f;
+  if (f.back() != '/') f += '/';
+  return f + (n.front() == '/' ? n.substr(1) : n);
+}
+
+std::string ResolvePath(std::string_view folder, std::string_view name) {
+  return ResolveFullPath(JoinPath(folder, name));
+}
+
+std::string ResolveFullPath(std::string_view path) {
+  const std::string wanted = WithSlashes(path);
+  if (wanted.empty()) return {};
+  if (Exists(wanted)) return wanted;
+  std::string resolved = wanted.front() == '/' ? "/" : "";
+  size_t start = 0;
+  while (start <= wanted.size()) {
+    size_t end = wanted.find('/', start);
+    if (end == std::string::npos) end = wanted.size();
+    const std::string_view component(wanted.data() + start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    if (component == "." || component == "..") {
+      resolved = Append(resolved, component);
+      continue;
+    }
+    const std::string exact = Append(resolved, component);
+    if (Exists(exact)) {
+      resolved = exact;
+      continue;
+    }
+    const std::vector<std::string>* names = ListFolder(FolderOf(resolved));
+    if (names == nullptr) return {};
+    auto match = std::find_if(names->begin(), names->end(),
+                              [component](const std::string& n) { return EqualFolded(n, component); });
+    if (match == names->end()) return {};
+    resolved = Append(resolved, *match);
+  }
+  return resolved;
+}
+
+int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) {
+  const std::string path = ResolvePath(folder, name);
+  if (path.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  if (size != nullptr) *size = static_cast<int64_t>(st.st_size);
+  return fd;
+}
+
+void ClearLookupCache() { Cache().clear(); }
+
+}  // namespace helvo
+
+int16_t CheckValidPath(const char* path) {
+  if (path == nullptr || *path == '\0') return 0;
+  std::string text = helvo::WithSlashes(path);
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const size_t slash = text.rfind('/');
+  const std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (last.find_first_of("*?") == std::string::npos) {
+    return helvo::ResolveFullPath(text).empty() ? 0 : 1;
+  }
+  std::string folder;
+  if (slash == std::string::npos) {
+    folder = ".";
+  } else if (slash == 0) {
+    folder = "/";
+  } else {
+    folder = helvo::ResolveFullPath(text.substr(0, slash));
+    if (folder.empty()) return 0;
+  }
+  const std::vector<std::string>* names = helvo::ListFolder(folder);
+  if (names == nullptr) return 0;
+  if (helvo::MatchWindows(last, ".") || helvo::MatchWindows(last, "..")) return 1;
+  for (const std::string& name : *names) {
+    if (helvo::MatchWindows(last, name)) return 1;
+  }
+  return 0;
+}

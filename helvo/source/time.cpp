@@ -1,0 +1,156 @@
+// Calendar and sidereal time. Julian days after J. Meeus, Astronomical
+// Algorithms (2nd ed., 1998), ch. 7 (the form with 1720994.5 and 30.6001);
+// mean sidereal time after ch. 12 (eq. 12.4 and the 0 h form).
+#include <cmath>
+#include <cstdint>
+
+#include "angles.h"
+#include "constants.h"
+#include "helvo.h"
+#include "time_internal.h"
+
+namespace helvo {
+
+double JulianCenturies(double jd) { return (jd - 2451545.0) / 36525.0; }
+
+namespace {
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Day-number part of Date2JulianDay and JulianDay: the Julian day of 0 h of
+// the date.
+double JulianDayOfDate(const ChartDate& date) {
+  double y = date.year;
+  double m = date.month;
+  const double d = date.day;
+  if (m <= 2) {
+    y -= 1;
+    m += 12;
+  }
+  double b = 0;
+  const bool gregorian =
+      date.year > 1582 ||
+      (date.year == 1582 && (date.month > 10 || (date.month == 10 && date.day >= 15)));
+  if (gregorian) {
+    const double a = std::trunc(y / 100);
+    b = 2 - a + std::trunc(a / 4);
+  }
+  const double c = y >= 0 ? std::trunc(365.25 * y) : std::trunc(365.25 * y - 0.75);
+  const double e = std::trunc(30.6001 * (m + 1));
+  return b + c + e + d + 1720994.5;
+}
+
+// Seconds of 60 or more carry into minutes, hours, day, month and year.
+void CarrySeconds(ChartDate* date) {
+  if (date->seconds < 60) return;
+  date->seconds = 0;
+  if (++date->minute <= 59) return;
+  date->minute = 0;
+  if (++date->hour <= 23) return;
+  date->hour = 0;
+  if (++date->day <= DaysInMonth(date->month, date->year)) return;
+  date->day = 1;
+  if (++date->month <= 12) return;
+  date->month = 1;
+  ++date->year;
+}
+
+}  // namespace
+}  // namespace helvo
+
+double Date2JulianDay(const ChartDate* date) {
+  double jd = helvo::JulianDayOfDate(*date);
+  if (date->hour > 0) jd += date->hour / 24.0;
+  if (date->minute > 0) jd += date->minute / 1440.0;
+  if (date->seconds > 0) jd += date->seconds / 86400.0;
+  return jd;
+}
+
+double JulianDay(const ChartDate* date) {
+  double jd = helvo::JulianDayOfDate(*date);
+  if (date->hour != 0) jd += date->hour / 24.0;
+  if (date->minute != 0) jd += date->minute / 1440.0;
+  if (date->seconds != 0) jd += date->seconds / 86400.0;
+  return jd;
+}
+
+int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date) {
+  const double z = std::trunc(jd + 0.5);
+  const double f = jd + 0.5 - z;
+  double a = z;
+  if (z >= 2299161) {
+    const double alpha = std::trunc((z - 1867216.25) / 36524.25);
+    a = z + 1 + alpha - std::trunc(alpha / 4);
+  }
+  const double b = a + 1524;
+  const double c = std::trunc((b - 122.1) / 365.25);
+  const double d = std::trunc(365.25 * c);
+  const double e = std::trunc((b - d) / 30.6001);
+  const double dayWithFraction = b - d - std::trunc(30.6001 * e) + f;
+  const int month = e < 13.5 ? static_cast<int>(e) - 1 : static_cast<int>(e) - 13;
+  const int year = month > 2 ? static_cast<int>(c) - 4716 : static_cast<int>(c) - 4715;
+
+  const double day = std::floor(dayWithFraction);
+  double rest = (dayWithFraction - day) * 24;
+  const double hours = std::floor(rest);
+  rest = (rest - hours) * 60;
+  const double minutes = std::floor(rest);
+  date->day = static_cast<int16_t>(day);
+  date->month = static_cast<int16_t>(month);
+  date->year = static_cast<int16_t>(year);
+  date->hour = static_cast<int16_t>(hours);
+  date->minute = static_cast<int16_t>(minutes);
+  date->seconds = (rest - minutes) * 60;
+  helvo::CarrySeconds(date);
+  if (roundSeconds != 0 && date->seconds - std::floor(date->seconds) >= 0.5) {
+    date->seconds = std::floor(date->seconds) + 1;
+    helvo::CarrySeconds(date);
+  }
+  return 0;
+}
+
+int16_t DaysInMonth(int16_t month, int16_t year) {
+  static constexpr int16_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && helvo::IsLeapYear(year)) return 29;
+  return kDays[month - 1];
+}
+
+int16_t DaysInYear(int16_t year) { return helvo::IsLeapYear(year) ? 366 : 365; }
+
+int16_t Legal2UT(ChartDate* legal, ChartDate* ut, const ObservingSite* site, int16_t direction,
+                 int16_t roundSeconds) {
+  const double zoneDays = site->timeZone / 24;
+  if (direction == 1) {
+    JulianDay2Date(Date2JulianDay(legal) - zoneDays, roundSeconds, ut);
+  } else {
+    JulianDay2Date(Date2JulianDay(ut) + zoneDays, roundSeconds, legal);
+  }
+  return 0;
+}
+
+namespace {
+
+// Into 0..2 pi through degrees, as every sidereal time of the library.
+double SiderealRadians(double rad) {
+  double value = NormalizeR(rad);
+  if (value < 0) value += helvo::kTwoPi;
+  return value;
+}
+
+}  // namespace
+
+double SideralTime(const ChartDate* ut, const ObservingSite* site) {
+  const double t = helvo::JulianCenturies(JulianDay(ut));
+  // 13185000.770053742 = 360.98564736629 * 36525: the daily rotation applied
+  // to the days since J2000.0 (Meeus eq. 12.4).
+  const double theta =
+      ((0.000387933 - t / 38710000) * t + 13185000.770053742) * t + 280.46061837;
+  return SiderealRadians(D2R(theta) - site->longitude);
+}
+
+double SideralTimeG0(const ChartDate* ut) {
+  const double t = helvo::JulianCenturies(JulianDay(ut));
+  const double theta = ((0.000387933 - t / 38710000) * t + 36000.770053608) * t + 100.46061837;
+  return SiderealRadians(D2R(theta));
+}

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "coordinates.h"
+#include "helvo.h"
+#include "state.h"
+
+namespace {
+
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.570796327;
+
+// Difference of two angles wrapped into -pi..pi.
+double AngleDiff(double a, double b) { return std::remainder(a - b, 2 * M_PI); }
+
+struct ProjectionCase {
+  const char* name;
+  double ra, dec, centreRa, centreDec, field, rotation;
+  int16_t mirror;
+  double x, y;
+};
+
+// The geometry of the plane: half the field from the centre lies at radius
+// 1, north toward +y and east toward -x.
+const ProjectionCase kProjectionCases[] = {
+    {"centre", 1.0, 0.0, 1.0, 0.0, 0.2, 0, 0, 0, 0},
+    {"east", 1.1, 0.0, 1.0, 0.0, 0.2, 0, 0, -1, 0},
+    {"north", 1.0, 0.1, 1.0, 0.0, 0.2, 0, 0, 0, 1},
+    {"north rotated a quarter", 1.0, 0.1, 1.0, 0.0, 0.2, kHalfPi, 0, -1, 0},
+    {"east mirrored in x", 1.1, 0.0, 1.0, 0.0, 0.2, 0, 1, 1, 0},
+    {"north mirrored in y", 1.0, 0.1, 1.0, 0.0, 0.2, 0, 2, 0, -1},
+    {"pole centre, 0 h", 0.0, 1.470796327, 0.0, kHalfPi, 0.2, 0, 0, 0, -1},
+    {"pole centre, 6 h", kHalfPi, 1.470796327, 0.0, kHalfPi, 0.2, 0, 0, -1, 0},
+    {"antipode lands at 2 pi / F", 1.0 + kPi, 0.0, 1.0, 0.0, 1.0, 0, 0, 0, 0},
+};
+
+TEST(Projection, Equa2XYPlacesPoints) {
+  for (const auto& c : kProjectionCases) {
+    double x = 99, y = 99;
+    Equa2XY(c.ra, c.dec, c.centreRa, c.centreDec, c.field, c.rotation, c.mirror, &x, &y);
+    if (std::string(c.name).rfind("antipode", 0) == 0) {
+      EXPECT_NEAR(std::hypot(x, y), 2 * kPi / c.field, 1e-4) << c.name;
+      continue;
+    }
+    // "about": the azimuthal equidistant radius is exact, the direction too.
+    EXPECT_NEAR(x, c.x, 1e-6) << c.name;
+    EXPECT_NEAR(y, c.y, 1e-6) << c.name;
+  }
+}
+
+void SetGeometry(double centreRa, double centreDec, double field) {
+  auto& g = helvo::ChartState().geometry;
+  g.centreRa = centreRa;
+  g.centreDec = centreDec;
+  g.field = field;
+}
+
+struct RoundTripCase {
+  const char* name;
+  double centreRa, centreDec, field;
+};
+
+const RoundTripCase kRoundTripCentres[] = {
+    {"equator", 1.0, 0.0, 0.5},
+    {"mid north", 4.0, 0.7, 1.2},
+    {"mid south, straddling 0 h", 0.05, -0.9, 2.0},
+    {"north pole", 0.0, kHalfPi, 0.3},
+    {"south pole", 3.0, -kHalfPi, 3.0},
+    {"near pole", 5.5, 1.55, 0.05},
+};
+
+// Forward then back over the whole plane (every point up to 180 degrees from
+// the centre), every rotation step and both mirrors. The old inverse gave the
+// point mirrored through the centre.
+TEST(Projection, PlaneToEquatorialInvertsEqua2XY) {
+  for (const auto& c : kRoundTripCentres) {
+    SetGeometry(c.centreRa, c.centreDec, c.field);
+    for (double rotation : {0.0, 0.7, kHalfPi, -2.5}) {
+      for (int16_t mirror = 0; mirror < 4; ++mirror) {
+        for (double dist = 0.01; dist < 3.1; dist += 0.37) {
+          for (double pa = 0; pa < 2 * kPi; pa += 0.41) {
+            // A point at `dist` from the centre in direction `pa`.
+            const double sd = std::sin(c.centreDec) * std::cos(dist) +
+                              std::cos(c.centreDec) * std::sin(dist) * std::cos(pa);
+            const double dec = std::asin(sd);
+            const double ra = c.centreRa + std::atan2(std::sin(pa) * std::sin(dist) *
+                                                          std::cos(c.centreDec),
+                                                      std::cos(dist) -
+                                                          std::sin(c.centreDec) * sd);
+            double x = 0, y = 0;
+            Equa2XY(ra, dec, c.centreRa, c.centreDec, c.field, rotation, mirror, &x, &y);
+            double ra2 = -1, dec2 = -1;
+            helvo::PlaneToEquatorial(x, y, rotation, mirror, &ra2, &dec2);
+            EXPECT_NEAR(AngularDistance(ra, dec, ra2, dec2), 0, 1e-7)
+                << c.name << " rot " << rotation << " mirror " << mirror << " dist " << dist
+                << " pa " << pa;
+            EXPECT_GE(ra2, 0);
+            EXPECT_LT(ra2, 6.283185308);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Projection, PlaneToEquatorialAtPoleCentreKnownPoints) {
+  SetGeometry(0.0, kHalfPi, 0.2);
+  double ra = -1, dec = -1;
+  helvo::PlaneToEquatorial(0, -1, 0, 0, &ra, &dec);
+  EXPECT_NEAR(AngleDiff(ra, 0.0), 0, 1e-7);
+  EXPECT_NEAR(dec, 1.470796327, 1e-7);
+  helvo::PlaneToEquatorial(-1, 0, 0, 0, &ra, &dec);
+  EXPECT_NEAR(AngleDiff(ra, kHalfPi), 0, 1e-7);
+  // Mirrored in x the same point is at +1.
+  helvo::PlaneToEquatorial(1, 0, 0, 1, &ra, &dec);
+  EXPECT_NEAR(AngleDiff(ra, kHalfPi), 0, 1e-7);
+  // Rotated a quarter: the 0 h meridian that hung down now points right.
+  helvo::PlaneToEquatorial(1, 0, kHalfPi, 0, &ra, &dec);
+  EXPECT_NEAR(AngleDiff(ra, 0.0), 0, 1e-7);
+  EXPECT_NEAR(dec, 1.470796327, 1e-7);
+}
+
+struct ZoneCase {
+  const char* name;
+  double raHours;
+  double decDeg;
+  int32_t hour, band;
+};
+
+// Band b covers 80 - 10 b .. 90 - 10 b degrees; +90 belongs to band 0.
+const ZoneCase kZoneCases[] = {
+    {"north pole", 0, 90, 0, 0},     {"+89.9", 1, 89.9, 1, 0},   {"+80", 2, 80, 2, 0},
+    {"+79.9", 3, 79.9, 3, 1},        {"equator", 12.5, 0, 12, 8}, {"-0.1", 23.9, -0.1, 23, 9},
+    {"south pole", 5, -90, 5, 17},   {"-89.9", 6, -89.9, 6, 17},
+};
+
+TEST(Zones, ZoneOfPositionBands) {
+  for (const auto& c : kZoneCases) {
+    int32_t hour = -1, band = -1;
+    int16_t message = -1;
+    helvo::MessageTarget scope(&message);
+    EXPECT_EQ(helvo::ZoneOfPosition(D2R(c.raHours * 15), D2R(c.decDeg), &hour, &band), 0)
+        << c.name;
+    EXPECT_EQ(hour, c.hour) << c.name;
+    EXPECT_EQ(band, c.band) << c.name;
+    EXPECT_EQ(message, -1) << c.name;
+  }
+}
+
+TEST(Zones, ZoneOfPositionRefusesOutOfRange) {
+  int32_t hour = -1, band = -1;
+  int16_t message = -1;
+  helvo::MessageTarget scope(&message);
+  EXPECT_EQ(helvo::ZoneOfPosition(6.2831854, 0, &hour, &band), -1);  // 24 h
+  EXPECT_EQ(message, 69);
+  EXPECT_EQ(helvo::ZoneOfPosition(-0.001, 0, &hour, &band), -1);
+  EXPECT_EQ(message, 69);
+  EXPECT_EQ(helvo::ZoneOfPosition(NAN, 0, &hour, &band), -1);
+  EXPECT_EQ(message, 69);
+  EXPECT_EQ(helvo::ZoneOfPosition(1, 1.6, &hour, &band), -1);
+  EXPECT_EQ(message, 70);
+  EXPECT_EQ(helvo::ZoneOfPosition(1, NAN, &hour, &band), -1);
+  EXPECT_EQ(message, 70);
+}
+
+int CountZones() {
+  int n = 0;
+  for (auto& row : helvo::ChartState().zoneMask)
+    for (int32_t flag : row) n += flag;
+  return n;
+}
+
+TEST(Zones, BuildZoneMaskMarksTouchedZones) {
+  auto& g = helvo::ChartState().geometry;
+  g = {};
+  g.centreRa = 0.01;  // just east of 0 h: the chart straddles 0 h
+  g.centreDec = D2R(45);
+  g.field = D2R(12);
+  g.halfWidth = 1;
+  g.halfHeight = 1;
+  int16_t message = -1;
+  helvo::MessageTarget scope(&message);
+  ASSERT_EQ(helvo::BuildZoneMask(), 0);
+  const auto& mask = helvo::ChartState().zoneMask;
+  EXPECT_EQ(mask[23][4], 1);  // 23 h, +40..+50
+  EXPECT_EQ(mask[0][4], 1);
+  EXPECT_EQ(mask[12][4], 0);
+  EXPECT_EQ(mask[0][8], 0);
+  EXPECT_EQ(mask[0][3], 1);  // the chart reaches +51
+  EXPECT_EQ(message, -1);
+
+  // At the pole every hour of band 0 is touched.
+  g.centreDec = kHalfPi;
+  ASSERT_EQ(helvo::BuildZoneMask(), 0);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(mask[h][0], 1) << h;
+  EXPECT_EQ(CountZones(), 24);
+}
+
+TEST(Transforms, AngularDistance) {
+  EXPECT_EQ(AngularDistance(1, 0.5, 1, 0.5), 0);
+  const double expected = 0.001185308 * std::cos(0.5);
+  EXPECT_NEAR(AngularDistance(6.283, 0.5, 0.001, 0.5), expected, 1e-12);
+  EXPECT_NEAR(AngularDistance(0.001, 0.5, 6.283, 0.5), expected, 1e-12);
+  EXPECT_NEAR(AngularDistance(0, 0, kHalfPi, 0), kHalfPi, 1e-9);
+  EXPECT_NEAR(AngularDistance(0, -kHalfPi, 0, kHalfPi), kPi, 1e-9);
+  // Just above the flat-formula threshold the arccosine is used.
+  EXPECT_NEAR(AngularDistance(0, 0, 0.01, 0), 0.01, 1e-9);
+}
+
+TEST(Transforms, HorizontalCoordinates) {
+  ObservingSite site{};
+  site.latitude = 0.8;
+  double az = -1, alt = -1;
+  EXPECT_EQ(Equa2Horiz(2.0, 0.8, 2.0, &site, &az, &alt), 0);
+  EXPECT_NEAR(alt, kHalfPi, 1e-7);  // the zenith
+  Equa2Horiz(2.0, 0.3, 2.0, &site, &az, &alt);
+  EXPECT_NEAR(az, kPi, 1e-9);  // on the meridian below the zenith: south
+  EXPECT_NEAR(alt, kHalfPi - 0.5, 1e-9);
+  Equa2Horiz(2.0, kHalfPi, 5.0, &site, &az, &alt);
+  EXPECT_EQ(az, 0);  // a pole has no direction
+  EXPECT_NEAR(alt, 0.8, 1e-9);
+
+  // Horizontal back to equatorial for a spread of positions.
+  for (double ra = 0.1; ra < 6.2; ra += 0.7) {
+    for (double dec = -1.2; dec < 1.3; dec += 0.4) {
+      Equa2Horiz(ra, dec, 1.3, &site, &az, &alt);
+      EXPECT_GE(az, 0);
+      EXPECT_LT(az, 6.283185308);
+      double ra2 = -1, dec2 = -1;
+      EXPECT_EQ(Horiz2Equa(az, alt, 1.3, &site, &ra2, &dec2), 0);
+      EXPECT_NEAR(AngularDistance(ra, dec, ra2, dec2), 0, 1e-7) << ra << " " << dec;
+    }
+  }
+  // A site at the pole takes the pole branch.
+  site.latitude = kHalfPi;
+  double h = -1, dec = -1;
+  Horiz2Hora(0.5, 0.3, &site, &h, &dec);
+  EXPECT_NEAR(h, 0.5 - kPi + 6.283185308, 1e-12);
+  EXPECT_NEAR(dec, 0.3, 1e-12);
+  site.latitude = -kHalfPi;
+  Horiz2Hora(4.0, 0.3, &site, &h, &dec);
+  EXPECT_NEAR(h, 4.0 - kPi, 1e-12);
+  EXPECT_NEAR(dec, -0.3, 1e-12);
+}
+
+TEST(Transforms, PropagateStarMotion) {
+  const helvo::StarMotion in{1.2, -0.4, 50.0, 1000.0, -2000.0, 0.0};
+  helvo::StarMotion out{};
+  helvo::PropagateStarMotion(2000.0, in, 2000.0, &out);
+  EXPECT_NEAR(out.ra, in.ra, 1e-12);
+  EXPECT_NEAR(out.dec, in.dec, 1e-12);
+  EXPECT_NEAR(out.parallax, in.parallax, 1e-9);
+  EXPECT_NEAR(out.pmRa, in.pmRa, 1e-6);
+  EXPECT_NEAR(out.pmDec, in.pmDec, 1e-6);
+  EXPECT_NEAR(out.radialPm, in.radialPm, 1e-9);
+
+  // Without radial motion the star moves on a straight line in space:
+  // direction r0 + pm0 * t (ESA 1997, vol. 1, eq. 1.5.4 with zeta = 0).
+  helvo::PropagateStarMotion(2000.0, in, 2100.0, &out);
+  const double mas = 4.84813681109536e-9;
+  const double t = 100.0;
+  const double sa = std::sin(in.ra), ca = std::cos(in.ra);
+  const double sd = std::sin(in.dec), cd = std::cos(in.dec);
+  const double muA = in.pmRa * mas, muD = in.pmDec * mas;
+  const double rx = cd * ca + (-sa * muA - sd * ca * muD) * t;
+  const double ry = cd * sa + (ca * muA - sd * sa * muD) * t;
+  const double rz = sd + cd * muD * t;
+  EXPECT_NEAR(out.ra, std::atan2(ry, rx), 1e-12);
+  EXPECT_NEAR(out.dec, std::atan2(rz, std::hypot(rx, ry)), 1e-12);
+  EXPECT_NEAR(out.parallax, in.parallax / std::sqrt(1 + (muA * muA + muD * muD) * t * t), 1e-9);
+  // Forward then back returns the start.
+  helvo::StarMotion back{};
+  helvo::PropagateStarMotion(2100.0, out, 2000.0, &back);
+  EXPECT_NEAR(back.ra, in.ra, 1e-12);
+  EXPECT_NEAR(back.dec, in.dec, 1e-12);
+  EXPECT_NEAR(back.pmRa, in.pmRa, 1e-6);
+  EXPECT_NEAR(back.pmDec, in.pmDec, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "filelookup.h"
+#include "helvo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A catalogue folder as it comes from another system: mixed-case names, an
+// empty sub-folder.
+class LookupFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/helvo_lookup_XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root_ = name;
+    fs::create_directory(root_ / "Usno");
+    fs::create_directory(root_ / "Empty");
+    Touch(root_ / "Usno" / "ZONE0001.CAT", "zone");
+    Touch(root_ / "Helvo.s00", "sao");
+    Touch(root_ / "noext", "x");
+    helvo::ClearLookupCache();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void Touch(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string Root() const { return root_.string(); }
+
+  fs::path root_;
+};
+
+TEST_F(LookupFolder, ResolvesWithoutRegardToCase) {
+  EXPECT_EQ(helvo::ResolvePath(Root(), "usno\\zone0001.cat"), Root() + "/Usno/ZONE0001.CAT");
+  EXPECT_EQ(helvo::ResolvePath(Root() + "/", "/HELVO.S00"), Root() + "/Helvo.s00");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "helvo.s01"), "");
+  EXPECT_EQ(helvo::ResolveFullPath(Root() + "\\USNO\\Zone0001.cat"), Root() + "/Usno/ZONE0001.CAT");
+}
+
+TEST_F(LookupFolder, PrefersTheExactName) {
+  Touch(root_ / "helvo.s00", "exact");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "helvo.s00"), Root() + "/helvo.s00");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "Helvo.s00"), Root() + "/Helvo.s00");
+}
+
+TEST_F(LookupFolder, SeesFilesAddedAfterAListingWasCached) {
+  EXPECT_EQ(helvo::ResolvePath(Root(), "HELVO.DSK"), "");
+  Touch(root_ / "helvo.dsk", "dsk");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "HELVO.DSK"), Root() + "/helvo.dsk");
+}
+
+TEST_F(LookupFolder, OpensResolvedFilesOnly) {
+  int64_t size = -1;
+  const int fd = helvo::OpenResolved(Root(), "usno/zone0001.cat", &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, 4);
+  ::close(fd);
+  EXPECT_EQ(helvo::OpenResolved(Root(), "usno", &size), -1);  // a folder is not a file
+  EXPECT_EQ(helvo::OpenResolved(Root(), "missing.cat", &size), -1);
+}
+
+struct PathCase {
+  const char* name;
+  const char* relative;  // appended to the folder; "" is the folder itself
+  int16_t expected;
+};
+
+// The Windows meaning of a directory-search pattern.
+const PathCase kPathCases[] = {
+    {"folder with *.*", "\\*.*", 1},
+    {"folder with /*.*", "/*.*", 1},
+    {"empty folder with *.*", "\\Empty\\*.*", 1},
+    {"empty folder, other case", "/empty/*.*", 1},
+    {"missing folder with *.*", "\\Missing\\*.*", 0},
+    {"*.cat without regard to case", "/USNO/*.cat", 1},
+    {"no match in a folder", "/Usno/*.xyz", 0},
+    {"? wildcard", "/Usno/zone000?.CAT", 1},
+    {"name without a dot matches *.", "/noext*.", 1},
+    {"plain file, other case", "/helvo.S00", 1},
+    {"plain folder", "/usno", 1},
+    {"missing file", "/helvo.s23", 0},
+};
+
+TEST_F(LookupFolder, CheckValidPath) {
+  for (const auto& c : kPathCases) {
+    const std::string path = Root() + c.relative;
+    EXPECT_EQ(CheckValidPath(path.c_str()), c.expected) << c.name;
+  }
+  EXPECT_EQ(CheckValidPath(""), 0);
+  EXPECT_EQ(CheckValidPath(nullptr), 0);
+}
+
+}  // namespace
