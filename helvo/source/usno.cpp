@@ -111,7 +111,9 @@ UsnoSlice UsnoSliceOfPosition(double ra, double dec) {
   if (dec >= kHalfPi) {
     s.zone = 23;
   } else {
-    s.zone = static_cast<int>(std::floor((dec + kHalfPi) * 180.0 / kPi / 7.5));
+    // South polar distance in degrees as R2D(dec) + 90, so that a declination
+    // given in whole degrees lands on its zone boundary exactly.
+    s.zone = static_cast<int>(std::floor((dec * 180.0 / kPi + 90.0) / 7.5 + 1e-9));
     if (s.zone < 0) s.zone = 0;
     if (s.zone > 23) s.zone = 23;
   }

@@ -185,7 +185,9 @@ TEST_F(DeepSkyTest, SearchByCatalogueAndDesignation) {
     EXPECT_EQ(SearchDeepSkyObject(c.kind, text, &ra, &dec, &message), c.result);
     EXPECT_EQ(message, -1);
     EXPECT_STREQ(text, c.text) << "the caller's text must not be changed";
-    if (c.result == 0) EXPECT_NEAR(ra, c.ra, 1e-6);
+    if (c.result == 0) {
+      EXPECT_NEAR(ra, c.ra, 1e-6);
+    }
   }
 }
 

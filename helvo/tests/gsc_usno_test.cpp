@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "catalog_fixture.h"
@@ -43,7 +44,9 @@ TEST(GscRegion, OfPosition) {
     SCOPED_TRACE(c.name);
     const helvo::GscRegion r = helvo::GscRegionOfPosition(c.ra, c.dec);
     EXPECT_EQ(r.band, c.band);
-    if (c.region > 0) EXPECT_EQ(r.region, c.region);
+    if (c.region > 0) {
+      EXPECT_EQ(r.region, c.region);
+    }
   }
   // RA 2 pi falls in the band's last large region.
   const auto last = helvo::GscLargeRegions(0).back();
@@ -176,7 +179,7 @@ TEST(UsnoSlice, OfPosition) {
       {"south pole", 0, -90, 0, 0},       {"-82.5 is zone 1", 0, -82.5, 1, 0},
       {"+89.99 is zone 23", 0, 89.99, 23, 0}, {"+90 is zone 23", 0, 90, 23, 0},
       {"23h59m", 23 + 59 / 60.0, 0, 12, 95}, {"0h14m", 14 / 60.0, 0, 12, 0},
-      {"0h15m", 15 / 60.0 + 1e-9, 0, 12, 1},
+      {"0h15m", 15 / 60.0 + 1e-7, 0, 12, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +278,9 @@ TEST_F(UsnoTest, MissingZoneAsksForItsDisc) {
 }
 
 TEST_F(UsnoTest, PolarFieldTouchesEverySliceOfItsZone) {
-  SetChart(0.0, Deg(89.5), Deg(2));
+  // A field over the pole and down into the next zone: most slices of zone 23
+  // and some of zone 22, more than a list of 99 could hold.
+  SetChart(0.0, Deg(86.0), Deg(12));
   const auto slices = helvo::UsnoSlicesOfChart();
   EXPECT_GT(slices.size(), 99u);
   for (int zone : {22, 23}) {

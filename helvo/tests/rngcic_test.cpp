@@ -40,7 +40,8 @@ TEST_F(RngcicTest, BoxFactorByField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetChart(Deg(10), Deg(20), c.field);
-    ASSERT_TRUE(writers::WriteRngcic(Path("helvo.rni"), {At(c.x, 0)}));
+    // Along the meridian, so that the object stays in a zone of the mask.
+    ASSERT_TRUE(writers::WriteRngcic(Path("helvo.rni"), {At(0, c.x)}));
     int32_t appended = 0;
     ASSERT_EQ(helvo::FillRngcicObjects(0, appended), 0);
     EXPECT_EQ(appended, c.expected);
@@ -140,7 +141,9 @@ TEST_F(RngcicTest, Search) {
     EXPECT_EQ(SearchRngcicObject(c.catalogue, c.number, c.suffix, c.component, &ra, &dec, &message),
               c.result);
     EXPECT_EQ(message, -1);
-    if (c.result == 0) EXPECT_EQ(static_cast<float>(ra), c.ra);
+    if (c.result == 0) {
+      EXPECT_EQ(static_cast<float>(ra), c.ra);
+    }
   }
 }
 

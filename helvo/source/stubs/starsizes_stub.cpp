@@ -6,3 +6,11 @@ namespace helvo {
 void StretchStarSizes() {}
 
 }  // namespace helvo
+
+namespace helvo {
+
+// Stand-in until the star-size family lands: every star gets the smallest
+// symbol.
+int16_t StarSizeFromMagnitude(double) { return 1; }
+
+}  // namespace helvo
