@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace helvo {
 
@@ -22,5 +24,9 @@ extern const AtlasCatalogue kAtlasCatalogueTable[kAtlasCatalogues];
 extern const int16_t kAtlasDesignationCounts[kAtlasCatalogues];
 extern const int32_t kAtlasDesignationTotal;
 extern const char* const kAtlasDesignations[];
+
+// The search key of a typed designation ("ngc 224" -> "N224", "u 5" ->
+// "UGC5"); messier receives the Messier number it names, else 0.
+std::string AtlasSearchKey(std::string_view designation, int* messier);
 
 }  // namespace helvo

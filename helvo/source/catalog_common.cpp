@@ -186,6 +186,9 @@ int16_t IdentificationZones(double ra, double dec, bool withNeighbours,
   int32_t hour = 0, band = 0;
   // The same zones as the chart's zone mask, so that a star drawn from a
   // zone is looked for in that zone (also at +-90 degrees).
+  // A pole stored in single precision lies a hair beyond 90 degrees.
+  if (dec > kHalfPi && dec < kHalfPi + 1e-6) dec = kHalfPi;
+  if (dec < -kHalfPi && dec > -kHalfPi - 1e-6) dec = -kHalfPi;
   if (ZoneOfPosition(ra, dec, &hour, &band) != 0) return -1;
   zones.emplace_back(hour, band);
   if (!withNeighbours) return 0;
