@@ -63,12 +63,13 @@ enum class Located { kFound, kCancelled, kFailed };
 
 // Finds the folder of a slice's zone, asks for its disc while it is missing,
 // and reads the slice's start and length from the accelerator file.
-Located LocateSlice(const UsnoSlice& slice, SliceLocation& where) {
+Located LocateSlice(const UsnoSlice& slice, bool firstHoldsZones, SliceLocation& where) {
   const LastChartState& state = ChartState();
   const std::string cat = ZoneName(slice.zone, "CAT"), acc = ZoneName(slice.zone, "ACC");
   for (;;) {
     std::string folder = state.usnoFolder;
-    if (!FolderHoldsZoneFiles(state.usnoFolder) && Exists(state.usnoFolderAlt, cat)) {
+    if (!firstHoldsZones) firstHoldsZones = FolderHoldsZoneFiles(state.usnoFolder);
+    if (!firstHoldsZones && Exists(state.usnoFolderAlt, cat)) {
       folder = state.usnoFolderAlt;
     }
     if (Exists(folder, cat) && Exists(folder, acc)) {
@@ -168,9 +169,12 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   const ChartGeometry& g = state.geometry;
   const FieldBounds bounds = ComputeFieldBounds();
   std::vector<unsigned char> bytes;
+  // Once the first folder holds zone files it keeps them for the chart.
+  bool firstHoldsZones = false;
   for (const UsnoSlice& slice : UsnoSlicesOfChart()) {
     SliceLocation where;
-    const Located located = LocateSlice(slice, where);
+    if (!firstHoldsZones) firstHoldsZones = FolderHoldsZoneFiles(state.usnoFolder);
+    const Located located = LocateSlice(slice, firstHoldsZones, where);
     if (located == Located::kCancelled) return 0;
     if (located == Located::kFailed) return -1;
     int64_t size = 0;
@@ -185,10 +189,8 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       const unsigned char* p = bytes.data() + 12 * i;
       const double ra = GetI32BE(p) / 360000.0 * kPi / 180.0;
       const double dec = (GetI32BE(p + 4) / 360000.0 - 90.0) * kPi / 180.0;
-      if (!bounds.Contains(ra, dec)) continue;
-      double x = 0, y = 0;
-      ProjectOnChart(ra, dec, &x, &y);
-      if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+      // The magnitude test comes first: it is cheap and rejects most stars
+      // of a dense field; the result is the same in either order.
       const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
       double magnitude = (magnitudeChoice == 0 ? m.blue10 : m.red10) / 10.0;
       if (magnitude > 25.0) {
@@ -196,6 +198,10 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
         magnitude = -1000.0;
       }
       if (magnitude > state.starLimit) continue;
+      if (!bounds.Contains(ra, dec)) continue;
+      double x = 0, y = 0;
+      ProjectOnChart(ra, dec, &x, &y);
+      if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
       DrawnObject o{};
       o.x = static_cast<float>(x);
       o.y = static_cast<float>(y);
