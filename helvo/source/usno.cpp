@@ -105,6 +105,30 @@ Located LocateSlice(const UsnoSlice& slice, bool firstHoldsZones, SliceLocation&
   return Located::kFound;
 }
 
+// FieldBounds in the star file's units, hundredths of an arcsecond, with one
+// unit of slack for the rounding of the conversion.
+struct CasBox {
+  bool open;
+  int64_t spdMin = 0, spdMax = 0, raCentre = 0, raHalf = 0;
+  explicit CasBox(const FieldBounds& b) : open(b.open) {
+    if (open) return;
+    const double perRadian = 180.0 / kPi * 360000.0;
+    spdMin = static_cast<int64_t>(std::floor((b.decMin * 180.0 / kPi + 90.0) * 360000.0)) - 1;
+    spdMax = static_cast<int64_t>(std::ceil((b.decMax * 180.0 / kPi + 90.0) * 360000.0)) + 1;
+    raCentre = static_cast<int64_t>(std::llround(b.raCentre * perRadian));
+    raHalf = static_cast<int64_t>(std::ceil(b.raHalfSpan * perRadian)) + 1;
+  }
+  bool Contains(int64_t ra, int64_t spd) const {
+    if (open) return true;
+    if (spd < spdMin || spd > spdMax) return false;
+    constexpr int64_t kCircle = 360LL * 360000;
+    int64_t d = (ra - raCentre) % kCircle;
+    if (d > kCircle / 2) d -= kCircle;
+    else if (d < -kCircle / 2) d += kCircle;
+    return d >= -raHalf && d <= raHalf;
+  }
+};
+
 }  // namespace
 
 UsnoSlice UsnoSliceOfPosition(double ra, double dec) {
@@ -167,7 +191,7 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   appended = 0;
   const LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
-  const FieldBounds bounds = ComputeFieldBounds();
+  const CasBox box(ComputeFieldBounds());
   std::vector<unsigned char> bytes;
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
@@ -187,10 +211,9 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     }
     for (int64_t i = 0; i < where.records; ++i) {
       const unsigned char* p = bytes.data() + 12 * i;
-      const double ra = GetI32BE(p) / 360000.0 * kPi / 180.0;
-      const double dec = (GetI32BE(p + 4) / 360000.0 - 90.0) * kPi / 180.0;
-      // The magnitude test comes first: it is cheap and rejects most stars
-      // of a dense field; the result is the same in either order.
+      // Cheap integer tests first (magnitude, then the field's bounds in
+      // hundredths of an arcsecond); they reject most stars of a dense
+      // field and give the same result as testing after the projection.
       const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
       double magnitude = (magnitudeChoice == 0 ? m.blue10 : m.red10) / 10.0;
       if (magnitude > 25.0) {
@@ -198,7 +221,10 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
         magnitude = -1000.0;
       }
       if (magnitude > state.starLimit) continue;
-      if (!bounds.Contains(ra, dec)) continue;
+      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+      if (!box.Contains(raCas, spdCas)) continue;
+      const double ra = raCas / 360000.0 * kPi / 180.0;
+      const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
       double x = 0, y = 0;
       ProjectOnChart(ra, dec, &x, &y);
       if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
