@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "helvo.h"
+#include "starsizes.h"
 #include "state.h"
 
 namespace helvo {
 
-// Size class 1..25 of a star symbol from its magnitude (the star-size family).
-int16_t StarSizeFromMagnitude(double magnitude);
 
 // An open file descriptor closed when the scope ends.
 class FileHandle {

@@ -1,0 +1,196 @@
+// The one call that computes a chart's object list and its four point lists.
+#include <cstring>
+#include <string>
+
+#include "coordinates.h"
+#include "fills.h"
+#include "helvo.h"
+
+namespace helvo {
+namespace {
+
+constexpr int16_t kGridFull = 110;
+constexpr int16_t kConstellationsFull = 111;
+constexpr int16_t kHorizonFull = 425;
+constexpr int16_t kMilkyWayFull = 5831;
+
+// A fixed-width text field of the record, which need not be terminated.
+std::string Field(const char* text, size_t width) { return std::string(text, strnlen(text, width)); }
+
+// The running counts of one chart's catalogue fills.
+struct ObjectCounts {
+  int32_t stars = 0;
+  int32_t deepSky = 0;
+  int32_t rngcic = 0;
+  int32_t atlas = 0;
+  int32_t user = 0;
+};
+
+// A catalogue fill: its switch, the call, and the count it adds to.
+struct CatalogueFill {
+  int16_t ChartParameters::*enabled;
+  int16_t (*run)(const ChartParameters& p, int32_t& appended);
+  int32_t ObjectCounts::*count;
+};
+
+// The star catalogues, in chart order; the size stretch runs after them.
+const CatalogueFill kStarFills[] = {
+    {&ChartParameters::saoOn, [](const ChartParameters&, int32_t& n) { return FillSaoStars(n); },
+     &ObjectCounts::stars},
+    {&ChartParameters::gscOn,
+     [](const ChartParameters& p, int32_t& n) { return FillGscStars(p.gscNonStellar, n); },
+     &ObjectCounts::stars},
+    {&ChartParameters::usnoOn,
+     [](const ChartParameters& p, int32_t& n) { return FillUsnoStars(p.usnoMagnitudeChoice, n); },
+     &ObjectCounts::stars},
+    {&ChartParameters::tycho2On,
+     [](const ChartParameters& p, int32_t& n) {
+       return FillTycho2Stars(p.tycho2ProperMotion, p.tycho2MagnitudeChoice, n);
+     },
+     &ObjectCounts::stars},
+    {&ChartParameters::ucac1On,
+     [](const ChartParameters& p, int32_t& n) { return FillUcac1Stars(p.ucacProperMotion, n); },
+     &ObjectCounts::stars},
+    {&ChartParameters::ucac2On,
+     [](const ChartParameters& p, int32_t& n) { return FillUcac2Stars(p.ucacProperMotion, n); },
+     &ObjectCounts::stars},
+};
+
+// The other catalogues, after the size stretch.
+const CatalogueFill kObjectFills[] = {
+    {&ChartParameters::atlasOn, [](const ChartParameters&, int32_t& n) { return FillAtlasObjects(n); },
+     &ObjectCounts::atlas},
+    {&ChartParameters::deepSkyOn,
+     [](const ChartParameters&, int32_t& n) { return FillDeepSkyObjects(n); },
+     &ObjectCounts::deepSky},
+    {&ChartParameters::rngcicOn,
+     [](const ChartParameters& p, int32_t& n) { return FillRngcicObjects(p.rngcicMagnitudeKind, n); },
+     &ObjectCounts::rngcic},
+    {&ChartParameters::userCataloguesOn,
+     [](const ChartParameters& p, int32_t& n) {
+       const std::string path = Field(p.userCatalogueList, sizeof p.userCatalogueList);
+       return FillUserCatalogues(path.c_str(), n);
+     },
+     &ObjectCounts::user},
+};
+
+template <size_t N>
+bool RunFills(const CatalogueFill (&fills)[N], const ChartParameters& p, ObjectCounts& counts) {
+  for (const CatalogueFill& fill : fills) {
+    if (p.*fill.enabled == 0) continue;
+    int32_t appended = 0;
+    const int16_t result = fill.run(p, appended);
+    counts.*fill.count += appended;
+    if (result < 0) return false;
+  }
+  return true;
+}
+
+void StoreChartState(const ChartParameters& p, double siderealTime, double epoch,
+                     const ObservingSite* site) {
+  LastChartState& s = ChartState();
+  s.geometry.centreRa = p.centreRa;
+  s.geometry.centreDec = p.centreDec;
+  s.geometry.field = p.field;
+  s.geometry.halfWidth = p.halfWidth;
+  s.geometry.halfHeight = p.halfHeight;
+  s.geometry.rotation = p.rotation;
+  s.geometry.mirror = p.mirror;
+  s.aspect = p.aspect;
+  s.catalogFolder = Field(p.catalogFolder, sizeof p.catalogFolder);
+  s.gscFolder = Field(p.gscFolder, sizeof p.gscFolder);
+  s.usnoFolder = Field(p.usnoFolder, sizeof p.usnoFolder);
+  s.usnoFolderAlt = Field(p.usnoFolderAlt, sizeof p.usnoFolderAlt);
+  s.tycho2Path = Field(p.tycho2Path, sizeof p.tycho2Path);
+  s.ucac1Path = Field(p.ucac1Path, sizeof p.ucac1Path);
+  s.ucac2Folder = Field(p.ucac2Folder, sizeof p.ucac2Folder);
+  s.gscPrompt1 = Field(p.gscPrompt1, sizeof p.gscPrompt1);
+  s.gscPrompt2 = Field(p.gscPrompt2, sizeof p.gscPrompt2);
+  s.usnoPrompt = Field(p.usnoPrompt, sizeof p.usnoPrompt);
+  s.starLimit = p.starLimit;
+  s.deepSkyLimit = p.deepSkyLimit;
+  s.starStretch = p.starStretch;
+  s.objectCapacity = p.objectCapacity;
+  s.gridCapacity = p.gridCapacity;
+  s.constellationCapacity = p.constellationCapacity;
+  s.horizonCapacity = p.horizonCapacity;
+  s.milkyWayCapacity = p.milkyWayCapacity;
+  s.fullFieldVisible = p.fullFieldVisible;
+  s.siderealTime = siderealTime;
+  s.epoch = epoch;
+  s.site = site;
+}
+
+void StartLists(const ChartParameters& p, DrawnObject* objects, double* grid,
+                double* constellations, double* horizon, double* milkyWay) {
+  ChartLists& lists = Lists();
+  // A negative capacity from the caller holds nothing.
+  auto capacity = [](int16_t c) { return c > 0 ? int32_t{c} : 0; };
+  lists.objects = {objects, capacity(p.objectCapacity), 0};
+  lists.grid = {grid, capacity(p.gridCapacity), 0, kGridFull};
+  lists.constellations = {constellations, capacity(p.constellationCapacity), 0, kConstellationsFull};
+  lists.horizon = {horizon, capacity(p.horizonCapacity), 0, kHorizonFull};
+  lists.milkyWay = {milkyWay, capacity(p.milkyWayCapacity), 0, kMilkyWayFull};
+}
+
+// Detaches the caller's arrays and record when the call ends, so no later
+// export can write through them.
+struct ListsReleaser {
+  ~ListsReleaser() {
+    ChartLists& lists = Lists();
+    lists.objects.records = nullptr;
+    lists.grid.values = nullptr;
+    lists.constellations.values = nullptr;
+    lists.horizon.values = nullptr;
+    lists.milkyWay.values = nullptr;
+    lists.errorLine = nullptr;
+    lists.errorPath = nullptr;
+  }
+};
+
+}  // namespace
+
+HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double siderealTime,
+                                             double epoch, const ObservingSite* site,
+                                             DrawnObject* objects, double* grid,
+                                             double* constellations, double* horizon,
+                                             double* milkyWay) {
+  MessageTarget target(&params->messageNumber);
+  ListsReleaser releaser;
+  ChartLists& lists = Lists();
+  lists.errorLine = &params->errorLine;
+  lists.errorPath = params->errorPath;
+
+  StoreChartState(*params, siderealTime, epoch, site);
+  if (BuildZoneMask() < 0) return -1;
+  StartLists(*params, objects, grid, constellations, horizon, milkyWay);
+
+  ObjectCounts counts;
+  if (!RunFills(kStarFills, *params, counts)) return -1;
+  if (params->starStretch > 0) StretchStarSizes();
+  if (!RunFills(kObjectFills, *params, counts)) return -1;
+
+  if (FillGrid(params->gridType, lists.grid) < 0) return -1;
+  if (FillConstellationFigures(lists.constellations) < 0) return -1;
+  if (params->boundaryName[0] != 0) {
+    const std::string name = Field(params->boundaryName, sizeof params->boundaryName);
+    if (FillConstellationBoundary(lists.constellations, name.c_str()) < 0) return -1;
+  }
+  if (FillHorizon(lists.horizon) < 0) return -1;
+  if (FillMilkyWay(lists.milkyWay) < 0) return -1;
+
+  params->starCount = static_cast<int16_t>(counts.stars);
+  params->deepSkyCount = static_cast<int16_t>(counts.deepSky);
+  params->rngcicCount = static_cast<int16_t>(counts.rngcic);
+  params->atlasCount = static_cast<int16_t>(counts.atlas);
+  params->userCount = static_cast<int16_t>(counts.user);
+  params->objectCount =
+      static_cast<int16_t>(counts.stars + counts.deepSky + counts.rngcic + counts.atlas + counts.user);
+  params->gridCount = static_cast<int16_t>(lists.grid.count);
+  params->constellationCount = static_cast<int16_t>(lists.constellations.count);
+  params->horizonCount = static_cast<int16_t>(lists.horizon.count);
+  params->milkyWayCount = static_cast<int16_t>(lists.milkyWay.count);
+  return 0;
+}
+
+}  // namespace helvo

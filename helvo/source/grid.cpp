@@ -1,0 +1,395 @@
+// The coordinate grids: equatorial (meridians and parallels) or alt-azimuth
+// (azimuth lines and altitude circles). A wide generator traces whole lines
+// from a pole or the zenith when one may be in view or the field is large; a
+// fine one traces only the part of the sky under the chart, with a spacing
+// fitted to it.
+#include <cmath>
+
+#include "constants.h"
+#include "coordinates.h"
+#include "fills.h"
+#include "grid.h"
+#include "helvo.h"
+
+namespace helvo {
+namespace {
+
+constexpr double kArcsecond = kPi / 648000.0;
+constexpr double kSecondOfTime = kPi / 43200.0;
+constexpr double kThirtyDegrees = 0.523598776;
+constexpr double kSixtyDegrees = 1.047197551;
+// Samples nearer a pole than this stay on the line but carry no label.
+constexpr double kPoleEpsilon = 0.0000001;
+
+struct StepRow {
+  double threshold;
+  double spacing;
+};
+
+// Declination, altitude and azimuth spacings, in arcseconds.
+constexpr StepRow kArcTable[] = {
+    {1.5, 1},       {3.5, 2},       {7.5, 5},       {15, 10},       {25, 20},
+    {35, 30},       {45, 40},       {55, 50},       {75, 60},       {105, 90},
+    {210, 120},     {450, 300},     {1200, 600},    {2700, 1800},   {5400, 3600},
+    {9000, 7200},   {12600, 10800}, {27000, 18000}, {45000, 36000}, {1000000, 36000},
+};
+
+// Right-ascension spacings of the fine equatorial grid, in seconds of time.
+constexpr StepRow kTimeTable[] = {
+    {1.5, 1},     {3.5, 2},     {7.5, 5},     {15, 10},     {25, 20},     {50, 30},
+    {75, 60},     {105, 90},    {210, 120},   {450, 300},   {900, 600},   {1500, 1200},
+    {2100, 1800}, {5400, 3600}, {9000, 7200}, {1000000, 7200},
+};
+
+template <size_t N>
+double Spacing(const StepRow (&table)[N], double unit, double span) {
+  const double wanted = span / 7.0 / unit;
+  for (const StepRow& row : table) {
+    if (row.threshold >= wanted) return row.spacing * unit;
+  }
+  return table[N - 1].spacing * unit;
+}
+
+const ObservingSite& Site() {
+  static const ObservingSite kEquator{};
+  const ObservingSite* site = ChartState().site;
+  return site != nullptr ? *site : kEquator;
+}
+
+// One kind of grid: where its lines lie on the chart and how they are labelled.
+class GridFrame {
+ public:
+  GridFrame(bool horizontal, PointList& list)
+      : horizontal_(horizontal), list_(list), state_(ChartState()) {}
+
+  // Chart-plane position of a point of the grid's own coordinates (right
+  // ascension and declination, or azimuth and altitude).
+  void Project(double lon, double lat, double* x, double* y) const {
+    const ChartGeometry& g = state_.geometry;
+    double ra = lon, dec = lat;
+    if (horizontal_) Horiz2Equa(lon, lat, state_.siderealTime, &Site(), &ra, &dec);
+    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  }
+  bool Inside(double x, double y) const {
+    return std::fabs(x) <= state_.geometry.halfWidth && std::fabs(y) <= state_.geometry.halfHeight;
+  }
+  double LonLabel() const { return horizontal_ ? HELVO_LABEL_AZIMUTH : HELVO_LABEL_RA; }
+  double LatLabel() const { return horizontal_ ? HELVO_LABEL_ALTITUDE : HELVO_LABEL_DEC; }
+  bool Put(double v) { return AppendValue(list_, v); }
+  bool Put(double x, double y) { return Put(x) && Put(y); }
+
+  bool horizontal_;
+  PointList& list_;
+  const LastChartState& state_;
+};
+
+struct Sample {
+  double x = 0, y = 0;
+  bool inside = false;
+};
+
+struct Candidate {
+  bool valid = false;
+  double x = 0, y = 0, key = 0;
+};
+
+int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples) {
+  const LastChartState& state = frame.state_;
+  const double field = state.geometry.field;
+  const double d = Spacing(kArcTable, kArcsecond, field);
+  const double sign = fromNorth ? 1.0 : -1.0;
+  const bool preferEquator = state.fullFieldVisible != 0;
+
+  for (int k = 0; k < lines; ++k) {
+    const double lon = k * kTwoPi / lines;
+    bool writing = true;
+    bool havePrevious = false;
+    Sample previous;
+    Candidate label;
+    for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
+      Sample s;
+      frame.Project(lon, lat, &s.x, &s.y);
+      s.inside = frame.Inside(s.x, s.y);
+      if (s.inside && havePrevious && !previous.inside) {
+        if (!frame.Put(previous.x, previous.y)) return -1;
+      }
+      if (writing) {
+        if (!frame.Put(s.x, s.y)) return -1;
+        if (s.inside && std::fabs(lat) < kHalfPi - 2 * kPoleEpsilon) {
+          const double key = preferEquator ? std::fabs(lat) : std::fabs(s.y);
+          if (!label.valid || key < label.key) label = {true, s.x, s.y, key};
+        }
+      } else if (s.inside) {
+        if (!frame.Put(s.x, s.y)) return -1;
+        if (std::fabs(lat) < kHalfPi - 2 * kPoleEpsilon) {
+          const double key = preferEquator ? std::fabs(lat) : std::fabs(s.y);
+          if (!label.valid || key < label.key) label = {true, s.x, s.y, key};
+        }
+      }
+      writing = s.inside;
+      previous = s;
+      havePrevious = true;
+    }
+    if (label.valid) {
+      if (!frame.Put(HELVO_PEN_UP) || !frame.Put(label.x, label.y) ||
+          !frame.Put(frame.LonLabel()) || !frame.Put(lon)) {
+        return -1;
+      }
+    }
+    if (!frame.Put(HELVO_PEN_UP)) return -1;
+  }
+
+  const double lonStep = kTwoPi / circleSamples;
+  for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
+    bool labelled = false;
+    bool havePrevious = false;
+    bool previousIsFirst = false;
+    Sample previous;
+    for (int i = 0;; ++i) {
+      const double lon = i * lonStep;
+      Sample s;
+      frame.Project(lon, lat, &s.x, &s.y);
+      s.inside = frame.Inside(s.x, s.y);
+      if (s.inside) {
+        if (havePrevious && !previous.inside && !previousIsFirst) {
+          if (!frame.Put(previous.x, previous.y)) return -1;
+        }
+        if (!frame.Put(s.x, s.y)) return -1;
+        if (!labelled) {
+          if (!frame.Put(frame.LatLabel()) || !frame.Put(lat)) return -1;
+          labelled = true;
+        }
+      } else if (havePrevious && previous.inside) {
+        if (!frame.Put(s.x, s.y) || !frame.Put(HELVO_PEN_UP)) return -1;
+      }
+      previousIsFirst = i == 0;
+      previous = s;
+      havePrevious = true;
+      if (lon > kTwoPi) break;
+    }
+    if (!frame.Put(HELVO_PEN_UP)) return -1;
+  }
+  return 1;
+}
+
+// Writes one line of the fine grid sample by sample: inside samples, the
+// sample before each entry and the sample of each exit.
+class FineLine {
+ public:
+  FineLine(GridFrame& frame, double labelLine, bool labelOnExit, double latitudeValue)
+      : frame_(frame), labelLine_(labelLine), labelOnExit_(labelOnExit), lat_(latitudeValue) {}
+
+  bool Add(double lon, double lat) {
+    Sample s;
+    frame_.Project(lon, lat, &s.x, &s.y);
+    s.inside = frame_.Inside(s.x, s.y);
+    if (s.inside) {
+      if (havePrevious_ && !previous_.inside) {
+        if (!frame_.Put(previous_.x, previous_.y)) return false;
+      }
+      if (!frame_.Put(s.x, s.y)) return false;
+      Consider(s);
+    } else if (havePrevious_ && previous_.inside) {
+      if (labelOnExit_ && !exited_) {
+        if (!frame_.Put(frame_.LatLabel()) || !frame_.Put(lat_)) return false;
+      }
+      exited_ = true;
+      if (!frame_.Put(s.x, s.y) || !frame_.Put(HELVO_PEN_UP)) return false;
+      Consider(s);
+    }
+    previous_ = s;
+    havePrevious_ = true;
+    return true;
+  }
+  const Candidate& Label() const { return label_; }
+
+ private:
+  void Consider(const Sample& s) {
+    const double key = std::fabs(s.y - labelLine_);
+    if (!label_.valid || key < label_.key) label_ = {true, s.x, s.y, key};
+  }
+
+  GridFrame& frame_;
+  double labelLine_;
+  bool labelOnExit_;
+  double lat_;
+  bool havePrevious_ = false;
+  bool exited_ = false;
+  Sample previous_;
+  Candidate label_;
+};
+
+int16_t FillFine(GridFrame& frame) {
+  const LastChartState& state = frame.state_;
+  const ChartGeometry& g = state.geometry;
+  const double field = g.field;
+  const double labelLine = (state.fullFieldVisible != 0 ? 0.9 : 0.5) * g.halfHeight;
+  const double centre = frame.horizontal_ ? state.centreAltitude : g.centreDec;
+
+  double minLon = 0, maxLon = 0, minLat = 0, maxLat = 0;
+  for (int iy = 0; iy <= 20; ++iy) {
+    const double y = -g.halfHeight + iy * g.halfHeight / 10.0;
+    for (int ix = 0; ix <= 20; ++ix) {
+      const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
+      double lon, lat;
+      PlaneToEquatorial(x, y, g.rotation, g.mirror, &lon, &lat);
+      if (frame.horizontal_) {
+        const double ra = lon, dec = lat;
+        Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
+      }
+      if (ix == 0 && iy == 0) {
+        minLon = maxLon = lon;
+        minLat = maxLat = lat;
+        continue;
+      }
+      if (lon < minLon) minLon = lon;
+      else if (lon > maxLon) maxLon = lon;
+      if (lat < minLat) minLat = lat;
+      else if (lat > maxLat) maxLat = lat;
+    }
+  }
+
+  double start = minLon, end = maxLon, span = maxLon - minLon;
+  bool wrap = false;
+  if (field <= kSixtyDegrees && span > kPi && std::fabs(centre) <= kSixtyDegrees) {
+    // The chart straddles 0 h: lines run downward from the start through 0 h.
+    wrap = true;
+    start = 1.2 * field;
+    end = kTwoPi - 1.2 * field;
+    span = 2.4 * field;
+  } else if (span > kPi) {
+    start = 0;
+    end = kTwoPi;
+    span = kTwoPi;
+  }
+
+  const double r = frame.horizontal_ ? Spacing(kArcTable, kArcsecond, span)
+                                     : Spacing(kTimeTable, kSecondOfTime, span);
+  const double d = Spacing(kArcTable, kArcsecond, std::fabs(maxLat - minLat));
+  int k = 2;
+  if (centre + field >= 8 * kHalfPi / 9 || centre - field <= -8 * kHalfPi / 9) {
+    k = 6;
+  } else if (centre + field >= 6 * kHalfPi / 9 || centre - field <= -6 * kHalfPi / 9) {
+    k = 4;
+  }
+
+  auto meridian = [&](double lon) -> bool {
+    FineLine line(frame, labelLine, false, 0);
+    for (double lat = minLat;; lat += d / k) {
+      const bool last = lat >= maxLat || lat >= kHalfPi;
+      if (!line.Add(lon, lat > kHalfPi ? kHalfPi : lat)) return false;
+      if (last) break;
+    }
+    const Candidate& label = line.Label();
+    if (label.valid) {
+      if (!frame.Put(HELVO_PEN_UP) || !frame.Put(label.x, label.y) ||
+          !frame.Put(frame.LonLabel()) || !frame.Put(lon)) {
+        return false;
+      }
+    }
+    return frame.Put(HELVO_PEN_UP);
+  };
+
+  // Line positions are counted from their first one rather than summed, so
+  // the 0 h meridian lands on 0 and not a rounding error below it.
+  const double firstMeridian = std::floor(start / r) * r;
+  if (wrap) {
+    for (int i = 0;; ++i) {
+      double lon = firstMeridian - i * r;
+      const bool wrapped = lon < 0;
+      if (wrapped) lon += kTwoPi;
+      if (wrapped && lon < end) break;
+      if (!meridian(lon)) return -1;
+    }
+  } else {
+    for (int i = 0; firstMeridian + i * r <= end; ++i) {
+      if (!meridian(firstMeridian + i * r)) return -1;
+    }
+  }
+
+  const double firstParallel = std::floor(minLat / d) * d;
+  for (int j = 0; firstParallel + j * d <= maxLat; ++j) {
+    const double lat = firstParallel + j * d;
+    FineLine line(frame, labelLine, true, lat);
+    if (wrap) {
+      for (int i = 0;; ++i) {
+        double lon = start - i * r;
+        const bool wrapped = lon < 0;
+        if (wrapped) lon += kTwoPi;
+        if (!line.Add(lon, lat)) return -1;
+        if (wrapped && lon < end) break;
+      }
+    } else {
+      for (int i = 0;; ++i) {
+        const double lon = start + i * (r / k);
+        if (!line.Add(lon, lat)) return -1;
+        if (lon > end) break;
+      }
+    }
+    if (!frame.Put(HELVO_PEN_UP)) return -1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int16_t FillWideEquatorialGrid(int32_t fromNorth, PointList& list) {
+  GridFrame frame(false, list);
+  return FillWide(frame, fromNorth != 0, 24, 48);
+}
+
+int16_t FillFineEquatorialGrid(PointList& list) {
+  GridFrame frame(false, list);
+  return FillFine(frame);
+}
+
+int16_t FillWideHorizontalGrid(int16_t fromZenith, PointList& list) {
+  GridFrame frame(true, list);
+  return FillWide(frame, fromZenith != 0, 36, 72);
+}
+
+int16_t FillFineHorizontalGrid(PointList& list) {
+  GridFrame frame(true, list);
+  return FillFine(frame);
+}
+
+GridChoice ChooseGrid(int16_t gridType) {
+  LastChartState& state = ChartState();
+  const ChartGeometry& g = state.geometry;
+  const double field = g.field;
+  if (gridType == 0) {
+    auto visible = [&](double dec) {
+      double x, y;
+      Equa2XY(0.0, dec, g.centreRa, g.centreDec, field, g.rotation, g.mirror, &x, &y);
+      return std::fabs(x) + kPoleEpsilon < g.halfWidth && std::fabs(y) + kPoleEpsilon < g.halfHeight;
+    };
+    bool north = visible(kHalfPi);
+    bool south = visible(-kHalfPi);
+    if (field >= kThirtyDegrees || (field >= kPi / 9 && std::fabs(g.centreDec) >= 7 * kPi / 18)) {
+      if (g.centreDec >= 0) north = true;
+      else south = true;
+    }
+    if (north) return GridChoice::kWideFromNorth;
+    if (south) return GridChoice::kWideFromSouth;
+    return GridChoice::kFineEquatorial;
+  }
+  Equa2Horiz(g.centreRa, g.centreDec, state.siderealTime, &Site(), &state.centreAzimuth,
+             &state.centreAltitude);
+  const double h0 = state.centreAltitude;
+  if (field < kThirtyDegrees && std::fabs(h0) + field < kHalfPi) return GridChoice::kFineHorizontal;
+  return h0 >= 0 ? GridChoice::kWideFromZenith : GridChoice::kWideFromNadir;
+}
+
+int16_t FillGrid(int16_t gridType, PointList& list) {
+  switch (ChooseGrid(gridType)) {
+    case GridChoice::kWideFromNorth: return FillWideEquatorialGrid(1, list);
+    case GridChoice::kWideFromSouth: return FillWideEquatorialGrid(0, list);
+    case GridChoice::kFineEquatorial: return FillFineEquatorialGrid(list);
+    case GridChoice::kWideFromZenith: return FillWideHorizontalGrid(1, list);
+    case GridChoice::kWideFromNadir: return FillWideHorizontalGrid(0, list);
+    case GridChoice::kFineHorizontal: return FillFineHorizontalGrid(list);
+  }
+  return -1;
+}
+
+}  // namespace helvo

@@ -1,0 +1,72 @@
+// The horizon of the site at the chart's sidereal time, with a short tick
+// below it at every sample.
+#include <cmath>
+
+#include "constants.h"
+#include "fills.h"
+#include "helvo.h"
+
+namespace helvo {
+namespace {
+
+struct HorizonStep {
+  double azimuthStepDegrees;
+  double tickDivisor;  // tick depth = field / divisor
+};
+
+HorizonStep StepForField(double field) {
+  if (field > 1.570796327) return {2.0, 90.0};
+  if (field > 0.523598776) return {1.0, 80.0};
+  if (field > 0.174532925) return {0.5, 70.0};
+  return {0.1, 50.0};
+}
+
+}  // namespace
+
+int16_t FillHorizon(PointList& list) {
+  const LastChartState& state = ChartState();
+  const ChartGeometry& g = state.geometry;
+  static const ObservingSite kEquator{};
+  const ObservingSite* site = state.site != nullptr ? state.site : &kEquator;
+  const HorizonStep step = StepForField(g.field);
+  const double azimuthStep = D2R(step.azimuthStepDegrees);
+  const double tickDepth = g.field / step.tickDivisor;
+
+  auto project = [&](double azimuth, double altitude, double* x, double* y) {
+    double hourAngle, dec;
+    Horiz2Hora(azimuth, altitude, site, &hourAngle, &dec);
+    double ra = state.siderealTime - hourAngle;
+    if (ra < 0) ra += kTwoPi;
+    else if (ra >= kTwoPi) ra -= kTwoPi;
+    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  };
+
+  bool previousWritten = true;  // the first sample outside writes a pen-up
+  double azimuth = 0.0;
+  for (bool last = false; !last;) {
+    double x, y;
+    project(azimuth, 0.0, &x, &y);
+    // The chart enlarged by 30 % on each side, so the line runs on past the edge.
+    if (std::fabs(x) <= 1.3 * g.halfWidth && std::fabs(y) <= 1.3 * g.halfHeight) {
+      double footX, footY;
+      project(azimuth, -tickDepth, &footX, &footY);
+      if (!AppendValue(list, x) || !AppendValue(list, y) || !AppendValue(list, footX) ||
+          !AppendValue(list, footY)) {
+        return -1;
+      }
+      previousWritten = true;
+    } else {
+      if (previousWritten && !AppendValue(list, HELVO_PEN_UP)) return -1;
+      previousWritten = false;
+    }
+    azimuth += azimuthStep;
+    if (azimuth > kTwoPi) {
+      // Back to azimuth 0 for one last sample, so the line closes on itself.
+      azimuth = 0.0;
+      last = true;
+    }
+  }
+  return 1;
+}
+
+}  // namespace helvo

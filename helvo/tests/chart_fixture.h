@@ -1,0 +1,110 @@
+// Test support for the chart lists: a temporary catalogue folder, written
+// with the record writers, and a chart request with roomy lists.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "byte_writer.h"
+#include "constants.h"
+#include "helvo.h"
+#include "outline_writer.h"
+#include "sao_writer.h"
+#include "state.h"
+
+namespace charttest {
+
+constexpr double kDeg = helvo::kPi / 180.0;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "helvo-chart-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    ASSERT_TRUE(writers::WriteFileAtomic(path_ + "/" + name, bytes));
+  }
+
+ private:
+  std::string path_;
+};
+
+// A chart request and its five lists.
+struct Chart {
+  ChartParameters p{};
+  ObservingSite site{};
+  double siderealTime = 0;
+  std::vector<DrawnObject> objects;
+  std::vector<double> grid, constellations, horizon, milkyWay;
+
+  Chart(const std::string& folder, double centreRa, double centreDec, double field,
+        double halfWidth = 1.0, double halfHeight = 1.0) {
+    std::strncpy(p.catalogFolder, folder.c_str(), sizeof p.catalogFolder - 1);
+    p.centreRa = static_cast<float>(centreRa);
+    p.centreDec = static_cast<float>(centreDec);
+    p.field = static_cast<float>(field);
+    p.halfWidth = static_cast<float>(halfWidth);
+    p.halfHeight = static_cast<float>(halfHeight);
+    p.aspect = 1.0f;
+    p.starLimit = 1000.0f;
+    p.deepSkyLimit = 1000.0f;
+    p.objectCapacity = 10000;
+    p.gridCapacity = 30000;
+    p.constellationCapacity = 30000;
+    p.horizonCapacity = 30000;
+    p.milkyWayCapacity = 30000;
+    site.latitude = 45 * kDeg;
+  }
+
+  int16_t Run() {
+    objects.assign(p.objectCapacity > 0 ? p.objectCapacity : 1, DrawnObject{});
+    grid.assign(p.gridCapacity > 0 ? p.gridCapacity : 1, 0.0);
+    constellations.assign(p.constellationCapacity > 0 ? p.constellationCapacity : 1, 0.0);
+    horizon.assign(p.horizonCapacity > 0 ? p.horizonCapacity : 1, 0.0);
+    milkyWay.assign(p.milkyWayCapacity > 0 ? p.milkyWayCapacity : 1, 0.0);
+    p.messageNumber = -1;
+    return ComputeObjectsPositions(&p, siderealTime, 2000.0, &site, objects.data(), grid.data(),
+                                   constellations.data(), horizon.data(), milkyWay.data());
+  }
+
+  std::vector<double> Values(const std::vector<double>& list, int16_t count) const {
+    return std::vector<double>(list.begin(), list.begin() + count);
+  }
+};
+
+// An empty Milky Way file: every chart reads one.
+inline void WriteEmptyMilkyWay(const TempFolder& folder) {
+  folder.Write("helvo.mkw", writers::MilkyWayBytes({}));
+}
+
+// Values that follow a label marker in a point list.
+inline std::vector<double> LabelValues(const std::vector<double>& values, double marker) {
+  std::vector<double> out;
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    if (values[i] == marker) out.push_back(values[i + 1]);
+  }
+  return out;
+}
+
+// Points the library's chart state at a plain geometry (for the fills that
+// tests call directly).
+inline void SetGeometry(double centreRa, double centreDec, double field, double halfWidth = 1.0,
+                        double halfHeight = 1.0) {
+  helvo::LastChartState& s = helvo::ChartState();
+  s.geometry = {centreRa, centreDec, field, halfWidth, halfHeight, 0.0, 0};
+  s.aspect = 1.0;
+}
+
+}  // namespace charttest

@@ -1,0 +1,104 @@
+// The horizon line and its ticks.
+#include <gtest/gtest.h>
+
+#include "chart_fixture.h"
+
+namespace {
+
+using charttest::Chart;
+using charttest::kDeg;
+using charttest::TempFolder;
+
+class HorizonTest : public ::testing::Test {
+ protected:
+  void SetUp() override { charttest::WriteEmptyMilkyWay(folder_); }
+  // A chart centred at azimuth south, altitude `altitude`, for a site at
+  // latitude 45 and sidereal time = centre RA.
+  Chart OnMeridian(double altitude, double field) {
+    Chart c(folder_.Path(), 1.0, altitude - 45 * kDeg, field);
+    c.siderealTime = 1.0;
+    return c;
+  }
+  std::vector<double> Horizon(const Chart& c) const { return c.Values(c.horizon, c.p.horizonCount); }
+  TempFolder folder_;
+};
+
+// Plane distance between the horizon sample nearest the centre and the next
+// one, and that sample's tick length, in units of the field: near the centre
+// an arc a measures 2 a / F on the chart.
+void ExpectSpacing(const std::vector<double>& v, double field, double stepDeg, double tickDivisor) {
+  size_t best = v.size();
+  for (size_t i = 0; i + 8 <= v.size(); ++i) {
+    if (v[i] == HELVO_PEN_UP || v[i + 4] == HELVO_PEN_UP) continue;
+    if (best == v.size() || std::hypot(v[i], v[i + 1]) < std::hypot(v[best], v[best + 1])) best = i;
+    i += 3;
+  }
+  ASSERT_LT(best, v.size());
+  const double step = std::hypot(v[best + 4] - v[best], v[best + 5] - v[best + 1]);
+  EXPECT_NEAR(step, 2 * stepDeg * kDeg / field, 0.01 * step);
+  const double tick = std::hypot(v[best + 2] - v[best], v[best + 3] - v[best + 1]);
+  EXPECT_NEAR(tick, 2 * (field / tickDivisor) / field, 0.01 * tick);
+}
+
+TEST_F(HorizonTest, StepAndTickFollowTheField) {
+  Chart wide = OnMeridian(0, 60 * kDeg);
+  ASSERT_EQ(wide.Run(), 0);
+  ExpectSpacing(Horizon(wide), 60 * kDeg, 1.0, 80);
+  Chart narrow = OnMeridian(0, 5 * kDeg);
+  ASSERT_EQ(narrow.Run(), 0);
+  ExpectSpacing(Horizon(narrow), 5 * kDeg, 0.1, 50);
+  // The horizon through the middle of the chart: y near 0 at the centre.
+  const std::vector<double> v = Horizon(narrow);
+  bool crossesMiddle = false;
+  for (size_t i = 0; i + 1 < v.size(); i += 1) {
+    if (v[i] != HELVO_PEN_UP && std::fabs(v[i]) < 0.01 && std::fabs(v[i + 1]) < 1e-3) crossesMiddle = true;
+  }
+  EXPECT_TRUE(crossesMiddle);
+}
+
+TEST_F(HorizonTest, ZenithChartHasOnlyOnePenUp) {
+  Chart c = OnMeridian(90 * kDeg, 60 * kDeg);
+  ASSERT_EQ(c.Run(), 0);
+  EXPECT_EQ(Horizon(c), std::vector<double>{HELVO_PEN_UP});
+}
+
+TEST_F(HorizonTest, WholeHorizonClosesOnItself) {
+  Chart c = OnMeridian(90 * kDeg, 200 * kDeg);
+  ASSERT_EQ(c.Run(), 0);
+  const std::vector<double> v = Horizon(c);
+  ASSERT_EQ(v.size() % 4, 0u);
+  EXPECT_GE(v.size(), 181u * 4);  // every 2 deg, both ends at azimuth 0
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(v[k], v[v.size() - 4 + k], 1e-9);
+  for (double value : v) EXPECT_NE(value, HELVO_PEN_UP);
+}
+
+TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
+  Chart c(folder_.Path(), 0.0, 0.0, 60 * kDeg);
+  c.site.latitude = 90 * kDeg;
+  ASSERT_EQ(c.Run(), 0);
+  const std::vector<double> v = Horizon(c);
+  int points = 0;
+  for (size_t i = 0; i + 3 < v.size();) {
+    if (v[i] == HELVO_PEN_UP) {
+      ++i;
+      continue;
+    }
+    EXPECT_NEAR(v[i + 1], 0.0, 1e-6);  // declination 0 lies on y = 0 of this chart
+    ++points;
+    i += 4;
+  }
+  EXPECT_GT(points, 60);
+}
+
+TEST_F(HorizonTest, HorizonListFullProtocol) {
+  Chart c = OnMeridian(10 * kDeg, 40 * kDeg);
+  ASSERT_EQ(c.Run(), 0);
+  const int16_t needed = c.p.horizonCount;
+  c.p.horizonCapacity = needed;
+  EXPECT_EQ(c.Run(), 0);
+  c.p.horizonCapacity = static_cast<int16_t>(needed - 1);
+  EXPECT_EQ(c.Run(), -1);
+  EXPECT_EQ(c.p.messageNumber, 425);
+}
+
+}  // namespace
