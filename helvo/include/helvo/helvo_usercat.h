@@ -14,33 +14,13 @@
 
 #include "helvo_api.h"
 #include "helvo_records.h"
+#include "helvo_catalogs.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#ifndef HELVO_PLANNER_ENTRY_DEFINED
-#define HELVO_PLANNER_ENTRY_DEFINED
-#pragma pack(push, 1)
-/* One planner result (92 bytes). */
-typedef struct PlannerEntry {
-  float ra;          /* radians */
-  float dec;         /* radians */
-  float azimuth;     /* radians, 0..2 pi, from north through east */
-  float altitude;    /* radians */
-  int16_t kind;      /* ObjectKind */
-  char name[64];     /* zero-padded; a 64-character name has no terminator */
-  uint8_t spare[2];
-  float magnitude;   /* 1000 when not known */
-  float size;        /* arcminutes (major axis or diameter); -1000 when not known */
-} PlannerEntry;
-#pragma pack(pop)
-HELVO_STATIC_ASSERT(sizeof(PlannerEntry) == 92, "PlannerEntry is 92 bytes");
-HELVO_STATIC_ASSERT(offsetof(PlannerEntry, kind) == 16, "PlannerEntry.kind");
-HELVO_STATIC_ASSERT(offsetof(PlannerEntry, name) == 18, "PlannerEntry.name");
-HELVO_STATIC_ASSERT(offsetof(PlannerEntry, magnitude) == 84, "PlannerEntry.magnitude");
-HELVO_STATIC_ASSERT(offsetof(PlannerEntry, size) == 88, "PlannerEntry.size");
-#endif
+/* PlannerEntry, shared with the planner search, is declared in helvo_catalogs.h. */
 
 /* Title, kind and size of a user catalogue.
  *   path   in: the catalogue file
