@@ -465,48 +465,46 @@ HELVO_EXPORT int16_t ConstellationFlamsRef(const char* name, int16_t flags[200],
 
 HELVO_EXPORT int16_t SearchConstellation(const char* name, const char* greek, int16_t flamsteed,
                                          double* ra, double* dec, int16_t* message) {
-  {
-    MessageTarget target(message);
-    const int row = MatchConstellation(name);
-    if (row < 0) return -1;
-    int bayer = -1;
-    if (greek != nullptr && greek[0] != 0) {
-      char wanted[kTextCapacity] = {};
-      std::strncpy(wanted, greek, sizeof wanted - 1);
-      ToLowerAscii(wanted, wanted);
-      for (int i = 0; i < 24; ++i) {
-        if (std::strcmp(wanted, kGreekLetters[i]) == 0) bayer = i;
-      }
-      if (bayer < 0) return -1;
+  MessageTarget target(message);
+  const int row = MatchConstellation(name);
+  if (row < 0) return -1;
+  int bayer = -1;
+  if (greek != nullptr && greek[0] != 0) {
+    char wanted[kTextCapacity] = {};
+    std::strncpy(wanted, greek, sizeof wanted - 1);
+    ToLowerAscii(wanted, wanted);
+    for (int i = 0; i < 24; ++i) {
+      if (std::strcmp(wanted, kGreekLetters[i]) == 0) bayer = i;
     }
-    SaoInfoFile file;
-    if (LoadSaoInfoFile(file) < 0) return -1;
-    bool haveChoice = false;
-    SaoInfoRecord chosen{};
-    float brightest = 1000.0f;
-    const int16_t walked = ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
-      if (r.constellation != row) return true;
-      if (bayer >= 0) {
-        if (r.bayer != bayer) return true;
-      } else if (flamsteed >= 1) {
-        if (r.flamsteed != flamsteed) return true;
-      } else if (r.bayer != 0) {
-        // Without a designation the brightest star stands in for alpha.
-        if (r.magnitude < brightest) {
-          brightest = r.magnitude;
-          chosen = r;
-          haveChoice = true;
-        }
-        return true;
-      }
-      chosen = r;
-      haveChoice = true;
-      return false;
-    });
-    if (walked < 0) return -1;
-    if (!haveChoice) return -1;
-    return SearchSaoNum(chosen.sao, ra, dec, message);
+    if (bayer < 0) return -1;
   }
+  SaoInfoFile file;
+  if (LoadSaoInfoFile(file) < 0) return -1;
+  bool haveChoice = false;
+  SaoInfoRecord chosen{};
+  float brightest = 1000.0f;
+  const int16_t walked = ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
+    if (r.constellation != row) return true;
+    if (bayer >= 0) {
+      if (r.bayer != bayer) return true;
+    } else if (flamsteed >= 1) {
+      if (r.flamsteed != flamsteed) return true;
+    } else if (r.bayer != 0) {
+      // Without a designation the brightest star stands in for alpha.
+      if (r.magnitude < brightest) {
+        brightest = r.magnitude;
+        chosen = r;
+        haveChoice = true;
+      }
+      return true;
+    }
+    chosen = r;
+    haveChoice = true;
+    return false;
+  });
+  if (walked < 0) return -1;
+  if (!haveChoice) return -1;
+  return SearchSaoNum(chosen.sao, ra, dec, message);
 }
 
 }  // namespace helvo
