@@ -1,0 +1,334 @@
+#include "settings/SettingTables.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/paths/Folders.h"
+#include "platform/registry/Registry.h"
+#include "settings/SettingText.h"
+#include "settings/StringTable.h"
+
+namespace Param {
+namespace {
+
+namespace reg = platform::registry;
+}  // namespace
+
+const SettingEntry& Entry(Table t, int index);
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+struct Values {
+  std::array<int16_t, kIntegerCount + 1> ints{};
+  std::array<float, kSingleCount + 1> singles{};
+  std::array<double, kDoubleCount + 1> doubles{};
+  std::array<QString, kTextCount + 1> texts{};
+  std::array<int32_t, kLongCount + 1> longs{};
+};
+
+Values& TheValues() {
+  static Values values;
+  return values;
+}
+
+// Default texts, starting from the catalogue and completed by InitSettingTables.
+struct Defaults {
+  std::array<std::vector<QString>, 5> texts;
+  Defaults() {
+    for (Table t : kWalkOrder) {
+      auto& v = texts[static_cast<int>(t)];
+      v.resize(Count(t) + 1);
+    }
+  }
+};
+
+Defaults& TheDefaults() {
+  static Defaults defaults = [] {
+    Defaults d;
+    for (Table t : kWalkOrder)
+      for (int i = 1; i <= Count(t); ++i)
+        d.texts[static_cast<int>(t)][i] = QString::fromUtf8(Entry(t, i).defaultText);
+    return d;
+  }();
+  return defaults;
+}
+
+void SetDefault(Table t, int index, const QString& text) { TheDefaults().texts[static_cast<int>(t)][index] = text; }
+void SetDefault(IntegerSetting s, int value) {
+  SetDefault(Table::Integer, s, QString::fromStdString(IntegerToText(value)));
+}
+void SetDefault(SingleSetting s, double value) {
+  SetDefault(Table::Single, s, QString::fromStdString(SingleToText(static_cast<float>(value))));
+}
+void SetDefault(TextSetting s, const std::filesystem::path& path) {
+  SetDefault(Table::Text, s, QString::fromStdString(path.string()));
+}
+
+bool FileExistsNoCase(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (QString::fromStdString(entry.path().filename().string()).compare(QString::fromStdString(name),
+                                                                         Qt::CaseInsensitive) == 0)
+      return entry.is_regular_file(ec);
+  }
+  return false;
+}
+
+}  // namespace
+
+const SettingEntry& Entry(Table t, int index) {
+  switch (t) {
+    case Table::Integer: return kIntegerCatalog[index - 1];
+    case Table::Single: return kSingleCatalog[index - 1];
+    case Table::Double: return kDoubleCatalog[index - 1];
+    case Table::Text: return kTextCatalog[index - 1];
+    case Table::Long: break;
+  }
+  return kLongCatalog[index - 1];
+}
+
+int16_t& Int(IntegerSetting s) { return TheValues().ints[s]; }
+float& Sng(SingleSetting s) { return TheValues().singles[s]; }
+double& Dbl(DoubleSetting s) { return TheValues().doubles[s]; }
+QString& Txt(TextSetting s) { return TheValues().texts[s]; }
+int32_t& Lng(LongSetting s) { return TheValues().longs[s]; }
+
+int Count(Table t) {
+  switch (t) {
+    case Table::Integer: return kIntegerCount;
+    case Table::Single: return kSingleCount;
+    case Table::Double: return kDoubleCount;
+    case Table::Text: return kTextCount;
+    case Table::Long: break;
+  }
+  return kLongCount;
+}
+
+const char* Name(Table t, int index) { return Entry(t, index).name; }
+QString DefaultText(Table t, int index) { return TheDefaults().texts[static_cast<int>(t)][index]; }
+int16_t ConfigFileFlag(Table t, int index) { return Entry(t, index).configFileFlag; }
+
+QString ValueText(Table t, int index) {
+  Values& v = TheValues();
+  switch (t) {
+    case Table::Integer: return QString::fromStdString(IntegerToText(v.ints[index]));
+    case Table::Single: return QString::fromStdString(SingleToText(v.singles[index]));
+    case Table::Double: return QString::fromStdString(DoubleToText(v.doubles[index]));
+    case Table::Text: return v.texts[index];
+    case Table::Long: break;
+  }
+  return QString::fromStdString(IntegerToText(v.longs[index]));
+}
+
+bool SetValueFromText(Table t, int index, const QString& text) {
+  Values& v = TheValues();
+  const std::string s = text.toStdString();
+  switch (t) {
+    case Table::Integer:
+      if (auto x = TextToInteger(s)) return v.ints[index] = *x, true;
+      return false;
+    case Table::Single:
+      if (auto x = TextToSingle(s)) return v.singles[index] = *x, true;
+      return false;
+    case Table::Double:
+      if (auto x = TextToDouble(s)) return v.doubles[index] = *x, true;
+      return false;
+    case Table::Text:
+      v.texts[index] = text;
+      return true;
+    case Table::Long:
+      break;
+  }
+  if (auto x = TextToLong(s)) return v.longs[index] = *x, true;
+  return false;
+}
+
+bool IsSecret(Table t, int index) {
+  return t == Table::Text && (index == Ac_imp_a_ftp_password || index == Ac_imp_c_ftp_password);
+}
+
+std::filesystem::path FirstOpticalMount(const std::filesystem::path& mountsFile) {
+  std::ifstream in(mountsFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, mountPoint, type;
+    if (!(fields >> device >> mountPoint >> type)) continue;
+    if (type == "iso9660" || type == "udf") {
+      // /proc/mounts writes blanks and backslashes of mount points as octal escapes.
+      std::string decoded;
+      for (size_t i = 0; i < mountPoint.size(); ++i) {
+        if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+          int code = 0;
+          bool ok = true;
+          for (int k = 1; k <= 3; ++k) {
+            char c = mountPoint[i + k];
+            if (c < '0' || c > '7') ok = false;
+            code = code * 8 + (c - '0');
+          }
+          if (ok) {
+            decoded.push_back(static_cast<char>(code));
+            i += 3;
+            continue;
+          }
+        }
+        decoded.push_back(mountPoint[i]);
+      }
+      return decoded;
+    }
+  }
+  return {};
+}
+
+std::filesystem::path ProgramDataFolder() {
+  const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  if (!appDir.isEmpty()) {
+    QDir installed(appDir + QStringLiteral("/../share/kivra/data"));
+    if (installed.exists()) return std::filesystem::path(installed.canonicalPath().toStdString());
+  }
+  return std::filesystem::path(KIVRA_SOURCE_DATA_DIR);
+}
+
+SettingEnvironment CurrentEnvironment() {
+  SettingEnvironment env;
+  const QDateTime now = QDateTime::currentDateTime();  // one reading for date and time
+  env.localDate = now.date();
+  env.localTime = now.time();
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QScreen* screen = app->primaryScreen()) {
+      env.screenWidthTwips = screen->size().width() * kTwipsPerPixel;
+      env.screenHeightTwips = screen->size().height() * kTwipsPerPixel;
+    }
+  }
+  env.programData = ProgramDataFolder();
+  env.writableData = platform::WritableDataFolder();
+  env.firstCdrom = FirstOpticalMount();
+  if (env.firstCdrom.empty()) env.firstCdrom = env.programData;
+  return env;
+}
+
+void InitSettingTables(const SettingEnvironment& env) {
+  // Start again from the catalogue, then fill in what depends on the machine.
+  for (Table t : kWalkOrder)
+    for (int i = 1; i <= Count(t); ++i) SetDefault(t, i, QString::fromUtf8(Entry(t, i).defaultText));
+
+  SetDefault(Date_day, env.localDate.day());
+  SetDefault(Date_month, env.localDate.month());
+  SetDefault(Date_year, env.localDate.year());
+  SetDefault(Date_hours, env.localTime.hour());
+  SetDefault(Date_minutes, env.localTime.minute());
+  SetDefault(Date_seconds, 0);
+
+  // Every screen result goes through single precision before it becomes text.
+  const float w = static_cast<float>(env.screenWidthTwips);
+  const float h = static_cast<float>(env.screenHeightTwips);
+  SetDefault(Mainwin_left, w * 0.25f / 2);
+  SetDefault(Mainwin_top, h * 0.25f / 2);
+  SetDefault(Mainwin_width, w * 0.75f);
+  SetDefault(Mainwin_height, h * 0.75f);
+  for (SingleSetting s : {Ephem_left, Field_left, Find_left, Info_left, Planner_left, Ppos_left, Thc_left,
+                          ToolAC_left, Visibility_left})
+    SetDefault(s, w / 10);
+  for (SingleSetting s : {Ephem_top, Field_top, Find_top, Info_top, Planner_top, Ppos_top, Thc_top, ToolAC_top,
+                          Visibility_top})
+    SetDefault(s, h / 10);
+  // The height for the two left edges too, as the program always did.
+  for (SingleSetting s : {Backimage_left, Backimage_top, Backimage_adj_left, Backimage_adj_top}) SetDefault(s, h / 10);
+  // Crosswise to the other windows: the height for the left edge, the width for the top.
+  SetDefault(Picture_left, h * 0.2f);
+  SetDefault(Picture_top, w * 0.2f);
+
+  const std::filesystem::path& disc = env.firstCdrom;
+  SetDefault(Tavlo_images_path, disc / "Tavlo");
+  SetDefault(GuideStar_path, disc / "Gsc");
+  SetDefault(Usno_path, disc / "Usno");
+  SetDefault(Usno_path_alt, disc);
+  SetDefault(Tycho2_path, disc / "Tycho-2" / "Tycho-2.dat");
+  SetDefault(Ucac1_path, disc / "Ucac1" / "Ucac1.dat");
+  SetDefault(Ucac2_path, disc / "Ucac2");
+
+  SetDefault(Catalog_path, env.programData);
+  SetDefault(User_images_path, env.writableData / "User Images");
+  SetDefault(Oe_out_dir, env.writableData / "orbital-elements");
+  SetDefault(Oe_path_astorb, env.writableData / "astorb.dat");
+
+  SetDefault(Table::Single, Global_field_value, QString::fromStdString(DoubleToText(6.28318530718 / 3)));
+
+  // The BdL ephemeris ended in 2010: prefer SLP98 whenever its file is there.
+  if (FileExistsNoCase(env.programData, "helvo.b98")) SetDefault(Solsys_planetary_pos, 1);
+}
+
+void ApplyDefaults() {
+  for (Table t : kWalkOrder)
+    for (int i = 1; i <= Count(t); ++i) SetValueFromText(t, i, DefaultText(t, i));
+}
+
+QString SettingsKeyPath() { return Messages::Text(916) + QStringLiteral("2.0"); }
+
+reg::Store& SettingsStore() {
+  static reg::Store store(platform::RegistryRoot());
+  return store;
+}
+
+std::filesystem::path SecretsFile(const reg::Store& store) { return store.Root() / "kivra-secrets.hive"; }
+
+void LoadSettingsFromRegistry(reg::Store& store, const QString& keyPath) {
+  ApplyDefaults();
+  const std::string key = keyPath.toStdString();
+  if (store.KeyExists(reg::Hive::LocalMachine, key)) {
+    const std::vector<reg::Value> stored = store.Values(reg::Hive::LocalMachine, key);
+    for (Table t : kWalkOrder) {
+      for (int i = 1; i <= Count(t); ++i) {
+        if (IsSecret(t, i)) continue;
+        const QString name = QString::fromUtf8(Name(t, i));
+        for (const auto& v : stored) {
+          if (v.type != reg::kTypeString) continue;
+          if (QString::fromStdString(v.name).compare(name, Qt::CaseInsensitive) != 0) continue;
+          // Values of any length; one that does not convert keeps its default.
+          SetValueFromText(t, i, QString::fromUtf8(v.data.data(), static_cast<qsizetype>(v.data.size())));
+          break;
+        }
+      }
+    }
+  }
+  std::ifstream in(SecretsFile(store), std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto keys = reg::DecodeHive(bytes);
+  if (!keys || keys->size() != 1) return;
+  for (const auto& v : (*keys)[0].values) {
+    for (TextSetting s : {Ac_imp_a_ftp_password, Ac_imp_c_ftp_password})
+      if (v.name == Name(Table::Text, s)) Txt(s) = QString::fromStdString(v.data);
+  }
+}
+
+bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath) {
+  std::vector<reg::Value> values;
+  std::vector<reg::Value> secrets;
+  values.reserve(kSettingCount);
+  for (Table t : kWalkOrder) {
+    for (int i = 1; i <= Count(t); ++i) {
+      reg::Value v{Name(t, i), reg::kTypeString, ValueText(t, i).toStdString()};
+      (IsSecret(t, i) ? secrets : values).push_back(std::move(v));
+    }
+  }
+  const bool saved = store.SetValues(reg::Hive::LocalMachine, keyPath.toStdString(), values) == reg::Status::Ok;
+  if (saved) reg::WriteFileAtomically(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}));
+  return saved;
+}
+
+QString CutAtNul(const QString& text) {
+  const qsizetype nul = text.indexOf(QChar(u'\0'));
+  return nul < 0 ? text : text.left(nul);
+}
+
+}  // namespace Param

@@ -1,0 +1,222 @@
+#include "settings/SiteDate.h"
+
+#include <QDateTime>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "settings/SettingText.h"
+
+namespace SiteDate {
+namespace {
+
+Clock& TheClock() {
+  static Clock clock;
+  return clock;
+}
+
+// Reads a number as the old BASIC Val did: blanks ignored, reading stops at
+// the first character that cannot continue the number, nothing readable is 0.
+double LenientNumber(const QByteArray& field) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ' && c != '\t') s.push_back(c);
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  std::string number = s.substr(0, i);
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
+  double value = 0;
+  auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+  return res.ec == std::errc() ? value : 0.0;
+}
+
+// A "whole number" field: nothing when it does not convert.
+std::optional<int16_t> WholeNumber(const QByteArray& field) { return Param::TextToInteger(field.toStdString()); }
+
+enum class Angle { Ok, BadLetter, Failed };
+
+// "48°50'24"N": degrees before the degree sign, minutes before the quote,
+// seconds before the double quote, then the hemisphere letter.
+Angle ReadAngle(const QByteArray& f, char positive, char negative, int16_t& deg, int16_t& min, double& sec,
+                int16_t& flag) {
+  const qsizetype d = f.indexOf('\xB0'), m = f.indexOf('\''), s = f.indexOf('"');
+  if (d < 0 || m < 0 || s < 0 || !(d < m && m < s)) return Angle::Failed;
+  auto degrees = WholeNumber(f.left(d));
+  auto minutes = WholeNumber(f.mid(d + 1, m - d - 1));
+  if (!degrees || !minutes) return Angle::Failed;
+  deg = *degrees;
+  min = *minutes;
+  sec = LenientNumber(f.mid(m + 1, s - m - 1));
+  if (s + 1 >= f.size()) return Angle::BadLetter;
+  const char letter = f[s + 1];
+  if (letter == positive) {
+    flag = -1;
+  } else if (letter == negative) {
+    flag = 0;
+  } else {
+    return Angle::BadLetter;
+  }
+  return Angle::Ok;
+}
+
+}  // namespace
+
+void SetClock(Clock clock) { TheClock() = std::move(clock); }
+
+ClockReading ReadClock() {
+  if (TheClock()) return TheClock()();
+  const QDateTime now = QDateTime::currentDateTime();  // one timestamp for every field
+  const QDateTime utc = now.toUTC();
+  ClockReading r;
+  r.year = now.date().year(), r.month = now.date().month(), r.day = now.date().day();
+  r.hour = now.time().hour(), r.minute = now.time().minute(), r.second = now.time().second();
+  r.utcYear = utc.date().year(), r.utcMonth = utc.date().month(), r.utcDay = utc.date().day();
+  r.utcHour = utc.time().hour(), r.utcMinute = utc.time().minute(), r.utcSecond = utc.time().second();
+  return r;
+}
+
+ObservingSite& Site() {
+  static ObservingSite site{};
+  return site;
+}
+
+ChartDate& Date() {
+  static ChartDate date{};
+  return date;
+}
+
+double& LocalSiderealTime() {
+  static double lst = 0;
+  return lst;
+}
+
+void NormalizeDate(DateFields& d, DaysInMonthFn daysInMonth) {
+  if (d.seconds >= 60) {
+    d.seconds -= 60;
+    d.minutes += 1;
+  } else if (d.seconds < 0) {
+    d.seconds += 60;
+    d.minutes -= 1;
+  }
+  if (d.minutes >= 60) {
+    d.minutes -= 60;
+    d.hours += 1;
+  } else if (d.minutes < 0) {
+    d.minutes += 60;
+    d.hours -= 1;
+  }
+  if (d.hours > 23) {
+    d.hours -= 24;
+    d.day += 1;
+  } else if (d.hours < 0) {
+    d.hours += 24;
+    d.day -= 1;
+  }
+  if (d.month > 12) {
+    d.month -= 12;
+    d.year += 1;
+  } else if (d.month < 1) {
+    d.month += 12;
+    d.year -= 1;
+  }
+  const int length = daysInMonth(d.month, d.year);
+  if (d.day > length) {
+    d.day -= length;
+    if (++d.month > 12) {
+      d.month = 1;
+      d.year += 1;
+    }
+  } else if (d.day < 1) {
+    if (--d.month < 1) {
+      d.month = 12;
+      d.year -= 1;
+    }
+    d.day += daysInMonth(d.month, d.year);
+  }
+}
+
+void StepDate(DateFields& d, int increment, bool forward, DaysInMonthFn daysInMonth) {
+  const int s = forward ? 1 : -1;
+  switch (increment) {
+    case 0: d.seconds += s; break;
+    case 1: d.minutes += s; break;
+    case 2: d.hours += s; break;
+    case 3: d.day += s; break;
+    case 4:
+      d.hours += 23 * s;
+      d.minutes += 56 * s;
+      d.seconds += 4 * s;
+      break;
+    case 5: d.day += 7 * s; break;
+    case 6: d.month += s; break;
+    case 7: d.year += s; break;
+    default: break;
+  }
+  NormalizeDate(d, daysInMonth);
+}
+
+QString UserSiteCaption(int longitudeEast, int longitudeDeg, int longitudeMin, double longitudeSec,
+                        int latitudeSouth, int latitudeDeg, int latitudeMin, double latitudeSec) {
+  auto part = [](bool negative, int deg, int min, double sec) {
+    return QString(negative ? "-" : "+") + QString::number(deg) + QChar(0xB0) + QString::number(min) + "'" +
+           QString::fromStdString(Param::DoubleToText(sec)) + "\"";
+  };
+  return part(longitudeEast > 0, longitudeDeg, longitudeMin, longitudeSec) + " / " +
+         part(latitudeSouth > 0, latitudeDeg, latitudeMin, latitudeSec);
+}
+
+SiteFileResult ParsePredefinedSites(const QByteArray& content) {
+  SiteFileResult result;
+  QList<QByteArray> lines = content.split('\n');
+  if (!content.isEmpty() && content.endsWith('\n')) lines.removeLast();
+  if (content.isEmpty()) lines.clear();
+  int lineNumber = 0;
+  for (QByteArray line : lines) {
+    ++lineNumber;
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.startsWith('#')) continue;
+    if (static_cast<int>(result.sites.size()) == kMaxPredefinedSites) {
+      result.problems.push_back({420, lineNumber});
+      break;
+    }
+    QList<QByteArray> fields = line.split(',');
+    for (auto& f : fields) {
+      qsizetype i = 0;
+      while (i < f.size() && f[i] == ' ') ++i;
+      f = f.mid(i);
+    }
+    if (fields.size() != 6) {
+      result.problems.push_back({421, lineNumber});
+      continue;
+    }
+    PredefinedSite site;
+    site.name = QString::fromLatin1(fields[0]);
+    site.region = QString::fromLatin1(fields[1]);
+    Angle a = ReadAngle(fields[2], 'N', 'S', site.latitudeDegrees, site.latitudeMinutes, site.latitudeSeconds,
+                        site.northFlag);
+    Angle b = a == Angle::Ok ? ReadAngle(fields[3], 'E', 'W', site.longitudeDegrees, site.longitudeMinutes,
+                                         site.longitudeSeconds, site.eastFlag)
+                             : Angle::Ok;
+    auto altitude = WholeNumber(fields[4]);
+    const bool failed = a == Angle::Failed || b == Angle::Failed || !altitude || fields[5].size() < 3;
+    if (failed) {
+      result.problems.push_back({421, lineNumber});
+      break;  // reading stops; the sites before stay
+    }
+    if (a == Angle::BadLetter || b == Angle::BadLetter) {
+      result.problems.push_back({421, lineNumber});
+      continue;
+    }
+    site.altitude = *altitude;
+    site.timeZone = LenientNumber(fields[5].mid(3));
+    result.sites.push_back(site);
+  }
+  return result;
+}
+
+}  // namespace SiteDate

@@ -1,0 +1,23 @@
+// The program's string table: every user-visible text by message number.
+//
+// The table is the resource ":/strings/messages.json" compiled into the
+// program: {"messages": [[number, "text"], ...]}, line breaks as "\n".
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace Messages {
+
+// Message number of a path too long for a fixed text field of the catalogue
+// library (the path follows on the next line).
+constexpr int16_t kPathTooLongForLibrary = 5900;
+
+// True when the table has a text for the number.
+bool Has(int n);
+// The text of message n, or "Message ID not found: " and the number.
+QString Text(int n);
+// Number of messages in the table.
+int Count();
+
+}  // namespace Messages

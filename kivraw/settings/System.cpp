@@ -1,0 +1,137 @@
+#include "settings/System.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "settings/StringTable.h"
+
+namespace System {
+namespace {
+
+constexpr int16_t kTitle = 3;
+constexpr int16_t kInternalError = 60;
+constexpr int16_t kMessageIdNotFound = 61;
+constexpr int16_t kOr = 62;
+const QString kBreak = QStringLiteral("\r\n");
+
+MessageSink* g_sink = nullptr;
+StatusBox* g_status = nullptr;
+
+class DialogSink : public MessageSink {
+ public:
+  Answer Show(const MessageBox& box) override {
+    QMessageBox dialog;
+    dialog.setWindowTitle(box.title);
+    dialog.setText(box.text);
+    switch (box.icon) {
+      case Icon::Information: dialog.setIcon(QMessageBox::Information); break;
+      case Icon::Warning: dialog.setIcon(QMessageBox::Warning); break;
+      case Icon::Error: dialog.setIcon(QMessageBox::Critical); break;
+      case Icon::Question: dialog.setIcon(QMessageBox::Question); break;
+      case Icon::None: break;
+    }
+    if (box.buttons == Buttons::YesNo) {
+      dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      return dialog.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    dialog.setStandardButtons(QMessageBox::Ok);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+    return Answer::Ok;
+  }
+};
+
+Icon IconFor(int16_t errorFlag) { return errorFlag == -1 ? Icon::Error : Icon::Warning; }
+
+MessageBox NotFound(const QString& numbers) {
+  return {Messages::Text(kTitle), Messages::Text(kInternalError) + kBreak + Messages::Text(kMessageIdNotFound) + numbers,
+          Icon::Error, Buttons::Ok};
+}
+
+QString Both(int16_t a, int16_t b) {
+  return QString::number(a) + QLatin1Char(' ') + Messages::Text(kOr) + QLatin1Char(' ') + QString::number(b);
+}
+
+struct Status {
+  int16_t message;
+  bool failure;
+};
+constexpr Status kStatus[21] = {
+    {0, false},    {5, false},   {4, false},   {18, false},  {49, false},  {50, true},  {88, false},
+    {102, false},  {103, false}, {108, true},  {151, false}, {152, false}, {156, false}, {157, false},
+    {163, false},  {282, false}, {292, false}, {319, false}, {320, true},  {322, true},  {326, false}};
+
+}  // namespace
+
+MessageSink* SetMessageSink(MessageSink* sink) {
+  MessageSink* previous = g_sink;
+  g_sink = sink;
+  return previous;
+}
+
+Answer Show(const MessageBox& box) {
+  if (g_sink) return g_sink->Show(box);
+  DialogSink dialog;
+  return dialog.Show(box);
+}
+
+MessageBox ComposeInformation(int16_t id) {
+  if (!Messages::Has(id)) return NotFound(QString::number(id));
+  return {Messages::Text(kTitle), Messages::Text(id), Icon::Information, Buttons::Ok};
+}
+
+MessageBox ComposeMessage(int16_t id, int16_t errorFlag) {
+  if (!Messages::Has(id)) return NotFound(QString::number(id));
+  return {Messages::Text(kTitle), Messages::Text(id), IconFor(errorFlag), Buttons::Ok};
+}
+
+MessageBox ComposeTwoMessages(int16_t id1, int16_t id2, int16_t errorFlag) {
+  if (!Messages::Has(id1) || !Messages::Has(id2)) return NotFound(Both(id1, id2));
+  return {Messages::Text(kTitle), Messages::Text(id1) + kBreak + Messages::Text(id2), IconFor(errorFlag),
+          Buttons::Ok};
+}
+
+MessageBox ComposeMessageWithText(int16_t id, const QString& text, int16_t errorFlag) {
+  if (!Messages::Has(id)) return NotFound(QString::number(id));
+  return {Messages::Text(kTitle), Messages::Text(id) + kBreak + text, IconFor(errorFlag), Buttons::Ok};
+}
+
+MessageBox ComposeMessageAroundText(int16_t id1, const QString& text, int16_t id2, int16_t errorFlag) {
+  if (!Messages::Has(id1) || !Messages::Has(id2)) return NotFound(Both(id1, id2));
+  return {Messages::Text(kTitle), Messages::Text(id1) + kBreak + text + kBreak + Messages::Text(id2),
+          IconFor(errorFlag), Buttons::Ok};
+}
+
+MessageBox ComposeTwoMessagesWithText(int16_t id1, int16_t id2, const QString& text, int16_t errorFlag) {
+  if (!Messages::Has(id1) || !Messages::Has(id2)) return NotFound(Both(id1, id2));
+  return {Messages::Text(kTitle), Messages::Text(id1) + kBreak + Messages::Text(id2) + kBreak + text,
+          IconFor(errorFlag), Buttons::Ok};
+}
+
+void ShowInformation(int16_t id) { Show(ComposeInformation(id)); }
+void ShowMessage(int16_t id, int16_t errorFlag) { Show(ComposeMessage(id, errorFlag)); }
+void ShowTwoMessages(int16_t id1, int16_t id2, int16_t errorFlag) { Show(ComposeTwoMessages(id1, id2, errorFlag)); }
+void ShowMessageWithText(int16_t id, const QString& text, int16_t errorFlag) {
+  Show(ComposeMessageWithText(id, text, errorFlag));
+}
+void ShowMessageAroundText(int16_t id1, const QString& text, int16_t id2, int16_t errorFlag) {
+  Show(ComposeMessageAroundText(id1, text, id2, errorFlag));
+}
+void ShowTwoMessagesWithText(int16_t id1, int16_t id2, const QString& text, int16_t errorFlag) {
+  Show(ComposeTwoMessagesWithText(id1, id2, text, errorFlag));
+}
+
+void SetStatusBox(StatusBox* box) { g_status = box; }
+
+void ShowStatus(int16_t code) {
+  if (!g_status) return;
+  if (code >= 1 && code <= 20) {
+    const Status& s = kStatus[code];
+    if (code != 1) g_status->SetTextColor(s.failure ? QColor(128, 0, 0) : QColor(0, 0, 0));
+    g_status->SetText(Messages::Text(s.message));
+    if (s.failure) g_status->Beep();
+  }
+  g_status->RepaintNow();
+}
+
+}  // namespace System

@@ -1,0 +1,70 @@
+// Message boxes and the status line, by message number.
+//
+// Every box goes through one MessageSink. The program's sink shows a modal
+// QMessageBox; tests install their own sink to answer or record each box, so
+// no modal box ever blocks an offscreen run.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace System {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct MessageBox {
+  QString title;
+  QString text;
+  Icon icon = Icon::Warning;
+  Buttons buttons = Buttons::Ok;
+};
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Shows the box and returns the user's answer once it is closed.
+  virtual Answer Show(const MessageBox& box) = 0;
+};
+
+// Installs `sink` for every following box; nullptr restores the program's
+// own (a modal QMessageBox). Returns the previous sink (nullptr for the default).
+MessageSink* SetMessageSink(MessageSink* sink);
+// Shows a box through the installed sink.
+Answer Show(const MessageBox& box);
+
+// The composed boxes: title message 3, parts joined by CR LF, error icon when
+// `errorFlag` is -1, else warning. A number without a text gives the
+// "Internal error" box naming it (both numbers for the two-number forms).
+MessageBox ComposeInformation(int16_t id);
+MessageBox ComposeMessage(int16_t id, int16_t errorFlag);
+MessageBox ComposeTwoMessages(int16_t id1, int16_t id2, int16_t errorFlag);
+MessageBox ComposeMessageWithText(int16_t id, const QString& text, int16_t errorFlag);
+MessageBox ComposeMessageAroundText(int16_t id1, const QString& text, int16_t id2, int16_t errorFlag);
+MessageBox ComposeTwoMessagesWithText(int16_t id1, int16_t id2, const QString& text, int16_t errorFlag);
+
+void ShowInformation(int16_t id);
+void ShowMessage(int16_t id, int16_t errorFlag);
+void ShowTwoMessages(int16_t id1, int16_t id2, int16_t errorFlag);
+void ShowMessageWithText(int16_t id, const QString& text, int16_t errorFlag);
+void ShowMessageAroundText(int16_t id1, const QString& text, int16_t id2, int16_t errorFlag);
+void ShowTwoMessagesWithText(int16_t id1, int16_t id2, const QString& text, int16_t errorFlag);
+
+// The status box of the main window (its txtLegend), as the status line sees it.
+class StatusBox {
+ public:
+  virtual ~StatusBox() = default;
+  virtual void SetText(const QString& text) = 0;
+  virtual void SetTextColor(const QColor& color) = 0;
+  virtual void RepaintNow() = 0;
+  virtual void Beep() = 0;
+};
+// The main window registers its status box; nullptr when it goes away.
+void SetStatusBox(StatusBox* box);
+// Writes status `code` (1..20) into the status box; any other code only repaints.
+void ShowStatus(int16_t code);
+
+}  // namespace System

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <set>
+
+#include "platform/registry/Registry.h"
+#include "settings/SettingTables.h"
+#include "settings/SettingText.h"
+#include "settings/StringTable.h"
+
+namespace reg = platform::registry;
+
+namespace {
+
+Param::SettingEnvironment TestEnvironment() {
+  Param::SettingEnvironment env;
+  env.localDate = QDate(2005, 1, 31);
+  env.localTime = QTime(21, 47, 33);
+  env.screenWidthTwips = 1024 * 15;
+  env.screenHeightTwips = 768 * 15;
+  env.firstCdrom = "/media/cdrom";
+  env.programData = "/nonexistent/kivra/data";
+  env.writableData = "/home/u/.local/share/kivra";
+  return env;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("kivra-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    Param::InitSettingTables(TestEnvironment());
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::filesystem::path root_;
+};
+
+TEST_F(SettingsTest, CatalogueHas569UniqueNamesAnd505ConfigFlags) {
+  int count = 0, flags = 0;
+  std::set<QString> names;
+  for (Param::Table t : Param::kWalkOrder) {
+    for (int i = 1; i <= Param::Count(t); ++i) {
+      ++count;
+      flags += Param::ConfigFileFlag(t, i);
+      names.insert(QString::fromUtf8(Param::Name(t, i)).toLower());
+    }
+  }
+  EXPECT_EQ(count, 569);
+  EXPECT_EQ(names.size(), 569u);
+  EXPECT_EQ(flags, 505);
+  EXPECT_STREQ(Param::Name(Param::Table::Integer, 1), "AC_a_sort");
+  EXPECT_STREQ(Param::Name(Param::Table::Long, Param::Thc_tracking_ra), "Thc_tracking_ra");
+}
+
+TEST_F(SettingsTest, ComputedDefaults) {
+  struct Case {
+    const char* name;
+    Param::Table table;
+    int index;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"main window left from a 1024 x 768 screen", Param::Table::Single, Param::Mainwin_left, "1920"},
+      {"main window top", Param::Table::Single, Param::Mainwin_top, "1440"},
+      {"main window width", Param::Table::Single, Param::Mainwin_width, "11520"},
+      {"main window height", Param::Table::Single, Param::Mainwin_height, "8640"},
+      {"picture left uses the height", Param::Table::Single, Param::Picture_left, "2304"},
+      {"picture top uses the width", Param::Table::Single, Param::Picture_top, "3072"},
+      {"tool window left", Param::Table::Single, Param::Find_left, "1536"},
+      {"background image left uses the height", Param::Table::Single, Param::Backimage_left, "1152"},
+      {"120 degrees in radians", Param::Table::Single, Param::Global_field_value, "2.09439510239333"},
+      {"clock day", Param::Table::Integer, Param::Date_day, "31"},
+      {"clock minutes", Param::Table::Integer, Param::Date_minutes, "47"},
+      {"clock seconds are 0", Param::Table::Integer, Param::Date_seconds, "0"},
+      {"USNO on the disc", Param::Table::Text, Param::Usno_path, "/media/cdrom/Usno"},
+      {"USNO alternative is the disc alone", Param::Table::Text, Param::Usno_path_alt, "/media/cdrom"},
+      {"Tycho-2 file", Param::Table::Text, Param::Tycho2_path, "/media/cdrom/Tycho-2/Tycho-2.dat"},
+      {"catalogue folder is the data folder", Param::Table::Text, Param::Catalog_path, "/nonexistent/kivra/data"},
+      {"user images are written", Param::Table::Text, Param::User_images_path,
+       "/home/u/.local/share/kivra/User Images"},
+      {"no drive D: for the update output", Param::Table::Text, Param::Oe_out_dir,
+       "/home/u/.local/share/kivra/orbital-elements"},
+      {"BdL without helvo.b98", Param::Table::Integer, Param::Solsys_planetary_pos, "0"},
+      {"catalogue default", Param::Table::Text, Param::Automag_deepsky, "12,13,14,15"},
+      {"star database", Param::Table::Integer, Param::Star_database, "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Param::DefaultText(c.table, c.index), QString(c.expected)) << c.name;
+}
+
+TEST_F(SettingsTest, Slp98IsTheDefaultWhenItsFileIsThere) {
+  std::filesystem::create_directories(root_);
+  std::ofstream(root_ / "HELVO.B98") << "x";
+  auto env = TestEnvironment();
+  env.programData = root_;
+  Param::InitSettingTables(env);
+  EXPECT_EQ(Param::DefaultText(Param::Table::Integer, Param::Solsys_planetary_pos), "1");
+}
+
+TEST(SettingText, Conversions) {
+  struct IntCase {
+    const char* text;
+    std::optional<int16_t> expected;
+  };
+  const IntCase ints[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {" 7 ", 7}, {"2,5", 2}, {"40000", std::nullopt},
+                          {"-32768", -32768}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.2.3", std::nullopt}};
+  for (const auto& c : ints) EXPECT_EQ(Param::TextToInteger(c.text), c.expected) << c.text;
+  EXPECT_EQ(Param::TextToLong("40000"), 40000);
+  EXPECT_FALSE(Param::TextToSingle("1e39").has_value());
+  EXPECT_FLOAT_EQ(*Param::TextToSingle("0,3"), 0.3f);
+
+  struct TextCase {
+    double value;
+    bool single;
+    const char* expected;
+  };
+  const TextCase texts[] = {{15, true, "15"},           {0, true, "0"},
+                            {0.3, true, "0.3"},         {1.0 / 3, true, "0.3333333"},
+                            {1.0 / 3, false, "0.333333333333333"}, {1e20, true, "1E+20"},
+                            {0.00001, true, "1E-05"},   {-2304, true, "-2304"},
+                            {6.28318530718 / 3, false, "2.09439510239333"}};
+  for (const auto& c : texts) {
+    std::string got = c.single ? Param::SingleToText(static_cast<float>(c.value)) : Param::DoubleToText(c.value);
+    EXPECT_EQ(got, c.expected) << c.value;
+  }
+}
+
+TEST(SettingText, CommaLocaleStillWritesAPoint) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+  EXPECT_EQ(Param::SingleToText(0.5f), "0.5");
+  EXPECT_EQ(Param::DoubleToText(2.25), "2.25");
+  EXPECT_EQ(Param::TextToDouble("2.25"), 2.25);
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST_F(SettingsTest, RegistryRoundTripKeepsLongValuesAndSkipsBadOnes) {
+  reg::Store store(root_);
+  const QString key = Param::SettingsKeyPath();
+  EXPECT_EQ(key, "Software\\Kivra\\Kivra pour Windows\\2.0");
+
+  // First start: no key, defaults everywhere.
+  Param::LoadSettingsFromRegistry(store, key);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Zoom_factor), 0.5f);
+
+  const QString colours = QString("16777215,").repeated(40).left(400);
+  Param::Txt(Param::Color_preferences) = colours;
+  Param::Int(Param::Display_stars) = 0;
+  Param::Dbl(Param::Latitude_s) = 24.5;
+  Param::Txt(Param::Ac_imp_a_ftp_password) = "secret";
+  ASSERT_TRUE(Param::SaveSettingsToRegistry(store, key));
+  EXPECT_EQ(store.Values(reg::Hive::LocalMachine, key.toStdString()).size(), 567u);
+  EXPECT_FALSE(store.QueryValue(reg::Hive::LocalMachine, key.toStdString(), "Ac_imp_a_ftp_password"));
+
+  // Another type, a value that does not convert, a name in another case.
+  store.SetValues(reg::Hive::LocalMachine, key.toStdString(),
+                  {{"Zoom_factor", reg::kTypeDword, std::string("\x02\0\0\0", 4)},
+                   {"Altitude", reg::kTypeString, "high"},
+                   {"MAP_FIELD", reg::kTypeString, "0"}});
+  Param::ApplyDefaults();
+  Param::LoadSettingsFromRegistry(store, key);
+  EXPECT_EQ(Param::Txt(Param::Color_preferences), colours);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+  EXPECT_DOUBLE_EQ(Param::Dbl(Param::Latitude_s), 24.5);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Zoom_factor), 0.5f);
+  EXPECT_EQ(Param::Int(Param::Altitude), 24);
+  EXPECT_EQ(Param::Int(Param::Map_field), 0);
+  EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), "secret");
+}
+
+TEST(StringTable, TextsAndFallback) {
+  EXPECT_GT(Messages::Count(), 2000);
+  EXPECT_EQ(Messages::Text(3), "Kivra for Windows");
+  EXPECT_EQ(Messages::Text(5), "Ready");
+  EXPECT_EQ(Messages::Text(420), "Too many pre-defined locations in locations file.\nMaximum is 512.");
+  EXPECT_EQ(Messages::Text(2002), "Antlia,Ant,Antilae,Air Pump");
+  EXPECT_EQ(Messages::Text(248), "English");
+  EXPECT_FALSE(Messages::Has(9999));
+  EXPECT_EQ(Messages::Text(9999), "Message ID not found: 9999");
+  for (int n : {117, 913, 981, int{Messages::kPathTooLongForLibrary}}) EXPECT_TRUE(Messages::Has(n)) << n;
+}
+
+TEST(Param, CutAtNul) {
+  EXPECT_EQ(Param::CutAtNul("abc"), "abc");
+  EXPECT_EQ(Param::CutAtNul(QString(QChar(u'\0')) + "abc"), "");
+  EXPECT_EQ(Param::CutAtNul(QString("ab") + QChar(u'\0') + "c"), "ab");
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "settings/SiteDate.h"
+
+namespace {
+
+// Gregorian month lengths, for the tests only (the program uses the library's).
+int GregorianDays(int month, int year) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+TEST(DateStepping, OneStepOfEachUnitEndsInRange) {
+  struct Case {
+    const char* name;
+    SiteDate::DateFields from;
+    int increment;
+    bool forward;
+    SiteDate::DateFields expected;
+  };
+  // Expected values from the calendar (and the carrying rule for month steps).
+  const Case cases[] = {
+      {"day back over the year", {1, 1, 2005, 0, 0, 0}, 3, false, {31, 12, 2004, 0, 0, 0}},
+      {"month forward over the year", {15, 12, 2004, 0, 0, 0}, 6, true, {15, 1, 2005, 0, 0, 0}},
+      {"month back over the year", {15, 1, 2005, 0, 0, 0}, 6, false, {15, 12, 2004, 0, 0, 0}},
+      {"31 January + 1 month carries into March", {31, 1, 2005, 0, 0, 0}, 6, true, {3, 3, 2005, 0, 0, 0}},
+      {"31 March - 1 month carries into March", {31, 3, 2005, 0, 0, 0}, 6, false, {3, 3, 2005, 0, 0, 0}},
+      {"29 February + 1 year", {29, 2, 2004, 0, 0, 0}, 7, true, {1, 3, 2005, 0, 0, 0}},
+      {"second forward over the year", {31, 12, 2004, 23, 59, 59}, 0, true, {1, 1, 2005, 0, 0, 0}},
+      {"sidereal day forward", {10, 5, 2005, 12, 0, 0}, 4, true, {11, 5, 2005, 11, 56, 4}},
+      {"sidereal day back", {1, 5, 2005, 0, 0, 0}, 4, false, {30, 4, 2005, 0, 3, 56}},
+      {"week forward", {28, 2, 2005, 6, 0, 0}, 5, true, {7, 3, 2005, 6, 0, 0}},
+      {"unknown increment only normalises", {10, 5, 2005, 12, 30, 15}, 9, true, {10, 5, 2005, 12, 30, 15}},
+  };
+  for (const auto& c : cases) {
+    SiteDate::DateFields d = c.from;
+    SiteDate::StepDate(d, c.increment, c.forward, GregorianDays);
+    EXPECT_EQ(d.day, c.expected.day) << c.name;
+    EXPECT_EQ(d.month, c.expected.month) << c.name;
+    EXPECT_EQ(d.year, c.expected.year) << c.name;
+    EXPECT_EQ(d.hours, c.expected.hours) << c.name;
+    EXPECT_EQ(d.minutes, c.expected.minutes) << c.name;
+    EXPECT_DOUBLE_EQ(d.seconds, c.expected.seconds) << c.name;
+  }
+}
+
+TEST(SiteCaption, UserDefinedSite) {
+  EXPECT_EQ(SiteDate::UserSiteCaption(1, 2, 23, 0, 0, 48, 50, 24),
+            QString::fromUtf8("-2\u00B023'0\" / +48\u00B050'24\""));
+  EXPECT_EQ(SiteDate::UserSiteCaption(0, 71, 5, 12.5, 1, 33, 0, 0.25),
+            QString::fromUtf8("+71\u00B05'12.5\" / -33\u00B00'0.25\""));
+}
+
+TEST(PredefinedSites, LinesAndLimits) {
+  const QByteArray file =
+      "# name, region, latitude, longitude, altitude, zone\r\n"
+      "Paris, France, 48\xB0" "50'24\"N, 2\xB0" "20'14\"E, 35, GMT+1\r\n"
+      "\r\n"
+      " # not a comment\r\n"
+      "Low, Case, 10\xB0" "0'0\"n, 2\xB0" "0'0\"E, 0, UTC-5\r\n"
+      "Comma, In, Name, 10\xB0" "0'0\"N, 2\xB0" "0'0\"E, 0, UTC-5\r\n"
+      "Quito, Ecuador, 0\xB0" "13'24.5\"S, 78\xB0" "31'0\"W, 2850, UTC-5\r\n"
+      "Far, Away, 1\xB0" "0'0\"N, 1\xB0" "0'0\"E, 0, +10\r\n"
+      "Short, Zone, 1\xB0" "0'0\"N, 1\xB0" "0'0\"E, 0, +1\r\n"
+      "After, Stop, 1\xB0" "0'0\"N, 1\xB0" "0'0\"E, 0, UTC+2\r\n";
+  SiteDate::SiteFileResult r = SiteDate::ParsePredefinedSites(file);
+  ASSERT_EQ(r.sites.size(), 3u);
+  EXPECT_EQ(r.sites[0].name, "Paris");
+  EXPECT_EQ(r.sites[0].region, "France");
+  EXPECT_EQ(r.sites[0].northFlag, -1);
+  EXPECT_EQ(r.sites[0].eastFlag, -1);
+  EXPECT_DOUBLE_EQ(r.sites[0].timeZone, 1.0);
+  EXPECT_DOUBLE_EQ(r.sites[1].latitudeSeconds, 24.5);
+  EXPECT_EQ(r.sites[1].northFlag, 0);
+  EXPECT_EQ(r.sites[1].eastFlag, 0);
+  EXPECT_EQ(r.sites[1].altitude, 2850);
+  EXPECT_DOUBLE_EQ(r.sites[1].timeZone, -5.0);
+  EXPECT_DOUBLE_EQ(r.sites[2].timeZone, 0.0);  // "+10": nothing left after three characters
+  // Empty line 3, blank-then-# line 4, lower-case n line 5, seven fields line 6,
+  // then "+1" (shorter than three characters) stops the reading at line 9.
+  ASSERT_EQ(r.problems.size(), 5u);
+  const int lines[] = {3, 4, 5, 6, 9};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(r.problems[i].message, 421);
+    EXPECT_EQ(r.problems[i].line, lines[i]);
+  }
+}
+
+TEST(PredefinedSites, AtMost512) {
+  QByteArray file;
+  for (int i = 0; i < 600; ++i) file += "S, R, 1\xB0" "0'0\"N, 1\xB0" "0'0\"E, 0, UTC+0\n";
+  SiteDate::SiteFileResult r = SiteDate::ParsePredefinedSites(file);
+  EXPECT_EQ(r.sites.size(), 512u);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].message, 420);
+  EXPECT_TRUE(SiteDate::ParsePredefinedSites("# only\n# comments\n").sites.empty());
+  EXPECT_TRUE(SiteDate::ParsePredefinedSites("# only\n# comments\n").problems.empty());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "platform/registry/Registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace reg = platform::registry;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("kivra-reg-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::filesystem::path root_;
+  const std::string key_ = "Software\\Kivra\\Kivra pour Windows\\2.0";
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(RegistryTest, ValuesRoundTripAndNamesIgnoreCase) {
+  reg::Store store(root_);
+  EXPECT_FALSE(store.KeyExists(reg::Hive::LocalMachine, key_));
+  std::string long_value(400, 'x');
+  ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, key_,
+                            {{"Display_stars", reg::kTypeString, "1"}, {"Color_preferences", reg::kTypeString, long_value}}),
+            reg::Status::Ok);
+  auto v = store.QueryValue(reg::Hive::LocalMachine, "software\\KIVRA\\kivra pour windows\\2.0", "DISPLAY_STARS");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->data, "1");
+  EXPECT_EQ(v->name, "Display_stars");
+  EXPECT_EQ(store.QueryValue(reg::Hive::LocalMachine, key_, "Color_preferences")->data, long_value);
+  // Replacing by another case keeps one value and its first name.
+  ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"display_STARS", reg::kTypeString, "0"}), reg::Status::Ok);
+  auto all = store.Values(reg::Hive::LocalMachine, key_);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].name, "Display_stars");
+  EXPECT_EQ(all[0].data, "0");
+  // The other hive is separate.
+  EXPECT_FALSE(store.KeyExists(reg::Hive::ClassesRoot, key_));
+}
+
+TEST_F(RegistryTest, FilesAreReadableByTheUserOnly) {
+  reg::Store store(root_);
+  ASSERT_EQ(store.CreateKey(reg::Hive::LocalMachine, key_), reg::Status::Ok);
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ / "HKEY_LOCAL_MACHINE.hive").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+  ASSERT_EQ(::stat(root_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesOnlyTheLastKey) {
+  reg::Store store(root_);
+  ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"A", reg::kTypeString, "1"}), reg::Status::Ok);
+  EXPECT_EQ(store.DeleteKey(reg::Hive::LocalMachine, "Software\\Kivra"), reg::Status::HasSubkeys);
+  EXPECT_EQ(store.DeleteKey(reg::Hive::LocalMachine, key_), reg::Status::Ok);
+  EXPECT_FALSE(store.KeyExists(reg::Hive::LocalMachine, key_));
+  EXPECT_TRUE(store.KeyExists(reg::Hive::LocalMachine, "Software\\Kivra\\Kivra pour Windows"));
+  EXPECT_EQ(store.DeleteKey(reg::Hive::LocalMachine, key_), reg::Status::NotFound);
+}
+
+TEST_F(RegistryTest, SavedKeyRestoresByteIdentical) {
+  reg::Store store(root_);
+  ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, key_,
+                            {{"A", reg::kTypeString, "1"}, {"B", reg::kTypeDword, std::string("\x01\0\0\0", 4)}}),
+            reg::Status::Ok);
+  const auto file = root_ / "kivra.rpf";
+  ASSERT_EQ(store.SaveKey(reg::Hive::LocalMachine, key_, file), reg::Status::Ok);
+  const std::string before = ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive");
+  ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, key_, {{"A", reg::kTypeString, "2"}, {"C", reg::kTypeString, "x"}}),
+            reg::Status::Ok);
+  ASSERT_EQ(store.RestoreKey(reg::Hive::LocalMachine, key_, file), reg::Status::Ok);
+  EXPECT_EQ(ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive"), before);
+}
+
+TEST_F(RegistryTest, DamagedOrForeignSavedKeyIsRefusedAndKeyUntouched) {
+  reg::Store store(root_);
+  ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"A", reg::kTypeString, "1"}), reg::Status::Ok);
+  const auto file = root_ / "kivra.rpf";
+  ASSERT_EQ(store.SaveKey(reg::Hive::LocalMachine, key_, file), reg::Status::Ok);
+  const std::string good = ReadAll(file);
+  ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"A", reg::kTypeString, "changed"}), reg::Status::Ok);
+  const std::string hive = ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive");
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x20;
+  const Case cases[] = {
+      {"one byte changed", flipped},
+      {"cut short", good.substr(0, good.size() - 3)},
+      {"empty", ""},
+      {"not ours", "regf\0\0\0\0 Windows hive bytes"},
+      {"trailing bytes", good + "x"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(store.RestoreKey(reg::Hive::LocalMachine, key_, file), reg::Status::BadFile) << c.name;
+    EXPECT_EQ(ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive"), hive) << c.name;
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(store.RestoreKey(reg::Hive::LocalMachine, key_, file), reg::Status::NotFound);
+}
+
+TEST_F(RegistryTest, DamagedHiveIsNeverOverwritten) {
+  reg::Store store(root_);
+  std::filesystem::create_directories(root_);
+  std::ofstream(root_ / "HKEY_LOCAL_MACHINE.hive", std::ios::binary) << "garbage";
+  EXPECT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"A", reg::kTypeString, "1"}), reg::Status::BadFile);
+  EXPECT_EQ(ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive"), "garbage");
+}
+
+TEST(RegistryFormat, Crc32OfKnownText) {
+  // The standard check value of CRC-32/ISO-HDLC.
+  EXPECT_EQ(reg::Crc32("123456789"), 0xCBF43926u);
+}
+
+}  // namespace

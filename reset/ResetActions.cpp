@@ -1,0 +1,56 @@
+#include "ResetActions.h"
+
+namespace Reset {
+
+namespace reg = platform::registry;
+
+Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder) {
+  Outcome out;
+  if (store.DeleteKey(reg::Hive::LocalMachine, kKeyPath) == reg::Status::Ok) {
+    out.succeeded = true;
+    out.boxes.push_back({QStringLiteral("Reinitialization"),
+                         QStringLiteral("Reinitialization has succeeded.\r\n"
+                                        "You can launch again Kivra for Windows.\r\n"
+                                        "If the problem is not solved, delete the files\r\n"
+                                        "\"helvo.ac\" and \"helvo.ref\" in the data folder of Kivraw:\r\n") +
+                             QString::fromStdString(dataFolder.string()),
+                         BoxIcon::Information});
+  } else {
+    out.boxes.push_back(
+        {QStringLiteral("Réinitialization"), QStringLiteral("Reinitialization has failed."), BoxIcon::Error});
+  }
+  return out;
+}
+
+Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFolder) {
+  Outcome out;
+  const std::filesystem::path file = dataFolder / kRestorePointName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    out.boxes.push_back({QStringLiteral("Error"),
+                         QStringLiteral("The file of the Restore Point has not been found.\r\n"
+                                        "This file must be created from Kivra for Windows."),
+                         BoxIcon::Error});
+    return out;
+  }
+  switch (store.RestoreKey(reg::Hive::LocalMachine, kKeyPath, file)) {
+    case reg::Status::Ok:
+      out.succeeded = true;
+      out.boxes.push_back({QStringLiteral("Point de restauration"),
+                           QStringLiteral("Restoration successful.\r\nYou can launch Kivra for Windows."),
+                           BoxIcon::Information});
+      return out;
+    case reg::Status::BadFile:
+      out.boxes.push_back({QStringLiteral("Error"),
+                           QStringLiteral("The Restore Point file is damaged or was not written by Kivra:\r\n") +
+                               QString::fromStdString(file.string()) +
+                               QStringLiteral("\r\nThe configuration has not been changed."),
+                           BoxIcon::Error});
+      return out;
+    default:
+      out.boxes.push_back({QStringLiteral("Error"), QStringLiteral("Error while restoring."), BoxIcon::Error});
+      return out;
+  }
+}
+
+}  // namespace Reset

@@ -1,0 +1,63 @@
+#include "frmReset.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+}
+
+void ShowDialog(const Reset::Box& box) {
+  QMessageBox dialog(box.icon == Reset::BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information, box.title,
+                     box.text, QMessageBox::Ok);
+  dialog.exec();
+}
+
+}  // namespace
+
+frmReset::frmReset(platform::registry::Store& store, std::filesystem::path dataFolder, BoxShower showBox,
+                   QWidget* parent)
+    : QDialog(parent), store_(store), dataFolder_(std::move(dataFolder)), showBox_(std::move(showBox)) {
+  if (!showBox_) showBox_ = ShowDialog;
+  setObjectName("frmReset");
+  setWindowTitle("Kivra for Windows Configuration");
+  setFixedSize(4245 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
+
+  QFont bold = font();
+  bold.setBold(true);
+  cmdDeleteKey_ = new QPushButton("Reinitialize Kivra for Windows Version 2.0 current configuration", this);
+  cmdDeleteKey_->setObjectName("cmdDeleteKey");
+  cmdDeleteKey_->setFont(bold);
+  cmdDeleteKey_->setGeometry(Twips(480, 120, 3255, 855));
+  cmdRestorePoint_ = new QPushButton("Restore the valid configuration saved when creating the Restore Point", this);
+  cmdRestorePoint_->setObjectName("cmdRestorePoint");
+  cmdRestorePoint_->setFont(bold);
+  cmdRestorePoint_->setGeometry(Twips(480, 1080, 3255, 855));
+  cmdQuit_ = new QPushButton("Exit", this);
+  cmdQuit_->setObjectName("cmdQuit");
+  cmdQuit_->setGeometry(Twips(1440, 2040, 1335, 495));
+  auto* lblVersion = new QLabel("Version 2.0", this);
+  lblVersion->setObjectName("lblVersion");
+  lblVersion->setAlignment(Qt::AlignCenter);
+  lblVersion->setGeometry(Twips(120, 2160, 1095, 255));
+
+  connect(cmdDeleteKey_, &QPushButton::clicked, this, &frmReset::cmdDeleteKey_Click);
+  connect(cmdRestorePoint_, &QPushButton::clicked, this, &frmReset::cmdRestorePoint_Click);
+  connect(cmdQuit_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmReset::ShowBoxes(const Reset::Outcome& outcome) {
+  for (const auto& box : outcome.boxes) showBox_(box);
+}
+
+void frmReset::cmdDeleteKey_Click() {
+  ShowBoxes(Reset::EraseSettings(store_, dataFolder_));
+  accept();  // an erase always ends the program
+}
+
+void frmReset::cmdRestorePoint_Click() { ShowBoxes(Reset::RestoreSettings(store_, dataFolder_)); }

@@ -1,0 +1,46 @@
+// convert-catalogs: writes the program's catalogue files from the
+// normalised records of tools/sources (run by tools/make-default-data).
+//   convert-catalogs stars     stars.tsv    FOLDER
+//   convert-catalogs milkyway  milkyway.tsv FOLDER
+//   convert-catalogs bounds    bounds.tsv   FOLDER
+//   convert-catalogs --can KIND   exit status 0 when KIND can be written
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "convert.h"
+
+namespace {
+bool Supported(const std::string& what) {
+  return what == "stars" || what == "milkyway" || what == "bounds";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--can") return Supported(argv[2]) ? 0 : 1;
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s stars|milkyway|bounds INPUT.tsv FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string what = argv[1], input = argv[2], folder = argv[3];
+  try {
+    if (what == "stars") {
+      const auto c = convert::ConvertStars(input, folder);
+      std::printf("helvo.s00..s23: %d SAO stars (%d without a spectral type); helvo.sao: %d records, %d named\n",
+                  c.stars, c.unknownSpectrum, c.infoRecords, c.named);
+    } else if (what == "milkyway") {
+      const auto c = convert::ConvertMilkyWay(input, folder);
+      std::printf("helvo.mkw: %d contours, %d points\n", c.parts, c.vertices);
+    } else if (what == "bounds") {
+      const auto c = convert::ConvertBoundaries(input, folder);
+      std::printf("helvo.bnd: %d constellations, %d vertices\n", c.parts, c.vertices);
+    } else {
+      std::fprintf(stderr, "unknown conversion: %s\n", what.c_str());
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], input.c_str(), e.what());
+    return 1;
+  }
+  return 0;
+}
