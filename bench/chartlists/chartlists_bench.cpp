@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -65,6 +66,14 @@ const std::string& Folder() {
     outline.push_back({writers::kContourEnd, 0});
     if (!writers::WriteFileAtomic(path + "/helvo.mkw", writers::MilkyWayBytes(outline))) std::abort();
     std::printf("fixture: %d stars in %s\n", kStars, path.c_str());
+    // The fixture is never kept: it goes when the run ends.
+    // (A plain buffer: the handler runs after this string is destroyed.)
+    static char removeAtExit[4096];
+    std::snprintf(removeAtExit, sizeof removeAtExit, "%s", path.c_str());
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(removeAtExit, ignored);
+    });
     return path;
   }();
   return folder;
