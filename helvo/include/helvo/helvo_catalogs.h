@@ -25,7 +25,10 @@ extern "C" {
 
 #pragma pack(push, 1)
 
-/* One planner result (92 bytes). */
+/* One planner result (92 bytes); the user-catalogue header declares the
+ * same record under the same guard. */
+#ifndef HELVO_PLANNER_ENTRY_DEFINED
+#define HELVO_PLANNER_ENTRY_DEFINED
 typedef struct PlannerEntry {
   float ra;          /* radians */
   float dec;         /* radians */
@@ -37,6 +40,7 @@ typedef struct PlannerEntry {
   float magnitude;   /* 1000 when not known */
   float size;        /* arcminutes (major axis or diameter); -1000 when not known */
 } PlannerEntry;
+#endif
 
 /* The planner's deep-sky request (232 bytes). Bounds of -1000 or less (size,
  * azimuth, altitude, zone centre) or 1000 or more (magnitudes) are absent. */
