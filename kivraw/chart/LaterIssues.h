@@ -39,6 +39,12 @@ void DrawExtendedObject(const Draw::Canvas& canvas, const QString& name, QRgb ou
                         QRgb background, const QString& label);
 }  // namespace ExtObj
 
+namespace CatalogCheck {
+// ReportCatalogFileErrors: false while the start-up check found the
+// catalogue folder missing, so that unreadable SAO zone files stay silent.
+bool ReportCatalogFileErrors();
+}  // namespace CatalogCheck
+
 namespace Telescope {
 // Calls `draw` for each reference star of the telescope alignment (RA, Dec
 // radians, name). None until telescope control exists.
