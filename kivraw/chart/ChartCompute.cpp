@@ -18,6 +18,7 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace Global {
 namespace {
@@ -35,17 +36,6 @@ std::string ToLibraryText(const QString& text) {
 QString FromLibraryText(const char* field, size_t capacity) {
   const size_t length = strnlen(field, capacity);
   return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(field, length)));
-}
-
-// Copies `text` into a fixed field of `capacity` bytes with its terminator.
-// A text that does not fit is refused rather than cut: a cut path would name
-// another file.
-bool CopyField(const QString& text, char* field, size_t capacity) {
-  std::memset(field, 0, capacity);
-  const std::string bytes = ToLibraryText(text);
-  if (bytes.size() + 1 > capacity) return false;
-  std::memcpy(field, bytes.data(), bytes.size());
-  return true;
 }
 
 // Message texts are shown to the user by the library's disc prompts; a text
@@ -238,7 +228,7 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
       {program + QStringLiteral("/helvo.ucl"), params.userCatalogueList},
   };
   for (const PathField& p : paths) {
-    if (!CopyField(p.text, p.field, 128)) {
+    if (!Util::CopyToField(p.text, p.field, 128)) {
       if (failedPath) *failedPath = p.text;
       return false;
     }
