@@ -1,0 +1,72 @@
+// The chart computation: the current view and settings turned into the chart
+// lists through the library, then the picture mapping, legend and repaint.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "chart/ChartHost.h"
+#include "helvo/helvo_records.h"
+
+namespace Global {
+
+// The library's chart computation (ComputeObjectsPositions), replaceable so
+// that tests can drive the growth and failure paths with a fake.
+using ComputeObjectsPositionsFn =
+    std::function<int16_t(ChartParameters* params, double siderealTime, double epoch,
+                          const ObservingSite* site, DrawnObject* objects, double* grid,
+                          double* constellations, double* horizon, double* milkyWay)>;
+// Installs `fn` for the following computations; an empty function restores
+// the library. Returns nothing: tests restore with an empty function.
+void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn);
+
+// At most this many library calls per computation (the first and ten growths).
+constexpr int kMaxComputeCalls = 11;
+
+// What the last ComputeChartObjects did, for tests and the benchmark.
+struct ComputeReport {
+  int calls = 0;              // library calls made
+  int16_t result = 0;         // result of the last call
+  int16_t messageNumber = 0;  // its message number (-1 none)
+};
+const ComputeReport& LastComputeReport();
+
+// The full recomputation. flag -1: the date or the data changed (a horizon
+// view is first re-centred on the stored Az and Alt); 0 after a change of
+// view. Then ComputeChartObjects, ComputeChartScale with picMap's size,
+// ShowLegendCoordinates and InvalidateChart.
+void RecomputeChart(int16_t flag);
+
+// Fills ChartParameters from the settings and the view, calls the library
+// with list growth, reports failures, copies the counts, records the field
+// history, places the constellation names and brings the solar system and
+// the asteroids and comets up to date.
+void ComputeChartObjects();
+
+// Builds the request record of a computation (everything but the list
+// capacities and the limits, which ComputeChartObjects adds). Sets
+// SaoFallback. Returns false, with `failedPath` set, when a path does not
+// fit its fixed field (message 5900 is then shown by the caller).
+bool FillChartParameters(ChartParameters& params, QString* failedPath);
+
+// The star catalogue switches for Star_database `database` and field F
+// (radians, single precision): sets exactly one of saoOn, gscOn, usnoOn,
+// tycho2On, ucac1On, ucac2On and returns true when SAO was used in place of
+// the chosen catalogue.
+bool ChooseStarCatalogue(ChartParameters& params, int16_t database, float field);
+
+// The decimal year of a UT chart date: year + (month - 1) / 12 + day / days in year.
+double ChartEpoch(const ChartDate& date);
+
+// Maps the chart plane onto a picture of W x H twips (ChartScale).
+void ComputeChartScale(float width, float height);
+
+// Forgets every inverting marker and asks the main window to repaint.
+void InvalidateChart();
+
+// The legend texts of the current view settings.
+LegendTexts BuildLegendTexts();
+// Writes BuildLegendTexts into the main window's legend.
+void ShowLegendCoordinates();
+
+}  // namespace Global

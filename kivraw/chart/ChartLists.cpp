@@ -1,0 +1,30 @@
+#include "chart/ChartLists.h"
+
+namespace Global {
+namespace {
+
+void Allocate(PointList& list, const ListGrowth& growth) {
+  list.capacity = growth.startCapacity;
+  list.values.assign(static_cast<size_t>(list.capacity), 0.0);
+  list.count = 0;
+}
+
+}  // namespace
+
+void AllocateChartLists() {
+  ChartObjectList.capacity = kObjectGrowth.startCapacity;
+  ChartObjectList.items.assign(static_cast<size_t>(ChartObjectList.capacity), DrawnObject{});
+  ChartObjectList.count = 0;
+  Allocate(GridPointList, kGridGrowth);
+  Allocate(ConstellationPointList, kConstellationGrowth);
+  Allocate(HorizonPointList, kHorizonGrowth);
+  Allocate(MilkyWayPointList, kMilkyWayGrowth);
+}
+
+int16_t GrownCapacity(int16_t capacity, const ListGrowth& growth, int32_t limit) {
+  const int32_t grown = static_cast<int32_t>(capacity) + growth.step;
+  if (grown >= limit) return 0;
+  return static_cast<int16_t>(grown);
+}
+
+}  // namespace Global

@@ -1,0 +1,24 @@
+// Object labels: the text written beside an object and the limits that pick
+// the objects which get one (about Max_labels_value of them).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "helvo/helvo_records.h"
+
+namespace Info {
+
+// 1 when the program's texts are English (message 248 reads "English"): the
+// language of the constellation genitives.
+inline int16_t StringTableIsEnglish = 1;
+
+// The label of a chart object: an SAO star's proper name, Bayer or
+// Flamsteed designation, "M 31" for a Messier object, else its designation.
+QString ObjectLabelText(const DrawnObject& object);
+// Stars of this size class and larger get labels; picture of W x H twips.
+int16_t StarLabelLimit(float widthTwips, float heightTwips);
+// Deep-sky objects up to this magnitude get labels.
+float DeepSkyLabelLimit(float widthTwips, float heightTwips);
+
+}  // namespace Info
