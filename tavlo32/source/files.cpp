@@ -1,0 +1,114 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavlo {
+
+bool PathFits(const char* field) {
+  if (field == nullptr) return false;
+  const size_t length = strnlen(field, TavloPathCapacity);
+  return length > 0 && length < TavloPathCapacity;
+}
+
+size_t PixelCount(int width, int height) {
+  if (width < 1 || height < 1) return 0;
+  return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+bool OutOpen(OutFile* out, const char* path) {
+  out->file = nullptr;
+  out->finalPath[0] = '\0';
+  out->tempPath[0] = '\0';
+  if (path == nullptr) return false;
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= kMaxOutPath) return false;
+  std::memcpy(out->finalPath, path, length + 1);
+
+  // The temporary file sits in the target's folder so that the rename stays
+  // on one file system.
+  const char* slash = std::strrchr(path, '/');
+  const size_t folderLength = slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
+  static const char kPattern[] = ".tavlo-XXXXXX";
+  std::memcpy(out->tempPath, path, folderLength);
+  std::memcpy(out->tempPath + folderLength, kPattern, sizeof kPattern);
+
+  const int fd = mkstemp(out->tempPath);
+  if (fd < 0) {
+    out->tempPath[0] = '\0';
+    return false;
+  }
+  // mkstemp creates 0600; an image file gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  out->file = fdopen(fd, "wb");
+  if (out->file == nullptr) {
+    close(fd);
+    unlink(out->tempPath);
+    out->tempPath[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool OutWrite(OutFile* out, const void* data, size_t size) {
+  if (out->file == nullptr) return false;
+  if (size == 0) return true;
+  return std::fwrite(data, 1, size, out->file) == size;
+}
+
+bool OutCommit(OutFile* out) {
+  if (out->file == nullptr) return false;
+  bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file);
+  ok = (std::fclose(out->file) == 0) && ok;
+  out->file = nullptr;
+  if (ok) ok = std::rename(out->tempPath, out->finalPath) == 0;
+  if (!ok) unlink(out->tempPath);
+  out->tempPath[0] = '\0';
+  return ok;
+}
+
+void OutDiscard(OutFile* out) {
+  if (out->file != nullptr) {
+    std::fclose(out->file);
+    out->file = nullptr;
+  }
+  if (out->tempPath[0] != '\0') {
+    unlink(out->tempPath);
+    out->tempPath[0] = '\0';
+  }
+}
+
+bool WritePixels(OutFile* out, const int16_t* pixels, size_t count) {
+  unsigned char chunk[8192];
+  size_t done = 0;
+  while (done < count) {
+    const size_t n = std::min(count - done, sizeof chunk / 2);
+    for (size_t i = 0; i < n; ++i) PutI16(chunk + 2 * i, pixels[done + i]);
+    if (!OutWrite(out, chunk, 2 * n)) return false;
+    done += n;
+  }
+  return true;
+}
+
+size_t ReadPixels(FILE* file, int16_t* pixels, size_t count) {
+  unsigned char chunk[8192];
+  size_t done = 0;
+  while (done < count) {
+    const size_t want = std::min(count - done, sizeof chunk / 2);
+    const size_t got = std::fread(chunk, 1, 2 * want, file);
+    const size_t values = got / 2;
+    for (size_t i = 0; i < values; ++i) pixels[done + i] = GetI16(chunk + 2 * i);
+    done += values;
+    if (got != 2 * want) break;
+  }
+  return done;
+}
+
+}  // namespace tavlo

@@ -1,0 +1,228 @@
+// FITS to PIC conversion and the FITS header dump, through CFITSIO.
+#include "fits.h"
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "files.h"
+#include "pic.h"
+#include "tavlo32.h"
+
+namespace tavlo {
+namespace {
+
+constexpr int16_t kFailed = -1;
+// Pixels are read through one fixed buffer of this many values.
+constexpr long kChunk = 1000;
+// The PIC header holds 16-bit sizes.
+constexpr long kMaxAxis = 32767;
+
+// Opens the file as a plain disk file: a path is a name, never CFITSIO's
+// extended syntax (filters, row selections, URLs, other drivers).
+// Compressed (.gz) files are still read.
+fitsfile* OpenFits(const char* path, int* status) {
+  fitsfile* file = nullptr;
+  *status = 0;
+  ffdkopn(&file, path, READONLY, status);
+  return *status == 0 ? file : nullptr;
+}
+
+// Closes a FITS file that is being abandoned; the first failure is what the
+// caller reports, so this status is dropped.
+void CloseQuietly(fitsfile* file) {
+  int status = 0;
+  ffclos(file, &status);
+}
+
+}  // namespace
+
+int16_t FitsValueToPixel(float value) {
+  // The common case: the cast truncates toward zero, the 16-bit cast wraps.
+  if (value > -2147483648.0f && value < 2147483648.0f) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(value)));
+  }
+  if (!std::isfinite(value)) return 0;
+  const double whole = std::trunc(static_cast<double>(value));
+  // fmod keeps the sign, so the result lies strictly between -65536 and 65536
+  // and converts without overflow; the cast to 16 bits then wraps.
+  const double wrapped = std::fmod(whole, 65536.0);
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(wrapped)));
+}
+
+bool RotateImage(int16_t* pixels, int width, int height, double angle) {
+  const size_t count = PixelCount(width, height);
+  std::unique_ptr<int16_t[]> work(new (std::nothrow) int16_t[count + 1]());
+  if (!work) return false;
+  const double cx = (width - 1) / 2.0;
+  const double cy = (height - 1) / 2.0;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  for (int y = 0; y < height; ++y) {
+    const double dy = y - cy;
+    for (int x = 0; x < width; ++x) {
+      const double dx = x - cx;
+      const double sx = cx + c * dx + s * dy;
+      const double sy = cy - s * dx + c * dy;
+      // Truncation toward zero lets a source between -1 and 0 interpolate
+      // from column or row 0; the bounds w - 2 and h - 2 keep the last
+      // column and row out. Both belong to the rendering and are kept.
+      if (!(sx > -1.0 && sy > -1.0 && sx < width && sy < height)) continue;
+      const int ix = static_cast<int>(sx);
+      const int iy = static_cast<int>(sy);
+      if (ix < 0 || ix >= width - 2 || iy < 0 || iy >= height - 2) continue;
+      const double fx = sx - ix;
+      const double fy = sy - iy;
+      const size_t at = static_cast<size_t>(iy) * static_cast<size_t>(width) + static_cast<size_t>(ix);
+      const double p = pixels[at];
+      const double q = pixels[at + 1];
+      const double r = pixels[at + static_cast<size_t>(width)];
+      const double t = pixels[at + static_cast<size_t>(width) + 1];
+      const double value = p + (q - p) * fx + (r - p) * fy + (t + p - r - q) * fx * fy;
+      work[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          static_cast<int16_t>(static_cast<int32_t>(value + 0.5));
+    }
+  }
+  std::copy(work.get(), work.get() + count, pixels);
+  return true;
+}
+
+bool FlipImage(int16_t* pixels, int width, int height, bool horizontal, bool vertical) {
+  const size_t count = PixelCount(width, height);
+  std::unique_ptr<int16_t[]> work(new (std::nothrow) int16_t[count + 1]);
+  if (!work) return false;
+  for (int y = 0; y < height; ++y) {
+    const int sy = vertical ? height - 1 - y : y;
+    for (int x = 0; x < width; ++x) {
+      const int sx = horizontal ? width - 1 - x : x;
+      work[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          pixels[static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)];
+    }
+  }
+  std::copy(work.get(), work.get() + count, pixels);
+  return true;
+}
+
+void ThresholdsFromBackground(int background, int16_t* low, int16_t* high) {
+  *low = static_cast<int16_t>(background);
+  // Limited at both ends: a strongly negative background must not wrap into
+  // a large positive high threshold.
+  *high = static_cast<int16_t>(std::clamp(4 * background, -32768, 32767));
+}
+
+}  // namespace tavlo
+
+using namespace tavlo;
+
+TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double angle,
+                              int16_t flipHorizontal, int16_t flipVertical) {
+  int status = 0;
+  fitsfile* fits = OpenFits(fitsPath, &status);
+  if (fits == nullptr) return static_cast<int16_t>(status);
+
+  OutFileGuard out;
+  if (!OutOpen(out.get(), picPath)) {
+    CloseQuietly(fits);
+    return kFailed;
+  }
+
+  long axes[2] = {0, 0};
+  int found = 0;
+  ffgknj(fits, "NAXIS", 1, 2, axes, &found, &status);
+  if (status != 0) {
+    CloseQuietly(fits);
+    return static_cast<int16_t>(status);
+  }
+  // A one-axis image is one row; no axis at all is nothing to convert.
+  if (found == 1) axes[1] = 1;
+  if (found < 1 || axes[0] < 1 || axes[1] < 1 || axes[0] > kMaxAxis || axes[1] > kMaxAxis) {
+    CloseQuietly(fits);
+    return kFailed;
+  }
+  const int width = static_cast<int>(axes[0]);
+  const int height = static_cast<int>(axes[1]);
+  const size_t count = PixelCount(width, height);
+
+  std::unique_ptr<int16_t[]> pixels(new (std::nothrow) int16_t[count]);
+  if (!pixels) {
+    CloseQuietly(fits);
+    return kFailed;
+  }
+
+  float values[kChunk];
+  char undefined[kChunk];
+  for (size_t first = 0; first < count; first += kChunk) {
+    const long n = static_cast<long>(std::min<size_t>(kChunk, count - first));
+    int anyUndefined = 0;
+    ffgpfe(fits, 1, static_cast<LONGLONG>(first) + 1, n, values, undefined, &anyUndefined,
+           &status);
+    if (status != 0) {
+      CloseQuietly(fits);
+      return static_cast<int16_t>(status);
+    }
+    for (long i = 0; i < n; ++i) {
+      pixels[first + static_cast<size_t>(i)] =
+          undefined[i] != 0 ? int16_t{0} : FitsValueToPixel(values[i]);
+    }
+  }
+  ffclos(fits, &status);
+  if (status != 0) return static_cast<int16_t>(status);
+
+  if (angle != 0.0 && !RotateImage(pixels.get(), width, height, angle)) return kFailed;
+  if ((flipHorizontal != 0 || flipVertical != 0) &&
+      !FlipImage(pixels.get(), width, height, flipHorizontal != 0, flipVertical != 0)) {
+    return kFailed;
+  }
+
+  int16_t background = 0;
+  if (GetImageBackground(pixels.get(), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                         &background) != 0) {
+    // Under 5 pixels wide or high there are no windows: use the mean.
+    int64_t sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += pixels[i];
+    background = static_cast<int16_t>(sum / static_cast<int64_t>(count));
+  }
+  int16_t low, high;
+  ThresholdsFromBackground(background, &low, &high);
+
+  if (!WritePicBody(out.get(), static_cast<int16_t>(width), static_cast<int16_t>(height), high,
+                    low, pixels.get()) ||
+      !OutCommit(out.get())) {
+    return kFailed;
+  }
+  return 0;
+}
+
+TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath) {
+  int status = 0;
+  fitsfile* fits = OpenFits(fitsPath, &status);
+  if (fits == nullptr) return static_cast<int16_t>(status);
+
+  int records = 0;
+  int more = 0;
+  int spaceStatus = 0;  // a failure here leaves no records to write
+  ffghsp(fits, &records, &more, &spaceStatus);
+
+  OutFileGuard out;
+  if (!OutOpen(out.get(), textPath)) {
+    CloseQuietly(fits);
+    return kFailed;
+  }
+  bool written = true;
+  for (int i = 1; i <= records && written; ++i) {
+    char card[FLEN_CARD] = {};
+    int recordStatus = 0;
+    ffgrec(fits, i, card, &recordStatus);
+    written = OutWrite(out.get(), card, std::strlen(card)) && OutWrite(out.get(), "\n", 1);
+  }
+  if (!written || !OutCommit(out.get())) {
+    CloseQuietly(fits);
+    return kFailed;
+  }
+  ffclos(fits, &status);
+  return static_cast<int16_t>(status);
+}

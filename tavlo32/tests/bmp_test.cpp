@@ -1,0 +1,164 @@
+// 8-bit palette BMP rendering: palettes, index mapping, file layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bmp.h"
+#include "support/test_files.h"
+#include "tavlo32.h"
+
+namespace {
+
+using tavlotest::TempDir;
+using tavlotest::U16At;
+using tavlotest::U32At;
+
+struct PaletteCase {
+  const char* name;
+  int palette;
+  int entry;
+  int blue, green, red;
+};
+
+// Entries listed with the palette definitions (blue, green, red).
+const PaletteCase kPaletteCases[] = {
+    {"grey 37", 1, 37, 37, 37, 37},
+    {"grey 255", 1, 255, 255, 255, 255},
+    {"orange 0", 2, 0, 32, 15, 66},
+    {"orange 60", 2, 60, 98, 46, 113},
+    {"orange 95", 2, 95, 117, 78, 144},
+    {"orange 128", 2, 128, 100, 116, 173},
+    {"orange 150", 2, 150, 76, 144, 192},
+    {"orange 210", 2, 210, 18, 212, 227},
+    {"orange 255", 2, 255, 3, 234, 234},
+    {"rainbow 0", 3, 0, 30, 9, 10},
+    {"rainbow 60", 3, 60, 235, 74, 47},
+    {"rainbow 95", 3, 95, 117, 153, 92},
+    {"rainbow 128", 3, 128, 17, 219, 146},
+    {"rainbow 150", 3, 150, 2, 235, 182},
+    {"rainbow 210", 3, 210, 0, 141, 235},
+    {"rainbow 255", 3, 255, 0, 49, 203},
+    {"palette 0 is the rainbow", 0, 60, 235, 74, 47},
+};
+
+TEST(Palette, PublishedEntries) {
+  for (const PaletteCase& c : kPaletteCases) {
+    SCOPED_TRACE(c.name);
+    unsigned char entries[4 * 256];
+    tavlo::BuildPalette(c.palette, entries);
+    const unsigned char* e = entries + 4 * c.entry;
+    EXPECT_EQ(e[0], c.blue);
+    EXPECT_EQ(e[1], c.green);
+    EXPECT_EQ(e[2], c.red);
+    EXPECT_EQ(e[3], 0);
+  }
+}
+
+struct IndexCase {
+  const char* name;
+  int low, high, value, index;
+};
+
+const IndexCase kIndexCases[] = {
+    {"middle", 100, 200, 150, 128},
+    {"just below high", 100, 200, 199, 253},
+    {"high maps to 256, limited", 100, 200, 200, 255},
+    {"below low", 100, 200, 99, 0},
+    {"low", 100, 200, 100, 0},
+    {"far above", 100, 200, 32767, 255},
+    {"negative: middle", 200, 100, 150, 128},
+    {"negative: high threshold is white", 200, 100, 100, 255},
+    {"negative: above low is black", 200, 100, 250, 0},
+    {"full 16-bit span", -32768, 32767, 32767, 255},
+};
+
+TEST(Palette, IndexMapping) {
+  for (const IndexCase& c : kIndexCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tavlo::PaletteIndex(c.value, c.low, c.high), c.index);
+  }
+}
+
+ImageFileInfo BmpInfo(const std::string& path, int16_t w, int16_t h, int16_t low, int16_t high,
+                      int16_t palette) {
+  ImageFileInfo info{};
+  std::strncpy(info.path, path.c_str(), sizeof info.path - 1);
+  info.width = w;
+  info.height = h;
+  info.lowThreshold = low;
+  info.highThreshold = high;
+  info.palette = palette;
+  return info;
+}
+
+TEST(Savebmp, FileLayoutAndRows) {
+  TempDir dir;
+  struct Case { const char* name; int16_t width; uint32_t rowSize; };
+  const Case cases[] = {{"width 5 pads to 8", 5, 8}, {"width 8 needs no padding", 8, 8},
+                        {"width 1", 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int16_t h = 3;
+    std::vector<int16_t> pixels(static_cast<size_t>(c.width) * h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<int16_t>(100 + 10 * i);
+    const std::string path = dir.File("out.bmp");
+    ImageFileInfo info = BmpInfo(path, c.width, h, 100, 200, 1);
+    ASSERT_EQ(savebmp(&info, pixels.data()), ImageStatusOk);
+    const std::vector<uint8_t> b = tavlotest::ReadBytes(path);
+    ASSERT_EQ(b.size(), 1078 + h * c.rowSize);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32At(b, 2), b.size());
+    EXPECT_EQ(U32At(b, 6), 0u);
+    EXPECT_EQ(U32At(b, 10), 1078u);
+    EXPECT_EQ(U32At(b, 14), 40u);
+    EXPECT_EQ(U32At(b, 18), static_cast<uint32_t>(c.width));
+    EXPECT_EQ(U32At(b, 22), static_cast<uint32_t>(h));
+    EXPECT_EQ(U16At(b, 26), 1);
+    EXPECT_EQ(U16At(b, 28), 8);
+    for (size_t i = 30; i < 54; ++i) EXPECT_EQ(b[i], 0) << i;
+    // Grey palette entry 37.
+    EXPECT_EQ(b[54 + 4 * 37], 37);
+    EXPECT_EQ(b[54 + 4 * 37 + 3], 0);
+    // Row 0 of the image first; padding bytes 0.
+    for (int y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < c.rowSize; ++x) {
+        const uint8_t got = b[1078 + y * c.rowSize + x];
+        const uint8_t want = x < static_cast<uint32_t>(c.width)
+                                 ? tavlo::PaletteIndex(pixels[y * c.width + x], 100, 200)
+                                 : 0;
+        EXPECT_EQ(got, want) << "row " << y << " column " << x;
+      }
+    }
+  }
+}
+
+TEST(Savebmp, UnknownPalettesAreTheRainbow) {
+  TempDir dir;
+  const std::vector<int16_t> pixels = {0, 50, 100, 150};
+  ImageFileInfo three = BmpInfo(dir.File("3.bmp"), 2, 2, 0, 150, 3);
+  ImageFileInfo seven = BmpInfo(dir.File("7.bmp"), 2, 2, 0, 150, 7);
+  ASSERT_EQ(savebmp(&three, pixels.data()), ImageStatusOk);
+  ASSERT_EQ(savebmp(&seven, pixels.data()), ImageStatusOk);
+  EXPECT_EQ(tavlotest::ReadBytes(three.path), tavlotest::ReadBytes(seven.path));
+}
+
+TEST(Savebmp, Failures) {
+  TempDir dir;
+  const int16_t pixel = 5;
+  // Equal thresholds: 252 and no file, also an existing one stays.
+  ImageFileInfo equal = BmpInfo(dir.File("equal.bmp"), 1, 1, 7, 7, 1);
+  EXPECT_EQ(savebmp(&equal, &pixel), ImageStatusEqualThresholds);
+  EXPECT_FALSE(tavlotest::FileExists(equal.path));
+  tavlotest::WriteBytes(equal.path, {1, 2, 3});
+  EXPECT_EQ(savebmp(&equal, &pixel), ImageStatusEqualThresholds);
+  EXPECT_EQ(tavlotest::ReadBytes(equal.path), (std::vector<uint8_t>{1, 2, 3}));
+
+  ImageFileInfo noFolder = BmpInfo(dir.File("none/x.bmp"), 1, 1, 0, 10, 1);
+  EXPECT_EQ(savebmp(&noFolder, &pixel), ImageStatusCannotWrite);
+  EXPECT_EQ(tavlotest::ListFolder(dir.path()), std::vector<std::string>{"equal.bmp"});
+}
+
+}  // namespace
