@@ -290,39 +290,38 @@ int16_t FillFine(GridFrame& frame) {
     return frame.Put(HELVO_PEN_UP);
   };
 
+  // Line positions are counted from their first one rather than summed, so
+  // the 0 h meridian lands on 0 and not a rounding error below it.
   const double firstMeridian = std::floor(start / r) * r;
   if (wrap) {
-    bool wrapped = false;
-    for (double lon = firstMeridian;;) {
-      if (!meridian(lon)) return -1;
-      lon -= r;
-      if (lon < 0) {
-        lon += kTwoPi;
-        wrapped = true;
-      }
+    for (int i = 0;; ++i) {
+      double lon = firstMeridian - i * r;
+      const bool wrapped = lon < 0;
+      if (wrapped) lon += kTwoPi;
       if (wrapped && lon < end) break;
+      if (!meridian(lon)) return -1;
     }
   } else {
-    for (double lon = firstMeridian; lon <= end; lon += r) {
-      if (!meridian(lon)) return -1;
+    for (int i = 0; firstMeridian + i * r <= end; ++i) {
+      if (!meridian(firstMeridian + i * r)) return -1;
     }
   }
 
-  for (double lat = std::floor(minLat / d) * d; lat <= maxLat; lat += d) {
+  const double firstParallel = std::floor(minLat / d) * d;
+  for (int j = 0; firstParallel + j * d <= maxLat; ++j) {
+    const double lat = firstParallel + j * d;
     FineLine line(frame, labelLine, true, lat);
     if (wrap) {
-      bool wrapped = false;
-      for (double lon = start;;) {
+      for (int i = 0;; ++i) {
+        double lon = start - i * r;
+        const bool wrapped = lon < 0;
+        if (wrapped) lon += kTwoPi;
         if (!line.Add(lon, lat)) return -1;
         if (wrapped && lon < end) break;
-        lon -= r;
-        if (lon < 0) {
-          lon += kTwoPi;
-          wrapped = true;
-        }
       }
     } else {
-      for (double lon = start;; lon += r / k) {
+      for (int i = 0;; ++i) {
+        const double lon = start + i * (r / k);
         if (!line.Add(lon, lat)) return -1;
         if (lon > end) break;
       }

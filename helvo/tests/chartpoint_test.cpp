@@ -58,8 +58,8 @@ TEST(CoordinateTexts, FractionalParts) {
   EXPECT_EQ(ComputeDEDetailsHp(&d), 0);
   EXPECT_EQ(d.minusZero, 0);
   EXPECT_EQ(d.degrees, -45);
-  EXPECT_EQ(d.minutes, 30);
-  EXPECT_NEAR(d.seconds, 0.0, 0.05);
+  // The f32 input lies a few milliarcseconds off -45.5 deg, on either side.
+  EXPECT_NEAR(d.minutes * 60 + d.seconds, 1800.0, 0.05);
 
   RaDetailsHp r{};
   r.ra = static_cast<float>(Hms(6, 45, 8.9));

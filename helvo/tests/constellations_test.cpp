@@ -163,7 +163,8 @@ class BoundaryTest : public ::testing::Test {
 
 void ExpectPoints(const std::vector<double>& got, const std::vector<double>& expected) {
   ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-9) << i;
+  // The chart's f32 geometry against the test's f64 one.
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << i;
 }
 
 TEST_F(BoundaryTest, ClosedPolygonJoinedSegmentByLatinOrderOffset) {
@@ -298,7 +299,9 @@ TEST_F(DesignationTest, SearchConstellationStar) {
     int16_t message = -1;
     EXPECT_EQ(SearchConstellation(c.constellation, c.greek, c.flamsteed, &ra, &dec, &message), c.result)
         << c.name;
-    if (c.result == 0) EXPECT_NEAR(ra, c.ra, 1e-6) << c.name;
+    if (c.result == 0) {
+      EXPECT_NEAR(ra, c.ra, 1e-6) << c.name;
+    }
     EXPECT_EQ(message, -1) << c.name;
   }
 }

@@ -51,13 +51,17 @@ TEST_F(GridTest, OneDegreeChartOnTheEquator) {
   for (double step : Steps(dec)) EXPECT_NEAR(step, 600 * kArcsecond, 1e-9);
   // Each meridian's label sits at the written point nearest y = 0.5.
   for (size_t i = 0; i + 3 < grid.size(); ++i) {
-    if (grid[i + 3] == HELVO_LABEL_RA) EXPECT_NEAR(grid[i + 2], 0.5, 0.084);
+    if (grid[i + 3] == HELVO_LABEL_RA) {
+      EXPECT_NEAR(grid[i + 2], 0.5, 0.084);
+    }
   }
   c.p.fullFieldVisible = 1;
   ASSERT_EQ(c.Run(), 0);
   const std::vector<double> full = c.Values(c.grid, c.p.gridCount);
   for (size_t i = 0; i + 3 < full.size(); ++i) {
-    if (full[i + 3] == HELVO_LABEL_RA) EXPECT_NEAR(full[i + 2], 0.9, 0.084);
+    if (full[i + 3] == HELVO_LABEL_RA) {
+      EXPECT_NEAR(full[i + 2], 0.9, 0.084);
+    }
   }
 }
 

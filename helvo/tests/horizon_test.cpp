@@ -23,16 +23,21 @@ class HorizonTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-// Plane distance between the first two horizon points and the first tick's
-// length, in units of the field: an arc a on the chart measures 2 a / F.
+// Plane distance between the horizon sample nearest the centre and the next
+// one, and that sample's tick length, in units of the field: near the centre
+// an arc a measures 2 a / F on the chart.
 void ExpectSpacing(const std::vector<double>& v, double field, double stepDeg, double tickDivisor) {
-  size_t i = 0;
-  while (i + 8 <= v.size() && (v[i] == HELVO_PEN_UP || v[i + 4] == HELVO_PEN_UP)) ++i;
-  ASSERT_LE(i + 8, v.size());
-  const double step = std::hypot(v[i + 4] - v[i], v[i + 5] - v[i + 1]);
-  EXPECT_NEAR(step, 2 * stepDeg * kDeg / field, 0.02 * step);
-  const double tick = std::hypot(v[i + 2] - v[i], v[i + 3] - v[i + 1]);
-  EXPECT_NEAR(tick, 2 * (field / tickDivisor) / field, 0.02 * tick);
+  size_t best = v.size();
+  for (size_t i = 0; i + 8 <= v.size(); ++i) {
+    if (v[i] == HELVO_PEN_UP || v[i + 4] == HELVO_PEN_UP) continue;
+    if (best == v.size() || std::hypot(v[i], v[i + 1]) < std::hypot(v[best], v[best + 1])) best = i;
+    i += 3;
+  }
+  ASSERT_LT(best, v.size());
+  const double step = std::hypot(v[best + 4] - v[best], v[best + 5] - v[best + 1]);
+  EXPECT_NEAR(step, 2 * stepDeg * kDeg / field, 0.01 * step);
+  const double tick = std::hypot(v[best + 2] - v[best], v[best + 3] - v[best + 1]);
+  EXPECT_NEAR(tick, 2 * (field / tickDivisor) / field, 0.01 * tick);
 }
 
 TEST_F(HorizonTest, StepAndTickFollowTheField) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "chart_fixture.h"
+#include "coordinates.h"
+#include "filelookup.h"
 #include "fills.h"
 
 namespace {

@@ -53,7 +53,7 @@ class StretchTest : public ::testing::Test {
 
 TEST_F(StretchTest, StretchFiveSpreadsLoToLargestAndHiToSmallest) {
   // 32 stars: threshold 1; first filled bin 4, peak bin 8, first bin from the
-  // peak on with at most one star: 10. So sLo 19, sHi 13, up 6, down 12,
+  // peak on with at most one star: 10 (bin 9 holds four). So sLo 19, sHi 13, up 6, down 12,
   // d = 12: magnitude 4 -> size 25 and magnitude 10 -> size 1.
   std::vector<float> m = {4.0f, 4.5f};
   for (int i = 0; i < 3; ++i) m.push_back(5.5f);
@@ -62,7 +62,7 @@ TEST_F(StretchTest, StretchFiveSpreadsLoToLargestAndHiToSmallest) {
   for (int i = 0; i < 10; ++i) m.push_back(8.5f);
   for (int i = 0; i < 4; ++i) m.push_back(9.5f);
   m.push_back(10.0f);
-  ASSERT_EQ(m.size(), 33u);
+  ASSERT_EQ(m.size(), 32u);
   SetStars(m);
   helvo::ChartState().starStretch = 5;
   helvo::StretchStarSizes();
@@ -72,11 +72,17 @@ TEST_F(StretchTest, StretchFiveSpreadsLoToLargestAndHiToSmallest) {
   EXPECT_EQ(stars_[12].size1, 11);
 }
 
-TEST_F(StretchTest, OnlyThePeakBinFilledLeavesSizes) {
-  SetStars({6.1f, 6.2f, 6.3f});
+TEST_F(StretchTest, WithoutAnUpperBinSizesStay) {
+  // All stars in the last bin: lo = 22 and no later bin can be hi.
+  SetStars({22.5f, 23.0f, 24.0f});
   helvo::ChartState().starStretch = 10;
   helvo::StretchStarSizes();
-  for (const DrawnObject& o : stars_) EXPECT_EQ(o.size1, 16);
+  for (const DrawnObject& o : stars_) EXPECT_EQ(o.size1, 1);
+  // Nothing but stars without magnitude: no histogram at all.
+  SetStars({-1000.0f, -1000.0f});
+  stars_[0].size1 = 5;
+  helvo::StretchStarSizes();
+  EXPECT_EQ(stars_[0].size1, 5);
 }
 
 TEST_F(StretchTest, OtherKindsAndUnknownMagnitudesKeepTheirSizes) {

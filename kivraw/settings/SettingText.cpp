@@ -30,7 +30,7 @@ std::string ToText(double value, int digits) {
     sign = exponent[0];
     exponent.erase(0, 1);
   }
-  while (exponent.size() < 2) exponent.insert(0, "0");
+  if (exponent.size() < 2) exponent = std::string(2 - exponent.size(), '0') + exponent;
   return mantissa + "E" + sign + exponent;
 }
 

@@ -99,3 +99,68 @@ TEST(PredefinedSites, AtMost512) {
 }
 
 }  // namespace
+
+#include "settings/SettingTables.h"
+#include "settings/SiteDateUpdate.h"
+
+namespace {
+
+class SiteDateUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Param::SettingEnvironment env;
+    env.localDate = QDate(2005, 5, 10);
+    env.localTime = QTime(0, 0);
+    env.programData = "/nonexistent";
+    env.firstCdrom = "/nonexistent";
+    env.writableData = "/nonexistent";
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }});
+  }
+  void TearDown() override {
+    SiteDate::SetHooks({});
+    SiteDate::SetClock({});
+  }
+  QString caption_;
+};
+
+TEST_F(SiteDateUpdateTest, SummerTimeAndLegalClock) {
+  Param::Int(Param::Summer_time) = 1;
+  Param::Dbl(Param::Delta_gmt) = 1;
+  SiteDate::UpdateObservingSite();
+  EXPECT_DOUBLE_EQ(SiteDate::Site().timeZone, 2.0);
+  EXPECT_LT(SiteDate::Site().longitude, 0.0);  // east is negative
+  EXPECT_EQ(caption_, QString::fromUtf8("-2\u00B023'0\" / +48\u00B050'24\""));
+  SiteDate::SetClock([] {
+    SiteDate::ClockReading r;
+    r.year = 2005, r.month = 5, r.day = 10, r.hour = 14;
+    return r;
+  });
+  SiteDate::UpdateChartDate();
+  EXPECT_EQ(SiteDate::Date().hour, 12);
+  EXPECT_EQ(SiteDate::Date().day, 10);
+  EXPECT_GE(SiteDate::LocalSiderealTime(), 0.0);
+}
+
+TEST_F(SiteDateUpdateTest, PredefinedCaptionOutOfRangeIsEmpty) {
+  SiteDate::PredefinedSites().assign(2, SiteDate::PredefinedSite{"Paris", "France"});
+  Param::Int(Param::Predef_loc) = 2;
+  SiteDate::UpdateObservingSite();
+  EXPECT_EQ(caption_, "Paris (France)");
+  Param::Int(Param::Predef_loc) = 3;
+  SiteDate::UpdateObservingSite();
+  EXPECT_EQ(caption_, "");
+}
+
+TEST_F(SiteDateUpdateTest, StepsTheDateSettingsWithTheLibraryCalendar) {
+  Param::Int(Param::Date_day) = 31;
+  Param::Int(Param::Date_month) = 1;
+  Param::Int(Param::Date_year) = 2005;
+  Param::Int(Param::Time_increment) = 6;
+  SiteDate::StepDateSettings(true);
+  EXPECT_EQ(Param::Int(Param::Date_day), 3);
+  EXPECT_EQ(Param::Int(Param::Date_month), 3);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "settings/SiteDateUpdate.h"
+
+#include <cmath>
+
+#include "helvo.h"
+#include "settings/SettingTables.h"
+
+namespace SiteDate {
+namespace {
+
+Hooks& TheHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+bool VisibilityShown() { return TheHooks().visibilityShown && TheHooks().visibilityShown(); }
+
+int LibraryDaysInMonth(int month, int year) {
+  return DaysInMonth(static_cast<int16_t>(month), static_cast<int16_t>(year));
+}
+
+DateFields ReadDateSettings() {
+  return {Param::Int(Param::Date_day),   Param::Int(Param::Date_month),   Param::Int(Param::Date_year),
+          Param::Int(Param::Date_hours), Param::Int(Param::Date_minutes), static_cast<double>(Param::Int(Param::Date_seconds))};
+}
+
+void WriteDateSettings(const DateFields& d) {
+  Param::Int(Param::Date_day) = static_cast<int16_t>(d.day);
+  Param::Int(Param::Date_month) = static_cast<int16_t>(d.month);
+  Param::Int(Param::Date_year) = static_cast<int16_t>(d.year);
+  Param::Int(Param::Date_hours) = static_cast<int16_t>(d.hours);
+  Param::Int(Param::Date_minutes) = static_cast<int16_t>(d.minutes);
+  Param::Int(Param::Date_seconds) = static_cast<int16_t>(d.seconds);
+}
+
+}  // namespace
+
+void SetHooks(Hooks hooks) { TheHooks() = std::move(hooks); }
+
+std::vector<PredefinedSite>& PredefinedSites() {
+  static std::vector<PredefinedSite> sites;
+  return sites;
+}
+
+void UpdateObservingSite() {
+  ObservingSite& site = Site();
+  const ObservingSite kept = site;
+  site.longitude = Dms2R(Param::Int(Param::Longitude_east), Param::Int(Param::Longitude_d),
+                         Param::Int(Param::Longitude_m), Param::Dbl(Param::Longitude_s));
+  site.latitude = Dms2R(Param::Int(Param::Latitude_south), Param::Int(Param::Latitude_d),
+                        Param::Int(Param::Latitude_m), Param::Dbl(Param::Latitude_s));
+  site.altitude = Param::Int(Param::Altitude);
+  site.spare = 0;
+  site.timeZone = Param::Dbl(Param::Delta_gmt) + (Param::Int(Param::Summer_time) == 1 ? 1.0 : 0.0);
+
+  QString caption;
+  const int predefined = Param::Int(Param::Predef_loc);
+  if (predefined != 0) {
+    if (predefined >= 1 && predefined <= static_cast<int>(PredefinedSites().size())) {
+      const PredefinedSite& p = PredefinedSites()[predefined - 1];
+      caption = p.name + " (" + p.region + ")";
+    }
+  } else {
+    caption = UserSiteCaption(Param::Int(Param::Longitude_east), Param::Int(Param::Longitude_d),
+                              Param::Int(Param::Longitude_m), Param::Dbl(Param::Longitude_s),
+                              Param::Int(Param::Latitude_south), Param::Int(Param::Latitude_d),
+                              Param::Int(Param::Latitude_m), Param::Dbl(Param::Latitude_s));
+  }
+  if (TheHooks().setSiteCaption) TheHooks().setSiteCaption(caption);
+
+  if (VisibilityShown() &&
+      (kept.latitude != site.latitude || kept.longitude != site.longitude || kept.altitude != site.altitude ||
+       kept.timeZone != site.timeZone) &&
+      TheHooks().refreshVisibilityGraph)
+    TheHooks().refreshVisibilityGraph();
+}
+
+void UpdateChartDate() {
+  ChartDate& date = Date();
+  const bool visible = VisibilityShown();
+  const double keptJd = visible ? Date2JulianDay(&date) : 0.0;
+  if (Param::Int(Param::Date_PC_time) == 1) {
+    const ClockReading now = ReadClock();
+    if (Param::Int(Param::Date_local_time) == 1) {
+      ChartDate legal{static_cast<int16_t>(now.day),  static_cast<int16_t>(now.month),
+                      static_cast<int16_t>(now.year), static_cast<int16_t>(now.hour),
+                      static_cast<int16_t>(now.minute), 0, static_cast<double>(now.second)};
+      Legal2UT(&legal, &date, &Site(), 1, 0);
+    } else {
+      date = ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
+                       static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
+                       static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
+    }
+  } else {
+    date = ChartDate{Param::Int(Param::Date_day),   Param::Int(Param::Date_month),
+                     Param::Int(Param::Date_year),  Param::Int(Param::Date_hours),
+                     Param::Int(Param::Date_minutes), 0, static_cast<double>(Param::Int(Param::Date_seconds))};
+  }
+  date.spare = 0;
+  LocalSiderealTime() = SideralTime(&date, &Site());
+  if (visible && std::fabs(Date2JulianDay(&date) - keptJd) > 0.00347 && TheHooks().refreshVisibilityGraph)
+    TheHooks().refreshVisibilityGraph();
+}
+
+void NormalizeDateSettings() {
+  DateFields d = ReadDateSettings();
+  NormalizeDate(d, LibraryDaysInMonth);
+  WriteDateSettings(d);
+}
+
+void StepDateSettings(bool forward) {
+  DateFields d = ReadDateSettings();
+  StepDate(d, Param::Int(Param::Time_increment), forward, LibraryDaysInMonth);
+  WriteDateSettings(d);
+}
+
+}  // namespace SiteDate
