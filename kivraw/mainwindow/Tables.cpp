@@ -28,6 +28,7 @@ std::array<QString, 10> SolarSystemBodyNames;
 std::array<QString, 4> JupiterSatelliteNames;
 std::array<QString, 8> CompassPointNames;
 std::array<int16_t, kToolbarFlagCount> ToolbarButtonFlags{};
+Draw::FieldMarkerSet FieldMarkers;
 int16_t RefreshCounter = 0;
 int16_t ReopenPending = 0;
 int16_t SyntheticListGaussian = -1;

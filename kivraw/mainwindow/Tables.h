@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "chart/ChartStyle.h"
+
 namespace Tables {
 
 constexpr int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
@@ -75,6 +77,10 @@ extern std::array<QString, 8> CompassPointNames;  // N, NE, E, SE, S, SW, W, NW
 // Visibility of the keyed buttons of tbMain (separators not counted), 1 shown.
 constexpr int kToolbarFlagCount = 100;
 extern std::array<int16_t, kToolbarFlagCount> ToolbarButtonFlags;
+
+// The field markers, copied from the Fm_ settings at start-up and back
+// before the settings are saved.
+extern Draw::FieldMarkerSet FieldMarkers;
 
 // Run-state variables of other parts that the start-up puts to their
 // starting values.
