@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chart/DrawUtil.h"
+#include "helvo.h"
 
 namespace {
 
@@ -98,9 +99,9 @@ TEST(SyntheticField, LimitIncludesEquality) {
 }
 
 TEST(MapIcon, AzimuthTextRoundsHalfUpAndWraps) {
-  EXPECT_EQ(DrawUtil::AzimuthIconText(180.5 * kDeg), QString::fromUtf8("181°"));
-  EXPECT_EQ(DrawUtil::AzimuthIconText(359.6 * kDeg), QString::fromUtf8("0°"));
-  EXPECT_EQ(DrawUtil::AzimuthIconText(0.4 * kDeg), QString::fromUtf8("0°"));
+  EXPECT_EQ(DrawUtil::AzimuthIconText(D2R(180.5)), QString::fromUtf8("181°"));
+  EXPECT_EQ(DrawUtil::AzimuthIconText(D2R(359.6)), QString::fromUtf8("0°"));
+  EXPECT_EQ(DrawUtil::AzimuthIconText(D2R(0.4)), QString::fromUtf8("0°"));
 }
 
 TEST(MapIcon, ScreenDirection) {
