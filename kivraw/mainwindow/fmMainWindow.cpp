@@ -505,7 +505,9 @@ void fmMainWindow::FormLoad() {
     ignoreResize_ = 0;
     move(Pxx(p.left), Pxy(p.top));
   }
-  const QSize client = centralWidget()->size();
+  // The window is not laid out before it is shown: the client area is the
+  // window less its menu bar.
+  const QSize client(width(), std::max(0, height() - menuBar()->sizeHint().height()));
   const float chartWidth = Twx(client.width());
   const float chartHeight = MainLogic::StartupChartHeight(client.height(), Tables::TwipsPerPixel.y,
                                                           I(Param::Toolbar_display_main) == 1,
