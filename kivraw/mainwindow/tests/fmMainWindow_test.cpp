@@ -110,7 +110,9 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   };
   EXPECT_EQ(versionBoxes(), 1);
   sink_.texts.clear();
-  window.FormLoad();  // a configuration load runs the start-up again
+  // A configuration load writes every setting to the key, then runs the start-up again.
+  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  window.FormLoad();
   EXPECT_EQ(versionBoxes(), 0);
   window.PrepareExit();
 }
