@@ -28,6 +28,8 @@ function(kivra_add_gtest name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # One variable only: a list here would be split into separate properties.
+  # Widget tests set QT_QPA_PLATFORM themselves (testsupport/qt_gtest_main.cpp).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}")
 endfunction()

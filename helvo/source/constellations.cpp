@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "constants.h"
 #include "chartio.h"
 #include "constellation_tables.h"
 #include "filelookup.h"
@@ -244,18 +245,57 @@ int MatchConstellation(const char* name) {
   return -1;
 }
 
-int16_t FillConstellationFigures(PointList& list) {
-  return FillFigurePolylines(list, kFigureValues, kFigureValueTotal);
+namespace {
+
+struct UnitVector {
+  double x, y, z;
+};
+
+UnitVector ToUnit(double ra, double dec) {
+  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
 }
 
-int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count) {
+// Unit vectors of the built-in figure points, made once.
+const std::vector<UnitVector>& FigureUnits() {
+  static const std::vector<UnitVector> units = [] {
+    std::vector<UnitVector> out(static_cast<size_t>(kFigureValueTotal / 2));
+    for (int32_t i = 0; i + 1 < kFigureValueTotal; i += 2) {
+      out[static_cast<size_t>(i / 2)] = ToUnit(kFigureValues[i], kFigureValues[i + 1]);
+    }
+    return out;
+  }();
+  return units;
+}
+
+// One figure point: projected only when its place on the chart matters.
+struct FigurePoint {
+  double ra = 0, dec = 0, x = 0, y = 0;
+  bool projected = false;
+  bool inside = false;
+  void Project() {
+    if (projected) return;
+    helvo::Project(ra, dec, &x, &y);
+    projected = true;
+  }
+};
+
+int16_t ClipFigures(PointList& list, const double* values, int32_t count, const UnitVector* units) {
+  // A point inside the frame lies at most hypot(X0, Y0) F / 2 from the centre;
+  // a point known to lie farther is outside without projecting it.
+  const ChartGeometry& g = ChartState().geometry;
+  const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
+  const bool screen = units != nullptr && reach < kPi;
+  const double cosReach = std::cos(reach);
+  const UnitVector centre = ToUnit(g.centreRa, g.centreDec);
+
   bool havePrevious = false;
   bool penUp = false;
-  double px = 0, py = 0;
+  FigurePoint previous;
   for (int32_t i = 0; i + 1 < count; i += 2) {
-    const double ra = values[i];
-    const double dec = values[i + 1];
-    if (ra <= -1000.0) {
+    FigurePoint q;
+    q.ra = values[i];
+    q.dec = values[i + 1];
+    if (q.ra <= -1000.0) {
       havePrevious = false;
       if (!penUp) {
         if (!AppendValue(list, HELVO_PEN_UP)) return -1;
@@ -263,28 +303,43 @@ int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count
       }
       continue;
     }
-    double x, y;
-    Project(ra, dec, &x, &y);
-    const bool in = Inside(x, y);
-    const bool previousIn = havePrevious && Inside(px, py);
-    if (in) {
-      if (havePrevious && !previousIn) {
-        if (!AppendValue(list, px) || !AppendValue(list, py)) return -1;
+    const UnitVector* u = screen ? &units[i / 2] : nullptr;
+    if (u == nullptr || u->x * centre.x + u->y * centre.y + u->z * centre.z >= cosReach) {
+      q.Project();
+      q.inside = Inside(q.x, q.y);
+    }
+    const bool previousIn = havePrevious && previous.inside;
+    if (q.inside) {
+      if (havePrevious && !previous.inside) {
+        previous.Project();
+        if (!AppendValue(list, previous.x) || !AppendValue(list, previous.y)) return -1;
       }
-      if (!AppendValue(list, x) || !AppendValue(list, y)) return -1;
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
     } else if (previousIn) {
-      if (!AppendValue(list, x) || !AppendValue(list, y)) return -1;
+      q.Project();
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
     } else if (havePrevious && !penUp) {
       if (!AppendValue(list, HELVO_PEN_UP)) return -1;
       penUp = true;
     }
     havePrevious = true;
-    px = x;
-    py = y;
+    previous = q;
   }
   return 1;
+}
+
+}  // namespace
+
+int16_t FillConstellationFigures(PointList& list) {
+  return ClipFigures(list, kFigureValues, kFigureValueTotal, FigureUnits().data());
+}
+
+int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count) {
+  std::vector<UnitVector> units(static_cast<size_t>(count / 2));
+  for (int32_t i = 0; i + 1 < count; i += 2) units[static_cast<size_t>(i / 2)] = ToUnit(values[i], values[i + 1]);
+  return ClipFigures(list, values, count, units.data());
 }
 
 int16_t FillConstellationBoundary(PointList& list, const char* name) {
@@ -410,48 +465,46 @@ HELVO_EXPORT int16_t ConstellationFlamsRef(const char* name, int16_t flags[200],
 
 HELVO_EXPORT int16_t SearchConstellation(const char* name, const char* greek, int16_t flamsteed,
                                          double* ra, double* dec, int16_t* message) {
-  {
-    MessageTarget target(message);
-    const int row = MatchConstellation(name);
-    if (row < 0) return -1;
-    int bayer = -1;
-    if (greek != nullptr && greek[0] != 0) {
-      char wanted[kTextCapacity] = {};
-      std::strncpy(wanted, greek, sizeof wanted - 1);
-      ToLowerAscii(wanted, wanted);
-      for (int i = 0; i < 24; ++i) {
-        if (std::strcmp(wanted, kGreekLetters[i]) == 0) bayer = i;
-      }
-      if (bayer < 0) return -1;
+  MessageTarget target(message);
+  const int row = MatchConstellation(name);
+  if (row < 0) return -1;
+  int bayer = -1;
+  if (greek != nullptr && greek[0] != 0) {
+    char wanted[kTextCapacity] = {};
+    std::strncpy(wanted, greek, sizeof wanted - 1);
+    ToLowerAscii(wanted, wanted);
+    for (int i = 0; i < 24; ++i) {
+      if (std::strcmp(wanted, kGreekLetters[i]) == 0) bayer = i;
     }
-    SaoInfoFile file;
-    if (LoadSaoInfoFile(file) < 0) return -1;
-    bool haveChoice = false;
-    SaoInfoRecord chosen{};
-    float brightest = 1000.0f;
-    const int16_t walked = ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
-      if (r.constellation != row) return true;
-      if (bayer >= 0) {
-        if (r.bayer != bayer) return true;
-      } else if (flamsteed >= 1) {
-        if (r.flamsteed != flamsteed) return true;
-      } else if (r.bayer != 0) {
-        // Without a designation the brightest star stands in for alpha.
-        if (r.magnitude < brightest) {
-          brightest = r.magnitude;
-          chosen = r;
-          haveChoice = true;
-        }
-        return true;
-      }
-      chosen = r;
-      haveChoice = true;
-      return false;
-    });
-    if (walked < 0) return -1;
-    if (!haveChoice) return -1;
-    return SearchSaoNum(chosen.sao, ra, dec, message);
+    if (bayer < 0) return -1;
   }
+  SaoInfoFile file;
+  if (LoadSaoInfoFile(file) < 0) return -1;
+  bool haveChoice = false;
+  SaoInfoRecord chosen{};
+  float brightest = 1000.0f;
+  const int16_t walked = ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
+    if (r.constellation != row) return true;
+    if (bayer >= 0) {
+      if (r.bayer != bayer) return true;
+    } else if (flamsteed >= 1) {
+      if (r.flamsteed != flamsteed) return true;
+    } else if (r.bayer != 0) {
+      // Without a designation the brightest star stands in for alpha.
+      if (r.magnitude < brightest) {
+        brightest = r.magnitude;
+        chosen = r;
+        haveChoice = true;
+      }
+      return true;
+    }
+    chosen = r;
+    haveChoice = true;
+    return false;
+  });
+  if (walked < 0) return -1;
+  if (!haveChoice) return -1;
+  return SearchSaoNum(chosen.sao, ra, dec, message);
 }
 
 }  // namespace helvo

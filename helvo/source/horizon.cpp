@@ -41,6 +41,17 @@ int16_t FillHorizon(PointList& list) {
     Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
   };
 
+  // A chart whose enlarged frame cannot reach the horizon: every sample lies
+  // outside, so the list gets the single pen-up of the first sample. A point
+  // at plane radius r lies r F / 2 from the centre, and no horizon point is
+  // nearer the centre than the centre's own altitude.
+  const double reach = 1.3 * std::hypot(g.halfWidth, g.halfHeight) * g.field / 2;
+  if (reach < kHalfPi) {
+    double azimuth0, altitude0;
+    Equa2Horiz(g.centreRa, g.centreDec, state.siderealTime, site, &azimuth0, &altitude0);
+    if (std::fabs(altitude0) > reach + 1e-6) return AppendValue(list, HELVO_PEN_UP) ? 1 : -1;
+  }
+
   bool previousWritten = true;  // the first sample outside writes a pen-up
   double azimuth = 0.0;
   for (bool last = false; !last;) {

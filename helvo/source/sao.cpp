@@ -9,6 +9,7 @@
 
 #include "bytes.h"
 #include "chartio.h"
+#include "constants.h"
 #include "coordinates.h"
 #include "filelookup.h"
 #include "fills.h"
@@ -141,14 +142,22 @@ int16_t FillSaoStars(int32_t& appended) {
   const LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
   const bool noLimit = state.starLimit >= 1000.0;
+  // A star on the frame lies at most hypot(X0, Y0) F / 2 from the centre, so
+  // one farther in declination alone is off the chart without projecting it.
+  const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
+  const bool screen = reach < kPi;
 
   for (int hour = 0; hour < kZoneHours; ++hour) {
+    bool touched = false;
+    for (int band = 0; band < kZoneBands; ++band) touched = touched || state.zoneMask[hour][band] != 0;
+    if (!touched) continue;
+    // One open per hour file for all its bands of the chart.
+    ZoneHeader header;
+    const int fd = OpenSaoZone(hour, &header);
+    if (fd < 0) return -1;
+    FileCloser closer(fd);
     for (int band = 0; band < kZoneBands; ++band) {
       if (state.zoneMask[hour][band] == 0) continue;
-      ZoneHeader header;
-      const int fd = OpenSaoZone(hour, &header);
-      if (fd < 0) return -1;
-      FileCloser closer(fd);
       const int32_t count = ReadBandCount(fd, header, band);
       if (count < 0) return -1;
 
@@ -160,6 +169,7 @@ int16_t FillSaoStars(int32_t& appended) {
           if (!noLimit) return true;
           magnitude = 9.0;
         }
+        if (screen && std::fabs(s.dec - g.centreDec) > reach) return true;
         double x, y;
         Equa2XY(s.ra, s.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &x, &y);
         if (std::fabs(x) > g.halfWidth || std::fabs(y) > g.halfHeight) return true;

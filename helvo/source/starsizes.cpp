@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "chartio.h"
+#include "constants.h"
 #include "coordinates.h"
 #include "filelookup.h"
 #include "fills.h"
@@ -114,16 +115,31 @@ int16_t FillMilkyWay(PointList& list) {
 
   const double boxX = g.halfWidth;
   const double boxY = state.aspect > 1.0 ? g.halfHeight / state.aspect : g.halfHeight;
-  auto inside = [&](double x, double y) { return std::fabs(x) <= boxX && std::fabs(y) <= boxY; };
+  // An entry farther in declination from the centre than any point of the
+  // box is outside without projecting it; it is projected only if the
+  // outline runs out to it or in from it.
+  const double reach = std::hypot(boxX, boxY) * g.field / 2 + 1e-6;
+  const bool screen = reach < kPi;
+
+  struct Point {
+    double ra = 0, dec = 0, x = 0, y = 0;
+    bool projected = false, inside = false;
+  };
+  auto project = [&](Point& p) {
+    if (p.projected) return;
+    Equa2XY(p.ra, p.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &p.x, &p.y);
+    p.projected = true;
+  };
 
   bool havePrevious = false;
-  double px = 0, py = 0;
+  Point previous;
   bool penUp = true;
   for (int16_t i = 0; i < entries; ++i) {
     const unsigned char* p = data.data() + static_cast<size_t>(i) * kMilkyWayEntryBytes;
-    const double ra = GetF32(p);
-    const double dec = GetF32(p + 4);
-    if (ra <= -1000.0) {
+    Point q;
+    q.ra = GetF32(p);
+    q.dec = GetF32(p + 4);
+    if (q.ra <= -1000.0) {
       // A full list fails here even when the marker only replaces the last
       // value, so the caller's enlarge-and-retry sees one rule for the list.
       if (list.count >= list.capacity) return Fail(list.fullMessage);
@@ -136,18 +152,21 @@ int16_t FillMilkyWay(PointList& list) {
       penUp = true;
       continue;
     }
-    double x, y;
-    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &x, &y);
-    const bool in = inside(x, y);
-    const bool previousIn = havePrevious && inside(px, py);
-    if (in) {
-      if (havePrevious && !previousIn) {
-        if (!AppendValue(list, px) || !AppendValue(list, py)) return -1;
+    if (!screen || std::fabs(q.dec - g.centreDec) <= reach) {
+      project(q);
+      q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
+    }
+    const bool previousIn = havePrevious && previous.inside;
+    if (q.inside) {
+      if (havePrevious && !previous.inside) {
+        project(previous);
+        if (!AppendValue(list, previous.x) || !AppendValue(list, previous.y)) return -1;
       }
-      if (!AppendValue(list, x) || !AppendValue(list, y)) return -1;
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
-    } else if (havePrevious && previousIn) {
-      if (!AppendValue(list, x) || !AppendValue(list, y)) return -1;
+    } else if (previousIn) {
+      project(q);
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
     } else if (havePrevious) {
       if (!penUp) {
@@ -156,8 +175,7 @@ int16_t FillMilkyWay(PointList& list) {
       }
     }
     havePrevious = true;
-    px = x;
-    py = y;
+    previous = q;
   }
   return 1;
 }

@@ -1,0 +1,197 @@
+// Cost of a whole chart computation on a full-size SAO-like catalogue
+// (259,000 stars, generated at start into a temporary folder) for 120, 20 and
+// 2 degree fields, against a plain read of the zone files the chart touches
+// (each hour file opened once, one read per band of the mask). The counter "ratio" is chart
+// time / plain-read time, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "byte_writer.h"
+#include "constants.h"
+#include "helvo.h"
+#include "outline_writer.h"
+#include "sao_writer.h"
+#include "state.h"
+
+namespace {
+
+constexpr double kDeg = helvo::kPi / 180.0;
+constexpr int kStars = 259000;
+
+// The catalogue folder, made once: stars uniform on the sphere, magnitudes
+// rising toward the faint end as in the SAO (most stars 8 to 9.5).
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "helvo-bench-XXXXXX").string();
+    std::string path = mkdtemp(pattern.data());
+    std::mt19937 random(1234567);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<writers::SaoZoneStar> stars(kStars);
+    for (int i = 0; i < kStars; ++i) {
+      writers::SaoZoneStar& s = stars[i];
+      s.sao = i + 1;
+      s.ra = static_cast<float>(unit(random) * 2 * helvo::kPi * 0.999999);
+      s.dec = static_cast<float>(std::asin(2 * unit(random) - 1));
+      // N(<m) grows by about 10^(0.4 m): invert on 0..9.5.
+      const double m = std::log10(1 + unit(random) * (std::pow(10.0, 0.4 * 10.0) - 1)) / 0.4 - 0.5;
+      s.magnitude10 = static_cast<int8_t>(std::lround(std::fmin(m, 9.5) * 10));
+      s.spectrum = static_cast<uint8_t>(1 + i % 15);
+    }
+    if (!writers::WriteSaoCatalogue(path, stars)) std::abort();
+    // A Milky Way of 2000 entries along a tilted great circle.
+    std::vector<std::pair<float, float>> outline;
+    for (int k = 0; k < 1000; ++k) {
+      const double a = k * 2 * helvo::kPi / 1000;
+      outline.push_back({static_cast<float>(std::fmod(a + 2 * helvo::kPi, 2 * helvo::kPi)),
+                         static_cast<float>(0.5 * std::sin(a) + 0.1)});
+    }
+    outline.push_back({writers::kContourEnd, 0});
+    for (int k = 0; k < 998; ++k) {
+      const double a = k * 2 * helvo::kPi / 998;
+      outline.push_back({static_cast<float>(a), static_cast<float>(0.5 * std::sin(a) - 0.2)});
+    }
+    outline.push_back({writers::kContourEnd, 0});
+    if (!writers::WriteFileAtomic(path + "/helvo.mkw", writers::MilkyWayBytes(outline))) std::abort();
+    std::printf("fixture: %d stars in %s\n", kStars, path.c_str());
+    // The fixture is never kept: it goes when the run ends.
+    // (A plain buffer: the handler runs after this string is destroyed.)
+    static char removeAtExit[4096];
+    std::snprintf(removeAtExit, sizeof removeAtExit, "%s", path.c_str());
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(removeAtExit, ignored);
+    });
+    return path;
+  }();
+  return folder;
+}
+
+struct ChartRun {
+  ChartParameters p{};
+  ObservingSite site{};
+  std::vector<DrawnObject> objects = std::vector<DrawnObject>(32000);
+  std::vector<double> grid = std::vector<double>(32000), constellations = std::vector<double>(32000),
+                      horizon = std::vector<double>(32000), milkyWay = std::vector<double>(32000);
+
+  explicit ChartRun(double fieldDeg) {
+    std::snprintf(p.catalogFolder, sizeof p.catalogFolder, "%s", Folder().c_str());
+    p.centreRa = static_cast<float>(6.0 * 15 * kDeg);
+    p.centreDec = static_cast<float>(20 * kDeg);
+    p.field = static_cast<float>(fieldDeg * kDeg);
+    p.halfWidth = 1.0f;
+    p.halfHeight = 0.75f;
+    p.aspect = 1.0f;
+    p.saoOn = 1;
+    // A 120 deg chart holds more stars than a 16-bit list can count: it is
+    // drawn to magnitude 7 (about 7,000 stars), the narrower ones to the end.
+    p.starLimit = fieldDeg > 60 ? 7.0f : 1000.0f;
+    p.deepSkyLimit = 1000.0f;
+    p.objectCapacity = 32000;
+    p.gridCapacity = p.constellationCapacity = p.horizonCapacity = p.milkyWayCapacity = 32000;
+    site.latitude = 45 * kDeg;
+  }
+  int16_t Run() {
+    p.messageNumber = -1;
+    return ComputeObjectsPositions(&p, 1.5, 2000.0, &site, objects.data(), grid.data(),
+                                   constellations.data(), horizon.data(), milkyWay.data());
+  }
+};
+
+// Reads every band of the last chart's zone mask the plain way: open each
+// hour file once, read its offset table, read each band's count and records
+// in one read, close. Returns the bytes read.
+size_t PlainRead(const int32_t (&mask)[24][18]) {
+  size_t total = 0;
+  std::vector<unsigned char> buffer;
+  for (int hour = 0; hour < 24; ++hour) {
+    int fd = -1;
+    unsigned char header[220];
+    for (int band = 0; band < 18; ++band) {
+      if (mask[hour][band] == 0) continue;
+      if (fd < 0) {
+        char path[4096];
+        std::snprintf(path, sizeof path, "%s/helvo.s%02d", Folder().c_str(), hour);
+        fd = open(path, O_RDONLY);
+        if (fd < 0) std::abort();
+        if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) std::abort();
+        total += sizeof header;
+      }
+      int32_t offset;
+      std::memcpy(&offset, header + 148 + 4 * band, 4);
+      unsigned char countBytes[2];
+      if (pread(fd, countBytes, 2, offset) != 2) std::abort();
+      const int count = static_cast<int16_t>(countBytes[0] | (countBytes[1] << 8));
+      buffer.resize(static_cast<size_t>(count) * 13);
+      if (pread(fd, buffer.data(), buffer.size(), offset + 2) != static_cast<ssize_t>(buffer.size())) std::abort();
+      total += buffer.size() + 2;
+    }
+    if (fd >= 0) close(fd);
+  }
+  return total;
+}
+
+double SecondsPer(int repeats, const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+void BM_ComputeObjectsPositions(benchmark::State& state) {
+  ChartRun chart(static_cast<double>(state.range(0)));
+  if (chart.Run() != 0) {
+    state.SkipWithError("chart failed");
+    return;
+  }
+  int32_t mask[24][18];
+  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
+  double chartSeconds = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(chart.Run());
+    chartSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs;
+  }
+  size_t bytes = 0;
+  const double plain = SecondsPer(50, [&] { bytes = PlainRead(mask); });
+  const double perChart = chartSeconds / static_cast<double>(runs);
+  int zones = 0;
+  for (auto& hour : mask) for (int flag : hour) zones += flag;
+  state.counters["stars"] = chart.p.starCount;
+  state.counters["zones"] = zones;
+  state.counters["plain_read_us"] = plain * 1e6;
+  state.counters["chart_us"] = perChart * 1e6;
+  state.counters["ratio"] = perChart / plain;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+void BM_PlainZoneRead(benchmark::State& state) {
+  ChartRun chart(static_cast<double>(state.range(0)));
+  if (chart.Run() != 0) {
+    state.SkipWithError("chart failed");
+    return;
+  }
+  int32_t mask[24][18];
+  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
+  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(mask));
+}
+
+BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,230 @@
+#include "orbits/acfile.h"
+
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bytes.h"
+#include "filelookup.h"
+#include "textreader.h"
+
+namespace helvo {
+
+namespace {
+
+void PutU16(unsigned char* p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void PutU32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+void PutF32(unsigned char* p, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutU32(p, bits);
+}
+void PutF64(unsigned char* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutU32(p, static_cast<uint32_t>(bits & 0xFFFFFFFFu));
+  PutU32(p + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+}  // namespace
+
+void EncodeAcRecord(const AcRecord& r, unsigned char b[kAcRecordSize]) {
+  std::memset(b, 0, kAcRecordSize);
+  b[0] = r.inUse;
+  b[1] = r.isAsteroid;
+  b[2] = r.hidden;
+  b[3] = r.showPosition;
+  b[4] = r.showTrajectory;
+  std::memcpy(b + 5, r.name, kAcNameCapacity);
+  b[5 + kAcNameCapacity - 1] = 0;
+  PutU32(b + 53, static_cast<uint32_t>(r.number));
+  PutF64(b + 57, r.meanAnomaly);
+  PutF64(b + 65, r.semiMajorAxis);
+  PutF64(b + 73, r.perihelion);
+  PutF64(b + 81, r.eccentricity);
+  PutF64(b + 89, r.argPerihelion);
+  PutF64(b + 97, r.node);
+  PutF64(b + 105, r.inclination);
+  PutF64(b + 113, r.perihelionTime);
+  PutF64(b + 121, r.epoch);
+  PutF32(b + 129, r.h);
+  PutF32(b + 133, r.g);
+  PutU16(b + 137, static_cast<uint16_t>(r.magnitudeLaw));
+  PutF64(b + 139, r.trajectoryStart);
+  PutF64(b + 147, r.trajectoryEnd);
+  PutU16(b + 155, static_cast<uint16_t>(r.trajectorySteps));
+  PutU16(b + 157, static_cast<uint16_t>(r.trajectoryUnit));
+  PutF32(b + 159, r.magnitude);
+  PutF32(b + 163, r.ra);
+  PutF32(b + 167, r.dec);
+  PutF32(b + 171, r.x);
+  PutF32(b + 175, r.y);
+}
+
+void DecodeAcRecord(const unsigned char b[kAcRecordSize], AcRecord* r) {
+  r->inUse = b[0];
+  r->isAsteroid = b[1];
+  r->hidden = b[2];
+  r->showPosition = b[3];
+  r->showTrajectory = b[4];
+  std::memcpy(r->name, b + 5, kAcNameCapacity);
+  r->name[kAcNameCapacity - 1] = '\0';  // a damaged file must not leave the name open
+  r->number = GetI32(b + 53);
+  r->meanAnomaly = GetF64(b + 57);
+  r->semiMajorAxis = GetF64(b + 65);
+  r->perihelion = GetF64(b + 73);
+  r->eccentricity = GetF64(b + 81);
+  r->argPerihelion = GetF64(b + 89);
+  r->node = GetF64(b + 97);
+  r->inclination = GetF64(b + 105);
+  r->perihelionTime = GetF64(b + 113);
+  r->epoch = GetF64(b + 121);
+  r->h = GetF32(b + 129);
+  r->g = GetF32(b + 133);
+  r->magnitudeLaw = GetI16(b + 137);
+  r->trajectoryStart = GetF64(b + 139);
+  r->trajectoryEnd = GetF64(b + 147);
+  r->trajectorySteps = GetI16(b + 155);
+  r->trajectoryUnit = GetI16(b + 157);
+  r->magnitude = GetF32(b + 159);
+  r->ra = GetF32(b + 163);
+  r->dec = GetF32(b + 167);
+  r->x = GetF32(b + 171);
+  r->y = GetF32(b + 175);
+}
+
+AcRecord TemplateAcRecord(bool asteroid) {
+  AcRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.inUse = 1;
+  r.isAsteroid = asteroid ? 1 : 0;
+  r.number = -1;
+  r.h = -1000.0f;
+  r.g = -1000.0f;
+  r.trajectoryUnit = 3;  // day
+  r.magnitude = -1000.0f;
+  r.ra = -1000.0f;
+  r.dec = -1000.0f;
+  return r;
+}
+
+void SetAcName(AcRecord* record, std::string_view name) {
+  std::memset(record->name, 0, sizeof record->name);
+  const size_t n = name.size() < kAcNameCapacity - 1 ? name.size() : kAcNameCapacity - 1;
+  std::memcpy(record->name, name.data(), n);
+}
+
+// ---- the parser frame ----
+
+int16_t ElementParser::Run(const char* inputPath, const char* outputPath, int32_t* lineNumber,
+                           const Handler& handler) {
+  if (inputPath == nullptr || outputPath == nullptr) return kParseNoInput;
+  const std::string resolved = ResolveFullPath(inputPath);
+  if (resolved.empty()) return kParseNoInput;
+  fd_ = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return kParseNoInput;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return Close(kParseNoInput, nullptr, false);
+  output_ = std::fopen(outputPath, "wb");
+  if (output_ == nullptr) return Close(kParseNoOutput, nullptr, false);
+  if (OpenTextReader(fd_, info.st_size, 0, 0) != 1) return Close(kParseNoReader, nullptr, false);
+  readerOpen_ = true;
+
+  while (NextLine()) {
+    if (Line().empty()) continue;
+    const LineResult result = handler(*this);
+    if (result == LineResult::kStop) break;
+    if (result == LineResult::kBadLine) return Close(kParseBadLine, lineNumber, true);
+    if (result == LineResult::kWriteFailed) return Close(kParseNoOutput, nullptr, false);
+  }
+  if (lineTooLong_) return Close(kParseBadLine, lineNumber, true);
+  return Close(written_ > 0 ? kParseOk : kParseEmpty, nullptr, false);
+}
+
+int16_t ElementParser::Close(int16_t result, int32_t* lineNumber, bool badLine) {
+  if (badLine && lineNumber != nullptr) {
+    // The overlong line was not delivered, so it is the one after the count.
+    *lineNumber = lineTooLong_ ? LineCounter() + 1 : LineCounter();
+  }
+  if (readerOpen_) CloseTextReader();
+  readerOpen_ = false;
+  if (output_ != nullptr && std::fclose(output_) != 0 && result >= kParseBadLine) {
+    result = kParseNoOutput;  // the records did not all reach the disc
+  }
+  output_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return result;
+}
+
+bool ElementParser::Write(const AcRecord& record) {
+  unsigned char bytes[kAcRecordSize];
+  EncodeAcRecord(record, bytes);
+  if (std::fwrite(bytes, 1, kAcRecordSize, output_) != static_cast<size_t>(kAcRecordSize)) {
+    return false;
+  }
+  ++written_;
+  return true;
+}
+
+std::string_view ElementParser::Line() const { return std::string_view(CurrentLine()); }
+
+bool ElementParser::NextLine() {
+  const int result = ReadTextLine();
+  if (result == kLineTooLong) lineTooLong_ = true;
+  return result == kLineRead;
+}
+
+// ---- shared field rules ----
+
+bool ParseDesignation(std::string_view text, int32_t* number, std::string* name) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  *number = -1;
+  if (i < text.size() && text[i] == '(') {
+    ++i;
+    const size_t start = i;
+    int64_t value = 0;
+    while (i < text.size() && text[i] != ')') {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+      // A number beyond 32 bits would wrap silently in the record.
+      if (value > std::numeric_limits<int32_t>::max()) return false;
+      ++i;
+    }
+    if (i >= text.size() || i == start) return false;  // no ')' or "()"
+    *number = static_cast<int32_t>(value);
+    ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
+  }
+  std::string_view rest = text.substr(i);
+  const size_t doubleBlank = rest.find("  ");
+  if (doubleBlank != std::string_view::npos) rest = rest.substr(0, doubleBlank);
+  if (rest.size() > kAcNameCapacity - 1) rest = rest.substr(0, kAcNameCapacity - 1);
+  *name = std::string(rest);
+  return true;
+}
+
+double JulianDayOfDecimalDate(int year, int month, double day) {
+  ChartDate date{};
+  date.year = static_cast<int16_t>(year);
+  date.month = static_cast<int16_t>(month);
+  const double whole = std::floor(day);
+  date.day = static_cast<int16_t>(whole);
+  double x = (day - whole) * 24.0;
+  date.hour = static_cast<int16_t>(std::floor(x));
+  x = (x - date.hour) * 60.0;
+  date.minute = static_cast<int16_t>(std::floor(x));
+  date.seconds = (x - date.minute) * 60.0;
+  return Date2JulianDay(&date);
+}
+
+}  // namespace helvo

@@ -1,0 +1,87 @@
+#include "orbits/numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace helvo {
+
+namespace {
+
+// Length of the prefix of `text` that reads as an unsigned decimal number
+// with an optional point and exponent; 0 when there is no digit.
+size_t NumberPrefix(std::string_view text) {
+  size_t i = 0;
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; digits = true; }
+  }
+  if (!digits) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const size_t expStart = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    if (j > expStart) i = j;
+  }
+  return i;
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+double DecimalValue(std::string_view text) {
+  text = SkipBlanks(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  const size_t n = NumberPrefix(text);
+  if (n == 0) return 0.0;
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + n, value);
+  if (result.ec != std::errc()) return 0.0;
+  return negative ? -value : value;
+}
+
+int32_t IntegerValue(std::string_view text) {
+  const double value = std::trunc(DecimalValue(text));
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+bool ParseInt32(std::string_view text, int32_t* value) {
+  text = SkipBlanks(text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  int32_t parsed = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+  *value = parsed;
+  return true;
+}
+
+std::string FixedText(double value, int decimals) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string_view Columns(std::string_view line, int first, int last) {
+  const size_t start = static_cast<size_t>(first - 1);
+  if (start >= line.size()) return {};
+  return line.substr(start, static_cast<size_t>(last - first + 1));
+}
+
+}  // namespace helvo

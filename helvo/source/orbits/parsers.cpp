@@ -1,0 +1,411 @@
+// Parsers of the published orbital element formats into AC files.
+// Columns are counted from 1, as the format descriptions count them.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "helvo.h"
+#include "orbits/acfile.h"
+#include "orbits/numtext.h"
+#include "textreader.h"
+
+namespace helvo {
+
+namespace {
+
+bool InRange(double value, double low, double high) { return value >= low && value <= high; }
+
+// Validated numeric field: the slice must pass IsNumberField.
+bool NumberColumns(std::string_view line, int first, int last, double* value) {
+  const std::string field(Columns(line, first, last));
+  if (!IsNumberField(field.c_str())) return false;
+  *value = DecimalValue(field);
+  return true;
+}
+
+// The same with every blank removed first (Bowell columns).
+bool CompactNumberColumns(std::string_view line, int first, int last, double* value) {
+  std::string field(Columns(line, first, last));
+  CopyWithoutBlanks(field.data(), field.c_str());
+  field.resize(std::strlen(field.c_str()));
+  if (!IsNumberField(field.c_str())) return false;
+  *value = DecimalValue(field);
+  return true;
+}
+
+bool IntegerColumns(std::string_view line, int first, int last, int32_t* value) {
+  const std::string field(Columns(line, first, last));
+  if (!IsIntegerField(field.c_str())) return false;
+  *value = IntegerValue(field);
+  return true;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::string copy(text);
+  CopyTrim(copy.data(), copy.c_str());
+  copy.resize(std::strlen(copy.c_str()));
+  return copy;
+}
+
+// '1'..'9' are 1..9; any other character its code minus 55 ('A' 10 .. 'V' 31).
+int PackedDigit(char c) {
+  if (c >= '1' && c <= '9') return c - '0';
+  return static_cast<unsigned char>(c) - 55;
+}
+
+// The epoch of an MPCORB line: packed in columns 21-25, or else spelt out
+// in columns 195-202 of the long form.
+double MpcAsteroidEpoch(std::string_view line) {
+  const char century = line.size() >= 21 ? line[20] : ' ';
+  if (century == 'I' || century == 'J' || century == 'K') {
+    const int year = 1800 + 100 * (century - 'I') + IntegerValue(Columns(line, 22, 23));
+    const int month = line.size() >= 24 ? PackedDigit(line[23]) : 0;
+    const int day = line.size() >= 25 ? PackedDigit(line[24]) : 0;
+    return JulianDayOfDecimalDate(year, month, day);
+  }
+  if (line.size() < 201) return JulianDayOfDecimalDate(2000, 1, 1);
+  const int year = IntegerValue(Columns(line, 195, 198));
+  const std::string_view monthText = Columns(line, 199, 200);
+  const int month = IntegerValue(monthText);
+  if (monthText == "0 " || line.size() == 201 || month == 0) {
+    return JulianDayOfDecimalDate(year, 6, 30);
+  }
+  return JulianDayOfDecimalDate(year, month, IntegerValue(Columns(line, 201, 202)));
+}
+
+LineResult MpcAsteroidLine(ElementParser& parser) {
+  const std::string_view line = parser.Line();
+  if (line.size() < 36) return LineResult::kNext;
+  const std::string anomaly(Columns(line, 27, 35));
+  if (!IsNumberField(anomaly.c_str())) return LineResult::kNext;  // header lines
+  // The elements run to column 103; a line that stops before is cut short.
+  if (line.size() < 103) return LineResult::kBadLine;
+
+  AcRecord r = TemplateAcRecord(true);
+  r.h = static_cast<float>(DecimalValue(Columns(line, 9, 13)));
+  r.g = static_cast<float>(DecimalValue(Columns(line, 15, 19)));
+  r.meanAnomaly = DecimalValue(anomaly);
+  if (!InRange(r.meanAnomaly, 0.0, 360.0)) return LineResult::kBadLine;
+  if (!NumberColumns(line, 93, 103, &r.semiMajorAxis) ||
+      !NumberColumns(line, 71, 79, &r.eccentricity) ||
+      !NumberColumns(line, 38, 46, &r.argPerihelion) || !NumberColumns(line, 49, 57, &r.node) ||
+      !NumberColumns(line, 60, 68, &r.inclination)) {
+    return LineResult::kBadLine;
+  }
+  r.epoch = MpcAsteroidEpoch(line);
+  std::string name;
+  if (!ParseDesignation(line.size() >= 167 ? line.substr(166) : std::string_view(), &r.number,
+                        &name)) {
+    return LineResult::kBadLine;
+  }
+  SetAcName(&r, name);
+  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+}
+
+LineResult MpcCometLine(ElementParser& parser) {
+  const std::string_view line = parser.Line();
+  if (line.size() < 104) return LineResult::kBadLine;
+  AcRecord r = TemplateAcRecord(false);
+  r.perihelionTime = JulianDayOfDecimalDate(IntegerValue(Columns(line, 15, 18)),
+                                            IntegerValue(Columns(line, 20, 21)),
+                                            DecimalValue(Columns(line, 23, 29)));
+  r.perihelion = DecimalValue(Columns(line, 32, 39));
+  if (!InRange(r.perihelion, 0.0, 1000.0)) return LineResult::kBadLine;
+  r.eccentricity = DecimalValue(Columns(line, 42, 49));
+  r.argPerihelion = DecimalValue(Columns(line, 52, 59));
+  r.node = DecimalValue(Columns(line, 62, 69));
+  r.inclination = DecimalValue(Columns(line, 72, 79));
+  r.epoch = JulianDayOfDecimalDate(IntegerValue(Columns(line, 82, 85)),
+                                   IntegerValue(Columns(line, 86, 87)),
+                                   IntegerValue(Columns(line, 88, 89)));
+  r.h = static_cast<float>(DecimalValue(Columns(line, 91, 95)));
+  r.g = static_cast<float>(DecimalValue(Columns(line, 97, 101)));
+  r.magnitudeLaw = 0;
+  SetAcName(&r, line.substr(102));
+  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+}
+
+// ---- IAU circulars ----
+
+bool Token(std::string* token) {
+  if (NextBlankToken() != 1) return false;
+  *token = TokenBuffer();
+  return true;
+}
+
+bool Keyword(const char* expected) {
+  std::string token;
+  return Token(&token) && token == expected;
+}
+
+bool NumberToken(double* value) {
+  std::string token;
+  if (!Token(&token)) return false;
+  *value = DecimalValue(token);
+  return true;
+}
+
+bool SkipTokens(int count) {
+  std::string token;
+  for (int i = 0; i < count; ++i) {
+    if (!Token(&token)) return false;
+  }
+  return true;
+}
+
+// "jan" .. "dec" by the first three letters in any case; 0 for other words.
+int MonthOfName(std::string_view word) {
+  static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (word.size() < 3) return 0;
+  char prefix[4] = {0};
+  for (int i = 0; i < 3; ++i) {
+    const char c = word[static_cast<size_t>(i)];
+    prefix[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  for (int m = 0; m < 12; ++m) {
+    if (std::strcmp(prefix, kMonths[m]) == 0) return m + 1;
+  }
+  return 0;
+}
+
+// The element lines after an Epoch line, asteroid form.
+bool IauAsteroidElements(ElementParser& parser, AcRecord* r) {
+  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&r->meanAnomaly) ||
+      !InRange(r->meanAnomaly, 0.0, 360.0)) {
+    return false;
+  }
+  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
+      !NumberToken(&r->argPerihelion)) {
+    return false;
+  }
+  if (!parser.NextLine() || !Keyword("a") || !NumberToken(&r->semiMajorAxis) ||
+      !Keyword("Node") || !NumberToken(&r->node)) {
+    return false;
+  }
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&r->eccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&r->inclination)) {
+    return false;
+  }
+  double h = 0, g = 0;
+  if (!parser.NextLine() || !Keyword("P") || !SkipTokens(1) || !Keyword("H") ||
+      !NumberToken(&h) || !Keyword("G") || !NumberToken(&g)) {
+    return false;
+  }
+  r->h = static_cast<float>(h);
+  r->g = static_cast<float>(g);
+  r->magnitudeLaw = 0;
+  return true;
+}
+
+bool IauCometElements(ElementParser& parser, AcRecord* r) {
+  double year = 0, day = 0;
+  std::string monthName;
+  if (!parser.NextLine() || !Keyword("T") || !NumberToken(&year) || !Token(&monthName) ||
+      !NumberToken(&day)) {
+    return false;
+  }
+  const int month = MonthOfName(monthName);
+  if (month == 0) return false;
+  r->perihelionTime = JulianDayOfDecimalDate(static_cast<int>(year), month, day);
+  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&r->perihelion) ||
+      !InRange(r->perihelion, 0.0, 1000.0)) {
+    return false;
+  }
+  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
+      !NumberToken(&r->argPerihelion)) {
+    return false;
+  }
+  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Node") || !NumberToken(&r->node)) {
+    return false;
+  }
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&r->eccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&r->inclination)) {
+    return false;
+  }
+  r->h = -1000.0f;
+  r->g = -1000.0f;
+  r->magnitudeLaw = 0;
+  return true;
+}
+
+// ---- TheSky ----
+
+bool PipeField(std::string* field) {
+  if (NextCharToken('|') != 1) return false;
+  *field = TokenBuffer();
+  return true;
+}
+
+bool PipeNumber(double* value) {
+  std::string field;
+  if (!PipeField(&field)) return false;
+  *value = DecimalValue(field);
+  return true;
+}
+
+LineResult TheSkyAsteroidLine(ElementParser& parser) {
+  const std::string_view line = parser.Line();
+  if (line.size() < 119) return LineResult::kBadLine;
+  AcRecord r = TemplateAcRecord(true);
+  std::string field;
+  if (!PipeField(&field)) return LineResult::kBadLine;
+  std::string designation = Trimmed(field);
+  if (designation.size() > kAcNameCapacity - 1) designation.resize(kAcNameCapacity - 1);
+  if (!designation.empty() && designation[0] >= '0' && designation[0] <= '9') {
+    const size_t blank = designation.find(' ');
+    const std::string digits = designation.substr(0, blank);
+    int32_t number = 0;
+    if (!ParseInt32(digits, &number)) return LineResult::kBadLine;
+    r.number = number;
+    SetAcName(&r, blank == std::string::npos ? std::string() : designation.substr(blank + 1));
+  } else {
+    SetAcName(&r, designation);
+  }
+  if (!PipeField(&field)) return LineResult::kBadLine;
+  const std::string year(Columns(field, 1, 4)), month(Columns(field, 6, 7)),
+      day(Columns(field, 9, 15));
+  if (!IsIntegerField(year.c_str()) || !IsIntegerField(month.c_str()) ||
+      !IsNumberField(day.c_str())) {
+    return LineResult::kBadLine;
+  }
+  r.epoch = JulianDayOfDecimalDate(IntegerValue(year), IntegerValue(month), DecimalValue(day));
+  double h = 0, g = 0;
+  if (!PipeNumber(&r.eccentricity) || !PipeNumber(&r.semiMajorAxis) ||
+      !PipeNumber(&r.inclination) || !PipeNumber(&r.node) || !PipeNumber(&r.argPerihelion) ||
+      !PipeField(&field) || !PipeNumber(&r.meanAnomaly) ||
+      !InRange(r.meanAnomaly, 0.0, 360.0) || !PipeNumber(&h) || !PipeNumber(&g)) {
+    return LineResult::kBadLine;
+  }
+  r.h = static_cast<float>(h);
+  r.g = static_cast<float>(g);
+  r.magnitudeLaw = 0;
+  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+}
+
+LineResult TheSkyCometLine(ElementParser& parser) {
+  const std::string_view line = parser.Line();
+  if (line.size() < 125) return LineResult::kBadLine;
+  AcRecord r = TemplateAcRecord(false);
+  std::string field;
+  if (!PipeField(&field)) return LineResult::kBadLine;
+  SetAcName(&r, Trimmed(field));
+  if (!PipeField(&field) || !PipeField(&field)) return LineResult::kBadLine;
+  r.perihelionTime = JulianDayOfDecimalDate(IntegerValue(Columns(field, 1, 4)),
+                                            IntegerValue(Columns(field, 5, 6)),
+                                            DecimalValue(Columns(field, 7, 13)));
+  double h = 0, g = 0;
+  if (!PipeNumber(&r.perihelion) || !InRange(r.perihelion, 0.0, 1000.0) ||
+      !PipeNumber(&r.eccentricity) || !PipeNumber(&r.argPerihelion) || !PipeNumber(&r.node) ||
+      !PipeNumber(&r.inclination) || !PipeNumber(&h) || !PipeNumber(&g)) {
+    return LineResult::kBadLine;
+  }
+  r.epoch = JulianDayOfDecimalDate(2000, 1, 1);
+  r.h = static_cast<float>(h);
+  r.g = static_cast<float>(g);
+  r.magnitudeLaw = 2;
+  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+}
+
+}  // namespace
+
+}  // namespace helvo
+
+using helvo::ElementParser;
+using helvo::LineResult;
+
+int16_t ParseACmpc(int16_t kind, const char* inputPath, const char* outputPath,
+                   int32_t* lineNumber) {
+  ElementParser parser;
+  return parser.Run(inputPath, outputPath, lineNumber,
+                    kind != 0 ? helvo::MpcAsteroidLine : helvo::MpcCometLine);
+}
+
+int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath,
+                   int32_t* lineNumber) {
+  const bool asteroids = kind != 0;
+  std::string previous;  // the line before an Epoch line names the object
+  ElementParser parser;
+  return parser.Run(inputPath, outputPath, lineNumber, [&](ElementParser& p) {
+    std::string first;
+    if (!helvo::Token(&first)) return LineResult::kNext;  // blank-only lines are not remembered
+    if (first != "Epoch") {
+      previous = std::string(p.Line());
+      return LineResult::kNext;
+    }
+    AcRecord r = helvo::TemplateAcRecord(asteroids);
+    if (asteroids) {
+      std::string name;
+      if (!helvo::ParseDesignation(previous, &r.number, &name)) return LineResult::kBadLine;
+      helvo::SetAcName(&r, name);
+    } else {
+      std::string name = previous;
+      helvo::CopyTrimLeft(name.data(), name.c_str());
+      name.resize(std::strlen(name.c_str()));
+      if (name.size() > helvo::kAcNameCapacity - 1) name.resize(helvo::kAcNameCapacity - 1);
+      helvo::CopyTrimRight(name.data(), name.c_str());
+      name.resize(std::strlen(name.c_str()));
+      helvo::SetAcName(&r, name);
+    }
+    std::string token;
+    do {
+      if (!helvo::Token(&token)) return LineResult::kBadLine;  // no "JDT"
+    } while (token != "JDT");
+    if (!helvo::NumberToken(&r.epoch)) return LineResult::kBadLine;
+    const bool ok = asteroids ? helvo::IauAsteroidElements(p, &r) : helvo::IauCometElements(p, &r);
+    if (!ok) return LineResult::kBadLine;
+    if (!p.Write(r)) return LineResult::kWriteFailed;
+    previous = std::string(p.Line());
+    return LineResult::kNext;
+  });
+}
+
+int16_t ParseACTheSky(int16_t kind, const char* inputPath, const char* outputPath,
+                      int32_t* lineNumber) {
+  ElementParser parser;
+  return parser.Run(inputPath, outputPath, lineNumber,
+                    kind != 0 ? helvo::TheSkyAsteroidLine : helvo::TheSkyCometLine);
+}
+
+int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outputPath,
+                      int32_t* lineNumber) {
+  ElementParser parser;
+  return parser.Run(inputPath, outputPath, lineNumber, [&](ElementParser& p) {
+    if (maxLines > 0 && helvo::LineCounter() > maxLines) return LineResult::kStop;
+    const std::string_view line = p.Line();
+    if (line.size() < 266) return LineResult::kNext;
+    AcRecord r = helvo::TemplateAcRecord(true);
+    if (!helvo::CompactNumberColumns(line, 115, 124, &r.meanAnomaly) ||
+        !helvo::CompactNumberColumns(line, 126, 135, &r.argPerihelion) ||
+        !helvo::CompactNumberColumns(line, 137, 146, &r.node) ||
+        !helvo::CompactNumberColumns(line, 148, 156, &r.inclination) ||
+        !helvo::CompactNumberColumns(line, 158, 167, &r.eccentricity) ||
+        !helvo::CompactNumberColumns(line, 169, 180, &r.semiMajorAxis)) {
+      return LineResult::kBadLine;
+    }
+    int32_t year = 0, month = 0, day = 0;
+    if (!helvo::IntegerColumns(line, 106, 109, &year) ||
+        !helvo::IntegerColumns(line, 110, 111, &month) ||
+        !helvo::IntegerColumns(line, 112, 113, &day)) {
+      return LineResult::kBadLine;
+    }
+    r.epoch = helvo::JulianDayOfDecimalDate(year, month, day);
+    const std::string number = helvo::Trimmed(helvo::Columns(line, 1, 5));
+    int32_t value = 0;
+    if (!number.empty() && helvo::IsIntegerField(number.c_str()) &&
+        helvo::ParseInt32(number, &value)) {
+      r.number = value;
+    }
+    helvo::SetAcName(&r, helvo::Trimmed(helvo::Columns(line, 7, 24)));
+    double h = 0, g = 0;
+    if (!helvo::CompactNumberColumns(line, 42, 46, &h) ||
+        !helvo::CompactNumberColumns(line, 48, 52, &g)) {
+      return LineResult::kBadLine;
+    }
+    r.h = static_cast<float>(h);
+    r.g = static_cast<float>(g);
+    r.magnitudeLaw = 0;
+    return p.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  });
+}

@@ -1,0 +1,251 @@
+// Apparent places of asteroids and comets from their elements.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "angles.h"
+#include "constants.h"
+#include "filelookup.h"
+#include "helvo.h"
+#include "orbits/acfile.h"
+#include "orbits/kepler.h"
+#include "orbits/sunsource.h"
+
+namespace helvo {
+
+namespace {
+
+struct SunCache {
+  bool valid = false;
+  double jd = -1.0;
+  std::string path;
+  int16_t kind = 0;
+  EarthSunVectorFn source = nullptr;
+  double xyz[3] = {0, 0, 0};
+};
+
+SunCache& Cache() {
+  static SunCache cache;
+  return cache;
+}
+
+EarthSunVectorFn& Source() {
+  static EarthSunVectorFn source = EphemerisEarthSunVector;
+  return source;
+}
+
+constexpr float kNone = -1000.0f;
+
+struct Place {
+  bool placed = false;
+  double ra = 0, dec = 0, x = 0, y = 0, magnitude = -1000.0, distance = 0;
+};
+
+double Magnitude(double h, double g, int16_t law, double r, double delta, double earthSun) {
+  if (h <= -1000.0 || g <= -1000.0) return -1000.0;
+  switch (law) {
+    case 0: {
+      // IAU H, G system (Bowell et al., Asteroids II, 1989, p. 549).
+      double cosB = (r * r + delta * delta - earthSun * earthSun) / (2.0 * r * delta);
+      if (cosB >= 1.0) cosB = 1.0;
+      const double b = std::acos(cosB);
+      const double tanHalf = std::tan(b / 2.0);
+      const double phi1 = std::exp(-3.33 * std::pow(tanHalf, 0.63));
+      const double phi2 = std::exp(-1.87 * std::pow(tanHalf, 1.22));
+      const double mix = (1.0 - g) * phi1 + g * phi2;
+      if (!(mix > 0.0)) return -1000.0;
+      return h + 5.0 * std::log10(r * delta) - 2.5 * std::log10(mix);
+    }
+    case 1:
+      return h + 5.0 * std::log10(delta) + g * std::log10(r);
+    case 2:
+      return h + 5.0 * std::log10(delta) + 4.0 * std::log10(r);
+    default:
+      return -1000.0;
+  }
+}
+
+// One object; -1 when the Sun's position cannot be read. An object whose
+// elements give no position comes back unplaced.
+int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], double h,
+                     double g, int16_t law, double jd, const ObservingSite* site,
+                     double centreRa, double centreDec, double field, double rotation,
+                     int16_t mirror, double earthSun, const char* ephemerisPath, Place* place) {
+  double block[9];
+  std::memcpy(block, elements, sizeof block);  // may sit unaligned in a packed record
+  const double t = (jd - kCenturyEpoch) / kDaysPerCentury;
+  WorkingElements w;
+  w.meanAnomaly = D2R(block[0]);
+  w.a = block[1];
+  w.q = block[2];
+  w.e = block[3];
+  w.argPerihelion = D2R(block[4]);
+  w.node = D2R(block[5]);
+  w.inclination = D2R(block[6]);
+  w.perihelionTime = (block[7] - kCenturyEpoch) / kDaysPerCentury;
+  w.epoch = (block[8] - kCenturyEpoch) / kDaysPerCentury;
+  if (asteroid) {
+    w.perihelionTime = w.epoch;  // the mean anomaly runs from the epoch
+  } else {
+    w.meanAnomaly = 0.0;
+    if (w.e < 1.0) w.a = w.q / (1.0 - w.e);
+  }
+  const GaussVectors gv = MakeGaussVectors(w.node, w.inclination);
+
+  double sun[3];
+  if (EarthSunVector(jd, ephemerisPath, sun) != 0) return -1;
+
+  *place = Place{};
+  double x, y, z, r;
+  if (!HeliocentricPosition(w, gv, t, &x, &y, &z, &r)) return 0;
+  double delta = std::sqrt((x + sun[0]) * (x + sun[0]) + (y + sun[1]) * (y + sun[1]) +
+                           (z + sun[2]) * (z + sun[2]));
+  // Light time: the object where it was when the light left it.
+  if (!HeliocentricPosition(w, gv, t - delta * kLightTimePerAu, &x, &y, &z, &r)) return 0;
+  const double gx = x + sun[0], gy = y + sun[1], gz = z + sun[2];
+  delta = std::sqrt(gx * gx + gy * gy + gz * gz);
+  if (!(delta > 0.0)) return 0;
+
+  double ra = std::atan2(gy, gx);
+  if (ra < 0.0) ra += kTwoPi;
+  double dec = std::asin(gz / delta);
+  const double magnitude = Magnitude(h, g, law, r, delta, earthSun);
+
+  if (topocentric && site != nullptr) {
+    ChartDate date{};
+    JulianDay2Date(jd, 0, &date);
+    const double lst = SideralTime(&date, site);
+    double topoRa = ra, topoDec = dec;
+    Parallax(site, delta, lst, ra, dec, &topoRa, &topoDec);
+    ra = topoRa;
+    dec = topoDec;
+  }
+  double px = 0, py = 0;
+  Equa2XY(ra, dec, centreRa, centreDec, field, rotation, mirror, &px, &py);
+  place->placed = true;
+  place->ra = ra;
+  place->dec = dec;
+  place->x = px;
+  place->y = py;
+  place->magnitude = magnitude;
+  place->distance = delta;
+  return 0;
+}
+
+}  // namespace
+
+void SetEarthSunSource(EarthSunVectorFn source) {
+  Source() = source != nullptr ? source : EphemerisEarthSunVector;
+  ForgetEarthSunVector();
+}
+
+void ForgetEarthSunVector() { Cache() = SunCache{}; }
+
+int16_t EarthSunVector(double jdUt, const char* path, double xyz[3]) {
+  SunCache& cache = Cache();
+  const char* key = path != nullptr ? path : "";
+  const int16_t kind = EarthSunSourceKind();
+  if (cache.valid && cache.jd == jdUt && cache.kind == kind && cache.source == Source() &&
+      std::strcmp(cache.path.c_str(), key) == 0) {
+    std::memcpy(xyz, cache.xyz, sizeof cache.xyz);
+    return 0;
+  }
+  double fresh[3];
+  if (Source()(jdUt, key, fresh) != 0) return -1;
+  cache.valid = true;
+  cache.jd = jdUt;
+  cache.path = key;
+  cache.kind = kind;
+  cache.source = Source();
+  std::memcpy(cache.xyz, fresh, sizeof fresh);
+  std::memcpy(xyz, fresh, sizeof fresh);
+  return 0;
+}
+
+}  // namespace helvo
+
+int16_t ComputeACObjectPosition(int16_t asteroid, int16_t topocentric, const double elements[9],
+                                float h, float g, int16_t law, double jd,
+                                const ObservingSite* site, double centreRa, double centreDec,
+                                double field, double rotation, int16_t mirror,
+                                double earthSunDistance, const char* ephemerisPath, float* ra,
+                                float* dec, float* x, float* y, float* magnitude,
+                                double* distance) {
+  if (elements == nullptr) return -1;
+  helvo::Place place;
+  if (helvo::ComputePlace(asteroid != 0, topocentric != 0, elements, h, g, law, jd, site,
+                          centreRa, centreDec, field, rotation, mirror, earthSunDistance,
+                          ephemerisPath, &place) != 0) {
+    return -1;
+  }
+  const float none = helvo::kNone;
+  if (ra != nullptr) *ra = place.placed ? static_cast<float>(place.ra) : none;
+  if (dec != nullptr) *dec = place.placed ? static_cast<float>(place.dec) : none;
+  if (x != nullptr) *x = place.placed ? static_cast<float>(place.x) : none;
+  if (y != nullptr) *y = place.placed ? static_cast<float>(place.y) : none;
+  if (magnitude != nullptr) *magnitude = place.placed ? static_cast<float>(place.magnitude) : none;
+  if (distance != nullptr) *distance = place.placed ? place.distance : 0.0;
+  return 0;
+}
+
+int16_t ComputeACPositions(int16_t topocentric, double jd, const ObservingSite* site,
+                           const char* acPath, const char* tempPath, int16_t replace,
+                           double centreRa, double centreDec, double field, double rotation,
+                           int16_t mirror, double earthSunDistance, const char* ephemerisPath) {
+  if (acPath == nullptr || tempPath == nullptr) return -1;
+  const std::string resolved = helvo::ResolveFullPath(acPath);
+  std::FILE* ac = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "rb");
+  if (ac == nullptr) return -1;
+  std::FILE* temp = std::fopen(tempPath, "wb");
+  if (temp == nullptr) {
+    std::fclose(ac);
+    return -2;
+  }
+  int16_t result = 0;
+  unsigned char bytes[helvo::kAcRecordSize];
+  while (std::fread(bytes, 1, helvo::kAcRecordSize, ac) == static_cast<size_t>(helvo::kAcRecordSize)) {
+    AcRecord r;
+    helvo::DecodeAcRecord(bytes, &r);
+    if (r.inUse == 0) continue;
+    if (r.isAsteroid != 0 ? (r.semiMajorAxis <= 0.0 || r.eccentricity <= 0.0)
+                          : (r.perihelion <= 0.0 || r.eccentricity <= 0.0)) {
+      continue;
+    }
+    const double elements[9] = {r.meanAnomaly,  r.semiMajorAxis, r.perihelion,
+                                r.eccentricity, r.argPerihelion, r.node,
+                                r.inclination,  r.perihelionTime, r.epoch};
+    double distance = 0;
+    float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
+    if (ComputeACObjectPosition(r.isAsteroid, topocentric, elements, r.h, r.g, r.magnitudeLaw, jd,
+                                site, centreRa, centreDec, field, rotation, mirror,
+                                earthSunDistance, ephemerisPath, &ra, &dec, &x, &y, &magnitude,
+                                &distance) != 0) {
+      result = -4;
+      break;
+    }
+    r.ra = ra;
+    r.dec = dec;
+    r.x = x;
+    r.y = y;
+    r.magnitude = magnitude;
+    helvo::EncodeAcRecord(r, bytes);
+    if (std::fwrite(bytes, 1, helvo::kAcRecordSize, temp) != static_cast<size_t>(helvo::kAcRecordSize)) {
+      result = -3;
+      break;
+    }
+  }
+  std::fclose(ac);
+  // The data must be on the disc before the rename makes it the AC file.
+  if (std::fflush(temp) != 0 || ::fsync(fileno(temp)) != 0) {
+    if (result == 0) result = -3;
+  }
+  if (std::fclose(temp) != 0 && result == 0) result = -3;
+  if (result != 0 || replace == 0) return result;
+  // rename() replaces the AC file in one step: it is never missing, and
+  // when the rename fails it keeps its old content.
+  if (std::rename(tempPath, resolved.c_str()) != 0) return -5;
+  helvo::ClearLookupCache();
+  return 0;
+}

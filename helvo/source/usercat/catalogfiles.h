@@ -1,0 +1,47 @@
+// Opening user catalogue files and reading the list helvo.ucl.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace helvo {
+
+constexpr int kMaxUserCatalogues = 256;
+constexpr int kMaxCataloguePath = 127;
+
+// A text file with the shared text reader open on it; closes both when it
+// goes out of scope, so every path out closes them.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  enum Status { kOpen, kMissing, kCannotOpen, kNoReader };
+  Status Open(const char* path);
+
+ private:
+  int fd_ = -1;
+  bool reader_ = false;
+};
+
+struct ListEntry {
+  bool shown = false;
+  std::string path;
+  int16_t index = 0;       // position among the non-empty lines, from 0
+  int32_t lineNumber = 0;  // line in the list file
+  bool fits = true;        // within 256 entries and 127 characters
+};
+
+enum class ListStatus { kRead, kMissing, kUnreadable };
+
+// Reads helvo.ucl into `entries` (every non-empty line, shown or not).
+ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entries);
+
+// 1 or 2 for a compiled catalogue (first byte 0, second its version), 0 for
+// a text catalogue, -1 when the file is missing, -2 when it cannot be read.
+int CatalogueFormat(const std::string& path);
+
+}  // namespace helvo

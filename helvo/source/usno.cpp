@@ -1,0 +1,248 @@
+// USNO-A2.0 / USNO-SA1.0: 24 zones of 7.5 degrees of south polar distance;
+// each zone a big-endian star file and a text accelerator file that gives
+// where each quarter hour of right ascension starts.
+#include "usno.h"
+
+#include <dirent.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bytes.h"
+#include "catalog_common.h"
+#include "constants.h"
+#include "filelookup.h"
+#include "fills.h"
+#include "textreader.h"
+
+namespace helvo {
+namespace {
+
+constexpr char kCaption[] = "USNO";
+constexpr int kDiscs[24] = {1, 1, 9, 7, 5, 4, 3, 2, 1, 6, 7, 10, 9, 8, 8, 11, 10, 11, 6, 4, 2, 3, 3, 2};
+
+std::string ZoneName(int zone, const char* extension) {
+  char name[24];
+  std::snprintf(name, sizeof name, "ZONE%04d.%s", UsnoFileNumber(zone), extension);
+  return name;
+}
+
+// A directory search for "ZONE*.CAT", without regard to case.
+bool FolderHoldsZoneFiles(const std::string& folder) {
+  const std::string resolved = ResolveFullPath(folder);
+  if (resolved.empty()) return false;
+  DIR* dir = ::opendir(resolved.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const size_t n = std::strlen(entry->d_name);
+    if (n >= 8 && ::strncasecmp(entry->d_name, "ZONE", 4) == 0 &&
+        ::strcasecmp(entry->d_name + n - 4, ".CAT") == 0) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool Exists(const std::string& folder, const std::string& name) {
+  return !ResolvePath(folder, name).empty();
+}
+
+struct SliceLocation {
+  std::string folder;
+  int64_t start = 0;  // byte offset
+  int64_t records = 0;
+};
+
+enum class Located { kFound, kCancelled, kFailed };
+
+// Finds the folder of a slice's zone, asks for its disc while it is missing,
+// and reads the slice's start and length from the accelerator file.
+Located LocateSlice(const UsnoSlice& slice, bool firstHoldsZones, SliceLocation& where) {
+  const LastChartState& state = ChartState();
+  const std::string cat = ZoneName(slice.zone, "CAT"), acc = ZoneName(slice.zone, "ACC");
+  for (;;) {
+    std::string folder = state.usnoFolder;
+    if (!firstHoldsZones) firstHoldsZones = FolderHoldsZoneFiles(state.usnoFolder);
+    if (!firstHoldsZones && Exists(state.usnoFolderAlt, cat)) {
+      folder = state.usnoFolderAlt;
+    }
+    if (Exists(folder, cat) && Exists(folder, acc)) {
+      where.folder = folder;
+      break;
+    }
+    if (!AskForDisc(kCaption, FormatDiscPrompt(state.usnoPrompt, kDiscs[slice.zone]))) {
+      return Located::kCancelled;
+    }
+    ClearLookupCache();
+  }
+  int64_t size = 0;
+  FileHandle file(OpenCatalogFile(where.folder, acc, &size));
+  if (!file.ok()) return (StoreMessage(154), Located::kFailed);
+  if (OpenTextReader(file.get(), size, 0, 0) != 1) return (StoreMessage(154), Located::kFailed);
+  struct Closer {
+    ~Closer() { CloseTextReader(); }
+  } closer;
+  for (int line = 0; line <= slice.slot; ++line) {
+    if (ReadTextLine() != 1) return (StoreMessage(154), Located::kFailed);
+  }
+  long long numbers[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (NextBlankToken() != 1) return (StoreMessage(154), Located::kFailed);
+    const char* token = TokenBuffer();
+    if (i == 0) continue;  // the slot's hour, not needed
+    const auto [end, ec] = std::from_chars(token, token + std::strlen(token), numbers[i]);
+    if (ec != std::errc() || *end != 0) return (StoreMessage(154), Located::kFailed);
+  }
+  if (numbers[1] < 1 || numbers[2] < 0) return (StoreMessage(154), Located::kFailed);
+  where.start = (numbers[1] - 1) * 12;
+  where.records = numbers[2];
+  return Located::kFound;
+}
+
+// FieldBounds in the star file's units, hundredths of an arcsecond, with one
+// unit of slack for the rounding of the conversion.
+struct CasBox {
+  bool open;
+  int64_t spdMin = 0, spdMax = 0, raCentre = 0, raHalf = 0;
+  explicit CasBox(const FieldBounds& b) : open(b.open) {
+    if (open) return;
+    const double perRadian = 180.0 / kPi * 360000.0;
+    spdMin = static_cast<int64_t>(std::floor((b.decMin * 180.0 / kPi + 90.0) * 360000.0)) - 1;
+    spdMax = static_cast<int64_t>(std::ceil((b.decMax * 180.0 / kPi + 90.0) * 360000.0)) + 1;
+    raCentre = static_cast<int64_t>(std::llround(b.raCentre * perRadian));
+    raHalf = static_cast<int64_t>(std::ceil(b.raHalfSpan * perRadian)) + 1;
+  }
+  bool Contains(int64_t ra, int64_t spd) const {
+    if (open) return true;
+    if (spd < spdMin || spd > spdMax) return false;
+    constexpr int64_t kCircle = 360LL * 360000;
+    int64_t d = (ra - raCentre) % kCircle;
+    if (d > kCircle / 2) d -= kCircle;
+    else if (d < -kCircle / 2) d += kCircle;
+    return d >= -raHalf && d <= raHalf;
+  }
+};
+
+}  // namespace
+
+UsnoSlice UsnoSliceOfPosition(double ra, double dec) {
+  UsnoSlice s;
+  if (dec >= kHalfPi) {
+    s.zone = 23;
+  } else {
+    // South polar distance in degrees as R2D(dec) + 90, so that a declination
+    // given in whole degrees lands on its zone boundary exactly.
+    s.zone = static_cast<int>(std::floor((dec * 180.0 / kPi + 90.0) / 7.5 + 1e-9));
+    if (s.zone < 0) s.zone = 0;
+    if (s.zone > 23) s.zone = 23;
+  }
+  s.slot = static_cast<int>(std::floor(ra * 180.0 / kPi * 4.0 / 15.0));
+  // A right ascension of 2 pi is 0 h.
+  s.slot = ((s.slot % 96) + 96) % 96;
+  return s;
+}
+
+int UsnoDiscOfZone(int zone) { return kDiscs[zone]; }
+
+UsnoMagnitudes UnpackUsnoMagnitudes(int32_t packed) {
+  const long long value = std::llabs(static_cast<long long>(packed));
+  const int field = static_cast<int>((value / 1000000) % 1000);
+  UsnoMagnitudes m;
+  m.blue10 = static_cast<int>((value / 1000) % 1000);
+  m.red10 = static_cast<int>(value % 1000);
+  if (m.blue10 == 0 && field == 0) m.blue10 = m.red10;
+  return m;
+}
+
+std::string UsnoDesignation(const UsnoMagnitudes& m) {
+  char text[40];
+  std::snprintf(text, sizeof text, "B=%d.%d   R=%d.%d", m.blue10 / 10, m.blue10 % 10,
+                m.red10 / 10, m.red10 % 10);
+  return text;
+}
+
+std::string FormatDiscPrompt(const std::string& prompt, int disc) {
+  const size_t at = prompt.find("%d");
+  if (at == std::string::npos) return prompt;
+  return prompt.substr(0, at) + std::to_string(disc) + prompt.substr(at + 2);
+}
+
+std::vector<UsnoSlice> UsnoSlicesOfChart() {
+  // At most one slice per lattice point: a 2 degree field at the pole
+  // touches every slice of its zone, so no fixed limit below that will do.
+  std::vector<UsnoSlice> slices;
+  VisitFrameLattice([&](double ra, double dec) {
+    const UsnoSlice s = UsnoSliceOfPosition(ra, dec);
+    for (const UsnoSlice& known : slices) {
+      if (known.zone == s.zone && known.slot == s.slot) return;
+    }
+    slices.push_back(s);
+  });
+  return slices;
+}
+
+int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
+  appended = 0;
+  const LastChartState& state = ChartState();
+  const ChartGeometry& g = state.geometry;
+  const CasBox box(ComputeFieldBounds());
+  std::vector<unsigned char> bytes;
+  // Once the first folder holds zone files it keeps them for the chart.
+  bool firstHoldsZones = false;
+  for (const UsnoSlice& slice : UsnoSlicesOfChart()) {
+    SliceLocation where;
+    if (!firstHoldsZones) firstHoldsZones = FolderHoldsZoneFiles(state.usnoFolder);
+    const Located located = LocateSlice(slice, firstHoldsZones, where);
+    if (located == Located::kCancelled) return 0;
+    if (located == Located::kFailed) return -1;
+    int64_t size = 0;
+    FileHandle file(OpenCatalogFile(where.folder, ZoneName(slice.zone, "CAT"), &size));
+    if (!file.ok()) return Fail(154);
+    if (where.records == 0) continue;
+    if (where.start + where.records * 12 > size ||
+        !ReadRange(file.get(), where.start, static_cast<size_t>(where.records) * 12, bytes)) {
+      return Fail(154);
+    }
+    for (int64_t i = 0; i < where.records; ++i) {
+      const unsigned char* p = bytes.data() + 12 * i;
+      // Cheap integer tests first (magnitude, then the field's bounds in
+      // hundredths of an arcsecond); they reject most stars of a dense
+      // field and give the same result as testing after the projection.
+      const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
+      double magnitude = (magnitudeChoice == 0 ? m.blue10 : m.red10) / 10.0;
+      if (magnitude > 25.0) {
+        if (state.starLimit < 1000.0) continue;
+        magnitude = -1000.0;
+      }
+      if (magnitude > state.starLimit) continue;
+      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+      if (!box.Contains(raCas, spdCas)) continue;
+      const double ra = raCas / 360000.0 * kPi / 180.0;
+      const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
+      double x = 0, y = 0;
+      ProjectOnChart(ra, dec, &x, &y);
+      if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+      DrawnObject o{};
+      o.x = static_cast<float>(x);
+      o.y = static_cast<float>(y);
+      o.kind = KindStar;
+      o.source = SourceUsno;
+      o.ra = static_cast<float>(ra);
+      o.dec = static_cast<float>(dec);
+      o.size1 = StarSizeFromMagnitude(magnitude);
+      o.magnitude = static_cast<float>(magnitude);
+      CopyField(o.name, sizeof o.name, UsnoDesignation(m));
+      if (!AppendObject(o)) return -1;
+      ++appended;
+    }
+  }
+  return 0;
+}
+
+}  // namespace helvo

@@ -1,0 +1,471 @@
+// Element parsers, the AC record file and the program's own element text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "helvo.h"
+#include "orbits/acfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestData(const char* name) {
+  return (fs::path(__FILE__).parent_path() / "testdata" / "orbits" / name).string();
+}
+
+class ElementFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("helvo_orbits_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const char* name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  static std::vector<AcRecord> Records(const std::string& path) {
+    std::vector<AcRecord> records;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return records;
+    unsigned char bytes[helvo::kAcRecordSize];
+    while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
+      AcRecord r;
+      helvo::DecodeAcRecord(bytes, &r);
+      records.push_back(r);
+    }
+    std::fclose(f);
+    return records;
+  }
+
+  fs::path dir_;
+};
+
+const char kCeres[] =
+    "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
+    "0.21406009   2.7676569  0 MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      "
+    "(1) Ceres              20190915";
+
+// A Ceres line with another packed epoch and designation.
+std::string CeresWith(const char* epoch, const char* designation) {
+  std::string line = kCeres;
+  line.replace(20, 5, epoch);
+  line.resize(166, ' ');
+  return line + designation;
+}
+
+TEST(AcRecordFile, FieldsLieAtTheirByteOffsets) {
+  AcRecord r = helvo::TemplateAcRecord(true);
+  helvo::SetAcName(&r, "Ceres");
+  r.number = 1;
+  r.meanAnomaly = 162.5;
+  r.epoch = 2459000.5;
+  r.h = 3.4f;
+  r.magnitudeLaw = 2;
+  r.y = 0.25f;
+  unsigned char bytes[helvo::kAcRecordSize];
+  helvo::EncodeAcRecord(r, bytes);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[1], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 5)), "Ceres");
+  EXPECT_EQ(bytes[53], 1);
+  double m;
+  std::memcpy(&m, bytes + 57, 8);
+  EXPECT_EQ(m, 162.5);
+  float h;
+  std::memcpy(&h, bytes + 129, 4);
+  EXPECT_EQ(h, 3.4f);
+  EXPECT_EQ(bytes[137], 2);
+  EXPECT_EQ(bytes[157], 3);  // step unit: day
+  float y;
+  std::memcpy(&y, bytes + 175, 4);
+  EXPECT_EQ(y, 0.25f);
+  AcRecord back;
+  helvo::DecodeAcRecord(bytes, &back);
+  EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+}
+
+TEST_F(ElementFiles, MpcorbExcerptSkipsTheHeaderAndReadsCeresAndPallas) {
+  int32_t line = -7;
+  const std::string out = Path("helvo.act");
+  ASSERT_EQ(ParseACmpc(1, TestData("mpcorb_excerpt.txt").c_str(), out.c_str(), &line), 0);
+  EXPECT_EQ(line, -7);  // written only with -4
+  const auto r = Records(out);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_STREQ(r[0].name, "Ceres");
+  EXPECT_EQ(r[0].number, 1);
+  EXPECT_EQ(r[0].isAsteroid, 1);
+  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
+  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 73.73161);
+  EXPECT_DOUBLE_EQ(r[0].node, 80.28698);
+  EXPECT_DOUBLE_EQ(r[0].inclination, 10.58862);
+  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.0775571);
+  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
+  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);  // K205V = 2020 May 31
+  EXPECT_FLOAT_EQ(r[0].h, 3.4f);
+  EXPECT_FLOAT_EQ(r[0].g, 0.15f);
+  EXPECT_EQ(r[0].perihelion, 0.0);
+  EXPECT_EQ(r[0].perihelionTime, 0.0);
+  EXPECT_EQ(r[0].magnitude, -1000.0f);
+  EXPECT_STREQ(r[1].name, "Pallas");
+  EXPECT_EQ(r[1].number, 2);
+  EXPECT_DOUBLE_EQ(r[1].epoch, 2459600.5);  // K221L = 2022 January 21
+}
+
+TEST_F(ElementFiles, MpcAsteroidEpochsAndDesignations) {
+  struct Case {
+    const char* name;
+    const char* epoch;
+    const char* designation;
+    int16_t result;
+    double jd;
+    int32_t number;
+    const char* objectName;
+  };
+  const Case kCases[] = {
+      {"packed K047E", "K047E", "(433) Eros", 0, 2453200.5, 433, "Eros"},
+      {"provisional designation", "K047E", "2004 MN4", 0, 2453200.5, -1, "2004 MN4"},
+      {"name ends at two blanks", "J9611", "(10) Hygiea  extra", 0, 2450083.5, 10, "Hygiea"},
+      {"letter in the number", "K047E", "(12a) X", -4, 0, 0, ""},
+      {"empty parentheses", "K047E", "() X", -4, 0, 0, ""},
+      {"15 digits overflow 32 bits", "K047E", "(123456789012345) X", -4, 0, 0, ""},
+      {"just above int32", "K047E", "(2147483648) X", -4, 0, 0, ""},
+      {"largest int32", "K047E", "(2147483647) X", 0, 2453200.5, 2147483647, "X"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Write("mpc.txt", "header\n" + CeresWith(c.epoch, c.designation) + "\n");
+    const std::string out = Path("out.act");
+    int32_t line = 0;
+    ASSERT_EQ(ParseACmpc(1, in.c_str(), out.c_str(), &line), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(line, 2);
+      continue;
+    }
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_DOUBLE_EQ(r[0].epoch, c.jd);
+    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_STREQ(r[0].name, c.objectName);
+  }
+}
+
+TEST_F(ElementFiles, MpcAsteroidOutOfRangeAndCutLines) {
+  std::string badM = kCeres;
+  badM.replace(26, 9, "361.00000");
+  int32_t line = 0;
+  const std::string out = Path("out.act");
+  EXPECT_EQ(ParseACmpc(1, Write("m.txt", std::string(kCeres) + "\n" + badM + "\n").c_str(),
+                       out.c_str(), &line), -4);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(Records(out).size(), 1u);  // the record before the bad line stays
+  // Elements cut before column 103 (a) are a format error, not a = 0.
+  EXPECT_EQ(ParseACmpc(1, Write("c.txt", std::string(kCeres).substr(0, 90) + "\n").c_str(),
+                       out.c_str(), &line), -4);
+}
+
+TEST_F(ElementFiles, MpcCometLinesFromSkyfieldAndKstars) {
+  const std::string out = Path("c.act");
+  int32_t line = 0;
+  ASSERT_EQ(ParseACmpc(0, TestData("cometels_excerpt.txt").c_str(), out.c_str(), &line), 0);
+  const auto r = Records(out);
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(std::string(r[0].name).substr(0, 21), "C/1995 O1 (Hale-Bopp)");
+  EXPECT_EQ(r[0].isAsteroid, 0);
+  EXPECT_EQ(r[0].number, -1);
+  EXPECT_DOUBLE_EQ(r[0].perihelion, 0.890662);
+  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.994972);
+  EXPECT_DOUBLE_EQ(r[0].inclination, 89.2742);
+  // 1997 March 29.6466 (JD 2450537.1466), split into h, min, s.
+  EXPECT_NEAR(r[0].perihelionTime, 2450537.1466, 1e-6);
+  EXPECT_DOUBLE_EQ(r[0].epoch, 2459815.5);  // 2022 August 24
+  EXPECT_FLOAT_EQ(r[0].h, -2.0f);
+  EXPECT_FLOAT_EQ(r[0].g, 4.0f);
+  EXPECT_EQ(r[0].magnitudeLaw, 0);
+  EXPECT_EQ(std::strlen(r[0].name), 47u);  // trailing blanks kept, cut to 47
+  EXPECT_DOUBLE_EQ(r[2].eccentricity, 3.356636);  // 2I/Borisov
+  EXPECT_DOUBLE_EQ(r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
+}
+
+TEST_F(ElementFiles, ResultCodesOfTheCommonFrame) {
+  int32_t line = 0;
+  const std::string out = Path("o.act");
+  EXPECT_EQ(ParseACmpc(1, Path("missing.txt").c_str(), out.c_str(), &line), -1);
+  EXPECT_EQ(ParseACmpc(1, Write("e.txt", "").c_str(), out.c_str(), &line), -5);
+  EXPECT_EQ(ParseACmpc(0, Write("short.txt", "\n\n    CK15A020  2015\n").c_str(), out.c_str(),
+                       &line), -4);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(ParseACmpc(1, TestData("mpcorb_excerpt.txt").c_str(),
+                       (dir_ / "no" / "such" / "x.act").string().c_str(), &line), -3);
+}
+
+TEST_F(ElementFiles, IauCircularBlocks) {
+  const std::string asteroids =
+      "MPEC 2004-A01\n"
+      "(433) Eros\n"
+      "Epoch 2004 July 14.0 TT = JDT 2453200.5        MPC\n"
+      "M 204.31234              (2000.0)            P               Q\n"
+      "n   0.55974681     Peri.  178.66147     -0.43  +0.89\n"
+      "a   1.4582254      Node   304.37587     +0.90  +0.41\n"
+      "e   0.2229576      Incl.   10.82883     +0.03  +0.20\n"
+      "P   1.76           H   11.16           G   0.46\n";
+  const std::string out = Path("a.act");
+  int32_t line = 0;
+  ASSERT_EQ(ParseACiau(1, Write("a.txt", asteroids).c_str(), out.c_str(), &line), 0);
+  auto r = Records(out);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].number, 433);
+  EXPECT_STREQ(r[0].name, "Eros");
+  EXPECT_DOUBLE_EQ(r[0].epoch, 2453200.5);
+  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 204.31234);
+  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 178.66147);
+  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 1.4582254);
+  EXPECT_DOUBLE_EQ(r[0].node, 304.37587);
+  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.2229576);
+  EXPECT_DOUBLE_EQ(r[0].inclination, 10.82883);
+  EXPECT_FLOAT_EQ(r[0].h, 11.16f);
+  EXPECT_FLOAT_EQ(r[0].g, 0.46f);
+
+  for (const char* month : {"Jan.", "JANUARY"}) {
+    SCOPED_TRACE(month);
+    const std::string comet = std::string("   C/2020 F3 (NEOWISE)   \n") +
+                              "Epoch 2020 July 25.0 TT = JDT 2459055.5\n"
+                              "T 2020 " + month + " 3.67671 TT                 MPC\n"
+                              "q   0.2946736           (2000.0)\n"
+                              "z  +0.0036426      Peri.   37.27876\n"
+                              " +/- 0.0000006     Node    61.01045\n"
+                              "e   0.9989267      Incl.  128.93746\n";
+    ASSERT_EQ(ParseACiau(0, Write("c.txt", comet).c_str(), out.c_str(), &line), 0);
+    r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_STREQ(r[0].name, "C/2020 F3 (NEOWISE)");
+    EXPECT_NEAR(r[0].perihelionTime, 2458852.17671, 1e-6);  // 2020 January 3.67671
+    EXPECT_DOUBLE_EQ(r[0].perihelion, 0.2946736);
+    EXPECT_DOUBLE_EQ(r[0].node, 61.01045);
+    EXPECT_EQ(r[0].h, -1000.0f);
+  }
+  // A keyword that differs is a format error on that line.
+  std::string broken = asteroids;
+  broken.replace(broken.find("Node"), 4, "Nodx");
+  EXPECT_EQ(ParseACiau(1, Write("b.txt", broken).c_str(), out.c_str(), &line), -4);
+  EXPECT_EQ(line, 6);
+}
+
+TEST_F(ElementFiles, TheSkyDesignationsAndComets) {
+  const auto asteroid = [](const char* designation) {
+    std::string line = std::string(designation) +
+                       "|2020 05 31.0000000|0.0775571|2.7676569|10.58862|80.28698|73.73161|"
+                       "0.21406009|162.68631|3.40|0.15|";
+    line.resize(130, ' ');
+    return line + "\n";
+  };
+  struct Case {
+    const char* designation;
+    int32_t number;
+    const char* name;
+  };
+  const Case kCases[] = {{"1 Ceres", 1, "Ceres"}, {"Ceres", -1, "Ceres"}, {"1", 1, ""}};
+  const std::string out = Path("s.act");
+  int32_t line = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.designation);
+    ASSERT_EQ(ParseACTheSky(1, Write("s.txt", asteroid(c.designation)).c_str(), out.c_str(), &line),
+              0);
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_STREQ(r[0].name, c.name);
+    EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
+    EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
+    EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
+  }
+  std::string comet =
+      "C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|";
+  comet.resize(130, ' ');
+  ASSERT_EQ(ParseACTheSky(0, Write("c.txt", comet + "\n").c_str(), out.c_str(), &line), 0);
+  const auto r = Records(out);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_STREQ(r[0].name, "C/1995 O1 (Hale-Bopp)");
+  EXPECT_EQ(r[0].magnitudeLaw, 2);
+  EXPECT_DOUBLE_EQ(r[0].epoch, 2451544.5);
+  EXPECT_NEAR(r[0].perihelionTime, 2450537.1333, 1e-6);
+  EXPECT_EQ(ParseACTheSky(1, Write("short.txt", "1 Ceres|2020\n").c_str(), out.c_str(), &line), -4);
+}
+
+TEST_F(ElementFiles, BowellColumnsAndLineLimit) {
+  // Fixed columns of the Bowell (astorb) format.
+  const auto line = [](const char* number, const char* name) {
+    std::string l(266, ' ');
+    const auto put = [&l](int column, const std::string& text) { l.replace(column - 1, text.size(), text); };
+    put(1, number);
+    put(7, name);
+    put(42, " 3.34");
+    put(48, " 0.12");
+    put(106, "20200531");
+    put(115, "162.686310");
+    put(126, " 73.731610");
+    put(137, " 80.286980");
+    put(148, "10.588620");
+    put(158, " 0.0775571");
+    put(169, "  2.76765690");
+    return l + "\n";
+  };
+  const std::string in = Write("astorb.dat", line("    1", "Ceres") + line("     ", "1999 AB") +
+                                                 line("    3", "Juno"));
+  const std::string out = Path("b.act");
+  int32_t lineNumber = 0;
+  ASSERT_EQ(ParseACBowell(0, in.c_str(), out.c_str(), &lineNumber), 0);
+  auto r = Records(out);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].number, 1);
+  EXPECT_STREQ(r[0].name, "Ceres");
+  EXPECT_EQ(r[1].number, -1);
+  EXPECT_STREQ(r[1].name, "1999 AB");
+  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
+  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
+  EXPECT_FLOAT_EQ(r[0].h, 3.34f);
+  ASSERT_EQ(ParseACBowell(2, in.c_str(), out.c_str(), &lineNumber), 0);
+  EXPECT_EQ(Records(out).size(), 2u);  // the limit counts lines
+}
+
+// ---- the program's own element text ----
+
+TEST_F(ElementFiles, OwnFormatRoundTripKeepsElementsAndTheMagnitudeLaw) {
+  const std::string ac = Path("helvo.ac");
+  int32_t line = 0;
+  ASSERT_EQ(ParseACmpc(1, TestData("mpcorb_excerpt.txt").c_str(), ac.c_str(), &line), 0);
+  const std::string text = Path("export.txt");
+  ASSERT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), text.c_str()), 0);
+  const std::string back = Path("back.act");
+  ASSERT_EQ(ParseACKivra(1, text.c_str(), back.c_str(), &line), 0);
+  const auto a = Records(ac), b = Records(back);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_STREQ(b[i].name, a[i].name);
+    EXPECT_EQ(b[i].number, a[i].number);
+    EXPECT_NEAR(b[i].semiMajorAxis, a[i].semiMajorAxis, 5e-7);
+    EXPECT_NEAR(b[i].eccentricity, a[i].eccentricity, 5e-9);
+    EXPECT_NEAR(b[i].meanAnomaly, a[i].meanAnomaly, 5e-7);
+    EXPECT_NEAR(b[i].epoch, a[i].epoch, 5e-7);
+    EXPECT_NEAR(b[i].h, a[i].h, 0.005);
+    EXPECT_NEAR(b[i].g, a[i].g, 0.005);
+  }
+  std::ifstream in(text, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first,
+            "asteroid orbit,\"Ceres\",1,2.767657,0.07755710,10.588620,80.286980,73.731610,"
+            "2459000.500000,162.686310,3.40,0.15\r");
+
+  // A law-2 comet (from TheSky) keeps its law through export and import.
+  std::string comet =
+      "C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|";
+  comet.resize(130, ' ');
+  const std::string cometAc = Path("comet.ac");
+  ASSERT_EQ(ParseACTheSky(0, Write("sky.txt", comet + "\n").c_str(), cometAc.c_str(), &line), 0);
+  ASSERT_EQ(ExportACKivra(0, 0, 0, cometAc.c_str(), text.c_str()), 0);
+  ASSERT_EQ(ParseACKivra(0, text.c_str(), back.c_str(), &line), 0);
+  const auto c = Records(back);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].magnitudeLaw, 2);
+  EXPECT_STREQ(c[0].name, "C/1995 O1 (Hale-Bopp)");
+  EXPECT_NEAR(c[0].perihelionTime, 2450537.1333, 1e-6);
+}
+
+TEST_F(ElementFiles, OwnFormatReadingRules) {
+  struct Case {
+    const char* name;
+    int16_t kind;
+    const char* text;
+    int16_t result;
+    int32_t number;
+    float h;
+    int16_t law;
+  };
+  const Case kCases[] = {
+      {"written form, number 1", 1,
+       "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15\n", 0, 1,
+       3.4f, 0},
+      {"short form, a in the third field", 1,
+       "orbite asteroide,\"Ceres\",2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,\"n00001\"\n", 0,
+       1, -1000.0f, 0},
+      {"comet without H and G", 0,
+       "comet orbit,\"C/1\",1.0,0.5,10,20,30,2459000.5,2459000.5,\"x\"\n", 0, -1, -1000.0f, 0},
+      {"comet with law field", 0,
+       "comet orbit,\"C/1\",1.0,0.5,10,20,30,2459000.5,2459000.5,5.5,4.0,1\n", 0, -1, 5.5f, 1},
+      {"comma in the name", 1,
+       "asteroid orbit,\"Ce,res\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15\n", -4,
+       0, 0, 0},
+      {"asteroids read as comets", 0,
+       "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15\n", -5, 0,
+       0, 0},
+      {"M out of range", 1,
+       "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,362.6,3.40,0.15\n", -4, 0,
+       0, 0},
+      {"comments", 1, "# a comment\n$ title\n", -5, 0, 0, 0},
+  };
+  const std::string out = Path("k.act");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t line = 0;
+    ASSERT_EQ(ParseACKivra(c.kind, Write("k.txt", c.text).c_str(), out.c_str(), &line), c.result);
+    if (c.result != 0) continue;
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_EQ(r[0].h, c.h);
+    EXPECT_EQ(r[0].magnitudeLaw, c.law);
+  }
+}
+
+TEST_F(ElementFiles, ExportWritesCommasAsBlanksAppendsAndReportsWriteErrors) {
+  AcRecord r = helvo::TemplateAcRecord(true);
+  helvo::SetAcName(&r, "Comma, Name");
+  r.semiMajorAxis = 2.5;
+  r.eccentricity = 0.1;
+  AcRecord hidden = r;
+  helvo::SetAcName(&hidden, "Hidden");
+  hidden.hidden = 1;
+  AcRecord deleted = r;
+  deleted.inUse = 0;
+  const std::string ac = Path("x.ac");
+  {
+    std::FILE* f = std::fopen(ac.c_str(), "wb");
+    unsigned char bytes[helvo::kAcRecordSize];
+    for (const AcRecord& each : {r, hidden, deleted}) {
+      helvo::EncodeAcRecord(each, bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  const std::string text = Path("x.txt");
+  EXPECT_EQ(ExportACKivra(1, 1, 0, ac.c_str(), text.c_str()), 1);  // one name had a comma
+  EXPECT_EQ(ExportACKivra(1, 0, 1, ac.c_str(), text.c_str()), 1);  // appended, filter off
+  int32_t line = 0;
+  const std::string back = Path("back.act");
+  ASSERT_EQ(ParseACKivra(1, text.c_str(), back.c_str(), &line), 0);
+  const auto b = Records(back);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_STREQ(b[0].name, "Comma  Name");
+  EXPECT_STREQ(b[2].name, "Hidden");
+  EXPECT_EQ(ExportACKivra(1, 0, 0, Path("none.ac").c_str(), text.c_str()), -1);
+  EXPECT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), Path("no/dir.txt").c_str()), -2);
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), "/dev/full"), -3);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+// Kepler solvers and apparent places of asteroids and comets, checked
+// against published positions (skyfield's tests, the Minor Planet Center).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "helvo.h"
+#include "orbits/acfile.h"
+#include "orbits/kepler.h"
+#include "orbits/sunsource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kExactPi = 3.14159265358979323846;
+constexpr double kArcsec = kExactPi / 648000.0;
+
+std::string TestData(const char* name) {
+  return (fs::path(__FILE__).parent_path() / "testdata" / "orbits" / name).string();
+}
+
+// Earth-to-Sun vectors (AU, ICRS) from ERFA eraEpv00 at TT = UT + 69.4 s.
+struct SunVector {
+  double jdUt;
+  double xyz[3];
+};
+const SunVector kSunVectors[] = {
+    {2459017.5, {0.070946909671, 0.929902849216, 0.403108197924}},     // 2020-06-17
+    {2459836.5, {-0.993296001041, 0.146555089916, 0.063536064458}},    // 2022-09-14
+    {2459000.5, {0.351115932722, 0.872695621033, 0.378313909255}},     // 2020-05-31
+    {2459074.5, {-0.781029616685, 0.592143448751, 0.256694012236}},    // 2020-08-13
+    {2458825.5, {-0.249784847452, -0.874285948932, -0.379004092978}},  // 2019-12-08
+};
+
+int g_sunReads = 0;
+
+int16_t TableSun(double jd, const char*, double xyz[3]) {
+  ++g_sunReads;
+  for (const SunVector& v : kSunVectors) {
+    if (v.jdUt == jd) {
+      xyz[0] = v.xyz[0];
+      xyz[1] = v.xyz[1];
+      xyz[2] = v.xyz[2];
+      return 0;
+    }
+  }
+  return -1;
+}
+
+double AngularSeparation(double ra1, double dec1, double ra2, double dec2) {
+  const double c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
+  const double s = std::hypot(std::cos(dec2) * std::sin(ra1 - ra2),
+                              std::cos(dec1) * std::sin(dec2) - std::sin(dec1) * std::cos(dec2) * std::cos(ra1 - ra2));
+  return std::atan2(s, c);
+}
+
+double Hms(double h, double m, double s) { return (h + m / 60.0 + s / 3600.0) * kExactPi / 12.0; }
+double Dms(double sign, double d, double m, double s) {
+  return sign * (d + m / 60.0 + s / 3600.0) * kExactPi / 180.0;
+}
+
+std::vector<AcRecord> Parse(const std::string& path, int16_t kind) {
+  const std::string out = (fs::temp_directory_path() / ("helvo_pos_" + std::to_string(::getpid()) + ".act")).string();
+  int32_t line = 0;
+  std::vector<AcRecord> records;
+  if (ParseACmpc(kind, path.c_str(), out.c_str(), &line) != 0) return records;
+  std::FILE* f = std::fopen(out.c_str(), "rb");
+  unsigned char bytes[helvo::kAcRecordSize];
+  while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
+    AcRecord r;
+    helvo::DecodeAcRecord(bytes, &r);
+    records.push_back(r);
+  }
+  std::fclose(f);
+  fs::remove(out);
+  return records;
+}
+
+struct Result {
+  int16_t code;
+  float ra, dec, x, y, magnitude;
+  double distance;
+};
+
+Result Compute(const AcRecord& r, double jd, double earthSun = 1.0) {
+  const double elements[9] = {r.meanAnomaly,  r.semiMajorAxis, r.perihelion,
+                              r.eccentricity, r.argPerihelion, r.node,
+                              r.inclination,  r.perihelionTime, r.epoch};
+  Result out{};
+  ObservingSite site{};
+  out.code = ComputeACObjectPosition(r.isAsteroid, 0, elements, r.h, r.g, r.magnitudeLaw, jd, &site,
+                                     0.0, 0.0, 1.0, 0.0, 0, earthSun, "unused.bdl", &out.ra,
+                                     &out.dec, &out.x, &out.y, &out.magnitude, &out.distance);
+  return out;
+}
+
+class Positions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    helvo::SetEarthSunSource(TableSun);
+    g_sunReads = 0;
+  }
+  void TearDown() override { helvo::SetEarthSunSource(nullptr); }
+};
+
+TEST(KeplerSolvers, MikkolaStartAndNewtonForAHighEccentricity) {
+  // e = 0.99, M = 0.1 rad: Mikkola's cubic gives E0 = 0.83226, Newton 0.831660.
+  EXPECT_NEAR(helvo::MikkolaStart(0.1, 0.99), 0.83226, 5e-6);
+  double v = 0, e = 0;
+  ASSERT_TRUE(helvo::EllipticTrueAnomaly(0.1, 0.99, &v, &e));
+  EXPECT_NEAR(e, 0.831660, 1e-6);
+  EXPECT_NEAR(0.1, e - 0.99 * std::sin(e), 1e-6);  // Kepler's equation holds
+}
+
+TEST(KeplerSolvers, HyperbolicSeriesAgreesWithTheExactSolutionNearPerihelion) {
+  // 2I/Borisov: q = 2.006548 AU, e = 3.356636 (cometels.json.gz).
+  const double q = 2.006548, ecc = 3.356636;
+  const double a = q / (ecc - 1.0);
+  for (double days : {-60.0, -10.0, 0.0, 5.0, 30.0, 90.0}) {
+    SCOPED_TRACE(days);
+    // Exact: e sinh F - F = k a^-1.5 dt, tan(v/2) = sqrt((e+1)/(e-1)) tanh(F/2).
+    const double m = helvo::kGaussK / (a * std::sqrt(a)) * days;
+    double f = std::asinh(m / ecc);
+    for (int i = 0; i < 100; ++i) f -= (ecc * std::sinh(f) - f - m) / (ecc * std::cosh(f) - 1.0);
+    const double exact = 2.0 * std::atan(std::sqrt((ecc + 1.0) / (ecc - 1.0)) * std::tanh(f / 2.0));
+    double v = 0;
+    ASSERT_TRUE(helvo::NearParabolicTrueAnomaly(days / helvo::kDaysPerCentury, q, ecc, &v));
+    EXPECT_NEAR(v, exact, 1e-5);
+  }
+  // Two years out the series may not converge; it then says so instead of
+  // giving a wrong anomaly.
+  const double m = helvo::kGaussK / (a * std::sqrt(a)) * 730.0;
+  double f = std::asinh(m / ecc);
+  for (int i = 0; i < 100; ++i) f -= (ecc * std::sinh(f) - f - m) / (ecc * std::cosh(f) - 1.0);
+  const double exact = 2.0 * std::atan(std::sqrt((ecc + 1.0) / (ecc - 1.0)) * std::tanh(f / 2.0));
+  double v = 0;
+  if (helvo::NearParabolicTrueAnomaly(730.0 / helvo::kDaysPerCentury, q, ecc, &v)) {
+    EXPECT_NEAR(v, exact, 1e-5);
+  }
+}
+
+TEST(KeplerSolvers, BranchesMeetAtTheParabola) {
+  // e = 0.9999 (elliptic with a = q / (1 - e)), 1 (parabolic) and 1.0001
+  // (series) must give nearly the same true anomaly 20 days from perihelion.
+  const double q = 1.0, dt = 20.0 / helvo::kDaysPerCentury;
+  double parabolic = 0, near = 0;
+  ASSERT_TRUE(helvo::ParabolicTrueAnomaly(dt, q, &parabolic));
+  ASSERT_TRUE(helvo::NearParabolicTrueAnomaly(dt, q, 1.0001, &near));
+  const double a = q / (1.0 - 0.9999);
+  double elliptic = 0;
+  ASSERT_TRUE(helvo::EllipticTrueAnomaly(helvo::kGaussK / (a * std::sqrt(a)) * 20.0, 0.9999, &elliptic));
+  EXPECT_NEAR(near, parabolic, 1e-4);
+  EXPECT_NEAR(elliptic, parabolic, 1e-4);
+  // Barker's equation, 20 days at q = 1: W = 0.03649116245 * 20.
+  const double s = std::tan(parabolic / 2.0);
+  EXPECT_NEAR(s * s * s + 3.0 * s, 0.03649116245 * 20.0, 1e-6);
+}
+
+TEST_F(Positions, PublishedPlacesOfAsteroidsAndComets) {
+  const auto asteroids = Parse(TestData("mpcorb_excerpt.txt"), 1);
+  const auto comets = Parse(TestData("skyfield_comets.txt"), 0);
+  ASSERT_EQ(asteroids.size(), 2u);
+  ASSERT_EQ(comets.size(), 2u);
+  struct Case {
+    const char* name;
+    const AcRecord& record;
+    double jd;
+    double ra, dec;
+    double toleranceArcsec;
+    const char* source;
+  };
+  const Case kCases[] = {
+      // The object's time is taken as UT and the Earth's as TT (69 s apart).
+      {"(1) Ceres 2020-06-17", asteroids[0], 2459017.5, 23.1437 * kExactPi / 12.0,
+       -17.323 * kExactPi / 180.0, 5.0, "skyfield test_keplerlib, HORIZONS"},
+      {"(2) Pallas 2022-09-14", asteroids[1], 2459836.5, 92.750 * kExactPi / 180.0,
+       -10.561 * kExactPi / 180.0, 30.0, "skyfield test_keplerlib (its own bound 0.006 deg)"},
+      {"C/1995 O1 2020-05-31", comets[0], 2459000.5, Hms(23, 59, 16.6), Dms(-1, 84, 46, 58), 5.0,
+       "MPC, via skyfield test_keplerlib"},
+      {"C/2015 A2 2020-08-13, e = 1", comets[1], 2459074.5, Hms(18, 46, 46.4),
+       Dms(-1, 72, 5, 33), 5.0, "MPC, via skyfield test_keplerlib"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Compute(c.record, c.jd);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_LT(AngularSeparation(r.ra, r.dec, c.ra, c.dec) / kArcsec, c.toleranceArcsec);
+    EXPECT_GE(r.ra, 0.0f);
+  }
+}
+
+TEST_F(Positions, HaleBoppDistanceAndUnplacedObjects) {
+  const auto comets = Parse(TestData("skyfield_comets.txt"), 0);
+  ASSERT_EQ(comets.size(), 2u);
+  EXPECT_NEAR(Compute(comets[0], 2459000.5).distance, 43.266, 0.0005);  // skyfield
+
+  AcRecord asteroid = helvo::TemplateAcRecord(true);
+  asteroid.eccentricity = 1.2;  // an asteroid record with e >= 1 has q = 0
+  asteroid.semiMajorAxis = 2.0;
+  Result r = Compute(asteroid, 2459000.5);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.x, -1000.0f);
+  EXPECT_EQ(r.y, -1000.0f);
+  EXPECT_EQ(r.ra, -1000.0f);
+  EXPECT_EQ(r.magnitude, -1000.0f);
+
+  // 2I/Borisov at perihelion, through the hyperbolic branch.
+  const auto kstars = Parse(TestData("cometels_excerpt.txt"), 0);
+  ASSERT_EQ(kstars.size(), 6u);
+  const AcRecord& borisov = kstars[2];
+  ASSERT_NEAR(borisov.eccentricity, 3.356636, 1e-9);
+  r = Compute(borisov, 2458825.5);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_GT(r.x, -1000.0f);
+  EXPECT_GT(r.distance, 1.0);
+
+  // The ephemeris cannot give the Sun: -1 and outputs untouched.
+  AcRecord ceres = Parse(TestData("mpcorb_excerpt.txt"), 1)[0];
+  r = Result{};
+  r.ra = 7.0f;
+  const double elements[9] = {ceres.meanAnomaly, ceres.semiMajorAxis, 0, ceres.eccentricity,
+                              ceres.argPerihelion, ceres.node, ceres.inclination, 0, ceres.epoch};
+  EXPECT_EQ(ComputeACObjectPosition(1, 0, elements, 3.4f, 0.15f, 0, 2400000.5, nullptr, 0, 0, 1, 0,
+                                    0, 1.0, "x", &r.ra, &r.dec, &r.x, &r.y, &r.magnitude,
+                                    &r.distance),
+            -1);
+  EXPECT_EQ(r.ra, 7.0f);
+}
+
+TEST_F(Positions, MagnitudeLaws) {
+  // A circular orbit keeps r = a: at phase angle 0 (Earth-Sun distance 0
+  // makes cos b at least 1) law 0 gives H + 5 log10(r Delta).
+  AcRecord circle = helvo::TemplateAcRecord(true);
+  circle.semiMajorAxis = 2.5;
+  circle.eccentricity = 0.0;
+  circle.epoch = 2459000.5;
+  circle.h = 5.0f;
+  circle.g = 0.15f;
+  Result r = Compute(circle, 2459000.5, 0.0);
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NEAR(r.magnitude, 5.0 + 5.0 * std::log10(2.5 * r.distance), 1e-5);
+  circle.magnitudeLaw = 2;
+  EXPECT_NEAR(Compute(circle, 2459000.5).magnitude,
+              5.0 + 5.0 * std::log10(r.distance) + 4.0 * std::log10(2.5), 1e-5);
+  circle.magnitudeLaw = 1;
+  circle.g = 10.0f;
+  EXPECT_NEAR(Compute(circle, 2459000.5).magnitude,
+              5.0 + 5.0 * std::log10(r.distance) + 10.0 * std::log10(2.5), 1e-5);
+  circle.magnitudeLaw = 7;
+  EXPECT_EQ(Compute(circle, 2459000.5).magnitude, -1000.0f);
+  circle.magnitudeLaw = 2;
+  circle.h = -1000.0f;
+  EXPECT_EQ(Compute(circle, 2459000.5).magnitude, -1000.0f);
+}
+
+TEST_F(Positions, SunVectorIsReadOncePerDayAndFile) {
+  const AcRecord ceres = Parse(TestData("mpcorb_excerpt.txt"), 1)[0];
+  g_sunReads = 0;
+  const Result first = Compute(ceres, 2459017.5);
+  const Result second = Compute(ceres, 2459017.5);
+  EXPECT_EQ(g_sunReads, 1);
+  EXPECT_EQ(first.ra, second.ra);
+  Compute(ceres, 2459000.5);
+  EXPECT_EQ(g_sunReads, 2);
+}
+
+class AcFileRun : public Positions {
+ protected:
+  void SetUp() override {
+    Positions::SetUp();
+    dir_ = fs::temp_directory_path() / ("helvo_acrun_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    ac_ = (dir_ / "helvo.ac").string();
+    auto records = Parse(TestData("mpcorb_excerpt.txt"), 1);
+    AcRecord deleted = records[1];
+    deleted.inUse = 0;
+    AcRecord noOrbit = helvo::TemplateAcRecord(false);  // comet with q = 0
+    records.push_back(deleted);
+    records.push_back(noOrbit);
+    std::FILE* f = std::fopen(ac_.c_str(), "wb");
+    unsigned char bytes[helvo::kAcRecordSize];
+    for (const AcRecord& r : records) {
+      helvo::EncodeAcRecord(r, bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    Positions::TearDown();
+  }
+  int16_t Run(const std::string& temp, int16_t replace, double jd = 2459017.5) {
+    ObservingSite site{};
+    return ComputeACPositions(0, jd, &site, ac_.c_str(), temp.c_str(), replace, 0.0, 0.0, 1.0, 0.0,
+                              0, 1.0, "unused.bdl");
+  }
+  fs::path dir_;
+  std::string ac_;
+};
+
+TEST_F(AcFileRun, ComputesUsableRecordsAndReplacesTheFile) {
+  const auto original = fs::file_size(ac_);
+  const std::string temp = (dir_ / "helvo.tmp").string();
+  ASSERT_EQ(Run(temp, 0), 0);
+  EXPECT_EQ(fs::file_size(ac_), original);
+  EXPECT_EQ(fs::file_size(temp), 2u * helvo::kAcRecordSize);  // deleted and q = 0 left out
+  ASSERT_EQ(Run(temp, 1), 0);
+  EXPECT_FALSE(fs::exists(temp));
+  ASSERT_EQ(fs::file_size(ac_), 2u * helvo::kAcRecordSize);
+  std::FILE* f = std::fopen(ac_.c_str(), "rb");
+  unsigned char bytes[helvo::kAcRecordSize];
+  ASSERT_EQ(std::fread(bytes, 1, sizeof bytes, f), sizeof bytes);
+  std::fclose(f);
+  AcRecord ceres;
+  helvo::DecodeAcRecord(bytes, &ceres);
+  EXPECT_NEAR(ceres.ra, 23.1437 * kExactPi / 12.0, 1e-4);
+  EXPECT_NEAR(ceres.dec, -17.323 * kExactPi / 180.0, 1e-4);
+  EXPECT_GT(ceres.magnitude, 5.0f);
+  EXPECT_LT(ceres.magnitude, 10.0f);
+}
+
+TEST_F(AcFileRun, FailuresLeaveTheAcFileAsItWas) {
+  const auto original = fs::file_size(ac_);
+  EXPECT_EQ(Run((dir_ / "t1.tmp").string(), 1, 2400000.5), -4);  // no Sun for that day
+  EXPECT_EQ(fs::file_size(ac_), original);
+  EXPECT_EQ(Run((dir_ / "none" / "t.tmp").string(), 1), -2);
+  EXPECT_EQ(ComputeACPositions(0, 2459017.5, nullptr, (dir_ / "missing.ac").string().c_str(),
+                               (dir_ / "t.tmp").string().c_str(), 1, 0, 0, 1, 0, 0, 1, "x"),
+            -1);
+  // A temporary file on another file system cannot be renamed over the AC
+  // file: the failure is reported and the AC file keeps its content.
+  if (fs::exists("/dev/shm")) {
+    const std::string temp = "/dev/shm/helvo_acrun_" + std::to_string(::getpid()) + ".tmp";
+    if (fs::status(temp).type() == fs::file_type::not_found &&
+        fs::space("/dev/shm").capacity != fs::space(dir_).capacity) {
+      EXPECT_EQ(Run(temp, 1), -5);
+      EXPECT_EQ(fs::file_size(ac_), original);
+      fs::remove(temp);
+    }
+  }
+}
+
+}  // namespace

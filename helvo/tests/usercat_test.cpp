@@ -1,0 +1,469 @@
+// User catalogues: text format, chart fill, compiled catalogues, search,
+// information and planning files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "byte_writer.h"
+#include "fills.h"
+#include "helvo.h"
+#include "state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kExactPi = 3.14159265358979323846;
+constexpr double kDeg = kExactPi / 180.0;
+
+class UserCatalogues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("helvo_ucat_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    helvo::LastChartState& chart = helvo::ChartState();
+    chart = helvo::LastChartState{};
+    // A chart of 90 degrees centred on RA 2h, Dec +30 (Andromeda).
+    chart.geometry.centreRa = 30.0 * kDeg;
+    chart.geometry.centreDec = 30.0 * kDeg;
+    chart.geometry.field = 90.0 * kDeg;
+    chart.geometry.halfWidth = 1.0;
+    chart.geometry.halfHeight = 1.0;
+    chart.starLimit = 12.0;
+    chart.deepSkyLimit = 12.0;
+    objects_.assign(100, DrawnObject{});
+    helvo::ChartLists& lists = helvo::Lists();
+    lists.objects.records = objects_.data();
+    lists.objects.capacity = static_cast<int32_t>(objects_.size());
+    lists.objects.count = 0;
+    lists.errorLine = &errorLine_;
+    lists.errorPath = errorPath_;
+  }
+  void TearDown() override {
+    helvo::Lists() = helvo::ChartLists{};
+    fs::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string List(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& p : paths) text += "1 " + p + "\r\n";
+    return Write("helvo.ucl", text);
+  }
+  // Runs the fill with its message target as the chart computation sets it.
+  int16_t Fill(const std::string& list, int32_t* appended) {
+    message_ = -1;
+    helvo::MessageTarget target(&message_);
+    return helvo::FillUserCatalogues(list.c_str(), *appended);
+  }
+  int32_t Count() const { return helvo::Lists().objects.count; }
+
+  fs::path dir_;
+  std::vector<DrawnObject> objects_;
+  int16_t message_ = -1;
+  int16_t errorLine_ = 0;
+  char errorPath_[128] = {};
+};
+
+TEST_F(UserCatalogues, SampleStarLineIsPlaced) {
+  const std::string cat =
+      Write("stars.txt", "$ My stars\nstar, 00h 42m 44.3s, +41\xB0 16' 9\", 3.4, A, \"Test\"\n");
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(List({cat}), &appended), 0);
+  ASSERT_EQ(appended, 1);
+  const DrawnObject& o = objects_[0];
+  EXPECT_EQ(o.kind, KindStar);
+  EXPECT_EQ(o.source, SourceUserCatalogue);
+  EXPECT_FLOAT_EQ(o.magnitude, 3.4f);
+  EXPECT_EQ(o.size2, 3);  // colour class of A
+  EXPECT_EQ(o.code, 'A');
+  EXPECT_STREQ(o.name, "Test");
+  EXPECT_EQ(o.userCatalogue, 0);
+  EXPECT_EQ(o.position, -1);
+  EXPECT_NEAR(o.ra, (42.0 / 60 + 44.3 / 3600) * 15.0 * kDeg, 1e-6);
+  EXPECT_NEAR(o.dec, (41.0 + 16.0 / 60 + 9.0 / 3600) * kDeg, 1e-6);
+}
+
+TEST_F(UserCatalogues, DegreeSignInUtf8IsAccepted) {
+  const std::string cat =
+      Write("utf8.txt", "star, 00h 42m 44.3s, +41\xC2\xB0 16' 9\", 3.4, A, \"Test\"\n");
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(List({cat}), &appended), 0);
+  ASSERT_EQ(appended, 1);
+  EXPECT_NEAR(objects_[0].dec, (41.0 + 16.0 / 60 + 9.0 / 3600) * kDeg, 1e-6);
+}
+
+TEST_F(UserCatalogues, FieldRulesOfTheTextFormat) {
+  struct Case {
+    const char* name;
+    const char* line;
+    double starLimit;
+    int16_t result;
+    int16_t message;
+    int32_t placed;
+    int16_t size1, size2, pa;
+    float magnitude;
+    double dec;  // degrees, checked when placed
+  };
+  const Case kCases[] = {
+      {"unknown magnitude hidden below limit 1000", "star, 1h 0m 0s, +30\xB0 0' 0\", *, G, \"S\"",
+       12, 0, -1, 0, 0, 0, 0, 0, 30},
+      {"unknown magnitude shown as 9 without a limit", "star, 1h 0m 0s, +30\xB0 0' 0\", *, G, \"S\"",
+       1000, 0, -1, 1, 14, 5, 0, 9.0f, 30},
+      {"decimal minutes of RA", "galaxy, 1h 35.3m, +30\xB0 0' 0\", 9.0, 10 5 30, \"G\"", 12, 0, -1,
+       1, 100, 50, 30, 9.0f, 30},
+      {"galaxy without ellipse ended by ';'", "galaxy, 1h 0m 0s, +30\xB0 0' 0\", 9.0;", 12, 0, -1,
+       1, -10, -10, -1, 9.0f, 30},
+      {"minus zero degrees", "galaxy, 1h 0m 0s, -00\xB0 30' 0\", 9.0;", 12, 0, -1, 1, -10, -10, -1,
+       9.0f, -0.5},
+      {"unknown keyword skipped", "nebula, 1h 0m 0s, +30\xB0 0' 0\", 9.0", 12, 0, -1, 0, 0, 0, 0, 0,
+       0},
+      {"two-character spectral field", "star, 1h 0m 0s, +30\xB0 0' 0\", 5.0, B5, \"S\"", 12, -1,
+       5224, 0, 0, 0, 0, 0, 0},
+      {"unknown spectral letter", "star, 1h 0m 0s, +30\xB0 0' 0\", 5.0, Z, \"S\"", 12, -1, 5226, 0,
+       0, 0, 0, 0, 0},
+      {"open cluster ending after coordinates", "open cluster, 1h 0m 0s, +30\xB0 0' 0\"", 12, -1,
+       5224, 0, 0, 0, 0, 0, 0},
+      {"open cluster ended by ';'", "open cluster, 1h 0m 0s, +30\xB0 0' 0\";", 12, 0, -1, 1, -10,
+       -10, -1, -100.0f, 30},
+      {"globular cluster size", "amas globulaire, 1h 0m 0s, +30\xB0 0' 0\", 6.0, 13.8, \"M 13\"",
+       12, 0, -1, 1, 138, -10, -1, 6.0f, 30},
+      {"bad ellipse of a galaxy", "galaxy, 1h 0m 0s, +30\xB0 0' 0\", 9.0, 10 x 30", 12, -1, 5228, 0,
+       0, 0, 0, 0, 0},
+      {"bad size", "pulsar, 1h 0m 0s, +30\xB0 0' 0\", 9.0, big", 12, -1, 5229, 0, 0, 0, 0, 0, 0},
+      {"bad ellipse", "dark nebulae, 1h 0m 0s, +30\xB0 0' 0\", 9.0, 10 5", 12, -1, 5231, 0, 0, 0, 0,
+       0, 0},
+      {"name not quoted", "quasar, 1h 0m 0s, +30\xB0 0' 0\", 9.0, 1.0, Q", 12, -1, 5224, 0, 0, 0, 0,
+       0, 0},
+      {"accented French keyword", "\xC9TOILE, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 0,
+       0, 0, 0, 0, 0},
+      {"folded French keyword", "\xE9toile, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 1,
+       18, 6, 0, 5.0f, 30},
+      {"comment block hides objects",
+       "% start\nstar, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"\n% end", 12, 0, -1, 0, 0, 0, 0, 0, 0},
+      {"outside the chart", "star, 14h 0m 0s, -30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 0, 0, 0, 0,
+       0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    helvo::ChartState().starLimit = c.starLimit;
+    helvo::Lists().objects.count = 0;
+    const std::string cat = Write("c.txt", std::string("$ t\n") + c.line + "\n");
+    int32_t appended = 0;
+    ASSERT_EQ(Fill(List({cat}), &appended), c.result);
+    EXPECT_EQ(message_, c.message);
+    ASSERT_EQ(appended, c.placed);
+    if (c.result != 0) {
+      EXPECT_EQ(errorLine_, 2);
+      EXPECT_EQ(std::string(errorPath_), cat);
+    }
+    if (c.placed == 0) continue;
+    const DrawnObject& o = objects_[0];
+    EXPECT_EQ(o.size1, c.size1);
+    EXPECT_EQ(o.size2, c.size2);
+    EXPECT_EQ(o.positionAngle, c.pa);
+    EXPECT_FLOAT_EQ(o.magnitude, c.magnitude);
+    EXPECT_NEAR(o.dec, c.dec * kDeg, 1e-6);
+  }
+}
+
+TEST_F(UserCatalogues, ListRulesNamesAndCapacity) {
+  const std::string cat = Write(
+      "m.txt",
+      "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 190 60 35, \"Andromeda Galaxy\", \"M 31\"\n"
+      "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4;\n"
+      "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4;\n");
+  int32_t appended = 0;
+  // The second catalogue is not shown but keeps its index.
+  const std::string list = Write("helvo.ucl", "0 " + cat + "\n\n1 " + cat + "\n");
+  ASSERT_EQ(Fill(list, &appended), 0);
+  ASSERT_EQ(appended, 3);
+  EXPECT_STREQ(objects_[0].name, "Andromeda Galax");  // cut to 15
+  EXPECT_EQ(objects_[0].userCatalogue, 1);
+
+  EXPECT_EQ(Fill((dir_ / "missing.ucl").string(), &appended), 0);  // no list: nothing, no message
+  EXPECT_EQ(appended, 0);
+  EXPECT_EQ(message_, -1);
+
+  helvo::Lists().objects.count = 0;
+  helvo::Lists().objects.capacity = 2;
+  EXPECT_EQ(Fill(List({cat}), &appended), -1);
+  EXPECT_EQ(message_, 109);
+  EXPECT_EQ(Count(), 2);
+
+  helvo::Lists().objects.capacity = 100;
+  EXPECT_EQ(Fill(List({(dir_ / "none.txt").string()}), &appended), -1);
+  EXPECT_EQ(message_, 5222);
+
+  // A path the program's list cannot hold is reported, not dropped.
+  const std::string longPath = (dir_ / std::string(130, 'x')).string();
+  helvo::Lists().objects.count = 0;
+  EXPECT_EQ(Fill(List({cat, longPath}), &appended), -1);
+  EXPECT_EQ(message_, 5223);
+  EXPECT_EQ(errorLine_, 2);
+  std::vector<std::string> many(257, cat);
+  helvo::Lists().objects.capacity = 1000;
+  std::vector<DrawnObject> big(1000);
+  helvo::Lists().objects.records = big.data();
+  helvo::Lists().objects.count = 0;
+  const std::string manyList = List(many);
+  helvo::Lists().objects.capacity = 1000;
+  EXPECT_EQ(Fill(manyList, &appended), -1);
+  EXPECT_EQ(message_, 5223);
+  EXPECT_EQ(errorLine_, 257);
+}
+
+// A compiled catalogue written field by field.
+struct CompiledSpec {
+  int version = 1;
+  std::string title = "Compiled";
+  int16_t layout = 1;
+  int16_t type = 2;
+  int16_t nameField = 0;
+  std::string prefix;
+  struct Object {
+    float ra, dec, major, minor;
+    int16_t pa;
+    float magnitude;
+    char spectral;
+    std::string name;
+    double mag64;
+    int32_t count;
+  };
+  std::vector<Object> objects;
+  int32_t announcedCount = -1;  // N written; -1: the real count
+};
+
+// Fields: Name (text), Mag (float64), Count (int32).
+std::vector<unsigned char> BuildCompiled(const CompiledSpec& s) {
+  writers::ByteWriter w;
+  w.U8(0);
+  w.U8(static_cast<uint8_t>(s.version));
+  w.I16(static_cast<int16_t>(s.title.size()));
+  w.Raw(s.title.data(), s.title.size());
+  w.I16(s.layout);
+  w.I16(s.type);
+  w.I32(s.announcedCount >= 0 ? s.announcedCount : static_cast<int32_t>(s.objects.size()));
+  w.I16(3);
+  w.I16(s.nameField);
+  if (s.version == 2) {
+    char prefix[64] = {};
+    std::memcpy(prefix, s.prefix.data(), s.prefix.size());
+    w.Raw(prefix, 64);
+  }
+  for (const auto& [name, type] : {std::pair<std::string, int16_t>{"Name", 3}, {"Mag", 2}, {"Count", 4}}) {
+    w.I16(static_cast<int16_t>(name.size()));
+    w.Raw(name.data(), name.size());
+    w.I16(type);
+  }
+  const size_t dPos = w.Size();
+  w.I32(0);  // D, patched below
+  const size_t recordsPos = w.Size();
+  const size_t descStart = recordsPos + s.objects.size() * 31;
+  // Description block offsets in record order.
+  std::vector<size_t> blockOffsets;
+  size_t offset = descStart;
+  for (const auto& o : s.objects) {
+    blockOffsets.push_back(offset);
+    offset += 2 + 3 + 2 + o.name.size() + 8 + 4;  // "abc" hidden bytes
+  }
+  for (size_t i = 0; i < s.objects.size(); ++i) {
+    const auto& o = s.objects[i];
+    w.F32(o.ra);
+    w.F32(o.dec);
+    w.F32(o.major);
+    w.F32(o.minor);
+    w.I16(o.pa);
+    w.F32(o.magnitude);
+    w.I32(0);
+    w.U8(static_cast<uint8_t>(o.spectral));
+    w.I32(static_cast<int32_t>(blockOffsets[i]));
+  }
+  for (const auto& o : s.objects) {
+    w.I16(3);
+    w.Raw("abc", 3);
+    w.I16(static_cast<int16_t>(o.name.size()));
+    w.Raw(o.name.data(), o.name.size());
+    w.F64(o.mag64);
+    w.I32(o.count);
+  }
+  w.PatchU32(dPos, static_cast<uint32_t>(descStart));
+  return w.Bytes();
+}
+
+std::string WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+CompiledSpec ThreeGalaxies() {
+  CompiledSpec s;
+  s.objects = {
+      {static_cast<float>(10.68 * kDeg), static_cast<float>(41.27 * kDeg), 190, 60, 35, 3.4f, 0,
+       "M 31", 3.44, 1},
+      {static_cast<float>(23.46 * kDeg), static_cast<float>(30.66 * kDeg), 70, 41, 23, 5.7f, 0,
+       "M 33", 5.72, 2},
+      {static_cast<float>(40.67 * kDeg), static_cast<float>(-0.01 * kDeg), -1, -1, -1, 8.9f, 0,
+       "M 77", 8.87, 3},
+  };
+  return s;
+}
+
+TEST_F(UserCatalogues, CompiledGalaxiesInformationAndSearch) {
+  const std::string cat = WriteBytes(dir_ / "gal.ucc", BuildCompiled(ThreeGalaxies()));
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(List({cat}), &appended), 0);
+  ASSERT_EQ(appended, 3);
+  EXPECT_EQ(objects_[0].kind, KindGalaxy);
+  EXPECT_EQ(objects_[0].size1, 1900);
+  EXPECT_EQ(objects_[0].size2, 600);
+  EXPECT_EQ(objects_[0].positionAngle, 35);
+  EXPECT_EQ(objects_[2].size1, -10);  // a galaxy takes -1 as a size
+  EXPECT_STREQ(objects_[0].name, "");
+
+  char title[128];
+  int16_t kind = 0;
+  int32_t count = 0;
+  ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
+  EXPECT_STREQ(title, "Compiled");
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(count, 3);
+
+  char description[8192];
+  char name[104] = "unchanged";
+  ASSERT_EQ(InfoCompiledCatalogueObject(cat.c_str(), objects_[1].position, description, name), 0);
+  EXPECT_STREQ(description, "Name: M 33\nMag: 5.720000\nCount: 2\n");
+  EXPECT_STREQ(name, "M 33");
+
+  double ra = 0, dec = 0;
+  const std::string list = List({cat});
+  ASSERT_EQ(SearchUserCatalogues(list.c_str(), "m 77", &ra, &dec), 0);
+  EXPECT_NEAR(ra, 40.67 * kDeg, 1e-6);
+  EXPECT_EQ(SearchUserCatalogues(list.c_str(), "M 77", &ra, &dec), -2);
+
+  // A prefix with a float64 name field.
+  CompiledSpec v2 = ThreeGalaxies();
+  v2.version = 2;
+  v2.prefix = "NGC ";
+  v2.nameField = 1;
+  v2.objects[0].mag64 = 224;
+  const std::string cat2 = WriteBytes(dir_ / "v2.ucc", BuildCompiled(v2));
+  helvo::Lists().objects.count = 0;
+  ASSERT_EQ(Fill(List({cat2}), &appended), 0);
+  ASSERT_EQ(InfoCompiledCatalogueObject(cat2.c_str(), objects_[0].position, description, name), 0);
+  EXPECT_STREQ(name, "NGC 224.000000");
+}
+
+TEST_F(UserCatalogues, DamagedCompiledCataloguesAreReported) {
+  CompiledSpec star = ThreeGalaxies();
+  star.type = 1;
+  star.objects[0].spectral = 'Z';
+  int32_t appended = 0;
+  EXPECT_EQ(Fill(List({WriteBytes(dir_ / "z.ucc", BuildCompiled(star))}), &appended), -1);
+  EXPECT_EQ(message_, 5383);
+
+  // More records announced than the file holds.
+  CompiledSpec lying = ThreeGalaxies();
+  lying.announcedCount = 1000000;
+  const std::string cat = WriteBytes(dir_ / "lie.ucc", BuildCompiled(lying));
+  EXPECT_EQ(Fill(List({cat}), &appended), -1);
+  EXPECT_EQ(message_, 5382);
+  EXPECT_EQ(errorLine_, -1);
+
+  // A cut file: every read is checked.
+  auto bytes = BuildCompiled(ThreeGalaxies());
+  bytes.resize(40);
+  const std::string cut = WriteBytes(dir_ / "cut.ucc", bytes);
+  EXPECT_EQ(Fill(List({cut}), &appended), -1);
+  EXPECT_EQ(message_, 5382);
+  char description[8192], name[104];
+  EXPECT_EQ(InfoCompiledCatalogueObject(cut.c_str(), 0, description, name), -1);
+  EXPECT_EQ(InfoCompiledCatalogueObject(cat.c_str(), 1 << 30, description, name), -1);
+  double ra, dec;
+  EXPECT_EQ(SearchUserCatalogues(List({cut}).c_str(), "m 31", &ra, &dec), -1);
+}
+
+TEST_F(UserCatalogues, TextTitleAndSearch) {
+  const std::string cat = Write("t.txt",
+                                "% comment\n$ not a title: in the comment\n%\n"
+                                "  $   Messier objects\n"
+                                "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4;\n"
+                                "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 190 60 35, \"M 31\"\n");
+  char title[128];
+  int16_t kind = 0;
+  int32_t count = 77;
+  ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
+  EXPECT_STREQ(title, "Messier objects");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(count, 77);
+  ASSERT_EQ(GetUserCatalogueInfo(Write("u.txt", "star, 1h 0m 0s, +1\xB0 0' 0\", 5, K\n").c_str(),
+                                 title, &kind, &count), 0);
+  EXPECT_STREQ(title, "");
+  EXPECT_EQ(GetUserCatalogueInfo((dir_ / "none").string().c_str(), title, &kind, &count), -1);
+
+  double ra = 0, dec = 0;
+  const std::string list = List({cat});
+  ASSERT_EQ(SearchUserCatalogues(list.c_str(), "m 31", &ra, &dec), 0);
+  EXPECT_NEAR(dec, (41.0 + 16.0 / 60 + 9.0 / 3600) * kDeg, 1e-9);
+  EXPECT_EQ(SearchUserCatalogues(list.c_str(), "M 31", &ra, &dec), -2);
+  EXPECT_EQ(SearchUserCatalogues((dir_ / "no.ucl").string().c_str(), "m 31", &ra, &dec), -2);
+  const std::string broken = Write("b.txt", "galaxy, 0h 42m 44s, +41\xB0 16' 9\", x\n");
+  EXPECT_EQ(SearchUserCatalogues(List({broken}).c_str(), "m 31", &ra, &dec), -1);
+}
+
+TEST_F(UserCatalogues, PlanningFileRoundTrip) {
+  ObservingSite site{};
+  site.latitude = 45.0 * kDeg;
+  helvo::ChartState().site = &site;
+  helvo::ChartState().siderealTime = 0.0;
+  // As the planner writes its list: deep-sky kinds only.
+  const std::string plan = Write("plan.txt",
+                                 "$ Autumn\n"
+                                 "star, 1h 0m 0s, +1\xB0 0' 0\", 5, K\n"
+                                 "galaxy, 0h 42m 44s, +41\xB0 16' 9\", ?;\n"
+                                 "globular cluster, 16h 41m 41s, +36\xB0 27' 37\", 5.8, 13.8, \"M 13\"\n"
+                                 "planetary nebulae, 18h 53m 35s, +33\xB0 1' 45\", 8.8, 1.4 1.0 0, \"M 57\"\n");
+  PlannerEntry entries[3];
+  int32_t count = -1;
+  int16_t message = -1, line = -1;
+  ASSERT_EQ(ParsePlannerFile(plan.c_str(), entries, &count, 3, &message, &line), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(entries[0].kind, KindGalaxy);
+  EXPECT_EQ(entries[0].magnitude, 1000.0f);
+  EXPECT_EQ(entries[0].size, -1000.0f);
+  EXPECT_STREQ(entries[1].name, "M 13");
+  EXPECT_FLOAT_EQ(entries[1].size, 13.8f);
+  EXPECT_FLOAT_EQ(entries[2].magnitude, 8.8f);
+  EXPECT_FLOAT_EQ(entries[2].size, 1.4f);
+  for (const PlannerEntry& e : entries) {
+    EXPECT_GE(e.azimuth, 0.0f);
+    EXPECT_LT(e.azimuth, 6.2831853f);
+    double az = 0, alt = 0;
+    Equa2Horiz(e.ra, e.dec, 0.0, &site, &az, &alt);
+    EXPECT_NEAR(e.altitude, alt, 1e-6);
+  }
+
+  EXPECT_EQ(ParsePlannerFile(plan.c_str(), entries, &count, 2, &message, &line), -1);
+  EXPECT_EQ(message, 5642);
+  EXPECT_EQ(count, 2);
+  const std::string bad = Write("bad.txt", "$ x\ngalaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 1 2 3, M31\n");
+  EXPECT_EQ(ParsePlannerFile(bad.c_str(), entries, &count, 3, &message, &line), -1);
+  EXPECT_EQ(message, 5641);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(ParsePlannerFile((dir_ / "none").string().c_str(), entries, &count, 3, &message, &line), -1);
+  EXPECT_EQ(message, 5638);
+  helvo::ChartState().site = nullptr;
+}
+
+}  // namespace
