@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
   fmMainWindow window;
-  window.show();
+  window.FormLoad();
   return QApplication::exec();
 }

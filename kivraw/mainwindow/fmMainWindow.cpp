@@ -1,7 +1,854 @@
-#include "fmMainWindow.h"
+#include "mainwindow/fmMainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartLists.h"
+#include "chart/FieldHistory.h"
+#include "chart/LaterIssues.h"
+#include "chart/Markers.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/MainLogic.h"
+#include "mainwindow/SmallWindows.h"
+#include "mainwindow/Tables.h"
+#include "mainwindow/Toolbars.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDateUpdate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "helvo.h"
+
+namespace {
+
+int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+
+// The menus: (menu, item, message). A menu line names the menu itself.
+struct MenuEntry {
+  const char* menu;
+  const char* item;  // nullptr: the menu's own caption
+  int message;
+};
+const MenuEntry kMenus[] = {
+    {"FileMenu", nullptr, 204}, {"FileMenu", "OpenConfigMenuItem", 954}, {"FileMenu", "SaveConfigMenuItem", 955},
+    {"FileMenu", "RestorePointMenuItem", 5818}, {"FileMenu", "UserCatalogueListMenuItem", 5220},
+    {"FileMenu", "PageSetupMenuItem", 293}, {"FileMenu", "PrintMenuItem", 291}, {"FileMenu", "ExitMenuItem", 205},
+    {"EditMenu", nullptr, 206}, {"EditMenu", "CopyMenuItem", 5272}, {"EditMenu", "ZoomInMenuItem", 210},
+    {"EditMenu", "ZoomOutMenuItem", 211}, {"EditMenu", "PreviousFieldMenuItem", 260},
+    {"EditMenu", "NextFieldMenuItem", 766}, {"EditMenu", "FieldMenuItem", 214}, {"EditMenu", "FindMenuItem", 207},
+    {"ViewMenu", nullptr, 209}, {"ViewMenu", "GridMenuItem", 212}, {"ViewMenu", "MeridianMenuItem", 911},
+    {"ViewMenu", "ConstellMenuItem", 213}, {"ViewMenu", "ConstellNamesMenuItem", 305},
+    {"ViewMenu", "MilkyWayMenuItem", 5830}, {"ViewMenu", "EclipticMenuItem", 406},
+    {"ViewMenu", "SyntheticMenuItem", 962}, {"ViewMenu", "LabelStarsMenuItem", 986},
+    {"ViewMenu", "LabelDeepSkyMenuItem", 987}, {"ViewMenu", "LabelSolarSystemMenuItem", 988},
+    {"ViewMenu", "SAOMenuItem", 333}, {"ViewMenu", "GuideStarMenuItem", 334}, {"ViewMenu", "USNOMenuItem", 335},
+    {"ViewMenu", "Tycho2MenuItem", 707}, {"ViewMenu", "Ucac1MenuItem", 5029},
+    {"ViewMenu", "TavloAtlasMenuItem", 336}, {"ViewMenu", "RngcicMenuItem", 973},
+    {"ViewMenu", "DeepSkyMenuItem", 337}, {"ViewMenu", "UserCataloguesMenuItem", 5215},
+    {"ViewMenu", "DisplayFieldViewMenuItem", 781}, {"ViewMenu", "DisplayHorizonViewMenuItem", 5201},
+    {"ViewMenu", "NightVisionMenuItem", 761}, {"ViewMenu", "TextBufferMenuItem", 5828},
+    {"ToolsMenu", nullptr, 428}, {"ToolsMenu", "SsTrajMenuItem", 928}, {"ToolsMenu", "ToolACMenuItem", 482},
+    {"ToolsMenu", "EphemerisMenuItem", 849}, {"ToolsMenu", "MoonPhasesMenuItem", 5112},
+    {"ToolsMenu", "PposMenuItem", 5135}, {"ToolsMenu", "FieldBordersMenuItem", 803},
+    {"ToolsMenu", "SnaphotMenuItem", 763}, {"ToolsMenu", "OptionsMenuItem", 208},
+    {"ToolsMenu", "FileAssociationMenuItem", 5273}, {"ToolsMenu", "MainToolBarDisplayMenuItem", 5199},
+    {"ToolsMenu", "SecondaryToolBarDisplayBarMenuItem", 5200}, {"ToolsMenu", "MainToolbarMenuItem", 789},
+    {"ImagesMenu", nullptr, 5048}, {"ImagesMenu", "DSSMenuItem", 5050}, {"ImagesMenu", "DSSonFieldMenuItem", 5051},
+    {"ImagesMenu", "BrowseTavloMenuItem", 5049}, {"ImagesMenu", "ImageProcessingMenuItem", 5082},
+    {"ImagesMenu", "BackgroundImagesMenuItem", 5131},
+    {"TelescopeMenu", nullptr, 5285}, {"TelescopeMenu", "TelescopeHandControllerMenuItem", 5287},
+    {"TelescopeMenu", "TelescopeConnectMenuItem", 5405}, {"TelescopeMenu", "TelescopePositionMenuItem", 5406},
+    {"TelescopeMenu", "ManualSwingTelescopeMenuItem", 5796}, {"TelescopeMenu", "ObservationPlannerMenuItem", 5526},
+    {"TelescopeMenu", "TrackingDriftAnalysisMenuItem", 5668}, {"TelescopeMenu", "RefPointsMenuItem", 5676},
+    {"TelescopeMenu", "TelescopeOptionsMenuItem", 5286},
+    {"HelpMenu", nullptr, 215}, {"HelpMenu", "HelpMenuItem", 216}, {"HelpMenu", "HelpMainScreenMenuItem", 884},
+    {"HelpMenu", "HelpMouseKeyboardMenuItem", 886}, {"HelpMenu", "HelpSymbolsMenuItem", 885},
+    {"HelpMenu", "ProductUpgradesMenuItem", 873}, {"HelpMenu", "AboutMenuItem", 217},
+};
+const char* const kCheckable[] = {"GridMenuItem", "MeridianMenuItem", "ConstellMenuItem", "ConstellNamesMenuItem",
+                                  "MilkyWayMenuItem", "EclipticMenuItem", "SyntheticMenuItem", "LabelStarsMenuItem",
+                                  "LabelDeepSkyMenuItem", "LabelSolarSystemMenuItem", "UserCataloguesMenuItem",
+                                  "MainToolBarDisplayMenuItem", "SecondaryToolBarDisplayBarMenuItem",
+                                  "RefPointsMenuItem", "NightVisionMenuItem", "TextBufferMenuItem"};
+const char* const kCheckButtons[] = {"grid", "meridian", "constellations", "constellationNames", "milkyway",
+                                     "horizon", "ecliptic", "starsBw", "stars", "deepSky", "solsys",
+                                     "solsyspaths", "ac"};
+const char* const kCentreBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs"};
+
+}  // namespace
+
+ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent) {
+  setObjectName("picMap");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartPicture::MatchSize() {
+  if (image_.size() != size()) {
+    image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image_.fill(Qt::black);
+  }
+}
+
+void ChartPicture::paintEvent(QPaintEvent*) {
+  emit painted();
+  QPainter p(this);
+  p.drawImage(0, 0, image_);
+}
 
 fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fmMainWindow");
-  setWindowTitle("Kivra");
-  resize(1024, 768);
+  CreateOnce();
+  Global::SetChartHost(this);
 }
+
+fmMainWindow::~fmMainWindow() {
+  if (&Global::Host() == this) Global::SetChartHost(nullptr);
+  System::SetStatusBox(nullptr);
+}
+
+float fmMainWindow::Twx(int px) const { return px * Tables::TwipsPerPixel.x; }
+float fmMainWindow::Twy(int px) const { return px * Tables::TwipsPerPixel.y; }
+int fmMainWindow::Pxx(float twips) const { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
+int fmMainWindow::Pxy(float twips) const { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
+void fmMainWindow::SetTop(QWidget* w, float twips) { w->move(w->x(), Pxy(twips)); }
+void fmMainWindow::SetLeft(QWidget* w, float twips) { w->move(Pxx(twips), w->y()); }
+
+namespace {
+class LegendStatus : public System::StatusBox {
+ public:
+  explicit LegendStatus(QLineEdit* box) : box_(box) {}
+  void SetText(const QString& text) override { box_->setText(text); }
+  void SetTextColor(const QColor& color) override {
+    QPalette p = box_->palette();
+    p.setColor(QPalette::Text, color);
+    box_->setPalette(p);
+  }
+  void RepaintNow() override { box_->repaint(); }
+  void Beep() override { QApplication::beep(); }
+
+ private:
+  QLineEdit* box_;
+};
+}  // namespace
+
+// Everything that exists once per window: a second start-up (after a
+// configuration load) finds them and only applies the settings again.
+void fmMainWindow::CreateOnce() {
+  if (created_) return;
+  created_ = true;
+  auto* central = new QWidget(this);
+  central->setObjectName("centralArea");
+  setCentralWidget(central);
+  BuildMenus();
+  BuildToolbars();
+  picMap = new ChartPicture(central);
+  connect(picMap, &ChartPicture::painted, this, &fmMainWindow::PaintChartIfPending);
+  BuildLegendRow();
+  static LegendStatus status(txtLegend);
+  status = LegendStatus(txtLegend);
+  System::SetStatusBox(&status);
+
+  tmrSecond = new QTimer(this);
+  tmrSecond->setObjectName("tmrSecond");
+  tmrSecond->setInterval(1000);
+  connect(tmrSecond, &QTimer::timeout, this, &fmMainWindow::tmrSecondTimer);
+  tmrMinute = new QTimer(this);
+  tmrMinute->setObjectName("tmrMinute");
+  tmrMinute->setInterval(60000);
+  connect(tmrMinute, &QTimer::timeout, this, &fmMainWindow::tmrMinuteTimer);
+  tmrMinute->start();
+  tmrFastPlanet = new QTimer(this);
+  tmrFastPlanet->setObjectName("tmrFastPlanet");
+  tmrFastPlanet->setInterval(30000);
+  tmrFastPlanet->setSingleShot(true);
+  connect(tmrFastPlanet, &QTimer::timeout, this, &fmMainWindow::tmrFastPlanetTimer);
+  message_ = std::make_unique<fmMessage>(this);
+}
+
+void fmMainWindow::BuildMenus() {
+  std::map<QString, QMenu*> menus;
+  for (const MenuEntry& e : kMenus) {
+    const QString menuName = QString::fromLatin1(e.menu);
+    if (!e.item) {
+      auto* m = menuBar()->addMenu(QString());
+      m->setObjectName(menuName);
+      menus[menuName] = m;
+      continue;
+    }
+    auto* a = menus[menuName]->addAction(QString());
+    a->setObjectName(QString::fromLatin1(e.item));
+    items_[a->objectName()] = a;
+  }
+  for (const char* name : kCheckable) Item(name)->setCheckable(true);
+  // Commands hang on triggered: filling the check marks from the settings
+  // never runs one.
+  connect(Item("ExitMenuItem"), &QAction::triggered, this, &fmMainWindow::ExitMenuItemClick);
+}
+
+QAction* fmMainWindow::Item(const char* name) const {
+  const auto it = items_.find(QString::fromLatin1(name));
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void fmMainWindow::BuildToolbars() {
+  tbMain = new QToolBar(centralWidget());
+  tbMain->setObjectName("tbMain");
+  tbMain->setIconSize(QSize(16, 16));
+  for (const char* key : Toolbars::kMainEntries) {
+    if (*key == '\0') {
+      tbMain->addSeparator();
+      continue;
+    }
+    auto* button = new QToolButton(tbMain);
+    button->setObjectName(QString::fromLatin1(key));
+    button->setText(QString::fromLatin1(key).left(3));
+    button->setAutoRaise(true);
+    for (const char* check : kCheckButtons) {
+      if (std::strcmp(check, key) == 0) button->setCheckable(true);
+    }
+    if (std::strcmp(key, "gridType") == 0) {
+      auto* menu = new QMenu(button);
+      auto* e = menu->addAction(QString());
+      e->setObjectName("gridTypeE");
+      auto* a = menu->addAction(QString());
+      a->setObjectName("gridTypeA");
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    mainButtons_[button->objectName()] = button;
+    mainButtonActions_[button->objectName()] = tbMain->addWidget(button);
+  }
+  tbSecondary = new QToolBar(centralWidget());
+  tbSecondary->setObjectName("tbSecondary");
+  for (const char* key : Toolbars::kSecondaryKeys) {
+    auto* a = tbSecondary->addAction(QString::fromLatin1(key));
+    a->setObjectName(QString::fromLatin1(key));
+    if (std::strcmp(key, "hSym") == 0 || std::strcmp(key, "vSym") == 0) a->setCheckable(true);
+    if (std::strcmp(key, "M3") == 0) {
+      auto* field = new QLineEdit(tbSecondary);
+      field->setObjectName("txtFieldVal");
+      field->setMaxLength(6);
+      field->setFixedWidth(Pxx(715));
+      tbSecondary->addWidget(field);
+    }
+    if (std::strcmp(key, "vSym") == 0) {
+      auto* rot = new QLineEdit(tbSecondary);
+      rot->setObjectName("txtRot");
+      rot->setMaxLength(6);
+      rot->setFixedWidth(Pxx(800));
+      tbSecondary->addWidget(rot);
+    }
+  }
+}
+
+QToolButton* fmMainWindow::MainButton(const char* key) const {
+  const auto it = mainButtons_.find(QString::fromLatin1(key));
+  return it == mainButtons_.end() ? nullptr : it->second;
+}
+
+void fmMainWindow::SetMainButton(const char* key, bool pressed) {
+  if (auto* b = MainButton(key)) b->setChecked(pressed);
+}
+
+void fmMainWindow::BuildLegendRow() {
+  auto* parent = centralWidget();
+  const auto box = [&](const char* name, int widthTwips) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFixedSize(Pxx(static_cast<float>(widthTwips)), Pxy(285));
+    e->setAlignment(Qt::AlignCenter);
+    e->setFrame(false);
+    legend_[e->objectName()] = e;
+    return e;
+  };
+  const auto label = [&](const char* name, int widthTwips) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFixedSize(Pxx(static_cast<float>(widthTwips)), Pxy(255));
+    legend_[l->objectName()] = l;
+    return l;
+  };
+  txtLegend = box("txtLegend", 2100);
+  txtLegend->setReadOnly(true);
+  txtLegend->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  float x = 2160;
+  SetLeft(txtLegend, 30);
+  const auto place = [&](QWidget* w, float width) {
+    SetLeft(w, x);
+    x += width + 30;
+  };
+  place(label("lblLgdRA", 360), 360);
+  for (int i = 0; i < 3; ++i) place(box(kCentreBoxes[i], 330), 330);
+  place(label("lblLgdDE", 360), 360);
+  for (int i = 3; i < 6; ++i) place(box(kCentreBoxes[i], i == 3 ? 420 : 330), i == 3 ? 420 : 330);
+  place(label("lblLgdFD", 540), 540);
+  const float fieldLeft = x;
+  place(box("txtLgdFDd", 390), 390);
+  place(box("txtLgdFDm", 330), 330);
+  place(box("txtLgdFDs", 330), 330);
+  auto* field = box("txtLgdField", 1650);
+  SetLeft(field, fieldLeft);
+  box("txtLgdPos", 2800);
+  label("picStarMagFilter", 240);
+  label("picDeepSkyMagFilter", 240);
+  lblDate = label("lblDate", 2000);
+  lblLoc = label("lblLoc", 2000);
+  label("picMoonPhase", 240);
+  for (const char* name : {"sldSizeShift", "sldLUT"}) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setFixedSize(Pxx(1200), Pxy(180));
+    s->setRange(name[3] == 'S' ? -5 : 0, name[3] == 'S' ? 5 : 10);
+    legend_[s->objectName()] = s;
+  }
+  for (const char* name : {"cmdMagPlus", "cmdMagMinus"}) {
+    auto* b = new QPushButton(name[6] == 'P' ? "+" : "-", parent);
+    b->setObjectName(name);
+    b->setFixedSize(Pxx(300), Pxy(255));
+    legend_[b->objectName()] = b;
+  }
+}
+
+void fmMainWindow::SetCaptions() {
+  setWindowTitle(Messages::Text(3));
+  qobject_cast<QLabel*>(legend_["lblLgdRA"])->setText(Messages::Text(48));
+  qobject_cast<QLabel*>(legend_["lblLgdDE"])->setText(Messages::Text(200));
+  qobject_cast<QLabel*>(legend_["lblLgdFD"])->setText(Messages::Text(201));
+  for (QMenu* m : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (const MenuEntry& e : kMenus) {
+      if (!e.item && m->objectName() == QLatin1String(e.menu)) m->setTitle(Messages::Text(e.message));
+    }
+  }
+  for (const MenuEntry& e : kMenus) {
+    if (e.item) Item(e.item)->setText(Messages::Text(e.message));
+  }
+
+  if (auto* grid = MainButton("gridType")) {
+    for (QAction* a : grid->menu()->actions()) {
+      a->setText(Messages::Text(a->objectName() == QLatin1String("gridTypeE") ? 777 : 778));
+    }
+  }
+}
+
+void fmMainWindow::InitConstantsAndVariables() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+  const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  Tables::InitConstantTables(dpiX, dpiY, size.width(), size.height());
+  MainWindow::NightVisionOn = 0;
+}
+
+void fmMainWindow::PrepareLaunch() {
+  Param::LoadSettingsFromRegistry(Param::SettingsStore(), MainLogic::SettingsKey(settingsKeyBase_));
+  MainLogic::SettingsToTables(cdromDrive_);
+}
+
+void fmMainWindow::InitInterface() {
+  Tables::EnglishTexts = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
+  const auto both = [&](const char* item, const char* button, bool on) {
+    if (item) Item(item)->setChecked(on);
+    if (button) SetMainButton(button, on);
+  };
+  const bool grid = I(Param::Grid_displayed) == 1;
+  both("GridMenuItem", "grid", grid);
+  if (auto* b = MainButton("gridType")) b->setEnabled(grid);
+  both("SyntheticMenuItem", nullptr, I(Param::SynthDisplay) == 1);
+  both("LabelStarsMenuItem", nullptr, I(Param::Stars_label_names) == 1);
+  both("LabelDeepSkyMenuItem", nullptr, I(Param::Deepsky_label_names) == 1);
+  both("LabelSolarSystemMenuItem", nullptr, I(Param::Solsys_label_names) == 1);
+  both("MeridianMenuItem", "meridian", I(Param::Meridian_displayed) == 1);
+  both("UserCataloguesMenuItem", nullptr, I(Param::Display_user_catalogues) == 1);
+  both("MainToolBarDisplayMenuItem", nullptr, I(Param::Toolbar_display_main) == 1);
+  both("SecondaryToolBarDisplayBarMenuItem", nullptr, I(Param::Toolbar_display_secondary) == 1);
+  Item("ManualSwingTelescopeMenuItem")->setEnabled(I(Param::Thc_swing_on) == 1);
+  if (auto* b = MainButton("gridType")) {
+    for (QAction* a : b->menu()->actions()) {
+      const bool equatorial = a->objectName() == QLatin1String("gridTypeE");
+      a->setEnabled(I(Param::Grid_type) != 0 ? equatorial : !equatorial);
+    }
+  }
+  both(nullptr, "horizon", I(Param::Display_horizon) != 0);
+  both(nullptr, "stars", I(Param::Display_stars) != 0);
+  both(nullptr, "deepSky", I(Param::Display_deepsky) != 0);
+  both(nullptr, "solsys", I(Param::Solsys_display) != 0);
+  both(nullptr, "ac", I(Param::Solsys_ac) != 0);
+  both(nullptr, "solsyspaths", I(Param::Solsys_paths) != 0);
+  both("ConstellMenuItem", "constellations", I(Param::Constellation_displayed) == 1);
+  both("ConstellNamesMenuItem", "constellationNames", I(Param::Constellation_names_displayed) == 1);
+  both("EclipticMenuItem", "ecliptic", I(Param::Solsys_ecliptic) == 1);
+  both("MilkyWayMenuItem", "milkyway", I(Param::Milkyway_displayed) == 1);
+  Item("RefPointsMenuItem")->setChecked(false);
+  SetMainButton("starsBw", I(Param::Colored_SAO_stars) != 1);
+
+  const bool fieldView = I(Param::Map_field) == 1;
+  for (QAction* a : tbSecondary->actions()) {
+    if (a->objectName() == QLatin1String("hSym")) {
+      a->setEnabled(fieldView);
+      a->setChecked(fieldView && I(Param::Map_symmetry_H) == 1);
+    } else if (a->objectName() == QLatin1String("vSym")) {
+      a->setEnabled(fieldView);
+      a->setChecked(fieldView && I(Param::Map_symmetry_V) == 1);
+    }
+  }
+  if (auto* rot = tbSecondary->findChild<QLineEdit*>("txtRot")) {
+    rot->setEnabled(fieldView);
+    rot->setText(fieldView ? QString::number(Param::Sng(Param::Map_field_rotation)) : QString());
+  }
+  // Deep-sky icons are 32, 24 and 16 pixels square.
+  const float sizes[3] = {32, 24, 16};
+  for (int i = 0; i < 3; ++i) {
+    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i)] = sizes[i] * Tables::TwipsPerPixel.x / 2;
+    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i + 1)] = sizes[i] * Tables::TwipsPerPixel.y / 2;
+  }
+  ApplyToolbarButtonFlags();
+}
+
+void fmMainWindow::ApplyToolbarButtonFlags() {
+  int entry = 0;
+  bool groupShown = false;
+  QAction* pendingSeparator = nullptr;
+  for (QAction* a : tbMain->actions()) {
+    if (a->isSeparator()) {
+      if (pendingSeparator) pendingSeparator->setVisible(groupShown);
+      pendingSeparator = a;
+      groupShown = false;
+      continue;
+    }
+    const bool shown = Tables::ToolbarButtonFlags[static_cast<size_t>(entry++)] != 0;
+    a->setVisible(shown);
+    groupShown = groupShown || shown;
+  }
+  if (pendingSeparator) pendingSeparator->setVisible(groupShown);
+}
+
+void fmMainWindow::UpdateVariablesBeforeSaving() {
+  if (isMaximized()) {
+    Param::Int(Param::Main_window_maximized) = 1;
+  } else {
+    Param::Int(Param::Main_window_maximized) = 0;
+    // The normal placement, also while minimised: a minimised window's
+    // own geometry would reopen it off the screen.
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    Param::Sng(Param::Mainwin_left) = Twx(g.x());
+    Param::Sng(Param::Mainwin_top) = Twy(g.y());
+    Param::Sng(Param::Mainwin_width) = Twx(g.width());
+    Param::Sng(Param::Mainwin_height) = Twy(g.height());
+  }
+  MainLogic::TablesToSettings();
+}
+
+void fmMainWindow::FormLoad() {
+  MainLater::GetWindowsVersion();
+  settingsKeyBase_ = Messages::Text(916);
+  {
+    const auto env = Param::CurrentEnvironment();
+    cdromDrive_ = QString::fromStdString(env.firstCdrom.string());
+    Param::InitSettingTables(env);
+  }
+  std::unique_ptr<fmLoading> loading;
+  if (!isVisible() || MainWindow::CommandLineDone == 0) {
+    loading = std::make_unique<fmLoading>(QCoreApplication::applicationDirPath());
+    loading->show();
+    loading->repaint();
+  }
+  InitConstantsAndVariables();
+  SetCaptions();
+  Global::AllocateChartLists();
+  Global::ResetFieldHistory();
+  PrepareLaunch();
+  if (Param::Int(Param::Version_product) >= 0) {
+    const auto stored = Tables::VersionCode(Param::Int(Param::Version_product));
+    if (!stored || *stored < *Tables::VersionCode(Tables::kProgramVersion)) System::ShowMessage(892, 0);
+  }
+  Param::Int(Param::Version_product) = Tables::kProgramVersion;
+  MainLater::SetAtlasImageFormat();
+  MainLater::SelectDefaultPrinter();
+  MainLater::LoadConstellationNames();
+  MainLater::BuildConstellationList();
+  InitInterface();
+  View::ResetHorizonDirection();
+  MainLater::CheckCatalogDirectory();
+  MainLater::LoadPredefinedSites();
+  SiteDate::UpdateObservingSite();
+  SiteDate::UpdateChartDate();
+  MainLater::InitSolarSystem();
+  MainLater::LoadHiddenToolWindows();
+  if (I(Param::Map_field) == 0) View::CenterOnHorizontal(Param::Dbl(Param::Az), Param::Dbl(Param::Alt));
+  if (View::ApplyViewSettings() == 0) Global::ResetView();
+
+  if (windowState() == Qt::WindowNoState) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize s = screen ? screen->size() : QSize(1024, 768);
+    const MainLogic::Placement p = MainLogic::StartupPlacement(
+        {Param::Sng(Param::Mainwin_left), Param::Sng(Param::Mainwin_top), Param::Sng(Param::Mainwin_width),
+         Param::Sng(Param::Mainwin_height)},
+        Twx(s.width()), Twy(s.height()), Tables::TwipsPerPixel.x, Tables::TwipsPerPixel.y);
+    ignoreResize_ = -1;
+    resize(Pxx(p.width), Pxy(p.height));
+    ignoreResize_ = 0;
+    move(Pxx(p.left), Pxy(p.top));
+  }
+  // The window is not laid out before it is shown: the client area is the
+  // window less its menu bar.
+  const QSize client(width(), std::max(0, height() - menuBar()->sizeHint().height()));
+  const float chartWidth = Twx(client.width());
+  const float chartHeight = MainLogic::StartupChartHeight(client.height(), Tables::TwipsPerPixel.y,
+                                                          I(Param::Toolbar_display_main) == 1,
+                                                          I(Param::Toolbar_display_secondary) == 1, Twy(height()));
+  picMap->resize(Pxx(chartWidth), std::max(0, Pxy(chartHeight)));
+  picMap->MatchSize();
+  Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
+  ApplyToolbarLayout(0, 0);
+  ArrangeLegends();
+  MainLater::ApplyTooltips();
+  loading.reset();
+  MainLater::LoadBackImageList();
+  Global::ChartRedrawPending = 0;
+  Global::ComputeChartObjects();
+  MainLater::LoadExtendedObjectPositions();
+  MainLater::LoadExtendedObjectNames();
+  ignoreResize_ = -1;
+  if (MainLater::IsImageFileCommand()) {
+    MainWindow::ImageOnlyStart = -1;
+  } else {
+    MainWindow::ImageOnlyStart = 0;
+    show();
+  }
+  ignoreResize_ = 0;
+  Global::ShowLegendCoordinates();
+  if (I(Param::Main_window_maximized) == 1) setWindowState(Qt::WindowMaximized);
+  Global::InvalidateChart();
+  lastFormWidth_ = Twx(width());
+  lastFormHeight_ = Twy(height());
+  if (I(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow) {
+    fmWelcome welcome(this);
+    welcome.exec();
+  }
+  tmrSecond->start();
+  tmrSecondTimer();
+  MainLater::LoadHiddenSearchWindows();
+  bool opened = false;
+  if (I(Param::Thc_display_at_startup) == 1) { MainLater::OpenHandController(); opened = true; }
+  if (I(Param::Find_displayed_at_launch) == 1) { MainLater::OpenFindWindow(); opened = true; }
+  if (I(Param::Field_displayed_at_launch) == 1) { MainLater::OpenFieldWindow(); opened = true; }
+  if (I(Param::Info_displayed_at_launch) == 1 && I(Param::Info_auto_place) == 0) {
+    MainLater::OpenInfoWindow(I(Param::Info_on_top) == 1);
+    opened = true;
+  }
+  if (opened) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    activateWindow();
+  }
+  MainWindow::FocusTarget = 1;
+  MainWindow::ReportCatalogFileErrors = -1;
+  MainLater::HookMouseWheel(this);
+  if (MainWindow::CommandLineDone == 0) {
+    MainWindow::CommandLineDone = 1;
+    MainLater::ProcessCommandLine();
+  }
+}
+
+void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged) {
+  float d = 0;
+  if (mainChanged == -1) d = I(Param::Toolbar_display_main) == 1 ? 360.0f : -360.0f;
+  if (secondaryChanged == -1) d += I(Param::Toolbar_display_secondary) == 1 ? 360.0f : -360.0f;
+  const int barWidth = centralWidget()->width();
+  float y = 0;
+  tbMain->setVisible(I(Param::Toolbar_display_main) == 1);
+  if (I(Param::Toolbar_display_main) == 1) {
+    tbMain->setGeometry(0, 0, barWidth, Pxy(360));
+    y = 360;
+  }
+  tbSecondary->setVisible(I(Param::Toolbar_display_secondary) == 1);
+  if (I(Param::Toolbar_display_secondary) == 1) {
+    tbSecondary->setGeometry(0, Pxy(y), barWidth, Pxy(360));
+    y += 360;
+  }
+  SetTop(picMap, y);
+  if (isMinimized()) {
+  } else if (isMaximized()) {
+    picMap->resize(picMap->width(), std::max(0, picMap->height() - Pxy(d)));
+  } else if (d != 0) {
+    ignoreResize_ = -1;
+    resize(width(), height() + Pxy(d));
+    ignoreResize_ = 0;
+  }
+  ArrangeLegends();
+}
+
+void fmMainWindow::ArrangeLegends() {
+  const float tpx = Tables::TwipsPerPixel.x;
+  const auto L = [&](const char* name) { return legend_[QString::fromLatin1(name)]; };
+  const auto left = [&](QWidget* w) { return Twx(w->x()); };
+  const auto wid = [&](QWidget* w) { return Twx(w->width()); };
+  const float b = Twy(picMap->y() + picMap->height());
+  for (const char* n : {"txtLegend", "txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs",
+                        "txtLgdFDd", "txtLgdFDm", "txtLgdFDs", "txtLgdField", "txtLgdPos"}) {
+    SetTop(L(n), b + 10);
+  }
+  for (const char* n : {"lblLgdRA", "lblLgdDE", "lblLgdFD"}) SetTop(L(n), b + 50);
+  const bool square = I(Param::Field_square) == 1;
+  L("txtLgdField")->setVisible(!square);
+  for (const char* n : {"txtLgdFDd", "txtLgdFDm", "txtLgdFDs"}) L(n)->setVisible(square);
+  QWidget* f = I(Param::Field_square) != 0 ? L("txtLgdFDs") : L("txtLgdField");
+  QWidget* star = L("picStarMagFilter");
+  QWidget* deep = L("picDeepSkyMagFilter");
+  QWidget* pos = L("txtLgdPos");
+  SetLeft(star, left(f) + wid(f) + 50);
+  SetLeft(deep, left(star) + wid(star));
+  const float l = left(f) + wid(f) + 2 * wid(star) + 100;
+  const float r = Twx(width()) - wid(pos) - 100;
+  SetLeft(pos, l < r ? r : l + 100);
+  SetTop(star, b + 10);
+  SetTop(deep, b + 10);
+  const auto fits = [&](QWidget* w) { return left(pos) - 50 > left(w) + wid(w); };
+  SetLeft(lblDate, left(deep) + wid(deep) + 50);
+  SetTop(lblDate, b + 10);
+  SetLeft(lblLoc, left(lblDate));
+  SetTop(lblLoc, Twy(lblDate->y() + lblDate->height()) - 30);
+  lblDate->setVisible(fits(lblDate));
+  lblLoc->setVisible(fits(lblDate));
+  QWidget* moon = L("picMoonPhase");
+  moon->setFixedWidth(16);
+  SetTop(moon, b + 10);
+  SetLeft(moon, left(lblDate) + wid(lblDate) + 50);
+  moon->setVisible(fits(moon));
+  auto* size = qobject_cast<QSlider*>(L("sldSizeShift"));
+  SetTop(size, b - 30);
+  SetLeft(size, left(moon) + wid(moon) + 50);
+  size->setVisible(fits(size));
+  if (fits(size)) size->setValue(I(Param::SizeShift));
+  auto* lut = qobject_cast<QSlider*>(L("sldLUT"));
+  SetTop(lut, b + 120);
+  SetLeft(lut, left(size));
+  lut->setVisible(fits(lut));
+  if (fits(lut)) lut->setValue(I(Param::StarLut));
+  QWidget* plus = L("cmdMagPlus");
+  QWidget* minus = L("cmdMagMinus");
+  SetTop(plus, b + 30);
+  SetLeft(plus, left(size) + wid(size) + 50);
+  plus->setVisible(fits(plus));
+  SetTop(minus, b + 30);
+  SetLeft(minus, left(plus) + wid(plus));
+  minus->setVisible(fits(minus));
+  (void)tpx;
+}
+
+void fmMainWindow::Resized() {
+  if (ignoreResize_ == -1 || !created_) return;
+  if (isMinimized()) {
+    Minimised();
+    return;
+  }
+  if (Twx(width()) == lastFormWidth_ && Twy(height()) == lastFormHeight_) return;
+  Global::ResetArrowMarker();
+  Global::ResetTargetMarker();
+  Solsys::ResetPlanetMarkers();
+  const QSize client = centralWidget()->size();
+  picMap->resize(std::max(0, client.width()),
+                 Pxy(MainLogic::ResizedChartHeight(client.height(), Tables::TwipsPerPixel.y,
+                                                   I(Param::Toolbar_display_main) == 1,
+                                                   I(Param::Toolbar_display_secondary) == 1)));
+  picMap->MatchSize();
+  ApplyToolbarLayout(0, 0);
+  Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
+  lastFormWidth_ = Twx(width());
+  lastFormHeight_ = Twy(height());
+  Global::ChartRedrawPending = -1;
+  picMap->update();
+}
+
+void fmMainWindow::Minimised() {
+  Tables::ReopenPending = -1;
+  reopenWindows_.fill(0);
+  const int16_t onTop[5] = {I(Param::Find_on_top), I(Param::Info_on_top), 0, 0, I(Param::Field_on_top)};
+  const int openFlag[5] = {0, 2, 4, 5, 6};
+  for (int w = 0; w < 5; ++w) {
+    if (!MainLater::ToolWindowVisible(w)) continue;
+    reopenWindows_[static_cast<size_t>(openFlag[w])] = 1;
+    if ((w == 0 || w == 1 || w == 4) && onTop[w] == 1) reopenWindows_[static_cast<size_t>(openFlag[w] + 1)] = 1;
+    // Hidden, not closed: their "open at next start" settings stay as they are.
+    MainLater::HideToolWindow(w);
+  }
+}
+
+void fmMainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Resized();
+}
+
+void fmMainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) Resized();
+}
+
+void fmMainWindow::PaintChartIfPending() {
+  if (Global::ChartRedrawPending == -1) {
+    System::ShowStatus(2);
+    SetBusyPointer(true);
+    Global::ChartRedrawPending = 0;
+    picMap->MatchSize();
+    Global::ResetArrowMarker();
+    Global::ResetTargetMarker();
+    Solsys::ResetPlanetMarkers();
+    lastReport_ = Draw::DrawChart(picMap->image(), Draw::MapPictureState(), Tables::TwipsPerPixel.x,
+                                  Tables::TwipsPerPixel.y);
+    SetBusyPointer(false);
+    System::ShowStatus(1);
+    if (!lastReport_.failedLayer.isEmpty() && !failureReported_) {
+      failureReported_ = true;
+      // Never from inside the paint: the box comes once the paint is over.
+      QTimer::singleShot(0, this, &fmMainWindow::ReportDrawFailure);
+    }
+  }
+  if (Tables::ReopenPending == -1) {
+    Tables::ReopenPending = 0;
+    bool keepFocus = false;
+    const auto reopen = [&](int window, int openIdx, int topIdx) {
+      const bool onTop = topIdx >= 0 && reopenWindows_[static_cast<size_t>(topIdx)] == 1;
+      if (reopenWindows_[static_cast<size_t>(openIdx)] == 1 || onTop) {
+        MainLater::ShowToolWindow(window, onTop);
+        if (!onTop && topIdx >= 0) keepFocus = true;
+      }
+    };
+    reopen(0, 0, 1);
+    reopen(1, 2, 3);
+    reopen(2, 4, -1);
+    reopen(3, 5, -1);
+    reopen(4, 6, 7);
+    if (!keepFocus) activateWindow();
+  }
+}
+
+void fmMainWindow::ReportDrawFailure() {
+  System::ShowMessageWithText(43, QStringLiteral("\r\n") + lastReport_.failedLayer + QStringLiteral(": ") + lastReport_.what, -1);
+}
+
+void fmMainWindow::tmrSecondTimer() {
+  SiteDate::UpdateChartDate();
+  const int colour = MainLogic::NamedColourOfDateLabel(I(Param::Date_PC_time), MainWindow::NightVisionOn,
+                                                       I(Param::Time_display_local_time));
+  QPalette p = lblDate->palette();
+  p.setColor(QPalette::WindowText, Tables::NamedQColor(colour));
+  lblDate->setPalette(p);
+  ChartDate shown = SiteDate::Date();
+  if (I(Param::Time_display_local_time) == 1) {
+    ChartDate ut = SiteDate::Date();
+    Legal2UT(&shown, &ut, &SiteDate::Site(), 0, 1);
+  }
+  const QString text = MainLogic::DateLabelText(shown);
+  if (lblDate->text() != text) lblDate->setText(text);
+  if (I(Param::Solsys_ac) == 1 || I(Param::Display_horizon) == 1) {
+    if (I(Param::Date_PC_time) == 1) ++Tables::RefreshCounter;
+    if (Tables::RefreshCounter >= I(Param::Refresh_value)) {
+      Tables::RefreshCounter = 0;
+      Global::RecomputeChart(-1);
+    }
+  }
+  if (I(Param::Solsys_every_second) == 1 && I(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
+  if (I(Param::Solsys_display) != 0) {
+    MainLater::DrawSolarSystemBodies();
+  } else {
+    MainWindow::MoonPhaseIcon = -1;
+  }
+}
+
+void fmMainWindow::tmrMinuteTimer() {
+  if (I(Param::Solsys_every_second) == 0 && I(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
+}
+
+void fmMainWindow::tmrFastPlanetTimer() {
+  tmrFastPlanet->stop();
+  Global::InvalidateChart();
+}
+
+void fmMainWindow::PrepareExit() {
+  if (exited_) return;
+  exited_ = true;
+  const QString key = MainLogic::SettingsKey(settingsKeyBase_);
+  if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
+  MainLater::UnloadToolWindows();
+  UpdateVariablesBeforeSaving();
+  message_->ShowText(Messages::Text(530));
+  repaint();
+  Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
+  message_->hide();
+  MainLater::UnhookMouseWheel(false);
+  tmrSecond->stop();
+  tmrMinute->stop();
+  tmrFastPlanet->stop();
+}
+
+void fmMainWindow::ExitMenuItemClick() {
+  PrepareExit();
+  QCoreApplication::exit(0);
+}
+
+void fmMainWindow::closeEvent(QCloseEvent* event) {
+  PrepareExit();
+  event->accept();
+  QCoreApplication::exit(0);
+}
+
+QSizeF fmMainWindow::ChartSizeTwips() const { return {Twx(picMap->width()), Twy(picMap->height())}; }
+QImage* fmMainWindow::ChartImage() { return &picMap->image(); }
+float fmMainWindow::TwipsPerPixelX() const { return Tables::TwipsPerPixel.x; }
+float fmMainWindow::TwipsPerPixelY() const { return Tables::TwipsPerPixel.y; }
+void fmMainWindow::RefreshChart() {
+  // The chart is drawn into the back buffer at once, outside the paint
+  // event; the paint only shows it.
+  PaintChartIfPending();
+  picMap->update();
+}
+void fmMainWindow::UpdateChartImage() { picMap->update(); }
+void fmMainWindow::SetBusyPointer(bool busy) {
+  if (busy) {
+    setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+  }
+}
+void fmMainWindow::SetFieldCommands(bool previousEnabled, bool nextEnabled) {
+  Item("PreviousFieldMenuItem")->setEnabled(previousEnabled);
+  Item("NextFieldMenuItem")->setEnabled(nextEnabled);
+  if (auto* b = MainButton("back")) b->setEnabled(previousEnabled);
+  if (auto* b = MainButton("next")) b->setEnabled(nextEnabled);
+}
+void fmMainWindow::ShowLegend(const Global::LegendTexts& t) {
+  const auto set = [&](const char* name, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(legend_[QString::fromLatin1(name)])) e->setText(text);
+  };
+  set("txtLgdRAh", t.raH);
+  set("txtLgdRAm", t.raM);
+  set("txtLgdRAs", t.raS);
+  set("txtLgdDEd", t.deD);
+  set("txtLgdDEm", t.deM);
+  set("txtLgdDEs", t.deS);
+  if (t.square) {
+    set("txtLgdFDd", t.fdD);
+    set("txtLgdFDm", t.fdM);
+    set("txtLgdFDs", t.fdS);
+  } else {
+    set("txtLgdField", t.field);
+  }
+}
+void fmMainWindow::SetUserCataloguesChecked(bool checked) { Item("UserCataloguesMenuItem")->setChecked(checked); }
+void fmMainWindow::Beep() { QApplication::beep(); }

@@ -1,11 +1,152 @@
+// The main window: the chart picture picMap under the two toolbars, the
+// legend row under the chart, the menus and the three timers. Its Load runs
+// the whole start-up; every exit passes through PrepareExit.
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <map>
+#include <memory>
 
-// The main window: the sky chart and everything around it.
-class fmMainWindow : public QMainWindow {
+#include "chart/ChartHost.h"
+#include "chart/DrawChart.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QToolBar;
+class QToolButton;
+class fmMessage;
+
+// The chart picture: shows the back buffer; the chart is drawn into the
+// buffer outside the paint event.
+class ChartPicture : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ChartPicture(QWidget* parent);
+  QImage& image() { return image_; }
+  // Gives the buffer the widget's size (black) when they differ.
+  void MatchSize();
+
+ signals:
+  void painted();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+class fmMainWindow : public QMainWindow, public Global::ChartHost {
   Q_OBJECT
 
  public:
   explicit fmMainWindow(QWidget* parent = nullptr);
+  ~fmMainWindow() override;
+
+  // The start-up sequence (safe to run again after a configuration load).
+  void FormLoad();
+  // The exit sequence: settings written back and saved.
+  void PrepareExit();
+  void ExitMenuItemClick();
+  void InitConstantsAndVariables();
+  void PrepareLaunch();
+  void InitInterface();
+  void UpdateVariablesBeforeSaving();
+  void ArrangeLegends();
+  void ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged);
+  void tmrSecondTimer();
+  void tmrMinuteTimer();
+  void tmrFastPlanetTimer();
+
+  // The last drawing's report (a failed layer), for tests.
+  const Draw::DrawReport& LastDrawReport() const { return lastReport_; }
+  // Renders the chart now if a redraw is pending (what the paint does).
+  void PaintChartIfPending();
+
+  ChartPicture* picMap = nullptr;
+  QToolBar* tbMain = nullptr;
+  QToolBar* tbSecondary = nullptr;
+  QLineEdit* txtLegend = nullptr;
+  QLabel* lblDate = nullptr;
+  QLabel* lblLoc = nullptr;
+  QTimer* tmrSecond = nullptr;
+  QTimer* tmrMinute = nullptr;
+  QTimer* tmrFastPlanet = nullptr;
+
+  // ChartHost
+  QSizeF ChartSizeTwips() const override;
+  QImage* ChartImage() override;
+  float TwipsPerPixelX() const override;
+  float TwipsPerPixelY() const override;
+  void RefreshChart() override;
+  void UpdateChartImage() override;
+  void SetBusyPointer(bool busy) override;
+  void SetFieldCommands(bool previousEnabled, bool nextEnabled) override;
+  void ShowLegend(const Global::LegendTexts& texts) override;
+  void SetUserCataloguesChecked(bool checked) override;
+  void Beep() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateOnce();
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildLegendRow();
+  void SetCaptions();
+  QAction* Item(const char* name) const;
+  QToolButton* MainButton(const char* key) const;
+  void SetMainButton(const char* key, bool pressed);
+  void ApplyToolbarButtonFlags();
+  void Resized();
+  void Minimised();
+  void ReportDrawFailure();
+  float Twx(int px) const;
+  float Twy(int px) const;
+  int Pxx(float twips) const;
+  int Pxy(float twips) const;
+  void SetTop(QWidget* w, float twips);
+  void SetLeft(QWidget* w, float twips);
+
+  bool created_ = false;
+  bool exited_ = false;
+  int16_t ignoreResize_ = 0;
+  float lastFormWidth_ = 0;
+  float lastFormHeight_ = 0;
+  QString settingsKeyBase_;
+  QString cdromDrive_;
+  std::array<int16_t, 8> reopenWindows_{};
+  Draw::DrawReport lastReport_;
+  bool failureReported_ = false;
+  std::map<QString, QAction*> items_;
+  std::map<QString, QToolButton*> mainButtons_;
+  std::map<QString, QAction*> mainButtonActions_;
+  std::map<QString, QWidget*> legend_;
+  std::unique_ptr<fmMessage> message_;
 };
+
+namespace MainWindow {
+// 1 at process start until the command line was handed over.
+inline int16_t CommandLineDone = 0;
+// -1 when the program was started with an image file.
+inline int16_t ImageOnlyStart = 0;
+// -1 at the end of the start-up: loaders report missing data files.
+inline int16_t ReportCatalogFileErrors = 0;
+// Where typed keys go: 1 the chart.
+inline int16_t FocusTarget = 1;
+// -1 while night vision is on.
+inline int16_t NightVisionOn = 0;
+// -1 while the solar system is off (forces the Moon picture at the next drawing).
+inline int16_t MoonPhaseIcon = -1;
+// Whether a modal welcome window may be shown (tests turn it off).
+inline bool AllowWelcomeWindow = true;
+}  // namespace MainWindow

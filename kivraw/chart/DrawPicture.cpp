@@ -1,0 +1,111 @@
+#include "chart/DrawPicture.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace Draw {
+
+QColor Colour(int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+Picture::Picture(QImage& image, PictureState& state, float tpx, float tpy)
+    : image_(image), state_(state) {
+  // Text sizes in points follow the screen's logical dpi, as in a picture
+  // box: 1440 twips to the inch.
+  const int dotsPerMetre = static_cast<int>(std::lround(1440.0 / tpx / 0.0254));
+  image_.setDotsPerMeterX(dotsPerMetre);
+  image_.setDotsPerMeterY(static_cast<int>(std::lround(1440.0 / tpy / 0.0254)));
+  painter_.begin(&image_);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setFont(state_.font);
+  canvas_.painter = &painter_;
+  canvas_.image = &image_;
+  canvas_.tpx = tpx;
+  canvas_.tpy = tpy;
+}
+
+Picture::~Picture() {
+  state_.font = painter_.font();
+  painter_.end();
+}
+
+int Picture::Px(float twipsX) const { return static_cast<int>(std::lround(twipsX / canvas_.tpx)); }
+int Picture::Py(float twipsY) const { return static_cast<int>(std::lround(twipsY / canvas_.tpy)); }
+
+QPen Picture::PenFor(int32_t colour) const {
+  QPen pen(Colour(colour));
+  pen.setWidth(1);
+  pen.setCosmetic(true);
+  pen.setStyle(state_.drawStyle == 2 ? Qt::DotLine : Qt::SolidLine);
+  return pen;
+}
+
+void Picture::Cls(int32_t background) {
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.fillRect(image_.rect(), Colour(background));
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Picture::SetFont(const QString& name, double size, bool bold, bool italic) {
+  QFont font(name);
+  font.setPointSizeF(size > 0 ? size : 8.0);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(font);
+  state_.font = font;
+}
+
+void Picture::Line(float x1, float y1, float x2, float y2, int32_t colour) {
+  painter_.setPen(PenFor(colour));
+  painter_.drawLine(Px(x1), Py(y1), Px(x2), Py(y2));
+}
+
+void Picture::Box(float x1, float y1, float x2, float y2, int32_t colour) {
+  painter_.setPen(PenFor(colour));
+  painter_.setBrush(state_.fillStyle == 0 ? QBrush(Colour(state_.fillColor)) : QBrush(Qt::NoBrush));
+  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  painter_.drawRect(r.adjusted(0, 0, -1, -1));
+  painter_.setBrush(Qt::NoBrush);
+}
+
+void Picture::BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) {
+  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  painter_.fillRect(r, Colour(colour));
+}
+
+void Picture::Circle(float x, float y, float r, int32_t colour) {
+  painter_.setPen(PenFor(colour));
+  painter_.setBrush(state_.fillStyle == 0 ? QBrush(Colour(state_.fillColor)) : QBrush(Qt::NoBrush));
+  const double radius = r / canvas_.tpx;
+  painter_.drawEllipse(QPointF(Px(x), Py(y)), radius, radius);
+  painter_.setBrush(Qt::NoBrush);
+}
+
+void Picture::Print(float x, float y, const QString& text) {
+  painter_.setPen(PenFor(state_.foreColor));
+  const QFontMetricsF fm(painter_.font(), &image_);
+  painter_.drawText(QPointF(Px(x), Py(y) + fm.ascent()), text);
+}
+
+float Picture::TextWidth(const QString& text) const {
+  const QFontMetricsF fm(painter_.font(), &image_);
+  return static_cast<float>(fm.horizontalAdvance(text) * canvas_.tpx);
+}
+
+float Picture::TextHeight(const QString& /*text*/) const {
+  const QFontMetricsF fm(painter_.font(), &image_);
+  return static_cast<float>(fm.height() * canvas_.tpy);
+}
+
+void Picture::PaintPicture(const QImage& picture, float x, float y, RasterOp op) {
+  switch (op) {
+    case RasterOp::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case RasterOp::Paint: painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case RasterOp::Invert: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+  }
+  painter_.drawImage(QPoint(Px(x), Py(y)), picture);
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+}  // namespace Draw

@@ -1,0 +1,82 @@
+// A picture box to draw the chart in: a Format_RGB32 back buffer with one
+// QPainter (no antialiasing, 1-pixel pens) and the drawing state that the
+// picture keeps from layer to layer and between drawings: fill style and
+// colour, draw style, fore colour and font. Positions and sizes are twips;
+// tpx and tpy turn them into the buffer's pixels.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "chart/ChartStyle.h"
+
+namespace Draw {
+
+// What a picture keeps between drawings (the font, the fill and the colours
+// of the last layer stay for the next drawing).
+struct PictureState {
+  int16_t fillStyle = 1;   // 0 solid, 1 transparent
+  int32_t fillColor = 0;   // colours as red + 256 green + 65536 blue
+  int16_t drawStyle = 0;   // 0 solid lines, 2 dotted
+  int32_t foreColor = 0;
+  QFont font{QStringLiteral("Liberation Sans"), 8};
+};
+
+enum class RasterOp { Copy, Paint /* OR, SRCPAINT */, Invert /* XOR, SRCINVERT */ };
+
+class Picture {
+ public:
+  // Draws into `image` (Format_RGB32) with `state` carried in and out.
+  Picture(QImage& image, PictureState& state, float tpx, float tpy);
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  // The picture as the pipeline's drawing helpers take it.
+  const Canvas& canvas() const { return canvas_; }
+  QPainter& painter() { return painter_; }
+  PictureState& state() { return state_; }
+
+  float Width() const { return canvas_.WidthTwips(); }
+  float Height() const { return canvas_.HeightTwips(); }
+  float Tpx() const { return canvas_.tpx; }
+  float Tpy() const { return canvas_.tpy; }
+
+  // Clears the whole picture to `background`.
+  void Cls(int32_t background);
+  void SetFont(const QString& name, double size, bool bold, bool italic);
+  // A line in `colour` with the current draw style.
+  void Line(float x1, float y1, float x2, float y2, int32_t colour);
+  // A box outlined in `colour`, filled by the current fill style and colour.
+  void Box(float x1, float y1, float x2, float y2, int32_t colour);
+  // A box filled with `colour` (outline and inside).
+  void BoxFilled(float x1, float y1, float x2, float y2, int32_t colour);
+  // A circle of radius `r` (twips, measured horizontally) outlined in
+  // `colour`, filled by the current fill style and colour.
+  void Circle(float x, float y, float r, int32_t colour);
+  // Text in the fore colour with its top-left corner at (x, y).
+  void Print(float x, float y, const QString& text);
+  float TextWidth(const QString& text) const;
+  float TextHeight(const QString& text) const;
+  // `picture` with its top-left corner at (x, y), combined by `op`.
+  void PaintPicture(const QImage& picture, float x, float y, RasterOp op);
+
+  int Px(float twipsX) const;
+  int Py(float twipsY) const;
+
+ private:
+  QPen PenFor(int32_t colour) const;
+
+  QImage& image_;
+  PictureState& state_;
+  QPainter painter_;
+  Canvas canvas_;
+};
+
+QColor Colour(int32_t value);
+
+}  // namespace Draw

@@ -1,0 +1,45 @@
+// The main window's rules that need no window: start-up placement, chart
+// size, the date label, the settings <-> in-memory tables conversions.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+
+#include "helvo/helvo_records.h"
+
+namespace MainLogic {
+
+// Window placement at start (twips). Sizes below 200 pixels become 200
+// pixels; a position off the screen or negative becomes 0.
+struct Placement {
+  float left = 0, top = 0, width = 0, height = 0;
+};
+Placement StartupPlacement(Placement stored, float screenWidth, float screenHeight, float tpx, float tpy);
+
+// picMap height (twips) for a client area of `clientHeightPx` pixels with the
+// toolbars shown by the two settings; `windowHeight` is the fallback base.
+float StartupChartHeight(int clientHeightPx, float tpy, bool mainToolbar, bool secondaryToolbar, float windowHeight);
+// The same rule when the window is resized: never negative.
+float ResizedChartHeight(int clientHeightPx, float tpy, bool mainToolbar, bool secondaryToolbar);
+
+// The date label: day/month/year hour:minute:seconds, two digits at least,
+// the seconds rounded to whole seconds with their carries.
+QString DateLabelText(const ChartDate& date);
+// The colour of lblDate (a NamedColors entry).
+int NamedColourOfDateLabel(int16_t datePcTime, int16_t nightVisionOn, int16_t timeDisplayLocal);
+
+// fmMainWindow.PrepareLaunch steps 2..8: the path, zoom factor and list
+// settings into their in-memory tables (after the settings were loaded).
+void SettingsToTables(const QString& cdromDrive);
+// fmMainWindow.UpdateVariablesBeforeSaving steps 2..3: the tables back into
+// their settings.
+void TablesToSettings();
+// The default visibility of the keyed tbMain buttons, in toolbar order.
+void SetDefaultToolbarButtons();
+
+// The settings key: the base text followed by the version's first two digits
+// joined by a point ("2.0").
+QString SettingsKey(const QString& base);
+
+}  // namespace MainLogic

@@ -1,0 +1,32 @@
+// The keys of the two toolbars in toolbar order; an empty key is a separator.
+#pragma once
+
+#include <array>
+
+namespace Toolbars {
+
+inline constexpr std::array<const char*, 54> kMainEntries = {
+    "open", "save", "",
+    "zoomIn", "zoomOut", "back", "next", "right", "left", "up", "down", "",
+    "fieldDef", "find", "",
+    "grid", "gridType", "meridian", "constellations", "constellationNames", "milkyway", "horizon", "ecliptic",
+    "starsBw", "",
+    "stars", "deepSky", "solsys", "solsyspaths", "ac", "",
+    "south", "north", "east", "west", "field", "horizview", "",
+    "location", "date", "",
+    "actool", "ephemeris", "fieldMarkers", "snap", "options", "",
+    "imageProcessor", "backImages", "DSS", "ESODSS", "Tavlo", "",
+    "telescope"};
+
+inline constexpr std::array<const char*, 20> kSecondaryKeys = {
+    "global", "120d", "60d", "30d", "10d", "5d", "2d", "1d", "30m", "10m", "5m", "1m",
+    "M1", "M2", "M3", "hSym", "vSym", "incrMinus", "incrPlus", "incrEqual"};
+
+// Keys shown by default (Global.SetDefaultToolbarButtons).
+inline constexpr std::array<const char*, 32> kDefaultShown = {
+    "zoomIn", "zoomOut", "back", "next", "grid", "gridType", "meridian", "constellations",
+    "constellationNames", "milkyway", "horizon", "ecliptic", "stars", "deepSky", "solsys", "ac",
+    "solsyspaths", "location", "date", "south", "north", "east", "west", "field",
+    "horizview", "actool", "ephemeris", "fieldMarkers", "snap", "imageProcessor", "backImages", "telescope"};
+
+}  // namespace Toolbars
