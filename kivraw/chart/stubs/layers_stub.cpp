@@ -1,8 +1,8 @@
-// Chart layers whose modules are not built yet: each draws nothing.
+// Stand-ins until the module exists; its owner deletes this file.
 #include "chart/DrawLayers.h"
+#include "chart/LaterIssues.h"
 
 namespace Draw {
-void DrawBackgroundImages(Picture&) {}
 void DrawChartOutline(Picture&) {}
 void DrawHorizonAndGround(Picture&, int32_t) {}
 void DrawGridLines(Picture&) {}
@@ -12,7 +12,6 @@ void DrawMeridian(Picture&) {}
 void DrawConstellationBoundary(Picture&, bool) {}
 void DrawFieldBorder(Picture&) {}
 void DrawFieldCircle(Picture&) {}
-void DrawPlannerMarks(Picture&, int16_t) {}
 void PrepareDeepSkyLayer(Picture&) {}
 void DrawExtendedObjects(Picture&, int32_t) {}
 void DrawDeepSkyObjects(Picture&, int16_t, int32_t) {}
@@ -24,13 +23,7 @@ void DrawConstellationNames(Picture&) {}
 
 namespace ExtObj {
 void DrawMilkyWay(Draw::Picture&, int32_t) {}
+int16_t IsExtendedObject(const QString& /*name*/) { return 0; }
+void DrawExtendedObject(const Draw::Canvas& /*canvas*/, const QString& /*name*/, QRgb /*outline*/,
+                        QRgb /*fill*/, QRgb /*background*/, const QString& /*label*/) {}
 }  // namespace ExtObj
-
-namespace ToolAC {
-int16_t DrawObjects(Draw::Picture&) { return 0; }
-}  // namespace ToolAC
-
-namespace Solsys {
-void DrawSolarSystemPaths(Draw::Picture&) {}
-bool BodyPosition(int, double&, double&, QString&) { return false; }
-}  // namespace Solsys

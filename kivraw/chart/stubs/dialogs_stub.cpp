@@ -1,0 +1,6 @@
+// Stand-ins until the module exists; its owner deletes this file.
+#include "chart/LaterIssues.h"
+
+namespace FieldDialog {
+void ShowFieldDialog(bool /*onTop*/) {}
+}  // namespace FieldDialog

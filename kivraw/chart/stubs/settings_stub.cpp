@@ -1,0 +1,6 @@
+// Stand-ins until the module exists; its owner deletes this file.
+#include "chart/LaterIssues.h"
+
+namespace CatalogCheck {
+bool ReportCatalogFileErrors() { return true; }
+}  // namespace CatalogCheck

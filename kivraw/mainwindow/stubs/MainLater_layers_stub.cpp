@@ -1,0 +1,7 @@
+// Stand-ins until the module exists; its owner deletes this file.
+#include "mainwindow/MainLater.h"
+
+namespace MainLater {
+void LoadExtendedObjectPositions() {}
+void LoadExtendedObjectNames() {}
+}  // namespace MainLater
