@@ -24,6 +24,7 @@
 #include "chart/Markers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "mainwindow/MainInteraction.h"
 #include "mainwindow/MainLater.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/SmallWindows.h"
@@ -179,6 +180,7 @@ void fmMainWindow::CreateOnce() {
   tmrFastPlanet->setSingleShot(true);
   connect(tmrFastPlanet, &QTimer::timeout, this, &fmMainWindow::tmrFastPlanetTimer);
   message_ = std::make_unique<fmMessage>(this);
+  interaction_ = new MainInteraction(this);
 }
 
 void fmMainWindow::BuildMenus() {
@@ -344,6 +346,7 @@ void fmMainWindow::SetCaptions() {
       a->setText(Messages::Text(a->objectName() == QLatin1String("gridTypeE") ? 777 : 778));
     }
   }
+  if (interaction_) interaction_->SetCaptions();
 }
 
 void fmMainWindow::InitConstantsAndVariables() {
@@ -852,3 +855,6 @@ void fmMainWindow::ShowLegend(const Global::LegendTexts& t) {
 }
 void fmMainWindow::SetUserCataloguesChecked(bool checked) { Item("UserCataloguesMenuItem")->setChecked(checked); }
 void fmMainWindow::Beep() { QApplication::beep(); }
+void fmMainWindow::PaintFilterLamps() {
+  if (interaction_) interaction_->PaintFilterLamps();
+}

@@ -21,6 +21,7 @@ class QSlider;
 class QToolBar;
 class QToolButton;
 class fmMessage;
+class MainInteraction;
 
 // The chart picture: shows the back buffer; the chart is drawn into the
 // buffer outside the paint event.
@@ -91,6 +92,8 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   void ShowLegend(const Global::LegendTexts& texts) override;
   void SetUserCataloguesChecked(bool checked) override;
   void Beep() override;
+  void PaintFilterLamps() override;
+  MainInteraction* Interaction() const { return interaction_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -98,6 +101,7 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class MainInteraction;
   void CreateOnce();
   void BuildMenus();
   void BuildToolbars();
@@ -132,6 +136,7 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   std::map<QString, QAction*> mainButtonActions_;
   std::map<QString, QWidget*> legend_;
   std::unique_ptr<fmMessage> message_;
+  MainInteraction* interaction_ = nullptr;  // child object
 };
 
 namespace MainWindow {

@@ -1,0 +1,84 @@
+#include "objectinfo/Actions.h"
+
+#include "chart/ChartHost.h"
+#include "chart/Markers.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "mainwindow/InteractLater.h"
+#include "objectinfo/Identify.h"
+#include "settings/System.h"
+
+namespace Info {
+
+namespace {
+float ObjectPictureX() { return Global::PictureX(IdentifiedObject.object.x); }
+float ObjectPictureY() { return Global::PictureY(IdentifiedObject.object.y); }
+
+void CentreOn(float ra, float dec) {
+  View::SetView(ra, dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
+  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+}
+}  // namespace
+
+void ActOnObjectAt(int16_t action, float x, float y) {
+  System::ShowStatus(4);
+  Global::Host().SetBusyPointer(true);
+  const bool found = IdentifyObjectAt(x, y) == -1;
+  const DrawnObject& o = IdentifiedObject.object;
+  if (found) {
+    switch (action) {
+      case 1:
+        InteractLater::ShowObjectInfo(0);
+        Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
+        break;
+      case 2:
+        if (ObjectImageSource == 1) {
+          InteractLater::ShowAtlasImageOfObject();
+        } else if (ObjectImageSource == 2) {
+          System::ShowStatus(14);
+          InteractLater::ShowUserImages();
+          System::ShowStatus(1);
+        } else {
+          System::ShowStatus(9);
+        }
+        break;
+      case 3:
+        CentreOn(o.ra, o.dec);
+        break;
+      case 4:
+        Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
+        InteractLater::TelescopeCalibrateOn(o.ra, o.dec);
+        break;
+      case 5:
+        Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
+        InteractLater::TelescopeSlewTo(o.ra, o.dec);
+        break;
+      case 6:
+        InteractLater::ShowVisibilityGraph();
+        break;
+      case 7:
+        InteractLater::TelescopeFillCalibrationFields(o.ra, o.dec);
+        break;
+      default:
+        break;
+    }
+  } else if (action == 3) {
+    // ComputeObjectCoordinates takes the point with the opposite signs of
+    // the chart plane.
+    const auto& s = Global::ChartScale;
+    ObjectCoordinates c{};
+    c.x = (s.CentreX - x) / s.Scale;
+    c.y = (y - s.CentreY) / s.Scale;
+    c.rotation = Global::ViewState.Rotation;
+    c.mirror = Global::ViewState.Mirror;
+    ComputeObjectCoordinates(&c);
+    CentreOn(c.ra, c.dec);
+  } else {
+    System::ShowStatus(5);
+  }
+  Global::Host().SetBusyPointer(false);
+  if (found && (action == 4 || action == 5)) System::ShowStatus(1);
+}
+
+}  // namespace Info

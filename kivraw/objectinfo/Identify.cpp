@@ -1,0 +1,252 @@
+#include "objectinfo/Identify.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "chart/ChartLists.h"
+#include "chart/DeepSkyFilter.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "platform/text/cp1252.h"
+#include "settings/SettingTables.h"
+
+namespace Info {
+
+namespace {
+
+struct Candidate {
+  bool found = false;
+  float distance = 0;
+  size_t index = 0;
+};
+
+float Distance(double px, double py, double x, double y) {
+  return static_cast<float>(std::hypot(x - px, y - py));
+}
+
+// Within lists 2 to 6 the first element within the radius stays unless a
+// later one is strictly nearer.
+void Consider(Candidate& c, float d, size_t index) {
+  if (d >= kIdentifyRadius) return;
+  if (!c.found || d < c.distance) {
+    c.found = true;
+    c.distance = d;
+    c.index = index;
+  }
+}
+
+void ProjectBody(const Candidates::Body& b, double* x, double* y) {
+  const auto& v = Global::ViewState;
+  Equa2XY(b.ra, b.dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, x, y);
+}
+
+// The Julian day as the shortest general decimal text (15 significant
+// digits at most), cut to the 16-byte name field.
+void WriteJulianDayName(DrawnObject& o, double jd) {
+  char buffer[40];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, jd, std::chars_format::general, 15);
+  std::memset(o.name, 0, sizeof o.name);
+  std::memcpy(o.name, buffer, std::min<size_t>(static_cast<size_t>(r.ptr - buffer), sizeof o.name));
+}
+
+float RoundedTo(double value, int decimals) {
+  char buffer[40];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  float out = 0;
+  std::from_chars(buffer, r.ptr, out);
+  return out;
+}
+
+void FillFromBody(int i) {
+  const auto& b = Candidates::SolarSystemBodies[static_cast<size_t>(i)];
+  DrawnObject& o = IdentifiedObject.object;
+  double x = 0, y = 0;
+  ProjectBody(b, &x, &y);
+  o.kind = 22;
+  o.source = 7;
+  o.size1 = static_cast<int16_t>(i);
+  o.ra = static_cast<float>(b.ra);
+  o.dec = static_cast<float>(b.dec);
+  o.x = static_cast<float>(x);
+  o.y = static_cast<float>(y);
+  o.magnitude = i == 0 ? -1000.0f : RoundedTo(b.magnitude, 2);
+}
+
+}  // namespace
+
+void Candidates::Clear() {
+  SolarSystemBodies = {};
+  AcTable.clear();
+  AcTrajectoryPoints.clear();
+  PlanetPathPoints.clear();
+  DrawnSatellites.clear();
+}
+
+QString ObjectName(const DrawnObject& object) {
+  const char* end = static_cast<const char*>(std::memchr(object.name, 0, sizeof object.name));
+  const size_t n = end ? static_cast<size_t>(end - object.name) : sizeof object.name;
+  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(object.name, n)));
+}
+
+int16_t IdentifyObjectAt(float px, float py) {
+  const auto& s = Global::ChartScale;
+  const double x = (static_cast<double>(px) - s.CentreX) / s.Scale;
+  const double y = (static_cast<double>(s.CentreY) - py) / s.Scale;
+  const bool solsys = Param::Int(Param::Solsys_display) == 1;
+  const bool ac = Param::Int(Param::Solsys_ac) == 1;
+  const bool paths = Param::Int(Param::Solsys_paths) == 1;
+
+  Candidate satellite, body, acObject, acPoint, planetPoint, drawn;
+  if (solsys) {
+    for (size_t i = 0; i < Candidates::DrawnSatellites.size(); ++i) {
+      const auto& p = Candidates::DrawnSatellites[i];
+      Consider(satellite, Distance(x, y, p.x, p.y), i);
+    }
+    for (size_t i = 0; i < Candidates::SolarSystemBodies.size(); ++i) {
+      if (!Candidates::SolarSystemBodies[i].placed) continue;
+      double bx = 0, by = 0;
+      ProjectBody(Candidates::SolarSystemBodies[i], &bx, &by);
+      Consider(body, Distance(x, y, bx, by), i);
+    }
+  }
+  if (ac) {
+    for (size_t i = 0; i < Candidates::AcTable.size(); ++i) {
+      const auto& r = Candidates::AcTable[i];
+      if (r.showPosition == 1) Consider(acObject, Distance(x, y, r.x, r.y), i);
+    }
+  }
+  if (paths) {
+    for (size_t i = 0; i < Candidates::AcTrajectoryPoints.size(); ++i) {
+      const auto& p = Candidates::AcTrajectoryPoints[i];
+      Consider(acPoint, Distance(x, y, p.x, p.y), i);
+    }
+    for (size_t i = 0; i < Candidates::PlanetPathPoints.size(); ++i) {
+      const auto& p = Candidates::PlanetPathPoints[i];
+      Consider(planetPoint, Distance(x, y, p.x, p.y), i);
+    }
+  }
+  const bool dsoFirst = Param::Int(Param::Display_identify_DSO_first) == 1;
+  bool drawnPreferred = false;
+  const auto& list = Global::ChartObjectList;
+  for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
+    const DrawnObject& o = list.items[static_cast<size_t>(i)];
+    if (o.kind != 0 && Global::DeepSkyKindFilterActive == 1 && IsDeepSkyKindShown(o.kind) == 0) continue;
+    const float d = Distance(x, y, o.x, o.y);
+    if (d >= kIdentifyRadius) continue;
+    const bool preferred = dsoFirst ? o.kind != 0 : o.kind == 0;
+    const bool take = !drawn.found || (preferred == drawnPreferred && d < drawn.distance) ||
+                      (preferred && !drawnPreferred);
+    if (!take) continue;
+    drawn = {true, d, static_cast<size_t>(i)};
+    drawnPreferred = preferred;
+    IdentifiedObject.object = o;
+    IdentifiedObject.flag = 0;
+  }
+
+  enum class Winner { None, Drawn, Body, Ac, AcPoint, PlanetPoint, Satellite };
+  Winner winner = Winner::None;
+  float best = 0;
+  const std::pair<Winner, const Candidate*> order[] = {{Winner::Drawn, &drawn},        {Winner::Body, &body},
+                                                       {Winner::Ac, &acObject},        {Winner::AcPoint, &acPoint},
+                                                       {Winner::PlanetPoint, &planetPoint},
+                                                       {Winner::Satellite, &satellite}};
+  for (const auto& [kind, c] : order) {
+    if (!c->found) continue;
+    // Ties go to the later list.
+    if (winner == Winner::None || c->distance <= best) {
+      winner = kind;
+      best = c->distance;
+    }
+  }
+  if (winner == Winner::None) return 0;
+  DrawnObject& o = IdentifiedObject.object;
+  switch (winner) {
+    case Winner::Drawn:
+      o = list.items[drawn.index];
+      break;
+    case Winner::Body:
+      FillFromBody(static_cast<int>(body.index));
+      break;
+    case Winner::Ac: {
+      const auto& r = Candidates::AcTable[acObject.index];
+      o.kind = r.asteroid == 1 ? 5 : 6;
+      o.source = 8;
+      o.position = static_cast<int32_t>(acObject.index);
+      o.ra = static_cast<float>(r.ra);
+      o.dec = static_cast<float>(r.dec);
+      o.x = r.x;
+      o.y = r.y;
+      o.magnitude = RoundedTo(r.magnitude, 1);
+      break;
+    }
+    case Winner::AcPoint: {
+      const auto& p = Candidates::AcTrajectoryPoints[acPoint.index];
+      const bool asteroid = p.acIndex >= 0 && static_cast<size_t>(p.acIndex) < Candidates::AcTable.size() &&
+                            Candidates::AcTable[static_cast<size_t>(p.acIndex)].asteroid == 1;
+      o.kind = asteroid ? 5 : 6;
+      o.source = 9;
+      o.position = p.acIndex;
+      o.ra = static_cast<float>(p.ra);
+      o.dec = static_cast<float>(p.dec);
+      o.x = p.x;
+      o.y = p.y;
+      o.magnitude = RoundedTo(p.magnitude, 1);
+      WriteJulianDayName(o, p.jd);
+      break;
+    }
+    case Winner::PlanetPoint: {
+      const auto& p = Candidates::PlanetPathPoints[planetPoint.index];
+      o.kind = 22;
+      o.source = 10;
+      o.size1 = p.body;
+      o.ra = p.ra;
+      o.dec = p.dec;
+      o.x = p.x;
+      o.y = p.y;
+      WriteJulianDayName(o, p.jd);
+      break;
+    }
+    case Winner::Satellite: {
+      const auto& p = Candidates::DrawnSatellites[satellite.index];
+      o.kind = 7;
+      o.source = 13;
+      o.size1 = static_cast<int16_t>(satellite.index);
+      o.ra = p.ra;
+      o.dec = p.dec;
+      o.x = p.x;
+      o.y = p.y;
+      break;
+    }
+    case Winner::None:
+      break;
+  }
+  IdentifiedObject.flag = 0;
+  return -1;
+}
+
+int16_t SelectObjectAtCoordinates(float ra, float dec) {
+  const auto& list = Global::ChartObjectList;
+  for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
+    const DrawnObject& o = list.items[static_cast<size_t>(i)];
+    if (o.ra == ra && o.dec == dec) {
+      IdentifiedObject.object = o;
+      IdentifiedObject.flag = 0;
+      return -1;
+    }
+  }
+  if (Param::Int(Param::Solsys_display) == 1) {
+    for (size_t i = 0; i < Candidates::SolarSystemBodies.size(); ++i) {
+      const auto& b = Candidates::SolarSystemBodies[i];
+      if (b.placed && static_cast<float>(b.ra) == ra && static_cast<float>(b.dec) == dec) {
+        FillFromBody(static_cast<int>(i));
+        IdentifiedObject.flag = 0;
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace Info
