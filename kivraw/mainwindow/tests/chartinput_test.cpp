@@ -81,7 +81,7 @@ TEST(ChartInputTest, CursorLegendRounding) {
   const float tenDeg = static_cast<float>(10 * 3.14159265359 / 180);
   const float eightDeg = static_cast<float>(3.14159265359 / 22.5);
   const float halfDeg = static_cast<float>(0.5 * 3.14159265359 / 180);
-  const float threeArcMin = static_cast<float>(3.0 / 60 * 3.14159265359 / 180);
+  const float threeArcMin = static_cast<float>(10.0 / 60 * 3.14159265359 / 180);
   struct Case {
     const char* name;
     ObjectCoordinates c;

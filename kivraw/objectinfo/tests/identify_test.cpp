@@ -84,7 +84,7 @@ TEST_F(IdentifyTest, SolarSystemListsAndTies) {
   EXPECT_EQ(Info::IdentifiedObject.object.source, 1);
   // A planet path point is named by its Julian day.
   Param::Int(Param::Solsys_paths) = 1;
-  Info::Candidates::PlanetPathPoints.push_back({4, 2460000.25, 1, 0.1f, 0.0f, 0.005f});
+  Info::Candidates::PlanetPathPoints.push_back({4, 2460000.25, 1, 0.1f, 0.005f, 0.0f});
   ASSERT_EQ(Info::IdentifyObjectAt(Px(0.005f), Py(0)), -1);
   EXPECT_EQ(Info::IdentifiedObject.object.source, 10);
   EXPECT_EQ(Info::ObjectName(Info::IdentifiedObject.object), "2460000.25");
