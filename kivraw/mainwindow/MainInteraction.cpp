@@ -255,6 +255,18 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
   ConnectToolbars();
   BuildTextBuffer();
   InstallFilters();
+  // The secondary toolbar's groups: sizes, markers, the size box, mirrors
+  // with the rotation box, time steps.
+  const auto separatorBefore = [this](QAction* before) {
+    if (before) w_->tbSecondary->insertSeparator(before);
+  };
+  separatorBefore(Secondary("120d"));
+  separatorBefore(Secondary("M1"));
+  for (QAction* a : w_->tbSecondary->actions()) {
+    if (w_->tbSecondary->widgetForAction(a) == txtFieldVal_ && txtFieldVal_) separatorBefore(a);
+  }
+  separatorBefore(Secondary("hSym"));
+  separatorBefore(Secondary("incrMinus"));
   for (QToolBar* bar : {w_->tbMain, w_->tbSecondary}) {
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -451,7 +463,6 @@ void MainInteraction::BuildTextBuffer() {
                            static_cast<int>(3015 / Tx()), static_cast<int>(2655 / Ty()));
   };
   place();
-  w_->picMap->installEventFilter(this);
   Info::SetTextBufferControls({txtBuffer, buttons[0], buttons[1], buttons[2],
                                Item(QStringLiteral("TextBufferMenuItem")), w_->picMap});
 }
@@ -459,14 +470,9 @@ void MainInteraction::BuildTextBuffer() {
 void MainInteraction::InstallFilters() {
   // Key preview and the wheel: every widget of this window passes through
   // the application filter, which keeps only the main window's own.
+  // The same filter sees the chart's mouse, the legend controls and the
+  // two boxes of the secondary toolbar.
   qApp->installEventFilter(this);
-  for (const char* name : {"cmdMagPlus", "cmdMagMinus", "sldSizeShift", "sldLUT", "picStarMagFilter",
-                           "picDeepSkyMagFilter", "picMoonPhase", "lblLgdRA", "lblLgdDE", "lblLgdFD", "lblDate",
-                           "lblLoc", "txtLgdPos"}) {
-    if (QWidget* l = Legend(name)) l->installEventFilter(this);
-  }
-  if (txtFieldVal_) txtFieldVal_->installEventFilter(this);
-  if (txtRot_) txtRot_->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------- events
@@ -477,8 +483,12 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
   if (widget && widget->window() == w_) {
     if (type == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key == lastKeyEvent_) return false;  // the same key passed up to a parent
+      // The same key passed on to a parent of the widget that had it first.
+      if (key == lastKeyEvent_ && lastKeyWidget_ && widget != lastKeyWidget_ && widget->isAncestorOf(lastKeyWidget_)) {
+        return false;
+      }
       lastKeyEvent_ = key;
+      lastKeyWidget_ = widget;
       return HandleKey(watched, key);
     }
     if (type == QEvent::Wheel) {
@@ -495,6 +505,12 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
+  }
+  if (watched == w_ && type == QEvent::Show) {
+    // Typed keys belong to the chart from the start.
+    w_->picMap->setFocus(Qt::OtherFocusReason);
+    MainWindow::FocusTarget = 1;
+    return false;
   }
   if (watched == w_->picMap) {
     auto* mouse = static_cast<QMouseEvent*>(event);

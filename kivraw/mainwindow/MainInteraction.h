@@ -130,6 +130,7 @@ class MainInteraction : public QObject {
   QTimer magPopupTimer_;
   ChartInput::WheelAccumulator wheel_;
   const QEvent* lastKeyEvent_ = nullptr;
+  QPointer<QWidget> lastKeyWidget_;
   // The zoom rectangle and the distance line.
   float anchorX_ = 0, anchorY_ = 0;
   bool zoomOut_ = false;

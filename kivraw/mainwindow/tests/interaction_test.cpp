@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "chart/ChartLists.h"
+#include "chart/DrawChart.h"
+#include "chart/Limits.h"
+#include "chart/ViewState.h"
+#include "mainwindow/InteractLater.h"
+#include "mainwindow/MainInteraction.h"
+#include "mainwindow/SmallWindows.h"
+#include "mainwindow/Tables.h"
+#include "mainwindow/fmMainWindow.h"
+#include "objectinfo/TextBuffer.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+
+namespace {
+
+class RecordingSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    return System::Answer::Ok;
+  }
+  QStringList texts;
+};
+
+constexpr double kDeg = 3.14159265359 / 180;
+
+// The offscreen main window on a 10 x 10 degree field at RA 5h35m, Dec 0,
+// Paris, 2024-01-15 21:00 UT; context menus and input boxes answered by the
+// test.
+class InteractionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
+    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
+    previous_ = System::SetMessageSink(&sink_);
+    MainWindow::AllowWelcomeWindow = false;
+    Param::InitSettingTables(Param::CurrentEnvironment());
+    Param::ApplyDefaults();
+    Param::Int(Param::Display_welcome_window) = 0;
+    Param::Int(Param::Date_PC_time) = 0;
+    Param::Int(Param::Date_day) = 15;
+    Param::Int(Param::Date_month) = 1;
+    Param::Int(Param::Date_year) = 2024;
+    Param::Int(Param::Date_hours) = 21;
+    Param::Int(Param::Predef_loc) = 0;
+    Param::Int(Param::Latitude_d) = 48;
+    Param::Int(Param::Longitude_d) = 2;
+    Param::Int(Param::Longitude_east) = 1;
+    Param::Int(Param::Ra_h) = 5;
+    Param::Int(Param::Ra_m) = 35;
+    Param::Int(Param::De_d) = 0;
+    Param::Int(Param::Field_x_d) = 10;
+    Param::Int(Param::Field_y_d) = 10;
+    Param::Int(Param::Field_square) = 0;
+    Param::Int(Param::Toolbar_display_main) = 1;
+    Param::Int(Param::Toolbar_display_secondary) = 1;
+    Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
+    Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
+    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    window_ = std::make_unique<fmMainWindow>();
+    window_->FormLoad();
+    window_->PaintChartIfPending();
+    // The toolbars take the width of the shown window.
+    window_->ApplyToolbarLayout(0, 0);
+    interaction_ = window_->Interaction();
+    ASSERT_NE(interaction_, nullptr);
+    interaction_->popupMenu = [this](QMenu* menu) { shownMenus_ << menu->objectName(); };
+    interaction_->inputBox = [this](const QString&, const QString&, const QString&) { return answer_; };
+    InteractLater::Calls().clear();
+    window_->activateWindow();
+    (void)QTest::qWaitForWindowActive(window_.get());
+  }
+  void TearDown() override {
+    window_.reset();
+    System::SetMessageSink(previous_);
+  }
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
+  // The picture point (pixels) of a chart-plane point.
+  QPoint Pixel(double u, double v) {
+    const auto& s = Global::ChartScale;
+    return {static_cast<int>(std::lround((s.CentreX + u * s.Scale) / Tables::TwipsPerPixel.x)),
+            static_cast<int>(std::lround((s.CentreY - v * s.Scale) / Tables::TwipsPerPixel.y))};
+  }
+  void Wheel(QPoint angle, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton) {
+    const QPointF at(window_->picMap->width() / 2.0, window_->picMap->height() / 2.0);
+    QWheelEvent e(at, window_->picMap->mapToGlobal(at), QPoint(), angle, buttons, modifiers, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(window_->picMap, &e);
+  }
+
+  QTemporaryDir dir_;
+  RecordingSink sink_;
+  System::MessageSink* previous_ = nullptr;
+  std::unique_ptr<fmMainWindow> window_;
+  MainInteraction* interaction_ = nullptr;
+  QStringList shownMenus_;
+  QString answer_;
+};
+
+TEST_F(InteractionTest, CtrlDragZoomsOutIntoTheFrame) {
+  const float fw = Global::ViewState.FieldWidth;
+  const float halfWidth = Global::ChartScale.HalfWidth;
+  const QPoint from = Pixel(-0.2, 0.1);
+  const QPoint to = Pixel(0.2, -0.05);
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::ControlModifier, from);
+  EXPECT_TRUE(interaction_->ZoomRectVisible());
+  QTest::mouseMove(window_->picMap, to);
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::ControlModifier, to);
+  EXPECT_FALSE(interaction_->ZoomRectVisible());
+  // The frame is wider than high: k = dx / (2 half width), w = fw / k.
+  const float dx = (to.x() - from.x()) * Tables::TwipsPerPixel.x;
+  const float k = dx / (2 * halfWidth);
+  EXPECT_NEAR(Global::ViewState.FieldWidth, std::min<float>(fw / k, static_cast<float>(200 * kDeg)), 2e-3);
+}
+
+TEST_F(InteractionTest, AClickLeavesTheViewAndSaysReady) {
+  const float fw = Global::ViewState.FieldWidth;
+  const QPoint at = Pixel(0.1, 0.1);
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 2));
+  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+  EXPECT_EQ(window_->txtLegend->text(), Messages::Text(5));
+}
+
+TEST_F(InteractionTest, CursorLegendFollowsTheMouse) {
+  auto* pos = window_->findChild<QLineEdit*>("txtLgdPos");
+  ASSERT_NE(pos, nullptr);
+  QTest::mouseMove(window_->picMap, Pixel(0, 0));
+  EXPECT_TRUE(pos->text().contains(QLatin1Char('h'))) << pos->text().toStdString();
+  // Outside the chart's square the box keeps its text.
+  const QString kept = pos->text();
+  QTest::mouseMove(window_->picMap, QPoint(1, 1));
+  if (std::fabs((Global::ChartScale.CentreX - Tables::TwipsPerPixel.x) / Global::ChartScale.Scale) > 1) {
+    EXPECT_EQ(pos->text(), kept);
+  }
+  // A double click switches to azimuth and altitude.
+  QTest::mouseDClick(pos, Qt::LeftButton);
+  EXPECT_EQ(Param::Int(Param::Legend_pos_RADE), 0);
+  EXPECT_EQ(pos->text(), Messages::Text(996));
+}
+
+TEST_F(InteractionTest, WheelTable) {
+  struct Case {
+    const char* name;
+    int16_t mouseWheel;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButtons buttons;
+    int widthSign;  // -1 narrower, 0 unchanged, +1 wider
+    int raSign;     // change of the centre's RA
+  };
+  const Case cases[] = {
+      {"away zooms out", 1, {0, 120}, Qt::NoModifier, Qt::NoButton, 1, 0},
+      {"toward zooms in", 1, {0, -120}, Qt::NoModifier, Qt::NoButton, -1, 0},
+      {"Shift away moves right (RA falls)", 1, {0, 120}, Qt::ShiftModifier, Qt::NoButton, 0, -1},
+      {"Shift toward moves left (RA grows)", 1, {0, -120}, Qt::ShiftModifier, Qt::NoButton, 0, 1},
+      {"Alt wheel arrives on x and still zooms", 1, {-120, 0}, Qt::AltModifier, Qt::NoButton, -1, 0},
+      {"middle button held does nothing", 1, {0, 120}, Qt::NoModifier, Qt::MiddleButton, 0, 0},
+      {"switched off does nothing", 0, {0, 120}, Qt::NoModifier, Qt::NoButton, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Param::Int(Param::Mouse_wheel) = c.mouseWheel;
+    const float w = Global::ViewState.FieldWidth;
+    const float ra = Global::ViewState.CentreRA;
+    Wheel(c.angle, c.modifiers, c.buttons);
+    const float dw = Global::ViewState.FieldWidth - w;
+    const float dra = Global::ViewState.CentreRA - ra;
+    EXPECT_EQ((dw > 1e-6f) - (dw < -1e-6f), c.widthSign) << c.name;
+    EXPECT_EQ((dra > 1e-6f) - (dra < -1e-6f), c.raSign) << c.name;
+  }
+  // Three deltas of 40 make one step, at the third.
+  Param::Int(Param::Mouse_wheel) = 1;
+  const float w = Global::ViewState.FieldWidth;
+  Wheel({0, 40}, Qt::NoModifier);
+  Wheel({0, 40}, Qt::NoModifier);
+  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, w);
+  Wheel({0, 40}, Qt::NoModifier);
+  EXPECT_GT(Global::ViewState.FieldWidth, w);
+  // The sliders never move with the wheel.
+  auto* slider = window_->findChild<QSlider*>("sldSizeShift");
+  const int value = slider->value();
+  QWheelEvent e(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(slider, &e);
+  EXPECT_EQ(slider->value(), value);
+}
+
+TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
+  // Ctrl + keypad "+" turns the CCD rectangle; it is no date step.
+  Tables::FieldMarkers.SizeX[0] = 0.01f;
+  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  Param::Sng(Param::Fm_ccd_rot) = 358;
+  const int16_t day = Param::Int(Param::Date_day);
+  const int16_t hours = Param::Int(Param::Date_hours);
+  QTest::keyClick(window_->picMap, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 359);
+  EXPECT_EQ(Param::Int(Param::Date_day), day);
+  EXPECT_EQ(Param::Int(Param::Date_hours), hours);
+  QTest::keyClick(window_->picMap, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 0);
+  // Alt+S is no horizon key.
+  QTest::keyClick(window_->picMap, Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(Param::Int(Param::Map_field), 1);
+  // F2 finds; Shift+F2 is the telescope connection's shortcut and runs only it.
+  QTest::keyClick(window_->picMap, Qt::Key_F2);
+  EXPECT_EQ(InteractLater::Calls(), QStringList{"ShowFind"});
+  InteractLater::Calls().clear();
+  QSignalSpy connect(Action("TelescopeConnectMenuItem"), &QAction::triggered);
+  QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ShiftModifier);
+  EXPECT_EQ(connect.count(), 1);
+  EXPECT_FALSE(InteractLater::Calls().contains("ShowFind"));
+  QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ControlModifier);
+  EXPECT_FALSE(InteractLater::Calls().contains("ShowFind"));
+  // "s" turns to the south horizon.
+  QTest::keyClick(window_->picMap, Qt::Key_S);
+  EXPECT_EQ(Param::Int(Param::Map_field), 0);
+}
+
+TEST_F(InteractionTest, LineEditKeepsItsShortcutKeys) {
+  auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
+  ASSERT_NE(size, nullptr);
+  ASSERT_TRUE(size->isVisible());
+  QSignalSpy copy(Action("CopyMenuItem"), &QAction::triggered);
+  ASSERT_TRUE(window_->isActiveWindow());
+  size->setFocus();
+  QApplication::processEvents();
+
+  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  QTest::keyClick(size, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 0);
+  window_->picMap->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  QTest::keyClick(window_->picMap, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(copy.count(), 1);
+}
+
+TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
+  window_->picMap->setFocus();
+  QTest::keyClick(window_->picMap, Qt::Key_5);
+  auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
+  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(size->text(), "5");
+  EXPECT_TRUE(size->hasFocus());
+  QTest::keyClicks(size, "0'");
+  QTest::keyClick(size, Qt::Key_Return);
+  EXPECT_NEAR(Global::ViewState.FieldWidth, 50.0 / 60 * kDeg, 1e-6);
+  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  // Space copies the cursor position into the text buffer.
+  Info::ClearTextBuffer();
+  QTest::mouseMove(window_->picMap, Pixel(0, 0));
+  QTest::keyClick(window_->picMap, Qt::Key_Space);
+  EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
+}
+
+TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
+  const QPoint at = Pixel(0, 0);
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::ShiftModifier, at);
+  EXPECT_EQ(shownMenus_, QStringList{"DatabaseContextMenu"});
+  QTest::mouseRelease(window_->picMap, Qt::RightButton, Qt::ShiftModifier, at);
+  window_->txtLegend->clear();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), window_->picMap->mapToGlobal(QPointF(at)),
+                  Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+  QApplication::sendEvent(window_->picMap, &dbl);
+  EXPECT_TRUE(window_->txtLegend->text().isEmpty());
+  EXPECT_TRUE(InteractLater::Calls().isEmpty());
+  // A left press on empty sky, away from any compass label, then a double
+  // click: "No object found".
+  for (auto& point : Draw::CardinalPointPositions) point.shown = 0;
+  Global::ChartObjectList.count = 0;
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, Pixel(0.5, 0.3));
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, Pixel(0.5, 0.3));
+  QMouseEvent left(QEvent::MouseButtonDblClick, QPointF(Pixel(0.5, 0.3)), QPointF(), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_->picMap, &left);
+  if (!InteractLater::Calls().contains("ShowObjectInfo")) {
+    EXPECT_EQ(window_->txtLegend->text(), Messages::Text(50));
+  }
+}
+
+TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
+  Global::ChartObjectList.count = 0;
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::NoModifier, Pixel(0.5, 0.5));
+  EXPECT_EQ(shownMenus_, QStringList{"MapContextMenu"});
+  for (const char* n : {"InfosMenuItem", "VisibilityMenuItem", "ImageMenuItem", "PopupSlewMenuItem",
+                        "PopupCalibrateMenuItem", "PopupTelescopeCopyMenuItem", "PopupConnectMenuItem"}) {
+    EXPECT_FALSE(Action(n)->isEnabled()) << n;
+  }
+  EXPECT_TRUE(Action("CenterMenuItem")->isEnabled());
+  EXPECT_FALSE(Action("PopupBoundariesMenuItem")->isVisible());
+  // Alt and a right press centres on the point itself.
+  const float ra = Global::ViewState.CentreRA;
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.5, 0));
+  EXPECT_NE(Global::ViewState.CentreRA, ra);
+  EXPECT_EQ(shownMenus_.size(), 1);
+}
+
+TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {
+  auto* plus = window_->findChild<QPushButton*>("cmdMagPlus");
+  ASSERT_NE(plus, nullptr);
+  Param::Sng(Param::Star_mag_filter) = 9;
+  sink_.texts.clear();
+  QTest::mousePress(plus, Qt::RightButton);
+  if (Global::ChartLimitingMagnitudes.StarLimitAutomatic == -1) {
+    // The automatic limit is in force: message 960 and no change.
+    ASSERT_EQ(sink_.texts.size(), 1);
+    EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 9);
+    return;
+  }
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 1000);
+  EXPECT_EQ(interaction_->Popup()->lblInfo->text(), Messages::Text(961));
+  EXPECT_TRUE(interaction_->Popup()->isVisible());
+  // No filter, "+" and 7.5 typed.
+  answer_ = QStringLiteral("7.5");
+  QTest::mousePress(plus, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 7.5f);
+  answer_ = QStringLiteral("25");
+  Param::Sng(Param::Star_mag_filter) = 1000;
+  QTest::mousePress(plus, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 1000);
+  EXPECT_TRUE(sink_.texts.last().contains(Messages::Text(44)));
+  Param::Sng(Param::Star_mag_filter) = 20;
+  QTest::mousePress(plus, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 20.5f);
+  // The popup goes one second after the last press, without a nested loop.
+  EXPECT_TRUE(interaction_->Popup()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!interaction_->Popup()->isVisible(), 3000);
+}
+
+TEST_F(InteractionTest, MenusAndShortcuts) {
+  struct Case {
+    const char* name;
+    const char* shortcut;
+  };
+  const Case cases[] = {
+      {"OpenConfigMenuItem", "Ctrl+O"}, {"SaveConfigMenuItem", "Ctrl+S"}, {"RestorePointMenuItem", ""},
+      {"UserCatalogueListMenuItem", "Ctrl+U"}, {"PageSetupMenuItem", "Ctrl+M"}, {"PrintMenuItem", "Ctrl+P"},
+      {"ExitMenuItem", ""}, {"CopyMenuItem", "Ctrl+C"}, {"ZoomInMenuItem", "F3"}, {"ZoomOutMenuItem", "F4"},
+      {"PreviousFieldMenuItem", "F5"}, {"NextFieldMenuItem", "F6"}, {"FieldMenuItem", "Ctrl+H"},
+      {"FindMenuItem", "Ctrl+F"}, {"GridMenuItem", "Ctrl+G"}, {"MeridianMenuItem", "Ctrl+I"},
+      {"ConstellMenuItem", "Ctrl+K"}, {"ConstellNamesMenuItem", "Ctrl+N"}, {"MilkyWayMenuItem", "Ctrl+J"},
+      {"EclipticMenuItem", "Ctrl+L"}, {"SyntheticMenuItem", "Ctrl+Y"}, {"LabelStarsMenuItem", "Ctrl+F1"},
+      {"LabelDeepSkyMenuItem", "Ctrl+F2"}, {"LabelSolarSystemMenuItem", "Ctrl+F3"}, {"SAOMenuItem", ""},
+      {"GuideStarMenuItem", ""}, {"USNOMenuItem", ""}, {"Tycho2MenuItem", ""}, {"Ucac1MenuItem", ""},
+      {"Ucac2MenuItem", ""}, {"TavloAtlasMenuItem", ""}, {"RngcicMenuItem", ""}, {"DeepSkyMenuItem", ""},
+      {"UserCataloguesMenuItem", ""}, {"DisplayFieldViewMenuItem", ""}, {"DisplayHorizonViewMenuItem", ""},
+      {"HorizonSouthMenuItem", ""}, {"HorizonNorthMenuItem", ""}, {"HorizonEastMenuItem", ""},
+      {"HorizonWestMenuItem", ""}, {"HorizonAzimutMenuItem", ""}, {"NightVisionMenuItem", "Ctrl+F12"},
+      {"TextBufferMenuItem", "Ctrl+B"}, {"SsTrajMenuItem", "Ctrl+T"}, {"ToolACMenuItem", "Ctrl+A"},
+      {"EphemerisMenuItem", "Ctrl+E"}, {"MoonPhasesMenuItem", "Ctrl+Z"}, {"PposMenuItem", "Ctrl+W"},
+      {"FieldBordersMenuItem", "Ctrl+R"}, {"SnaphotMenuItem", "Ctrl+V"}, {"OptionsMenuItem", "F7"},
+      {"FileAssociationMenuItem", ""}, {"MainToolBarDisplayMenuItem", ""},
+      {"SecondaryToolBarDisplayBarMenuItem", ""}, {"MainToolbarMenuItem", ""}, {"DSSMenuItem", "F8"},
+      {"DSSonFieldMenuItem", "Ctrl+F8"}, {"BrowseTavloMenuItem", "F9"}, {"ImageProcessingMenuItem", "F11"},
+      {"BackgroundImagesMenuItem", "F12"}, {"TelescopeHandControllerMenuItem", "Shift+F1"},
+      {"TelescopeConnectMenuItem", "Shift+F2"}, {"TelescopePositionMenuItem", "Shift+F3"},
+      {"ManualSwingTelescopeMenuItem", "Shift+F7"}, {"ObservationPlannerMenuItem", "Shift+F4"},
+      {"TrackingDriftAnalysisMenuItem", "Shift+F5"}, {"RefPointsMenuItem", "Shift+F6"},
+      {"TelescopeOptionsMenuItem", "Shift+F12"}, {"HelpMenuItem", ""}, {"HelpMainScreenMenuItem", ""},
+      {"HelpMouseKeyboardMenuItem", ""}, {"HelpSymbolsMenuItem", ""}, {"ProductUpgradesMenuItem", ""},
+      {"AboutMenuItem", ""},
+  };
+  for (const Case& c : cases) {
+    QAction* a = Action(c.name);
+    ASSERT_NE(a, nullptr) << c.name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.name;
+    EXPECT_FALSE(a->text().isEmpty()) << c.name;
+  }
+  EXPECT_EQ(Action("Ucac2MenuItem")->text(), "UCAC&2");
+  EXPECT_EQ(Action("LabelSolarSystemMenuItem")->text(), Messages::Text(988));
+  EXPECT_EQ(Action("dbUcac2MenuItem")->text(), Messages::Text(5680));
+  EXPECT_NE(Action("SeparatorMapContextMenu2"), nullptr);
+  EXPECT_EQ(window_->menuBar()->actions().size(), 7);
+  // The bar's menus are the only ones; the two context menus stay out of it.
+  EXPECT_EQ(window_->findChildren<QMenuBar*>().size(), 1);
+}
+
+TEST_F(InteractionTest, ToolbarsAreFixedWithTheirEntries) {
+  int keyed = 0;
+  int visible = 0;
+  for (QAction* a : window_->tbMain->actions()) {
+    if (a->isSeparator()) continue;
+    ++keyed;
+    visible += a->isVisible() ? 1 : 0;
+  }
+  EXPECT_EQ(keyed, 45);
+  EXPECT_EQ(visible, 32);
+  EXPECT_EQ(window_->tbMain->actions().size(), 54);
+  EXPECT_EQ(window_->tbSecondary->actions().size(), 27);
+  for (QToolBar* bar : {window_->tbMain, window_->tbSecondary}) {
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_EQ(bar->contextMenuPolicy(), Qt::PreventContextMenu);
+  }
+  // Tool tips follow the setting.
+  EXPECT_EQ(window_->findChild<QToolButton*>("ecliptic")->toolTip(), Messages::Text(1257));
+  Param::Int(Param::Display_tooltips_help) = 0;
+  interaction_->ApplyTooltips();
+  EXPECT_TRUE(window_->findChild<QToolButton*>("ecliptic")->toolTip().isEmpty());
+  EXPECT_TRUE(window_->findChild<QWidget*>("cmdBufferClose")->toolTip().isEmpty());
+}
+
+TEST_F(InteractionTest, TogglesRecomputeOrRedraw) {
+  struct Case {
+    const char* item;
+    int recomputes;
+    int redraws;
+  };
+  const Case cases[] = {{"GridMenuItem", 1, 0},          {"MeridianMenuItem", 1, 0},
+                        {"ConstellMenuItem", 0, 1},      {"ConstellNamesMenuItem", 0, 1},
+                        {"MilkyWayMenuItem", 0, 1},      {"EclipticMenuItem", 0, 1},
+                        {"SyntheticMenuItem", 0, 1},     {"LabelStarsMenuItem", 0, 1},
+                        {"LabelDeepSkyMenuItem", 0, 1},  {"LabelSolarSystemMenuItem", 0, 1},
+                        {"UserCataloguesMenuItem", 1, 0}, {"dbSolsysMenuItem", 1, 0}};
+  for (const Case& c : cases) {
+    const int r = interaction_->recomputeCount;
+    const int d = interaction_->redrawCount;
+    Action(c.item)->trigger();
+    EXPECT_EQ(interaction_->recomputeCount - r, c.recomputes) << c.item;
+    EXPECT_EQ(interaction_->redrawCount - d, c.redraws) << c.item;
+  }
+  // The grid item follows its mark and the toolbar button mirrors it.
+  const bool grid = Action("GridMenuItem")->isChecked();
+  Action("GridMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Grid_displayed), grid ? 0 : 1);
+  EXPECT_EQ(window_->findChild<QToolButton*>("grid")->isChecked(), !grid);
+  // Choosing the star catalogue in use hides the stars; again shows them.
+  Param::Int(Param::Star_database) = 1;
+  Param::Int(Param::Display_stars) = 1;
+  Action("SAOMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+  EXPECT_FALSE(window_->findChild<QToolButton*>("stars")->isChecked());
+  Action("SAOMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  // A failed file check falls back to SAO with the stars on.
+  InteractLater::CheckStarCatalogueSeam = [](int16_t) { return false; };
+  Action("Tycho2MenuItem")->trigger();
+  InteractLater::CheckStarCatalogueSeam = nullptr;
+  EXPECT_EQ(Param::Int(Param::Star_database), 1);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  // Solar system off from the catalogue menu also removes the ecliptic.
+  Param::Int(Param::Solsys_display) = 1;
+  Action("dbSolsysMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Solsys_display), 0);
+  EXPECT_EQ(Param::Int(Param::Solsys_ecliptic), 0);
+}
+
+TEST_F(InteractionTest, TextBufferCommands) {
+  QAction* item = Action("TextBufferMenuItem");
+  auto* buffer = window_->findChild<QWidget*>("txtBuffer");
+  ASSERT_NE(buffer, nullptr);
+  item->trigger();
+  EXPECT_TRUE(buffer->isVisible());
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_FALSE(buffer->isVisible());
+  EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(InteractionTest, Screenshots) {
+  window_->resize(1100, 700);
+  window_->PaintChartIfPending();
+  QApplication::processEvents();
+  const QImage shot = window_->grab().toImage();
+  EXPECT_TRUE(shot.save(QStringLiteral(KIVRA_BUILD_DIR "/main_window_toolbars.png")));
+  auto* view = window_->menuBar()->findChild<QMenu*>("ViewMenu");
+  ASSERT_NE(view, nullptr);
+  view->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  EXPECT_TRUE(view->grab().toImage().save(QStringLiteral(KIVRA_BUILD_DIR "/view_menu.png")));
+  view->hide();
+}
+
+}  // namespace
