@@ -1,5 +1,6 @@
 #include "mainwindow/Icons.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -32,9 +33,34 @@ QImage Glyph(const QString& text, QColor colour) {
   p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
   return image;
 }
+// The resource picture, or the drawn one when the resources lack it.
+QImage Resource(const QString& file, const QImage& drawn) {
+  const QString path = QStringLiteral(":/icons/") + file;
+  if (QFile::exists(path)) {
+    QImage image(path);
+    if (!image.isNull()) return image.convertToFormat(QImage::Format_ARGB32);
+  }
+  return drawn;
+}
+
+QImage DrawMain(const char* key, int group) {
+  static const QColor groupColours[10] = {QColor(70, 110, 170), QColor(40, 130, 90), QColor(120, 90, 160),
+                                          QColor(40, 90, 140), QColor(150, 110, 30), QColor(160, 60, 60),
+                                          QColor(60, 130, 130), QColor(100, 100, 60), QColor(140, 70, 120),
+                                          QColor(90, 90, 90)};
+  return Glyph(QString::fromLatin1(key).left(2), groupColours[group % 10]);
+}
+
+QImage DrawSecondary(const char* key) { return Glyph(QString::fromLatin1(key).left(3), QColor(60, 90, 130)); }
 }  // namespace
 
-QImage Lamp(int picture) {
+QImage Lamp(int picture) { return Resource(QStringLiteral("lamp%1.png").arg(picture), DrawLamp(picture)); }
+QImage MoonPhase(int picture) {
+  return Resource(QStringLiteral("moon%1.png").arg(picture, 2, 10, QLatin1Char('0')), DrawMoonPhase(picture));
+}
+QImage BufferButton(int which) { return Resource(QStringLiteral("buffer%1.png").arg(which), DrawBufferButton(which)); }
+
+QImage DrawLamp(int picture) {
   static const QColor colours[6] = {QColor(), QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 255, 0),
                                     QColor(192, 192, 192), QColor(128, 0, 0)};
   QImage image = Blank(13);
@@ -50,7 +76,7 @@ QImage Lamp(int picture) {
   return image;
 }
 
-QImage MoonPhase(int picture) {
+QImage DrawMoonPhase(int picture) {
   QImage image = Blank(16);
   if (picture < 1 || picture > 16) return image;
   const QColor lit(255, 255, 255);
@@ -78,7 +104,7 @@ QImage MoonPhase(int picture) {
   return image;
 }
 
-QImage BufferButton(int which) {
+QImage DrawBufferButton(int which) {
   static const char* texts[3] = {"C", "X", "\u00d7"};
   return Glyph(QString::fromUtf8(texts[which < 0 || which > 2 ? 0 : which]), QColor(80, 80, 80));
 }
@@ -86,16 +112,13 @@ QImage BufferButton(int which) {
 std::vector<std::pair<const char*, QImage>> MainToolbarPictures() {
   std::vector<std::pair<const char*, QImage>> out;
   int group = 0;
-  static const QColor groupColours[10] = {QColor(70, 110, 170), QColor(40, 130, 90), QColor(120, 90, 160),
-                                          QColor(40, 90, 140), QColor(150, 110, 30), QColor(160, 60, 60),
-                                          QColor(60, 130, 130), QColor(100, 100, 60), QColor(140, 70, 120),
-                                          QColor(90, 90, 90)};
   for (const char* key : Toolbars::kMainEntries) {
     if (*key == '\0') {
       ++group;
       continue;
     }
-    out.emplace_back(key, Glyph(QString::fromLatin1(key).left(2), groupColours[group % 10]));
+    out.emplace_back(key, Resource(QStringLiteral("main_") + QLatin1String(key) + QStringLiteral(".png"),
+                                   DrawMain(key, group)));
   }
   return out;
 }
@@ -103,7 +126,29 @@ std::vector<std::pair<const char*, QImage>> MainToolbarPictures() {
 std::vector<std::pair<const char*, QImage>> SecondaryToolbarPictures() {
   std::vector<std::pair<const char*, QImage>> out;
   for (const char* key : Toolbars::kSecondaryKeys) {
-    out.emplace_back(key, Glyph(QString::fromLatin1(key).left(3), QColor(60, 90, 130)));
+    out.emplace_back(key, Resource(QStringLiteral("secondary_") + QLatin1String(key) + QStringLiteral(".png"),
+                                   DrawSecondary(key)));
+  }
+  return out;
+}
+
+std::vector<std::pair<QString, QImage>> DrawAll() {
+  std::vector<std::pair<QString, QImage>> out;
+  for (int i = 1; i <= 5; ++i) out.emplace_back(QStringLiteral("lamp%1.png").arg(i), DrawLamp(i));
+  for (int i = 1; i <= 16; ++i) {
+    out.emplace_back(QStringLiteral("moon%1.png").arg(i, 2, 10, QLatin1Char('0')), DrawMoonPhase(i));
+  }
+  for (int i = 0; i < 3; ++i) out.emplace_back(QStringLiteral("buffer%1.png").arg(i), DrawBufferButton(i));
+  int group = 0;
+  for (const char* key : Toolbars::kMainEntries) {
+    if (*key == '\0') {
+      ++group;
+      continue;
+    }
+    out.emplace_back(QStringLiteral("main_") + QLatin1String(key) + QStringLiteral(".png"), DrawMain(key, group));
+  }
+  for (const char* key : Toolbars::kSecondaryKeys) {
+    out.emplace_back(QStringLiteral("secondary_") + QLatin1String(key) + QStringLiteral(".png"), DrawSecondary(key));
   }
   return out;
 }

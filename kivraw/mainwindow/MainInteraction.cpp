@@ -273,6 +273,18 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
     // Qt's own toolbar menu would hide a toolbar behind the settings' back.
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
   }
+  // The sliders' ranges, and the lamps and the Moon at the left edge,
+  // vertically centred.
+  if (auto* lut = qobject_cast<QSlider*>(Legend("sldLUT"))) lut->setRange(0, 5);
+  for (const char* name : {"sldSizeShift", "sldLUT"}) {
+    if (auto* slider = qobject_cast<QSlider*>(Legend(name))) {
+      slider->setSingleStep(1);
+      slider->setPageStep(1);
+    }
+  }
+  for (const char* name : {"picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase"}) {
+    if (auto* picture = qobject_cast<QLabel*>(Legend(name))) picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
   for (const auto& [key, picture] : Icons::MainToolbarPictures()) {
     if (QToolButton* b = Button(key)) b->setIcon(QIcon(QPixmap::fromImage(picture)));
   }

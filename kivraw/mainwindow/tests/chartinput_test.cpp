@@ -244,3 +244,34 @@ TEST(ChartInputTest, NamePopupTexts) {
 }
 
 }  // namespace
+
+#include "mainwindow/Icons.h"
+
+namespace {
+
+TEST(IconsTest, LampAndMoonColours) {
+  struct LampCase {
+    int picture;
+    QColor colour;
+  };
+  const LampCase lamps[] = {{1, QColor(0, 255, 0)},     {2, QColor(255, 0, 0)},  {3, QColor(255, 255, 0)},
+                            {4, QColor(192, 192, 192)}, {5, QColor(128, 0, 0)}};
+  for (const auto& c : lamps) {
+    const QImage lamp = Icons::Lamp(c.picture);
+    EXPECT_EQ(lamp.size(), QSize(13, 13));
+    EXPECT_EQ(lamp.pixelColor(8, 8).rgb(), c.colour.rgb()) << c.picture;
+    EXPECT_EQ(lamp.pixelColor(4, 4).rgb(), QColor(Qt::white).rgb()) << c.picture;  // the highlight
+  }
+  const QColor lit(255, 255, 255), dark(0, 0, 128);
+  EXPECT_EQ(Icons::MoonPhase(1).pixelColor(11, 8).rgb(), dark.rgb());  // new Moon
+  EXPECT_EQ(Icons::MoonPhase(9).pixelColor(4, 8).rgb(), lit.rgb());    // full Moon
+  EXPECT_EQ(Icons::MoonPhase(5).pixelColor(11, 8).rgb(), lit.rgb());   // first quarter: right lit
+  EXPECT_EQ(Icons::MoonPhase(5).pixelColor(4, 8).rgb(), dark.rgb());
+  EXPECT_EQ(Icons::MoonPhase(13).pixelColor(4, 8).rgb(), lit.rgb());   // last quarter: left lit
+  EXPECT_EQ(Icons::MoonPhase(13).pixelColor(11, 8).rgb(), dark.rgb());
+  EXPECT_EQ(Icons::MoonPhase(5).pixelColor(0, 0).alpha(), 0);          // transparent background
+  EXPECT_EQ(Icons::MainToolbarPictures().size(), 45u);
+  EXPECT_EQ(Icons::SecondaryToolbarPictures().size(), 20u);
+}
+
+}  // namespace
