@@ -492,7 +492,10 @@ void MainInteraction::InstallFilters() {
 bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   const QEvent::Type type = event->type();
-  if (widget && widget->window() == w_) {
+  // Only the main window's own widgets: a digit typed or a slider moved in
+  // another window is none of the chart's business.
+  if (!widget || widget->window() != w_) return false;
+  {
     if (type == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       // The same key passed on to a parent of the widget that had it first.

@@ -272,6 +272,33 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
 }
 
+TEST_F(InteractionTest, KeysOfOtherWindowsAreNotPreviewed) {
+  QLineEdit other;
+  other.show();
+  auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
+  size->clear();
+  QTest::keyClick(&other, Qt::Key_5);
+  EXPECT_EQ(other.text(), "5");
+  EXPECT_TRUE(size->text().isEmpty());
+  EXPECT_EQ(MainWindow::FocusTarget, 1);
+}
+
+TEST_F(InteractionTest, SlidersActOnReleaseOnly) {
+  auto* slider = window_->findChild<QSlider*>("sldSizeShift");
+  ASSERT_NE(slider, nullptr);
+  slider->setValue(3);  // a programmatic change does nothing
+  EXPECT_EQ(Param::Int(Param::SizeShift), 0);
+  const int redraws = interaction_->redrawCount;
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(Param::Int(Param::SizeShift), slider->value());
+  EXPECT_EQ(interaction_->redrawCount, redraws + 1);
+  QTest::mouseRelease(slider, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(Param::Int(Param::SizeShift), 0);
+}
+
 TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
   const QPoint at = Pixel(0, 0);
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::ShiftModifier, at);
