@@ -30,6 +30,7 @@ struct DeepSkyCounts {
   int objects = 0;
   int perKind[23] = {};    // by ObjectKind 0..22
   int unknownMagnitude = 0;
+  int leftOut = 0;         // records the file cannot designate
 };
 // deepsky.tsv -> helvo.dsk (NGC, IC and Messier-only objects, chart fields).
 DeepSkyCounts ConvertDeepSky(const std::string& tsv, const std::string& folder);

@@ -145,14 +145,20 @@ DeepSkyCounts ConvertRngcic(const std::string& tsv, const std::string& folder) {
   DeepSkyCounts counts;
   std::vector<writers::RngcicObject> objects;
   for (const TsvRecord& r : ReadTsv(tsv, kDeepSkyColumns)) {
+    const std::string& suffix = r.Text(kSuffix);
+    if (std::any_of(suffix.begin(), suffix.end(), [](char ch) { return ch < 'A' || ch > 'Z'; })) {
+      Bad("deep sky", r, "suffix is not made of capital letters: " + suffix);
+    }
+    // The record has room for one suffix letter: IC 715NW and IC 715SE stay
+    // in the deep-sky file only, rather than under a designation they lack.
+    if (suffix.size() > 1) {
+      ++counts.leftOut;
+      continue;
+    }
     const Common c = ReadCommon(r, &counts);
     writers::RngcicObject o;
     o.catalogue = c.catalogue;
     o.number = c.number;
-    const std::string& suffix = r.Text(kSuffix);
-    if (suffix.size() > 1 || (suffix.size() == 1 && (suffix[0] < 'A' || suffix[0] > 'Z'))) {
-      Bad("deep sky", r, "suffix is not one capital letter: " + suffix);
-    }
     o.suffix = suffix.empty() ? 0 : suffix[0];
     o.component = c.component;
     o.dreyer = r.Integer(kDreyer) != 0 ? 1 : 0;

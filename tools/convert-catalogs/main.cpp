@@ -20,7 +20,9 @@ bool Supported(const std::string& what) {
 }
 
 void PrintDeepSky(const char* file, const convert::DeepSkyCounts& c) {
-  std::printf("%s: %d objects (%d without a magnitude); per kind:", file, c.objects, c.unknownMagnitude);
+  std::printf("%s: %d objects (%d without a magnitude", file, c.objects, c.unknownMagnitude);
+  if (c.leftOut > 0) std::printf("; %d left out: a suffix of more than one letter", c.leftOut);
+  std::printf("); per kind:");
   for (int k = 0; k < 23; ++k) {
     if (c.perKind[k] > 0) std::printf(" %d: %d", k, c.perKind[k]);
   }

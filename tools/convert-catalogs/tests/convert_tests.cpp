@@ -356,6 +356,20 @@ TEST_F(DeepSkyFilesTest, SizesBeyondTheFieldsAreClampedAndBadRecordsRefused) {
   EXPECT_EQ(GetI16(&rni[2592 + 34]), 32767);
   EXPECT_EQ(GetI16(&rni[2592 + 36]), 100);
 
+  // A two-letter suffix (IC 715NW) keeps its designation in the deep-sky
+  // file; the RNGC/IC record has room for one letter and leaves it out.
+  std::ofstream(dir_ + "/nw.tsv") << big
+                                  << "2\t715\tNW\t0\t715NW\t8\t0\t0\t0\t54\t3.0\t0.3\t15.2\t\t\t0.9\t0.5\t0"
+                                     "\t\t\t\t\t\t\t1\n";
+  convert::ConvertDeepSky(dir_ + "/nw.tsv", dir_);
+  const auto withNw = DeepSkyRecords(Read("helvo.dsk"));
+  ASSERT_EQ(withNw.size(), 2u);
+  EXPECT_TRUE(withNw[0].designation == "715NW" || withNw[1].designation == "715NW");
+  const auto rniCounts = convert::ConvertRngcic(dir_ + "/nw.tsv", dir_);
+  EXPECT_EQ(rniCounts.objects, 1);
+  EXPECT_EQ(rniCounts.leftOut, 1);
+  EXPECT_EQ(Read("helvo.rni").size(), 2592u + 212u);
+
   struct Bad {
     const char* name;
     std::string from, to;
