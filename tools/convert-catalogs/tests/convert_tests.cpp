@@ -485,6 +485,26 @@ TEST_F(SkySourcesTest, ExtendedObjectFileNamesOutlinesAsTheRngcicFill) {
   EXPECT_EQ(end, f.size());
 }
 
+TEST_F(SkySourcesTest, OutlineFarFromTheObjectItNamesIsLeftOut) {
+  // Stellarium names an Orion outline "NGC 1978" (a cluster in the LMC). Two
+  // outlines in the source's layout: NGC 224 drawn around M 31 (RA 0.712h,
+  // Dec +41.27) and NGC 224 drawn in Orion, 60 degrees away.
+  std::ofstream out(dir_ + "/outlines.dat");
+  out << "00.6900 +41.00 start NGC 224\n00.7400 +41.00 vertex\n00.7400 +41.50 vertex\n"
+         "00.6900 +41.50 end\n"
+         "05.5800 -04.80 start NGC 224\n05.6200 -04.80 vertex\n05.6200 -05.00 vertex\n"
+         "05.5800 -05.00 end\n";
+  out.close();
+  RunReader("shapes.py", {"outlines", dir_ + "/outlines.dat", kData + "/kstars/OpenNGC.kscat", dir_ + "/o.tsv"});
+  std::set<int64_t> contours;
+  for (const auto& r : convert::ReadTsv(dir_ + "/o.tsv", 5)) {
+    EXPECT_EQ(r.Text(0), "NGC 224");
+    EXPECT_NEAR(r.Real(4), 41.25 * 3.141592654 / 180, 0.3 * 3.141592654 / 180) << "a vertex of the Orion contour";
+    contours.insert(r.Integer(1));
+  }
+  EXPECT_EQ(contours, std::set<int64_t>{0});
+}
+
 TEST_F(SkySourcesTest, OutlinesBeyondTheReaderLimitsAreRefused) {
   struct Case {
     const char* name;
