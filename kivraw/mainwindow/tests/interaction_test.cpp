@@ -14,9 +14,11 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstring>
 
 #include "chart/ChartLists.h"
 #include "chart/DrawChart.h"
+#include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
 #include "mainwindow/InteractLater.h"
@@ -339,6 +341,96 @@ TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.5, 0));
   EXPECT_NE(Global::ViewState.CentreRA, ra);
   EXPECT_EQ(shownMenus_.size(), 1);
+}
+
+TEST_F(InteractionTest, NamePopupAndChartActionsOnAnObject) {
+  const auto place = [] {
+    DrawnObject o{};
+    o.x = 0.2f;
+    o.y = 0.1f;
+    o.kind = 8;
+    o.source = 6;
+    o.ra = 1.5f;
+    o.dec = 0.2f;
+    std::strncpy(o.name, "NGC 1976", sizeof o.name);
+    Global::ChartObjectList.items[0] = o;
+    Global::ChartObjectList.count = 1;
+  };
+  place();
+  // Shift and a left press: the name popup, hidden again by the release.
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::ShiftModifier, Pixel(0.2, 0.1));
+  EXPECT_TRUE(interaction_->Popup()->isVisible());
+  EXPECT_EQ(interaction_->Popup()->lblInfo->text(), "NGC 1976");
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::ShiftModifier, Pixel(0.2, 0.1));
+  EXPECT_FALSE(interaction_->Popup()->isVisible());
+  // Shift on empty sky shows nothing.
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::ShiftModifier, Pixel(-0.3, -0.2));
+  EXPECT_FALSE(interaction_->Popup()->isVisible());
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::ShiftModifier, Pixel(-0.3, -0.2));
+  // The chart menu on the object enables Info; Slew acts, then "Ready".
+  place();
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::NoModifier, Pixel(0.2, 0.1));
+  EXPECT_TRUE(Action("InfosMenuItem")->isEnabled());
+  EXPECT_FALSE(Action("ImageMenuItem")->isEnabled());
+  Action("PopupSlewMenuItem")->trigger();
+  EXPECT_TRUE(InteractLater::Calls().contains("TelescopeSlewTo"));
+  EXPECT_EQ(window_->txtLegend->text(), Messages::Text(5));
+  // The image action without an image (its item is disabled, the action
+  // still answers): "No image for this object".
+  place();
+  interaction_->Command(QStringLiteral("ImageMenuItem"), false);
+  EXPECT_EQ(window_->txtLegend->text(), Messages::Text(108));
+  // Alt and a right press centres on the object, keeping the field.
+  place();
+  const float fw = Global::ViewState.FieldWidth;
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.21, 0.1));
+  EXPECT_NEAR(Global::ViewState.CentreRA, 1.5, 1e-4);
+  EXPECT_NEAR(Global::ViewState.CentreDec, 0.2, 1e-4);
+  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+}
+
+TEST_F(InteractionTest, ViewMenuMarksAndGridType) {
+  Param::Int(Param::Display_stars) = 1;
+  Param::Int(Param::Star_database) = 15;
+  Param::Int(Param::Display_deepsky) = 0;
+  interaction_->ViewMenuClick();
+  EXPECT_TRUE(Action("Ucac2MenuItem")->isChecked());
+  EXPECT_FALSE(Action("SAOMenuItem")->isChecked());
+  EXPECT_FALSE(Action("DeepSkyMenuItem")->isChecked());
+  Param::Int(Param::Display_stars) = 0;
+  interaction_->ViewMenuClick();
+  EXPECT_FALSE(Action("Ucac2MenuItem")->isChecked());
+  // Choosing the azimuthal grid while the grid is hidden stores it without a computation.
+  Param::Int(Param::Grid_displayed) = 0;
+  Param::Int(Param::Grid_type) = 0;
+  const int r = interaction_->recomputeCount;
+  interaction_->GridTypeMenuClick(QStringLiteral("gridTypeA"));
+  EXPECT_EQ(Param::Int(Param::Grid_type), 1);
+  EXPECT_EQ(interaction_->recomputeCount, r);
+  Param::Int(Param::Grid_displayed) = 1;
+  interaction_->GridTypeMenuClick(QStringLiteral("gridTypeA"));  // already in force
+  EXPECT_EQ(interaction_->recomputeCount, r);
+  interaction_->GridTypeMenuClick(QStringLiteral("gridTypeE"));
+  EXPECT_EQ(Param::Int(Param::Grid_type), 0);
+  EXPECT_EQ(interaction_->recomputeCount, r + 1);
+  // Mirroring empties the field history.
+  QAction* h = window_->tbSecondary->findChild<QAction*>("hSym");
+  ASSERT_NE(h, nullptr);
+  h->trigger();
+  EXPECT_EQ(Param::Int(Param::Map_symmetry_H), 1);
+  EXPECT_FALSE(Global::CanStepPrevious());
+  h->trigger();
+  EXPECT_EQ(Param::Int(Param::Map_symmetry_H), 0);
+}
+
+TEST_F(InteractionTest, DateKeysAndClockMode) {
+  Param::Int(Param::Date_PC_time) = 1;
+  QTest::keyClick(window_->picMap, Qt::Key_Equal);  // already the clock: nothing
+  EXPECT_EQ(Param::Int(Param::Date_PC_time), 1);
+  QTest::keyClick(window_->picMap, Qt::Key_Plus);
+  EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
+  QTest::keyClick(window_->picMap, Qt::Key_Equal);
+  EXPECT_EQ(Param::Int(Param::Date_PC_time), 1);
 }
 
 TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {
