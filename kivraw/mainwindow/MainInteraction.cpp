@@ -444,7 +444,8 @@ void MainInteraction::ConnectToolbars() {
 }
 
 void MainInteraction::BuildTextBuffer() {
-  QWidget* parent = w_->centralWidget();
+  // The buffer and its buttons lie over the chart picture's top left corner.
+  QWidget* parent = w_->picMap;
   txtBuffer = new QPlainTextEdit(parent);
   txtBuffer->setObjectName("txtBuffer");
   txtBuffer->setReadOnly(true);
@@ -469,12 +470,8 @@ void MainInteraction::BuildTextBuffer() {
   connect(buttons[0], &QPushButton::clicked, this, [] { Info::CopyTextBuffer(); });
   connect(buttons[1], &QPushButton::clicked, this, [] { Info::ClearTextBuffer(); });
   connect(buttons[2], &QPushButton::clicked, this, [] { Info::ToggleTextBuffer(); });
-  const auto place = [this] {
-    const QPoint o = w_->picMap->pos();
-    txtBuffer->setGeometry(o.x() + static_cast<int>(120 / Tx()), o.y() + static_cast<int>(360 / Ty()),
-                           static_cast<int>(3015 / Tx()), static_cast<int>(2655 / Ty()));
-  };
-  place();
+  txtBuffer->setGeometry(static_cast<int>(std::lround(120 / Tx())), static_cast<int>(std::lround(360 / Ty())),
+                         static_cast<int>(std::lround(3015 / Tx())), static_cast<int>(std::lround(2655 / Ty())));
   Info::SetTextBufferControls({txtBuffer, buttons[0], buttons[1], buttons[2],
                                Item(QStringLiteral("TextBufferMenuItem")), w_->picMap});
 }
@@ -1850,7 +1847,7 @@ void MainInteraction::ApplyTooltips() {
     if (QWidget* c = Legend(name)) c->setToolTip(text(message));
   }
   for (const auto& [name, message] : kBufferTips) {
-    if (auto* c = w_->centralWidget()->findChild<QWidget*>(QString::fromLatin1(name))) c->setToolTip(text(message));
+    if (auto* c = w_->picMap->findChild<QWidget*>(QString::fromLatin1(name))) c->setToolTip(text(message));
   }
   for (const auto& [key, message] : kMainTips) {
     if (QToolButton* b = Button(key)) b->setToolTip(text(message));

@@ -51,9 +51,9 @@ void ToggleTextBuffer() {
   for (int i = 0; i < 3; ++i) {
     if (!buttons[i]) continue;
     if (!shown) {
-      // Tops 0 and lefts 120, 480, 840 twips, over the chart picture.
-      const QPoint origin = controls.chart ? controls.chart->pos() : QPoint();
-      buttons[i]->move(origin.x() + static_cast<int>(std::lround(lefts[i] / Global::Host().TwipsPerPixelX())), origin.y());
+      // Tops 0 and lefts 120, 480, 840 twips in their parent, the chart
+      // picture: the row above the text box.
+      buttons[i]->move(static_cast<int>(std::lround(lefts[i] / Global::Host().TwipsPerPixelX())), 0);
       buttons[i]->raise();
     }
     buttons[i]->setVisible(!shown);

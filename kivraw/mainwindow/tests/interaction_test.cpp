@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -586,10 +588,24 @@ TEST_F(InteractionTest, TextBufferCommands) {
   QAction* item = Action("TextBufferMenuItem");
   auto* buffer = window_->findChild<QWidget*>("txtBuffer");
   ASSERT_NE(buffer, nullptr);
+  Info::ClearTextBuffer();
+  Info::AppendToTextBuffer(QStringLiteral("a"));  // collected while hidden
   item->trigger();
   EXPECT_TRUE(buffer->isVisible());
   EXPECT_TRUE(item->isChecked());
-  item->trigger();
+  EXPECT_EQ(buffer->parentWidget(), window_->picMap);
+  EXPECT_EQ(buffer->pos(), QPoint(8, 24));  // (120, 360) twips at 15 twips a pixel
+  auto* close = window_->findChild<QPushButton*>("cmdBufferClose");
+  ASSERT_TRUE(close->isVisible());
+  EXPECT_EQ(close->pos(), QPoint(56, 0));
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(buffer)->toPlainText(), "a");
+  // Copy puts the buffer on the clipboard; clear empties it and leaves it shown.
+  QTest::mouseClick(window_->findChild<QPushButton*>("cmdBufferCopy"), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "a");
+  QTest::mouseClick(window_->findChild<QPushButton*>("cmdBufferClear"), Qt::LeftButton);
+  EXPECT_TRUE(Info::TextBufferText().isEmpty());
+  EXPECT_TRUE(buffer->isVisible());
+  QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_FALSE(buffer->isVisible());
   EXPECT_FALSE(item->isChecked());
 }
