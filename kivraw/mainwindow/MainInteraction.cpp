@@ -241,6 +241,10 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
     return QInputDialog::getText(w_, title, prompt, QLineEdit::Normal, defaultText);
   };
   popup_ = new fmPopup(w_);
+  // A frameless tool window that never takes the focus: the main window
+  // keeps the keys and the mouse while a popup is shown.
+  popup_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  popup_->setAttribute(Qt::WA_ShowWithoutActivating);
   overlay_ = new ChartOverlay(w_->picMap);
   overlay_->hide();
   w_->picMap->setFocusPolicy(Qt::StrongFocus);
@@ -517,6 +521,19 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
+  }
+  if (type == QEvent::Paint && watched->objectName() == QLatin1String("picMoonPhase")) {
+    // The solar system changes MoonPhaseIcon; the picture follows at the next paint.
+    auto* moon = static_cast<QLabel*>(watched);
+    if (moon->property("moon").toInt() != MainWindow::MoonPhaseIcon) {
+      moon->setProperty("moon", static_cast<int>(MainWindow::MoonPhaseIcon));
+      if (MainWindow::MoonPhaseIcon > 0) {
+        moon->setPixmap(QPixmap::fromImage(Icons::MoonPhase(MainWindow::MoonPhaseIcon)));
+      } else {
+        moon->clear();
+      }
+    }
+    return false;
   }
   if (watched == w_ && type == QEvent::Show) {
     // Typed keys belong to the chart from the start.
@@ -1768,13 +1785,7 @@ void MainInteraction::PaintFilterLamps() {
   for (const char* n : {"cmdMagPlus", "cmdMagMinus"}) {
     if (QWidget* b = Legend(n)) b->setEnabled(star.buttonsEnabled);
   }
-  if (auto* moon = qobject_cast<QLabel*>(Legend("picMoonPhase"))) {
-    if (MainWindow::MoonPhaseIcon > 0) {
-      moon->setPixmap(QPixmap::fromImage(Icons::MoonPhase(MainWindow::MoonPhaseIcon)));
-    } else {
-      moon->clear();
-    }
-  }
+  if (QWidget* moon = Legend("picMoonPhase")) moon->update();
 }
 
 void MainInteraction::ShowMagFilterPopup(QWidget* button) {

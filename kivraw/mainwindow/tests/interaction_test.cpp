@@ -425,6 +425,22 @@ TEST_F(InteractionTest, ViewMenuMarksAndGridType) {
   EXPECT_EQ(Param::Int(Param::Map_symmetry_H), 0);
 }
 
+TEST_F(InteractionTest, PopupIsAToolWindowThatTakesNoFocus) {
+  QWidget* popup = interaction_->Popup();
+  EXPECT_TRUE(popup->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(popup->windowType(), Qt::Tool);
+  EXPECT_TRUE(popup->testAttribute(Qt::WA_ShowWithoutActivating));
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, Pixel(0, 0));
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_TRUE(interaction_->Popup()->lblInfo->text().startsWith("Az = "));
+  EXPECT_TRUE(window_->isActiveWindow());
+  // Within the main window's screen.
+  const QRect screen = window_->screen()->geometry();
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().x() << "," << popup->geometry().y();
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, Pixel(0, 0));
+  EXPECT_FALSE(popup->isVisible());
+}
+
 TEST_F(InteractionTest, DateKeysAndClockMode) {
   Param::Int(Param::Date_PC_time) = 1;
   QTest::keyClick(window_->picMap, Qt::Key_Equal);  // already the clock: nothing
