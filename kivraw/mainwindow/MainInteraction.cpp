@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -813,7 +814,7 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
   }
-  const QByteArray path = list[static_cast<size_t>(o.userCatalogue)].toLocal8Bit();
+  const QByteArray path = QFile::encodeName(list[static_cast<size_t>(o.userCatalogue)]);
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;

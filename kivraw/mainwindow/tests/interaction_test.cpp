@@ -259,12 +259,24 @@ TEST_F(InteractionTest, LineEditKeepsItsShortcutKeys) {
 }
 
 TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
+  Info::ClearTextBuffer();  // gives the chart the focus, as its button does
   window_->picMap->setFocus();
   QTest::keyClick(window_->picMap, Qt::Key_5);
   auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
   EXPECT_EQ(MainWindow::FocusTarget, 2);
   EXPECT_EQ(size->text(), "5");
   EXPECT_TRUE(size->hasFocus());
+  // Space in the box is typed there and still copies the cursor position.
+  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  QTest::keyClick(size, Qt::Key_Space);
+  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(size->text(), "5 ");
+  EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
+  QTest::keyClick(size, Qt::Key_Backspace);
+  // Letters are typed into the box, not taken as chart keys.
+  QTest::keyClick(size, Qt::Key_S);
+  EXPECT_EQ(Param::Int(Param::Map_field), 1);
+  QTest::keyClick(size, Qt::Key_Backspace);
   QTest::keyClicks(size, "0'");
   QTest::keyClick(size, Qt::Key_Return);
   EXPECT_NEAR(Global::ViewState.FieldWidth, 50.0 / 60 * kDeg, 1e-6);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <cmath>
 #include <cstring>
 
 #include "chart/ChartLists.h"
@@ -88,6 +89,26 @@ TEST_F(IdentifyTest, SolarSystemListsAndTies) {
   ASSERT_EQ(Info::IdentifyObjectAt(Px(0.005f), Py(0)), -1);
   EXPECT_EQ(Info::IdentifiedObject.object.source, 10);
   EXPECT_EQ(Info::ObjectName(Info::IdentifiedObject.object), "2460000.25");
+}
+
+TEST_F(IdentifyTest, ExactSelectionNeedsTheSameSingles) {
+  Add(0.5f, 0.5f, 0, "SAO 4");
+  Global::ChartObjectList.items[0].ra = 1.25f;
+  Global::ChartObjectList.items[0].dec = -0.5f;
+  EXPECT_EQ(Info::SelectObjectAtCoordinates(std::nextafter(1.25f, 2.0f), -0.5f), 0);
+  EXPECT_EQ(Info::IdentifiedObject.flag, -1);
+  EXPECT_EQ(Info::SelectObjectAtCoordinates(1.25f, -0.5f), -1);
+  EXPECT_EQ(Info::ObjectName(Info::IdentifiedObject.object), "SAO 4");
+  // A body at exactly the position, with the solar system shown.
+  Param::Int(Param::Solsys_display) = 1;
+  Info::Candidates::SolarSystemBodies[5].placed = true;
+  Info::Candidates::SolarSystemBodies[5].ra = 2.0;
+  Info::Candidates::SolarSystemBodies[5].dec = 0.25;
+  Info::Candidates::SolarSystemBodies[5].magnitude = -2.456;
+  EXPECT_EQ(Info::SelectObjectAtCoordinates(2.0f, 0.25f), -1);
+  EXPECT_EQ(Info::IdentifiedObject.object.source, 7);
+  EXPECT_EQ(Info::IdentifiedObject.object.size1, 5);
+  EXPECT_FLOAT_EQ(Info::IdentifiedObject.object.magnitude, -2.46f);
 }
 
 TEST(TextBufferTest, AppendAndToggle) {
