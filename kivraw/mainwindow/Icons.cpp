@@ -7,6 +7,10 @@
 
 #include "mainwindow/Toolbars.h"
 
+// The resources live in the static core library: registered on first use
+// (outside any namespace, as Q_INIT_RESOURCE requires).
+static void InitIconResource() { Q_INIT_RESOURCE(icons); }
+
 namespace Icons {
 
 namespace {
@@ -35,6 +39,8 @@ QImage Glyph(const QString& text, QColor colour) {
 }
 // The resource picture, or the drawn one when the resources lack it.
 QImage Resource(const QString& file, const QImage& drawn) {
+  static const bool registered = (InitIconResource(), true);
+  (void)registered;
   const QString path = QStringLiteral(":/icons/") + file;
   if (QFile::exists(path)) {
     QImage image(path);

@@ -245,6 +245,8 @@ TEST(ChartInputTest, NamePopupTexts) {
 
 }  // namespace
 
+#include <QFile>
+
 #include "mainwindow/Icons.h"
 
 namespace {
@@ -271,6 +273,9 @@ TEST(IconsTest, LampAndMoonColours) {
   EXPECT_EQ(Icons::MoonPhase(13).pixelColor(11, 8).rgb(), dark.rgb());
   EXPECT_EQ(Icons::MoonPhase(5).pixelColor(0, 0).alpha(), 0);          // transparent background
   EXPECT_EQ(Icons::MainToolbarPictures().size(), 45u);
+  // The committed pictures are the program's own.
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/moon09.png")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/main_telescope.png")));
   EXPECT_EQ(Icons::SecondaryToolbarPictures().size(), 20u);
 }
 
