@@ -453,6 +453,22 @@ TEST_F(InteractionTest, PopupIsAToolWindowThatTakesNoFocus) {
   EXPECT_FALSE(popup->isVisible());
 }
 
+TEST_F(InteractionTest, ArrowKeysStepAndStopAtThePole) {
+  const float tf = Param::Sng(Param::Translation_factor);
+  const float fw = Global::ViewState.FieldWidth;
+  const float ra = Global::ViewState.CentreRA;
+  // Left grows the RA by fw x Translation_factor; with Alt twice as far.
+  QTest::keyClick(window_->picMap, Qt::Key_Left);
+  EXPECT_NEAR(Global::ViewState.CentreRA, ra + fw * tf, 1e-4);
+  QTest::keyClick(window_->picMap, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_NEAR(Global::ViewState.CentreRA, ra + fw * tf - 2 * fw * tf, 1e-4);
+  // Up stops at +90 degrees.
+  for (int i = 0; i < 40 && Global::ViewState.CentreDec < 1.5707f; ++i) {
+    QTest::keyClick(window_->picMap, Qt::Key_Up, Qt::AltModifier);
+  }
+  EXPECT_NEAR(Global::ViewState.CentreDec, 3.14159265359 / 2, 1e-4);
+}
+
 TEST_F(InteractionTest, DateKeysAndClockMode) {
   Param::Int(Param::Date_PC_time) = 1;
   QTest::keyClick(window_->picMap, Qt::Key_Equal);  // already the clock: nothing
@@ -605,6 +621,18 @@ TEST_F(InteractionTest, TogglesRecomputeOrRedraw) {
   InteractLater::CheckStarCatalogueSeam = nullptr;
   EXPECT_EQ(Param::Int(Param::Star_database), 1);
   EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  // The catalogue menu's items choose the same way, with the file check.
+  InteractLater::Calls().clear();
+  Action("dbUsnoMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Star_database), 3);
+  EXPECT_EQ(InteractLater::Calls(), QStringList{"CheckStarCatalogue 3"});
+  Param::Int(Param::Deepsky_database) = 6;
+  Param::Int(Param::Display_deepsky) = 1;
+  Action("dbRngcicMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Deepsky_database), 11);
+  EXPECT_EQ(Param::Int(Param::Display_deepsky), 1);
+  Action("RngcicMenuItem")->trigger();  // the catalogue in use: hidden
+  EXPECT_EQ(Param::Int(Param::Display_deepsky), 0);
   // Solar system off from the catalogue menu also removes the ecliptic.
   Param::Int(Param::Solsys_display) = 1;
   Action("dbSolsysMenuItem")->trigger();
