@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// DateTimePickerData: the first six fields have the layout of ChartDate and
-// are passed as one to the library's date conversions.
+// DateTimePickerData: the first six fields are the date of a ChartDate
+// record, converted through the library's Date2JulianDay/JulianDay2Date.
 struct DateTimePickerRecord {
   int16_t Day = 1;
   int16_t Month = 1;

@@ -7,6 +7,8 @@
 
 #include "settings/StringTable.h"
 
+static void InitHelpResource() { Q_INIT_RESOURCE(help); }
+
 namespace Help {
 
 namespace {
@@ -20,7 +22,10 @@ const ContextPage kPages[] = {
 };
 }  // namespace
 
-QUrl IndexPage() { return QUrl(QStringLiteral("qrc:/help/index.html")); }
+QUrl IndexPage() {
+  static const bool loaded = (InitHelpResource(), true);
+  (void)loaded;
+  return QUrl(QStringLiteral("qrc:/help/index.html")); }
 
 QUrl PageOfContext(int context) {
   for (const ContextPage& p : kPages) {

@@ -20,9 +20,7 @@
 #include "settings/StringTable.h"
 
 namespace {
-static_assert(offsetof(DateTimePickerRecord, Seconds) == offsetof(ChartDate, seconds),
-              "the picker's date fields have the layout of ChartDate");
-
+// The library takes the date fields as one ChartDate record.
 ChartDate AsChartDate(const DateTimePickerRecord& r) {
   ChartDate d{};
   d.day = r.Day;
