@@ -9,6 +9,7 @@
 #include "mainwindow/Toolbars.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
+#include "settings/ToolbarFlags.h"
 
 namespace MainLogic {
 
@@ -63,13 +64,7 @@ int NamedColourOfDateLabel(int16_t datePcTime, int16_t nightVisionOn, int16_t ti
 }
 
 void SetDefaultToolbarButtons() {
-  int entry = 0;
-  for (const char* key : Toolbars::kMainEntries) {
-    if (*key == '\0') continue;
-    bool shown = false;
-    for (const char* d : Toolbars::kDefaultShown) shown = shown || std::strcmp(d, key) == 0;
-    Tables::ToolbarButtonFlags[static_cast<size_t>(entry++)] = shown ? 1 : 0;
-  }
+  Global::SetDefaultToolbarButtons(Global::ToolbarEntries(Toolbars::kMainEntries.begin(), Toolbars::kMainEntries.end()));
 }
 
 void SettingsToTables(const QString& cdromDrive) {

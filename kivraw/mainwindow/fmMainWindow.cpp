@@ -25,6 +25,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "mainwindow/MainLater.h"
+#include "settings/ToolbarFlags.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/SmallWindows.h"
 #include "mainwindow/Tables.h"
@@ -420,23 +421,7 @@ void fmMainWindow::InitInterface() {
   ApplyToolbarButtonFlags();
 }
 
-void fmMainWindow::ApplyToolbarButtonFlags() {
-  int entry = 0;
-  bool groupShown = false;
-  QAction* pendingSeparator = nullptr;
-  for (QAction* a : tbMain->actions()) {
-    if (a->isSeparator()) {
-      if (pendingSeparator) pendingSeparator->setVisible(groupShown);
-      pendingSeparator = a;
-      groupShown = false;
-      continue;
-    }
-    const bool shown = Tables::ToolbarButtonFlags[static_cast<size_t>(entry++)] != 0;
-    a->setVisible(shown);
-    groupShown = groupShown || shown;
-  }
-  if (pendingSeparator) pendingSeparator->setVisible(groupShown);
-}
+void fmMainWindow::ApplyToolbarButtonFlags() { Global::ApplyToolbarButtonFlags(tbMain); }
 
 void fmMainWindow::UpdateVariablesBeforeSaving() {
   if (isMaximized()) {

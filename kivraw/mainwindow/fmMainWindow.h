@@ -12,6 +12,7 @@
 
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
+#include "settings/CatalogChecks.h"
 
 class QAction;
 class QLabel;
@@ -140,7 +141,7 @@ inline int16_t CommandLineDone = 0;
 // -1 when the program was started with an image file.
 inline int16_t ImageOnlyStart = 0;
 // -1 at the end of the start-up: loaders report missing data files.
-inline int16_t ReportCatalogFileErrors = 0;
+inline int16_t& ReportCatalogFileErrors = Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
 inline int16_t FocusTarget = 1;
 // -1 while night vision is on.

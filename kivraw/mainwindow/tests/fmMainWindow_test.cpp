@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   for (const QString& t : sink_.texts) {
     // Only the boxes of missing data files (the splash picture, the star
     // files while the default data are not installed) may appear.
-    EXPECT_TRUE(t.contains("290") || t.contains(Messages::Text(43))) << t.toStdString();
+    EXPECT_TRUE(t.contains(Messages::Text(290)) || t.contains(Messages::Text(43))) << t.toStdString();
   }
 }
 

@@ -116,7 +116,7 @@ class SiteDateUpdateTest : public ::testing::Test {
     env.writableData = "/nonexistent";
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
-    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }});
+    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }, nullptr});
   }
   void TearDown() override {
     SiteDate::SetHooks({});
