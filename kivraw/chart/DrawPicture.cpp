@@ -82,20 +82,25 @@ void Picture::Circle(float x, float y, float r, int32_t colour) {
   painter_.setBrush(Qt::NoBrush);
 }
 
+const QFontMetricsF& Picture::Metrics() const {
+  if (!metrics_ || painter_.font() != metricsFont_) {
+    metricsFont_ = painter_.font();
+    metrics_ = std::make_unique<QFontMetricsF>(metricsFont_, &image_);
+  }
+  return *metrics_;
+}
+
 void Picture::Print(float x, float y, const QString& text) {
   painter_.setPen(PenFor(state_.foreColor));
-  const QFontMetricsF fm(painter_.font(), &image_);
-  painter_.drawText(QPointF(Px(x), Py(y) + fm.ascent()), text);
+  painter_.drawText(QPointF(Px(x), Py(y) + Metrics().ascent()), text);
 }
 
 float Picture::TextWidth(const QString& text) const {
-  const QFontMetricsF fm(painter_.font(), &image_);
-  return static_cast<float>(fm.horizontalAdvance(text) * canvas_.tpx);
+  return static_cast<float>(Metrics().horizontalAdvance(text) * canvas_.tpx);
 }
 
 float Picture::TextHeight(const QString& /*text*/) const {
-  const QFontMetricsF fm(painter_.font(), &image_);
-  return static_cast<float>(fm.height() * canvas_.tpy);
+  return static_cast<float>(Metrics().height() * canvas_.tpy);
 }
 
 void Picture::PaintPicture(const QImage& picture, float x, float y, RasterOp op) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -70,11 +71,16 @@ class Picture {
 
  private:
   QPen PenFor(int32_t colour) const;
+  // The metrics of the painter's font, measured again only when it changed
+  // (labels are printed by the thousand).
+  const QFontMetricsF& Metrics() const;
 
   QImage& image_;
   PictureState& state_;
   QPainter painter_;
   Canvas canvas_;
+  mutable QFont metricsFont_;
+  mutable std::unique_ptr<QFontMetricsF> metrics_;
 };
 
 QColor Colour(int32_t value);
