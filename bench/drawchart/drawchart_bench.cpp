@@ -72,8 +72,9 @@ void Setup(int fieldDegrees, int stars) {
   Int(Stars_label_names) = 1;
   Int(Star_database_name) = 1;
   Int(Display_stars) = 1;
-  Int(Star_database) = 1;
-  Int(Colored_SAO_stars) = 1;
+  // GSC stars: their labels are their designations. (An SAO label looks its
+  // star up in the catalogue first, which is no drawing work.)
+  Int(Star_database) = 2;
   Int(Map_field) = 1;
   Int(Ra_h) = 5, Int(Ra_m) = 35, Int(Ra_s) = 0;
   Int(De_d) = 0, Int(De_m) = 0, Int(De_s) = 0, Int(De_negzero) = 0;
@@ -94,14 +95,14 @@ void Setup(int fieldDegrees, int stars) {
     o.x = ux(random);
     o.y = uy(random);
     o.kind = 0;
-    o.source = 1;
+    o.source = 2;
     o.size1 = static_cast<int16_t>(std::max(1, 25 - faint(random)));
     o.size2 = static_cast<int16_t>(colour(random));
     o.magnitude = 6.0f - o.size1 / 4.0f;
-    std::snprintf(o.name, sizeof o.name, "SAO %d", 100000 + i);
+    std::snprintf(o.name, sizeof o.name, "GSC %d", 100000 + i);
     list.items[static_cast<size_t>(list.count++)] = o;
   }
-  Global::ChartStarCount = static_cast<int16_t>(std::min(list.count, 32767));
+  Global::ChartStarCount = static_cast<int16_t>(std::min<int>(list.count, 32767));
 }
 
 // What DrawChart draws, with QPainter and nothing else.
@@ -133,7 +134,7 @@ struct PlainChart {
       const int c = std::clamp(o.size1 + shift, 1, 25);
       discs.push_back({QPointF(std::lround(x / kTwips), std::lround(y / kTwips)),
                        Tables::StarDiscRadius[static_cast<size_t>(c)] / kTwips,
-                       Tables::ToQColor(Tables::StarColorTable[static_cast<size_t>(o.size2)])});
+                       Tables::ToQColor(Tables::ChartColors[12])});
       if (o.size1 >= limit) labels.push_back({QPointF(std::lround(x / kTwips) + 12, std::lround(y / kTwips) - 5),
                                               Info::ObjectLabelText(o)});
     }
@@ -165,7 +166,7 @@ struct PlainChart {
     p.drawLine(15, 15, 25, 5);
     p.fillRect(QRect(kWidthPx - 30, 0, 24, 12), QColor(128, 128, 128));
     p.setPen(QColor(255, 255, 102));
-    p.drawText(QPointF(kWidthPx - 28, ascent), QStringLiteral("SAO"));
+    p.drawText(QPointF(kWidthPx - 28, ascent), QStringLiteral("GSC"));
   }
 };
 
