@@ -570,7 +570,9 @@ void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChan
   float d = 0;
   if (mainChanged == -1) d = I(Param::Toolbar_display_main) == 1 ? 360.0f : -360.0f;
   if (secondaryChanged == -1) d += I(Param::Toolbar_display_secondary) == 1 ? 360.0f : -360.0f;
-  const int barWidth = centralWidget()->width();
+  // The window's width: before the first show the central area is not laid
+  // out yet and would give the toolbars its default width.
+  const int barWidth = width();
   float y = 0;
   tbMain->setVisible(I(Param::Toolbar_display_main) == 1);
   if (I(Param::Toolbar_display_main) == 1) {

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 #include <set>
 
 #include "chart/DrawChart.h"
+#include "helvo.h"
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
@@ -68,6 +72,41 @@ class MainWindowTest : public ::testing::Test {
   System::MessageSink* previous_ = nullptr;
 };
 
+constexpr double kDeg = 3.14159265359 / 180;
+
+// Pixels of the picture within `r` pixels of where (ra, dec) (degrees,
+// J2000) lies on the current chart that pass `test`.
+int PixelsNear(const QImage& chart, double ra, double dec, int r, const std::function<bool(QColor)>& test) {
+  const auto& vs = Global::ViewState;
+  double x = 0, y = 0;
+  Equa2XY(ra * kDeg, dec * kDeg, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
+  const int px = static_cast<int>(std::lround(Global::PictureX(x) / 15));
+  const int py = static_cast<int>(std::lround(Global::PictureY(y) / 15));
+  int n = 0;
+  for (int j = py - r; j <= py + r; ++j)
+    for (int i = px - r; i <= px + r; ++i)
+      if (chart.rect().contains(i, j) && test(chart.pixelColor(i, j))) ++n;
+  return n;
+}
+
+// Orion high in the south of a winter evening: the red disc of Betelgeuse,
+// a bluish-white Rigel, the three belt stars, Sirius brighter than all.
+// Positions: Yale Bright Star Catalogue, 5th ed. (J2000).
+void ExpectOrion(const QImage& chart) {
+  const auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+  const auto lit = [](QColor c) { return c.value() > 150; };
+  const auto bluish = [](QColor c) { return c.blue() > 200 && c.red() < c.blue(); };
+  EXPECT_GE(PixelsNear(chart, 88.7929, 7.4071, 8, red), 20) << "Betelgeuse";
+  EXPECT_GE(PixelsNear(chart, 78.6345, -8.2017, 8, bluish), 20) << "Rigel";
+  for (const auto& belt : {std::pair{83.0017, -0.2992}, std::pair{84.0534, -1.2019}, std::pair{85.1897, -1.9426}})
+    EXPECT_GE(PixelsNear(chart, belt.first, belt.second, 8, lit), 5) << "belt star at RA " << belt.first;
+  const int sirius = PixelsNear(chart, 101.2875, -16.7161, 12, lit);
+  EXPECT_GT(sirius, PixelsNear(chart, 88.7929, 7.4071, 12, lit)) << "Sirius is the largest disc";
+  // A dark sky between the stars: the Sun is far below the horizon.
+  const QColor sky = chart.pixelColor(chart.width() / 2 + 3, 5);
+  EXPECT_LT(sky.red() + sky.green(), 10);
+}
+
 TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   {
     fmMainWindow window;
@@ -80,6 +119,8 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
     const QImage& chart = window.picMap->image();
     ASSERT_FALSE(chart.isNull());
     EXPECT_EQ(chart.format(), QImage::Format_RGB32);
+
+    if (QFileInfo::exists(Param::Txt(Param::Catalog_path) + QStringLiteral("/helvo.s00"))) ExpectOrion(chart);
 
     const QString out = QStringLiteral(KIVRA_BUILD_DIR) + QStringLiteral("/screenshots");
     QDir().mkpath(out);
