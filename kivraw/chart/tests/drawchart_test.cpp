@@ -276,4 +276,25 @@ TEST_F(SkyFromEphemerisTest, BdLFileHasItsFixedSpan) {
   EXPECT_FALSE(Draw::SkyEphemerisFor(1, QStringLiteral("/nowhere")).usable);
 }
 
+// The picture keeps its pen and brush between calls; whoever takes the
+// painter gets it without a brush, and the picture's next line is drawn in
+// its own colour even when the pen was changed behind its back.
+TEST(Picture, PenAndBrushSurviveAHandOver) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  Draw::PictureState state;
+  {
+    Draw::Picture picture(image, state, 15, 15);
+    state.fillStyle = 0;
+    state.fillColor = Tables::Rgb(255, 0, 0);
+    picture.Circle(150, 150, 60, 0);
+    EXPECT_EQ(picture.canvas().painter->brush().style(), Qt::NoBrush);
+    picture.painter().setPen(Qt::green);
+    picture.Line(0, 0, 19 * 15, 0, Tables::Rgb(0, 0, 255));
+    picture.Circle(150, 150, 60, 0);  // filled again after the hand-over
+  }
+  EXPECT_EQ(image.pixel(5, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+}
+
 }  // namespace
