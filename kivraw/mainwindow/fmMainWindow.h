@@ -13,6 +13,8 @@
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "settings/CatalogChecks.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/MainLogic.h"
 
 class QAction;
 class QLabel;
@@ -69,6 +71,8 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   const Draw::DrawReport& LastDrawReport() const { return lastReport_; }
   // Renders the chart now if a redraw is pending (what the paint does).
   void PaintChartIfPending();
+  // The tool windows that a minimise puts away (tests give their own).
+  void SetToolWindowOps(MainLogic::ToolWindowOps ops) { toolWindows_ = std::move(ops); }
 
   ChartPicture* picMap = nullptr;
   QToolBar* tbMain = nullptr;
@@ -125,7 +129,9 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   float lastFormHeight_ = 0;
   QString settingsKeyBase_;
   QString cdromDrive_;
-  std::array<int16_t, 8> reopenWindows_{};
+  MainLogic::ReopenFlags reopenWindows_{};
+  MainLogic::ToolWindowOps toolWindows_{MainLater::ToolWindowVisible, MainLater::HideToolWindow,
+                                        MainLater::ShowToolWindow};
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;
   std::map<QString, QAction*> items_;
