@@ -538,3 +538,29 @@ TEST(Help, ContextsNamePagesThatExist) {
 }
 
 }  // namespace
+
+namespace {
+// Pictures of the four dialogs under build/screenshots/ for review.
+TEST_F(DialogTest, Screenshots) {
+  const QString dir = QStringLiteral(KIVRA_BUILD_DIR) + "/screenshots";
+  QDir().mkpath(dir);
+  fmField& f = fmField::Instance();
+  f.show();
+  fmFieldMarkers m;
+  m.show();
+  fmDateTime& p = fmDateTime::Instance();
+  DateTimePickerData.StartFromJulianDate = -1;
+  DateTimePickerData.JulianDate = 2454101.5;  // 2007-01-01
+  p.show();
+  fmAbout a;
+  a.show();
+  const std::pair<QWidget*, const char*> shots[] = {
+      {&f, "fmField.png"}, {&m, "fmFieldMarkers.png"}, {&p, "fmDateTime.png"}, {&a, "fmAbout.png"}};
+  for (const auto& [w, name] : shots) {
+    const QImage image = w->grab().toImage();
+    EXPECT_GT(image.width(), 100) << name;
+    EXPECT_TRUE(image.save(dir + "/" + name)) << name;
+    w->hide();
+  }
+}
+}  // namespace
