@@ -61,9 +61,7 @@ void ShowDss(int16_t autoMode);         // fmDSS modeless, DssAutoMode
 void ShowBrowseTavlo();                 // fmBrowseTavlo modeless
 void OpenImageWindow();                 // Picture.OpenImage (empty or the last image)
 void ShowBackgroundImages();            // fmBackImages modeless
-void ShowFieldMarkers();                // fmFieldMarkers modal
 void ShowSnapshot();                    // fmPhoto modeless
-void ShowToolbarDialog();               // fmToolbar modal
 void WriteRestorePoint();               // the restore point
 // The file check of star catalogue 3, 4, 12 or 15 (USNO, Tycho-2, UCAC1,
 // UCAC2): true when it can be read; when not, it has shown its warning.

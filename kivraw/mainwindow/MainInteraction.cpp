@@ -1421,9 +1421,10 @@ void MainInteraction::MainToolbarClick(const QString& key) {
   const QByteArray k = key.toLatin1();
   const auto is = [&](const char* n) { return key == QLatin1String(n); };
   const auto trigger = [this](const char* item) { Item(QString::fromLatin1(item))->trigger(); };
-  if (is("open")) trigger("OpenConfigMenuItem");
-  else if (is("save")) trigger("SaveConfigMenuItem");
-  else if (is("zoomIn")) View::Zoom(-1);
+  // "open" and "save" run the configuration commands, which are connected
+  // to those two buttons themselves; here they only give the keys back.
+  if (is("open") || is("save")) return;
+  if (is("zoomIn")) View::Zoom(-1);
   else if (is("zoomOut")) View::Zoom(0);
   else if (is("back")) Global::StepPreviousField();
   else if (is("next")) Global::StepNextField();

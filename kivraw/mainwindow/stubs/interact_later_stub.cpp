@@ -41,9 +41,7 @@ void ShowDss(int16_t autoMode) { Calls() << QStringLiteral("ShowDss %1").arg(aut
 void ShowBrowseTavlo() { Called("ShowBrowseTavlo"); }
 void OpenImageWindow() { Called("OpenImageWindow"); }
 void ShowBackgroundImages() { Called("ShowBackgroundImages"); }
-void ShowFieldMarkers() { Called("ShowFieldMarkers"); }
 void ShowSnapshot() { Called("ShowSnapshot"); }
-void ShowToolbarDialog() { Called("ShowToolbarDialog"); }
 void WriteRestorePoint() { Called("WriteRestorePoint"); }
 bool CheckStarCatalogue(int16_t database) {
   Calls() << QStringLiteral("CheckStarCatalogue %1").arg(database);
