@@ -47,6 +47,7 @@
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace {
 
@@ -1005,16 +1006,8 @@ void MainInteraction::DblClick() {
       const QString answer = inputBox(Messages::Text(942), Messages::Text(941),
                                       QString::number(Param::Sng(Param::Map_field_rotation)));
       if (answer.isEmpty()) return;
-      bool ok = false;
-      const float value = QLocale().toFloat(answer.trimmed(), &ok);
-      if (!ok) {
-        System::ShowMessage(944, 0);
-        return;
-      }
-      if (value < -359.999f || value > 359.999f) {
-        System::ShowMessage(945, 0);
-        return;
-      }
+      if (Util::ValidateSingleText(answer, 943, 944, 945, -359.999f, 359.999f) != -1) return;
+      const float value = Util::TextToSingle(answer);
       View::HorizonDirection = -1;
       Param::Sng(Param::Map_field_rotation) = value;
       View::ApplyViewSettings();
@@ -1024,16 +1017,8 @@ void MainInteraction::DblClick() {
       const QString answer = inputBox(Messages::Text(937), Messages::Text(936),
                                       QString::number(I(Param::Map_horizon_azimut)));
       if (answer.isEmpty()) return;
-      bool ok = false;
-      const int value = answer.trimmed().toInt(&ok);
-      if (!ok) {
-        System::ShowMessage(939, 0);
-        return;
-      }
-      if (value < 0 || value > 359) {
-        System::ShowMessage(940, 0);
-        return;
-      }
+      if (Util::ValidateIntegerText(answer, 938, 939, 940, 0, 359) != -1) return;
+      const int value = answer.trimmed().toInt();
       View::HorizonDirection = 4;
       I(Param::Map_horizon_azimut) = static_cast<int16_t>(value);
       View::ShowHorizonView();
@@ -1748,17 +1733,9 @@ void MainInteraction::FieldValueEnter() {
 }
 
 void MainInteraction::RotationEnter() {
-  const QString text = txtRot_->text().trimmed();
-  bool ok = false;
-  const float value = QLocale().toFloat(text, &ok);
-  if (text.isEmpty()) {
-    System::ShowMessage(5237, 0);
-  } else if (!ok) {
-    System::ShowMessage(5238, 0);
-  } else if (value < -359.999f || value > 359.999f) {
-    System::ShowMessage(5239, 0);
-  } else {
-    Param::Sng(Param::Map_field_rotation) = value;
+  const QString text = txtRot_->text();
+  if (Util::ValidateSingleText(text, 5237, 5238, 5239, -359.999f, 359.999f) == -1) {
+    Param::Sng(Param::Map_field_rotation) = Util::TextToSingle(text);
     View::ApplyViewSettings();
     Recompute();
     Global::ResetFieldHistory();

@@ -340,6 +340,44 @@ TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
   }
 }
 
+TEST_F(InteractionTest, CornerDoubleClickAsksForTheRotation) {
+  for (auto& point : Draw::CardinalPointPositions) point.shown = 0;
+  const QPoint corner(5, 5);
+  const auto doubleClick = [&] {
+    QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, corner);
+    QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, corner);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(corner), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(window_->picMap, &dbl);
+  };
+  Param::Sng(Param::Map_field_rotation) = 0;
+  answer_ = QString();  // Cancel
+  doubleClick();
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Map_field_rotation), 0);
+  sink_.texts.clear();
+  answer_ = QStringLiteral("abc");
+  doubleClick();
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Map_field_rotation), 0);
+  ASSERT_EQ(sink_.texts.size(), 1);
+  EXPECT_TRUE(sink_.texts[0].contains(Messages::Text(944)));
+  answer_ = QStringLiteral("12.5");
+  doubleClick();
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Map_field_rotation), 12.5f);
+  // The rotation box: out of range keeps the value and the box's focus.
+  auto* rot = window_->findChild<QLineEdit*>("txtRot");
+  rot->setFocus();
+  rot->setText(QStringLiteral("400"));
+  sink_.texts.clear();
+  QTest::keyClick(rot, Qt::Key_Return);
+  ASSERT_EQ(sink_.texts.size(), 1);
+  EXPECT_TRUE(sink_.texts[0].contains(Messages::Text(5239).section(QLatin1Char('\n'), 0, 0)));
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Map_field_rotation), 12.5f);
+  EXPECT_EQ(MainWindow::FocusTarget, 3);
+  QTest::keyClick(rot, Qt::Key_Escape);
+  EXPECT_TRUE(rot->text().isEmpty());
+  EXPECT_EQ(MainWindow::FocusTarget, 1);
+}
+
 TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
   Global::ChartObjectList.count = 0;
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::NoModifier, Pixel(0.5, 0.5));
