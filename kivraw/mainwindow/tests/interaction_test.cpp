@@ -507,6 +507,33 @@ TEST_F(InteractionTest, ArrowKeysStepAndStopAtThePole) {
   EXPECT_NEAR(Global::ViewState.CentreDec, 3.14159265359 / 2, 1e-4);
 }
 
+TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
+  struct Case {
+    const char* control;
+    Qt::MouseButton button;
+    const char* call;
+  };
+  const Case cases[] = {{"picStarMagFilter", Qt::LeftButton, "ShowOptions 0"},
+                        {"picDeepSkyMagFilter", Qt::LeftButton, "ShowOptions 1"},
+                        {"picMoonPhase", Qt::LeftButton, "ShowOptions 2"},
+                        {"picMoonPhase", Qt::RightButton, "ShowMoonPhases"},
+                        {"lblLgdRA", Qt::LeftButton, "ShowOptions 3"},
+                        {"lblLgdDE", Qt::LeftButton, "ShowOptions 4"},
+                        {"lblDate", Qt::LeftButton, "ShowOptions 5"},
+                        {"lblLoc", Qt::LeftButton, "ShowOptions 6"}};
+  for (const Case& c : cases) {
+    InteractLater::Calls().clear();
+    auto* control = window_->findChild<QWidget*>(QString::fromLatin1(c.control));
+    ASSERT_NE(control, nullptr) << c.control;
+    QTest::mouseClick(control, c.button);
+    EXPECT_EQ(InteractLater::Calls(), QStringList{QString::fromLatin1(c.call)}) << c.control;
+  }
+  // The options command afterwards opens on its last tab again.
+  InteractLater::Calls().clear();
+  Action("OptionsMenuItem")->trigger();
+  EXPECT_EQ(InteractLater::Calls(), QStringList{"ShowOptions -1"});
+}
+
 TEST_F(InteractionTest, DateKeysAndClockMode) {
   Param::Int(Param::Date_PC_time) = 1;
   QTest::keyClick(window_->picMap, Qt::Key_Equal);  // already the clock: nothing
