@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <cmath>
 
+#include "chart/DrawChart.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "mainwindow/Tables.h"
@@ -28,8 +29,8 @@ constexpr double kHalfPi = 1.570796326795;
 
 int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
 
-// A setting path as the library takes it; empty (and the user told) when the
-// path does not fit the library's field.
+// A path as the library takes it; empty when it does not fit the library's
+// field, which the callers then report as a file that cannot be opened.
 QByteArray LibraryPath(const QString& path) {
   char field[260];
   if (!Util::CopyToField(path, field, sizeof field)) {
@@ -151,6 +152,17 @@ void InitSolarSystem() {
     SolarSystemBodies.PictureFieldLimit[i] = limits[i];
     SolarSystemBodies.DiscColor[i] = kDiscColours[i];
   }
+  // The sky background colour follows the Sun and the Moon of the chart date.
+  Draw::SetSolarPositionsSource([](double jd, double ra[10], double dec[10], double lit[10]) {
+    const QByteArray file = LibraryPath(EphemerisPath());
+    double diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
+    int16_t message = 0;
+    return !file.isEmpty() &&
+           EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
+                                  EphemerisRange.lastJd, -1, jd, file.constData(),
+                                  Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0, ra, dec, lit, diam, mag,
+                                  dist, &message) >= 0;
+  });
 }
 
 int16_t MoonPhaseIconFor(double f, bool waxing) {

@@ -1,6 +1,7 @@
 // The Sun, the Moon and the planets on the chart: positions, the Moon's
 // phase picture, the north angle with Jupiter's axis, the satellites,
 // trajectories and two rendered fields from the repository's ephemeris.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -310,6 +311,27 @@ TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero)
   Param::Int(Param::Sstraj_step_type) = 3;
   Render(300, true);
   EXPECT_TRUE(Solsys::PlanetTrajectoryPoints.empty());
+}
+
+TEST_F(SolsysTest, TooManyPositionsAreReportedOnceAfterTheDrawing) {
+  SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+  Solsys::ComputeSolarSystem();
+  // The ecliptic's north pole in a 190 degree field: the whole ecliptic is on the chart.
+  View(18 * 15 * kDeg, 66.56 * kDeg, 190 * kDeg, 200);
+  Param::Txt(Param::Sstraj_objects) = QStringLiteral("1,1,1,1,1,1,1,1,1,1");
+  Param::Dbl(Param::Sstraj_from) = 2453000.5;
+  Param::Dbl(Param::Sstraj_to) = 2454000.5;
+  Param::Int(Param::Sstraj_step) = 1;
+  Param::Int(Param::Sstraj_step_type) = 3;
+  Param::Int(Param::Solsys_label_dates) = 0;
+  Render(200, true);
+  Render(200, true);
+  EXPECT_EQ(Solsys::PlanetTrajectoryPoints.size(), 3000u);
+  EXPECT_TRUE(sink.boxes.empty());  // never from inside the drawing
+  QCoreApplication::processEvents();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(QStringLiteral("Too many trajectory positions displayed.")));
+  EXPECT_EQ(sink.boxes[0].title, QStringLiteral("Trajectory"));
 }
 
 }  // namespace
