@@ -524,4 +524,29 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
   return 1;
 }
 
+int16_t PrintJupiterSatellites(Draw::Picture& P, float x, float y, double R, int n, const double* ox,
+                               const double* oy, const QString* names) {
+  const double a = NorthAngleAt(0);
+  const double c = std::cos(a), s = std::sin(a);
+  const bool colour = I(Param::Color_printing) == 1;
+  const bool autoColour = I(Param::Color_autocolor) == 1;
+  const bool contrast = I(Param::Color_max_contrast) != 0;
+  const int32_t grey = Tables::Rgb(192, 192, 192);
+  const bool labels = I(Param::Solsys_label_names) == 1;
+  if (labels) {
+    SetObjectsFont(P);
+    P.state().foreColor = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : ChartColour(24)) : (contrast ? 0 : grey);
+  }
+  const int32_t line = colour ? (autoColour ? 0 : ChartColour(36)) : (contrast ? 0 : grey);
+  const float screenTpx = Tables::TwipsPerPixel.x;
+  for (int k = 0; k < n; ++k) {
+    const double sx = ox[k] * R, sy = oy[k] * R;
+    const float X = x + static_cast<float>(std::floor(c * sx - s * sy + 0.5));
+    const float Y = y + static_cast<float>(std::floor(-s * sx - c * sy + 0.5));
+    P.Circle(X, Y, 1.5f * screenTpx, line);
+    if (labels && names) P.Print(X + 3 * screenTpx, Y, names[k]);
+  }
+  return 1;
+}
+
 }  // namespace Solsys

@@ -149,6 +149,22 @@ double NorthAngleAt(int16_t pictureFlag);
 int16_t DrawJupiterSatellites(Draw::Picture& picture, int body, float x, float y, double radius, int count,
                               const double* ox, const double* oy, const QString* names);
 
+// ---- the printed chart ----------------------------------------------------------
+
+// Where the chart plane lies on the printed page (printer twips) and how the
+// page draws a body's point symbol (symbol family 1, size mode 2, code body + 1).
+struct PrintSurface {
+  float scale = 1, centreX = 0, centreY = 0;
+  std::function<void(int body, float x, float y)> pointSymbol;
+};
+// The trajectories on the page, in the colours of the print mode
+// (Color_printing, Color_autocolor); remembers nothing.
+void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print);
+// Jupiter's satellites on the page around (x, y) with the drawn radius (printer
+// twips), turned as on the screen; remembers nothing. Returns 1.
+int16_t PrintJupiterSatellites(Draw::Picture& page, float x, float y, double radius, int count, const double* ox,
+                               const double* oy, const QString* names);
+
 // The planet picture files in the catalogue folder, by body (empty: none).
 QString PlanetPictureFile(int body);
 

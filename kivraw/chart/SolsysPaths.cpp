@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
@@ -72,7 +73,57 @@ double TrajectoryMarkFactor(float fieldWidth, float fieldHeight, int n) {
   return kTable[row][column];
 }
 
+namespace {
+
+// What differs between the chart and the printed page.
+struct PathSurface {
+  float scale = 1, centreX = 0, centreY = 0;  // chart plane to surface
+  float screenTpx = 15, screenTpy = 15;        // the screen's twips per pixel (icon sizes, radii)
+  int32_t line = 0, mark = 0, name = 0, date = 0;
+  bool screen = true;                          // remembers the positions, inverts the icons
+  std::function<void(int body, float x, float y)> symbol;  // printer point symbol
+};
+
+void DrawPaths(Draw::Picture& P, const PathSurface& S);
+
+}  // namespace
+
 void DrawSolarSystemPaths(Draw::Picture& P) {
+  PathSurface s;
+  s.scale = Global::ChartScale.Scale;
+  s.centreX = Global::ChartScale.CentreX;
+  s.centreY = Global::ChartScale.CentreY;
+  s.screenTpx = Tables::TwipsPerPixel.x;
+  s.screenTpy = Tables::TwipsPerPixel.y;
+  s.line = Tables::ChartColors[25];
+  s.mark = Tables::ChartColors[26];
+  s.name = Tables::ChartColors[24];
+  s.date = Tables::ChartColors[29];
+  DrawPaths(P, s);
+}
+
+void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print) {
+  PathSurface s;
+  s.scale = print.scale;
+  s.centreX = print.centreX;
+  s.centreY = print.centreY;
+  s.screenTpx = Tables::TwipsPerPixel.x;
+  s.screenTpy = Tables::TwipsPerPixel.y;
+  const bool colour = Param::Int(Param::Color_printing) == 1;
+  const bool autoColour = Param::Int(Param::Color_autocolor) == 1;
+  const int32_t black = 0;
+  s.line = colour ? Tables::ChartColors[25] : black;
+  s.mark = colour ? (autoColour ? Tables::Rgb(0, 128, 0) : Tables::ChartColors[26]) : black;
+  s.name = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : Tables::ChartColors[24]) : black;
+  s.date = colour ? (autoColour ? black : Tables::ChartColors[29]) : black;
+  s.screen = false;
+  s.symbol = print.pointSymbol;
+  DrawPaths(page, s);
+}
+
+namespace {
+
+void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   const QStringList pieces = Param::Txt(Param::Sstraj_objects).split(QLatin1Char(','));
   bool selected[kBodyCount] = {};
   if (pieces.size() == kBodyCount) {
@@ -87,26 +138,24 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
     P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
               I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
   }
-  const int32_t lineColour = Tables::ChartColors[25], markColour = Tables::ChartColors[26];
-  const int32_t nameColour = Tables::ChartColors[24], dateColour = Tables::ChartColors[29];
+  const int32_t lineColour = S.line, markColour = S.mark;
+  const int32_t nameColour = S.name, dateColour = S.date;
   P.state().fillStyle = 0;
   P.state().fillColor = markColour;
   P.state().drawStyle = 0;
 
   const double step = TrajectoryStepDays(I(Param::Sstraj_step), I(Param::Sstraj_step_type));
   const double from = Param::Dbl(Param::Sstraj_from), to = Param::Dbl(Param::Sstraj_to);
-  if (!(from > 0 && to > 0 && I(Param::Sstraj_step) >= 1 && to > from && step > 0)) {
-    PlanetTrajectoryPoints.clear();
-    return;
-  }
-  PlanetTrajectoryPoints.clear();
+  // A drawing that shows no position leaves none to identify.
+  if (S.screen) PlanetTrajectoryPoints.clear();
+  if (!(from > 0 && to > 0 && I(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
   bool overflow = false;
 
   char path[260];
   if (!Util::CopyToField(EphemerisPath(), path, sizeof path)) return;
   const int16_t j2000 = I(Param::Solsys_equinox_date) != 1 ? 1 : 0;
   const QImage& anyIcon = SolsysIcon(1);
-  const float w = anyIcon.width() * Tables::TwipsPerPixel.x, h = anyIcon.height() * Tables::TwipsPerPixel.y;
+  const float w = anyIcon.width() * S.screenTpx, h = anyIcon.height() * S.screenTpy;
   const float labelW = 1.5f * P.TextWidth(QStringLiteral("xx/xx/xxxx"));
   const float labelH = 2.0f * P.TextHeight(QStringLiteral("xx/xx/xxxx"));
   const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
@@ -145,12 +194,14 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
         if (static_cast<float>(std::fabs(u)) > view.HalfWidth || static_cast<float>(std::fabs(v)) > view.HalfHeight) {
           prevX = kNoPosition;
         } else {
-          const float x = Global::PictureX(u), y = Global::PictureY(v);
+          const float x = static_cast<float>(S.centreX + u * S.scale);
+          const float y = static_cast<float>(S.centreY - v * S.scale);
           if (prevX != kNoPosition) P.Line(prevX, prevY, x, y, lineColour);
           drawn.emplace_back(x, y);
           prevX = x;
           prevY = y;
-          if (static_cast<int>(PlanetTrajectoryPoints.size()) < kTrajectoryPointCapacity) {
+          if (!S.screen) {
+          } else if (static_cast<int>(PlanetTrajectoryPoints.size()) < kTrajectoryPointCapacity) {
             PlanetTrajectoryPoints.push_back({static_cast<int16_t>(body), t, static_cast<float>(r),
                                               static_cast<float>(d), static_cast<float>(u), static_cast<float>(v)});
           } else if (!overflow) {
@@ -199,7 +250,9 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
     P.state().fillColor = markColour;
     for (const QPointF& p : drawn) {
       if (factor > 0) {
-        P.Circle(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(factor * Tables::TwipsPerPixel.x), markColour);
+        P.Circle(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(factor * S.screenTpx), markColour);
+      } else if (!S.screen) {
+        if (S.symbol) S.symbol(body, static_cast<float>(p.x()), static_cast<float>(p.y()));
       } else {
         const QImage& icon = SolsysIcon(15 + body);
         P.PaintPicture(icon, static_cast<float>(p.x()) - icon.width() * P.Tpx() / 2,
@@ -207,7 +260,9 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
       }
     }
   }
-  TrajectoryPointsOverflowed = overflow;
+  if (S.screen) TrajectoryPointsOverflowed = overflow;
 }
+
+}  // namespace
 
 }  // namespace Solsys

@@ -313,6 +313,53 @@ TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero)
   EXPECT_TRUE(Solsys::PlanetTrajectoryPoints.empty());
 }
 
+struct PrintModeCase {
+  const char* name;
+  int16_t colour, autoColour;
+  QRgb mark;
+};
+// The marks by print mode: green with automatic colours, the chart's own
+// otherwise, black in monochrome.
+const PrintModeCase kPrintModes[] = {
+    {"colour, automatic", 1, 1, qRgb(0, 128, 0)},
+    {"colour, chart colours", 1, 0, qRgb(255, 128, 0)},
+    {"monochrome", 0, 0, qRgb(0, 0, 0)},
+};
+
+TEST_F(SolsysTest, PrintedTrajectoryTakesThePrintColoursAndRemembersNothing) {
+  SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+  Solsys::ComputeSolarSystem();
+  View(Solsys::SolarSystemBodies.RA[Solsys::kMoon], Solsys::SolarSystemBodies.Dec[Solsys::kMoon], 40 * kDeg, 300);
+  Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
+  Param::Dbl(Param::Sstraj_from) = 2453401.5;
+  Param::Dbl(Param::Sstraj_to) = 2453461.5;
+  Param::Int(Param::Sstraj_step) = 2;
+  Param::Int(Param::Sstraj_step_type) = 3;
+  Param::Int(Param::Solsys_label_dates) = 0;
+  Param::Int(Param::Solsys_label_names) = 0;
+  Render(300, true);
+  const size_t remembered = Solsys::PlanetTrajectoryPoints.size();
+  for (const PrintModeCase& c : kPrintModes) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Color_printing) = c.colour;
+    Param::Int(Param::Color_autocolor) = c.autoColour;
+    // A page twice the chart's size, in white.
+    QImage page(600, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    Draw::PictureState state;
+    {
+      Draw::Picture picture(page, state, 15.0f, 15.0f);
+      Solsys::PrintSurface surface;
+      surface.scale = Global::ChartScale.Scale * 2;
+      surface.centreX = Global::ChartScale.CentreX * 2;
+      surface.centreY = Global::ChartScale.CentreY * 2;
+      Solsys::PrintSolarSystemPaths(picture, surface);
+    }
+    EXPECT_GT(CountColour(page, c.mark), 10);
+    EXPECT_EQ(Solsys::PlanetTrajectoryPoints.size(), remembered);
+  }
+}
+
 TEST_F(SolsysTest, TooManyPositionsAreReportedOnceAfterTheDrawing) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
