@@ -313,6 +313,37 @@ TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero)
   EXPECT_TRUE(Solsys::PlanetTrajectoryPoints.empty());
 }
 
+// Extent of the pixels that differ from black on the centre row.
+int LitWidth(const QImage& image) {
+  const int row = image.height() / 2;
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    if ((image.pixel(x, row) & 0xFFFFFF) != 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(SolsysTest, SaturnsPictureHoldsTheRingsAndTheDiscIsItsColourWithoutPictures) {
+  SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+  Solsys::ComputeSolarSystem();
+  const double ra = Solsys::SolarSystemBodies.RA[Solsys::kSaturn], dec = Solsys::SolarSystemBodies.Dec[Solsys::kSaturn];
+  const double diameter = Solsys::SolarSystemBodies.ApparentDiameter[Solsys::kSaturn];
+  const double field = 2.0 / 60 * kDeg;  // 2 arc minutes, well inside the 22' limit
+  View(ra, dec, field, 600);
+  const double radiusPx = diameter / 2 / (field / 2) * 300;
+  QImage picture = Render(600, false);
+  Keep(picture, "saturn-2arcmin.png");
+  EXPECT_EQ(CountColour(picture, qRgb(255, 0, 255)), 0);  // the transparent colour is left out
+  EXPECT_GT(LitWidth(picture), 3.5 * radiusPx);            // rings reach about twice the radius
+  Param::Int(Param::Solsys_planet_images) = 0;
+  QImage disc = Render(600, false);
+  EXPECT_NEAR(LitWidth(disc), 2 * radiusPx, 3);
+  EXPECT_EQ(disc.pixel(300, 300) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFF);
+}
+
 struct PrintModeCase {
   const char* name;
   int16_t colour, autoColour;
