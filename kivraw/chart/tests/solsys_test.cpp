@@ -344,6 +344,39 @@ TEST_F(SolsysTest, SaturnsPictureHoldsTheRingsAndTheDiscIsItsColourWithoutPictur
   EXPECT_EQ(disc.pixel(300, 300) & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFF);
 }
 
+TEST_F(SolsysTest, TopocentricTrajectoryUsesEachDatesSiderealTime) {
+  SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+  SiteDate::LocalSiderealTime() = 1.2;  // the chart's, which must not be used for other dates
+  Solsys::ComputeSolarSystem();
+  Param::Int(Param::Solsys_topo) = 1;
+  View(Solsys::SolarSystemBodies.RA[Solsys::kMoon], Solsys::SolarSystemBodies.Dec[Solsys::kMoon], 60 * kDeg, 300);
+  Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,0,0,0,0,0,1");
+  Param::Dbl(Param::Sstraj_from) = 2453402.0;
+  Param::Dbl(Param::Sstraj_to) = 2453402.25;
+  Param::Int(Param::Sstraj_step) = 6;
+  Param::Int(Param::Sstraj_step_type) = 2;
+  Render(300, true);
+  ASSERT_EQ(Solsys::PlanetTrajectoryPoints.size(), 2u);
+  for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints) {
+    double ra[10], dec[10], ill[10], diam[10], mag[10], dist[10];
+    int16_t message = 0;
+    const QByteArray path = Solsys::EphemerisPath().toLocal8Bit();
+    ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, p.jd,
+                                     path.constData(), Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0, ra,
+                                     dec, ill, diam, mag, dist, &message),
+              0);
+    ChartDate date{};
+    JulianDay2Date(p.jd, 0, &date);
+    double raTopo = 0, decTopo = 0, raChart = 0, decChart = 0;
+    Parallax(&SiteDate::Site(), dist[9], SideralTime(&date, &SiteDate::Site()), ra[9], dec[9], &raTopo, &decTopo);
+    Parallax(&SiteDate::Site(), dist[9], 1.2, ra[9], dec[9], &raChart, &decChart);
+    EXPECT_NEAR(WrappedDifference(p.ra, raTopo), 0, 1e-6);
+    EXPECT_NEAR(p.dec, decTopo, 1e-6);
+    // The Moon's parallax (up to a degree) makes the two sidereal times differ visibly.
+    EXPECT_GT(AngularDistance(raTopo, decTopo, raChart, decChart), 0.05 * kDeg);
+  }
+}
+
 struct PrintModeCase {
   const char* name;
   int16_t colour, autoColour;
