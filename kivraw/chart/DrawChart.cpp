@@ -9,6 +9,7 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStyle.h"
 #include "chart/DrawLayers.h"
+#include "chart/DrawSkyEphemeris.h"
 #include "chart/DrawUtil.h"
 #include "chart/Labels.h"
 #include "chart/LaterIssues.h"
@@ -27,8 +28,9 @@ constexpr double kPi = 3.14159265359;
 
 QStringList* g_trace = nullptr;
 
+// The library's ephemeris unless a test or another module gives its own.
 SolarPositionsFn& SolarSource() {
-  static SolarPositionsFn fn;
+  static SolarPositionsFn fn = LibrarySolarPositions;
   return fn;
 }
 
@@ -331,7 +333,9 @@ PictureState& MapPictureState() {
 
 void SetLayerTrace(QStringList* trace) { g_trace = trace; }
 
-void SetSolarPositionsSource(SolarPositionsFn fn) { SolarSource() = std::move(fn); }
+void SetSolarPositionsSource(SolarPositionsFn fn) {
+  SolarSource() = fn ? std::move(fn) : SolarPositionsFn(LibrarySolarPositions);
+}
 
 const std::array<QImage, 26>& GreyStarPictures(int gaussian) {
   static const auto make = [](int size, double sigma, int peak) {

@@ -12,6 +12,9 @@
 
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
+#include "settings/CatalogChecks.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/MainLogic.h"
 
 class QAction;
 class QLabel;
@@ -68,6 +71,8 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   const Draw::DrawReport& LastDrawReport() const { return lastReport_; }
   // Renders the chart now if a redraw is pending (what the paint does).
   void PaintChartIfPending();
+  // The tool windows that a minimise puts away (tests give their own).
+  void SetToolWindowOps(MainLogic::ToolWindowOps ops) { toolWindows_ = std::move(ops); }
 
   ChartPicture* picMap = nullptr;
   QToolBar* tbMain = nullptr;
@@ -124,7 +129,9 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   float lastFormHeight_ = 0;
   QString settingsKeyBase_;
   QString cdromDrive_;
-  std::array<int16_t, 8> reopenWindows_{};
+  MainLogic::ReopenFlags reopenWindows_{};
+  MainLogic::ToolWindowOps toolWindows_{MainLater::ToolWindowVisible, MainLater::HideToolWindow,
+                                        MainLater::ShowToolWindow};
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;
   std::map<QString, QAction*> items_;
@@ -140,7 +147,7 @@ inline int16_t CommandLineDone = 0;
 // -1 when the program was started with an image file.
 inline int16_t ImageOnlyStart = 0;
 // -1 at the end of the start-up: loaders report missing data files.
-inline int16_t ReportCatalogFileErrors = 0;
+inline int16_t& ReportCatalogFileErrors = Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
 inline int16_t FocusTarget = 1;
 // -1 while night vision is on.
