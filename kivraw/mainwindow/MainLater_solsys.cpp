@@ -39,7 +39,7 @@ void HookMouseWheel(QWidget* mainWindow) {
   // when it has one.
   QPointer<QWidget> target = mainWindow;
   MouseWheel::HookMainWindow(mainWindow, [target](int keys, int delta, int x, int y) {
-    if (target) {
+    if (target && target->metaObject()->indexOfMethod("MouseWheelMain(int,int,int,int)") >= 0) {
       QMetaObject::invokeMethod(target, "MouseWheelMain", Q_ARG(int, keys), Q_ARG(int, delta), Q_ARG(int, x),
                                 Q_ARG(int, y));
     }

@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "images/Backimages.h"
+#include "mainwindow/Tables.h"
+#include "mainwindow/fmMainWindow.h"
+#include "settings/NightVision.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -178,6 +181,22 @@ TEST_F(ConfigFileTest, ValueWithALineBreakIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(ReadFile(path), before);
   ASSERT_EQ(sink_.boxes.size(), 1u);
   EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("Page_setup_text0")));
+}
+
+TEST_F(ConfigFileTest, SavedDuringNightVisionKeepsTheDayColours) {
+  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Param::Int(Param::Colored_SAO_stars) = 1;
+  NightVision::ToggleNightVision(nullptr);
+  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  // What the window writes back before a save: the tables as they are now.
+  Param::Txt(Param::Color_preferences) = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const std::optional<QByteArray> text = System::ConfigFileText();
+  NightVision::ToggleNightVision(nullptr);
+  ASSERT_TRUE(text.has_value());
+  const QString day = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  EXPECT_TRUE(text->contains("\r\nColor_preferences " + day.toLatin1() + "\r\n"));
+  EXPECT_TRUE(text->contains("\r\nColored_SAO_stars 1\r\n"));
 }
 
 TEST_F(ConfigFileTest, FileFromOutsideIsAppliedOnlyAfterTheUserAgrees) {
