@@ -12,6 +12,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
+#include "settings/ToolWindows.h"
 #include "settings/System.h"
 
 namespace {
@@ -79,8 +80,19 @@ TEST_F(SolsysWindowTest, ConfigurationLoadRunsTheStartUpAgain) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Display_stars 0\r\n$\r\n");
   }
+  // Tool windows loaded before the load stay loaded, and their flags say so.
+  QWidget ephemeris, toolAc, thc;
+  Global::ToolWindowLoaded(Global::ToolWindow::Ephemeris, &ephemeris, [] {});
+  Global::ToolWindowLoaded(Global::ToolWindow::ToolAC, &toolAc, [] {});
+  Global::ToolWindowLoaded(Global::ToolWindow::Thc, &thc, [] {});
   System::LoadConfigFile(path);
   EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Ephemeris));
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::ToolAC));
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Thc));
+  Global::ToolWindowUnloaded(Global::ToolWindow::Ephemeris);
+  Global::ToolWindowUnloaded(Global::ToolWindow::ToolAC);
+  Global::ToolWindowUnloaded(Global::ToolWindow::Thc);
   EXPECT_TRUE(window.isVisible());
   window.PaintChartIfPending();
   window.tmrSecondTimer();
