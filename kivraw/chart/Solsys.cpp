@@ -473,7 +473,9 @@ double NorthAngleAt(int16_t pictureFlag) {
   const double dy = Global::PictureY(v) - Global::ChartScale.CentreY;
   double a = std::fabs(dy) < 1 ? kHalfPi : std::atan(dx / dy);
   // Jupiter's satellites orbit in its equator: its axis, not the ecliptic's,
-  // sets their line.
+  // sets their line. The pole is given for J2000 and the place may be of the
+  // date; the difference turns P by a fraction of a degree, far below what
+  // the drawing shows.
   a -= JupiterAxisPositionAngle(SolarSystemBodies.RA[kJupiter], SolarSystemBodies.Dec[kJupiter],
                                 JulianDayOfChart());
   a += view.Rotation;

@@ -137,6 +137,11 @@ QString DataHome() {
 QString ExecLine(const QString& programPath) {
   QString quoted;
   for (const QChar c : programPath) {
+    // A literal percent sign would start a field code.
+    if (c == QLatin1Char('%')) {
+      quoted += QStringLiteral("%%");
+      continue;
+    }
     if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
       quoted += QLatin1Char('\\');
     }

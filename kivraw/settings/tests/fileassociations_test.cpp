@@ -40,6 +40,7 @@ TEST_F(AssociationsTest, DesktopEntryOpensTheFileWithPercentF) {
   EXPECT_TRUE(Read(MimeApps()).contains(QStringLiteral("application/x-kivraw-ccf=kivraw.desktop;")));
   // Reserved characters of a program path are escaped, never left to a shell.
   EXPECT_EQ(Associations::ExecLine(QStringLiteral("/o p/$x\"y")), QStringLiteral("\"/o p/\\\\$x\\\\\"y\" %f"));
+  EXPECT_EQ(Associations::ExecLine(QStringLiteral("/opt/100%/Kivraw")), QStringLiteral("\"/opt/100%%/Kivraw\" %f"));
   // An extension with a point is not written.
   Associate("a.b", "Kivraw.ima");
   EXPECT_FALSE(QFile::exists(dir_.path() + QStringLiteral("/mime/packages/kivraw-a.b.xml")));
