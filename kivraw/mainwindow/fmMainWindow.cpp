@@ -24,6 +24,7 @@
 #include "chart/Markers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "mainwindow/DialogCommands.h"
 #include "mainwindow/MainLater.h"
 #include "settings/ToolbarFlags.h"
 #include "mainwindow/MainLogic.h"
@@ -180,6 +181,7 @@ void fmMainWindow::CreateOnce() {
   tmrFastPlanet->setSingleShot(true);
   connect(tmrFastPlanet, &QTimer::timeout, this, &fmMainWindow::tmrFastPlanetTimer);
   message_ = std::make_unique<fmMessage>(this);
+  DialogCommands::Connect(this);
 }
 
 void fmMainWindow::BuildMenus() {

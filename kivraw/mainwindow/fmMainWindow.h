@@ -62,6 +62,9 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   void InitInterface();
   void UpdateVariablesBeforeSaving();
   void ArrangeLegends();
+  // Shows and hides the tbMain buttons by ToolbarButtonFlags, and a
+  // separator only while a button of its group is shown.
+  void ApplyToolbarButtonFlags();
   void ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged);
   void tmrSecondTimer();
   void tmrMinuteTimer();
@@ -111,7 +114,6 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   QAction* Item(const char* name) const;
   QToolButton* MainButton(const char* key) const;
   void SetMainButton(const char* key, bool pressed);
-  void ApplyToolbarButtonFlags();
   void Resized();
   void Minimised();
   void ReportDrawFailure();
