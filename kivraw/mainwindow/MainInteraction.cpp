@@ -524,19 +524,6 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  if (type == QEvent::Paint && watched->objectName() == QLatin1String("picMoonPhase")) {
-    // The solar system changes MoonPhaseIcon; the picture follows at the next paint.
-    auto* moon = static_cast<QLabel*>(watched);
-    if (moon->property("moon").toInt() != MainWindow::MoonPhaseIcon) {
-      moon->setProperty("moon", static_cast<int>(MainWindow::MoonPhaseIcon));
-      if (MainWindow::MoonPhaseIcon > 0) {
-        moon->setPixmap(QPixmap::fromImage(Icons::MoonPhase(MainWindow::MoonPhaseIcon)));
-      } else {
-        moon->clear();
-      }
-    }
-    return false;
-  }
   if (watched == w_ && type == QEvent::Show) {
     // Typed keys belong to the chart from the start.
     w_->picMap->setFocus(Qt::OtherFocusReason);
@@ -1764,7 +1751,6 @@ void MainInteraction::PaintFilterLamps() {
   for (const char* n : {"cmdMagPlus", "cmdMagMinus"}) {
     if (QWidget* b = Legend(n)) b->setEnabled(star.buttonsEnabled);
   }
-  if (QWidget* moon = Legend("picMoonPhase")) moon->update();
 }
 
 void MainInteraction::ShowMagFilterPopup(QWidget* button) {
