@@ -29,11 +29,11 @@ float g_deepSkyLabelLimit = 30;
 
 QRgb Rgb(int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-// One symbol picture: black (transparent under the OR of the chart picture
-// box) with the kind's classic sign in its colour.
+// One symbol picture: the kind's classic sign in its colour on a
+// transparent ground, so the chart shows around it.
 QImage SymbolPicture(int kind, int size, QRgb colour) {
-  QImage icon(size, size, QImage::Format_RGB32);
-  icon.fill(Qt::black);
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
   QPainter p(&icon);
   p.setRenderHint(QPainter::Antialiasing, false);
   QPen pen{QColor(colour)};

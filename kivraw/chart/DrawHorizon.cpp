@@ -62,8 +62,10 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
   probe.mirror = vs.Mirror;
   for (float X = 0; X < picture.Width(); X += picture.Width() / 20) {
     for (float Y = 0; Y < picture.Height(); Y += picture.Height() / 20) {
-      probe.x = (cs.CentreX - X) / cs.Scale;
-      probe.y = (Y - cs.CentreY) / cs.Scale;
+      // The library's ComputeObjectCoordinates is the exact inverse of
+      // Equa2XY: the probe's own chart-plane point.
+      probe.x = (X - cs.CentreX) / cs.Scale;
+      probe.y = (cs.CentreY - Y) / cs.Scale;
       ComputeObjectCoordinates(&probe);
       double az = 0, h = 0;
       Equa2Horiz(probe.ra, probe.dec, lst, &site, &az, &h);

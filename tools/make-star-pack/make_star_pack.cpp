@@ -27,7 +27,7 @@ constexpr int kLengths[3][26] = {
 };
 constexpr double kSigma[3] = {1.5, 2.0, 3.0};
 // One pixel size per sigma: the stars layer centres every picture by it.
-constexpr int kSize[3] = {21, 25, 31};
+constexpr int kSize[3] = {21, 25, 29};
 // Colour classes 1..8, hot to cool (blue-white to orange-red), as the
 // colour of a star of that class looks to the eye.
 constexpr int kTint[9][3] = {{0, 0, 0},       {155, 176, 255}, {170, 191, 255}, {202, 215, 255}, {248, 247, 255},
@@ -48,8 +48,8 @@ QImage Star(int sigmaIndex, int sizeClass, int colour) {
   double peak = 0.35, s = kSigma[sigmaIndex];
   if (sizeClass > 13) {
     const int step = sizeClass - 13;
-    peak = 0.35 * std::pow(1.35, step);
-    s *= 1.0 + 0.1 * step;
+    peak = 0.35 * std::pow(1.3, step);
+    s *= 1.0 + 0.05 * step;
   }
   QImage image(size, size, QImage::Format_RGB888);
   const double c = (size - 1) / 2.0;

@@ -159,7 +159,12 @@ TEST_F(LayerTest, MilkyWayOutlinedOnlyWhenNotFilled) {
     ExtObj::DrawMilkyWay(picture, 0);
   }
   EXPECT_EQ(image_.pixel(100, 100) & 0xFFFFFF, 0u);
-  EXPECT_EQ(image_.pixel(100, 50) & 0xFFFFFF, Draw::Colour(Tables::ChartColors[38]).rgb() & 0xFFFFFF);
+  const QRgb line = Draw::Colour(Tables::ChartColors[38]).rgb() & 0xFFFFFF;
+  int lit = 0;
+  for (int y = 0; y < image_.height(); ++y)
+    for (int x = 0; x < image_.width(); ++x) lit += (image_.pixel(x, y) & 0xFFFFFF) == line;
+  EXPECT_GT(lit, 350);  // the four sides of 100 pixels, curved
+  EXPECT_LT(lit, 600);
 }
 
 struct PackCase {
