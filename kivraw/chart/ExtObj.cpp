@@ -147,9 +147,9 @@ void LoadExtendedObjectPositions() {
   for (int i = 0; i < kNamedObjectCount; ++i) {
     eo.ShortNames[static_cast<size_t>(i)] = QString::fromLatin1(kNamedObjects[i].shortName);
     eo.DisplayNames[static_cast<size_t>(i)] = QString::fromLatin1(kNamedObjects[i].displayName);
-    eo.LabelRA[static_cast<size_t>(i)] = 0;
-    eo.LabelDec[static_cast<size_t>(i)] = 0;
   }
+  eo.LabelRA = ExtendedObjectsRecord::Unplaced();
+  eo.LabelDec = ExtendedObjectsRecord::Unplaced();
   std::vector<double> buffer(kOutlineCapacity);
   for (int i = 0; i < kNamedObjectCount; ++i) {
     const QByteArray name = eo.ShortNames[static_cast<size_t>(i)].toLatin1();

@@ -22,11 +22,18 @@ constexpr int16_t kNamedObjectCount = 37;
 constexpr float kNoLabelPoint = -1000.0f;
 
 struct ExtendedObjectsRecord {
+  static std::array<float, kNamedObjectCount> Unplaced() {
+    std::array<float, kNamedObjectCount> a;
+    a.fill(kNoLabelPoint);
+    return a;
+  }
   int16_t NamedObjectCount = kNamedObjectCount;
   std::array<QString, kNamedObjectCount> ShortNames;    // names in helvo.eob
   std::array<QString, kNamedObjectCount> DisplayNames;  // names printed on the chart
-  std::array<float, kNamedObjectCount> LabelRA{};       // radians; -1000: not drawable
-  std::array<float, kNamedObjectCount> LabelDec{};      // radians
+  // Radians; -1000: not drawable (also before the start-up load, where
+  // RA 0h, Dec 0 would be a real place to look the outline up at).
+  std::array<float, kNamedObjectCount> LabelRA = Unplaced();
+  std::array<float, kNamedObjectCount> LabelDec = Unplaced();
   int16_t OutlinedObjectCount = 0;                      // objects of helvo.eob; 0 after a failure
   QStringList OutlinedObjectNames;                      // in file order
 };

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "ChartTestSupport.h"
+#include "catalog_writers.h"
+#include "chart/ChartCompute.h"
+#include "chart/View.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawLayers.h"
 #include "chart/DrawMessages.h"
@@ -272,6 +275,94 @@ TEST(DeepSkyBounds, ByTheLargerField) {
   EXPECT_EQ(at(20).yMin, -2 * H);
   EXPECT_EQ(at(20.0001).xMin, 0);
   EXPECT_EQ(at(20.0001).xMax, W);
+}
+
+}  // namespace
+
+namespace {
+
+// A named object that helvo.eob lacks is marked not drawable, silently; one
+// the file holds gets its label point.
+TEST_F(LayerTest, NamedObjectMissingFromTheOutlineFileIsNotDrawable) {
+  QTemporaryDir folder;
+  writers::ExtendedObject rosette;
+  rosette.name = "Rosette";
+  rosette.labelRa = static_cast<float>(98 * kDeg);
+  rosette.labelDec = static_cast<float>(5 * kDeg);
+  writers::ExtendedContour contour;
+  contour.flags = 1;
+  for (int i = 0; i < 5; ++i) contour.points.emplace_back(static_cast<float>((97 + i) * kDeg), static_cast<float>(5 * kDeg));
+  rosette.contours.push_back(contour);
+  ASSERT_TRUE(writers::WriteExtendedObjects(QDir(folder.path()).filePath("helvo.eob").toStdString(), {rosette}));
+  Param::Txt(Param::Catalog_path) = folder.path();
+  Param::Int(Param::Display_stars) = 0;
+  charttest::SetViewSettings(6, 30, 0, 5, 0, 0, 10, 0, 0, 10, 0, 0);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  Global::ComputeChartObjects();
+  sink.boxes.clear();
+
+  ExtObj::LoadExtendedObjectPositions();
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_FLOAT_EQ(ExtObj::ExtendedObjects.LabelRA[0], static_cast<float>(98 * kDeg));
+  EXPECT_EQ(ExtObj::ExtendedObjects.LabelRA[1], ExtObj::kNoLabelPoint);  // Ced214
+  ExtObj::LoadExtendedObjectNames();
+  EXPECT_EQ(ExtObj::ExtendedObjects.OutlinedObjectCount, 1);
+  EXPECT_EQ(ExtObj::IsExtendedObject(QStringLiteral("Rosette")), -1);
+  EXPECT_EQ(ExtObj::IsExtendedObject(QStringLiteral("rosette")), 0);
+
+  // A chart centred where a missing object would sit at RA 0h, Dec 0 draws
+  // no outline and raises no message.
+  Global::ViewState.CentreRA = 0;
+  Global::ViewState.CentreDec = 0;
+  Param::Int(Param::Display_deepsky) = 1;
+  Param::Int(Param::Deepsky_extobj) = 1;
+  {
+    Draw::Picture picture(image_, state_, 15, 15);
+    Draw::PrepareDeepSkyLayer(picture);
+    Draw::DrawExtendedObjects(picture, 0);
+  }
+  EXPECT_FALSE(Draw::HasDeferredMessages());
+  EXPECT_TRUE(sink.boxes.empty());
+
+  // An outline the file lacks, met twice while drawing, is reported once
+  // after the paint and never from inside it.
+  {
+    Draw::Picture picture(image_, state_, 15, 15);
+    for (int k = 0; k < 2; ++k)
+      ExtObj::DrawExtendedObject(picture.canvas(), QStringLiteral("Ced214"), 0xFF00FF00, 0xFF00FF00, 0xFF000000, {});
+  }
+  EXPECT_TRUE(sink.boxes.empty());
+  ASSERT_EQ(Draw::TakeDeferredMessages().size(), 1u);
+}
+
+TEST_F(LayerTest, ColouredStarComesFromThePack) {
+  const QString data = qEnvironmentVariable("KIVRA_TEST_DATA") + QStringLiteral("/data");
+  if (!QFile::exists(data + QStringLiteral("/helvo.csy"))) GTEST_SKIP() << "data/helvo.csy not found";
+  Param::Txt(Param::Catalog_path) = data;
+  Param::Int(Param::SynthDisplay) = 1;
+  Param::Int(Param::SynthField) = 0;
+  Param::Int(Param::SynthColor) = 1;
+  Param::Int(Param::SynthGaussian) = 1;
+  Param::Int(Param::Colored_SAO_stars) = 1;
+  Param::Int(Param::Bcm_active) = 0;
+  Param::Int(Param::Display_horizon) = 0;
+  Param::Int(Param::Grid_displayed) = 0;
+  Param::Int(Param::Stars_label_names) = 0;
+  Synthetic::ResetLoadedPictures();
+  Global::ChartObjectList.items.assign(1, DrawnObject{});
+  Global::ChartObjectList.count = 1;
+  DrawnObject& star = Global::ChartObjectList.items[0];
+  star.size1 = 25;
+  star.size2 = 1;  // the bluest colour class
+  star.source = 1;
+  Draw::DrawChart(image_, state_, 15, 15);
+  const QColor centre(image_.pixel(100, 100));
+  EXPECT_GT(centre.value(), 200);
+  const QColor rim(image_.pixel(100 + 8, 100));
+  EXPECT_GT(rim.blue(), rim.red());  // a blue-white star
+  EXPECT_EQ(Synthetic::SyntheticListGaussian, 1);
+  EXPECT_EQ(Synthetic::LoadedPictureSize(), QSize(25, 25));
+  Synthetic::ResetLoadedPictures();
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',').size(), 40);
   for (const QString& t : sink_.texts) {
     // Only the boxes of missing data files (the splash picture, the star
-    // files while the default data are not installed) may appear.
-    EXPECT_TRUE(t.contains("290") || t.contains(Messages::Text(43))) << t.toStdString();
+    // and outline files while the default data are not installed) may appear.
+    EXPECT_TRUE(t.contains("290") || t.contains(Messages::Text(43)) || t.contains(Messages::Text(5846)))
+        << t.toStdString();
   }
 }
 
