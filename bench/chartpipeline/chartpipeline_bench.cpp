@@ -1,9 +1,10 @@
-// Global::RecomputeChart for a 120 degree and a 20 degree view through the
-// real library. Until the default catalogue data exists, the catalogue
-// folder is empty: the run covers the request, the grid, horizon and
-// constellation lines, the list bookkeeping, scale, legend and invalidation.
-// A second pair of runs replaces the library with a fill of 13000 objects
-// to measure the pipeline's own share with a full object list.
+// Global::RecomputeChart for a 120 degree and a 20 degree view of Orion
+// through the real library on the shipped sky data (data/), with the
+// default settings: SAO stars to the automatic limit of the field, RNGC/IC
+// objects, grid, constellation figures, horizon and Milky Way. A second pair
+// of runs replaces the library with a fill of 13000 objects to measure the
+// pipeline's own share with a full object list (the first run grows it
+// once; the lists keep their capacity, as in the program).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,27 +21,33 @@ namespace {
 
 class SilentSink : public System::MessageSink {
  public:
-  System::Answer Show(const System::MessageBox&) override { return System::Answer::Ok; }
+  System::Answer Show(const System::MessageBox&) override {
+    ++shown;
+    return System::Answer::Ok;
+  }
+  int shown = 0;
 };
+SilentSink g_sink;
 
 void Setup(int fieldDegrees) {
   static bool initialised = false;
-  static SilentSink sink;
   if (!initialised) {
     Param::SettingEnvironment env;
     env.localDate = QDate(2005, 1, 31);
     env.localTime = QTime(21, 0, 0);
-    env.programData = "/nonexistent";
+    env.programData = KIVRA_SOURCE_DATA_DIR;
     env.writableData = "/nonexistent";
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
-    System::SetMessageSink(&sink);
+    // The user's own catalogues would make the figures differ from machine to machine.
+    Param::Int(Param::Display_user_catalogues) = 0;
+    System::SetMessageSink(&g_sink);
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
-    Global::AllocateChartLists();
     initialised = true;
   }
+  Global::AllocateChartLists();
   using namespace Param;
   Int(Ra_h) = 5, Int(Ra_m) = 35, Int(Ra_s) = 0;
   Int(De_d) = 0, Int(De_m) = 0, Int(De_s) = 0, Int(De_negzero) = 0;
@@ -57,7 +64,13 @@ void BM_RecomputeChart(benchmark::State& state) {
     Global::RecomputeChart(0);
     benchmark::DoNotOptimize(Global::GridPointList.count);
   }
+  state.counters["objects"] = Global::ChartObjectList.count;
+  state.counters["stars"] = Global::ChartStarCount;
   state.counters["grid_values"] = Global::GridPointList.count;
+  state.counters["milky_way_values"] = Global::MilkyWayPointList.count;
+  state.counters["calls"] = Global::LastComputeReport().calls;
+  // A failed chart would be timed without its content: say so.
+  if (g_sink.shown != 0) state.SkipWithError("the chart computation showed a message");
 }
 BENCHMARK(BM_RecomputeChart)->Arg(120)->Arg(20)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "chart/ChartCompute.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,12 +14,12 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
-#include "settings/Util.h"
 
 namespace Global {
 namespace {
@@ -45,6 +46,17 @@ void CopyPrompt(const QString& text, char* field, size_t capacity) {
   std::string bytes = ToLibraryText(text);
   if (bytes.size() > capacity - 1) bytes.resize(capacity - 1);
   std::memcpy(field, bytes.data(), bytes.size());
+}
+
+// Paths cross to the library as the file system's own bytes (UTF-8 here),
+// not as Windows-1252 text: a folder named "Étoiles" must open as itself.
+// A path too long for its field is refused rather than cut to another name.
+bool CopyPathToField(const QString& path, char* field, size_t capacity) {
+  std::memset(field, 0, capacity);
+  const QByteArray bytes = QFile::encodeName(path);
+  if (static_cast<size_t>(bytes.size()) > capacity - 1) return false;
+  std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+  return true;
 }
 
 QString ProgramFolder() {
@@ -98,10 +110,18 @@ bool IsFullListMessage(int16_t n) {
   return n == 109 || n == 110 || n == 111 || n == 425 || n == 5831;
 }
 
+// The library writes up to each capacity into the arrays: an array smaller
+// than its capacity (lists never allocated, or a capacity set without its
+// array) would be overrun, so the lists start afresh instead.
 void EnsureAllocated() {
-  if (ChartObjectList.capacity <= 0 || GridPointList.capacity <= 0 ||
-      ConstellationPointList.capacity <= 0 || HorizonPointList.capacity <= 0 ||
-      MilkyWayPointList.capacity <= 0)
+  auto fits = [](int16_t capacity, size_t size) {
+    return capacity > 0 && size >= static_cast<size_t>(capacity);
+  };
+  if (!fits(ChartObjectList.capacity, ChartObjectList.items.size()) ||
+      !fits(GridPointList.capacity, GridPointList.values.size()) ||
+      !fits(ConstellationPointList.capacity, ConstellationPointList.values.size()) ||
+      !fits(HorizonPointList.capacity, HorizonPointList.values.size()) ||
+      !fits(MilkyWayPointList.capacity, MilkyWayPointList.values.size()))
     AllocateChartLists();
 }
 
@@ -165,6 +185,11 @@ void CopyCounts(const ChartParameters& params) {
 
 void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn) { g_compute = std::move(fn); }
 
+QString UserCatalogueListPath() {
+  return QFile::decodeName(
+      QByteArray::fromStdString((platform::WritableDataFolder() / "helvo.ucl").string()));
+}
+
 const ComputeReport& LastComputeReport() { return g_report; }
 
 double ChartEpoch(const ChartDate& date) {
@@ -225,10 +250,10 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
       {Param::Txt(Param::Tycho2_path), params.tycho2Path},
       {Param::Txt(Param::Ucac1_path), params.ucac1Path},
       {Param::Txt(Param::Ucac2_path), params.ucac2Folder},
-      {program + QStringLiteral("/helvo.ucl"), params.userCatalogueList},
+      {UserCatalogueListPath(), params.userCatalogueList},
   };
   for (const PathField& p : paths) {
-    if (!Util::CopyToField(p.text, p.field, 128)) {
+    if (!CopyPathToField(p.text, p.field, 128)) {
       if (failedPath) *failedPath = p.text;
       return false;
     }

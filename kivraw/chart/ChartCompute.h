@@ -43,6 +43,10 @@ void RecomputeChart(int16_t flag);
 // the asteroids and comets up to date.
 void ComputeChartObjects();
 
+// The user catalogue list helvo.ucl: the program writes its own files into
+// the writable data folder, which is where the list is read from too.
+QString UserCatalogueListPath();
+
 // Builds the request record of a computation (everything but the list
 // capacities and the limits, which ComputeChartObjects adds). Sets
 // SaoFallback. Returns false, with `failedPath` set, when a path does not

@@ -10,6 +10,7 @@
 #include "chart/ChartStyle.h"
 #include "chart/DrawLayers.h"
 #include "chart/DrawMessages.h"
+#include "chart/DrawSkyEphemeris.h"
 #include "chart/Synthetic.h"
 #include "chart/DrawUtil.h"
 #include "chart/Labels.h"
@@ -29,8 +30,9 @@ constexpr double kPi = 3.14159265359;
 
 QStringList* g_trace = nullptr;
 
+// The library's ephemeris unless a test or another module gives its own.
 SolarPositionsFn& SolarSource() {
-  static SolarPositionsFn fn;
+  static SolarPositionsFn fn = LibrarySolarPositions;
   return fn;
 }
 
@@ -335,7 +337,9 @@ PictureState& MapPictureState() {
 
 void SetLayerTrace(QStringList* trace) { g_trace = trace; }
 
-void SetSolarPositionsSource(SolarPositionsFn fn) { SolarSource() = std::move(fn); }
+void SetSolarPositionsSource(SolarPositionsFn fn) {
+  SolarSource() = fn ? std::move(fn) : SolarPositionsFn(LibrarySolarPositions);
+}
 
 const std::array<QImage, 26>& GreyStarPictures(int gaussian) {
   static const auto make = [](int size, double sigma, int peak) {

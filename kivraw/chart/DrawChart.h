@@ -63,7 +63,8 @@ int16_t ComputeStarSizeShift(float width, float height);
 
 // Where the Sun's and the Moon's positions come from (the library's
 // ephemeris). Arrays of ten: 0 the Sun .. 9 the Moon. Returns false when
-// nothing was computed (the arrays stay zero).
+// nothing was computed (the arrays stay zero). By default the library's
+// ephemeris file of the settings; an empty function restores that default.
 using SolarPositionsFn = std::function<bool(double jd, double ra[10], double dec[10], double illuminated[10])>;
 void SetSolarPositionsSource(SolarPositionsFn fn);
 

@@ -13,6 +13,7 @@
 #include "helvo.h"
 #include "mainwindow/Tables.h"
 #include "platform/graphics/FloodFill.h"
+#include "settings/Constellations.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 
@@ -89,6 +90,17 @@ bool SaoNumber(const DrawnObject& o, int32_t& number) {
   while (*first == ' ') ++first;
   const auto r = std::from_chars(first, name + len, number);
   return r.ec == std::errc();
+}
+
+// The name of constellation n in the chosen form; the library's Latin name
+// while the list has not been built.
+QString ConstellationNameOnChart(int n) {
+  const QString name = Global::ConstellationListName(n);
+  if (!name.isEmpty()) return name;
+  char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
+  ConstellationName(static_cast<int16_t>(n), 1, latin, genitive, common, abbreviation);
+  latin[31] = 0;
+  return QString::fromLatin1(latin);
 }
 
 }  // namespace
@@ -239,22 +251,9 @@ void DrawConstellationNames(Picture& picture) {
     const float y = cs.CentreY - cs.Scale * pos.y[static_cast<size_t>(n)];
     if (x >= cs.CentreX - cs.HalfWidth && x <= cs.CentreX + cs.HalfWidth && y >= cs.CentreY - cs.HalfHeight &&
         y <= cs.CentreY + cs.HalfHeight) {
-      picture.Print(x, y, Global::ConstellationDisplayName(n));
+      picture.Print(x, y, ConstellationNameOnChart(n));
     }
   }
 }
 
 }  // namespace Draw
-
-namespace Global {
-QString ConstellationDisplayName(int n) {
-  const auto& list = ConstellationList;
-  if (n < 0 || n >= 88) return {};
-  const int entry = list.map[static_cast<size_t>(n)] - 1;
-  if (!list.names.isEmpty() && entry >= 0 && entry < list.names.size()) return list.names[entry];
-  char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
-  ConstellationName(static_cast<int16_t>(n), 1, latin, genitive, common, abbreviation);
-  latin[31] = 0;
-  return QString::fromLatin1(latin);
-}
-}  // namespace Global

@@ -1,6 +1,7 @@
 #include "chart/DrawPicture.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace Draw {
@@ -40,6 +41,28 @@ QPen Picture::PenFor(int32_t colour) const {
   return pen;
 }
 
+void Picture::UsePen(int32_t colour) {
+  const int64_t key = static_cast<int64_t>(static_cast<uint32_t>(colour)) | (static_cast<int64_t>(state_.drawStyle) << 32);
+  if (key == penKey_) return;
+  painter_.setPen(PenFor(colour));
+  penKey_ = key;
+}
+
+void Picture::UseBrush(bool solid, int32_t colour) {
+  const int64_t key = solid ? static_cast<int64_t>(static_cast<uint32_t>(colour)) : kNoBrush;
+  if (key == brushKey_) return;
+  painter_.setBrush(solid ? QBrush(Colour(colour)) : QBrush(Qt::NoBrush));
+  brushKey_ = key;
+}
+
+void Picture::HandOver() const {
+  if (brushKey_ != kNoBrush) {
+    canvas_.painter->setBrush(Qt::NoBrush);
+    brushKey_ = kNoBrush;
+  }
+  penKey_ = kUnknown;
+}
+
 void Picture::Cls(int32_t background) {
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
   painter_.fillRect(image_.rect(), Colour(background));
@@ -57,45 +80,55 @@ void Picture::SetFont(const QString& name, double size, bool bold, bool italic) 
 }
 
 void Picture::Line(float x1, float y1, float x2, float y2, int32_t colour) {
-  painter_.setPen(PenFor(colour));
+  UsePen(colour);
   painter_.drawLine(Px(x1), Py(y1), Px(x2), Py(y2));
 }
 
+// The pixel rectangle between two corners given in any order. QRect's
+// normalized() moves a swapped edge by one pixel, which would shift every
+// box drawn from its bottom corner to its top one.
+static QRect PixelRect(int x1, int y1, int x2, int y2) {
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
 void Picture::Box(float x1, float y1, float x2, float y2, int32_t colour) {
-  painter_.setPen(PenFor(colour));
-  painter_.setBrush(state_.fillStyle == 0 ? QBrush(Colour(state_.fillColor)) : QBrush(Qt::NoBrush));
-  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  UsePen(colour);
+  UseBrush(state_.fillStyle == 0, state_.fillColor);
+  const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
   painter_.drawRect(r.adjusted(0, 0, -1, -1));
-  painter_.setBrush(Qt::NoBrush);
 }
 
 void Picture::BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) {
-  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
   painter_.fillRect(r, Colour(colour));
 }
 
 void Picture::Circle(float x, float y, float r, int32_t colour) {
-  painter_.setPen(PenFor(colour));
-  painter_.setBrush(state_.fillStyle == 0 ? QBrush(Colour(state_.fillColor)) : QBrush(Qt::NoBrush));
+  UsePen(colour);
+  UseBrush(state_.fillStyle == 0, state_.fillColor);
   const double radius = r / canvas_.tpx;
   painter_.drawEllipse(QPointF(Px(x), Py(y)), radius, radius);
-  painter_.setBrush(Qt::NoBrush);
+}
+
+const QFontMetricsF& Picture::Metrics() const {
+  if (!metrics_ || painter_.font() != metricsFont_) {
+    metricsFont_ = painter_.font();
+    metrics_ = std::make_unique<QFontMetricsF>(metricsFont_, &image_);
+  }
+  return *metrics_;
 }
 
 void Picture::Print(float x, float y, const QString& text) {
-  painter_.setPen(PenFor(state_.foreColor));
-  const QFontMetricsF fm(painter_.font(), &image_);
-  painter_.drawText(QPointF(Px(x), Py(y) + fm.ascent()), text);
+  UsePen(state_.foreColor);
+  painter_.drawText(QPointF(Px(x), Py(y) + Metrics().ascent()), text);
 }
 
 float Picture::TextWidth(const QString& text) const {
-  const QFontMetricsF fm(painter_.font(), &image_);
-  return static_cast<float>(fm.horizontalAdvance(text) * canvas_.tpx);
+  return static_cast<float>(Metrics().horizontalAdvance(text) * canvas_.tpx);
 }
 
 float Picture::TextHeight(const QString& /*text*/) const {
-  const QFontMetricsF fm(painter_.font(), &image_);
-  return static_cast<float>(fm.height() * canvas_.tpy);
+  return static_cast<float>(Metrics().height() * canvas_.tpy);
 }
 
 void Picture::PaintPicture(const QImage& picture, float x, float y, RasterOp op) {

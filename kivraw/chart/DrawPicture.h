@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -36,9 +37,16 @@ class Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  // The picture as the pipeline's drawing helpers take it.
-  const Canvas& canvas() const { return canvas_; }
-  QPainter& painter() { return painter_; }
+  // The picture as the pipeline's drawing helpers take it. Whoever takes
+  // the painter finds it without a brush and sets its own pen.
+  const Canvas& canvas() const {
+    HandOver();
+    return canvas_;
+  }
+  QPainter& painter() {
+    HandOver();
+    return painter_;
+  }
   PictureState& state() { return state_; }
 
   float Width() const { return canvas_.WidthTwips(); }
@@ -70,11 +78,24 @@ class Picture {
 
  private:
   QPen PenFor(int32_t colour) const;
+  // Pen and brush are set only when they change: thousands of stars share
+  // one outline and a few fill colours.
+  void UsePen(int32_t colour);
+  void UseBrush(bool solid, int32_t colour);
+  void HandOver() const;
+  // The metrics of the painter's font, measured again only when it changed
+  // (labels are printed by the thousand).
+  const QFontMetricsF& Metrics() const;
 
   QImage& image_;
   PictureState& state_;
   QPainter painter_;
   Canvas canvas_;
+  static constexpr int64_t kUnknown = -2, kNoBrush = -1;
+  mutable int64_t penKey_ = kUnknown;    // colour + style << 32 of the painter's pen
+  mutable int64_t brushKey_ = kUnknown;  // colour of the painter's solid brush, or kNoBrush
+  mutable QFont metricsFont_;
+  mutable std::unique_ptr<QFontMetricsF> metrics_;
 };
 
 QColor Colour(int32_t value);

@@ -29,6 +29,9 @@ namespace FieldDialog {
 inline int16_t FieldDialogRefresh = 0;
 // Shows fmField modeless, topmost when `onTop` (Field_on_top).
 void ShowFieldDialog(bool onTop);
+// The view check accepted the view settings: the field dialog's Close will
+// put these back.
+void ViewAccepted();
 }  // namespace FieldDialog
 
 namespace ExtObj {

@@ -61,16 +61,3 @@ struct EclipticPointsRecord {
 };
 inline EclipticPointsRecord EclipticPoints;
 }  // namespace Solsys
-
-namespace Global {
-// ConstellationList: the 88 names in the chosen form, sorted, entry 0 empty,
-// and map[n] = the entry of constellation n plus one. While it is empty the
-// chart writes the library's Latin names.
-struct ConstellationListRecord {
-  QStringList names;
-  std::array<int16_t, 88> map{};
-};
-inline ConstellationListRecord ConstellationList;
-// The name printed for constellation n (0..87).
-QString ConstellationDisplayName(int n);
-}  // namespace Global

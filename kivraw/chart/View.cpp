@@ -111,6 +111,7 @@ int16_t ApplyViewSettings() {
   Global::ViewState = v;
   Dbl(Az) = azimuth;
   Dbl(Alt) = altitude;
+  FieldDialog::ViewAccepted();
   return -1;
 }
 

@@ -27,7 +27,6 @@ std::array<int32_t, 10> StarColorTable{};
 std::array<QString, 10> SolarSystemBodyNames;
 std::array<QString, 4> JupiterSatelliteNames;
 std::array<QString, 8> CompassPointNames;
-std::array<int16_t, kToolbarFlagCount> ToolbarButtonFlags{};
 Draw::FieldMarkerSet FieldMarkers;
 int16_t RefreshCounter = 0;
 int16_t ReopenPending = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chart/ChartStyle.h"
+#include "settings/ToolbarFlags.h"
 
 namespace Tables {
 
@@ -75,8 +76,8 @@ extern std::array<QString, 4> JupiterSatelliteNames;
 extern std::array<QString, 8> CompassPointNames;  // N, NE, E, SE, S, SW, W, NW
 
 // Visibility of the keyed buttons of tbMain (separators not counted), 1 shown.
-constexpr int kToolbarFlagCount = 100;
-extern std::array<int16_t, kToolbarFlagCount> ToolbarButtonFlags;
+constexpr int kToolbarFlagCount = Global::kToolbarFlagCount;
+inline auto& ToolbarButtonFlags = Global::ToolbarButtonFlags;
 
 // The field markers, copied from the Fm_ settings at start-up and back
 // before the settings are saved.

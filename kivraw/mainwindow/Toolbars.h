@@ -22,11 +22,4 @@ inline constexpr std::array<const char*, 20> kSecondaryKeys = {
     "global", "120d", "60d", "30d", "10d", "5d", "2d", "1d", "30m", "10m", "5m", "1m",
     "M1", "M2", "M3", "hSym", "vSym", "incrMinus", "incrPlus", "incrEqual"};
 
-// Keys shown by default (Global.SetDefaultToolbarButtons).
-inline constexpr std::array<const char*, 32> kDefaultShown = {
-    "zoomIn", "zoomOut", "back", "next", "grid", "gridType", "meridian", "constellations",
-    "constellationNames", "milkyway", "horizon", "ecliptic", "stars", "deepSky", "solsys", "ac",
-    "solsyspaths", "location", "date", "south", "north", "east", "west", "field",
-    "horizview", "actool", "ephemeris", "fieldMarkers", "snap", "imageProcessor", "backImages", "telescope"};
-
 }  // namespace Toolbars

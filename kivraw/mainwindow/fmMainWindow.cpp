@@ -25,7 +25,9 @@
 #include "chart/Markers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "mainwindow/DialogCommands.h"
 #include "mainwindow/MainLater.h"
+#include "settings/ToolbarFlags.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/SmallWindows.h"
 #include "mainwindow/Tables.h"
@@ -180,6 +182,7 @@ void fmMainWindow::CreateOnce() {
   tmrFastPlanet->setSingleShot(true);
   connect(tmrFastPlanet, &QTimer::timeout, this, &fmMainWindow::tmrFastPlanetTimer);
   message_ = std::make_unique<fmMessage>(this);
+  DialogCommands::Connect(this);
 }
 
 void fmMainWindow::BuildMenus() {
@@ -421,23 +424,7 @@ void fmMainWindow::InitInterface() {
   ApplyToolbarButtonFlags();
 }
 
-void fmMainWindow::ApplyToolbarButtonFlags() {
-  int entry = 0;
-  bool groupShown = false;
-  QAction* pendingSeparator = nullptr;
-  for (QAction* a : tbMain->actions()) {
-    if (a->isSeparator()) {
-      if (pendingSeparator) pendingSeparator->setVisible(groupShown);
-      pendingSeparator = a;
-      groupShown = false;
-      continue;
-    }
-    const bool shown = Tables::ToolbarButtonFlags[static_cast<size_t>(entry++)] != 0;
-    a->setVisible(shown);
-    groupShown = groupShown || shown;
-  }
-  if (pendingSeparator) pendingSeparator->setVisible(groupShown);
-}
+void fmMainWindow::ApplyToolbarButtonFlags() { Global::ApplyToolbarButtonFlags(tbMain); }
 
 void fmMainWindow::UpdateVariablesBeforeSaving() {
   if (isMaximized()) {
@@ -571,7 +558,9 @@ void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChan
   float d = 0;
   if (mainChanged == -1) d = I(Param::Toolbar_display_main) == 1 ? 360.0f : -360.0f;
   if (secondaryChanged == -1) d += I(Param::Toolbar_display_secondary) == 1 ? 360.0f : -360.0f;
-  const int barWidth = centralWidget()->width();
+  // The window's width: before the first show the central area is not laid
+  // out yet and would give the toolbars its default width.
+  const int barWidth = width();
   float y = 0;
   tbMain->setVisible(I(Param::Toolbar_display_main) == 1);
   if (I(Param::Toolbar_display_main) == 1) {
@@ -679,16 +668,8 @@ void fmMainWindow::Resized() {
 
 void fmMainWindow::Minimised() {
   Tables::ReopenPending = -1;
-  reopenWindows_.fill(0);
-  const int16_t onTop[5] = {I(Param::Find_on_top), I(Param::Info_on_top), 0, 0, I(Param::Field_on_top)};
-  const int openFlag[5] = {0, 2, 4, 5, 6};
-  for (int w = 0; w < 5; ++w) {
-    if (!MainLater::ToolWindowVisible(w)) continue;
-    reopenWindows_[static_cast<size_t>(openFlag[w])] = 1;
-    if ((w == 0 || w == 1 || w == 4) && onTop[w] == 1) reopenWindows_[static_cast<size_t>(openFlag[w] + 1)] = 1;
-    // Hidden, not closed: their "open at next start" settings stay as they are.
-    MainLater::HideToolWindow(w);
-  }
+  reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, I(Param::Find_on_top), I(Param::Info_on_top),
+                                                 I(Param::Field_on_top));
 }
 
 void fmMainWindow::resizeEvent(QResizeEvent* event) {
@@ -724,20 +705,7 @@ void fmMainWindow::PaintChartIfPending() {
   }
   if (Tables::ReopenPending == -1) {
     Tables::ReopenPending = 0;
-    bool keepFocus = false;
-    const auto reopen = [&](int window, int openIdx, int topIdx) {
-      const bool onTop = topIdx >= 0 && reopenWindows_[static_cast<size_t>(topIdx)] == 1;
-      if (reopenWindows_[static_cast<size_t>(openIdx)] == 1 || onTop) {
-        MainLater::ShowToolWindow(window, onTop);
-        if (!onTop && topIdx >= 0) keepFocus = true;
-      }
-    };
-    reopen(0, 0, 1);
-    reopen(1, 2, 3);
-    reopen(2, 4, -1);
-    reopen(3, 5, -1);
-    reopen(4, 6, 7);
-    if (!keepFocus) activateWindow();
+    if (!MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_)) activateWindow();
   }
 }
 

@@ -12,6 +12,9 @@
 
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
+#include "settings/CatalogChecks.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/MainLogic.h"
 
 class QAction;
 class QLabel;
@@ -59,6 +62,9 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   void InitInterface();
   void UpdateVariablesBeforeSaving();
   void ArrangeLegends();
+  // Shows and hides the tbMain buttons by ToolbarButtonFlags, and a
+  // separator only while a button of its group is shown.
+  void ApplyToolbarButtonFlags();
   void ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged);
   void tmrSecondTimer();
   void tmrMinuteTimer();
@@ -68,6 +74,8 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   const Draw::DrawReport& LastDrawReport() const { return lastReport_; }
   // Renders the chart now if a redraw is pending (what the paint does).
   void PaintChartIfPending();
+  // The tool windows that a minimise puts away (tests give their own).
+  void SetToolWindowOps(MainLogic::ToolWindowOps ops) { toolWindows_ = std::move(ops); }
 
   ChartPicture* picMap = nullptr;
   QToolBar* tbMain = nullptr;
@@ -106,7 +114,6 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   QAction* Item(const char* name) const;
   QToolButton* MainButton(const char* key) const;
   void SetMainButton(const char* key, bool pressed);
-  void ApplyToolbarButtonFlags();
   void Resized();
   void Minimised();
   void ReportDrawFailure();
@@ -124,7 +131,9 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   float lastFormHeight_ = 0;
   QString settingsKeyBase_;
   QString cdromDrive_;
-  std::array<int16_t, 8> reopenWindows_{};
+  MainLogic::ReopenFlags reopenWindows_{};
+  MainLogic::ToolWindowOps toolWindows_{MainLater::ToolWindowVisible, MainLater::HideToolWindow,
+                                        MainLater::ShowToolWindow};
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;
   std::map<QString, QAction*> items_;
@@ -140,7 +149,7 @@ inline int16_t CommandLineDone = 0;
 // -1 when the program was started with an image file.
 inline int16_t ImageOnlyStart = 0;
 // -1 at the end of the start-up: loaders report missing data files.
-inline int16_t ReportCatalogFileErrors = 0;
+inline int16_t& ReportCatalogFileErrors = Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
 inline int16_t FocusTarget = 1;
 // -1 while night vision is on.

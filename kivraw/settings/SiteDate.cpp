@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/text/cp1252.h"
 #include "settings/SettingText.h"
 
 namespace SiteDate {
@@ -195,22 +196,27 @@ SiteFileResult ParsePredefinedSites(const QByteArray& content) {
       continue;
     }
     PredefinedSite site;
-    site.name = QString::fromLatin1(fields[0]);
-    site.region = QString::fromLatin1(fields[1]);
-    Angle a = ReadAngle(fields[2], 'N', 'S', site.latitudeDegrees, site.latitudeMinutes, site.latitudeSeconds,
-                        site.northFlag);
-    Angle b = a == Angle::Ok ? ReadAngle(fields[3], 'E', 'W', site.longitudeDegrees, site.longitudeMinutes,
-                                         site.longitudeSeconds, site.eastFlag)
-                             : Angle::Ok;
-    auto altitude = WholeNumber(fields[4]);
-    const bool failed = a == Angle::Failed || b == Angle::Failed || !altitude || fields[5].size() < 3;
-    if (failed) {
-      result.problems.push_back({421, lineNumber});
-      break;  // reading stops; the sites before stay
+    site.name = QString::fromStdString(platform::Cp1252ToUtf8(fields[0].toStdString()));
+    site.region = QString::fromStdString(platform::Cp1252ToUtf8(fields[1].toStdString()));
+    // A wrong hemisphere letter drops the line and reading goes on; a
+    // number or mark that cannot be read stops the reading.
+    bool stop = false, drop = false;
+    for (int f = 2; f <= 3 && !stop && !drop; ++f) {
+      const Angle a = f == 2 ? ReadAngle(fields[2], 'N', 'S', site.latitudeDegrees, site.latitudeMinutes,
+                                         site.latitudeSeconds, site.northFlag)
+                             : ReadAngle(fields[3], 'E', 'W', site.longitudeDegrees, site.longitudeMinutes,
+                                         site.longitudeSeconds, site.eastFlag);
+      stop = a == Angle::Failed;
+      drop = a == Angle::BadLetter;
     }
-    if (a == Angle::BadLetter || b == Angle::BadLetter) {
+    if (drop) {
       result.problems.push_back({421, lineNumber});
       continue;
+    }
+    const auto altitude = stop ? std::nullopt : WholeNumber(fields[4]);
+    if (stop || !altitude || fields[5].size() < 3) {
+      result.problems.push_back({421, lineNumber});
+      break;  // reading stops; the sites before stay
     }
     site.altitude = *altitude;
     site.timeZone = LenientNumber(fields[5].mid(3));

@@ -37,6 +37,8 @@ void WriteDateSettings(const DateFields& d) {
 
 void SetHooks(Hooks hooks) { TheHooks() = std::move(hooks); }
 
+const Hooks& CurrentHooks() { return TheHooks(); }
+
 std::vector<PredefinedSite>& PredefinedSites() {
   static std::vector<PredefinedSite> sites;
   return sites;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -15,11 +16,22 @@ struct Hooks {
   std::function<bool()> visibilityShown;        // the visibility window is shown
   std::function<void()> refreshVisibilityGraph;
   std::function<void(const QString&)> setSiteCaption;  // fmMainWindow.lblLoc
+  std::function<void(const QStringList&)> fillSiteList;  // fmOptions.cmbPredefLoc
 };
 void SetHooks(Hooks hooks);
+const Hooks& CurrentHooks();
 
 // The predefined sites read last (entry n-1 is Predef_loc n).
 std::vector<PredefinedSite>& PredefinedSites();
+
+// LOCATION.LoadPredefinedSites: reads "helvo.loc" of the catalogue folder
+// into PredefinedSites(), shows a box per bad line (message 421), for more
+// than 512 sites (420) and, while ReportCatalogFileErrors is -1, for a file
+// that cannot be opened (418, the path, 429); then fills the site list.
+void LoadPredefinedSites();
+// The site list of the options dialog: "User Defined" (message 422), then
+// "name (region)" per site in file order.
+const QStringList& PredefinedSiteListEntries();
 
 // Util.UpdateObservingSite: the site from the settings and the site caption.
 void UpdateObservingSite();

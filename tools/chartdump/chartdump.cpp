@@ -7,6 +7,8 @@
 //             [--date "YYYY-MM-DD HH:MM" (UT)] [--lat DEG] [--lon DEG east]
 //             [--grid equatorial|altaz] [--boundary NAME] [--limit MAG]
 //             [--rotation DEG] [--width PX] [--height PX]
+//             [--deepsky 0|1|2 (none, helvo.dsk, helvo.rni)] [--outlines 0|1]
+//             [--dslimit MAG (deep-sky limit, default none)]
 //
 // Writes PREFIX_objects.csv, PREFIX_lines.csv and PREFIX.png.
 #include <QFont>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,10 +38,12 @@ struct Options {
   std::string catalog;
   std::string out;
   double raHours = 5.6, decDeg = 0, fieldDeg = 60, latDeg = 48.85, lonEastDeg = 2.35;
-  double limit = 1000, rotationDeg = 0;
+  double limit = 1000, deepSkyLimit = 1000, rotationDeg = 0;
   int year = 2024, month = 1, day = 15, hour = 21, minute = 0;
   int width = 1200, height = 1200;
   int gridType = 0;
+  int deepSky = 0;   // 1: deep-sky file, 2: RNGC/IC file
+  bool outlines = false;
   std::string boundary;
 };
 
@@ -67,9 +72,12 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (key == "--lat") o->latDeg = d;
     else if (key == "--lon") o->lonEastDeg = d;
     else if (key == "--limit") o->limit = d;
+    else if (key == "--dslimit") o->deepSkyLimit = d;
     else if (key == "--rotation") o->rotationDeg = d;
     else if (key == "--width") o->width = static_cast<int>(d);
     else if (key == "--height") o->height = static_cast<int>(d);
+    else if (key == "--deepsky") o->deepSky = static_cast<int>(d);
+    else if (key == "--outlines") o->outlines = d != 0;
     else {
       std::fprintf(stderr, "unknown option %s\n", key.c_str());
       return false;
@@ -184,6 +192,40 @@ class Plot {
     painter_.setBrush(kColours[o.size2 >= 0 && o.size2 < 10 ? o.size2 : 0]);
     painter_.drawEllipse(At(o.x, o.y), r, r);
   }
+  // A deep-sky object: an ellipse of its size (at least a few pixels) and,
+  // for Messier objects, the number.
+  void DeepSky(const DrawnObject& o, double fieldDeg) {
+    const double pixelsPerArcmin = w_ / (fieldDeg * 60.0 * x0_);
+    const double a = std::max(2.0, o.size1 > 0 ? o.size1 / 20.0 * pixelsPerArcmin : 2.0);
+    const double b = std::max(2.0, o.size2 > 0 ? o.size2 / 20.0 * pixelsPerArcmin : a);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.setPen(QPen(QColor(230, 120, 230), 1.0));
+    painter_.drawEllipse(At(o.x, o.y), a, b);
+    if (o.code > 0) painter_.drawText(At(o.x, o.y) + QPointF(a + 2, 0), QString("M%1").arg(o.code));
+  }
+  // One extended-object outline as GetExtendedObject gives it.
+  void Outline(const double* v, int count) {
+    painter_.setPen(QPen(QColor(255, 170, 60), 1.2));
+    QPointF first, last;
+    bool open = false;
+    for (int i = 0; i < count;) {
+      if (v[i] <= -1001.0 && v[i] >= -1004.0) {
+        if (open) painter_.drawLine(last, first);
+        open = false;
+        ++i;
+      } else if (i + 1 < count) {
+        const QPointF p = At(v[i], v[i + 1]);
+        if (open) painter_.drawLine(last, p);
+        else first = p;
+        last = p;
+        open = true;
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    if (open) painter_.drawLine(last, first);
+  }
   void Name(double x, double y, const char* text) {
     if (std::fabs(x) > x0_ || std::fabs(y) > y0_) return;
     painter_.setPen(QColor(90, 200, 120));
@@ -236,11 +278,14 @@ int main(int argc, char** argv) {
   p.rotation = static_cast<float>(o.rotationDeg * kDeg);
   p.saoOn = 1;
   p.starLimit = static_cast<float>(o.limit);
-  p.deepSkyLimit = 1000.0f;
+  p.deepSkyLimit = static_cast<float>(o.deepSkyLimit);
   p.gridType = static_cast<int16_t>(o.gridType);
+  p.deepSkyOn = o.deepSky == 1 ? 1 : 0;
+  p.rngcicOn = o.deepSky == 2 ? 1 : 0;
 
   Lists lists;
   int16_t result = -1;
+  int grown = 0;
   for (int attempt = 0; attempt < 11; ++attempt) {
     p.objectCapacity = static_cast<int16_t>(lists.objects.size());
     p.gridCapacity = static_cast<int16_t>(lists.grid.size());
@@ -253,6 +298,8 @@ int main(int argc, char** argv) {
                                      lists.milkyWay.data());
     if (result == 0) break;
     auto grow = [](auto& list, size_t by) { list.resize(std::min<size_t>(list.size() + by, 32000)); };
+    ++grown;
+    std::printf("list full (message %d): grown\n", p.messageNumber);
     switch (p.messageNumber) {
       case 109: grow(lists.objects, 2000); continue;
       case 110: grow(lists.grid, 1000); continue;
@@ -312,7 +359,7 @@ int main(int argc, char** argv) {
   QImage image(o.width, o.height, QImage::Format_RGB32);
   {
     Plot plot(image, halfWidth, halfHeight);
-    plot.PointList(lists.milkyWay.data(), p.milkyWayCount, QColor(70, 70, 110), 1.0, false);
+    plot.PointList(lists.milkyWay.data(), p.milkyWayCount, QColor(120, 120, 200), 1.5, false);
     plot.PointList(lists.grid.data(), p.gridCount, QColor(50, 70, 140), 1.0, true);
     plot.PointList(lists.constellations.data(), p.constellationCount, QColor(60, 150, 90), 1.2, false,
                    QColor(220, 200, 80));
@@ -324,15 +371,43 @@ int main(int argc, char** argv) {
       ConstellationName(static_cast<int16_t>(k), 1, latin, genitive, common, abbreviation);
       plot.Name(nx[k], ny[k], latin);
     }
-    for (int i = 0; i < p.objectCount; ++i) plot.Star(lists.objects[i]);
+    for (int i = 0; i < p.objectCount; ++i) {
+      const DrawnObject& d = lists.objects[i];
+      if (d.source == 6 || d.source == 11) plot.DeepSky(d, o.fieldDeg);
+      else plot.Star(d);
+    }
+    if (o.outlines) {
+      char names[1024] = {};
+      int16_t count = 0, message = 0;
+      if (BuildExtendedObjectList(sizeof names, &count, names, &message) != 0) {
+        std::fprintf(stderr, "extended objects: message %d\n", message);
+        return 1;
+      }
+      std::vector<double> values(1024);
+      int drawn = 0;
+      for (char* name = std::strtok(names, "#"); name != nullptr; name = std::strtok(nullptr, "#")) {
+        int16_t written = 0;
+        float labelRa = 0, labelDec = 0;
+        double labelX = 0, labelY = 0;
+        if (GetExtendedObject(name, 1024, values.data(), &written, &labelRa, &labelDec, &labelX, &labelY,
+                              &message) != 0) {
+          std::fprintf(stderr, "extended object %s: message %d\n", name, message);
+          return 1;
+        }
+        plot.Outline(values.data(), written);
+        ++drawn;
+      }
+      std::printf("%d extended objects of %d drawn\n", drawn, count);
+    }
   }
   const std::string pngPath = o.out + ".png";
   if (!image.save(QString::fromStdString(pngPath), "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", pngPath.c_str());
     return 1;
   }
-  std::printf("%d stars, grid %d, constellations %d, horizon %d, Milky Way %d values\n", p.starCount,
-              p.gridCount, p.constellationCount, p.horizonCount, p.milkyWayCount);
+  std::printf("%d stars, %d deep-sky, %d RNGC/IC, grid %d, constellations %d, horizon %d, Milky Way %d values;"
+              " lists grown %d times\n", p.starCount, p.deepSkyCount, p.rngcicCount, p.gridCount,
+              p.constellationCount, p.horizonCount, p.milkyWayCount, grown);
   std::printf("wrote %s, %s, %s\n", objectsPath.c_str(), linesPath.c_str(), pngPath.c_str());
   return 0;
 }

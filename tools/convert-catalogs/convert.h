@@ -26,4 +26,26 @@ ShapeCounts ConvertMilkyWay(const std::string& tsv, const std::string& folder);
 // bounds.tsv -> helvo.bnd.
 ShapeCounts ConvertBoundaries(const std::string& tsv, const std::string& folder);
 
+struct DeepSkyCounts {
+  int objects = 0;
+  int perKind[23] = {};    // by ObjectKind 0..22
+  int unknownMagnitude = 0;
+  int leftOut = 0;         // records the file cannot designate
+};
+// deepsky.tsv -> helvo.dsk (NGC, IC and Messier-only objects, chart fields).
+DeepSkyCounts ConvertDeepSky(const std::string& tsv, const std::string& folder);
+// deepsky.tsv -> helvo.rni (the same objects with both magnitudes,
+// cross-identifications and remarks).
+DeepSkyCounts ConvertRngcic(const std::string& tsv, const std::string& folder);
+
+struct OutlineCounts {
+  int objects = 0;
+  int contours = 0;
+  int points = 0;
+};
+// outlines.tsv -> helvo.eob; refuses anything beyond the reader's limits
+// (32 contours, 512 points a contour, 1024 values an object, 1024 bytes of
+// names).
+OutlineCounts ConvertOutlines(const std::string& tsv, const std::string& folder);
+
 }  // namespace convert

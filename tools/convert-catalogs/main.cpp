@@ -3,6 +3,9 @@
 //   convert-catalogs stars     stars.tsv    FOLDER
 //   convert-catalogs milkyway  milkyway.tsv FOLDER
 //   convert-catalogs bounds    bounds.tsv   FOLDER
+//   convert-catalogs deepsky   deepsky.tsv  FOLDER
+//   convert-catalogs rngcic    deepsky.tsv  FOLDER
+//   convert-catalogs outlines  outlines.tsv FOLDER
 //   convert-catalogs --can KIND   exit status 0 when KIND can be written
 #include <cstdio>
 #include <exception>
@@ -12,14 +15,25 @@
 
 namespace {
 bool Supported(const std::string& what) {
-  return what == "stars" || what == "milkyway" || what == "bounds";
+  return what == "stars" || what == "milkyway" || what == "bounds" || what == "deepsky" ||
+         what == "rngcic" || what == "outlines";
+}
+
+void PrintDeepSky(const char* file, const convert::DeepSkyCounts& c) {
+  std::printf("%s: %d objects (%d without a magnitude", file, c.objects, c.unknownMagnitude);
+  if (c.leftOut > 0) std::printf("; %d left out: a suffix of more than one letter", c.leftOut);
+  std::printf("); per kind:");
+  for (int k = 0; k < 23; ++k) {
+    if (c.perKind[k] > 0) std::printf(" %d: %d", k, c.perKind[k]);
+  }
+  std::printf("\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--can") return Supported(argv[2]) ? 0 : 1;
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s stars|milkyway|bounds INPUT.tsv FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s stars|milkyway|bounds|deepsky|rngcic|outlines INPUT.tsv FOLDER\n", argv[0]);
     return 2;
   }
   const std::string what = argv[1], input = argv[2], folder = argv[3];
@@ -34,6 +48,13 @@ int main(int argc, char** argv) {
     } else if (what == "bounds") {
       const auto c = convert::ConvertBoundaries(input, folder);
       std::printf("helvo.bnd: %d constellations, %d vertices\n", c.parts, c.vertices);
+    } else if (what == "deepsky") {
+      PrintDeepSky("helvo.dsk", convert::ConvertDeepSky(input, folder));
+    } else if (what == "rngcic") {
+      PrintDeepSky("helvo.rni", convert::ConvertRngcic(input, folder));
+    } else if (what == "outlines") {
+      const auto c = convert::ConvertOutlines(input, folder);
+      std::printf("helvo.eob: %d objects, %d contours, %d points\n", c.objects, c.contours, c.points);
     } else {
       std::fprintf(stderr, "unknown conversion: %s\n", what.c_str());
       return 2;

@@ -318,22 +318,65 @@ def messier_names(kscat_path):
     return result
 
 
+def catalogue_places(kscat_path):
+    """'NGC n' / 'IC n' -> (RA deg, Dec deg, major axis arcmin or 0)."""
+    db = sqlite3.connect("file:%s?mode=ro" % kscat_path, uri=True)
+    result = {}
+    for identifier, ra, dec, major in db.execute(
+            "select catalog_identifier, ra, dec, major_axis from cat"):
+        m = re.match(r"^(NGC|IC)(\d{4})([A-Z]?)$", identifier)
+        if m and ra is not None and dec is not None:
+            result["%s %d%s" % (m.group(1), int(m.group(2)), m.group(3))] = \
+                (ra % 360.0, dec, major or 0.0)
+    return result
+
+
+def contour_centre(points):
+    """Mean direction (RA, Dec degrees) of a contour's vertices."""
+    x = y = z = 0.0
+    for ra, dec in points:
+        r, d = math.radians(ra), math.radians(dec)
+        x += math.cos(d) * math.cos(r)
+        y += math.cos(d) * math.sin(r)
+        z += math.sin(d)
+    n = math.sqrt(x * x + y * y + z * z) or 1.0
+    return math.degrees(math.atan2(y, x)) % 360.0, math.degrees(math.asin(z / n))
+
+
+def misplaced(name, points, places):
+    """How far (degrees) a contour lies from the catalogue object it is named
+    after, when farther than the object could reach (two major axes, at
+    least 2 degrees); None when it fits or the object has no place."""
+    place = places.get(name)
+    if place is None:
+        return None
+    distance = _angle(contour_centre(points), place[:2])
+    return distance if distance > max(2.0, 2.0 * place[2] / 60.0) else None
+
+
 def outline_objects(outlines_path, kscat_path):
     """Ordered list of (name, [contour points in degrees]) within the
-    format's limits, and the designations left out."""
+    format's limits, and the designations left out. A contour lying far from
+    the object its designation names (Stellarium's "NGC 1978" in Orion, an
+    LMC cluster) is left out rather than drawn in the wrong sky."""
     by_messier = messier_names(kscat_path)
+    places = catalogue_places(kscat_path)
     objects, order, left_out = {}, [], []
     for designation, points in read_outlines(outlines_path):
         names = []
         rn = rngcic_name_of(designation, by_messier)
+        pts = [((ra * 15.0) % 360.0, dec) for ra, dec in points]
         if rn:
+            distance = misplaced(rn, pts, places)
+            if distance is not None:
+                left_out.append("%s (outline %.0f deg from the object)" % (designation.strip(), distance))
+                continue
             names.append(rn)
         key = re.sub(r"\s+", " ", designation.strip()).upper()
         if key in NAMED_OUTLINES:
             names.append(NAMED_OUTLINES[key])
         if not names:
             left_out.append(designation.strip())
-        pts = [((ra * 15.0) % 360.0, dec) for ra, dec in points]
         if len(pts) > 1 and pts[0] == pts[-1]:
             pts = pts[:-1]
         for n in names:
@@ -400,8 +443,8 @@ def main(argv):
                     rows.append((name, c, flags, skycommon.to_radians(ra),
                                  skycommon.to_radians(dec)))
         skycommon.write_tsv(argv[4], ["name", "contour", "flags", "ra", "dec"], rows)
-        print("outlines: %d objects, %d contours, %d points; not designated "
-              "by the RNGC/IC file, left out: %s" % (
+        print("outlines: %d objects, %d contours, %d points; left out (not "
+              "designated by the RNGC/IC file, or misplaced): %s" % (
                   len(objects), sum(len(c) for _n, c in objects), len(rows),
                   ", ".join(left_out)))
         return 0

@@ -129,6 +129,22 @@ TEST_F(ComputeTest, PointListStopsBelow32768WithItsMessage) {
   EXPECT_EQ(Global::GrownCapacity(32600, Global::kHorizonGrowth, Global::kListCapacityLimit), 0);
 }
 
+// Mended: a capacity larger than its array (lists never allocated, or a
+// capacity set without its array) let the library write past the array.
+TEST_F(ComputeTest, CapacityWithoutItsArrayStartsTheListsAfresh) {
+  FakeLibrary fake;
+  fake.objects = 100;
+  Use(fake);
+  Global::ChartObjectList.capacity = 14000;
+  Global::ChartObjectList.items.clear();
+  Global::GridPointList.values.resize(10);
+  Global::ComputeChartObjects();
+  EXPECT_EQ(fake.objectCapacities, (std::vector<int16_t>{12000}));
+  EXPECT_EQ(Global::ChartObjectList.items.size(), 12000u);
+  EXPECT_EQ(Global::GridPointList.values.size(), 3500u);
+  EXPECT_EQ(Global::ChartObjectList.count, 100);
+}
+
 TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCataloguesOff) {
   FakeLibrary fake;
   fake.failWith = 5224;

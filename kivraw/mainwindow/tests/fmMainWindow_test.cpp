@@ -3,9 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <set>
 
 #include "chart/DrawChart.h"
+#include "helvo.h"
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
@@ -67,6 +72,41 @@ class MainWindowTest : public ::testing::Test {
   System::MessageSink* previous_ = nullptr;
 };
 
+constexpr double kDeg = 3.14159265359 / 180;
+
+// Pixels of the picture within `r` pixels of where (ra, dec) (degrees,
+// J2000) lies on the current chart that pass `test`.
+int PixelsNear(const QImage& chart, double ra, double dec, int r, const std::function<bool(QColor)>& test) {
+  const auto& vs = Global::ViewState;
+  double x = 0, y = 0;
+  Equa2XY(ra * kDeg, dec * kDeg, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
+  const int px = static_cast<int>(std::lround(Global::PictureX(x) / 15));
+  const int py = static_cast<int>(std::lround(Global::PictureY(y) / 15));
+  int n = 0;
+  for (int j = py - r; j <= py + r; ++j)
+    for (int i = px - r; i <= px + r; ++i)
+      if (chart.rect().contains(i, j) && test(chart.pixelColor(i, j))) ++n;
+  return n;
+}
+
+// Orion high in the south of a winter evening: the red disc of Betelgeuse,
+// a bluish-white Rigel, the three belt stars, Sirius brighter than all.
+// Positions: Yale Bright Star Catalogue, 5th ed. (J2000).
+void ExpectOrion(const QImage& chart) {
+  const auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+  const auto lit = [](QColor c) { return c.value() > 150; };
+  const auto bluish = [](QColor c) { return c.blue() > 200 && c.red() < c.blue(); };
+  EXPECT_GE(PixelsNear(chart, 88.7929, 7.4071, 8, red), 20) << "Betelgeuse";
+  EXPECT_GE(PixelsNear(chart, 78.6345, -8.2017, 8, bluish), 20) << "Rigel";
+  for (const auto& belt : {std::pair{83.0017, -0.2992}, std::pair{84.0534, -1.2019}, std::pair{85.1897, -1.9426}})
+    EXPECT_GE(PixelsNear(chart, belt.first, belt.second, 8, lit), 5) << "belt star at RA " << belt.first;
+  const int sirius = PixelsNear(chart, 101.2875, -16.7161, 12, lit);
+  EXPECT_GT(sirius, PixelsNear(chart, 88.7929, 7.4071, 12, lit)) << "Sirius is the largest disc";
+  // A dark sky between the stars: the Sun is far below the horizon.
+  const QColor sky = chart.pixelColor(chart.width() / 2 + 3, 5);
+  EXPECT_LT(sky.red() + sky.green(), 10);
+}
+
 TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   {
     fmMainWindow window;
@@ -79,6 +119,8 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
     const QImage& chart = window.picMap->image();
     ASSERT_FALSE(chart.isNull());
     EXPECT_EQ(chart.format(), QImage::Format_RGB32);
+
+    if (QFileInfo::exists(Param::Txt(Param::Catalog_path) + QStringLiteral("/helvo.s00"))) ExpectOrion(chart);
 
     const QString out = QStringLiteral(KIVRA_BUILD_DIR) + QStringLiteral("/screenshots");
     QDir().mkpath(out);
@@ -94,10 +136,11 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   EXPECT_GE(Param::Sng(Param::Mainwin_width), 200 * 15.0f);
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',').size(), 40);
   for (const QString& t : sink_.texts) {
-    // Only the boxes of missing data files (the splash picture, the star
-    // and outline files while the default data are not installed) may appear.
-    EXPECT_TRUE(t.contains("290") || t.contains(Messages::Text(43)) || t.contains(Messages::Text(5846)))
-        << t.toStdString();
+    // The splash picture is in the program folder: no box 290. Only a
+    // missing star or outline file may be reported while the default data
+    // lack them.
+    EXPECT_FALSE(t.contains(Messages::Text(290))) << t.toStdString();
+    EXPECT_TRUE(t.contains(Messages::Text(43)) || t.contains(Messages::Text(5846))) << t.toStdString();
   }
 }
 
@@ -116,6 +159,89 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   window.FormLoad();
   EXPECT_EQ(versionBoxes(), 0);
   window.PrepareExit();
+}
+
+// Tool windows that only record what is done to them.
+struct FakeToolWindows {
+  std::set<int> visible;
+  QStringList calls;
+  MainLogic::ToolWindowOps Ops() {
+    return {[this](int w) { return visible.count(w) > 0; },
+            [this](int w) {
+              visible.erase(w);
+              calls << QStringLiteral("hide %1").arg(w);
+            },
+            [this](int w, bool onTop) {
+              visible.insert(w);
+              calls << QStringLiteral("show %1%2").arg(w).arg(onTop ? " on top" : "");
+            }};
+  }
+};
+
+TEST_F(MainWindowTest, MinimisingHidesToolWindowsAndTheRestoreBringsThemBack) {
+  // Find, Info (on top) and Field open; Visibility and Planet positions not.
+  for (auto s : {Param::Find_displayed_at_launch, Param::Info_displayed_at_launch, Param::Field_displayed_at_launch,
+                 Param::Info_on_top}) {
+    Param::Int(s) = 1;
+  }
+  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  fmMainWindow window;
+  window.FormLoad();
+  FakeToolWindows tools;
+  tools.visible = {0, 1, 4};
+  window.SetToolWindowOps(tools.Ops());
+
+  window.showMinimized();
+  EXPECT_EQ(tools.calls, QStringList({"hide 0", "hide 1", "hide 4"}));
+  EXPECT_TRUE(tools.visible.empty());
+  // Hidden, not closed: they are still recorded as open for the next start.
+  EXPECT_EQ(Param::Int(Param::Find_displayed_at_launch), 1);
+  EXPECT_EQ(Param::Int(Param::Info_displayed_at_launch), 1);
+  EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
+
+  tools.calls.clear();
+  window.showNormal();
+  window.PaintChartIfPending();
+  EXPECT_EQ(tools.calls, QStringList({"show 0", "show 1 on top", "show 4"}));
+  tools.calls.clear();
+  window.PaintChartIfPending();
+  EXPECT_TRUE(tools.calls.isEmpty()) << "reopened only at the first repaint";
+  window.PrepareExit();
+  Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  EXPECT_EQ(Param::Int(Param::Find_displayed_at_launch), 1);
+  EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
+}
+
+TEST(ToolWindows, ReopenFlagsAndFocus) {
+  FakeToolWindows tools;
+  tools.visible = {2, 3, 4};
+  const MainLogic::ReopenFlags flags = MainLogic::PutAwayToolWindows(tools.Ops(), 1, 1, 1);
+  // Visibility and Planet positions have no "on top" flag; Field on top has.
+  EXPECT_EQ(flags, (MainLogic::ReopenFlags{0, 0, 0, 0, 1, 1, 1, 1}));
+  tools.calls.clear();
+  EXPECT_FALSE(MainLogic::ReopenToolWindows(tools.Ops(), flags)) << "every reopened window with a flag is on top";
+  EXPECT_EQ(tools.calls, QStringList({"show 2", "show 3", "show 4 on top"}));
+  EXPECT_TRUE(MainLogic::ReopenToolWindows(tools.Ops(), {1, 0, 0, 0, 0, 0, 0, 0})) << "Find not on top keeps the focus";
+  EXPECT_FALSE(MainLogic::ReopenToolWindows(tools.Ops(), {})) << "nothing to reopen";
+}
+
+TEST_F(MainWindowTest, ExitWhileMinimisedStoresTheNormalPlacement) {
+  QRect normal;
+  {
+    fmMainWindow window;
+    window.FormLoad();
+    window.setGeometry(40, 30, 900, 650);
+    normal = window.normalGeometry();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    window.PrepareExit();
+  }
+  Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  EXPECT_EQ(Param::Int(Param::Main_window_maximized), 0);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_left), normal.x() * 15.0f);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_top), normal.y() * 15.0f);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_width), 900 * 15.0f);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_height), 650 * 15.0f);
 }
 
 }  // namespace

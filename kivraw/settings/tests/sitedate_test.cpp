@@ -116,7 +116,7 @@ class SiteDateUpdateTest : public ::testing::Test {
     env.writableData = "/nonexistent";
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
-    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }});
+    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }, nullptr});
   }
   void TearDown() override {
     SiteDate::SetHooks({});
@@ -164,3 +164,16 @@ TEST_F(SiteDateUpdateTest, StepsTheDateSettingsWithTheLibraryCalendar) {
 }
 
 }  // namespace
+
+// A wrong hemisphere letter drops its line even when a later field of the
+// line could not be read; the lines after it are still read.
+TEST(PredefinedSites, BadLetterDropsTheLineBeforeOtherFieldsAreRead) {
+  const QByteArray file =
+      "Bad, Letter, 1\xB0" "0'0\"X, junk, x, UTC+0\n"
+      "Good, Site, 1\xB0" "0'0\"N, 1\xB0" "0'0\"W, 10, UTC+0\n";
+  const SiteDate::SiteFileResult r = SiteDate::ParsePredefinedSites(file);
+  ASSERT_EQ(r.sites.size(), 1u);
+  EXPECT_EQ(r.sites[0].name, "Good");
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].line, 1);
+}

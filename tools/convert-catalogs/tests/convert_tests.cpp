@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "../../../helvo/source/bytes.h"
+#include "../../../helvo/source/state.h"
+#include "catalog_writers.h"
 #include "convert.h"
+#include "helvo.h"
 #include "tsv.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +194,202 @@ TEST_F(SkySourcesTest, DeepSkyRecordsKeepKindSizeAndCrossNumbers) {
   EXPECT_TRUE(m42);
 }
 
+// One record of the deep-sky file helvo.dsk, decoded byte by byte.
+struct DeepSkyRecord {
+  int zone;
+  int catalogue;
+  std::string designation;
+  int kind, messier, ugc, constellation;
+  float ra, dec;
+  int mag10, size1, size2, pa;
+  std::string name;
+};
+
+std::vector<DeepSkyRecord> DeepSkyRecords(const std::vector<unsigned char>& f) {
+  std::vector<DeepSkyRecord> out;
+  for (int z = 0; z < 432; ++z) {
+    const uint32_t offset = GetU32(&f[4 * z]);
+    const int count = GetI16(&f[1728 + 2 * z]);
+    for (int i = 0; i < count; ++i) {
+      const unsigned char* r = &f.at(offset + 52 * i);
+      out.push_back({z, r[0], reinterpret_cast<const char*>(r + 1), r[10], r[11], GetI16(r + 12), r[14],
+                     GetF32(r + 15), GetF32(r + 19), GetI16(r + 23), GetI16(r + 25), GetI16(r + 27),
+                     GetI16(r + 29), reinterpret_cast<const char*>(r + 31)});
+    }
+  }
+  return out;
+}
+
+class DeepSkyFilesTest : public SkySourcesTest {
+ protected:
+  void SetUp() override {
+    SkySourcesTest::SetUp();
+    RunReader("deepsky.py", {kData + "/kstars/OpenNGC.kscat", kData + "/stellarium/nebulae/default/catalog.dat",
+                             kData + "/stellarium/data/constellations_spans.dat", dir_ + "/deepsky.tsv"});
+    helvo::ChartState().catalogFolder = dir_;
+  }
+};
+
+TEST_F(DeepSkyFilesTest, DeepSkyFileHoldsKindSizeAndNumbersInTheirZones) {
+  const auto counts = convert::ConvertDeepSky(dir_ + "/deepsky.tsv", dir_);
+  EXPECT_EQ(counts.objects, 12);
+  EXPECT_EQ(counts.perKind[8], 6);   // galaxies of the excerpt
+  EXPECT_EQ(counts.perKind[12], 4);  // diffuse nebulae
+  const auto records = DeepSkyRecords(Read("helvo.dsk"));
+  ASSERT_EQ(records.size(), 12u);
+
+  struct Case {
+    const char* name;
+    int catalogue;
+    const char* designation;
+    int kind, messier, ugc, constellation;
+    int mag10, size1, size2, pa;
+    const char* common;
+  };
+  // Sizes: OpenNGC axes in arcminutes x 10, rounded; magnitudes: Stellarium's
+  // V, else OpenNGC's value; -1 / -100: the sources give none.
+  const Case kCases[] = {
+      {"M 31: galaxy, Messier and UGC numbers", 1, "224", 8, 31, 454, 0, 34, 1778, 697, 35, "Andromeda Galaxy"},
+      {"M 42 is NGC 1976, diffuse nebula in Orion", 1, "1976", 12, 42, 0, 59, 40, 900, 600, 0, "Great Orion Nebula"},
+      {"Messier-only object keeps catalogue 3", 3, "40", 2, 40, 0, 82, 97, 490, -1, 0, ""},
+      {"NED component of IC 80", 2, "80-1", 8, 0, 0, 16, 148, 15, 10, 83, ""},
+      {"lettered NGC 317B", 1, "317B", 8, 0, 0, 0, 142, 10, 5, 94, ""},
+      {"no magnitude in any source", 1, "2237", 12, 0, 0, 54, -100, 800, 500, 0, "Rosette A"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto it = std::find_if(records.begin(), records.end(), [&](const DeepSkyRecord& r) {
+      return r.catalogue == c.catalogue && r.designation == c.designation;
+    });
+    ASSERT_NE(it, records.end());
+    EXPECT_EQ(it->kind, c.kind);
+    EXPECT_EQ(it->messier, c.messier);
+    EXPECT_EQ(it->ugc, c.ugc);
+    EXPECT_EQ(it->constellation, c.constellation);
+    EXPECT_EQ(it->mag10, c.mag10);
+    EXPECT_EQ(it->size1, c.size1);
+    EXPECT_EQ(it->size2, c.size2);
+    EXPECT_EQ(it->pa, c.pa);
+    EXPECT_EQ(it->name, c.common);
+    EXPECT_EQ(it->zone, writers::ZoneIndex(it->ra, it->dec));
+  }
+
+  // The library finds M 31 by its Messier number where the record stands.
+  double ra = 0, dec = 0;
+  int16_t message = 0;
+  ASSERT_EQ(SearchDeepSkyObject(3, "31", &ra, &dec, &message), 0) << message;
+  EXPECT_NEAR(ra * 180 / 3.141592654, 10.6847, 1e-3);   // OpenNGC, 00h42m44.3s
+  EXPECT_NEAR(dec * 180 / 3.141592654, 41.2688, 1e-3);  // +41d16m08s
+}
+
+TEST_F(DeepSkyFilesTest, RngcicFileIsSearchedByTheLibraryAndKeepsBothMagnitudes) {
+  const auto counts = convert::ConvertRngcic(dir_ + "/deepsky.tsv", dir_);
+  EXPECT_EQ(counts.objects, 12);
+
+  struct Case {
+    const char* name;
+    int16_t catalogue, number;
+    const char* suffix;
+    int16_t component;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"NGC 224", 1, 224, "", 0, true},
+      {"Messier 42 through NGC 1976's Messier number", 3, 42, "", 0, true},
+      {"Messier-only M 45", 3, 45, "", 0, true},
+      {"NGC 317B by a lower-case suffix", 1, 317, "b", 0, true},
+      {"IC 80-1", 2, 80, "", 1, true},
+      {"IC 80 itself is not in the excerpt", 2, 80, "", 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    double ra = 0, dec = 0;
+    int16_t message = 0;
+    EXPECT_EQ(SearchRngcicObject(c.catalogue, c.number, c.suffix, c.component, &ra, &dec, &message),
+              c.found ? 0 : -2) << message;
+  }
+
+  // M 31's record: sizes in hundredths of an arcminute, V and B magnitudes
+  // of Stellarium, identifications in their slots.
+  const auto f = Read("helvo.rni");
+  bool m31 = false;
+  for (int z = 0; z < 432; ++z) {
+    const uint32_t offset = GetU32(&f[4 * z]);
+    for (int i = 0; i < GetI16(&f[1728 + 2 * z]); ++i) {
+      const unsigned char* r = &f.at(offset + 212 * i);
+      if (r[0] != 1 || GetI16(r + 1) != 224) continue;
+      m31 = true;
+      EXPECT_EQ(r[7], 8);
+      EXPECT_EQ(r[8], 31);
+      EXPECT_EQ(r[6], 1) << "in Dreyer's catalogue";
+      EXPECT_STREQ(reinterpret_cast<const char*>(r + 11), "SA(s)b");
+      EXPECT_EQ(GetI16(r + 28), 34);
+      EXPECT_EQ(GetI16(r + 30), 44);
+      EXPECT_EQ(GetI16(r + 32), -100) << "no surface brightness in the sources";
+      EXPECT_EQ(GetI16(r + 34), 17783);
+      EXPECT_EQ(GetI16(r + 36), 6966);
+      EXPECT_EQ(GetI32(r + 40), 2557);
+      EXPECT_STREQ(reinterpret_cast<const char*>(r + 44), "M 31");
+      EXPECT_STREQ(reinterpret_cast<const char*>(r + 59), "PGC 2557");
+      EXPECT_STREQ(reinterpret_cast<const char*>(r + 74), "UGC 454");
+      EXPECT_STREQ(reinterpret_cast<const char*>(r + 89), "Andromeda Galaxy");
+    }
+  }
+  EXPECT_TRUE(m31);
+}
+
+TEST_F(DeepSkyFilesTest, SizesBeyondTheFieldsAreClampedAndBadRecordsRefused) {
+  // A 400 arcminute object: 4000 tenths fit the deep-sky field, 40000
+  // hundredths do not fit the RNGC/IC field and are clamped.
+  const std::string big =
+      "1\t7000\t\t0\t7000\t12\t0\t0\t0\t30\t5.48\t0.77\t\t\t\t400.0\t1.0\t0\t\t\t\t\t\t\t1\n";
+  std::ofstream(dir_ + "/big.tsv") << big;
+  convert::ConvertDeepSky(dir_ + "/big.tsv", dir_);
+  const auto dsk = DeepSkyRecords(Read("helvo.dsk"));
+  ASSERT_EQ(dsk.size(), 1u);
+  EXPECT_EQ(dsk[0].size1, 4000);
+  EXPECT_EQ(dsk[0].size2, 10);
+  EXPECT_EQ(dsk[0].mag10, -100);
+  convert::ConvertRngcic(dir_ + "/big.tsv", dir_);
+  const auto rni = Read("helvo.rni");
+  ASSERT_EQ(rni.size(), 2592u + 212u);
+  EXPECT_EQ(GetI16(&rni[2592 + 34]), 32767);
+  EXPECT_EQ(GetI16(&rni[2592 + 36]), 100);
+
+  // A two-letter suffix (IC 715NW) keeps its designation in the deep-sky
+  // file; the RNGC/IC record has room for one letter and leaves it out.
+  std::ofstream(dir_ + "/nw.tsv") << big
+                                  << "2\t715\tNW\t0\t715NW\t8\t0\t0\t0\t54\t3.0\t0.3\t15.2\t\t\t0.9\t0.5\t0"
+                                     "\t\t\t\t\t\t\t1\n";
+  convert::ConvertDeepSky(dir_ + "/nw.tsv", dir_);
+  const auto withNw = DeepSkyRecords(Read("helvo.dsk"));
+  ASSERT_EQ(withNw.size(), 2u);
+  EXPECT_TRUE(withNw[0].designation == "715NW" || withNw[1].designation == "715NW");
+  const auto rniCounts = convert::ConvertRngcic(dir_ + "/nw.tsv", dir_);
+  EXPECT_EQ(rniCounts.objects, 1);
+  EXPECT_EQ(rniCounts.leftOut, 1);
+  EXPECT_EQ(Read("helvo.rni").size(), 2592u + 212u);
+
+  struct Bad {
+    const char* name;
+    std::string from, to;
+  };
+  const Bad kBad[] = {
+      {"kind beyond the kinds", "\t12\t0\t0\t0\t30\t", "\t23\t0\t0\t0\t30\t"},
+      {"constellation beyond row 87", "\t0\t30\t5.48", "\t0\t88\t5.48"},
+      {"designation over 8 bytes", "\t7000\t12\t", "\t7000ABCDE\t12\t"},
+  };
+  for (const Bad& b : kBad) {
+    SCOPED_TRACE(b.name);
+    std::string line = big;
+    const size_t at = line.find(b.from);
+    ASSERT_NE(at, std::string::npos);
+    line.replace(at, b.from.size(), b.to);
+    std::ofstream(dir_ + "/bad.tsv") << line;
+    EXPECT_THROW(convert::ConvertDeepSky(dir_ + "/bad.tsv", dir_), std::runtime_error);
+  }
+}
+
 TEST_F(SkySourcesTest, OrionBoundaryClosesAndSerpensPartsAreJoined) {
   RunReader("shapes.py", {"bounds", kData + "/kstars/cbounds.dat", dir_ + "/bounds.tsv", "--partial"});
   std::vector<std::pair<double, double>> orion, serpens;
@@ -238,6 +437,103 @@ TEST_F(SkySourcesTest, OutlinesAreNamedAsTheRngcicFileNamesThem) {
   EXPECT_TRUE(names.count("IC 434"));
   EXPECT_TRUE(names.count("Carenae"));  // the program's named object, NGC 3372
   EXPECT_TRUE(names.count("Rosette"));  // Sh2-275
+}
+
+TEST_F(SkySourcesTest, ExtendedObjectFileNamesOutlinesAsTheRngcicFill) {
+  RunReader("shapes.py", {"outlines", kData + "/stellarium/nebulae/default/outlines.dat",
+                          kData + "/kstars/OpenNGC.kscat", dir_ + "/outlines.tsv"});
+  const auto counts = convert::ConvertOutlines(dir_ + "/outlines.tsv", dir_);
+  EXPECT_GT(counts.objects, 0);
+  helvo::ChartState().catalogFolder = dir_;
+
+  char buffer[1024] = {};
+  int16_t count = 0, message = 0;
+  ASSERT_EQ(BuildExtendedObjectList(sizeof buffer, &count, buffer, &message), 0) << message;
+  EXPECT_EQ(count, counts.objects);
+  std::set<std::string> names;
+  for (std::string list = buffer; !list.empty();) {
+    const size_t hash = list.find('#');
+    names.insert(list.substr(0, hash));
+    list = hash == std::string::npos ? "" : list.substr(hash + 1);
+  }
+  // The RNGC/IC fill names M 42 "NGC 1976" (catalogue 1, number 1976).
+  EXPECT_TRUE(names.count("NGC 1976"));
+  EXPECT_FALSE(names.count("M 42"));
+  EXPECT_TRUE(names.count("Carenae"));
+
+  // Every contour starts with a filled marker, inside on one side.
+  const auto f = Read("helvo.eob");
+  const int n = GetI16(&f[0]);
+  ASSERT_EQ(n, counts.objects);
+  size_t end = 0;
+  int contours = 0;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t header = GetU32(&f[2 + 64 * n + 4 * i]);
+    const int k = GetI16(&f[header]);
+    ASSERT_GE(k, 1);
+    ASSERT_LE(k, 32);
+    size_t points = 0;
+    for (int c = 0; c < k; ++c) {
+      points += GetI16(&f[header + 2 + 2 * c]);
+      const int flags = f[header + 66 + c];
+      EXPECT_TRUE(flags == 5 || flags == 9) << flags;
+    }
+    contours += k;
+    end = std::max(end, header + 106 + 8 * points);
+  }
+  EXPECT_EQ(contours, counts.contours);
+  EXPECT_EQ(end, f.size());
+}
+
+TEST_F(SkySourcesTest, OutlineFarFromTheObjectItNamesIsLeftOut) {
+  // Stellarium names an Orion outline "NGC 1978" (a cluster in the LMC). Two
+  // outlines in the source's layout: NGC 224 drawn around M 31 (RA 0.712h,
+  // Dec +41.27) and NGC 224 drawn in Orion, 60 degrees away.
+  std::ofstream out(dir_ + "/outlines.dat");
+  out << "00.6900 +41.00 start NGC 224\n00.7400 +41.00 vertex\n00.7400 +41.50 vertex\n"
+         "00.6900 +41.50 end\n"
+         "05.5800 -04.80 start NGC 224\n05.6200 -04.80 vertex\n05.6200 -05.00 vertex\n"
+         "05.5800 -05.00 end\n";
+  out.close();
+  RunReader("shapes.py", {"outlines", dir_ + "/outlines.dat", kData + "/kstars/OpenNGC.kscat", dir_ + "/o.tsv"});
+  std::set<int64_t> contours;
+  for (const auto& r : convert::ReadTsv(dir_ + "/o.tsv", 5)) {
+    EXPECT_EQ(r.Text(0), "NGC 224");
+    EXPECT_NEAR(r.Real(4), 41.25 * 3.141592654 / 180, 0.3 * 3.141592654 / 180) << "a vertex of the Orion contour";
+    contours.insert(r.Integer(1));
+  }
+  EXPECT_EQ(contours, std::set<int64_t>{0});
+}
+
+TEST_F(SkySourcesTest, OutlinesBeyondTheReaderLimitsAreRefused) {
+  struct Case {
+    const char* name;
+    int contours, points;
+    bool ok;
+  };
+  // The renderer passes 1024 values: a marker and two values a point per
+  // contour, so 32 contours of 15 points (992) fit and one of 512 (1025)
+  // does not; it refuses contours of fewer than 4 points.
+  const Case kCases[] = {
+      {"32 contours of 15 points", 32, 15, true},
+      {"33 contours", 33, 4, false},
+      {"511 points in one contour", 1, 511, true},
+      {"512 points need 1025 values", 1, 512, false},
+      {"contour of 3 points", 1, 3, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream out(dir_ + "/o.tsv");
+    for (int k = 0; k < c.contours; ++k) {
+      for (int p = 0; p < c.points; ++p) out << "NGC 1\t" << k << "\t5\t0.1\t" << p * 1e-4 << "\n";
+    }
+    out.close();
+    if (c.ok) {
+      EXPECT_NO_THROW(convert::ConvertOutlines(dir_ + "/o.tsv", dir_));
+    } else {
+      EXPECT_THROW(convert::ConvertOutlines(dir_ + "/o.tsv", dir_), std::runtime_error);
+    }
+  }
 }
 
 TEST_F(SkySourcesTest, SitesFileKeepsTheReaderRules) {

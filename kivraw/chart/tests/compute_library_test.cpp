@@ -1,0 +1,271 @@
+// The chart computation through the real library on the shipped sky data
+// (data/): list growth and its limits as the library reports them, the
+// catalogue switches taken from the settings, and paths as the file system
+// spells them.
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <vector>
+
+#include "ChartTestSupport.h"
+#include "chart/ChartCompute.h"
+#include "chart/Limits.h"
+#include "chart/View.h"
+#include "helvo.h"
+#include "settings/StringTable.h"
+
+namespace {
+
+using charttest::ChartTest;
+
+// Forwards to the library and keeps what each call asked for and answered.
+struct LibraryRecorder {
+  struct Call {
+    int16_t objectCapacity, gridCapacity, constellationCapacity, horizonCapacity, milkyWayCapacity;
+    int16_t result, messageNumber;
+  };
+  std::vector<Call> calls;
+  ChartParameters last{};  // the record after the last call
+
+  int16_t operator()(ChartParameters* p, double lst, double epoch, const ObservingSite* site,
+                     DrawnObject* o, double* g, double* c, double* h, double* m) {
+    const int16_t result = ComputeObjectsPositions(p, lst, epoch, site, o, g, c, h, m);
+    calls.push_back({p->objectCapacity, p->gridCapacity, p->constellationCapacity,
+                     p->horizonCapacity, p->milkyWayCapacity, result, p->messageNumber});
+    last = *p;
+    return result;
+  }
+  std::vector<int16_t> Messages() const {
+    std::vector<int16_t> out;
+    for (const Call& call : calls) out.push_back(call.result < 0 ? call.messageNumber : int16_t{0});
+    return out;
+  }
+};
+
+class LibraryComputeTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    Param::Txt(Param::Catalog_path) = QStringLiteral(KIVRA_SOURCE_DATA_DIR);
+    // The counts below must not depend on the user's own catalogues.
+    Param::Int(Param::Display_user_catalogues) = 0;
+    Global::SetComputeObjectsPositions(
+        [this](auto... args) { return recorder.operator()(args...); });
+  }
+  void TearDown() override {
+    Global::SetComputeObjectsPositions({});
+    ChartTest::TearDown();
+  }
+  // Orion at the centre of a square field of `degrees`.
+  void OrionView(int degrees) {
+    charttest::SetViewSettings(5, 35, 0, -5, 0, 0, degrees, 0, 0, degrees, 0, 0);
+    ASSERT_EQ(View::ApplyViewSettings(), -1);
+  }
+  LibraryRecorder recorder;
+};
+
+// Orion in a 100 degree field takes entry 3 of Automag_star (above 90
+// degrees) and entry 3 of Automag_deepsky (above 60 degrees, 14 by default).
+// With stars to 8.25 the library places 12,276 SAO stars and 893 RNGC/IC
+// objects: 13,169 records. Found once by running the library on data/ over
+// star limits 8.0 to 8.6 (8.25 lies between two of the catalogue's
+// magnitude steps, so the count does not hang on a rounding); 8.0 gives
+// 11,366 records and 8.5 gives 15,905.
+constexpr const char* kAutomagFor13169 = "5.7,6,8.25,7,7.5,8,8.5,9,10,11,12,13,10,11";
+
+TEST_F(LibraryComputeTest, ThirteenThousandObjectsGrowOnceToFourteenThousandSilently) {
+  Param::Txt(Param::Automag_star) = QString::fromLatin1(kAutomagFor13169);
+  OrionView(100);
+  Global::ComputeChartObjects();
+
+  EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{109, 0}));
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[0].objectCapacity, 12000);
+  EXPECT_EQ(recorder.calls[1].objectCapacity, 14000);
+  EXPECT_EQ(Global::ChartObjectList.capacity, 14000);
+  EXPECT_GE(Global::ChartObjectList.count, 13000);
+  EXPECT_LT(Global::ChartObjectList.count, 14000);
+  EXPECT_EQ(Global::ChartObjectList.count, recorder.last.starCount + recorder.last.rngcicCount);
+  EXPECT_EQ(Global::ChartStarCount, recorder.last.starCount);
+  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes.StarLimit, 8.25f);
+  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes.DeepSkyLimit, 14.0f);
+  EXPECT_TRUE(sink.boxes.empty());
+  // The last record written is a real star, not a stale or empty one.
+  const DrawnObject& lastStar = Global::ChartObjectList.items[recorder.last.starCount - 1];
+  EXPECT_EQ(std::strncmp(lastStar.name, "SAO ", 4), 0);
+  EXPECT_LE(lastStar.magnitude, 8.25f);
+}
+
+// Every list grows in the order the library fills them, each by its own
+// step, until the chart fits; the counts are those of a roomy computation.
+// A 20 degree field low in the south-east (Puppis, 6 degrees up at the
+// fixture's site and sidereal time) holds stars, RNGC/IC objects, grid,
+// constellation lines, the horizon and the Milky Way.
+TEST_F(LibraryComputeTest, ListsThatStartTooSmallGrowInFillOrder) {
+  charttest::SetViewSettings(7, 30, 0, -30, 0, 0, 20, 0, 0, 20, 0, 0);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  Global::ComputeChartObjects();
+  ASSERT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+  const ChartParameters roomy = recorder.last;
+
+  // Each list starts at half of what it needs, so one growth is enough.
+  struct Start {
+    const char* name;
+    int16_t needed, step;
+    int16_t* capacity;
+  };
+  const Start starts[] = {
+      {"objects", roomy.objectCount, Global::kObjectGrowth.step, &Global::ChartObjectList.capacity},
+      {"grid", roomy.gridCount, Global::kGridGrowth.step, &Global::GridPointList.capacity},
+      {"constellations", roomy.constellationCount, Global::kConstellationGrowth.step,
+       &Global::ConstellationPointList.capacity},
+      {"horizon", roomy.horizonCount, Global::kHorizonGrowth.step, &Global::HorizonPointList.capacity},
+      {"Milky Way", roomy.milkyWayCount, Global::kMilkyWayGrowth.step,
+       &Global::MilkyWayPointList.capacity},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    ASSERT_GT(start.needed, 2);
+    ASSERT_LT(start.needed, 2 * start.step);
+    *start.capacity = static_cast<int16_t>(start.needed / 2);
+  }
+  Global::ChartObjectList.items.resize(static_cast<size_t>(Global::ChartObjectList.capacity));
+  for (Global::PointList* list : {&Global::GridPointList, &Global::ConstellationPointList,
+                                  &Global::HorizonPointList, &Global::MilkyWayPointList})
+    list->values.resize(static_cast<size_t>(list->capacity));
+
+  recorder.calls.clear();
+  Global::ComputeChartObjects();
+  EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{109, 110, 111, 425, 5831, 0}));
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    EXPECT_EQ(*start.capacity, start.needed / 2 + start.step);
+  }
+  EXPECT_EQ(Global::ChartObjectList.count, roomy.objectCount);
+  EXPECT_EQ(Global::GridPointList.count, roomy.gridCount);
+  EXPECT_EQ(Global::ConstellationPointList.count, roomy.constellationCount);
+  EXPECT_EQ(Global::HorizonPointList.count, roomy.horizonCount);
+  EXPECT_EQ(Global::MilkyWayPointList.count, roomy.milkyWayCount);
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+// An object list that ten growths cannot bring up to a whole-sky chart
+// without a star limit: eleven calls, each refused with 109 by the library,
+// then message 43 with 109 and an empty chart.
+TEST_F(LibraryComputeTest, ListThatNeverFitsStopsAfterElevenCallsWithItsMessage) {
+  Param::Txt(Param::Automag_star) = QStringLiteral("1000,6,6.5,7,7.5,8,8.5,9,10,11,12,13,10,11");
+  OrionView(200);
+  Global::ChartObjectList.capacity = 1;
+  Global::ChartObjectList.items.assign(1, DrawnObject{});
+  Global::ComputeChartObjects();
+
+  EXPECT_EQ(recorder.Messages(), std::vector<int16_t>(Global::kMaxComputeCalls, 109));
+  ASSERT_EQ(recorder.calls.size(), static_cast<size_t>(Global::kMaxComputeCalls));
+  EXPECT_EQ(recorder.calls.back().objectCapacity, 20001);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, System::ComposeTwoMessages(43, 109, -1).text);
+  EXPECT_EQ(Global::ChartObjectList.count, 0);
+  EXPECT_EQ(Global::GridPointList.count, 0);
+}
+
+// The object list grows by 2000 but never to 32000: a whole-sky chart
+// without a star limit holds more than 30,000 SAO stars.
+TEST_F(LibraryComputeTest, WholeSkyWithoutLimitIsRefusedAtThirtyTwoThousand) {
+  Param::Txt(Param::Automag_star) = QStringLiteral("1000,6,6.5,7,7.5,8,8.5,9,10,11,12,13,10,11");
+  OrionView(200);
+  Global::ChartObjectList.capacity = 28000;
+  Global::ChartObjectList.items.assign(28000, DrawnObject{});
+  Global::ComputeChartObjects();
+
+  EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{109, 109}));
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[1].objectCapacity, 30000);
+  EXPECT_EQ(Global::ChartObjectList.capacity, 30000);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, System::ComposeTwoMessages(43, 109, -1).text);
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
+  EXPECT_EQ(Global::ChartObjectList.count, 0);
+  EXPECT_EQ(Global::GridPointList.count, 0);
+  EXPECT_EQ(Global::ChartStarCount, 1);
+}
+
+struct SwitchCase {
+  const char* name;
+  int16_t displayDeepSky, deepSkyDatabase, displayStars, starDatabase;
+  int fieldDegrees;
+  int16_t ChartParameters::*filled;  // the count that must be above 0, or null
+  int16_t saoFallback;
+};
+// Which catalogue the settings choose, seen in the counts the library returns.
+const SwitchCase kSwitchCases[] = {
+    {"RNGC/IC (database 11)", 1, 11, 1, 1, 30, &ChartParameters::rngcicCount, 0},
+    {"deep-sky file (database 1)", 1, 1, 1, 1, 30, &ChartParameters::deepSkyCount, 0},
+    {"deep-sky file for any other value", 1, 7, 1, 1, 30, &ChartParameters::deepSkyCount, 0},
+    {"deep sky off", 0, 11, 1, 1, 30, nullptr, 0},
+    {"GSC too wide: SAO instead", 1, 11, 1, 2, 30, &ChartParameters::starCount, -1},
+    {"stars off", 1, 11, 0, 1, 30, nullptr, 0},
+};
+
+TEST_F(LibraryComputeTest, CatalogueSwitchesFromTheSettings) {
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(c.name);
+    recorder.calls.clear();
+    Param::Int(Param::Display_deepsky) = c.displayDeepSky;
+    Param::Int(Param::Deepsky_database) = c.deepSkyDatabase;
+    Param::Int(Param::Display_stars) = c.displayStars;
+    Param::Int(Param::Star_database) = c.starDatabase;
+    OrionView(c.fieldDegrees);
+    Global::ComputeChartObjects();
+    ASSERT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+    EXPECT_TRUE(sink.boxes.empty());
+    const ChartParameters& p = recorder.last;
+    EXPECT_EQ(Global::SaoFallback, c.saoFallback);
+    if (c.displayStars == 0)
+      EXPECT_EQ(p.starCount, 0);
+    else
+      EXPECT_GT(p.starCount, 500);
+    const int16_t deepSky = p.deepSkyCount + p.rngcicCount + p.atlasCount;
+    if (c.filled != nullptr && c.filled != &ChartParameters::starCount) {
+      EXPECT_GT(p.*c.filled, 50);
+      EXPECT_EQ(deepSky, p.*c.filled);
+    } else if (c.displayDeepSky == 0) {
+      EXPECT_EQ(deepSky, 0);
+    }
+    EXPECT_EQ(Global::ChartObjectList.count, p.objectCount);
+  }
+}
+
+// Mended: paths went to the library as Windows-1252 text, so a catalogue
+// folder with a non-ASCII name (UTF-8 on disc) could not be opened and the
+// chart came out without a star.
+TEST_F(LibraryComputeTest, CatalogueFolderWithNonAsciiNameOpens) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString folder = temp.path() + QStringLiteral("/Ciel \u00E9toil\u00E9");
+  ASSERT_TRUE(QFile::link(QStringLiteral(KIVRA_SOURCE_DATA_DIR), folder));
+  Param::Txt(Param::Catalog_path) = folder;
+  OrionView(30);
+  Global::ComputeChartObjects();
+  EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_GT(Global::ChartStarCount, 500);
+  EXPECT_EQ(QByteArray(recorder.last.catalogFolder), QFile::encodeName(folder));
+}
+
+// The user catalogue list is read from the writable data folder, where the
+// program keeps its own files, spelled as the file system spells it.
+TEST_F(LibraryComputeTest, UserCatalogueListLiesInTheWritableDataFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString home = temp.path() + QStringLiteral("/Donn\u00E9es");
+  const QByteArray previous = qgetenv("KIVRA_DATA_HOME");
+  qputenv("KIVRA_DATA_HOME", QFile::encodeName(home));
+  ChartParameters p;
+  const bool filled = Global::FillChartParameters(p, nullptr);
+  if (previous.isNull()) qunsetenv("KIVRA_DATA_HOME");
+  else qputenv("KIVRA_DATA_HOME", previous);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(QByteArray(p.userCatalogueList), QFile::encodeName(home + QStringLiteral("/helvo.ucl")));
+}
+
+}  // namespace

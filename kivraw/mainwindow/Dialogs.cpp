@@ -1,0 +1,49 @@
+#include "mainwindow/Dialogs.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "chart/LaterIssues.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/fmAbout.h"
+#include "mainwindow/fmDateTime.h"
+#include "mainwindow/fmDirectory.h"
+#include "mainwindow/fmField.h"
+#include "mainwindow/fmFieldMarkers.h"
+#include "mainwindow/fmToolbar.h"
+#include "settings/SettingTables.h"
+
+namespace Dialogs {
+
+QWidget* MainWindowWidget() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String("fmMainWindow")) return w;
+  }
+  return nullptr;
+}
+
+void OpenFieldWindow() {
+  FieldDialog::TakeAppliedFieldDefinition();
+  FieldDialog::FieldDialogRefresh = -1;
+  FieldDialog::ShowFieldDialog(Param::Int(Param::Field_on_top) == 1);
+}
+
+void ShowFieldMarkers() { fmFieldMarkers::Instance().exec(); }
+void ShowAbout() { fmAbout::Instance().exec(); }
+void ShowToolbarCustomising() { fmToolbar::Instance().exec(); }
+
+int16_t ShowDateTimePicker() {
+  fmDateTime::Instance().exec();
+  return DateTimePickerData.Result;
+}
+
+QString ShowDirectoryPicker() {
+  fmDirectory::Instance().exec();
+  return DirectoryPickerPath;
+}
+
+}  // namespace Dialogs
+
+namespace MainLater {
+void OpenFieldWindow() { Dialogs::OpenFieldWindow(); }
+}  // namespace MainLater

@@ -1,0 +1,50 @@
+// Entry points of the main window's shared dialogs and the blocks through
+// which callers talk to the two pickers.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// DateTimePickerData: the first six fields are the date of a ChartDate
+// record, converted through the library's Date2JulianDay/JulianDay2Date.
+struct DateTimePickerRecord {
+  int16_t Day = 1;
+  int16_t Month = 1;
+  int16_t Year = 2000;
+  int16_t Hour = 0;
+  int16_t Minute = 0;
+  int16_t spare = 0;
+  double Seconds = 0;             // 0 up to 60
+  int16_t StartFromJulianDate = 0;  // -1: start from JulianDate
+  double JulianDate = 0;          // in when StartFromJulianDate is -1; out after OK
+  int16_t Result = -1;            // 0 after OK, -1 otherwise
+};
+inline DateTimePickerRecord DateTimePickerData;
+
+// DirectoryPickerPath: in, the start folder (may be empty); out, the folder
+// picked, or empty after Cancel.
+inline QString DirectoryPickerPath;
+
+namespace Dialogs {
+
+// The program's main window (the owner of the dialogs), or nullptr.
+QWidget* MainWindowWidget();
+
+// The Field menu command: the current view becomes the one Close puts back,
+// the focus goes to the field X degrees box, the window is shown and
+// Field_on_top applied.
+void OpenFieldWindow();
+// The Field Markers menu command (modal).
+void ShowFieldMarkers();
+// The About command (modal).
+void ShowAbout();
+// The toolbar customising command (modal).
+void ShowToolbarCustomising();
+// Shows the date and time picker modally on DateTimePickerData; returns its Result.
+int16_t ShowDateTimePicker();
+// Shows the directory picker modally on DirectoryPickerPath; returns it.
+QString ShowDirectoryPicker();
+
+}  // namespace Dialogs

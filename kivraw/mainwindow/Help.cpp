@@ -1,0 +1,74 @@
+#include "mainwindow/Help.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "settings/StringTable.h"
+
+static void InitHelpResource() { Q_INIT_RESOURCE(help); }
+
+namespace Help {
+
+namespace {
+struct ContextPage {
+  int context;
+  const char* page;
+};
+const ContextPage kPages[] = {
+    {kMainScreen, "mainscreen.html"}, {kFieldDialog, "field.html"},     {kMouseKeyboard, "mousekeyboard.html"},
+    {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"},
+};
+}  // namespace
+
+QUrl IndexPage() {
+  static const bool loaded = (InitHelpResource(), true);
+  (void)loaded;
+  return QUrl(QStringLiteral("qrc:/help/index.html")); }
+
+QUrl PageOfContext(int context) {
+  for (const ContextPage& p : kPages) {
+    if (p.context == context) return QUrl(QStringLiteral("qrc:/help/") + QLatin1String(p.page));
+  }
+  return IndexPage();
+}
+
+void ShowIndex(QWidget*) { fmHelp::Instance().ShowPage(IndexPage()); }
+void ShowContext(int context, QWidget*) { fmHelp::Instance().ShowPage(PageOfContext(context)); }
+
+}  // namespace Help
+
+fmHelp::fmHelp(QWidget* parent) : QDialog(parent) {
+  setObjectName("fmHelp");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  auto* layout = new QVBoxLayout(this);
+  txtHelp = new QTextBrowser(this);
+  txtHelp->setObjectName("txtHelp");
+  txtHelp->setOpenLinks(true);
+  txtHelp->setOpenExternalLinks(false);
+  layout->addWidget(txtHelp);
+  auto* home = new QPushButton(QStringLiteral("Contents"), this);
+  home->setObjectName("cmdHelpIndex");
+  home->setAutoDefault(false);
+  connect(home, &QPushButton::clicked, this, [this] { ShowPage(Help::IndexPage()); });
+  layout->addWidget(home, 0, Qt::AlignLeft);
+  resize(640, 520);
+}
+
+fmHelp& fmHelp::Instance() {
+  static fmHelp* help = [] {
+    auto* h = new fmHelp(nullptr);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, h, &QObject::deleteLater);
+    return h;
+  }();
+  return *help;
+}
+
+void fmHelp::ShowPage(const QUrl& page) {
+  txtHelp->setSource(page);
+  setWindowTitle(txtHelp->documentTitle().isEmpty() ? Messages::Text(216) : txtHelp->documentTitle());
+  show();
+  raise();
+  activateWindow();
+}

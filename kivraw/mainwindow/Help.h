@@ -1,0 +1,37 @@
+// The program's help: HTML pages compiled in under ":/help", shown in one
+// help window (a QTextBrowser); context numbers name pages.
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+class QTextBrowser;
+
+namespace Help {
+
+// Context numbers of the help pages.
+constexpr int kMainScreen = 2;
+constexpr int kFieldDialog = 3;
+constexpr int kMouseKeyboard = 14;
+constexpr int kFieldMarkers = 21;
+constexpr int kSymbols = 30;
+
+// The page of a context number; an unknown number gives the index.
+QUrl PageOfContext(int context);
+QUrl IndexPage();
+
+// Opens the help window on the index, or on a context's page.
+void ShowIndex(QWidget* owner = nullptr);
+void ShowContext(int context, QWidget* owner = nullptr);
+
+}  // namespace Help
+
+// The help window: one instance, kept while the program runs.
+class fmHelp : public QDialog {
+  Q_OBJECT
+ public:
+  explicit fmHelp(QWidget* parent = nullptr);
+  static fmHelp& Instance();
+  void ShowPage(const QUrl& page);
+  QTextBrowser* txtHelp = nullptr;
+};

@@ -1,0 +1,12 @@
+// The start-up steps of the settings module.
+#include "mainwindow/MainLater.h"
+#include "settings/CatalogChecks.h"
+#include "settings/Constellations.h"
+#include "settings/SiteDateUpdate.h"
+
+namespace MainLater {
+void LoadConstellationNames() { Global::LoadConstellationNames(); }
+void BuildConstellationList() { Global::BuildConstellationList(); }
+void CheckCatalogDirectory() { Global::CheckCatalogDirectory(); }
+void LoadPredefinedSites() { SiteDate::LoadPredefinedSites(); }
+}  // namespace MainLater

@@ -1,0 +1,80 @@
+#include "settings/CatalogChecks.h"
+
+#include <QFile>
+
+#include "chart/LaterIssues.h"
+#include "helvo.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+
+namespace Global {
+namespace {
+
+constexpr int16_t kTitle = 3;
+const QString kBreak = QStringLiteral("\r\n");
+
+// The library's directory search: 1 when the pattern finds an entry.
+bool Matches(const QString& pattern) {
+  if (pattern.isEmpty()) return false;
+  const QByteArray bytes = QFile::encodeName(pattern);
+  return CheckValidPath(bytes.constData()) == 1;
+}
+
+// These boxes are built here rather than by System's composers, but look
+// the same: title message 3, one OK button.
+void Box(const QString& text, System::Icon icon) {
+  System::MessageBox box;
+  box.title = Messages::Text(kTitle);
+  box.text = text;
+  box.icon = icon;
+  System::Show(box);
+}
+
+int16_t Check(bool passed, int16_t message) {
+  if (passed) return -1;
+  Box(Messages::Text(message), System::Icon::Warning);
+  return 0;
+}
+
+}  // namespace
+
+bool FolderLists(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  return Matches(Util::StripTrailingBackslash(folder) + QStringLiteral("/*.*"));
+}
+
+bool IsFolder(const QString& path) { return FolderLists(path); }
+
+bool IsFile(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QString p = Util::StripTrailingBackslash(path);
+  return Matches(p) && !FolderLists(p);
+}
+
+void CheckCatalogDirectory() {
+  ReportCatalogFileErrors = -1;
+  if (IsFolder(Param::Txt(Param::Catalog_path))) return;
+  Box(Messages::Text(5457) + kBreak + kBreak + Messages::Text(5458) + kBreak + kBreak + Messages::Text(5459),
+      System::Icon::Error);
+  ReportCatalogFileErrors = 0;
+}
+
+int16_t CheckGuideStarCatalog() { return Check(FolderLists(Param::Txt(Param::GuideStar_path)), 164); }
+
+int16_t CheckUsnoCatalog() {
+  return Check(FolderLists(Param::Txt(Param::Usno_path)) || FolderLists(Param::Txt(Param::Usno_path_alt)), 329);
+}
+
+int16_t CheckTycho2Catalog() { return Check(IsFile(Param::Txt(Param::Tycho2_path)), 702); }
+
+int16_t CheckUcac1Catalog() { return Check(IsFile(Param::Txt(Param::Ucac1_path)), 5006); }
+
+int16_t CheckUcac2Catalog() { return Check(FolderLists(Param::Txt(Param::Ucac2_path)), 5679); }
+
+}  // namespace Global
+
+namespace CatalogCheck {
+bool ReportCatalogFileErrors() { return Global::ReportCatalogFileErrors == -1; }
+}  // namespace CatalogCheck

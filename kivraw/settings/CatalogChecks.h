@@ -1,0 +1,33 @@
+// Reachability checks of the catalogue folder and of the optional star
+// catalogues, run before the program relies on them.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace Global {
+
+// -1: failures to open data files of the catalogue folder are reported; 0:
+// they are not. 0 only between a failed CheckCatalogDirectory and the end of
+// the start-up, so that one missing folder gives one box, not one per file.
+inline int16_t ReportCatalogFileErrors = -1;
+
+// Sets ReportCatalogFileErrors to -1; when Catalog_path is not a folder,
+// shows the error box of messages 5457, 5458 and 5459 and sets it to 0.
+void CheckCatalogDirectory();
+
+// Each returns -1 when its catalogue can be reached, else shows its warning
+// box (164, 329, 702, 5006, 5679) and returns 0.
+int16_t CheckGuideStarCatalog();  // GuideStar_path lists
+int16_t CheckUsnoCatalog();       // Usno_path or else Usno_path_alt lists
+int16_t CheckTycho2Catalog();     // Tycho2_path is a file
+int16_t CheckUcac1Catalog();      // Ucac1_path is a file
+int16_t CheckUcac2Catalog();      // Ucac2_path lists
+
+// The tests under the checks, without a box. A folder "lists" as soon as it
+// exists, empty or not; names are matched without regard to case.
+bool FolderLists(const QString& folder);
+bool IsFolder(const QString& path);
+bool IsFile(const QString& path);
+
+}  // namespace Global

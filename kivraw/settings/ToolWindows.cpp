@@ -1,0 +1,53 @@
+#include "settings/ToolWindows.h"
+
+namespace Global {
+namespace {
+
+struct Entry {
+  QPointer<QWidget> window;
+  std::function<void()> unload;
+};
+
+std::array<Entry, kToolWindowCount>& Entries() {
+  static std::array<Entry, kToolWindowCount> entries;
+  return entries;
+}
+
+size_t Index(ToolWindow w) { return static_cast<size_t>(w); }
+
+void Unload(ToolWindow w, bool onlyWhenVisible) {
+  if (!IsToolWindowLoaded(w)) return;
+  Entry& e = Entries()[Index(w)];
+  if (onlyWhenVisible && !(e.window && e.window->isVisible())) return;
+  if (e.unload) {
+    e.unload();
+  } else if (e.window) {
+    e.window->close();
+  }
+  ToolWindowUnloaded(w);
+}
+
+}  // namespace
+
+void ToolWindowLoaded(ToolWindow which, QWidget* window, std::function<void()> unload) {
+  ToolWindowLoadedFlags[Index(which)] = -1;
+  Entries()[Index(which)] = Entry{window, std::move(unload)};
+}
+
+void ToolWindowUnloaded(ToolWindow which) {
+  ToolWindowLoadedFlags[Index(which)] = 0;
+  Entries()[Index(which)] = Entry{};
+}
+
+bool IsToolWindowLoaded(ToolWindow which) { return ToolWindowLoadedFlags[Index(which)] == -1; }
+
+void UnloadToolWindows() {
+  Unload(ToolWindow::Find, true);
+  Unload(ToolWindow::ToolAC, false);
+  for (ToolWindow w : {ToolWindow::Field, ToolWindow::Info, ToolWindow::Visibility, ToolWindow::Ppos})
+    Unload(w, true);
+  for (ToolWindow w : {ToolWindow::TavloPicture, ToolWindow::Ephemeris, ToolWindow::Thc}) Unload(w, false);
+  Unload(ToolWindow::Planner, true);
+}
+
+}  // namespace Global

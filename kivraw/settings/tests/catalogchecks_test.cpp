@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "settings/CatalogChecks.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDateUpdate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+
+namespace {
+
+class RecordingSink : public System::MessageSink {
+ public:
+  RecordingSink() { previous_ = System::SetMessageSink(this); }
+  ~RecordingSink() override { System::SetMessageSink(previous_); }
+  System::Answer Show(const System::MessageBox& box) override {
+    boxes.push_back(box);
+    return System::Answer::Ok;
+  }
+  std::vector<System::MessageBox> boxes;
+
+ private:
+  System::MessageSink* previous_ = nullptr;
+};
+
+// A catalogue folder with an empty UCAC2 folder, a Tycho-2 file in upper
+// case and a folder where a file is expected.
+class CatalogChecksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Param::SettingEnvironment env;
+    env.localDate = QDate(2005, 5, 10);
+    env.programData = Path("data").toStdString();
+    env.firstCdrom = env.programData;
+    env.writableData = Path("home").toStdString();
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    QDir(dir_.path()).mkpath("data/ucac2");
+    QDir(dir_.path()).mkpath("data/gsc");
+    QDir(dir_.path()).mkpath("data/tycho2dir");
+    QFile tycho(Path("data/TYC2.DAT"));
+    ASSERT_TRUE(tycho.open(QIODevice::WriteOnly));
+    Global::ReportCatalogFileErrors = -1;
+  }
+  void TearDown() override {
+    Global::ReportCatalogFileErrors = -1;
+    SiteDate::SetHooks({});
+  }
+  QString Path(const QString& rel) const { return dir_.path() + "/" + rel; }
+  void WriteSites(const QByteArray& content, const QString& name = "HELVO.LOC") {
+    QFile f(Path("data/" + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(CatalogChecksTest, MissingCatalogueFolderGivesOneBoxAndSilencesTheStartUp) {
+  Param::Txt(Param::Catalog_path) = Path("nowhere");
+  RecordingSink sink;
+  Global::CheckCatalogDirectory();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
+  EXPECT_EQ(sink.boxes[0].title, Messages::Text(3));
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5457) + "\r\n\r\n" + Messages::Text(5458) + "\r\n\r\n" +
+                                    Messages::Text(5459));
+  EXPECT_EQ(Global::ReportCatalogFileErrors, 0);
+  // The missing helvo.loc of the same start-up stays silent.
+  SiteDate::LoadPredefinedSites();
+  EXPECT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(SiteDate::PredefinedSiteListEntries(), QStringList{Messages::Text(422)});
+
+  // Once the folder is there the check passes and reporting is back on.
+  Param::Txt(Param::Catalog_path) = Path("data/");
+  Global::CheckCatalogDirectory();
+  EXPECT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(Global::ReportCatalogFileErrors, -1);
+}
+
+TEST_F(CatalogChecksTest, StarCatalogueChecks) {
+  struct Case {
+    const char* name;
+    Param::TextSetting setting;
+    const char* value;  // relative to the test folder; "" for an empty setting
+    int16_t (*check)();
+    int16_t expected;
+    int message;  // the warning shown, 0 none
+  };
+  const Case cases[] = {
+      {"GSC folder lists", Param::GuideStar_path, "data/gsc", Global::CheckGuideStarCatalog, -1, 0},
+      {"GSC folder missing", Param::GuideStar_path, "data/nogsc", Global::CheckGuideStarCatalog, 0, 164},
+      {"empty UCAC2 folder lists", Param::Ucac2_path, "data/ucac2", Global::CheckUcac2Catalog, -1, 0},
+      {"UCAC2 folder with a trailing separator", Param::Ucac2_path, "data/ucac2/", Global::CheckUcac2Catalog, -1, 0},
+      {"UCAC2 folder missing", Param::Ucac2_path, "data/noucac", Global::CheckUcac2Catalog, 0, 5679},
+      {"Tycho-2 file in another case", Param::Tycho2_path, "data/tyc2.dat", Global::CheckTycho2Catalog, -1, 0},
+      {"Tycho-2 naming a folder", Param::Tycho2_path, "data/tycho2dir", Global::CheckTycho2Catalog, 0, 702},
+      {"UCAC1 file missing", Param::Ucac1_path, "data/u1.dat", Global::CheckUcac1Catalog, 0, 5006},
+      {"UCAC1 empty setting", Param::Ucac1_path, "", Global::CheckUcac1Catalog, 0, 5006},
+  };
+  for (const auto& c : cases) {
+    Param::Txt(c.setting) = *c.value ? Path(c.value) : QString();
+    RecordingSink sink;
+    EXPECT_EQ(c.check(), c.expected) << c.name;
+    ASSERT_EQ(sink.boxes.size(), c.message ? 1u : 0u) << c.name;
+    if (c.message) {
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(c.message)) << c.name;
+      EXPECT_EQ(sink.boxes[0].icon, System::Icon::Warning) << c.name;
+    }
+  }
+}
+
+TEST_F(CatalogChecksTest, UsnoPassesOnEitherFolderAndWarnsOnceWhenBothFail) {
+  RecordingSink sink;
+  Param::Txt(Param::Usno_path) = Path("data/nousno");
+  Param::Txt(Param::Usno_path_alt) = Path("data/gsc");
+  EXPECT_EQ(Global::CheckUsnoCatalog(), -1);
+  EXPECT_TRUE(sink.boxes.empty());
+  Param::Txt(Param::Usno_path_alt) = Path("data/nousno2");
+  EXPECT_EQ(Global::CheckUsnoCatalog(), 0);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(329));
+}
+
+TEST_F(CatalogChecksTest, PredefinedSitesFromTheCatalogueFolder) {
+  Param::Txt(Param::Catalog_path) = Path("data");
+  WriteSites("# sites\r\n"
+             "Paris, France, 48\xB0" "50'24\"N, 2\xB0" "20'14\"E, 35, GMT+1\r\n"
+             "Bad, Letter, 1\xB0" "0'0\"n, 1\xB0" "0'0\"E, 0, UTC+0\r\n"
+             "M\xFCnchen, Deutschland, 48\xB0" "8'0\"N, 11\xB0" "34'0\"E, 520, GMT+1\r\n");
+  QStringList filled;
+  SiteDate::SetHooks({nullptr, nullptr, nullptr, [&](const QStringList& l) { filled = l; }});
+  RecordingSink sink;
+  SiteDate::LoadPredefinedSites();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, System::ComposeMessageWithText(421, "3", -1).text);
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
+  const QStringList expected = {Messages::Text(422), "Paris (France)", QString::fromUtf8("M\u00FCnchen (Deutschland)")};
+  EXPECT_EQ(SiteDate::PredefinedSiteListEntries(), expected);
+  EXPECT_EQ(filled, expected);
+  ASSERT_EQ(SiteDate::PredefinedSites().size(), 2u);
+  EXPECT_EQ(SiteDate::PredefinedSites()[1].altitude, 520);
+}
+
+TEST_F(CatalogChecksTest, UnreadableSitesFileIsReportedWithItsPath) {
+  Param::Txt(Param::Catalog_path) = Path("data");
+  RecordingSink sink;
+  SiteDate::LoadPredefinedSites();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text,
+            System::ComposeMessageAroundText(418, QDir(Path("data")).filePath("helvo.loc"), 429, -1).text);
+  EXPECT_EQ(SiteDate::PredefinedSiteListEntries(), QStringList{Messages::Text(422)});
+  EXPECT_TRUE(SiteDate::PredefinedSites().empty());
+}
