@@ -365,4 +365,47 @@ TEST_F(LayerTest, ColouredStarComesFromThePack) {
   Synthetic::ResetLoadedPictures();
 }
 
+// A contour whose inside lies on the right of its travel on the screen
+// (clockwise as seen, east on the left) is hatched inside, not outside.
+TEST_F(LayerTest, ExtendedOutlineIsHatchedOnItsSide) {
+  QTemporaryDir folder;
+  writers::ExtendedObject square;
+  square.name = "NGC 9999";
+  writers::ExtendedContour contour;
+  contour.flags = 1 | 4;  // filled, inside on the right
+  const double ra0 = 97.5, dec0 = 5;
+  // North edge westward, west edge southward, south edge eastward, east edge northward.
+  const double corners[4][2] = {{ra0 + 2, dec0 + 2}, {ra0 - 2, dec0 + 2}, {ra0 - 2, dec0 - 2}, {ra0 + 2, dec0 - 2}};
+  for (int c = 0; c < 4; ++c) {
+    const double* a = corners[c];
+    const double* b = corners[(c + 1) % 4];
+    for (int k = 0; k < 4; ++k)
+      contour.points.emplace_back(static_cast<float>((a[0] + (b[0] - a[0]) * k / 4) * kDeg),
+                                  static_cast<float>((a[1] + (b[1] - a[1]) * k / 4) * kDeg));
+  }
+  square.contours.push_back(contour);
+  ASSERT_TRUE(writers::WriteExtendedObjects(QDir(folder.path()).filePath("helvo.eob").toStdString(), {square}));
+  Param::Txt(Param::Catalog_path) = folder.path();
+  Param::Int(Param::Display_stars) = 0;
+  charttest::SetViewSettings(6, 30, 0, 5, 0, 0, 10, 0, 0, 10, 0, 0);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  Global::ComputeChartObjects();
+  const QRgb hatch = 0xFF00FF00;
+  {
+    Draw::Picture picture(image_, state_, 15, 15);
+    ExtObj::DrawExtendedObject(picture.canvas(), QStringLiteral("NGC 9999"), 0xFFFF0000, hatch, 0xFF000000, {});
+  }
+  EXPECT_FALSE(Draw::HasDeferredMessages());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if ((image_.pixel(x, y) & 0xFFFFFF) != (hatch & 0xFFFFFF)) continue;
+      if (std::abs(x - 100) < 35 && std::abs(y - 100) < 35) ++inside;
+      else if (std::abs(x - 100) > 50 || std::abs(y - 100) > 50) ++outside;
+    }
+  }
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+}
+
 }  // namespace
