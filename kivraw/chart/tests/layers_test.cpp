@@ -408,4 +408,32 @@ TEST_F(LayerTest, ExtendedOutlineIsHatchedOnItsSide) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(LayerTest, FiguresEndAtTheSeparatorAndTheBoundaryFollowsIt) {
+  // A figure line at the top, -1000 breaks it, -2000 ends the figures; the
+  // boundary piece after it is drawn even with the figures off.
+  SetPoints(Global::ConstellationPointList,
+            {-0.5, 0.6, 0.5, 0.6, -1000, 0.5, 0.0, -2000, -0.5, -0.6, 0.5, -0.6, -1001, 0.5, 0.0, -0.5, 0.0});
+  const auto count = [&](int32_t colour, int row) {
+    const QRgb want = Draw::Colour(colour).rgb() & 0xFFFFFF;
+    int n = 0;
+    for (int x = 0; x < 200; ++x) n += (image_.pixel(x, row) & 0xFFFFFF) == want;
+    return n;
+  };
+  {
+    Draw::Picture picture(image_, state_, 15, 15);
+    Draw::DrawConstellationBoundary(picture, false);
+  }
+  EXPECT_EQ(count(Tables::ChartColors[3], 40), 0);   // no figure line
+  EXPECT_GT(count(Tables::ChartColors[4], 160), 90);  // the boundary
+  EXPECT_GT(count(Tables::ChartColors[4], 100), 90);  // the next piece
+  // Broken at -1001: no line from the first piece's end to the next piece.
+  EXPECT_NE(image_.pixel(150, 130) & 0xFFFFFF, Draw::Colour(Tables::ChartColors[4]).rgb() & 0xFFFFFF);
+  {
+    Draw::Picture picture(image_, state_, 15, 15);
+    Draw::DrawConstellationFigures(picture);
+  }
+  EXPECT_GT(count(Tables::ChartColors[3], 40), 90);
+  EXPECT_EQ(count(Tables::ChartColors[3], 100), 0);  // the lone point after -1000 draws nothing
+}
+
 }  // namespace
