@@ -11,6 +11,7 @@
 #include "chart/ChartLists.h"
 #include "chart/FieldHistory.h"
 #include "chart/ViewState.h"
+#include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
@@ -72,6 +73,9 @@ class ChartTest : public ::testing::Test {
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
+    // As after a start-up that found the catalogue folder missing: the
+    // solar system computed with every chart stays silent about its file.
+    Global::ReportCatalogFileErrors = 0;
   }
   void TearDown() override {
     System::SetMessageSink(previousSink_);

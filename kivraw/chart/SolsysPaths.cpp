@@ -1,0 +1,268 @@
+// Trajectories of the Sun, the Moon and the planets as a chart layer.
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+
+#include "chart/Solsys.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "mainwindow/Tables.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+
+namespace Solsys {
+namespace {
+
+constexpr double kProgramPi = 3.14159265359;
+constexpr float kNoPosition = -100000.0f;
+
+int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+
+QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+// The overflow warning is never shown from inside a drawing: it waits until
+// the paint is over, and comes once however often the chart is drawn
+// before it is seen.
+void ReportOverflowLater() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    pending = false;
+    System::MessageBox box;
+    box.title = Messages::Text(504);
+    box.text = Messages::Text(686);
+    box.icon = System::Icon::Warning;
+    System::Show(box);
+  });
+}
+
+}  // namespace
+
+double TrajectoryStepDays(int16_t step, int16_t stepType) {
+  switch (stepType) {
+    case 0: return step / 86400.0;
+    case 1: return step / 1440.0;
+    case 2: return step / 24.0;
+    case 3: return step * 1.0;
+    case 4: return step * 7.0;
+    case 5: return step * 30.41;
+    case 6: return step * 365.0;
+    default: return 0.0;
+  }
+}
+
+double TrajectoryMarkFactor(float fieldWidth, float fieldHeight, int n) {
+  const auto above = [&](double limit) {
+    const float l = static_cast<float>(limit);
+    return fieldWidth > l && fieldHeight > l;
+  };
+  const int column = n <= 20 ? 0 : n <= 49 ? 1 : n <= 100 ? 2 : 3;
+  static const double kTable[5][4] = {
+      {1.0, 0.5, 0.5, 0.2}, {1.5, 1.0, 1.0, 0.5}, {2.0, 1.5, 1.5, 1.0}, {0, 2.0, 2.0, 1.5}, {0, 0, 2.0, 1.5}};
+  int row = 4;
+  if (above(kProgramPi / 3)) row = 0;
+  else if (above(kProgramPi / 6)) row = 1;
+  else if (above(kProgramPi / 18)) row = 2;
+  else if (above(kProgramPi / 180)) row = 3;
+  return kTable[row][column];
+}
+
+namespace {
+
+// What differs between the chart and the printed page.
+struct PathSurface {
+  float scale = 1, centreX = 0, centreY = 0;  // chart plane to surface
+  float screenTpx = 15, screenTpy = 15;        // the screen's twips per pixel (icon sizes, radii)
+  int32_t line = 0, mark = 0, name = 0, date = 0;
+  bool screen = true;                          // remembers the positions, inverts the icons
+  std::function<void(int body, float x, float y)> symbol;  // printer point symbol
+};
+
+void DrawPaths(Draw::Picture& P, const PathSurface& S);
+
+}  // namespace
+
+void DrawSolarSystemPaths(Draw::Picture& P) {
+  PathSurface s;
+  s.scale = Global::ChartScale.Scale;
+  s.centreX = Global::ChartScale.CentreX;
+  s.centreY = Global::ChartScale.CentreY;
+  s.screenTpx = Tables::TwipsPerPixel.x;
+  s.screenTpy = Tables::TwipsPerPixel.y;
+  s.line = Tables::ChartColors[25];
+  s.mark = Tables::ChartColors[26];
+  s.name = Tables::ChartColors[24];
+  s.date = Tables::ChartColors[29];
+  DrawPaths(P, s);
+}
+
+void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print) {
+  PathSurface s;
+  s.scale = print.scale;
+  s.centreX = print.centreX;
+  s.centreY = print.centreY;
+  s.screenTpx = Tables::TwipsPerPixel.x;
+  s.screenTpy = Tables::TwipsPerPixel.y;
+  const bool colour = Param::Int(Param::Color_printing) == 1;
+  const bool autoColour = Param::Int(Param::Color_autocolor) == 1;
+  const int32_t black = 0;
+  s.line = colour ? Tables::ChartColors[25] : black;
+  s.mark = colour ? (autoColour ? Tables::Rgb(0, 128, 0) : Tables::ChartColors[26]) : black;
+  s.name = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : Tables::ChartColors[24]) : black;
+  s.date = colour ? (autoColour ? black : Tables::ChartColors[29]) : black;
+  s.screen = false;
+  s.symbol = print.pointSymbol;
+  DrawPaths(page, s);
+}
+
+namespace {
+
+void DrawPaths(Draw::Picture& P, const PathSurface& S) {
+  const QStringList pieces = Param::Txt(Param::Sstraj_objects).split(QLatin1Char(','));
+  bool selected[kBodyCount] = {};
+  if (pieces.size() == kBodyCount) {
+    for (int i = 0; i < kBodyCount; ++i) {
+      bool ok = false;
+      selected[i] = pieces[i].toInt(&ok) == 1 && ok;
+    }
+  }
+  const bool names = I(Param::Solsys_label_names) == 1;
+  const bool dates = I(Param::Solsys_label_dates) == 1;
+  if (names) {
+    P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
+              I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+  }
+  const int32_t lineColour = S.line, markColour = S.mark;
+  const int32_t nameColour = S.name, dateColour = S.date;
+  P.state().fillStyle = 0;
+  P.state().fillColor = markColour;
+  P.state().drawStyle = 0;
+
+  const double step = TrajectoryStepDays(I(Param::Sstraj_step), I(Param::Sstraj_step_type));
+  const double from = Param::Dbl(Param::Sstraj_from), to = Param::Dbl(Param::Sstraj_to);
+  // A drawing that shows no position leaves none to identify.
+  if (S.screen) PlanetTrajectoryPoints.clear();
+  if (!(from > 0 && to > 0 && I(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
+  bool overflow = false;
+
+  char path[260];
+  if (!Util::CopyToField(EphemerisPath(), path, sizeof path)) return;
+  const int16_t j2000 = I(Param::Solsys_equinox_date) != 1 ? 1 : 0;
+  const QImage& anyIcon = SolsysIcon(1);
+  const float w = anyIcon.width() * S.screenTpx, h = anyIcon.height() * S.screenTpy;
+  const float labelW = 1.5f * P.TextWidth(QStringLiteral("xx/xx/xxxx"));
+  const float labelH = 2.0f * P.TextHeight(QStringLiteral("xx/xx/xxxx"));
+  const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
+  const Global::ViewStateRecord& view = Global::ViewState;
+
+  for (int body = 0; body < kBodyCount; ++body) {
+    if (!selected[body]) continue;
+    std::vector<QPointF> drawn;
+    float prevX = kNoPosition, prevY = kNoPosition;
+    float labelX = kNoPosition, labelY = kNoPosition;
+    int counter = -1;
+    bool first = true;
+    double t = from;
+    for (int k = 0; k < 1000; ++k) {
+      double ra[kBodyCount], dec[kBodyCount], ill[kBodyCount], diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
+      int16_t message = 0;
+      const bool ok = EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
+                                             EphemerisRange.lastJd, -1, t, path, j2000, ra, dec, ill, diam, mag,
+                                             dist, &message) >= 0;
+      ChartDate date{};
+      JulianDay2Date(t, 1, &date);
+      if (!ok) {
+        // A date the ephemeris file cannot give: no position, and the line breaks.
+        prevX = kNoPosition;
+      } else {
+        double r = ra[body], d = dec[body];
+        if (I(Param::Solsys_topo) == 1) {
+          // The sidereal time of this position's own date, not the chart's.
+          ChartDate exact{};
+          JulianDay2Date(t, 0, &exact);
+          const double lst = SideralTime(&exact, &SiteDate::Site());
+          Parallax(&SiteDate::Site(), dist[body], lst, ra[body], dec[body], &r, &d);
+        }
+        double u = 0, v = 0;
+        Equa2XY(r, d, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &u, &v);
+        if (static_cast<float>(std::fabs(u)) > view.HalfWidth || static_cast<float>(std::fabs(v)) > view.HalfHeight) {
+          prevX = kNoPosition;
+        } else {
+          const float x = static_cast<float>(S.centreX + u * S.scale);
+          const float y = static_cast<float>(S.centreY - v * S.scale);
+          if (prevX != kNoPosition) P.Line(prevX, prevY, x, y, lineColour);
+          drawn.emplace_back(x, y);
+          prevX = x;
+          prevY = y;
+          if (!S.screen) {
+          } else if (static_cast<int>(PlanetTrajectoryPoints.size()) < kTrajectoryPointCapacity) {
+            PlanetTrajectoryPoints.push_back({static_cast<int16_t>(body), t, static_cast<float>(r),
+                                              static_cast<float>(d), static_cast<float>(u), static_cast<float>(v)});
+          } else if (!overflow) {
+            overflow = true;
+            ReportOverflowLater();
+          }
+          bool label = false;
+          if (dates) {
+            if (dateSteps > 0) {
+              if (counter < 0 || counter >= dateSteps) {
+                label = true;
+                counter = 1;
+              } else {
+                ++counter;
+              }
+            } else {
+              label = labelX == kNoPosition || std::fabs(x - labelX) > labelW || std::fabs(y - labelY) > labelH;
+            }
+          }
+          float dateHeight = 0;
+          if (label) {
+            labelX = x;
+            labelY = y;
+            const QString dateText = Two(date.day) + QLatin1Char('/') + Two(date.month) + QLatin1Char('/') +
+                                     QString::number(date.year);
+            const QString timeText = Two(date.hour) + QLatin1Char(':') + Two(date.minute) + QLatin1Char(':') +
+                                     Two(static_cast<int>(std::lround(date.seconds)));
+            P.state().foreColor = dateColour;
+            P.Print(x + w / 2, y - h / 2, dateText);
+            dateHeight = P.TextHeight(dateText);
+            if (timeText != QStringLiteral("00:00:00")) P.Print(x + w, y - h / 2 + dateHeight, timeText);
+          }
+          if (names && first) {
+            P.state().foreColor = nameColour;
+            const float ny = dates ? y - h / 2 + 2 * P.TextHeight(QStringLiteral("00/00/0000")) : y - h / 2;
+            P.Print(x + w, ny, Tables::SolarSystemBodyNames[static_cast<size_t>(body)]);
+          }
+          first = false;
+        }
+      }
+      t += step;
+      if (t > to) break;
+    }
+    const double factor = TrajectoryMarkFactor(view.FieldWidth, view.FieldHeight, static_cast<int>(drawn.size()));
+    P.state().fillStyle = 0;
+    P.state().fillColor = markColour;
+    for (const QPointF& p : drawn) {
+      if (factor > 0) {
+        P.Circle(static_cast<float>(p.x()), static_cast<float>(p.y()), static_cast<float>(factor * S.screenTpx), markColour);
+      } else if (!S.screen) {
+        if (S.symbol) S.symbol(body, static_cast<float>(p.x()), static_cast<float>(p.y()));
+      } else {
+        const QImage& icon = SolsysIcon(15 + body);
+        P.PaintPicture(icon, static_cast<float>(p.x()) - icon.width() * P.Tpx() / 2,
+                       static_cast<float>(p.y()) - icon.height() * P.Tpy() / 2, Draw::RasterOp::Invert);
+      }
+    }
+  }
+  if (S.screen) TrajectoryPointsOverflowed = overflow;
+}
+
+}  // namespace
+
+}  // namespace Solsys

@@ -1,0 +1,255 @@
+#include "settings/FileAssociations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "platform/registry/Registry.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+
+namespace Associations {
+
+const std::array<Row, 5> kRows = {{
+    {5275, "ccf", "kivraw_ccf.ico", "Kivraw.ccf"},
+    {5276, "fits", "kivraw_ima.ico", "Kivraw.ima"},
+    {5277, "fts", "kivraw_ima.ico", "Kivraw.ima"},
+    {5278, "fit", "kivraw_ima.ico", "Kivraw.ima"},
+    {5279, "pic", "kivraw_ima.ico", "Kivraw.ima"},
+}};
+
+namespace {
+
+QString dataHomeOverride;
+const QString kDesktopFile = QStringLiteral("kivraw.desktop");
+const QString kDefaultsGroup = QStringLiteral("[Default Applications]");
+
+QString ApplicationsFolder() { return DataHome() + QStringLiteral("/applications"); }
+QString PackageFile(const QString& extension) {
+  return DataHome() + QStringLiteral("/mime/packages/kivraw-") + extension + QStringLiteral(".xml");
+}
+QString MimeAppsFile() { return ApplicationsFolder() + QStringLiteral("/mimeapps.list"); }
+
+QString ReadText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool WriteText(const QString& path, const QString& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QByteArray bytes = text.toUtf8();
+  return platform::registry::WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+}
+
+// The default application of `mimeType` in mimeapps.list, or empty.
+QString DefaultOf(const QString& mimeType) {
+  bool inDefaults = false;
+  for (const QString& raw : ReadText(MimeAppsFile()).split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inDefaults = line == kDefaultsGroup;
+      continue;
+    }
+    if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) {
+      return line.mid(mimeType.size() + 1).section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+  }
+  return {};
+}
+
+// Sets (`desktop` not empty) or removes our default line of `mimeType`;
+// every other line stays as it was.
+void SetDefault(const QString& mimeType, const QString& desktop) {
+  QStringList lines = ReadText(MimeAppsFile()).split(QLatin1Char('\n'));
+  while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  int group = -1, existing = -1;
+  bool inDefaults = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inDefaults = line == kDefaultsGroup;
+      if (inDefaults) group = i;
+      continue;
+    }
+    if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) existing = i;
+  }
+  if (desktop.isEmpty()) {
+    if (existing < 0) return;
+    if (lines[existing].section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0).trimmed() != kDesktopFile) return;
+    lines.removeAt(existing);
+  } else {
+    const QString entry = mimeType + QLatin1Char('=') + desktop + QLatin1Char(';');
+    if (existing >= 0) {
+      lines[existing] = entry;
+    } else if (group >= 0) {
+      lines.insert(group + 1, entry);
+    } else {
+      lines << kDefaultsGroup << entry;
+    }
+  }
+  WriteText(MimeAppsFile(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void WriteDesktopEntry(const QString& programPath, const QString& typeName, const QString& iconPath) {
+  QStringList types;
+  for (const Row& r : kRows) {
+    const QString t = MimeTypeOf(QString::fromLatin1(r.typeKey));
+    if (!types.contains(t)) types << t;
+  }
+  const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + typeName +
+                       QStringLiteral("\nExec=") + ExecLine(programPath) + QStringLiteral("\nIcon=") + iconPath +
+                       QStringLiteral("\nMimeType=") + types.join(QLatin1Char(';')) +
+                       QStringLiteral(";\nTerminal=false\nCategories=Education;Science;Astronomy;\n");
+  WriteText(ApplicationsFolder() + QLatin1Char('/') + kDesktopFile, text);
+}
+
+// Tells the desktop databases; arguments go as a list, never through a shell.
+void NotifyDesktop() {
+  const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+  if (!mime.isEmpty()) QProcess::execute(mime, {DataHome() + QStringLiteral("/mime")});
+  const QString desktop = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+  if (!desktop.isEmpty()) QProcess::execute(desktop, {ApplicationsFolder()});
+}
+
+QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
+
+}  // namespace
+
+QString MimeTypeOf(const QString& typeKey) {
+  if (typeKey == QLatin1String("Kivraw.ccf")) return QStringLiteral("application/x-kivraw-ccf");
+  return QStringLiteral("image/x-kivraw-") + typeKey.section(QLatin1Char('.'), 1).toLower();
+}
+
+void SetDataHome(const QString& folder) { dataHomeOverride = folder; }
+
+QString DataHome() {
+  if (!dataHomeOverride.isEmpty()) return dataHomeOverride;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString ExecLine(const QString& programPath) {
+  QString quoted;
+  for (const QChar c : programPath) {
+    // A literal percent sign would start a field code.
+    if (c == QLatin1Char('%')) {
+      quoted += QStringLiteral("%%");
+      continue;
+    }
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
+      quoted += QLatin1Char('\\');
+    }
+    quoted += c;
+  }
+  // The desktop entry format doubles a backslash once more in a string value.
+  quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+  return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
+}
+
+void AssociateFileExtension(const QString& extension, const QString& programPath, const QString& typeKey,
+                            const QString& typeName, const QString& iconPath) {
+  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty()) return;
+  const QString mimeType = MimeTypeOf(typeKey);
+  WriteDesktopEntry(programPath, typeName, iconPath);
+  const QString package =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                     "  <mime-type type=\"") +
+      XmlEscaped(mimeType) + QStringLiteral("\">\n    <comment>") + XmlEscaped(typeName) +
+      QStringLiteral("</comment>\n    <glob pattern=\"*.") + XmlEscaped(extension) +
+      QStringLiteral("\"/>\n  </mime-type>\n</mime-info>\n");
+  WriteText(PackageFile(extension), package);
+  SetDefault(mimeType, kDesktopFile);
+  NotifyDesktop();
+}
+
+void UnAssociateFileExtension(const QString& extension, const QString& typeKey) {
+  if (extension.contains(QLatin1Char('.')) || extension.contains(QLatin1Char('/')) || extension.isEmpty()) return;
+  QFile::remove(PackageFile(extension));
+  const QString mimeType = MimeTypeOf(typeKey);
+  bool stillUsed = false;
+  for (const Row& r : kRows) {
+    if (MimeTypeOf(QString::fromLatin1(r.typeKey)) == mimeType && QFileInfo::exists(PackageFile(QString::fromLatin1(r.extension)))) {
+      stillUsed = true;
+    }
+  }
+  if (!stillUsed) SetDefault(mimeType, QString());
+  NotifyDesktop();
+}
+
+bool IsAssociated(const QString& extension, const QString& typeKey) {
+  const QString mimeType = MimeTypeOf(typeKey);
+  return QFileInfo::exists(PackageFile(extension)) &&
+         ReadText(PackageFile(extension)).contains(QStringLiteral("type=\"") + mimeType + QLatin1Char('"')) &&
+         DefaultOf(mimeType) == kDesktopFile;
+}
+
+}  // namespace Associations
+
+fmFileAssociations::fmFileAssociations(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmFileAssociations"));
+  setWindowTitle(Messages::Text(5274));
+  auto* layout = new QVBoxLayout(this);
+  lblExplain = new QLabel(Messages::Text(5280), this);
+  lblExplain->setObjectName(QStringLiteral("lblExplain"));
+  lstAssociations = new QListWidget(this);
+  lstAssociations->setObjectName(QStringLiteral("lstAssociations"));
+  lstAssociations->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (const Associations::Row& r : Associations::kRows) lstAssociations->addItem(Messages::Text(r.message));
+  auto* buttons = new QHBoxLayout;
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  cmdCancel = new QPushButton(Messages::Text(5281), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdCancel);
+  layout->addWidget(lblExplain);
+  layout->addWidget(lstAssociations);
+  layout->addLayout(buttons);
+  connect(cmdOK, &QPushButton::clicked, this, &fmFileAssociations::cmdOKClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &fmFileAssociations::cmdCancelClick);
+}
+
+void fmFileAssociations::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void fmFileAssociations::FormActivate() {
+  const bool tips = Param::Int(Param::Display_tooltips_help) == 1;
+  cmdOK->setToolTip(tips ? Messages::Text(1600) : QString());
+  cmdCancel->setToolTip(tips ? Messages::Text(1601) : QString());
+  lstAssociations->setToolTip(tips ? Messages::Text(1602) : QString());
+  for (int i = 0; i < static_cast<int>(Associations::kRows.size()); ++i) {
+    const Associations::Row& r = Associations::kRows[static_cast<size_t>(i)];
+    lstAssociations->item(i)->setSelected(
+        Associations::IsAssociated(QString::fromLatin1(r.extension), QString::fromLatin1(r.typeKey)));
+  }
+  lstAssociations->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
+void fmFileAssociations::cmdOKClick() {
+  const QString program = QCoreApplication::applicationFilePath();
+  const QString folder = QCoreApplication::applicationDirPath();
+  for (int i = 0; i < static_cast<int>(Associations::kRows.size()); ++i) {
+    const Associations::Row& r = Associations::kRows[static_cast<size_t>(i)];
+    const QString ext = QString::fromLatin1(r.extension), key = QString::fromLatin1(r.typeKey);
+    if (lstAssociations->item(i)->isSelected()) {
+      Associations::AssociateFileExtension(ext, program, key, QStringLiteral("Kivra Planetarium"),
+                                           folder + QLatin1Char('/') + QString::fromLatin1(r.iconFile));
+    } else if (Associations::IsAssociated(ext, key)) {
+      Associations::UnAssociateFileExtension(ext, key);
+    }
+  }
+  hide();
+}
+
+void fmFileAssociations::cmdCancelClick() { hide(); }

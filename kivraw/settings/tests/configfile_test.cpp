@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <clocale>
+#include <filesystem>
+
+#include "images/Backimages.h"
+#include "mainwindow/Tables.h"
+#include "mainwindow/fmMainWindow.h"
+#include "settings/NightVision.h"
+#include "settings/ConfigFile.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The settings key and the data folder of this test binary live in a
+// folder of their own, never in the user's.
+const fs::path kRoot = fs::temp_directory_path() / ("kivra-ccf-" + std::to_string(::getpid()));
+const bool kIsolated = [] {
+  setenv("KIVRA_REGISTRY_ROOT", (kRoot / "registry").c_str(), 1);
+  setenv("KIVRA_DATA_HOME", (kRoot / "data").c_str(), 1);
+  return true;
+}();
+
+class AnsweringSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    boxes.push_back(box);
+    if (box.buttons != System::Buttons::YesNo) return System::Answer::Ok;
+    const System::Answer a = answers.empty() ? System::Answer::No : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  }
+  std::vector<System::Answer> answers;
+  std::vector<System::MessageBox> boxes;
+};
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kIsolated);
+    dir_ = kRoot / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "program");
+    Backimages::SetProgramFolder(dir_ / "program");
+    Backimages::BackImageList = {};
+    Param::SettingEnvironment env;
+    env.programData = "/nonexistent/kivra/data";
+    env.writableData = dir_ / "program";
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    previous_ = System::SetMessageSink(&sink_);
+  }
+  void TearDown() override {
+    System::SetMessageSink(previous_);
+    Backimages::SetProgramFolder({});
+    fs::remove_all(dir_);
+  }
+  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+
+  fs::path dir_;
+  AnsweringSink sink_;
+  System::MessageSink* previous_ = nullptr;
+};
+
+TEST_F(ConfigFileTest, DefaultFileStartsWithTheFirstIntegersAndEndsWithTheMarker) {
+  const QString path = Path("default.ccf");
+  System::SaveConfigFile(path);
+  const QList<QByteArray> lines = ReadFile(path).split('\n');
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], QByteArray("AC_a_sort 5\r"));
+  EXPECT_EQ(lines[1], QByteArray("Ac_asteroid 1\r"));
+  EXPECT_EQ(lines[lines.size() - 2], QByteArray("$\r"));
+  EXPECT_TRUE(lines.last().isEmpty());
+  // Every setting and the marker (the last piece is after the final CR LF).
+  EXPECT_EQ(lines.size() - 2, Param::kSettingCount);
+  EXPECT_TRUE(sink_.boxes.empty());
+}
+
+struct ParseCase {
+  const char* name;
+  const char* file;
+  int errorLine;        // 0 none
+  int takenValues;      // settings taken
+  const char* setting;  // a Text or Integer setting to check after applying, or null
+  const char* expected;
+};
+
+// Cases from the format's description: exact names with the configuration
+// flag only, the value after the first space, "$" ends the reading.
+const ParseCase kParseCases[] = {
+    {"integer value", "Display_stars 0\r\n$\r\n", 0, 1, "Display_stars", "0"},
+    {"name in lower case is unknown", "display_stars 0\r\n", 0, 0, nullptr, nullptr},
+    {"setting without the flag is ignored", "Mouse_wheel 1\r\n", 0, 0, nullptr, nullptr},
+    {"text with a space", "Ephem_fontname Courier New\r\n", 0, 1, "Ephem_fontname", "Courier New"},
+    {"empty text", "Ephem_fontname \r\n", 0, 1, "Ephem_fontname", ""},
+    {"empty number fails on its line", "Ac_asteroid 0\r\nDisplay_stars \r\n", 2, 1, nullptr, nullptr},
+    {"name alone is skipped", "Display_stars\r\n\r\nAc_asteroid 0\r\n", 0, 1, "Ac_asteroid", "0"},
+    {"nothing after the marker", "$\r\nDisplay_stars 0\r\n", 0, 0, nullptr, nullptr},
+    {"later line overrides", "Display_stars 0\nDisplay_stars 1\n", 0, 2, "Display_stars", "1"},
+    {"passwords never come from a file", "Ac_imp_a_ftp_password secret\r\n", 0, 0, nullptr, nullptr},
+};
+
+TEST_F(ConfigFileTest, ParsesLinesAsTheFormatSays) {
+  for (const ParseCase& c : kParseCases) {
+    SCOPED_TRACE(c.name);
+    const System::ConfigParse p = System::ParseConfigText(QByteArray(c.file));
+    EXPECT_EQ(p.errorLine, c.errorLine);
+    EXPECT_EQ(static_cast<int>(p.values.size()), c.takenValues);
+    if (c.setting) {
+      ASSERT_FALSE(p.values.empty());
+      const System::ConfigValue& v = p.values.back();
+      EXPECT_STREQ(Param::Name(v.table, v.index), c.setting);
+      EXPECT_EQ(v.value, QString::fromLatin1(c.expected));
+    }
+  }
+}
+
+TEST_F(ConfigFileTest, FailedLoadChangesNothing) {
+  const QString path = Path("broken.ccf");
+  WriteFile(path, "Display_stars 0\r\nAc_asteroid x\r\n$\r\n");
+  Param::Int(Param::Display_stars) = 1;
+  System::LoadConfigFile(path);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  ASSERT_EQ(sink_.boxes.size(), 1u);
+  EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("Line: 2")));
+  EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("(Ac_asteroid x)")));
+}
+
+TEST_F(ConfigFileTest, MissingFileReportsMessage950) {
+  System::LoadConfigFile(Path("absent.ccf"));
+  ASSERT_EQ(sink_.boxes.size(), 1u);
+  EXPECT_TRUE(sink_.boxes[0].text.startsWith(QStringLiteral("Unable to open Kivra configuration file:")));
+}
+
+TEST_F(ConfigFileTest, SavedUnderACommaLocaleReadsBackTheSame) {
+  const char* saved = std::setlocale(LC_ALL, nullptr);
+  const std::string previousLocale = saved ? saved : "C";
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Param::Sng(Param::Fm_x_0) = 1.25f;
+  Param::Dbl(Param::Sstraj_from) = 2453401.5;
+  const QString path = Path("comma.ccf");
+  System::SaveConfigFile(path);
+  const QByteArray text = ReadFile(path);
+  EXPECT_TRUE(text.contains("\r\nSstraj_from 2453401.5\r\n"));
+  Param::Sng(Param::Fm_x_0) = 0;
+  Param::Dbl(Param::Sstraj_from) = 0;
+  System::LoadConfigFile(path);
+  QLocale::setDefault(QLocale::c());
+  std::setlocale(LC_ALL, previousLocale.c_str());
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_x_0), 1.25f);
+  EXPECT_DOUBLE_EQ(Param::Dbl(Param::Sstraj_from), 2453401.5);
+  if (!german) GTEST_SKIP() << "de_DE.UTF-8 is not installed; checked under the C locale only";
+}
+
+TEST_F(ConfigFileTest, ValueWithALineBreakIsRefusedAndTheOldFileKept) {
+  const QString path = Path("keep.ccf");
+  System::SaveConfigFile(path);
+  const QByteArray before = ReadFile(path);
+  Param::Txt(Param::Page_setup_text0) = QStringLiteral("first\r\nDisplay_stars 0");
+  System::SaveConfigFile(path);
+  EXPECT_EQ(ReadFile(path), before);
+  ASSERT_EQ(sink_.boxes.size(), 1u);
+  EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("Page_setup_text0")));
+}
+
+TEST_F(ConfigFileTest, SavedDuringNightVisionKeepsTheDayColours) {
+  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Param::Int(Param::Colored_SAO_stars) = 1;
+  NightVision::ToggleNightVision(nullptr);
+  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  // What the window writes back before a save: the tables as they are now.
+  Param::Txt(Param::Color_preferences) = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const std::optional<QByteArray> text = System::ConfigFileText();
+  NightVision::ToggleNightVision(nullptr);
+  ASSERT_TRUE(text.has_value());
+  const QString day = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  EXPECT_TRUE(text->contains("\r\nColor_preferences " + day.toLatin1() + "\r\n"));
+  EXPECT_TRUE(text->contains("\r\nColored_SAO_stars 1\r\n"));
+}
+
+TEST_F(ConfigFileTest, FileFromOutsideIsAppliedOnlyAfterTheUserAgrees) {
+  const QString path = Path("outside.ccf");
+  WriteFile(path, "Display_stars 0\r\n$\r\n");
+  Param::Int(Param::Display_stars) = 1;
+  sink_.answers = {System::Answer::No};
+  System::LoadConfigFile(path, System::ConfigOrigin::Outside);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+  sink_.answers = {System::Answer::Yes};
+  System::LoadConfigFile(path, System::ConfigOrigin::Outside);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+}
+
+TEST_F(ConfigFileTest, WritePathsAndAddressesNeedConfirmation) {
+  const QString path = Path("guarded.ccf");
+  WriteFile(path,
+            "Display_stars 0\r\nThc_debug_trace_file /home/user/.bashrc\r\n"
+            "Ac_imp_a_url http://evil.example/x\r\n$\r\n");
+  const QString trace = Param::Txt(Param::Thc_debug_trace_file);
+  const QString url = Param::Txt(Param::Ac_imp_a_url);
+  sink_.answers = {System::Answer::No};
+  System::LoadConfigFile(path);
+  EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+  EXPECT_EQ(Param::Txt(Param::Thc_debug_trace_file), trace);
+  EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), url);
+  ASSERT_FALSE(sink_.boxes.empty());
+  EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("Thc_debug_trace_file = /home/user/.bashrc")));
+  sink_.answers = {System::Answer::Yes};
+  System::LoadConfigFile(path);
+  EXPECT_EQ(Param::Txt(Param::Thc_debug_trace_file), QStringLiteral("/home/user/.bashrc"));
+}
+
+TEST_F(ConfigFileTest, CompanionNamesDeriveFromTheBasePath) {
+  EXPECT_EQ(System::ConfigBasePath(QStringLiteral("/a/b/Night.CCF")), QStringLiteral("/a/b/Night"));
+  EXPECT_EQ(System::ConfigBasePath(QStringLiteral("/a/setup.txt")), QStringLiteral("/a/setup.txt"));
+  EXPECT_EQ(System::ConfigName(QStringLiteral("/a/setup.txt")), QStringLiteral("setup.txt"));
+  EXPECT_FALSE(System::IsPlainName(System::ConfigName(QStringLiteral("/a/...ccf"))));
+  EXPECT_FALSE(System::IsPlainName(QStringLiteral("a\\b")));
+  EXPECT_TRUE(System::IsPlainName(QStringLiteral("night")));
+}
+
+TEST_F(ConfigFileTest, HostileCompanionListCopiesNothingOutsideBackimg) {
+  // A list as a received configuration might carry: an absolute system
+  // path, a climb out of the folder and a plain file name.
+  const fs::path outside = dir_ / "outside.bmp";
+  WriteFile(QString::fromStdString(outside.string()), "original");
+  const QString path = Path("recv/trip.ccf");
+  WriteFile(path, "Display_stars 1\r\n$\r\n");
+  const QByteArray list = "a;" + QByteArray::fromStdString(outside.string()) +
+                          ";null;1;0.5;0.01;0.01;0;1\r\n"
+                          "b;../../../../outside.bmp;../x.pic;1;0.5;0.01;0.01;0;1\r\n"
+                          "c;..;null;1;0.5;0.01;0.01;0;1\r\n";
+  WriteFile(Path("recv/trip.bil"), list);
+  const QString folder = QString::fromStdString((dir_ / "program" / "backimg" / "trip").string());
+  WriteFile(folder + QStringLiteral("/outside.bmp"), "copy from the configuration");
+  System::LoadConfigFile(path);
+
+  EXPECT_EQ(ReadFile(QString::fromStdString(outside.string())), QByteArray("original"));
+  ASSERT_EQ(Backimages::BackImageList.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Backimages::BackImageEntry& e = Backimages::BackImageList.entries[static_cast<size_t>(i)];
+    EXPECT_EQ(e.imageFile, folder + QStringLiteral("/outside.bmp"));
+  }
+  EXPECT_EQ(Backimages::BackImageList.entries[1].picFile, folder + QStringLiteral("/x.pic"));
+  // Nothing was written beside the configuration's folder either.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    const std::string p = entry.path().string();
+    const bool allowed = p.find("/program") != std::string::npos || p.find("/recv") != std::string::npos ||
+                         entry.path() == outside;
+    EXPECT_TRUE(allowed) << p;
+  }
+}
+
+TEST_F(ConfigFileTest, SaveCopiesTheImagesIntoTheConfigurationsFolder) {
+  const QString image = Path("program/backimg/Img00042.gif");
+  WriteFile(image, "GIF89a");
+  Backimages::BackImageList.count = 2;
+  Backimages::BackImageList.entries[0] = {-1, "M31", image, {}, 0.18f, 0.72f, 0.05f, 0.04f, 0, 1};
+  Backimages::BackImageList.entries[1] = {-1, "gone", Path("program/backimg/missing.gif"), {}, 0, 0, 0.1f, 0.1f, 0, 1};
+  Backimages::SaveBackImageList();
+  System::SaveConfigFile(Path("night.ccf"));
+  EXPECT_EQ(ReadFile(Path("program/backimg/night/Img00042.gif")), QByteArray("GIF89a"));
+  EXPECT_TRUE(ReadFile(Path("night.bil")).startsWith("M31;"));
+  EXPECT_EQ(Backimages::BackImageList.entries[1].inUse, 0);
+  EXPECT_TRUE(QFile::exists(Path("night.ccf")));
+}
+
+}  // namespace
