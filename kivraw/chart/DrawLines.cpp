@@ -9,6 +9,7 @@
 #include "chart/ChartLists.h"
 #include "chart/DrawLayers.h"
 #include "chart/LayerState.h"
+#include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "mainwindow/Tables.h"
@@ -138,7 +139,6 @@ void DrawConstellationFigures(Picture& picture) {
 
 void DrawEcliptic(Picture& picture) {
   const auto& e = Solsys::EclipticPoints;
-  if (!e.loaded) return;
   picture.state().drawStyle = 0;
   MarginCurve curve(picture, Tables::ChartColors[21]);
   for (int i = 0; i <= 365; ++i) {

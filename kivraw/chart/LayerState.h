@@ -1,6 +1,5 @@
 // What the chart layers leave for later layers of the same drawing and for
-// the main window, the label texts of the grid, and the two inputs of the
-// layers that other modules own (the ecliptic and the constellation list).
+// the main window, and the label texts of the grid.
 #pragma once
 
 #include <QImage>
@@ -49,15 +48,3 @@ const std::array<std::vector<QImage>, 3>& DeepSkySymbolPictures();
 const QImage& MessierMarkPicture();
 
 }  // namespace Draw
-
-namespace Solsys {
-// EclipticPoints: 365 points of the ecliptic (RA, Dec radians, single
-// precision), filled by the solar-system start-up from helvo.sun; all zero
-// (and the ecliptic not drawn) until then.
-struct EclipticPointsRecord {
-  std::array<float, 365> ra{};
-  std::array<float, 365> dec{};
-  bool loaded = false;
-};
-inline EclipticPointsRecord EclipticPoints;
-}  // namespace Solsys

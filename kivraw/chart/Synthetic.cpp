@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/DrawMessages.h"
+#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -24,10 +25,10 @@ constexpr int16_t kLengths[3][26] = {
      1042, 1066, 1112, 1154, 1185, 1212, 1274, 1328, 1400, 1422, 1486, 1557},
 };
 
-struct Tables {
+struct PackLayout {
   std::array<int16_t, kPictureCount> lengths{};
   std::array<int32_t, kPictureCount> offsets{};
-  Tables() {
+  PackLayout() {
     int32_t offset = 0;
     for (int i = 0; i < kPictureCount; ++i) {
       const int sigma = i / kPicturesPerSigma;
@@ -39,8 +40,8 @@ struct Tables {
   }
 };
 
-const Tables& PackTables() {
-  static const Tables tables;
+const PackLayout& PackTables() {
+  static const PackLayout tables;
   return tables;
 }
 
@@ -94,13 +95,13 @@ void CloseSyntheticStarPack() {
 
 const QImage* ColouredStarPicture(int16_t gaussian, int sizeClass, int colourClass) {
   if (ColouredFallback || gaussian < 0 || gaussian > 2) return nullptr;
-  if (SyntheticListGaussian != gaussian) {
+  if (::Tables::SyntheticListGaussian != gaussian) {
     g_pictures.clear();
     if (!OpenSyntheticStarPack(Param::Txt(Param::Catalog_path))) {
       ColouredFallback = true;
       return nullptr;
     }
-    SyntheticListGaussian = gaussian;
+    ::Tables::SyntheticListGaussian = gaussian;
     g_pictures.reserve(kPicturesPerSigma);
     for (int16_t n = 1; n <= kPicturesPerSigma; ++n) {
       QImage picture;
@@ -124,7 +125,7 @@ QSize LoadedPictureSize() {
 
 void ResetLoadedPictures() {
   g_pictures.clear();
-  SyntheticListGaussian = -1;
+  ::Tables::SyntheticListGaussian = -1;
   ColouredFallback = false;
   CloseSyntheticStarPack();
 }

@@ -27,8 +27,8 @@ int32_t PictureOffset(int index);
 // arithmetic; -1 when either lies outside its range.
 int16_t PictureIndex(int16_t sigma, int16_t image);
 
-// The sigma index whose 200 pictures are loaded (ilStars_color); -1 none.
-inline int16_t SyntheticListGaussian = -1;
+// The sigma index of the loaded pictures is Tables::SyntheticListGaussian
+// (-1 at start-up: the first coloured drawing loads them).
 // True after a failed pack load: the coloured mode draws the grey pictures
 // for the rest of the run, or until the user turns coloured stars on again.
 // Kept in memory only, so a pack missing for one run does not change the

@@ -16,6 +16,7 @@
 #include "chart/ExtObj.h"
 #include "chart/FieldHistory.h"
 #include "chart/LayerState.h"
+#include "chart/Solsys.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -105,8 +106,7 @@ inline void Compute(Scene scene, const QString& data, float widthTwips, float he
   ExtObj::LoadExtendedObjectNames();
   int16_t message = 0;
   const QByteArray sun = QDir(data).filePath(QStringLiteral("helvo.sun")).toLocal8Bit();
-  Solsys::EclipticPoints.loaded =
-      GetEclipticData(sun.constData(), Solsys::EclipticPoints.ra.data(), Solsys::EclipticPoints.dec.data(), &message) == 0;
+  GetEclipticData(sun.constData(), Solsys::EclipticPoints.ra.data(), Solsys::EclipticPoints.dec.data(), &message);
 }
 
 // Draws the computed chart into a new picture of width x height pixels.

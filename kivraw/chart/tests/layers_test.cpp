@@ -360,7 +360,7 @@ TEST_F(LayerTest, ColouredStarComesFromThePack) {
   EXPECT_GT(centre.value(), 200);
   const QColor rim(image_.pixel(100 + 8, 100));
   EXPECT_GT(rim.blue(), rim.red());  // a blue-white star
-  EXPECT_EQ(Synthetic::SyntheticListGaussian, 1);
+  EXPECT_EQ(Tables::SyntheticListGaussian, 1);
   EXPECT_EQ(Synthetic::LoadedPictureSize(), QSize(25, 25));
   Synthetic::ResetLoadedPictures();
 }
