@@ -180,6 +180,25 @@ bool ReadZoneEntry(int fd, int64_t position, int64_t* offset, int64_t* count) {
   return *offset >= 0 && *count >= 0;
 }
 
+int16_t OpenHourIndexedFile(const std::string& path, int16_t openMessage,
+                            int16_t indexMessage, FileHandle& file, HourIndex& index) {
+  int64_t size = 0;
+  file.reset(OpenCatalogPath(path, &size));
+  if (!file.ok()) return Fail(openMessage);
+  if (!ReadHourIndex(file.get(), index)) return Fail(indexMessage);
+  return 0;
+}
+
+bool ReadHourIndexedZone(int fd, const HourIndex& index, int hour, int band,
+                         size_t recordSize, std::vector<unsigned char>& bytes) {
+  int64_t offset = 0, count = 0;
+  if (!ReadZoneEntry(fd, static_cast<int64_t>(index.hourOffset[hour]) + 8 * band, &offset,
+                     &count)) {
+    return false;
+  }
+  return ReadRange(fd, offset, static_cast<size_t>(count) * recordSize, bytes);
+}
+
 int16_t IdentificationZones(double ra, double dec, bool withNeighbours,
                             std::vector<std::pair<int, int>>& zones) {
   zones.clear();

@@ -127,6 +127,14 @@ struct HourIndex {
 bool ReadHourIndex(int fd, HourIndex& index);
 // The entry at `position` (the hour's table + 8 * band).
 bool ReadZoneEntry(int fd, int64_t position, int64_t* offset, int64_t* count);
+// Opens the hour-indexed file at `path` and reads its index; 0, or -1 with
+// `openMessage` (no such file) or `indexMessage` (index unreadable).
+int16_t OpenHourIndexedFile(const std::string& path, int16_t openMessage,
+                            int16_t indexMessage, FileHandle& file, HourIndex& index);
+// Reads the records of one zone of an hour-indexed file into `bytes`; false
+// when the band entry or the records cannot be read.
+bool ReadHourIndexedZone(int fd, const HourIndex& index, int hour, int band,
+                         size_t recordSize, std::vector<unsigned char>& bytes);
 
 // Zones to search for a star identified at a drawn position: its own zone,
 // then (when proper motions moved the drawn position) the eight around it.

@@ -72,21 +72,12 @@ void DrawnPosition(const Tycho2Record& r, bool properMotion, double* ra, double*
 }
 
 int16_t OpenTycho2(FileHandle& file, HourIndex& index) {
-  int64_t size = 0;
-  file.reset(OpenCatalogPath(ChartState().tycho2Path, &size));
-  if (!file.ok()) return Fail(698);
-  if (!ReadHourIndex(file.get(), index)) return Fail(699);
-  return 0;
+  return OpenHourIndexedFile(ChartState().tycho2Path, 698, 699, file, index);
 }
 
 bool ReadZone(int fd, const HourIndex& index, int hour, int band,
               std::vector<unsigned char>& bytes) {
-  int64_t offset = 0, count = 0;
-  if (!ReadZoneEntry(fd, static_cast<int64_t>(index.hourOffset[hour]) + 8 * band, &offset,
-                     &count)) {
-    return false;
-  }
-  return ReadRange(fd, offset, static_cast<size_t>(count) * kRecordSize, bytes);
+  return ReadHourIndexedZone(fd, index, hour, band, kRecordSize, bytes);
 }
 
 }  // namespace

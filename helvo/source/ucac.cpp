@@ -49,21 +49,12 @@ void Ucac1Position(const Ucac1& r, bool properMotion, double* ra, double* dec) {
 }
 
 int16_t OpenUcac1(FileHandle& file, HourIndex& index) {
-  int64_t size = 0;
-  file.reset(OpenCatalogPath(ChartState().ucac1Path, &size));
-  if (!file.ok()) return Fail(998);
-  if (!ReadHourIndex(file.get(), index)) return Fail(999);
-  return 0;
+  return OpenHourIndexedFile(ChartState().ucac1Path, 998, 999, file, index);
 }
 
 bool ReadUcac1Zone(int fd, const HourIndex& index, int hour, int band,
                    std::vector<unsigned char>& bytes) {
-  int64_t offset = 0, count = 0;
-  if (!ReadZoneEntry(fd, static_cast<int64_t>(index.hourOffset[hour]) + 8 * band, &offset,
-                     &count)) {
-    return false;
-  }
-  return ReadRange(fd, offset, static_cast<size_t>(count) * kUcac1Record, bytes);
+  return ReadHourIndexedZone(fd, index, hour, band, kUcac1Record, bytes);
 }
 
 // ---- UCAC2 ----
