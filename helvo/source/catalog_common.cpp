@@ -80,6 +80,25 @@ bool ReadZoneTable(int fd, ZoneTable& table) {
   return true;
 }
 
+int16_t OpenZonedFile(std::string_view folder, std::string_view name, int16_t openMessage,
+                      int16_t tableMessage, FileHandle& file, ZoneTable& table) {
+  int64_t size = 0;
+  file.reset(OpenCatalogFile(folder, name, &size));
+  if (!file.ok()) return Fail(openMessage);
+  if (!ReadZoneTable(file.get(), table)) return Fail(tableMessage);
+  return 0;
+}
+
+bool ReadZoneRecords(int fd, const ZoneTable& table, int zone, size_t recordSize,
+                     std::vector<unsigned char>& bytes) {
+  const int16_t count = table.count[zone];
+  if (count <= 0) {
+    bytes.clear();
+    return true;
+  }
+  return ReadRange(fd, table.offset[zone], static_cast<size_t>(count) * recordSize, bytes);
+}
+
 bool PassDeepSkyMagnitude(bool known, double magnitude, float* drawn) {
   const double limit = ChartState().deepSkyLimit;
   if (!known) {

@@ -51,6 +51,14 @@ struct ZoneTable {
   int16_t count[kZoneCount];
 };
 bool ReadZoneTable(int fd, ZoneTable& table);
+// Opens `name` in `folder` and reads its zone header; 0, or -1 with
+// `openMessage` (no such file) or `tableMessage` (header unreadable).
+int16_t OpenZonedFile(std::string_view folder, std::string_view name, int16_t openMessage,
+                      int16_t tableMessage, FileHandle& file, ZoneTable& table);
+// Reads the records of `zone` into `bytes` (empty for a zone without any);
+// false when they cannot be read.
+bool ReadZoneRecords(int fd, const ZoneTable& table, int zone, size_t recordSize,
+                     std::vector<unsigned char>& bytes);
 
 // Deep-sky magnitude filter with the last chart's deep-sky limit L: an
 // unknown magnitude passes only when L >= 1000 and is drawn as -1000; a known

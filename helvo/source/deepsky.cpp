@@ -48,20 +48,11 @@ DeepSkyRecord Decode(const unsigned char* p) {
 // Opens the file of the last chart's catalogue folder and reads its tables;
 // -1 with 239 or 240.
 int16_t OpenDeepSky(FileHandle& file, ZoneTable& table) {
-  int64_t size = 0;
-  file.reset(OpenCatalogFile(ChartState().catalogFolder, kFileName, &size));
-  if (!file.ok()) return Fail(239);
-  if (!ReadZoneTable(file.get(), table)) return Fail(240);
-  return 0;
+  return OpenZonedFile(ChartState().catalogFolder, kFileName, 239, 240, file, table);
 }
 
 bool ReadZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
-  const int16_t count = table.count[zone];
-  if (count <= 0) {
-    bytes.clear();
-    return true;
-  }
-  return ReadRange(fd, table.offset[zone], static_cast<size_t>(count) * kRecordSize, bytes);
+  return ReadZoneRecords(fd, table, zone, kRecordSize, bytes);
 }
 
 std::string Designation(const DeepSkyRecord& r) {

@@ -57,20 +57,11 @@ std::string RecordName(const RngcicRecord& r) {
 }
 
 int16_t OpenRngcic(std::string_view folder, FileHandle& file, ZoneTable& table) {
-  int64_t size = 0;
-  file.reset(OpenCatalogFile(folder, kFileName, &size));
-  if (!file.ok()) return Fail(969);
-  if (!ReadZoneTable(file.get(), table)) return Fail(970);
-  return 0;
+  return OpenZonedFile(folder, kFileName, 969, 970, file, table);
 }
 
 bool ReadZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
-  const int16_t count = table.count[zone];
-  if (count <= 0) {
-    bytes.clear();
-    return true;
-  }
-  return ReadRange(fd, table.offset[zone], static_cast<size_t>(count) * kRecordSize, bytes);
+  return ReadZoneRecords(fd, table, zone, kRecordSize, bytes);
 }
 
 float Magnitude10(int16_t value) { return value <= -100 ? -1000.0f : static_cast<float>(value / 10.0); }
