@@ -116,6 +116,18 @@ void ProjectOnChart(double ra, double dec, double* x, double* y) {
   Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
 }
 
+void SetStarObject(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
+                   double magnitude) {
+  o.x = static_cast<float>(x);
+  o.y = static_cast<float>(y);
+  o.kind = KindStar;
+  o.source = source;
+  o.ra = static_cast<float>(ra);
+  o.dec = static_cast<float>(dec);
+  o.size1 = StarSizeFromMagnitude(magnitude);
+  o.magnitude = static_cast<float>(magnitude);
+}
+
 void CopyField(char* destination, size_t width, std::string_view text) {
   if (width == 0) return;
   const size_t n = text.size() < width - 1 ? text.size() : width - 1;

@@ -68,6 +68,11 @@ bool PassDeepSkyMagnitude(bool known, double magnitude, float* drawn);
 // Projects with the last chart's geometry.
 void ProjectOnChart(double ra, double dec, double* x, double* y);
 
+// A star of `source` drawn at (x, y) of the chart: position (radians),
+// symbol size and magnitude set; the other fields are left as they were.
+void SetStarObject(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
+                   double magnitude);
+
 // Copies text into a fixed field of `width` bytes: at most width - 1 bytes
 // and a terminator, the rest zeros.
 void CopyField(char* destination, size_t width, std::string_view text);

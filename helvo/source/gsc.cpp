@@ -96,15 +96,8 @@ bool ParseField(const char* row, int from, int to, double* value) {
 
 void FillCommon(DrawnObject& o, double ra, double dec, double x, double y, double magnitude,
                 bool nonStellar) {
-  o.x = static_cast<float>(x);
-  o.y = static_cast<float>(y);
-  o.kind = KindStar;
-  o.source = SourceGsc;
-  o.ra = static_cast<float>(ra);
-  o.dec = static_cast<float>(dec);
-  o.size1 = StarSizeFromMagnitude(magnitude);
+  SetStarObject(o, SourceGsc, ra, dec, x, y, magnitude);
   o.size2 = nonStellar ? 1 : 0;
-  o.magnitude = static_cast<float>(magnitude);
 }
 
 // One region file; 0, or -1 with 159 or 109.

@@ -105,14 +105,7 @@ int16_t FillTycho2Stars(int16_t properMotion, int16_t magnitudeChoice, int32_t& 
         ProjectOnChart(ra, dec, &x, &y);
         if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
         DrawnObject o{};
-        o.x = static_cast<float>(x);
-        o.y = static_cast<float>(y);
-        o.kind = KindStar;
-        o.source = SourceTycho2;
-        o.ra = static_cast<float>(ra);
-        o.dec = static_cast<float>(dec);
-        o.size1 = StarSizeFromMagnitude(magnitude);
-        o.magnitude = static_cast<float>(magnitude);
+        SetStarObject(o, SourceTycho2, ra, dec, x, y, magnitude);
         char name[32];
         std::snprintf(name, sizeof name, "%d-%d-%d", r.tyc1, r.tyc2, r.tyc3);
         CopyField(o.name, sizeof o.name, name);

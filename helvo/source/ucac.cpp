@@ -108,14 +108,7 @@ bool ReadUcac2Band(int fd, int band, std::vector<unsigned char>& bytes) {
 
 void FillStar(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
               double magnitude, int32_t number) {
-  o.x = static_cast<float>(x);
-  o.y = static_cast<float>(y);
-  o.kind = KindStar;
-  o.source = source;
-  o.ra = static_cast<float>(ra);
-  o.dec = static_cast<float>(dec);
-  o.size1 = StarSizeFromMagnitude(magnitude);
-  o.magnitude = static_cast<float>(magnitude);
+  SetStarObject(o, source, ra, dec, x, y, magnitude);
   CopyField(o.name, sizeof o.name, std::to_string(number));
 }
 

@@ -229,14 +229,7 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       ProjectOnChart(ra, dec, &x, &y);
       if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
       DrawnObject o{};
-      o.x = static_cast<float>(x);
-      o.y = static_cast<float>(y);
-      o.kind = KindStar;
-      o.source = SourceUsno;
-      o.ra = static_cast<float>(ra);
-      o.dec = static_cast<float>(dec);
-      o.size1 = StarSizeFromMagnitude(magnitude);
-      o.magnitude = static_cast<float>(magnitude);
+      SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
       CopyField(o.name, sizeof o.name, UsnoDesignation(m));
       if (!AppendObject(o)) return -1;
       ++appended;
