@@ -116,14 +116,19 @@ void ProjectOnChart(double ra, double dec, double* x, double* y) {
   Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
 }
 
-void SetStarObject(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
-                   double magnitude) {
+void PlaceObject(DrawnObject& o, int16_t kind, int16_t source, double ra, double dec, double x,
+                 double y) {
   o.x = static_cast<float>(x);
   o.y = static_cast<float>(y);
-  o.kind = KindStar;
+  o.kind = kind;
   o.source = source;
   o.ra = static_cast<float>(ra);
   o.dec = static_cast<float>(dec);
+}
+
+void SetStarObject(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
+                   double magnitude) {
+  PlaceObject(o, KindStar, source, ra, dec, x, y);
   o.size1 = StarSizeFromMagnitude(magnitude);
   o.magnitude = static_cast<float>(magnitude);
 }

@@ -68,6 +68,10 @@ bool PassDeepSkyMagnitude(bool known, double magnitude, float* drawn);
 // Projects with the last chart's geometry.
 void ProjectOnChart(double ra, double dec, double* x, double* y);
 
+// An object of `kind` and `source` drawn at (x, y) of the chart from the
+// position (ra, dec), radians; the other fields are left as they were.
+void PlaceObject(DrawnObject& o, int16_t kind, int16_t source, double ra, double dec, double x,
+                 double y);
 // A star of `source` drawn at (x, y) of the chart: position (radians),
 // symbol size and magnitude set; the other fields are left as they were.
 void SetStarObject(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,

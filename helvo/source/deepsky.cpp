@@ -101,12 +101,7 @@ int16_t FillDeepSkyObjects(int32_t& appended) {
         ProjectOnChart(r.ra, r.dec, &x, &y);
         if (!(std::abs(x) <= boxX && std::abs(y) <= boxY)) continue;
         DrawnObject o{};
-        o.x = static_cast<float>(x);
-        o.y = static_cast<float>(y);
-        o.kind = r.kind;
-        o.source = SourceDeepSky;
-        o.ra = r.ra;
-        o.dec = r.dec;
+        PlaceObject(o, r.kind, SourceDeepSky, r.ra, r.dec, x, y);
         o.size1 = r.size1;
         o.size2 = r.size2;
         o.positionAngle = r.positionAngle;

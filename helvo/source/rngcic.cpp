@@ -96,12 +96,7 @@ int16_t FillRngcicObjects(int16_t magnitudeKind, int32_t& appended) {
         ProjectOnChart(r.ra(), r.dec(), &x, &y);
         if (!(std::abs(x) <= boxX && std::abs(y) <= boxY)) continue;
         DrawnObject o{};
-        o.x = static_cast<float>(x);
-        o.y = static_cast<float>(y);
-        o.kind = r.kind();
-        o.source = SourceRngcIc;
-        o.ra = r.ra();
-        o.dec = r.dec();
+        PlaceObject(o, r.kind(), SourceRngcIc, r.ra(), r.dec(), x, y);
         o.size1 = r.size1() < 0 ? -1 : static_cast<int16_t>(NearestInt(r.size1() / 10.0));
         o.size2 = r.size2() < 0 ? -1 : static_cast<int16_t>(NearestInt(r.size2() / 10.0));
         o.positionAngle = r.positionAngle();
