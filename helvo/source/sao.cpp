@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bytes.h"
+#include "catalog_common.h"
 #include "chartio.h"
 #include "constants.h"
 #include "coordinates.h"
@@ -180,15 +181,8 @@ int16_t FillSaoStars(int32_t& appended) {
           return false;
         }
         DrawnObject o{};
-        o.x = static_cast<float>(x);
-        o.y = static_cast<float>(y);
-        o.kind = KindStar;
-        o.source = SourceSao;
-        o.ra = s.ra;
-        o.dec = s.dec;
-        o.size1 = StarSizeFromMagnitude(magnitude);
+        SetStarObject(o, SourceSao, s.ra, s.dec, x, y, magnitude);
         o.size2 = spectrum.colour;
-        o.magnitude = static_cast<float>(magnitude);
         WriteDesignation(o.name, s.sao);
         o.code = static_cast<uint8_t>(spectrum.letter);
         const bool placed = AppendObject(o);
