@@ -26,6 +26,21 @@ std::vector<std::vector<const T*>> ByZone(const std::vector<T>& items, Position 
   return zones;
 }
 
+// Appends the records zone after zone; false when one does not encode to
+// exactly `recordSize` bytes.
+template <typename T, typename Encode>
+bool EncodeZoneRecords(ByteWriter& w, const std::vector<std::vector<const T*>>& zones,
+                       size_t recordSize, Encode encode) {
+  for (int z = 0; z < kZones; ++z) {
+    for (const T* t : zones[z]) {
+      const size_t before = w.Size();
+      encode(w, *t);
+      if (w.Size() - before != recordSize) return false;
+    }
+  }
+  return true;
+}
+
 // The deep-sky style file: i32[432] offsets, i16[432] counts, records.
 template <typename T, typename Encode>
 bool WriteZonedFile(const std::string& path, const std::vector<T>& items, size_t recordSize,
@@ -41,14 +56,7 @@ bool WriteZonedFile(const std::string& path, const std::vector<T>& items, size_t
     offset += zones[z].size() * recordSize;
   }
   for (int z = 0; z < kZones; ++z) w.I16(static_cast<int16_t>(zones[z].size()));
-  for (int z = 0; z < kZones; ++z) {
-    for (const T* t : zones[z]) {
-      const size_t before = w.Size();
-      encode(w, *t);
-      if (w.Size() - before != recordSize) return false;
-    }
-  }
-  return WriteFileAtomic(path, w.Bytes());
+  return EncodeZoneRecords(w, zones, recordSize, encode) && WriteFileAtomic(path, w.Bytes());
 }
 
 // Tycho-2 / UCAC1 layout: 4 bytes, 24 hour offsets, the hours' band tables,
@@ -67,14 +75,7 @@ bool WriteHourIndexedFile(const std::string& path, const std::vector<T>& items, 
     w.I32(static_cast<int32_t>(zones[z].size()));
     offset += zones[z].size() * recordSize;
   }
-  for (int z = 0; z < kZones; ++z) {
-    for (const T* t : zones[z]) {
-      const size_t before = w.Size();
-      encode(w, *t);
-      if (w.Size() - before != recordSize) return false;
-    }
-  }
-  return WriteFileAtomic(path, w.Bytes());
+  return EncodeZoneRecords(w, zones, recordSize, encode) && WriteFileAtomic(path, w.Bytes());
 }
 
 double MasToRad(double mas) { return mas / 1000.0 / 3600.0 * 3.141592654 / 180.0; }
