@@ -166,7 +166,6 @@ int16_t FillAtlasObjects(int32_t& appended) {
   AtlasFile atlas;
   if (OpenAtlas(atlas) != 0) return -1;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   std::vector<unsigned char> bytes;
   for (int hour = 0; hour < kZoneHours; ++hour) {
     for (int band = 0; band < kZoneBands; ++band) {
@@ -177,8 +176,7 @@ int16_t FillAtlasObjects(int32_t& appended) {
         float magnitude = 0;
         if (!PassAtlasMagnitude(r, &magnitude)) continue;
         double x = 0, y = 0;
-        ProjectOnChart(r.ra(), r.dec(), &x, &y);
-        if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+        if (!ProjectInsideFrame(r.ra(), r.dec(), &x, &y)) continue;
         DrawnObject o{};
         PlaceObject(o, r.kind(), SourceAtlas, r.ra(), r.dec(), x, y);
         o.size1 = r.size1();

@@ -116,6 +116,12 @@ void ProjectOnChart(double ra, double dec, double* x, double* y) {
   Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
 }
 
+bool ProjectInsideFrame(double ra, double dec, double* x, double* y) {
+  ProjectOnChart(ra, dec, x, y);
+  const ChartGeometry& g = ChartState().geometry;
+  return std::abs(*x) <= g.halfWidth && std::abs(*y) <= g.halfHeight;
+}
+
 void PlaceObject(DrawnObject& o, int16_t kind, int16_t source, double ra, double dec, double x,
                  double y) {
   o.x = static_cast<float>(x);

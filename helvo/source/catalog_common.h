@@ -68,6 +68,10 @@ bool PassDeepSkyMagnitude(bool known, double magnitude, float* drawn);
 // Projects with the last chart's geometry.
 void ProjectOnChart(double ra, double dec, double* x, double* y);
 
+// Projects with the last chart's geometry; true when (x, y) lies inside the
+// frame (edges included, a position that does not project is outside).
+bool ProjectInsideFrame(double ra, double dec, double* x, double* y);
+
 // An object of `kind` and `source` drawn at (x, y) of the chart from the
 // position (ra, dec), radians; the other fields are left as they were.
 void PlaceObject(DrawnObject& o, int16_t kind, int16_t source, double ra, double dec, double x,

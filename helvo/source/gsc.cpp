@@ -103,7 +103,6 @@ void FillCommon(DrawnObject& o, double ra, double dec, double x, double y, doubl
 // One region file; 0, or -1 with 159 or 109.
 int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appended) {
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   char name[16];
   std::snprintf(name, sizeof name, "%04d.GSC", region.region);
   const std::string folder = JoinPath(state.gscFolder, GscBandFolder(region.band));
@@ -128,8 +127,7 @@ int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appende
         dec -= 4.71238898;
       }
       double x = 0, y = 0;
-      ProjectOnChart(ra, dec, &x, &y);
-      if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+      if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
       DrawnObject o{};
       FillCommon(o, ra, dec, x, y, magnitude, isNonStellar);
       CopyField(o.name, sizeof o.name, "    ");
@@ -164,8 +162,7 @@ int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appende
     previous = star;
     const double ra = raDeg * kPi / 180.0, dec = decDeg * kPi / 180.0;
     double x = 0, y = 0;
-    ProjectOnChart(ra, dec, &x, &y);
-    if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+    if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
     DrawnObject o{};
     FillCommon(o, ra, dec, x, y, magnitude, isNonStellar);
     const std::string plate(row + 40, 4);

@@ -89,7 +89,6 @@ int16_t FillTycho2Stars(int16_t properMotion, int16_t magnitudeChoice, int32_t& 
   HourIndex index;
   if (OpenTycho2(file, index) != 0) return -1;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   std::vector<unsigned char> bytes;
   for (int hour = 0; hour < kZoneHours; ++hour) {
     for (int band = 0; band < kZoneBands; ++band) {
@@ -102,8 +101,7 @@ int16_t FillTycho2Stars(int16_t properMotion, int16_t magnitudeChoice, int32_t& 
         const Tycho2Record r = Decode(p);
         double ra = 0, dec = 0, x = 0, y = 0;
         DrawnPosition(r, properMotion != 0, &ra, &dec);
-        ProjectOnChart(ra, dec, &x, &y);
-        if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+        if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
         DrawnObject o{};
         SetStarObject(o, SourceTycho2, ra, dec, x, y, magnitude);
         char name[32];

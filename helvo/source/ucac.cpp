@@ -121,7 +121,6 @@ int16_t FillUcac1Stars(int16_t properMotion, int32_t& appended) {
   HourIndex index;
   if (OpenUcac1(file, index) != 0) return -1;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   std::vector<unsigned char> bytes;
   for (int hour = 0; hour < kZoneHours; ++hour) {
     for (int band = 0; band < kZoneBands; ++band) {
@@ -133,8 +132,7 @@ int16_t FillUcac1Stars(int16_t properMotion, int32_t& appended) {
         if (magnitude > state.starLimit) continue;
         double ra = 0, dec = 0, x = 0, y = 0;
         Ucac1Position(r, properMotion != 0, &ra, &dec);
-        ProjectOnChart(ra, dec, &x, &y);
-        if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+        if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
         DrawnObject o{};
         FillStar(o, SourceUcac1, ra, dec, x, y, magnitude, r.number());
         o.code = r.observations();
@@ -150,7 +148,6 @@ int16_t FillUcac2Stars(int16_t properMotion, int32_t& appended) {
   appended = 0;
   g_ucac2MotionApplied = properMotion != 0;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   const FieldBounds bounds = ComputeFieldBounds();
   std::vector<unsigned char> bytes;
   for (int hour = 0; hour < kZoneHours; ++hour) {
@@ -169,8 +166,7 @@ int16_t FillUcac2Stars(int16_t properMotion, int32_t& appended) {
         if (!bounds.Contains(MasToRadians(r.raMas()), MasToRadians(r.decMas()))) continue;
         double ra = 0, dec = 0, x = 0, y = 0;
         Ucac2Position(r, properMotion != 0, &ra, &dec);
-        ProjectOnChart(ra, dec, &x, &y);
-        if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+        if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
         DrawnObject o{};
         FillStar(o, SourceUcac2, ra, dec, x, y, magnitude, r.number());
         o.positionAngle = r.s8(19);

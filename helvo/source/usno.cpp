@@ -190,7 +190,6 @@ std::vector<UsnoSlice> UsnoSlicesOfChart() {
 int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   appended = 0;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   const CasBox box(ComputeFieldBounds());
   std::vector<unsigned char> bytes;
   // Once the first folder holds zone files it keeps them for the chart.
@@ -226,8 +225,7 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       const double ra = raCas / 360000.0 * kPi / 180.0;
       const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
       double x = 0, y = 0;
-      ProjectOnChart(ra, dec, &x, &y);
-      if (!(std::abs(x) <= g.halfWidth && std::abs(y) <= g.halfHeight)) continue;
+      if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
       DrawnObject o{};
       SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
       CopyField(o.name, sizeof o.name, UsnoDesignation(m));
