@@ -9,7 +9,9 @@
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStyle.h"
 #include "chart/DrawLayers.h"
+#include "chart/DrawMessages.h"
 #include "chart/DrawSkyEphemeris.h"
+#include "chart/Synthetic.h"
 #include "chart/DrawUtil.h"
 #include "chart/Labels.h"
 #include "chart/LaterIssues.h"
@@ -53,22 +55,6 @@ void Layer(const char* name, DrawReport& report, Fn&& fn) {
   } catch (...) {
     if (report.failedLayer.isEmpty()) report.failedLayer = QString::fromLatin1(name);
   }
-}
-
-ChartStyle BuildChartStyle() {
-  ChartStyle style;
-  for (int i = 0; i < Tables::kChartColorCount; ++i) style.chartColors[static_cast<size_t>(i)] = Qrgb(Tables::ChartColors[static_cast<size_t>(i)]);
-  const auto& s = Tables::DeepSkySymbolStyles;
-  for (int k = 0; k < Tables::kObjectKindCount; ++k) {
-    const auto i = static_cast<size_t>(k);
-    style.deepSky.symbolColor[i] = Qrgb(s.SymbolColor[i]);
-    style.deepSky.drawStyle[i] = s.SymbolDrawStyle[i] == 2 ? Qt::DotLine : Qt::SolidLine;
-    style.deepSky.outlineColor[i] = Qrgb(s.SymbolOutlineColor[i]);
-    style.deepSky.fillColor[i] = Qrgb(s.SymbolFillColor[i]);
-  }
-  style.iconOffsets = Tables::DeepSkyIconHalfSize;
-  style.fieldMarkers = Tables::FieldMarkers;
-  return style;
 }
 
 // Grey star profile of standard deviation `sigma` px on a `size` px square:
@@ -166,15 +152,17 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
       st.drawStyle = 0;
       picture.Circle(x, y, Tables::StarDiscRadius[static_cast<size_t>(sizeClass)], outline);
     } else {
-      // The coloured picture pack comes with the synthetic-sky module; until
-      // it exists the coloured mode draws the grey pictures of its width.
       const int16_t g = I(Param::SynthGaussian);
-      if (g >= 0 && g <= 2) {
+      const bool grey = I(Param::SynthColor) == 0 || Synthetic::ColouredFallback;
+      if (!grey) {
+        if (const QImage* star = Synthetic::ColouredStarPicture(g, sizeClass, colourClass)) {
+          picture.PaintPicture(*star, x - star->width() * tpx / 2, y - star->height() * tpy / 2, RasterOp::Paint);
+        }
+      } else if (g >= 0 && g <= 2) {
         const QImage& star = GreyStarPictures(g)[static_cast<size_t>(sizeClass)];
         picture.PaintPicture(star, x - star.width() * tpx / 2, y - star.height() * tpy / 2, RasterOp::Paint);
       }
     }
-    (void)colourClass;
     if (labels && o.size1 >= labelLimit) {
       st.foreColor = Tables::ChartColors[33];
       picture.Print(x + 12 * tpx, y - 5 * tpy, Info::ObjectLabelText(o));
@@ -326,6 +314,22 @@ void DrawLegends(Picture& picture) {
 
 }  // namespace
 
+ChartStyle BuildChartStyle() {
+  ChartStyle style;
+  for (int i = 0; i < Tables::kChartColorCount; ++i) style.chartColors[static_cast<size_t>(i)] = Qrgb(Tables::ChartColors[static_cast<size_t>(i)]);
+  const auto& s = Tables::DeepSkySymbolStyles;
+  for (int k = 0; k < Tables::kObjectKindCount; ++k) {
+    const auto i = static_cast<size_t>(k);
+    style.deepSky.symbolColor[i] = Qrgb(s.SymbolColor[i]);
+    style.deepSky.drawStyle[i] = s.SymbolDrawStyle[i] == 2 ? Qt::DotLine : Qt::SolidLine;
+    style.deepSky.outlineColor[i] = Qrgb(s.SymbolOutlineColor[i]);
+    style.deepSky.fillColor[i] = Qrgb(s.SymbolFillColor[i]);
+  }
+  style.iconOffsets = Tables::DeepSkyIconHalfSize;
+  style.fieldMarkers = Tables::FieldMarkers;
+  return style;
+}
+
 PictureState& MapPictureState() {
   static PictureState state;
   return state;
@@ -381,6 +385,7 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
     if (refresh) refresh();
   };
 
+  ClearDeferredMessages();
   ChartDrawTime = static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
   int32_t sky = Tables::ChartColors[0];
   Layer("sky", report, [&] {

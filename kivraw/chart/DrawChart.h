@@ -47,6 +47,10 @@ PictureState& MapPictureState();
 DrawReport DrawChart(QImage& picture, PictureState& state, float tpx, float tpy,
                      const std::function<void()>& refresh = {});
 
+// The colours, deep-sky styles and field markers of the tables, as the
+// drawing helpers take them.
+ChartStyle BuildChartStyle();
+
 // Records the name of every layer that runs (tests); nullptr stops it.
 void SetLayerTrace(QStringList* trace);
 

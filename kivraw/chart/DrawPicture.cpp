@@ -1,6 +1,7 @@
 #include "chart/DrawPicture.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace Draw {
@@ -83,15 +84,22 @@ void Picture::Line(float x1, float y1, float x2, float y2, int32_t colour) {
   painter_.drawLine(Px(x1), Py(y1), Px(x2), Py(y2));
 }
 
+// The pixel rectangle between two corners given in any order. QRect's
+// normalized() moves a swapped edge by one pixel, which would shift every
+// box drawn from its bottom corner to its top one.
+static QRect PixelRect(int x1, int y1, int x2, int y2) {
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+}
+
 void Picture::Box(float x1, float y1, float x2, float y2, int32_t colour) {
   UsePen(colour);
   UseBrush(state_.fillStyle == 0, state_.fillColor);
-  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
   painter_.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 void Picture::BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) {
-  const QRect r = QRect(QPoint(Px(x1), Py(y1)), QPoint(Px(x2), Py(y2))).normalized();
+  const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
   painter_.fillRect(r, Colour(colour));
 }
 

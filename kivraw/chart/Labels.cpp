@@ -91,7 +91,8 @@ QString ObjectLabelText(const DrawnObject& o) {
                    QLatin1Char(' ') + genitive;
           return greek + QLatin1Char(' ') + genitive;
         }
-        if (record.flamsteed >= 0) return QString::number(record.flamsteed) + QLatin1Char(' ') + genitive;
+        // The information file stores 0 for a star without Flamsteed number.
+        if (record.flamsteed >= 1) return QString::number(record.flamsteed) + QLatin1Char(' ') + genitive;
       }
     }
     return Designation(o);

@@ -73,6 +73,9 @@ fmAbout::fmAbout(QWidget* parent) : KivraDialog(parent, 0) {
   lblAboutProductName->setFont(bold);
   lblAboutReleaseID = label("lblAboutReleaseID");
   lblAboutProductDate = label("lblAboutProductDate");
+  // One-line texts: a wrapped label in a grid gets the height of one line and
+  // its second line is cut off.
+  for (QLabel* l : {lblAboutProductName, lblAboutReleaseID, lblAboutProductDate}) l->setWordWrap(false);
   lblAboutCopyright1 = label("lblAboutCopyright1");
   lblAboutCopyright1->setMinimumHeight(4 * fontMetrics().height());
   lblAboutCopyright1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -105,7 +108,7 @@ fmAbout::fmAbout(QWidget* parent) : KivraDialog(parent, 0) {
   connect(cmdSystemInfo, &QPushButton::clicked, this, &fmAbout::cmdSystemInfoClick);
   // Load.
   lblWebSite->setText(Messages::Text(913));
-  setMinimumWidth(460);
+  setMinimumWidth(500);
   NoAutoDefault();
 }
 

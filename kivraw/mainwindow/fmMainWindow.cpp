@@ -19,6 +19,7 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
+#include "chart/DrawMessages.h"
 #include "chart/FieldHistory.h"
 #include "chart/LaterIssues.h"
 #include "chart/Markers.h"
@@ -702,6 +703,8 @@ void fmMainWindow::PaintChartIfPending() {
       // Never from inside the paint: the box comes once the paint is over.
       QTimer::singleShot(0, this, &fmMainWindow::ReportDrawFailure);
     }
+    // Messages the layers raised are shown once, after the paint.
+    if (Draw::HasDeferredMessages()) QTimer::singleShot(0, this, [] { Draw::ShowDeferredMessages(); });
   }
   if (Tables::ReopenPending == -1) {
     Tables::ReopenPending = 0;

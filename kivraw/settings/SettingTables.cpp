@@ -129,12 +129,32 @@ QString ValueText(Table t, int index) {
   return QString::fromStdString(IntegerToText(v.longs[index]));
 }
 
+namespace {
+// Integer settings that index a table: a stored value outside the table
+// (from a configuration file or an old registry) takes the default, so that
+// no reader ever indexes with it.
+int16_t KeptInRange(int index, int16_t value) {
+  struct Range {
+    int index;
+    int16_t low, high;
+  };
+  static constexpr Range kRanges[] = {{SynthGaussian, 0, 2}, {SynthFieldVal, 0, 5}};
+  for (const Range& r : kRanges) {
+    if (r.index == index && (value < r.low || value > r.high)) {
+      const auto fallback = TextToInteger(DefaultText(Table::Integer, index).toStdString());
+      return fallback ? *fallback : r.low;
+    }
+  }
+  return value;
+}
+}  // namespace
+
 bool SetValueFromText(Table t, int index, const QString& text) {
   Values& v = TheValues();
   const std::string s = text.toStdString();
   switch (t) {
     case Table::Integer:
-      if (auto x = TextToInteger(s)) return v.ints[index] = *x, true;
+      if (auto x = TextToInteger(s)) return v.ints[index] = KeptInRange(index, *x), true;
       return false;
     case Table::Single:
       if (auto x = TextToSingle(s)) return v.singles[index] = *x, true;

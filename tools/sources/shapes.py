@@ -208,8 +208,10 @@ def encloses_on_right(ring):
     area = 0.0
     for (x1, y1), (x2, y2) in zip(plane, plane[1:] + plane[:1]):
         area += x1 * y2 - x2 * y1
-    # x is east on the sky, which the chart draws to the left: flip it.
-    return -area > 0
+    # The chart draws east (x) to the left with north up, which turns the
+    # sky's winding over: a ring that is anticlockwise in (east, north), a
+    # positive area, is clockwise on the chart.
+    return area > 0
 
 
 def milky_way_contours(mw_path, max_points):

@@ -9,6 +9,7 @@
 
 #include "ChartTestSupport.h"
 #include "chart/ChartCompute.h"
+#include "chart/Labels.h"
 #include "chart/Limits.h"
 #include "chart/View.h"
 #include "helvo.h"
@@ -266,6 +267,33 @@ TEST_F(LibraryComputeTest, UserCatalogueListLiesInTheWritableDataFolder) {
   else qputenv("KIVRA_DATA_HOME", previous);
   ASSERT_TRUE(filled);
   EXPECT_EQ(QByteArray(p.userCatalogueList), QFile::encodeName(home + QStringLiteral("/helvo.ucl")));
+}
+
+}  // namespace
+
+namespace {
+
+// Stars of the information file without Flamsteed number carry 0 there: their
+// label is the SAO designation, never "0 Orionis". Around M 42 both kinds
+// stand side by side (theta 1 Orionis has a Bayer letter, 41 Ori a Flamsteed
+// number, many neighbours neither).
+TEST_F(LibraryComputeTest, StarLabelsNeverShowFlamsteedNumberZero) {
+  charttest::SetViewSettings(5, 35, 0, -5, 30, 0, 2, 0, 0, 2, 0, 0);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  Global::ComputeChartObjects();
+  ASSERT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+  int flamsteedLabels = 0;
+  int saoLabels = 0;
+  for (int i = 0; i < Global::ChartObjectList.count; ++i) {
+    const DrawnObject& o = Global::ChartObjectList.items[i];
+    if (o.source != SourceSao) continue;
+    const QString label = Info::ObjectLabelText(o);
+    EXPECT_FALSE(label.startsWith(QStringLiteral("0 "))) << label.toStdString();
+    if (label.startsWith(QStringLiteral("SAO "))) ++saoLabels;
+    if (!label.isEmpty() && label.at(0).isDigit()) ++flamsteedLabels;
+  }
+  EXPECT_GT(saoLabels, 0);
+  EXPECT_GT(flamsteedLabels, 0);
 }
 
 }  // namespace

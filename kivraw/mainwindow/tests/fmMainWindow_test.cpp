@@ -137,9 +137,10 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',').size(), 40);
   for (const QString& t : sink_.texts) {
     // The splash picture is in the program folder: no box 290. Only a
-    // missing star file may be reported while the default data lack it.
+    // missing star or outline file may be reported while the default data
+    // lack them.
     EXPECT_FALSE(t.contains(Messages::Text(290))) << t.toStdString();
-    EXPECT_TRUE(t.contains(Messages::Text(43))) << t.toStdString();
+    EXPECT_TRUE(t.contains(Messages::Text(43)) || t.contains(Messages::Text(5846))) << t.toStdString();
   }
 }
 

@@ -1,0 +1,133 @@
+#include "chart/Synthetic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "chart/DrawMessages.h"
+#include "mainwindow/Tables.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+namespace Synthetic {
+
+namespace {
+
+// Picture length by size class 1..25 (index 0 unused) for the three sigmas;
+// the same for the 8 colours of a class.
+constexpr int16_t kLengths[3][26] = {
+    {0,   903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903,
+     926, 952, 972, 998, 1012, 1034, 1070, 1091, 1124, 1154, 1194, 1235},
+    {0,   915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915,
+     946, 981, 1038, 1054, 1075, 1119, 1176, 1230, 1256, 1308, 1352, 1407},
+    {0,    1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021,
+     1042, 1066, 1112, 1154, 1185, 1212, 1274, 1328, 1400, 1422, 1486, 1557},
+};
+
+struct PackLayout {
+  std::array<int16_t, kPictureCount> lengths{};
+  std::array<int32_t, kPictureCount> offsets{};
+  PackLayout() {
+    int32_t offset = 0;
+    for (int i = 0; i < kPictureCount; ++i) {
+      const int sigma = i / kPicturesPerSigma;
+      const int sizeClass = (i % kPicturesPerSigma) / 8 + 1;
+      lengths[static_cast<size_t>(i)] = kLengths[sigma][sizeClass];
+      offsets[static_cast<size_t>(i)] = offset;
+      offset += lengths[static_cast<size_t>(i)];
+    }
+  }
+};
+
+const PackLayout& PackTables() {
+  static const PackLayout tables;
+  return tables;
+}
+
+QByteArray g_pack;  // the open pack; empty when closed
+bool g_open = false;
+std::vector<QImage> g_pictures;  // ilStars_color, index = image number - 1
+
+}  // namespace
+
+int16_t PictureLength(int index) {
+  if (index < 0 || index >= kPictureCount) return 0;
+  return PackTables().lengths[static_cast<size_t>(index)];
+}
+
+int32_t PictureOffset(int index) {
+  if (index < 0 || index >= kPictureCount) return -1;
+  return PackTables().offsets[static_cast<size_t>(index)];
+}
+
+int16_t PictureIndex(int16_t sigma, int16_t image) {
+  if (sigma < 0 || sigma > 2 || image < 1 || image > kPicturesPerSigma) return -1;
+  return static_cast<int16_t>(sigma * kPicturesPerSigma + image - 1);
+}
+
+bool OpenSyntheticStarPack(const QString& catalogFolder) {
+  CloseSyntheticStarPack();
+  const QString path = QDir(catalogFolder).filePath(QStringLiteral("helvo.csy"));
+  QFile file(path);
+  if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
+    Draw::DeferMessage(System::ComposeMessageWithText(5722, path, -1));
+    return false;
+  }
+  g_pack = file.readAll();
+  g_open = true;
+  return true;
+}
+
+QByteArray ExtractSyntheticStarImage(int16_t sigma, int16_t image) {
+  const int16_t index = PictureIndex(sigma, image);
+  if (!g_open || index < 0) return {};
+  const int32_t offset = PictureOffset(index);
+  const int16_t length = PictureLength(index);
+  if (offset + length > g_pack.size()) return {};  // a short pack: the picture is missing
+  return g_pack.mid(offset, length);
+}
+
+void CloseSyntheticStarPack() {
+  g_pack.clear();
+  g_open = false;
+}
+
+const QImage* ColouredStarPicture(int16_t gaussian, int sizeClass, int colourClass) {
+  if (ColouredFallback || gaussian < 0 || gaussian > 2) return nullptr;
+  if (::Tables::SyntheticListGaussian != gaussian) {
+    g_pictures.clear();
+    if (!OpenSyntheticStarPack(Param::Txt(Param::Catalog_path))) {
+      ColouredFallback = true;
+      return nullptr;
+    }
+    ::Tables::SyntheticListGaussian = gaussian;
+    g_pictures.reserve(kPicturesPerSigma);
+    for (int16_t n = 1; n <= kPicturesPerSigma; ++n) {
+      QImage picture;
+      picture.loadFromData(ExtractSyntheticStarImage(gaussian, n));
+      g_pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
+    }
+    CloseSyntheticStarPack();
+  }
+  const int size = std::clamp(sizeClass, 1, 25);
+  const int colour = std::clamp(colourClass, 1, 8);
+  const size_t index = static_cast<size_t>((size - 1) * 8 + colour - 1);
+  if (index >= g_pictures.size() || g_pictures[index].isNull()) return nullptr;
+  return &g_pictures[index];
+}
+
+QSize LoadedPictureSize() {
+  for (const QImage& p : g_pictures)
+    if (!p.isNull()) return p.size();
+  return {};
+}
+
+void ResetLoadedPictures() {
+  g_pictures.clear();
+  ::Tables::SyntheticListGaussian = -1;
+  ColouredFallback = false;
+  CloseSyntheticStarPack();
+}
+
+}  // namespace Synthetic

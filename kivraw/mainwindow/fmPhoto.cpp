@@ -1,0 +1,80 @@
+#include "mainwindow/fmPhoto.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <cmath>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartHost.h"
+#include "chart/DrawChart.h"
+#include "chart/DrawMessages.h"
+#include "mainwindow/Tables.h"
+#include "settings/StringTable.h"
+
+namespace {
+int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
+int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
+}  // namespace
+
+void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (!image.isNull()) p.drawImage(0, 0, image);
+}
+
+fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("fmPhoto"));
+  setWindowTitle(Messages::Text(788));
+  if (parent) setWindowIcon(parent->windowIcon());
+  picPhoto = new PhotoPicture(this);
+  picPhoto->setObjectName(QStringLiteral("picPhoto"));
+  picPhoto->move(0, 0);
+  cmdPhoto = new QToolButton(picPhoto);
+  cmdPhoto->setObjectName(QStringLiteral("cmdPhoto"));
+  cmdPhoto->setGeometry(0, 0, Px(375), Py(375));
+  cmdPhoto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  connect(cmdPhoto, &QToolButton::clicked, this, &fmPhoto::TakeSnapshot);
+  resize(Px(7000), Py(5000));
+}
+
+void fmPhoto::TakeSnapshot() {
+  SnapshotTaken = -1;
+  const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;
+  const QSize size = picPhoto->size().expandedTo(QSize(1, 1));
+  Global::ComputeChartScale(size.width() * tpx, size.height() * tpy);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  Draw::DrawChart(image, state_, tpx, tpy);
+  picPhoto->image = image;
+  picPhoto->update();
+  // ChartScale belongs to the main chart again.
+  const QSizeF twips = Global::Host().ChartSizeTwips();
+  Global::ComputeChartScale(static_cast<float>(twips.width()), static_cast<float>(twips.height()));
+  if (Draw::HasDeferredMessages()) Draw::ShowDeferredMessages();
+}
+
+void fmPhoto::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (SnapshotTaken == 0) TakeSnapshot();
+}
+
+void fmPhoto::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  picPhoto->resize(width() + Px(100), height() + Py(100));
+}
+
+void fmPhoto::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    hide();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void fmPhoto::closeEvent(QCloseEvent* event) {
+  SnapshotTaken = 0;
+  QWidget::closeEvent(event);
+}
