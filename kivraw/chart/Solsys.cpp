@@ -205,6 +205,7 @@ void ComputeSolarSystem() {
   }
   b.SunDistance = b.Distance[kSun];
   b.computed = true;
+  PublishIdentificationCandidates();
   if (EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd, EphemerisRange.lastJd, kMoon,
                              jd + 0.0007, path.constData(), 0, ra, dec, ill, diam, mag, dist, &message) < 0) {
     fail(false);
@@ -220,6 +221,7 @@ void ComputeSolarSystem() {
     }
   }
   b.MoonPhaseIcon = MoonPhaseIconFor(b.IlluminatedFraction[kMoon], b.MoonWaxing == -1);
+  PublishIdentificationCandidates();
 }
 
 bool BodyPosition(int body, double& ra, double& dec, QString& name) {
@@ -250,7 +252,10 @@ void ResetPlanetMarkers() {
   for (BodyMarker& m : BodyMarkers) m = BodyMarker{};
 }
 
-void ClearSatellitePoints() { SatellitePoints.clear(); }
+void ClearSatellitePoints() {
+  SatellitePoints.clear();
+  PublishIdentificationCandidates();
+}
 
 const QImage& SolsysIcon(int index) {
   static const std::vector<QImage> icons = [] {
@@ -523,6 +528,7 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
     SatellitePoints.push_back(sp);
     if (labels) P.Print(X + 3 * P.Tpx(), Y, sp.name);
   }
+  PublishIdentificationCandidates();
   return 1;
 }
 

@@ -165,6 +165,10 @@ void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print);
 int16_t PrintJupiterSatellites(Draw::Picture& page, float x, float y, double radius, int count, const double* ox,
                                const double* oy, const QString* names);
 
+// Copies the bodies' places, the drawn satellites and the drawn trajectory
+// points into the lists that identification searches (Info::Candidates).
+void PublishIdentificationCandidates();
+
 // The planet picture files in the catalogue folder, by body (empty: none).
 QString PlanetPictureFile(int body);
 

@@ -100,6 +100,7 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
   s.name = Tables::ChartColors[24];
   s.date = Tables::ChartColors[29];
   DrawPaths(P, s);
+  PublishIdentificationCandidates();
 }
 
 void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print) {

@@ -10,6 +10,7 @@
 #include "chart/ChartCompute.h"
 #include "chart/ViewState.h"
 #include "mainwindow/DialogLogic.h"
+#include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/PrintLater.h"
 #include "mainwindow/fmAbout.h"
@@ -133,6 +134,12 @@ void Connect(fmMainWindow* w) {
   Hook(w, "CopyMenuItem", [w] { CopyMenuItemClick(w); });
   Hook(w, "PrintMenuItem", [w] { PrintMenuItemClick(w); });
   Hook(w, "PageSetupMenuItem", [] { PageSetupMenuItemClick(); });
+  // The toolbar's field and marker buttons and the legend's "Field:" label
+  // trigger these items, so they reach the dialogs through here as well.
+  Hook(w, "FieldMenuItem", [] { Dialogs::OpenFieldWindow(); });
+  Hook(w, "FieldBordersMenuItem", [] { Dialogs::ShowFieldMarkers(); });
+  Hook(w, "MainToolbarMenuItem", [] { Dialogs::ShowToolbarCustomising(); });
+  Hook(w, "AboutMenuItem", [] { Dialogs::ShowAbout(); });
   if (auto* open = w->findChild<QToolButton*>(QStringLiteral("open")))
     QObject::connect(open, &QToolButton::clicked, w, [] { OpenConfigMenuItemClick(); });
   if (auto* save = w->findChild<QToolButton*>(QStringLiteral("save")))

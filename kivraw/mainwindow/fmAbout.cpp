@@ -14,8 +14,18 @@
 #include "mainwindow/Tables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 
 namespace AboutBox {
+
+QStringList SystemVersionTexts() {
+  // The start-up reads them once; a box shown before that reads them now.
+  if (System::WindowsVersionText.name.isEmpty() && System::WindowsVersionText.version.isEmpty()) {
+    System::GetWindowsVersion();
+  }
+  const System::WindowsVersionTexts& t = System::WindowsVersionText;
+  return {t.name, t.version, t.build, t.servicePack};
+}
 
 QString SystemInfoText(const QStringList& texts) {
   QStringList lines;

@@ -20,6 +20,7 @@
 #include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/ToolWindows.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void ViewAccepted() { TakeAppliedFieldDefinition(); }
 
 void ShowFieldDialog(bool onTop) {
   fmField& f = fmField::Instance();
+  // Shown at exit, it records its place and that it opens at the next start.
+  Global::ToolWindowLoaded(Global::ToolWindow::Field, &f);
   f.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
   f.show();
   f.raise();

@@ -8,7 +8,6 @@ void LoadHiddenSearchWindows() {}
 void OpenHandController() {}
 void OpenFindWindow() {}
 void OpenInfoWindow(bool) {}
-void UnloadToolWindows() {}
 bool ToolWindowVisible(int) { return false; }
 void HideToolWindow(int) {}
 void ShowToolWindow(int, bool) {}

@@ -36,13 +36,11 @@ void ShowEphemeris() { Called("ShowEphemeris"); }
 void ShowMoonPhases() { Called("ShowMoonPhases"); }
 void ShowPlanetPositions() { Called("ShowPlanetPositions"); }
 void ShowOptions(int16_t tab) { Calls() << QStringLiteral("ShowOptions %1").arg(tab); }
-void ShowFileAssociations() { Called("ShowFileAssociations"); }
 void ShowDss(int16_t autoMode) { Calls() << QStringLiteral("ShowDss %1").arg(autoMode); }
 void ShowBrowseTavlo() { Called("ShowBrowseTavlo"); }
 void OpenImageWindow() { Called("OpenImageWindow"); }
 void ShowBackgroundImages() { Called("ShowBackgroundImages"); }
 void ShowSnapshot() { Called("ShowSnapshot"); }
-void WriteRestorePoint() { Called("WriteRestorePoint"); }
 bool CheckStarCatalogue(int16_t database) {
   Calls() << QStringLiteral("CheckStarCatalogue %1").arg(database);
   return CheckStarCatalogueSeam ? CheckStarCatalogueSeam(database) : true;

@@ -1,0 +1,248 @@
+// The menu items, toolbar buttons and legend labels that lead to the shared
+// dialogs: each reaches its dialog, and only once.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QListWidget>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "chart/Solsys.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "mainwindow/InteractLater.h"
+#include "mainwindow/MainInteraction.h"
+#include "mainwindow/MainLater.h"
+#include "mainwindow/Tables.h"
+#include "mainwindow/fmAbout.h"
+#include "mainwindow/fmField.h"
+#include "mainwindow/fmMainWindow.h"
+#include "objectinfo/Identify.h"
+#include "platform/paths/Folders.h"
+#include "settings/FileAssociations.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/SystemServices.h"
+#include "settings/ToolWindows.h"
+
+namespace {
+
+class QuietSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    return box.buttons == System::Buttons::YesNo ? System::Answer::Yes : System::Answer::Ok;
+  }
+  QStringList texts;
+};
+
+// The offscreen main window with both toolbars shown.
+class WiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
+    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
+    previous_ = System::SetMessageSink(&sink_);
+    MainWindow::AllowWelcomeWindow = false;
+    Param::InitSettingTables(Param::CurrentEnvironment());
+    Param::ApplyDefaults();
+    Param::Int(Param::Display_welcome_window) = 0;
+    Param::Int(Param::Field_displayed_at_launch) = 0;
+    Param::Int(Param::Toolbar_display_main) = 1;
+    Param::Int(Param::Toolbar_display_secondary) = 1;
+    Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
+    Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
+    Configure();
+    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    window_ = std::make_unique<fmMainWindow>();
+    window_->FormLoad();
+    window_->PaintChartIfPending();
+    InteractLater::Calls().clear();
+  }
+  virtual void Configure() {}
+  void TearDown() override {
+    if (fmField::Exists()) fmField::Instance().hide();
+    if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
+    window_.reset();
+    System::SetMessageSink(previous_);
+  }
+
+  // Runs `press` and closes every modal dialog it opens; answers their
+  // class names in the order they came.
+  QStringList ModalDialogsOf(const std::function<void()>& press) {
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        shown << QString::fromLatin1(d->metaObject()->className());
+        d->reject();
+      }
+    });
+    closer.start();
+    press();
+    closer.stop();
+    return shown;
+  }
+  QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
+  QToolButton* Button(const char* name) { return window_->findChild<QToolButton*>(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir_;
+  QuietSink sink_;
+  System::MessageSink* previous_ = nullptr;
+  std::unique_ptr<fmMainWindow> window_;
+};
+
+TEST_F(WiringTest, MenuItemsOpenTheirModalDialogOnce) {
+  struct Case {
+    const char* item;
+    const char* dialog;
+  };
+  const Case cases[] = {
+      {"FieldBordersMenuItem", "fmFieldMarkers"},
+      {"MainToolbarMenuItem", "fmToolbar"},
+      {"AboutMenuItem", "fmAbout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    QAction* a = Action(c.item);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ModalDialogsOf([a] { a->trigger(); }), QStringList{QString::fromLatin1(c.dialog)});
+  }
+}
+
+TEST_F(WiringTest, FieldMarkersButtonOpensTheMarkersDialog) {
+  QToolButton* b = Button("fieldMarkers");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(ModalDialogsOf([b] { b->click(); }), QStringList{QStringLiteral("fmFieldMarkers")});
+}
+
+TEST_F(WiringTest, FieldItemButtonAndLabelShowTheFieldWindow) {
+  const std::pair<const char*, std::function<void()>> presses[] = {
+      {"FieldMenuItem", [this] { Action("FieldMenuItem")->trigger(); }},
+      // The button is not among the default ones, so hidden (and disabled):
+      // its click handler directly.
+      {"fieldDef button", [this] { window_->Interaction()->MainToolbarClick(QStringLiteral("fieldDef")); }},
+      {"Field: label",
+       [this] {
+         auto* label = window_->findChild<QWidget*>(QStringLiteral("lblLgdFD"));
+         ASSERT_NE(label, nullptr);
+         QTest::mouseClick(label, Qt::LeftButton);
+       }},
+  };
+  for (const auto& [name, press] : presses) {
+    SCOPED_TRACE(name);
+    if (fmField::Exists()) fmField::Instance().hide();
+    EXPECT_TRUE(ModalDialogsOf(press).isEmpty());
+    ASSERT_TRUE(fmField::Exists());
+    EXPECT_TRUE(fmField::Instance().isVisible());
+  }
+}
+
+TEST_F(WiringTest, NightVisionItemSwitchesBothWays) {
+  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  Action("NightVisionMenuItem")->trigger();
+  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  Action("NightVisionMenuItem")->trigger();
+  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_TRUE(InteractLater::Calls().isEmpty());
+}
+
+TEST_F(WiringTest, FileAssociationItemOpensTheAssociationsDialog) {
+  QAction* a = Action("FileAssociationMenuItem");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ModalDialogsOf([a] { a->trigger(); }), QStringList{QStringLiteral("fmFileAssociations")});
+  EXPECT_FALSE(InteractLater::Calls().contains(QStringLiteral("ShowFileAssociations")));
+}
+
+TEST_F(WiringTest, RestorePointItemWritesTheRestorePointFile) {
+  const std::filesystem::path file = platform::WritableDataFolder() / "kivra.rpf";
+  ASSERT_TRUE(QString::fromStdString(file.string()).startsWith(dir_.path())) << file;
+  std::filesystem::remove(file);
+  Action("RestorePointMenuItem")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(sink_.texts.value(sink_.texts.size() - 1), Messages::Text(5816));
+}
+
+TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
+  Action("FieldMenuItem")->trigger();
+  ASSERT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Field));
+  Param::Int(Param::Field_displayed_at_launch) = 0;
+  MainLater::UnloadToolWindows();
+  EXPECT_FALSE(fmField::Instance().isVisible());
+  EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
+  EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Field));
+}
+
+TEST(AboutBoxVersion, LinuxTextsWithoutServicePack) {
+  System::WindowsVersionText = {};
+  const QStringList texts = AboutBox::SystemVersionTexts();
+  ASSERT_EQ(texts.size(), 4);
+  EXPECT_FALSE(texts[0].isEmpty());
+  EXPECT_EQ(texts[1], System::WindowsVersionText.version);
+  EXPECT_FALSE(texts[1].isEmpty());
+  EXPECT_EQ(texts[2], System::WindowsVersionText.build);
+  EXPECT_TRUE(texts[3].isEmpty());
+}
+
+// Paris, 2005-01-31 20:00 UT, a 40 degree field on Virgo with Jupiter in it,
+// the repository's ephemeris.
+class PlanetIdentificationTest : public WiringTest {
+ protected:
+  void Configure() override {
+    Param::Int(Param::Date_PC_time) = 0;
+    Param::Int(Param::Date_day) = 31;
+    Param::Int(Param::Date_month) = 1;
+    Param::Int(Param::Date_year) = 2005;
+    Param::Int(Param::Date_hours) = 20;
+    Param::Int(Param::Predef_loc) = 0;
+    Param::Int(Param::Solsys_display) = 1;
+    Param::Int(Param::Solsys_planetary_pos) = 1;
+    Param::Int(Param::Ra_h) = 13;
+    Param::Int(Param::Ra_m) = 20;
+    Param::Int(Param::De_d) = -7;
+    Param::Int(Param::Field_x_d) = 40;
+    Param::Int(Param::Field_y_d) = 40;
+  }
+  // The picture pixel of a sky position, or (-1, -1) outside the field.
+  QPoint PixelOf(double ra, double dec) {
+    const auto& v = Global::ViewState;
+    double u = 0, w = 0;
+    Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
+    if (std::fabs(u) > v.HalfWidth || std::fabs(w) > v.HalfHeight) return {-1, -1};
+    const auto& s = Global::ChartScale;
+    return {static_cast<int>(std::lround((s.CentreX + u * s.Scale) / Tables::TwipsPerPixel.x)),
+            static_cast<int>(std::lround((s.CentreY - w * s.Scale) / Tables::TwipsPerPixel.y))};
+  }
+};
+
+TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
+  ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
+  const auto& body = Info::Candidates::SolarSystemBodies[Solsys::kJupiter];
+  ASSERT_TRUE(body.placed);
+  EXPECT_EQ(body.ra, Solsys::SolarSystemBodies.RA[Solsys::kJupiter]);
+  EXPECT_EQ(body.name, Tables::SolarSystemBodyNames[Solsys::kJupiter]);
+  const QPoint at = PixelOf(body.ra, body.dec);
+  ASSERT_GE(at.x(), 0) << "Jupiter outside the field";
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), window_->picMap->mapToGlobal(QPointF(at)),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_->picMap, &dbl);
+  EXPECT_TRUE(InteractLater::Calls().contains(QStringLiteral("ShowObjectInfo")));
+  const DrawnObject& o = Info::IdentifiedObject.object;
+  EXPECT_EQ(o.kind, 22);
+  EXPECT_EQ(o.source, 7);
+  EXPECT_EQ(o.size1, Solsys::kJupiter);
+}
+
+}  // namespace
