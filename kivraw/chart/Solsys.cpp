@@ -513,8 +513,8 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
     P.Circle(X, Y, 1.5f * P.Tpx(), ChartColour(36));
     SatellitePoint sp;
     ObjectCoordinates oc{};
-    oc.x = (scale.CentreX - X) / scale.Scale;
-    oc.y = (Y - scale.CentreY) / scale.Scale;
+    oc.x = Global::ChartPlaneX(X);
+    oc.y = Global::ChartPlaneY(Y);
     oc.rotation = view.Rotation;
     oc.mirror = view.Mirror;
     ComputeObjectCoordinates(&oc);

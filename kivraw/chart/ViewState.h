@@ -50,4 +50,9 @@ inline int16_t ChartRedrawPending = 0;
 inline float PictureX(double u) { return static_cast<float>(ChartScale.CentreX + u * ChartScale.Scale); }
 inline float PictureY(double v) { return static_cast<float>(ChartScale.CentreY - v * ChartScale.Scale); }
 
+// The chart-plane point of a picture point (twips), the inverse of PictureX
+// and PictureY: the point ComputeObjectCoordinates takes.
+inline float ChartPlaneX(double x) { return static_cast<float>((x - ChartScale.CentreX) / ChartScale.Scale); }
+inline float ChartPlaneY(double y) { return static_cast<float>((ChartScale.CentreY - y) / ChartScale.Scale); }
+
 }  // namespace Global

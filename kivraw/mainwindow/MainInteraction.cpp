@@ -827,10 +827,9 @@ void MainInteraction::ShowNamePopup() {
 }
 
 void MainInteraction::ShowAzAltPopup(float x, float y) {
-  const auto& s = Global::ChartScale;
   ObjectCoordinates c{};
-  c.x = (s.CentreX - x) / s.Scale;
-  c.y = (y - s.CentreY) / s.Scale;
+  c.x = Global::ChartPlaneX(x);
+  c.y = Global::ChartPlaneY(y);
   c.rotation = Global::ViewState.Rotation;
   c.mirror = Global::ViewState.Mirror;
   ComputeObjectCoordinates(&c);
@@ -848,10 +847,9 @@ void MainInteraction::ShowAzAltPopup(float x, float y) {
 }
 
 void MainInteraction::MouseMove(float x, float y) {
-  const auto& s = Global::ChartScale;
   const auto plane = [&](float px, float py, float* u, float* v) {
-    *u = (s.CentreX - px) / s.Scale;
-    *v = (py - s.CentreY) / s.Scale;
+    *u = Global::ChartPlaneX(px);
+    *v = Global::ChartPlaneY(py);
     return std::fabs(*u) <= 1 && std::fabs(*v) <= 1;
   };
   if (overlay_->rectVisible) {
@@ -944,8 +942,8 @@ void MainInteraction::MouseUp(float x, float y) {
       const int32_t my = ChartInput::RoundedMiddle(anchorY_, ry);
       const auto& s = Global::ChartScale;
       ObjectCoordinates c{};
-      c.x = (s.CentreX - mx) / s.Scale;
-      c.y = (my - s.CentreY) / s.Scale;
+      c.x = Global::ChartPlaneX(mx);
+      c.y = Global::ChartPlaneY(my);
       if (std::fabs(c.x) > 1 || std::fabs(c.y) > 1) {
         cancel();
       } else {

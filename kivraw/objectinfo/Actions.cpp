@@ -64,12 +64,9 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         break;
     }
   } else if (action == 3) {
-    // ComputeObjectCoordinates takes the point with the opposite signs of
-    // the chart plane.
-    const auto& s = Global::ChartScale;
     ObjectCoordinates c{};
-    c.x = (s.CentreX - x) / s.Scale;
-    c.y = (y - s.CentreY) / s.Scale;
+    c.x = Global::ChartPlaneX(x);
+    c.y = Global::ChartPlaneY(y);
     c.rotation = Global::ViewState.Rotation;
     c.mirror = Global::ViewState.Mirror;
     ComputeObjectCoordinates(&c);

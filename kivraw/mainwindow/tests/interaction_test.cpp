@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -160,6 +161,63 @@ TEST_F(InteractionTest, CursorLegendFollowsTheMouse) {
   QTest::mouseDClick(pos, Qt::LeftButton);
   EXPECT_EQ(Param::Int(Param::Legend_pos_RADE), 0);
   EXPECT_EQ(pos->text(), Messages::Text(996));
+}
+
+// Every pointer command reads the sky under the pointer, not the point
+// mirrored through the chart centre.
+TEST_F(InteractionTest, PointerCommandsReadTheSkyUnderThePointer) {
+  const double ra0 = Global::ViewState.CentreRA;
+  const double dec0 = Global::ViewState.CentreDec;
+  // A chart-plane unit is half the larger field (azimuthal equidistant
+  // about the centre, north up, east to the left).
+  const double half = Global::ViewState.FieldLarger / 2.0;
+  const auto legend = [this](double* ra, double* dec) {
+    const QString text = window_->findChild<QLineEdit*>("txtLgdPos")->text();
+    const QStringList n = text.split(QRegularExpression("[^0-9+-]+"), Qt::SkipEmptyParts);
+    ASSERT_GE(n.size(), 6) << text.toStdString();
+    *ra = (n[0].toInt() + n[1].toInt() / 60.0 + n[2].toInt() / 3600.0) * 15 * kDeg;
+    const double d = std::abs(n[3].toInt()) + n[4].toInt() / 60.0 + n[5].toInt() / 3600.0;
+    *dec = (n[3].startsWith('-') ? -d : d) * kDeg;
+  };
+  struct Case {
+    const char* name;
+    double u, v;          // chart-plane point under the pointer
+    double dRa, dDec;     // its offset from the centre (radians, the centre is on the equator)
+  };
+  const Case kCases[] = {
+      {"north of the centre", 0, 0.5, 0, 0.5 * half},
+      {"west of the centre (right)", 0.5, 0, -0.5 * half, 0},
+      {"north-east (upper left)", -0.3, 0.4, 0.3 * half, 0.4 * half},
+  };
+  // Legend rounding (30 s of time, 1') and one pixel.
+  const double tol = 0.03 * kDeg;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseMove(window_->picMap, Pixel(c.u, c.v));
+    double ra = 0, dec = 0;
+    legend(&ra, &dec);
+    EXPECT_NEAR(ra, ra0 + c.dRa, tol);
+    EXPECT_NEAR(dec, dec0 + c.dDec, tol);
+  }
+  // Alt and a right press on empty sky centres on that point.
+  Global::ChartObjectList.count = 0;
+  QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(-0.5, 0.3));
+  EXPECT_NEAR(Global::ViewState.CentreRA, ra0 + 0.5 * half, 0.02 * kDeg);
+  EXPECT_NEAR(Global::ViewState.CentreDec, dec0 + 0.3 * half, 0.02 * kDeg);
+}
+
+TEST_F(InteractionTest, ZoomFrameCentresOnItsMiddle) {
+  const double ra0 = Global::ViewState.CentreRA;
+  const double dec0 = Global::ViewState.CentreDec;
+  const double half = Global::ViewState.FieldLarger / 2.0;
+  // A frame around the point (0.3, 0.4): north-west of the centre.
+  const QPoint from = Pixel(0.2, 0.5);
+  const QPoint to = Pixel(0.4, 0.3);
+  QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(window_->picMap, to);
+  QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_NEAR(Global::ViewState.CentreRA, ra0 - 0.3 * half, 0.05 * kDeg);
+  EXPECT_NEAR(Global::ViewState.CentreDec, dec0 + 0.4 * half, 0.05 * kDeg);
 }
 
 TEST_F(InteractionTest, WheelTable) {
