@@ -437,8 +437,12 @@ void fmMainWindow::UpdateVariablesBeforeSaving() {
     // The normal placement, also while minimised: a minimised window's
     // own geometry would reopen it off the screen.
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    Param::Sng(Param::Mainwin_left) = Twx(g.x());
-    Param::Sng(Param::Mainwin_top) = Twy(g.y());
+    // The start-up placement moves the frame, whose corner lies above and
+    // left of the client area by the window decoration: storing the client
+    // corner would move the window down by its title bar at every start.
+    const QPoint decoration = geometry().topLeft() - pos();
+    Param::Sng(Param::Mainwin_left) = Twx(g.x() - decoration.x());
+    Param::Sng(Param::Mainwin_top) = Twy(g.y() - decoration.y());
     Param::Sng(Param::Mainwin_width) = Twx(g.width());
     Param::Sng(Param::Mainwin_height) = Twy(g.height());
   }

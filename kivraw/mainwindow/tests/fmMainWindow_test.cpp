@@ -226,12 +226,13 @@ TEST(ToolWindows, ReopenFlagsAndFocus) {
 }
 
 TEST_F(MainWindowTest, ExitWhileMinimisedStoresTheNormalPlacement) {
-  QRect normal;
+  QPoint normal;
   {
     fmMainWindow window;
     window.FormLoad();
     window.setGeometry(40, 30, 900, 650);
-    normal = window.normalGeometry();
+    // The frame's corner: what the next start moves the window to.
+    normal = window.normalGeometry().topLeft() - (window.geometry().topLeft() - window.pos());
     window.showMinimized();
     ASSERT_TRUE(window.isMinimized());
     window.PrepareExit();
@@ -242,6 +243,24 @@ TEST_F(MainWindowTest, ExitWhileMinimisedStoresTheNormalPlacement) {
   EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_top), normal.y() * 15.0f);
   EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_width), 900 * 15.0f);
   EXPECT_FLOAT_EQ(Param::Sng(Param::Mainwin_height), 650 * 15.0f);
+}
+
+// Exit and start again: the window opens where it was closed, with its size.
+TEST_F(MainWindowTest, PlacementSurvivesARestart) {
+  QRect closed;
+  {
+    fmMainWindow window;
+    window.FormLoad();
+    window.move(120, 90);
+    window.resize(880, 640);
+    closed = window.frameGeometry();
+    window.PrepareExit();
+  }
+  Param::ApplyDefaults();
+  Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  fmMainWindow window;
+  window.FormLoad();
+  EXPECT_EQ(window.frameGeometry(), closed);
 }
 
 }  // namespace
