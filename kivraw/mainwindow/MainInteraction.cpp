@@ -33,6 +33,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/Help.h"
 #include "mainwindow/InteractLater.h"
 #include "mainwindow/MainLater.h"
 #include "mainwindow/SmallWindows.h"
@@ -648,6 +649,12 @@ bool MainInteraction::HandleKey(QObject* watched, QKeyEvent* e) {
       MainWindow::FocusTarget = 1;
       return true;
     }
+  }
+  // The main window's help context, as every window of the program has
+  // one; Shift and Ctrl + F1 are menu shortcuts.
+  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+    Help::ShowContext(Help::kMainScreen, w_);
+    return true;
   }
   int code = 0;
   switch (e->key()) {

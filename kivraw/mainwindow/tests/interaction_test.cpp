@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -24,6 +25,7 @@
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
+#include "mainwindow/Help.h"
 #include "mainwindow/InteractLater.h"
 #include "mainwindow/MainInteraction.h"
 #include "mainwindow/SmallWindows.h"
@@ -218,6 +220,21 @@ TEST_F(InteractionTest, ZoomFrameCentresOnItsMiddle) {
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, to);
   EXPECT_NEAR(Global::ViewState.CentreRA, ra0 - 0.3 * half, 0.05 * kDeg);
   EXPECT_NEAR(Global::ViewState.CentreDec, dec0 + 0.4 * half, 0.05 * kDeg);
+}
+
+// F1 anywhere in the main window opens the help on the main screen's page,
+// as the welcome window promises.
+TEST_F(InteractionTest, F1OpensTheMainScreenHelp) {
+  fmHelp::Instance().hide();
+  for (QWidget* target : {static_cast<QWidget*>(window_->picMap),
+                          static_cast<QWidget*>(window_->findChild<QLineEdit*>("txtLgdPos"))}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    fmHelp::Instance().hide();
+    QTest::keyClick(target, Qt::Key_F1);
+    EXPECT_TRUE(fmHelp::Instance().isVisible());
+    EXPECT_EQ(fmHelp::Instance().txtHelp->source(), Help::PageOfContext(Help::kMainScreen));
+  }
+  fmHelp::Instance().hide();
 }
 
 TEST_F(InteractionTest, WheelTable) {
