@@ -279,12 +279,23 @@ const QImage& MoonPhasePicture(int index) {
     for (int k = 1; k <= 16; ++k) {
       const bool waxing = k <= 9;
       const double f = waxing ? (k - 1) / 8.0 : (17 - k) / 8.0;
+      // Drawn on light grey, which then becomes transparent: the icon sits on
+      // the legend row, whose colour is the style's, not the chart's.
+      const QRgb background = qRgb(192, 192, 192);
       QImage img(16, 16, QImage::Format_RGB32);
-      img.fill(Qt::black);
-      Draw::PictureState state;
-      Draw::Picture p(img, state, 15.0f, 15.0f);
-      DrawMoonPhaseDisc(p, 7.5f * 15, 7.5f * 15, 7.0f * 15, f, waxing, Tables::Rgb(48, 48, 48));
-      list[static_cast<size_t>(k)] = img;
+      img.fill(background);
+      {
+        Draw::PictureState state;
+        Draw::Picture p(img, state, 15.0f, 15.0f);
+        DrawMoonPhaseDisc(p, 7.5f * 15, 7.5f * 15, 7.0f * 15, f, waxing, Tables::Rgb(0, 0, 128));
+      }
+      QImage icon = img.convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+          if (icon.pixel(x, y) == background) icon.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+      }
+      list[static_cast<size_t>(k)] = icon;
     }
     return list;
   }();

@@ -132,6 +132,20 @@ TEST_F(SolsysTest, MoonPhasePictureByFractionAndDirection) {
   }
 }
 
+// The legend row shows the phase icon on its own colour: corners clear,
+// the dark part navy and the lit part white.
+TEST_F(SolsysTest, MoonPhaseIconHasAClearBackground) {
+  const QImage& fresh = Solsys::MoonPhasePicture(1);
+  const QImage& full = Solsys::MoonPhasePicture(9);
+  ASSERT_EQ(fresh.size(), QSize(16, 16));
+  for (const QImage* icon : {&fresh, &full}) {
+    EXPECT_EQ(qAlpha(icon->pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon->pixel(15, 15)), 0);
+  }
+  EXPECT_EQ(fresh.pixelColor(8, 8), QColor(0, 0, 128));
+  EXPECT_EQ(full.pixelColor(8, 8), QColor(255, 255, 255));
+}
+
 struct StepCase {
   const char* name;
   int16_t step, type;
