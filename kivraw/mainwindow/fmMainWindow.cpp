@@ -320,7 +320,7 @@ void fmMainWindow::BuildLegendRow() {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(name);
     s->setFixedSize(Pxx(1200), Pxy(180));
-    s->setRange(name[3] == 'S' ? -5 : 0, name[3] == 'S' ? 5 : 10);
+    s->setRange(name[3] == 'S' ? -5 : 0, 5);
     legend_[s->objectName()] = s;
   }
   for (const char* name : {"cmdMagPlus", "cmdMagMinus"}) {

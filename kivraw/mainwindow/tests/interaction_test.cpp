@@ -283,6 +283,17 @@ TEST_F(InteractionTest, WheelTable) {
   EXPECT_EQ(slider->value(), value);
 }
 
+TEST_F(InteractionTest, SlidersSpanTheirLayoutRanges) {
+  auto* shift = window_->findChild<QSlider*>("sldSizeShift");
+  auto* lut = window_->findChild<QSlider*>("sldLUT");
+  ASSERT_NE(shift, nullptr);
+  ASSERT_NE(lut, nullptr);
+  EXPECT_EQ(shift->minimum(), -5);
+  EXPECT_EQ(shift->maximum(), 5);
+  EXPECT_EQ(lut->minimum(), 0);
+  EXPECT_EQ(lut->maximum(), 5);  // the size stretch knows five steps
+}
+
 TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
   // Ctrl + keypad "+" turns the CCD rectangle; it is no date step.
   Tables::FieldMarkers.SizeX[0] = 0.01f;
