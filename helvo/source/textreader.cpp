@@ -69,6 +69,7 @@ bool LoadBlock() {
 // Opens either reader: allocates its block, seeks, and loads the first block.
 bool OpenReader(int fd, int64_t endOffset, int64_t startOffset, int capacity) {
   ReaderState& r = Reader();
+  if (startOffset < 0) return false;
   r.block.reset(new (std::nothrow) unsigned char[capacity]);
   if (r.block == nullptr) return false;
   r.capacity = capacity;

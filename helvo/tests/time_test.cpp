@@ -160,3 +160,24 @@ TEST(Time, MeanSiderealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Date of a Julian day and back, across both calendars and the switch,
+// every 0.37 days (so the time of day walks too).
+TEST(Time, DateAndJulianDayAreInverse) {
+  for (double jd = 2299100.0; jd < 2299300.0; jd += 0.37) {
+    ChartDate date{};
+    JulianDay2Date(jd, 0, &date);
+    ASSERT_GE(date.day, 1);
+    ASSERT_LE(date.day, 31);
+    EXPECT_NEAR(JulianDay(&date), jd, 1e-6) << jd;
+  }
+  for (double jd = 0.0; jd < 2.6e6; jd += 9876.54321) {
+    ChartDate date{};
+    JulianDay2Date(jd, 0, &date);
+    EXPECT_NEAR(JulianDay(&date), jd, 1e-6) << jd;
+  }
+}
+
+}  // namespace
