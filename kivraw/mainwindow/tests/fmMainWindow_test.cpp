@@ -14,21 +14,12 @@
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
+#include "MainWindowTestSupport.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
 namespace {
-
-// Answers every box with OK and keeps its text.
-class RecordingSink : public System::MessageSink {
- public:
-  System::Answer Show(const System::MessageBox& box) override {
-    texts << box.text;
-    return System::Answer::Ok;
-  }
-  QStringList texts;
-};
 
 // A fresh registry and data folder per test, and the settings of a fixed
 // site (Paris) and date (2024-01-15 21:00 UT) with the chart on Orion.
@@ -36,13 +27,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
-    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
     previous_ = System::SetMessageSink(&sink_);
-    MainWindow::AllowWelcomeWindow = false;
-    Param::InitSettingTables(Param::CurrentEnvironment());
-    Param::ApplyDefaults();
-    Param::Int(Param::Display_welcome_window) = 0;
+    mainwindowtest::UseFreshSettings(dir_);
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 15;
     Param::Int(Param::Date_month) = 1;
@@ -63,12 +49,12 @@ class MainWindowTest : public ::testing::Test {
     Param::Int(Param::Field_y_d) = 60;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    mainwindowtest::StoreSettings();
   }
   void TearDown() override { System::SetMessageSink(previous_); }
 
   QTemporaryDir dir_;
-  RecordingSink sink_;
+  mainwindowtest::RecordingSink sink_;
   System::MessageSink* previous_ = nullptr;
 };
 

@@ -31,21 +31,13 @@
 #include "mainwindow/SmallWindows.h"
 #include "mainwindow/Tables.h"
 #include "mainwindow/fmMainWindow.h"
+#include "MainWindowTestSupport.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
 namespace {
-
-class RecordingSink : public System::MessageSink {
- public:
-  System::Answer Show(const System::MessageBox& box) override {
-    texts << box.text;
-    return System::Answer::Ok;
-  }
-  QStringList texts;
-};
 
 constexpr double kDeg = 3.14159265359 / 180;
 
@@ -56,13 +48,8 @@ class InteractionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
-    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
     previous_ = System::SetMessageSink(&sink_);
-    MainWindow::AllowWelcomeWindow = false;
-    Param::InitSettingTables(Param::CurrentEnvironment());
-    Param::ApplyDefaults();
-    Param::Int(Param::Display_welcome_window) = 0;
+    mainwindowtest::UseFreshSettings(dir_);
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 15;
     Param::Int(Param::Date_month) = 1;
@@ -82,7 +69,7 @@ class InteractionTest : public ::testing::Test {
     Param::Int(Param::Toolbar_display_secondary) = 1;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    mainwindowtest::StoreSettings();
     window_ = std::make_unique<fmMainWindow>();
     window_->FormLoad();
     window_->PaintChartIfPending();
@@ -115,7 +102,7 @@ class InteractionTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  RecordingSink sink_;
+  mainwindowtest::RecordingSink sink_;
   System::MessageSink* previous_ = nullptr;
   std::unique_ptr<fmMainWindow> window_;
   MainInteraction* interaction_ = nullptr;

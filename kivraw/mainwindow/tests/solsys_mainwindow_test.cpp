@@ -10,6 +10,7 @@
 #include "chart/Solsys.h"
 #include "mainwindow/MainLater.h"
 #include "mainwindow/fmMainWindow.h"
+#include "MainWindowTestSupport.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
@@ -17,26 +18,12 @@
 
 namespace {
 
-class OkSink : public System::MessageSink {
- public:
-  System::Answer Show(const System::MessageBox& box) override {
-    texts << box.text;
-    return box.buttons == System::Buttons::YesNo ? System::Answer::Yes : System::Answer::Ok;
-  }
-  QStringList texts;
-};
-
 class SolsysWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
-    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
     previous_ = System::SetMessageSink(&sink_);
-    MainWindow::AllowWelcomeWindow = false;
-    Param::InitSettingTables(Param::CurrentEnvironment());
-    Param::ApplyDefaults();
-    Param::Int(Param::Display_welcome_window) = 0;
+    mainwindowtest::UseFreshSettings(dir_);
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 31;
     Param::Int(Param::Date_month) = 1;
@@ -52,7 +39,7 @@ class SolsysWindowTest : public ::testing::Test {
     Param::Int(Param::Field_y_d) = 40;
     Param::Sng(Param::Mainwin_width) = 900 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    mainwindowtest::StoreSettings();
   }
   void TearDown() override {
     if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
@@ -60,7 +47,7 @@ class SolsysWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  OkSink sink_;
+  mainwindowtest::RecordingSink sink_{true};
   System::MessageSink* previous_ = nullptr;
 };
 

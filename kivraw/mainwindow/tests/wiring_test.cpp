@@ -24,6 +24,7 @@
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmField.h"
 #include "mainwindow/fmMainWindow.h"
+#include "MainWindowTestSupport.h"
 #include "objectinfo/Identify.h"
 #include "platform/paths/Folders.h"
 #include "settings/FileAssociations.h"
@@ -35,34 +36,20 @@
 
 namespace {
 
-class QuietSink : public System::MessageSink {
- public:
-  System::Answer Show(const System::MessageBox& box) override {
-    texts << box.text;
-    return box.buttons == System::Buttons::YesNo ? System::Answer::Yes : System::Answer::Ok;
-  }
-  QStringList texts;
-};
-
 // The offscreen main window with both toolbars shown.
 class WiringTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    qputenv("KIVRA_REGISTRY_ROOT", dir_.filePath("registry").toUtf8());
-    qputenv("KIVRA_DATA_HOME", dir_.filePath("data").toUtf8());
     previous_ = System::SetMessageSink(&sink_);
-    MainWindow::AllowWelcomeWindow = false;
-    Param::InitSettingTables(Param::CurrentEnvironment());
-    Param::ApplyDefaults();
-    Param::Int(Param::Display_welcome_window) = 0;
+    mainwindowtest::UseFreshSettings(dir_);
     Param::Int(Param::Field_displayed_at_launch) = 0;
     Param::Int(Param::Toolbar_display_main) = 1;
     Param::Int(Param::Toolbar_display_secondary) = 1;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
     Configure();
-    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    mainwindowtest::StoreSettings();
     window_ = std::make_unique<fmMainWindow>();
     window_->FormLoad();
     window_->PaintChartIfPending();
@@ -97,7 +84,7 @@ class WiringTest : public ::testing::Test {
   QToolButton* Button(const char* name) { return window_->findChild<QToolButton*>(QString::fromLatin1(name)); }
 
   QTemporaryDir dir_;
-  QuietSink sink_;
+  mainwindowtest::RecordingSink sink_{true};
   System::MessageSink* previous_ = nullptr;
   std::unique_ptr<fmMainWindow> window_;
 };

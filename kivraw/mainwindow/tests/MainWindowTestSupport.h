@@ -1,0 +1,47 @@
+// What every test of the offscreen main window starts from: its own settings
+// store and data folder, the default settings, no welcome window, and a
+// message sink that answers every box without a dialog.
+#pragma once
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "mainwindow/fmMainWindow.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+namespace mainwindowtest {
+
+// Keeps the text of every box; answers Yes to a question when
+// `yesToQuestions`, else OK to everything.
+class RecordingSink : public System::MessageSink {
+ public:
+  explicit RecordingSink(bool yesToQuestions = false) : yesToQuestions_(yesToQuestions) {}
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    if (yesToQuestions_ && box.buttons == System::Buttons::YesNo) return System::Answer::Yes;
+    return System::Answer::Ok;
+  }
+  QStringList texts;
+
+ private:
+  bool yesToQuestions_;
+};
+
+// Points the settings store and the writable data folder into `dir` and
+// starts from the default settings with the welcome window off.
+inline void UseFreshSettings(const QTemporaryDir& dir) {
+  qputenv("KIVRA_REGISTRY_ROOT", dir.filePath("registry").toUtf8());
+  qputenv("KIVRA_DATA_HOME", dir.filePath("data").toUtf8());
+  MainWindow::AllowWelcomeWindow = false;
+  Param::InitSettingTables(Param::CurrentEnvironment());
+  Param::ApplyDefaults();
+  Param::Int(Param::Display_welcome_window) = 0;
+}
+
+// Stores the settings where the start-up reads them.
+inline void StoreSettings() {
+  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+}
+
+}  // namespace mainwindowtest
