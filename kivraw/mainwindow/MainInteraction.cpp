@@ -280,9 +280,8 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
     // Qt's own toolbar menu would hide a toolbar behind the settings' back.
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
   }
-  // The sliders' ranges, and the lamps and the Moon at the left edge,
-  // vertically centred.
-  if (auto* lut = qobject_cast<QSlider*>(Legend("sldLUT"))) lut->setRange(0, 5);
+  // The sliders' steps (their ranges come with them), and the lamps and the
+  // Moon at the left edge, vertically centred.
   for (const char* name : {"sldSizeShift", "sldLUT"}) {
     if (auto* slider = qobject_cast<QSlider*>(Legend(name))) {
       slider->setSingleStep(1);
