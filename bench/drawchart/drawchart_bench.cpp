@@ -21,11 +21,11 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/Labels.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"

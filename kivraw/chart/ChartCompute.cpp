@@ -8,14 +8,16 @@
 
 #include "chart/ChartLists.h"
 #include "chart/FieldHistory.h"
-#include "chart/LaterIssues.h"
 #include "chart/Limits.h"
 #include "chart/Markers.h"
+#include "chart/ModuleLayers.h"
+#include "chart/Solsys.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
+#include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -160,7 +162,7 @@ void ReportFailure(ChartParameters& params) {
       SwitchUserCataloguesOff(params);
       break;
     case 71:
-      if (CatalogCheck::ReportCatalogFileErrors()) System::ShowTwoMessages(43, 71, -1);
+      if (Global::ReportCatalogFileErrors == -1) System::ShowTwoMessages(43, 71, -1);
       break;
     default:
       System::ShowTwoMessages(43, n, -1);
@@ -372,7 +374,9 @@ void ComputeChartObjects() {
                              ConstellationLabelPositions.y.data());
   Solsys::ClearSatellitePoints();
   Solsys::ComputeSolarSystem();
-  if (Param::Int(Param::Solsys_ac) == 1) ToolAC::ComputeChartPositions();
+  if (Param::Int(Param::Solsys_ac) == 1) {
+    if (const auto& compute = Draw::ModuleLayers().computeAsteroidsAndComets) compute();
+  }
   Host().SetBusyPointer(false);
   System::ShowStatus(1);
 }

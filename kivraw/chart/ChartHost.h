@@ -53,6 +53,12 @@ class ChartHost {
   virtual QImage TargetPicture() const { return {}; }
   // A short warning sound (zoom and square fields at their limits).
   virtual void Beep() {}
+  // The field dialog shown modeless (topmost when `onTop`), after the view
+  // check refused the view settings.
+  virtual void ShowFieldDialog(bool /*onTop*/) {}
+  // The view check accepted the view settings: the field dialog's Close
+  // will put these back.
+  virtual void FieldViewAccepted() {}
 };
 
 // Registers the main window (nullptr when it goes away); returns the previous host.

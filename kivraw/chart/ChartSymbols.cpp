@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/LaterIssues.h"
+#include "chart/ExtObj.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/graphics/FloodFill.h"

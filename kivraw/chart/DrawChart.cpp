@@ -8,16 +8,16 @@
 #include "chart/ChartLists.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartStyle.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawLayers.h"
 #include "chart/DrawMessages.h"
 #include "chart/DrawSkyEphemeris.h"
-#include "chart/Synthetic.h"
 #include "chart/DrawUtil.h"
 #include "chart/Labels.h"
-#include "chart/LaterIssues.h"
+#include "chart/ModuleLayers.h"
+#include "chart/Synthetic.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -176,7 +176,9 @@ void DrawReferencePoints(Picture& picture) {
     QString name;
   };
   std::vector<Ref> refs;
-  Telescope::ForEachReferenceStar([&](double ra, double dec, const QString& name) { refs.push_back({ra, dec, name}); });
+  if (const auto& visitRefs = ModuleLayers().forEachReferenceStar) {
+    visitRefs([&](double ra, double dec, const QString& name) { refs.push_back({ra, dec, name}); });
+  }
   if (refs.empty()) return;
   picture.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size), false, false);
   picture.state().drawStyle = 0;
@@ -402,7 +404,10 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   const bool gate = vs.FieldWidth > halfDegree && vs.FieldHeight > halfDegree;
   const ChartStyle style = BuildChartStyle();
 
-  if (I(Param::Map_field) == 1) Layer("background images", report, [&] { DrawBackgroundImages(picture); show(); });
+  if (I(Param::Map_field) == 1) Layer("background images", report, [&] {
+      if (const auto& draw = ModuleLayers().drawBackgroundImages) draw(picture);
+      show();
+    });
   Layer("chart outline", report, [&] { DrawChartOutline(picture); });
   Layer("compass points reset", report, [&] {
     for (auto& p : CardinalPointPositions) p.shown = 0;
@@ -426,7 +431,9 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   if (I(Param::Field_square) == 1 && I(Param::Field_circle) == 1) Layer("field circle", report, [&] { DrawFieldCircle(picture); });
   int16_t fieldClass = 0;
   Layer("field class", report, [&] { fieldClass = DrawUtil::FieldClass(picture.Width(), picture.Height(), vs.FieldLarger); });
-  if (I(Param::Plnr_display) == 1) Layer("planner marks", report, [&] { DrawPlannerMarks(picture, fieldClass); });
+  if (I(Param::Plnr_display) == 1) Layer("planner marks", report, [&] {
+      if (const auto& draw = ModuleLayers().drawPlannerMarks) draw(picture, fieldClass);
+    });
   Layer("deep-sky set-up", report, [&] { PrepareDeepSkyLayer(picture); });
   if (I(Param::Display_deepsky) == 1 && I(Param::Deepsky_extobj) == 1 && vs.FieldLarger <= static_cast<float>(kPi / 2)) {
     Layer("extended objects", report, [&] { DrawExtendedObjects(picture, sky); });
@@ -434,7 +441,9 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   Layer("deep sky", report, [&] { DrawDeepSkyObjects(picture, fieldClass, sky); });
   Layer("stars", report, [&] { DrawStars(picture, sizeShift); });
   Layer("refresh", report, show);
-  if (I(Param::Solsys_paths) == 1 || I(Param::Solsys_ac) == 1) Layer("asteroids and comets", report, [&] { ToolAC::DrawObjects(picture); });
+  if (I(Param::Solsys_paths) == 1 || I(Param::Solsys_ac) == 1) Layer("asteroids and comets", report, [&] {
+      if (const auto& draw = ModuleLayers().drawAsteroidsAndComets) draw(picture);
+    });
   if (I(Param::Solsys_paths) == 1) Layer("solar-system paths", report, [&] { Solsys::DrawSolarSystemPaths(picture); });
   Layer("label state", report, [&] {
     auto& st = picture.state();

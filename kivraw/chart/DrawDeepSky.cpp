@@ -7,6 +7,7 @@
 
 #include "chart/ChartLists.h"
 #include "chart/ChartSymbols.h"
+#include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawLayers.h"
@@ -15,7 +16,6 @@
 #include "chart/LayerState.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 
 namespace Draw {

@@ -5,11 +5,11 @@
 #include "chart/ChartLists.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSymbols.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawLayers.h"
 #include "chart/LayerState.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 
 namespace Draw {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "chart/ChartOverlays.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawLayers.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "platform/graphics/SurfaceFill.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"

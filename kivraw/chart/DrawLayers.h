@@ -1,6 +1,5 @@
-// Layers of the chart that come with later parts of the program. The frame
-// (DrawChart) decides when each runs; until its module exists a layer draws
-// nothing (chart/stubs/DrawLayers_stub.cpp).
+// The chart's layers. The frame (DrawChart) decides when each runs; the
+// layers of modules above the chart are in chart/ModuleLayers.h.
 #pragma once
 
 #include <QString>
@@ -9,8 +8,6 @@
 #include "chart/DrawPicture.h"
 
 namespace Draw {
-// Background images under the chart (field view only).
-void DrawBackgroundImages(Picture& picture);
 // The outline of the chart frame.
 void DrawChartOutline(Picture& picture);
 // Horizon line, compass point positions, ground fill and the horizon marks.
@@ -24,7 +21,6 @@ void DrawMeridian(Picture& picture);
 void DrawConstellationBoundary(Picture& picture, bool fillOutside);
 void DrawFieldBorder(Picture& picture);
 void DrawFieldCircle(Picture& picture);
-void DrawPlannerMarks(Picture& picture, int16_t fieldClass);
 // The deep-sky label font and limit and DeepSkyDrawBounds.
 void PrepareDeepSkyLayer(Picture& picture);
 void DrawExtendedObjects(Picture& picture, int32_t skyColour);

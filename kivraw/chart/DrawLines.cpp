@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawLayers.h"
 #include "chart/LayerState.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "platform/graphics/FloodFill.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"

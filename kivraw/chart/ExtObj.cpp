@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawMessages.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "platform/graphics/FloodFill.h"
 #include "platform/graphics/SurfaceFill.h"
 #include "settings/SettingTables.h"

@@ -12,9 +12,14 @@
 
 #include "chart/ChartStyle.h"
 #include "chart/DrawLayers.h"
-#include "chart/LaterIssues.h"
 
 namespace ExtObj {
+
+// -1 when `name` is one of the extended objects loaded at start-up, else 0.
+int16_t IsExtendedObject(const QString& name);
+// The outline of an extended object, hatched where its data says.
+void DrawExtendedObject(const Draw::Canvas& canvas, const QString& name, QRgb outline, QRgb fill,
+                        QRgb background, const QString& label);
 
 constexpr int16_t kNamedObjectCount = 37;
 // Label point of a named object that helvo.eob does not hold: no sky

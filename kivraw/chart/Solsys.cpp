@@ -9,11 +9,11 @@
 #include <QTransform>
 #include <cmath>
 
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
-#include "mainwindow/fmMainWindow.h"
+#include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -51,7 +51,7 @@ void SwitchSolarSystemOff() {
   }
 }
 
-bool ReportFileErrors() { return MainWindow::ReportCatalogFileErrors == -1; }
+bool ReportFileErrors() { return Global::ReportCatalogFileErrors == -1; }
 
 int32_t ChartColour(int entry) { return Tables::ChartColors[static_cast<size_t>(entry)]; }
 
@@ -205,7 +205,6 @@ void ComputeSolarSystem() {
   }
   b.SunDistance = b.Distance[kSun];
   b.computed = true;
-  PublishIdentificationCandidates();
   if (EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd, EphemerisRange.lastJd, kMoon,
                              jd + 0.0007, path.constData(), 0, ra, dec, ill, diam, mag, dist, &message) < 0) {
     fail(false);
@@ -221,7 +220,6 @@ void ComputeSolarSystem() {
     }
   }
   b.MoonPhaseIcon = MoonPhaseIconFor(b.IlluminatedFraction[kMoon], b.MoonWaxing == -1);
-  PublishIdentificationCandidates();
 }
 
 bool BodyPosition(int body, double& ra, double& dec, QString& name) {
@@ -246,7 +244,7 @@ double JupiterAxisPositionAngle(double ra, double dec, double jd) {
 
 // ---- drawing state --------------------------------------------------------
 
-int16_t& ShownMoonPhaseIcon() { return MainWindow::MoonPhaseIcon; }
+int16_t& ShownMoonPhaseIcon() { return MoonPhaseIcon; }
 
 void ResetPlanetMarkers() {
   for (BodyMarker& m : BodyMarkers) m = BodyMarker{};
@@ -254,7 +252,6 @@ void ResetPlanetMarkers() {
 
 void ClearSatellitePoints() {
   SatellitePoints.clear();
-  PublishIdentificationCandidates();
 }
 
 const QImage& SolsysIcon(int index) {
@@ -539,7 +536,6 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
     SatellitePoints.push_back(sp);
     if (labels) P.Print(X + 3 * P.Tpx(), Y, sp.name);
   }
-  PublishIdentificationCandidates();
   return 1;
 }
 

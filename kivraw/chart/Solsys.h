@@ -15,12 +15,20 @@
 
 #include "chart/DrawLayers.h"
 #include "chart/DrawPicture.h"
-#include "chart/LaterIssues.h"
 
 class QTimer;
 class QWidget;
 
 namespace Solsys {
+
+// Positions of the Sun, Moon and planets for the new chart.
+void ComputeSolarSystem();
+// Forgets the inverting body icons drawn over the chart.
+void ResetPlanetMarkers();
+// Empties SatellitePoints before a computation.
+void ClearSatellitePoints();
+// -1 while the solar system is off (forces the Moon picture at the next drawing).
+inline int16_t MoonPhaseIcon = -1;
 
 constexpr int kBodyCount = 10;  // 0 Sun, 1 Mercury .. 8 Pluto, 9 Moon
 constexpr int kSun = 0, kMercury = 1, kVenus = 2, kJupiter = 4, kSaturn = 5, kPluto = 8, kMoon = 9;
@@ -164,10 +172,6 @@ void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print);
 // twips), turned as on the screen; remembers nothing. Returns 1.
 int16_t PrintJupiterSatellites(Draw::Picture& page, float x, float y, double radius, int count, const double* ox,
                                const double* oy, const QString* names);
-
-// Copies the bodies' places, the drawn satellites and the drawn trajectory
-// points into the lists that identification searches (Info::Candidates).
-void PublishIdentificationCandidates();
 
 // The planet picture files in the catalogue folder, by body (empty: none).
 QString PlanetPictureFile(int body);

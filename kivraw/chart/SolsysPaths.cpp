@@ -5,10 +5,10 @@
 #include <cmath>
 #include <functional>
 
+#include "chart/ChartTables.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -100,7 +100,6 @@ void DrawSolarSystemPaths(Draw::Picture& P) {
   s.name = Tables::ChartColors[24];
   s.date = Tables::ChartColors[29];
   DrawPaths(P, s);
-  PublishIdentificationCandidates();
 }
 
 void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print) {

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "chart/ChartTables.h"
 #include "chart/DrawMessages.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 

@@ -4,7 +4,6 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartHost.h"
-#include "chart/LaterIssues.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/SettingTables.h"
@@ -111,7 +110,7 @@ int16_t ApplyViewSettings() {
   Global::ViewState = v;
   Dbl(Az) = azimuth;
   Dbl(Alt) = altitude;
-  FieldDialog::ViewAccepted();
+  Global::Host().FieldViewAccepted();
   return -1;
 }
 
@@ -163,7 +162,7 @@ void SetView(float ra, float dec, float width, float height) {
   }
   // The view settings keep the rejected values for the user to correct.
   FieldDialog::FieldDialogRefresh = -1;
-  FieldDialog::ShowFieldDialog(Param::Int(Param::Field_on_top) == 1);
+  Global::Host().ShowFieldDialog(Param::Int(Param::Field_on_top) == 1);
 }
 
 void SetSquareField(float size) {

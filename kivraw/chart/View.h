@@ -55,3 +55,9 @@ namespace Global {
 // a 1 x 1 degree field, in the settings and in ViewState.
 void ResetView();
 }  // namespace Global
+
+namespace FieldDialog {
+// -1 asks the field dialog to load its boxes from the view settings when it
+// is next activated.
+inline int16_t FieldDialogRefresh = 0;
+}  // namespace FieldDialog

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "chart/ChartTables.h"
 #include "chart/Synthetic.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 

@@ -12,9 +12,9 @@
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/PrintLater.h"
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmMainWindow.h"
+#include "printing/Print.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -113,7 +113,7 @@ void PrintMenuItemClick(fmMainWindow* window) {
     Global::ChartScale.Aspect = 1;
     Global::ComputeChartObjects();
   }
-  PrintLater::PrintMap(window ? window->picMap : nullptr);
+  Print::PrintMap(window ? window->picMap : nullptr);
   if (partial && window) {
     const QSizeF size = window->ChartSizeTwips();
     Global::ComputeChartScale(static_cast<float>(size.width()), static_cast<float>(size.height()));
@@ -121,7 +121,7 @@ void PrintMenuItemClick(fmMainWindow* window) {
   }
 }
 
-void PageSetupMenuItemClick() { PrintLater::ShowPageSetup(0); }
+void PageSetupMenuItemClick() { Print::ShowPageSetup(0); }
 
 void Connect(fmMainWindow* w) {
   Hook(w, "OpenConfigMenuItem", [] { OpenConfigMenuItemClick(); });

@@ -1,16 +1,18 @@
 #include "mainwindow/Dialogs.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
-#include "chart/LaterIssues.h"
-#include "mainwindow/MainLater.h"
+#include "chart/View.h"
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmDateTime.h"
 #include "mainwindow/fmDirectory.h"
 #include "mainwindow/fmField.h"
 #include "mainwindow/fmFieldMarkers.h"
+#include "mainwindow/fmPhoto.h"
 #include "mainwindow/fmToolbar.h"
+#include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
 
 namespace Dialogs {
@@ -37,13 +39,24 @@ int16_t ShowDateTimePicker() {
   return DateTimePickerData.Result;
 }
 
+void ShowSnapshot() {
+  static QPointer<fmPhoto> photo;
+  if (!photo) photo = new fmPhoto(MainWindowWidget());
+  photo->show();
+  photo->raise();
+  photo->activateWindow();
+}
+
+void ShowFileAssociations() {
+  // Deleted when the main window goes while the dialog is still open.
+  QPointer<fmFileAssociations> dialog = new fmFileAssociations(MainWindowWidget());
+  dialog->exec();
+  delete dialog.data();
+}
+
 QString ShowDirectoryPicker() {
   fmDirectory::Instance().exec();
   return DirectoryPickerPath;
 }
 
 }  // namespace Dialogs
-
-namespace MainLater {
-void OpenFieldWindow() { Dialogs::OpenFieldWindow(); }
-}  // namespace MainLater

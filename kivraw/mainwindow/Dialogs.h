@@ -36,6 +36,11 @@ QWidget* MainWindowWidget();
 // the focus goes to the field X degrees box, the window is shown and
 // Field_on_top applied.
 void OpenFieldWindow();
+// "View Snapshot": fmPhoto shown modeless (one window, kept while the main
+// window lives).
+void ShowSnapshot();
+// The file associations dialog (modal).
+void ShowFileAssociations();
 // The Field Markers menu command (modal).
 void ShowFieldMarkers();
 // The About command (modal).

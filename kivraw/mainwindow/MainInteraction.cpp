@@ -21,34 +21,46 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
+#include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
 #include "chart/DrawChart.h"
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/Markers.h"
+#include "chart/NightVisionToggle.h"
+#include "chart/Solsys.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Icons.h"
+#include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/InteractLater.h"
-#include "mainwindow/MainLater.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/Modules.h"
 #include "mainwindow/SmallWindows.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/Toolbars.h"
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Actions.h"
 #include "objectinfo/Identify.h"
+#include "objectinfo/Info.h"
 #include "objectinfo/TextBuffer.h"
+#include "options/Options.h"
+#include "planner/Planner.h"
+#include "platform/paths/Folders.h"
+#include "settings/CatalogChecks.h"
+#include "settings/Commands.h"
+#include "settings/RestorePoint.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "telescope/Telescope.h"
 
 namespace {
 
@@ -149,6 +161,7 @@ const std::pair<int16_t, const char*> kStarContext[] = {{1, "dbSao"},    {2, "db
                                                         {4, "dbTycho2"}, {12, "dbUcac1"},    {15, "dbUcac2"}};
 const std::pair<int16_t, const char*> kDeepItems[] = {{5, "TavloAtlas"}, {11, "Rngcic"}, {6, "DeepSky"}};
 const std::pair<int16_t, const char*> kDeepContext[] = {{5, "dbTavloAtlas"}, {11, "dbRngcic"}, {6, "dbDeepSky"}};
+using CatalogueItems = std::span<const std::pair<int16_t, const char*>>;
 
 // Display toggles of the View menu: setting, toolbar key, recompute (else redraw).
 struct Toggle {
@@ -258,6 +271,8 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
   magPopupTimer_.setInterval(1000);
   connect(&magPopupTimer_, &QTimer::timeout, popup_, &QWidget::hide);
   CompleteMenus();
+  Modules::RegisterAll();
+  RegisterCommands();
   ConnectCommands();
   ConnectToolbars();
   BuildTextBuffer();
@@ -782,10 +797,10 @@ ChartInput::NameSources MainInteraction::NameSources() const {
     return QString::fromLatin1(text, static_cast<int>(strnlen(text, sizeof text)));
   };
   s.bodyName = [](int16_t body) {
-    return body >= 0 && body < 10 ? Info::Candidates::SolarSystemBodies[static_cast<size_t>(body)].name : QString();
+    return body >= 0 && body < 10 ? Tables::SolarSystemBodyNames[static_cast<size_t>(body)] : QString();
   };
   s.satelliteName = [](int16_t i) {
-    const auto& list = Info::Candidates::DrawnSatellites;
+    const auto& list = Solsys::SatellitePoints;
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].name : QString();
   };
   s.acRecord = [](int32_t index, QString* name, int32_t* number) {
@@ -803,8 +818,8 @@ ChartInput::NameSources MainInteraction::NameSources() const {
 QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
   const QString name = Info::ObjectName(o);
   if (!name.isEmpty()) return name;
-  const auto& list = InteractLater::UserCatalogueList;
-  if (!InteractLater::LoadUserCatalogueList() || o.userCatalogue < 0 ||
+  const auto& list = Planner::UserCatalogueList;
+  if (!Planner::LoadUserCatalogueList() || o.userCatalogue < 0 ||
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
   }
@@ -1019,7 +1034,7 @@ void MainInteraction::DblClick() {
   System::ShowStatus(4);
   w_->SetBusyPointer(true);
   if (Info::IdentifyObjectAt(contextX, contextY) == -1) {
-    InteractLater::ShowObjectInfo(0);
+    Info::ShowObjectInfo(0);
     Global::DrawArrowMarker(Global::PictureX(Info::IdentifiedObject.object.x),
                             Global::PictureY(Info::IdentifiedObject.object.y));
     w_->SetBusyPointer(false);
@@ -1061,7 +1076,7 @@ void MainInteraction::PrepareChartMenu() {
                           "PopupConnectMenuItem"}) {
       enable(n, true);
     }
-    enable("PopupTelescopeCopyMenuItem", InteractLater::TelescopeState.Connected == -1);
+    enable("PopupTelescopeCopyMenuItem", Telescope::TelescopeState.Connected == -1);
     const QString name = Info::ObjectName(o);
     QString first, second;
     bool userImages = true;
@@ -1084,8 +1099,8 @@ void MainInteraction::PrepareChartMenu() {
     } else {
       enable("ImageMenuItem", false);
       imageCommandKind = 0;
-      if (userImages && (InteractLater::FindUserImage(first) ||
-                         (!second.isEmpty() && InteractLater::FindUserImage(second)))) {
+      if (userImages && (Info::FindUserImage(first) ||
+                         (!second.isEmpty() && Info::FindUserImage(second)))) {
         enable("ImageMenuItem", true);
         imageCommandKind = 2;
       }
@@ -1134,7 +1149,7 @@ void MainInteraction::ChooseStarCatalogue(int16_t c) {
     I(Param::Display_stars) = 1;
     w_->SetMainButton("stars", true);
     I(Param::Star_database) = c;
-    if ((c == 3 || c == 4 || c == 12 || c == 15) && !InteractLater::CheckStarCatalogue(c)) {
+    if ((c == 3 || c == 4 || c == 12 || c == 15) && !Global::CheckStarCatalogue(c)) {
       I(Param::Star_database) = 1;
     }
   }
@@ -1178,161 +1193,94 @@ void MainInteraction::OptionsOnTab(int16_t tab) {
 }
 
 void MainInteraction::Command(const QString& item, bool checked) {
-  const auto is = [&](const char* n) { return item == QLatin1String(n); };
+  Commands::Dispatch({item, checked, contextX, contextY});
+}
+
+// The main window's own commands; the other subsystems register theirs.
+void MainInteraction::RegisterCommands() {
+  using Commands::Context;
+  QPointer<MainInteraction> self(this);
+  const auto on = [self](const char* item, std::function<void(MainInteraction&, const Context&)> run) {
+    Commands::Register(QString::fromLatin1(item), [self, run](const Context& c) {
+      if (self) run(*self, c);
+    });
+  };
   for (const Toggle& t : kToggles) {
-    if (is(t.item)) {
-      DisplayToggle(item, checked);
-      return;
+    on(t.item, [](MainInteraction& m, const Context& c) { m.DisplayToggle(c.item, c.checked); });
+  }
+  for (const CatalogueItems list : {CatalogueItems(kStarItems), CatalogueItems(kStarContext)}) {
+    for (const auto& [value, name] : list) {
+      const int16_t database = value;
+      Commands::Register(QString::fromLatin1(name) + QStringLiteral("MenuItem"), [self, database](const Context&) {
+        if (self) self->ChooseStarCatalogue(database);
+      });
     }
   }
-  for (const auto& [value, name] : kStarItems) {
-    if (item == QString::fromLatin1(name) + QStringLiteral("MenuItem") ||
-        item == QStringLiteral("db") + QString::fromLatin1(name == std::string_view("SAO") ? "Sao"
-                                                            : name == std::string_view("USNO") ? "Usno"
-                                                                                                : name) +
-                    QStringLiteral("MenuItem")) {
-      ChooseStarCatalogue(value);
-      return;
+  for (const CatalogueItems list : {CatalogueItems(kDeepItems), CatalogueItems(kDeepContext)}) {
+    for (const auto& [value, name] : list) {
+      const int16_t database = value;
+      Commands::Register(QString::fromLatin1(name) + QStringLiteral("MenuItem"), [self, database](const Context&) {
+        if (self) self->ChooseDeepSkyCatalogue(database);
+      });
     }
   }
-  for (const auto& [value, name] : kDeepItems) {
-    if (item == QString::fromLatin1(name) + QStringLiteral("MenuItem") ||
-        item == QStringLiteral("db") + QString::fromLatin1(name) + QStringLiteral("MenuItem")) {
-      ChooseDeepSkyCatalogue(value);
-      return;
-    }
-  }
-  if (is("ZoomInMenuItem") || is("ZoomInContextMenuItem")) {
-    View::Zoom(-1);
-  } else if (is("ZoomOutMenuItem") || is("ZoomOutContextMenuItem")) {
-    View::Zoom(0);
-  } else if (is("PreviousFieldMenuItem")) {
-    Global::StepPreviousField();
-  } else if (is("NextFieldMenuItem")) {
-    Global::StepNextField();
-  } else if (is("FindMenuItem")) {
-    InteractLater::ShowFind();
-  } else if (is("dbSolsysMenuItem")) {
-    const bool on = I(Param::Solsys_display) != 1;
-    Item(item)->setChecked(on);
-    I(Param::Solsys_display) = on ? 1 : 0;
-    w_->SetMainButton("solsys", on);
-    I(Param::Solsys_ecliptic) = on ? 1 : 0;
-    Item(QStringLiteral("EclipticMenuItem"))->setChecked(on);
-    w_->SetMainButton("ecliptic", on);
-    if (QWidget* moon = Legend("picMoonPhase")) moon->setVisible(on);
-    if (!on) w_->tmrFastPlanet->stop();
-    Recompute();
-  } else if (is("dbUserCataloguesMenuItem")) {
+  on("ZoomInMenuItem", [](MainInteraction&, const Context&) { View::Zoom(-1); });
+  on("ZoomInContextMenuItem", [](MainInteraction&, const Context&) { View::Zoom(-1); });
+  on("ZoomOutMenuItem", [](MainInteraction&, const Context&) { View::Zoom(0); });
+  on("ZoomOutContextMenuItem", [](MainInteraction&, const Context&) { View::Zoom(0); });
+  on("PreviousFieldMenuItem", [](MainInteraction&, const Context&) { Global::StepPreviousField(); });
+  on("NextFieldMenuItem", [](MainInteraction&, const Context&) { Global::StepNextField(); });
+  on("dbSolsysMenuItem", [](MainInteraction& m, const Context& c) {
+    const bool shown = I(Param::Solsys_display) != 1;
+    m.Item(c.item)->setChecked(shown);
+    I(Param::Solsys_display) = shown ? 1 : 0;
+    m.w_->SetMainButton("solsys", shown);
+    I(Param::Solsys_ecliptic) = shown ? 1 : 0;
+    m.Item(QStringLiteral("EclipticMenuItem"))->setChecked(shown);
+    m.w_->SetMainButton("ecliptic", shown);
+    if (QWidget* moon = m.Legend("picMoonPhase")) moon->setVisible(shown);
+    if (!shown) m.w_->tmrFastPlanet->stop();
+    m.Recompute();
+  });
+  on("dbUserCataloguesMenuItem", [](MainInteraction& m, const Context&) {
     I(Param::Display_user_catalogues) = I(Param::Display_user_catalogues) != 0 ? 0 : 1;
-    Item(QStringLiteral("UserCataloguesMenuItem"))->setChecked(I(Param::Display_user_catalogues) == 1);
-    Recompute();
-  } else if (is("UserCataloguesMenuItem")) {
-    I(Param::Display_user_catalogues) = checked ? 1 : 0;
-    Recompute();
-  } else if (is("DisplayFieldViewMenuItem")) {
-    KeyPress(QLatin1Char('F'));
-  } else if (is("DisplayHorizonViewMenuItem")) {
-    KeyPress(QLatin1Char('H'));
-  } else if (is("HorizonSouthMenuItem")) {
-    KeyPress(QLatin1Char('S'));
-  } else if (is("HorizonNorthMenuItem")) {
-    KeyPress(QLatin1Char('N'));
-  } else if (is("HorizonEastMenuItem")) {
-    KeyPress(QLatin1Char('E'));
-  } else if (is("HorizonWestMenuItem")) {
-    KeyPress(QLatin1Char('W'));
-  } else if (is("HorizonAzimutMenuItem")) {
-    KeyPress(QLatin1Char('A'));
-  } else if (is("NightVisionMenuItem")) {
-    MainLater::ToggleNightVision();
-  } else if (is("TextBufferMenuItem")) {
-    Info::ToggleTextBuffer();
-  } else if (is("RestorePointMenuItem")) {
-    InteractLater::WriteRestorePoint();
-  } else if (is("UserCatalogueListMenuItem")) {
-    InteractLater::ShowUserCatalogues();
-  } else if (is("SsTrajMenuItem")) {
-    InteractLater::ShowSsTraj();
-  } else if (is("ToolACMenuItem")) {
-    InteractLater::ShowToolAC();
-  } else if (is("EphemerisMenuItem")) {
-    InteractLater::ShowEphemeris();
-  } else if (is("MoonPhasesMenuItem")) {
-    InteractLater::ShowMoonPhases();
-  } else if (is("PposMenuItem")) {
-    InteractLater::ShowPlanetPositions();
-  } else if (is("SnaphotMenuItem")) {
-    InteractLater::ShowSnapshot();
-  } else if (is("OptionsMenuItem")) {
-    optionsLoaded = 0;
-    InteractLater::ShowOptions(optionsStartTab);
-  } else if (is("FileAssociationMenuItem")) {
-    InteractLater::ShowFileAssociations();
-  } else if (is("MainToolBarDisplayMenuItem")) {
-    I(Param::Toolbar_display_main) = checked ? 1 : 0;
-    w_->ApplyToolbarLayout(-1, 0);
-  } else if (is("SecondaryToolBarDisplayBarMenuItem")) {
-    I(Param::Toolbar_display_secondary) = checked ? 1 : 0;
-    w_->ApplyToolbarLayout(0, -1);
-  } else if (is("DSSMenuItem")) {
-    InteractLater::ShowDss(0);
-  } else if (is("DSSonFieldMenuItem")) {
-    InteractLater::ShowDss(-1);
-  } else if (is("BrowseTavloMenuItem")) {
-    InteractLater::ShowBrowseTavlo();
-  } else if (is("ImageProcessingMenuItem")) {
-    InteractLater::OpenImageWindow();
-  } else if (is("BackgroundImagesMenuItem")) {
-    InteractLater::ShowBackgroundImages();
-  } else if (is("TelescopeHandControllerMenuItem")) {
-    InteractLater::ShowHandController();
-    if (I(Param::Thc_auto_connect) == 1 && InteractLater::TelescopeState.Connected == 0) {
-      InteractLater::TelescopeConnect();
-    }
-  } else if (is("TelescopeConnectMenuItem") || is("PopupConnectMenuItem")) {
-    if (InteractLater::TelescopeState.Connected == 0) InteractLater::TelescopeConnect();
-  } else if (is("TelescopePositionMenuItem")) {
-    if (InteractLater::TelescopeState.Connected == 0) InteractLater::TelescopeConnect();
-    const auto& t = InteractLater::TelescopeState;
-    if (t.Ra > -1000 && t.Dec > -1000) {
-      View::SetView(static_cast<float>(t.Ra), static_cast<float>(t.Dec), Global::ViewState.FieldWidth,
-                    Global::ViewState.FieldHeight);
-    }
-  } else if (is("ManualSwingTelescopeMenuItem")) {
-    InteractLater::TelescopeStartManualSwing();
-  } else if (is("ObservationPlannerMenuItem")) {
-    InteractLater::ShowPlanner();
-  } else if (is("TrackingDriftAnalysisMenuItem")) {
-    InteractLater::ShowTrackingTest();
-  } else if (is("RefPointsMenuItem")) {
-    I(Param::Ref_points) = checked ? 1 : 0;
-    if (checked) {
-      InteractLater::LoadReferenceStars();
-    } else {
-      InteractLater::ClearReferenceStars();
-    }
-    Redraw();
-  } else if (is("TelescopeOptionsMenuItem")) {
-    thcOptionsLoaded = 0;
-    InteractLater::ShowTelescopeOptions();
-  } else if (is("InfosMenuItem")) {
-    Info::ActOnObjectAt(1, contextX, contextY);
-  } else if (is("VisibilityMenuItem")) {
-    Info::ActOnObjectAt(6, contextX, contextY);
-  } else if (is("ImageMenuItem")) {
-    Info::ActOnObjectAt(2, contextX, contextY);
-  } else if (is("CenterMenuItem")) {
-    Info::ActOnObjectAt(3, contextX, contextY);
-  } else if (is("PopupSlewMenuItem")) {
-    Info::ActOnObjectAt(5, contextX, contextY);
-  } else if (is("PopupCalibrateMenuItem")) {
-    Info::ActOnObjectAt(4, contextX, contextY);
-  } else if (is("PopupTelescopeCopyMenuItem")) {
-    Info::ActOnObjectAt(7, contextX, contextY);
-  } else if (is("PopupBoundariesMenuItem")) {
+    m.Item(QStringLiteral("UserCataloguesMenuItem"))->setChecked(I(Param::Display_user_catalogues) == 1);
+    m.Recompute();
+  });
+  on("UserCataloguesMenuItem", [](MainInteraction& m, const Context& c) {
+    I(Param::Display_user_catalogues) = c.checked ? 1 : 0;
+    m.Recompute();
+  });
+  // The view commands do what their keys do.
+  static constexpr std::pair<const char*, char> kKeyItems[] = {
+      {"DisplayFieldViewMenuItem", 'F'}, {"DisplayHorizonViewMenuItem", 'H'}, {"HorizonSouthMenuItem", 'S'},
+      {"HorizonNorthMenuItem", 'N'},     {"HorizonEastMenuItem", 'E'},        {"HorizonWestMenuItem", 'W'},
+      {"HorizonAzimutMenuItem", 'A'}};
+  for (const auto& [item, key] : kKeyItems) {
+    const QChar k = QLatin1Char(key);
+    on(item, [k](MainInteraction& m, const Context&) { m.KeyPress(k); });
+  }
+  on("NightVisionMenuItem", [](MainInteraction& m, const Context&) { NightVision::ToggleNightVision(m.w_); });
+  on("RestorePointMenuItem", [](MainInteraction&, const Context&) {
+    RestorePoint::Create(Param::SettingsStore(), platform::WritableDataFolder());
+  });
+  on("SnaphotMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowSnapshot(); });
+  on("OptionsMenuItem", [](MainInteraction& m, const Context&) {
+    m.optionsLoaded = 0;
+    Options::ShowOptions(m.optionsStartTab);
+  });
+  on("FileAssociationMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowFileAssociations(); });
+  on("MainToolBarDisplayMenuItem", [](MainInteraction& m, const Context& c) {
+    I(Param::Toolbar_display_main) = c.checked ? 1 : 0;
+    m.w_->ApplyToolbarLayout(-1, 0);
+  });
+  on("SecondaryToolBarDisplayBarMenuItem", [](MainInteraction& m, const Context& c) {
+    I(Param::Toolbar_display_secondary) = c.checked ? 1 : 0;
+    m.w_->ApplyToolbarLayout(0, -1);
+  });
+  on("PopupBoundariesMenuItem", [](MainInteraction& m, const Context&) {
     char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
-    ConstellationName(contextConstellation, Tables::EnglishTexts, latin, genitive, common, abbreviation);
+    ConstellationName(m.contextConstellation, Tables::EnglishTexts, latin, genitive, common, abbreviation);
     const QString name = QString::fromLatin1(latin, static_cast<int>(strnlen(latin, sizeof latin)));
     for (int16_t i = 0; i < 88; ++i) {
       const QString listed = Messages::Text(2001 + i);
@@ -1341,13 +1289,14 @@ void MainInteraction::Command(const QString& item, bool checked) {
         break;
       }
     }
-    Recompute();
-  } else if (is("PopupClearBoundariesMenuItem")) {
+    m.Recompute();
+  });
+  on("PopupClearBoundariesMenuItem", [](MainInteraction& m, const Context&) {
     if (I(Param::Constellation_boundaries_name_index) >= 0) {
       I(Param::Constellation_boundaries_name_index) = -1;
-      Recompute();
+      m.Recompute();
     }
-  }
+  });
 }
 
 // ---------------------------------------------------------------- toolbars
@@ -1427,10 +1376,10 @@ void MainInteraction::MainToolbarClick(const QString& key) {
   else if (is("horizview")) KeyPress(QLatin1Char('H'));
   else if (is("location")) OptionsOnTab(6);
   else if (is("date")) OptionsOnTab(5);
-  else if (is("actool")) InteractLater::ShowToolAC();
-  else if (is("ephemeris")) InteractLater::ShowEphemeris();
+  else if (is("actool")) Command(QStringLiteral("ToolACMenuItem"), false);
+  else if (is("ephemeris")) Command(QStringLiteral("EphemerisMenuItem"), false);
   else if (is("fieldMarkers")) trigger("FieldBordersMenuItem");
-  else if (is("snap")) InteractLater::ShowSnapshot();
+  else if (is("snap")) Command(QStringLiteral("SnaphotMenuItem"), false);
   else if (is("options")) Command(QStringLiteral("OptionsMenuItem"), false);
   else if (is("imageProcessor")) Command(QStringLiteral("ImageProcessingMenuItem"), false);
   else if (is("backImages")) Command(QStringLiteral("BackgroundImagesMenuItem"), false);
@@ -1666,7 +1615,7 @@ void MainInteraction::KeyDown(int code, int16_t shift) {
   } else if (code == 113) {
     if ((shift & 2) == 0) Command(QStringLiteral("FindMenuItem"), false);
   } else if (code == 69) {
-    if (shift == 7) InteractLater::ShowToolACUpdate();
+    if (shift == 7) ToolAC::ShowToolACUpdate();
   } else if ((code == 33 || code == 107 || code == 34 || code == 109) && (shift & 2) != 0) {
     const auto& m = Tables::FieldMarkers;
     if (!(m.SizeX[0] > 0 && m.SizeY[0] > 0)) return;
@@ -1837,8 +1786,3 @@ void MainInteraction::ApplyTooltips() {
   }
 }
 
-namespace MainLater {
-void ApplyTooltips() {
-  if (MainInteraction* i = CurrentInteraction()) i->ApplyTooltips();
-}
-}  // namespace MainLater

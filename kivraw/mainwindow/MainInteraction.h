@@ -73,7 +73,6 @@ class MainInteraction : public QObject {
   int16_t contextConstellation = -1;
   int16_t optionsStartTab = -1;
   int16_t optionsLoaded = 0;
-  int16_t thcOptionsLoaded = 0;
   int16_t imageCommandKind = 0;
   bool ZoomRectVisible() const;
   bool DistanceLineVisible() const;
@@ -90,6 +89,7 @@ class MainInteraction : public QObject {
   void CompleteMenus();
   void BuildContextMenus();
   void ConnectCommands();
+  void RegisterCommands();
   void ConnectToolbars();
   void BuildTextBuffer();
   void InstallFilters();

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/Toolbars.h"
+#include "settings/SettingLists.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolbarFlags.h"
@@ -72,23 +73,23 @@ void SettingsToTables(const QString& cdromDrive) {
   float& zoom = Param::Sng(Param::Zoom_factor);
   if (zoom < 0 || zoom > 1) zoom = 0.5f;
 
-  if (auto v = Tables::ParseLongList(Param::Txt(Param::Color_preferences), Tables::kChartColorCount)) {
+  if (auto v = Param::ParseLongList(Param::Txt(Param::Color_preferences), Tables::kChartColorCount)) {
     std::copy(v->begin(), v->end(), Tables::ChartColors.begin());
   } else {
     Tables::ChartColors = Tables::DefaultChartColors;
   }
-  if (auto v = Tables::ParseLongList(Param::Txt(Param::Ppos_color_preferences), Tables::kPlanetChartColorCount)) {
+  if (auto v = Param::ParseLongList(Param::Txt(Param::Ppos_color_preferences), Tables::kPlanetChartColorCount)) {
     std::copy(v->begin(), v->end(), Tables::PlanetChartColors.begin());
   } else {
     Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
   }
-  if (auto v = Tables::ParseIntegerList(Param::Txt(Param::Icons_displayed), Tables::kToolbarFlagCount)) {
+  if (auto v = Param::ParseIntegerList(Param::Txt(Param::Icons_displayed), Tables::kToolbarFlagCount)) {
     std::copy(v->begin(), v->end(), Tables::ToolbarButtonFlags.begin());
   } else {
     Tables::ToolbarButtonFlags.fill(0);
     SetDefaultToolbarButtons();
   }
-  if (auto v = Tables::ParseIntegerList(Param::Txt(Param::Deepsky_object_filter), Global::kDeepSkyFilterFlags)) {
+  if (auto v = Param::ParseIntegerList(Param::Txt(Param::Deepsky_object_filter), Global::kDeepSkyFilterFlags)) {
     Global::DeepSkyKindFilterActive = 0;
     for (int i = 0; i < Global::kDeepSkyFilterFlags; ++i) {
       Global::DeepSkyKindFilter[static_cast<size_t>(i)] = (*v)[static_cast<size_t>(i)];
@@ -109,12 +110,12 @@ void SettingsToTables(const QString& cdromDrive) {
 }
 
 void TablesToSettings() {
-  Param::Txt(Param::Color_preferences) = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
   Param::Txt(Param::Ppos_color_preferences) =
-      Tables::FormatList(Tables::PlanetChartColors.data(), Tables::kPlanetChartColorCount);
-  Param::Txt(Param::Icons_displayed) = Tables::FormatList(Tables::ToolbarButtonFlags.data(), Tables::kToolbarFlagCount);
+      Param::FormatList(Tables::PlanetChartColors.data(), Tables::kPlanetChartColorCount);
+  Param::Txt(Param::Icons_displayed) = Param::FormatList(Tables::ToolbarButtonFlags.data(), Tables::kToolbarFlagCount);
   Param::Txt(Param::Deepsky_object_filter) =
-      Tables::FormatList(Global::DeepSkyKindFilter.data(), Global::kDeepSkyFilterFlags);
+      Param::FormatList(Global::DeepSkyKindFilter.data(), Global::kDeepSkyFilterFlags);
   const auto& fm = Tables::FieldMarkers;
   Param::Sng(Param::Fm_x_0) = fm.SizeX[0];
   Param::Sng(Param::Fm_x_1) = fm.SizeX[1];

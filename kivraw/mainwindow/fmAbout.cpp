@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "chart/ChartTables.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/Tables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"

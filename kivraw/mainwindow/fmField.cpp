@@ -11,13 +11,13 @@
 #include <QPushButton>
 
 #include "chart/ChartCompute.h"
-#include "chart/LaterIssues.h"
+#include "chart/ChartHost.h"
+#include "chart/ChartTables.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
@@ -61,8 +61,6 @@ void RestoreAppliedFieldDefinition() {
   }
   for (size_t i = 0; i < 13; ++i) Param::Int(kViewSettings[i]) = AppliedFieldDefinition[i];
 }
-
-void ViewAccepted() { TakeAppliedFieldDefinition(); }
 
 void ShowFieldDialog(bool onTop) {
   fmField& f = fmField::Instance();

@@ -24,6 +24,8 @@ inline bool AppliedFieldDefinitionTaken = false;
 void TakeAppliedFieldDefinition();
 // Puts AppliedFieldDefinition back into the settings.
 void RestoreAppliedFieldDefinition();
+// Shows fmField modeless, topmost when `onTop` (Field_on_top).
+void ShowFieldDialog(bool onTop);
 }  // namespace FieldDialog
 
 class fmField : public KivraDialog {

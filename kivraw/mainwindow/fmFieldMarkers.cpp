@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"

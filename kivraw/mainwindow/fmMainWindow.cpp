@@ -17,27 +17,41 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
+#include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawMessages.h"
+#include "chart/ExtObj.h"
 #include "chart/FieldHistory.h"
-#include "chart/LaterIssues.h"
 #include "chart/Markers.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "helvo.h"
+#include "images/Backimages.h"
+#include "images/Picture.h"
 #include "mainwindow/DialogCommands.h"
+#include "mainwindow/Dialogs.h"
 #include "mainwindow/MainInteraction.h"
-#include "mainwindow/MainLater.h"
-#include "settings/ToolbarFlags.h"
 #include "mainwindow/MainLogic.h"
+#include "mainwindow/Modules.h"
 #include "mainwindow/SmallWindows.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/Toolbars.h"
+#include "mainwindow/fmField.h"
+#include "objectinfo/Find.h"
+#include "objectinfo/Info.h"
+#include "settings/CatalogChecks.h"
+#include "settings/Constellations.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
-#include "helvo.h"
+#include "settings/SystemServices.h"
+#include "settings/ToolWindows.h"
+#include "settings/ToolbarFlags.h"
+#include "telescope/Telescope.h"
 
 namespace {
 
@@ -119,12 +133,37 @@ fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fmMainWindow");
   CreateOnce();
   Global::SetChartHost(this);
+  Global::SetSettingsHost(this);
 }
 
 fmMainWindow::~fmMainWindow() {
   if (&Global::Host() == this) Global::SetChartHost(nullptr);
+  if (&Global::Settings() == this) Global::SetSettingsHost(nullptr);
   System::SetStatusBox(nullptr);
 }
+
+void fmMainWindow::HookMouseWheel() {
+  // The chart's own wheel handling (MainInteraction) sees the wheel before
+  // the window does; the hook keeps what reaches the window itself from
+  // scrolling anything else.
+  MouseWheel::HookMainWindow(this, [](int, int, int, int) {});
+}
+
+void fmMainWindow::DrawSolarSystemBodies() {
+  QImage* image = ChartImage();
+  if (!image || image->isNull()) return;
+  Solsys::BodyDrawHost bodyHost;
+  bodyHost.fastPlanetTimer = tmrFastPlanet;
+  bodyHost.moonPhase = findChild<QLabel*>(QStringLiteral("picMoonPhase"));
+  {
+    Draw::Picture picture(*image, Draw::MapPictureState(), TwipsPerPixelX(), TwipsPerPixelY());
+    Solsys::DrawSolarSystemBodies(picture, bodyHost);
+  }
+  UpdateChartImage();
+}
+
+void fmMainWindow::ShowFieldDialog(bool onTop) { FieldDialog::ShowFieldDialog(onTop); }
+void fmMainWindow::FieldViewAccepted() { FieldDialog::TakeAppliedFieldDefinition(); }
 
 float fmMainWindow::Twx(int px) const { return px * Tables::TwipsPerPixel.x; }
 float fmMainWindow::Twy(int px) const { return px * Tables::TwipsPerPixel.y; }
@@ -450,7 +489,7 @@ void fmMainWindow::UpdateVariablesBeforeSaving() {
 }
 
 void fmMainWindow::FormLoad() {
-  MainLater::GetWindowsVersion();
+  System::GetWindowsVersion();
   settingsKeyBase_ = Messages::Text(916);
   {
     const auto env = Param::CurrentEnvironment();
@@ -473,18 +512,17 @@ void fmMainWindow::FormLoad() {
     if (!stored || *stored < *Tables::VersionCode(Tables::kProgramVersion)) System::ShowMessage(892, 0);
   }
   Param::Int(Param::Version_product) = Tables::kProgramVersion;
-  MainLater::SetAtlasImageFormat();
-  MainLater::SelectDefaultPrinter();
-  MainLater::LoadConstellationNames();
-  MainLater::BuildConstellationList();
+  Picture::SetAtlasImageFormat();
+  System::SelectDefaultPrinter();
+  Global::LoadConstellationNames();
+  Global::BuildConstellationList();
   InitInterface();
   View::ResetHorizonDirection();
-  MainLater::CheckCatalogDirectory();
-  MainLater::LoadPredefinedSites();
+  Global::CheckCatalogDirectory();
+  SiteDate::LoadPredefinedSites();
   SiteDate::UpdateObservingSite();
   SiteDate::UpdateChartDate();
-  MainLater::InitSolarSystem();
-  MainLater::LoadHiddenToolWindows();
+  Solsys::InitSolarSystem();
   if (I(Param::Map_field) == 0) View::CenterOnHorizontal(Param::Dbl(Param::Az), Param::Dbl(Param::Alt));
   if (View::ApplyViewSettings() == 0) Global::ResetView();
 
@@ -512,15 +550,15 @@ void fmMainWindow::FormLoad() {
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
   ApplyToolbarLayout(0, 0);
   ArrangeLegends();
-  MainLater::ApplyTooltips();
+  interaction_->ApplyTooltips();
   loading.reset();
-  MainLater::LoadBackImageList();
+  Backimages::LoadBackImageList();
   Global::ChartRedrawPending = 0;
   Global::ComputeChartObjects();
-  MainLater::LoadExtendedObjectPositions();
-  MainLater::LoadExtendedObjectNames();
+  ExtObj::LoadExtendedObjectPositions();
+  ExtObj::LoadExtendedObjectNames();
   ignoreResize_ = -1;
-  if (MainLater::IsImageFileCommand()) {
+  if (System::IsImageFileCommand()) {
     MainWindow::ImageOnlyStart = -1;
   } else {
     MainWindow::ImageOnlyStart = 0;
@@ -538,13 +576,13 @@ void fmMainWindow::FormLoad() {
   }
   tmrSecond->start();
   tmrSecondTimer();
-  MainLater::LoadHiddenSearchWindows();
+  Info::LoadHiddenWindows();
   bool opened = false;
-  if (I(Param::Thc_display_at_startup) == 1) { MainLater::OpenHandController(); opened = true; }
-  if (I(Param::Find_displayed_at_launch) == 1) { MainLater::OpenFindWindow(); opened = true; }
-  if (I(Param::Field_displayed_at_launch) == 1) { MainLater::OpenFieldWindow(); opened = true; }
+  if (I(Param::Thc_display_at_startup) == 1) { Telescope::ShowHandController(); opened = true; }
+  if (I(Param::Find_displayed_at_launch) == 1) { Find::ShowFind(); opened = true; }
+  if (I(Param::Field_displayed_at_launch) == 1) { Dialogs::OpenFieldWindow(); opened = true; }
   if (I(Param::Info_displayed_at_launch) == 1 && I(Param::Info_auto_place) == 0) {
-    MainLater::OpenInfoWindow(I(Param::Info_on_top) == 1);
+    Info::OpenInfoWindow(I(Param::Info_on_top) == 1);
     opened = true;
   }
   if (opened) {
@@ -554,10 +592,10 @@ void fmMainWindow::FormLoad() {
   }
   MainWindow::FocusTarget = 1;
   MainWindow::ReportCatalogFileErrors = -1;
-  MainLater::HookMouseWheel(this);
+  HookMouseWheel();
   if (MainWindow::CommandLineDone == 0) {
     MainWindow::CommandLineDone = 1;
-    MainLater::ProcessCommandLine();
+    System::ProcessCommandLine();
   }
 }
 
@@ -743,7 +781,7 @@ void fmMainWindow::tmrSecondTimer() {
   }
   if (I(Param::Solsys_every_second) == 1 && I(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
   if (I(Param::Solsys_display) != 0) {
-    MainLater::DrawSolarSystemBodies();
+    DrawSolarSystemBodies();
   } else {
     MainWindow::MoonPhaseIcon = -1;
   }
@@ -762,14 +800,15 @@ void fmMainWindow::PrepareExit() {
   if (exited_) return;
   exited_ = true;
   const QString key = MainLogic::SettingsKey(settingsKeyBase_);
-  if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
-  MainLater::UnloadToolWindows();
+  if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(this);
+  Global::UnloadToolWindows();
   UpdateVariablesBeforeSaving();
   message_->ShowText(Messages::Text(530));
   repaint();
   Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
   message_->hide();
-  MainLater::UnhookMouseWheel(false);
+  MouseWheel::UnhookMainWindow(0);
+  MouseWheel::UnhookPictureWindow(0);
   tmrSecond->stop();
   tmrMinute->stop();
   tmrFastPlanet->stop();

@@ -12,9 +12,12 @@
 
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
-#include "settings/CatalogChecks.h"
-#include "mainwindow/MainLater.h"
+#include "chart/Solsys.h"
 #include "mainwindow/MainLogic.h"
+#include "mainwindow/Modules.h"
+#include "settings/CatalogChecks.h"
+#include "settings/NightVision.h"
+#include "settings/SettingsHost.h"
 
 class QAction;
 class QLabel;
@@ -46,7 +49,7 @@ class ChartPicture : public QWidget {
   QImage image_;
 };
 
-class fmMainWindow : public QMainWindow, public Global::ChartHost {
+class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global::SettingsHost {
   Q_OBJECT
 
  public:
@@ -101,6 +104,11 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   void SetUserCataloguesChecked(bool checked) override;
   void Beep() override;
   void PaintFilterLamps() override;
+  void ShowFieldDialog(bool onTop) override;
+  void FieldViewAccepted() override;
+  // SettingsHost
+  void RunStartupAgain() override { FormLoad(); }
+  void HideMainWindow() override { hide(); }
   MainInteraction* Interaction() const { return interaction_; }
 
  protected:
@@ -111,6 +119,10 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
  private:
   friend class MainInteraction;
   void CreateOnce();
+  // The wheel hook of the main window (Mouse_wheel).
+  void HookMouseWheel();
+  // The one-second drawing of the Sun, Moon and planets over the chart.
+  void DrawSolarSystemBodies();
   void BuildMenus();
   void BuildToolbars();
   void BuildLegendRow();
@@ -136,8 +148,7 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost {
   QString settingsKeyBase_;
   QString cdromDrive_;
   MainLogic::ReopenFlags reopenWindows_{};
-  MainLogic::ToolWindowOps toolWindows_{MainLater::ToolWindowVisible, MainLater::HideToolWindow,
-                                        MainLater::ShowToolWindow};
+  MainLogic::ToolWindowOps toolWindows_ = Modules::MinimisedToolWindows();
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;
   std::map<QString, QAction*> items_;
@@ -158,9 +169,9 @@ inline int16_t& ReportCatalogFileErrors = Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
 inline int16_t FocusTarget = 1;
 // -1 while night vision is on.
-inline int16_t NightVisionOn = 0;
+inline int16_t& NightVisionOn = NightVision::NightVisionOn;
 // -1 while the solar system is off (forces the Moon picture at the next drawing).
-inline int16_t MoonPhaseIcon = -1;
+inline int16_t& MoonPhaseIcon = Solsys::MoonPhaseIcon;
 // Whether a modal welcome window may be shown (tests turn it off).
 inline bool AllowWelcomeWindow = true;
 }  // namespace MainWindow

@@ -8,9 +8,9 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartHost.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawMessages.h"
-#include "mainwindow/Tables.h"
 #include "settings/StringTable.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "chart/ChartTables.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/MainLogic.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"

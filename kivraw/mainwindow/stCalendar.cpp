@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwindow/Tables.h"
+#include "chart/ChartTables.h"
 
 namespace {
 

@@ -5,9 +5,12 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/InteractLater.h"
+#include "images/Atlas.h"
 #include "objectinfo/Identify.h"
+#include "objectinfo/Info.h"
 #include "settings/System.h"
+#include "solarsystem/Visibility.h"
+#include "telescope/Telescope.h"
 
 namespace Info {
 
@@ -29,15 +32,15 @@ void ActOnObjectAt(int16_t action, float x, float y) {
   if (found) {
     switch (action) {
       case 1:
-        InteractLater::ShowObjectInfo(0);
+        Info::ShowObjectInfo(0);
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
         break;
       case 2:
         if (ObjectImageSource == 1) {
-          InteractLater::ShowAtlasImageOfObject();
+          Atlas::ShowAtlasImageOfObject();
         } else if (ObjectImageSource == 2) {
           System::ShowStatus(14);
-          InteractLater::ShowUserImages();
+          Info::ShowUserImages();
           System::ShowStatus(1);
         } else {
           System::ShowStatus(9);
@@ -48,17 +51,17 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         break;
       case 4:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        InteractLater::TelescopeCalibrateOn(o.ra, o.dec);
+        Telescope::CalibrateOn(o.ra, o.dec);
         break;
       case 5:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        InteractLater::TelescopeSlewTo(o.ra, o.dec);
+        Telescope::SlewTo(o.ra, o.dec);
         break;
       case 6:
-        InteractLater::ShowVisibilityGraph();
+        Visibility::ShowGraph();
         break;
       case 7:
-        InteractLater::TelescopeFillCalibrationFields(o.ra, o.dec);
+        Telescope::FillCalibrationFields(o.ra, o.dec);
         break;
       default:
         break;

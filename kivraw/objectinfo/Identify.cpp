@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
+#include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/text/cp1252.h"
@@ -37,7 +39,19 @@ void Consider(Candidate& c, float d, size_t index) {
   }
 }
 
-void ProjectBody(const Candidates::Body& b, double* x, double* y) {
+// Body i (0 Sun .. 9 Moon) as the latest solar-system computation left it.
+struct Body {
+  bool placed = false;  // false: the body is not computed (no candidate)
+  double ra = 0, dec = 0;
+  double magnitude = 0;
+};
+
+Body BodyAt(size_t i) {
+  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies;
+  return {b.computed, b.RA[i], b.Dec[i], b.Magnitude[i]};
+}
+
+void ProjectBody(const Body& b, double* x, double* y) {
   const auto& v = Global::ViewState;
   Equa2XY(b.ra, b.dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, x, y);
 }
@@ -60,7 +74,7 @@ float RoundedTo(double value, int decimals) {
 }
 
 void FillFromBody(int i) {
-  const auto& b = Candidates::SolarSystemBodies[static_cast<size_t>(i)];
+  const Body b = BodyAt(static_cast<size_t>(i));
   DrawnObject& o = IdentifiedObject.object;
   double x = 0, y = 0;
   ProjectBody(b, &x, &y);
@@ -77,11 +91,8 @@ void FillFromBody(int i) {
 }  // namespace
 
 void Candidates::Clear() {
-  SolarSystemBodies = {};
   AcTable.clear();
   AcTrajectoryPoints.clear();
-  PlanetPathPoints.clear();
-  DrawnSatellites.clear();
 }
 
 QString ObjectName(const DrawnObject& object) {
@@ -100,14 +111,15 @@ int16_t IdentifyObjectAt(float px, float py) {
 
   Candidate satellite, body, acObject, acPoint, planetPoint, drawn;
   if (solsys) {
-    for (size_t i = 0; i < Candidates::DrawnSatellites.size(); ++i) {
-      const auto& p = Candidates::DrawnSatellites[i];
+    for (size_t i = 0; i < Solsys::SatellitePoints.size(); ++i) {
+      const auto& p = Solsys::SatellitePoints[i];
       Consider(satellite, Distance(x, y, p.x, p.y), i);
     }
-    for (size_t i = 0; i < Candidates::SolarSystemBodies.size(); ++i) {
-      if (!Candidates::SolarSystemBodies[i].placed) continue;
+    for (size_t i = 0; i < static_cast<size_t>(Solsys::kBodyCount); ++i) {
+      const Body b = BodyAt(i);
+      if (!b.placed) continue;
       double bx = 0, by = 0;
-      ProjectBody(Candidates::SolarSystemBodies[i], &bx, &by);
+      ProjectBody(b, &bx, &by);
       Consider(body, Distance(x, y, bx, by), i);
     }
   }
@@ -122,8 +134,8 @@ int16_t IdentifyObjectAt(float px, float py) {
       const auto& p = Candidates::AcTrajectoryPoints[i];
       Consider(acPoint, Distance(x, y, p.x, p.y), i);
     }
-    for (size_t i = 0; i < Candidates::PlanetPathPoints.size(); ++i) {
-      const auto& p = Candidates::PlanetPathPoints[i];
+    for (size_t i = 0; i < Solsys::PlanetTrajectoryPoints.size(); ++i) {
+      const auto& p = Solsys::PlanetTrajectoryPoints[i];
       Consider(planetPoint, Distance(x, y, p.x, p.y), i);
     }
   }
@@ -197,7 +209,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       break;
     }
     case Winner::PlanetPoint: {
-      const auto& p = Candidates::PlanetPathPoints[planetPoint.index];
+      const auto& p = Solsys::PlanetTrajectoryPoints[planetPoint.index];
       o.kind = 22;
       o.source = 10;
       o.size1 = p.body;
@@ -209,7 +221,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       break;
     }
     case Winner::Satellite: {
-      const auto& p = Candidates::DrawnSatellites[satellite.index];
+      const auto& p = Solsys::SatellitePoints[satellite.index];
       o.kind = 7;
       o.source = 13;
       o.size1 = static_cast<int16_t>(satellite.index);
@@ -237,8 +249,8 @@ int16_t SelectObjectAtCoordinates(float ra, float dec) {
     }
   }
   if (Param::Int(Param::Solsys_display) == 1) {
-    for (size_t i = 0; i < Candidates::SolarSystemBodies.size(); ++i) {
-      const auto& b = Candidates::SolarSystemBodies[i];
+    for (size_t i = 0; i < static_cast<size_t>(Solsys::kBodyCount); ++i) {
+      const Body b = BodyAt(i);
       if (b.placed && static_cast<float>(b.ra) == ra && static_cast<float>(b.dec) == dec) {
         FillFromBody(static_cast<int>(i));
         IdentifiedObject.flag = 0;

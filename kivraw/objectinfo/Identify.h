@@ -19,18 +19,10 @@ struct IdentifiedObjectRecord {
 };
 inline IdentifiedObjectRecord IdentifiedObject;
 
-// The lists besides the chart's object list that identification looks at.
-// Their owners (the solar system, the asteroid and comet tool) fill them at
-// every chart computation; until they exist the lists stay empty.
+// The asteroid and comet lists that identification looks at besides the
+// chart's object list and the solar system's own state; the asteroid and
+// comet tool fills them at every chart computation.
 namespace Candidates {
-struct Body {
-  bool placed = false;  // false: the body is not computed (no candidate)
-  double ra = 0, dec = 0;  // radians
-  double magnitude = 0;
-  QString name;
-};
-// Bodies 0 (Sun) to 9 (Moon).
-inline std::array<Body, 10> SolarSystemBodies;
 struct AcRecordView {
   int16_t showPosition = 0;  // 1: drawn on the chart
   int16_t asteroid = 1;      // 1 asteroid, 0 comet
@@ -50,17 +42,6 @@ struct AcPathPoint {
   float x = 0, y = 0;
 };
 inline std::vector<AcPathPoint> AcTrajectoryPoints;  // at most 1000
-struct PlanetPathPoint {
-  int16_t body = 0;
-  double jd = 0;
-  float ra = 0, dec = 0, x = 0, y = 0;
-};
-inline std::vector<PlanetPathPoint> PlanetPathPoints;  // at most 3000
-struct Satellite {
-  float ra = 0, dec = 0, x = 0, y = 0;
-  QString name;
-};
-inline std::vector<Satellite> DrawnSatellites;
 void Clear();
 }  // namespace Candidates
 

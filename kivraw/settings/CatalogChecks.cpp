@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "chart/LaterIssues.h"
 #include "helvo.h"
+#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -73,8 +73,15 @@ int16_t CheckUcac1Catalog() { return Check(IsFile(Param::Txt(Param::Ucac1_path))
 
 int16_t CheckUcac2Catalog() { return Check(FolderLists(Param::Txt(Param::Ucac2_path)), 5679); }
 
-}  // namespace Global
+bool CheckStarCatalogue(int16_t database) {
+  if (const auto answer = EntryProbe::Taken(QStringLiteral("CheckStarCatalogue %1").arg(database))) return *answer;
+  switch (database) {
+    case 3: return CheckUsnoCatalog() == -1;
+    case 4: return CheckTycho2Catalog() == -1;
+    case 12: return CheckUcac1Catalog() == -1;
+    case 15: return CheckUcac2Catalog() == -1;
+    default: return true;
+  }
+}
 
-namespace CatalogCheck {
-bool ReportCatalogFileErrors() { return Global::ReportCatalogFileErrors == -1; }
-}  // namespace CatalogCheck
+}  // namespace Global

@@ -23,6 +23,10 @@ int16_t CheckUsnoCatalog();       // Usno_path or else Usno_path_alt lists
 int16_t CheckTycho2Catalog();     // Tycho2_path is a file
 int16_t CheckUcac1Catalog();      // Ucac1_path is a file
 int16_t CheckUcac2Catalog();      // Ucac2_path lists
+// The check of star catalogue `database` (3 USNO, 4 Tycho-2, 12 UCAC1,
+// 15 UCAC2) before the chart changes to it: true when it can be read; when
+// not, its warning was shown. Other catalogues need no check.
+bool CheckStarCatalogue(int16_t database);
 
 // The tests under the checks, without a box. A folder "lists" as soon as it
 // exists, empty or not; names are matched without regard to case.

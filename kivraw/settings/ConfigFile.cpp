@@ -1,19 +1,18 @@
 #include "settings/ConfigFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <set>
 #include <string>
 
-#include "images/Backimages.h"
-#include "mainwindow/Tables.h"
-#include "mainwindow/fmMainWindow.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/cp1252.h"
+#include "settings/BackImageList.h"
 #include "settings/NightVision.h"
+#include "settings/SettingLists.h"
 #include "settings/SettingText.h"
+#include "settings/SettingsHost.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -90,15 +89,6 @@ QByteArray ConfinedList(const QByteArray& bytes, const QString& folder) {
   return out;
 }
 
-void RestartStartup() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<fmMainWindow*>(w)) {
-      main->FormLoad();
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 bool IsGuardedSetting(Param::Table table, int index) {
@@ -159,7 +149,7 @@ std::optional<QByteArray> ConfigFileText(QString* badSetting) {
       // While night vision is on the tables hold the night colours: the file
       // keeps the user's own.
       if (night && t == Param::Table::Text && i == Param::Color_preferences) {
-        value = Tables::FormatList(dayColours.data(), static_cast<int>(dayColours.size()));
+        value = Param::FormatList(dayColours.data(), static_cast<int>(dayColours.size()));
       }
       if (night && t == Param::Table::Integer && i == Param::Colored_SAO_stars) value = QString::number(daySao);
       if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
@@ -292,7 +282,7 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
   }
   MouseWheel::UnhookMainWindow(-1);
   MouseWheel::UnhookPictureWindow(-1);
-  RestartStartup();
+  Global::Settings().RunStartupAgain();
 }
 
 }  // namespace System

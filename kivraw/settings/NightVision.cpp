@@ -1,21 +1,12 @@
 #include "settings/NightVision.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
-#include <QWidget>
+#include <QColor>
 
-#include "chart/ChartCompute.h"
-#include "mainwindow/Tables.h"
-#include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 
 namespace NightVision {
 namespace {
 
-QPalette savedPalette;
 std::array<int32_t, 40> dayChartColors{};
 int16_t savedColoredSaoStars = 0;
 
@@ -23,28 +14,6 @@ const QColor kBlack(0, 0, 0);
 const QColor kDarkRed(128, 0, 0);
 const QColor kRed(192, 48, 48);
 const QColor kLightRed(255, 64, 64);
-
-void SetTextColour(QWidget* w, const QColor& c) {
-  if (!w) return;
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, c);
-  p.setColor(QPalette::WindowText, c);
-  w->setPalette(p);
-}
-
-void LegendColours(QWidget* main, bool night) {
-  if (!main) return;
-  const QColor windowText = NightPalette().color(QPalette::WindowText);
-  for (const char* n : {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs", "txtLgdFDd",
-                        "txtLgdFDm", "txtLgdFDs"}) {
-    SetTextColour(main->findChild<QWidget*>(QString::fromLatin1(n)), night ? windowText : kDarkRed);
-  }
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("txtLgdPos")), night ? windowText : QColor(0, 64, 0));
-  const bool pcTime = Param::Int(Param::Date_PC_time) == 1;
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("lblDate")),
-                night ? kBlack : (pcTime ? kDarkRed : QColor(64, 64, 64)));
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("lblLoc")), night ? windowText : QColor(64, 64, 64));
-}
 
 }  // namespace
 
@@ -77,41 +46,13 @@ QPalette NightPalette() {
   return p;
 }
 
-void ToggleNightVision(QWidget* main) {
-  int16_t& on = MainWindow::NightVisionOn;
-  QToolButton* starsBw = main ? main->findChild<QToolButton*>(QStringLiteral("starsBw")) : nullptr;
-  QAction* item = main ? main->findChild<QAction*>(QStringLiteral("NightVisionMenuItem")) : nullptr;
-  if (on != -1) {
-    on = -1;
-    savedPalette = QApplication::palette();
-    QApplication::setPalette(NightPalette());
-    LegendColours(main, true);
-    dayChartColors = Tables::ChartColors;
-    Tables::ChartColors = Tables::NightChartColors;
-    savedColoredSaoStars = Param::Int(Param::Colored_SAO_stars);
-    Param::Int(Param::Colored_SAO_stars) = 0;
-    if (starsBw) starsBw->setEnabled(false);
-    if (item) {
-      item->setCheckable(true);
-      item->setChecked(true);
-    }
-  } else {
-    on = 0;
-    QApplication::setPalette(savedPalette);
-    LegendColours(main, false);
-    Tables::ChartColors = dayChartColors;
-    Param::Int(Param::Colored_SAO_stars) = savedColoredSaoStars;
-    if (starsBw) {
-      starsBw->setEnabled(true);
-      starsBw->setChecked(Param::Int(Param::Colored_SAO_stars) != 1);
-    }
-    if (item) item->setChecked(false);
-  }
-  Global::InvalidateChart();
+void RememberDayValues(const std::array<int32_t, 40>& chartColours, int16_t coloredSaoStars) {
+  dayChartColors = chartColours;
+  savedColoredSaoStars = coloredSaoStars;
 }
 
 bool DayValues(std::array<int32_t, 40>& chartColours, int16_t& coloredSaoStars) {
-  if (MainWindow::NightVisionOn != -1) return false;
+  if (NightVisionOn != -1) return false;
   chartColours = dayChartColors;
   coloredSaoStars = savedColoredSaoStars;
   return true;

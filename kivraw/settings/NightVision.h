@@ -6,17 +6,17 @@
 #include <array>
 #include <cstdint>
 
-class QWidget;
-
 namespace NightVision {
 
 // The black and red palette of the program's windows.
 QPalette NightPalette();
 
-// Switches night vision to the other state: application palette, legend
-// colours of `mainWindow`, chart colours, coloured SAO stars, the "starsBw"
-// button and NightVisionMenuItem; then invalidates the chart.
-void ToggleNightVision(QWidget* mainWindow);
+// -1 while night vision is on (chart/NightVisionToggle.h switches it).
+inline int16_t NightVisionOn = 0;
+
+// Kept when night vision turns on: the user's own chart colours and
+// coloured-star choice.
+void RememberDayValues(const std::array<int32_t, 40>& chartColours, int16_t coloredSaoStars);
 
 // The day values while night vision is on (what a save must store); false
 // when it is off.

@@ -21,6 +21,7 @@
 #include "settings/CommandLineTargets.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
+#include "settings/SettingsHost.h"
 
 namespace System {
 
@@ -108,14 +109,13 @@ void ProcessCommandLine() {
   const Command c = ParseCommandLine(CommandArguments());
   switch (c.action) {
     case CommandAction::UpdateOrbitalElements:
-      ToolACUpdate::RunUpdateAndExit();
+      if (const auto& run = CommandLine::Targets().runOrbitalElementsUpdate) run();
       break;
     case CommandAction::OpenImage:
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("fmMainWindow")) w->hide();
+      Global::Settings().HideMainWindow();
+      if (const auto& open = CommandLine::Targets().openImage) {
+        open(c.kind, c.path, FileNamePart(c.path), 0, -1, 0, QString());
       }
-      Picture::ImageBackgroundStatus = 0;
-      Picture::OpenImage(c.kind, c.path, FileNamePart(c.path), 0, -1, 0, QString());
       break;
     case CommandAction::LoadConfiguration:
       // A file handed over by the desktop or a command line was not chosen

@@ -41,6 +41,10 @@ void ToolWindowUnloaded(ToolWindow which) {
 
 bool IsToolWindowLoaded(ToolWindow which) { return ToolWindowLoadedFlags[Index(which)] == -1; }
 
+QWidget* LoadedToolWindow(ToolWindow which) {
+  return IsToolWindowLoaded(which) ? Entries()[Index(which)].window.data() : nullptr;
+}
+
 void UnloadToolWindows() {
   Unload(ToolWindow::Find, true);
   Unload(ToolWindow::ToolAC, false);

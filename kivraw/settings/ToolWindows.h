@@ -33,6 +33,8 @@ void ToolWindowLoaded(ToolWindow which, QWidget* window, std::function<void()> u
 // ... and this when it unloads.
 void ToolWindowUnloaded(ToolWindow which);
 bool IsToolWindowLoaded(ToolWindow which);
+// The window of a loaded tool window; nullptr when it is not loaded.
+QWidget* LoadedToolWindow(ToolWindow which);
 
 // At exit, after night vision is off and before the settings are gathered:
 // Find, Field, Info, Visibility, Ppos and Planner are unloaded when loaded and

@@ -12,6 +12,7 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/ExtObj.h"
 #include "chart/FieldHistory.h"
@@ -20,7 +21,6 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 

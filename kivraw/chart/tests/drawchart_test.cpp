@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "ChartTestSupport.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawSkyEphemeris.h"
 #include "chart/DrawUtil.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "ChartTestSupport.h"
 #include "catalog_writers.h"
 #include "chart/ChartCompute.h"
-#include "chart/View.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawLayers.h"
 #include "chart/DrawMessages.h"
 #include "chart/ExtObj.h"
 #include "chart/LayerState.h"
 #include "chart/Synthetic.h"
-#include "mainwindow/Tables.h"
+#include "chart/View.h"
 
 namespace {
 

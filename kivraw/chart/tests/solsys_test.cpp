@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "chart/ChartCompute.h"
-#include "chart/Solsys.h"
 #include "ChartTestSupport.h"
+#include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
+#include "chart/Solsys.h"
 #include "helvo.h"
-#include "mainwindow/Tables.h"
 
 namespace {
 

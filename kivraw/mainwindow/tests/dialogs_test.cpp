@@ -19,12 +19,12 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "chart/ChartTables.h"
 #include "chart/ViewState.h"
 #include "mainwindow/DialogCommands.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmDateTime.h"
 #include "mainwindow/fmDirectory.h"

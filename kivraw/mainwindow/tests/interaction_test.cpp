@@ -20,22 +20,22 @@
 #include <cmath>
 #include <cstring>
 
+#include "MainWindowTestSupport.h"
 #include "chart/ChartLists.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
 #include "mainwindow/Help.h"
-#include "mainwindow/InteractLater.h"
 #include "mainwindow/MainInteraction.h"
 #include "mainwindow/SmallWindows.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/fmMainWindow.h"
-#include "MainWindowTestSupport.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ class InteractionTest : public ::testing::Test {
     ASSERT_NE(interaction_, nullptr);
     interaction_->popupMenu = [this](QMenu* menu) { shownMenus_ << menu->objectName(); };
     interaction_->inputBox = [this](const QString&, const QString&, const QString&) { return answer_; };
-    InteractLater::Calls().clear();
+    modules_.calls.clear();
     window_->activateWindow();
     (void)QTest::qWaitForWindowActive(window_.get());
   }
@@ -102,6 +102,7 @@ class InteractionTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  testsupport::ModuleCalls modules_;
   mainwindowtest::RecordingSink sink_;
   System::MessageSink* previous_ = nullptr;
   std::unique_ptr<fmMainWindow> window_;
@@ -299,14 +300,14 @@ TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
   // F2 finds; Shift+F2 is the telescope connection's shortcut and runs only it.
   QTest::keyClick(window_->picMap, Qt::Key_F2);
-  EXPECT_EQ(InteractLater::Calls(), QStringList{"ShowFind"});
-  InteractLater::Calls().clear();
+  EXPECT_EQ(modules_.calls, QStringList{"ShowFind"});
+  modules_.calls.clear();
   QSignalSpy connect(Action("TelescopeConnectMenuItem"), &QAction::triggered);
   QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ShiftModifier);
   EXPECT_EQ(connect.count(), 1);
-  EXPECT_FALSE(InteractLater::Calls().contains("ShowFind"));
+  EXPECT_FALSE(modules_.calls.contains("ShowFind"));
   QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ControlModifier);
-  EXPECT_FALSE(InteractLater::Calls().contains("ShowFind"));
+  EXPECT_FALSE(modules_.calls.contains("ShowFind"));
   // "s" turns to the south horizon.
   QTest::keyClick(window_->picMap, Qt::Key_S);
   EXPECT_EQ(Param::Int(Param::Map_field), 0);
@@ -398,7 +399,7 @@ TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
                   Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
   QApplication::sendEvent(window_->picMap, &dbl);
   EXPECT_TRUE(window_->txtLegend->text().isEmpty());
-  EXPECT_TRUE(InteractLater::Calls().isEmpty());
+  EXPECT_TRUE(modules_.calls.isEmpty());
   // A left press on empty sky, away from any compass label, then a double
   // click: "No object found".
   for (auto& point : Draw::CardinalPointPositions) point.shown = 0;
@@ -408,7 +409,7 @@ TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
   QMouseEvent left(QEvent::MouseButtonDblClick, QPointF(Pixel(0.5, 0.3)), QPointF(), Qt::LeftButton,
                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window_->picMap, &left);
-  if (!InteractLater::Calls().contains("ShowObjectInfo")) {
+  if (!modules_.calls.contains("ShowObjectInfo")) {
     EXPECT_EQ(window_->txtLegend->text(), Messages::Text(50));
   }
 }
@@ -498,7 +499,7 @@ TEST_F(InteractionTest, NamePopupAndChartActionsOnAnObject) {
   EXPECT_TRUE(Action("InfosMenuItem")->isEnabled());
   EXPECT_FALSE(Action("ImageMenuItem")->isEnabled());
   Action("PopupSlewMenuItem")->trigger();
-  EXPECT_TRUE(InteractLater::Calls().contains("TelescopeSlewTo"));
+  EXPECT_TRUE(modules_.calls.contains("TelescopeSlewTo"));
   EXPECT_EQ(window_->txtLegend->text(), Messages::Text(5));
   // The image action without an image (its item is disabled, the action
   // still answers): "No image for this object".
@@ -595,16 +596,16 @@ TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
                         {"lblDate", Qt::LeftButton, "ShowOptions 5"},
                         {"lblLoc", Qt::LeftButton, "ShowOptions 6"}};
   for (const Case& c : cases) {
-    InteractLater::Calls().clear();
+    modules_.calls.clear();
     auto* control = window_->findChild<QWidget*>(QString::fromLatin1(c.control));
     ASSERT_NE(control, nullptr) << c.control;
     QTest::mouseClick(control, c.button);
-    EXPECT_EQ(InteractLater::Calls(), QStringList{QString::fromLatin1(c.call)}) << c.control;
+    EXPECT_EQ(modules_.calls, QStringList{QString::fromLatin1(c.call)}) << c.control;
   }
   // The options command afterwards opens on its last tab again.
-  InteractLater::Calls().clear();
+  modules_.calls.clear();
   Action("OptionsMenuItem")->trigger();
-  EXPECT_EQ(InteractLater::Calls(), QStringList{"ShowOptions -1"});
+  EXPECT_EQ(modules_.calls, QStringList{"ShowOptions -1"});
 }
 
 TEST_F(InteractionTest, DateKeysAndClockMode) {
@@ -754,16 +755,16 @@ TEST_F(InteractionTest, TogglesRecomputeOrRedraw) {
   Action("SAOMenuItem")->trigger();
   EXPECT_EQ(Param::Int(Param::Display_stars), 1);
   // A failed file check falls back to SAO with the stars on.
-  InteractLater::CheckStarCatalogueSeam = [](int16_t) { return false; };
+  modules_.starCatalogueCheck = [](int16_t) { return false; };
   Action("Tycho2MenuItem")->trigger();
-  InteractLater::CheckStarCatalogueSeam = nullptr;
+  modules_.starCatalogueCheck = nullptr;
   EXPECT_EQ(Param::Int(Param::Star_database), 1);
   EXPECT_EQ(Param::Int(Param::Display_stars), 1);
   // The catalogue menu's items choose the same way, with the file check.
-  InteractLater::Calls().clear();
+  modules_.calls.clear();
   Action("dbUsnoMenuItem")->trigger();
   EXPECT_EQ(Param::Int(Param::Star_database), 3);
-  EXPECT_EQ(InteractLater::Calls(), QStringList{"CheckStarCatalogue 3"});
+  EXPECT_EQ(modules_.calls, QStringList{"CheckStarCatalogue 3"});
   Param::Int(Param::Deepsky_database) = 6;
   Param::Int(Param::Display_deepsky) = 1;
   Action("dbRngcicMenuItem")->trigger();

@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "chart/Solsys.h"
-#include "mainwindow/MainLater.h"
-#include "mainwindow/fmMainWindow.h"
 #include "MainWindowTestSupport.h"
+#include "chart/NightVisionToggle.h"
+#include "chart/Solsys.h"
+#include "mainwindow/fmMainWindow.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
-#include "settings/ToolWindows.h"
 #include "settings/System.h"
+#include "settings/ToolWindows.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class SolsysWindowTest : public ::testing::Test {
     mainwindowtest::StoreSettings();
   }
   void TearDown() override {
-    if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
+    if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(nullptr);
     System::SetMessageSink(previous_);
   }
 
@@ -92,7 +92,7 @@ TEST_F(SolsysWindowTest, NightVisionOnTheWindowAndOffAtExit) {
   window.FormLoad();
   auto* starsBw = window.findChild<QToolButton*>(QStringLiteral("starsBw"));
   ASSERT_NE(starsBw, nullptr);
-  MainLater::ToggleNightVision();
+  NightVision::ToggleNightVision(&window);
   EXPECT_EQ(MainWindow::NightVisionOn, -1);
   EXPECT_FALSE(starsBw->isEnabled());
   window.PrepareExit();

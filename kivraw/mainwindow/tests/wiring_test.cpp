@@ -14,17 +14,16 @@
 #include <filesystem>
 #include <functional>
 
+#include "MainWindowTestSupport.h"
+#include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/InteractLater.h"
 #include "mainwindow/MainInteraction.h"
-#include "mainwindow/MainLater.h"
-#include "mainwindow/Tables.h"
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmField.h"
 #include "mainwindow/fmMainWindow.h"
-#include "MainWindowTestSupport.h"
 #include "objectinfo/Identify.h"
 #include "platform/paths/Folders.h"
 #include "settings/FileAssociations.h"
@@ -33,6 +32,7 @@
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ class WiringTest : public ::testing::Test {
     window_ = std::make_unique<fmMainWindow>();
     window_->FormLoad();
     window_->PaintChartIfPending();
-    InteractLater::Calls().clear();
+    modules_.calls.clear();
   }
   virtual void Configure() {}
   void TearDown() override {
     if (fmField::Exists()) fmField::Instance().hide();
-    if (MainWindow::NightVisionOn == -1) MainLater::ToggleNightVision();
+    if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(window_.get());
     window_.reset();
     System::SetMessageSink(previous_);
   }
@@ -84,6 +84,7 @@ class WiringTest : public ::testing::Test {
   QToolButton* Button(const char* name) { return window_->findChild<QToolButton*>(QString::fromLatin1(name)); }
 
   QTemporaryDir dir_;
+  testsupport::ModuleCalls modules_;
   mainwindowtest::RecordingSink sink_{true};
   System::MessageSink* previous_ = nullptr;
   std::unique_ptr<fmMainWindow> window_;
@@ -141,14 +142,14 @@ TEST_F(WiringTest, NightVisionItemSwitchesBothWays) {
   EXPECT_EQ(MainWindow::NightVisionOn, -1);
   Action("NightVisionMenuItem")->trigger();
   EXPECT_EQ(MainWindow::NightVisionOn, 0);
-  EXPECT_TRUE(InteractLater::Calls().isEmpty());
+  EXPECT_TRUE(modules_.calls.isEmpty());
 }
 
 TEST_F(WiringTest, FileAssociationItemOpensTheAssociationsDialog) {
   QAction* a = Action("FileAssociationMenuItem");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(ModalDialogsOf([a] { a->trigger(); }), QStringList{QStringLiteral("fmFileAssociations")});
-  EXPECT_FALSE(InteractLater::Calls().contains(QStringLiteral("ShowFileAssociations")));
+  EXPECT_FALSE(modules_.calls.contains(QStringLiteral("ShowFileAssociations")));
 }
 
 TEST_F(WiringTest, RestorePointItemWritesTheRestorePointFile) {
@@ -164,7 +165,7 @@ TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
   Action("FieldMenuItem")->trigger();
   ASSERT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Field));
   Param::Int(Param::Field_displayed_at_launch) = 0;
-  MainLater::UnloadToolWindows();
+  Global::UnloadToolWindows();
   EXPECT_FALSE(fmField::Instance().isVisible());
   EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Field));
@@ -214,18 +215,15 @@ class PlanetIdentificationTest : public WiringTest {
 
 TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
   ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
-  const auto& body = Info::Candidates::SolarSystemBodies[Solsys::kJupiter];
-  ASSERT_TRUE(body.placed);
-  EXPECT_EQ(body.ra, Solsys::SolarSystemBodies.RA[Solsys::kJupiter]);
-  EXPECT_EQ(body.name, Tables::SolarSystemBodyNames[Solsys::kJupiter]);
-  const QPoint at = PixelOf(body.ra, body.dec);
+  const QPoint at =
+      PixelOf(Solsys::SolarSystemBodies.RA[Solsys::kJupiter], Solsys::SolarSystemBodies.Dec[Solsys::kJupiter]);
   ASSERT_GE(at.x(), 0) << "Jupiter outside the field";
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), window_->picMap->mapToGlobal(QPointF(at)),
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window_->picMap, &dbl);
-  EXPECT_TRUE(InteractLater::Calls().contains(QStringLiteral("ShowObjectInfo")));
+  EXPECT_TRUE(modules_.calls.contains(QStringLiteral("ShowObjectInfo")));
   const DrawnObject& o = Info::IdentifiedObject.object;
   EXPECT_EQ(o.kind, 22);
   EXPECT_EQ(o.source, 7);

@@ -6,6 +6,7 @@
 
 #include "chart/ChartLists.h"
 #include "chart/DeepSkyFilter.h"
+#include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/TextBuffer.h"
@@ -29,6 +30,9 @@ class IdentifyTest : public ::testing::Test {
     Global::DeepSkyKindFilter.fill(1);
     Global::DeepSkyKindFilterActive = 0;
     Info::Candidates::Clear();
+    Solsys::SolarSystemBodies = {};
+    Solsys::SatellitePoints.clear();
+    Solsys::PlanetTrajectoryPoints.clear();
     Info::IdentifiedObject = {};
   }
   void Add(float x, float y, int16_t kind, const char* name) {
@@ -73,7 +77,7 @@ TEST_F(IdentifyTest, PreferredClassAndFilter) {
 
 TEST_F(IdentifyTest, SolarSystemListsAndTies) {
   Add(0.01f, 0, 0, "SAO 3");
-  Info::Candidates::DrawnSatellites.push_back({1.0f, 0.2f, -0.01f, 0.0f, QStringLiteral("Io")});
+  Solsys::SatellitePoints.push_back({1.0f, 0.2f, -0.01f, 0.0f, QStringLiteral("Io")});
   Param::Int(Param::Solsys_display) = 1;
   // Satellite and star at the same distance: the satellite, the later list, wins.
   ASSERT_EQ(Info::IdentifyObjectAt(Px(0), Py(0)), -1);
@@ -85,7 +89,7 @@ TEST_F(IdentifyTest, SolarSystemListsAndTies) {
   EXPECT_EQ(Info::IdentifiedObject.object.source, 1);
   // A planet path point is named by its Julian day.
   Param::Int(Param::Solsys_paths) = 1;
-  Info::Candidates::PlanetPathPoints.push_back({4, 2460000.25, 1, 0.1f, 0.005f, 0.0f});
+  Solsys::PlanetTrajectoryPoints.push_back({4, 2460000.25, 1, 0.1f, 0.005f, 0.0f});
   ASSERT_EQ(Info::IdentifyObjectAt(Px(0.005f), Py(0)), -1);
   EXPECT_EQ(Info::IdentifiedObject.object.source, 10);
   EXPECT_EQ(Info::ObjectName(Info::IdentifiedObject.object), "2460000.25");
@@ -101,10 +105,10 @@ TEST_F(IdentifyTest, ExactSelectionNeedsTheSameSingles) {
   EXPECT_EQ(Info::ObjectName(Info::IdentifiedObject.object), "SAO 4");
   // A body at exactly the position, with the solar system shown.
   Param::Int(Param::Solsys_display) = 1;
-  Info::Candidates::SolarSystemBodies[5].placed = true;
-  Info::Candidates::SolarSystemBodies[5].ra = 2.0;
-  Info::Candidates::SolarSystemBodies[5].dec = 0.25;
-  Info::Candidates::SolarSystemBodies[5].magnitude = -2.456;
+  Solsys::SolarSystemBodies.computed = true;
+  Solsys::SolarSystemBodies.RA[5] = 2.0;
+  Solsys::SolarSystemBodies.Dec[5] = 0.25;
+  Solsys::SolarSystemBodies.Magnitude[5] = -2.456;
   EXPECT_EQ(Info::SelectObjectAtCoordinates(2.0f, 0.25f), -1);
   EXPECT_EQ(Info::IdentifiedObject.object.source, 7);
   EXPECT_EQ(Info::IdentifiedObject.object.size1, 5);

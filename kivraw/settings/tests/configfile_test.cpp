@@ -7,11 +7,13 @@
 #include <clocale>
 #include <filesystem>
 
-#include "images/Backimages.h"
-#include "mainwindow/Tables.h"
+#include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "mainwindow/fmMainWindow.h"
-#include "settings/NightVision.h"
+#include "settings/BackImageList.h"
 #include "settings/ConfigFile.h"
+#include "settings/NightVision.h"
+#include "settings/SettingLists.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -190,11 +192,11 @@ TEST_F(ConfigFileTest, SavedDuringNightVisionKeepsTheDayColours) {
   NightVision::ToggleNightVision(nullptr);
   ASSERT_EQ(MainWindow::NightVisionOn, -1);
   // What the window writes back before a save: the tables as they are now.
-  Param::Txt(Param::Color_preferences) = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
   const std::optional<QByteArray> text = System::ConfigFileText();
   NightVision::ToggleNightVision(nullptr);
   ASSERT_TRUE(text.has_value());
-  const QString day = Tables::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const QString day = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
   EXPECT_TRUE(text->contains("\r\nColor_preferences " + day.toLatin1() + "\r\n"));
   EXPECT_TRUE(text->contains("\r\nColored_SAO_stars 1\r\n"));
 }

@@ -8,7 +8,8 @@
 #include <QWheelEvent>
 #include <chrono>
 
-#include "mainwindow/Tables.h"
+#include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"

@@ -1,0 +1,10 @@
+#include "chart/ModuleLayers.h"
+
+namespace Draw {
+
+ModuleLayerSet& ModuleLayers() {
+  static ModuleLayerSet layers;
+  return layers;
+}
+
+}  // namespace Draw

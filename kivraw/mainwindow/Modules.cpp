@@ -1,0 +1,56 @@
+#include "mainwindow/Modules.h"
+
+#include <QWidget>
+
+#include "asteroids/ToolAC.h"
+#include "images/Picture.h"
+#include "objectinfo/Info.h"
+#include "planner/Planner.h"
+#include "settings/ToolWindows.h"
+#include "solarsystem/SolarSystemTools.h"
+#include "telescope/Telescope.h"
+
+namespace Modules {
+namespace {
+
+QWidget* MinimisedWindow(int which) {
+  using Global::ToolWindow;
+  static constexpr ToolWindow kWindows[] = {ToolWindow::Find, ToolWindow::Info, ToolWindow::Visibility,
+                                            ToolWindow::Ppos, ToolWindow::Field};
+  if (which < 0 || which >= static_cast<int>(std::size(kWindows))) return nullptr;
+  return Global::LoadedToolWindow(kWindows[which]);
+}
+
+}  // namespace
+
+void RegisterAll() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Info::RegisterCommands();
+  SolarSystemTools::RegisterCommands();
+  ToolAC::RegisterCommands();
+  Picture::RegisterCommands();
+  Telescope::RegisterCommands();
+  Planner::RegisterCommands();
+}
+
+MainLogic::ToolWindowOps MinimisedToolWindows() {
+  MainLogic::ToolWindowOps ops;
+  ops.visible = [](int which) {
+    QWidget* w = MinimisedWindow(which);
+    return w && w->isVisible();
+  };
+  ops.hide = [](int which) {
+    if (QWidget* w = MinimisedWindow(which)) w->hide();
+  };
+  ops.show = [](int which, bool onTop) {
+    if (QWidget* w = MinimisedWindow(which)) {
+      w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      w->show();
+    }
+  };
+  return ops;
+}
+
+}  // namespace Modules

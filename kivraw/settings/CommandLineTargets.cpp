@@ -1,0 +1,10 @@
+#include "settings/CommandLineTargets.h"
+
+namespace CommandLine {
+
+TargetSet& Targets() {
+  static TargetSet targets;
+  return targets;
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,28 @@
+#include "settings/Commands.h"
+
+#include <map>
+
+namespace Commands {
+namespace {
+
+std::map<QString, Handler>& Table() {
+  static std::map<QString, Handler> table;
+  return table;
+}
+
+}  // namespace
+
+void Register(const QString& item, Handler handler) { Table()[item] = std::move(handler); }
+
+bool Dispatch(const Context& context) {
+  const auto it = Table().find(context.item);
+  if (it == Table().end() || !it->second) return false;
+  // A copy: the handler may register commands itself.
+  const Handler handler = it->second;
+  handler(context);
+  return true;
+}
+
+bool IsRegistered(const QString& item) { return Table().count(item) != 0; }
+
+}  // namespace Commands

@@ -1,0 +1,11 @@
+#include "solarsystem/MoonPhases.h"
+
+#include "settings/EntryProbe.h"
+
+namespace MoonPhases {
+
+void ShowMoonPhases() {
+  if (EntryProbe::Taken(QStringLiteral("ShowMoonPhases"))) return;
+}
+
+}  // namespace MoonPhases

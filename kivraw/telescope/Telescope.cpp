@@ -1,0 +1,66 @@
+#include "telescope/Telescope.h"
+
+#include "chart/ChartCompute.h"
+#include "chart/ModuleLayers.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "settings/Commands.h"
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+
+namespace Telescope {
+namespace {
+
+bool Probed(const char* entry) { return EntryProbe::Taken(QString::fromLatin1(entry)).has_value(); }
+
+void ConnectWhenNot() {
+  if (TelescopeState.Connected == 0) Connect();
+}
+
+}  // namespace
+
+void CalibrateOn(float, float) { Probed("TelescopeCalibrateOn"); }
+void SlewTo(float, float) { Probed("TelescopeSlewTo"); }
+void FillCalibrationFields(float, float) { Probed("TelescopeFillCalibrationFields"); }
+void Connect() { Probed("TelescopeConnect"); }
+void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
+void ShowHandController() { Probed("ShowHandController"); }
+void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
+void ShowTrackingTest() { Probed("ShowTrackingTest"); }
+void LoadReferenceStars() { Probed("LoadReferenceStars"); }
+void ClearReferenceStars() { Probed("ClearReferenceStars"); }
+
+void RegisterCommands() {
+  using Commands::Context;
+  Commands::Register(QStringLiteral("TelescopeHandControllerMenuItem"), [](const Context&) {
+    ShowHandController();
+    if (Param::Int(Param::Thc_auto_connect) == 1) ConnectWhenNot();
+  });
+  Commands::Register(QStringLiteral("TelescopeConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
+  Commands::Register(QStringLiteral("PopupConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
+  Commands::Register(QStringLiteral("TelescopePositionMenuItem"), [](const Context&) {
+    ConnectWhenNot();
+    const TelescopeStateRecord& t = TelescopeState;
+    if (t.Ra > -1000 && t.Dec > -1000) {
+      View::SetView(static_cast<float>(t.Ra), static_cast<float>(t.Dec), Global::ViewState.FieldWidth,
+                    Global::ViewState.FieldHeight);
+    }
+  });
+  Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"), [](const Context&) { StartManualSwing(); });
+  Commands::Register(QStringLiteral("TrackingDriftAnalysisMenuItem"), [](const Context&) { ShowTrackingTest(); });
+  Commands::Register(QStringLiteral("RefPointsMenuItem"), [](const Context& c) {
+    Param::Int(Param::Ref_points) = c.checked ? 1 : 0;
+    if (c.checked) {
+      LoadReferenceStars();
+    } else {
+      ClearReferenceStars();
+    }
+    Global::InvalidateChart();
+  });
+  Commands::Register(QStringLiteral("TelescopeOptionsMenuItem"), [](const Context&) {
+    ThcOptionsLoaded = 0;
+    ShowTelescopeOptions();
+  });
+}
+
+}  // namespace Telescope
