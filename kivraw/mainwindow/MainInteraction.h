@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "chart/ChartCompute.h"
 #include "mainwindow/ChartInput.h"
 
 class QAction;
@@ -39,6 +40,10 @@ class MainInteraction : public QObject {
   // (prompt, title, default; an empty answer is Cancel). Tests replace them.
   std::function<void(QMenu* menu)> popupMenu;
   std::function<QString(const QString& prompt, const QString& title, const QString& defaultText)> inputBox;
+  // What the commands ask of the chart: a new computation (lists and
+  // drawing) or a new drawing of the same lists. Tests wrap them.
+  std::function<void()> recomputeChart = [] { Global::RecomputeChart(-1); };
+  std::function<void()> redrawChart = [] { Global::InvalidateChart(); };
 
   // Captions of the items this class adds (after the window's own).
   void SetCaptions();
@@ -78,9 +83,6 @@ class MainInteraction : public QObject {
   bool DistanceLineVisible() const;
   fmPopup* Popup() const { return popup_; }
   QPlainTextEdit* txtBuffer = nullptr;
-  // Counts of the chart's recomputations and redraws asked by the commands.
-  int recomputeCount = 0;
-  int redrawCount = 0;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

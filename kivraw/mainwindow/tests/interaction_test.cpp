@@ -79,6 +79,14 @@ class InteractionTest : public ::testing::Test {
     ASSERT_NE(interaction_, nullptr);
     interaction_->popupMenu = [this](QMenu* menu) { shownMenus_ << menu->objectName(); };
     interaction_->inputBox = [this](const QString&, const QString&, const QString&) { return answer_; };
+    interaction_->recomputeChart = [this, run = interaction_->recomputeChart] {
+      ++recomputeCount_;
+      run();
+    };
+    interaction_->redrawChart = [this, run = interaction_->redrawChart] {
+      ++redrawCount_;
+      run();
+    };
     modules_.calls.clear();
     window_->activateWindow();
     (void)QTest::qWaitForWindowActive(window_.get());
@@ -103,6 +111,9 @@ class InteractionTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   testsupport::ModuleCalls modules_;
+  // The chart recomputations and redraws the commands asked for.
+  int recomputeCount_ = 0;
+  int redrawCount_ = 0;
   mainwindowtest::RecordingSink sink_;
   System::MessageSink* previous_ = nullptr;
   std::unique_ptr<fmMainWindow> window_;
@@ -378,11 +389,11 @@ TEST_F(InteractionTest, SlidersActOnReleaseOnly) {
   ASSERT_NE(slider, nullptr);
   slider->setValue(3);  // a programmatic change does nothing
   EXPECT_EQ(Param::Int(Param::SizeShift), 0);
-  const int redraws = interaction_->redrawCount;
+  const int redraws = redrawCount_;
   QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
   QApplication::processEvents();
   EXPECT_EQ(Param::Int(Param::SizeShift), slider->value());
-  EXPECT_EQ(interaction_->redrawCount, redraws + 1);
+  EXPECT_EQ(redrawCount_, redraws + 1);
   QTest::mouseRelease(slider, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
   QApplication::processEvents();
   EXPECT_EQ(slider->value(), 0);
@@ -529,16 +540,16 @@ TEST_F(InteractionTest, ViewMenuMarksAndGridType) {
   // Choosing the azimuthal grid while the grid is hidden stores it without a computation.
   Param::Int(Param::Grid_displayed) = 0;
   Param::Int(Param::Grid_type) = 0;
-  const int r = interaction_->recomputeCount;
+  const int r = recomputeCount_;
   interaction_->GridTypeMenuClick(QStringLiteral("gridTypeA"));
   EXPECT_EQ(Param::Int(Param::Grid_type), 1);
-  EXPECT_EQ(interaction_->recomputeCount, r);
+  EXPECT_EQ(recomputeCount_, r);
   Param::Int(Param::Grid_displayed) = 1;
   interaction_->GridTypeMenuClick(QStringLiteral("gridTypeA"));  // already in force
-  EXPECT_EQ(interaction_->recomputeCount, r);
+  EXPECT_EQ(recomputeCount_, r);
   interaction_->GridTypeMenuClick(QStringLiteral("gridTypeE"));
   EXPECT_EQ(Param::Int(Param::Grid_type), 0);
-  EXPECT_EQ(interaction_->recomputeCount, r + 1);
+  EXPECT_EQ(recomputeCount_, r + 1);
   // Mirroring empties the field history.
   QAction* h = window_->tbSecondary->findChild<QAction*>("hSym");
   ASSERT_NE(h, nullptr);
@@ -735,11 +746,11 @@ TEST_F(InteractionTest, TogglesRecomputeOrRedraw) {
                         {"LabelDeepSkyMenuItem", 0, 1},  {"LabelSolarSystemMenuItem", 0, 1},
                         {"UserCataloguesMenuItem", 1, 0}, {"dbSolsysMenuItem", 1, 0}};
   for (const Case& c : cases) {
-    const int r = interaction_->recomputeCount;
-    const int d = interaction_->redrawCount;
+    const int r = recomputeCount_;
+    const int d = redrawCount_;
     Action(c.item)->trigger();
-    EXPECT_EQ(interaction_->recomputeCount - r, c.recomputes) << c.item;
-    EXPECT_EQ(interaction_->redrawCount - d, c.redraws) << c.item;
+    EXPECT_EQ(recomputeCount_ - r, c.recomputes) << c.item;
+    EXPECT_EQ(redrawCount_ - d, c.redraws) << c.item;
   }
   // The grid item follows its mark and the toolbar button mirrors it.
   const bool grid = Action("GridMenuItem")->isChecked();
