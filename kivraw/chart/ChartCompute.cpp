@@ -335,20 +335,15 @@ void ComputeChartObjects() {
 
     // A full list is enlarged and the whole computation made again; the
     // library keeps nothing of the failed call.
+    const ComputeObjectsPositionsFn compute = g_compute ? g_compute : ComputeObjectsPositionsFn(ComputeObjectsPositions);
     int16_t result = 0;
     int calls = 0;
     for (;;) {
       params.messageNumber = -1;
-      result = g_compute
-                   ? g_compute(&params, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(),
-                               ChartObjectList.items.data(), GridPointList.values.data(),
-                               ConstellationPointList.values.data(), HorizonPointList.values.data(),
-                               MilkyWayPointList.values.data())
-                   : ComputeObjectsPositions(
-                         &params, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(),
-                         ChartObjectList.items.data(), GridPointList.values.data(),
-                         ConstellationPointList.values.data(), HorizonPointList.values.data(),
-                         MilkyWayPointList.values.data());
+      result = compute(&params, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(),
+                       ChartObjectList.items.data(), GridPointList.values.data(),
+                       ConstellationPointList.values.data(), HorizonPointList.values.data(),
+                       MilkyWayPointList.values.data());
       ++calls;
       if (result >= 0) break;
       if (!IsFullListMessage(params.messageNumber)) break;

@@ -7,23 +7,13 @@
 
 #include "chart/ChartTables.h"
 #include "chart/DrawMessages.h"
+#include "chart/StarPackLayout.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
 namespace Synthetic {
 
 namespace {
-
-// Picture length by size class 1..25 (index 0 unused) for the three sigmas;
-// the same for the 8 colours of a class.
-constexpr int16_t kLengths[3][26] = {
-    {0,   903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903,
-     926, 952, 972, 998, 1012, 1034, 1070, 1091, 1124, 1154, 1194, 1235},
-    {0,   915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915,
-     946, 981, 1038, 1054, 1075, 1119, 1176, 1230, 1256, 1308, 1352, 1407},
-    {0,    1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021,
-     1042, 1066, 1112, 1154, 1185, 1212, 1274, 1328, 1400, 1422, 1486, 1557},
-};
 
 struct PackLayout {
   std::array<int16_t, kPictureCount> lengths{};
@@ -33,7 +23,7 @@ struct PackLayout {
     for (int i = 0; i < kPictureCount; ++i) {
       const int sigma = i / kPicturesPerSigma;
       const int sizeClass = (i % kPicturesPerSigma) / 8 + 1;
-      lengths[static_cast<size_t>(i)] = kLengths[sigma][sizeClass];
+      lengths[static_cast<size_t>(i)] = StarPack::kPictureLengths[sigma][sizeClass];
       offsets[static_cast<size_t>(i)] = offset;
       offset += lengths[static_cast<size_t>(i)];
     }

@@ -13,10 +13,12 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/StarPackLayout.h"
+
 namespace Synthetic {
 
-constexpr int kPictureCount = 600;
-constexpr int kPicturesPerSigma = 200;
+constexpr int kPictureCount = StarPack::kPictureCount;
+constexpr int kPicturesPerSigma = StarPack::kPicturesPerSigma;
 constexpr int32_t kPackLength = 630792;  // bytes
 
 // Length (bytes) and offset (bytes from the start of the pack) of picture

@@ -42,14 +42,7 @@ void SetLineColour(QFrame* line, int entry) {
   line->setPalette(p);
 }
 
-// Valid range of a box: (low, high], or [low, high] when `lowIncluded`;
-// `highExcluded` for the rotations. No range: any number of single precision.
-struct BoxRange {
-  bool limited;
-  double low, high;
-  bool lowIncluded, highExcluded;
-  const char* limitText;
-};
+using BoxRange = FieldMarkerBoxRange;
 constexpr BoxRange kFocal{true, 0, 100, false, false, "100"};
 constexpr BoxRange kMillimetres{true, 0, 1000, false, false, "1000"};
 constexpr BoxRange kApparent{true, 0, 90, false, false, "90"};
@@ -135,7 +128,7 @@ void fmFieldMarkers::BuildEyepieceOrFinder(int kind) {
   QFrame* frame = fraFieldMarkers[static_cast<size_t>(kind)];
   auto* grid = new QGridLayout(frame);
   for (int i = 0; i < 2; ++i) {
-    auto* c = new QCheckBox(Messages::Text(i == 0 ? (eye ? 798 : 798) : 802), frame);
+    auto* c = new QCheckBox(Messages::Text(i == 0 ? 798 : 802), frame);
     c->setObjectName(QStringLiteral("chk%1(%2)").arg(base).arg(i));
     c->setProperty("kindTag", kind);
     checks[static_cast<size_t>(i)] = c;
@@ -144,9 +137,12 @@ void fmFieldMarkers::BuildEyepieceOrFinder(int kind) {
   grid->addWidget(checks[1], 0, 2, 1, 4);
   const int captions[3] = {eye ? 799 : 805, eye ? 800 : 806, eye ? 801 : 807};
   for (int i = 0; i < 6; ++i) {
+    static constexpr BoxRange kRanges[6] = {kFocal,         kMillimetres,   kApparent,
+                                            kPresetDegrees, kPresetMinutes, kPresetMinutes};
     auto* b = new QLineEdit(frame);
     b->setObjectName(QStringLiteral("txt%1(%2)").arg(base).arg(i));
     b->setProperty("kindTag", kind);
+    ranges_[b] = kRanges[i];
     b->setFixedWidth(i < 3 ? 60 : 34);
     SelectAllOnFocus(b);
     b->installEventFilter(this);
@@ -249,9 +245,13 @@ void fmFieldMarkers::BuildCcd() {
   grid->addWidget(chkCCD[0], 0, 0, 1, 2);
   grid->addWidget(chkCCD[1], 0, 5, 1, 4);
   for (int i = 0; i < 15; ++i) {
+    static constexpr BoxRange kRanges[15] = {kFocal,         kMillimetres,   kMillimetres, kPresetDegrees, kPresetMinutes,
+                                             kPresetMinutes, kPresetDegrees, kPresetMinutes, kPresetMinutes, kRotation,
+                                             kAny,           kAny,           kAny,           kAny,           kAny};
     auto* b = new QLineEdit(frame);
     b->setObjectName(QStringLiteral("txtCCD(%1)").arg(i));
     b->setProperty("kindTag", 2);
+    ranges_[b] = kRanges[i];
     b->setFixedWidth((i >= 3 && i <= 8) ? 34 : 50);
     SelectAllOnFocus(b);
     b->installEventFilter(this);
@@ -493,25 +493,9 @@ void fmFieldMarkers::ValidatePresetLabel(int kind) {
 
 void fmFieldMarkers::ValidateBox(QLineEdit* box) {
   if (box->text().isEmpty()) return;
-  BoxRange range = kAny;
-  const auto index = [&](const auto& array) -> int {
-    for (size_t i = 0; i < array.size(); ++i)
-      if (array[i] == box) return static_cast<int>(i);
-    return -1;
-  };
-  int i = index(txtEyepiece);
-  if (i < 0) i = index(txtFinder);
-  if (i >= 0) {
-    const BoxRange byIndex[6] = {kFocal, kMillimetres, kApparent, kPresetDegrees, kPresetMinutes, kPresetMinutes};
-    range = byIndex[i];
-  } else {
-    i = index(txtCCD);
-    if (i < 0) return;
-    const BoxRange byIndex[15] = {kFocal, kMillimetres, kMillimetres, kPresetDegrees, kPresetMinutes,
-                                  kPresetMinutes, kPresetDegrees, kPresetMinutes, kPresetMinutes, kRotation,
-                                  kAny, kAny, kAny, kAny, kAny};
-    range = byIndex[i];
-  }
+  const auto found = ranges_.find(box);
+  if (found == ranges_.end()) return;
+  const BoxRange& range = found->second;
   bool ok = false;
   const double v = QLocale().toDouble(box->text().trimmed(), &ok);
   // A guiding value that single precision cannot hold counts as no number.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// Valid range of a box: (low, high], or [low, high] when `lowIncluded`;
+// `highExcluded` for the rotations. No range: any number of single precision.
+struct FieldMarkerBoxRange {
+  bool limited;
+  double low, high;
+  bool lowIncluded, highExcluded;
+  const char* limitText;
+};
 
 class fmFieldMarkers : public KivraDialog {
   Q_OBJECT
@@ -76,4 +86,6 @@ class fmFieldMarkers : public KivraDialog {
   int CurrentKind() const;
   std::array<PresetKind, 3> kinds_;
   bool validating_ = false;
+  // The range each number box checks, attached when the box is made.
+  std::map<const QLineEdit*, FieldMarkerBoxRange> ranges_;
 };

@@ -12,19 +12,10 @@
 #include <vector>
 
 #include "byte_writer.h"
+#include "chart/StarPackLayout.h"
 
 namespace {
 
-// Picture lengths by size class 1..25 for sigma 1.5, 2 and 3 (the layout the
-// program reads).
-constexpr int kLengths[3][26] = {
-    {0, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903, 903,
-     926, 952, 972, 998, 1012, 1034, 1070, 1091, 1124, 1154, 1194, 1235},
-    {0, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915, 915,
-     946, 981, 1038, 1054, 1075, 1119, 1176, 1230, 1256, 1308, 1352, 1407},
-    {0, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021, 1021,
-     1042, 1066, 1112, 1154, 1185, 1212, 1274, 1328, 1400, 1422, 1486, 1557},
-};
 constexpr double kSigma[3] = {1.5, 2.0, 3.0};
 // One pixel size per sigma: the stars layer centres every picture by it.
 constexpr int kSize[3] = {21, 25, 29};
@@ -112,10 +103,10 @@ int main(int argc, char** argv) {
   for (int s = 0; s < 3; ++s) {
     for (int sizeClass = 1; sizeClass <= 25; ++sizeClass) {
       for (int colour = 1; colour <= 8; ++colour) {
-        const std::vector<unsigned char> png = PaddedPng(Star(s, sizeClass, colour), kLengths[s][sizeClass]);
+        const std::vector<unsigned char> png = PaddedPng(Star(s, sizeClass, colour), StarPack::kPictureLengths[s][sizeClass]);
         if (png.empty()) {
           std::fprintf(stderr, "picture sigma %d class %d colour %d does not fit %d bytes\n", s, sizeClass, colour,
-                       kLengths[s][sizeClass]);
+                       StarPack::kPictureLengths[s][sizeClass]);
           return 1;
         }
         pack.Raw(png.data(), png.size());
