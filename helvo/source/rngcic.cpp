@@ -205,9 +205,8 @@ extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteri
       FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
   if (OpenRngcic(folder, file, table) != 0) return -1;
   const LastChartState& state = ChartState();
-  // Before any chart there is no site: the equator at Greenwich stands in.
-  static const ObservingSite kNoSite{};
-  const ObservingSite* site = state.site != nullptr ? state.site : &kNoSite;
+  // Before any chart the site is all zero: the equator at Greenwich.
+  const ObservingSite* site = &state.site;
   const PlannerCriteria& c = *criteria;
   const bool zone = c.zoneRa > -1000.0f && c.zoneDec > -1000.0f;
   std::vector<unsigned char> bytes;
