@@ -1,7 +1,7 @@
 // Writes the seed corpus (one valid input per harness) and the regression
 // inputs (damaged files that once crashed or misled the readers) into the
 // folder given, as corpus/<harness>/ and regression/<harness>/:
-//   make_corpus fuzz/catalogs_large
+//   catalogs_large_make_corpus fuzz/catalogs_large
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +52,7 @@ void SaveDamagedCounts(const fs::path& folder, const Bytes& valid, size_t entry,
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_corpus <fuzz/catalogs_large folder>\n");
+    std::fprintf(stderr, "usage: catalogs_large_make_corpus <fuzz/catalogs_large folder>\n");
     return 2;
   }
   const fs::path root = argv[1];
