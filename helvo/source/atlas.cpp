@@ -207,7 +207,9 @@ extern "C" HELVO_API int16_t InfoTavloinField(float ra, float dec, char designat
                                               char designation2[10], char designation3[14],
                                               char image[9], int16_t* messier, int16_t* message) {
   MessageTarget target(message);
-  return FindAtlasObject(ra, dec, true, designation1, designation2, designation3, image, messier);
+  return Guarded(67, [&] {
+    return FindAtlasObject(ra, dec, true, designation1, designation2, designation3, image, messier);
+  });
 }
 
 extern "C" HELVO_API int16_t InfoTavloinCatalog(float ra, float dec, char designation1[9],
@@ -215,7 +217,10 @@ extern "C" HELVO_API int16_t InfoTavloinCatalog(float ra, float dec, char design
                                                 char image[9], int16_t* messier,
                                                 int16_t* message) {
   MessageTarget target(message);
-  return FindAtlasObject(ra, dec, false, designation1, designation2, designation3, image, messier);
+  return Guarded(67, [&] {
+    return FindAtlasObject(ra, dec, false, designation1, designation2, designation3, image,
+                           messier);
+  });
 }
 
 extern "C" HELVO_API int16_t QueryTavloObjectList(const char* catalogue, int16_t language,

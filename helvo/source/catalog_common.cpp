@@ -1,6 +1,7 @@
 #include "catalog_common.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -238,6 +239,17 @@ bool ReadHourIndexedZone(int fd, const HourIndex& index, int hour, int band,
                      &count)) {
     return false;
   }
+  return ReadCountedRecords(fd, offset, count, recordSize, bytes);
+}
+
+bool ReadCountedRecords(int fd, int64_t offset, int64_t count, size_t recordSize,
+                        std::vector<unsigned char>& bytes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || recordSize == 0) return false;
+  const int64_t size = info.st_size;
+  // Compared in records, so that no product of the file's numbers overflows.
+  if (offset < 0 || count < 0 || offset > size) return false;
+  if (count > (size - offset) / static_cast<int64_t>(recordSize)) return false;
   return ReadRange(fd, offset, static_cast<size_t>(count) * recordSize, bytes);
 }
 

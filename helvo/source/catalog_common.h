@@ -152,6 +152,11 @@ bool ReadZoneEntry(int fd, int64_t position, int64_t* offset, int64_t* count);
 // `openMessage` (no such file) or `indexMessage` (index unreadable).
 int16_t OpenHourIndexedFile(const std::string& path, int16_t openMessage,
                             int16_t indexMessage, FileHandle& file, HourIndex& index);
+// Reads `count` records of `recordSize` bytes at `offset` into `bytes`. The
+// offset and count come from the file itself: false, before any buffer is
+// sized, when they do not fit in the file (a damaged index).
+bool ReadCountedRecords(int fd, int64_t offset, int64_t count, size_t recordSize,
+                        std::vector<unsigned char>& bytes);
 // Reads the records of one zone of an hour-indexed file into `bytes`; false
 // when the band entry or the records cannot be read.
 bool ReadHourIndexedZone(int fd, const HourIndex& index, int hour, int band,

@@ -26,52 +26,55 @@ struct ObjectCounts {
   int32_t user = 0;
 };
 
-// A catalogue fill: its switch, the call, and the count it adds to.
+// A catalogue fill: its switch, the call, the count it adds to, and the
+// catalogue's read message, reported when the fill cannot finish for lack of
+// work memory (sized from a damaged file).
 struct CatalogueFill {
   int16_t ChartParameters::*enabled;
   int16_t (*run)(const ChartParameters& p, int32_t& appended);
   int32_t ObjectCounts::*count;
+  int16_t readMessage;
 };
 
 // The star catalogues, in chart order; the size stretch runs after them.
 const CatalogueFill kStarFills[] = {
     {&ChartParameters::saoOn, [](const ChartParameters&, int32_t& n) { return FillSaoStars(n); },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 73},
     {&ChartParameters::gscOn,
      [](const ChartParameters& p, int32_t& n) { return FillGscStars(p.gscNonStellar, n); },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 159},
     {&ChartParameters::usnoOn,
      [](const ChartParameters& p, int32_t& n) { return FillUsnoStars(p.usnoMagnitudeChoice, n); },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 154},
     {&ChartParameters::tycho2On,
      [](const ChartParameters& p, int32_t& n) {
        return FillTycho2Stars(p.tycho2ProperMotion, p.tycho2MagnitudeChoice, n);
      },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 700},
     {&ChartParameters::ucac1On,
      [](const ChartParameters& p, int32_t& n) { return FillUcac1Stars(p.ucacProperMotion, n); },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 5003},
     {&ChartParameters::ucac2On,
      [](const ChartParameters& p, int32_t& n) { return FillUcac2Stars(p.ucacProperMotion, n); },
-     &ObjectCounts::stars},
+     &ObjectCounts::stars, 5685},
 };
 
 // The other catalogues, after the size stretch.
 const CatalogueFill kObjectFills[] = {
     {&ChartParameters::atlasOn, [](const ChartParameters&, int32_t& n) { return FillAtlasObjects(n); },
-     &ObjectCounts::atlas},
+     &ObjectCounts::atlas, 67},
     {&ChartParameters::deepSkyOn,
      [](const ChartParameters&, int32_t& n) { return FillDeepSkyObjects(n); },
-     &ObjectCounts::deepSky},
+     &ObjectCounts::deepSky, 241},
     {&ChartParameters::rngcicOn,
      [](const ChartParameters& p, int32_t& n) { return FillRngcicObjects(p.rngcicMagnitudeKind, n); },
-     &ObjectCounts::rngcic},
+     &ObjectCounts::rngcic, 971},
     {&ChartParameters::userCataloguesOn,
      [](const ChartParameters& p, int32_t& n) {
        const std::string path = Field(p.userCatalogueList, sizeof p.userCatalogueList);
        return FillUserCatalogues(path.c_str(), n);
      },
-     &ObjectCounts::user},
+     &ObjectCounts::user, 5223},
 };
 
 template <size_t N>
@@ -79,7 +82,7 @@ bool RunFills(const CatalogueFill (&fills)[N], const ChartParameters& p, ObjectC
   for (const CatalogueFill& fill : fills) {
     if (p.*fill.enabled == 0) continue;
     int32_t appended = 0;
-    const int16_t result = fill.run(p, appended);
+    const int16_t result = Guarded(fill.readMessage, [&] { return fill.run(p, appended); });
     counts.*fill.count += appended;
     if (result < 0) return false;
   }
@@ -118,7 +121,7 @@ void StoreChartState(const ChartParameters& p, double siderealTime, double epoch
   s.fullFieldVisible = p.fullFieldVisible;
   s.siderealTime = siderealTime;
   s.epoch = epoch;
-  s.site = site;
+  s.site = site != nullptr ? *site : ObservingSite{};
 }
 
 void StartLists(const ChartParameters& p, DrawnObject* objects, double* grid,
@@ -148,14 +151,9 @@ struct ListsReleaser {
   }
 };
 
-}  // namespace
-
-HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double siderealTime,
-                                             double epoch, const ObservingSite* site,
-                                             DrawnObject* objects, double* grid,
-                                             double* constellations, double* horizon,
-                                             double* milkyWay) {
-  MessageTarget target(&params->messageNumber);
+int16_t ComputeChart(ChartParameters* params, double siderealTime, double epoch,
+                     const ObservingSite* site, DrawnObject* objects, double* grid,
+                     double* constellations, double* horizon, double* milkyWay) {
   ListsReleaser releaser;
   ChartLists& lists = Lists();
   lists.errorLine = &params->errorLine;
@@ -191,6 +189,20 @@ HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double sid
   params->horizonCount = static_cast<int16_t>(lists.horizon.count);
   params->milkyWayCount = static_cast<int16_t>(lists.milkyWay.count);
   return 0;
+}
+
+}  // namespace
+
+HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double siderealTime,
+                                             double epoch, const ObservingSite* site,
+                                             DrawnObject* objects, double* grid,
+                                             double* constellations, double* horizon,
+                                             double* milkyWay) {
+  MessageTarget target(&params->messageNumber);
+  return Guarded(kNoMemoryForProcessing, [&] {
+    return ComputeChart(params, siderealTime, epoch, site, objects, grid, constellations,
+                        horizon, milkyWay);
+  });
 }
 
 }  // namespace helvo

@@ -124,65 +124,69 @@ extern "C" HELVO_API int16_t InfoDeepSky(float ra, float dec, int16_t* messier, 
                                          int16_t* constellation, float* size1, float* size2,
                                          int16_t* positionAngle, char name[21], int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  ZoneTable table;
-  if (OpenDeepSky(file, table) != 0) return -1;
-  const LastChartState& state = ChartState();
-  std::vector<unsigned char> bytes;
-  for (int hour = 0; hour < kZoneHours; ++hour) {
-    for (int band = 0; band < kZoneBands; ++band) {
-      if (!state.zoneMask[hour][band]) continue;
-      if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(241);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const DeepSkyRecord r = Decode(bytes.data() + at);
-        // The chart passed the stored single-precision values on unchanged.
-        if (r.ra != ra || r.dec != dec) continue;
-        *messier = r.messier == 0 ? -1 : r.messier;
-        *ugc = r.ugc;
-        *constellation = r.constellation;
-        *size1 = r.size1 < 0 ? -1.0f : static_cast<float>(r.size1 / 10.0);
-        *size2 = r.size2 < 0 ? -1.0f : static_cast<float>(r.size2 / 10.0);
-        *positionAngle = r.positionAngle;
-        CopyField(name, 21, r.name);
-        return 0;
+  return Guarded(241, [&]() -> int16_t {
+    FileHandle file;
+    ZoneTable table;
+    if (OpenDeepSky(file, table) != 0) return -1;
+    const LastChartState& state = ChartState();
+    std::vector<unsigned char> bytes;
+    for (int hour = 0; hour < kZoneHours; ++hour) {
+      for (int band = 0; band < kZoneBands; ++band) {
+        if (!state.zoneMask[hour][band]) continue;
+        if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(241);
+        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+          const DeepSkyRecord r = Decode(bytes.data() + at);
+          // The chart passed the stored single-precision values on unchanged.
+          if (r.ra != ra || r.dec != dec) continue;
+          *messier = r.messier == 0 ? -1 : r.messier;
+          *ugc = r.ugc;
+          *constellation = r.constellation;
+          *size1 = r.size1 < 0 ? -1.0f : static_cast<float>(r.size1 / 10.0);
+          *size2 = r.size2 < 0 ? -1.0f : static_cast<float>(r.size2 / 10.0);
+          *positionAngle = r.positionAngle;
+          CopyField(name, 21, r.name);
+          return 0;
+        }
       }
     }
-  }
-  return Fail(957);
+    return Fail(957);
+  });
 }
 
 extern "C" HELVO_API int16_t SearchDeepSkyObject(int16_t kind, const char* designation, double* ra,
                                                  double* dec, int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  ZoneTable table;
-  if (OpenDeepSky(file, table) != 0) return -1;
-  // Work on a copy: the caller's text stays as typed.
-  std::string key = designation != nullptr ? designation : "";
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  const int messierValue = kind == 3 ? LeadingValue(key.c_str()) : 0;
-  std::vector<unsigned char> bytes;
-  for (int zone = 0; zone < kZoneCount; ++zone) {
-    if (!ReadZone(file.get(), table, zone, bytes)) return Fail(241);
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-      const DeepSkyRecord r = Decode(bytes.data() + at);
-      bool match = false;
-      if (kind == 1 || kind == 2) {
-        match = r.catalogue == kind && r.designation == key;
-      } else if (kind == 3) {
-        // A text without a positive number names no Messier object, so it
-        // must not pick the first NGC object without one.
-        match = (r.catalogue == 3 && r.designation == key) ||
-                (r.catalogue == 1 && messierValue > 0 && r.messier == messierValue);
-      }
-      if (match) {
-        *ra = r.ra;
-        *dec = r.dec;
-        return 0;
+  return Guarded(241, [&]() -> int16_t {
+    FileHandle file;
+    ZoneTable table;
+    if (OpenDeepSky(file, table) != 0) return -1;
+    // Work on a copy: the caller's text stays as typed.
+    std::string key = designation != nullptr ? designation : "";
+    for (char& c : key) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const int messierValue = kind == 3 ? LeadingValue(key.c_str()) : 0;
+    std::vector<unsigned char> bytes;
+    for (int zone = 0; zone < kZoneCount; ++zone) {
+      if (!ReadZone(file.get(), table, zone, bytes)) return Fail(241);
+      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        const DeepSkyRecord r = Decode(bytes.data() + at);
+        bool match = false;
+        if (kind == 1 || kind == 2) {
+          match = r.catalogue == kind && r.designation == key;
+        } else if (kind == 3) {
+          // A text without a positive number names no Messier object, so it
+          // must not pick the first NGC object without one.
+          match = (r.catalogue == 3 && r.designation == key) ||
+                  (r.catalogue == 1 && messierValue > 0 && r.messier == messierValue);
+        }
+        if (match) {
+          *ra = r.ra;
+          *dec = r.dec;
+          return 0;
+        }
       }
     }
-  }
-  return -2;
+    return -2;
+  });
 }

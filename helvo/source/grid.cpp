@@ -50,11 +50,7 @@ double Spacing(const StepRow (&table)[N], double unit, double span) {
   return table[N - 1].spacing * unit;
 }
 
-const ObservingSite& Site() {
-  static const ObservingSite kEquator{};
-  const ObservingSite* site = ChartState().site;
-  return site != nullptr ? *site : kEquator;
-}
+const ObservingSite& Site() { return ChartState().site; }
 
 // One kind of grid: where its lines lie on the chart and how they are labelled.
 class GridFrame {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,7 +92,15 @@ bool ParseField(const char* row, int from, int to, double* value) {
   const char* first = row + from;
   if (*first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, row + to + 1, *value);
-  return ec == std::errc() && end == row + to + 1;
+  // "nan", "inf" and numbers beyond a double are no catalogue values.
+  return ec == std::errc() && end == row + to + 1 && std::isfinite(*value);
+}
+
+// A finite value truncated into [low, high]: a damaged row must not make
+// the conversion to an integer undefined.
+template <typename Int>
+Int TruncatedInto(double value, double low, double high) {
+  return static_cast<Int>(std::clamp(std::trunc(value), low, high));
 }
 
 void FillCommon(DrawnObject& o, double ra, double dec, double x, double y, double magnitude,
@@ -118,7 +127,7 @@ int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appende
     for (int64_t i = 0; i < records; ++i) {
       const unsigned char* p = bytes.data() + 9 * i;
       const double magnitude = (static_cast<int>(p[8]) - 3) / 10.0;
-      if (magnitude > state.starLimit) continue;
+      if (BeyondStarLimit(magnitude, state.starLimit)) continue;
       const double ra = GetF32(p);
       double dec = GetF32(p + 4);
       const bool isNonStellar = dec >= kPi;
@@ -155,9 +164,9 @@ int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appende
     }
     const bool isNonStellar = row[39] != '0';
     if (isNonStellar && nonStellar == 0) continue;
-    if (magnitude > state.starLimit) continue;
+    if (BeyondStarLimit(magnitude, state.starLimit)) continue;
     // A star measured on two plates has two rows with one number.
-    const long star = static_cast<long>(number);
+    const long star = TruncatedInto<int32_t>(number, INT32_MIN, INT32_MAX);
     if (star == previous) continue;
     previous = star;
     const double ra = raDeg * kPi / 180.0, dec = decDeg * kPi / 180.0;
@@ -169,8 +178,8 @@ int16_t ReadRegion(const GscRegion& region, int16_t nonStellar, int32_t& appende
     char designation[48];
     std::snprintf(designation, sizeof designation, "%s %d/%ld", plate.c_str(), region.region, star);
     CopyField(o.name, sizeof o.name, designation);
-    o.positionAngle = static_cast<int16_t>(std::trunc(posError * 100.0));
-    o.position = static_cast<int32_t>(std::trunc(magError * 100.0));
+    o.positionAngle = TruncatedInto<int16_t>(posError * 100.0, INT16_MIN, INT16_MAX);
+    o.position = TruncatedInto<int32_t>(magError * 100.0, INT32_MIN, INT32_MAX);
     if (!AppendObject(o)) return -1;
     ++appended;
   }

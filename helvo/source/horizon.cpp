@@ -26,8 +26,7 @@ HorizonStep StepForField(double field) {
 int16_t FillHorizon(PointList& list) {
   const LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
-  static const ObservingSite kEquator{};
-  const ObservingSite* site = state.site != nullptr ? state.site : &kEquator;
+  const ObservingSite* site = &state.site;
   const HorizonStep step = StepForField(g.field);
   const double azimuthStep = D2R(step.azimuthStepDegrees);
   const double tickDepth = g.field / step.tickDivisor;

@@ -124,142 +124,147 @@ extern "C" HELVO_API int16_t InfoRngcic(float ra, float dec, int16_t* messier, i
                                         char remarks[66], char sameObject[12],
                                         int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  ZoneTable table;
-  const LastChartState& state = ChartState();
-  if (OpenRngcic(state.catalogFolder, file, table) != 0) return -1;
-  std::vector<unsigned char> bytes;
-  for (int hour = 0; hour < kZoneHours; ++hour) {
-    for (int band = 0; band < kZoneBands; ++band) {
-      if (!state.zoneMask[hour][band]) continue;
-      if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const RngcicRecord r{bytes.data() + at};
-        // The chart passed the stored single-precision values on unchanged.
-        if (r.ra() != ra || r.dec() != dec) continue;
-        *messier = r.messier() == 0 ? -1 : r.messier();
-        *dreyer = r.dreyer() != 0 ? 1 : 0;
-        *highPrecision = r.highPrecision();
-        *constellation = r.constellation();
-        *visualMagnitude = Magnitude10(r.visual10());
-        *photographicMagnitude = Magnitude10(r.photographic10());
-        *surfaceBrightness = Magnitude10(r.surface10());
-        *size1 = r.size1() < 0 ? -1.0f : static_cast<float>(r.size1() / 100.0);
-        *size2 = r.size2() < 0 ? -1.0f : static_cast<float>(r.size2() / 100.0);
-        *positionAngle = r.positionAngle();
-        CopyField(description, 9, FieldText(r.p + 11, 9));
-        *pgc = r.pgc();
-        const int idOffsets[6] = {44, 59, 74, 122, 137, 152};
-        for (int i = 0; i < 6; ++i) {
-          CopyField(identifications + 15 * i, 15, FieldText(r.p + idOffsets[i], 15));
+  return Guarded(971, [&]() -> int16_t {
+    FileHandle file;
+    ZoneTable table;
+    const LastChartState& state = ChartState();
+    if (OpenRngcic(state.catalogFolder, file, table) != 0) return -1;
+    std::vector<unsigned char> bytes;
+    for (int hour = 0; hour < kZoneHours; ++hour) {
+      for (int band = 0; band < kZoneBands; ++band) {
+        if (!state.zoneMask[hour][band]) continue;
+        if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
+        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+          const RngcicRecord r{bytes.data() + at};
+          // The chart passed the stored single-precision values on unchanged.
+          if (r.ra() != ra || r.dec() != dec) continue;
+          *messier = r.messier() == 0 ? -1 : r.messier();
+          *dreyer = r.dreyer() != 0 ? 1 : 0;
+          *highPrecision = r.highPrecision();
+          *constellation = r.constellation();
+          *visualMagnitude = Magnitude10(r.visual10());
+          *photographicMagnitude = Magnitude10(r.photographic10());
+          *surfaceBrightness = Magnitude10(r.surface10());
+          *size1 = r.size1() < 0 ? -1.0f : static_cast<float>(r.size1() / 100.0);
+          *size2 = r.size2() < 0 ? -1.0f : static_cast<float>(r.size2() / 100.0);
+          *positionAngle = r.positionAngle();
+          CopyField(description, 9, FieldText(r.p + 11, 9));
+          *pgc = r.pgc();
+          const int idOffsets[6] = {44, 59, 74, 122, 137, 152};
+          for (int i = 0; i < 6; ++i) {
+            CopyField(identifications + 15 * i, 15, FieldText(r.p + idOffsets[i], 15));
+          }
+          CopyField(remarks, 33, FieldText(r.p + 89, 33));
+          CopyField(remarks + 33, 33, FieldText(r.p + 167, 33));
+          CopyField(sameObject, 12, FieldText(r.p + 200, 12));
+          return 0;
         }
-        CopyField(remarks, 33, FieldText(r.p + 89, 33));
-        CopyField(remarks + 33, 33, FieldText(r.p + 167, 33));
-        CopyField(sameObject, 12, FieldText(r.p + 200, 12));
-        return 0;
       }
     }
-  }
-  return Fail(957);
+    return Fail(957);
+  });
 }
 
 extern "C" HELVO_API int16_t SearchRngcicObject(int16_t catalogue, int16_t number,
                                                 const char* suffix, int16_t component, double* ra,
                                                 double* dec, int16_t* message) {
   MessageTarget target(message);
-  uint8_t letter = suffix != nullptr ? static_cast<uint8_t>(suffix[0]) : 0;
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 'a' + 'A');
-  FileHandle file;
-  ZoneTable table;
-  if (OpenRngcic(ChartState().catalogFolder, file, table) != 0) return -1;
-  std::vector<unsigned char> bytes;
-  for (int zone = 0; zone < kZoneCount; ++zone) {
-    if (!ReadZone(file.get(), table, zone, bytes)) return Fail(971);
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-      const RngcicRecord r{bytes.data() + at};
-      bool match;
-      if (catalogue == 3) {
-        match = r.catalogue() == 3 ? r.number() == number : r.messier() == number;
-      } else {
-        match = r.catalogue() == catalogue && r.number() == number && r.suffix() == letter &&
-                r.component() == component;
-      }
-      if (match) {
-        *ra = r.ra();
-        *dec = r.dec();
-        return 0;
+  return Guarded(971, [&]() -> int16_t {
+    uint8_t letter = suffix != nullptr ? static_cast<uint8_t>(suffix[0]) : 0;
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 'a' + 'A');
+    FileHandle file;
+    ZoneTable table;
+    if (OpenRngcic(ChartState().catalogFolder, file, table) != 0) return -1;
+    std::vector<unsigned char> bytes;
+    for (int zone = 0; zone < kZoneCount; ++zone) {
+      if (!ReadZone(file.get(), table, zone, bytes)) return Fail(971);
+      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        const RngcicRecord r{bytes.data() + at};
+        bool match;
+        if (catalogue == 3) {
+          match = r.catalogue() == 3 ? r.number() == number : r.messier() == number;
+        } else {
+          match = r.catalogue() == catalogue && r.number() == number && r.suffix() == letter &&
+                  r.component() == component;
+        }
+        if (match) {
+          *ra = r.ra();
+          *dec = r.dec();
+          return 0;
+        }
       }
     }
-  }
-  return -2;
+    return -2;
+  });
 }
 
 extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteria,
                                                   PlannerEntry* entries, int32_t* count,
                                                   int16_t* message) {
   MessageTarget target(message);
-  *count = 0;
-  FileHandle file;
-  ZoneTable table;
-  const std::string folder(
-      FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
-  if (OpenRngcic(folder, file, table) != 0) return -1;
-  const LastChartState& state = ChartState();
-  // Before any chart there is no site: the equator at Greenwich stands in.
-  static const ObservingSite kNoSite{};
-  const ObservingSite* site = state.site != nullptr ? state.site : &kNoSite;
-  const PlannerCriteria& c = *criteria;
-  const bool zone = c.zoneRa > -1000.0f && c.zoneDec > -1000.0f;
-  std::vector<unsigned char> bytes;
-  for (int z = 0; z < kZoneCount; ++z) {
-    if (!ReadZone(file.get(), table, z, bytes)) return Fail(971);
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-      const RngcicRecord r{bytes.data() + at};
-      const int kind = r.kind();
-      if (kind > 22 || c.kinds[kind] != 1) continue;
-      if (zone && AngularDistance(r.ra(), r.dec(), c.zoneRa, c.zoneDec) > c.zoneDiameter / 2.0) {
-        continue;
+  return Guarded(971, [&]() -> int16_t {
+    *count = 0;
+    FileHandle file;
+    ZoneTable table;
+    const std::string folder(
+        FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
+    if (OpenRngcic(folder, file, table) != 0) return -1;
+    const LastChartState& state = ChartState();
+    // Before any chart the site is all zero: the equator at Greenwich.
+    const ObservingSite* site = &state.site;
+    const PlannerCriteria& c = *criteria;
+    const bool zone = c.zoneRa > -1000.0f && c.zoneDec > -1000.0f;
+    std::vector<unsigned char> bytes;
+    for (int z = 0; z < kZoneCount; ++z) {
+      if (!ReadZone(file.get(), table, z, bytes)) return Fail(971);
+      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        const RngcicRecord r{bytes.data() + at};
+        const int kind = r.kind();
+        if (kind > 22 || c.kinds[kind] != 1) continue;
+        if (zone && AngularDistance(r.ra(), r.dec(), c.zoneRa, c.zoneDec) > c.zoneDiameter / 2.0) {
+          continue;
+        }
+        const int16_t m10 = c.photographic == 0 ? r.visual10() : r.photographic10();
+        float magnitude = 1000.0f;
+        if (m10 > -100) {
+          magnitude = static_cast<float>(m10 / 10.0);
+          if (c.magnitudeMin < 1000.0f && magnitude < c.magnitudeMin) continue;
+          if (c.magnitudeMax < 1000.0f && magnitude > c.magnitudeMax) continue;
+        } else if (c.requireMagnitude != 0) {
+          continue;
+        }
+        double size = -1000.0;
+        if (r.size1() > 0) size = r.size1() / 100.0;
+        if (r.size2() > 0 && r.size2() / 100.0 > size) size = r.size2() / 100.0;
+        if (size > 0) {
+          if (c.sizeMin > -1000.0f && size < c.sizeMin) continue;
+          if (c.sizeMax > -1000.0f && size > c.sizeMax) continue;
+        } else if (c.requireSize != 0) {
+          continue;
+        }
+        double azimuth = 0, altitude = 0;
+        Equa2Horiz(r.ra(), r.dec(), state.siderealTime, site, &azimuth, &altitude);
+        if (azimuth < 0) azimuth += kTwoPi;
+        else if (azimuth >= kTwoPi) azimuth -= kTwoPi;
+        if (c.azimuthMin > -1000.0f && azimuth < c.azimuthMin) continue;
+        if (c.azimuthMax > -1000.0f && azimuth > c.azimuthMax) continue;
+        if (c.altitudeMin > -1000.0f && altitude < c.altitudeMin) continue;
+        if (c.altitudeMax > -1000.0f && altitude > c.altitudeMax) continue;
+        if (*count >= c.maxEntries) return Fail(5499);
+        PlannerEntry& e = entries[*count];
+        std::memset(&e, 0, sizeof e);
+        e.ra = r.ra();
+        e.dec = r.dec();
+        e.azimuth = static_cast<float>(azimuth);
+        e.altitude = static_cast<float>(altitude);
+        e.kind = static_cast<int16_t>(kind);
+        const std::string name = RecordName(r);
+        std::memcpy(e.name, name.data(), std::min(name.size(), sizeof e.name));
+        e.magnitude = magnitude;
+        e.size = static_cast<float>(size > 0 ? size : -1000.0);
+        ++*count;
       }
-      const int16_t m10 = c.photographic == 0 ? r.visual10() : r.photographic10();
-      float magnitude = 1000.0f;
-      if (m10 > -100) {
-        magnitude = static_cast<float>(m10 / 10.0);
-        if (c.magnitudeMin < 1000.0f && magnitude < c.magnitudeMin) continue;
-        if (c.magnitudeMax < 1000.0f && magnitude > c.magnitudeMax) continue;
-      } else if (c.requireMagnitude != 0) {
-        continue;
-      }
-      double size = -1000.0;
-      if (r.size1() > 0) size = r.size1() / 100.0;
-      if (r.size2() > 0 && r.size2() / 100.0 > size) size = r.size2() / 100.0;
-      if (size > 0) {
-        if (c.sizeMin > -1000.0f && size < c.sizeMin) continue;
-        if (c.sizeMax > -1000.0f && size > c.sizeMax) continue;
-      } else if (c.requireSize != 0) {
-        continue;
-      }
-      double azimuth = 0, altitude = 0;
-      Equa2Horiz(r.ra(), r.dec(), state.siderealTime, site, &azimuth, &altitude);
-      if (azimuth < 0) azimuth += kTwoPi;
-      else if (azimuth >= kTwoPi) azimuth -= kTwoPi;
-      if (c.azimuthMin > -1000.0f && azimuth < c.azimuthMin) continue;
-      if (c.azimuthMax > -1000.0f && azimuth > c.azimuthMax) continue;
-      if (c.altitudeMin > -1000.0f && altitude < c.altitudeMin) continue;
-      if (c.altitudeMax > -1000.0f && altitude > c.altitudeMax) continue;
-      if (*count >= c.maxEntries) return Fail(5499);
-      PlannerEntry& e = entries[*count];
-      std::memset(&e, 0, sizeof e);
-      e.ra = r.ra();
-      e.dec = r.dec();
-      e.azimuth = static_cast<float>(azimuth);
-      e.altitude = static_cast<float>(altitude);
-      e.kind = static_cast<int16_t>(kind);
-      const std::string name = RecordName(r);
-      std::memcpy(e.name, name.data(), std::min(name.size(), sizeof e.name));
-      e.magnitude = magnitude;
-      e.size = static_cast<float>(size > 0 ? size : -1000.0);
-      ++*count;
     }
-  }
-  return 0;
+    return 0;
+  });
 }

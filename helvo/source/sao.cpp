@@ -198,30 +198,32 @@ int16_t FillSaoStars(int32_t& appended) {
 
 HELVO_EXPORT int16_t SearchSaoNum(int32_t sao, double* ra, double* dec, int16_t* message) {
   MessageTarget target(message);
-  for (int hour = 0; hour < kZoneHours; ++hour) {
-    ZoneHeader header;
-    const int fd = OpenSaoZone(hour, &header);
-    if (fd < 0) return -1;
-    FileCloser closer(fd);
-    for (int band = 0; band < kZoneBands; ++band) {
-      // The number ranges let a search skip every other band unread.
-      if (sao < header.smallest[band] || sao > header.largest[band]) continue;
-      const int32_t count = ReadBandCount(fd, header, band);
-      if (count < 0) return -1;
-      bool found = false;
-      const int16_t read =
-          ReadBand(fd, int64_t{header.offset[band]} + 2, count, [&](const SaoStar& s) {
-            if (s.sao != sao) return true;
-            *ra = s.ra;
-            *dec = s.dec;
-            found = true;
-            return false;
-          });
-      if (read < 0) return -1;
-      if (found) return 0;
+  return Guarded(kSaoCannotReadStars, [&]() -> int16_t {
+    for (int hour = 0; hour < kZoneHours; ++hour) {
+      ZoneHeader header;
+      const int fd = OpenSaoZone(hour, &header);
+      if (fd < 0) return -1;
+      FileCloser closer(fd);
+      for (int band = 0; band < kZoneBands; ++band) {
+        // The number ranges let a search skip every other band unread.
+        if (sao < header.smallest[band] || sao > header.largest[band]) continue;
+        const int32_t count = ReadBandCount(fd, header, band);
+        if (count < 0) return -1;
+        bool found = false;
+        const int16_t read =
+            ReadBand(fd, int64_t{header.offset[band]} + 2, count, [&](const SaoStar& s) {
+              if (s.sao != sao) return true;
+              *ra = s.ra;
+              *dec = s.dec;
+              found = true;
+              return false;
+            });
+        if (read < 0) return -1;
+        if (found) return 0;
+      }
     }
-  }
-  return -1;
+    return -1;
+  });
 }
 
 int16_t LoadSaoInfoFile(SaoInfoFile& file) {
@@ -286,54 +288,58 @@ constexpr size_t kSaoNameCapacity = 32;
 HELVO_EXPORT int16_t InfoSao(int32_t sao, SaoInfoRecord* record, char name[32],
                              int16_t* message) {
   MessageTarget target(message);
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
-  const int32_t group = sao / 1000;
-  if (sao < 0 || group >= kSaoGroups) return 1;  // no group can hold it
-  int64_t offset = file.groupOffset[group];
-  for (int16_t i = 0; i < file.groupCount[group]; ++i, offset += kSaoInfoRecordBytes) {
-    if (!DecodeSaoInfoRecord(file, offset, record)) return Fail(kSaoInfoCannotRead);
-    if (record->sao != sao) continue;
-    if (record->nameLength > 0) {
-      // A name may be stored longer than the caller's 32 bytes: keep 31 and
-      // always terminate.
-      char copy[kSaoNameCapacity];
-      if (!CopySaoName(file, *record, copy, sizeof copy)) return Fail(kSaoInfoCannotRead);
-      std::memcpy(name, copy, std::strlen(copy) + 1);
+  return Guarded(kSaoInfoCannotRead, [&]() -> int16_t {
+    SaoInfoFile file;
+    if (LoadSaoInfoFile(file) < 0) return -1;
+    const int32_t group = sao / 1000;
+    if (sao < 0 || group >= kSaoGroups) return 1;  // no group can hold it
+    int64_t offset = file.groupOffset[group];
+    for (int16_t i = 0; i < file.groupCount[group]; ++i, offset += kSaoInfoRecordBytes) {
+      if (!DecodeSaoInfoRecord(file, offset, record)) return Fail(kSaoInfoCannotRead);
+      if (record->sao != sao) continue;
+      if (record->nameLength > 0) {
+        // A name may be stored longer than the caller's 32 bytes: keep 31 and
+        // always terminate.
+        char copy[kSaoNameCapacity];
+        if (!CopySaoName(file, *record, copy, sizeof copy)) return Fail(kSaoInfoCannotRead);
+        std::memcpy(name, copy, std::strlen(copy) + 1);
+      }
+      return 0;
     }
-    return 0;
-  }
-  return 1;
+    return 1;
+  });
 }
 
 HELVO_EXPORT int16_t SearchSaoName(const char* name, double* ra, double* dec, int16_t* message) {
   MessageTarget target(message);
-  char wanted[kSaoNameCapacity] = {};
-  if (name != nullptr) {
-    std::strncpy(wanted, name, sizeof wanted - 1);
-  }
-  ToLowerAscii(wanted, wanted);
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
-  int32_t foundSao = -1;
-  bool failed = false;
-  if (ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
-        if (r.nameLength <= 0) return true;
-        char stored[128];
-        if (!CopySaoName(file, r, stored, sizeof stored)) {
-          failed = true;
+  return Guarded(kSaoInfoCannotRead, [&]() -> int16_t {
+    char wanted[kSaoNameCapacity] = {};
+    if (name != nullptr) {
+      std::strncpy(wanted, name, sizeof wanted - 1);
+    }
+    ToLowerAscii(wanted, wanted);
+    SaoInfoFile file;
+    if (LoadSaoInfoFile(file) < 0) return -1;
+    int32_t foundSao = -1;
+    bool failed = false;
+    if (ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
+          if (r.nameLength <= 0) return true;
+          char stored[128];
+          if (!CopySaoName(file, r, stored, sizeof stored)) {
+            failed = true;
+            return false;
+          }
+          ToLowerAscii(stored, stored);
+          if (std::strcmp(stored, wanted) != 0) return true;
+          foundSao = r.sao;
           return false;
-        }
-        ToLowerAscii(stored, stored);
-        if (std::strcmp(stored, wanted) != 0) return true;
-        foundSao = r.sao;
-        return false;
-      }) < 0) {
-    return -1;
-  }
-  if (failed) return Fail(kSaoInfoCannotRead);
-  if (foundSao < 0) return -1;
-  return SearchSaoNum(foundSao, ra, dec, message);
+        }) < 0) {
+      return -1;
+    }
+    if (failed) return Fail(kSaoInfoCannotRead);
+    if (foundSao < 0) return -1;
+    return SearchSaoNum(foundSao, ra, dec, message);
+  });
 }
 
 }  // namespace helvo

@@ -16,7 +16,7 @@
 namespace helvo {
 
 int16_t StarSizeFromMagnitude(double magnitude) {
-  if (magnitude <= -100.0) return kSmallestStarSize;
+  if (!(magnitude > -100.0)) return kSmallestStarSize;  // unknown, NaN included
   if (magnitude >= 22.0) return kSmallestStarSize;
   if (magnitude < -1.0) return kLargestStarSize;
   return static_cast<int16_t>(std::floor(23.0 - magnitude));

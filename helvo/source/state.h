@@ -49,7 +49,10 @@ struct LastChartState {
   int16_t fullFieldVisible = 0;
   double siderealTime = 0;  // radians
   double epoch = 0;         // decimal year
-  const ObservingSite* site = nullptr;  // the caller keeps it in place for the run
+  // The library's own copy of the caller's site: a caller may keep its
+  // record on its stack, so no pointer to it outlives the chart call. All
+  // zero (the equator at Greenwich) until a chart gives one.
+  ObservingSite site{};
   int32_t zoneMask[kZoneHours][kZoneBands] = {};
   // Altitude and azimuth of the chart centre, set for an alt-azimuth grid.
   double centreAltitude = 0;
@@ -88,6 +91,22 @@ inline int16_t Fail(int16_t number) {
   StoreMessage(number);
   return -1;
 }
+
+// Runs the body of an export or of a catalogue fill. No exception may cross
+// the C boundary: one that escapes (work memory that cannot be had, sized
+// from a damaged file) is reported as `message` with -1.
+template <typename Body>
+int16_t Guarded(int16_t message, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return Fail(message);
+  }
+}
+
+// Message of a chart computation that runs out of work memory outside the
+// catalogue fills: "Not enough memory for processing:".
+constexpr int16_t kNoMemoryForProcessing = 100;
 
 // ---- chart lists -------------------------------------------------------------
 

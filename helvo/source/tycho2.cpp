@@ -97,7 +97,7 @@ int16_t FillTycho2Stars(int16_t properMotion, int16_t magnitudeChoice, int32_t& 
       for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const unsigned char* p = bytes.data() + at;
         const double magnitude = GetF32(p + (magnitudeChoice == 0 ? 88 : 92));
-        if (magnitude > state.starLimit) continue;
+        if (BeyondStarLimit(magnitude, state.starLimit)) continue;
         const Tycho2Record r = Decode(p);
         double ra = 0, dec = 0, x = 0, y = 0;
         DrawnPosition(r, properMotion != 0, &ra, &dec);
@@ -123,47 +123,51 @@ using namespace helvo;
 extern "C" HELVO_API int16_t InfoTycho2(int16_t tyc1, int16_t tyc2, int16_t tyc3, float ra,
                                         float dec, Tycho2Record* record, int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  HourIndex index;
-  if (OpenTycho2(file, index) != 0) return -1;
-  std::vector<std::pair<int, int>> zones;
-  if (IdentificationZones(ra, dec, g_properMotionApplied, zones) != 0) return Fail(708);
-  std::vector<unsigned char> bytes;
-  for (const auto& [hour, band] : zones) {
-    if (!ReadZone(file.get(), index, hour, band, bytes)) return Fail(700);
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-      const unsigned char* p = bytes.data() + at;
-      if (GetI16(p) == tyc1 && GetI16(p + 2) == tyc2 && GetI16(p + 4) == tyc3) {
-        *record = Decode(p);
-        return 0;
+  return Guarded(700, [&]() -> int16_t {
+    FileHandle file;
+    HourIndex index;
+    if (OpenTycho2(file, index) != 0) return -1;
+    std::vector<std::pair<int, int>> zones;
+    if (IdentificationZones(ra, dec, g_properMotionApplied, zones) != 0) return Fail(708);
+    std::vector<unsigned char> bytes;
+    for (const auto& [hour, band] : zones) {
+      if (!ReadZone(file.get(), index, hour, band, bytes)) return Fail(700);
+      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        const unsigned char* p = bytes.data() + at;
+        if (GetI16(p) == tyc1 && GetI16(p + 2) == tyc2 && GetI16(p + 4) == tyc3) {
+          *record = Decode(p);
+          return 0;
+        }
       }
     }
-  }
-  return Fail(709);
+    return Fail(709);
+  });
 }
 
 extern "C" HELVO_API int16_t SearchTycho2(int16_t properMotion, int16_t tyc1, int16_t tyc2,
                                           int16_t tyc3, double* ra, double* dec,
                                           int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  HourIndex index;
-  if (OpenTycho2(file, index) != 0) return -1;
-  std::vector<unsigned char> bytes;
-  for (int hour = 0; hour < kZoneHours; ++hour) {
-    for (int band = 0; band < kZoneBands; ++band) {
-      if (!ReadZone(file.get(), index, hour, band, bytes)) return Fail(700);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const unsigned char* p = bytes.data() + at;
-        if (GetI16(p) != tyc1 || GetI16(p + 2) != tyc2 || GetI16(p + 4) != tyc3) continue;
-        double r = 0, d = 0;
-        DrawnPosition(Decode(p), properMotion != 0, &r, &d);
-        // The chart draws single-precision values.
-        *ra = static_cast<float>(r);
-        *dec = static_cast<float>(d);
-        return 0;
+  return Guarded(700, [&]() -> int16_t {
+    FileHandle file;
+    HourIndex index;
+    if (OpenTycho2(file, index) != 0) return -1;
+    std::vector<unsigned char> bytes;
+    for (int hour = 0; hour < kZoneHours; ++hour) {
+      for (int band = 0; band < kZoneBands; ++band) {
+        if (!ReadZone(file.get(), index, hour, band, bytes)) return Fail(700);
+        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+          const unsigned char* p = bytes.data() + at;
+          if (GetI16(p) != tyc1 || GetI16(p + 2) != tyc2 || GetI16(p + 4) != tyc3) continue;
+          double r = 0, d = 0;
+          DrawnPosition(Decode(p), properMotion != 0, &r, &d);
+          // The chart draws single-precision values.
+          *ra = static_cast<float>(r);
+          *dec = static_cast<float>(d);
+          return 0;
+        }
       }
     }
-  }
-  return -1;
+    return -1;
+  });
 }

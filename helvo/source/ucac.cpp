@@ -103,7 +103,7 @@ int16_t OpenUcac2Hour(int hour, FileHandle& file) {
 bool ReadUcac2Band(int fd, int band, std::vector<unsigned char>& bytes) {
   int64_t offset = 0, count = 0;
   if (!ReadZoneEntry(fd, 8 + 8 * band, &offset, &count)) return false;
-  return ReadRange(fd, offset, static_cast<size_t>(count) * kUcac2Record, bytes);
+  return ReadCountedRecords(fd, offset, count, kUcac2Record, bytes);
 }
 
 void FillStar(DrawnObject& o, int16_t source, double ra, double dec, double x, double y,
@@ -188,32 +188,34 @@ extern "C" HELVO_API int16_t InfoUcac1(int32_t number, float ra, float dec, doub
                                        float* pmDec, float* sePmRa, float* sePmDec,
                                        int16_t* positions, int16_t* message) {
   MessageTarget target(message);
-  FileHandle file;
-  HourIndex index;
-  if (OpenUcac1(file, index) != 0) return -1;
-  std::vector<std::pair<int, int>> zones;
-  if (IdentificationZones(ra, dec, g_ucac1MotionApplied, zones) != 0) return Fail(5001);
-  std::vector<unsigned char> bytes;
-  for (const auto& [hour, band] : zones) {
-    if (!ReadUcac1Zone(file.get(), index, hour, band, bytes)) return Fail(5003);
-    for (size_t at = 0; at + kUcac1Record <= bytes.size(); at += kUcac1Record) {
-      const Ucac1 r{bytes.data() + at};
-      if (r.number() != number) continue;
-      *catRa = MasToRadians(r.raMas());
-      *catDec = MasToRadians(r.decMas());
-      *seRa = r.seRa();
-      *seDec = r.seDec();
-      *observations = r.observations();
-      *epoch = static_cast<float>(r.epoch());
-      *pmRa = static_cast<float>(r.pmRa10() / 10.0);
-      *pmDec = static_cast<float>(r.pmDec10() / 10.0);
-      *sePmRa = static_cast<float>(r.sePmRa10() / 10.0);
-      *sePmDec = static_cast<float>(r.sePmDec10() / 10.0);
-      *positions = r.positions();
-      return 0;
+  return Guarded(5003, [&]() -> int16_t {
+    FileHandle file;
+    HourIndex index;
+    if (OpenUcac1(file, index) != 0) return -1;
+    std::vector<std::pair<int, int>> zones;
+    if (IdentificationZones(ra, dec, g_ucac1MotionApplied, zones) != 0) return Fail(5001);
+    std::vector<unsigned char> bytes;
+    for (const auto& [hour, band] : zones) {
+      if (!ReadUcac1Zone(file.get(), index, hour, band, bytes)) return Fail(5003);
+      for (size_t at = 0; at + kUcac1Record <= bytes.size(); at += kUcac1Record) {
+        const Ucac1 r{bytes.data() + at};
+        if (r.number() != number) continue;
+        *catRa = MasToRadians(r.raMas());
+        *catDec = MasToRadians(r.decMas());
+        *seRa = r.seRa();
+        *seDec = r.seDec();
+        *observations = r.observations();
+        *epoch = static_cast<float>(r.epoch());
+        *pmRa = static_cast<float>(r.pmRa10() / 10.0);
+        *pmDec = static_cast<float>(r.pmDec10() / 10.0);
+        *sePmRa = static_cast<float>(r.sePmRa10() / 10.0);
+        *sePmDec = static_cast<float>(r.sePmDec10() / 10.0);
+        *positions = r.positions();
+        return 0;
+      }
     }
-  }
-  return Fail(5002);
+    return Fail(5002);
+  });
 }
 
 extern "C" HELVO_API int16_t InfoUcac2(
@@ -224,48 +226,50 @@ extern "C" HELVO_API int16_t InfoUcac2(
     int32_t* twoMassKey, float* magJ, float* magH, float* magKs, int16_t* photometricQuality,
     int16_t* confusion, int16_t* message) {
   MessageTarget target(message);
-  std::vector<std::pair<int, int>> zones;
-  if (IdentificationZones(ra, dec, g_ucac2MotionApplied, zones) != 0) return Fail(5683);
-  std::vector<unsigned char> bytes;
-  int openHour = -1;
-  FileHandle file;
-  for (const auto& [hour, band] : zones) {
-    if (hour != openHour) {
-      if (OpenUcac2Hour(hour, file) != 0) return -1;
-      openHour = hour;
+  return Guarded(5685, [&]() -> int16_t {
+    std::vector<std::pair<int, int>> zones;
+    if (IdentificationZones(ra, dec, g_ucac2MotionApplied, zones) != 0) return Fail(5683);
+    std::vector<unsigned char> bytes;
+    int openHour = -1;
+    FileHandle file;
+    for (const auto& [hour, band] : zones) {
+      if (hour != openHour) {
+        if (OpenUcac2Hour(hour, file) != 0) return -1;
+        openHour = hour;
+      }
+      if (!ReadUcac2Band(file.get(), band, bytes)) return Fail(5685);
+      for (size_t at = 0; at + kUcac2Record <= bytes.size(); at += kUcac2Record) {
+        const Ucac2 r{bytes.data() + at};
+        if (r.number() != number) continue;
+        const unsigned char* p = r.p;
+        *catRa = MasToRadians(r.raMas());
+        *catDec = MasToRadians(r.decMas());
+        *magnitude = static_cast<float>(r.magnitude100() / 100.0);
+        *seRa = static_cast<int16_t>(r.s8(14) + 127);
+        *seDec = static_cast<int16_t>(r.s8(15) + 127);
+        *observations = r.s8(16);
+        *observationError = static_cast<int16_t>(r.s8(17) + 127);
+        *catalogues = r.s8(18);
+        *catalogueFlag = r.s8(19);
+        // A negative flag marks epochs stored in hundredths of a year.
+        const double unit = r.s8(19) < 0 ? 100.0 : 1000.0;
+        *epochRa = static_cast<float>(1975.0 + GetI16(p + 20) / unit);
+        *epochDec = static_cast<float>(1975.0 + GetI16(p + 22) / unit);
+        *pmRa = static_cast<float>(r.pmRa10() / 10.0);
+        *pmDec = static_cast<float>(r.pmDec10() / 10.0);
+        *sePmRa = static_cast<float>((r.s8(32) + 127) / 10.0);
+        *sePmDec = static_cast<float>((r.s8(33) + 127) / 10.0);
+        *fitPmRa = static_cast<float>((r.s8(34) + 127) / 20.0);
+        *fitPmDec = static_cast<float>((r.s8(35) + 127) / 20.0);
+        *twoMassKey = GetI32(p + 36);
+        *magJ = static_cast<float>(GetI16(p + 40) / 1000.0);
+        *magH = static_cast<float>(GetI16(p + 42) / 1000.0);
+        *magKs = static_cast<float>(GetI16(p + 44) / 1000.0);
+        *photometricQuality = static_cast<int16_t>(r.s8(46) + 127);
+        *confusion = static_cast<int16_t>(r.s8(47) + 127);
+        return 0;
+      }
     }
-    if (!ReadUcac2Band(file.get(), band, bytes)) return Fail(5685);
-    for (size_t at = 0; at + kUcac2Record <= bytes.size(); at += kUcac2Record) {
-      const Ucac2 r{bytes.data() + at};
-      if (r.number() != number) continue;
-      const unsigned char* p = r.p;
-      *catRa = MasToRadians(r.raMas());
-      *catDec = MasToRadians(r.decMas());
-      *magnitude = static_cast<float>(r.magnitude100() / 100.0);
-      *seRa = static_cast<int16_t>(r.s8(14) + 127);
-      *seDec = static_cast<int16_t>(r.s8(15) + 127);
-      *observations = r.s8(16);
-      *observationError = static_cast<int16_t>(r.s8(17) + 127);
-      *catalogues = r.s8(18);
-      *catalogueFlag = r.s8(19);
-      // A negative flag marks epochs stored in hundredths of a year.
-      const double unit = r.s8(19) < 0 ? 100.0 : 1000.0;
-      *epochRa = static_cast<float>(1975.0 + GetI16(p + 20) / unit);
-      *epochDec = static_cast<float>(1975.0 + GetI16(p + 22) / unit);
-      *pmRa = static_cast<float>(r.pmRa10() / 10.0);
-      *pmDec = static_cast<float>(r.pmDec10() / 10.0);
-      *sePmRa = static_cast<float>((r.s8(32) + 127) / 10.0);
-      *sePmDec = static_cast<float>((r.s8(33) + 127) / 10.0);
-      *fitPmRa = static_cast<float>((r.s8(34) + 127) / 20.0);
-      *fitPmDec = static_cast<float>((r.s8(35) + 127) / 20.0);
-      *twoMassKey = GetI32(p + 36);
-      *magJ = static_cast<float>(GetI16(p + 40) / 1000.0);
-      *magH = static_cast<float>(GetI16(p + 42) / 1000.0);
-      *magKs = static_cast<float>(GetI16(p + 44) / 1000.0);
-      *photometricQuality = static_cast<int16_t>(r.s8(46) + 127);
-      *confusion = static_cast<int16_t>(r.s8(47) + 127);
-      return 0;
-    }
-  }
-  return Fail(5684);
+    return Fail(5684);
+  });
 }

@@ -55,9 +55,20 @@ bool Exists(const std::string& folder, const std::string& name) {
 
 struct SliceLocation {
   std::string folder;
-  int64_t start = 0;  // byte offset
+  int64_t first = 1;  // number of the slice's first record, counted from 1
   int64_t records = 0;
 };
+
+constexpr int64_t kStarRecordSize = 12;
+
+// Whether records first .. first + count - 1 (counted from 1) lie inside a
+// star file of `fileSize` bytes. The numbers come from a text file that may
+// be damaged: compared in records, so no product can overflow.
+bool SliceFitsStarFile(int64_t first, int64_t count, int64_t fileSize) {
+  const int64_t available = fileSize / kStarRecordSize;
+  if (first < 1 || count < 0 || first - 1 > available) return false;
+  return count <= available - (first - 1);
+}
 
 enum class Located { kFound, kCancelled, kFailed };
 
@@ -100,7 +111,7 @@ Located LocateSlice(const UsnoSlice& slice, bool firstHoldsZones, SliceLocation&
     if (ec != std::errc() || *end != 0) return (StoreMessage(154), Located::kFailed);
   }
   if (numbers[1] < 1 || numbers[2] < 0) return (StoreMessage(154), Located::kFailed);
-  where.start = (numbers[1] - 1) * 12;
+  where.first = numbers[1];
   where.records = numbers[2];
   return Located::kFound;
 }
@@ -203,13 +214,14 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     int64_t size = 0;
     FileHandle file(OpenCatalogFile(where.folder, ZoneName(slice.zone, "CAT"), &size));
     if (!file.ok()) return Fail(154);
+    if (!SliceFitsStarFile(where.first, where.records, size)) return Fail(154);
     if (where.records == 0) continue;
-    if (where.start + where.records * 12 > size ||
-        !ReadRange(file.get(), where.start, static_cast<size_t>(where.records) * 12, bytes)) {
+    if (!ReadRange(file.get(), (where.first - 1) * kStarRecordSize,
+                   static_cast<size_t>(where.records * kStarRecordSize), bytes)) {
       return Fail(154);
     }
     for (int64_t i = 0; i < where.records; ++i) {
-      const unsigned char* p = bytes.data() + 12 * i;
+      const unsigned char* p = bytes.data() + kStarRecordSize * i;
       // Cheap integer tests first (magnitude, then the field's bounds in
       // hundredths of an arcsecond); they reject most stars of a dense
       // field and give the same result as testing after the projection.

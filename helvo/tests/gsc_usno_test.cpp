@@ -1,5 +1,9 @@
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "catalog_fixture.h"
 #include "catalog_writers.h"
@@ -139,6 +143,57 @@ TEST_F(GscTest, FitsTableSkipsSecondPlateOfOneStar) {
   EXPECT_EQ(Object(0).position, 40);
 }
 
+// Fields of a FITS-table row that a damaged region file can hold: a star
+// number in e-notation and huge errors used to reach conversions to integers
+// (undefined); "nan" and "inf" parse as numbers and a NaN magnitude passed
+// every limit. Non-finite fields refuse the region, finite ones are clamped.
+TEST_F(GscTest, FitsTableFieldsOutOfRange) {
+  WriteRegions({});
+  const helvo::GscRegion centre = helvo::GscRegionOfPosition(Deg(10), Deg(20));
+  const std::string path = writers::GscRegionPath(Path("gsc"), centre.band, centre.region);
+  struct Case {
+    const char* name;
+    int column;
+    const char* text;  // written over the field of row 0
+    int16_t result;
+    const char* designationEnd;
+    int16_t positionAngle;
+    int32_t position;
+  } const cases[] = {
+      // The designation field keeps 15 characters: "0A1C 1190/21474".
+      {"star number 1e30", 0, "01e30", 0, "/21474", 25, 40},
+      {"position error 9e307", 23, "9e307", 0, "/7", 32767, 40},
+      {"magnitude error -1e9", 33, "-1e9", 0, "/7", 25, INT32_MIN},
+      {"NaN magnitude", 28, "  nan", -1, "", 0, 0},
+      {"infinite magnitude", 28, " -inf", -1, "", 0, 0},
+      {"NaN declination", 14, "      nan", -1, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(writers::WriteGscFitsTable(path, {{7, 10.0, 20.0, 0.25, 11.0, 0.4, '0', "0A1C"}}));
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(8640 + c.column);
+      f.write(c.text, static_cast<std::streamsize>(std::strlen(c.text)));
+    }
+    helvo::ClearLookupCache();
+    helvo::Lists().objects.count = 0;
+    int16_t message = -1;
+    helvo::MessageTarget target(&message);
+    int32_t appended = 0;
+    ASSERT_EQ(helvo::FillGscStars(0, appended), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(message, 159);
+      continue;
+    }
+    ASSERT_EQ(appended, 1);
+    const std::string name = Object(0).name;
+    EXPECT_EQ(name.substr(name.size() - std::strlen(c.designationEnd)), c.designationEnd);
+    EXPECT_EQ(Object(0).positionAngle, c.positionAngle);
+    EXPECT_EQ(Object(0).position, c.position);
+  }
+}
+
 TEST_F(GscTest, MissingBandFolderAsksAndCancelKeepsTheChart) {
   PromptLog log;
   SetDiscPromptCallback(CancelAndCount, &log);
@@ -262,6 +317,51 @@ TEST_F(UsnoTest, ReadsTheSlicesFromTheSecondFolderWhenTheFirstIsEmpty) {
       EXPECT_EQ(Object(1).magnitude, -1000.0f);  // 26.0 / 25.0 without a limit
       EXPECT_EQ(Object(1).size1, 1);
     }
+  }
+}
+
+// A damaged accelerator file: the first record and the count of a slice
+// used to be checked only for sign, so (first - 1) * 12 and count * 12
+// overflowed, the size test passed and the reader ran far past its buffer.
+TEST_F(UsnoTest, SliceOutsideTheStarFileIsRefused) {
+  const int zone = helvo::UsnoSliceOfPosition(Deg(10), Deg(20)).zone;
+  const int slot = helvo::UsnoSliceOfPosition(Deg(10), Deg(20)).slot;
+  ASSERT_TRUE(writers::WriteUsnoZone(Path("usno1"), zone,
+                                     {Star(10.0, 20.0, 123, 111), Star(10.01, 20.0, 260, 260),
+                                      Star(30.0, 20.0, 100, 100)}));  // 3 records, 36 bytes
+  struct Case {
+    const char* name;
+    const char* numbers;  // first record and count of the chart's slice
+    int16_t result;
+    int expected;
+  } const cases[] = {
+      {"the whole file", "1 3", 0, 2},
+      {"empty slice at the end", "4 0", 0, 0},
+      {"one record past the end", "3 2", -1, 0},
+      {"empty slice past the end", "5 0", -1, 0},
+      {"count whose bytes overflow", "1 768614336404564651", -1, 0},
+      {"largest count", "1 9223372036854775807", -1, 0},
+      {"first record whose offset overflows", "768614336404564652 1", -1, 0},
+      {"largest first record", "9223372036854775807 0", -1, 0},
+  };
+  char accName[32];
+  std::snprintf(accName, sizeof accName, "/ZONE%04d.ACC", helvo::UsnoFileNumber(zone));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream acc(Path("usno1") + accName, std::ios::binary);
+      for (int s = 0; s < 96; ++s) {
+        acc << s / 4.0 << ' ' << (s == slot ? c.numbers : "1 0") << "\r\n";
+      }
+    }
+    helvo::ClearLookupCache();
+    helvo::Lists().objects.count = 0;
+    int16_t message = -1;
+    helvo::MessageTarget target(&message);
+    int32_t appended = 0;
+    EXPECT_EQ(helvo::FillUsnoStars(0, appended), c.result);
+    EXPECT_EQ(appended, c.expected);
+    EXPECT_EQ(message, c.result == 0 ? -1 : 154);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,55 @@ TEST_F(ElementFiles, MpcAsteroidOutOfRangeAndCutLines) {
   // Elements cut before column 103 (a) are a format error, not a = 0.
   EXPECT_EQ(ParseACmpc(1, Write("c.txt", std::string(kCeres).substr(0, 90) + "\n").c_str(),
                        out.c_str(), &line), -4);
+}
+
+// A line of 36 blanks or more passed the length test and its empty M field
+// the number test: it used to be imported as an asteroid of zeros (or, below
+// 103 characters, to fail the whole file). Blank lines are skipped as
+// header lines are.
+TEST_F(ElementFiles, MpcAsteroidBlankLinesAreSkipped) {
+  const std::string out = Path("blank.act");
+  for (const size_t blanks : {36u, 102u, 103u, 200u, 300u}) {
+    SCOPED_TRACE(blanks);
+    const std::string blank(blanks, ' ');
+    int32_t line = -7;
+    ASSERT_EQ(ParseACmpc(1, Write("b.txt", blank + "\n" + kCeres + "\n" + blank + "\n").c_str(),
+                         out.c_str(), &line), 0);
+    EXPECT_EQ(line, -7);
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_STREQ(r[0].name, "Ceres");
+    // Blank lines alone give no record at all.
+    EXPECT_EQ(ParseACmpc(1, Write("only.txt", blank + "\n" + blank + "\n").c_str(), out.c_str(),
+                         &line), -5);
+  }
+}
+
+// The reader counts an overlong line itself; the parsers used to add 1 and
+// name the line after it.
+TEST_F(ElementFiles, OverlongLineIsReportedAtItsOwnNumber) {
+  const std::string longLine(3000, 'x');
+  struct Case {
+    const char* name;
+    int16_t (*parse)(int16_t, const char*, const char*, int32_t*);
+    int16_t kind;
+    std::string text;
+    int32_t line;
+  };
+  const Case kCases[] = {
+      {"own format, line 2", ParseACKivra, 1, "\n" + longLine + "\n\n", 2},
+      {"own format, last line without end", ParseACKivra, 1, "\n\n" + longLine, 3},
+      {"MPC asteroids, line 2", ParseACmpc, 1, std::string(kCeres) + "\n" + longLine + "\n", 2},
+      {"MPC comets, line 1", ParseACmpc, 0, longLine + "\n", 1},
+      {"TheSky, line 4", ParseACTheSky, 1, "\n\n\n" + longLine + "\n", 4},
+  };
+  const std::string out = Path("long.act");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t line = 0;
+    EXPECT_EQ(c.parse(c.kind, Write("long.txt", c.text).c_str(), out.c_str(), &line), -4);
+    EXPECT_EQ(line, c.line);
+  }
 }
 
 TEST_F(ElementFiles, MpcCometLinesFromSkyfieldAndKstars) {
@@ -429,6 +479,33 @@ TEST_F(ElementFiles, OwnFormatReadingRules) {
     EXPECT_EQ(r[0].h, c.h);
     EXPECT_EQ(r[0].magnitudeLaw, c.law);
   }
+}
+
+// A damaged AC file whose 48-byte name has no terminator: the reader must
+// stop at 47 characters rather than run on into the number and elements.
+TEST_F(ElementFiles, NameWithoutTerminatorIsCutAt47) {
+  AcRecord r = helvo::TemplateAcRecord(true);
+  r.number = 0x41414141;  // 'AAAA': would show up glued to the name
+  r.semiMajorAxis = 2.5;
+  unsigned char bytes[helvo::kAcRecordSize];
+  helvo::EncodeAcRecord(r, bytes);
+  std::memset(bytes + 5, 'N', 48);
+  const std::string ac = Path("open.ac");
+  {
+    std::ofstream f(ac, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  AcRecord decoded;
+  helvo::DecodeAcRecord(bytes, &decoded);
+  EXPECT_EQ(std::string(decoded.name), std::string(47, 'N'));
+
+  const std::string text = Path("open.txt");
+  ASSERT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), text.c_str()), 0);
+  std::ifstream in(text);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("\"" + std::string(47, 'N') + "\""), std::string::npos) << written;
+  EXPECT_EQ(written.find(std::string(48, 'N')), std::string::npos);
+  EXPECT_EQ(written.find("AAAA"), std::string::npos);
 }
 
 TEST_F(ElementFiles, ExportWritesCommasAsBlanksAppendsAndReportsWriteErrors) {

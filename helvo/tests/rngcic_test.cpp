@@ -152,7 +152,7 @@ class PlannerTest : public RngcicTest {
   void SetUp() override {
     RngcicTest::SetUp();
     site_ = ObservingSite{Deg(45), 0.0, 0, 0, 0.0};
-    helvo::ChartState().site = &site_;
+    helvo::ChartState().site = site_;
     helvo::ChartState().siderealTime = Deg(10);
     std::memset(&criteria_, 0, sizeof criteria_);
     std::strcpy(criteria_.catalogFolder, folder_.c_str());

@@ -1,6 +1,8 @@
 // Star size classes, the size stretch and the Milky Way outline.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chart_fixture.h"
 #include "filelookup.h"
 #include "fills.h"
@@ -26,6 +28,10 @@ TEST(StarSizeFromMagnitude, ClassesOfTheMagnitudeScale) {
       {"magnitude 9", 9.0, 14},
       {"just below 22", 21.5, 1},
       {"22 and fainter", 22.0, 1},
+      // A damaged record's magnitude that is no number: the smallest symbol,
+      // never a conversion of NaN to an integer.
+      {"not a number", std::nan(""), 1},
+      {"infinitely bright", -HUGE_VAL, 1},
   };
   for (const SizeCase& c : kCases) {
     EXPECT_EQ(helvo::StarSizeFromMagnitude(c.magnitude), c.size) << c.name;

@@ -177,6 +177,67 @@ TEST_F(UserCatalogues, FieldRulesOfTheTextFormat) {
   }
 }
 
+// The reader counts an overlong line itself; the fill and the planning file
+// used to add 1 and name the line after it.
+TEST_F(UserCatalogues, OverlongLineIsReportedAtItsOwnNumber) {
+  const std::string longLine(3000, 'x');
+  const struct {
+    std::string text;
+    int16_t line;
+  } kCases[] = {{"$ t\n" + longLine + "\n" + "galaxy, 1h 0m 0s, +30\xB0 0' 0\", 9.0;\n", 2},
+                {"$ t\n\n\n" + longLine, 4}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const std::string cat = Write("long.txt", c.text);
+    int32_t appended = 0;
+    errorLine_ = 0;
+    EXPECT_EQ(Fill(List({cat}), &appended), -1);
+    EXPECT_EQ(message_, 5224);
+    EXPECT_EQ(errorLine_, c.line);
+
+    PlannerEntry entries[3];
+    int32_t count = 0;
+    int16_t message = -1, line = -1;
+    EXPECT_EQ(ParsePlannerFile(cat.c_str(), entries, &count, 3, &message, &line), -1);
+    EXPECT_EQ(message, 5641);
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+// Sizes and angles beyond a 16-bit field used to reach a conversion to an
+// integer (undefined, wrong labels): they are clamped to the field.
+TEST_F(UserCatalogues, OutOfRangeSizesAreClamped) {
+  const std::string huge = "1" + std::string(400, '0');
+  const std::string at = "1h 0m 0s, +30\xB0 0' 0\"";
+  const struct {
+    const char* name;
+    std::string line;
+    int16_t size1, size2, pa;
+  } kCases[] = {
+      {"galaxy of 99999 arcmin", "galaxy, " + at + ", 9.0, 99999 5 30, \"G\"", 32767, 50, 30},
+      {"negative size and angle", "galaxy, " + at + ", 9.0, -99999 5 -99999, \"G\"", -32768, 50,
+       -32768},
+      {"angle of 1e30 degrees", "galaxy, " + at + ", 9.0, 10 5 1" + std::string(30, '0') + ", \"G\"",
+       100, 50, 32767},
+      {"globular cluster of 5000 degrees", "globular cluster, " + at + ", 6.0, 300000, \"M\"",
+       32767, -10, -1},
+      // 400 digits are beyond a double: the standard conversion reads them
+      // as 0, so they never reach the fields as infinity.
+      {"400-digit galaxy axis", "galaxy, " + at + ", 9.0, " + huge + " 5 30, \"G\"", 0, 50, 30},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    helvo::Lists().objects.count = 0;
+    const std::string cat = Write("c.txt", "$ t\n" + c.line + "\n");
+    int32_t appended = 0;
+    ASSERT_EQ(Fill(List({cat}), &appended), 0);
+    ASSERT_EQ(appended, 1);
+    EXPECT_EQ(objects_[0].size1, c.size1);
+    EXPECT_EQ(objects_[0].size2, c.size2);
+    EXPECT_EQ(objects_[0].positionAngle, c.pa);
+  }
+}
+
 TEST_F(UserCatalogues, ListRulesNamesAndCapacity) {
   const std::string cat = Write(
       "m.txt",
@@ -394,6 +455,41 @@ TEST_F(UserCatalogues, DamagedCompiledCataloguesAreReported) {
   EXPECT_EQ(SearchUserCatalogues(List({cut}).c_str(), "m 31", &ra, &dec), -1);
 }
 
+// A damaged compiled record with a value that is no number: a NaN
+// magnitude used to pass every limit, a NaN or huge axis reached an integer
+// conversion. Non-finite records are not drawn; finite sizes are clamped.
+TEST_F(UserCatalogues, CompiledRecordsWithNonFiniteValues) {
+  const float nan = std::nanf("");
+  const float inf = HUGE_VALF;
+  CompiledSpec galaxies = ThreeGalaxies();
+  galaxies.objects[0].major = nan;       // M 31: not drawn
+  galaxies.objects[1].magnitude = nan;   // M 33: not drawn
+  galaxies.objects[2].major = 1e30f;     // M 77: drawn, size clamped
+  galaxies.objects[2].minor = 99999.0f;
+  galaxies.objects[2].ra = static_cast<float>(30.0 * kDeg);
+  galaxies.objects[2].dec = static_cast<float>(30.0 * kDeg);
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(List({WriteBytes(dir_ / "g.ucc", BuildCompiled(galaxies))}), &appended), 0);
+  ASSERT_EQ(appended, 1);
+  EXPECT_EQ(objects_[0].size1, 32767);
+  EXPECT_EQ(objects_[0].size2, 32767);
+
+  CompiledSpec stars = ThreeGalaxies();
+  stars.type = 1;
+  for (auto& o : stars.objects) {
+    o.spectral = 'K';
+    o.ra = static_cast<float>(30.0 * kDeg);
+    o.dec = static_cast<float>(30.0 * kDeg);
+  }
+  stars.objects[0].magnitude = nan;
+  stars.objects[1].magnitude = inf;
+  stars.objects[2].minor = -inf;
+  helvo::Lists().objects.count = 0;
+  helvo::ChartState().starLimit = 1000.0;  // no limit: still no NaN star
+  ASSERT_EQ(Fill(List({WriteBytes(dir_ / "s.ucc", BuildCompiled(stars))}), &appended), 0);
+  EXPECT_EQ(appended, 0);
+}
+
 TEST_F(UserCatalogues, TextTitleAndSearch) {
   const std::string cat = Write("t.txt",
                                 "% comment\n$ not a title: in the comment\n%\n"
@@ -425,7 +521,7 @@ TEST_F(UserCatalogues, TextTitleAndSearch) {
 TEST_F(UserCatalogues, PlanningFileRoundTrip) {
   ObservingSite site{};
   site.latitude = 45.0 * kDeg;
-  helvo::ChartState().site = &site;
+  helvo::ChartState().site = site;
   helvo::ChartState().siderealTime = 0.0;
   // As the planner writes its list: deep-sky kinds only.
   const std::string plan = Write("plan.txt",
@@ -463,7 +559,7 @@ TEST_F(UserCatalogues, PlanningFileRoundTrip) {
   EXPECT_EQ(line, 2);
   EXPECT_EQ(ParsePlannerFile((dir_ / "none").string().c_str(), entries, &count, 3, &message, &line), -1);
   EXPECT_EQ(message, 5638);
-  helvo::ChartState().site = nullptr;
+  helvo::ChartState().site = ObservingSite{};
 }
 
 }  // namespace

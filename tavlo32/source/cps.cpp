@@ -212,7 +212,7 @@ bool ParseRowStream(const unsigned char* stream, size_t size, int width, int hei
 using namespace tavlo;
 
 TAVLO_EXPORT int16_t readcps1(const ImageFileInfo* info, int16_t* pixels) {
-  if (!PathFits(info->path)) return ImageStatusCannotRead;
+  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
   InFile file(info->path);
   if (!file) return ImageStatusCannotRead;
   FileBytes source(file.get());
@@ -226,7 +226,7 @@ TAVLO_EXPORT int16_t readcps1(const ImageFileInfo* info, int16_t* pixels) {
 }
 
 TAVLO_EXPORT int16_t readcps2(const ImageFileInfo* info, int16_t* pixels) {
-  if (!PathFits(info->path)) return ImageStatusCannotRead;
+  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
   InFile file(info->path);
   if (!file) return ImageStatusCannotRead;
   if (std::fseek(file.get(), kPicHeaderSize, SEEK_SET) != 0) return ImageStatusCannotRead;

@@ -23,6 +23,10 @@ bool PathFits(const char* field);
 // so that a bad size never reaches a buffer.
 size_t PixelCount(int width, int height);
 
+// True when both sizes are at least 1: a reader refuses anything else rather
+// than report success for an image of no pixels.
+inline bool SizeFits(int width, int height) { return width >= 1 && height >= 1; }
+
 inline uint16_t GetU16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }

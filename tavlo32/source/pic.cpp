@@ -38,7 +38,7 @@ bool WritePicBody(OutFile* out, int16_t width, int16_t height, int16_t high, int
 namespace {
 
 int16_t ReadPlainPixels(const ImageFileInfo* info, int16_t* pixels, long offset) {
-  if (!PathFits(info->path)) return ImageStatusCannotRead;
+  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
   InFile file(info->path);
   if (!file) return ImageStatusCannotRead;
   const size_t count = PixelCount(info->width, info->height);
@@ -71,6 +71,8 @@ TAVLO_EXPORT int16_t GetPicImageInfo(ImageFileInfo* info) {
   info->width = GetI16(header + kPicWidthOffset);
   info->height = GetI16(header + kPicHeightOffset);
   if (info->width == 0 || info->height == 0) return ImageStatusEmptySize;
+  // A negative size is a damaged header, not an empty image.
+  if (!SizeFits(info->width, info->height)) return ImageStatusCannotRead;
 
   int16_t kind;
   switch (header[0]) {

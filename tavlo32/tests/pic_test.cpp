@@ -54,6 +54,11 @@ const KindCase kKindCases[] = {
     {"width 0 before unknown kind", 17, 0, 0, 20, 50, 10, ImageStatusEmptySize, kUntouched,
      kUntouched},
     {"height 0", 252, 0, 10, 0, 50, 10, ImageStatusEmptySize, kUntouched, kUntouched},
+    // A negative size is a damaged header: refused, not a kind with no pixels.
+    {"width -5", 252, 0, -5, 20, 50, 10, ImageStatusCannotRead, kUntouched, kUntouched},
+    {"height -1", 251, 0, 10, -1, 50, 10, ImageStatusCannotRead, kUntouched, kUntouched},
+    {"both -32768", 245, 0, -32768, -32768, 50, 10, ImageStatusCannotRead, kUntouched,
+     kUntouched},
 };
 
 TEST(GetPicImageInfo, KindsAndThresholdsFromHeader) {
@@ -208,6 +213,37 @@ TEST(Pic, WriteIntoMissingFolderReports253) {
   info.height = 1;
   const int16_t pixel = 1;
   EXPECT_EQ(writepic(&info, &pixel), ImageStatusCannotWrite);
+}
+
+// A size below 1 used to read nothing and report success, leaving the
+// caller's array as it was; every reader now refuses it before reading.
+TEST(Pic, ReadersRefuseSizeBelowOne) {
+  TempDir dir;
+  const std::string path = dir.File("sized.pic");
+  tavlotest::WriteBytes(path, tavlotest::EncodePic(2, 2, 100, 0, {1, 2, 3, 4}));
+  using Reader = int16_t (*)(const ImageFileInfo*, int16_t*);
+  const struct {
+    const char* name;
+    Reader read;
+  } readers[] = {{"readpic", readpic},
+                 {"readpic7852", readpic7852},
+                 {"readcps1", readcps1},
+                 {"readcps2", readcps2}};
+  const struct {
+    int16_t width, height;
+  } sizes[] = {{-5, 2}, {2, -5}, {0, 2}, {2, 0}, {-1, -1}, {-32768, 1}};
+  for (const auto& reader : readers) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(reader.name) + " " + std::to_string(size.width) + "x" +
+                   std::to_string(size.height));
+      ImageFileInfo info = InfoFor(path);
+      info.width = size.width;
+      info.height = size.height;
+      int16_t pixel = kUntouched;
+      EXPECT_EQ(reader.read(&info, &pixel), ImageStatusCannotRead);
+      EXPECT_EQ(pixel, kUntouched);
+    }
+  }
 }
 
 // A path that fills the whole 128-byte field has no terminator; it used to be

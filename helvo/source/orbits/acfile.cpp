@@ -151,8 +151,8 @@ int16_t ElementParser::Run(const char* inputPath, const char* outputPath, int32_
 
 int16_t ElementParser::Close(int16_t result, int32_t* lineNumber, bool badLine) {
   if (badLine && lineNumber != nullptr) {
-    // The overlong line was not delivered, so it is the one after the count.
-    *lineNumber = lineTooLong_ ? LineCounter() + 1 : LineCounter();
+    // The reader counts an overlong line too, so the count names it.
+    *lineNumber = LineCounter();
   }
   if (readerOpen_) CloseTextReader();
   readerOpen_ = false;

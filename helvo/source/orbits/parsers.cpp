@@ -78,7 +78,9 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 36) return LineResult::kNext;
   const std::string anomaly(Columns(line, 27, 35));
-  if (!IsNumberField(anomaly.c_str())) return LineResult::kNext;  // header lines
+  // Header lines have no number there, and neither has a blank line: an
+  // empty field passes the number test but holds no element.
+  if (!IsNumberField(anomaly.c_str()) || Trimmed(anomaly).empty()) return LineResult::kNext;
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
 

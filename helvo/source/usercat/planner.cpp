@@ -30,9 +30,8 @@ int16_t ParsePlannerFile(const char* path, PlannerEntry* entries, int32_t* count
     case helvo::TextFile::kOpen: break;
   }
   const helvo::LastChartState& chart = helvo::ChartState();
-  // Before the first chart there is no site: the equator and sidereal time 0.
-  const ObservingSite noSite{};
-  const ObservingSite* site = chart.site != nullptr ? chart.site : &noSite;
+  // Before the first chart the site is all zero: the equator, sidereal time 0.
+  const ObservingSite* site = &chart.site;
 
   int16_t failure = 0;
   const bool complete = helvo::WalkCatalogueLines([&](int kind) {
@@ -68,7 +67,8 @@ int16_t ParsePlannerFile(const char* path, PlannerEntry* entries, int32_t* count
   });
   if (!complete) failure = 5641;
   if (failure == 5641 && lineNumber != nullptr) {
-    const int32_t line = complete ? helvo::LineCounter() : helvo::LineCounter() + 1;
+    // The line that failed, an overlong one included (the reader counts it).
+    const int32_t line = helvo::LineCounter();
     *lineNumber = static_cast<int16_t>(line > 32767 ? 32767 : line);
   }
   if (failure != 0) return helvo::Fail(failure);

@@ -1,5 +1,6 @@
 #include "usercat/textformat.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "orbits/numtext.h"
@@ -69,6 +70,14 @@ bool SemicolonFollows() {
   if (line[i] != ';') return false;
   LineCursor() = i + 1;
   return true;
+}
+
+// The message of an unreadable size: the galaxy ellipse, the single size of
+// clusters and point-like objects, or the ellipse of the other kinds.
+int16_t SizeMessage(int kind) {
+  if (kind == 8) return 5228;
+  if (kind == 11 || (kind >= 17 && kind <= 19)) return 5229;
+  return 5231;
 }
 
 }  // namespace
@@ -202,14 +211,14 @@ int16_t ReadObjectFields(int kind, CatalogueObject* o) {
     case 8: case 9: case 10: case 12: case 13: case 14: case 15: case 16: case 20:
       if (end == 0) {
         if (ReadThreeNumbers(&o->major, &o->minor, &o->positionAngle, &end) != 0) {
-          return kind == 8 ? 5228 : 5231;
+          return SizeMessage(kind);
         }
       }
       break;
     case 11: case 17: case 18: case 19:
       if (end == 0) {
         int listResult = 0;
-        if (ReadRealField(&o->major, &listResult) != 0) return 5229;
+        if (ReadRealField(&o->major, &listResult) != 0) return SizeMessage(kind);
         end = listResult == 2 ? 1 : 0;
       }
       break;
@@ -222,6 +231,12 @@ int16_t ReadObjectFields(int kind, CatalogueObject* o) {
     if (ReadQuotedName(&first) == 0) return 5224;
     if (ReadQuotedName(&second) == 0) return 5224;
     o->name = first;
+  }
+  // A number too large for a double reads as infinity: refused like any
+  // other unreadable field, before it reaches a conversion to an integer.
+  if (!std::isfinite(o->ra) || !std::isfinite(o->dec) || !std::isfinite(o->magnitude)) return 5224;
+  if (!std::isfinite(o->major) || !std::isfinite(o->minor) || !std::isfinite(o->positionAngle)) {
+    return SizeMessage(kind);
   }
   return 0;
 }

@@ -36,7 +36,16 @@ void SetName(DrawnObject* o, const std::string& name) {
   std::memcpy(o->name, name.data(), name.size() < 15 ? name.size() : 15);
 }
 
-int16_t Tenths(double arcminutes) { return static_cast<int16_t>(NearestInt(10.0 * arcminutes)); }
+// A value rounded into a 16-bit field; beyond its range it takes the
+// nearest end (a size of 99999' is drawn as large as the field allows).
+int16_t ClampedInt16(double value) {
+  const double rounded = NearestInt(value);
+  if (!(rounded >= -32768.0)) return -32768;  // NaN is refused before; never converted
+  if (rounded > 32767.0) return 32767;
+  return static_cast<int16_t>(rounded);
+}
+
+int16_t Tenths(double arcminutes) { return ClampedInt16(10.0 * arcminutes); }
 
 bool OutsideChart(double x, double y) {
   const ChartGeometry& g = ChartState().geometry;
@@ -116,7 +125,7 @@ int16_t ReadTextCatalogue(const char* path, int16_t index, int32_t& counter) {
     } else {
       d.size1 = Tenths(o.major);
       d.size2 = Tenths(o.minor);
-      d.positionAngle = static_cast<int16_t>(NearestInt(o.positionAngle));
+      d.positionAngle = ClampedInt16(o.positionAngle);
     }
     if (!AppendObject(d)) {
       failure = 109;
@@ -131,7 +140,8 @@ int16_t ReadTextCatalogue(const char* path, int16_t index, int32_t& counter) {
     return -1;
   }
   if (failure != 0) {
-    ReportFailure(failure, path, complete ? LineCounter() : LineCounter() + 1);
+    // The line that failed, an overlong one included (the reader counts it).
+    ReportFailure(failure, path, LineCounter());
     return -1;
   }
   return 0;
@@ -156,8 +166,13 @@ int16_t ReadCompiledCatalogue(const char* path, int16_t index, int32_t& counter)
   // One record; false stops the fill (the message is stored).
   int16_t failure = 0;
   const auto place = [&](const CompiledRecord& r) {
+    // A damaged record (a value that is no number) is not drawn: an unknown
+    // magnitude is never brighter than the limit.
+    if (!std::isfinite(r.ra) || !std::isfinite(r.dec) || !std::isfinite(r.magnitude) ||
+        !std::isfinite(r.major) || !std::isfinite(r.minor)) {
+      return true;
+    }
     if (r.magnitude > limit) return true;
-    if (!std::isfinite(r.ra) || !std::isfinite(r.dec)) return true;
     double x = 0, y = 0;
     Project(r.ra, r.dec, &x, &y);
     if (OutsideChart(x, y)) return true;
@@ -183,7 +198,7 @@ int16_t ReadCompiledCatalogue(const char* path, int16_t index, int32_t& counter)
     } else if (file.type_ == 2) {
       d.size1 = Tenths(r.major);
       d.size2 = Tenths(r.minor);
-      d.positionAngle = static_cast<int16_t>(NearestInt(r.positionAngle));
+      d.positionAngle = r.positionAngle;
     } else {
       d.size1 = r.major <= -1.0f ? -1 : Tenths(r.major);
       d.size2 = r.minor <= -1.0f ? -1 : Tenths(r.minor);

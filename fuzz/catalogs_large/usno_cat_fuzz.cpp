@@ -1,0 +1,17 @@
+// USNO-A/SA star file: the input is the .CAT file of the chart's zone; its
+// accelerator file stays the valid one.
+#include "catalogues.h"
+#include "filelookup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool written = (fuzzcat::WriteUsno(fuzzcat::PathOf("usno")), true);
+  (void)written;
+  fuzzcat::WriteInput(fuzzcat::UsnoFile(fuzzcat::PathOf("usno"), "CAT"), data, size);
+  helvo::ClearLookupCache();
+  ChartParameters p = fuzzcat::ChartRequest();
+  fuzzcat::CopyText(p.usnoFolder, sizeof p.usnoFolder, fuzzcat::PathOf("usno"));
+  p.usnoOn = 1;
+  p.usnoMagnitudeChoice = static_cast<int16_t>(size % 2);
+  fuzzcat::RunChart(p);
+  return 0;
+}

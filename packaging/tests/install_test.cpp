@@ -1,0 +1,175 @@
+// The installed Kivra, used from its temporary prefix: the program finds its
+// data and draws its first chart, Reset starts, and another program builds
+// against the installed Helvo through pkg-config.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <string>
+#include <vector>
+
+#include "platform/registry/Registry.h"
+#include "settings/SettingTables.h"
+
+namespace {
+
+const QString kPrefix = QStringLiteral(KIVRA_INSTALL_PREFIX);
+
+QString Installed(const QString& relative) { return kPrefix + QLatin1Char('/') + relative; }
+
+// A process environment with a private settings root and data folder, so the
+// installed programs never touch the user's own.
+QProcessEnvironment PrivateEnvironment(const QTemporaryDir& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("KIVRA_REGISTRY_ROOT"), home.filePath(QStringLiteral("registry")));
+  env.insert(QStringLiteral("KIVRA_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("share")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  // Nothing from the build tree may help the installed programs.
+  env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+  return env;
+}
+
+QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(InstalledFiles, EverythingIsInItsPlace) {
+  const char* const kFiles[] = {
+      "bin/Kivraw",
+      "bin/Reset",
+      KIVRA_INSTALL_LIBDIR "/libhelvo.so",
+      KIVRA_INSTALL_LIBDIR "/libtavlo32.so",
+      KIVRA_INSTALL_LIBDIR "/pkgconfig/helvo.pc",
+      KIVRA_INSTALL_LIBDIR "/pkgconfig/tavlo32.pc",
+      "include/helvo.h",
+      "include/helvo/helvo_time.h",
+      "include/tavlo32.h",
+      "share/kivra/data/helvo.s00",
+      "share/kivra/data/helvo.mkw",
+      "share/doc/Kivra/help/index.html",
+      "share/applications/kivraw.desktop",
+      "share/mime/packages/org.kivra.Kivra.xml",
+      "share/icons/hicolor/scalable/apps/org.kivra.Kivra.svg",
+      "share/icons/hicolor/256x256/apps/org.kivra.Kivra.png",
+      "share/metainfo/org.kivra.Kivra.metainfo.xml",
+  };
+  for (const char* file : kFiles) EXPECT_TRUE(QFileInfo::exists(Installed(QString::fromLatin1(file)))) << file;
+  EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/Kivraw"))).isExecutable());
+}
+
+// The program computes its catalogue folder from where it runs; started from
+// the prefix with fresh settings that look at Orion, its first chart must
+// come from the installed data and hold Betelgeuse (SAO 113271).
+TEST(InstalledKivraw, FindsItsDataAndDrawsTheFirstChart) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("KIVRA_REGISTRY_ROOT", home.filePath(QStringLiteral("registry")).toUtf8());
+  platform::registry::Store store(home.filePath(QStringLiteral("registry")).toStdString());
+  // Only what the chart needs; every other setting, the catalogue folder
+  // above all, is the program's own default.
+  const std::vector<std::pair<const char*, const char*>> kSettings = {
+      {"Display_welcome_window", "0"}, {"Ra_h", "5"}, {"Ra_m", "35"}, {"De_d", "0"},
+      {"Field_x_d", "60"}, {"Field_y_d", "60"}, {"Date_PC_time", "0"}, {"Date_day", "15"},
+      {"Date_month", "1"}, {"Date_year", "2024"}, {"Date_hours", "21"},
+  };
+  std::vector<platform::registry::Value> values;
+  for (const auto& [name, text] : kSettings) values.push_back({name, platform::registry::kTypeString, text});
+  ASSERT_EQ(store.SetValues(platform::registry::Hive::LocalMachine, Param::SettingsKeyPath().toStdString(), values),
+            platform::registry::Status::Ok);
+
+  const QString report = home.filePath(QStringLiteral("first-chart.txt"));
+  QProcessEnvironment env = PrivateEnvironment(home);
+  env.insert(QStringLiteral("KIVRA_FIRST_CHART_REPORT"), report);
+  QProcess kivraw;
+  kivraw.setProcessEnvironment(env);
+  kivraw.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  kivraw.start(Installed(QStringLiteral("bin/Kivraw")), {});
+  ASSERT_TRUE(kivraw.waitForFinished(120000)) << "Kivraw did not end";
+  ASSERT_EQ(kivraw.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(kivraw.exitCode(), 0);
+
+  const QStringList lines = ReadLines(report);
+  ASSERT_FALSE(lines.isEmpty()) << "no report";
+  const QString expectedData = QFileInfo(Installed(QStringLiteral("share/kivra/data"))).canonicalFilePath();
+  EXPECT_EQ(lines.first(), QStringLiteral("catalog ") + expectedData);
+  EXPECT_TRUE(lines.contains(QStringLiteral("object SAO 113271"))) << lines.join(QLatin1Char('\n')).left(2000).toStdString();
+}
+
+// Reset has no start-up check of its own: it must start from the prefix and
+// wait in its window (a crash or a missing library ends it at once).
+TEST(InstalledReset, Starts) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcess reset;
+  reset.setProcessEnvironment(PrivateEnvironment(home));
+  reset.start(Installed(QStringLiteral("bin/Reset")), {});
+  ASSERT_TRUE(reset.waitForStarted(10000));
+  EXPECT_FALSE(reset.waitForFinished(1500)) << "Reset ended: " << reset.readAllStandardError().toStdString();
+  reset.kill();
+  reset.waitForFinished(5000);
+}
+
+// Another program uses the installed library the way the pkg-config file
+// tells it to.
+TEST(InstalledHelvo, BuildsAndLinksThroughPkgConfig) {
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
+  const QString source = work.filePath(QStringLiteral("jd.c"));
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "#include <stdio.h>\n"
+        "#include <helvo.h>\n"
+        "\n"
+        "int main(void) {\n"
+        "  ChartDate date = {1, 1, 2000, 12, 0, 0, 0.0};\n"
+        "  printf(\"%.1f\\n\", Date2JulianDay(&date));\n"
+        "  return TestHelvo() == 1 ? 0 : 1;\n"
+        "}\n");
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("PKG_CONFIG_PATH"), Installed(QStringLiteral(KIVRA_INSTALL_LIBDIR "/pkgconfig")));
+  env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+  QProcess pkgConfig;
+  pkgConfig.setProcessEnvironment(env);
+  pkgConfig.start(QStringLiteral(KIVRA_PKG_CONFIG), {QStringLiteral("--cflags"), QStringLiteral("--libs"),
+                                                    QStringLiteral("helvo"), QStringLiteral("tavlo32")});
+  ASSERT_TRUE(pkgConfig.waitForFinished(30000));
+  ASSERT_EQ(pkgConfig.exitCode(), 0) << pkgConfig.readAllStandardError().toStdString();
+  QStringList flags = QString::fromUtf8(pkgConfig.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+  ASSERT_TRUE(flags.contains(QStringLiteral("-lhelvo")));
+
+  const QString program = work.filePath(QStringLiteral("jd"));
+  QProcess compiler;
+  compiler.setProcessEnvironment(env);
+  compiler.setProcessChannelMode(QProcess::MergedChannels);
+  QStringList arguments = {QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"), source,
+                           QStringLiteral("-o"), program};
+  arguments += flags;
+  // The test runs the program in place: find the library where pkg-config says.
+  for (const QString& flag : flags) {
+    if (flag.startsWith(QStringLiteral("-L"))) arguments << QStringLiteral("-Wl,-rpath,") + flag.mid(2);
+  }
+  compiler.start(QStringLiteral(KIVRA_C_COMPILER), arguments);
+  ASSERT_TRUE(compiler.waitForFinished(60000));
+  ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAll().toStdString();
+
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.start(program, {});
+  ASSERT_TRUE(run.waitForFinished(10000));
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), QStringLiteral("2451545.0"));
+}
+
+}  // namespace
