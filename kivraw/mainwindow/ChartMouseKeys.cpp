@@ -715,13 +715,9 @@ void MainInteraction::KeyDown(int code, int16_t shift) {
     if (!(m.SizeX[0] > 0 && m.SizeY[0] > 0)) return;
     float& rot = Param::Sng(Param::Fm_ccd_rot);
     const float step = (shift & 1) ? 5.0f : 1.0f;
-    if (code == 33 || code == 107) {
-      rot += step;
-      if (rot >= 360) rot = 0;
-    } else {
-      rot -= step;
-      if (rot < 0) rot = 359;
-    }
+    // The rotation wraps round the circle and keeps its fraction.
+    rot = std::fmod(rot + ((code == 33 || code == 107) ? step : -step), 360.0f);
+    if (rot < 0) rot += 360.0f;
     Redraw();
   }
 }
@@ -755,10 +751,10 @@ void MainInteraction::FieldValueEnter() {
     text.chop(1);
     divisor = 60;
   }
-  bool ok = false;
-  const double value = QLocale().toDouble(text.trimmed(), &ok);
-  if (ok) {
-    View::SetSquareField(static_cast<float>(D2R(value / divisor)));
+  // "." and "," both read as the decimal separator, as in every other box.
+  const std::optional<double> value = Param::ParseNumber(text.trimmed().toStdString());
+  if (value && std::isfinite(*value)) {
+    View::SetSquareField(static_cast<float>(D2R(*value / divisor)));
   } else {
     w_->Beep();
   }

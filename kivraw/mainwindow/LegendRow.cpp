@@ -50,13 +50,13 @@ void MainInteraction::MagButtonDown(bool plus, int button) {
   } else if (filter == 1000.0f) {
     const QString answer = inputBox(Messages::Text(958), Messages::Text(959), QString());
     if (answer.isEmpty()) return;
-    bool ok = false;
-    const float value = QLocale().toFloat(answer.trimmed(), &ok);
-    if (!ok || value < -2 || value > 20) {
+    // "." and "," both read as the decimal separator, as in every other box.
+    const std::optional<double> value = Param::ParseNumber(answer.trimmed().toStdString());
+    if (!value || !(*value >= -2 && *value <= 20)) {
       System::ShowMessage(44, 0);
       return;
     }
-    filter = value;
+    filter = static_cast<float>(*value);
   } else if (const std::optional<float> next = ChartInput::MagnitudeStep(filter, plus)) {
     filter = *next;
   }

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -59,6 +60,7 @@
 #include "settings/Commands.h"
 #include "settings/RestorePoint.h"
 #include "settings/SettingTables.h"
+#include "settings/SettingText.h"
 #include "settings/SiteDate.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"

@@ -332,7 +332,8 @@ void MainInteraction::RegisterCommands() {
     ConstellationName(m.contextConstellation, Tables::EnglishTexts, latin, genitive, common, abbreviation);
     const QString name = QString::fromLatin1(latin, static_cast<int>(strnlen(latin, sizeof latin)));
     for (int16_t i = 0; i < 88; ++i) {
-      const QString listed = Messages::Text(2001 + i);
+      // Each message lists the Latin name first, then the other forms.
+      const QString listed = Messages::Text(2001 + i).section(QLatin1Char(','), 0, 0);
       if (listed == name) {
         I(Param::Constellation_boundaries_name_index) = i;
         break;

@@ -305,7 +305,7 @@ TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
   EXPECT_EQ(Param::Int(Param::Date_day), day);
   EXPECT_EQ(Param::Int(Param::Date_hours), hours);
   QTest::keyClick(window_->picMap, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
-  EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 0);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 4);
   // Alt+S is no horizon key.
   QTest::keyClick(window_->picMap, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
@@ -371,6 +371,51 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   QTest::mouseMove(window_->picMap, Pixel(0, 0));
   QTest::keyClick(window_->picMap, Qt::Key_Space);
   EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
+}
+
+TEST_F(InteractionTest, CcdRotationKeysWrapAndKeepTheFraction) {
+  Tables::FieldMarkers.SizeX[0] = 0.01f;
+  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  struct Case {
+    const char* name;
+    float from;
+    Qt::Key key;
+    Qt::KeyboardModifiers extra;
+    float to;
+  };
+  const Case cases[] = {
+      {"five up over 360", 358.5f, Qt::Key_Plus, Qt::ShiftModifier, 3.5f},
+      {"one up to exactly 360", 359.0f, Qt::Key_Plus, Qt::NoModifier, 0.0f},
+      {"one down under 0", 0.25f, Qt::Key_Minus, Qt::NoModifier, 359.25f},
+      {"five down under 0", 2.0f, Qt::Key_Minus, Qt::ShiftModifier, 357.0f},
+      {"page up inside the circle", 10.5f, Qt::Key_PageUp, Qt::NoModifier, 11.5f},
+  };
+  for (const Case& c : cases) {
+    Param::Sng(Param::Fm_ccd_rot) = c.from;
+    const Qt::KeyboardModifiers keypad = c.key == Qt::Key_PageUp ? Qt::NoModifier : Qt::KeypadModifier;
+    QTest::keyClick(window_->picMap, c.key, Qt::ControlModifier | keypad | c.extra);
+    EXPECT_NEAR(Param::Sng(Param::Fm_ccd_rot), c.to, 1e-4) << c.name;
+  }
+}
+
+TEST_F(InteractionTest, FieldAndMagnitudeBoxesReadBothSeparatorsInAnyLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
+  ASSERT_NE(size, nullptr);
+  for (const char* typed : {"1.5", "1,5"}) {
+    size->setText(QString::fromLatin1(typed));
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_NEAR(Global::ViewState.FieldWidth, 1.5 * kDeg, 1e-6) << typed;
+  }
+  for (const char* typed : {"7.5", "7,5"}) {
+    Param::Sng(Param::Star_mag_filter) = 1000;
+    answer_ = QString::fromLatin1(typed);
+    interaction_->MagButtonDown(true, 1);
+    EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 7.5f) << typed;
+  }
+  QLocale::setDefault(before);
 }
 
 TEST_F(InteractionTest, KeysOfOtherWindowsAreNotPreviewed) {
@@ -478,6 +523,20 @@ TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.5, 0));
   EXPECT_NE(Global::ViewState.CentreRA, ra);
   EXPECT_EQ(shownMenus_.size(), 1);
+}
+
+TEST_F(InteractionTest, BoundariesCommandOutlinesTheConstellationUnderTheMenu) {
+  // Rows 0..87 of the library's constellation table: first, two inside, last.
+  for (int16_t row : {int16_t{0}, int16_t{43}, int16_t{60}, int16_t{87}}) {
+    char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
+    ConstellationName(row, Tables::EnglishTexts, latin, genitive, common, abbreviation);
+    Param::Int(Param::Constellation_boundaries_name_index) = -1;
+    interaction_->contextConstellation = row;
+    Action("PopupBoundariesMenuItem")->trigger();
+    const int16_t index = Param::Int(Param::Constellation_boundaries_name_index);
+    ASSERT_GE(index, 0) << latin;
+    EXPECT_EQ(Messages::Text(2001 + index).section(QLatin1Char(','), 0, 0), QString::fromLatin1(latin)) << latin;
+  }
 }
 
 TEST_F(InteractionTest, NamePopupAndChartActionsOnAnObject) {
