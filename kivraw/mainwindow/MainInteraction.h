@@ -72,6 +72,8 @@ class MainInteraction : public QObject {
   void MagButtonDown(bool plus, int button);
   void SliderUp(QSlider* slider, int button);
   void OptionsOnTab(int16_t tab);
+  // "Create a Restore Point": the settings as the exit would store them.
+  void WriteRestorePoint();
 
   // The state the handlers keep.
   float contextX = 0, contextY = 0;  // ContextMenuPoint

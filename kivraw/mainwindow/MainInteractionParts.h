@@ -59,6 +59,8 @@
 #include "settings/CatalogChecks.h"
 #include "settings/Commands.h"
 #include "settings/RestorePoint.h"
+#include "settings/NightVision.h"
+#include "settings/SettingLists.h"
 #include "settings/SettingTables.h"
 #include "settings/SettingText.h"
 #include "settings/SiteDate.h"

@@ -68,6 +68,13 @@ void SetDefaultToolbarButtons() {
   Global::SetDefaultToolbarButtons(Global::ToolbarEntries(Toolbars::kMainEntries.begin(), Toolbars::kMainEntries.end()));
 }
 
+std::array<int16_t, Global::kToolbarFlagCount> DefaultToolbarButtons() {
+  std::array<int16_t, Global::kToolbarFlagCount> flags = Global::ToolbarButtonFlags;
+  Global::SetDefaultToolbarButtons(Global::ToolbarEntries(Toolbars::kMainEntries.begin(), Toolbars::kMainEntries.end()),
+                                   flags);
+  return flags;
+}
+
 void SettingsToTables(const QString& cdromDrive) {
   if (Param::Txt(Param::Tavlo_images_path).isEmpty()) Param::Txt(Param::Tavlo_images_path) = cdromDrive + QStringLiteral("/Tavlo");
   float& zoom = Param::Sng(Param::Zoom_factor);

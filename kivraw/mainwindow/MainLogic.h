@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "helvo/helvo_records.h"
+#include "settings/ToolbarFlags.h"
 
 namespace MainLogic {
 
@@ -39,6 +40,8 @@ void SettingsToTables(const QString& cdromDrive);
 void TablesToSettings();
 // The default visibility of the keyed tbMain buttons, in toolbar order.
 void SetDefaultToolbarButtons();
+// The shared flags with the default buttons applied, leaving the shared flags as they are.
+std::array<int16_t, Global::kToolbarFlagCount> DefaultToolbarButtons();
 
 // The five tool windows that a minimise puts away: 0 Find, 1 Info,
 // 2 Visibility, 3 Planet positions, 4 Field.

@@ -241,6 +241,22 @@ void MainInteraction::OptionsOnTab(int16_t tab) {
   optionsStartTab = -1;
 }
 
+void MainInteraction::WriteRestorePoint() {
+  // What the exit stores: the tables and window placement as they are now,
+  // and the user's day colours while night vision is on.
+  w_->UpdateVariablesBeforeSaving();
+  std::array<int32_t, 40> dayColours{};
+  const int16_t nightSao = I(Param::Colored_SAO_stars);
+  int16_t daySao = nightSao;
+  const bool night = NightVision::DayValues(dayColours, daySao);
+  if (night) {
+    Param::Txt(Param::Color_preferences) = Param::FormatList(dayColours.data(), static_cast<int>(dayColours.size()));
+    I(Param::Colored_SAO_stars) = daySao;
+  }
+  RestorePoint::Create(Param::SettingsStore(), platform::WritableDataFolder());
+  if (night) I(Param::Colored_SAO_stars) = nightSao;
+}
+
 void MainInteraction::Command(const QString& item, bool checked) {
   Commands::Dispatch({item, checked, contextX, contextY});
 }
@@ -310,9 +326,7 @@ void MainInteraction::RegisterCommands() {
     on(item, [k](MainInteraction& m, const Context&) { m.KeyPress(k); });
   }
   on("NightVisionMenuItem", [](MainInteraction& m, const Context&) { NightVision::ToggleNightVision(m.w_); });
-  on("RestorePointMenuItem", [](MainInteraction&, const Context&) {
-    RestorePoint::Create(Param::SettingsStore(), platform::WritableDataFolder());
-  });
+  on("RestorePointMenuItem", [](MainInteraction& m, const Context&) { m.WriteRestorePoint(); });
   on("SnaphotMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowSnapshot(); });
   on("OptionsMenuItem", [](MainInteraction& m, const Context&) {
     m.optionsLoaded = 0;

@@ -157,9 +157,10 @@ void fmToolbar::cmdDisplayNoneClick() {
 }
 
 void fmToolbar::cmdDefaultClick() {
-  MainLogic::SetDefaultToolbarButtons();
+  // Only the dialog's copy changes: Cancel keeps the toolbar as it was.
+  const auto defaults = MainLogic::DefaultToolbarButtons();
   for (int p = 1; p <= buttonCount_ && p - 1 < Tables::kToolbarFlagCount; ++p)
-    workingFlags_[static_cast<size_t>(p)] = Tables::ToolbarButtonFlags[static_cast<size_t>(p - 1)];
+    workingFlags_[static_cast<size_t>(p)] = defaults[static_cast<size_t>(p - 1)];
   if (currentPosition_ > 0) {
     listening_ = false;
     chkDisplay->setChecked(workingFlags_[static_cast<size_t>(currentPosition_)] == 1);

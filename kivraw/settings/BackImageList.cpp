@@ -134,7 +134,7 @@ void LoadBackImageList() {
   }
 }
 
-void SaveBackImageList() {
+std::optional<std::string> ListText() {
   std::string text;
   for (int i = 0; i < BackImageList.count; ++i) {
     const BackImageEntry& e = BackImageList.entries[static_cast<size_t>(i)];
@@ -143,14 +143,20 @@ void SaveBackImageList() {
       // Such a line would be read back as another entry or a comment and
       // lose every later one: the file stays as it was.
       System::ShowMessageWithText(kMsgUnstorableName, e.name, -1);
-      return;
+      return std::nullopt;
     }
     text += ToFile(FormatLine(e));
     text += "\r\n";
   }
+  return text;
+}
+
+void SaveBackImageList() {
+  const std::optional<std::string> text = ListText();
+  if (!text) return;
   std::error_code ec;
   std::filesystem::create_directories(ProgramFolder(), ec);
-  if (!platform::registry::WriteFileAtomically(ListFile(), text)) {
+  if (!platform::registry::WriteFileAtomically(ListFile(), *text)) {
     System::ShowMessageWithText(5116, PathText(ListFile()), -1);
   }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Backimages {
 
@@ -45,6 +46,9 @@ std::filesystem::path ImageFolder();   // <program folder>/backimg
 
 void LoadBackImageList();
 void SaveBackImageList();
+// The text of helvo.bil for the entries in use; nothing (after its message)
+// when an entry cannot be stored.
+std::optional<std::string> ListText();
 // Index of the new entry, or -1 when all 64 slots are in use or a copy failed.
 int16_t AddBackImage(const QString& name, const QString& imagePath, const QString& picPath, float ra, float dec,
                      float fieldX, float fieldY, float rotation, int16_t visible);

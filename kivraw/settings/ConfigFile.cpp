@@ -181,10 +181,6 @@ void SaveConfigFile(const QString& path) {
   }
   const QString list = QString::fromStdString(Backimages::ListFile().string());
   if (QFileInfo::exists(list) && Backimages::BackImageList.count > 0) {
-    if (!CopyAtomically(list, ConfigBasePath(path) + QStringLiteral(".bil"))) {
-      ShowMessage(5117, -1);
-      return;
-    }
     const QString folder = ImageFolderPath() + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     for (int i = 0; i < Backimages::BackImageList.count; ++i) {
@@ -202,6 +198,14 @@ void SaveConfigFile(const QString& path) {
       } else {
         Backimages::RemoveBackImage(static_cast<int16_t>(i));
       }
+    }
+    // Written after the entries whose images are gone were dropped, so that
+    // the companion names only images the configuration carries.
+    const std::optional<std::string> listText = Backimages::ListText();
+    if (!listText || !WriteAtomically(ConfigBasePath(path) + QStringLiteral(".bil"),
+                                      QByteArray::fromStdString(*listText))) {
+      ShowMessage(5117, -1);
+      return;
     }
   }
   // Written beside and renamed over: the old file stays whole until the new

@@ -6,14 +6,16 @@
 
 namespace Global {
 
-void SetDefaultToolbarButtons(const ToolbarEntries& entries) {
+void SetDefaultToolbarButtons(const ToolbarEntries& entries) { SetDefaultToolbarButtons(entries, ToolbarButtonFlags); }
+
+void SetDefaultToolbarButtons(const ToolbarEntries& entries, std::array<int16_t, kToolbarFlagCount>& flags) {
   size_t button = 0;
   for (std::string_view key : entries) {
     if (key.empty()) continue;
-    if (button >= ToolbarButtonFlags.size()) break;
+    if (button >= flags.size()) break;
     const bool shown = std::find(kDefaultToolbarKeys.begin(), kDefaultToolbarKeys.end(), key) !=
                        kDefaultToolbarKeys.end();
-    ToolbarButtonFlags[button++] = shown ? 1 : 0;
+    flags[button++] = shown ? 1 : 0;
   }
 }
 

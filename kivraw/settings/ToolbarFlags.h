@@ -28,6 +28,8 @@ using ToolbarEntries = std::vector<std::string_view>;
 // Writes the default flags for the buttons of `entries` (flags past the
 // last button keep their values).
 void SetDefaultToolbarButtons(const ToolbarEntries& entries);
+// The same into `flags` (a dialog's working copy).
+void SetDefaultToolbarButtons(const ToolbarEntries& entries, std::array<int16_t, kToolbarFlagCount>& flags);
 
 // Visibility of every entry from the flags: a button is shown when its flag
 // is not 0; a separator is shown when at least one button of the group

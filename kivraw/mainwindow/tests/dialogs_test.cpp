@@ -30,6 +30,7 @@
 #include "mainwindow/fmDirectory.h"
 #include "mainwindow/fmField.h"
 #include "mainwindow/fmFieldMarkers.h"
+#include "mainwindow/MainLogic.h"
 #include "mainwindow/fmToolbar.h"
 #include "mainwindow/stCalendar.h"
 #include "settings/SettingTables.h"
@@ -468,6 +469,24 @@ TEST_F(DialogTest, DisplayNoneThenOkHidesEveryButtonAndSeparator) {
   t.cmdOkClick();
   for (QAction* a : bar.actions()) EXPECT_FALSE(a->isVisible());
   EXPECT_EQ(Tables::ToolbarButtonFlags[2], 0);
+}
+
+TEST_F(DialogTest, DefaultsChangeOnlyTheDialogsCopyUntilOk) {
+  QToolBar bar;
+  for (const char* name : {"a", "b", "c"}) bar.addAction(QString::fromLatin1(name));
+  Tables::ToolbarButtonFlags.fill(1);
+  const auto defaults = MainLogic::DefaultToolbarButtons();
+  ASSERT_EQ(Tables::ToolbarButtonFlags[0], 1) << "computing the defaults changed the shared flags";
+  ASSERT_NE(defaults[0], 1) << "the first default button must differ for this test";
+  fmToolbar t(&bar, [] {});
+  t.show();
+  t.cmdDefaultClick();
+  t.cmdCancelClick();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags[static_cast<size_t>(i)], 1) << i;
+  t.show();
+  t.cmdDefaultClick();
+  t.cmdOkClick();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags[static_cast<size_t>(i)], defaults[static_cast<size_t>(i)]) << i;
 }
 
 // ---- About box ---------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "objectinfo/Identify.h"
 #include "platform/paths/Folders.h"
 #include "settings/FileAssociations.h"
+#include "settings/SettingLists.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -159,6 +160,24 @@ TEST_F(WiringTest, RestorePointItemWritesTheRestorePointFile) {
   Action("RestorePointMenuItem")->trigger();
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(sink_.texts.value(sink_.texts.size() - 1), Messages::Text(5816));
+}
+
+TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
+  // A colour changed since the start and night vision on: the restore
+  // point keeps the new day colour and the user's coloured stars.
+  Param::Int(Param::Colored_SAO_stars) = 1;
+  Tables::ChartColors[3] = Tables::Rgb(1, 2, 3);
+  Action("NightVisionMenuItem")->trigger();
+  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  Action("RestorePointMenuItem")->trigger();
+  EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0) << "night vision keeps its own value while on";
+  Action("NightVisionMenuItem")->trigger();
+  const QString dayColours = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences).clear();
+  Param::Int(Param::Colored_SAO_stars) = 0;
+  Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  EXPECT_EQ(Param::Txt(Param::Color_preferences), dayColours);
+  EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);
 }
 
 TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {

@@ -283,6 +283,9 @@ TEST_F(ConfigFileTest, SaveCopiesTheImagesIntoTheConfigurationsFolder) {
   System::SaveConfigFile(Path("night.ccf"));
   EXPECT_EQ(ReadFile(Path("program/backimg/night/Img00042.gif")), QByteArray("GIF89a"));
   EXPECT_TRUE(ReadFile(Path("night.bil")).startsWith("M31;"));
+  // The entry whose image is gone is dropped from the companion list too.
+  EXPECT_FALSE(ReadFile(Path("night.bil")).contains("gone;"));
+  EXPECT_EQ(ReadFile(Path("night.bil")).count("\r\n"), 1);
   EXPECT_EQ(Backimages::BackImageList.entries[1].inUse, 0);
   EXPECT_TRUE(QFile::exists(Path("night.ccf")));
 }
