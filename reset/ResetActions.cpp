@@ -10,7 +10,7 @@ Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder
     out.succeeded = true;
     out.boxes.push_back({QStringLiteral("Reinitialization"),
                          QStringLiteral("Reinitialization has succeeded.\r\n"
-                                        "You can launch again Kivra for Windows.\r\n"
+                                        "You can launch again Kivra for Linux.\r\n"
                                         "If the problem is not solved, delete the files\r\n"
                                         "\"helvo.ac\" and \"helvo.ref\" in the data folder of Kivraw:\r\n") +
                              QString::fromStdString(dataFolder.string()),
@@ -29,7 +29,7 @@ Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFold
   if (!std::filesystem::is_regular_file(file, ec)) {
     out.boxes.push_back({QStringLiteral("Error"),
                          QStringLiteral("The file of the Restore Point has not been found.\r\n"
-                                        "This file must be created from Kivra for Windows."),
+                                        "This file must be created from Kivra for Linux."),
                          BoxIcon::Error});
     return out;
   }
@@ -37,7 +37,7 @@ Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFold
     case reg::Status::Ok:
       out.succeeded = true;
       out.boxes.push_back({QStringLiteral("Point de restauration"),
-                           QStringLiteral("Restoration successful.\r\nYou can launch Kivra for Windows."),
+                           QStringLiteral("Restoration successful.\r\nYou can launch Kivra for Linux."),
                            BoxIcon::Information});
       return out;
     case reg::Status::BadFile:

@@ -25,12 +25,12 @@ frmReset::frmReset(platform::registry::Store& store, std::filesystem::path dataF
     : QDialog(parent), store_(store), dataFolder_(std::move(dataFolder)), showBox_(std::move(showBox)) {
   if (!showBox_) showBox_ = ShowDialog;
   setObjectName("frmReset");
-  setWindowTitle("Kivra for Windows Configuration");
+  setWindowTitle("Kivra for Linux Configuration");
   setFixedSize(4245 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
 
   QFont bold = font();
   bold.setBold(true);
-  cmdDeleteKey_ = new QPushButton("Reinitialize Kivra for Windows Version 2.0 current configuration", this);
+  cmdDeleteKey_ = new QPushButton("Reinitialize Kivra for Linux Version 2.0 current configuration", this);
   cmdDeleteKey_->setObjectName("cmdDeleteKey");
   cmdDeleteKey_->setFont(bold);
   cmdDeleteKey_->setGeometry(Twips(480, 120, 3255, 855));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QToolButton>
+#include <QVariant>
 #include <QWidget>
 
 #include "chart/ChartCompute.h"
@@ -26,18 +27,29 @@ void SetTextColour(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
+// The legend boxes whose text turns red at night; each gets its own day
+// palette back afterwards.
+constexpr const char* kLegendBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm",
+                                        "txtLgdDEs", "txtLgdFDd", "txtLgdFDm", "txtLgdFDs", "txtLgdField",
+                                        "txtLgdPos", "lblLoc"};
+constexpr const char* kDayPalette = "kivraDayPalette";
+
 void LegendColours(QWidget* main, bool night) {
   if (!main) return;
   const QColor windowText = NightPalette().color(QPalette::WindowText);
-  for (const char* n : {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs", "txtLgdFDd",
-                        "txtLgdFDm", "txtLgdFDs"}) {
-    SetTextColour(main->findChild<QWidget*>(QString::fromLatin1(n)), night ? windowText : kDarkRed);
+  for (const char* n : kLegendBoxes) {
+    QWidget* w = main->findChild<QWidget*>(QString::fromLatin1(n));
+    if (!w) continue;
+    if (night) {
+      w->setProperty(kDayPalette, QVariant::fromValue(w->palette()));
+      SetTextColour(w, windowText);
+    } else if (const QVariant day = w->property(kDayPalette); day.isValid()) {
+      w->setPalette(day.value<QPalette>());
+    }
   }
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("txtLgdPos")), night ? windowText : QColor(0, 64, 0));
   const bool pcTime = Param::Int(Param::Date_PC_time) == 1;
   SetTextColour(main->findChild<QWidget*>(QStringLiteral("lblDate")),
                 night ? kBlack : (pcTime ? kDarkRed : QColor(64, 64, 64)));
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("lblLoc")), night ? windowText : QColor(64, 64, 64));
 }
 
 }  // namespace

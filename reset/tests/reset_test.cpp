@@ -72,7 +72,7 @@ TEST_F(ResetTest, RestoreWithoutFileShowsNotFoundOnly) {
   ASSERT_EQ(out.boxes.size(), 1u);
   EXPECT_EQ(out.boxes[0].title, "Error");
   EXPECT_EQ(out.boxes[0].text,
-            "The file of the Restore Point has not been found.\r\nThis file must be created from Kivra for Windows.");
+            "The file of the Restore Point has not been found.\r\nThis file must be created from Kivra for Linux.");
   EXPECT_FALSE(store_->KeyExists(reg::Hive::LocalMachine, Reset::kKeyPath));
 }
 
@@ -99,7 +99,7 @@ TEST_F(ResetTest, WindowButtonsShowTheirBoxesWithoutBlocking) {
   QApplication app(argc, argv);
   std::vector<Reset::Box> shown;
   frmReset window(*store_, dir_ / "data", [&](const Reset::Box& b) { shown.push_back(b); });
-  EXPECT_EQ(window.windowTitle(), "Kivra for Windows Configuration");
+  EXPECT_EQ(window.windowTitle(), "Kivra for Linux Configuration");
   window.cmdRestorePoint_Click();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Error");

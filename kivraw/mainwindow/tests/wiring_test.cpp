@@ -139,10 +139,15 @@ TEST_F(WiringTest, FieldItemButtonAndLabelShowTheFieldWindow) {
 
 TEST_F(WiringTest, NightVisionItemSwitchesBothWays) {
   ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  auto* ra = window_->findChild<QWidget*>(QStringLiteral("txtLgdRAh"));
+  ASSERT_NE(ra, nullptr);
+  const QColor startUp = ra->palette().color(QPalette::Text);
   Action("NightVisionMenuItem")->trigger();
   EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_NE(ra->palette().color(QPalette::Text), startUp);
   Action("NightVisionMenuItem")->trigger();
   EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(ra->palette().color(QPalette::Text), startUp);
   EXPECT_TRUE(modules_.calls.isEmpty());
 }
 

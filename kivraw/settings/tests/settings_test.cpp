@@ -172,7 +172,7 @@ TEST_F(SettingsTest, RegistryRoundTripKeepsLongValuesAndSkipsBadOnes) {
 
 TEST(StringTable, TextsAndFallback) {
   EXPECT_GT(Messages::Count(), 2000);
-  EXPECT_EQ(Messages::Text(3), "Kivra for Windows");
+  EXPECT_EQ(Messages::Text(3), "Kivra for Linux");
   EXPECT_EQ(Messages::Text(5), "Ready");
   EXPECT_EQ(Messages::Text(420), "Too many pre-defined locations in locations file.\nMaximum is 512.");
   EXPECT_EQ(Messages::Text(2002), "Antlia,Ant,Antilae,Air Pump");

@@ -118,6 +118,7 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
   Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
   const QPalette day = QApplication::palette();
+  const QColor raDay = ra->palette().color(QPalette::Text);
 
   NightVision::ToggleNightVision(&main);
   EXPECT_EQ(MainWindow::NightVisionOn, -1);
@@ -139,7 +140,8 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);
   EXPECT_TRUE(starsBw->isEnabled());
   EXPECT_FALSE(starsBw->isChecked());  // released: coloured stars
-  EXPECT_EQ(ra->palette().color(QPalette::Text), QColor(128, 0, 0));
+  // The legend values come back in their own day colour.
+  EXPECT_EQ(ra->palette().color(QPalette::Text), raDay);
   EXPECT_FALSE(NightVision::DayValues(colours, sao));
 }
 
