@@ -570,7 +570,8 @@ void fmMainWindow::FormLoad() {
   Global::InvalidateChart();
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
-  if (I(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow) {
+  // At program start only, not when a configuration load runs the start-up again.
+  if (I(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow && MainWindow::CommandLineDone == 0) {
     fmWelcome welcome(this);
     welcome.exec();
   }

@@ -121,7 +121,10 @@ ConfigParse ParseConfigText(const QByteArray& bytes) {
     ++number;
     if (raw.endsWith('\r')) raw.chop(1);
     const QString line = FromFile(raw);
-    if (line == QLatin1String("$")) break;
+    if (line == QLatin1String("$")) {
+      result.closed = true;
+      break;
+    }
     const int space = line.indexOf(QLatin1Char(' '));
     if (space < 0) continue;
     Param::Table table;
@@ -231,6 +234,12 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
                             QString::number(parse.errorLine) + QStringLiteral("\r\n(") + parse.errorText +
                             QStringLiteral(")"),
                         -1);
+    return;
+  }
+  // Bytes that name no setting, or a file cut before its end, are no
+  // configuration: applying them would re-run the start-up for nothing.
+  if (parse.values.empty() || !parse.closed) {
+    ShowMessageWithText(kMsgNotAConfigFile, path, -1);
     return;
   }
   if (origin == ConfigOrigin::Outside) {

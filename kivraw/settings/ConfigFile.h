@@ -38,6 +38,7 @@ struct ConfigParse {
   std::vector<ConfigValue> values;  // in file order, later lines override
   int errorLine = 0;                // 1-based line that failed; 0 none
   QString errorText;                // the line as read
+  bool closed = false;              // the closing "$" line was read
 };
 // Reads the bytes of a .ccf file (Windows-1252, CR LF or LF lines). Only
 // settings with the configuration flag are taken; every value is checked to
@@ -65,5 +66,6 @@ constexpr int16_t kMsgApplyOutsideConfig = 5910;
 constexpr int16_t kMsgGuardedSettings = 5911;
 constexpr int16_t kMsgLineBreakInValue = 5912;
 constexpr int16_t kMsgBadConfigName = 5913;
+constexpr int16_t kMsgNotAConfigFile = 6020;
 
 }  // namespace System

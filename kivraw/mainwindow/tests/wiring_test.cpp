@@ -185,6 +185,15 @@ TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);
 }
 
+TEST_F(WiringTest, ConfigurationLoadRunsTheStartUpWithoutTheWelcomeWindow) {
+  ASSERT_EQ(MainWindow::CommandLineDone, 1) << "the first start-up has run";
+  MainWindow::AllowWelcomeWindow = true;
+  Param::Int(Param::Display_welcome_window) = 1;
+  const QStringList shown = ModalDialogsOf([this] { window_->RunStartupAgain(); });
+  MainWindow::AllowWelcomeWindow = false;
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
   Action("FieldMenuItem")->trigger();
   ASSERT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Field));

@@ -15,6 +15,7 @@
 #include "settings/NightVision.h"
 #include "settings/SettingLists.h"
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
 #include "settings/System.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,30 @@ TEST_F(ConfigFileTest, FailedLoadChangesNothing) {
   ASSERT_EQ(sink_.boxes.size(), 1u);
   EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("Line: 2")));
   EXPECT_TRUE(sink_.boxes[0].text.contains(QStringLiteral("(Ac_asteroid x)")));
+}
+
+TEST_F(ConfigFileTest, FileThatIsNoConfigurationIsRefusedWithItsName) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"random bytes", QByteArray::fromHex("8f3a00ff10c4e2b7a1995d0d0a7e")},
+      {"no known setting", "Not_a_setting 1\r\nNeither 2\r\n$\r\n"},
+      {"cut before the closing line", "Display_stars 0\r\nDisplay_deepsky 0\r\n"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    sink_.boxes.clear();
+    const QString path = Path("notaconfig.ccf");
+    WriteFile(path, c.bytes);
+    Param::Int(Param::Display_stars) = 1;
+    System::LoadConfigFile(path);
+    EXPECT_EQ(Param::Int(Param::Display_stars), 1) << c.name;
+    ASSERT_EQ(sink_.boxes.size(), 1u) << c.name;
+    EXPECT_TRUE(sink_.boxes[0].text.startsWith(Messages::Text(System::kMsgNotAConfigFile))) << c.name;
+    EXPECT_TRUE(sink_.boxes[0].text.contains(path)) << c.name;
+  }
 }
 
 TEST_F(ConfigFileTest, MissingFileReportsMessage950) {
