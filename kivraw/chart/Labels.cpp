@@ -73,16 +73,20 @@ QString ObjectLabelText(const DrawnObject& o) {
     const int16_t result = InfoSao(number, &record, name, &message);
     if (result == -1) return QString();
     if (result == 0) {
+      // A damaged information file can hold any number: out of the tables'
+      // ranges the star has no constellation or Bayer letter.
+      const bool inConstellation = record.constellation >= 0 && record.constellation < 88;
+      const bool hasBayer = record.bayer >= 0 && record.bayer < 24;
       QString genitive;
-      if (record.constellation >= 0) {
+      if (inConstellation) {
         char latin[32] = {}, gen[32] = {}, common[32] = {}, abbreviation[32] = {};
         ConstellationName(record.constellation, StringTableIsEnglish, latin, gen, common, abbreviation);
         genitive = FieldText(gen, sizeof gen);
       }
       const QString proper = FieldText(name, sizeof name);
       if (!proper.isEmpty()) return proper;
-      if (record.constellation >= 0) {
-        if (record.bayer >= 0) {
+      if (inConstellation) {
+        if (hasBayer) {
           char letter[32] = {};
           GreekId(record.bayer, letter);
           const QString greek = FieldText(letter, sizeof letter);

@@ -47,21 +47,22 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == w_->picMap) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // A mouse event only in the mouse cases below: the others are not.
+    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     const auto button = [&] {
-      return mouse->button() == Qt::LeftButton ? 1 : (mouse->button() == Qt::RightButton ? 2 : 4);
+      return mouse()->button() == Qt::LeftButton ? 1 : (mouse()->button() == Qt::RightButton ? 2 : 4);
     };
     switch (type) {
       case QEvent::MouseButtonPress:
         w_->picMap->setFocus(Qt::MouseFocusReason);
-        MouseDown(button(), ChartInput::ShiftMask(mouse->modifiers()), mouse->position().x() * Tx(),
-                  mouse->position().y() * Ty());
+        MouseDown(button(), ChartInput::ShiftMask(mouse()->modifiers()), mouse()->position().x() * Tx(),
+                  mouse()->position().y() * Ty());
         return true;
       case QEvent::MouseMove:
-        MouseMove(static_cast<float>(mouse->position().x() * Tx()), static_cast<float>(mouse->position().y() * Ty()));
+        MouseMove(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
         return true;
       case QEvent::MouseButtonRelease:
-        MouseUp(static_cast<float>(mouse->position().x() * Tx()), static_cast<float>(mouse->position().y() * Ty()));
+        MouseUp(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
         return true;
       case QEvent::MouseButtonDblClick:
         // The second press of a double click is not a new press: it acts on
@@ -288,11 +289,13 @@ ChartInput::NameSources MainInteraction::NameSources() const {
     return InfoSao(sao, record, name, &message);
   };
   s.genitive = [](int16_t row) {
+    if (row < 0 || row >= 88) return QString();
     char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
     ConstellationName(row, Tables::EnglishTexts, latin, genitive, common, abbreviation);
     return QString::fromLatin1(genitive, static_cast<int>(strnlen(genitive, sizeof genitive)));
   };
   s.greek = [](int16_t index) {
+    if (index < 0 || index >= 24) return QString();
     char text[32] = {};
     GreekId(index, text);
     return QString::fromLatin1(text, static_cast<int>(strnlen(text, sizeof text)));

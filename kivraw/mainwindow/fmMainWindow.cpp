@@ -137,6 +137,8 @@ fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 fmMainWindow::~fmMainWindow() {
+  // No event reaches the interaction while the window's parts go away.
+  if (interaction_) qApp->removeEventFilter(interaction_);
   if (&Global::Host() == this) Global::SetChartHost(nullptr);
   if (&Global::Settings() == this) Global::SetSettingsHost(nullptr);
   System::SetStatusBox(nullptr);
