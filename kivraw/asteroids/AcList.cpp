@@ -183,13 +183,21 @@ QString DeText(float dec) {
   return sign + Two(deg) + QChar(0x00B0) + Two(mm) + QLatin1Char('\'') + Two(s) + QLatin1Char('"');
 }
 
-QString DoubleText(double value) { return QLocale::system().toString(value, 'g', 15); }
-QString SingleText(float value) { return QLocale::system().toString(static_cast<double>(value), 'g', 7); }
+// The user's decimal separator, without group separators (a box must read
+// back what it shows).
+QLocale NumberLocale() {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+QString DoubleText(double value) { return NumberLocale().toString(value, 'g', 15); }
+QString SingleText(float value) { return NumberLocale().toString(static_cast<double>(value), 'g', 7); }
 
 QString JulianDayText(double jd) {
   QString t = QString::number(jd, 'f', 5);
   while (t.endsWith(QLatin1Char('0')) && !t.endsWith(QStringLiteral(".0"))) t.chop(1);
-  return t.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+  return t.replace(QLatin1Char('.'), NumberLocale().decimalPoint());
 }
 
 QString CalendarText(double jd) {
@@ -202,7 +210,7 @@ QString CalendarText(double jd) {
 
 bool ReadDouble(const QString& text, double* value) {
   bool ok = false;
-  double v = QLocale::system().toDouble(text.trimmed(), &ok);
+  double v = NumberLocale().toDouble(text.trimmed(), &ok);
   if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
   if (ok) *value = v;
   return ok;
