@@ -1,6 +1,8 @@
 // Places at each chart computation and the chart layer, with the library's
 // position calls replaced where a test needs a failure or a known place.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "chart/ChartTables.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
+#include "helvo.h"
 #include "objectinfo/Identify.h"
 
 namespace {
@@ -252,6 +255,94 @@ TEST_F(ChartLayerTest, DrawnAsteroidIsIdentified) {
   ASSERT_EQ(Info::IdentifyObjectAt(Global::PictureX(0.2), Global::PictureY(0.1)), -1);
   EXPECT_EQ(Info::IdentifiedObject.object.kind, 5);
   EXPECT_EQ(Info::IdentifiedObject.object.position, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The layer over the real library and ephemeris: a comet a few days after
+// its perihelion with its tail, and an asteroid's trajectory with dates.
+TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
+  ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+  Param::Txt(Param::Catalog_path) = QStringLiteral(KIVRA_SOURCE_DATA_DIR);
+  Param::Int(Param::Solsys_planetary_pos) = 1;
+  Solsys::LoadEphemerisRange();
+  SiteDate::Date() = ChartDate{17, 7, 2020, 0, 0, 0, 0.0};
+  const double jd = 2459047.5;
+  // C/2020 F3 (NEOWISE), elements of 2020 July (MPC).
+  AcRecord& comet = Add(false, 0);
+  std::strcpy(comet.name, "C/2020 F3 (NEOWISE)");
+  const double cometElements[9] = {0, 0, 0.2946, 0.99917, 37.278, 61.010, 128.938, 2459034.18, 2459034.5};
+  std::copy(cometElements, cometElements + 9, comet.elements);
+  comet.h = 5.0f, comet.g = 10.0f, comet.magnitudeLaw = 1;
+  // An asteroid on a shorter orbit through the same region.
+  AcRecord& asteroid = Add(true, 0);
+  std::strcpy(asteroid.name, "Test asteroid");
+  const double a = 0.33 / (1 - 0.88);
+  const double n = 0.9856076686 / std::pow(a, 1.5);
+  const double asteroidElements[9] = {n * (2459034.5 - 2459031.0), a, 0, 0.88, 40.0, 64.0, 126.0, 0, 2459034.5};
+  std::copy(asteroidElements, asteroidElements + 9, asteroid.elements);
+  asteroid.h = 12.0f, asteroid.g = 0.15f;
+  asteroid.showTrajectory = 1;
+  asteroid.trajectoryStart = jd - 6, asteroid.trajectoryEnd = jd + 6;
+  asteroid.trajectorySteps = 1, asteroid.trajectoryUnit = 3;
+
+  double sunRa = 0, sunDec = 0, sunDistance = 1;
+  const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
+  ASSERT_TRUE(ToolAC::Library().sun(jd, path.constData(), &sunRa, &sunDec, &sunDistance));
+  Solsys::SolarSystemBodies.RA[0] = sunRa;
+  Solsys::SolarSystemBodies.Dec[0] = sunDec;
+  Solsys::SolarSystemBodies.SunDistance = sunDistance;
+  constexpr double kDegree = 3.14159265358979 / 180;
+  auto& view = Global::ViewState;
+  view.FieldWidth = view.FieldLarger = static_cast<float>(30 * kDegree);
+  view.FieldHeight = static_cast<float>(20 * kDegree);
+  view.HalfWidth = 1, view.HalfHeight = 20.0f / 30.0f;
+  ToolAC::ComputeChartPositions();
+  ASSERT_GT(comet.ra, -1000);
+  view.CentreRA = comet.ra, view.CentreDec = comet.dec;
+  ToolAC::ComputeChartPositions();
+  EXPECT_NEAR(comet.x, 0, 1e-4);
+
+  Global::ChartScale.Scale = 300 * 15;
+  Global::ChartScale.CentreX = 300 * 15;
+  Global::ChartScale.CentreY = 200 * 15;
+  QImage image(600, 400, QImage::Format_RGB32);
+  image.fill(QColor(0, 0, 48));
+  Draw::PictureState state;
+  {
+    Draw::Picture picture(image, state, 15, 15);
+    ToolAC::DrawObjects(picture);
+  }
+  EXPECT_GE(ToolAC::State().trajectoryPoints.size(), 10u);
+  // The tail leaves the comet on the side away from the Sun: alone on the
+  // chart, the red pixels around the comet lie opposite the Sun's direction.
+  asteroid.showPosition = asteroid.showTrajectory = 0;
+  Param::Int(Param::Solsys_label_names) = 0;
+  QImage alone(600, 400, QImage::Format_RGB32);
+  alone.fill(Qt::black);
+  {
+    Draw::PictureState aloneState;
+    Draw::Picture picture(alone, aloneState, 15, 15);
+    ToolAC::DrawObjects(picture);
+  }
+  double u = 0, v = 0;
+  Equa2XY(sunRa, sunDec, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &u, &v);
+  double sx = 0, sy = 0;
+  int red = 0;
+  for (int y = 170; y < 230; ++y) {
+    for (int x = 270; x < 330; ++x) {
+      if ((alone.pixel(x, y) & 0xFFFFFF) == 0xFF0000u) {
+        sx += x - 300, sy += 200 - y;
+        ++red;
+      }
+    }
+  }
+  ASSERT_GT(red, 5);
+  EXPECT_LT(sx * u + sy * v, 0);
+  QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
+  EXPECT_TRUE(image.save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/asteroid_comet_chart.png")));
 }
 
 }  // namespace
