@@ -122,6 +122,25 @@ void DrawTail(Draw::Picture& P, float measureX, float measureY, QPointF referenc
   P.Line(cx - 5 * tx * c, cy + 5 * ty * s, cx - 25 * tx * c, cy + 25 * ty * s, Tables::Rgb(255, 0, 0));
 }
 
+bool DateLabelDue(int& counter, int16_t every, bool beforeLastDate) {
+  if (counter >= 0 && counter <= every - 1 && beforeLastDate) {
+    ++counter;
+    return false;
+  }
+  counter = 1;
+  return true;
+}
+
+QStringList DateLabelLines(double jd) {
+  ChartDate d{};
+  JulianDay2Date(jd, 1, &d);
+  QStringList lines{Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + QString::number(d.year)};
+  const QString time = Two(d.hour) + QLatin1Char(':') + Two(d.minute) + QLatin1Char(':') +
+                       Two(static_cast<int>(std::lround(d.seconds)));
+  if (time != QLatin1String("00:00:00")) lines << time;
+  return lines;
+}
+
 void PublishIdentificationCandidates() {
   auto& out = Info::Candidates::AcTable;
   out.clear();
@@ -295,12 +314,7 @@ int16_t DrawObjects(Draw::Picture& P) {
         if (dates) {
           bool label = false;
           if (dateSteps != 0) {
-            if (counter >= 0 && counter <= dateSteps - 1 && date + step < r.trajectoryEnd) {
-              ++counter;
-            } else {
-              label = true;
-              counter = 1;
-            }
+            label = DateLabelDue(counter, dateSteps, date + step < r.trajectoryEnd);
           } else {
             label = labelX == kPenUp || std::fabs(px - labelX) > 1.5f * P.TextWidth(sample) ||
                     std::fabs(py - labelY) > 2.0f * P.TextHeight(sample);
@@ -308,17 +322,10 @@ int16_t DrawObjects(Draw::Picture& P) {
           if (label) {
             labelX = px;
             labelY = py;
-            ChartDate d{};
-            JulianDay2Date(date, 1, &d);
-            const QString dateText =
-                Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + QString::number(d.year);
-            const QString timeText = Two(d.hour) + QLatin1Char(':') + Two(d.minute) + QLatin1Char(':') +
-                                     Two(static_cast<int>(std::lround(d.seconds)));
+            const QStringList lines = DateLabelLines(date);
             P.state().foreColor = dateColour;
-            P.Print(px + W, py - H / 2, dateText);
-            if (timeText != QLatin1String("00:00:00")) {
-              P.Print(px + W, py - H / 2 + P.TextHeight(dateText), timeText);
-            }
+            P.Print(px + W, py - H / 2, lines[0]);
+            if (lines.size() > 1) P.Print(px + W, py - H / 2 + P.TextHeight(lines[0]), lines[1]);
           }
         }
         if (names && first) {

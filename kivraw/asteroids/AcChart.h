@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QStringList>
+#include <cstdint>
 
 #include "chart/DrawPicture.h"
 
@@ -16,6 +18,14 @@ QPointF TailReference(double ra, double dec, double sunRa, double sunDec);
 // The comet tail: a line 5 to 25 pixels from (cx, cy) on the side away from
 // `reference`, the angle measured from (measureX, measureY).
 void DrawTail(Draw::Picture& picture, float measureX, float measureY, QPointF reference, float cx, float cy);
+// Whether the next drawn trajectory point gets a date label when every
+// `every`-th point does (every > 0): the first point, every `every`-th one
+// after the last labelled and the point of the last date. `counter` starts
+// at -1 for each trajectory.
+bool DateLabelDue(int& counter, int16_t every, bool beforeLastDate);
+// The date label of a Julian day: the date, and the time below it unless it
+// is midnight.
+QStringList DateLabelLines(double jd);
 // Refills the identification lists from the table and the drawn points.
 void PublishIdentificationCandidates();
 

@@ -9,6 +9,7 @@
 #include "AsteroidTestSupport.h"
 #include "asteroids/AcChart.h"
 #include "asteroids/AcList.h"
+#include "asteroids/ElementFiles.h"
 #include "chart/ChartTables.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
@@ -188,6 +189,24 @@ TEST_F(ChartLayerTest, TrajectoryDates) {
   }
 }
 
+TEST_F(ChartLayerTest, DateLabels) {
+  // Every third drawn point of ten, and the last date.
+  std::vector<int> labelled;
+  int counter = -1;
+  for (int point = 1; point <= 10; ++point) {
+    if (ToolAC::DateLabelDue(counter, 3, point < 10)) labelled.push_back(point);
+  }
+  EXPECT_EQ(labelled, (std::vector<int>{1, 4, 7, 10}));
+  labelled.clear();
+  counter = -1;
+  for (int point = 1; point <= 4; ++point) {
+    if (ToolAC::DateLabelDue(counter, 1, point < 4)) labelled.push_back(point);
+  }
+  EXPECT_EQ(labelled, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ToolAC::DateLabelLines(2451544.5), QStringList{QStringLiteral("01/01/2000")});
+  EXPECT_EQ(ToolAC::DateLabelLines(2451545.0), (QStringList{QStringLiteral("01/01/2000"), QStringLiteral("12:00:00")}));
+}
+
 TEST_F(ChartLayerTest, TrajectoryLeavingTheFrameStillDrawsWhereItIs) {
   AcRecord& r = Add(false, 0.95f);
   r.x = 5;  // the object itself is outside
@@ -268,20 +287,23 @@ TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
   Param::Txt(Param::Catalog_path) = QStringLiteral(KIVRA_SOURCE_DATA_DIR);
   Param::Int(Param::Solsys_planetary_pos) = 1;
   Solsys::LoadEphemerisRange();
-  SiteDate::Date() = ChartDate{17, 7, 2020, 0, 0, 0, 0.0};
-  const double jd = 2459047.5;
-  // C/2020 F3 (NEOWISE), elements of 2020 July (MPC).
-  AcRecord& comet = Add(false, 0);
-  std::strcpy(comet.name, "C/2020 F3 (NEOWISE)");
-  const double cometElements[9] = {0, 0, 0.2946, 0.99917, 37.278, 61.010, 128.938, 2459034.18, 2459034.5};
-  std::copy(cometElements, cometElements + 9, comet.elements);
-  comet.h = 5.0f, comet.g = 10.0f, comet.magnitudeLaw = 1;
+  SiteDate::Date() = ChartDate{5, 4, 1997, 0, 0, 0, 0.0};
+  const double jd = 2450543.5;
+  // C/1995 O1 (Hale-Bopp) of the sample comets, a week after perihelion.
+  ToolAC::ElementStore store;
+  store.repository = ToolAC::State().repository.get();
+  store.database = Path("helvo.ac");
+  store.temporary = Path("helvo.act");
+  ASSERT_EQ(ToolAC::ImportKivra(0, QStringLiteral(KIVRA_SOURCE_DATA_DIR "/Exemple_cometes.kivra"), store), 1);
+  AcRecord& comet = ToolAC::Table()[1];
+  ASSERT_TRUE(ToolAC::NameText(comet).startsWith(QStringLiteral("C/1995 O1 (Hale-Bopp)")));
+  comet.showPosition = 1;
   // An asteroid on a shorter orbit through the same region.
   AcRecord& asteroid = Add(true, 0);
   std::strcpy(asteroid.name, "Test asteroid");
-  const double a = 0.33 / (1 - 0.88);
+  const double a = 0.95 / (1 - 0.85);
   const double n = 0.9856076686 / std::pow(a, 1.5);
-  const double asteroidElements[9] = {n * (2459034.5 - 2459031.0), a, 0, 0.88, 40.0, 64.0, 126.0, 0, 2459034.5};
+  const double asteroidElements[9] = {n * (2450540.5 - 2450534.0), a, 0, 0.85, 128.0, 285.0, 86.0, 0, 2450540.5};
   std::copy(asteroidElements, asteroidElements + 9, asteroid.elements);
   asteroid.h = 12.0f, asteroid.g = 0.15f;
   asteroid.showTrajectory = 1;
