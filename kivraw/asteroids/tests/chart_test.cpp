@@ -11,6 +11,7 @@
 #include "asteroids/AcList.h"
 #include "asteroids/ElementFiles.h"
 #include "chart/ChartTables.h"
+#include "chart/DrawMessages.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -227,8 +228,10 @@ TEST_F(ChartLayerTest, OverflowKeepsAThousandAndWarnsOnceAfterThePaint) {
     // 600 dates 1/600 day apart: the place moves from 0 to 0.01.
     r.trajectoryStart = 2451545, r.trajectoryEnd = 2451546, r.trajectorySteps = 144, r.trajectoryUnit = 0;
   }
-  // Two drawings before the event loop runs, as a paint and a repaint.
+  // Two drawings before the event loop runs, as a paint and a repaint, and
+  // the planets' trajectories overflowing in the same drawing.
   Draw();
+  Draw::ReportTrajectoryOverflowLater();
   Draw();
   EXPECT_EQ(ToolAC::State().trajectoryPoints.size(), 1000u);
   EXPECT_TRUE(ToolAC::State().trajectoryOverflow);

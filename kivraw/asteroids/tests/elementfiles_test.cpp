@@ -79,6 +79,39 @@ TEST_F(ElementFilesTest, MalformedIauIsReportedWithTheMpcText) {
   EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(561))) << sink.boxes[0].text.toStdString();
 }
 
+// A Bowell (astorb) line of an asteroid numbered `number`.
+std::string BowellLine(int number) {
+  std::string l(266, ' ');
+  const auto put = [&l](int column, const std::string& text) { l.replace(column - 1, text.size(), text); };
+  char field[8];
+  std::snprintf(field, sizeof field, "%5d", number);
+  put(1, field);
+  put(7, "Minor planet");
+  put(42, " 3.34");
+  put(48, " 0.12");
+  put(106, "20200531");
+  put(115, "162.686310");
+  put(126, " 73.731610");
+  put(137, " 80.286980");
+  put(148, "10.588620");
+  put(158, " 0.0775571");
+  put(169, "  2.76765690");
+  return l + "\n";
+}
+
+TEST_F(ElementFilesTest, BowellLineLimit) {
+  std::string text;
+  for (int i = 1; i <= 600; ++i) text += BowellLine(i);
+  const QString source = Source(text);
+  const std::pair<int16_t, int32_t> rows[] = {{500, 500}, {0, 600}};
+  for (const auto& [limit, count] : rows) {
+    repository.Load(Path("none.ac"));
+    EXPECT_EQ(ToolAC::ImportBowell(limit, source, Store()), 1);
+    EXPECT_EQ(repository.Table().Count(), count) << limit;
+    EXPECT_EQ(repository.Table()[count].number, count);
+  }
+}
+
 TEST_F(ElementFilesTest, TemporaryFileThatStaysIsReported) {
   ToolAC::ElementStore store = Store();
   store.remove = [](const std::filesystem::path&) { return false; };
