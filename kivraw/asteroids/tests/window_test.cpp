@@ -12,6 +12,7 @@
 
 #include "AsteroidTestSupport.h"
 #include "asteroids/AcList.h"
+#include "asteroids/ElementFiles.h"
 #include "asteroids/fmToolAC.h"
 #include "asteroids/fmToolACadd.h"
 #include "settings/Commands.h"
@@ -216,23 +217,28 @@ TEST_F(WindowTest, MenuCommandShowsTheWindow) {
 }
 
 TEST_F(WindowTest, Screenshot) {
-  const char* names[] = {"Vesta", "Ceres", "Pallas", "Juno", "Eros", "Hygiea", "Iris", "Flora"};
-  const int numbers[] = {4, 1, 2, 3, 433, 10, 7, 8};
-  std::vector<AcRecord> records;
-  for (int i = 0; i < 8; ++i) {
-    AcRecord r = MakeRecord(true, names[i], numbers[i]);
-    r.h = 3.0f + i;
-    r.g = 0.15f;
-    records.push_back(r);
-  }
-  records[1].showPosition = 1;
-  records[1].ra = 4.1f, records[1].dec = 0.3f, records[1].magnitude = 8.4f;
-  records[1].trajectoryStart = 2459000.5, records[1].trajectoryEnd = 2459030.5, records[1].trajectorySteps = 2;
+  // The sample asteroids, imported as the import dialog would, sorted by name.
   Param::Int(Param::AC_a_sort) = 0;
-  fmToolAC& w = Open(records);
+  fmToolAC& w = Open({});
+  ToolAC::ElementStore store;
+  store.repository = &ToolAC::Repository();
+  store.database = ToolAC::DatabasePath();
+  store.temporary = ToolAC::TemporaryPath();
+  ASSERT_EQ(ToolAC::ImportKivra(1, QStringLiteral(KIVRA_SOURCE_DATA_DIR "/Exemple_asteroides.kivra"), store), 1);
+  ToolAC::Table()[1].showPosition = 1;
+  ToolAC::Table()[1].ra = 4.1f, ToolAC::Table()[1].dec = 0.3f, ToolAC::Table()[1].magnitude = 8.4f;
+  w.BuildList();
+  auto* list = Child<QListWidget>("lstAC");
+  ASSERT_EQ(list->count(), 300);
+  for (int k = 1; k < list->count(); ++k) {
+    const QString a = ToolAC::NameText(ToolAC::Table()[ToolAC::State().AcListMap[static_cast<size_t>(k - 1)]]);
+    const QString b = ToolAC::NameText(ToolAC::Table()[ToolAC::State().AcListMap[static_cast<size_t>(k)]]);
+    EXPECT_LE(QString::localeAwareCompare(a.toLower(), b.toLower()), 0) << k;
+  }
+  list->setCurrentRow(0);
   QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
   EXPECT_TRUE(w.grab().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/fmToolAC.png")));
-  EXPECT_EQ(Child<QListWidget>("lstAC")->item(0)->text(), QStringLiteral("(1) Ceres"));
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 }  // namespace
