@@ -1,18 +1,68 @@
 #include "asteroids/ToolAC.h"
 
+#include <QApplication>
+#include <QPointer>
+
+#include "asteroids/fmToolAC.h"
 #include "chart/ModuleLayers.h"
+#include "platform/paths/Folders.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
+#include "settings/ToolWindows.h"
 
 namespace ToolAC {
+namespace {
 
-void ComputeChartPositions() {}
+QPointer<fmToolAC>& ToolWindow() {
+  static QPointer<fmToolAC> window;
+  return window;
+}
 
-int16_t DrawObjects(Draw::Picture& /*picture*/) { return 0; }
+}  // namespace
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+std::filesystem::path DatabasePath() { return platform::WritableDataFolder() / "helvo.ac"; }
+std::filesystem::path TemporaryPath() { return platform::WritableDataFolder() / "helvo.act"; }
+
+void LoadToolWindow() {
+  if (ToolWindow() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* window = new fmToolAC();
+  ToolWindow() = window;
+  window->FormLoad();
+  Global::ToolWindowLoaded(Global::ToolWindow::ToolAC, window, [] {
+    if (fmToolAC* w = ToolWindow()) {
+      w->FormUnload();
+      Global::ToolWindowUnloaded(Global::ToolWindow::ToolAC);
+      w->hide();
+      w->deleteLater();
+      ToolWindow() = nullptr;
+    }
+  });
+}
+
+ACrepository& Repository() {
+  ModuleState& s = State();
+  if (!s.repository) LoadToolWindow();
+  // Without a window (a run without widgets) the table still exists, empty.
+  if (!s.repository) s.repository = std::make_unique<ACrepository>();
+  return *s.repository;
+}
+
+AcTable& Table() { return Repository().Table(); }
 
 void ShowToolAC() {
   if (EntryProbe::Taken(QStringLiteral("ShowToolAC"))) return;
+  LoadToolWindow();
+  if (fmToolAC* w = ToolWindow()) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+  }
 }
 
 void ShowToolACUpdate() {

@@ -3,12 +3,93 @@
 // orbital elements update fmToolACupdate.
 #pragma once
 
+#include <QString>
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "asteroids/ACrepository.h"
 #include "chart/DrawPicture.h"
+#include "helvo/helvo_records.h"
 
 namespace ToolAC {
 
+// ---- module state ---------------------------------------------------------
+
+constexpr int kListCapacity = 2000;
+constexpr int kTrajectoryPointCapacity = 1000;
+
+// One trajectory point drawn on the screen chart, for identification.
+struct AcTrajectoryPoint {
+  int32_t record = 0;  // AcTable index
+  double jd = 0;
+  float magnitude = kNoValue;  // -1000 none
+  float ra = 0, dec = 0;       // radians
+  float x = 0, y = 0;          // chart plane
+};
+
+struct ModuleState {
+  // Created by fmToolAC's load; lives for the whole run.
+  std::unique_ptr<ACrepository> repository;
+  // The tool window's status line, while the window is loaded.
+  RepositoryDisplay* display = nullptr;
+  // The tool list: AcTable indices of its lines, and their number.
+  std::array<int32_t, kListCapacity> AcListMap{};
+  int32_t AcListCount = 0;
+  int16_t AcShownKind = 1;  // 1 asteroids, 0 comets
+  // Set by every list build; the ephemeris window clears them when it has
+  // refilled its object lists (asteroids, comets).
+  std::array<int16_t, 2> AcListChanged{};
+  // The trajectory points of the last screen drawing, and whether more were
+  // drawn than kept.
+  std::vector<AcTrajectoryPoint> trajectoryPoints;
+  bool trajectoryOverflow = false;
+
+  // fmToolACadd's input and results.
+  int16_t AcAddDialogMode = -1;  // -1 add; 0 rename an asteroid; 1 rename a comet
+  QString AcAddDialogOldName;
+  int32_t AcAddDialogOldNumber = -1;
+  int16_t AcAddDialogResult = 0;  // -1 OK with a name, 0 otherwise
+  int16_t AcAddDialogAsteroid = -1;
+  QString AcAddDialogName;
+  int32_t AcAddDialogNumber = -1;
+};
+ModuleState& State();
+
+// The repository, loading the tool window hidden (and with it helvo.ac) the
+// first time.
+ACrepository& Repository();
+// The table of the repository.
+AcTable& Table();
+
+// helvo.ac and the parsers' temporary record file helvo.act, in the
+// writable data folder.
+std::filesystem::path DatabasePath();
+std::filesystem::path TemporaryPath();
+
+// The library's position calls, replaceable by tests.
+struct LibraryCalls {
+  std::function<int16_t(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g,
+                        int16_t law, double jd, const ObservingSite* site, double centreRa, double centreDec,
+                        double field, double rotation, int16_t mirror, double earthSunDistance,
+                        const char* ephemerisPath, float* ra, float* dec, float* x, float* y, float* magnitude,
+                        double* distance)>
+      position;
+  // The Sun's RA, Dec (radians) and distance (AU) at `jd`; false when the
+  // ephemeris file cannot give them.
+  std::function<bool(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance)> sun;
+  static LibraryCalls Helvo();
+};
+LibraryCalls& Library();
+
+// ---- entries --------------------------------------------------------------
+
+// fmToolAC loaded hidden: the repository is created, helvo.ac read and both
+// kinds filtered. Runs once; later calls do nothing.
+void LoadToolWindow();
 // Places of the shown asteroids and comets for the new chart; nothing while
 // the table is empty.
 void ComputeChartPositions();

@@ -37,11 +37,6 @@ namespace ExtObj {
 void DrawMilkyWay(Draw::Picture& picture, int32_t skyColour);
 }  // namespace ExtObj
 
-namespace ToolAC {
-// Asteroids and comets with their labels, tails and trajectories.
-int16_t DrawObjects(Draw::Picture& picture);
-}  // namespace ToolAC
-
 namespace Solsys {
 // Trajectories of the Sun, Moon and planets.
 void DrawSolarSystemPaths(Draw::Picture& picture);

@@ -1,5 +1,10 @@
 #include "chart/DrawMessages.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "settings/StringTable.h"
+
 namespace Draw {
 
 namespace {
@@ -28,6 +33,20 @@ std::vector<System::MessageBox> TakeDeferredMessages() {
 
 void ShowDeferredMessages() {
   for (const auto& box : TakeDeferredMessages()) System::Show(box);
+}
+
+void ReportTrajectoryOverflowLater() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    pending = false;
+    System::MessageBox box;
+    box.title = Messages::Text(504);
+    box.text = Messages::Text(686);
+    box.icon = System::Icon::Warning;
+    System::Show(box);
+  });
 }
 
 }  // namespace Draw

@@ -20,4 +20,9 @@ std::vector<System::MessageBox> TakeDeferredMessages();
 // Shows every kept box through System::Show and empties the list.
 void ShowDeferredMessages();
 
+// Message 686: more trajectory points were drawn than identification keeps.
+// The box waits until the paint is over, and one box answers every overflow
+// raised before it shows, whichever trajectory layer raised it.
+void ReportTrajectoryOverflowLater();
+
 }  // namespace Draw

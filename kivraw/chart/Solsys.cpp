@@ -93,6 +93,38 @@ QImage MakeIcon(int32_t colour, bool cross) {
   return icon;
 }
 
+// The asteroid and comet icons (11 asteroid, 12 comet, 13 and 14 their
+// trajectory points). They are combined with the chart by exclusive or, so
+// light pixels on black: a dark sky shows them light, a light sky dark.
+QImage MakeMinorBodyIcon(int which) {
+  QImage icon(9, 9, QImage::Format_RGB32);
+  icon.fill(Qt::black);
+  QPainter p(&icon);
+  const QColor light(255, 255, 255);
+  switch (which) {
+    case 11:  // asteroid: a small diamond
+      p.setPen(light);
+      for (int d = 0; d <= 3; ++d) p.drawLine(4 - (3 - d), 4 - d, 4 + (3 - d), 4 - d);
+      for (int d = 1; d <= 3; ++d) p.drawLine(4 - (3 - d), 4 + d, 4 + (3 - d), 4 + d);
+      break;
+    case 12:  // comet: a disc in a ring
+      p.setPen(light);
+      p.drawEllipse(QPoint(4, 4), 4, 4);
+      p.setBrush(light);
+      p.drawEllipse(QPoint(4, 4), 1, 1);
+      break;
+    case 13:  // asteroid trajectory point: a 3-pixel square
+      p.fillRect(3, 3, 3, 3, light);
+      break;
+    case 14:  // comet trajectory point: a small ring
+      p.setPen(light);
+      p.drawRect(2, 2, 4, 4);
+      break;
+    default: break;
+  }
+  return icon;
+}
+
 const int32_t kDiscColours[kBodyCount] = {
     Tables::Rgb(255, 255, 102), Tables::Rgb(192, 192, 192), Tables::Rgb(0, 128, 0), Tables::Rgb(255, 0, 0),
     Tables::Rgb(128, 0, 0),     Tables::Rgb(255, 0, 255),   Tables::Rgb(0, 255, 0), Tables::Rgb(0, 0, 128),
@@ -263,6 +295,7 @@ const QImage& SolsysIcon(int index) {
                                                   false);
       list[static_cast<size_t>(15 + i)] = MakeIcon(Tables::Rgb(255, 255, 255), true);
     }
+    for (int k = 11; k <= 14; ++k) list[static_cast<size_t>(k)] = MakeMinorBodyIcon(k);
     return list;
   }();
   static const QImage none;

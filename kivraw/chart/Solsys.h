@@ -127,8 +127,9 @@ struct BodyDrawHost {
   QWidget* moonPhase = nullptr;       // picMoonPhase (a QLabel)
 };
 
-// Icons of the bodies (image 1..10 = body + 1) and trajectory points
-// (15 + body) of ilSolsys; 16 Moon phase pictures of ilMoonPhase (1..16).
+// Icons of ilSolsys: the bodies (image 1..10 = body + 1), the asteroid (11),
+// the comet (12), their trajectory points (13, 14) and the bodies' trajectory
+// points (15 + body); 16 Moon phase pictures of ilMoonPhase (1..16).
 const QImage& SolsysIcon(int index);
 const QImage& MoonPhasePicture(int index);
 // Index of the Moon phase picture shown last; -1 forces the next drawing.

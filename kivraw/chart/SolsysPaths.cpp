@@ -1,11 +1,10 @@
 // Trajectories of the Sun, the Moon and the planets as a chart layer.
-#include <QCoreApplication>
 #include <QStringList>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 
 #include "chart/ChartTables.h"
+#include "chart/DrawMessages.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -24,23 +23,6 @@ constexpr float kNoPosition = -100000.0f;
 int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
 
 QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-
-// The overflow warning is never shown from inside a drawing: it waits until
-// the paint is over, and comes once however often the chart is drawn
-// before it is seen.
-void ReportOverflowLater() {
-  static bool pending = false;
-  if (pending || !QCoreApplication::instance()) return;
-  pending = true;
-  QTimer::singleShot(0, QCoreApplication::instance(), [] {
-    pending = false;
-    System::MessageBox box;
-    box.title = Messages::Text(504);
-    box.text = Messages::Text(686);
-    box.icon = System::Icon::Warning;
-    System::Show(box);
-  });
-}
 
 }  // namespace
 
@@ -206,7 +188,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
                                               static_cast<float>(d), static_cast<float>(u), static_cast<float>(v)});
           } else if (!overflow) {
             overflow = true;
-            ReportOverflowLater();
+            Draw::ReportTrajectoryOverflowLater();
           }
           bool label = false;
           if (dates) {

@@ -1,0 +1,284 @@
+#include "asteroids/ACrepository.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text/cp1252.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+
+namespace ToolAC {
+namespace {
+
+// Records moved per read or write call: large blocks, whatever the size of
+// the table, and no allocation per record.
+constexpr size_t kBlockRecords = 4096;
+
+QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+RecordFileIo RecordFileIo::System() {
+  RecordFileIo io;
+  io.read = [](int fd, void* b, size_t n) { return static_cast<long>(::read(fd, b, n)); };
+  io.write = [](int fd, const void* b, size_t n) { return static_cast<long>(::write(fd, b, n)); };
+  return io;
+}
+
+FilterCriteria FilterCriteria::FromSettings(int16_t asteroidKind) {
+  using namespace Param;
+  FilterCriteria c;
+  const bool a = asteroidKind == 1;
+  c.nameOn = Int(a ? Ac_filter_a_on_name : Ac_filter_c_on_name) == 1;
+  c.name = Txt(a ? Ac_filter_a_name : Ac_filter_c_name);
+  c.nameCase = Int(a ? Ac_filter_a_name_case : Ac_filter_c_name_case) == 1;
+  if (a) {
+    c.numberOn = Int(Ac_filter_a_on_num) == 1;
+    c.number1 = Lng(Ac_filter_a_num1);
+    c.number2 = Lng(Ac_filter_a_num2);
+  }
+  c.eccentricityOn = Int(a ? Ac_filter_a_on_exc : Ac_filter_c_on_exc) == 1;
+  c.e1 = Dbl(a ? Ac_filter_a_exc1 : Ac_filter_c_exc1);
+  c.e2 = Dbl(a ? Ac_filter_a_exc2 : Ac_filter_c_exc2);
+  c.magnitudeOn = Int(a ? Ac_filter_a_on_mag : Ac_filter_c_on_mag) == 1;
+  c.magnitudeOnH = Int(a ? Ac_filter_a_mag_abs : Ac_filter_c_mag_abs) == 1;
+  c.mag1 = Sng(a ? Ac_filter_a_mag1 : Ac_filter_c_mag1);
+  c.mag2 = Sng(a ? Ac_filter_a_mag2 : Ac_filter_c_mag2);
+  return c;
+}
+
+int16_t ApplyFilter(AcTable& table, int16_t kind, const FilterCriteria& c) {
+  const uint8_t k = kind == 1 ? 1 : 0;
+  const bool nameOn = c.nameOn && !c.name.isEmpty();
+  const bool numberOn = k == 1 && c.numberOn;
+  std::string needle;
+  if (nameOn) {
+    needle = platform::Utf8ToCp1252(c.name.toStdString());
+    if (!c.nameCase) needle = LowerCp1252(needle);
+  }
+  bool anyHidden = false;
+  const int32_t n = table.Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    AcRecord& r = table[i];
+    if (r.asteroid != k) continue;
+    bool hide = false;
+    if (nameOn) {
+      // The whole 48-byte field, as the user sees it padded.
+      const std::string_view field(r.name, kAcNameLength);
+      if (c.nameCase) {
+        hide = field.find(needle) == std::string_view::npos;
+      } else {
+        char lowered[kAcNameLength];
+        std::memcpy(lowered, r.name, kAcNameLength);
+        LowerCp1252InPlace(lowered, kAcNameLength);
+        hide = std::string_view(lowered, kAcNameLength).find(needle) == std::string_view::npos;
+      }
+    }
+    if (!hide && numberOn) hide = r.number < c.number1 || r.number > c.number2;
+    // A NaN fails both comparisons and is hidden.
+    if (!hide && c.eccentricityOn) hide = !(c.e1 <= r.elements[kE] && r.elements[kE] <= c.e2);
+    if (!hide && c.magnitudeOn) {
+      const float v = c.magnitudeOnH ? r.h : r.magnitude;
+      hide = !(c.mag1 <= v && v <= c.mag2);
+    }
+    r.hidden = hide ? 1 : 0;
+    anyHidden = anyHidden || hide;
+  }
+  if (anyHidden) return 2;
+  if (nameOn || numberOn || c.eccentricityOn || c.magnitudeOn) return 3;
+  return 4;
+}
+
+ACrepository::ACrepository(RepositoryDisplay* display, RecordFileIo io) : display_(display), io_(std::move(io)) {}
+
+void ACrepository::IncrementTable() {
+  if (table_.count_ >= capacity_) {
+    const int32_t step = capacity_ == 0 ? AcTable::kFirstBlock : AcTable::kNextBlocks;
+    table_.blocks_.push_back(std::make_unique<AcRecord[]>(static_cast<size_t>(step)));
+    capacity_ += step;
+  }
+  ++table_.count_;
+  table_[table_.count_] = AcRecord{};
+}
+
+void ACrepository::Init() {
+  HasChanged = false;
+  ReachObject = -1;
+  IndexLed = 4;
+}
+
+void ACrepository::Progress(int message, bool busy) {
+  if (display_ && display_->Visible()) display_->Progress(Messages::Text(message), busy);
+}
+
+ACrepository::ReadResult ACrepository::ReadRecords(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::CannotOpen;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
+  Progress(582, true);
+  std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
+  size_t held = 0;  // bytes of an incomplete record carried to the next read
+  ReadResult result = ReadResult::Done;
+  for (;;) {
+    const long got = io_.read(fd.get(), buffer.data() + held, buffer.size() - held);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result = ReadResult::ReadFailed;
+      break;
+    }
+    if (got == 0) break;  // a trailing incomplete record is ignored
+    held += static_cast<size_t>(got);
+    const size_t whole = held / kAcRecordBytes;
+    for (size_t k = 0; k < whole; ++k) {
+      IncrementTable();
+      DecodeRecord(buffer.data() + k * kAcRecordBytes, &table_[table_.count_]);
+    }
+    const size_t rest = held - whole * kAcRecordBytes;
+    std::memmove(buffer.data(), buffer.data() + whole * kAcRecordBytes, rest);
+    held = rest;
+  }
+  Progress(583, false);
+  return result;
+}
+
+void ACrepository::Load(const std::filesystem::path& path) {
+  table_.Clear();
+  capacity_ = 0;
+  if (incompleteLoad_ == path) incompleteLoad_.clear();
+  const ReadResult r = ReadRecords(path);
+  if (r == ReadResult::CannotOpen || r == ReadResult::ReadFailed) {
+    // Whatever was read is kept for the user to see, but the file itself
+    // must survive the next save.
+    incompleteLoad_ = path;
+    System::ShowMessageWithText(485, PathText(path), -1);
+  }
+}
+
+void ACrepository::Import(const std::filesystem::path& path) {
+  switch (ReadRecords(path)) {
+    case ReadResult::Missing: System::ShowMessageWithText(557, PathText(path), -1); break;
+    case ReadResult::CannotOpen: System::ShowMessageWithText(558, PathText(path), -1); break;
+    case ReadResult::ReadFailed: System::ShowMessageWithText(559, PathText(path), -1); break;
+    case ReadResult::Done: break;
+  }
+}
+
+bool ACrepository::Save(const std::filesystem::path& path) {
+  const auto failed = [&](const std::string& temp) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    Progress(587, false);
+    System::ShowMessageWithText(5991, PathText(path), -1);
+    return false;
+  };
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::string temp = path.string() + ".XXXXXX";
+  Fd fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) return failed({});
+  ::fchmod(fd.get(), 0644);
+  Progress(586, true);
+  std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
+  size_t used = 0;
+  const auto flush = [&]() {
+    size_t done = 0;
+    while (done < used) {
+      const long put = io_.write(fd.get(), buffer.data() + done, used - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<size_t>(put);
+    }
+    used = 0;
+    return true;
+  };
+  const int32_t n = table_.Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    const AcRecord& r = table_[i];
+    if (r.inUse != 1) continue;
+    EncodeRecord(r, buffer.data() + used);
+    used += kAcRecordBytes;
+    if (used == buffer.size() && !flush()) return failed(temp);
+  }
+  if (!flush() || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) return failed(temp);
+
+  std::filesystem::path kept;
+  if (!incompleteLoad_.empty() && incompleteLoad_ == path && std::filesystem::exists(path, ec)) {
+    kept = path;
+    kept += ".bak";
+    ::unlink(kept.c_str());
+    // A second name for the old file, so that it is never missing.
+    if (::link(path.c_str(), kept.c_str()) != 0 && ::rename(path.c_str(), kept.c_str()) != 0) {
+      return failed(temp);
+    }
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return failed(temp);
+  Progress(587, false);
+  if (!kept.empty()) {
+    incompleteLoad_.clear();
+    System::ShowMessageWithText(5992, PathText(kept), 0);
+  }
+  HasChanged = false;
+  return true;
+}
+
+void ACrepository::Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount],
+                       float h, float g, double trajectoryStart, double trajectoryEnd, int16_t steps, int16_t unit) {
+  IncrementTable();
+  AcRecord& r = table_[table_.count_];
+  r.inUse = 1;
+  r.asteroid = asteroid ? 1 : 0;
+  SetName(&r, name);
+  r.number = number;
+  std::copy(elements, elements + kElementCount, r.elements);
+  r.h = h;
+  r.g = g;
+  r.magnitudeLaw = 0;
+  r.magnitude = r.ra = r.dec = kNoValue;
+  r.trajectoryStart = trajectoryStart;
+  r.trajectoryEnd = trajectoryEnd;
+  r.trajectorySteps = steps;
+  r.trajectoryUnit = unit;
+  ReachObject = table_.count_;
+}
+
+bool ACrepository::Pack(const std::filesystem::path& path) {
+  if (!Save(path)) return false;
+  Load(path);
+  return true;
+}
+
+void ACrepository::UpdateFilter(int16_t kind) {
+  Progress(588, true);
+  IndexLed = ApplyFilter(table_, kind, FilterCriteria::FromSettings(kind));
+  if (display_) display_->FilterIndicatorChanged();
+  Progress(589, false);
+}
+
+}  // namespace ToolAC

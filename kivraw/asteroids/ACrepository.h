@@ -1,0 +1,141 @@
+// The asteroid and comet database: AcTable, the records in memory, and
+// ACrepository, the one object that owns the table and its file helvo.ac
+// (loading, importing, saving, adding, packing and filtering).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "asteroids/AcRecord.h"
+
+namespace ToolAC {
+
+// Records 1 to Count(), deleted ones included. The slots live in blocks that
+// never move, so a record keeps its place (and references to it stay valid)
+// while the table grows.
+class AcTable {
+ public:
+  int32_t Count() const { return count_; }
+  AcRecord& operator[](int32_t index) { return Slot(index); }
+  const AcRecord& operator[](int32_t index) const { return const_cast<AcTable*>(this)->Slot(index); }
+
+ private:
+  friend class ACrepository;
+  AcRecord& Slot(int32_t index) {
+    if (index <= kFirstBlock) return blocks_[0][static_cast<size_t>(index - 1)];
+    const int32_t k = index - kFirstBlock - 1;
+    return blocks_[static_cast<size_t>(1 + k / kNextBlocks)][static_cast<size_t>(k % kNextBlocks)];
+  }
+  void Clear() {
+    blocks_.clear();
+    count_ = 0;
+  }
+  static constexpr int32_t kFirstBlock = 1000;   // the first step of the capacity
+  static constexpr int32_t kNextBlocks = 60000;  // every later step
+  std::vector<std::unique_ptr<AcRecord[]>> blocks_;
+  int32_t count_ = 0;
+};
+
+// The status line, the visibility and the filter indicator of the tool
+// window, as the repository reports its progress to them.
+class RepositoryDisplay {
+ public:
+  virtual ~RepositoryDisplay() = default;
+  // Whether the window is shown: progress texts are written only then.
+  virtual bool Visible() const = 0;
+  // Puts `text` in the status box and repaints it; `busy` shows the hourglass.
+  virtual void Progress(const QString& text, bool busy) = 0;
+  // The hourglass (true) or the default pointer.
+  virtual void Busy(bool busy) = 0;
+  // Puts `text` in the status box without repainting.
+  virtual void SetText(const QString& text) = 0;
+  // IndexLed changed (also while the window is hidden).
+  virtual void FilterIndicatorChanged() = 0;
+};
+
+// How the repository reads and writes its files, replaceable to fake a
+// device that fails. Each returns what read(2) and write(2) return.
+struct RecordFileIo {
+  std::function<long(int fd, void* buffer, size_t bytes)> read;
+  std::function<long(int fd, const void* buffer, size_t bytes)> write;
+  static RecordFileIo System();
+};
+
+// The filter of one kind, from the Ac_filter_* settings.
+struct FilterCriteria {
+  bool nameOn = false;
+  QString name;
+  bool nameCase = false;
+  bool numberOn = false;  // asteroids only
+  int32_t number1 = 1, number2 = 100;
+  bool eccentricityOn = false;
+  double e1 = 0, e2 = 1;
+  bool magnitudeOn = false;
+  bool magnitudeOnH = true;  // H, else the computed magnitude
+  float mag1 = 0, mag2 = 15;
+  static FilterCriteria FromSettings(int16_t asteroidKind);
+};
+// Sets the hidden flags of the records of `kind` (1 asteroids, 0 comets) and
+// returns the filter indicator: 2 some hidden, 3 a criterion on but nothing
+// hidden, 4 no criterion on.
+int16_t ApplyFilter(AcTable& table, int16_t kind, const FilterCriteria& criteria);
+
+class ACrepository {
+ public:
+  explicit ACrepository(RepositoryDisplay* display = nullptr, RecordFileIo io = RecordFileIo::System());
+
+  AcTable& Table() { return table_; }
+  const AcTable& Table() const { return table_; }
+  int32_t Capacity() const { return capacity_; }
+
+  // One more record at index Count(), all fields as AcRecord's defaults
+  // leave them; the capacity grows by 1000 the first time, then by 60000.
+  void IncrementTable();
+
+  bool HasChanged = false;
+  // The record the tool list selects when it is next built; -1 none.
+  int32_t ReachObject = -1;
+  // The filter indicator: 2, 3 or 4 (see ApplyFilter).
+  int16_t IndexLed = 4;
+
+  void Init();
+  // Replaces the table by the records of `path`. A missing file gives an
+  // empty table silently; a file that cannot be opened or read completely
+  // is reported (485), and the next Save to that path keeps it as ".bak".
+  void Load(const std::filesystem::path& path);
+  // Appends the records of `path` (557, 558, 559 on failure).
+  void Import(const std::filesystem::path& path);
+  // Writes the records in use to `path` through a temporary file and an
+  // atomic rename, then clears HasChanged. On failure the old file is left
+  // as it was, HasChanged too, the writing message is shown and the result
+  // is false.
+  bool Save(const std::filesystem::path& path);
+  void Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount], float h,
+           float g, double trajectoryStart, double trajectoryEnd, int16_t steps, int16_t unit);
+  // Save then, only when the save succeeded, Load of `path`: deleted records
+  // go and the others take the indices 1 to n in their order. False (the
+  // table as it was) when the save failed.
+  bool Pack(const std::filesystem::path& path);
+  // Hidden flags and IndexLed for `kind` (1 asteroids, 0 comets).
+  void UpdateFilter(int16_t kind);
+
+  void SetDisplay(RepositoryDisplay* display) { display_ = display; }
+
+ private:
+  enum class ReadResult { Missing, CannotOpen, ReadFailed, Done };
+  ReadResult ReadRecords(const std::filesystem::path& path);
+  void Progress(int message, bool busy);
+
+  AcTable table_;
+  int32_t capacity_ = 0;
+  RepositoryDisplay* display_ = nullptr;
+  RecordFileIo io_;
+  // A file that could not be read completely: its first save keeps a copy.
+  std::filesystem::path incompleteLoad_;
+};
+
+}  // namespace ToolAC

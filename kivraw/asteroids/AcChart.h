@@ -1,0 +1,32 @@
+// The geometry of the asteroid and comet layer, for its tests.
+#pragma once
+
+#include <QPointF>
+#include <QStringList>
+#include <cstdint>
+
+#include "chart/DrawPicture.h"
+
+namespace ToolAC {
+
+// Angle (0..2 pi, from the picture's x axis towards its top) from (x, y) to
+// the reference point (xr, yr); all in twips.
+double TailAngle(float x, float y, float xr, float yr);
+// The picture point (twips) of a place a small step from (ra, dec) towards
+// the Sun at (sunRa, sunDec), along the straight line in RA and Dec.
+QPointF TailReference(double ra, double dec, double sunRa, double sunDec);
+// The comet tail: a line 5 to 25 pixels from (cx, cy) on the side away from
+// `reference`, the angle measured from (measureX, measureY).
+void DrawTail(Draw::Picture& picture, float measureX, float measureY, QPointF reference, float cx, float cy);
+// Whether the next drawn trajectory point gets a date label when every
+// `every`-th point does (every > 0): the first point, every `every`-th one
+// after the last labelled and the point of the last date. `counter` starts
+// at -1 for each trajectory.
+bool DateLabelDue(int& counter, int16_t every, bool beforeLastDate);
+// The date label of a Julian day: the date, and the time below it unless it
+// is midnight.
+QStringList DateLabelLines(double jd);
+// Refills the identification lists from the table and the drawn points.
+void PublishIdentificationCandidates();
+
+}  // namespace ToolAC

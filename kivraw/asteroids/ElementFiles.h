@@ -1,0 +1,43 @@
+// Element files in and out of the database through the library's parsers
+// and exporter: the five imports append the parsed records to the table, the
+// export writes records of helvo.ac as Kivra element text.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace ToolAC {
+
+class ACrepository;
+
+// Where an import or export works: the program's own database by default;
+// the batch update gives a store of its own.
+struct ElementStore {
+  ACrepository* repository = nullptr;
+  std::filesystem::path database;   // the record file the export reads
+  std::filesystem::path temporary;  // the parsers' output
+  // Removes the temporary file; false when it cannot.
+  std::function<bool(const std::filesystem::path&)> remove;
+  static ElementStore Program();
+};
+
+// Each parses `source` into the temporary file and appends its records to
+// the repository: 1 done, 0 when the parser failed (message shown, nothing
+// appended). `asteroids`: not 0 asteroids, 0 comets.
+int16_t ImportMpc(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
+int16_t ImportIau(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
+int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
+// `maxLines`: lines of the source to read, 0 all; every record an asteroid.
+int16_t ImportBowell(int16_t maxLines, const QString& source, const ElementStore& store = ElementStore::Program());
+int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
+
+// Writes the records of the store's database file of one kind (`listed` 1:
+// only those not hidden) as Kivra element text to `target`, appending when
+// `append` is not 0. Failures are shown (680, 681, 5990); a name whose commas
+// became blanks is counted in an information box.
+void ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
+                 const ElementStore& store = ElementStore::Program());
+
+}  // namespace ToolAC

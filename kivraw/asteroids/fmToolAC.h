@@ -1,0 +1,119 @@
+// fmToolAC: the Asteroids & Comets tool window, its list of one kind of
+// objects, the elements and display settings of the selection, its filter
+// indicator and its status line.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+#include "asteroids/ACrepository.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
+  Q_OBJECT
+ public:
+  explicit fmToolAC(QWidget* parent = nullptr);
+  ~fmToolAC() override;
+
+  // Load: captions, the unit list, the place, then the repository (Init,
+  // Load of helvo.ac, both kinds filtered).
+  void FormLoad();
+  // Each time the window becomes the active one.
+  void Activate();
+  // At program exit: asks to save unsaved changes (712), stores the place.
+  void FormUnload();
+
+  void BuildList();
+  void SearchList();
+  void EnableElementFields(int16_t state);
+  void EnableDisplayControls(int16_t state);
+  void ShowTrajectoryDate(int16_t index);
+  // The selection display (also run for selections made by code).
+  void SelectionDisplay();
+  void KindClick(int index);
+  void NameChange();
+  // Close: hides the window.
+  void Close();
+
+  // RepositoryDisplay
+  bool Visible() const override;
+  void Progress(const QString& text, bool busy) override;
+  void Busy(bool busy) override;
+  void SetText(const QString& text) override;
+  void FilterIndicatorChanged() override;
+
+  // Ctrl+A: every entry selected, the display run once.
+  void SelectAll();
+
+  bool PositionClickArmed = false;
+  bool TrajectoryClickArmed = false;
+  bool NumbersClickArmed = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetToolTips(bool on);
+  void PaintFilterIndicator();
+  void ClearElementBoxes();
+  int FocusedRecord() const;
+
+  QGroupBox* fraACType = nullptr;
+  std::array<QRadioButton*, 2> optAC{};
+  QListWidget* lstAC = nullptr;
+  QCheckBox* chkACdisplayNum = nullptr;
+  QLabel* picFilter = nullptr;
+  QLineEdit* txtLegend = nullptr;
+  QGroupBox* fraACOE = nullptr;
+  std::array<QLineEdit*, 9> txtACOE{};
+  std::array<QLabel*, 9> lblACOE{};
+  std::array<QLineEdit*, 2> txtMagElts{};
+  QLabel* lblMagElts = nullptr;
+  QPushButton* imgACOET = nullptr;
+  QPushButton* imgACOEEpoch = nullptr;
+  QLabel* lblRA = nullptr;
+  QLabel* lblDE = nullptr;
+  QLabel* lblMagnitude = nullptr;
+  QLineEdit* txtRA = nullptr;
+  QLineEdit* txtDE = nullptr;
+  QLineEdit* txtMag = nullptr;
+  QGroupBox* fraACDisplay = nullptr;
+  QCheckBox* chkACDisplayPosition = nullptr;
+  QCheckBox* chkACDisplayTrajectory = nullptr;
+  std::array<QLineEdit*, 2> txtACTrajectory{};
+  std::array<QLabel*, 2> lblACTrajectory{};
+  std::array<QPushButton*, 2> imgACTrajectory{};
+  std::array<QPushButton*, 2> cmdACCurrentDate{};
+  std::array<QLabel*, 3> lblACTrajectorySettings{};
+  QLineEdit* txtACNbSteps = nullptr;
+  QComboBox* cmbACTypesStep = nullptr;
+  QPushButton *cmdACfilter = nullptr, *cmdACsearch = nullptr, *cmdACsort = nullptr, *cmdACadd = nullptr,
+              *cmdACdelete = nullptr, *cmdACclear = nullptr, *cmdACimport = nullptr, *cmdACexport = nullptr,
+              *cmdACgoto = nullptr, *cmdACTrajectorygoto = nullptr, *cmdACapply = nullptr, *cmdACclose = nullptr,
+              *cmdACDisplayAll = nullptr, *cmdACDisplayNone = nullptr, *cmdACTrajectoryNone = nullptr,
+              *cmdCopy = nullptr, *cmdPaste = nullptr, *cmdACTrajectoryReset = nullptr;
+
+  bool loaded_ = false;
+  // The kind the options showed at the last activation; -1 none yet.
+  int shownOption_ = -1;
+
+ public:
+  // CopiedTrajectory: the trajectory settings kept by Copy; unit -1 nothing.
+  struct Copied {
+    QString start, end, steps;
+    int16_t unit = -1;
+  } CopiedTrajectory;
+};

@@ -1,0 +1,115 @@
+// Shared start of the asteroid tests: default settings, a fresh writable
+// data folder (helvo.ac lives there), recorded message boxes and a module
+// state without a repository.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "asteroids/ACrepository.h"
+#include "asteroids/ToolAC.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+
+namespace actest {
+
+class RecordingSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    boxes.push_back(box);
+    return answer;
+  }
+  std::vector<System::MessageBox> boxes;
+  System::Answer answer = System::Answer::Ok;
+};
+
+// A record of `kind` with a name and number, as a parser would write it.
+inline ToolAC::AcRecord MakeRecord(bool asteroid, const char* name, int32_t number = -1) {
+  ToolAC::AcRecord r;
+  r.inUse = 1;
+  r.asteroid = asteroid ? 1 : 0;
+  std::memset(r.name, 0, sizeof r.name);
+  std::memcpy(r.name, name, std::strlen(name) < 48 ? std::strlen(name) : 48);
+  r.number = number;
+  r.elements[ToolAC::kA] = asteroid ? 2.77 : 0;
+  r.elements[ToolAC::kQ] = asteroid ? 0 : 0.9;
+  r.elements[ToolAC::kE] = asteroid ? 0.08 : 0.95;
+  r.elements[ToolAC::kEpoch] = 2451545.0;
+  r.elements[ToolAC::kT] = asteroid ? 0 : 2451600.0;
+  return r;
+}
+
+inline void WriteRecords(const std::filesystem::path& path, const std::vector<ToolAC::AcRecord>& records,
+                         size_t extraBytes = 0) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  unsigned char b[ToolAC::kAcRecordBytes];
+  for (const auto& r : records) {
+    ToolAC::EncodeRecord(r, b);
+    out.write(reinterpret_cast<const char*>(b), sizeof b);
+  }
+  const std::string extra(extraBytes, 'x');
+  out.write(extra.data(), static_cast<std::streamsize>(extra.size()));
+}
+
+inline QByteArray ReadAll(const std::filesystem::path& path) {
+  QFile f(QString::fromStdString(path.string()));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+class AsteroidTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folder_ = std::filesystem::path(dir_.path().toStdString());
+    previousDataHome_ = std::getenv("KIVRA_DATA_HOME") ? std::getenv("KIVRA_DATA_HOME") : "";
+    ::setenv("KIVRA_DATA_HOME", folder_.c_str(), 1);
+    Param::SettingEnvironment env;
+    env.localDate = QDate(2005, 1, 31);
+    env.localTime = QTime(21, 0, 0);
+    env.programData = "/nonexistent/kivra/data";
+    env.writableData = folder_;
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    previousSink_ = System::SetMessageSink(&sink);
+    ToolAC::State().repository.reset();
+    ToolAC::State().display = nullptr;
+    ToolAC::State().AcListCount = 0;
+    ToolAC::State().AcShownKind = 1;
+    ToolAC::State().trajectoryPoints.clear();
+    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+  }
+  void TearDown() override {
+    System::SetMessageSink(previousSink_);
+    ToolAC::State().display = nullptr;
+    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+    if (previousDataHome_.empty()) ::unsetenv("KIVRA_DATA_HOME");
+    else ::setenv("KIVRA_DATA_HOME", previousDataHome_.c_str(), 1);
+  }
+  std::filesystem::path Path(const char* name) const { return folder_ / name; }
+  // The texts of the recorded boxes.
+  std::vector<QString> Texts() const {
+    std::vector<QString> t;
+    for (const auto& b : sink.boxes) t.push_back(b.text);
+    return t;
+  }
+
+  RecordingSink sink;
+  QTemporaryDir dir_;
+  std::filesystem::path folder_;
+
+ private:
+  System::MessageSink* previousSink_ = nullptr;
+  std::string previousDataHome_;
+};
+
+}  // namespace actest

@@ -1,0 +1,150 @@
+// The import wrappers over the library's parsers and the export.
+#include "AsteroidTestSupport.h"
+#include "asteroids/ElementFiles.h"
+
+namespace {
+
+using actest::MakeRecord;
+using actest::WriteRecords;
+
+const char kCeres[] =
+    "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
+    "0.21406009   2.7676569  0 MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      "
+    "(1) Ceres              20190915";
+
+// Ceres with a letter in its eccentricity.
+std::string BrokenCeres() {
+  std::string line = kCeres;
+  line.replace(72, 1, "x");
+  return line;
+}
+
+class ElementFilesTest : public actest::AsteroidTest {
+ protected:
+  ToolAC::ElementStore Store() {
+    ToolAC::ElementStore s;
+    s.repository = &repository;
+    s.database = Path("helvo.ac");
+    s.temporary = Path("helvo.act");
+    return s;
+  }
+  QString Source(const std::string& text) {
+    const auto p = Path("source.txt");
+    std::ofstream(p, std::ios::trunc) << text;
+    return QString::fromStdString(p.string());
+  }
+  ToolAC::ACrepository repository;
+};
+
+TEST_F(ElementFilesTest, ImportResults) {
+  std::string eleven;
+  for (int i = 0; i < 11; ++i) eleven += std::string(kCeres) + "\n";
+  struct Row {
+    const char* what;
+    std::string text;
+    bool exists;
+    int16_t result;
+    QString message;
+    int32_t count;
+  };
+  const Row rows[] = {
+      {"two good lines", std::string(kCeres) + "\n" + kCeres + "\n", true, 1, QString(), 2},
+      {"12th line malformed", eleven + BrokenCeres() + "\n", true, 0,
+       Messages::Text(561) + QStringLiteral("12\r\n") + Messages::Text(795), 0},
+      {"empty source", "", true, 0, Messages::Text(5716), 0},
+      {"missing source", "", false, 0, Messages::Text(552), 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    sink.boxes.clear();
+    repository.Load(Path("none.ac"));
+    QString source = Source(r.text);
+    if (!r.exists) source = QString::fromStdString(Path("absent.txt").string());
+    EXPECT_EQ(ToolAC::ImportMpc(1, source, Store()), r.result);
+    EXPECT_EQ(repository.Table().Count(), r.count);
+    if (r.message.isEmpty()) {
+      EXPECT_TRUE(sink.boxes.empty());
+      EXPECT_FALSE(std::filesystem::exists(Path("helvo.act")));
+    } else {
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].text, r.message);
+      EXPECT_EQ(sink.boxes[0].title, Messages::Text(550));
+    }
+  }
+}
+
+TEST_F(ElementFilesTest, MalformedIauIsReportedWithTheMpcText) {
+  EXPECT_EQ(ToolAC::ImportIau(1, Source("Epoch 2000 Jan. 1.5 TT = JDT 2451545.0\nrubbish\n"), Store()), 0);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(561))) << sink.boxes[0].text.toStdString();
+}
+
+// A Bowell (astorb) line of an asteroid numbered `number`.
+std::string BowellLine(int number) {
+  std::string l(266, ' ');
+  const auto put = [&l](int column, const std::string& text) { l.replace(column - 1, text.size(), text); };
+  char field[8];
+  std::snprintf(field, sizeof field, "%5d", number);
+  put(1, field);
+  put(7, "Minor planet");
+  put(42, " 3.34");
+  put(48, " 0.12");
+  put(106, "20200531");
+  put(115, "162.686310");
+  put(126, " 73.731610");
+  put(137, " 80.286980");
+  put(148, "10.588620");
+  put(158, " 0.0775571");
+  put(169, "  2.76765690");
+  return l + "\n";
+}
+
+TEST_F(ElementFilesTest, BowellLineLimit) {
+  std::string text;
+  for (int i = 1; i <= 600; ++i) text += BowellLine(i);
+  const QString source = Source(text);
+  const std::pair<int16_t, int32_t> rows[] = {{500, 500}, {0, 600}};
+  for (const auto& [limit, count] : rows) {
+    repository.Load(Path("none.ac"));
+    EXPECT_EQ(ToolAC::ImportBowell(limit, source, Store()), 1);
+    EXPECT_EQ(repository.Table().Count(), count) << limit;
+    EXPECT_EQ(repository.Table()[count].number, count);
+  }
+}
+
+TEST_F(ElementFilesTest, TemporaryFileThatStaysIsReported) {
+  ToolAC::ElementStore store = Store();
+  store.remove = [](const std::filesystem::path&) { return false; };
+  EXPECT_EQ(ToolAC::ImportMpc(1, Source(std::string(kCeres) + "\n"), store), 1);
+  EXPECT_EQ(repository.Table().Count(), 1);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].title, Messages::Text(667));
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(666) + QString::fromStdString(Path("helvo.act").string()));
+}
+
+TEST_F(ElementFilesTest, ExportListedAndFailures) {
+  ToolAC::AcRecord shown = MakeRecord(true, "Shown", 1), hidden = MakeRecord(true, "Hidden", 2);
+  hidden.hidden = 1;
+  WriteRecords(Path("helvo.ac"), {shown, hidden, MakeRecord(false, "Comet")});
+  const QString target = QString::fromStdString(Path("out.txt").string());
+  ToolAC::ExportKivra(1, 1, 0, target, Store());
+  const QByteArray text = actest::ReadAll(Path("out.txt"));
+  EXPECT_TRUE(text.contains("\"Shown\""));
+  EXPECT_FALSE(text.contains("\"Hidden\""));
+  EXPECT_FALSE(text.contains("Comet"));
+  EXPECT_TRUE(sink.boxes.empty());
+
+  ToolAC::ExportKivra(1, 0, 0, QStringLiteral("/dev/full"), Store());
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5990));
+  EXPECT_EQ(sink.boxes[0].title, Messages::Text(670));
+
+  // A comma in a name is counted.
+  sink.boxes.clear();
+  WriteRecords(Path("helvo.ac"), {MakeRecord(true, "A, B", 3)});
+  ToolAC::ExportKivra(1, 0, 0, target, Store());
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5993) + QStringLiteral("1"));
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The database in memory and in helvo.ac: loading, importing, saving,
+// adding, packing and filtering.
+#include <cerrno>
+#include <cstring>
+
+#include "AsteroidTestSupport.h"
+#include "helvo.h"
+
+namespace {
+
+using actest::AsteroidTest;
+using actest::MakeRecord;
+using actest::ReadAll;
+using actest::WriteRecords;
+using ToolAC::ACrepository;
+using ToolAC::AcRecord;
+
+using RepositoryTest = AsteroidTest;
+
+TEST_F(RepositoryTest, CodecKeepsEveryFieldAtItsOffset) {
+  AcRecord r = MakeRecord(true, "Ceres", 1);
+  for (int i = 0; i < ToolAC::kElementCount; ++i) r.elements[i] = 1.5 * (i + 1);
+  r.hidden = 1, r.showPosition = 1, r.showTrajectory = 1;
+  r.h = 3.34f, r.g = 0.12f, r.magnitudeLaw = 2;
+  r.trajectoryStart = 2451545.25, r.trajectoryEnd = 2451600.5, r.trajectorySteps = -3, r.trajectoryUnit = 6;
+  r.magnitude = 7.5f, r.ra = 1.25f, r.dec = -0.5f, r.x = 0.25f, r.y = -0.75f;
+  unsigned char b[ToolAC::kAcRecordBytes];
+  ToolAC::EncodeRecord(r, b);
+  // Offsets of the file form: number at 53, H at 129, step count at 155, y at 175.
+  int32_t number = 0;
+  std::memcpy(&number, b + 53, 4);
+  EXPECT_EQ(number, 1);
+  float h = 0, y = 0;
+  std::memcpy(&h, b + 129, 4);
+  std::memcpy(&y, b + 175, 4);
+  EXPECT_EQ(h, 3.34f);
+  EXPECT_EQ(y, -0.75f);
+  int16_t steps = 0;
+  std::memcpy(&steps, b + 155, 2);
+  EXPECT_EQ(steps, -3);
+  AcRecord back;
+  ToolAC::DecodeRecord(b, &back);
+  unsigned char again[ToolAC::kAcRecordBytes];
+  ToolAC::EncodeRecord(back, again);
+  EXPECT_EQ(std::memcmp(b, again, sizeof b), 0);
+}
+
+TEST_F(RepositoryTest, ReadsWhatTheLibraryParserWrites) {
+  // One MPC asteroid line through the library's parser, read with our codec.
+  const auto source = Path("one.txt");
+  {
+    std::ofstream out(source);
+    out << "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
+           "0.21406009   2.7676569  0 MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      "
+           "(1) Ceres              20190915\n";
+  }
+  int32_t line = 0;
+  ASSERT_EQ(ParseACmpc(1, source.c_str(), Path("helvo.act").c_str(), &line), 0);
+  ACrepository repository;
+  repository.Load(Path("helvo.act"));
+  ASSERT_EQ(repository.Table().Count(), 1);
+  const AcRecord& r = repository.Table()[1];
+  EXPECT_EQ(r.inUse, 1);
+  EXPECT_EQ(r.asteroid, 1);
+  EXPECT_EQ(ToolAC::NameText(r), QStringLiteral("Ceres"));
+  EXPECT_EQ(r.number, 1);
+  EXPECT_NEAR(r.elements[ToolAC::kA], 2.7676569, 1e-9);
+  EXPECT_NEAR(r.elements[ToolAC::kE], 0.0775571, 1e-9);
+  EXPECT_FLOAT_EQ(r.h, 3.4f);
+  EXPECT_EQ(r.trajectoryUnit, 3);
+  EXPECT_EQ(r.magnitude, ToolAC::kNoValue);
+}
+
+TEST_F(RepositoryTest, LoadTable) {
+  struct Case {
+    const char* name;
+    int records;
+    size_t extraBytes;
+    bool create;
+    int expected;
+  };
+  const Case cases[] = {
+      {"missing file", 0, 0, false, 0},
+      {"empty file", 0, 0, true, 0},
+      {"5 records and 100 bytes", 5, 100, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    const auto path = Path("load.ac");
+    std::filesystem::remove(path);
+    if (c.create) WriteRecords(path, std::vector<AcRecord>(static_cast<size_t>(c.records), MakeRecord(true, "A")), c.extraBytes);
+    ACrepository repository;
+    repository.Load(path);
+    EXPECT_EQ(repository.Table().Count(), c.expected);
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+}
+
+TEST_F(RepositoryTest, CapacityGrowsInLargeSteps) {
+  ACrepository repository;
+  const std::pair<int, int> steps[] = {{1, 1000}, {1000, 1000}, {1001, 61000}, {61000, 61000}, {61001, 121000}};
+  int count = 0;
+  for (const auto& [records, capacity] : steps) {
+    while (count < records) {
+      repository.IncrementTable();
+      repository.Table()[repository.Table().Count()].number = ++count;
+    }
+    EXPECT_EQ(repository.Capacity(), capacity) << records;
+  }
+  // Records keep their places while the table grows.
+  EXPECT_EQ(repository.Table()[1].number, 1);
+  EXPECT_EQ(repository.Table()[1000].number, 1000);
+  EXPECT_EQ(repository.Table()[61001].number, 61001);
+}
+
+TEST_F(RepositoryTest, SaveWritesTheRecordsInUseInOrder) {
+  ACrepository repository;
+  repository.Load(Path("none.ac"));
+  for (int i = 1; i <= 5; ++i) {
+    repository.IncrementTable();
+    repository.Table()[i] = MakeRecord(true, "X", i);
+  }
+  repository.Table()[2].inUse = 0;
+  repository.Table()[4].inUse = 0;
+  repository.HasChanged = true;
+  const auto path = Path("helvo.ac");
+  ASSERT_TRUE(repository.Save(path));
+  EXPECT_FALSE(repository.HasChanged);
+  EXPECT_EQ(repository.Table().Count(), 5);
+  ACrepository reread;
+  reread.Load(path);
+  ASSERT_EQ(reread.Table().Count(), 3);
+  EXPECT_EQ(reread.Table()[1].number, 1);
+  EXPECT_EQ(reread.Table()[2].number, 3);
+  EXPECT_EQ(reread.Table()[3].number, 5);
+
+  // Nothing in use: an empty file.
+  for (int i = 1; i <= 5; ++i) repository.Table()[i].inUse = 0;
+  ASSERT_TRUE(repository.Save(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(RepositoryTest, ImportAppendsAfterTheTable) {
+  const auto base = Path("base.ac"), more = Path("more.ac");
+  std::vector<AcRecord> five, ten;
+  for (int i = 1; i <= 5; ++i) five.push_back(MakeRecord(true, "old", i));
+  for (int i = 1; i <= 10; ++i) ten.push_back(MakeRecord(false, "new", 100 + i));
+  WriteRecords(base, five);
+  WriteRecords(more, ten);
+  ACrepository repository;
+  repository.Load(base);
+  repository.Import(more);
+  ASSERT_EQ(repository.Table().Count(), 15);
+  EXPECT_EQ(repository.Table()[5].number, 5);
+  EXPECT_EQ(repository.Table()[6].number, 101);
+  EXPECT_EQ(repository.Table()[15].number, 110);
+  EXPECT_FALSE(repository.HasChanged);
+
+  // A missing import file is reported and changes nothing.
+  repository.Import(Path("absent.ac"));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(557)));
+  EXPECT_EQ(repository.Table().Count(), 15);
+}
+
+TEST_F(RepositoryTest, AddCutsOrPadsTheNameWithBlanks) {
+  ACrepository repository;
+  const double elements[9] = {1, 2.5, 0, 0.1, 5, 6, 7, 0, 2451545};
+  const QString sixty = QString(60, QLatin1Char('n'));
+  repository.Add(true, sixty, 433, elements, 10.4f, 0.15f, 0, 0, 0, 3);
+  repository.Add(false, QStringLiteral("Halley"), -1, elements, 5.5f, 4.0f, 0, 0, 0, 3);
+  ASSERT_EQ(repository.Table().Count(), 2);
+  EXPECT_EQ(repository.ReachObject, 2);
+  const AcRecord& a = repository.Table()[1];
+  EXPECT_EQ(std::string(a.name, 48), std::string(48, 'n'));
+  EXPECT_EQ(a.magnitude, ToolAC::kNoValue);
+  EXPECT_EQ(a.magnitudeLaw, 0);
+  const AcRecord& c = repository.Table()[2];
+  EXPECT_EQ(std::string(c.name, 48), "Halley" + std::string(42, ' '));
+  EXPECT_EQ(c.asteroid, 0);
+
+  // No terminator in the file, and the library's export stops at the field.
+  const auto path = Path("helvo.ac");
+  ASSERT_TRUE(repository.Save(path));
+  const QByteArray bytes = ReadAll(path);
+  ASSERT_EQ(bytes.size(), 2 * 179);
+  EXPECT_EQ(bytes.mid(5, 48), QByteArray(48, 'n'));
+  const auto text = Path("out.txt");
+  ASSERT_EQ(ExportACKivra(1, 0, 0, path.c_str(), text.c_str()), 0);
+  const QByteArray line = ReadAll(text);
+  EXPECT_TRUE(line.contains("\"" + QByteArray(47, 'n') + "\",433,")) << line.toStdString();
+  EXPECT_FALSE(line.contains(QByteArray(48, 'n')));
+}
+
+TEST_F(RepositoryTest, FilterTable) {
+  struct Row {
+    const char* name;
+    int16_t kind;
+    ToolAC::FilterCriteria criteria;
+    std::vector<uint8_t> hidden;  // Ceres, Eros, Vesta, (101), comet
+    int16_t led;
+  };
+  const auto with = [](auto change) {
+    ToolAC::FilterCriteria c;
+    change(c);
+    return c;
+  };
+  const Row rows[] = {
+      {"er ignoring case keeps Ceres and Eros", 1, with([](auto& c) { c.nameOn = true, c.name = "er"; }),
+       {0, 0, 1, 1, 0}, 2},
+      {"ceres with case hides Ceres", 1,
+       with([](auto& c) { c.nameOn = true, c.name = "ceres", c.nameCase = true; }), {1, 1, 1, 1, 0}, 2},
+      {"name switch on with an empty text is no criterion", 1, with([](auto& c) { c.nameOn = true; }),
+       {0, 0, 0, 0, 0}, 4},
+      {"numbers 1 to 100 keep 1 and 100, hide 101", 1, with([](auto& c) { c.numberOn = true; }),
+       {0, 0, 0, 1, 0}, 2},
+      {"no number criterion for comets", 0, with([](auto& c) { c.numberOn = true; }), {0, 0, 0, 0, 0}, 4},
+      {"never-computed magnitude hidden", 1,
+       with([](auto& c) { c.magnitudeOn = true, c.magnitudeOnH = false, c.mag1 = 0, c.mag2 = 15; }),
+       {0, 1, 1, 1, 0}, 2},
+      {"a criterion hiding nothing", 1, with([](auto& c) { c.eccentricityOn = true; }), {0, 0, 0, 0, 0}, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ToolAC::ACrepository repository;
+    const AcRecord records[] = {MakeRecord(true, "Ceres", 1), MakeRecord(true, "Eros", 100),
+                                MakeRecord(true, "Vesta", 4), MakeRecord(true, "Sylvia", 101),
+                                MakeRecord(false, "Vesta-like comet")};
+    for (const AcRecord& r : records) {
+      repository.IncrementTable();
+      repository.Table()[repository.Table().Count()] = r;
+    }
+    repository.Table()[1].magnitude = 7.0f;
+    repository.Table()[5].hidden = 0;
+    const int16_t led = ToolAC::ApplyFilter(repository.Table(), row.kind, row.criteria);
+    EXPECT_EQ(led, row.led);
+    for (int i = 0; i < 5; ++i) {
+      // The other kind keeps its flags.
+      const bool ofKind = repository.Table()[i + 1].asteroid == (row.kind == 1 ? 1 : 0);
+      EXPECT_EQ(repository.Table()[i + 1].hidden, ofKind ? row.hidden[static_cast<size_t>(i)] : 0) << i;
+    }
+  }
+}
+
+// A write that fails after the first block, as on a full disc.
+ToolAC::RecordFileIo FailingWrites() {
+  ToolAC::RecordFileIo io = ToolAC::RecordFileIo::System();
+  auto calls = std::make_shared<int>(0);
+  io.write = [calls](int fd, const void* b, size_t n) -> long {
+    if ((*calls)++ >= 1) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return static_cast<long>(::write(fd, b, n / 2));
+  };
+  return io;
+}
+
+TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
+  const auto path = Path("helvo.ac");
+  std::vector<AcRecord> old;
+  for (int i = 1; i <= 3; ++i) old.push_back(MakeRecord(true, "old", i));
+  WriteRecords(path, old);
+  const QByteArray before = ReadAll(path);
+  ACrepository repository(nullptr, FailingWrites());
+  repository.Load(path);
+  for (int i = 0; i < 9000; ++i) repository.Add(true, QStringLiteral("new"), i, old[0].elements, 1, 1, 0, 0, 0, 3);
+  repository.HasChanged = true;
+  EXPECT_FALSE(repository.Save(path));
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_TRUE(repository.HasChanged);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5991) + QStringLiteral("\r\n") + QString::fromStdString(path.string()));
+  // No temporary file is left behind.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_)) ++files;
+  EXPECT_EQ(files, 1);
+
+  // A pack whose save fails keeps the table, deleted records still marked.
+  repository.Table()[2].inUse = 0;
+  const int32_t count = repository.Table().Count();
+  EXPECT_FALSE(repository.Pack(path));
+  EXPECT_EQ(repository.Table().Count(), count);
+  EXPECT_EQ(repository.Table()[2].inUse, 0);
+}
+
+TEST_F(RepositoryTest, UnreadableDatabaseIsReportedAndKeptAtTheNextSave) {
+  // A folder where the file should be cannot be opened as a file.
+  const auto folderPath = Path("helvo.ac");
+  std::filesystem::create_directory(folderPath);
+  ACrepository repository;
+  repository.Load(folderPath);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(485)));
+  EXPECT_TRUE(sink.boxes[0].text.endsWith(QString::fromStdString(folderPath.string())));
+  std::filesystem::remove(folderPath);
+
+  // A read that fails halfway: the records read stay, the file survives.
+  const auto path = Path("half.ac");
+  std::vector<AcRecord> records;
+  for (int i = 1; i <= 6000; ++i) records.push_back(MakeRecord(true, "rec", i));
+  WriteRecords(path, records);
+  const QByteArray before = ReadAll(path);
+  ToolAC::RecordFileIo io = ToolAC::RecordFileIo::System();
+  auto calls = std::make_shared<int>(0);
+  io.read = [calls](int fd, void* b, size_t n) -> long {
+    if ((*calls)++ >= 1) {
+      errno = EIO;
+      return -1;
+    }
+    return static_cast<long>(::read(fd, b, n));
+  };
+  sink.boxes.clear();
+  ACrepository partial(nullptr, io);
+  partial.Load(path);
+  EXPECT_GT(partial.Table().Count(), 0);
+  EXPECT_LT(partial.Table().Count(), 6000);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(485)));
+  sink.boxes.clear();
+  ASSERT_TRUE(partial.Save(path));
+  std::filesystem::path kept = path;
+  kept += ".bak";
+  EXPECT_EQ(ReadAll(kept), before);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5992)));
+  // Only the first save keeps a copy.
+  sink.boxes.clear();
+  ASSERT_TRUE(partial.Save(path));
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_EQ(ReadAll(kept), before);
+}
+
+}  // namespace
