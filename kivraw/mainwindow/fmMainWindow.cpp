@@ -556,6 +556,7 @@ void fmMainWindow::FormLoad() {
   loading.reset();
   Backimages::LoadBackImageList();
   Global::ChartRedrawPending = 0;
+  ToolAC::LoadToolWindow();
   Global::ComputeChartObjects();
   ExtObj::LoadExtendedObjectPositions();
   ExtObj::LoadExtendedObjectNames();
