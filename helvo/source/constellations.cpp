@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "chartio.h"
 #include "constellation_tables.h"
 #include "filelookup.h"
@@ -179,8 +180,7 @@ bool Inside(double x, double y) {
 }
 
 void Project(double ra, double dec, double* x, double* y) {
-  const ChartGeometry& g = ChartState().geometry;
-  Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
 
 // Boundary segments, joined where one starts at the end of the one before.

@@ -65,10 +65,9 @@ class GridFrame {
   // Chart-plane position of a point of the grid's own coordinates (right
   // ascension and declination, or azimuth and altitude).
   void Project(double lon, double lat, double* x, double* y) const {
-    const ChartGeometry& g = state_.geometry;
     double ra = lon, dec = lat;
     if (horizontal_) Horiz2Equa(lon, lat, state_.siderealTime, &Site(), &ra, &dec);
-    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+    ChartProjection::OfLastChart().Forward(ra, dec, x, y);
   }
   bool Inside(double x, double y) const {
     return std::fabs(x) <= state_.geometry.halfWidth && std::fabs(y) <= state_.geometry.halfHeight;
@@ -226,13 +225,14 @@ int16_t FillFine(GridFrame& frame) {
   const double labelLine = (state.fullFieldVisible != 0 ? 0.9 : 0.5) * g.halfHeight;
   const double centre = frame.horizontal_ ? state.centreAltitude : g.centreDec;
 
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   double minLon = 0, maxLon = 0, minLat = 0, maxLat = 0;
   for (int iy = 0; iy <= 20; ++iy) {
     const double y = -g.halfHeight + iy * g.halfHeight / 10.0;
     for (int ix = 0; ix <= 20; ++ix) {
       const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
       double lon, lat;
-      PlaneToEquatorial(x, y, g.rotation, g.mirror, &lon, &lat);
+      projection.Inverse(x, y, &lon, &lat);
       if (frame.horizontal_) {
         const double ra = lon, dec = lat;
         Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);

@@ -147,6 +147,7 @@ int16_t FillSaoStars(int32_t& appended) {
   // one farther in declination alone is off the chart without projecting it.
   const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
   const bool screen = reach < kPi;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
 
   for (int hour = 0; hour < kZoneHours; ++hour) {
     bool touched = false;
@@ -172,7 +173,7 @@ int16_t FillSaoStars(int32_t& appended) {
         }
         if (screen && std::fabs(s.dec - g.centreDec) > reach) return true;
         double x, y;
-        Equa2XY(s.ra, s.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &x, &y);
+        projection.Forward(s.ra, s.dec, &x, &y);
         if (std::fabs(x) > g.halfWidth || std::fabs(y) > g.halfHeight) return true;
         const Spectrum& spectrum = kSpectra[s.spectrum & 0x0F];
         if (spectrum.colour == 0) {

@@ -125,9 +125,10 @@ int16_t FillMilkyWay(PointList& list) {
     double ra = 0, dec = 0, x = 0, y = 0;
     bool projected = false, inside = false;
   };
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   auto project = [&](Point& p) {
     if (p.projected) return;
-    Equa2XY(p.ra, p.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &p.x, &p.y);
+    projection.Forward(p.ra, p.dec, &p.x, &p.y);
     p.projected = true;
   };
 

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "bytes.h"
 #include "catalog_common.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "filelookup.h"
 #include "fills.h"
 #include "textreader.h"
@@ -184,6 +186,23 @@ std::vector<UsnoSlice> UsnoSlicesOfChart() {
     }
     slices.push_back(s);
   });
+  // A slice can clip a corner of the frame between two lattice points; every
+  // slice whose box reaches into the frame follows the ones the lattice found.
+  constexpr double kHair = 1e-6;
+  const double degree = kPi / 180;
+  for (int zone = 0; zone < 24; ++zone) {
+    const double decMin = (zone * 7.5 - 90) * degree - kHair;
+    const double decMax = zone == 23 ? kHalfPi : ((zone + 1) * 7.5 - 90) * degree + kHair;
+    if (!SkyBoxTouchesChart({0, kTwoPi, decMin, decMax})) continue;
+    for (int slot = 0; slot < 96; ++slot) {
+      const SkyBox box{slot * 3.75 * degree - kHair, (slot + 1) * 3.75 * degree + kHair, decMin,
+                       decMax};
+      const bool known = std::any_of(slices.begin(), slices.end(), [&](const UsnoSlice& k) {
+        return k.zone == zone && k.slot == slot;
+      });
+      if (!known && SkyBoxTouchesChart(box)) slices.push_back({zone, slot});
+    }
+  }
   return slices;
 }
 
