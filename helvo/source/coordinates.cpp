@@ -116,10 +116,12 @@ double BoxRadius(const SkyBox& box) {
   return (box.decMax - box.decMin) / 2 + (box.raMax - box.raMin) / 2 * widest;
 }
 
-// Subdivisions before a box that neither shows a point inside the frame nor
-// lies clear of it is taken as touching: a 15 x 10 degree zone is then
-// resolved to a few arcminutes.
-constexpr int kMaxBoxDepth = 8;
+// A box that neither shows a point inside the frame nor lies clear of it is
+// cut in four until its image is this small (plane units, a hundredth of
+// half the field) and then taken as touching; the depth limit only guards
+// against a geometry that is not a number.
+constexpr double kPlaneResolution = 0.01;
+constexpr int kMaxBoxDepth = 24;
 
 struct FrameTest {
   const ChartProjection& projection;
@@ -138,7 +140,7 @@ struct FrameTest {
     if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
     // The plane radius is the distance from the centre (scaled): a box clear
     // of the circle that holds the whole frame is out.
-    const double distance = std::hypot(x, y) * projection.field() / 2;
+    const double distance = std::sqrt(x * x + y * y) * projection.field() / 2;
     if (distance - radius > reach) return false;
     // The projection stretches distances across the line of sight by
     // rho / sin(rho) (azimuthal equidistant), so the box lies within this
@@ -148,6 +150,7 @@ struct FrameTest {
       const double stretch = farthest > 1e-6 ? farthest / std::sin(farthest) : 1.0;
       const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
       if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
+      if (plane < kPlaneResolution) return true;
     }
     if (depth >= kMaxBoxDepth) return true;
     const SkyBox quarters[4] = {{box.raMin, raMid, box.decMin, decMid},

@@ -75,7 +75,7 @@ struct SkyBox {
 // True when some point of `box` projects inside the frame |x| <= halfWidth,
 // |y| <= halfHeight of `projection`. It never answers false for a box that
 // reaches into the frame; it may answer true for a box that only comes within
-// a few arcminutes of it (a 15 x 10 degree box; a smaller one, nearer).
+// a hundredth of the field of it.
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box);
 // The same for the last chart's geometry and frame.

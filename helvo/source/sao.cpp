@@ -1,6 +1,8 @@
 // The SAO star catalogue: 24 zone files of 18 declination bands whose stars
 // are stored brightest first, and the information file with names and
 // designations.
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -225,18 +227,57 @@ HELVO_EXPORT int16_t SearchSaoNum(int32_t sao, double* ra, double* dec, int16_t*
   return -1;
 }
 
-int16_t LoadSaoInfoFile(SaoInfoFile& file) {
+namespace {
+
+// The information file as last read, with the identity of the file it came
+// from: a chart labels many stars, and each label looks its star up.
+struct CachedSaoInfo {
+  std::string path;  // resolved
+  struct stat identity {};
+  bool valid = false;
+  SaoInfoFile file;
+};
+
+CachedSaoInfo& SaoInfoCache() {
+  static CachedSaoInfo cache;
+  return cache;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+int16_t LoadSaoInfoFile(const SaoInfoFile** shared) {
+  CachedSaoInfo& cache = SaoInfoCache();
+  const std::string path = ResolvePath(ChartState().catalogFolder, "Helvo.sao");
+  struct stat now {};
+  if (cache.valid && !path.empty() && path == cache.path && ::stat(path.c_str(), &now) == 0 &&
+      SameFile(now, cache.identity)) {
+    *shared = &cache.file;
+    return 0;
+  }
+  cache.valid = false;
   int64_t size = 0;
   const int fd = OpenResolved(ChartState().catalogFolder, "Helvo.sao", &size);
   if (fd < 0) return Fail(kSaoInfoCannotOpen);
   FileCloser closer(fd);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) return Fail(kSaoInfoCannotRead);
   if (size < kSaoInfoTablesBytes || size > INT32_MAX) return Fail(kSaoInfoCannotRead);
+  SaoInfoFile& file = cache.file;
   file.bytes.resize(static_cast<size_t>(size));
   if (!ReadExactlyAt(fd, 0, file.bytes.data(), file.bytes.size())) return Fail(kSaoInfoCannotRead);
   for (int g = 0; g < kSaoGroups; ++g) {
     file.groupOffset[g] = GetI32(file.bytes.data() + 4 * g);
     file.groupCount[g] = GetI16(file.bytes.data() + 4 * kSaoGroups + 2 * g);
   }
+  cache.path = path;
+  cache.identity = opened;
+  cache.valid = !path.empty();
+  *shared = &cache.file;
   return 0;
 }
 
@@ -287,8 +328,9 @@ constexpr size_t kSaoNameCapacity = 32;
 HELVO_EXPORT int16_t InfoSao(int32_t sao, SaoInfoRecord* record, char name[32],
                              int16_t* message) {
   MessageTarget target(message);
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
+  const SaoInfoFile* shared = nullptr;
+  if (LoadSaoInfoFile(&shared) < 0) return -1;
+  const SaoInfoFile& file = *shared;
   const int32_t group = sao / 1000;
   if (sao < 0 || group >= kSaoGroups) return 1;  // no group can hold it
   int64_t offset = file.groupOffset[group];
@@ -314,8 +356,9 @@ HELVO_EXPORT int16_t SearchSaoName(const char* name, double* ra, double* dec, in
     std::strncpy(wanted, name, sizeof wanted - 1);
   }
   ToLowerAscii(wanted, wanted);
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
+  const SaoInfoFile* shared = nullptr;
+  if (LoadSaoInfoFile(&shared) < 0) return -1;
+  const SaoInfoFile& file = *shared;
   int32_t foundSao = -1;
   bool failed = false;
   if (ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
