@@ -36,6 +36,8 @@ ChartProjection::ChartProjection(double centreRa, double centreDec, double field
       cosC_(std::cos(centreDec)),
       sinR_(std::sin(rotation - kHalfPiExcess)),
       cosR_(std::cos(rotation - kHalfPiExcess)),
+      sinCentreRa_(std::sin(centreRa)),
+      cosCentreRa_(std::cos(centreRa)),
       toPlane_(2 / field),
       fromPlane_(field / kPi),
       mirrorX_((mirror & 1) != 0 ? -1.0 : 1.0),

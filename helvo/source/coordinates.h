@@ -32,12 +32,17 @@ class ChartProjection {
   // RA/Dec (radians) to the plane. A position at the antipode of the centre
   // lies at radius 2 pi / field.
   void Forward(double ra, double dec, double* x, double* y) const;
+  // The same from a direction vector of the equator and equinox of the
+  // catalogues (any length above 0), without its angles.
+  void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
   // The plane back to RA (0..2 pi) and Dec (radians); exact at the poles.
   void Inverse(double x, double y, double* ra, double* dec) const;
 
   double centreRa() const { return centreRa_; }
   double centreDec() const { return centreDec_; }
   double field() const { return field_; }
+  double rotation() const { return rotation_; }
+  int16_t mirror() const { return mirror_; }
 
  private:
   void ForwardAtAntipode(double ra, double dec, double* x, double* y) const;
@@ -45,6 +50,7 @@ class ChartProjection {
   double centreRa_, centreDec_, field_, rotation_;
   int16_t mirror_;
   double sinC_, cosC_, sinR_, cosR_;
+  double sinCentreRa_, cosCentreRa_;
   double toPlane_;    // 2 / field: plane units per radian from the centre
   double fromPlane_;  // field / kPi
   double mirrorX_, mirrorY_;
@@ -129,6 +135,26 @@ inline void ChartProjection::Forward(double ra, double dec, double* x, double* y
       return;
     }
     ForwardAtAntipode(ra, dec, x, y);
+    return;
+  }
+  const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
+  *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
+  *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
+}
+
+inline void ChartProjection::ForwardVector(double vx, double vy, double vz, double* x,
+                                           double* y) const {
+  // cos Dec sin H, cos Dec cos H and sin Dec times the vector's length,
+  // which cancels in the direction and in the arctangent of the distance.
+  const double sinH = sinCentreRa_ * vx - cosCentreRa_ * vy;
+  const double cosH = cosCentreRa_ * vx + sinCentreRa_ * vy;
+  const double a = sinH;
+  const double b = cosH * sinC_ - vz * cosC_;
+  const double z = sinC_ * vz + cosC_ * cosH;
+  const double s = std::sqrt(a * a + b * b);
+  if (!(s > 0)) {
+    const double n = std::sqrt(vx * vx + vy * vy + vz * vz);
+    Forward(std::atan2(vy, vx), n > 0 ? std::asin(vz / n) : 0.0, x, y);
     return;
   }
   const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
