@@ -112,7 +112,8 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   if (!(delta > 0.0)) return 0;
 
   double ra = std::atan2(gy, gx);
-  if (ra < 0.0) ra += kTwoPi;
+  const bool carried = ra < 0.0;
+  if (carried) ra += kTwoPi;
   double dec = std::asin(gz / delta);
   const double magnitude = Magnitude(h, g, law, r, delta, earthSun);
 
@@ -132,8 +133,11 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
       projection.mirror() != mirror) {
     projection = ChartProjection(centreRa, centreDec, field, rotation, mirror);
   }
+  // From the direction itself where ra and dec are its plain angles; a
+  // negative arctangent was carried up by the library's 2 pi, a hair more
+  // than a turn, and is placed from the angle as it has always been.
   double px = 0, py = 0;
-  if (topocentric && site != nullptr) {
+  if ((topocentric && site != nullptr) || carried) {
     projection.Forward(ra, dec, &px, &py);
   } else {
     projection.ForwardVector(gx, gy, gz, &px, &py);
