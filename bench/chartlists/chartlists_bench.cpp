@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -225,10 +227,19 @@ size_t PlainChartLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
   return out.size();
 }
 
+// The thread's processor time (system time of the reads included): the
+// machine is shared, and the files stay in the page cache, so waiting for
+// the processor is not part of what is timed.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double SecondsPer(int repeats, const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (int i = 0; i < repeats; ++i) work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+  return (CpuSeconds() - start) / repeats;
 }
 
 void BM_ComputeObjectsPositions(benchmark::State& state) {
@@ -242,9 +253,9 @@ void BM_ComputeObjectsPositions(benchmark::State& state) {
   double chartSeconds = 0;
   int64_t runs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     benchmark::DoNotOptimize(chart.Run());
-    chartSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chartSeconds += CpuSeconds() - start;
     ++runs;
   }
   size_t bytes = 0;
@@ -314,9 +325,9 @@ void BM_EmptyChart(benchmark::State& state) {
   double chartSeconds = 0;
   int64_t runs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     benchmark::DoNotOptimize(chart.Run());
-    chartSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chartSeconds += CpuSeconds() - start;
     ++runs;
   }
   const double plain = SecondsPer(200, [&] { PlainRead(mask); });
@@ -328,10 +339,10 @@ void BM_EmptyChart(benchmark::State& state) {
   state.counters["milky_way_values"] = chart.p.milkyWayCount;
 }
 
-BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainChartLoop)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EmptyChart)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainChartLoop)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EmptyChart)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

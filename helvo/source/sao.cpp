@@ -1,8 +1,6 @@
 // The SAO star catalogue: 24 zone files of 18 declination bands whose stars
 // are stored brightest first, and the information file with names and
 // designations.
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -233,8 +231,7 @@ namespace {
 // from: a chart labels many stars, and each label looks its star up.
 struct CachedSaoInfo {
   std::string path;  // resolved
-  struct stat identity {};
-  bool valid = false;
+  FileIdentity identity;
   SaoInfoFile file;
 };
 
@@ -243,29 +240,20 @@ CachedSaoInfo& SaoInfoCache() {
   return cache;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 }  // namespace
 
 int16_t LoadSaoInfoFile(const SaoInfoFile** shared) {
   CachedSaoInfo& cache = SaoInfoCache();
   const std::string path = ResolvePath(ChartState().catalogFolder, "Helvo.sao");
-  struct stat now {};
-  if (cache.valid && !path.empty() && path == cache.path && ::stat(path.c_str(), &now) == 0 &&
-      SameFile(now, cache.identity)) {
+  if (cache.identity.known && path == cache.path && IdentityOfPath(path) == cache.identity) {
     *shared = &cache.file;
     return 0;
   }
-  cache.valid = false;
+  cache.identity = {};
   int64_t size = 0;
   const int fd = OpenResolved(ChartState().catalogFolder, "Helvo.sao", &size);
   if (fd < 0) return Fail(kSaoInfoCannotOpen);
   FileCloser closer(fd);
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0) return Fail(kSaoInfoCannotRead);
   if (size < kSaoInfoTablesBytes || size > INT32_MAX) return Fail(kSaoInfoCannotRead);
   SaoInfoFile& file = cache.file;
   file.bytes.resize(static_cast<size_t>(size));
@@ -275,8 +263,7 @@ int16_t LoadSaoInfoFile(const SaoInfoFile** shared) {
     file.groupCount[g] = GetI16(file.bytes.data() + 4 * kSaoGroups + 2 * g);
   }
   cache.path = path;
-  cache.identity = opened;
-  cache.valid = !path.empty();
+  if (!path.empty()) cache.identity = IdentityOfDescriptor(fd);
   *shared = &cache.file;
   return 0;
 }
