@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,14 +121,16 @@ struct CasBox {
     raCentre = static_cast<int64_t>(std::llround(b.raCentre * perRadian));
     raHalf = static_cast<int64_t>(std::ceil(b.raHalfSpan * perRadian)) + 1;
   }
+  // One branch for the four bounds: within a slice the stars come in order
+  // of right ascension, but their distances from the pole are scattered.
   bool Contains(int64_t ra, int64_t spd) const {
     if (open) return true;
-    if (spd < spdMin || spd > spdMax) return false;
     constexpr int64_t kCircle = 360LL * 360000;
-    int64_t d = (ra - raCentre) % kCircle;
+    int64_t d = ra - raCentre;
+    if (d >= kCircle || d <= -kCircle) d %= kCircle;
     if (d > kCircle / 2) d -= kCircle;
     else if (d < -kCircle / 2) d += kCircle;
-    return d >= -raHalf && d <= raHalf;
+    return (spd >= spdMin) & (spd <= spdMax) & (d >= -raHalf) & (d <= raHalf);
   }
 };
 
@@ -153,12 +156,15 @@ UsnoSlice UsnoSliceOfPosition(double ra, double dec) {
 int UsnoDiscOfZone(int zone) { return kDiscs[zone]; }
 
 UsnoMagnitudes UnpackUsnoMagnitudes(int32_t packed) {
-  const long long value = std::llabs(static_cast<long long>(packed));
-  const int field = static_cast<int>((value / 1000000) % 1000);
+  // The decimal groups of |packed| (which fits 32 unsigned bits, -2^31
+  // included), each division by a constant done once.
+  const uint32_t value = packed < 0 ? 0u - static_cast<uint32_t>(packed) : static_cast<uint32_t>(packed);
+  const uint32_t thousands = value / 1000;
+  const uint32_t millions = thousands / 1000;
   UsnoMagnitudes m;
-  m.blue10 = static_cast<int>((value / 1000) % 1000);
-  m.red10 = static_cast<int>(value % 1000);
-  if (m.blue10 == 0 && field == 0) m.blue10 = m.red10;
+  m.red10 = static_cast<int>(value - thousands * 1000);
+  m.blue10 = static_cast<int>(thousands - millions * 1000);
+  if (m.blue10 == 0 && millions % 1000 == 0) m.blue10 = m.red10;
   return m;
 }
 
@@ -210,6 +216,21 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   appended = 0;
   const LastChartState& state = ChartState();
   const CasBox box(ComputeFieldBounds());
+  // A limit of 1000 or more (or none that compares) lets every star pass.
+  const bool noLimit = !(state.starLimit < 1000.0);
+  // The faintest magnitude in tenths whose value tenths / 10.0 passes the
+  // limit, so that the test needs no division.
+  int faintestTenths = 250;
+  if (!noLimit) {
+    const double limit = state.starLimit;
+    if (limit < -1000.0) {
+      faintestTenths = INT_MIN;
+    } else if (limit < 25.0) {
+      faintestTenths = static_cast<int>(std::floor(limit * 10.0));
+      while (faintestTenths + 1 <= 250 && (faintestTenths + 1) / 10.0 <= limit) ++faintestTenths;
+      while (faintestTenths / 10.0 > limit) --faintestTenths;
+    }
+  }
   std::vector<unsigned char> bytes;
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
@@ -229,18 +250,21 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     }
     for (int64_t i = 0; i < where.records; ++i) {
       const unsigned char* p = bytes.data() + 12 * i;
-      // Cheap integer tests first (magnitude, then the field's bounds in
-      // hundredths of an arcsecond); they reject most stars of a dense
-      // field and give the same result as testing after the projection.
-      const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
-      double magnitude = (magnitudeChoice == 0 ? m.blue10 : m.red10) / 10.0;
-      if (magnitude > 25.0) {
-        if (state.starLimit < 1000.0) continue;
-        magnitude = -1000.0;
-      }
-      if (magnitude > state.starLimit) continue;
+      // Cheap integer tests first (the field's bounds in hundredths of an
+      // arcsecond, then the magnitude, whose unpacking divides); they reject
+      // most stars of a slice and give the same result as testing after the
+      // projection.
       const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
       if (!box.Contains(raCas, spdCas)) continue;
+      const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
+      const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
+      double magnitude = -1000.0;
+      if (tenths > 250) {  // above magnitude 25: no magnitude
+        if (!noLimit) continue;
+      } else {
+        if (tenths > faintestTenths) continue;
+        magnitude = tenths / 10.0;
+      }
       const double ra = raCas / 360000.0 * kPi / 180.0;
       const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
       double x = 0, y = 0;
