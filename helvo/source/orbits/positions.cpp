@@ -133,12 +133,15 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
       projection.mirror() != mirror) {
     projection = ChartProjection(centreRa, centreDec, field, rotation, mirror);
   }
-  // From the direction itself where ra and dec are its plain angles; a
-  // negative arctangent was carried up by the library's 2 pi, a hair more
-  // than a turn, and is placed from the angle as it has always been.
+  // From the direction itself. A negative arctangent was carried up by the
+  // library's 2 pi, a hair more than a turn: the direction is turned by that
+  // hair too, so that the object is placed where its right ascension says.
   double px = 0, py = 0;
-  if ((topocentric && site != nullptr) || carried) {
+  if (topocentric && site != nullptr) {
     projection.Forward(ra, dec, &px, &py);
+  } else if (carried) {
+    constexpr double kHair = kTwoPi - 6.283185307179586477;
+    projection.ForwardVector(gx - kHair * gy, gy + kHair * gx, gz, &px, &py);
   } else {
     projection.ForwardVector(gx, gy, gz, &px, &py);
   }
