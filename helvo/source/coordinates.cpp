@@ -111,11 +111,12 @@ namespace {
 // A bound on the distance from the middle of a box to any of its points: along
 // the middle meridian to the point's parallel, then along that parallel (an
 // arc of a small circle, never shorter than the great circle).
-double BoxRadius(const SkyBox& box) {
-  const double widest = box.decMin <= 0 && box.decMax >= 0
-                            ? 1.0
-                            : std::cos(std::min(std::fabs(box.decMin), std::fabs(box.decMax)));
-  return (box.decMax - box.decMin) / 2 + (box.raMax - box.raMin) / 2 * widest;
+// `cosMid` is the cosine of the middle declination: the widest parallel of
+// the box has a cosine at most that plus half the box's height.
+double BoxRadius(const SkyBox& box, double cosMid) {
+  const double halfHeight = (box.decMax - box.decMin) / 2;
+  const double widest = std::min(1.0, cosMid + halfHeight);
+  return halfHeight + (box.raMax - box.raMin) / 2 * widest;
 }
 
 // A box that neither shows a point inside the frame nor lies clear of it is
@@ -136,9 +137,11 @@ struct FrameTest {
       return false;
     }
     const double raMid = (box.raMin + box.raMax) / 2, decMid = (box.decMin + box.decMax) / 2;
-    const double radius = BoxRadius(box);
+    const double h = projection.centreRa() - raMid;
+    const double sinD = std::sin(decMid), cosD = std::cos(decMid);
     double x = 0, y = 0;
-    projection.Forward(raMid, decMid, &x, &y);
+    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, &x, &y, raMid, decMid);
+    const double radius = BoxRadius(box, cosD);
     if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
     // The plane radius is the distance from the centre (scaled): a box clear
     // of the circle that holds the whole frame is out.
@@ -149,7 +152,9 @@ struct FrameTest {
     // plane radius of its middle's image.
     const double farthest = distance + radius;
     if (farthest < 3.1) {
-      const double stretch = farthest > 1e-6 ? farthest / std::sin(farthest) : 1.0;
+      // sin rho >= rho - rho^3 / 6 bounds the stretch without a sine.
+      const double stretch = farthest < 2.0 ? 1 / (1 - farthest * farthest / 6)
+                                            : farthest / std::sin(farthest);
       const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
       if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
       if (plane < kPlaneResolution) return true;

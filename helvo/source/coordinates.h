@@ -32,6 +32,10 @@ class ChartProjection {
   // RA/Dec (radians) to the plane. A position at the antipode of the centre
   // lies at radius 2 pi / field.
   void Forward(double ra, double dec, double* x, double* y) const;
+  // The same from the sine and cosine of the hour angle from the centre
+  // (centre RA - ra) and of the declination.
+  void ForwardFromTrig(double sinH, double cosH, double sinD, double cosD, double* x,
+                       double* y, double ra, double dec) const;
   // The same from a direction vector of the equator and equinox of the
   // catalogues (any length above 0), without its angles.
   void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
@@ -116,8 +120,12 @@ double DotProduct3(const double a[3], const double b[3]);
 // hour angle and the declination, and one arctangent.
 inline void ChartProjection::Forward(double ra, double dec, double* x, double* y) const {
   const double h = centreRa_ - ra;
-  const double sinH = std::sin(h), cosH = std::cos(h);
-  const double sinD = std::sin(dec), cosD = std::cos(dec);
+  ForwardFromTrig(std::sin(h), std::cos(h), std::sin(dec), std::cos(dec), x, y, ra, dec);
+}
+
+// `ra` and `dec` serve only the antipode, which has no direction of its own.
+inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double sinD, double cosD,
+                                             double* x, double* y, double ra, double dec) const {
   double a = cosD * sinH;
   double b = cosD * cosH * sinC_ - sinD * cosC_;
   const double z = sinC_ * sinD + cosC_ * cosD * cosH;
