@@ -1,13 +1,12 @@
-// Internal coordinate routines: the inverse projection, zones, and star
-// motion. The exported transforms are declared in helvo_coordinates.h.
+// Internal coordinate routines: the chart projection both ways, zones and
+// the boxes of the sky a chart touches, and star motion. The exported
+// transforms are declared in helvo_coordinates.h.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 namespace helvo {
-
-struct ChartGeometry;
 
 // The chart projection: azimuthal equidistant about the chart centre, half
 // the field at radius 1, north toward +y and east toward -x before the

@@ -120,6 +120,8 @@ struct CasBox {
     spdMax = static_cast<int64_t>(std::ceil((b.decMax * 180.0 / kPi + 90.0) * 360000.0)) + 1;
     raCentre = static_cast<int64_t>(std::llround(b.raCentre * perRadian));
     raHalf = static_cast<int64_t>(std::ceil(b.raHalfSpan * perRadian)) + 1;
+    // A box with no inside holds nothing.
+    if (spdMax < spdMin || raHalf < 0) spdMin = 1, spdMax = 0, raHalf = -1;
   }
   // One branch for the four bounds: within a slice the stars come in order
   // of right ascension, but their distances from the pole are scattered.
@@ -130,7 +132,11 @@ struct CasBox {
     if (d >= kCircle || d <= -kCircle) d %= kCircle;
     if (d > kCircle / 2) d -= kCircle;
     else if (d < -kCircle / 2) d += kCircle;
-    return (spd >= spdMin) & (spd <= spdMax) & (d >= -raHalf) & (d <= raHalf);
+    // Each range as one unsigned comparison.
+    if (raHalf < 0) return false;
+    const bool inDec = static_cast<uint64_t>(spd - spdMin) <= static_cast<uint64_t>(spdMax - spdMin);
+    const bool inRa = static_cast<uint64_t>(d + raHalf) <= static_cast<uint64_t>(2 * raHalf);
+    return inDec & inRa;
   }
 };
 
@@ -250,12 +256,9 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     }
     for (int64_t i = 0; i < where.records; ++i) {
       const unsigned char* p = bytes.data() + 12 * i;
-      // Cheap integer tests first (the field's bounds in hundredths of an
-      // arcsecond, then the magnitude, whose unpacking divides); they reject
-      // most stars of a slice and give the same result as testing after the
-      // projection.
-      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
-      if (!box.Contains(raCas, spdCas)) continue;
+      // Cheap integer tests first (the magnitude in tenths, then the field's
+      // bounds in hundredths of an arcsecond); they reject most stars of a
+      // slice and give the same result as testing after the projection.
       const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
       const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
       double magnitude = -1000.0;
@@ -265,6 +268,8 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
         if (tenths > faintestTenths) continue;
         magnitude = tenths / 10.0;
       }
+      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+      if (!box.Contains(raCas, spdCas)) continue;
       const double ra = raCas / 360000.0 * kPi / 180.0;
       const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
       double x = 0, y = 0;
