@@ -3,9 +3,10 @@
 // generated at start for the touched zones only (UCAC2 about 48 million stars
 // over the sky, USNO-A about 500 million, both three times denser here),
 // against a plain read of the same byte ranges in the same run. The counter
-// "ratio" is fill time / plain read time.
+// "ratio" is fill time / plain read time, both in the thread's processor time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,9 +101,17 @@ void BuildFixtures() {
 
 void ResetList() { helvo::Lists().objects = {g_objects.data(), static_cast<int32_t>(g_objects.size()), 0}; }
 
+// The thread's processor time (system time of the reads included): the
+// machine is shared, and the files stay in the page cache.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The byte ranges the fills read, read plainly with one call each.
 double PlainRead(bool usno) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   std::vector<unsigned char> bytes;
   if (usno) {
     for (const helvo::UsnoSlice& slice : helvo::UsnoSlicesOfChart()) {
@@ -140,7 +149,7 @@ double PlainRead(bool usno) {
       if (fd >= 0) ::close(fd);
     }
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return CpuSeconds() - start;
 }
 
 void BM_Fill(benchmark::State& state, bool usno) {
@@ -149,9 +158,9 @@ void BM_Fill(benchmark::State& state, bool usno) {
   int32_t placed = 0;
   for (auto _ : state) {
     ResetList();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     const int16_t result = usno ? helvo::FillUsnoStars(0, placed) : helvo::FillUcac2Stars(1, placed);
-    fill += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fill += CpuSeconds() - start;
     if (result != 0) state.SkipWithError("fill failed");
     plain += PlainRead(usno);
   }

@@ -1,9 +1,18 @@
 // Cost of a whole chart computation on a full-size SAO-like catalogue
 // (259,000 stars, generated at start into a temporary folder) for 120, 20 and
-// 2 degree fields, against a plain read of the zone files the chart touches
-// (each hour file opened once, one read per band of the mask). The counter "ratio" is chart
-// time / plain-read time, measured in the same run.
+// 2 degree fields, against two references measured in the same run:
+// - a plain read of the zone files the chart touches (each hour file opened
+//   once, one read per band of the mask): counter "ratio";
+// - a plain loop that does the work the fill must do: the same reads, then
+//   decoding each record, projecting it with libm, testing it against the
+//   frame and appending the same record: counter "loop_ratio" (goal 1.5).
+// BM_EmptyChart times the fixed cost of a chart (stars off; grid, Milky Way,
+// figures and horizon on) and reports it against one plain read of the
+// 2-degree zones (counter "ratio"; goal at most 150 microseconds).
 #include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -86,7 +95,7 @@ struct ChartRun {
   std::vector<double> grid = std::vector<double>(32000), constellations = std::vector<double>(32000),
                       horizon = std::vector<double>(32000), milkyWay = std::vector<double>(32000);
 
-  explicit ChartRun(double fieldDeg) {
+  explicit ChartRun(double fieldDeg, bool stars = true) {
     std::snprintf(p.catalogFolder, sizeof p.catalogFolder, "%s", Folder().c_str());
     p.centreRa = static_cast<float>(6.0 * 15 * kDeg);
     p.centreDec = static_cast<float>(20 * kDeg);
@@ -94,7 +103,7 @@ struct ChartRun {
     p.halfWidth = 1.0f;
     p.halfHeight = 0.75f;
     p.aspect = 1.0f;
-    p.saoOn = 1;
+    p.saoOn = stars ? 1 : 0;
     // A 120 deg chart holds more stars than a 16-bit list can count: it is
     // drawn to magnitude 7 (about 7,000 stars), the narrower ones to the end.
     p.starLimit = fieldDeg > 60 ? 7.0f : 1000.0f;
@@ -143,10 +152,94 @@ size_t PlainRead(const int32_t (&mask)[24][18]) {
   return total;
 }
 
+float LittleF32(const unsigned char* p) {
+  float value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
+// The plain per-star loop: the reads of PlainRead, then for each record the
+// decoding, the magnitude limit (a band is stored brightest first), the
+// projection about the chart centre with libm (azimuthal equidistant,
+// Snyder 1987, eq. 25-2 to 25-4), the frame test and the appended record
+// with the fields the fill sets. Returns the records appended.
+size_t PlainChartLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
+                      std::vector<DrawnObject>& out) {
+  out.clear();
+  std::vector<unsigned char> buffer;
+  const double ra0 = p.centreRa, dec0 = p.centreDec;
+  const double sinDec0 = std::sin(dec0), cosDec0 = std::cos(dec0);
+  const double sinRot = std::sin(p.rotation), cosRot = std::cos(p.rotation);
+  const double scale = 2 / static_cast<double>(p.field);
+  for (int hour = 0; hour < 24; ++hour) {
+    int fd = -1;
+    unsigned char header[220];
+    for (int band = 0; band < 18; ++band) {
+      if (mask[hour][band] == 0) continue;
+      if (fd < 0) {
+        char path[4096];
+        std::snprintf(path, sizeof path, "%s/helvo.s%02d", Folder().c_str(), hour);
+        fd = open(path, O_RDONLY);
+        if (fd < 0) std::abort();
+        if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) std::abort();
+      }
+      int32_t offset;
+      std::memcpy(&offset, header + 148 + 4 * band, 4);
+      unsigned char countBytes[2];
+      if (pread(fd, countBytes, 2, offset) != 2) std::abort();
+      const int count = static_cast<int16_t>(countBytes[0] | (countBytes[1] << 8));
+      buffer.resize(static_cast<size_t>(count) * 13);
+      if (pread(fd, buffer.data(), buffer.size(), offset + 2) != static_cast<ssize_t>(buffer.size())) std::abort();
+      for (int i = 0; i < count; ++i) {
+        const unsigned char* r = buffer.data() + 13 * i;
+        const double magnitude = static_cast<int8_t>(r[11]) / 10.0;
+        if (magnitude > p.starLimit) break;
+        const double ra = LittleF32(r + 3), dec = LittleF32(r + 7);
+        const double cosDec = std::cos(dec), sinDec = std::sin(dec);
+        const double cosDra = std::cos(ra - ra0), sinDra = std::sin(ra - ra0);
+        const double cosC = sinDec0 * sinDec + cosDec0 * cosDec * cosDra;
+        const double c = std::acos(std::fmax(-1.0, std::fmin(1.0, cosC)));
+        const double k = c > 0 ? c / std::sin(c) * scale : scale;
+        const double e = -k * cosDec * sinDra;
+        const double n = k * (cosDec0 * sinDec - sinDec0 * cosDec * cosDra);
+        const double x = e * cosRot - n * sinRot, y = e * sinRot + n * cosRot;
+        if (std::fabs(x) > p.halfWidth || std::fabs(y) > p.halfHeight) continue;
+        DrawnObject o{};
+        o.x = static_cast<float>(x);
+        o.y = static_cast<float>(y);
+        o.kind = KindStar;
+        o.source = SourceSao;
+        o.ra = static_cast<float>(ra);
+        o.dec = static_cast<float>(dec);
+        o.size1 = static_cast<int16_t>(std::floor(23.0 - magnitude));
+        o.magnitude = static_cast<float>(magnitude);
+        o.size2 = static_cast<int16_t>(r[12] & 0x0F);
+        o.code = r[12];
+        std::memcpy(o.name, "SAO ", 4);
+        uint16_t low;
+        std::memcpy(&low, r + 1, 2);
+        std::to_chars(o.name + 4, o.name + sizeof o.name - 1, static_cast<int8_t>(r[0]) * 10000 + low);
+        out.push_back(o);
+      }
+    }
+    if (fd >= 0) close(fd);
+  }
+  return out.size();
+}
+
+// The thread's processor time (system time of the reads included): the
+// machine is shared, and the files stay in the page cache, so waiting for
+// the processor is not part of what is timed.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double SecondsPer(int repeats, const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuSeconds();
   for (int i = 0; i < repeats; ++i) work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+  return (CpuSeconds() - start) / repeats;
 }
 
 void BM_ComputeObjectsPositions(benchmark::State& state) {
@@ -160,13 +253,20 @@ void BM_ComputeObjectsPositions(benchmark::State& state) {
   double chartSeconds = 0;
   int64_t runs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     benchmark::DoNotOptimize(chart.Run());
-    chartSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chartSeconds += CpuSeconds() - start;
     ++runs;
   }
   size_t bytes = 0;
   const double plain = SecondsPer(50, [&] { bytes = PlainRead(mask); });
+  std::vector<DrawnObject> looped;
+  looped.reserve(32000);
+  const double loop = SecondsPer(20, [&] { PlainChartLoop(mask, chart.p, looped); });
+  if (static_cast<int>(looped.size()) != chart.p.starCount) {
+    state.SkipWithError("the plain loop and the chart list different stars");
+    return;
+  }
   const double perChart = chartSeconds / static_cast<double>(runs);
   int zones = 0;
   for (auto& hour : mask) for (int flag : hour) zones += flag;
@@ -175,6 +275,8 @@ void BM_ComputeObjectsPositions(benchmark::State& state) {
   state.counters["plain_read_us"] = plain * 1e6;
   state.counters["chart_us"] = perChart * 1e6;
   state.counters["ratio"] = perChart / plain;
+  state.counters["loop_us"] = loop * 1e6;
+  state.counters["loop_ratio"] = perChart / loop;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
@@ -189,8 +291,58 @@ void BM_PlainZoneRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainRead(mask));
 }
 
-BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The plain per-star loop alone, for the same fields.
+void BM_PlainChartLoop(benchmark::State& state) {
+  ChartRun chart(static_cast<double>(state.range(0)));
+  if (chart.Run() != 0) {
+    state.SkipWithError("chart failed");
+    return;
+  }
+  int32_t mask[24][18];
+  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
+  std::vector<DrawnObject> looped;
+  looped.reserve(32000);
+  for (auto _ : state) benchmark::DoNotOptimize(PlainChartLoop(mask, chart.p, looped));
+  state.counters["stars"] = static_cast<double>(looped.size());
+}
+
+// A chart with its stars off: the zone mask, grid, constellation figures,
+// horizon and Milky Way, whatever the catalogue. Compared with one plain
+// read of the zones of the 2-degree chart.
+void BM_EmptyChart(benchmark::State& state) {
+  ChartRun narrow(2);
+  if (narrow.Run() != 0) {
+    state.SkipWithError("chart failed");
+    return;
+  }
+  int32_t mask[24][18];
+  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
+  ChartRun chart(static_cast<double>(state.range(0)), false);
+  if (chart.Run() != 0) {
+    state.SkipWithError("chart failed");
+    return;
+  }
+  double chartSeconds = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const double start = CpuSeconds();
+    benchmark::DoNotOptimize(chart.Run());
+    chartSeconds += CpuSeconds() - start;
+    ++runs;
+  }
+  const double plain = SecondsPer(200, [&] { PlainRead(mask); });
+  const double perChart = chartSeconds / static_cast<double>(runs);
+  state.counters["chart_us"] = perChart * 1e6;
+  state.counters["plain_read_2deg_us"] = plain * 1e6;
+  state.counters["ratio"] = perChart / plain;
+  state.counters["grid_values"] = chart.p.gridCount;
+  state.counters["milky_way_values"] = chart.p.milkyWayCount;
+}
+
+BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainChartLoop)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EmptyChart)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Global::RecomputeChart for a 120 degree and a 20 degree view of Orion
 // through the real library on the shipped sky data (data/), with the
 // default settings: SAO stars to the automatic limit of the field, RNGC/IC
-// objects, grid, constellation figures, horizon and Milky Way. A second pair
+// objects, grid, constellation figures, horizon, Milky Way and the solar
+// system. An iteration that shows a message stops the benchmark with an
+// error, since it would time a chart without its content. A second pair
 // of runs replaces the library with a fill of 13000 objects to measure the
 // pipeline's own share with a full object list (the first run grows it
 // once; the lists keep their capacity, as in the program).
@@ -12,6 +14,7 @@
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
 #include "chart/FieldHistory.h"
+#include "chart/Solsys.h"
 #include "chart/View.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -45,6 +48,9 @@ void Setup(int fieldDegrees) {
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
+    // The chart places the Sun, Moon and planets: the ephemeris range and the
+    // ecliptic come from the catalogue folder, as at program start.
+    Solsys::InitSolarSystem();
     initialised = true;
   }
   Global::AllocateChartLists();
@@ -60,17 +66,21 @@ void Setup(int fieldDegrees) {
 void BM_RecomputeChart(benchmark::State& state) {
   Global::SetComputeObjectsPositions({});
   Setup(static_cast<int>(state.range(0)));
+  g_sink.shown = 0;
   for (auto _ : state) {
     Global::RecomputeChart(0);
     benchmark::DoNotOptimize(Global::GridPointList.count);
+    // A chart that ends in a message box was timed without its content.
+    if (g_sink.shown != 0) {
+      state.SkipWithError("the chart computation showed a message");
+      break;
+    }
   }
   state.counters["objects"] = Global::ChartObjectList.count;
   state.counters["stars"] = Global::ChartStarCount;
   state.counters["grid_values"] = Global::GridPointList.count;
   state.counters["milky_way_values"] = Global::MilkyWayPointList.count;
   state.counters["calls"] = Global::LastComputeReport().calls;
-  // A failed chart would be timed without its content: say so.
-  if (g_sink.shown != 0) state.SkipWithError("the chart computation showed a message");
 }
 BENCHMARK(BM_RecomputeChart)->Arg(120)->Arg(20)->Unit(benchmark::kMillisecond);
 

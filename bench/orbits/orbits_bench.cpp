@@ -1,6 +1,6 @@
 // Positions of 10,000 asteroids for one chart date: ComputeACObjectPosition
 // against libnova's ln_get_ell_body_equ_coords on the same elements. The
-// ratio of the two times is the figure to watch (goal: 5 or more). The Sun
+// ratio of the two times is the figure to watch (goal: 6 or more). The Sun
 // comes from a fixed vector, as it does from the ephemeris file once per
 // chart date; libnova computes the Earth (VSOP87) for every object, which is
 // its own way of doing the same work.

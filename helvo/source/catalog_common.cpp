@@ -113,8 +113,7 @@ bool PassDeepSkyMagnitude(bool known, double magnitude, float* drawn) {
 }
 
 void ProjectOnChart(double ra, double dec, double* x, double* y) {
-  const ChartGeometry& g = ChartState().geometry;
-  Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
 
 bool ProjectInsideFrame(double ra, double dec, double* x, double* y) {

@@ -120,6 +120,7 @@ namespace helvo {
 template <typename Visit>
 void VisitFrameLattice(Visit visit) {
   const ChartGeometry& g = ChartState().geometry;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   const double x0 = g.halfWidth, y0 = g.halfHeight;
   const double stepX = x0 / 20.0, stepY = y0 / 20.0;
   for (int row = 0; row <= 40; ++row) {
@@ -129,7 +130,7 @@ void VisitFrameLattice(Visit visit) {
       const double x = -x0 + stepX * col;
       if (x > x0 + 1e-7) break;
       double ra = 0, dec = 0;
-      PlaneToEquatorial(x, y, g.rotation, g.mirror, &ra, &dec);
+      projection.Inverse(x, y, &ra, &dec);
       visit(ra, dec);
     }
   }

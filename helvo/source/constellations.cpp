@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "chartio.h"
 #include "constellation_tables.h"
 #include "filelookup.h"
@@ -179,8 +180,7 @@ bool Inside(double x, double y) {
 }
 
 void Project(double ra, double dec, double* x, double* y) {
-  const ChartGeometry& g = ChartState().geometry;
-  Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
 
 // Boundary segments, joined where one starts at the end of the one before.
@@ -441,8 +441,9 @@ int16_t DesignationFlags(const char* name, int16_t* flags, int count, int16_t* m
   const int row = MatchConstellation(name);
   if (row < 0) return -1;
   for (int i = 0; i < count; ++i) flags[i] = 0;
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
+  const SaoInfoFile* shared = nullptr;
+  if (LoadSaoInfoFile(&shared) < 0) return -1;
+  const SaoInfoFile& file = *shared;
   return ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {
     if (r.constellation != row) return true;
     const int i = index(r);
@@ -478,8 +479,9 @@ HELVO_EXPORT int16_t SearchConstellation(const char* name, const char* greek, in
     }
     if (bayer < 0) return -1;
   }
-  SaoInfoFile file;
-  if (LoadSaoInfoFile(file) < 0) return -1;
+  const SaoInfoFile* shared = nullptr;
+  if (LoadSaoInfoFile(&shared) < 0) return -1;
+  const SaoInfoFile& file = *shared;
   bool haveChoice = false;
   SaoInfoRecord chosen{};
   float brightest = 1000.0f;

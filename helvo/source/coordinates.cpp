@@ -20,72 +20,80 @@ double ClampUnit(double value) { return std::clamp(value, -1.0, 1.0); }
 
 }  // namespace
 
-// The centre frame treats the chart centre as the zenith of a horizon whose
-// meridian runs through the celestial pole: the same spherical triangle as
-// Equa2Horiz with the centre's RA as the sidereal time and its Dec as the
-// latitude (Meeus, Astronomical Algorithms, eq. 13.5 and 13.6).
-CentreFrame EquatorialToCentreFrame(double ra, double dec, double centreRa, double centreDec) {
-  const double h = centreRa - ra;
-  const double sinC = std::sin(centreDec);
-  const double cosC = std::cos(centreDec);
-  CentreFrame frame{};
-  frame.positionAngle = std::atan2(std::sin(h), std::cos(h) * sinC - std::tan(dec) * cosC);
-  const double s = sinC * std::sin(dec) + cosC * std::cos(dec) * std::cos(h);
-  frame.altitude = s >= 1 ? kHalfPi : std::asin(ClampUnit(s));
-  return frame;
+namespace {
+constexpr double kExactPi = 3.14159265358979323846;
+constexpr double kExactHalfPi = kExactPi / 2;
+}  // namespace
+
+ChartProjection::ChartProjection(double centreRa, double centreDec, double field,
+                                 double rotation, int16_t mirror)
+    : centreRa_(centreRa),
+      centreDec_(centreDec),
+      field_(field),
+      rotation_(rotation),
+      mirror_(mirror),
+      sinC_(std::sin(centreDec)),
+      cosC_(std::cos(centreDec)),
+      sinR_(std::sin(rotation - kHalfPiExcess)),
+      cosR_(std::cos(rotation - kHalfPiExcess)),
+      sinCentreRa_(std::sin(centreRa)),
+      cosCentreRa_(std::cos(centreRa)),
+      toPlane_(2 / field),
+      fromPlane_(field / kPi),
+      mirrorX_((mirror & 1) != 0 ? -1.0 : 1.0),
+      mirrorY_((mirror & 2) != 0 ? -1.0 : 1.0) {}
+
+const ChartProjection& ChartProjection::OfLastChart() {
+  const ChartGeometry& g = ChartState().geometry;
+  static ChartProjection cached(0, 0, 1, 0, 0);
+  if (cached.centreRa_ != g.centreRa || cached.centreDec_ != g.centreDec ||
+      cached.field_ != g.field || cached.rotation_ != g.rotation || cached.mirror_ != g.mirror) {
+    cached = ChartProjection(g.centreRa, g.centreDec, g.field, g.rotation, g.mirror);
+  }
+  return cached;
 }
 
-// Azimuthal equidistant: the radius is the distance from the centre over
-// pi/2, scaled so that half the field lies at radius 1.
-void CentreFrameToPlane(const CentreFrame& frame, double field, double rotation, int16_t mirror,
-                        double* x, double* y) {
-  const double r = 1 - 2 * frame.altitude / kPi;
-  const double theta = frame.positionAngle - kHalfPi + rotation;
-  double px = std::cos(theta) * r * kPi / field;
-  double py = std::sin(theta) * r * kPi / field;
-  if ((mirror & 1) != 0) px = -px;
-  if ((mirror & 2) != 0) py = -py;
-  *x = px;
-  *y = py;
+// The exact antipode has no direction of its own: the one the spherical
+// triangle of the centre gives (Meeus, Astronomical Algorithms, eq. 13.5),
+// at radius 2 pi / field.
+void ChartProjection::ForwardAtAntipode(double ra, double dec, double* x, double* y) const {
+  const double h = centreRa_ - ra;
+  const double positionAngle = std::atan2(std::sin(h), std::cos(h) * sinC_ - std::tan(dec) * cosC_);
+  const double theta = positionAngle - kHalfPi + rotation_;
+  const double r = (kPi + kExactPi) / field_;
+  *x = mirrorX_ * std::cos(theta) * r;
+  *y = mirrorY_ * std::sin(theta) * r;
 }
 
-CentreFrame PlaneToCentreFrame(double x, double y, double field, double rotation,
-                               int16_t mirror) {
-  double u = x * field / kPi;
-  double v = y * field / kPi;
-  if ((mirror & 1) != 0) u = -u;
-  if ((mirror & 2) != 0) v = -v;
-  CentreFrame frame{};
-  frame.altitude = (1 - std::sqrt(u * u + v * v)) * kHalfPi;
-  frame.positionAngle = NormalizeZeroTwoPI(std::atan2(v, u) + kHalfPi - rotation);
-  return frame;
-}
-
-// The position angle is counted from the south, as Equa2XY counts it. The
-// rotation back to the equator is done on the unit vector, with atan2 for
-// both angles, so that it stays exact at a pole centre and near the
-// celestial poles, where arcsine and arccosine lose their precision.
-void CentreFrameToEquatorial(const CentreFrame& frame, double centreRa, double centreDec,
-                             double* ra, double* dec) {
-  const double sinC = std::sin(centreDec);
-  const double cosC = std::cos(centreDec);
-  const double sinA = std::sin(frame.positionAngle);
-  const double cosA = std::cos(frame.positionAngle);
-  const double sinH = std::sin(frame.altitude);
-  const double cosH = std::cos(frame.altitude);
-  const double east = cosH * sinA;                  // cos Dec * sin HA
-  const double south = cosH * cosA * sinC + sinH * cosC;  // cos Dec * cos HA
-  const double up = sinC * sinH - cosC * cosH * cosA;     // sin Dec
+// The plane point gives the distance from the centre (its radius times half
+// the field) and the direction; the rotation back to the equator is done on
+// the unit vector, with atan2 for both angles, so that it stays exact at a
+// pole centre and near the celestial poles.
+void ChartProjection::Inverse(double x, double y, double* ra, double* dec) const {
+  const double u = mirrorX_ * x;
+  const double v = mirrorY_ * y;
+  const double n = std::sqrt(u * u + v * v);
+  // The direction from the south through the west, as the forward
+  // projection counts it; the centre itself takes the direction of angle 0.
+  double sinA = cosR_, cosA = sinR_;
+  if (n > 0) {
+    sinA = (u * cosR_ + v * sinR_) / n;
+    cosA = (u * sinR_ - v * cosR_) / n;
+  }
+  const double distance = kExactHalfPi - (1 - n * fromPlane_) * kHalfPi;
+  const double sinRho = std::sin(distance), cosRho = std::cos(distance);
+  const double east = sinRho * sinA;                          // cos Dec * sin HA
+  const double south = sinRho * cosA * sinC_ + cosRho * cosC_;  // cos Dec * cos HA
+  const double up = sinC_ * cosRho - cosC_ * sinRho * cosA;     // sin Dec
   const double hourAngle = std::atan2(east, south);
   *dec = std::atan2(up, std::hypot(east, south));
-  *ra = NormalizeZeroTwoPI(centreRa - hourAngle);
+  *ra = NormalizeZeroTwoPI(centreRa_ - hourAngle);
 }
 
 void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, double* ra,
                        double* dec) {
   const ChartGeometry& g = ChartState().geometry;
-  CentreFrameToEquatorial(PlaneToCentreFrame(x, y, g.field, rotation, mirror), g.centreRa,
-                          g.centreDec, ra, dec);
+  ChartProjection(g.centreRa, g.centreDec, g.field, rotation, mirror).Inverse(x, y, ra, dec);
 }
 
 int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band) {
@@ -98,27 +106,118 @@ int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band) {
   return 0;
 }
 
-// The lattice has the same number of points for every field, so a wide
-// chart is sampled more coarsely than a narrow one.
+namespace {
+
+// A bound on the distance from the middle of a box to any of its points: along
+// the middle meridian to the point's parallel, then along that parallel (an
+// arc of a small circle, never shorter than the great circle).
+// `cosMid` is the cosine of the middle declination: the widest parallel of
+// the box has a cosine at most that plus half the box's height.
+double BoxRadius(const SkyBox& box, double cosMid) {
+  const double halfHeight = (box.decMax - box.decMin) / 2;
+  const double widest = std::min(1.0, cosMid + halfHeight);
+  return halfHeight + (box.raMax - box.raMin) / 2 * widest;
+}
+
+// A box that neither shows a point inside the frame nor lies clear of it is
+// cut in four until its image is this small (plane units, a hundredth of
+// half the field) and then taken as touching; the depth limit only guards
+// against a geometry that is not a number.
+constexpr double kPlaneResolution = 0.01;
+constexpr int kMaxBoxDepth = 24;
+
+struct FrameTest {
+  const ChartProjection& projection;
+  double halfWidth, halfHeight;
+  double reach;  // angular radius of the frame's circumscribed circle
+
+  bool Touches(const SkyBox& box, int depth) const {
+    // Out of reach in declination alone.
+    if (box.decMin > projection.centreDec() + reach || box.decMax < projection.centreDec() - reach) {
+      return false;
+    }
+    const double raMid = (box.raMin + box.raMax) / 2, decMid = (box.decMin + box.decMax) / 2;
+    const double h = projection.centreRa() - raMid;
+    const double sinD = std::sin(decMid), cosD = std::cos(decMid);
+    double x = 0, y = 0;
+    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, &x, &y, raMid, decMid);
+    const double radius = BoxRadius(box, cosD);
+    if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
+    // The plane radius is the distance from the centre (scaled): a box clear
+    // of the circle that holds the whole frame is out.
+    const double distance = std::sqrt(x * x + y * y) * projection.field() / 2;
+    if (distance - radius > reach) return false;
+    // The projection stretches distances across the line of sight by
+    // rho / sin(rho) (azimuthal equidistant), so the box lies within this
+    // plane radius of its middle's image.
+    const double farthest = distance + radius;
+    if (farthest < 3.1) {
+      // sin rho >= rho - rho^3 / 6 bounds the stretch without a sine.
+      const double stretch = farthest < 2.0 ? 1 / (1 - farthest * farthest / 6)
+                                            : farthest / std::sin(farthest);
+      const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
+      if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
+      if (plane < kPlaneResolution) return true;
+    }
+    if (depth >= kMaxBoxDepth) return true;
+    const SkyBox quarters[4] = {{box.raMin, raMid, box.decMin, decMid},
+                                {raMid, box.raMax, box.decMin, decMid},
+                                {box.raMin, raMid, decMid, box.decMax},
+                                {raMid, box.raMax, decMid, box.decMax}};
+    for (const SkyBox& quarter : quarters) {
+      if (Touches(quarter, depth + 1)) return true;
+    }
+    return false;
+  }
+};
+
+double FrameReach(const ChartProjection& projection, double halfWidth, double halfHeight) {
+  // The plane radius of the frame's corner back to an angle, with the
+  // library's pi as the projection scales it, and a little slack.
+  return std::hypot(halfWidth, halfHeight) * projection.field() / 2 + 1e-6;
+}
+
+}  // namespace
+
+bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
+                        const SkyBox& box) {
+  const FrameTest test{projection, halfWidth, halfHeight,
+                       FrameReach(projection, halfWidth, halfHeight)};
+  return test.Touches(box, 0);
+}
+
+bool SkyBoxTouchesChart(const SkyBox& box) {
+  const ChartGeometry& g = ChartState().geometry;
+  return SkyBoxTouchesFrame(ChartProjection::OfLastChart(), g.halfWidth, g.halfHeight, box);
+}
+
+// Each zone is tested as a box against the frame, widened by a hair so that
+// a position that ZoneOfPosition files under a zone by rounding still lies in
+// that zone's box.
 int16_t BuildZoneMask() {
   LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
   for (auto& hourRow : state.zoneMask) std::fill(std::begin(hourRow), std::end(hourRow), 0);
-  constexpr double kStep = 0.05;
-  constexpr double kSlack = 0.0000001;
-  for (int row = 0;; ++row) {
-    const double y = g.halfHeight - row * kStep;
-    if (!(y >= -g.halfHeight - kSlack)) break;
-    for (int column = 0;; ++column) {
-      const double x = -g.halfWidth + column * kStep;
-      if (!(x <= g.halfWidth + kSlack)) break;
-      double ra = 0;
-      double dec = 0;
-      PlaneToEquatorial(x, y, g.rotation, g.mirror, &ra, &dec);
-      int32_t hour = 0;
-      int32_t band = 0;
-      if (ZoneOfPosition(ra, dec, &hour, &band) != 0) return -1;
-      state.zoneMask[hour][band] = 1;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
+  // A centre or field that is not a number has no zone (messages 69, 70).
+  double ra = 0, dec = 0;
+  int32_t hour0 = 0, band0 = 0;
+  projection.Inverse(0, 0, &ra, &dec);
+  if (ZoneOfPosition(ra, dec, &hour0, &band0) != 0) return -1;
+  if (!std::isfinite(g.halfWidth) || !std::isfinite(g.halfHeight)) return 0;
+  const FrameTest test{projection, g.halfWidth, g.halfHeight,
+                       FrameReach(projection, g.halfWidth, g.halfHeight)};
+  constexpr double kHair = 1e-6;
+  const double degree = kPi / 180;
+  for (int band = 0; band < kZoneBands; ++band) {
+    const double decMax = (90 - 10 * band) * degree + kHair;
+    const double decMin = (80 - 10 * band) * degree - kHair;
+    // A band out of reach in declination alone is skipped whole.
+    if (decMin > g.centreDec + test.reach || decMax < g.centreDec - test.reach) continue;
+    for (int hour = 0; hour < kZoneHours; ++hour) {
+      const SkyBox box{hour * kPi / 12 - kHair, (hour + 1) * kPi / 12 + kHair,
+                       std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
+      if (test.Touches(box, 0)) state.zoneMask[hour][band] = 1;
     }
   }
   return 0;
@@ -183,8 +282,7 @@ void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double tar
 
 void Equa2XY(double ra, double dec, double centreRa, double centreDec, double field,
              double rotation, int16_t mirror, double* x, double* y) {
-  helvo::CentreFrameToPlane(helvo::EquatorialToCentreFrame(ra, dec, centreRa, centreDec), field,
-                            rotation, mirror, x, y);
+  helvo::ChartProjection(centreRa, centreDec, field, rotation, mirror).Forward(ra, dec, x, y);
 }
 
 int16_t Equa2Horiz(double ra, double dec, double siderealTime, const ObservingSite* site,

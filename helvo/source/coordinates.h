@@ -1,31 +1,63 @@
-// Internal coordinate routines: the inverse projection, zones, and star
-// motion. The exported transforms are declared in helvo_coordinates.h.
+// Internal coordinate routines: the chart projection both ways, zones and
+// the boxes of the sky a chart touches, and star motion. The exported
+// transforms are declared in helvo_coordinates.h.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace helvo {
 
-// A position seen from the chart centre, as if the centre were the zenith:
-// position angle counted from the south through the west (radians) and the
-// "altitude" above that horizon (radians, pi/2 at the centre).
-struct CentreFrame {
-  double positionAngle;
-  double altitude;
-};
+// The chart projection: azimuthal equidistant about the chart centre, half
+// the field at radius 1, north toward +y and east toward -x before the
+// rotation (radians, counterclockwise) and the mirror flags (bit 0 x, bit 1
+// y). The centre's and the rotation's sines and cosines are computed once,
+// so that a fill projecting thousands of positions pays for them once.
+//
+// The plane has always been scaled with the library's decimal pi and half pi
+// (constants.h), not the exact values: the radius is (2 rho + kPiExcess) /
+// field for a distance rho, and the direction is turned by kHalfPiExcess.
+// Both are kept so that every chart places its objects where it always has.
+constexpr double kPiExcess = 3.141592654 - 3.14159265358979323846;
+constexpr double kHalfPiExcess = 1.570796327 - 3.14159265358979323846 / 2;
+class ChartProjection {
+ public:
+  ChartProjection(double centreRa, double centreDec, double field, double rotation,
+                  int16_t mirror);
+  // The projection of the last chart's geometry (ChartState()), built again
+  // only when that geometry has changed.
+  static const ChartProjection& OfLastChart();
 
-// First stage of Equa2XY: RA/Dec to the centre frame of a chart centre.
-CentreFrame EquatorialToCentreFrame(double ra, double dec, double centreRa, double centreDec);
-// Second stage of Equa2XY: the centre frame to the chart plane.
-void CentreFrameToPlane(const CentreFrame& frame, double field, double rotation, int16_t mirror,
-                        double* x, double* y);
-// First stage of PlaneToEquatorial: the chart plane back to the centre frame.
-CentreFrame PlaneToCentreFrame(double x, double y, double field, double rotation,
-                               int16_t mirror);
-// Second stage of PlaneToEquatorial: the centre frame back to RA (0..2 pi)
-// and Dec.
-void CentreFrameToEquatorial(const CentreFrame& frame, double centreRa, double centreDec,
-                             double* ra, double* dec);
+  // RA/Dec (radians) to the plane. A position at the antipode of the centre
+  // lies at radius 2 pi / field.
+  void Forward(double ra, double dec, double* x, double* y) const;
+  // The same from the sine and cosine of the hour angle from the centre
+  // (centre RA - ra) and of the declination.
+  void ForwardFromTrig(double sinH, double cosH, double sinD, double cosD, double* x,
+                       double* y, double ra, double dec) const;
+  // The same from a direction vector of the equator and equinox of the
+  // catalogues (any length above 0), without its angles.
+  void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
+  // The plane back to RA (0..2 pi) and Dec (radians); exact at the poles.
+  void Inverse(double x, double y, double* ra, double* dec) const;
+
+  double centreRa() const { return centreRa_; }
+  double centreDec() const { return centreDec_; }
+  double field() const { return field_; }
+  double rotation() const { return rotation_; }
+  int16_t mirror() const { return mirror_; }
+
+ private:
+  void ForwardAtAntipode(double ra, double dec, double* x, double* y) const;
+
+  double centreRa_, centreDec_, field_, rotation_;
+  int16_t mirror_;
+  double sinC_, cosC_, sinR_, cosR_;
+  double sinCentreRa_, cosCentreRa_;
+  double toPlane_;    // 2 / field: plane units per radian from the centre
+  double fromPlane_;  // field / kPi
+  double mirrorX_, mirrorY_;
+};
 
 // Inverse of Equa2XY for the chart geometry of the last chart (centre and
 // field from ChartState()), with the rotation and mirror flags given.
@@ -38,8 +70,25 @@ void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, doub
 int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band);
 
 // Marks in ChartState().zoneMask the zones the current chart geometry
-// touches. Returns 0, or -1 with the message of ZoneOfPosition.
+// touches: every zone that holds a point of the frame (edges included) is
+// marked, however thinly it clips a corner. Returns 0, or -1 with message 69
+// or 70 for a centre or field that is not a number.
 int16_t BuildZoneMask();
+
+// A box of the sky between two meridians and two parallels (radians; the
+// right ascensions in 0..2 pi with raMin <= raMax).
+struct SkyBox {
+  double raMin, raMax, decMin, decMax;
+};
+
+// True when some point of `box` projects inside the frame |x| <= halfWidth,
+// |y| <= halfHeight of `projection`. It never answers false for a box that
+// reaches into the frame; it may answer true for a box that only comes within
+// a hundredth of the field of it.
+bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
+                        const SkyBox& box);
+// The same for the last chart's geometry and frame.
+bool SkyBoxTouchesChart(const SkyBox& box);
 
 // A star's position and space motion: RA, Dec (radians), parallax (mas),
 // proper motions in RA * cos(Dec) and Dec (mas/yr), radial proper motion
@@ -60,5 +109,64 @@ void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double tar
 
 // Scalar product of two 3-vectors.
 double DotProduct3(const double a[3], const double b[3]);
+
+// ---- inline definitions ----------------------------------------------------
+
+// From the unit vector of the position in the centre's frame: A toward the
+// west, B toward the south pole of the centre, Z toward the centre. The
+// angular distance from the centre is atan2(hypot(A, B), Z) and the plane
+// direction is (A, B) turned by the rotation; one sine and cosine each of the
+// hour angle and the declination, and one arctangent.
+inline void ChartProjection::Forward(double ra, double dec, double* x, double* y) const {
+  const double h = centreRa_ - ra;
+  ForwardFromTrig(std::sin(h), std::cos(h), std::sin(dec), std::cos(dec), x, y, ra, dec);
+}
+
+// `ra` and `dec` serve only the antipode, which has no direction of its own.
+inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double sinD, double cosD,
+                                             double* x, double* y, double ra, double dec) const {
+  double a = cosD * sinH;
+  double b = cosD * cosH * sinC_ - sinD * cosC_;
+  const double z = sinC_ * sinD + cosC_ * cosD * cosH;
+  // A declination a hair beyond a pole (a single-precision pole) keeps the
+  // direction it had with the tangent of the declination.
+  if (cosD < 0) {
+    a = -a;
+    b = -b;
+  }
+  const double s = std::sqrt(a * a + b * b);
+  if (!(s > 0)) {
+    if (z >= 0) {
+      *x = 0 * mirrorX_;
+      *y = 0 * mirrorY_;
+      return;
+    }
+    ForwardAtAntipode(ra, dec, x, y);
+    return;
+  }
+  const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
+  *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
+  *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
+}
+
+inline void ChartProjection::ForwardVector(double vx, double vy, double vz, double* x,
+                                           double* y) const {
+  // cos Dec sin H, cos Dec cos H and sin Dec times the vector's length,
+  // which cancels in the direction and in the arctangent of the distance.
+  const double sinH = sinCentreRa_ * vx - cosCentreRa_ * vy;
+  const double cosH = cosCentreRa_ * vx + sinCentreRa_ * vy;
+  const double a = sinH;
+  const double b = cosH * sinC_ - vz * cosC_;
+  const double z = sinC_ * vz + cosC_ * cosH;
+  const double s = std::sqrt(a * a + b * b);
+  if (!(s > 0)) {
+    const double n = std::sqrt(vx * vx + vy * vy + vz * vz);
+    Forward(std::atan2(vy, vx), n > 0 ? std::asin(vz / n) : 0.0, x, y);
+    return;
+  }
+  const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
+  *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
+  *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
+}
 
 }  // namespace helvo

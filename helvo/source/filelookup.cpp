@@ -176,6 +176,33 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) 
 
 void ClearLookupCache() { Cache().clear(); }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.known = true;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<int64_t>(st.st_size);
+  id.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  id.nanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return id;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  return IdentityOf(st);
+}
+
+FileIdentity IdentityOfDescriptor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return IdentityOf(st);
+}
+
 }  // namespace helvo
 
 int16_t CheckValidPath(const char* path) {

@@ -28,4 +28,18 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size);
 // Forgets the cached folder listings (tests, and after the program writes files).
 void ClearLookupCache();
 
+// The identity of a file's content as far as the system tells it: device,
+// inode, size and modification time. A file read once and kept is read again
+// when its identity changes.
+struct FileIdentity {
+  bool known = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at `path`, or of an open descriptor; `known` is
+// false when the system cannot tell.
+FileIdentity IdentityOfPath(const std::string& path);
+FileIdentity IdentityOfDescriptor(int fd);
+
 }  // namespace helvo

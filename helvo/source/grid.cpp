@@ -56,15 +56,39 @@ const ObservingSite& Site() { return ChartState().site; }
 class GridFrame {
  public:
   GridFrame(bool horizontal, PointList& list)
-      : horizontal_(horizontal), list_(list), state_(ChartState()) {}
+      : horizontal_(horizontal),
+        list_(list),
+        state_(ChartState()),
+        projection_(ChartProjection::OfLastChart()) {
+    const ChartGeometry& g = state_.geometry;
+    // The circle through the frame's corners, with a hair of slack.
+    const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
+    nearest_ = reach < kPi ? std::cos(reach) : -2.0;
+    centre_[0] = std::cos(g.centreDec) * std::cos(g.centreRa);
+    centre_[1] = std::cos(g.centreDec) * std::sin(g.centreRa);
+    centre_[2] = std::sin(g.centreDec);
+  }
 
   // Chart-plane position of a point of the grid's own coordinates (right
   // ascension and declination, or azimuth and altitude).
   void Project(double lon, double lat, double* x, double* y) const {
-    const ChartGeometry& g = state_.geometry;
-    double ra = lon, dec = lat;
-    if (horizontal_) Horiz2Equa(lon, lat, state_.siderealTime, &Site(), &ra, &dec);
-    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+    if (horizontal_) {
+      double ra = lon, dec = lat;
+      Horiz2Equa(lon, lat, state_.siderealTime, &Site(), &ra, &dec);
+      projection_.Forward(ra, dec, x, y);
+      return;
+    }
+    double v[3];
+    Direction(lon, lat, v);
+    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+  }
+  // True when a point of an equatorial grid lies beyond the circle that
+  // holds the frame: outside without projecting it.
+  bool Clear(double lon, double lat) const {
+    if (horizontal_) return false;
+    double v[3];
+    Direction(lon, lat, v);
+    return v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_;
   }
   bool Inside(double x, double y) const {
     return std::fabs(x) <= state_.geometry.halfWidth && std::fabs(y) <= state_.geometry.halfHeight;
@@ -77,12 +101,57 @@ class GridFrame {
   bool horizontal_;
   PointList& list_;
   const LastChartState& state_;
+
+ private:
+  // The unit vector of (lon, lat). A line keeps one of its two angles, so
+  // the sine and cosine of the last of each are kept.
+  void Direction(double lon, double lat, double v[3]) const {
+    if (lon != lastLon_) {
+      lastLon_ = lon;
+      sinLon_ = std::sin(lon);
+      cosLon_ = std::cos(lon);
+    }
+    if (lat != lastLat_) {
+      lastLat_ = lat;
+      sinLat_ = std::sin(lat);
+      cosLat_ = std::cos(lat);
+    }
+    v[0] = cosLat_ * cosLon_;
+    v[1] = cosLat_ * sinLon_;
+    v[2] = sinLat_;
+  }
+
+  const ChartProjection& projection_;
+  double nearest_ = -2;  // cosine of the circle's radius
+  double centre_[3] = {0, 0, 1};
+  mutable double lastLon_ = NAN, sinLon_ = 0, cosLon_ = 1;
+  mutable double lastLat_ = NAN, sinLat_ = 0, cosLat_ = 1;
 };
 
 struct Sample {
   double x = 0, y = 0;
   bool inside = false;
 };
+
+// A sample of a wide line, projected only when it is written: most samples
+// of a wide grid lie beyond the frame's circle.
+struct LazySample {
+  double lon = 0, lat = 0, x = 0, y = 0;
+  bool projected = false, inside = false;
+};
+
+void Classify(const GridFrame& frame, LazySample& s) {
+  if (frame.Clear(s.lon, s.lat)) return;
+  frame.Project(s.lon, s.lat, &s.x, &s.y);
+  s.projected = true;
+  s.inside = frame.Inside(s.x, s.y);
+}
+
+void Place(const GridFrame& frame, LazySample& s) {
+  if (s.projected) return;
+  frame.Project(s.lon, s.lat, &s.x, &s.y);
+  s.projected = true;
+}
 
 struct Candidate {
   bool valid = false;
@@ -100,16 +169,19 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     const double lon = k * kTwoPi / lines;
     bool writing = true;
     bool havePrevious = false;
-    Sample previous;
+    LazySample previous;
     Candidate label;
     for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
-      Sample s;
-      frame.Project(lon, lat, &s.x, &s.y);
-      s.inside = frame.Inside(s.x, s.y);
+      LazySample s;
+      s.lon = lon;
+      s.lat = lat;
+      Classify(frame, s);
       if (s.inside && havePrevious && !previous.inside) {
+        Place(frame, previous);
         if (!frame.Put(previous.x, previous.y)) return -1;
       }
       if (writing) {
+        Place(frame, s);
         if (!frame.Put(s.x, s.y)) return -1;
         if (s.inside && std::fabs(lat) < kHalfPi - 2 * kPoleEpsilon) {
           const double key = preferEquator ? std::fabs(lat) : std::fabs(s.y);
@@ -140,14 +212,16 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     bool labelled = false;
     bool havePrevious = false;
     bool previousIsFirst = false;
-    Sample previous;
+    LazySample previous;
     for (int i = 0;; ++i) {
       const double lon = i * lonStep;
-      Sample s;
-      frame.Project(lon, lat, &s.x, &s.y);
-      s.inside = frame.Inside(s.x, s.y);
+      LazySample s;
+      s.lon = lon;
+      s.lat = lat;
+      Classify(frame, s);
       if (s.inside) {
         if (havePrevious && !previous.inside && !previousIsFirst) {
+          Place(frame, previous);
           if (!frame.Put(previous.x, previous.y)) return -1;
         }
         if (!frame.Put(s.x, s.y)) return -1;
@@ -156,6 +230,7 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
           labelled = true;
         }
       } else if (havePrevious && previous.inside) {
+        Place(frame, s);
         if (!frame.Put(s.x, s.y) || !frame.Put(HELVO_PEN_UP)) return -1;
       }
       previousIsFirst = i == 0;
@@ -222,13 +297,14 @@ int16_t FillFine(GridFrame& frame) {
   const double labelLine = (state.fullFieldVisible != 0 ? 0.9 : 0.5) * g.halfHeight;
   const double centre = frame.horizontal_ ? state.centreAltitude : g.centreDec;
 
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   double minLon = 0, maxLon = 0, minLat = 0, maxLat = 0;
   for (int iy = 0; iy <= 20; ++iy) {
     const double y = -g.halfHeight + iy * g.halfHeight / 10.0;
     for (int ix = 0; ix <= 20; ++ix) {
       const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
       double lon, lat;
-      PlaneToEquatorial(x, y, g.rotation, g.mirror, &lon, &lat);
+      projection.Inverse(x, y, &lon, &lat);
       if (frame.horizontal_) {
         const double ra = lon, dec = lat;
         Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);

@@ -15,6 +15,7 @@
 #include "bytes.h"
 #include "catalog_common.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "filelookup.h"
 #include "fills.h"
 #include "textreader.h"
@@ -237,6 +238,52 @@ void GscOrderByDisc(std::vector<GscRegion>& regions) {
   }
 }
 
+namespace {
+
+// A region can clip a corner of the frame between two lattice points: every
+// region whose box reaches into the frame is added after the ones the
+// lattice found. The boxes follow GscRegionOfPosition: bands of 7.5 degrees
+// of |Dec|, large regions of equal right ascension, each cut n x n.
+void AddRegionsMissedByLattice(std::vector<GscRegion>& regions) {
+  constexpr double kHair = 1e-6;
+  const double degree = kPi / 180;
+  for (int band = 0; band < kGscBands; ++band) {
+    const int ring = band % 12;
+    const bool south = band >= 12;
+    const double low = ring * 7.5, high = (ring + 1) * 7.5;  // |Dec|, degrees
+    auto decBox = [&](double from, double to) {  // |Dec| range to a Dec range
+      return south ? std::pair{-to * degree - kHair, -from * degree + kHair}
+                   : std::pair{from * degree - kHair, to * degree + kHair};
+    };
+    const auto [bandMin, bandMax] = decBox(low, ring == 11 ? 90.0 : high);
+    if (!SkyBoxTouchesChart({0, kTwoPi, bandMin, bandMax})) continue;
+    const std::vector<GscLargeRegion>& large = GscLargeRegions(band);
+    const int count = static_cast<int>(large.size());
+    for (int j = 0; j < count; ++j) {
+      const double raFrom = j * kTwoPi / count, raTo = (j + 1) * kTwoPi / count;
+      if (!SkyBoxTouchesChart({raFrom - kHair, raTo + kHair, bandMin, bandMax})) continue;
+      const int n = large[j].subdivision;
+      for (int row = 0; row < n; ++row) {
+        const double to = row == n - 1 && ring == 11 ? 90.0 : low + (row + 1) * 7.5 / n;
+        const auto [decMin, decMax] = decBox(low + row * 7.5 / n, to);
+        for (int column = 0; column < n; ++column) {
+          const GscRegion r{band, large[j].firstRegion + row * n + column};
+          const bool known = std::any_of(regions.begin(), regions.end(), [&](const GscRegion& k) {
+            return k.band == r.band && k.region == r.region;
+          });
+          if (known) continue;
+          const SkyBox box{(j + static_cast<double>(column) / n) * kTwoPi / count - kHair,
+                           (j + static_cast<double>(column + 1) / n) * kTwoPi / count + kHair,
+                           decMin, decMax};
+          if (SkyBoxTouchesChart(box)) regions.push_back(r);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<GscRegion> GscRegionsOfChart() {
   // The lattice has 1681 points, so the list never needs more entries; a
   // fixed limit would fail for large fields.
@@ -248,6 +295,7 @@ std::vector<GscRegion> GscRegionsOfChart() {
     }
     regions.push_back(r);
   });
+  AddRegionsMissedByLattice(regions);
   GscOrderByDisc(regions);
   return regions;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants.h"
+#include "coordinates.h"
 #include "fills.h"
 #include "helvo.h"
 
@@ -31,13 +32,14 @@ int16_t FillHorizon(PointList& list) {
   const double azimuthStep = D2R(step.azimuthStepDegrees);
   const double tickDepth = g.field / step.tickDivisor;
 
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   auto project = [&](double azimuth, double altitude, double* x, double* y) {
     double hourAngle, dec;
     Horiz2Hora(azimuth, altitude, site, &hourAngle, &dec);
     double ra = state.siderealTime - hourAngle;
     if (ra < 0) ra += kTwoPi;
     else if (ra >= kTwoPi) ra -= kTwoPi;
-    Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+    projection.Forward(ra, dec, x, y);
   };
 
   // A chart whose enlarged frame cannot reach the horizon: every sample lies

@@ -147,6 +147,7 @@ int16_t FillSaoStars(int32_t& appended) {
   // one farther in declination alone is off the chart without projecting it.
   const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
   const bool screen = reach < kPi;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
 
   for (int hour = 0; hour < kZoneHours; ++hour) {
     bool touched = false;
@@ -172,7 +173,7 @@ int16_t FillSaoStars(int32_t& appended) {
         }
         if (screen && std::fabs(s.dec - g.centreDec) > reach) return true;
         double x, y;
-        Equa2XY(s.ra, s.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &x, &y);
+        projection.Forward(s.ra, s.dec, &x, &y);
         if (std::fabs(x) > g.halfWidth || std::fabs(y) > g.halfHeight) return true;
         const Spectrum& spectrum = kSpectra[s.spectrum & 0x0F];
         if (spectrum.colour == 0) {
@@ -226,18 +227,46 @@ HELVO_EXPORT int16_t SearchSaoNum(int32_t sao, double* ra, double* dec, int16_t*
   });
 }
 
-int16_t LoadSaoInfoFile(SaoInfoFile& file) {
+namespace {
+
+// The information file as last read, with the identity of the file it came
+// from: a chart labels many stars, and each label looks its star up.
+struct CachedSaoInfo {
+  std::string path;  // resolved
+  FileIdentity identity;
+  SaoInfoFile file;
+};
+
+CachedSaoInfo& SaoInfoCache() {
+  static CachedSaoInfo cache;
+  return cache;
+}
+
+}  // namespace
+
+int16_t LoadSaoInfoFile(const SaoInfoFile** shared) {
+  CachedSaoInfo& cache = SaoInfoCache();
+  const std::string path = ResolvePath(ChartState().catalogFolder, "Helvo.sao");
+  if (cache.identity.known && path == cache.path && IdentityOfPath(path) == cache.identity) {
+    *shared = &cache.file;
+    return 0;
+  }
+  cache.identity = {};
   int64_t size = 0;
   const int fd = OpenResolved(ChartState().catalogFolder, "Helvo.sao", &size);
   if (fd < 0) return Fail(kSaoInfoCannotOpen);
   FileCloser closer(fd);
   if (size < kSaoInfoTablesBytes || size > INT32_MAX) return Fail(kSaoInfoCannotRead);
+  SaoInfoFile& file = cache.file;
   file.bytes.resize(static_cast<size_t>(size));
   if (!ReadExactlyAt(fd, 0, file.bytes.data(), file.bytes.size())) return Fail(kSaoInfoCannotRead);
   for (int g = 0; g < kSaoGroups; ++g) {
     file.groupOffset[g] = GetI32(file.bytes.data() + 4 * g);
     file.groupCount[g] = GetI16(file.bytes.data() + 4 * kSaoGroups + 2 * g);
   }
+  cache.path = path;
+  if (!path.empty()) cache.identity = IdentityOfDescriptor(fd);
+  *shared = &cache.file;
   return 0;
 }
 
@@ -289,8 +318,9 @@ HELVO_EXPORT int16_t InfoSao(int32_t sao, SaoInfoRecord* record, char name[32],
                              int16_t* message) {
   MessageTarget target(message);
   return Guarded(kSaoInfoCannotRead, [&]() -> int16_t {
-    SaoInfoFile file;
-    if (LoadSaoInfoFile(file) < 0) return -1;
+    const SaoInfoFile* shared = nullptr;
+    if (LoadSaoInfoFile(&shared) < 0) return -1;
+    const SaoInfoFile& file = *shared;
     const int32_t group = sao / 1000;
     if (sao < 0 || group >= kSaoGroups) return 1;  // no group can hold it
     int64_t offset = file.groupOffset[group];
@@ -318,8 +348,9 @@ HELVO_EXPORT int16_t SearchSaoName(const char* name, double* ra, double* dec, in
       std::strncpy(wanted, name, sizeof wanted - 1);
     }
     ToLowerAscii(wanted, wanted);
-    SaoInfoFile file;
-    if (LoadSaoInfoFile(file) < 0) return -1;
+    const SaoInfoFile* shared = nullptr;
+    if (LoadSaoInfoFile(&shared) < 0) return -1;
+    const SaoInfoFile& file = *shared;
     int32_t foundSao = -1;
     bool failed = false;
     if (ForEachSaoInfoRecord(file, [&](const SaoInfoRecord& r) {

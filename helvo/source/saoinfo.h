@@ -23,9 +23,11 @@ struct SaoInfoFile {
   int16_t groupCount[kSaoGroups] = {};
 };
 
-// Reads helvo.sao from the catalogue folder of the last chart. Returns 0, or
-// -1 with message 78 (cannot open) or 79 (cannot read the tables).
-int16_t LoadSaoInfoFile(SaoInfoFile& file);
+// helvo.sao of the catalogue folder of the last chart, read once and kept
+// until the folder or the file changes (another path, size, time or inode).
+// Returns 0 with *file pointing at the kept copy (valid until the next
+// call), or -1 with message 78 (cannot open) or 79 (cannot read the tables).
+int16_t LoadSaoInfoFile(const SaoInfoFile** file);
 
 // Decodes the record at `offset`; false when it does not lie in the file.
 bool DecodeSaoInfoRecord(const SaoInfoFile& file, int64_t offset, SaoInfoRecord* record);

@@ -97,9 +97,22 @@ constexpr int kMilkyWayEntryBytes = 8;
 
 }  // namespace
 
-int16_t FillMilkyWay(PointList& list) {
+namespace {
+
+// One entry of helvo.mkw with the unit vector of its position; an entry with
+// ra <= -1000 ends a contour.
+struct MilkyWayEntry {
+  float ra, dec;
+  double vector[3];
+};
+
+// Reads the outline of the catalogue folder: every chart reads the file, and
+// the positions are turned into unit vectors again only when its bytes
+// differ from the last ones read. 0, or -1 with message 5832 or 5833.
+int16_t LoadMilkyWay(const std::vector<MilkyWayEntry>** entries) {
+  static std::vector<unsigned char> lastBytes;
+  static std::vector<MilkyWayEntry> decoded;
   const LastChartState& state = ChartState();
-  const ChartGeometry& g = state.geometry;
   int64_t size = 0;
   const int fd = OpenResolved(state.catalogFolder, "Helvo.mkw", &size);
   if (fd < 0) return Fail(kMilkyWayCannotOpen);
@@ -107,39 +120,66 @@ int16_t FillMilkyWay(PointList& list) {
 
   unsigned char header[2];
   if (!ReadExactly(fd, header, 2)) return Fail(kMilkyWayCannotRead);
-  const int16_t entries = GetI16(header);
-  if (entries < 0) return Fail(kMilkyWayCannotRead);
+  const int16_t count = GetI16(header);
+  if (count < 0) return Fail(kMilkyWayCannotRead);
   // The whole outline in one read: at most 32767 entries of 8 bytes.
-  std::vector<unsigned char> data(static_cast<size_t>(entries) * kMilkyWayEntryBytes);
+  std::vector<unsigned char> data(static_cast<size_t>(count) * kMilkyWayEntryBytes);
   if (!data.empty() && !ReadExactly(fd, data.data(), data.size())) return Fail(kMilkyWayCannotRead);
+  if (data != lastBytes || decoded.size() != static_cast<size_t>(count)) {
+    decoded.resize(static_cast<size_t>(count));
+    for (int16_t i = 0; i < count; ++i) {
+      const unsigned char* p = data.data() + static_cast<size_t>(i) * kMilkyWayEntryBytes;
+      MilkyWayEntry& e = decoded[static_cast<size_t>(i)];
+      e.ra = GetF32(p);
+      e.dec = GetF32(p + 4);
+      const double cosDec = std::cos(static_cast<double>(e.dec));
+      e.vector[0] = cosDec * std::cos(static_cast<double>(e.ra));
+      e.vector[1] = cosDec * std::sin(static_cast<double>(e.ra));
+      e.vector[2] = std::sin(static_cast<double>(e.dec));
+    }
+    lastBytes.swap(data);
+  }
+  *entries = &decoded;
+  return 0;
+}
+
+}  // namespace
+
+int16_t FillMilkyWay(PointList& list) {
+  const LastChartState& state = ChartState();
+  const ChartGeometry& g = state.geometry;
+  const std::vector<MilkyWayEntry>* outline = nullptr;
+  if (LoadMilkyWay(&outline) < 0) return -1;
 
   const double boxX = g.halfWidth;
   const double boxY = state.aspect > 1.0 ? g.halfHeight / state.aspect : g.halfHeight;
-  // An entry farther in declination from the centre than any point of the
-  // box is outside without projecting it; it is projected only if the
-  // outline runs out to it or in from it.
+  // An entry farther from the centre than any point of the box (the circle
+  // through the box's corners) is outside without projecting it; it is
+  // projected only if the outline runs out to it or in from it.
   const double reach = std::hypot(boxX, boxY) * g.field / 2 + 1e-6;
-  const bool screen = reach < kPi;
+  const double nearest = reach < kPi ? std::cos(reach) : -2.0;  // cosine of the distance
+  const double centre[3] = {std::cos(g.centreDec) * std::cos(g.centreRa),
+                            std::cos(g.centreDec) * std::sin(g.centreRa), std::sin(g.centreDec)};
 
   struct Point {
-    double ra = 0, dec = 0, x = 0, y = 0;
+    const MilkyWayEntry* entry = nullptr;
+    double x = 0, y = 0;
     bool projected = false, inside = false;
   };
+  const ChartProjection& projection = ChartProjection::OfLastChart();
   auto project = [&](Point& p) {
     if (p.projected) return;
-    Equa2XY(p.ra, p.dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, &p.x, &p.y);
+    projection.ForwardVector(p.entry->vector[0], p.entry->vector[1], p.entry->vector[2], &p.x, &p.y);
     p.projected = true;
   };
 
   bool havePrevious = false;
   Point previous;
   bool penUp = true;
-  for (int16_t i = 0; i < entries; ++i) {
-    const unsigned char* p = data.data() + static_cast<size_t>(i) * kMilkyWayEntryBytes;
+  for (const MilkyWayEntry& entry : *outline) {
     Point q;
-    q.ra = GetF32(p);
-    q.dec = GetF32(p + 4);
-    if (q.ra <= -1000.0) {
+    q.entry = &entry;
+    if (entry.ra <= -1000.0) {
       // A full list fails here even when the marker only replaces the last
       // value, so the caller's enlarge-and-retry sees one rule for the list.
       if (list.count >= list.capacity) return Fail(list.fullMessage);
@@ -152,7 +192,8 @@ int16_t FillMilkyWay(PointList& list) {
       penUp = true;
       continue;
     }
-    if (!screen || std::fabs(q.dec - g.centreDec) <= reach) {
+    const double* v = entry.vector;
+    if (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2] >= nearest) {
       project(q);
       q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
     }

@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "bytes.h"
 #include "catalog_common.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "filelookup.h"
 #include "fills.h"
 #include "textreader.h"
@@ -128,15 +131,23 @@ struct CasBox {
     spdMax = static_cast<int64_t>(std::ceil((b.decMax * 180.0 / kPi + 90.0) * 360000.0)) + 1;
     raCentre = static_cast<int64_t>(std::llround(b.raCentre * perRadian));
     raHalf = static_cast<int64_t>(std::ceil(b.raHalfSpan * perRadian)) + 1;
+    // A box with no inside holds nothing.
+    if (spdMax < spdMin || raHalf < 0) spdMin = 1, spdMax = 0, raHalf = -1;
   }
+  // One branch for the four bounds: within a slice the stars come in order
+  // of right ascension, but their distances from the pole are scattered.
   bool Contains(int64_t ra, int64_t spd) const {
     if (open) return true;
-    if (spd < spdMin || spd > spdMax) return false;
     constexpr int64_t kCircle = 360LL * 360000;
-    int64_t d = (ra - raCentre) % kCircle;
+    int64_t d = ra - raCentre;
+    if (d >= kCircle || d <= -kCircle) d %= kCircle;
     if (d > kCircle / 2) d -= kCircle;
     else if (d < -kCircle / 2) d += kCircle;
-    return d >= -raHalf && d <= raHalf;
+    // Each range as one unsigned comparison.
+    if (raHalf < 0) return false;
+    const bool inDec = static_cast<uint64_t>(spd - spdMin) <= static_cast<uint64_t>(spdMax - spdMin);
+    const bool inRa = static_cast<uint64_t>(d + raHalf) <= static_cast<uint64_t>(2 * raHalf);
+    return inDec & inRa;
   }
 };
 
@@ -162,12 +173,15 @@ UsnoSlice UsnoSliceOfPosition(double ra, double dec) {
 int UsnoDiscOfZone(int zone) { return kDiscs[zone]; }
 
 UsnoMagnitudes UnpackUsnoMagnitudes(int32_t packed) {
-  const long long value = std::llabs(static_cast<long long>(packed));
-  const int field = static_cast<int>((value / 1000000) % 1000);
+  // The decimal groups of |packed| (which fits 32 unsigned bits, -2^31
+  // included), each division by a constant done once.
+  const uint32_t value = packed < 0 ? 0u - static_cast<uint32_t>(packed) : static_cast<uint32_t>(packed);
+  const uint32_t thousands = value / 1000;
+  const uint32_t millions = thousands / 1000;
   UsnoMagnitudes m;
-  m.blue10 = static_cast<int>((value / 1000) % 1000);
-  m.red10 = static_cast<int>(value % 1000);
-  if (m.blue10 == 0 && field == 0) m.blue10 = m.red10;
+  m.red10 = static_cast<int>(value - thousands * 1000);
+  m.blue10 = static_cast<int>(thousands - millions * 1000);
+  if (m.blue10 == 0 && millions % 1000 == 0) m.blue10 = m.red10;
   return m;
 }
 
@@ -195,6 +209,23 @@ std::vector<UsnoSlice> UsnoSlicesOfChart() {
     }
     slices.push_back(s);
   });
+  // A slice can clip a corner of the frame between two lattice points; every
+  // slice whose box reaches into the frame follows the ones the lattice found.
+  constexpr double kHair = 1e-6;
+  const double degree = kPi / 180;
+  for (int zone = 0; zone < 24; ++zone) {
+    const double decMin = (zone * 7.5 - 90) * degree - kHair;
+    const double decMax = zone == 23 ? kHalfPi : ((zone + 1) * 7.5 - 90) * degree + kHair;
+    if (!SkyBoxTouchesChart({0, kTwoPi, decMin, decMax})) continue;
+    for (int slot = 0; slot < 96; ++slot) {
+      const SkyBox box{slot * 3.75 * degree - kHair, (slot + 1) * 3.75 * degree + kHair, decMin,
+                       decMax};
+      const bool known = std::any_of(slices.begin(), slices.end(), [&](const UsnoSlice& k) {
+        return k.zone == zone && k.slot == slot;
+      });
+      if (!known && SkyBoxTouchesChart(box)) slices.push_back({zone, slot});
+    }
+  }
   return slices;
 }
 
@@ -202,6 +233,21 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   appended = 0;
   const LastChartState& state = ChartState();
   const CasBox box(ComputeFieldBounds());
+  // A limit of 1000 or more (or none that compares) lets every star pass.
+  const bool noLimit = !(state.starLimit < 1000.0);
+  // The faintest magnitude in tenths whose value tenths / 10.0 passes the
+  // limit, so that the test needs no division.
+  int faintestTenths = 250;
+  if (!noLimit) {
+    const double limit = state.starLimit;
+    if (limit < -1000.0) {
+      faintestTenths = INT_MIN;
+    } else if (limit < 25.0) {
+      faintestTenths = static_cast<int>(std::floor(limit * 10.0));
+      while (faintestTenths + 1 <= 250 && (faintestTenths + 1) / 10.0 <= limit) ++faintestTenths;
+      while (faintestTenths / 10.0 > limit) --faintestTenths;
+    }
+  }
   std::vector<unsigned char> bytes;
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
@@ -222,16 +268,18 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     }
     for (int64_t i = 0; i < where.records; ++i) {
       const unsigned char* p = bytes.data() + kStarRecordSize * i;
-      // Cheap integer tests first (magnitude, then the field's bounds in
-      // hundredths of an arcsecond); they reject most stars of a dense
-      // field and give the same result as testing after the projection.
+      // Cheap integer tests first (the magnitude in tenths, then the field's
+      // bounds in hundredths of an arcsecond); they reject most stars of a
+      // slice and give the same result as testing after the projection.
       const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
-      double magnitude = (magnitudeChoice == 0 ? m.blue10 : m.red10) / 10.0;
-      if (magnitude > 25.0) {
-        if (state.starLimit < 1000.0) continue;
-        magnitude = -1000.0;
+      const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
+      double magnitude = -1000.0;
+      if (tenths > 250) {  // above magnitude 25: no magnitude
+        if (!noLimit) continue;
+      } else {
+        if (tenths > faintestTenths) continue;
+        magnitude = tenths / 10.0;
       }
-      if (magnitude > state.starLimit) continue;
       const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
       if (!box.Contains(raCas, spdCas)) continue;
       const double ra = raCas / 360000.0 * kPi / 180.0;

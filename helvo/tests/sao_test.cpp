@@ -1,6 +1,8 @@
 // The SAO catalogue: the chart fill, the information file and the searches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "chart_fixture.h"
 #include "coordinates.h"
 #include "filelookup.h"
@@ -231,6 +233,35 @@ TEST_F(SaoInfoTest, InfoSaoWithoutFile) {
   SaoInfoRecord record{};
   char name[32];
   int16_t message = -1;
+  EXPECT_EQ(InfoSao(113271, &record, name, &message), -1);
+  EXPECT_EQ(message, 78);
+}
+
+// The file is kept between calls (a chart's labels look up every star), but
+// a replaced or removed file is never answered from the kept copy.
+TEST_F(SaoInfoTest, InfoSaoFollowsAReplacedOrRemovedFile) {
+  SaoInfoRecord record{};
+  char name[32] = "";
+  int16_t message = -1;
+  ASSERT_EQ(InfoSao(113271, &record, name, &message), 0);
+  ASSERT_EQ(InfoSao(113271, &record, name, &message), 0);
+  EXPECT_STREQ(name, "Betelgeuse");
+
+  writers::SaoInfoEntry e;
+  e.record.sao = 113271;
+  e.record.constellation = 59;
+  e.record.bayer = 0;
+  e.record.bayerComponent = -1;
+  e.record.flamsteed = 58;
+  e.record.magnitude = 0.45f;
+  e.name = "Alpha Orionis";
+  folder_.Write("helvo.sao", writers::SaoInfoBytes({e}));
+  ASSERT_EQ(InfoSao(113271, &record, name, &message), 0);
+  EXPECT_STREQ(name, "Alpha Orionis");
+  EXPECT_EQ(InfoSao(131907, &record, name, &message), 1);  // not in the new file
+
+  std::filesystem::remove(folder_.Path() + "/helvo.sao");
+  helvo::ClearLookupCache();
   EXPECT_EQ(InfoSao(113271, &record, name, &message), -1);
   EXPECT_EQ(message, 78);
 }

@@ -1,6 +1,7 @@
 // Rendering of a 16-bit image into an 8-bit palette BMP file.
 #include "bmp.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,10 @@ void BuildPalette(int palette, unsigned char entries[4 * kBmpPaletteEntries]) {
 
 using namespace tavlo;
 
+namespace {
+constexpr int kPixelValues = 65536;  // every int16_t
+}  // namespace
+
 TAVLO_EXPORT int16_t savebmp(const ImageFileInfo* info, const int16_t* pixels) {
   const int low = info->lowThreshold;
   const int high = info->highThreshold;
@@ -87,10 +92,16 @@ TAVLO_EXPORT int16_t savebmp(const ImageFileInfo* info, const int16_t* pixels) {
   BuildPalette(info->palette, header + 54);
   if (!OutWrite(out.get(), header, sizeof header)) return ImageStatusCannotWrite;
 
+  // Every 16-bit value's index, once per call: a table lookup per pixel
+  // instead of a division.
+  std::unique_ptr<uint8_t[]> indexOf(new (std::nothrow) uint8_t[kPixelValues]);
+  if (!indexOf) return ImageStatusNoMemory;
+  for (int v = INT16_MIN; v <= INT16_MAX; ++v) indexOf[v - INT16_MIN] = PaletteIndex(v, low, high);
+
   // Row 0 of the image is written first, so it is the bottom of the picture.
   for (int y = 0; y < height; ++y) {
     const int16_t* source = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int x = 0; x < width; ++x) row[x] = PaletteIndex(source[x], low, high);
+    for (int x = 0; x < width; ++x) row[x] = indexOf[source[x] - INT16_MIN];
     if (!OutWrite(out.get(), row.get(), rowSize)) return ImageStatusCannotWrite;
   }
   if (!OutCommit(out.get())) return ImageStatusCannotWrite;

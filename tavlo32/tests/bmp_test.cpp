@@ -1,6 +1,7 @@
 // 8-bit palette BMP rendering: palettes, index mapping, file layout.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,72 @@ TEST(Savebmp, Failures) {
   ImageFileInfo noFolder = BmpInfo(dir.File("none/x.bmp"), 1, 1, 0, 10, 1);
   EXPECT_EQ(savebmp(&noFolder, &pixel), ImageStatusCannotWrite);
   EXPECT_EQ(tavlotest::ListFolder(dir.path()), std::vector<std::string>{"equal.bmp"});
+}
+
+// The pixel rows of a written BMP, each cut to the image width.
+std::vector<uint8_t> BmpIndexes(const std::string& path, int width, int height) {
+  const std::vector<uint8_t> b = tavlotest::ReadBytes(path);
+  const uint32_t rowSize = tavlo::Bmp8RowSize(width);
+  std::vector<uint8_t> out;
+  if (b.size() != 1078 + static_cast<size_t>(height) * rowSize) return out;
+  for (int y = 0; y < height; ++y) {
+    out.insert(out.end(), b.begin() + 1078 + y * rowSize, b.begin() + 1078 + y * rowSize + width);
+  }
+  return out;
+}
+
+struct ThresholdCase {
+  const char* name;
+  int16_t low, high;
+};
+
+const ThresholdCase kThresholds[] = {
+    {"display range of a sky image", 1000, 1300},
+    {"inverted", 1300, 1000},
+    {"one unit apart", 500, 501},
+    {"whole 16-bit range", INT16_MIN, INT16_MAX},
+    {"whole range inverted", INT16_MAX, INT16_MIN},
+    {"negative values", -2000, -10},
+};
+
+// Each pixel's index is the one the mapping rule gives: every 16-bit value,
+// and the committed FITS samples, under thresholds that invert, span the
+// whole range or differ by one.
+TEST(Savebmp, EveryPixelTakesTheIndexOfItsValue) {
+  TempDir dir;
+  std::vector<int16_t> every(65536);
+  for (int v = INT16_MIN; v <= INT16_MAX; ++v) every[static_cast<size_t>(v - INT16_MIN)] = static_cast<int16_t>(v);
+  struct Image {
+    std::string name;
+    int width, height;
+    std::vector<int16_t> pixels;
+  };
+  std::vector<Image> images = {{"every value", 256, 256, every}};
+  for (const char* sample : {"1904-66_AZP.fits", "dss.14.29.56-62.41.05.fits.gz"}) {
+    const std::string pic = dir.File("sample.pic");
+    ASSERT_EQ(Fits2pic(tavlotest::TestData(std::string("fits/") + sample).c_str(), pic.c_str(), 0.0, 0, 0), 0)
+        << sample;
+    ImageFileInfo info{};
+    std::strncpy(info.path, pic.c_str(), sizeof info.path - 1);
+    ASSERT_EQ(GetPicImageInfo(&info), PicKindPlain) << sample;
+    std::vector<int16_t> pixels(static_cast<size_t>(info.width) * info.height);
+    ASSERT_EQ(readpic(&info, pixels.data()), ImageStatusOk) << sample;
+    images.push_back({sample, info.width, info.height, pixels});
+  }
+  for (const Image& image : images) {
+    for (const ThresholdCase& t : kThresholds) {
+      SCOPED_TRACE(image.name + ", " + t.name);
+      const std::string path = dir.File("out.bmp");
+      ImageFileInfo info = BmpInfo(path, static_cast<int16_t>(image.width),
+                                   static_cast<int16_t>(image.height), t.low, t.high, 2);
+      ASSERT_EQ(savebmp(&info, image.pixels.data()), ImageStatusOk);
+      const std::vector<uint8_t> got = BmpIndexes(path, image.width, image.height);
+      ASSERT_EQ(got.size(), image.pixels.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], tavlo::PaletteIndex(image.pixels[i], t.low, t.high)) << "pixel " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

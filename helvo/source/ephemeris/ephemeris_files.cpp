@@ -131,7 +131,8 @@ constexpr int KindIndex(int16_t kind) { return kind == kKindBdL ? 0 : 1; }
 // coefficients of the record in a buffer are decoded once into doubles.
 struct FileState {
   int fd = -1;
-  std::string path;  // as the caller gave it
+  std::string path;      // as the caller gave it
+  std::string resolved;  // the file found for it
   int16_t kind = 0;
   struct stat identity {};
   double spanFirst[kKinds] = {0, 0};
@@ -242,6 +243,14 @@ void SetLastEphemerisKind(int16_t kind) { File().lastKind = kind; }
 int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   FileState& f = File();
   const std::string given = path != nullptr ? path : "";
+  // The same path as the open file, and the file found there unchanged: no
+  // need to resolve the path's case again (every place of every body comes
+  // through here).
+  if (f.fd >= 0 && given == f.path && KindIndex(kind) == KindIndex(f.kind) &&
+      !f.resolved.empty()) {
+    struct stat again {};
+    if (stat(f.resolved.c_str(), &again) == 0 && SameFile(again, f.identity)) return 0;
+  }
   std::string resolved = ResolveFullPath(given);
   if (resolved.empty()) resolved = given;
   struct stat now {};
@@ -261,6 +270,7 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   }
   f.fd = fd;
   f.path = given;
+  f.resolved = resolved;
   f.kind = kind;
   f.identity = opened;
   return 0;
@@ -276,6 +286,7 @@ void ResetEphemerisCache() {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
   f.path.clear();
+  f.resolved.clear();
   ForgetRecords(f);
 }
 

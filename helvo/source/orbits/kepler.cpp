@@ -85,45 +85,95 @@ bool NearParabolicTrueAnomaly(double dt, double q, double e, double* trueAnomaly
   return false;
 }
 
-GaussVectors MakeGaussVectors(double node, double incl) {
-  const double ce = std::cos(kObliquityJ2000), se = std::sin(kObliquityJ2000);
-  const double u1 = std::cos(node);
-  const double u2 = std::sin(node) * ce;
-  const double u3 = std::sin(node) * se;
-  const double w1 = -std::sin(node) * std::cos(incl);
-  const double w2 = std::cos(node) * std::cos(incl) * ce - std::sin(incl) * se;
-  const double w3 = std::cos(node) * std::cos(incl) * se + std::sin(incl) * ce;
-  GaussVectors g;
-  g.A = std::atan2(u1, w1);
-  g.B = std::atan2(u2, w2);
-  g.C = std::atan2(u3, w3);
-  g.ka = std::sqrt(u1 * u1 + w1 * w1);
-  g.kb = std::sqrt(u2 * u2 + w2 * w2);
-  g.kc = std::sqrt(u3 * u3 + w3 * w3);
-  return g;
+bool SolveKepler(double m, double e, double start, EccentricAnomaly* anomaly) {
+  double big = start;
+  for (int i = 0; i < kSolverIterations; ++i) {
+    const double sine = std::sin(big), cosine = std::cos(big);
+    const double d = (m + e * sine - big) / (1.0 - e * cosine);
+    big += d;
+    if (!std::isfinite(big)) return false;
+    if (std::fabs(d) <= 1e-6) {
+      // The sine and cosine of E moved by the last step, to second order:
+      // the third is below 2e-19.
+      const double half = d * d / 2;
+      *anomaly = {big, sine + cosine * d - sine * half, cosine - sine * d - cosine * half};
+      return true;
+    }
+  }
+  return false;
 }
 
-bool HeliocentricPosition(const WorkingElements& w, const GaussVectors& g, double t, double* x,
-                          double* y, double* z, double* r) {
-  double v = 0.0;
+// The ecliptic-to-equator rotation of the orbit's node and inclination
+// (Meeus, Astronomical Algorithms, ch. 33, the vectors a, b, c in their
+// sine-and-cosine form), then turned by the argument of perihelion.
+OrbitBasis MakeOrbitBasis(double node, double incl, double argPerihelion) {
+  const double ce = std::cos(kObliquityJ2000), se = std::sin(kObliquityJ2000);
+  const double sinNode = std::sin(node), cosNode = std::cos(node);
+  const double sinIncl = std::sin(incl), cosIncl = std::cos(incl);
+  const double sinArg = std::sin(argPerihelion), cosArg = std::cos(argPerihelion);
+  // Toward the ascending node, and 90 degrees ahead of it in the orbit.
+  const double u[3] = {cosNode, sinNode * ce, sinNode * se};
+  const double w[3] = {-sinNode * cosIncl, cosNode * cosIncl * ce - sinIncl * se,
+                       cosNode * cosIncl * se + sinIncl * ce};
+  OrbitBasis b;
+  for (int k = 0; k < 3; ++k) {
+    b.p[k] = u[k] * cosArg + w[k] * sinArg;
+    b.q[k] = w[k] * cosArg - u[k] * sinArg;
+  }
+  return b;
+}
+
+namespace {
+constexpr double kCloseStartBelow = 0.8;  // eccentricity
+}  // namespace
+
+bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
+                          double* y, double* z, double* r, KeplerState* state) {
+  double along = 0.0, across = 0.0;  // r cos v, r sin v
   double radius = 0.0;
   if (w.e < 1.0) {
     if (!(w.a > 0.0)) return false;
-    const double m = w.meanAnomaly +
-                     kGaussK / (w.a * std::sqrt(w.a)) * (t - w.perihelionTime) * kDaysPerCentury;
-    if (!EllipticTrueAnomaly(m, w.e, &v)) return false;
-    radius = w.a * (1.0 - w.e * w.e) / (1.0 + w.e * std::cos(v));
+    const double perDay = kGaussK / (w.a * std::sqrt(w.a));  // mean motion, rad/day
+    const double m = WrapMinusPiPi(w.meanAnomaly + perDay * (t - w.perihelionTime) * kDaysPerCentury);
+    // The solver stops at a step of 1e-6 rad, which leaves E within
+    // e / (1 - e) 1e-12 rad of the root; an eccentric orbit keeps the start
+    // it has always had, so that its solution does not move by that much.
+    const bool close = w.e < kCloseStartBelow;
+    double start = m;
+    if (w.e > 0.97 && std::fabs(m) < 0.6) {
+      start = MikkolaStart(m, w.e);
+    } else if (close) {
+      start = m + w.e * std::sin(m);
+    }
+    if (close && state != nullptr && state->valid) {
+      // From the solution at a nearby time (the light-time pass), moved by
+      // one Newton step in M; not across the wrap of M at +-pi.
+      const EccentricAnomaly& previous = state->anomaly;
+      const double moved = previous.value + perDay * (t - state->t) * kDaysPerCentury /
+                                                (1.0 - w.e * previous.cosine);
+      if (std::fabs(moved - m) < 1.0) start = moved;
+    }
+    EccentricAnomaly solved{};
+    if (!SolveKepler(m, w.e, start, &solved)) return false;
+    if (state != nullptr) *state = {true, t, solved};
+    const double sinE = solved.sine, cosE = solved.cosine;
+    along = w.a * (cosE - w.e);
+    across = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e)) * sinE;
+    radius = w.a * (1.0 - w.e * cosE);
   } else {
     // An asteroid record with e >= 1 carries q = 0: no orbit to follow.
     if (!(w.q > 0.0)) return false;
+    double v = 0.0;
     const bool solved = w.e == 1.0 ? ParabolicTrueAnomaly(t - w.perihelionTime, w.q, &v)
                                    : NearParabolicTrueAnomaly(t - w.perihelionTime, w.q, w.e, &v);
     if (!solved) return false;
     radius = w.q * (1.0 + w.e) / (1.0 + w.e * std::cos(v));
+    along = radius * std::cos(v);
+    across = radius * std::sin(v);
   }
-  *x = radius * g.ka * std::sin(g.A + w.argPerihelion + v);
-  *y = radius * g.kb * std::sin(g.B + w.argPerihelion + v);
-  *z = radius * g.kc * std::sin(g.C + w.argPerihelion + v);
+  *x = along * basis.p[0] + across * basis.q[0];
+  *y = along * basis.p[1] + across * basis.q[1];
+  *z = along * basis.p[2] + across * basis.q[2];
   *r = radius;
   return std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z) && radius > 0.0;
 }

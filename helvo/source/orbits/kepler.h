@@ -46,17 +46,35 @@ struct WorkingElements {
   double epoch;
 };
 
-// Gaussian vectors of the orbit's plane in equatorial coordinates of J2000.
-struct GaussVectors {
-  double A, B, C;
-  double ka, kb, kc;
+// The eccentric anomaly with its sine and cosine.
+struct EccentricAnomaly {
+  double value, sine, cosine;
+};
+// Solves Kepler's equation E - e sin E = M by Newton from `start` until the
+// step is at most 1e-6 rad. False when it does not converge.
+bool SolveKepler(double meanAnomaly, double e, double start, EccentricAnomaly* anomaly);
+
+// The orbit's plane in equatorial coordinates of J2000: unit vectors toward
+// the perihelion (p) and 90 degrees ahead of it in the direction of motion
+// (q), from the node, inclination and argument of perihelion (radians) on
+// the ecliptic of J2000.
+struct OrbitBasis {
+  double p[3];
+  double q[3];
+};
+OrbitBasis MakeOrbitBasis(double node, double inclination, double argPerihelion);
+
+// The last solution of an elliptic orbit, to start the next solve from.
+struct KeplerState {
+  bool valid = false;
+  double t = 0;  // centuries
+  EccentricAnomaly anomaly{};
 };
 
-GaussVectors MakeGaussVectors(double node, double inclination);
-
 // Heliocentric equatorial position at time t (centuries) and its distance r.
-// False when the elements give no position.
-bool HeliocentricPosition(const WorkingElements& w, const GaussVectors& g, double t, double* x,
-                          double* y, double* z, double* r);
+// `state` (optional) starts an elliptic solve from the solution at a nearby
+// time and receives the new one. False when the elements give no position.
+bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
+                          double* y, double* z, double* r, KeplerState* state = nullptr);
 
 }  // namespace helvo

@@ -7,10 +7,12 @@
 
 #include "angles.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "filelookup.h"
 #include "helvo.h"
 #include "orbits/acfile.h"
 #include "orbits/kepler.h"
+#include "orbits/positions.h"
 #include "orbits/sunsource.h"
 
 namespace helvo {
@@ -38,25 +40,22 @@ EarthSunVectorFn& Source() {
 
 constexpr float kNone = -1000.0f;
 
-struct Place {
-  bool placed = false;
-  double ra = 0, dec = 0, x = 0, y = 0, magnitude = -1000.0, distance = 0;
-};
-
 double Magnitude(double h, double g, int16_t law, double r, double delta, double earthSun) {
   if (h <= -1000.0 || g <= -1000.0) return -1000.0;
   switch (law) {
     case 0: {
-      // IAU H, G system (Bowell et al., Asteroids II, 1989, p. 549).
+      // IAU H, G system (Bowell et al., Asteroids II, 1989, p. 549). The
+      // phase angle B enters only as tan(B / 2) = sqrt((1 - cos B) /
+      // (1 + cos B)), and its powers as exponentials of its logarithm.
       double cosB = (r * r + delta * delta - earthSun * earthSun) / (2.0 * r * delta);
       if (cosB >= 1.0) cosB = 1.0;
-      const double b = std::acos(cosB);
-      const double tanHalf = std::tan(b / 2.0);
-      const double phi1 = std::exp(-3.33 * std::pow(tanHalf, 0.63));
-      const double phi2 = std::exp(-1.87 * std::pow(tanHalf, 1.22));
+      const double logTanHalf = 0.5 * std::log((1.0 - cosB) / (1.0 + cosB));
+      const double phi1 = std::exp(-3.33 * std::exp(0.63 * logTanHalf));
+      const double phi2 = std::exp(-1.87 * std::exp(1.22 * logTanHalf));
       const double mix = (1.0 - g) * phi1 + g * phi2;
       if (!(mix > 0.0)) return -1000.0;
-      return h + 5.0 * std::log10(r * delta) - 2.5 * std::log10(mix);
+      // 5 log10(r delta) - 2.5 log10(mix) in one logarithm.
+      return h + 2.5 * std::log10(r * delta * (r * delta) / mix);
     }
     case 1:
       return h + 5.0 * std::log10(delta) + g * std::log10(r);
@@ -67,8 +66,8 @@ double Magnitude(double h, double g, int16_t law, double r, double delta, double
   }
 }
 
-// One object; -1 when the Sun's position cannot be read. An object whose
-// elements give no position comes back unplaced.
+}  // namespace
+
 int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], double h,
                      double g, int16_t law, double jd, const ObservingSite* site,
                      double centreRa, double centreDec, double field, double rotation,
@@ -92,24 +91,29 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
     w.meanAnomaly = 0.0;
     if (w.e < 1.0) w.a = w.q / (1.0 - w.e);
   }
-  const GaussVectors gv = MakeGaussVectors(w.node, w.inclination);
+  const OrbitBasis basis = MakeOrbitBasis(w.node, w.inclination, w.argPerihelion);
 
   double sun[3];
   if (EarthSunVector(jd, ephemerisPath, sun) != 0) return -1;
 
   *place = Place{};
   double x, y, z, r;
-  if (!HeliocentricPosition(w, gv, t, &x, &y, &z, &r)) return 0;
+  KeplerState kepler;
+  if (!HeliocentricPosition(w, basis, t, &x, &y, &z, &r, &kepler)) return 0;
   double delta = std::sqrt((x + sun[0]) * (x + sun[0]) + (y + sun[1]) * (y + sun[1]) +
                            (z + sun[2]) * (z + sun[2]));
-  // Light time: the object where it was when the light left it.
-  if (!HeliocentricPosition(w, gv, t - delta * kLightTimePerAu, &x, &y, &z, &r)) return 0;
+  // Light time: the object where it was when the light left it, solved from
+  // the first solution (the object moves little in that time).
+  if (!HeliocentricPosition(w, basis, t - delta * kLightTimePerAu, &x, &y, &z, &r, &kepler)) {
+    return 0;
+  }
   const double gx = x + sun[0], gy = y + sun[1], gz = z + sun[2];
   delta = std::sqrt(gx * gx + gy * gy + gz * gz);
   if (!(delta > 0.0)) return 0;
 
   double ra = std::atan2(gy, gx);
-  if (ra < 0.0) ra += kTwoPi;
+  const bool carried = ra < 0.0;
+  if (carried) ra += kTwoPi;
   double dec = std::asin(gz / delta);
   const double magnitude = Magnitude(h, g, law, r, delta, earthSun);
 
@@ -122,8 +126,25 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
     ra = topoRa;
     dec = topoDec;
   }
+  // The chart's projection, built once for the many objects of one chart.
+  static ChartProjection projection(0, 0, 1, 0, 0);
+  if (projection.centreRa() != centreRa || projection.centreDec() != centreDec ||
+      projection.field() != field || projection.rotation() != rotation ||
+      projection.mirror() != mirror) {
+    projection = ChartProjection(centreRa, centreDec, field, rotation, mirror);
+  }
+  // From the direction itself. A negative arctangent was carried up by the
+  // library's 2 pi, a hair more than a turn: the direction is turned by that
+  // hair too, so that the object is placed where its right ascension says.
   double px = 0, py = 0;
-  Equa2XY(ra, dec, centreRa, centreDec, field, rotation, mirror, &px, &py);
+  if (topocentric && site != nullptr) {
+    projection.Forward(ra, dec, &px, &py);
+  } else if (carried) {
+    constexpr double kHair = kTwoPi - 6.283185307179586477;
+    projection.ForwardVector(gx - kHair * gy, gy + kHair * gx, gz, &px, &py);
+  } else {
+    projection.ForwardVector(gx, gy, gz, &px, &py);
+  }
   place->placed = true;
   place->ra = ra;
   place->dec = dec;
@@ -133,8 +154,6 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   place->distance = delta;
   return 0;
 }
-
-}  // namespace
 
 void SetEarthSunSource(EarthSunVectorFn source) {
   Source() = source != nullptr ? source : EphemerisEarthSunVector;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "coordinates.h"
 #include "fills.h"
 #include "helvo.h"
 #include "orbits/numtext.h"
@@ -53,8 +54,7 @@ bool OutsideChart(double x, double y) {
 }
 
 void Project(double ra, double dec, double* x, double* y) {
-  const ChartGeometry& g = ChartState().geometry;
-  Equa2XY(ra, dec, g.centreRa, g.centreDec, g.field, g.rotation, g.mirror, x, y);
+  ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
 
 // ObjectKind and whether the star limit applies, for a compiled type code.

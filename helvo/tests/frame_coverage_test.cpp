@@ -1,0 +1,188 @@
+// Which zones, USNO slices and GSC regions a chart reads: every star that
+// projects inside the frame must come from one of them, however thinly its
+// zone clips a corner of the frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "chart_fixture.h"
+#include "constants.h"
+#include "coordinates.h"
+#include "gsc.h"
+#include "state.h"
+#include "usno.h"
+
+namespace {
+
+using charttest::Chart;
+using charttest::kDeg;
+
+struct CatalogueStar {
+  float ra, dec;
+};
+
+// Every star of the shipped SAO zone files (data/helvo.s00..s23), read
+// straight from the files: the reference that needs no zone mask.
+std::vector<CatalogueStar> AllSaoStars(const std::string& folder) {
+  std::vector<CatalogueStar> stars;
+  for (int hour = 0; hour < helvo::kZoneHours; ++hour) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/helvo.s%02d", hour);
+    std::ifstream in(folder + name, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    if (bytes.size() < 4 + 12 * 18) return {};
+    for (int band = 0; band < helvo::kZoneBands; ++band) {
+      const size_t offset = static_cast<size_t>(helvo::GetI32(bytes.data() + 4 + 8 * 18 + 4 * band));
+      const int count = helvo::GetI16(bytes.data() + offset);
+      for (int i = 0; i < count; ++i) {
+        const unsigned char* p = bytes.data() + offset + 2 + 13 * static_cast<size_t>(i);
+        stars.push_back({helvo::GetF32(p + 3), helvo::GetF32(p + 7)});
+      }
+    }
+  }
+  return stars;
+}
+
+// The test runner names the source tree in KIVRA_TEST_DATA.
+std::string DataFolder() {
+  const char* root = std::getenv("KIVRA_TEST_DATA");
+  return std::string(root != nullptr ? root : ".") + "/data";
+}
+
+struct WideChart {
+  std::string name;
+  double centreRa, centreDec, field, halfWidth, halfHeight, rotation;
+  int16_t mirror;
+};
+
+// The chart a user found short of stars (120 degrees at 15.97 h +81 degrees),
+// then random wide charts with random frames, rotations and mirrors.
+std::vector<WideChart> WideCharts() {
+  std::vector<WideChart> charts = {
+      {"120 deg at 15.97 h +81", 15.97 * 15 * kDeg, 81 * kDeg, 120 * kDeg, 1.0, 0.72, 0, 0},
+      {"90 deg at the south pole, rotated", 1.0, -90 * kDeg, 90 * kDeg, 1.0, 0.6, 0.8, 1},
+  };
+  std::mt19937_64 random(19);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 40; ++i) {
+    WideChart c;
+    c.name = "random " + std::to_string(i);
+    c.centreRa = 2 * helvo::kPi * unit(random);
+    c.centreDec = std::asin(2 * unit(random) - 1);
+    c.field = (60 + 60 * unit(random)) * kDeg;
+    const double aspect = 0.5 + 0.5 * unit(random);
+    c.halfWidth = unit(random) < 0.5 ? 1.0 : aspect;
+    c.halfHeight = c.halfWidth == 1.0 ? aspect : 1.0;
+    c.rotation = unit(random) < 0.5 ? 0.0 : 2 * helvo::kPi * unit(random);
+    c.mirror = static_cast<int16_t>(random() % 4);
+    charts.push_back(c);
+  }
+  return charts;
+}
+
+// Every star inside the plane is listed, in random wide charts where the
+// zones clip the frame's corners between any fixed sample points.
+TEST(FrameCoverage, WideSaoChartsListEveryStarInsideThePlane) {
+  const std::string folder = DataFolder();
+  const std::vector<CatalogueStar> stars = AllSaoStars(folder);
+  ASSERT_GT(stars.size(), 100000u) << folder;
+  for (const WideChart& w : WideCharts()) {
+    Chart c(folder, w.centreRa, w.centreDec, w.field, w.halfWidth, w.halfHeight);
+    c.p.rotation = static_cast<float>(w.rotation);
+    c.p.mirror = w.mirror;
+    c.p.saoOn = 1;
+    c.p.objectCapacity = 32000;
+    ASSERT_EQ(c.Run(), 0) << w.name << ": message " << c.p.messageNumber;
+    // The reference: every star projected with the chart's own geometry
+    // (single precision, as the chart record holds it).
+    const helvo::ChartProjection projection(c.p.centreRa, c.p.centreDec, c.p.field, c.p.rotation,
+                                            c.p.mirror);
+    int inside = 0;
+    for (const CatalogueStar& s : stars) {
+      double x = 0, y = 0;
+      projection.Forward(s.ra, s.dec, &x, &y);
+      if (std::fabs(x) <= c.p.halfWidth && std::fabs(y) <= c.p.halfHeight) ++inside;
+    }
+    EXPECT_EQ(c.p.starCount, inside) << w.name;
+  }
+}
+
+// A box that reaches into the frame is never refused, and one clear of it is:
+// small boxes around sample points inside the frame, and boxes just beyond
+// the circle that holds the frame.
+TEST(FrameCoverage, SkyBoxesAgainstTheFrame) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const WideChart& w : WideCharts()) {
+    const helvo::ChartProjection projection(w.centreRa, w.centreDec, w.field, w.rotation, w.mirror);
+    for (int i = 0; i < 200; ++i) {
+      // A point inside the frame, a hair from its edge or corner.
+      const double x = w.halfWidth * (i % 2 == 0 ? 0.999999 : 2 * unit(random) - 1);
+      const double y = w.halfHeight * (i % 3 == 0 ? -0.999999 : 2 * unit(random) - 1);
+      double ra = 0, dec = 0;
+      projection.Inverse(x, y, &ra, &dec);
+      // A small box with the point at a corner, away from the frame.
+      const double size = 1e-4 + 0.05 * unit(random);
+      const helvo::SkyBox box{ra, ra + size, dec, std::min(dec + size, helvo::kHalfPi)};
+      EXPECT_TRUE(helvo::SkyBoxTouchesFrame(projection, w.halfWidth, w.halfHeight, box))
+          << w.name << " x " << x << " y " << y;
+    }
+    // A box around the centre's antipode lies outside every chart up to 120
+    // degrees.
+    const double antiRa = std::fmod(w.centreRa + helvo::kPi, 2 * helvo::kPi);
+    const helvo::SkyBox far{antiRa - 0.1, antiRa + 0.1, -w.centreDec - 0.1, -w.centreDec + 0.1};
+    EXPECT_FALSE(helvo::SkyBoxTouchesFrame(projection, w.halfWidth, w.halfHeight, far)) << w.name;
+  }
+}
+
+// Sample positions densely inside the frame: the USNO slice and GSC region of
+// each must be in the chart's lists. The charts are the fields those
+// catalogues are drawn at, around the sky and at the poles.
+TEST(FrameCoverage, UsnoSlicesAndGscRegionsHoldEveryPositionInsideTheFrame) {
+  std::mt19937_64 random(23);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int chart = 0; chart < 60; ++chart) {
+    const double centreRa = 2 * helvo::kPi * unit(random);
+    const double centreDec = chart < 4 ? (chart % 2 == 0 ? 1 : -1) * (89.5 + unit(random)) * kDeg
+                                       : std::asin(2 * unit(random) - 1);
+    const double field = (0.5 + 9.5 * unit(random)) * kDeg;
+    const double halfHeight = 0.5 + 0.5 * unit(random);
+    helvo::LastChartState& state = helvo::ChartState();
+    state.geometry = {centreRa, std::clamp(centreDec, -helvo::kHalfPi, helvo::kHalfPi), field, 1.0,
+                      halfHeight, 2 * helvo::kPi * unit(random),
+                      static_cast<int16_t>(random() % 4)};
+    const std::vector<helvo::UsnoSlice> slices = helvo::UsnoSlicesOfChart();
+    const std::vector<helvo::GscRegion> regions = helvo::GscRegionsOfChart();
+    const helvo::ChartProjection& projection = helvo::ChartProjection::OfLastChart();
+    for (int i = 0; i < 4000; ++i) {
+      // Edges and corners get half the samples.
+      double x = 2 * unit(random) - 1, y = 2 * unit(random) - 1;
+      if (i % 2 == 0) {
+        if (i % 4 == 0) x = x < 0 ? -1 : 1;
+        else y = y < 0 ? -1 : 1;
+      }
+      x *= state.geometry.halfWidth;
+      y *= state.geometry.halfHeight;
+      double ra = 0, dec = 0;
+      projection.Inverse(x, y, &ra, &dec);
+      const helvo::UsnoSlice s = helvo::UsnoSliceOfPosition(ra, dec);
+      EXPECT_TRUE(std::any_of(slices.begin(), slices.end(), [&](const helvo::UsnoSlice& k) {
+        return k.zone == s.zone && k.slot == s.slot;
+      })) << "chart " << chart << " USNO zone " << s.zone << " slot " << s.slot;
+      const helvo::GscRegion r = helvo::GscRegionOfPosition(ra, dec);
+      EXPECT_TRUE(std::any_of(regions.begin(), regions.end(), [&](const helvo::GscRegion& k) {
+        return k.band == r.band && k.region == r.region;
+      })) << "chart " << chart << " GSC region " << r.region;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The flood fills against a pixel-by-pixel reference on random pictures:
+// the same region (4-connected), the same painted pixels, the same count.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <random>
+#include <vector>
+
+#include "platform/graphics/FloodFill.h"
+#include "platform/graphics/SurfaceFill.h"
+
+namespace {
+
+using platform::graphics::FillPattern;
+
+// The plain search: one pixel at a time from the seed.
+template <typename Member>
+std::vector<uint8_t> ReferenceRegion(const QImage& image, QPoint seed, Member member) {
+  const int w = image.width(), h = image.height();
+  std::vector<uint8_t> inside(static_cast<size_t>(w) * h, 0);
+  if (!member(image.pixel(seed))) return inside;
+  std::vector<QPoint> stack{seed};
+  inside[static_cast<size_t>(seed.y()) * w + seed.x()] = 1;
+  while (!stack.empty()) {
+    const QPoint p = stack.back();
+    stack.pop_back();
+    for (const QPoint q : {QPoint(p.x() + 1, p.y()), QPoint(p.x() - 1, p.y()), QPoint(p.x(), p.y() + 1),
+                           QPoint(p.x(), p.y() - 1)}) {
+      if (!image.rect().contains(q)) continue;
+      uint8_t& seen = inside[static_cast<size_t>(q.y()) * w + q.x()];
+      if (seen || !member(image.pixel(q))) continue;
+      seen = 1;
+      stack.push_back(q);
+    }
+  }
+  return inside;
+}
+
+bool Covered(FillPattern pattern, int x, int y) {
+  switch (pattern) {
+    case FillPattern::Solid: return true;
+    case FillPattern::DownwardDiagonal: return ((x - y) & 7) == 0;
+    case FillPattern::DiagonalCross: return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
+  }
+  return true;
+}
+
+// Random blobs of two colours, with thin one-pixel walls and gaps, so that
+// regions wind around, touch the edges and meet diagonally.
+QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b) {
+  QImage image(97, 61, QImage::Format_RGB32);
+  std::bernoulli_distribution coin(0.42);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, coin(random) ? a : b);
+  }
+  return image;
+}
+
+TEST(FloodFill, SameRegionAsThePixelByPixelSearch) {
+  constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080, kFill = 0xFF00A000;
+  std::mt19937 random(11);
+  for (int picture = 0; picture < 40; ++picture) {
+    const QImage start = RandomPicture(random, kSky, kLine);
+    std::uniform_int_distribution<int> ux(0, start.width() - 1), uy(0, start.height() - 1);
+    const QPoint seed(ux(random), uy(random));
+    for (const FillPattern pattern :
+         {FillPattern::Solid, FillPattern::DownwardDiagonal, FillPattern::DiagonalCross}) {
+      for (const bool surface : {true, false}) {
+        QImage image = start;
+        const int count = surface
+                              ? platform::graphics::FloodFillSurface(image, seed, kSky, kFill, pattern)
+                              : platform::graphics::FloodFillBorder(image, seed, kLine, kFill, pattern);
+        const std::vector<uint8_t> want =
+            surface ? ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) == (kSky & 0xFFFFFF); })
+                    : ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) != (kLine & 0xFFFFFF); });
+        int wantCount = 0;
+        for (int y = 0; y < start.height(); ++y) {
+          for (int x = 0; x < start.width(); ++x) {
+            const bool in = want[static_cast<size_t>(y) * start.width() + x] != 0;
+            wantCount += in ? 1 : 0;
+            const QRgb expected = in && Covered(pattern, x, y) ? kFill : start.pixel(x, y);
+            ASSERT_EQ(image.pixel(x, y), expected)
+                << "picture " << picture << " surface " << surface << " at " << x << "," << y;
+          }
+        }
+        EXPECT_EQ(count, wantCount) << "picture " << picture << " surface " << surface;
+      }
+    }
+  }
+}
+
+TEST(FloodFill, NothingOutsideTheImageOrOffTheColour) {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(0xFF000000);
+  EXPECT_EQ(platform::graphics::FloodFillSurface(image, {8, 0}, 0xFF000000, 0xFFFFFFFF, FillPattern::Solid), 0);
+  EXPECT_EQ(platform::graphics::FloodFillSurface(image, {0, 0}, 0xFF010101, 0xFFFFFFFF, FillPattern::Solid), 0);
+  EXPECT_EQ(platform::graphics::FloodFillBorder(image, {0, 0}, 0xFF000000, 0xFFFFFFFF, FillPattern::Solid), 0);
+  EXPECT_EQ(image.pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(platform::graphics::FloodFillSurface(image, {3, 3}, 0xFF000000, 0xFFFFFFFF, FillPattern::Solid), 64);
+  EXPECT_EQ(image.pixel(7, 7), 0xFFFFFFFFu);
+}
+
+}  // namespace
