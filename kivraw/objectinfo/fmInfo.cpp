@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,10 +81,13 @@ class BusyPointer {
   QWidget* w_;
 };
 
-QFont LargeFont(const QFont& base) {
+// 24-point bold, made smaller where the screen's resolution would let the
+// widest text of the box run past its edge.
+QFont LargeFont(const QFont& base, int widthPx, const QString& widest) {
   QFont f = base;
   f.setPointSize(24);
   f.setBold(true);
+  while (f.pointSize() > 8 && QFontMetrics(f).horizontalAdvance(widest) > widthPx - 6) f.setPointSize(f.pointSize() - 1);
   return f;
 }
 
@@ -93,7 +97,8 @@ fmInfo::fmInfo(QWidget* parent) : KivraDialog(parent, 9) {
   setObjectName("fmInfo");
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
-  setFixedSize(Px(kWidthTwips), Py(kHeightTwips) - Py(300));
+  // The client area holds the tabs and the button row under them.
+  setFixedSize(Px(kWidthTwips), Py(kClientHeightTwips));
 
   SSTabInfo = new QTabWidget(this);
   SSTabInfo->setObjectName("SSTabInfo");
@@ -166,7 +171,7 @@ void fmInfo::BuildDetailsTab(QWidget* page) {
   txtInfoMisc->setObjectName("txtInfoMisc");
   txtInfoMisc->setReadOnly(true);
   txtInfoMisc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtInfoMisc->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtInfoMisc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txtInfoMisc->setGeometry(Twips(780, 1980 - kTabHeaderTwips, 3495, 1455));
   QPalette p = txtInfoMisc->palette();
   p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
@@ -193,8 +198,8 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
     b->setObjectName(name);
     b->setReadOnly(true);
     b->setFrame(false);
-    b->setFont(LargeFont(b->font()));
     b->setGeometry(Twips(1080, top - kTabHeaderTwips, 3135, 555));
+    b->setFont(LargeFont(b->font(), b->width(), QStringLiteral("-00\u00B0 00' 00.00\"")));
     QPalette p = b->palette();
     p.setColor(QPalette::Text, colour);
     b->setPalette(p);
@@ -247,8 +252,8 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtCountDown->setReadOnly(true);
   txtCountDown->setFrame(false);
   txtCountDown->setAlignment(Qt::AlignCenter);
-  txtCountDown->setFont(LargeFont(txtCountDown->font()));
   txtCountDown->setGeometry(Twips(1080, 2880 - kTabHeaderTwips, 1095, 555));
+  txtCountDown->setFont(LargeFont(txtCountDown->font(), txtCountDown->width(), QStringLiteral("999")));
   SetTextColor(txtCountDown, Qt::yellow);
   QPalette black = txtCountDown->palette();
   black.setColor(QPalette::Base, Qt::black);
@@ -340,6 +345,16 @@ void fmInfo::SetTextColor(QWidget* box, const QColor& colour) {
 
 void fmInfo::ShowObjectInfo(int16_t clear) {
   if (isMinimized()) showNormal();
+  if (countdownRunning_ == -1) cmdGoClick();
+  if (clear == -1) {
+    ClearObjectInfo();
+  } else {
+    const Info::InfoContent content = Info::BuildObjectInfo(Info::CurrentInputs(), Info::Helvo());
+    ShowContent(content);
+    for (const Info::InfoMessage& m : content.messages) System::ShowTwoMessages(m.first, m.second, -1);
+  }
+  show();
+  // Placed once shown, when the window system has given it its frame.
   if (Param::Int(Param::Info_auto_place) == 1) {
     if (QWidget* main = MainWindow()) {
       const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
@@ -351,15 +366,6 @@ void fmInfo::ShowObjectInfo(int16_t clear) {
       move(static_cast<int>(at.x() / tx), static_cast<int>(at.y() / ty));
     }
   }
-  if (countdownRunning_ == -1) cmdGoClick();
-  if (clear == -1) {
-    ClearObjectInfo();
-  } else {
-    const Info::InfoContent content = Info::BuildObjectInfo(Info::CurrentInputs(), Info::Helvo());
-    ShowContent(content);
-    for (const Info::InfoMessage& m : content.messages) System::ShowTwoMessages(m.first, m.second, -1);
-  }
-  show();
   System::SetWindowOnTop(this, Param::Int(Param::Info_on_top) == 1);
 }
 

@@ -33,6 +33,8 @@ class fmInfo : public KivraDialog {
   Q_OBJECT
  public:
   static constexpr int kWidthTwips = 4440, kHeightTwips = 4065;
+  // Height of the client area: the tabs, the buttons at 3660 and a margin.
+  static constexpr int kClientHeightTwips = 4155;
 
   explicit fmInfo(QWidget* parent = nullptr);
   // The one instance, created hidden the first time anything touches it.
