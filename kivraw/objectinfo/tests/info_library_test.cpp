@@ -1,8 +1,11 @@
-// The rise, transit and set line with the real library and the shipped
-// ephemeris file, against rise and set times computed outside this program.
+// The information texts with the real library: the rise, transit and set
+// line from the shipped ephemeris file against rise and set times computed
+// outside this program, and a user catalogue written by the test.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "helvo.h"
@@ -88,6 +91,37 @@ TEST_F(RiseSetTest, TheDayBeforeTheEphemerisGivesTheMessage) {
   star.ephemerisPath = QStringLiteral("/nowhere/helvo.b98");
   EXPECT_TRUE(Info::RiseTransitSetLine(star, Info::Helvo()).startsWith(Messages::Text(890)))
       << "a star at +80° never sets at 49° N";
+}
+
+}  // namespace
+
+namespace {
+
+// A text user catalogue read by the real library: its title line and the
+// file line; a catalogue that is gone keeps only the file line.
+TEST(UserCatalogueWithTheLibrary, TitleAndFileLines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("galaxies.txt");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("% written by the test\n% end of comment\n\n$  My galaxies\n");
+  f.close();
+  DrawnObject o = infotest::Object(8, 14, "Gal 1");
+  o.size1 = 25;
+  o.size2 = 12;
+  o.positionAngle = 45;
+  o.userCatalogue = 0;
+  o.position = -1;
+  Info::InfoInputs in = infotest::Inputs(o);
+  in.loadUserCatalogues = [&] { return std::optional<std::vector<QString>>({path}); };
+  QStringList lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
+  EXPECT_EQ(lines.mid(1), QStringList({Messages::Text(5227), Messages::Text(247) + "2.5' x 1.2'",
+                                        Messages::Text(249) + QString::fromUtf8("45°"), "Catalogue: My galaxies",
+                                        Messages::Text(5234) + path}));
+  QFile::remove(path);
+  lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
+  EXPECT_EQ(lines.last(), Messages::Text(5234) + path);
+  EXPECT_FALSE(lines.join("|").contains("Catalogue: "));
 }
 
 }  // namespace
