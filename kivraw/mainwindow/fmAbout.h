@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 class QComboBox;
 class QGroupBox;

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 class QComboBox;
 class QLabel;

@@ -250,16 +250,7 @@ void fmField::closeEvent(QCloseEvent* event) {
 }
 
 void fmField::keyPressEvent(QKeyEvent* event) {
-  const char* command = nullptr;
-  switch (event->key()) {
-    case Qt::Key_F2: command = "FindMenuItem"; break;
-    case Qt::Key_F3: command = "ZoomInMenuItem"; break;
-    case Qt::Key_F4: command = "ZoomOutMenuItem"; break;
-    case Qt::Key_F5: command = "PreviousFieldMenuItem"; break;
-    case Qt::Key_F6: command = "NextFieldMenuItem"; break;
-    default: break;
-  }
-  if (command) {
+  if (const char* command = FunctionKeyCommand(event->key())) {
     event->accept();
     if (QWidget* main = Dialogs::MainWindowWidget()) {
       if (auto* a = main->findChild<QAction*>(QLatin1String(command))) a->trigger();

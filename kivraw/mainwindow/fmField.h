@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 class QLabel;
 class QLineEdit;

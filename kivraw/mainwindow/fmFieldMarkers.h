@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 #include "settings/SettingIndex.h"
 
 class QCheckBox;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 class QCheckBox;
 class QLabel;

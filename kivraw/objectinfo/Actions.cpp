@@ -5,7 +5,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "images/Atlas.h"
+#include "objectinfo/AtlasImage.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
 #include "settings/System.h"
@@ -37,7 +37,7 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         break;
       case 2:
         if (ObjectImageSource == 1) {
-          Atlas::ShowAtlasImageOfObject();
+          ShowAtlasImageOfObject();
         } else if (ObjectImageSource == 2) {
           System::ShowStatus(14);
           Info::ShowUserImages();

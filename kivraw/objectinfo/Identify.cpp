@@ -217,6 +217,8 @@ int16_t IdentifyObjectAt(float px, float py) {
       o.dec = p.dec;
       o.x = p.x;
       o.y = p.y;
+      // No magnitude of its own: the previous object's must not show.
+      o.magnitude = -1000.0f;
       WriteJulianDayName(o, p.jd);
       break;
     }
@@ -229,6 +231,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       o.dec = p.dec;
       o.x = p.x;
       o.y = p.y;
+      o.magnitude = -1000.0f;
       break;
     }
     case Winner::None:

@@ -1,30 +1,75 @@
 #include "objectinfo/Info.h"
 
+#include "chart/Labels.h"
+#include "chart/Solsys.h"
 #include "objectinfo/Actions.h"
 #include "objectinfo/Find.h"
+#include "objectinfo/Identify.h"
+#include "objectinfo/InfoText.h"
 #include "objectinfo/TextBuffer.h"
+#include "objectinfo/UserImages.h"
+#include "objectinfo/fmInfo.h"
+#include "planner/Planner.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/StringTable.h"
 
 namespace Info {
 
-void ShowObjectInfo(int16_t /*fill*/) {
+void ShowObjectInfo(int16_t fill) {
   if (EntryProbe::Taken(QStringLiteral("ShowObjectInfo"))) return;
+  fmInfo::Instance().ShowObjectInfo(fill == -1 ? -1 : 0);
 }
 
 void OpenInfoWindow(bool /*onTop*/) {
   if (EntryProbe::Taken(QStringLiteral("OpenInfoWindow"))) return;
+  // Reopened empty at start-up; topmost through Info_on_top.
+  fmInfo::Instance().ShowObjectInfo(-1);
 }
 
-void LoadHiddenWindows() {}
+void LoadHiddenWindows() { fmInfo::Instance(); }
 
 void ShowUserImages() {
   if (EntryProbe::Taken(QStringLiteral("ShowUserImages"))) return;
+  UserImages::ShowUserImages();
 }
 
 bool FindUserImage(const QString& name) {
   if (const auto answer = EntryProbe::Taken(QStringLiteral("FindUserImage ") + name)) return *answer;
-  return false;
+  return UserImages::FindUserImage(name) == -1;
+}
+
+InfoInputs CurrentInputs() {
+  InfoInputs in;
+  in.object = IdentifiedObject.object;
+  in.solsysTopo = Param::Int(Param::Solsys_topo);
+  in.timeDisplayLocal = Param::Int(Param::Time_display_local_time);
+  in.planetaryPos = Param::Int(Param::Solsys_planetary_pos);
+  in.equinoxDate = Param::Int(Param::Solsys_equinox_date);
+  in.languageIsEnglish = Info::StringTableIsEnglish;
+  in.site = SiteDate::Site();
+  in.date = SiteDate::Date();
+  in.siderealTime = SiteDate::LocalSiderealTime();
+  in.ephemerisPath = Solsys::EphemerisPath();
+  in.ephemerisFirst = Solsys::EphemerisRange.firstJd;
+  in.ephemerisLast = Solsys::EphemerisRange.lastJd;
+  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies;
+  for (size_t i = 0; i < 10; ++i) {
+    in.bodyNames[i] = Messages::Text(385 + static_cast<int>(i));
+    in.illuminated[i] = b.IlluminatedFraction[i];
+    in.diameter[i] = b.ApparentDiameter[i];
+    in.distance[i] = b.Distance[i];
+  }
+  for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
+  for (const Candidates::AcRecordView& r : Candidates::AcTable) in.acTable.push_back({r.number, r.name});
+  in.findUserImage = [](const QString& name) { return FindUserImage(name); };
+  in.loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
+    if (!Planner::LoadUserCatalogueList()) return std::nullopt;
+    return Planner::UserCatalogueList;
+  };
+  return in;
 }
 
 void RegisterCommands() {

@@ -8,16 +8,19 @@
 
 namespace Info {
 
-// fmInfo shown on IdentifiedObject; `fill` -1 fills its text anew.
-void ShowObjectInfo(int16_t fill);
+// fmInfo shown beside IdentifiedObject: `clear` -1 shows it empty, any other
+// value fills it from the object.
+void ShowObjectInfo(int16_t clear);
 // fmInfo shown at start-up (Info_displayed_at_launch), topmost when `onTop`.
 void OpenInfoWindow(bool onTop);
 // fmFind and fmInfo loaded hidden at start-up, so that their places and
 // states are ready before they are first shown.
 void LoadHiddenWindows();
-// UserImages.ShowUserImages: the user's own images of IdentifiedObject.
+// UserImages.ShowUserImages: the user's own images of the object last
+// tested by FindUserImage.
 void ShowUserImages();
-// True when the user has an image of the object shown under `name`.
+// True when the first file of the user images folder for `name` is an image
+// (UserImages.FindUserImage).
 bool FindUserImage(const QString& name);
 
 // Registers the commands of this folder (information, the chart actions,

@@ -1,4 +1,4 @@
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
-
-#include "mainwindow/Help.h"
 
 namespace {
 
@@ -35,7 +33,25 @@ FocusHistory& History() {
   return h;
 }
 
+KivraDialog::HelpHandler& InstalledHelpHandler() {
+  static KivraDialog::HelpHandler handler;
+  return handler;
+}
+
 }  // namespace
+
+const char* KivraDialog::FunctionKeyCommand(int key) {
+  switch (key) {
+    case Qt::Key_F2: return "FindMenuItem";
+    case Qt::Key_F3: return "ZoomInMenuItem";
+    case Qt::Key_F4: return "ZoomOutMenuItem";
+    case Qt::Key_F5: return "PreviousFieldMenuItem";
+    case Qt::Key_F6: return "NextFieldMenuItem";
+    default: return nullptr;
+  }
+}
+
+void KivraDialog::SetHelpHandler(HelpHandler handler) { InstalledHelpHandler() = std::move(handler); }
 
 KivraDialog::KivraDialog(QWidget* parent, int helpContext) : QDialog(parent), helpContext_(helpContext) {
   History();
@@ -90,7 +106,7 @@ void KivraDialog::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_F1:
       event->accept();
-      Help::ShowContext(helpContext_, this);
+      if (InstalledHelpHandler()) InstalledHelpHandler()(helpContext_, this);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -3,9 +3,13 @@
 // when coming back from another program, which would discard typed text);
 // no push button clicks itself on Enter; Enter on a focused button clicks
 // it; Esc runs the dialog's own Esc action; F1 opens its help context.
+// Every window of the program derives from it, the tool windows of the
+// subsystems too, so it lives in the lowest layer; the help window above
+// installs itself through SetHelpHandler.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 
@@ -18,6 +22,12 @@ class KivraDialog : public QDialog {
   // of this program's). The window system's activation calls it; tests too.
   void WindowActivated(bool fromOwnWindow);
   int HelpContext() const { return helpContext_; }
+  // What F1 runs with the dialog's help context; the help window installs it.
+  using HelpHandler = std::function<void(int context, QWidget* owner)>;
+  static void SetHelpHandler(HelpHandler handler);
+  // The main window's command that F2 to F6 run in the tool windows (Find,
+  // zoom in and out, previous and next field); nullptr for any other key.
+  static const char* FunctionKeyCommand(int key);
   // The number of activations so far (tests read it).
   int ActivationCount() const { return activations_; }
 

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "objectinfo/UserImages.h"
+#include "objectinfo/tests/InfoTestSupport.h"
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+namespace {
+
+class UserImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folder_ = dir_.path();
+  }
+  void Touch(const QStringList& names) {
+    for (const QString& n : names) {
+      QFile f(folder_ + "/" + n);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+  }
+  QTemporaryDir dir_;
+  QString folder_;
+};
+
+TEST_F(UserImagesTest, FirstFileDecides) {
+  struct {
+    const char* name;
+    QStringList files;
+    const char* object;
+    int16_t found;
+  } cases[] = {
+      {"an image and its text", {"M31_1.jpg", "M31_1.txt", "M31_2.fits"}, "M31", -1},
+      {"only a document", {"M31_notes.doc"}, "M31", 0},
+      {"a document listed first", {"M31_0.doc", "M31_1.jpg"}, "M31", 0},
+      {"the underscore must follow the name", {"M310_1.jpg"}, "M31", 0},
+      {"jpeg is not an image", {"M31_1.jpeg"}, "M31", 0},
+      {"letters without regard to case", {"m31_1.JPG"}, "M31", -1},
+      {"a path in the name", {"M31_1.jpg"}, "../M31", 0},
+      {"a wildcard is literal", {"M31_1.jpg"}, "M*", 0},
+      {"empty name", {"_1.jpg"}, "", 0},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir d;
+    for (const QString& n : c.files) {
+      QFile f(d.path() + "/" + n);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    UserImages::UserImageSearchName = QStringLiteral("stale");
+    EXPECT_EQ(UserImages::FindUserImageIn(d.path(), QString::fromUtf8(c.object)), c.found) << c.name;
+    EXPECT_EQ(UserImages::UserImageSearchName, c.found ? QString::fromUtf8(c.object) : QString()) << c.name;
+  }
+  // A folder that does not exist: no image.
+  EXPECT_EQ(UserImages::FindUserImageIn(folder_ + "/missing", "M31"), 0);
+}
+
+TEST_F(UserImagesTest, ListingKindsAndDescriptions) {
+  Touch({"M31_2.fits", "M31_1.txt", "M31_1.jpg", "M31_notes.doc", "M32_1.jpg"});
+  const auto entries = UserImages::ListUserImages(folder_, "M31");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].imagePath, folder_ + "/M31_1.jpg");
+  EXPECT_EQ(entries[0].kind, 5);
+  EXPECT_EQ(entries[0].descriptionPath, folder_ + "/M31_1.txt");
+  EXPECT_EQ(entries[1].kind, 4);
+  EXPECT_EQ(entries[1].descriptionPath, folder_ + "/M31_2.txt");
+  struct {
+    const char* file;
+    int16_t kind;
+  } kinds[] = {{"a.pic", 1}, {"a.GIF", 2}, {"a.bmp", 3}, {"a.fit", 4}, {"a.fts", 4}, {"a.fits", 4},
+               {"a.its", 0}, {"a.jpg", 5}, {"a.jpeg", 0}, {"a.txt", 0}};
+  for (const auto& k : kinds) EXPECT_EQ(UserImages::ImageKindOf(k.file), k.kind) << k.file;
+}
+
+TEST_F(UserImagesTest, ListingStopsAt1024) {
+  QStringList names;
+  for (int i = 0; i < 1025; ++i) names << QStringLiteral("M31_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+  Touch(names);
+  EXPECT_EQ(UserImages::ListUserImages(folder_, "M31").size(), 1024u);
+}
+
+TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
+  Param::InitSettingTables(Param::CurrentEnvironment());
+  Param::ApplyDefaults();
+  Touch({"M31_1.jpg", "M31_1.txt", "M31_2.fits"});
+  Param::Txt(Param::User_images_path) = folder_;
+  QStringList calls;
+  auto previous = EntryProbe::Install([&](const QString& e) -> std::optional<bool> {
+    calls << e;
+    return true;
+  });
+  ASSERT_EQ(UserImages::FindUserImage("M31"), -1);
+  UserImages::ShowUserImages();
+  EXPECT_EQ(calls, QStringList({"OpenImage 5 " + folder_ + "/M31_1.jpg"}));
+  EXPECT_EQ(UserImages::UserImageList.entries.size(), 2u);
+  EXPECT_EQ(UserImages::UserImageList.current, 1);
+  // Nothing to list: message 5859.
+  struct Sink : System::MessageSink {
+    QStringList texts;
+    System::Answer Show(const System::MessageBox& b) override {
+      texts << b.text;
+      return System::Answer::Ok;
+    }
+  } sink;
+  System::MessageSink* old = System::SetMessageSink(&sink);
+  UserImages::UserImageSearchName = "M99";
+  calls.clear();
+  UserImages::ShowUserImages();
+  System::SetMessageSink(old);
+  EntryProbe::Install(previous);
+  EXPECT_TRUE(calls.isEmpty());
+  ASSERT_EQ(sink.texts.size(), 1);
+  EXPECT_EQ(UserImages::UserImageList.current, 0);
+}
+
+}  // namespace
