@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "settings/DialogBase.h"
 #include "settings/StringTable.h"
 
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
@@ -18,7 +19,7 @@ struct ContextPage {
 };
 const ContextPage kPages[] = {
     {kMainScreen, "mainscreen.html"}, {kFieldDialog, "field.html"},     {kMouseKeyboard, "mousekeyboard.html"},
-    {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"},
+    {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"}, {kOptions, "options.html"},
 };
 }  // namespace
 
@@ -36,6 +37,9 @@ QUrl PageOfContext(int context) {
 
 void ShowIndex(QWidget*) { fmHelp::Instance().ShowPage(IndexPage()); }
 void ShowContext(int context, QWidget*) { fmHelp::Instance().ShowPage(PageOfContext(context)); }
+
+// F1 in the dialogs of every layer opens this help window.
+const bool kOpenerInstalled = (KivraDialog::SetHelpOpener(&ShowContext), true);
 
 }  // namespace Help
 

@@ -1,4 +1,4 @@
-#include "mainwindow/DialogBase.h"
+#include "settings/DialogBase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "mainwindow/Help.h"
 
 namespace {
 
@@ -35,7 +34,14 @@ FocusHistory& History() {
   return h;
 }
 
+KivraDialog::HelpOpener& Opener() {
+  static KivraDialog::HelpOpener opener;
+  return opener;
+}
+
 }  // namespace
+
+void KivraDialog::SetHelpOpener(HelpOpener opener) { Opener() = std::move(opener); }
 
 KivraDialog::KivraDialog(QWidget* parent, int helpContext) : QDialog(parent), helpContext_(helpContext) {
   History();
@@ -90,7 +96,7 @@ void KivraDialog::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_F1:
       event->accept();
-      Help::ShowContext(helpContext_, this);
+      if (Opener()) Opener()(helpContext_, this);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
