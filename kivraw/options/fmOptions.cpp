@@ -345,7 +345,8 @@ void fmOptions::BuildMaps() {
   QGroupBox* fieldFrame = Frame(type, "fraMapField", 0, "   ");
   auto* f = new QGridLayout(fieldFrame);
   lblMapFieldRotation_ = Label(fieldFrame, "lblMapFieldRotation", 0, "Rotation (°):");
-  txtMapFieldRotation_ = Box(fieldFrame, "txtMapFieldRotation", 6);
+  // Room for every stored rotation (-359.999), which a shorter box would cut.
+  txtMapFieldRotation_ = Box(fieldFrame, "txtMapFieldRotation", 8);
   cmdMapSetRot0_ = Button(fieldFrame, "cmdMapSetRot0", 464);
   cmdMapSetRot0_->setFixedWidth(28);
   fraSymmetries_ = Frame(fieldFrame, "fraSymmetries", 465);
@@ -552,7 +553,8 @@ void fmOptions::BuildLocation() {
     const char* names[] = {d, m, s};
     const char* headNames[] = {hd, hm, hs};
     const char* heads[] = {"°", "'", "\""};
-    const int lengths[] = {dLength, 2, 4};
+    // Seconds as stored (12.75) must fit: a shorter box would cut them when loaded.
+    const int lengths[] = {dLength, 2, 6};
     for (int i = 0; i < 3; ++i) {
       auto* head = Label(frame, headNames[i], 0, heads[i]);
       head->setAlignment(Qt::AlignCenter);
