@@ -82,6 +82,10 @@ class OptionsFixture {
     d.hide();
     d.Prepare(tab);
     d.show();
+    d.activateWindow();
+    // The offscreen platform does not activate a window shown again by itself.
+    if (!d.isActiveWindow()) QApplication::setActiveWindow(&d);
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&d, 2000);
     QApplication::processEvents();
     return d;
   }
