@@ -70,6 +70,26 @@ QString Msg(int message, const char* fixed) {
   return message != 0 ? Messages::Text(message) : QString::fromUtf8(fixed ? fixed : "");
 }
 
+// An option of a pair whose two options both keep their tab stop. Qt takes
+// the tab stop from every other option of a group when one gets the focus;
+// this option gives it back to its partners.
+class PairOption : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+  static QRadioButton* Make(QWidget* parent, const char* name, int message) {
+    auto* o = new PairOption(Messages::Text(message), parent);
+    o->setObjectName(QLatin1String(name));
+    return o;
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QRadioButton::focusInEvent(event);
+    if (!group()) return;
+    for (QAbstractButton* b : group()->buttons()) b->setFocusPolicy(Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus));
+  }
+};
+
 // A small calendar drawn for the date picker's picture.
 QPixmap CalendarPicture() {
   QPixmap p(20, 20);
@@ -485,8 +505,8 @@ void fmOptions::BuildDate() {
   p->addWidget(universal);
   fraFixedDateTime_ = Frame(page, "fraFixedDateTime", 0, "   ");
   auto* f = new QGridLayout(fraFixedDateTime_);
-  QRadioButton* ut = Option(fraFixedDateTime_, "optTime(0)", 5196);
-  QRadioButton* lt = Option(fraFixedDateTime_, "optTime(1)", 5197);
+  QRadioButton* ut = PairOption::Make(fraFixedDateTime_, "optTime(0)", 5196);
+  QRadioButton* lt = PairOption::Make(fraFixedDateTime_, "optTime(1)", 5197);
   optTime_ = Group({ut, lt});
   using Options::DateBox;
   txtFixedDateDay_ = new DateBox("txtFixedDateDay", 366, 367, 368, 1, 31, fraFixedDateTime_);
@@ -650,8 +670,8 @@ void fmOptions::BuildAtlas() {
   i->addWidget(chkOptionsAutoRefresh_);
   QGroupBox* format = Frame(images, "frmOptionsTavloFormat", 991);
   auto* f = new QVBoxLayout(format);
-  QRadioButton* gif = Option(format, "optOptionsTavloImageFormat(0)", 992);
-  QRadioButton* pic = Option(format, "optOptionsTavloImageFormat(1)", 993);
+  QRadioButton* gif = PairOption::Make(format, "optOptionsTavloImageFormat(0)", 992);
+  QRadioButton* pic = PairOption::Make(format, "optOptionsTavloImageFormat(1)", 993);
   optOptionsTavloImageFormat_ = Group({gif, pic});
   f->addWidget(gif);
   f->addWidget(pic);
@@ -912,9 +932,9 @@ void fmOptions::TabClick(int /*previousTab*/) {
     if (w->focusPolicy() & Qt::TabFocus) w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
   }
   const int tab = SSTabOptions_->Tab();
-  const bool fixedDate = optDate_->checkedId() == 1;
-  const bool fieldMap = optMapType_->checkedId() == 0;
-  const bool horizonMap = optMapType_->checkedId() == 1;
+  const bool fixedDate = ChosenId(optDate_) == 1;
+  const bool fieldMap = ChosenId(optMapType_) == 0;
+  const bool horizonMap = ChosenId(optMapType_) == 1;
   QWidget* first = nullptr;
   for (const TabStop& s : TabStops(tab)) {
     bool on = true;
@@ -941,8 +961,8 @@ void fmOptions::TabClick(int /*previousTab*/) {
   }
   if (!isVisible() || tab == 8) return;
   // On the Date and Location tabs the focus goes only to the chosen option.
-  if (tab == 5 && optDate_->checkedId() < 0) return;
-  if (tab == 6 && OptLonEastWest_->checkedId() < 0) return;
+  if (tab == 5 && ChosenId(optDate_) < 0) return;
+  if (tab == 6 && ChosenId(OptLonEastWest_) < 0) return;
   if (first) first->setFocus(Qt::TabFocusReason);
 }
 
@@ -1212,13 +1232,41 @@ fmObjfilter* fmOptions::ObjectFilter() {
 
 void fmOptions::ClearGroup(QButtonGroup* group) {
   // An exclusive group keeps its checked button checked.
+  const bool exclusive = group->exclusive();
   group->setExclusive(false);
   for (QAbstractButton* b : group->buttons()) b->setChecked(false);
-  group->setExclusive(true);
+  group->setExclusive(exclusive);
+}
+
+int fmOptions::ChosenId(const QButtonGroup* group) {
+  for (QAbstractButton* b : group->buttons()) {
+    if (b->isChecked()) return group->id(b);
+  }
+  return -1;
 }
 
 void fmOptions::Select(QButtonGroup* group, int id) {
   if (QAbstractButton* b = group->button(id)) b->setChecked(true);
+}
+
+bool fmOptions::focusNextPrevChild(bool next) {
+  // The Tab key visits exactly the controls that hold a tab stop, both
+  // options of a pair included (Qt would pass over the option not chosen).
+  QWidget* start = focusWidget();
+  if (!start) return KivraDialog::focusNextPrevChild(next);
+  QWidget* w = start;
+  for (int guard = 0; guard < 2000; ++guard) {
+    w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == start) break;
+    QWidget* parent = w->parentWidget();
+    if (parent && parent->focusProxy() == w) continue;  // the box inside an editable list
+    if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(this) || !w->isEnabled()) {
+      continue;
+    }
+    w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return true;
 }
 
 bool fmOptions::eventFilter(QObject* watched, QEvent* event) {
@@ -1572,7 +1620,7 @@ void fmOptions::StoreStarsAndDeepSky() {
   Int(Stars_label_names) = BoxValue(chkStarsLabelNames_);
   host.SetMenuChecked("LabelStarsMenuItem", chkStarsLabelNames_->isChecked());
   static constexpr int16_t kStarCodes[] = {1, 2, 3, 4, 12, 15};
-  const int chosen = starDatabases_->checkedId();
+  const int chosen = ChosenId(starDatabases_);
   Int(Star_database) = chosen >= 0 ? kStarCodes[chosen] : 3;
   const auto before = Options::Value(snapshot_.ints, Star_database);
   if (Int(Star_database) != before && Int(Star_database) != 1) {
@@ -1602,7 +1650,7 @@ void fmOptions::StoreStarsAndDeepSky() {
   Int(Dso_database_name) = BoxValue(chkOptionsDsoDatabaseName_);
   Int(Deepsky_label_names) = BoxValue(chkDeepSkyLabelNames_);
   host.SetMenuChecked("LabelDeepSkyMenuItem", chkDeepSkyLabelNames_->isChecked());
-  Int(Deepsky_database) = deepSkyDatabases_->checkedId() == 0 ? 5 : deepSkyDatabases_->checkedId() == 1 ? 11 : 6;
+  Int(Deepsky_database) = ChosenId(deepSkyDatabases_) == 0 ? 5 : ChosenId(deepSkyDatabases_) == 1 ? 11 : 6;
   Int(Display_deepsky) = BoxValue(chkOptionsDisplayDeepSky_);
   host.SetMainButton("deepSky", Int(Display_deepsky) != 0);
   Int(Deepsky_extobj) = BoxValue(chkOptionsExtendedObjects_);
@@ -1706,7 +1754,7 @@ void fmOptions::StoreAtlasAndMisc() {
   using namespace Param;
   Options::Host& host = Options::CurrentHost();
   Int(Display_auto_refresh) = BoxValue(chkOptionsAutoRefresh_);
-  Int(Tavlo_format) = optOptionsTavloImageFormat_->checkedId() == 0 ? 0 : 1;
+  Int(Tavlo_format) = ChosenId(optOptionsTavloImageFormat_) == 0 ? 0 : 1;
   if (Int(Tavlo_format) != Options::Value(snapshot_.ints, Tavlo_format)) {
     if (QWidget* atlas = Global::LoadedToolWindow(Global::ToolWindow::TavloPicture)) atlas->close();
     Picture::SetAtlasImageFormat();
@@ -1741,11 +1789,11 @@ void fmOptions::StoreLocation() {
   whole(txtLonD_, Longitude_d);
   whole(txtLonM_, Longitude_m);
   Dbl(Longitude_s) = Options::LeadingNumber(txtLonS_->text());
-  Int(Longitude_east) = OptLonEastWest_->checkedId() == 0 ? 1 : 0;
+  Int(Longitude_east) = ChosenId(OptLonEastWest_) == 0 ? 1 : 0;
   whole(txtLatD_, Latitude_d);
   whole(txtLatM_, Latitude_m);
   Dbl(Latitude_s) = Options::LeadingNumber(txtLatS_->text());
-  Int(Latitude_south) = OptLatSouthNorth_->checkedId() == 0 ? 1 : 0;
+  Int(Latitude_south) = ChosenId(OptLatSouthNorth_) == 0 ? 1 : 0;
   if (const auto altitude = Options::WholeNumber16(Options::LeadingNumber(txtAltitude_->text()));
       altitude && *altitude < 32000) {
     Int(Altitude) = *altitude;
@@ -1782,17 +1830,17 @@ void fmOptions::StoreSolsys() {
   Int(Solsys_comet_tail) = BoxValue(chkCometTail_);
   Int(Solsys_label_dates) = BoxValue(chkSolsysLabelDates_);
   Int(Solsys_every_second) = BoxValue(chkSolsysEverySecond_);
-  Int(Solsys_topo) = optSolsysEquaCoordGeoTopo_->checkedId() == 0 ? 1 : 0;
-  Int(Solsys_equinox_date) = optSolsysEquinoxDate_->checkedId() == 0 ? 1 : 0;
-  Int(Solsys_planetary_pos) = optSolsysPlanetaryPos_->checkedId() == 0 ? 0 : 1;
+  Int(Solsys_topo) = ChosenId(optSolsysEquaCoordGeoTopo_) == 0 ? 1 : 0;
+  Int(Solsys_equinox_date) = ChosenId(optSolsysEquinoxDate_) == 0 ? 1 : 0;
+  Int(Solsys_planetary_pos) = ChosenId(optSolsysPlanetaryPos_) == 0 ? 0 : 1;
   Solsys::LoadEphemerisRange();
 }
 
 void fmOptions::StoreDate() {
   using namespace Param;
-  Int(Date_PC_time) = optDate_->checkedId() == 0 ? 1 : 0;
-  Int(Date_local_time) = optDateLocalTUTime_->checkedId() == 0 ? 1 : 0;
-  Int(Date_input_loc) = optTime_->checkedId() == 0 ? 0 : 1;
+  Int(Date_PC_time) = ChosenId(optDate_) == 0 ? 1 : 0;
+  Int(Date_local_time) = ChosenId(optDateLocalTUTime_) == 0 ? 1 : 0;
+  Int(Date_input_loc) = ChosenId(optTime_) == 0 ? 0 : 1;
   if (Int(Date_PC_time) == 0) ValidateFixedDate();
   SiteDate::UpdateChartDate();
   if (SiteDate::LocalSiderealTime() != snapshot_.siderealTime) Options::State().recomputeNeeded = -1;
@@ -1828,7 +1876,7 @@ void fmOptions::StoreMaps() {
   if (Util::ValidateSingleText(txtMapFieldRotation_->text(), 467, 468, 469, -359.999f, 359.999f)) {
     Sng(Map_field_rotation) = Util::TextToSingle(txtMapFieldRotation_->text());
   }
-  if (optMapType_->checkedId() == 0) {
+  if (ChosenId(optMapType_) == 0) {
     Int(Map_field) = 1;
     host.SetSecondaryButtonEnabled("hSym", true);
     host.SetSecondaryButtonEnabled("vSym", true);
@@ -1839,7 +1887,7 @@ void fmOptions::StoreMaps() {
     host.SetSecondaryButtonEnabled("vSym", false);
     host.SetRotationBox(false, QString());
   }
-  View::HorizonDirection = static_cast<int16_t>(optMapHorizon_->checkedId());
+  View::HorizonDirection = static_cast<int16_t>(ChosenId(optMapHorizon_));
   if (Util::ValidateIntegerText(txtMapHorizonAzimut_->text(), 470, 471, 472, 0, 359)) {
     Int(Map_horizon_azimut) = static_cast<int16_t>(txtMapHorizonAzimut_->text().toInt());
   }
@@ -1901,7 +1949,7 @@ void fmOptions::PickDateTime() {
 void fmOptions::ShowDateRange() {
   int firstYear = 1987, lastYear = 2009;
   double firstJd = 2446768.5, lastJd = 2455216.5;
-  if (optSolsysPlanetaryPos_->checkedId() != 0) {
+  if (ChosenId(optSolsysPlanetaryPos_) != 0) {
     const QByteArray path = QFile::encodeName(Param::Txt(Param::Catalog_path) + QStringLiteral("/helvo.b98"));
     int16_t message = 0;
     if (GetSLP98Boundaries(path.constData(), &firstJd, &lastJd, &message) != 0) {

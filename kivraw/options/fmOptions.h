@@ -82,6 +82,7 @@ class fmOptions : public KivraDialog {
   void EscAction() override { CancelClick(); }
   void reject() override { CancelClick(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // Building.
@@ -136,6 +137,7 @@ class fmOptions : public KivraDialog {
   void PickFile(QLineEdit* box);
   void RunSubDialog(const std::function<void()>& show);
   static void ClearGroup(QButtonGroup* group);
+  static int ChosenId(const QButtonGroup* group);
   static void Select(QButtonGroup* group, int id);
 
   struct TabStop {
