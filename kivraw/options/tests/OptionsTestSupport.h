@@ -54,6 +54,29 @@ class RecordingHost : public Options::Host {
   Options::PickedDateTime picked;
 };
 
+// Records the calls by which the chart follows OK; the info window (0) is
+// shown when `infoShown`.
+struct ChartRecorder {
+  Options::ChartCalls Calls() {
+    Options::ChartCalls c;
+    const auto rec = [this](const char* n) { return [this, n] { calls << QLatin1String(n); }; };
+    c.loadPredefinedSites = rec("sites");
+    c.initSolarSystem = rec("solsys");
+    c.showHorizonView = rec("horizon");
+    c.applyViewSettings = rec("view");
+    c.centerOnHorizontal = [this](double, double) { calls << QStringLiteral("centre"); };
+    c.computeChartScale = rec("scale");
+    c.computeChartObjects = rec("objects");
+    c.showLegendCoordinates = rec("legend");
+    c.invalidateChart = rec("redraw");
+    c.windowVisible = [this](int w) { return w == 0 && infoShown; };
+    c.setWindowOnTop = [this](int w, bool on) { calls << QStringLiteral("top %1 %2").arg(w).arg(on); };
+    return c;
+  }
+  QStringList calls;
+  bool infoShown = false;
+};
+
 // Fresh settings, sink and host for each test; the one dialog of the run
 // is hidden and reloaded by the next opening.
 class OptionsFixture {
@@ -94,22 +117,9 @@ class OptionsFixture {
     return Options::Dialog().findChild<T*>(QLatin1String(name));
   }
   // Records the calls by which the chart follows OK.
-  void RecordChart() {
-    Options::ChartCalls c;
-    const auto rec = [this](const char* name) { return [this, name] { chart << QLatin1String(name); }; };
-    c.loadPredefinedSites = rec("sites");
-    c.initSolarSystem = rec("solsys");
-    c.showHorizonView = rec("horizon");
-    c.applyViewSettings = rec("view");
-    c.centerOnHorizontal = [this](double, double) { chart << QStringLiteral("centre"); };
-    c.computeChartScale = rec("scale");
-    c.computeChartObjects = rec("objects");
-    c.showLegendCoordinates = rec("legend");
-    c.invalidateChart = rec("redraw");
-    c.windowVisible = [](int) { return false; };
-    Options::Dialog().SetChartCalls(c);
-  }
-  QStringList chart;
+  void RecordChart() { Options::Dialog().SetChartCalls(chartRecorder.Calls()); }
+  ChartRecorder chartRecorder;
+  QStringList& chart = chartRecorder.calls;
 
   QStringList Texts() const {
     QStringList t;

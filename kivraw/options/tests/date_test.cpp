@@ -122,7 +122,7 @@ TEST(OptionsFixedDate, LeavingABoxChecksIt) {
     SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(c.box, c.text).toStdString());
     OptionsFixture f;
     FixedNoon(true);
-    fmOptions& d = f.Open(5);
+    f.Open(5);
     auto* box = f.Find<QLineEdit>(c.box);
     box->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "options/OptionsLogic.h"
+#include "options/tests/OptionsTestSupport.h"
 #include "settings/SettingTables.h"
 
 namespace {
@@ -25,27 +26,6 @@ Snapshot Base(int16_t mapField) {
   s.texts[Param::Catalog_path] = QStringLiteral("/data");
   return s;
 }
-
-class RecordedCalls {
- public:
-  RecordedCalls() {
-    const auto rec = [this](const char* n) { return [this, n] { calls << QLatin1String(n); }; };
-    c.loadPredefinedSites = rec("sites");
-    c.initSolarSystem = rec("solsys");
-    c.showHorizonView = rec("horizon");
-    c.applyViewSettings = rec("view");
-    c.centerOnHorizontal = [this](double, double) { calls << QStringLiteral("centre"); };
-    c.computeChartScale = rec("scale");
-    c.computeChartObjects = rec("objects");
-    c.showLegendCoordinates = rec("legend");
-    c.invalidateChart = rec("redraw");
-    c.windowVisible = [this](int w) { return w == 0 && infoShown; };
-    c.setWindowOnTop = [this](int w, bool on) { calls << QStringLiteral("top %1 %2").arg(w).arg(on); };
-  }
-  Options::ChartCalls c;
-  QStringList calls;
-  bool infoShown = false;
-};
 
 const QStringList kRedraw = {"scale", "legend", "redraw"};
 const QStringList kRecompute = {"scale", "objects", "legend", "redraw"};
@@ -85,8 +65,8 @@ TEST(FollowChart, TakesTheCheapestSufficientPath) {
     Snapshot before = Base(c.mapField), after = Base(c.mapField);
     FollowFlags flags;
     c.change(after, flags);
-    RecordedCalls r;
-    Options::FollowChart(before, after, flags, r.c);
+    optionstest::ChartRecorder r;
+    Options::FollowChart(before, after, flags, r.Calls());
     EXPECT_EQ(r.calls, c.calls);
   }
 }
@@ -96,9 +76,9 @@ TEST(FollowChart, TopmostOnlyForAShownWindow) {
     Snapshot before = Base(1), after = Base(1);
     after.ints[Param::Info_on_top] = 1;
     FollowFlags flags;
-    RecordedCalls r;
+    optionstest::ChartRecorder r;
     r.infoShown = shown;
-    Options::FollowChart(before, after, flags, r.c);
+    Options::FollowChart(before, after, flags, r.Calls());
     EXPECT_EQ(r.calls, shown ? QStringList{"top 0 1"} : QStringList{}) << shown;
   }
 }
@@ -107,8 +87,8 @@ TEST(FollowChart, ViewChangeSetsTheRecomputeFlag) {
   Snapshot before = Base(1), after = Base(1);
   FollowFlags flags;
   flags.viewChanged = -1;
-  RecordedCalls r;
-  Options::FollowChart(before, after, flags, r.c);
+  optionstest::ChartRecorder r;
+  Options::FollowChart(before, after, flags, r.Calls());
   EXPECT_EQ(flags.recomputeNeeded, -1);
 }
 

@@ -219,6 +219,7 @@ TEST(OptionsStore, BoundaryConstellationFollowsTheNameType) {
 TEST(OptionsStore, WorkingColoursAtOkOnlyAndWheelWithoutRestart) {
   {
     OptionsFixture f;
+    Param::Int(Param::Date_PC_time) = 0;  // a clock that moves on would recompute the chart
     Tables::ChartColors.fill(0x102030);
     fmOptions& d = f.Open();
     Options::State().workingColors[3] = 0x0000ff;
