@@ -220,6 +220,7 @@ TEST(OptionsStore, WorkingColoursAtOkOnlyAndWheelWithoutRestart) {
   {
     OptionsFixture f;
     Param::Int(Param::Date_PC_time) = 0;  // a clock that moves on would recompute the chart
+    SiteDate::UpdateChartDate();
     Tables::ChartColors.fill(0x102030);
     fmOptions& d = f.Open();
     Options::State().workingColors[3] = 0x0000ff;
@@ -230,7 +231,7 @@ TEST(OptionsStore, WorkingColoursAtOkOnlyAndWheelWithoutRestart) {
     f.chart.clear();
     d.OkClick();
     EXPECT_EQ(Tables::ChartColors[3], 0x0000ff);
-    EXPECT_EQ(f.chart, (QStringList{"scale", "legend", "redraw"}));
+    EXPECT_EQ(f.chart, (QStringList{"scale", "legend", "redraw"})) << f.chart.join(' ').toStdString();
   }
   {
     OptionsFixture f;
