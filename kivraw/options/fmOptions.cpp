@@ -1702,9 +1702,7 @@ void fmOptions::StoreField() {
     if (s.button) host.SetMainButton(s.button, s.box->isChecked());
   };
   store({chkOptionsFieldGrid_, Grid_displayed, "GridMenuItem", "grid"});
-  if (BoxValue(chkOptionsFieldGrid_) != snap(Grid_displayed) || true) {
-    host.SetMainButtonEnabled("gridType", Int(Grid_displayed) == 1);
-  }
+  host.SetMainButtonEnabled("gridType", Int(Grid_displayed) == 1);
   store({chkOptionsFieldMeridian_, Meridian_displayed, "MeridianMenuItem", "meridian"});
   const bool equatorial = optGridTypeEqu_->isChecked(), azimuthal = optGridTypeAz_->isChecked();
   if ((azimuthal && snap(Grid_type) != 1) || (equatorial && snap(Grid_type) != 0)) {

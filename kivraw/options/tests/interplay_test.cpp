@@ -251,6 +251,24 @@ TEST(OptionsTabs, StartTabsListsAndTooltips) {
   EXPECT_EQ(f.Find<QWidget>("chkOptionsDsoDatabaseName")->toolTip(), Messages::Text(1787));
 }
 
+TEST(OptionsKeys, EscCancelsFromAnyBoxAndF1OpensItsHelp) {
+  OptionsFixture f;
+  int context = 0;
+  KivraDialog::SetHelpOpener([&context](int c, QWidget*) { context = c; });
+  fmOptions& d = f.Open(6);
+  auto* lat = f.Find<QLineEdit>("txtLatD");
+  lat->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(lat, Qt::Key_F1);
+  EXPECT_EQ(context, 4);
+  KivraDialog::SetHelpOpener({});
+  lat->setText("77");
+  QTest::keyClick(lat, Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_NE(Param::Int(Param::Latitude_d), 77);
+  f.Open(6);
+  EXPECT_EQ(lat->text(), QString::number(Param::Int(Param::Latitude_d)));
+}
+
 TEST(OptionsLocale, OkWithoutChangesKeepsEverySetting) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
