@@ -4,13 +4,16 @@
 #include <QCheckBox>
 #include <cmath>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
 #include "chart/Limits.h"
 #include "chart/Solsys.h"
 #include "chart/View.h"
+#include "chart/fmObjfilter.h"
 #include "options/tests/OptionsTestSupport.h"
 #include "settings/Constellations.h"
 #include "settings/StringTable.h"
@@ -258,6 +261,40 @@ TEST(OptionsStore, CancelDropsConfirmedObjectKinds) {
   f.Open();
   d.OkClick();
   EXPECT_EQ(Global::DeepSkyKindFilter[0], 1);
+}
+
+TEST(OptionsStore, SubDialogKeepsTheEditsAndItsFlagRecomputes) {
+  OptionsFixture f;
+  Param::Int(Param::Date_PC_time) = 0;
+  SiteDate::UpdateChartDate();
+  fmOptions& d = f.Open(10);
+  f.Find<QLineEdit>("txtProxyPort")->setText("8080");
+  f.Find<QPushButton>("cmdOptionsMiscFonts")->click();  // comes back and activates the dialog again
+  Options::State().recomputeNeeded = -1;                  // as the sub-dialog's OK sets it
+  EXPECT_EQ(f.Find<QLineEdit>("txtProxyPort")->text(), "8080");
+  d.OkClick();
+  EXPECT_EQ(Param::Txt(Param::Proxy_port), "8080");
+  EXPECT_EQ(f.chart, (QStringList{"scale", "objects", "legend", "redraw"}));
+}
+
+TEST(OptionsStore, ConfirmedObjectKindsReachTheFilterAtOk) {
+  OptionsFixture f;
+  Param::Int(Param::Date_PC_time) = 0;
+  SiteDate::UpdateChartDate();
+  Global::DeepSkyKindFilter.fill(1);
+  Global::DeepSkyKindFilterActive = 0;
+  fmOptions& d = f.Open(1);
+  QList<QCheckBox*> boxes = d.ObjectFilter()->findChildren<QCheckBox*>(QRegularExpression("^chkDSObjectFilter"));
+  ASSERT_FALSE(boxes.isEmpty());
+  for (QCheckBox* b : boxes) b->setChecked(true);
+  boxes.first()->setChecked(false);
+  Global::DeepSkyFilterConfirmed = -1;  // the filter dialog's OK
+  d.OkClick();
+  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(f.chart, (QStringList{"scale", "legend", "redraw"}));
+  Global::DeepSkyKindFilter.fill(1);
+  Global::DeepSkyKindFilterActive = 0;
 }
 
 TEST(OptionsStore, HorizonDirectionDoubleClickConfirms) {
