@@ -171,10 +171,12 @@ void InitSolarSystem() {
   ResetPlanetMarkers();
   const QByteArray path = LibraryPath(ecliptic);
   int16_t message = 401;
+  EclipticFileRead = true;
   if (path.isEmpty() ||
       GetEclipticData(path.constData(), EclipticPoints.ra.data(), EclipticPoints.dec.data(), &message) < 0) {
     if (message != 401 || ReportFileErrors()) System::ShowMessage(message, -1);
     Param::Int(Param::Solsys_ecliptic) = 0;
+    EclipticFileRead = false;
   }
   const double limits[kBodyCount] = {kProgramPi / 9,           kProgramPi / 900,  kProgramPi / 90,
                                      21.99114857513 / 10800,   kProgramPi / 180,  34.55751918949 / 5400,

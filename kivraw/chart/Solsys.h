@@ -49,6 +49,9 @@ struct EclipticPointsRecord {
   std::array<float, 365> dec{};
 };
 inline EclipticPointsRecord EclipticPoints;
+// False after the ecliptic file could not be read: the options dialog then
+// offers no ecliptic.
+inline bool EclipticFileRead = true;
 
 struct SolarSystemBodiesRecord {
   // Filled by the library in body order.

@@ -53,6 +53,12 @@ QString Choose(const FileRequest& r) {
   return (Installed() ? Installed() : &program)->Choose(r);
 }
 
+}  // namespace
+
+QString ChooseFile(const FileRequest& request) { return Choose(request); }
+
+namespace {
+
 void Hook(fmMainWindow* w, const char* item, const std::function<void()>& command) {
   if (auto* a = w->findChild<QAction*>(QLatin1String(item))) QObject::connect(a, &QAction::triggered, w, command);
 }

@@ -23,6 +23,8 @@ class FileChooser {
 };
 // Installs `chooser` (nullptr: the program's QFileDialog); returns the previous one.
 FileChooser* SetFileChooser(FileChooser* chooser);
+// Asks the installed chooser (or the program's QFileDialog).
+QString ChooseFile(const FileRequest& request);
 
 // Connects the commands to their menu items and the toolbar's open and save
 // buttons, found by object name on `window`.

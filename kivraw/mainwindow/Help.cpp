@@ -20,6 +20,7 @@ struct ContextPage {
 const ContextPage kPages[] = {
     {kMainScreen, "mainscreen.html"}, {kFieldDialog, "field.html"},     {kMouseKeyboard, "mousekeyboard.html"},
     {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"}, {kObjectInformation, "objectinfo.html"},
+    {kOptions, "options.html"},
 };
 }  // namespace
 

@@ -12,6 +12,7 @@ namespace Help {
 // Context numbers of the help pages.
 constexpr int kMainScreen = 2;
 constexpr int kFieldDialog = 3;
+constexpr int kOptions = 4;
 constexpr int kObjectInformation = 9;
 constexpr int kMouseKeyboard = 14;
 constexpr int kFieldMarkers = 21;

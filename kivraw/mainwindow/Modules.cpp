@@ -4,6 +4,7 @@
 
 #include "asteroids/ToolAC.h"
 #include "images/Picture.h"
+#include "mainwindow/OptionsHost.h"
 #include "objectinfo/Info.h"
 #include "planner/Planner.h"
 #include "settings/ToolWindows.h"
@@ -33,6 +34,7 @@ void RegisterAll() {
   Picture::RegisterCommands();
   Telescope::RegisterCommands();
   Planner::RegisterCommands();
+  InstallOptions();
 }
 
 MainLogic::ToolWindowOps MinimisedToolWindows() {

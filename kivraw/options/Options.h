@@ -6,7 +6,16 @@
 namespace Options {
 
 // fmOptions shown modal on tab `startTab` (0 stars .. 6 site; -1 the tab it
-// showed last).
+// showed last). The menu's Options command calls it; it loads every setting
+// into the dialog again.
 void ShowOptions(int16_t startTab);
+
+// Makes the dialog the receiver of the predefined-site list, so that it is
+// created at start-up when the sites are first listed. Call once before the
+// start-up.
+void Install();
+
+// Group 1 of the tool tips (the dialog's own controls), by Display_tooltips_help.
+void ApplyTooltips();
 
 }  // namespace Options

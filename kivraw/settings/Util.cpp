@@ -149,6 +149,8 @@ QString CutAtNul(const QString& text) {
 }
 
 QString StripTrailingBackslash(const QString& path) {
+  // The root folder keeps its only separator.
+  if (path == QLatin1String("/")) return path;
   if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))) return path.left(path.size() - 1);
   return path;
 }

@@ -119,6 +119,8 @@ TEST(UtilText, TrimPadAndFields) {
   EXPECT_EQ(Util::StripTrailingBackslash("C:\\a\\"), "C:\\a");
   EXPECT_EQ(Util::StripTrailingBackslash("/data/"), "/data");
   EXPECT_EQ(Util::StripTrailingBackslash("/data"), "/data");
+  EXPECT_EQ(Util::StripTrailingBackslash("/"), "/");  // the root folder stays a folder
+  EXPECT_EQ(Util::StripTrailingBackslash("/data//"), "/data/");
 
   // A field of n bytes takes n characters with no terminator; the rest is zeros.
   char field[6];
