@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +124,33 @@ TEST_F(RegistryTest, DamagedHiveIsNeverOverwritten) {
   std::ofstream(root_ / "HKEY_LOCAL_MACHINE.hive", std::ios::binary) << "garbage";
   EXPECT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"A", reg::kTypeString, "1"}), reg::Status::BadFile);
   EXPECT_EQ(ReadAll(root_ / "HKEY_LOCAL_MACHINE.hive"), "garbage");
+}
+
+TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
+  // Two processes each set their own values of one key, value by value: the
+  // lock makes every reread-apply-replace whole, so all of them remain.
+  constexpr int kEach = 150;
+  std::filesystem::create_directories(root_);
+  const auto writeAll = [this](const char* prefix) {
+    reg::Store store(root_);
+    for (int i = 0; i < kEach; ++i) {
+      if (store.SetValue(reg::Hive::LocalMachine, key_, {prefix + std::to_string(i), reg::kTypeString, "v"}) !=
+          reg::Status::Ok) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(writeAll("child") ? 0 : 1);
+  const bool parentOk = writeAll("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(parentOk);
+  EXPECT_EQ(reg::Store(root_).Values(reg::Hive::LocalMachine, key_).size(), size_t{2 * kEach});
 }
 
 TEST(RegistryFormat, Crc32OfKnownText) {

@@ -280,7 +280,10 @@ TEST_F(ConfigFileTest, HostileCompanionListCopiesNothingOutsideBackimg) {
   WriteFile(Path("recv/trip.bil"), list);
   const QString folder = QString::fromStdString((dir_ / "program" / "backimg" / "trip").string());
   WriteFile(folder + QStringLiteral("/outside.bmp"), "copy from the configuration");
+  ASSERT_FALSE(QFile::exists(QString::fromStdString(Backimages::ListFile().string())));
   System::LoadConfigFile(path);
+  // There was no list to keep: nothing is renamed to helvo.bil.old.
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Backimages::ListFile().string()) + QStringLiteral(".old")));
 
   EXPECT_EQ(ReadFile(QString::fromStdString(outside.string())), QByteArray("original"));
   ASSERT_EQ(Backimages::BackImageList.count, 2);
