@@ -11,6 +11,8 @@ void ComputeChartPositions() {}
 
 int16_t DrawObjects(Draw::Picture& /*picture*/) { return 0; }
 
+void PrintObjects(platform::printer::Printer& /*page*/) {}
+
 void ShowToolAC() {
   if (EntryProbe::Taken(QStringLiteral("ShowToolAC"))) return;
 }

@@ -7,6 +7,10 @@
 
 #include "chart/DrawPicture.h"
 
+namespace platform::printer {
+class Printer;
+}
+
 namespace ToolAC {
 
 // Places of the shown asteroids and comets for the new chart; nothing while
@@ -15,6 +19,9 @@ void ComputeChartPositions();
 // The asteroid and comet layer of the chart: icons, labels, tails and
 // trajectories. Returns 0.
 int16_t DrawObjects(Draw::Picture& picture);
+// The asteroid and comet layer of the printed chart on `page`, placed with
+// Print::PrintGeometry: symbols, names, trajectories and date labels.
+void PrintObjects(platform::printer::Printer& page);
 // fmToolAC shown modeless.
 void ShowToolAC();
 // fmToolACupdate shown modeless.
