@@ -287,6 +287,8 @@ void QtPrinter::Print(const QString& text) {
 
 // ---- Recorder ----------------------------------------------------------------
 
+Recorder::Recorder() = default;
+
 Recorder::~Recorder() {
   if (painter_) painter_->end();
 }

@@ -196,6 +196,7 @@ class Recorder final : public Printer {
   void Polygon(const QPolygonF& points, int32_t colour) override;
   void Point(float x, float y, int32_t colour) override;
   void Print(const QString& text) override;
+  Recorder();
   ~Recorder() override;
 
   int16_t qualitySet = 0;
