@@ -202,7 +202,7 @@ void PrintMap(QWidget* picMap) {
   fmPageSetup::ShowModal(-1);
   if (PageSetupMode == 0) return;
 
-  std::unique_ptr<Printer> page = Source() ? Source()() : DefaultPage();
+  std::shared_ptr<Printer> page = Source() ? Source()() : DefaultPage();
   if (!page) return;
   const QPointer<QWidget> picture(picMap);
   try {

@@ -33,7 +33,7 @@ void ShowPageSetup(int16_t mode);
 // The printer a print draws on: by default the installed printer chosen in
 // the page setup, or a PDF file when no printer is installed. Tests install
 // their own (a recorder, or a PDF file); an empty function restores the default.
-using PageSource = std::function<std::unique_ptr<platform::printer::Printer>()>;
+using PageSource = std::function<std::shared_ptr<platform::printer::Printer>()>;
 void SetPageSource(PageSource source);
 // Asks where the PDF file goes when no printer is installed (empty: cancelled).
 using PdfPathChooser = std::function<QString()>;

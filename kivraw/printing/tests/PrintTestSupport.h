@@ -50,12 +50,12 @@ class PrintTest : public charttest::ChartTest {
     Tables::InitConstantTables(96, 96, 1920, 1080);
     Tables::ChartColors = Tables::DefaultChartColors;
     platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
-    Print::SetPageSource([this] {
-      auto r = std::make_unique<Recorder>();
-      r->refusedPaper = refusedPaper;
-      r->quality = quality;
-      recorder = r.get();
-      return std::unique_ptr<platform::printer::Printer>(std::move(r));
+    Print::SetPageSource([this]() -> std::shared_ptr<platform::printer::Printer> {
+      page = std::make_shared<Recorder>();
+      page->refusedPaper = refusedPaper;
+      page->quality = quality;
+      recorder = page.get();
+      return page;
     });
     Print::SetRepaint([] {});
     System::SetStatusBox(&status);
@@ -100,7 +100,8 @@ class PrintTest : public charttest::ChartTest {
     return nullptr;
   }
 
-  Recorder* recorder = nullptr;  // the page of the last print
+  std::shared_ptr<Recorder> page;  // the page of the last print
+  Recorder* recorder = nullptr;
   std::vector<int16_t> refusedPaper;
   int16_t quality = 600;
   StatusLine status;
