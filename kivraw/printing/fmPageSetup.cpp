@@ -400,8 +400,24 @@ void fmPageSetup::closeEvent(QCloseEvent* event) {
 
 fmPageSetup* fmPageSetup::Loaded() { return Instance(); }
 
+void fmPageSetup::Unload() {
+  fmPageSetup* dialog = Instance();
+  Instance() = nullptr;
+  if (dialog && dialog->isVisible()) {
+    dialog->deleteLater();
+  } else {
+    delete dialog;
+  }
+}
+
 void fmPageSetup::ShowModal(int16_t /*mode*/) {
-  if (!Instance()) Instance() = new fmPageSetup(QApplication::activeWindow());
+  if (!Instance()) {
+    // Owned by the main window; never by a window that may go before it.
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->parentWidget()) owner = owner->parentWidget();
+    if (qobject_cast<QDialog*>(owner)) owner = nullptr;
+    Instance() = new fmPageSetup(owner);
+  }
   fmPageSetup* dialog = Instance();
   dialog->FormActivate();
   dialog->exec();

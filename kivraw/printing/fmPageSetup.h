@@ -26,6 +26,8 @@ class fmPageSetup : public QDialog {
   static void ShowModal(int16_t mode);
   // The loaded dialog, or nullptr (tests drive it while it is shown).
   static fmPageSetup* Loaded();
+  // Unloads the dialog: the next showing loads it again (a fresh printer list).
+  static void Unload();
 
   // Handlers.
   void FormActivate();

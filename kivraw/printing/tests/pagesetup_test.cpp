@@ -33,7 +33,7 @@ class PageSetupTest : public PrintTest {
     platform::printer::SetInstalledPrintersSource([this] { return printers; });
     previousFonts_ = Print::SetFontChooser(&fonts);
     // Each test starts with a freshly loaded dialog.
-    if (fmPageSetup* d = fmPageSetup::Loaded()) d->close();
+    fmPageSetup::Unload();
   }
   void TearDown() override {
     Print::SetFontChooser(previousFonts_);
