@@ -86,16 +86,26 @@ void Printer::SetFont(const QString& name, float points, bool bold, bool italic)
   fontSize_ = points > 0 ? points : 8.0f;
   fontBold_ = bold;
   fontItalic_ = italic;
+  fontStale_ = true;
 }
 
-float Printer::TextWidth(const QString& text) const {
-  return static_cast<float>(
-      QFontMetricsF(TwipsFont(fontName_, fontSize_, fontBold_, fontItalic_)).horizontalAdvance(text));
+const QFont& Printer::Font() const {
+  if (fontStale_) {
+    font_ = TwipsFont(fontName_, fontSize_, fontBold_, fontItalic_);
+    metrics_ = std::make_unique<QFontMetricsF>(font_);
+    fontStale_ = false;
+  }
+  return font_;
 }
 
-float Printer::TextHeight(const QString& /*text*/) const {
-  return static_cast<float>(QFontMetricsF(TwipsFont(fontName_, fontSize_, fontBold_, fontItalic_)).height());
+const QFontMetricsF& Printer::Metrics() const {
+  Font();
+  return *metrics_;
 }
+
+float Printer::TextWidth(const QString& text) const { return static_cast<float>(Metrics().horizontalAdvance(text)); }
+
+float Printer::TextHeight(const QString& /*text*/) const { return static_cast<float>(Metrics().height()); }
 
 // ---- QtPrinter ---------------------------------------------------------------
 
@@ -230,6 +240,16 @@ void QtPrinter::BoxFilled(float x1, float y1, float x2, float y2, int32_t colour
 
 void QtPrinter::Circle(float x, float y, float r, int32_t colour, double aspect) {
   QPainter& p = Open();
+  if (FillStyle == kFillSolid || FillStyle == kFillTransparent) {
+    // One ellipse carries both its fill and its outline.
+    p.setPen(PenFor(colour, DrawStyle));
+    p.setBrush(FillStyle == kFillSolid ? QBrush(Colour(FillColor)) : QBrush(Qt::NoBrush));
+    p.drawEllipse(EllipseRect(x, y, r, aspect));
+    p.setBrush(Qt::NoBrush);
+    CurrentX = x;
+    CurrentY = y;
+    return;
+  }
   QPainterPath path;
   path.addEllipse(EllipseRect(x, y, r, aspect));
   FillShape(path);
@@ -277,12 +297,10 @@ void QtPrinter::Point(float x, float y, int32_t colour) {
 
 void QtPrinter::Print(const QString& text) {
   QPainter& p = Open();
-  const QFont font = TwipsFont(fontName_, fontSize_, fontBold_, fontItalic_);
-  p.setFont(font);
+  if (p.font() != Font()) p.setFont(Font());
   p.setPen(PenFor(ForeColor, kDrawSolid));
-  const QFontMetricsF m(font);
-  p.drawText(QPointF(CurrentX, CurrentY + m.ascent()), text);
-  CurrentY += static_cast<float>(m.height());
+  p.drawText(QPointF(CurrentX, CurrentY + Metrics().ascent()), text);
+  CurrentY += static_cast<float>(Metrics().height());
 }
 
 // ---- Recorder ----------------------------------------------------------------

@@ -8,6 +8,8 @@
 // in the lowest byte.
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPolygonF>
 #include <QString>
 #include <QStringList>
@@ -113,6 +115,15 @@ class Printer {
   QString fontName_ = QStringLiteral("Arial");
   float fontSize_ = 8;
   bool fontBold_ = false, fontItalic_ = false;
+  // The font in twips and its metrics, made again only when the font changes
+  // (labels are printed by the thousand).
+  const QFont& Font() const;
+  const QFontMetricsF& Metrics() const;
+
+ private:
+  mutable bool fontStale_ = true;
+  mutable QFont font_;
+  mutable std::unique_ptr<QFontMetricsF> metrics_;
 };
 
 // The Windows paper code's page size id, or -1 for a code that names none.
