@@ -208,7 +208,9 @@ void QtPrinter::FillShape(const QPainterPath& shape) {
 
 void QtPrinter::Line(float x1, float y1, float x2, float y2, int32_t colour) {
   QPainter& p = Open();
-  p.setPen(PenFor(colour, DrawStyle));
+  // Lines come in long runs of one colour: the pen is set only when it changes.
+  const QPen pen = PenFor(colour, DrawStyle);
+  if (p.pen() != pen) p.setPen(pen);
   p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
   CurrentX = x2;
   CurrentY = y2;
