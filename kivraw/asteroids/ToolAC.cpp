@@ -55,6 +55,8 @@ ACrepository& Repository() {
 
 AcTable& Table() { return Repository().Table(); }
 
+void PrintObjects(platform::printer::Printer& /*page*/) {}
+
 void ShowToolAC() {
   if (EntryProbe::Taken(QStringLiteral("ShowToolAC"))) return;
   LoadToolWindow();

@@ -15,6 +15,10 @@
 #include "chart/DrawPicture.h"
 #include "helvo/helvo_records.h"
 
+namespace platform::printer {
+class Printer;
+}
+
 namespace ToolAC {
 
 // ---- module state ---------------------------------------------------------
@@ -96,6 +100,9 @@ void ComputeChartPositions();
 // The asteroid and comet layer of the chart: icons, labels, tails and
 // trajectories. Returns 0.
 int16_t DrawObjects(Draw::Picture& picture);
+// The asteroid and comet layer of the printed chart on `page`, placed with
+// Print::PrintGeometry: symbols, names, trajectories and date labels.
+void PrintObjects(platform::printer::Printer& page);
 // fmToolAC shown modeless.
 void ShowToolAC();
 // fmToolACupdate shown modeless.

@@ -9,25 +9,35 @@ namespace Draw {
 QColor Colour(int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 Picture::Picture(QImage& image, PictureState& state, float tpx, float tpy)
-    : image_(image), state_(state) {
+    : image_(&image), state_(state) {
   // Text sizes in points follow the screen's logical dpi, as in a picture
   // box: 1440 twips to the inch.
   const int dotsPerMetre = static_cast<int>(std::lround(1440.0 / tpx / 0.0254));
-  image_.setDotsPerMeterX(dotsPerMetre);
-  image_.setDotsPerMeterY(static_cast<int>(std::lround(1440.0 / tpy / 0.0254)));
-  painter_.begin(&image_);
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, false);
-  painter_.setFont(state_.font);
-  canvas_.painter = &painter_;
-  canvas_.image = &image_;
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(static_cast<int>(std::lround(1440.0 / tpy / 0.0254)));
+  ownPainter_.begin(&image);
+  ownPainter_.setRenderHint(QPainter::Antialiasing, false);
+  ownPainter_.setRenderHint(QPainter::TextAntialiasing, false);
+  ownPainter_.setFont(state_.font);
+  canvas_.painter = painter_;
+  canvas_.image = image_;
   canvas_.tpx = tpx;
   canvas_.tpy = tpy;
 }
 
+Picture::Picture(QPainter& painter, PictureState& state, float widthTwips, float heightTwips)
+    : state_(state), painter_(&painter), width_(widthTwips), height_(heightTwips), fontsInTwips_(true) {
+  canvas_.painter = painter_;
+  canvas_.image = nullptr;
+  canvas_.tpx = 1.0f;
+  canvas_.tpy = 1.0f;
+}
+
 Picture::~Picture() {
-  state_.font = painter_.font();
-  painter_.end();
+  if (image_) {
+    state_.font = ownPainter_.font();
+    ownPainter_.end();
+  }
 }
 
 int Picture::Px(float twipsX) const { return static_cast<int>(std::lround(twipsX / canvas_.tpx)); }
@@ -44,14 +54,14 @@ QPen Picture::PenFor(int32_t colour) const {
 void Picture::UsePen(int32_t colour) {
   const int64_t key = static_cast<int64_t>(static_cast<uint32_t>(colour)) | (static_cast<int64_t>(state_.drawStyle) << 32);
   if (key == penKey_) return;
-  painter_.setPen(PenFor(colour));
+  painter_->setPen(PenFor(colour));
   penKey_ = key;
 }
 
 void Picture::UseBrush(bool solid, int32_t colour) {
   const int64_t key = solid ? static_cast<int64_t>(static_cast<uint32_t>(colour)) : kNoBrush;
   if (key == brushKey_) return;
-  painter_.setBrush(solid ? QBrush(Colour(colour)) : QBrush(Qt::NoBrush));
+  painter_->setBrush(solid ? QBrush(Colour(colour)) : QBrush(Qt::NoBrush));
   brushKey_ = key;
 }
 
@@ -64,24 +74,28 @@ void Picture::HandOver() const {
 }
 
 void Picture::Cls(int32_t background) {
-  painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  painter_.fillRect(image_.rect(), Colour(background));
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  if (image_) painter_->fillRect(image_->rect(), Colour(background));
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void Picture::SetFont(const QString& name, double size, bool bold, bool italic) {
   QFont font(name);
-  font.setPointSizeF(size > 0 ? size : 8.0);
+  if (fontsInTwips_) {
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround((size > 0 ? size : 8.0) * 20.0))));
+  } else {
+    font.setPointSizeF(size > 0 ? size : 8.0);
+  }
   font.setBold(bold);
   font.setItalic(italic);
   font.setStyleStrategy(QFont::NoAntialias);
-  painter_.setFont(font);
+  painter_->setFont(font);
   state_.font = font;
 }
 
 void Picture::Line(float x1, float y1, float x2, float y2, int32_t colour) {
   UsePen(colour);
-  painter_.drawLine(Px(x1), Py(y1), Px(x2), Py(y2));
+  painter_->drawLine(Px(x1), Py(y1), Px(x2), Py(y2));
 }
 
 // The pixel rectangle between two corners given in any order. QRect's
@@ -95,32 +109,33 @@ void Picture::Box(float x1, float y1, float x2, float y2, int32_t colour) {
   UsePen(colour);
   UseBrush(state_.fillStyle == 0, state_.fillColor);
   const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
-  painter_.drawRect(r.adjusted(0, 0, -1, -1));
+  painter_->drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 void Picture::BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) {
   const QRect r = PixelRect(Px(x1), Py(y1), Px(x2), Py(y2));
-  painter_.fillRect(r, Colour(colour));
+  painter_->fillRect(r, Colour(colour));
 }
 
 void Picture::Circle(float x, float y, float r, int32_t colour) {
   UsePen(colour);
   UseBrush(state_.fillStyle == 0, state_.fillColor);
   const double radius = r / canvas_.tpx;
-  painter_.drawEllipse(QPointF(Px(x), Py(y)), radius, radius);
+  painter_->drawEllipse(QPointF(Px(x), Py(y)), radius, radius);
 }
 
 const QFontMetricsF& Picture::Metrics() const {
-  if (!metrics_ || painter_.font() != metricsFont_) {
-    metricsFont_ = painter_.font();
-    metrics_ = std::make_unique<QFontMetricsF>(metricsFont_, &image_);
+  if (!metrics_ || painter_->font() != metricsFont_) {
+    metricsFont_ = painter_->font();
+    metrics_ = image_ ? std::make_unique<QFontMetricsF>(metricsFont_, image_)
+                      : std::make_unique<QFontMetricsF>(metricsFont_);
   }
   return *metrics_;
 }
 
 void Picture::Print(float x, float y, const QString& text) {
   UsePen(state_.foreColor);
-  painter_.drawText(QPointF(Px(x), Py(y) + Metrics().ascent()), text);
+  painter_->drawText(QPointF(Px(x), Py(y) + Metrics().ascent()), text);
 }
 
 float Picture::TextWidth(const QString& text) const {
@@ -132,13 +147,14 @@ float Picture::TextHeight(const QString& /*text*/) const {
 }
 
 void Picture::PaintPicture(const QImage& picture, float x, float y, RasterOp op) {
+  if (!image_) return;
   switch (op) {
-    case RasterOp::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case RasterOp::Paint: painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case RasterOp::Invert: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case RasterOp::Copy: painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case RasterOp::Paint: painter_->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case RasterOp::Invert: painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
   }
-  painter_.drawImage(QPoint(Px(x), Py(y)), picture);
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->drawImage(QPoint(Px(x), Py(y)), picture);
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace Draw

@@ -33,6 +33,10 @@ class Picture {
  public:
   // Draws into `image` (Format_RGB32) with `state` carried in and out.
   Picture(QImage& image, PictureState& state, float tpx, float tpy);
+  // Draws with `painter`, already active on any paint device (a printed
+  // page) in twips: one unit is one twip, fonts are sized in twips and the
+  // picture operations of images are not available. The painter stays active.
+  Picture(QPainter& painter, PictureState& state, float widthTwips, float heightTwips);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -45,12 +49,12 @@ class Picture {
   }
   QPainter& painter() {
     HandOver();
-    return painter_;
+    return *painter_;
   }
   PictureState& state() { return state_; }
 
-  float Width() const { return canvas_.WidthTwips(); }
-  float Height() const { return canvas_.HeightTwips(); }
+  float Width() const { return image_ ? canvas_.WidthTwips() : width_; }
+  float Height() const { return image_ ? canvas_.HeightTwips() : height_; }
   float Tpx() const { return canvas_.tpx; }
   float Tpy() const { return canvas_.tpy; }
 
@@ -87,9 +91,12 @@ class Picture {
   // (labels are printed by the thousand).
   const QFontMetricsF& Metrics() const;
 
-  QImage& image_;
+  QImage* image_ = nullptr;  // null on a painter of another device
   PictureState& state_;
-  QPainter painter_;
+  QPainter ownPainter_;
+  QPainter* painter_ = &ownPainter_;
+  float width_ = 0, height_ = 0;  // twips, on another device
+  bool fontsInTwips_ = false;
   Canvas canvas_;
   static constexpr int64_t kUnknown = -2, kNoBrush = -1;
   mutable int64_t penKey_ = kUnknown;    // colour + style << 32 of the painter's pen

@@ -130,6 +130,13 @@ void PrintMenuItemClick(fmMainWindow* window) {
 void PageSetupMenuItemClick() { Print::ShowPageSetup(0); }
 
 void Connect(fmMainWindow* w) {
+  // With no printer installed the chart is printed into a PDF file named here.
+  Print::SetPdfPathChooser([] {
+    FileRequest r;
+    r.save = true;
+    r.filters = QStringList{QStringLiteral("PDF (*.pdf)")};
+    return Choose(r);
+  });
   Hook(w, "OpenConfigMenuItem", [] { OpenConfigMenuItemClick(); });
   Hook(w, "SaveConfigMenuItem", [w] { SaveConfigMenuItemClick(w); });
   Hook(w, "HelpMenuItem", [] { HelpMenuItemClick(); });

@@ -1,5 +1,7 @@
 #include "settings/SystemServices.h"
 
+#include "platform/printer/Printer.h"
+
 #include <sys/utsname.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWheelEvent>
@@ -169,8 +170,8 @@ int32_t ShellOpen(const QString& pathOrAddress) {
 void SelectDefaultPrinter() {
   const QString wanted = Param::Txt(Param::Printer_default);
   if (wanted.isEmpty()) return;
-  for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-    if (info.printerName() == wanted) chosenPrinter = info.printerName();
+  for (const QString& name : platform::printer::InstalledPrinters()) {
+    if (name == wanted) chosenPrinter = name;
   }
 }
 

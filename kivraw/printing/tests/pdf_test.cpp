@@ -1,0 +1,144 @@
+// The printed chart as a PDF file, read back with poppler-utils: vector
+// output with embedded fonts, star discs where the page geometry puts them,
+// every text inside the page.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cmath>
+
+#include "chart/Solsys.h"
+#include "chart/tests/SkyScenes.h"
+#include "printing/tests/PrintTestSupport.h"
+
+namespace printtest {
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return QString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool HasPoppler() {
+  for (const char* tool : {"pdftoppm", "pdfimages", "pdffonts", "pdftotext"})
+    if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) return false;
+  return true;
+}
+
+// Centroid (pixels) of the disc-grey pixels within `radius` of (x, y).
+QPointF DiscCentre(const QImage& page, double x, double y, int radius) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int py = static_cast<int>(y) - radius; py <= static_cast<int>(y) + radius; ++py) {
+    for (int px = static_cast<int>(x) - radius; px <= static_cast<int>(x) + radius; ++px) {
+      if (px < 0 || py < 0 || px >= page.width() || py >= page.height()) continue;
+      const QColor c = page.pixelColor(px, py);
+      if (std::abs(c.red() - 72) < 12 && std::abs(c.green() - 72) < 12 && std::abs(c.blue() - 72) < 12) {
+        sx += px;
+        sy += py;
+        ++n;
+      }
+    }
+  }
+  return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+}
+
+class PdfTest : public PrintTest {};
+
+TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
+  const QString data = skyscenes::DataFolder();
+  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
+  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  QWidget picture;
+  picture.resize(600, 600);
+  skyscenes::Compute(skyscenes::Scene::Orion60, data, 9000, 9000);
+  Param::Int(Param::Solsys_planetary_pos) = 1;
+  Param::Int(Param::Solsys_display) = 1;
+  Param::Int(Param::Solsys_paths) = 1;
+  Param::Int(Param::Meridian_displayed) = 1;
+  Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,0,1,0,0,0,0");  // Saturn, in Gemini
+  Param::Dbl(Param::Sstraj_from) = 2453250.5;
+  Param::Dbl(Param::Sstraj_to) = 2453450.5;
+  Param::Int(Param::Sstraj_step) = 10;
+  Param::Int(Param::Sstraj_step_type) = 3;
+  Param::Txt(Param::Page_setup_text0) = QStringLiteral("Orion, 60 degrees");
+  Solsys::InitSolarSystem();
+  Solsys::ComputeSolarSystem();
+
+  for (int16_t colour : {1, 0}) {
+    SCOPED_TRACE(colour);
+    Param::Int(Param::Color_printing) = colour;
+    const QString base = QStringLiteral(KIVRA_BUILD_DIR "/printed_orion_%1").arg(colour ? "colour" : "mono");
+    const QString pdf = base + QStringLiteral(".pdf");
+    QFile::remove(pdf);
+    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
+      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
+    });
+    ConfirmPageSetup();
+    Print::PrintMap(&picture);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(Messages().empty());
+
+    // Vectors only, and the texts' fonts embedded.
+    const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join(QLatin1Char('\n')).toStdString();  // the two header lines
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral(" yes "))) << fonts.toStdString();
+
+    // Every text lies inside the page.
+    const QString words = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageRe(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    const auto pm = pageRe.match(words);
+    ASSERT_TRUE(pm.hasMatch());
+    const double pw = pm.captured(1).toDouble(), ph = pm.captured(2).toDouble();
+    const QRegularExpression wordRe(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)<"));
+    int count = 0;
+    for (auto it = wordRe.globalMatch(words); it.hasNext();) {
+      const auto m = it.next();
+      ++count;
+      EXPECT_GE(m.captured(1).toDouble(), -0.5) << m.captured(5).toStdString();
+      EXPECT_LE(m.captured(3).toDouble(), pw + 0.5) << m.captured(5).toStdString();
+      EXPECT_GE(m.captured(2).toDouble(), -0.5) << m.captured(5).toStdString();
+      EXPECT_LE(m.captured(4).toDouble(), ph + 0.5) << m.captured(5).toStdString();
+    }
+    EXPECT_GT(count, 20);
+    EXPECT_TRUE(words.contains(QStringLiteral("Orion,")));
+
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    if (colour) continue;
+
+    // The two largest star discs: their distance on paper is their
+    // chart-plane distance times the printed scale.
+    const auto& list = Global::ChartObjectList;
+    std::vector<const DrawnObject*> stars;
+    for (int i = 0; i < list.count; ++i)
+      if (list.items[static_cast<size_t>(i)].kind == 0) stars.push_back(&list.items[static_cast<size_t>(i)]);
+    ASSERT_GE(stars.size(), 2u);
+    std::partial_sort(stars.begin(), stars.begin() + 2, stars.end(),
+                      [](const DrawnObject* a, const DrawnObject* b) { return a->size1 > b->size1; });
+    const double dotsPerTwip = 300.0 / 1440.0;
+    QPointF found[2];
+    for (int k = 0; k < 2; ++k) {
+      const double x = Print::PageX(stars[static_cast<size_t>(k)]->x) * dotsPerTwip;
+      const double y = Print::PageY(stars[static_cast<size_t>(k)]->y) * dotsPerTwip;
+      found[k] = DiscCentre(page, x, y, 25);
+      ASSERT_GE(found[k].x(), 0) << k;
+    }
+    const double expectedMm = std::hypot(stars[0]->x - stars[1]->x, stars[0]->y - stars[1]->y) *
+                              Print::PrintGeometry.Scale / 1440.0 * 25.4;
+    const double foundMm = std::hypot(found[0].x() - found[1].x(), found[0].y() - found[1].y()) / 300.0 * 25.4;
+    EXPECT_NEAR(foundMm, expectedMm, 0.5);
+  }
+}
+
+}  // namespace
+}  // namespace printtest
