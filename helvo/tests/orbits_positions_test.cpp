@@ -329,6 +329,7 @@ TEST_F(AcFileRun, FailuresLeaveTheAcFileAsItWas) {
   const auto original = fs::file_size(ac_);
   EXPECT_EQ(Run((dir_ / "t1.tmp").string(), 1, 2400000.5), -4);  // no Sun for that day
   EXPECT_EQ(fs::file_size(ac_), original);
+  EXPECT_FALSE(fs::exists(dir_ / "t1.tmp"));  // the useless temporary went at once
   EXPECT_EQ(Run((dir_ / "none" / "t.tmp").string(), 1), -2);
   EXPECT_EQ(ComputeACPositions(0, 2459017.5, nullptr, (dir_ / "missing.ac").string().c_str(),
                                (dir_ / "t.tmp").string().c_str(), 1, 0, 0, 1, 0, 0, 1, "x"),
@@ -341,6 +342,7 @@ TEST_F(AcFileRun, FailuresLeaveTheAcFileAsItWas) {
         fs::space("/dev/shm").capacity != fs::space(dir_).capacity) {
       EXPECT_EQ(Run(temp, 1), -5);
       EXPECT_EQ(fs::file_size(ac_), original);
+      EXPECT_FALSE(fs::exists(temp));
       fs::remove(temp);
     }
   }
