@@ -58,13 +58,14 @@ void NamesOfSaoStar(int32_t sao) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr double kDeg = 3.141592653589793 / 180.0;
   fuzz::Input in(data, size);
-  const char* replaced = kReplaced[in.Byte() % std::size(kReplaced)];
-  const bool zoneFile = std::strcmp(replaced, "helvo.s00") == 0;
+  const int which = in.Byte() % static_cast<int>(std::size(kReplaced));
+  const char* replaced = kReplaced[which];
+  const bool zoneFile = which == 0;
   // A chart that touches the replaced zone (right ascension 0 to 1 h) when
   // a zone file is replaced.
   const double centreRa = in.Word() / 65536.0 * (zoneFile ? 15.0 : 360.0) * kDeg;
   const double centreDec = (in.Word() / 65535.0 * 180.0 - 90.0) * kDeg;
-  const double field = (1 + in.Byte() % 90) * kDeg;
+  const double field = (1 + in.Byte() % 30) * kDeg;
 
   const std::string folder = CatalogueFolder();
   const std::string path = folder + "/" + replaced;
@@ -73,13 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ChartParameters p{};
   std::strncpy(p.catalogFolder, folder.c_str(), sizeof p.catalogFolder - 1);
-  std::strcpy(p.boundaryName, "Andromeda");
+  // Only the readers of the replaced file run (the others read megabytes
+  // of sound data at every execution); the Milky Way is read by every chart.
+  if (which == 2) std::strcpy(p.boundaryName, "Andromeda");
   p.centreRa = static_cast<float>(centreRa);
   p.centreDec = static_cast<float>(centreDec);
   p.field = static_cast<float>(field);
   p.halfWidth = p.halfHeight = 1.0f;
   p.aspect = 1.0f;
-  p.saoOn = p.deepSkyOn = p.rngcicOn = 1;
+  p.saoOn = which <= 1 ? 1 : 0;
+  p.deepSkyOn = which == 4 ? 1 : 0;
+  p.rngcicOn = which == 5 ? 1 : 0;
   p.starLimit = 8.0f;
   p.deepSkyLimit = 12.0f;
   p.objectCapacity = 2000;
@@ -117,30 +122,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   double ra = 0, dec = 0;
-  NamesOfSaoStar(1);
-  NamesOfSaoStar(151881);
-  SearchSaoNum(1, &ra, &dec, &message);
-  SearchSaoName("Sirius", &ra, &dec, &message);
-  SearchDeepSkyObject(1, "224", &ra, &dec, &message);
-  SearchDeepSkyObject(3, "31", &ra, &dec, &message);
-  SearchRngcicObject(1, 224, "", 0, &ra, &dec, &message);
-  SearchRngcicObject(3, 31, "", 0, &ra, &dec, &message);
-  int16_t bayer[24], flamsteed[200];
-  ConstellationBayerRef("Andromeda", bayer, &message);
-  ConstellationFlamsRef("Orion", flamsteed, &message);
-  SearchConstellation("Orion", "alpha", 0, &ra, &dec, &message);
-  char names[4096];
-  int16_t count = 0;
-  if (BuildExtendedObjectList(sizeof names, &count, names, &message) == 0) {
-    std::string first(names, strnlen(names, sizeof names));
-    first = first.substr(0, first.find('#'));
-    std::vector<double> points(4000);
-    int16_t written = 0;
-    float labelRa, labelDec;
-    double labelX, labelY;
-    GetExtendedObject(first.c_str(), static_cast<int16_t>(points.size()), points.data(), &written,
-                      &labelRa, &labelDec, &labelX, &labelY, &message);
-    if (written < 0 || written > static_cast<int16_t>(points.size())) fuzz::Fail("contour count");
+  switch (which) {
+    case 0:
+      SearchSaoNum(21609, &ra, &dec, &message);
+      break;
+    case 1: {
+      NamesOfSaoStar(1);
+      NamesOfSaoStar(151881);
+      SearchSaoName("Sirius", &ra, &dec, &message);
+      int16_t bayer[24], flamsteed[200];
+      ConstellationBayerRef("Andromeda", bayer, &message);
+      ConstellationFlamsRef("Orion", flamsteed, &message);
+      SearchConstellation("Orion", "alpha", 0, &ra, &dec, &message);
+      break;
+    }
+    case 4:
+      SearchDeepSkyObject(1, "224", &ra, &dec, &message);
+      SearchDeepSkyObject(3, "31", &ra, &dec, &message);
+      break;
+    case 5:
+      SearchRngcicObject(1, 224, "", 0, &ra, &dec, &message);
+      SearchRngcicObject(3, 31, "", 0, &ra, &dec, &message);
+      break;
+    case 6: {
+      char names[4096];
+      int16_t count = 0;
+      if (BuildExtendedObjectList(sizeof names, &count, names, &message) != 0) break;
+      std::string first(names, strnlen(names, sizeof names));
+      first = first.substr(0, first.find('#'));
+      std::vector<double> points(4000);
+      int16_t written = 0;
+      float labelRa, labelDec;
+      double labelX, labelY;
+      GetExtendedObject(first.c_str(), static_cast<int16_t>(points.size()), points.data(),
+                        &written, &labelRa, &labelDec, &labelX, &labelY, &message);
+      if (written < 0 || written > static_cast<int16_t>(points.size())) fuzz::Fail("contour count");
+      break;
+    }
+    default:
+      break;
   }
   Restore(replaced);
   return 0;

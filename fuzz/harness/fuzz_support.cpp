@@ -10,21 +10,25 @@ namespace fuzz {
 
 namespace {
 
+// Never destroyed: the exit handler that removes the folder runs after the
+// static destructors.
+const std::string* gScratch = nullptr;
+
 void RemoveScratch() {
   std::error_code ignored;
-  std::filesystem::remove_all(Scratch(), ignored);
+  std::filesystem::remove_all(*gScratch, ignored);
 }
 
 }  // namespace
 
 const std::string& Scratch() {
-  static const std::string folder = [] {
+  if (gScratch == nullptr) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kivra-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Fail("no scratch folder");
+    gScratch = new std::string(pattern);
     std::atexit(RemoveScratch);
-    return pattern;
-  }();
-  return folder;
+  }
+  return *gScratch;
 }
 
 std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size) {

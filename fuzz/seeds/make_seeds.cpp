@@ -155,7 +155,7 @@ void Elements() {
 
 // A compiled catalogue of galaxies: title, fields Name (text), Mag (f64),
 // Count (i32), records, description blocks.
-Bytes Compiled() {
+Bytes Compiled(float major = 60, float positionAngle = 35) {
   struct Object {
     float ra, dec;
     const char* name;
@@ -185,9 +185,9 @@ Bytes Compiled() {
   for (const Object& o : objects) {
     w.F32(o.ra);
     w.F32(o.dec);
-    w.F32(60);
+    w.F32(major);
     w.F32(30);
-    w.I16(35);
+    w.I16(static_cast<int16_t>(positionAngle));
     w.F32(4.0f);
     w.I32(0);
     w.U8(0);
@@ -218,6 +218,11 @@ const char kTextCatalogue[] =
 void UserCatalogues() {
   Seed("usercat", "text", Join(Geometry(20, 35, 60), Text(kTextCatalogue)));
   Seed("usercat", "compiled", Join(Geometry(20, 35, 60), Compiled()));
+  // An axis of 2.5e31 arcminutes: ten times it went into a 16-bit field.
+  Regression("usercat", "compiled-axis-beyond-16-bits", Join(Geometry(20, 35, 60), Compiled(2.5e31f)));
+  Regression("usercat", "text-axis-beyond-16-bits",
+             Join(Geometry(20, 35, 60),
+                  Text("galaxy, 0h 42.7m, +41\xB0 16', 3.4, 99999999 60, 99999999, \"M 31\"\r\n")));
   Seed("planner", "plan",
        Text("$ Plan\r\n"
             "galaxy, 0h 42m 44.3s, +41\xB0 16' 9\", 3.4, 190 60, 35, \"M 31\"\r\n"

@@ -214,6 +214,15 @@ double NearestInt(double value) {
   return std::fabs(c - value) <= std::fabs(f - value) ? c : f;
 }
 
+namespace helvo {
+
+int16_t SaturatedInt16(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+}  // namespace helvo
+
 double IntPart(double value) { return value >= 0 ? std::floor(value) : -std::floor(-value); }
 
 double AngularDifferenceRa(double ra1, double ra2, int16_t* east) {

@@ -16,8 +16,8 @@
 namespace helvo {
 
 int16_t StarSizeFromMagnitude(double magnitude) {
-  if (magnitude <= -100.0) return kSmallestStarSize;
-  if (magnitude >= 22.0) return kSmallestStarSize;
+  // NaN, from a damaged catalogue, counts as unknown like -100 and below.
+  if (!(magnitude > -100.0 && magnitude < 22.0)) return kSmallestStarSize;
   if (magnitude < -1.0) return kLargestStarSize;
   return static_cast<int16_t>(std::floor(23.0 - magnitude));
 }

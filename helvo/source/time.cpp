@@ -123,17 +123,20 @@ int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date) {
   if (jd < helvo::FirstDateJulianDay()) jd = helvo::FirstDateJulianDay();
   const double last = std::nextafter(helvo::LastDateJulianDay(), 0.0);
   if (jd > last) jd = last;
-  const double z = std::trunc(jd + 0.5);
+  // The integer parts are taken toward minus infinity, which is the same
+  // as truncation from JD -0.5 on and keeps the days before it (years before
+  // -4712) on the calendar instead of giving negative hours.
+  const double z = std::floor(jd + 0.5);
   const double f = jd + 0.5 - z;
   double a = z;
   if (z >= 2299161) {
-    const double alpha = std::trunc((z - 1867216.25) / 36524.25);
-    a = z + 1 + alpha - std::trunc(alpha / 4);
+    const double alpha = std::floor((z - 1867216.25) / 36524.25);
+    a = z + 1 + alpha - std::floor(alpha / 4);
   }
   const double b = a + 1524;
-  const double c = std::trunc((b - 122.1) / 365.25);
-  const double d = std::trunc(365.25 * c);
-  const double e = std::trunc((b - d) / 30.6001);
+  const double c = std::floor((b - 122.1) / 365.25);
+  const double d = std::floor(365.25 * c);
+  const double e = std::floor((b - d) / 30.6001);
   const double dayWithFraction = b - d - std::trunc(30.6001 * e) + f;
   const int month = e < 13.5 ? static_cast<int>(e) - 1 : static_cast<int>(e) - 13;
   const int year = month > 2 ? static_cast<int>(c) - 4716 : static_cast<int>(c) - 4715;

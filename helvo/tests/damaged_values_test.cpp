@@ -89,14 +89,17 @@ TEST(DamagedValues, DatesSaturateAtTheEndsOfTheCalendar) {
     EXPECT_EQ(date.minute, c.minute);
     EXPECT_LT(date.seconds, 60.0);
   }
-  // Before the calendar: the first days of year -32768 (the algorithm is
-  // not exact for negative Julian days), never a year that wrapped.
+  // Before the calendar: the first instant of year -32768, never a year that
+  // wrapped or a negative hour.
   for (const double jd : {-kInf, -1e300, -8e13}) {
     SCOPED_TRACE(jd);
     ChartDate date{};
     EXPECT_EQ(JulianDay2Date(jd, 1, &date), 0);
-    EXPECT_LE(date.year, -32767);
+    EXPECT_EQ(date.year, -32768);
     EXPECT_EQ(date.month, 1);
+    EXPECT_EQ(date.day, 1);
+    EXPECT_EQ(date.hour, 0);
+    EXPECT_EQ(date.minute, 0);
   }
 
   // Legal time of the last second of the calendar, one hour east: the UT

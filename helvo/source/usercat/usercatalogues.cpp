@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "fills.h"
 #include "helvo.h"
 #include "orbits/numtext.h"
@@ -36,7 +37,7 @@ void SetName(DrawnObject* o, const std::string& name) {
   std::memcpy(o->name, name.data(), name.size() < 15 ? name.size() : 15);
 }
 
-int16_t Tenths(double arcminutes) { return static_cast<int16_t>(NearestInt(10.0 * arcminutes)); }
+int16_t Tenths(double arcminutes) { return SaturatedInt16(NearestInt(10.0 * arcminutes)); }
 
 bool OutsideChart(double x, double y) {
   const ChartGeometry& g = ChartState().geometry;
@@ -116,7 +117,7 @@ int16_t ReadTextCatalogue(const char* path, int16_t index, int32_t& counter) {
     } else {
       d.size1 = Tenths(o.major);
       d.size2 = Tenths(o.minor);
-      d.positionAngle = static_cast<int16_t>(NearestInt(o.positionAngle));
+      d.positionAngle = SaturatedInt16(NearestInt(o.positionAngle));
     }
     if (!AppendObject(d)) {
       failure = 109;
@@ -183,7 +184,7 @@ int16_t ReadCompiledCatalogue(const char* path, int16_t index, int32_t& counter)
     } else if (file.type_ == 2) {
       d.size1 = Tenths(r.major);
       d.size2 = Tenths(r.minor);
-      d.positionAngle = static_cast<int16_t>(NearestInt(r.positionAngle));
+      d.positionAngle = SaturatedInt16(NearestInt(r.positionAngle));
     } else {
       d.size1 = r.major <= -1.0f ? -1 : Tenths(r.major);
       d.size2 = r.minor <= -1.0f ? -1 : Tenths(r.minor);
