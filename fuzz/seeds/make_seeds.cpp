@@ -210,10 +210,10 @@ const char kTextCatalogue[] =
     "$ Seed catalogue\r\n"
     "% a comment block\r\nstar, 1h 0m 0s, +1\xB0 0' 0\", 1.0, A, \"hidden\"\r\n%\r\n"
     "star, 00h 42m 44.3s, +41\xB0 16' 9\", 3.4, A, \"Test\"\r\n"
-    "galaxy, 0h 42.7m, +41\xB0 16', 3.4, 190 60, 35, \"M 31\", \"Andromeda\"\r\n"
+    "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 190 60 35, \"M 31\", \"Andromeda\"\r\n"
     "open cluster, 1h 33m 0s, +30\xB0 39' 0\";\r\n"
     "globular cluster, 0h 24m 5s, -72\xB0 4' 52\", 4.0, 30, \"47 Tuc\"\r\n"
-    "diffuse nebulae, 0h 52m 0s, +56\xB0 37' 0\", *, 10 5, 0, \"x\"\r\n";
+    "diffuse nebulae, 0h 52m 0s, +56\xB0 37' 0\", *, 10 5 0, \"x\"\r\n";
 
 void UserCatalogues() {
   Seed("usercat", "text", Join(Geometry(20, 35, 60), Text(kTextCatalogue)));
@@ -222,12 +222,12 @@ void UserCatalogues() {
   Regression("usercat", "compiled-axis-beyond-16-bits", Join(Geometry(20, 35, 60), Compiled(2.5e31f)));
   Regression("usercat", "text-axis-beyond-16-bits",
              Join(Geometry(20, 35, 60),
-                  Text("galaxy, 0h 42.7m, +41\xB0 16', 3.4, 99999999 60, 99999999, \"M 31\"\r\n")));
+                  Text("galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 99999999 60 99999999, \"M 31\"\r\n")));
   Seed("planner", "plan",
        Text("$ Plan\r\n"
-            "galaxy, 0h 42m 44.3s, +41\xB0 16' 9\", 3.4, 190 60, 35, \"M 31\"\r\n"
-            "open cluster, 3h 47m 0s, +24\xB0 7' 0\", 1.6, 110 110, 0, \"M 45\"\r\n"
-            "planetary nebulae, 18h 53m 35s, +33\xB0 1' 45\", 8.8, 1.4 1, 0, \"M 57\"\r\n"
+            "galaxy, 0h 42m 44.3s, +41\xB0 16' 9\", 3.4, 190 60 35, \"M 31\"\r\n"
+            "open cluster, 3h 47m 0s, +24\xB0 7' 0\", 1.6, 110 110 0, \"M 45\"\r\n"
+            "planetary nebulae, 18h 53m 35s, +33\xB0 1' 45\", 8.8, 1.4 1 0, \"M 57\"\r\n"
             "star, 6h 45m 9s, -16\xB0 42' 58\", -1.4, A, \"Sirius\"\r\n"));
   const fs::path tmp = fs::temp_directory_path() / "kivra-seed.inf";
   writers::WriteInfoArchive(tmp.string(), {{"A001", {"first line", "second line"}, true, -1},

@@ -423,7 +423,8 @@ TEST_F(UserCatalogues, SizesBeyondSixteenBitsSaturate) {
     EXPECT_EQ(objects_[0].size2, c.size2);
   }
   const std::string text = Write("big.txt",
-                                 "galaxy, 0h 42.7m, +41\xB0 16', 3.4, 99999999 60, 99999999, \"M 31\"\n");
+                                 "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 99999999 60 99999999, "
+                                 "\"M 31\"\n");
   objects_.assign(100, DrawnObject{});
   helvo::Lists().objects.records = objects_.data();
   helvo::Lists().objects.count = 0;
