@@ -25,7 +25,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
     -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DKIVRA_BUILD_FUZZERS=ON -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF
+    -DKIVRA_SANITIZE=ON -DKIVRA_BUILD_FUZZERS=ON -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF
 fi
 
 harnesses=("$@")

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (GetSLP98Boundaries(path.c_str(), &first, &last, &message) != 0) {
       first = 2451536.5;
       last = first + 64;
-    } else if (!(std::isfinite(first) && std::isfinite(last))) {
-      fuzz::Fail("boundaries that are not finite");
+    } else if (!(first > -2e7 && last < 2e7 && first < last)) {
+      fuzz::Fail("boundaries of no calendar");
     }
   }
   Places(kind, first, last, first + fraction * (last - first), path);

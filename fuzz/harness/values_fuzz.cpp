@@ -57,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComputeDEDetailsHp(&decHp);
 
   ChartDate date{};
-  if (JulianDay2Date(a, 1, &date) == 0) CheckDate(date);
+  if (JulianDay2Date(a, 1, &date) == 0) {
+    CheckDate(date);
+    // Far days saturate at the ends of the calendar, never wrapping round.
+    if (a > 2451545.0 && date.year < 2000) fuzz::Fail("a late day gave an early year");
+    if (a < 0.0 && date.year > -4712) fuzz::Fail("an early day gave a late year");
+  }
   if (JulianDay2Date(b, 0, &date) == 0) CheckDate(date);
   ObservingSite site{0, 0, 0, 0, c};
   ChartDate ut{};

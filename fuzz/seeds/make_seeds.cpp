@@ -147,7 +147,7 @@ void Elements() {
   const Bytes cometLine = ReadFile(orbits / "cometels_excerpt.txt");
   std::string shifted(cometLine.begin(), cometLine.end());
   shifted = shifted.substr(0, shifted.find('\n'));
-  shifted.erase(30, 3);  // the columns slide: q and e take the wrong digits
+  shifted.insert(20, 5, ' ');  // the columns slide: q = 466, e = 662
   Regression("elements", "mpc-comet-shifted-columns", Join({1}, Text(shifted + "\n")));
 }
 
