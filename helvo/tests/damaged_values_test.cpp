@@ -1,6 +1,9 @@
 // Values no caller should pass but a damaged file or a bad computation can:
 // NaN, infinities and huge numbers saturate or are refused instead of being
 // converted into integers that wrap or index outside a table.
+// Fields of the packed records are read through a unary plus (a copy):
+// the test macros bind their arguments to references, which would be
+// misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,7 +90,7 @@ TEST(DamagedValues, DatesSaturateAtTheEndsOfTheCalendar) {
     EXPECT_EQ(date.day, c.day);
     EXPECT_EQ(date.hour, c.hour);
     EXPECT_EQ(date.minute, c.minute);
-    EXPECT_LT(date.seconds, 60.0);
+    EXPECT_LT(+date.seconds, 60.0);
   }
   // Before the calendar: the first instant of year -32768, never a year that
   // wrapped or a negative hour.

@@ -1,4 +1,7 @@
 // Element parsers, the AC record file and the program's own element text.
+// Fields of the packed records are read through a unary plus (a copy):
+// the test macros bind their arguments to references, which would be
+// misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,23 +112,23 @@ TEST_F(ElementFiles, MpcorbExcerptSkipsTheHeaderAndReadsCeresAndPallas) {
   const auto r = Records(out);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_STREQ(r[0].name, "Ceres");
-  EXPECT_EQ(r[0].number, 1);
+  EXPECT_EQ(+r[0].number, 1);
   EXPECT_EQ(r[0].isAsteroid, 1);
-  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
-  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 73.73161);
-  EXPECT_DOUBLE_EQ(r[0].node, 80.28698);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 10.58862);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.0775571);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);  // K205V = 2020 May 31
-  EXPECT_FLOAT_EQ(r[0].h, 3.4f);
-  EXPECT_FLOAT_EQ(r[0].g, 0.15f);
-  EXPECT_EQ(r[0].perihelion, 0.0);
-  EXPECT_EQ(r[0].perihelionTime, 0.0);
-  EXPECT_EQ(r[0].magnitude, -1000.0f);
+  EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 162.68631);
+  EXPECT_DOUBLE_EQ(+r[0].argPerihelion, 73.73161);
+  EXPECT_DOUBLE_EQ(+r[0].node, 80.28698);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 10.58862);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.0775571);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);  // K205V = 2020 May 31
+  EXPECT_FLOAT_EQ(+r[0].h, 3.4f);
+  EXPECT_FLOAT_EQ(+r[0].g, 0.15f);
+  EXPECT_EQ(+r[0].perihelion, 0.0);
+  EXPECT_EQ(+r[0].perihelionTime, 0.0);
+  EXPECT_EQ(+r[0].magnitude, -1000.0f);
   EXPECT_STREQ(r[1].name, "Pallas");
-  EXPECT_EQ(r[1].number, 2);
-  EXPECT_DOUBLE_EQ(r[1].epoch, 2459600.5);  // K221L = 2022 January 21
+  EXPECT_EQ(+r[1].number, 2);
+  EXPECT_DOUBLE_EQ(+r[1].epoch, 2459600.5);  // K221L = 2022 January 21
 }
 
 TEST_F(ElementFiles, MpcAsteroidEpochsAndDesignations) {
@@ -160,8 +163,8 @@ TEST_F(ElementFiles, MpcAsteroidEpochsAndDesignations) {
     }
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_DOUBLE_EQ(r[0].epoch, c.jd);
-    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_DOUBLE_EQ(+r[0].epoch, c.jd);
+    EXPECT_EQ(+r[0].number, +c.number);
     EXPECT_STREQ(r[0].name, c.objectName);
   }
 }
@@ -188,19 +191,19 @@ TEST_F(ElementFiles, MpcCometLinesFromSkyfieldAndKstars) {
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(std::string(r[0].name).substr(0, 21), "C/1995 O1 (Hale-Bopp)");
   EXPECT_EQ(r[0].isAsteroid, 0);
-  EXPECT_EQ(r[0].number, -1);
-  EXPECT_DOUBLE_EQ(r[0].perihelion, 0.890662);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.994972);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 89.2742);
+  EXPECT_EQ(+r[0].number, -1);
+  EXPECT_DOUBLE_EQ(+r[0].perihelion, 0.890662);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.994972);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 89.2742);
   // 1997 March 29.6466 (JD 2450537.1466), split into h, min, s.
-  EXPECT_NEAR(r[0].perihelionTime, 2450537.1466, 1e-6);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459815.5);  // 2022 August 24
-  EXPECT_FLOAT_EQ(r[0].h, -2.0f);
-  EXPECT_FLOAT_EQ(r[0].g, 4.0f);
-  EXPECT_EQ(r[0].magnitudeLaw, 0);
+  EXPECT_NEAR(+r[0].perihelionTime, 2450537.1466, 1e-6);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459815.5);  // 2022 August 24
+  EXPECT_FLOAT_EQ(+r[0].h, -2.0f);
+  EXPECT_FLOAT_EQ(+r[0].g, 4.0f);
+  EXPECT_EQ(+r[0].magnitudeLaw, 0);
   EXPECT_EQ(std::strlen(r[0].name), 47u);  // trailing blanks kept, cut to 47
-  EXPECT_DOUBLE_EQ(r[2].eccentricity, 3.356636);  // 2I/Borisov
-  EXPECT_DOUBLE_EQ(r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
+  EXPECT_DOUBLE_EQ(+r[2].eccentricity, 3.356636);  // 2I/Borisov
+  EXPECT_DOUBLE_EQ(+r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
 }
 
 TEST_F(ElementFiles, ResultCodesOfTheCommonFrame) {
@@ -230,17 +233,17 @@ TEST_F(ElementFiles, IauCircularBlocks) {
   ASSERT_EQ(ParseACiau(1, Write("a.txt", asteroids).c_str(), out.c_str(), &line), 0);
   auto r = Records(out);
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].number, 433);
+  EXPECT_EQ(+r[0].number, 433);
   EXPECT_STREQ(r[0].name, "Eros");
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2453200.5);
-  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 204.31234);
-  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 178.66147);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 1.4582254);
-  EXPECT_DOUBLE_EQ(r[0].node, 304.37587);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.2229576);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 10.82883);
-  EXPECT_FLOAT_EQ(r[0].h, 11.16f);
-  EXPECT_FLOAT_EQ(r[0].g, 0.46f);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2453200.5);
+  EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 204.31234);
+  EXPECT_DOUBLE_EQ(+r[0].argPerihelion, 178.66147);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 1.4582254);
+  EXPECT_DOUBLE_EQ(+r[0].node, 304.37587);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.2229576);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 10.82883);
+  EXPECT_FLOAT_EQ(+r[0].h, 11.16f);
+  EXPECT_FLOAT_EQ(+r[0].g, 0.46f);
 
   for (const char* month : {"Jan.", "JANUARY"}) {
     SCOPED_TRACE(month);
@@ -255,10 +258,10 @@ TEST_F(ElementFiles, IauCircularBlocks) {
     r = Records(out);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_STREQ(r[0].name, "C/2020 F3 (NEOWISE)");
-    EXPECT_NEAR(r[0].perihelionTime, 2458852.17671, 1e-6);  // 2020 January 3.67671
-    EXPECT_DOUBLE_EQ(r[0].perihelion, 0.2946736);
-    EXPECT_DOUBLE_EQ(r[0].node, 61.01045);
-    EXPECT_EQ(r[0].h, -1000.0f);
+    EXPECT_NEAR(+r[0].perihelionTime, 2458852.17671, 1e-6);  // 2020 January 3.67671
+    EXPECT_DOUBLE_EQ(+r[0].perihelion, 0.2946736);
+    EXPECT_DOUBLE_EQ(+r[0].node, 61.01045);
+    EXPECT_EQ(+r[0].h, -1000.0f);
   }
   // A keyword that differs is a format error on that line.
   std::string broken = asteroids;
@@ -289,11 +292,11 @@ TEST_F(ElementFiles, TheSkyDesignationsAndComets) {
               0);
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_EQ(+r[0].number, +c.number);
     EXPECT_STREQ(r[0].name, c.name);
-    EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
-    EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
-    EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
+    EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);
+    EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 162.68631);
+    EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
   }
   std::string comet =
       "C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|";
@@ -302,9 +305,9 @@ TEST_F(ElementFiles, TheSkyDesignationsAndComets) {
   const auto r = Records(out);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_STREQ(r[0].name, "C/1995 O1 (Hale-Bopp)");
-  EXPECT_EQ(r[0].magnitudeLaw, 2);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2451544.5);
-  EXPECT_NEAR(r[0].perihelionTime, 2450537.1333, 1e-6);
+  EXPECT_EQ(+r[0].magnitudeLaw, 2);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2451544.5);
+  EXPECT_NEAR(+r[0].perihelionTime, 2450537.1333, 1e-6);
   EXPECT_EQ(ParseACTheSky(1, Write("short.txt", "1 Ceres|2020\n").c_str(), out.c_str(), &line), -4);
 }
 
@@ -333,13 +336,13 @@ TEST_F(ElementFiles, BowellColumnsAndLineLimit) {
   ASSERT_EQ(ParseACBowell(0, in.c_str(), out.c_str(), &lineNumber), 0);
   auto r = Records(out);
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0].number, 1);
+  EXPECT_EQ(+r[0].number, 1);
   EXPECT_STREQ(r[0].name, "Ceres");
-  EXPECT_EQ(r[1].number, -1);
+  EXPECT_EQ(+r[1].number, -1);
   EXPECT_STREQ(r[1].name, "1999 AB");
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
-  EXPECT_FLOAT_EQ(r[0].h, 3.34f);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
+  EXPECT_FLOAT_EQ(+r[0].h, 3.34f);
   ASSERT_EQ(ParseACBowell(2, in.c_str(), out.c_str(), &lineNumber), 0);
   EXPECT_EQ(Records(out).size(), 2u);  // the limit counts lines
 }
@@ -358,13 +361,13 @@ TEST_F(ElementFiles, OwnFormatRoundTripKeepsElementsAndTheMagnitudeLaw) {
   ASSERT_EQ(b.size(), a.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_STREQ(b[i].name, a[i].name);
-    EXPECT_EQ(b[i].number, a[i].number);
-    EXPECT_NEAR(b[i].semiMajorAxis, a[i].semiMajorAxis, 5e-7);
-    EXPECT_NEAR(b[i].eccentricity, a[i].eccentricity, 5e-9);
-    EXPECT_NEAR(b[i].meanAnomaly, a[i].meanAnomaly, 5e-7);
-    EXPECT_NEAR(b[i].epoch, a[i].epoch, 5e-7);
-    EXPECT_NEAR(b[i].h, a[i].h, 0.005);
-    EXPECT_NEAR(b[i].g, a[i].g, 0.005);
+    EXPECT_EQ(+b[i].number, +a[i].number);
+    EXPECT_NEAR(+b[i].semiMajorAxis, +a[i].semiMajorAxis, 5e-7);
+    EXPECT_NEAR(+b[i].eccentricity, +a[i].eccentricity, 5e-9);
+    EXPECT_NEAR(+b[i].meanAnomaly, +a[i].meanAnomaly, 5e-7);
+    EXPECT_NEAR(+b[i].epoch, +a[i].epoch, 5e-7);
+    EXPECT_NEAR(+b[i].h, +a[i].h, 0.005);
+    EXPECT_NEAR(+b[i].g, +a[i].g, 0.005);
   }
   std::ifstream in(text, std::ios::binary);
   std::string first;
@@ -383,9 +386,9 @@ TEST_F(ElementFiles, OwnFormatRoundTripKeepsElementsAndTheMagnitudeLaw) {
   ASSERT_EQ(ParseACKivra(0, text.c_str(), back.c_str(), &line), 0);
   const auto c = Records(back);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0].magnitudeLaw, 2);
+  EXPECT_EQ(+c[0].magnitudeLaw, 2);
   EXPECT_STREQ(c[0].name, "C/1995 O1 (Hale-Bopp)");
-  EXPECT_NEAR(c[0].perihelionTime, 2450537.1333, 1e-6);
+  EXPECT_NEAR(+c[0].perihelionTime, 2450537.1333, 1e-6);
 }
 
 TEST_F(ElementFiles, OwnFormatReadingRules) {
@@ -428,9 +431,9 @@ TEST_F(ElementFiles, OwnFormatReadingRules) {
     if (c.result != 0) continue;
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].number, c.number);
-    EXPECT_EQ(r[0].h, c.h);
-    EXPECT_EQ(r[0].magnitudeLaw, c.law);
+    EXPECT_EQ(+r[0].number, +c.number);
+    EXPECT_EQ(+r[0].h, +c.h);
+    EXPECT_EQ(+r[0].magnitudeLaw, c.law);
   }
 }
 
