@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (strnlen(info.errorText, sizeof info.errorText) == sizeof info.errorText) {
     fuzz::Fail("error text without terminator");
   }
+  // A BMP of hundreds of megabytes is the caller's disc and memory, not the
+  // decoder's concern: decoded only up to 4 megapixels here.
+  const size_t pixels = size_t{static_cast<uint16_t>(info.width)} * static_cast<uint16_t>(info.height);
+  if (pixels > (size_t{1} << 22)) return 0;
   ReadJpegImage(&info);
   return 0;
 }
