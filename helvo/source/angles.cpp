@@ -2,6 +2,7 @@
 // Every routine uses the library's circle literals of constants.h.
 #include "angles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -98,7 +99,9 @@ void SplitHours(double h, int16_t* hours, int16_t* minutes, double* seconds) {
   int16_t hh = 0;
   int16_t mm = 0;
   double ss = 0;
-  if (std::ceil(h) - h < kSnap) {
+  if (!std::isfinite(h)) {
+    // No hour to split: zeros rather than a conversion of NaN to an integer.
+  } else if (std::ceil(h) - h < kSnap) {
     hh = static_cast<int16_t>(std::ceil(h));
     if (hh >= 24) hh = 0;
   } else if (h - std::floor(h) < kSnap) {
@@ -135,6 +138,10 @@ int16_t D2Hms(double deg, int16_t* hours, int16_t* minutes, double* seconds) {
 int16_t D2Dms(double deg, int16_t normalise, int16_t* degrees, int16_t* minutes,
               double* seconds) {
   if (normalise != 0) deg = NormalizeD(deg);
+  if (!std::isfinite(deg)) deg = 0;
+  // The degrees are 16-bit; one below the limit leaves room for the carry.
+  constexpr double kLargestDegrees = 32766;
+  deg = std::clamp(deg, -kLargestDegrees, kLargestDegrees);
   int16_t dd = 0;
   int16_t mm = 0;
   double ss = 0;
@@ -206,6 +213,15 @@ double NearestInt(double value) {
   const double c = std::ceil(value);
   return std::fabs(c - value) <= std::fabs(f - value) ? c : f;
 }
+
+namespace helvo {
+
+int16_t SaturatedInt16(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+}  // namespace helvo
 
 double IntPart(double value) { return value >= 0 ? std::floor(value) : -std::floor(-value); }
 

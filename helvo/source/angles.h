@@ -1,6 +1,8 @@
 // Internal angle helpers beside the exported ones of helvo_angles.h.
 #pragma once
 
+#include <cstdint>
+
 namespace helvo {
 
 // One step toward 0..2 pi: minus 2 pi at or above it, plus 2 pi below 0.
@@ -13,5 +15,9 @@ double ArcTan2(double y, double x);
 double ArcSin(double x);
 // rad - 2 pi * floor(rad / 2 pi + 0.5), so -pi <= v < pi.
 double WrapMinusPiPi(double rad);
+
+// A value from a file or a computation stored in a 16-bit field: clamped to
+// -32768..32767 (NaN gives 0) instead of converting out of range.
+int16_t SaturatedInt16(double value);
 
 }  // namespace helvo

@@ -2,6 +2,7 @@
 // and the Bayer and Flamsteed designations of their stars.
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,12 @@ HELVO_EXPORT int16_t ConstellationNamesPosition(double centreRa, double centreDe
 HELVO_EXPORT int16_t ConstellationName(int16_t row, int16_t language, char latin[32],
                                        char genitive[32], char common[32],
                                        char abbreviation[32]) {
+  // A row from a damaged catalogue record gives empty names, never a read
+  // outside the table.
+  if (row < 0 || row >= kConstellations) {
+    for (char* text : {latin, genitive, common, abbreviation}) CopyText(text, "");
+    return 0;
+  }
   const ConstellationNames& n = kConstellationNames[row];
   CopyText(latin, n.latin);
   CopyText(genitive, n.genitive);
@@ -421,12 +428,16 @@ HELVO_EXPORT int16_t ConstellationName(int16_t row, int16_t language, char latin
 }
 
 HELVO_EXPORT int16_t GreekId(int16_t index, char text[32]) {
-  CopyText(text, kGreekLetters[index]);
+  CopyText(text, index >= 0 && index < static_cast<int16_t>(std::size(kGreekLetters))
+                     ? kGreekLetters[index]
+                     : "");
   return 0;
 }
 
 HELVO_EXPORT int16_t Luminosity(int16_t index, char text[32]) {
-  CopyText(text, kLuminosityClasses[index]);
+  CopyText(text, index >= 0 && index < static_cast<int16_t>(std::size(kLuminosityClasses))
+                     ? kLuminosityClasses[index]
+                     : "");
   return 0;
 }
 

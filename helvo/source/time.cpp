@@ -40,9 +40,20 @@ double JulianDayOfDate(const ChartDate& date) {
   return b + c + e + d + 1720994.5;
 }
 
-// Seconds of 60 or more carry into minutes, hours, day, month and year.
+bool IsLastMinuteOfTheCalendar(const ChartDate& date) {
+  return date.year == INT16_MAX && date.month == 12 && date.day == 31 && date.hour == 23 &&
+         date.minute == 59;
+}
+
+// Seconds of 60 or more carry into minutes, hours, day, month and year. The
+// last minute a ChartDate holds cannot carry into year 32768, which would
+// wrap to -32768: its seconds stay below 60 instead.
 void CarrySeconds(ChartDate* date) {
   if (date->seconds < 60) return;
+  if (IsLastMinuteOfTheCalendar(*date)) {
+    date->seconds = std::nextafter(60.0, 0.0);
+    return;
+  }
   date->seconds = 0;
   if (++date->minute <= 59) return;
   date->minute = 0;
@@ -56,6 +67,33 @@ void CarrySeconds(ChartDate* date) {
 }
 
 }  // namespace
+
+double FirstDateJulianDay() {
+  static const double jd = [] {
+    ChartDate first{};
+    first.day = 1;
+    first.month = 1;
+    first.year = INT16_MIN;
+    return JulianDayOfDate(first);
+  }();
+  return jd;
+}
+
+double LastDateJulianDay() {
+  static const double jd = [] {
+    ChartDate last{};
+    last.day = 31;
+    last.month = 12;
+    last.year = INT16_MAX;
+    return JulianDayOfDate(last) + 1.0;
+  }();
+  return jd;
+}
+
+bool PlausibleJulianDay(double jd) {
+  return jd >= FirstDateJulianDay() && jd <= LastDateJulianDay();
+}
+
 }  // namespace helvo
 
 double Date2JulianDay(const ChartDate* date) {
@@ -75,17 +113,30 @@ double JulianDay(const ChartDate* date) {
 }
 
 int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date) {
-  const double z = std::trunc(jd + 0.5);
+  if (std::isnan(jd)) {
+    *date = ChartDate{};
+    return -1;
+  }
+  // Days beyond the calendar of a ChartDate saturate at its first or last
+  // instant rather than wrapping the 16-bit year; the last instant is given
+  // as the last representable second.
+  if (jd < helvo::FirstDateJulianDay()) jd = helvo::FirstDateJulianDay();
+  const double last = std::nextafter(helvo::LastDateJulianDay(), 0.0);
+  if (jd > last) jd = last;
+  // The integer parts are taken toward minus infinity, which is the same
+  // as truncation from JD -0.5 on and keeps the days before it (years before
+  // -4712) on the calendar instead of giving negative hours.
+  const double z = std::floor(jd + 0.5);
   const double f = jd + 0.5 - z;
   double a = z;
   if (z >= 2299161) {
-    const double alpha = std::trunc((z - 1867216.25) / 36524.25);
-    a = z + 1 + alpha - std::trunc(alpha / 4);
+    const double alpha = std::floor((z - 1867216.25) / 36524.25);
+    a = z + 1 + alpha - std::floor(alpha / 4);
   }
   const double b = a + 1524;
-  const double c = std::trunc((b - 122.1) / 365.25);
-  const double d = std::trunc(365.25 * c);
-  const double e = std::trunc((b - d) / 30.6001);
+  const double c = std::floor((b - 122.1) / 365.25);
+  const double d = std::floor(365.25 * c);
+  const double e = std::floor((b - d) / 30.6001);
   const double dayWithFraction = b - d - std::trunc(30.6001 * e) + f;
   const int month = e < 13.5 ? static_cast<int>(e) - 1 : static_cast<int>(e) - 13;
   const int year = month > 2 ? static_cast<int>(c) - 4716 : static_cast<int>(c) - 4715;
@@ -121,12 +172,8 @@ int16_t DaysInYear(int16_t year) { return helvo::IsLeapYear(year) ? 366 : 365; }
 int16_t Legal2UT(ChartDate* legal, ChartDate* ut, const ObservingSite* site, int16_t direction,
                  int16_t roundSeconds) {
   const double zoneDays = site->timeZone / 24;
-  if (direction == 1) {
-    JulianDay2Date(Date2JulianDay(legal) - zoneDays, roundSeconds, ut);
-  } else {
-    JulianDay2Date(Date2JulianDay(ut) + zoneDays, roundSeconds, legal);
-  }
-  return 0;
+  if (direction == 1) return JulianDay2Date(Date2JulianDay(legal) - zoneDays, roundSeconds, ut);
+  return JulianDay2Date(Date2JulianDay(ut) + zoneDays, roundSeconds, legal);
 }
 
 namespace {

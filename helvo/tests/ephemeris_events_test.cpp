@@ -1,5 +1,8 @@
 // Rise and set, Moon phases, Jupiter's satellites, parallax and the ecliptic
 // file, against Meeus's worked examples where they exist.
+// Fields of the packed records are read through a unary plus (a copy):
+// the test macros bind their arguments to references, which would be
+// misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -150,7 +153,7 @@ TEST(MoonPhases, PublishedInstants) {
     EXPECT_EQ(got.month, c.month);
     EXPECT_EQ(got.day, c.day);
     EXPECT_NEAR(SecondsOfDay(got), c.seconds, c.tol);
-    EXPECT_EQ(got.seconds, std::floor(got.seconds));  // whole seconds
+    EXPECT_EQ(+got.seconds, std::floor(+got.seconds));  // whole seconds
     EXPECT_EQ(r[0].spare, 7);
   }
 }

@@ -299,4 +299,68 @@ TEST_F(EphemerisFileTest, Slp98Boundaries) {
   EXPECT_EQ(first, -7);
 }
 
+// A damaged record header must not send the subinterval index outside the
+// coefficient table: each record's span is checked against its place in the
+// file, on both kinds, and the date fails with 381 as an uncovering record.
+TEST_F(EphemerisFileTest, DamagedRecordSpansAreRefused) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    double start, end;  // of record 1; end only for BdL
+    bool bdlOnly;
+  };
+  const Case kCases[] = {
+      {"absurd start and end", -1e12, 1e12, false},
+      {"end before start", kStart + 32, kStart + 20, true},
+      {"end a year after the start", kStart + 32, kStart + 400, true},
+      {"start not a number", nan, kStart + 64, false},
+      {"start far from its place", kStart + 3200, kStart + 3232, false},
+  };
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun) | Bit(kSeriesMercury) | Bit(kSeriesMoon);
+  for (int16_t kind : {kKindBdL, kKindSlp98}) {
+    for (const Case& c : kCases) {
+      if (c.bdlOnly && kind != kKindBdL) continue;
+      SCOPED_TRACE(std::string(c.name) + (kind == kKindBdL ? " (BdL)" : " (SLP98)"));
+      ResetEphemerisCache();
+      const auto record = [&](double start, double end, int r) {
+        return kind == kKindBdL ? BdLRecord(start, end, JupiterStream(kind, r))
+                                : Slp98Record(start, JupiterStream(kind, r));
+      };
+      const std::string path =
+          Write("damaged.eph", {record(kStart, kStart + 32, 0), record(c.start, c.end, 1)});
+      SetEphemerisSpan(kind, kStart, kStart + 64);
+      ASSERT_EQ(OpenEphemerisFile(kind, path.c_str()), 0);
+      SeriesPositions p;
+      EXPECT_EQ(EvaluateEphemeris(kind, kStart + 10, jup, &p), 0);  // record 0 is sound
+      EXPECT_EQ(EvaluateEphemeris(kind, kStart + 40, jup, &p), 381);
+      EXPECT_EQ(EvaluateEphemeris(kind, kStart + 63.5, jup, &p), 381);
+    }
+  }
+}
+
+TEST_F(EphemerisFileTest, Slp98BoundariesOfDamagedFilesAreRefused) {
+  struct Case {
+    const char* name;
+    double first, last;  // starts of the first and the last record
+  };
+  const Case kCases[] = {
+      {"first not a number", std::nan(""), kStart},
+      {"last beyond the calendar", kStart, 1e300},
+      {"first before the calendar", -1e12, kStart},
+      {"last before first", kStart + 64, kStart},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        Write("bad.b98", {Slp98Record(c.first, JupiterStream(kKindSlp98, 0)),
+                          Slp98Record(c.last, JupiterStream(kKindSlp98, 1))});
+    double first = -7, last = -7;
+    int16_t message = 0;
+    EXPECT_EQ(GetSLP98Boundaries(path.c_str(), &first, &last, &message), 1);
+    EXPECT_EQ(message, 5822);
+    EXPECT_EQ(first, -7);
+    EXPECT_EQ(last, -7);
+  }
+}
+
 }  // namespace

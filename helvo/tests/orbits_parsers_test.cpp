@@ -1,7 +1,13 @@
 // Element parsers, the AC record file and the program's own element text.
+// Fields of the packed records are read through a unary plus (a copy):
+// the test macros bind their arguments to references, which would be
+// misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -107,23 +113,23 @@ TEST_F(ElementFiles, MpcorbExcerptSkipsTheHeaderAndReadsCeresAndPallas) {
   const auto r = Records(out);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_STREQ(r[0].name, "Ceres");
-  EXPECT_EQ(r[0].number, 1);
+  EXPECT_EQ(+r[0].number, 1);
   EXPECT_EQ(r[0].isAsteroid, 1);
-  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
-  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 73.73161);
-  EXPECT_DOUBLE_EQ(r[0].node, 80.28698);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 10.58862);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.0775571);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);  // K205V = 2020 May 31
-  EXPECT_FLOAT_EQ(r[0].h, 3.4f);
-  EXPECT_FLOAT_EQ(r[0].g, 0.15f);
-  EXPECT_EQ(r[0].perihelion, 0.0);
-  EXPECT_EQ(r[0].perihelionTime, 0.0);
-  EXPECT_EQ(r[0].magnitude, -1000.0f);
+  EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 162.68631);
+  EXPECT_DOUBLE_EQ(+r[0].argPerihelion, 73.73161);
+  EXPECT_DOUBLE_EQ(+r[0].node, 80.28698);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 10.58862);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.0775571);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);  // K205V = 2020 May 31
+  EXPECT_FLOAT_EQ(+r[0].h, 3.4f);
+  EXPECT_FLOAT_EQ(+r[0].g, 0.15f);
+  EXPECT_EQ(+r[0].perihelion, 0.0);
+  EXPECT_EQ(+r[0].perihelionTime, 0.0);
+  EXPECT_EQ(+r[0].magnitude, -1000.0f);
   EXPECT_STREQ(r[1].name, "Pallas");
-  EXPECT_EQ(r[1].number, 2);
-  EXPECT_DOUBLE_EQ(r[1].epoch, 2459600.5);  // K221L = 2022 January 21
+  EXPECT_EQ(+r[1].number, 2);
+  EXPECT_DOUBLE_EQ(+r[1].epoch, 2459600.5);  // K221L = 2022 January 21
 }
 
 TEST_F(ElementFiles, MpcAsteroidEpochsAndDesignations) {
@@ -158,8 +164,8 @@ TEST_F(ElementFiles, MpcAsteroidEpochsAndDesignations) {
     }
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_DOUBLE_EQ(r[0].epoch, c.jd);
-    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_DOUBLE_EQ(+r[0].epoch, c.jd);
+    EXPECT_EQ(+r[0].number, +c.number);
     EXPECT_STREQ(r[0].name, c.objectName);
   }
 }
@@ -235,19 +241,19 @@ TEST_F(ElementFiles, MpcCometLinesFromSkyfieldAndKstars) {
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(std::string(r[0].name).substr(0, 21), "C/1995 O1 (Hale-Bopp)");
   EXPECT_EQ(r[0].isAsteroid, 0);
-  EXPECT_EQ(r[0].number, -1);
-  EXPECT_DOUBLE_EQ(r[0].perihelion, 0.890662);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.994972);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 89.2742);
+  EXPECT_EQ(+r[0].number, -1);
+  EXPECT_DOUBLE_EQ(+r[0].perihelion, 0.890662);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.994972);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 89.2742);
   // 1997 March 29.6466 (JD 2450537.1466), split into h, min, s.
-  EXPECT_NEAR(r[0].perihelionTime, 2450537.1466, 1e-6);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459815.5);  // 2022 August 24
-  EXPECT_FLOAT_EQ(r[0].h, -2.0f);
-  EXPECT_FLOAT_EQ(r[0].g, 4.0f);
-  EXPECT_EQ(r[0].magnitudeLaw, 0);
+  EXPECT_NEAR(+r[0].perihelionTime, 2450537.1466, 1e-6);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459815.5);  // 2022 August 24
+  EXPECT_FLOAT_EQ(+r[0].h, -2.0f);
+  EXPECT_FLOAT_EQ(+r[0].g, 4.0f);
+  EXPECT_EQ(+r[0].magnitudeLaw, 0);
   EXPECT_EQ(std::strlen(r[0].name), 47u);  // trailing blanks kept, cut to 47
-  EXPECT_DOUBLE_EQ(r[2].eccentricity, 3.356636);  // 2I/Borisov
-  EXPECT_DOUBLE_EQ(r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
+  EXPECT_DOUBLE_EQ(+r[2].eccentricity, 3.356636);  // 2I/Borisov
+  EXPECT_DOUBLE_EQ(+r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
 }
 
 TEST_F(ElementFiles, ResultCodesOfTheCommonFrame) {
@@ -277,17 +283,17 @@ TEST_F(ElementFiles, IauCircularBlocks) {
   ASSERT_EQ(ParseACiau(1, Write("a.txt", asteroids).c_str(), out.c_str(), &line), 0);
   auto r = Records(out);
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].number, 433);
+  EXPECT_EQ(+r[0].number, 433);
   EXPECT_STREQ(r[0].name, "Eros");
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2453200.5);
-  EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 204.31234);
-  EXPECT_DOUBLE_EQ(r[0].argPerihelion, 178.66147);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 1.4582254);
-  EXPECT_DOUBLE_EQ(r[0].node, 304.37587);
-  EXPECT_DOUBLE_EQ(r[0].eccentricity, 0.2229576);
-  EXPECT_DOUBLE_EQ(r[0].inclination, 10.82883);
-  EXPECT_FLOAT_EQ(r[0].h, 11.16f);
-  EXPECT_FLOAT_EQ(r[0].g, 0.46f);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2453200.5);
+  EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 204.31234);
+  EXPECT_DOUBLE_EQ(+r[0].argPerihelion, 178.66147);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 1.4582254);
+  EXPECT_DOUBLE_EQ(+r[0].node, 304.37587);
+  EXPECT_DOUBLE_EQ(+r[0].eccentricity, 0.2229576);
+  EXPECT_DOUBLE_EQ(+r[0].inclination, 10.82883);
+  EXPECT_FLOAT_EQ(+r[0].h, 11.16f);
+  EXPECT_FLOAT_EQ(+r[0].g, 0.46f);
 
   for (const char* month : {"Jan.", "JANUARY"}) {
     SCOPED_TRACE(month);
@@ -302,10 +308,10 @@ TEST_F(ElementFiles, IauCircularBlocks) {
     r = Records(out);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_STREQ(r[0].name, "C/2020 F3 (NEOWISE)");
-    EXPECT_NEAR(r[0].perihelionTime, 2458852.17671, 1e-6);  // 2020 January 3.67671
-    EXPECT_DOUBLE_EQ(r[0].perihelion, 0.2946736);
-    EXPECT_DOUBLE_EQ(r[0].node, 61.01045);
-    EXPECT_EQ(r[0].h, -1000.0f);
+    EXPECT_NEAR(+r[0].perihelionTime, 2458852.17671, 1e-6);  // 2020 January 3.67671
+    EXPECT_DOUBLE_EQ(+r[0].perihelion, 0.2946736);
+    EXPECT_DOUBLE_EQ(+r[0].node, 61.01045);
+    EXPECT_EQ(+r[0].h, -1000.0f);
   }
   // A keyword that differs is a format error on that line.
   std::string broken = asteroids;
@@ -336,11 +342,11 @@ TEST_F(ElementFiles, TheSkyDesignationsAndComets) {
               0);
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].number, c.number);
+    EXPECT_EQ(+r[0].number, +c.number);
     EXPECT_STREQ(r[0].name, c.name);
-    EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
-    EXPECT_DOUBLE_EQ(r[0].meanAnomaly, 162.68631);
-    EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
+    EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);
+    EXPECT_DOUBLE_EQ(+r[0].meanAnomaly, 162.68631);
+    EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
   }
   std::string comet =
       "C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|";
@@ -349,9 +355,9 @@ TEST_F(ElementFiles, TheSkyDesignationsAndComets) {
   const auto r = Records(out);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_STREQ(r[0].name, "C/1995 O1 (Hale-Bopp)");
-  EXPECT_EQ(r[0].magnitudeLaw, 2);
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2451544.5);
-  EXPECT_NEAR(r[0].perihelionTime, 2450537.1333, 1e-6);
+  EXPECT_EQ(+r[0].magnitudeLaw, 2);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2451544.5);
+  EXPECT_NEAR(+r[0].perihelionTime, 2450537.1333, 1e-6);
   EXPECT_EQ(ParseACTheSky(1, Write("short.txt", "1 Ceres|2020\n").c_str(), out.c_str(), &line), -4);
 }
 
@@ -380,13 +386,13 @@ TEST_F(ElementFiles, BowellColumnsAndLineLimit) {
   ASSERT_EQ(ParseACBowell(0, in.c_str(), out.c_str(), &lineNumber), 0);
   auto r = Records(out);
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r[0].number, 1);
+  EXPECT_EQ(+r[0].number, 1);
   EXPECT_STREQ(r[0].name, "Ceres");
-  EXPECT_EQ(r[1].number, -1);
+  EXPECT_EQ(+r[1].number, -1);
   EXPECT_STREQ(r[1].name, "1999 AB");
-  EXPECT_DOUBLE_EQ(r[0].epoch, 2459000.5);
-  EXPECT_DOUBLE_EQ(r[0].semiMajorAxis, 2.7676569);
-  EXPECT_FLOAT_EQ(r[0].h, 3.34f);
+  EXPECT_DOUBLE_EQ(+r[0].epoch, 2459000.5);
+  EXPECT_DOUBLE_EQ(+r[0].semiMajorAxis, 2.7676569);
+  EXPECT_FLOAT_EQ(+r[0].h, 3.34f);
   ASSERT_EQ(ParseACBowell(2, in.c_str(), out.c_str(), &lineNumber), 0);
   EXPECT_EQ(Records(out).size(), 2u);  // the limit counts lines
 }
@@ -405,13 +411,13 @@ TEST_F(ElementFiles, OwnFormatRoundTripKeepsElementsAndTheMagnitudeLaw) {
   ASSERT_EQ(b.size(), a.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_STREQ(b[i].name, a[i].name);
-    EXPECT_EQ(b[i].number, a[i].number);
-    EXPECT_NEAR(b[i].semiMajorAxis, a[i].semiMajorAxis, 5e-7);
-    EXPECT_NEAR(b[i].eccentricity, a[i].eccentricity, 5e-9);
-    EXPECT_NEAR(b[i].meanAnomaly, a[i].meanAnomaly, 5e-7);
-    EXPECT_NEAR(b[i].epoch, a[i].epoch, 5e-7);
-    EXPECT_NEAR(b[i].h, a[i].h, 0.005);
-    EXPECT_NEAR(b[i].g, a[i].g, 0.005);
+    EXPECT_EQ(+b[i].number, +a[i].number);
+    EXPECT_NEAR(+b[i].semiMajorAxis, +a[i].semiMajorAxis, 5e-7);
+    EXPECT_NEAR(+b[i].eccentricity, +a[i].eccentricity, 5e-9);
+    EXPECT_NEAR(+b[i].meanAnomaly, +a[i].meanAnomaly, 5e-7);
+    EXPECT_NEAR(+b[i].epoch, +a[i].epoch, 5e-7);
+    EXPECT_NEAR(+b[i].h, +a[i].h, 0.005);
+    EXPECT_NEAR(+b[i].g, +a[i].g, 0.005);
   }
   std::ifstream in(text, std::ios::binary);
   std::string first;
@@ -430,9 +436,9 @@ TEST_F(ElementFiles, OwnFormatRoundTripKeepsElementsAndTheMagnitudeLaw) {
   ASSERT_EQ(ParseACKivra(0, text.c_str(), back.c_str(), &line), 0);
   const auto c = Records(back);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0].magnitudeLaw, 2);
+  EXPECT_EQ(+c[0].magnitudeLaw, 2);
   EXPECT_STREQ(c[0].name, "C/1995 O1 (Hale-Bopp)");
-  EXPECT_NEAR(c[0].perihelionTime, 2450537.1333, 1e-6);
+  EXPECT_NEAR(+c[0].perihelionTime, 2450537.1333, 1e-6);
 }
 
 TEST_F(ElementFiles, OwnFormatReadingRules) {
@@ -475,9 +481,9 @@ TEST_F(ElementFiles, OwnFormatReadingRules) {
     if (c.result != 0) continue;
     const auto r = Records(out);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].number, c.number);
-    EXPECT_EQ(r[0].h, c.h);
-    EXPECT_EQ(r[0].magnitudeLaw, c.law);
+    EXPECT_EQ(+r[0].number, +c.number);
+    EXPECT_EQ(+r[0].h, +c.h);
+    EXPECT_EQ(+r[0].magnitudeLaw, c.law);
   }
 }
 
@@ -543,6 +549,189 @@ TEST_F(ElementFiles, ExportWritesCommasAsBlanksAppendsAndReportsWriteErrors) {
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), "/dev/full"), -3);
   }
+}
+
+// ---- impossible values ----
+
+// Replaces the text at columns first.. (counted from 1) of a line.
+std::string WithColumns(std::string line, int first, const std::string& text) {
+  if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
+  line.replace(static_cast<size_t>(first - 1), text.size(), text);
+  return line;
+}
+
+std::string TheSkyAsteroid(const std::string& epoch, const std::string& e, const std::string& i,
+                           const std::string& h) {
+  std::string line = "1 Ceres|" + epoch + "|" + e + "|2.7676569|" + i +
+                     "|80.28698|73.73161|0.21406009|162.68631|" + h + "|0.15|";
+  line.resize(130, ' ');
+  return line;
+}
+
+std::string TheSkyComet(const std::string& t, const std::string& q, const std::string& e) {
+  std::string line = "C/1995 O1 (Hale-Bopp)|x|" + t + "|" + q + "|" + e +
+                     "|130.6448|283.3593|88.9908|-2.0|4.0|";
+  line.resize(130, ' ');
+  return line;
+}
+
+std::string BowellLine() {
+  std::string l(266, ' ');
+  l = WithColumns(l, 1, "    1");
+  l = WithColumns(l, 7, "Ceres");
+  l = WithColumns(l, 42, " 3.34");
+  l = WithColumns(l, 48, " 0.12");
+  l = WithColumns(l, 106, "20200531");
+  l = WithColumns(l, 115, "162.686310");
+  l = WithColumns(l, 126, " 73.731610");
+  l = WithColumns(l, 137, " 80.286980");
+  l = WithColumns(l, 148, "10.588620");
+  l = WithColumns(l, 158, " 0.0775571");
+  l = WithColumns(l, 169, "  2.76765690");
+  return l;
+}
+
+const char kHaleBopp[] =
+    "    CJ95O010  1997 03 29.6466  0.890662  0.994972  130.4139  282.7613   89.2742  20220824  "
+    "-2.0  4.0  C/1995 O1 (Hale-Bopp)                                    MPC106342";
+
+std::string IauAsteroid(const std::string& e, const std::string& incl) {
+  return "(433) Eros\n"
+         "Epoch 2004 July 14.0 TT = JDT 2453200.5        MPC\n"
+         "M 204.31234              (2000.0)            P               Q\n"
+         "n   0.55974681     Peri.  178.66147     -0.43  +0.89\n"
+         "a   1.4582254      Node   304.37587     +0.90  +0.41\n"
+         "e   " + e + "      Incl.   " + incl + "     +0.03  +0.20\n"
+         "P   1.76           H   11.16           G   0.46\n";
+}
+
+std::string KivraAsteroid(const std::string& a, const std::string& e, const std::string& h) {
+  return "asteroid orbit,\"Ceres\",1," + a + "," + e + ",10.5,80.2,73.7,2459000.5,162.6," + h +
+         ",0.15";
+}
+
+// Each parser refuses a record whose numbers are not finite or lie outside
+// what an orbit can have, as the format error of its line: the record
+// before it stays, the line number names it.
+TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
+  using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+  struct Case {
+    const char* name;
+    Parser parse;
+    int16_t kind;
+    std::string good, bad;  // a sound line (or block) and the damaged one
+  };
+  const std::string goodEpoch = "2020 05 31.0000000";
+  const std::string skyGood = TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40");
+  const std::string cometGood = TheSkyComet("19970329.6333", "0.916241", "0.994928");
+  const std::string eros = IauAsteroid("0.2229576", "10.82883");
+  const std::string kivraGood = KivraAsteroid("2.7660", "0.0775", "3.40");
+  const Case kCases[] = {
+      {"TheSky: e = 7.75e69", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid(goodEpoch, "7.75e69", "10.58862", "3.40")},
+      {"TheSky: i = 810.6", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid(goodEpoch, "0.0775571", "810.6", "3.40")},
+      {"TheSky: H beyond a float", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "1e39")},
+      {"TheSky: day 9999999", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid("2020 05 99999999999.0", "0.0775571", "10.58862", "3.40")},
+      {"TheSky: month 13", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid("2020 13 31.0000000", "0.0775571", "10.58862", "3.40")},
+      {"TheSky: February 30", ParseACTheSky, 1, skyGood,
+       TheSkyAsteroid("2021 02 30.0000000", "0.0775571", "10.58862", "3.40")},
+      {"TheSky comet: T day 99999999", ParseACTheSky, 0, cometGood,
+       TheSkyComet("1997032999999999.0", "0.916241", "0.994928")},
+      {"TheSky comet: q = 0", ParseACTheSky, 0, cometGood,
+       TheSkyComet("19970329.6333", "0", "0.994928")},
+      {"TheSky comet: e = -0.5", ParseACTheSky, 0, cometGood,
+       TheSkyComet("19970329.6333", "0.916241", "-0.5")},
+      {"Bowell: blank a", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 169, std::string(12, ' '))},
+      {"Bowell: blank e", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 158, std::string(10, ' '))},
+      {"Bowell: i = 1000", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 148, "1000.0000")},
+      {"Bowell: month 13", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 106, "20201331")},
+      {"MPC comet: e = 76569", ParseACmpc, 0, kHaleBopp,
+       WithColumns(kHaleBopp, 42, "76569.00")},
+      {"MPC comet: q = 0", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 32, "0.000000")},
+      {"MPC comet: T month 13", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 20, "13")},
+      {"MPC comet: epoch day 32", ParseACmpc, 0, kHaleBopp,
+       WithColumns(kHaleBopp, 82, "20220832")},
+      {"MPC asteroid: i = 810.6", ParseACmpc, 1, kCeres, WithColumns(kCeres, 60, "810.60000")},
+      {"MPC asteroid: packed month '0'", ParseACmpc, 1, kCeres, WithColumns(kCeres, 24, "0")},
+      {"MPC asteroid: e = 1 (no ellipse)", ParseACmpc, 1, kCeres,
+       WithColumns(kCeres, 71, "1.0000000")},
+      {"IAU: e = 1e70", ParseACiau, 1, eros, IauAsteroid("1e70     ", "10.82883")},
+      {"IAU: i = 200", ParseACiau, 1, eros, IauAsteroid("0.2229576", "200.0000")},
+      {"own format: H = 1e39", ParseACKivra, 1, kivraGood, KivraAsteroid("2.7660", "0.0775", "1e39")},
+      {"own format: a = 0", ParseACKivra, 1, kivraGood, KivraAsteroid("0", "0.0775", "3.40")},
+      {"own format: e = 150", ParseACKivra, 1, kivraGood, KivraAsteroid("2.7660", "150", "3.40")},
+  };
+  const std::string out = Path("x.act");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string good = c.good + "\n";
+    // The sound form alone is accepted.
+    int32_t line = 0;
+    ASSERT_EQ(c.parse(c.kind, Write("x.txt", good).c_str(), out.c_str(), &line), 0);
+    const int32_t goodLines = static_cast<int32_t>(std::count(good.begin(), good.end(), '\n'));
+    // Damaged after the sound one: -4, the line of the damage, one record.
+    line = 0;
+    const std::string text = good + c.bad + "\n";
+    EXPECT_EQ(c.parse(c.kind, Write("x.txt", text).c_str(), out.c_str(), &line), -4);
+    EXPECT_GT(line, goodLines);
+    EXPECT_EQ(Records(out).size(), 1u);
+  }
+}
+
+// A damaged record of an AC file (a number that is not finite, elements no
+// orbit has) is left out of the export, so that importing the export keeps
+// every other record instead of stopping at its line.
+TEST_F(ElementFiles, ExportLeavesOutDamagedRecordsAndReadsBackWhole) {
+  const double inf = std::numeric_limits<double>::infinity();
+  AcRecord good = helvo::TemplateAcRecord(true);
+  helvo::SetAcName(&good, "Good");
+  good.semiMajorAxis = 2.5;
+  good.eccentricity = 0.1;
+  good.epoch = 2459000.5;
+  good.h = 3.4f;
+  good.g = 0.15f;
+  std::vector<AcRecord> records;
+  for (int i = 0; i < 3; ++i) records.push_back(good);
+  const auto damaged = [&](const char* name, auto change) {
+    AcRecord r = good;
+    helvo::SetAcName(&r, name);
+    change(r);
+    records.insert(records.begin() + 1, r);
+  };
+  damaged("e inf", [&](AcRecord& r) { r.eccentricity = inf; });
+  damaged("a nan", [&](AcRecord& r) { r.semiMajorAxis = std::nan(""); });
+  damaged("H inf", [&](AcRecord& r) { r.h = std::numeric_limits<float>::infinity(); });
+  damaged("i 810", [&](AcRecord& r) { r.inclination = 810.6; });
+  damaged("epoch 1e300", [&](AcRecord& r) { r.epoch = 1e300; });
+  damaged("e rounds to 100", [&](AcRecord& r) { r.eccentricity = 99.999999999; });
+  const std::string ac = Path("d.ac");
+  {
+    std::FILE* f = std::fopen(ac.c_str(), "wb");
+    unsigned char bytes[helvo::kAcRecordSize];
+    for (const AcRecord& each : records) {
+      helvo::EncodeAcRecord(each, bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  const std::string text = Path("d.txt");
+  ASSERT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), text.c_str()), 0);
+  std::ifstream in(text, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.find("inf"), std::string::npos);
+  EXPECT_EQ(written.find("nan"), std::string::npos);
+  int32_t line = 0;
+  const std::string back = Path("d.act");
+  ASSERT_EQ(ParseACKivra(1, text.c_str(), back.c_str(), &line), 0);
+  EXPECT_EQ(Records(back).size(), 3u);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Kepler solvers and apparent places of asteroids and comets, checked
 // against published positions (skyfield's tests, the Minor Planet Center).
+// Fields of the packed records are read through a unary plus (a copy):
+// the test macros bind their arguments to references, which would be
+// misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,8 +193,8 @@ TEST_F(Positions, PublishedPlacesOfAsteroidsAndComets) {
     SCOPED_TRACE(c.name);
     const Result r = Compute(c.record, c.jd);
     ASSERT_EQ(r.code, 0);
-    EXPECT_LT(AngularSeparation(r.ra, r.dec, c.ra, c.dec) / kArcsec, c.toleranceArcsec);
-    EXPECT_GE(r.ra, 0.0f);
+    EXPECT_LT(AngularSeparation(+r.ra, +r.dec, +c.ra, +c.dec) / kArcsec, c.toleranceArcsec);
+    EXPECT_GE(+r.ra, 0.0f);
   }
 }
 
@@ -205,19 +208,19 @@ TEST_F(Positions, HaleBoppDistanceAndUnplacedObjects) {
   asteroid.semiMajorAxis = 2.0;
   Result r = Compute(asteroid, 2459000.5);
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.x, -1000.0f);
-  EXPECT_EQ(r.y, -1000.0f);
-  EXPECT_EQ(r.ra, -1000.0f);
-  EXPECT_EQ(r.magnitude, -1000.0f);
+  EXPECT_EQ(+r.x, -1000.0f);
+  EXPECT_EQ(+r.y, -1000.0f);
+  EXPECT_EQ(+r.ra, -1000.0f);
+  EXPECT_EQ(+r.magnitude, -1000.0f);
 
   // 2I/Borisov at perihelion, through the hyperbolic branch.
   const auto kstars = Parse(TestData("cometels_excerpt.txt"), 0);
   ASSERT_EQ(kstars.size(), 6u);
   const AcRecord& borisov = kstars[2];
-  ASSERT_NEAR(borisov.eccentricity, 3.356636, 1e-9);
+  ASSERT_NEAR(+borisov.eccentricity, 3.356636, 1e-9);
   r = Compute(borisov, 2458825.5);
   EXPECT_EQ(r.code, 0);
-  EXPECT_GT(r.x, -1000.0f);
+  EXPECT_GT(+r.x, -1000.0f);
   EXPECT_GT(r.distance, 1.0);
 
   // The ephemeris cannot give the Sun: -1 and outputs untouched.
@@ -230,7 +233,7 @@ TEST_F(Positions, HaleBoppDistanceAndUnplacedObjects) {
                                     0, 1.0, "x", &r.ra, &r.dec, &r.x, &r.y, &r.magnitude,
                                     &r.distance),
             -1);
-  EXPECT_EQ(r.ra, 7.0f);
+  EXPECT_EQ(+r.ra, 7.0f);
 }
 
 TEST_F(Positions, MagnitudeLaws) {
@@ -244,7 +247,7 @@ TEST_F(Positions, MagnitudeLaws) {
   circle.g = 0.15f;
   Result r = Compute(circle, 2459000.5, 0.0);
   ASSERT_EQ(r.code, 0);
-  EXPECT_NEAR(r.magnitude, 5.0 + 5.0 * std::log10(2.5 * r.distance), 1e-5);
+  EXPECT_NEAR(+r.magnitude, 5.0 + 5.0 * std::log10(2.5 * r.distance), 1e-5);
   circle.magnitudeLaw = 2;
   EXPECT_NEAR(Compute(circle, 2459000.5).magnitude,
               5.0 + 5.0 * std::log10(r.distance) + 4.0 * std::log10(2.5), 1e-5);
@@ -265,7 +268,7 @@ TEST_F(Positions, SunVectorIsReadOncePerDayAndFile) {
   const Result first = Compute(ceres, 2459017.5);
   const Result second = Compute(ceres, 2459017.5);
   EXPECT_EQ(g_sunReads, 1);
-  EXPECT_EQ(first.ra, second.ra);
+  EXPECT_EQ(+first.ra, +second.ra);
   Compute(ceres, 2459000.5);
   EXPECT_EQ(g_sunReads, 2);
 }
@@ -319,16 +322,17 @@ TEST_F(AcFileRun, ComputesUsableRecordsAndReplacesTheFile) {
   std::fclose(f);
   AcRecord ceres;
   helvo::DecodeAcRecord(bytes, &ceres);
-  EXPECT_NEAR(ceres.ra, 23.1437 * kExactPi / 12.0, 1e-4);
-  EXPECT_NEAR(ceres.dec, -17.323 * kExactPi / 180.0, 1e-4);
-  EXPECT_GT(ceres.magnitude, 5.0f);
-  EXPECT_LT(ceres.magnitude, 10.0f);
+  EXPECT_NEAR(+ceres.ra, 23.1437 * kExactPi / 12.0, 1e-4);
+  EXPECT_NEAR(+ceres.dec, -17.323 * kExactPi / 180.0, 1e-4);
+  EXPECT_GT(+ceres.magnitude, 5.0f);
+  EXPECT_LT(+ceres.magnitude, 10.0f);
 }
 
 TEST_F(AcFileRun, FailuresLeaveTheAcFileAsItWas) {
   const auto original = fs::file_size(ac_);
   EXPECT_EQ(Run((dir_ / "t1.tmp").string(), 1, 2400000.5), -4);  // no Sun for that day
   EXPECT_EQ(fs::file_size(ac_), original);
+  EXPECT_FALSE(fs::exists(dir_ / "t1.tmp"));  // the useless temporary went at once
   EXPECT_EQ(Run((dir_ / "none" / "t.tmp").string(), 1), -2);
   EXPECT_EQ(ComputeACPositions(0, 2459017.5, nullptr, (dir_ / "missing.ac").string().c_str(),
                                (dir_ / "t.tmp").string().c_str(), 1, 0, 0, 1, 0, 0, 1, "x"),
@@ -341,6 +345,7 @@ TEST_F(AcFileRun, FailuresLeaveTheAcFileAsItWas) {
         fs::space("/dev/shm").capacity != fs::space(dir_).capacity) {
       EXPECT_EQ(Run(temp, 1), -5);
       EXPECT_EQ(fs::file_size(ac_), original);
+      EXPECT_FALSE(fs::exists(temp));
       fs::remove(temp);
     }
   }

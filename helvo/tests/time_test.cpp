@@ -57,7 +57,6 @@ TEST(Time, NegativeTimePartsCountOnlyInJulianDay) {
 
 TEST(Time, DateOfJulianDay) {
   for (const auto& c : kJdCases) {
-    if (c.jd < 0) continue;  // the algorithm is defined for JD >= 0
     ChartDate date{};
     JulianDay2Date(c.jd, 0, &date);
     EXPECT_EQ(date.year, c.y) << c.name;

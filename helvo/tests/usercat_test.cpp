@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,44 @@ TEST_F(UserCatalogues, CompiledRecordsWithNonFiniteValues) {
   helvo::ChartState().starLimit = 1000.0;  // no limit: still no NaN star
   ASSERT_EQ(Fill(List({WriteBytes(dir_ / "s.ucc", BuildCompiled(stars))}), &appended), 0);
   EXPECT_EQ(appended, 0);
+}
+
+// Sizes and angles too large for the 16-bit fields of the drawn object
+// saturate there instead of converting out of range.
+TEST_F(UserCatalogues, SizesBeyondSixteenBitsSaturate) {
+  struct Case {
+    const char* name;
+    float major, minor;
+    int16_t size1, size2;
+  };
+  const Case kCases[] = {
+      {"huge axes", 2.5e31f, -2.5e31f, 32767, -32768},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CompiledSpec s = ThreeGalaxies();
+    s.objects[0].major = c.major;
+    s.objects[0].minor = c.minor;
+    int32_t appended = 0;
+    objects_.assign(100, DrawnObject{});
+    helvo::Lists().objects.records = objects_.data();
+    helvo::Lists().objects.count = 0;
+    ASSERT_EQ(Fill(List({WriteBytes(dir_ / "big.ucc", BuildCompiled(s))}), &appended), 0);
+    ASSERT_GE(Count(), 1);
+    EXPECT_EQ(objects_[0].size1, c.size1);
+    EXPECT_EQ(objects_[0].size2, c.size2);
+  }
+  const std::string text = Write("big.txt",
+                                 "galaxy, 0h 42m 44s, +41\xB0 16' 9\", 3.4, 99999999 60 99999999, "
+                                 "\"M 31\"\n");
+  objects_.assign(100, DrawnObject{});
+  helvo::Lists().objects.records = objects_.data();
+  helvo::Lists().objects.count = 0;
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(List({text}), &appended), 0);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(objects_[0].size1, 32767);
+  EXPECT_EQ(objects_[0].positionAngle, 32767);
 }
 
 TEST_F(UserCatalogues, TextTitleAndSearch) {

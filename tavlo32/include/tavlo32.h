@@ -249,7 +249,8 @@ TAVLO_EXPORT int16_t GetJpegImageInfo(JpegFileInfo* info);
  * info: in jpegPath, bmpPath; out width, height; out errorText on 255.
  * Returns 0; 251 when the JPEG file cannot be opened; 255 when the JPEG
  * library fails (errorText holds its message), when a path does not fit or
- * the image has other than 1 or 3 colour components (errorText says so), or
+ * the image has other than 1 or 3 colour components or its BMP file would
+ * pass 2^31 - 1 bytes (errorText says so), or
  * when the BMP file cannot be created or written or its memory cannot be
  * obtained (errorText empty). The BMP file is replaced only on success. */
 TAVLO_EXPORT int16_t ReadJpegImage(JpegFileInfo* info);

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace tavlo {
 
@@ -21,6 +24,35 @@ size_t PixelCount(int width, int height) {
   return static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
+namespace {
+
+constexpr char kTempPattern[] = ".tavlo-XXXXXX";
+constexpr size_t kTempPrefixLength = 7;  // ".tavlo-"
+
+// Removes the temporary files an earlier write left in `folder` (a kill or a
+// full disc): names of our own pattern, regular files, last changed well
+// before this write began. The margin keeps the temporary file of a write
+// running at this moment in another process.
+void RemoveStaleTemporaries(const std::string& folder, time_t writeStart) {
+  constexpr time_t kMargin = 60;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, kTempPattern, kTempPrefixLength) != 0 ||
+        std::strlen(name) != sizeof kTempPattern - 1) {
+      continue;
+    }
+    const std::string path = folder + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (info.st_mtime + kMargin < writeStart) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
 bool OutOpen(OutFile* out, const char* path) {
   out->file = nullptr;
   out->finalPath[0] = '\0';
@@ -34,9 +66,9 @@ bool OutOpen(OutFile* out, const char* path) {
   // on one file system.
   const char* slash = std::strrchr(path, '/');
   const size_t folderLength = slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
-  static const char kPattern[] = ".tavlo-XXXXXX";
+  RemoveStaleTemporaries(std::string(path, folderLength), time(nullptr));
   std::memcpy(out->tempPath, path, folderLength);
-  std::memcpy(out->tempPath + folderLength, kPattern, sizeof kPattern);
+  std::memcpy(out->tempPath + folderLength, kTempPattern, sizeof kTempPattern);
 
   const int fd = mkstemp(out->tempPath);
   if (fd < 0) {

@@ -51,6 +51,8 @@ struct OutFile {
 
 // Creates the temporary file in the folder of `path`; false when the path is
 // too long or the file cannot be created (nothing is left behind then).
+// Temporary files of earlier writes that were cut short (a kill, a full
+// disc) in that folder are removed first.
 bool OutOpen(OutFile* out, const char* path);
 // Writes all `size` bytes; false on a short write.
 bool OutWrite(OutFile* out, const void* data, size_t size);

@@ -168,6 +168,17 @@ int16_t DecodeJpeg(JpegFileInfo* info, bool toBmp) {
     std::fclose(file);
     return ImageStatusCannotRead;
   }
+  // The BMP header holds the file size and the dimensions in 32 bits (read
+  // as signed by most programs): a larger image cannot be written as one.
+  const uint64_t bmpBytes =
+      ((static_cast<uint64_t>(cinfo.output_width) * 3 + 3) & ~uint64_t{3}) * cinfo.output_height +
+      kBmp24HeaderSize;
+  if (bmpBytes > static_cast<uint64_t>(INT32_MAX)) {
+    SetErrorText(info, "The image is too large for a BMP file");
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return ImageStatusCannotRead;
+  }
   JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(
       reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
       cinfo.output_width * static_cast<JDIMENSION>(components), 1);

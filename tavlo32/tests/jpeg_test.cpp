@@ -264,4 +264,34 @@ TEST(Jpeg, CmykImagesAreRefusedWithAMessage) {
   EXPECT_FALSE(tavlotest::FileExists(dir.File("cmyk.bmp")));
 }
 
+// A small file that declares an image whose BMP could not hold its own size
+// (the header's 32-bit fields): refused before anything is decoded or
+// written, instead of writing gigabytes with a wrong header.
+TEST(Jpeg, ImagesTooLargeForABmpAreRefused) {
+  TempDir dir;
+  const std::string path = dir.File("huge.jpg");
+  WriteJpeg(path, 8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 90));
+  std::vector<uint8_t> bytes = tavlotest::ReadBytes(path);
+  // The frame header (SOF0): marker, length, precision, then height and
+  // width, big-endian.
+  size_t sof = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+      sof = i;
+      break;
+    }
+  }
+  ASSERT_NE(sof, 0u);
+  for (const size_t at : {sof + 5, sof + 7}) {  // 60000 x 60000: 10.8 GB of BMP
+    bytes[at] = 60000 >> 8;
+    bytes[at + 1] = 60000 & 0xFF;
+  }
+  tavlotest::WriteBytes(path, bytes);
+  JpegFileInfo info = InfoFor(path, dir.File("huge.bmp"));
+  EXPECT_EQ(ReadJpegImage(&info), ImageStatusCannotRead);
+  EXPECT_STREQ(info.errorText, "The image is too large for a BMP file");
+  EXPECT_FALSE(tavlotest::FileExists(dir.File("huge.bmp")));
+  EXPECT_EQ(tavlotest::ListFolder(dir.path()), std::vector<std::string>{"huge.jpg"});
+}
+
 }  // namespace

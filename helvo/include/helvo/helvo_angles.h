@@ -53,6 +53,7 @@ HELVO_EXPORT double NormalizeAngle360(double deg);
  * minutes: out, 0..59.
  * seconds: out, 0 <= s < 60, not rounded; a part within 0.00001 h
  *   (0.036 s) of a whole hour or minute snaps to it.
+ * An angle that is not finite gives 0 h 0 min 0 s.
  * Returns 0. */
 HELVO_EXPORT int16_t R2Hms(double rad, int16_t* hours, int16_t* minutes, double* seconds);
 
@@ -67,6 +68,8 @@ HELVO_EXPORT int16_t D2Hms(double deg, int16_t* hours, int16_t* minutes, double*
  * minutes: out, 0..59.
  * seconds: out, 0 <= s < 60, not rounded; seconds within 0.0000001 of 60
  *   carry into minutes and degrees (away from zero; 360 becomes 0).
+ * An angle that is not finite gives 0 0 0; one beyond +-32766 degrees
+ * saturates at +-32766 0 0, so that the 16-bit degrees never wrap.
  * Returns 1 when the angle is negative but its degrees are 0 (minus zero,
  * as for -0.5), else 0. */
 HELVO_EXPORT int16_t D2Dms(double deg, int16_t normalise, int16_t* degrees, int16_t* minutes,

@@ -180,15 +180,18 @@ HELVO_EXPORT int16_t ConstellationNamesPosition(double centreRa, double centreDe
                                                 float y[88]);
 /* The names of constellation row 0..87 (alphabetical order of the IAU
  * abbreviations): Latin name, genitive, English (language 1) or French (any
- * other language) name and abbreviation, each into a 32-byte buffer.
+ * other language) name and abbreviation, each into a 32-byte buffer; a row
+ * outside 0..87 gives four empty texts.
  * Returns 0. */
 HELVO_EXPORT int16_t ConstellationName(int16_t row, int16_t language, char latin[32],
                                        char genitive[32], char common[32],
                                        char abbreviation[32]);
-/* The name of Greek letter 0..23 ("alpha".."omega") into a 32-byte buffer.
+/* The name of Greek letter 0..23 ("alpha".."omega") into a 32-byte buffer;
+ * an empty text for any other index.
  * Returns 0. */
 HELVO_EXPORT int16_t GreekId(int16_t index, char text[32]);
-/* The luminosity class 0..15 ("I".."Vb", "?") into a 32-byte buffer.
+/* The luminosity class 0..15 ("I".."Vb", "?") into a 32-byte buffer; an
+ * empty text for any other index.
  * Returns 0. */
 HELVO_EXPORT int16_t Luminosity(int16_t index, char text[32]);
 /* Flags of the Bayer letters used in a constellation (any of its five

@@ -13,11 +13,15 @@
  *  -1  the input file is missing or cannot be opened;
  *  -2  the text reader cannot be set up;
  *  -3  the output file cannot be created or written;
- *  -4  a line does not follow the format: its number (from 1) is stored in
- *      *lineNumber, the records before it stay in the output file;
+ *  -4  a line does not follow the format, or its elements are impossible (a
+ *      number that is not finite, e outside 0 <= e < 100, i outside 0..180
+ *      degrees, a perihelion distance not above 0, a date off the
+ *      calendar): its number (from 1) is stored in *lineNumber, the records
+ *      before it stay in the output file;
  *  -5  the input was read to its end and no record was written.
  * *lineNumber is written only with -4. The output file is created (or
- * emptied) and holds the records in input order.
+ * emptied) and holds the records in input order; after -2 or -3 it is
+ * removed, as nothing usable was written.
  */
 #ifndef HELVO_ORBITS_H
 #define HELVO_ORBITS_H
@@ -113,7 +117,9 @@ HELVO_EXPORT int16_t ParseACKivra(int16_t kind, const char* inputPath, const cha
  * asteroids: != 0 asteroids only, 0 comets only. filter: 1 leaves out the
  * records hidden by the filter. append: != 0 appends (creating the file when
  * missing), 0 creates or empties the text file. A comma in a name would break
- * the line (the format has no escape): it is written as a blank.
+ * the line (the format has no escape): it is written as a blank. A damaged
+ * record, whose elements the parsers would refuse, is left out, so that the
+ * text always reads back whole.
  * Results: n >= 0 written, n = the number of names whose commas were written
  * as blanks; -1 the AC file cannot be opened; -2 the text file cannot be
  * opened; -3 the text file cannot be written completely (disc full, I/O
@@ -162,7 +168,8 @@ HELVO_EXPORT int16_t ComputeACObjectPosition(int16_t asteroid, int16_t topocentr
  * Results: 0 done; -1 the AC file cannot be opened; -2 the temporary file
  * cannot be created; -3 a record cannot be written; -4 the Sun's position
  * cannot be read; -5 the AC file cannot be replaced (it keeps its old
- * content; the temporary file stays). No message number is stored. */
+ * content). With replace != 0 the temporary file is removed after any
+ * failure. No message number is stored. */
 HELVO_EXPORT int16_t ComputeACPositions(int16_t topocentric, double jd, const ObservingSite* site,
                                         const char* acPath, const char* tempPath, int16_t replace,
                                         double centreRa, double centreDec, double field,

@@ -30,7 +30,10 @@ HELVO_EXPORT double JulianDay(const ChartDate* date);
  *   the next whole second; a smaller one is left as it is.
  * date: out, day, month, year, hour, minute and seconds (seconds not
  *   rounded otherwise); 60 s carries into minutes, hours, day, month, year.
- * Returns 0 (no information). */
+ *   A day before year -32768 or after year 32767 saturates at the first
+ *   or last instant of that range (the last second is never rounded into
+ *   year 32768).
+ * Returns 0, or -1 for a jd that is not a number (date all zero). */
 HELVO_EXPORT int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date);
 
 /* Days in a month.
@@ -47,7 +50,8 @@ HELVO_EXPORT int16_t DaysInYear(int16_t year);
  * site: in, timeZone read (hours, legal = UT + timeZone).
  * direction: in, 1 = legal to UT, any other value = UT to legal.
  * roundSeconds: in, as for JulianDay2Date.
- * The record read is not changed. Returns 0. */
+ * The record read is not changed. Returns 0, or -1 when the date read or
+ * the zone is not a number (the record written all zero). */
 HELVO_EXPORT int16_t Legal2UT(ChartDate* legal, ChartDate* ut, const ObservingSite* site,
                               int16_t direction, int16_t roundSeconds);
 

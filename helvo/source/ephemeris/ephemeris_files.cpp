@@ -15,6 +15,7 @@
 #include "filelookup.h"
 #include "helvo.h"
 #include "state.h"
+#include "time_internal.h"
 
 namespace helvo {
 
@@ -164,8 +165,20 @@ void ForgetRecords(FileState& f) {
   f.haveTau = false;
 }
 
+// A record covers 32 days from about where its place in the file puts it: a
+// start more than one record away from first + 32 n, or a stored end that is
+// not after the start or lies past start + 32 by more than a day, is damage,
+// and taking it would send the subinterval index far outside the series.
+bool PlausibleRecordSpan(double first, long n, double start, double end) {
+  const double expected = first + kRecordDays * static_cast<double>(n);
+  return std::isfinite(start) && std::isfinite(end) &&
+         std::fabs(start - expected) <= kRecordDays && end > start &&
+         end - start <= kRecordDays + 1.0;
+}
+
 // Reads record n of the kind into its buffer; false when the read is short
-// or fails, so that no stale record stands in for it.
+// or fails or the record is damaged, so that no stale record stands in for
+// it.
 bool ReadRecord(FileState& f, int16_t kind, long n) {
   const int k = KindIndex(kind);
   const int size = kind == kKindBdL ? kBdLRecordBytes : kSlp98RecordBytes;
@@ -178,16 +191,17 @@ bool ReadRecord(FileState& f, int16_t kind, long n) {
     if (r <= 0) return false;
     got += r;
   }
+  const double start = GetF64(raw);
+  const double end = kind == kKindBdL ? GetF64(raw + 8) : start + kRecordDays;
+  if (!PlausibleRecordSpan(f.spanFirst[k], n, start, end)) return false;
   auto& c = f.coefficients[k];
   if (kind == kKindBdL) {
-    f.recordStart[k] = GetF64(raw);
-    f.recordEnd[k] = GetF64(raw + 8);
     for (int s = 0; s < kBdLStreamLength; ++s) c[s] = StreamCoefficient(kind, raw, s);
   } else {
-    f.recordStart[k] = GetF64(raw);
-    f.recordEnd[k] = f.recordStart[k] + kRecordDays;
     for (int s = 0; s < kSlp98StreamLength; ++s) c[s] = StreamCoefficient(kind, raw, s);
   }
+  f.recordStart[k] = start;
+  f.recordEnd[k] = end;
   f.record[k] = n;
   return true;
 }
@@ -295,6 +309,9 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
   const int k = KindIndex(kind);
   const double first = f.spanFirst[k];
   const double last = f.spanLast[k];
+  // A span the calendar cannot hold (a caller's garbage) is refused like a
+  // day outside it, before any record number is computed from it.
+  if (!PlausibleJulianDay(first) || !PlausibleJulianDay(last)) return 380;
   if (!(x >= first && x <= last)) return 380;
   *out = SeriesPositions{};
   if (f.fd < 0) return 381;
@@ -314,6 +331,7 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
                                      : static_cast<int>((x - start) / layout.days);
     // A stored record end past start + 32 must not run off the series.
     if (j >= layout.subintervals) j = layout.subintervals - 1;
+    if (j < 0) j = 0;
     const double subStart = start + j * layout.days;
     const double tau = 2.0 * (x - subStart) / layout.days - 1.0;
     ChebyshevValues(f, tau);
@@ -404,6 +422,13 @@ HELVO_EXPORT int16_t GetSLP98Boundaries(const char* path, double* first, double*
     return fail(5822);
   }
   close(fd);
+  // A file whose first or last record does not start on a day of the
+  // calendar, or whose last record starts before its first, is damaged: its
+  // span would reach every later evaluation.
+  if (!PlausibleJulianDay(firstStart) || !PlausibleJulianDay(lastStart + kRecordDays) ||
+      lastStart < firstStart) {
+    return fail(5822);
+  }
   *first = firstStart;
   *last = lastStart + kRecordDays;
   return 0;

@@ -2,6 +2,7 @@
 // polynomial files: TT - UT, light time, precession to the date, apparent
 // diameters; and the Earth's position for the asteroid and comet positions.
 #include <cmath>
+#include <limits>
 #include <iterator>
 
 #include "angles.h"
@@ -9,6 +10,7 @@
 #include "ephemeris/ephemeris.h"
 #include "helvo.h"
 #include "state.h"
+#include "time_internal.h"
 
 namespace helvo {
 
@@ -150,6 +152,9 @@ int16_t ComputeBodyPlaces(int16_t kind, int body, double jd, int16_t j2000,
 }  // namespace
 
 double DeltaT(double jd) {
+  // A day the calendar cannot hold has no TT - UT; NaN fails the span check
+  // of the evaluation that follows (message 380) before any table is read.
+  if (!PlausibleJulianDay(jd)) return std::numeric_limits<double>::quiet_NaN();
   const double T = (jd - 2451545.0) / 36525.0;
   double seconds = 0;
   if (T < -10.519658) {

@@ -9,7 +9,9 @@
 
 #include "bytes.h"
 #include "filelookup.h"
+#include "orbits/numtext.h"
 #include "textreader.h"
+#include "time_internal.h"
 
 namespace helvo {
 
@@ -135,6 +137,7 @@ int16_t ElementParser::Run(const char* inputPath, const char* outputPath, int32_
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return Close(kParseNoInput, nullptr, false);
   output_ = std::fopen(outputPath, "wb");
   if (output_ == nullptr) return Close(kParseNoOutput, nullptr, false);
+  outputPath_ = outputPath;
   if (OpenTextReader(fd_, info.st_size, 0, 0) != 1) return Close(kParseNoReader, nullptr, false);
   readerOpen_ = true;
 
@@ -158,6 +161,11 @@ int16_t ElementParser::Close(int16_t result, int32_t* lineNumber, bool badLine) 
   readerOpen_ = false;
   if (output_ != nullptr && std::fclose(output_) != 0 && result >= kParseBadLine) {
     result = kParseNoOutput;  // the records did not all reach the disc
+  }
+  // An output that holds nothing usable goes at once rather than staying
+  // behind as a stale temporary file.
+  if (output_ != nullptr && (result == kParseNoReader || result == kParseNoOutput)) {
+    ::unlink(outputPath_.c_str());
   }
   output_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
@@ -213,10 +221,13 @@ bool ParseDesignation(std::string_view text, int32_t* number, std::string* name)
   return true;
 }
 
-double JulianDayOfDecimalDate(int year, int month, double day) {
+bool JulianDayOfDecimalDate(double year, double month, double day, double* jd) {
+  if (!(year >= INT16_MIN && year <= INT16_MAX && year == std::floor(year))) return false;
+  if (!(month >= 1 && month <= 12 && month == std::floor(month))) return false;
   ChartDate date{};
   date.year = static_cast<int16_t>(year);
   date.month = static_cast<int16_t>(month);
+  if (!(day >= 1 && day < DaysInMonth(date.month, date.year) + 1)) return false;
   const double whole = std::floor(day);
   date.day = static_cast<int16_t>(whole);
   double x = (day - whole) * 24.0;
@@ -224,7 +235,91 @@ double JulianDayOfDecimalDate(int year, int month, double day) {
   x = (x - date.hour) * 60.0;
   date.minute = static_cast<int16_t>(std::floor(x));
   date.seconds = (x - date.minute) * 60.0;
-  return Date2JulianDay(&date);
+  *jd = Date2JulianDay(&date);
+  return true;
+}
+
+// ---- element checks ----
+
+Elements ElementsOf(const AcRecord& r) {
+  Elements e;
+  e.number = r.number;
+  e.meanAnomaly = r.meanAnomaly;
+  e.semiMajorAxis = r.semiMajorAxis;
+  e.perihelion = r.perihelion;
+  e.eccentricity = r.eccentricity;
+  e.argPerihelion = r.argPerihelion;
+  e.node = r.node;
+  e.inclination = r.inclination;
+  e.perihelionTime = r.perihelionTime;
+  e.epoch = r.epoch;
+  e.h = r.h;
+  e.g = r.g;
+  e.magnitudeLaw = r.magnitudeLaw;
+  return e;
+}
+
+namespace {
+
+bool FitsFloat(double v) {
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+bool PhysicalValues(const Elements& e, bool asteroid) {
+  for (const double v : {e.meanAnomaly, e.semiMajorAxis, e.perihelion, e.eccentricity,
+                         e.argPerihelion, e.node, e.inclination, e.perihelionTime, e.epoch}) {
+    if (!std::isfinite(v)) return false;
+  }
+  if (!FitsFloat(e.h) || !FitsFloat(e.g)) return false;
+  if (!(e.eccentricity >= 0 && e.eccentricity < 100)) return false;
+  if (!(e.inclination >= 0 && e.inclination <= 180)) return false;
+  if (!PlausibleJulianDay(e.epoch)) return false;
+  if (asteroid) return e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
+  return e.perihelion > 0 && PlausibleJulianDay(e.perihelionTime);
+}
+
+// A value as the own element text writes and reads it back.
+double AsWritten(double value, int decimals) { return DecimalValue(FixedText(value, decimals)); }
+
+}  // namespace
+
+bool PhysicalElements(const Elements& e, bool asteroid) {
+  if (!PhysicalValues(e, asteroid)) return false;
+  Elements written = e;
+  written.meanAnomaly = AsWritten(e.meanAnomaly, kAngleDecimals);
+  written.semiMajorAxis = AsWritten(e.semiMajorAxis, kDistanceDecimals);
+  written.perihelion = AsWritten(e.perihelion, kDistanceDecimals);
+  written.eccentricity = AsWritten(e.eccentricity, kEccentricityDecimals);
+  written.argPerihelion = AsWritten(e.argPerihelion, kAngleDecimals);
+  written.node = AsWritten(e.node, kAngleDecimals);
+  written.inclination = AsWritten(e.inclination, kAngleDecimals);
+  written.perihelionTime = AsWritten(e.perihelionTime, kDayDecimals);
+  written.epoch = AsWritten(e.epoch, kDayDecimals);
+  written.h = AsWritten(static_cast<float>(e.h), kMagnitudeDecimals);
+  written.g = AsWritten(static_cast<float>(e.g), kMagnitudeDecimals);
+  return PhysicalValues(written, asteroid);
+}
+
+void StoreElements(const Elements& e, AcRecord* r) {
+  r->number = e.number;
+  r->meanAnomaly = e.meanAnomaly;
+  r->semiMajorAxis = e.semiMajorAxis;
+  r->perihelion = e.perihelion;
+  r->eccentricity = e.eccentricity;
+  r->argPerihelion = e.argPerihelion;
+  r->node = e.node;
+  r->inclination = e.inclination;
+  r->perihelionTime = e.perihelionTime;
+  r->epoch = e.epoch;
+  r->h = static_cast<float>(e.h);
+  r->g = static_cast<float>(e.g);
+  r->magnitudeLaw = e.magnitudeLaw;
+}
+
+LineResult ElementParser::Write(AcRecord record, const Elements& elements) {
+  if (!PhysicalElements(elements, record.isAsteroid != 0)) return LineResult::kBadLine;
+  StoreElements(elements, &record);
+  return Write(record) ? LineResult::kNext : LineResult::kWriteFailed;
 }
 
 }  // namespace helvo

@@ -27,6 +27,48 @@ AcRecord TemplateAcRecord(bool asteroid);
 // Copies at most 47 bytes of `name` into the record's name field.
 void SetAcName(AcRecord* record, std::string_view name);
 
+// Decimals of the program's own element text: the export writes every
+// number with them, and the parsers refuse a value that would not survive
+// them, so that an export always reads back whole.
+constexpr int kDistanceDecimals = 6;      // a, q
+constexpr int kEccentricityDecimals = 8;  // e
+constexpr int kAngleDecimals = 6;         // M, the argument, the node, i
+constexpr int kDayDecimals = 6;           // T, the epoch
+constexpr int kMagnitudeDecimals = 2;     // H, G
+
+// The numbers of one object as a parser reads them. The fields of the
+// packed AcRecord lie at odd offsets, where a pointer or reference to them
+// is misaligned, so parsers read into this plain struct and store it at the
+// end.
+struct Elements {
+  int32_t number = -1;
+  double meanAnomaly = 0;
+  double semiMajorAxis = 0;
+  double perihelion = 0;
+  double eccentricity = 0;
+  double argPerihelion = 0;
+  double node = 0;
+  double inclination = 0;
+  double perihelionTime = 0;
+  double epoch = 0;
+  double h = -1000;
+  double g = -1000;
+  int16_t magnitudeLaw = 0;
+};
+
+// The elements of a record, as the export writes them.
+Elements ElementsOf(const AcRecord& record);
+
+// False for elements that no orbit has, as read or as the own element text
+// would carry them: a number that is not finite, e outside 0 <= e < 100, an
+// inclination outside 0..180 degrees, a perihelion distance (q of a comet,
+// a (1 - e) of an asteroid) that is not above 0, an epoch or a comet's
+// perihelion time outside the calendar, H or G beyond the range of a float.
+bool PhysicalElements(const Elements& elements, bool asteroid);
+
+// Stores the numbers into the record (the name and the flags stay).
+void StoreElements(const Elements& elements, AcRecord* record);
+
 // Parser results.
 constexpr int16_t kParseOk = 0;
 constexpr int16_t kParseNoInput = -1;
@@ -51,6 +93,9 @@ class ElementParser {
 
   // Writes one record; false when the write fails.
   bool Write(const AcRecord& record);
+  // Stores the elements into the record and writes it: a format error of
+  // the line when the elements are not physical (PhysicalElements).
+  LineResult Write(AcRecord record, const Elements& elements);
   // The current line of the text reader.
   std::string_view Line() const;
   // Reads the next line (empty lines included); false at the end of the data
@@ -62,6 +107,7 @@ class ElementParser {
 
   int fd_ = -1;
   std::FILE* output_ = nullptr;
+  std::string outputPath_;
   bool readerOpen_ = false;
   int32_t written_ = 0;
   bool lineTooLong_ = false;
@@ -73,7 +119,11 @@ class ElementParser {
 bool ParseDesignation(std::string_view text, int32_t* number, std::string* name);
 
 // Julian day of a calendar date with a decimal day, split into hours,
-// minutes and seconds.
-double JulianDayOfDecimalDate(int year, int month, double day);
+// minutes and seconds. False, with *jd untouched, for a date that is not on
+// the calendar: a year outside -32768..32767 or not whole, a month outside
+// 1..12, a day before 1 or after the month's last day (its fraction
+// included).
+bool JulianDayOfDecimalDate(double year, double month, double day, double* jd);
+
 
 }  // namespace helvo

@@ -26,23 +26,25 @@ std::string Quoted(const char* name, bool* hadComma) {
   return "\"" + text + "\"";
 }
 
-std::string AsteroidLine(const AcRecord& r, bool* hadComma) {
-  std::string line = "asteroid orbit," + Quoted(r.name, hadComma) + "," + std::to_string(r.number);
+std::string AsteroidLine(const AcRecord& r, const Elements& e, bool* hadComma) {
+  std::string line = "asteroid orbit," + Quoted(r.name, hadComma) + "," + std::to_string(e.number);
   for (const auto& [value, decimals] :
-       {std::pair{r.semiMajorAxis, 6}, {r.eccentricity, 8}, {r.inclination, 6}, {r.node, 6},
-        {r.argPerihelion, 6}, {r.epoch, 6}, {r.meanAnomaly, 6}, {double{r.h}, 2},
-        {double{r.g}, 2}}) {
+       {std::pair{e.semiMajorAxis, kDistanceDecimals}, {e.eccentricity, kEccentricityDecimals},
+        {e.inclination, kAngleDecimals}, {e.node, kAngleDecimals},
+        {e.argPerihelion, kAngleDecimals}, {e.epoch, kDayDecimals},
+        {e.meanAnomaly, kAngleDecimals}, {e.h, kMagnitudeDecimals}, {e.g, kMagnitudeDecimals}}) {
     line += "," + FixedText(value, decimals);
   }
   return line;
 }
 
-std::string CometLine(const AcRecord& r, bool* hadComma) {
+std::string CometLine(const AcRecord& r, const Elements& e, bool* hadComma) {
   std::string line = "comet orbit," + Quoted(r.name, hadComma);
   for (const auto& [value, decimals] :
-       {std::pair{r.perihelion, 6}, {r.eccentricity, 8}, {r.inclination, 6}, {r.node, 6},
-        {r.argPerihelion, 6}, {r.perihelionTime, 6}, {r.epoch, 6}, {double{r.h}, 2},
-        {double{r.g}, 2}}) {
+       {std::pair{e.perihelion, kDistanceDecimals}, {e.eccentricity, kEccentricityDecimals},
+        {e.inclination, kAngleDecimals}, {e.node, kAngleDecimals},
+        {e.argPerihelion, kAngleDecimals}, {e.perihelionTime, kDayDecimals},
+        {e.epoch, kDayDecimals}, {e.h, kMagnitudeDecimals}, {e.g, kMagnitudeDecimals}}) {
     line += "," + FixedText(value, decimals);
   }
   return line;
@@ -89,6 +91,7 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
     return LineResult::kNext;
   }
   AcRecord r = TemplateAcRecord(asteroids);
+  Elements e;
   std::string field;
   if (!CommaField(&field)) return LineResult::kBadLine;
   field = TrimBoth(field);
@@ -104,24 +107,21 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
     const bool written = IsIntegerField(field.c_str());
     if (written) {
       if (!ParseInt32(field, &number)) return LineResult::kBadLine;
-      r.number = number;
-      if (!NumberField(&r.semiMajorAxis)) return LineResult::kBadLine;
+      e.number = number;
+      if (!NumberField(&e.semiMajorAxis)) return LineResult::kBadLine;
     } else {
       if (!IsNumberField(field.c_str())) return LineResult::kBadLine;
-      r.semiMajorAxis = DecimalValue(field);
+      e.semiMajorAxis = DecimalValue(field);
     }
-    if (!NumberField(&r.eccentricity) || !NumberField(&r.inclination) || !NumberField(&r.node) ||
-        !NumberField(&r.argPerihelion) || !NumberField(&r.epoch) ||
-        !NumberField(&r.meanAnomaly) || r.meanAnomaly < 0.0 || r.meanAnomaly > 360.0) {
+    if (!NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
+        !NumberField(&e.argPerihelion) || !NumberField(&e.epoch) ||
+        !NumberField(&e.meanAnomaly) || e.meanAnomaly < 0.0 || e.meanAnomaly > 360.0) {
       return LineResult::kBadLine;
     }
     if (written) {
-      double h = 0, g = 0;
-      if (!NumberField(&h) || !NumberField(&g) || !OptionalLaw(&r.magnitudeLaw)) {
+      if (!NumberField(&e.h) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
-      r.h = static_cast<float>(h);
-      r.g = static_cast<float>(g);
     } else {
       // Short form: a last field "\"n<digits>..." may carry the number.
       if (!CommaField(&field)) return LineResult::kBadLine;
@@ -133,35 +133,33 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
         while (end < extra.size() && extra[end] >= '0' && extra[end] <= '9') ++end;
         int32_t number = 0;
         if (end > 3 && ParseInt32(std::string_view(extra).substr(3, end - 3), &number)) {
-          r.number = number;
+          e.number = number;
         }
       }
-      r.h = -1000.0f;
-      r.g = -1000.0f;
+      e.h = -1000.0;
+      e.g = -1000.0;
     }
   } else {
-    if (!NumberField(&r.perihelion) || r.perihelion < 0.0 || r.perihelion > 1000.0 ||
-        !NumberField(&r.eccentricity) || !NumberField(&r.inclination) || !NumberField(&r.node) ||
-        !NumberField(&r.argPerihelion) || !NumberField(&r.perihelionTime) ||
-        !NumberField(&r.epoch)) {
+    if (!NumberField(&e.perihelion) || e.perihelion < 0.0 || e.perihelion > 1000.0 ||
+        !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
+        !NumberField(&e.argPerihelion) || !NumberField(&e.perihelionTime) ||
+        !NumberField(&e.epoch)) {
       return LineResult::kBadLine;
     }
     if (!CommaField(&field)) return LineResult::kBadLine;
     std::string rest = field;
     CopyTrimLeft(rest.data(), rest.c_str());
     if (rest[0] == '"') {
-      r.h = -1000.0f;
-      r.g = -1000.0f;
+      e.h = -1000.0;
+      e.g = -1000.0;
     } else {
-      double g = 0;
-      if (!IsNumberField(field.c_str()) || !NumberField(&g) || !OptionalLaw(&r.magnitudeLaw)) {
+      if (!IsNumberField(field.c_str()) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
-      r.h = static_cast<float>(DecimalValue(field));
-      r.g = static_cast<float>(g);
+      e.h = DecimalValue(field);
     }
   }
-  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  return parser.Write(r, e);
 }
 
 }  // namespace
@@ -196,10 +194,15 @@ int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append, const c
     if (r.inUse == 0) continue;
     if ((r.isAsteroid != 0) != (asteroids != 0)) continue;
     if (filter == 1 && r.hidden == 1) continue;
+    // A damaged record (a number that is not finite, or elements no orbit
+    // has) is left out: the parser would refuse its line and, with it,
+    // every record after it.
+    const helvo::Elements e = helvo::ElementsOf(r);
+    if (!helvo::PhysicalElements(e, asteroids != 0)) continue;
     bool hadComma = false;
-    std::string line = asteroids != 0 ? helvo::AsteroidLine(r, &hadComma)
-                                      : helvo::CometLine(r, &hadComma);
-    if (r.magnitudeLaw != 0) line += "," + std::to_string(r.magnitudeLaw);
+    std::string line = asteroids != 0 ? helvo::AsteroidLine(r, e, &hadComma)
+                                      : helvo::CometLine(r, e, &hadComma);
+    if (e.magnitudeLaw != 0) line += "," + std::to_string(e.magnitudeLaw);
     line += "\r\n";
     if (hadComma) ++commaNames;
     if (std::fwrite(line.data(), 1, line.size(), text) != line.size()) {

@@ -29,7 +29,8 @@ bool CompactNumberColumns(std::string_view line, int first, int last, double* va
   std::string field(Columns(line, first, last));
   CopyWithoutBlanks(field.data(), field.c_str());
   field.resize(std::strlen(field.c_str()));
-  if (!IsNumberField(field.c_str())) return false;
+  // Blank columns hold no number; reading them as 0 would give a = 0, e = 0.
+  if (field.empty() || !IsNumberField(field.c_str())) return false;
   *value = DecimalValue(field);
   return true;
 }
@@ -55,23 +56,23 @@ int PackedDigit(char c) {
 }
 
 // The epoch of an MPCORB line: packed in columns 21-25, or else spelt out
-// in columns 195-202 of the long form.
-double MpcAsteroidEpoch(std::string_view line) {
+// in columns 195-202 of the long form. False for a date off the calendar.
+bool MpcAsteroidEpoch(std::string_view line, double* epoch) {
   const char century = line.size() >= 21 ? line[20] : ' ';
   if (century == 'I' || century == 'J' || century == 'K') {
-    const int year = 1800 + 100 * (century - 'I') + IntegerValue(Columns(line, 22, 23));
+    const double year = 1800 + 100 * (century - 'I') + IntegerValue(Columns(line, 22, 23));
     const int month = line.size() >= 24 ? PackedDigit(line[23]) : 0;
     const int day = line.size() >= 25 ? PackedDigit(line[24]) : 0;
-    return JulianDayOfDecimalDate(year, month, day);
+    return JulianDayOfDecimalDate(year, month, day, epoch);
   }
-  if (line.size() < 201) return JulianDayOfDecimalDate(2000, 1, 1);
+  if (line.size() < 201) return JulianDayOfDecimalDate(2000, 1, 1, epoch);
   const int year = IntegerValue(Columns(line, 195, 198));
   const std::string_view monthText = Columns(line, 199, 200);
   const int month = IntegerValue(monthText);
   if (monthText == "0 " || line.size() == 201 || month == 0) {
-    return JulianDayOfDecimalDate(year, 6, 30);
+    return JulianDayOfDecimalDate(year, 6, 30, epoch);
   }
-  return JulianDayOfDecimalDate(year, month, IntegerValue(Columns(line, 201, 202)));
+  return JulianDayOfDecimalDate(year, month, IntegerValue(Columns(line, 201, 202)), epoch);
 }
 
 LineResult MpcAsteroidLine(ElementParser& parser) {
@@ -85,47 +86,57 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   if (line.size() < 103) return LineResult::kBadLine;
 
   AcRecord r = TemplateAcRecord(true);
-  r.h = static_cast<float>(DecimalValue(Columns(line, 9, 13)));
-  r.g = static_cast<float>(DecimalValue(Columns(line, 15, 19)));
-  r.meanAnomaly = DecimalValue(anomaly);
-  if (!InRange(r.meanAnomaly, 0.0, 360.0)) return LineResult::kBadLine;
-  if (!NumberColumns(line, 93, 103, &r.semiMajorAxis) ||
-      !NumberColumns(line, 71, 79, &r.eccentricity) ||
-      !NumberColumns(line, 38, 46, &r.argPerihelion) || !NumberColumns(line, 49, 57, &r.node) ||
-      !NumberColumns(line, 60, 68, &r.inclination)) {
+  Elements e;
+  e.h = DecimalValue(Columns(line, 9, 13));
+  e.g = DecimalValue(Columns(line, 15, 19));
+  e.meanAnomaly = DecimalValue(anomaly);
+  if (!InRange(e.meanAnomaly, 0.0, 360.0)) return LineResult::kBadLine;
+  if (!NumberColumns(line, 93, 103, &e.semiMajorAxis) ||
+      !NumberColumns(line, 71, 79, &e.eccentricity) ||
+      !NumberColumns(line, 38, 46, &e.argPerihelion) || !NumberColumns(line, 49, 57, &e.node) ||
+      !NumberColumns(line, 60, 68, &e.inclination)) {
     return LineResult::kBadLine;
   }
-  r.epoch = MpcAsteroidEpoch(line);
+  if (!MpcAsteroidEpoch(line, &e.epoch)) return LineResult::kBadLine;
   std::string name;
-  if (!ParseDesignation(line.size() >= 167 ? line.substr(166) : std::string_view(), &r.number,
+  if (!ParseDesignation(line.size() >= 167 ? line.substr(166) : std::string_view(), &e.number,
                         &name)) {
     return LineResult::kBadLine;
   }
   SetAcName(&r, name);
-  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  return parser.Write(r, e);
 }
 
 LineResult MpcCometLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 104) return LineResult::kBadLine;
   AcRecord r = TemplateAcRecord(false);
-  r.perihelionTime = JulianDayOfDecimalDate(IntegerValue(Columns(line, 15, 18)),
-                                            IntegerValue(Columns(line, 20, 21)),
-                                            DecimalValue(Columns(line, 23, 29)));
-  r.perihelion = DecimalValue(Columns(line, 32, 39));
-  if (!InRange(r.perihelion, 0.0, 1000.0)) return LineResult::kBadLine;
-  r.eccentricity = DecimalValue(Columns(line, 42, 49));
-  r.argPerihelion = DecimalValue(Columns(line, 52, 59));
-  r.node = DecimalValue(Columns(line, 62, 69));
-  r.inclination = DecimalValue(Columns(line, 72, 79));
-  r.epoch = JulianDayOfDecimalDate(IntegerValue(Columns(line, 82, 85)),
-                                   IntegerValue(Columns(line, 86, 87)),
-                                   IntegerValue(Columns(line, 88, 89)));
-  r.h = static_cast<float>(DecimalValue(Columns(line, 91, 95)));
-  r.g = static_cast<float>(DecimalValue(Columns(line, 97, 101)));
-  r.magnitudeLaw = 0;
+  Elements e;
+  if (!JulianDayOfDecimalDate(IntegerValue(Columns(line, 15, 18)),
+                              IntegerValue(Columns(line, 20, 21)),
+                              DecimalValue(Columns(line, 23, 29)), &e.perihelionTime)) {
+    return LineResult::kBadLine;
+  }
+  e.perihelion = DecimalValue(Columns(line, 32, 39));
+  if (!InRange(e.perihelion, 0.0, 1000.0)) return LineResult::kBadLine;
+  e.eccentricity = DecimalValue(Columns(line, 42, 49));
+  e.argPerihelion = DecimalValue(Columns(line, 52, 59));
+  e.node = DecimalValue(Columns(line, 62, 69));
+  e.inclination = DecimalValue(Columns(line, 72, 79));
+  // Old comets carry no epoch (blank columns): their elements hold at the
+  // perihelion passage.
+  if (Trimmed(Columns(line, 82, 89)).empty()) {
+    e.epoch = e.perihelionTime;
+  } else if (!JulianDayOfDecimalDate(IntegerValue(Columns(line, 82, 85)),
+                                     IntegerValue(Columns(line, 86, 87)),
+                                     IntegerValue(Columns(line, 88, 89)), &e.epoch)) {
+    return LineResult::kBadLine;
+  }
+  e.h = DecimalValue(Columns(line, 91, 95));
+  e.g = DecimalValue(Columns(line, 97, 101));
+  e.magnitudeLaw = 0;
   SetAcName(&r, line.substr(102));
-  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  return parser.Write(r, e);
 }
 
 // ---- IAU circulars ----
@@ -173,35 +184,32 @@ int MonthOfName(std::string_view word) {
 }
 
 // The element lines after an Epoch line, asteroid form.
-bool IauAsteroidElements(ElementParser& parser, AcRecord* r) {
-  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&r->meanAnomaly) ||
-      !InRange(r->meanAnomaly, 0.0, 360.0)) {
+bool IauAsteroidElements(ElementParser& parser, Elements* e) {
+  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly) ||
+      !InRange(e->meanAnomaly, 0.0, 360.0)) {
     return false;
   }
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
-      !NumberToken(&r->argPerihelion)) {
+      !NumberToken(&e->argPerihelion)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("a") || !NumberToken(&r->semiMajorAxis) ||
-      !Keyword("Node") || !NumberToken(&r->node)) {
+  if (!parser.NextLine() || !Keyword("a") || !NumberToken(&e->semiMajorAxis) ||
+      !Keyword("Node") || !NumberToken(&e->node)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&r->eccentricity) ||
-      !Keyword("Incl.") || !NumberToken(&r->inclination)) {
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&e->inclination)) {
     return false;
   }
-  double h = 0, g = 0;
   if (!parser.NextLine() || !Keyword("P") || !SkipTokens(1) || !Keyword("H") ||
-      !NumberToken(&h) || !Keyword("G") || !NumberToken(&g)) {
+      !NumberToken(&e->h) || !Keyword("G") || !NumberToken(&e->g)) {
     return false;
   }
-  r->h = static_cast<float>(h);
-  r->g = static_cast<float>(g);
-  r->magnitudeLaw = 0;
+  e->magnitudeLaw = 0;
   return true;
 }
 
-bool IauCometElements(ElementParser& parser, AcRecord* r) {
+bool IauCometElements(ElementParser& parser, Elements* e) {
   double year = 0, day = 0;
   std::string monthName;
   if (!parser.NextLine() || !Keyword("T") || !NumberToken(&year) || !Token(&monthName) ||
@@ -210,25 +218,25 @@ bool IauCometElements(ElementParser& parser, AcRecord* r) {
   }
   const int month = MonthOfName(monthName);
   if (month == 0) return false;
-  r->perihelionTime = JulianDayOfDecimalDate(static_cast<int>(year), month, day);
-  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&r->perihelion) ||
-      !InRange(r->perihelion, 0.0, 1000.0)) {
+  if (!JulianDayOfDecimalDate(year, month, day, &e->perihelionTime)) return false;
+  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion) ||
+      !InRange(e->perihelion, 0.0, 1000.0)) {
     return false;
   }
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
-      !NumberToken(&r->argPerihelion)) {
+      !NumberToken(&e->argPerihelion)) {
     return false;
   }
-  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Node") || !NumberToken(&r->node)) {
+  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Node") || !NumberToken(&e->node)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&r->eccentricity) ||
-      !Keyword("Incl.") || !NumberToken(&r->inclination)) {
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&e->inclination)) {
     return false;
   }
-  r->h = -1000.0f;
-  r->g = -1000.0f;
-  r->magnitudeLaw = 0;
+  e->h = -1000.0;
+  e->g = -1000.0;
+  e->magnitudeLaw = 0;
   return true;
 }
 
@@ -251,6 +259,7 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 119) return LineResult::kBadLine;
   AcRecord r = TemplateAcRecord(true);
+  Elements e;
   std::string field;
   if (!PipeField(&field)) return LineResult::kBadLine;
   std::string designation = Trimmed(field);
@@ -260,7 +269,7 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
     const std::string digits = designation.substr(0, blank);
     int32_t number = 0;
     if (!ParseInt32(digits, &number)) return LineResult::kBadLine;
-    r.number = number;
+    e.number = number;
     SetAcName(&r, blank == std::string::npos ? std::string() : designation.substr(blank + 1));
   } else {
     SetAcName(&r, designation);
@@ -272,42 +281,42 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
       !IsNumberField(day.c_str())) {
     return LineResult::kBadLine;
   }
-  r.epoch = JulianDayOfDecimalDate(IntegerValue(year), IntegerValue(month), DecimalValue(day));
-  double h = 0, g = 0;
-  if (!PipeNumber(&r.eccentricity) || !PipeNumber(&r.semiMajorAxis) ||
-      !PipeNumber(&r.inclination) || !PipeNumber(&r.node) || !PipeNumber(&r.argPerihelion) ||
-      !PipeField(&field) || !PipeNumber(&r.meanAnomaly) ||
-      !InRange(r.meanAnomaly, 0.0, 360.0) || !PipeNumber(&h) || !PipeNumber(&g)) {
+  if (!JulianDayOfDecimalDate(IntegerValue(year), IntegerValue(month), DecimalValue(day),
+                              &e.epoch)) {
     return LineResult::kBadLine;
   }
-  r.h = static_cast<float>(h);
-  r.g = static_cast<float>(g);
-  r.magnitudeLaw = 0;
-  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  if (!PipeNumber(&e.eccentricity) || !PipeNumber(&e.semiMajorAxis) ||
+      !PipeNumber(&e.inclination) || !PipeNumber(&e.node) || !PipeNumber(&e.argPerihelion) ||
+      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) ||
+      !InRange(e.meanAnomaly, 0.0, 360.0) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+    return LineResult::kBadLine;
+  }
+  e.magnitudeLaw = 0;
+  return parser.Write(r, e);
 }
 
 LineResult TheSkyCometLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 125) return LineResult::kBadLine;
   AcRecord r = TemplateAcRecord(false);
+  Elements e;
   std::string field;
   if (!PipeField(&field)) return LineResult::kBadLine;
   SetAcName(&r, Trimmed(field));
   if (!PipeField(&field) || !PipeField(&field)) return LineResult::kBadLine;
-  r.perihelionTime = JulianDayOfDecimalDate(IntegerValue(Columns(field, 1, 4)),
-                                            IntegerValue(Columns(field, 5, 6)),
-                                            DecimalValue(Columns(field, 7, 13)));
-  double h = 0, g = 0;
-  if (!PipeNumber(&r.perihelion) || !InRange(r.perihelion, 0.0, 1000.0) ||
-      !PipeNumber(&r.eccentricity) || !PipeNumber(&r.argPerihelion) || !PipeNumber(&r.node) ||
-      !PipeNumber(&r.inclination) || !PipeNumber(&h) || !PipeNumber(&g)) {
+  if (!JulianDayOfDecimalDate(IntegerValue(Columns(field, 1, 4)),
+                              IntegerValue(Columns(field, 5, 6)),
+                              DecimalValue(Columns(field, 7, 13)), &e.perihelionTime)) {
     return LineResult::kBadLine;
   }
-  r.epoch = JulianDayOfDecimalDate(2000, 1, 1);
-  r.h = static_cast<float>(h);
-  r.g = static_cast<float>(g);
-  r.magnitudeLaw = 2;
-  return parser.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+  if (!PipeNumber(&e.perihelion) || !InRange(e.perihelion, 0.0, 1000.0) ||
+      !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
+      !PipeNumber(&e.inclination) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+    return LineResult::kBadLine;
+  }
+  JulianDayOfDecimalDate(2000, 1, 1, &e.epoch);
+  e.magnitudeLaw = 2;
+  return parser.Write(r, e);
 }
 
 }  // namespace
@@ -337,9 +346,10 @@ int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath,
       return LineResult::kNext;
     }
     AcRecord r = helvo::TemplateAcRecord(asteroids);
+    helvo::Elements e;
     if (asteroids) {
       std::string name;
-      if (!helvo::ParseDesignation(previous, &r.number, &name)) return LineResult::kBadLine;
+      if (!helvo::ParseDesignation(previous, &e.number, &name)) return LineResult::kBadLine;
       helvo::SetAcName(&r, name);
     } else {
       std::string name = previous;
@@ -354,10 +364,11 @@ int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath,
     do {
       if (!helvo::Token(&token)) return LineResult::kBadLine;  // no "JDT"
     } while (token != "JDT");
-    if (!helvo::NumberToken(&r.epoch)) return LineResult::kBadLine;
-    const bool ok = asteroids ? helvo::IauAsteroidElements(p, &r) : helvo::IauCometElements(p, &r);
+    if (!helvo::NumberToken(&e.epoch)) return LineResult::kBadLine;
+    const bool ok = asteroids ? helvo::IauAsteroidElements(p, &e) : helvo::IauCometElements(p, &e);
     if (!ok) return LineResult::kBadLine;
-    if (!p.Write(r)) return LineResult::kWriteFailed;
+    const LineResult written = p.Write(r, e);
+    if (written != LineResult::kNext) return written;
     previous = std::string(p.Line());
     return LineResult::kNext;
   });
@@ -378,12 +389,13 @@ int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outpu
     const std::string_view line = p.Line();
     if (line.size() < 266) return LineResult::kNext;
     AcRecord r = helvo::TemplateAcRecord(true);
-    if (!helvo::CompactNumberColumns(line, 115, 124, &r.meanAnomaly) ||
-        !helvo::CompactNumberColumns(line, 126, 135, &r.argPerihelion) ||
-        !helvo::CompactNumberColumns(line, 137, 146, &r.node) ||
-        !helvo::CompactNumberColumns(line, 148, 156, &r.inclination) ||
-        !helvo::CompactNumberColumns(line, 158, 167, &r.eccentricity) ||
-        !helvo::CompactNumberColumns(line, 169, 180, &r.semiMajorAxis)) {
+    helvo::Elements e;
+    if (!helvo::CompactNumberColumns(line, 115, 124, &e.meanAnomaly) ||
+        !helvo::CompactNumberColumns(line, 126, 135, &e.argPerihelion) ||
+        !helvo::CompactNumberColumns(line, 137, 146, &e.node) ||
+        !helvo::CompactNumberColumns(line, 148, 156, &e.inclination) ||
+        !helvo::CompactNumberColumns(line, 158, 167, &e.eccentricity) ||
+        !helvo::CompactNumberColumns(line, 169, 180, &e.semiMajorAxis)) {
       return LineResult::kBadLine;
     }
     int32_t year = 0, month = 0, day = 0;
@@ -392,22 +404,19 @@ int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outpu
         !helvo::IntegerColumns(line, 112, 113, &day)) {
       return LineResult::kBadLine;
     }
-    r.epoch = helvo::JulianDayOfDecimalDate(year, month, day);
+    if (!helvo::JulianDayOfDecimalDate(year, month, day, &e.epoch)) return LineResult::kBadLine;
     const std::string number = helvo::Trimmed(helvo::Columns(line, 1, 5));
     int32_t value = 0;
     if (!number.empty() && helvo::IsIntegerField(number.c_str()) &&
         helvo::ParseInt32(number, &value)) {
-      r.number = value;
+      e.number = value;
     }
     helvo::SetAcName(&r, helvo::Trimmed(helvo::Columns(line, 7, 24)));
-    double h = 0, g = 0;
-    if (!helvo::CompactNumberColumns(line, 42, 46, &h) ||
-        !helvo::CompactNumberColumns(line, 48, 52, &g)) {
+    if (!helvo::CompactNumberColumns(line, 42, 46, &e.h) ||
+        !helvo::CompactNumberColumns(line, 48, 52, &e.g)) {
       return LineResult::kBadLine;
     }
-    r.h = static_cast<float>(h);
-    r.g = static_cast<float>(g);
-    r.magnitudeLaw = 0;
-    return p.Write(r) ? LineResult::kNext : LineResult::kWriteFailed;
+    e.magnitudeLaw = 0;
+    return p.Write(r, e);
   });
 }

@@ -261,10 +261,19 @@ int16_t ComputeACPositions(int16_t topocentric, double jd, const ObservingSite* 
     if (result == 0) result = -3;
   }
   if (std::fclose(temp) != 0 && result == 0) result = -3;
-  if (result != 0 || replace == 0) return result;
+  if (replace == 0) return result;
+  // A temporary file that will not replace the AC file is of no use: it
+  // goes at once rather than staying behind.
+  if (result != 0) {
+    std::remove(tempPath);
+    return result;
+  }
   // rename() replaces the AC file in one step: it is never missing, and
   // when the rename fails it keeps its old content.
-  if (std::rename(tempPath, resolved.c_str()) != 0) return -5;
+  if (std::rename(tempPath, resolved.c_str()) != 0) {
+    std::remove(tempPath);
+    return -5;
+  }
   helvo::ClearLookupCache();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coordinates.h"
+#include "angles.h"
 #include "fills.h"
 #include "helvo.h"
 #include "orbits/numtext.h"
@@ -198,7 +199,7 @@ int16_t ReadCompiledCatalogue(const char* path, int16_t index, int32_t& counter)
     } else if (file.type_ == 2) {
       d.size1 = Tenths(r.major);
       d.size2 = Tenths(r.minor);
-      d.positionAngle = r.positionAngle;
+      d.positionAngle = SaturatedInt16(NearestInt(r.positionAngle));
     } else {
       d.size1 = r.major <= -1.0f ? -1 : Tenths(r.major);
       d.size2 = r.minor <= -1.0f ? -1 : Tenths(r.minor);

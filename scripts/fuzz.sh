@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ with Clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/, and fuzzes each for a time.
+#
+#   scripts/fuzz.sh [seconds per harness, default 60] [harness ...]
+#
+# New inputs go to build-fuzz/corpus/<harness>/ (the committed seeds of
+# fuzz/corpus/<harness>/ are read, never written); a crash leaves its input
+# in build-fuzz/artifacts/<harness>/ and ends the script with status 1. A
+# crash input that is mended belongs in fuzz/regressions/<harness>/, where
+# CTest replays it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+build="$root/build-fuzz"
+
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh needs clang (Debian package clang)" >&2
+  exit 2
+fi
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
+    -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
+    -DKIVRA_SANITIZE=ON -DKIVRA_BUILD_FUZZERS=ON -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF
+fi
+
+harnesses=("$@")
+if ((${#harnesses[@]} == 0)); then
+  mapfile -t harnesses < <(ls "$root/fuzz/corpus")
+fi
+cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "${harnesses[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for h in "${harnesses[@]}"; do
+  mkdir -p "$build/corpus/$h" "$build/artifacts/$h"
+  echo "== $h: ${seconds} s"
+  log="$build/artifacts/$h/fuzz.log"
+  if "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+       -artifact_prefix="$build/artifacts/$h/" -print_final_stats=1 \
+       "$build/corpus/$h" "$root/fuzz/corpus/$h" >"$log" 2>&1; then
+    grep -E "^stat::number_of_executed_units|^Done" "$log" | sed "s/^/   /"
+  else
+    echo "   FOUND A FAULT: see $log and $build/artifacts/$h/"
+    grep -E "ERROR|runtime error|fuzz harness" "$log" | head -5 | sed "s/^/   /"
+    status=1
+  fi
+done
+exit $status
