@@ -19,6 +19,7 @@ struct ContextPage {
 const ContextPage kPages[] = {
     {kMainScreen, "mainscreen.html"}, {kFieldDialog, "field.html"},     {kMouseKeyboard, "mousekeyboard.html"},
     {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"},
+    {kFindDialog, "find.html"}, {kColorSetup, "colors.html"}, {kMapFonts, "mapfonts.html"},
 };
 }  // namespace
 

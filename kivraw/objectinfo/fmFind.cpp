@@ -21,6 +21,7 @@
 #include "chart/Limits.h"
 #include "chart/Markers.h"
 #include "chart/Solsys.h"
+#include "chart/TwipsLayout.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -48,11 +49,9 @@ QPointer<fmFind>& InstancePointer() {
 }
 
 float Tpp(float v) { return v > 0 ? v : 15.0f; }
-int PxX(int twips) { return qRound(twips / Tpp(Tables::TwipsPerPixel.x)); }
-int PxY(int twips) { return qRound(twips / Tpp(Tables::TwipsPerPixel.y)); }
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(PxX(left), PxY(top), PxX(width), PxY(height));
-}
+int PxX(int twips) { return Tables::TwipsToPixelsX(twips); }
+int PxY(int twips) { return Tables::TwipsToPixelsY(twips); }
+void Place(QWidget* w, int left, int top, int width, int height) { Tables::PlaceTwips(w, left, top, width, height); }
 
 std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
@@ -255,7 +254,7 @@ void fmFind::BuildLayout() {
 void fmFind::Load() {
   loaded_ = -1;
   Global::ToolWindowLoaded(Global::ToolWindow::Find, this);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/kivraw.png")));
+  if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
   // A stored place off every screen (a screen since removed) comes back onto
   // the main window's screen.
   const QPoint place(PxX(static_cast<int>(Param::Sng(Param::Find_left))),
