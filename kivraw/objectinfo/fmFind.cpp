@@ -195,11 +195,11 @@ void fmFind::BuildLayout() {
     optConstellBF[i]->setObjectName(QStringLiteral("optConstellBF%1").arg(i));
     plain(optConstellBF[i]);
     optConstellBF[i]->installEventFilter(this);
-    Place(optConstellBF[i], 120 + i * 900, 660, 900, 300);
+    Place(optConstellBF[i], i == 0 ? 120 : 900, 660, i == 0 ? 780 : 1200, 300);
   }
   optConstellBF[0]->setChecked(true);
   cbConstellationBayerFlams = combo(frmFindConstellation, "cbConstellationBayerFlams");
-  Place(cbConstellationBayerFlams, 2040, 645, 1185, 330);
+  Place(cbConstellationBayerFlams, 2160, 645, 1065, 330);
 
   frmFindTavloAtlas = frame("frmFindTavloAtlas", 2820, 1035);
   cbTavloName = combo(frmFindTavloAtlas, "cbTavloName");
@@ -734,7 +734,9 @@ void fmFind::cmdFindDeepSkyClick() {
   if (Param::Int(Param::Deepsky_database) == 11) {
     int16_t n = 0, component = 0;
     QString extension;
-    if (!Find::ParseRngcicReference(number, n, extension, component)) {
+    // Blanks around the reference are dropped, as the other catalogues'
+    // searches ignore them (" 31 " after Messier is M 31).
+    if (!Find::ParseRngcicReference(number.trimmed(), n, extension, component)) {
       busy.Done();
       System::ShowMessage(979, 0);
       return focusBox();
@@ -860,6 +862,8 @@ bool fmFind::RunQuickDecision(const Find::QuickDecision& d) {
     case K::Ic: break;
   }
   if (Param::Int(Param::Deepsky_database) == 5) {
+    // The atlas lists plain designations: blanks around the number are no part of them.
+    const QString number = d.argument.trimmed();
     const QString catalogue = d.kind == K::Messier ? Find::kAtlasMessier
                               : d.kind == K::Ngc   ? Find::kAtlasNgc
                                                    : Find::kAtlasIc;
@@ -867,10 +871,10 @@ bool fmFind::RunQuickDecision(const Find::QuickDecision& d) {
     if (entry < 0) return false;
     SelectAtlasCatalogue(entry);
     if (d.kind == K::Ngc) {
-      SetAtlasNumber(d.argument);
-      if (cbFindTavlopredef->currentText() != d.argument) return false;
+      SetAtlasNumber(number);
+      if (number.isEmpty() || cbFindTavlopredef->currentText() != number) return false;
     } else {
-      const int designation = cbFindTavlopredef->findText(d.argument, Qt::MatchExactly | Qt::MatchCaseSensitive);
+      const int designation = cbFindTavlopredef->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (designation < 0) return false;
       Quietly(cbFindTavlopredef, [&] { cbFindTavlopredef->setCurrentIndex(designation); });
     }
