@@ -21,4 +21,12 @@ inline void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
   w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
 
+// The forms are designed in twips for an 8-point face; a larger default
+// face would not fit their boxes.
+inline void UseDesignFont(QWidget* window) {
+  QFont f = window->font();
+  f.setPointSizeF(8);
+  window->setFont(f);
+}
+
 }  // namespace Tables

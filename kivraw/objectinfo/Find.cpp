@@ -1,5 +1,6 @@
 #include "objectinfo/Find.h"
 
+#include "chart/ChartTables.h"
 #include "objectinfo/fmFind.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
@@ -7,7 +8,7 @@
 
 namespace Find {
 
-int16_t LanguageIsEnglish() { return 1; }
+int16_t LanguageIsEnglish() { return Tables::EnglishTexts == 1 ? 1 : 0; }
 
 void LoadHidden() {
   if (!fmFind::Exists()) fmFind::Instance();

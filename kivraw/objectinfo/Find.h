@@ -14,8 +14,8 @@ void ShowFind();
 void LoadHidden();
 // Close of the dialog when it is shown (the main window minimised).
 void CloseFind();
-// 1: the string table is the English one (the atlas catalogue names are
-// then handed to the library in English).
+// 1: the string table is the English one (Tables::EnglishTexts); the
+// library then reads the atlas catalogue names from its English table.
 int16_t LanguageIsEnglish();
 
 }  // namespace Find

@@ -122,6 +122,7 @@ bool fmFind::Exists() { return !InstancePointer().isNull(); }
 
 void fmFind::BuildLayout() {
   setFixedSize(PxX(kWidthTwips), PxY(kHeightTwips));
+  Tables::UseDesignFont(this);
   const auto frame = [&](const char* name, int top, int height) {
     auto* f = new QGroupBox(this);
     f->setObjectName(name);
@@ -195,7 +196,7 @@ void fmFind::BuildLayout() {
     optConstellBF[i]->setObjectName(QStringLiteral("optConstellBF%1").arg(i));
     plain(optConstellBF[i]);
     optConstellBF[i]->installEventFilter(this);
-    Place(optConstellBF[i], i == 0 ? 120 : 900, 660, i == 0 ? 780 : 1200, 300);
+    Place(optConstellBF[i], i == 0 ? 120 : 960, 660, i == 0 ? 840 : 1140, 300);
   }
   optConstellBF[0]->setChecked(true);
   cbConstellationBayerFlams = combo(frmFindConstellation, "cbConstellationBayerFlams");

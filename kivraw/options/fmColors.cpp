@@ -91,6 +91,7 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setModal(true);
+  Tables::UseDesignFont(this);
   lstColorsItems = new QListWidget(this);
   lstColorsItems->setObjectName("lstColorsItems");
   PlaceTwips(lstColorsItems, 120, 120, 2655, 2400);
@@ -114,7 +115,7 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   PlaceTwips(fraBCM, 120, 2640, 3735, 1935);
   chkBCMactive = new QCheckBox(fraBCM);
   chkBCMactive->setObjectName("chkBCMactive");
-  PlaceTwips(chkBCMactive, 120, 240, 3495, 375);
+  PlaceTwips(chkBCMactive, 60, 240, 3615, 375);
   chkBCMmoon = new QCheckBox(fraBCM);
   chkBCMmoon->setObjectName("chkBCMmoon");
   PlaceTwips(chkBCMmoon, 480, 720, 3135, 255);
@@ -134,13 +135,21 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   txtBCMday = new QLineEdit(fraBCM);
   txtBCMday->setObjectName("txtBCMday");
   PlaceTwips(txtBCMday, 2760, 1560, 495, 285);
-  for (QWidget* w : fraBCM->findChildren<QWidget*>()) Plain(w);
+  for (QWidget* w : fraBCM->findChildren<QWidget*>()) {
+    Plain(w);
+    // The frame's long captions fit its 3735 twips only a little smaller.
+    QFont f = w->font();
+    f.setPointSizeF(w == chkBCMactive ? 7 : 7.5);
+    w->setFont(f);
+  }
   for (QLineEdit* b : {txtBCMnight, txtBCMday}) b->installEventFilter(this);
 
   connect(lstColorsItems, &QListWidget::currentRowChanged, this, [this] { ShowSample(); });
   connect(cmdColorsDefineColor, &QPushButton::clicked, this, &fmColors::cmdColorsDefineColorClick);
   connect(cmdColorsReset, &QPushButton::clicked, this, &fmColors::cmdColorsResetClick);
   connect(cmdColorsClose, &QPushButton::clicked, this, &fmColors::cmdColorsCloseClick);
+  // The box starts as stored, so that a first showing is no change of state.
+  chkBCMactive->setChecked(Param::Int(Param::Bcm_active) == 1);
   connect(chkBCMactive, &QCheckBox::toggled, this, [this] { chkBCMactiveClick(); });
   NoAutoDefault();
 

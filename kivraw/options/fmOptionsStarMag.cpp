@@ -35,9 +35,9 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
   const auto row = [&](int box, QGroupBox* f, int line) {
     lblLegende[box]->setParent(f);
     lblLegende[box]->setText(Messages::Text(kLabelMessages[box]));
-    PlaceTwips(lblLegende[box], 120, 300 + line * 360, 1800, 285);
+    PlaceTwips(lblLegende[box], 120, 300 + line * 360, 1920, 285);
     txtAutoMag[box]->setParent(f);
-    PlaceTwips(txtAutoMag[box], 1980, 285 + line * 360, 615, 300);
+    PlaceTwips(txtAutoMag[box], 2070, 285 + line * 360, 585, 300);
     txtAutoMag[box]->installEventFilter(this);
   };
   for (int i = 0; i < 8; ++i) row(i, fraSao, i);
@@ -61,7 +61,7 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
     QFont plain = b->font();
     plain.setBold(false);
     b->setFont(plain);
-    PlaceTwips(b, s.step > 0 ? 1980 : 2310, 300 + s.rows * 360, 300, 300);
+    PlaceTwips(b, s.step > 0 ? 2070 : 2370, 300 + s.rows * 360, 285, 285);
     const int first = s.first, last = s.last;
     const double step = s.step;
     connect(b, &QPushButton::clicked, this, [this, first, last, step] { StepBoxes(first, last, step); });
