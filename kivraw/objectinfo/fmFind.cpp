@@ -894,14 +894,12 @@ bool fmFind::RunQuickDecision(const Find::QuickDecision& d) {
 
 void fmFind::QuickSearchLater(const QString& search) {
   if (Param::Int(Param::Display_user_catalogues) == 1) {
-    System::ShowStatus(10);
-    setCursor(Qt::WaitCursor);
+    Busy busy(this, 10);
     const std::string list = Global::UserCatalogueListPath().toStdString();
     const std::string name = Ansi(search);
     double ra = 0, dec = 0;
     const int16_t result = SearchUserCatalogues(list.c_str(), name.c_str(), &ra, &dec);
-    System::ShowStatus(1);
-    unsetCursor();
+    busy.Done();
     if (result == 0) {
       CentreOnFoundObject(ra, dec);
       activateWindow();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include "state.h"
 #include "settings/Commands.h"
 #include "settings/Constellations.h"
+#include "settings/EntryProbe.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
 
@@ -460,6 +463,36 @@ TEST_F(FindDialogTest, EndingCentresWithTheFieldAndLeavesAHiddenInfoWindowAlone)
   ExpectCentre(kVegaRa, kVegaDec, "Vega");
   EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, width);
   EXPECT_STREQ(Info::IdentifiedObject.object.name, "before");
+}
+
+TEST_F(FindDialogTest, EndingDescribesTheObjectWhileTheInfoWindowIsShown) {
+  QStringList entries;
+  const EntryProbe::Probe previous = EntryProbe::Install([&entries](const QString& entry) -> std::optional<bool> {
+    entries << entry;
+    return true;
+  });
+  QWidget info;
+  Global::ToolWindowLoaded(Global::ToolWindow::Info, &info);
+  info.show();
+  find_->CentreOnFoundObject(kVegaRa * kDeg, kVegaDec * kDeg);
+  EXPECT_TRUE(entries.contains(QStringLiteral("ShowObjectInfo")));
+  entries.clear();
+  info.hide();
+  find_->CentreOnFoundObject(kRigelRa * kDeg, kRigelDec * kDeg);
+  EXPECT_TRUE(entries.isEmpty());
+  Global::ToolWindowUnloaded(Global::ToolWindow::Info);
+  EntryProbe::Install(previous);
+}
+
+TEST_F(FindDialogTest, PlaceOffEveryScreenComesBackOntoTheScreen) {
+  delete find_;
+  Global::ToolWindowUnloaded(Global::ToolWindow::Find);
+  Param::Sng(Param::Find_left) = 5.0e7f;
+  Param::Sng(Param::Find_top) = 5.0e7f;
+  find_ = new fmFind;
+  find_->show();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(area.intersects(find_->frameGeometry())) << find_->x() << "," << find_->y();
 }
 
 TEST_F(FindDialogTest, ChartKeysReachTheMainWindowCommands) {
