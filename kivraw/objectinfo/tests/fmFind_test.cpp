@@ -24,6 +24,7 @@
 #include "chart/View.h"
 #include "chart/tests/ChartTestSupport.h"
 #include "catalog_writers.h"
+#include "mainwindow/Help.h"
 #include "objectinfo/Find.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/fmFind.h"
@@ -519,6 +520,14 @@ TEST_F(FindDialogTest, CloseBoxAndCloseDifferForTheNextStart) {
   QTest::keyClick(Get<QLineEdit>("txtStarData"), Qt::Key_Escape);
   EXPECT_FALSE(find_->isVisible());
   EXPECT_EQ(Param::Int(Param::Find_displayed_at_launch), 0);
+}
+
+TEST_F(FindDialogTest, HelpContextHasItsPage) {
+  EXPECT_EQ(find_->HelpContext(), 5);
+  Help::IndexPage();
+  const QUrl page = Help::PageOfContext(find_->HelpContext());
+  EXPECT_TRUE(page.toString().endsWith(QStringLiteral("find.html")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/find.html")));
 }
 
 TEST_F(FindDialogTest, ScreenshotAfterAQuickSearch) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "chart/ChartTables.h"
 #include "chart/TwipsLayout.h"
 #include "mainwindow/DialogCommands.h"
+#include "mainwindow/Help.h"
 #include "options/OptionsSubDialogs.h"
 #include "options/fmColors.h"
 #include "options/fmMapFonts.h"
@@ -241,6 +243,17 @@ TEST_F(SubDialogTest, ColorSetupScreenshot) {
   Options::ColorSetSelector = 1;
   d.show();
   EXPECT_TRUE(d.grab().save(QStringLiteral(KIVRA_BUILD_DIR "/fmColors.png")));
+}
+
+TEST_F(SubDialogTest, HelpContextsHaveTheirPages) {
+  fmColors colours;
+  fmMapFonts fonts;
+  Help::IndexPage();
+  EXPECT_EQ(colours.HelpContext(), 12);
+  EXPECT_EQ(fonts.HelpContext(), 80);
+  EXPECT_TRUE(Help::PageOfContext(12).toString().endsWith(QStringLiteral("colors.html")));
+  EXPECT_TRUE(Help::PageOfContext(80).toString().endsWith(QStringLiteral("mapfonts.html")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/mapfonts.html")));
 }
 
 // ---- magnitude tables -----------------------------------------------------------
