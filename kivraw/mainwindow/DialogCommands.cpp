@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QToolButton>
@@ -48,10 +51,12 @@ FileChooser*& Installed() {
   return chooser;
 }
 
-QString Choose(const FileRequest& r) {
+FileChooser& Current() {
   static QtFileChooser program;
-  return (Installed() ? Installed() : &program)->Choose(r);
+  return Installed() ? *Installed() : program;
 }
+
+QString Choose(const FileRequest& r) { return Current().Choose(r); }
 
 }  // namespace
 
@@ -64,6 +69,33 @@ void Hook(fmMainWindow* w, const char* item, const std::function<void()>& comman
 }
 
 }  // namespace
+
+int32_t FileChooser::ChooseColor(int32_t start) {
+  const QColor initial(start & 0xFF, (start >> 8) & 0xFF, (start >> 16) & 0xFF);
+  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+  if (!chosen.isValid()) return start;
+  return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+}
+
+bool FileChooser::ChooseFont(FontChoice& font) {
+  QFont initial(font.name);
+  initial.setPointSizeF(font.size > 0 ? font.size : 8);
+  initial.setBold(font.bold);
+  initial.setItalic(font.italic);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
+                                            QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
+  if (!ok) return false;
+  font.name = chosen.family();
+  font.size = static_cast<float>(chosen.pointSizeF());
+  font.bold = chosen.bold();
+  font.italic = chosen.italic();
+  return true;
+}
+
+int32_t ChooseColor(int32_t start) { return Current().ChooseColor(start); }
+
+bool ChooseFont(FontChoice& font) { return Current().ChooseFont(font); }
 
 FileChooser* SetFileChooser(FileChooser* chooser) {
   FileChooser* previous = Installed();

@@ -21,6 +21,7 @@ const ContextPage kPages[] = {
     {kMainScreen, "mainscreen.html"}, {kFieldDialog, "field.html"},     {kMouseKeyboard, "mousekeyboard.html"},
     {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"}, {kObjectInformation, "objectinfo.html"},
     {kOptions, "options.html"},
+    {kFindDialog, "find.html"}, {kColorSetup, "colors.html"}, {kMapFonts, "mapfonts.html"},
 };
 }  // namespace
 

@@ -14,9 +14,12 @@ constexpr int kMainScreen = 2;
 constexpr int kFieldDialog = 3;
 constexpr int kOptions = 4;
 constexpr int kObjectInformation = 9;
+constexpr int kFindDialog = 5;
+constexpr int kColorSetup = 12;
 constexpr int kMouseKeyboard = 14;
 constexpr int kFieldMarkers = 21;
 constexpr int kSymbols = 30;
+constexpr int kMapFonts = 80;
 
 // The page of a context number; an unknown number gives the index.
 QUrl PageOfContext(int context);

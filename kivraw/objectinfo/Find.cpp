@@ -1,11 +1,34 @@
 #include "objectinfo/Find.h"
 
+#include "chart/ChartTables.h"
+#include "objectinfo/fmFind.h"
 #include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/SystemServices.h"
 
 namespace Find {
 
+int16_t LanguageIsEnglish() { return Tables::EnglishTexts == 1 ? 1 : 0; }
+
+void LoadHidden() {
+  if (!fmFind::Exists()) fmFind::Instance();
+}
+
 void ShowFind() {
   if (EntryProbe::Taken(QStringLiteral("ShowFind"))) return;
+  fmFind& f = fmFind::Instance();
+  if (Param::Int(Param::Find_on_top) == 1) {
+    System::SetWindowOnTop(&f, true);
+    return;
+  }
+  if (f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) System::SetWindowOnTop(&f, false);
+  f.show();
+  f.raise();
+  f.activateWindow();
+}
+
+void CloseFind() {
+  if (fmFind::Exists() && fmFind::Instance().isVisible()) fmFind::Instance().cmdFindCloseClick();
 }
 
 }  // namespace Find

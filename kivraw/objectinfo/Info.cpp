@@ -29,7 +29,10 @@ void OpenInfoWindow(bool /*onTop*/) {
   fmInfo::Instance().ShowObjectInfo(-1);
 }
 
-void LoadHiddenWindows() { fmInfo::Instance(); }
+void LoadHiddenWindows() {
+  Find::LoadHidden();
+  fmInfo::Instance();
+}
 
 void ShowUserImages() {
   if (EntryProbe::Taken(QStringLiteral("ShowUserImages"))) return;

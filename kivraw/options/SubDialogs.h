@@ -1,13 +1,12 @@
-// The sub-dialogs that the options dialog opens from its buttons. Until the
-// windows exist these entries report the call and open nothing.
+// The sub-dialogs as the options dialog's buttons open them, on the
+// dialog's own working state (options/OptionsSubDialogs.h has the windows).
 #pragma once
 
 namespace Options {
 
 // fmColors on the working chart colours (ColorSetSelector 1).
 void ShowColorSetup();
-// fmMapFonts.
-void ShowMapFonts();
+// fmMapFonts: ShowMapFonts in options/OptionsSubDialogs.h.
 // fmOptionsStarMag and fmOptionsDeepskyMag, the automatic magnitude tables.
 void ShowStarMagnitudeTable();
 void ShowDeepSkyMagnitudeTable();

@@ -34,6 +34,7 @@
 #include "options/OptionsHost.h"
 #include "options/OptionsState.h"
 #include "options/SSTabOptions.h"
+#include "options/OptionsSubDialogs.h"
 #include "options/SubDialogs.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
@@ -1045,8 +1046,8 @@ void fmOptions::ConnectRules() {
           [this] { RunSubDialog(&Options::ShowDeepSkyMagnitudeTable); });
   connect(cmdOptionsDeepSkyAdvancedOptions_, &QPushButton::clicked, this,
           [this] { RunSubDialog(&Options::ShowDeepSkyAdvanced); });
-  connect(cmdOptionsMiscColors_, &QPushButton::clicked, this, [this] { RunSubDialog(&Options::ShowColorSetup); });
-  connect(cmdOptionsMiscFonts_, &QPushButton::clicked, this, [this] { RunSubDialog(&Options::ShowMapFonts); });
+  connect(cmdOptionsMiscColors_, &QPushButton::clicked, this, [this] { RunSubDialog([] { Options::ShowColorSetup(); }); });
+  connect(cmdOptionsMiscFonts_, &QPushButton::clicked, this, [this] { RunSubDialog([] { Options::ShowMapFonts(); }); });
   connect(cmdOptionsStarSynth_, &QPushButton::clicked, this, [this] {
     RunSubDialog([this] {
       if (EntryProbe::Taken(QStringLiteral("ShowSyntheticSky"))) return;

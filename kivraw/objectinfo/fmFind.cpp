@@ -1,0 +1,1018 @@
+#include "objectinfo/fmFind.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartHost.h"
+#include "chart/ChartTables.h"
+#include "chart/DeepSkyFilter.h"
+#include "chart/ExtObj.h"
+#include "chart/Limits.h"
+#include "chart/Markers.h"
+#include "chart/Solsys.h"
+#include "chart/TwipsLayout.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "mainwindow/Dialogs.h"
+#include "objectinfo/Identify.h"
+#include "objectinfo/Info.h"
+#include "platform/text/cp1252.h"
+#include "settings/Commands.h"
+#include "settings/Constellations.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/ToolWindows.h"
+#include "settings/Util.h"
+
+namespace {
+
+constexpr int kHelpContext = 5;
+constexpr int kWidthTwips = 3465;
+constexpr int kHeightTwips = 5595;
+
+QPointer<fmFind>& InstancePointer() {
+  static QPointer<fmFind> p;
+  return p;
+}
+
+float Tpp(float v) { return v > 0 ? v : 15.0f; }
+int PxX(int twips) { return Tables::TwipsToPixelsX(twips); }
+int PxY(int twips) { return Tables::TwipsToPixelsY(twips); }
+void Place(QWidget* w, int left, int top, int width, int height) { Tables::PlaceTwips(w, left, top, width, height); }
+
+std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
+
+// The entry chosen from the list: a text typed over it is no selection.
+int ListIndex(const QComboBox* box) {
+  const int i = box->currentIndex();
+  return i >= 0 && box->currentText() == box->itemText(i) ? i : -1;
+}
+
+// Sets a control from the program without its signal: the caller runs the
+// handler itself, so it runs once whether or not the value changed.
+template <typename Widget, typename Setter>
+void Quietly(Widget* w, Setter set) {
+  const bool was = w->blockSignals(true);
+  set();
+  w->blockSignals(was);
+}
+
+bool IsEnter(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+// The hourglass on the dialog and a status on the main window's status line
+// for the length of a search; "Ready" and the normal pointer come back on
+// every path out.
+class fmFind::Busy {
+ public:
+  Busy(fmFind* window, int16_t status) : window_(window) {
+    if (status > 0) System::ShowStatus(status);
+    window_->setCursor(Qt::WaitCursor);
+  }
+  ~Busy() { Done(); }
+  void Done() {
+    if (done_) return;
+    done_ = true;
+    System::ShowStatus(1);
+    window_->unsetCursor();
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  fmFind* window_;
+  bool done_ = false;
+};
+
+
+fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+  setObjectName("fmFind");
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setModal(false);
+  BuildLayout();
+  NoAutoDefault();
+  Load();
+}
+
+fmFind& fmFind::Instance() {
+  QPointer<fmFind>& p = InstancePointer();
+  if (!p) p = new fmFind(Dialogs::MainWindowWidget());
+  return *p;
+}
+
+bool fmFind::Exists() { return !InstancePointer().isNull(); }
+
+void fmFind::BuildLayout() {
+  setFixedSize(PxX(kWidthTwips), PxY(kHeightTwips));
+  Tables::UseDesignFont(this);
+  const auto frame = [&](const char* name, int top, int height) {
+    auto* f = new QGroupBox(this);
+    f->setObjectName(name);
+    QFont bold = f->font();
+    bold.setBold(true);
+    f->setFont(bold);
+    Place(f, 60, top, 3345, height);
+    return f;
+  };
+  const auto plain = [](QWidget* w) {
+    QFont f = w->font();
+    f.setBold(false);
+    w->setFont(f);
+  };
+  const auto combo = [&](QWidget* parentFrame, const char* name) {
+    auto* c = new QComboBox(parentFrame);
+    c->setObjectName(name);
+    c->setEditable(true);
+    // No inline completion (a typed prefix must not become a name) and no
+    // typed text added to the list by Enter.
+    c->setCompleter(nullptr);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(16);
+    plain(c);
+    c->installEventFilter(this);
+    c->lineEdit()->installEventFilter(this);
+    return c;
+  };
+  const auto box = [&](QWidget* parentFrame, const char* name) {
+    auto* b = new QLineEdit(parentFrame);
+    b->setObjectName(name);
+    plain(b);
+    SelectAllOnFocus(b);
+    b->installEventFilter(this);
+    return b;
+  };
+  const auto button = [&](QWidget* parentFrame, const char* name) {
+    auto* b = new QPushButton(parentFrame);
+    b->setObjectName(name);
+    plain(b);
+    b->installEventFilter(this);
+    return b;
+  };
+
+  frmFindSolsys = frame("frmFindSolsys", 30, 675);
+  cbSolsysName = combo(frmFindSolsys, "cbSolsysName");
+  Place(cbSolsysName, 120, 270, 2175, 330);
+  cmdFindSolsys = button(frmFindSolsys, "cmdFindSolsys");
+  Place(cmdFindSolsys, 2400, 255, 825, 360);
+
+  frmFindStars = frame("frmFindStars", 720, 1035);
+  lstFindStar = new QListWidget(frmFindStars);
+  lstFindStar->setObjectName("lstFindStar");
+  plain(lstFindStar);
+  lstFindStar->installEventFilter(this);
+  Place(lstFindStar, 120, 270, 975, 690);
+  cbStarName = combo(frmFindStars, "cbStarName");
+  Place(cbStarName, 1200, 270, 2025, 330);
+  txtStarData = box(frmFindStars, "txtStarData");
+  Place(txtStarData, 1200, 645, 1095, 330);
+  cmdFindStar = button(frmFindStars, "cmdFindStar");
+  Place(cmdFindStar, 2400, 630, 825, 360);
+
+  frmFindConstellation = frame("frmFindConstellation", 1770, 1035);
+  cbConstellationName = combo(frmFindConstellation, "cbConstellationName");
+  Place(cbConstellationName, 120, 270, 2175, 330);
+  cmdFindConstellation = button(frmFindConstellation, "cmdFindConstellation");
+  Place(cmdFindConstellation, 2400, 255, 825, 360);
+  for (int i = 0; i < 2; ++i) {
+    optConstellBF[i] = new QRadioButton(frmFindConstellation);
+    optConstellBF[i]->setObjectName(QStringLiteral("optConstellBF%1").arg(i));
+    plain(optConstellBF[i]);
+    optConstellBF[i]->installEventFilter(this);
+    Place(optConstellBF[i], i == 0 ? 120 : 960, 660, i == 0 ? 840 : 1140, 300);
+  }
+  optConstellBF[0]->setChecked(true);
+  cbConstellationBayerFlams = combo(frmFindConstellation, "cbConstellationBayerFlams");
+  Place(cbConstellationBayerFlams, 2160, 645, 1065, 330);
+
+  frmFindTavloAtlas = frame("frmFindTavloAtlas", 2820, 1035);
+  cbTavloName = combo(frmFindTavloAtlas, "cbTavloName");
+  Place(cbTavloName, 120, 270, 3105, 330);
+  txtTavloNumber = box(frmFindTavloAtlas, "txtTavloNumber");
+  Place(txtTavloNumber, 120, 645, 975, 330);
+  cbFindTavlopredef = combo(frmFindTavloAtlas, "cbFindTavlopredef");
+  Place(cbFindTavlopredef, 1170, 645, 1125, 330);
+  cmdFindTavloatlas = button(frmFindTavloAtlas, "cmdFindTavloatlas");
+  Place(cmdFindTavloatlas, 2400, 630, 825, 360);
+
+  frmFindDeepSky = frame("frmFindDeepSky", 3870, 675);
+  cbDeepSkyName = combo(frmFindDeepSky, "cbDeepSkyName");
+  Place(cbDeepSkyName, 120, 270, 1095, 330);
+  txtDeepSkyNumber = box(frmFindDeepSky, "txtDeepSkyNumber");
+  Place(txtDeepSkyNumber, 1275, 270, 1020, 330);
+  cmdFindDeepSky = button(frmFindDeepSky, "cmdFindDeepSky");
+  Place(cmdFindDeepSky, 2400, 255, 825, 360);
+
+  lblQuickSearch = new QLabel(this);
+  lblQuickSearch->setObjectName("lblQuickSearch");
+  Place(lblQuickSearch, 120, 4590, 2200, 255);
+  txtQuickSearch = box(this, "txtQuickSearch");
+  Place(txtQuickSearch, 120, 4860, 2295, 330);
+  cmdFindQuickSearch = button(this, "cmdFindQuickSearch");
+  Place(cmdFindQuickSearch, 2460, 4845, 825, 360);
+  cmdFindClose = button(this, "cmdFindClose");
+  Place(cmdFindClose, 2460, 5190, 825, 345);
+
+  connect(cmdFindSolsys, &QPushButton::clicked, this, &fmFind::cmdFindSolsysClick);
+  connect(cmdFindStar, &QPushButton::clicked, this, &fmFind::cmdFindStarClick);
+  connect(cmdFindConstellation, &QPushButton::clicked, this, &fmFind::cmdFindConstellationClick);
+  connect(cmdFindTavloatlas, &QPushButton::clicked, this, &fmFind::cmdFindTavloatlasClick);
+  connect(cmdFindDeepSky, &QPushButton::clicked, this, &fmFind::cmdFindDeepSkyClick);
+  connect(cmdFindQuickSearch, &QPushButton::clicked, this, [this] {
+    txtQuickSearch->setFocus(Qt::OtherFocusReason);
+    QuickSearch();
+  });
+  connect(cmdFindClose, &QPushButton::clicked, this, &fmFind::cmdFindCloseClick);
+  connect(lstFindStar, &QListWidget::currentRowChanged, this, [this] { lstFindStarClick(); });
+  connect(cbStarName, &QComboBox::activated, this, [this] { cbStarNameClick(); });
+  connect(txtStarData, &QLineEdit::textChanged, this, [this] { txtStarDataChange(); });
+  connect(cbConstellationName, &QComboBox::activated, this, [this] { cbConstellationNameClick(); });
+  for (int i = 0; i < 2; ++i) {
+    connect(optConstellBF[i], &QRadioButton::clicked, this, [this, i] { optConstellBFClick(i); });
+  }
+  connect(cbConstellationBayerFlams, &QComboBox::activated, this, [this] { cbConstellationBayerFlamsClick(); });
+  connect(cbTavloName, &QComboBox::activated, this, [this] { cbTavloNameClick(); });
+  connect(txtTavloNumber, &QLineEdit::textChanged, this, [this] { txtTavloNumberChange(); });
+}
+
+void fmFind::Load() {
+  loaded_ = -1;
+  Global::ToolWindowLoaded(Global::ToolWindow::Find, this);
+  if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
+  // A stored place off every screen (a screen since removed) comes back onto
+  // the main window's screen.
+  const QPoint place(PxX(static_cast<int>(Param::Sng(Param::Find_left))),
+                     PxY(static_cast<int>(Param::Sng(Param::Find_top))));
+  const QRect wanted(place, size());
+  bool onScreen = false;
+  for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(wanted);
+  if (onScreen || QGuiApplication::screens().isEmpty()) {
+    move(place);
+  } else {
+    QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  frmFindSolsys->setTitle(Messages::Text(400));
+  frmFindStars->setTitle(Messages::Text(125));
+  frmFindConstellation->setTitle(Messages::Text(126));
+  frmFindTavloAtlas->setTitle(Messages::Text(127));
+  frmFindDeepSky->setTitle(Messages::Text(253));
+  for (QPushButton* b : {cmdFindSolsys, cmdFindStar, cmdFindConstellation, cmdFindTavloatlas, cmdFindDeepSky,
+                         cmdFindQuickSearch}) {
+    b->setText(Messages::Text(128));
+  }
+  cmdFindClose->setText(Messages::Text(129));
+  lblQuickSearch->setText(Messages::Text(933));
+  optConstellBF[0]->setText(QStringLiteral("Bayer"));
+  optConstellBF[1]->setText(QStringLiteral("Flamsteed"));
+  setWindowTitle(Messages::Text(130));
+
+  System::ShowStatus(8);
+  Global::Host().SetBusyPointer(true);
+  ClearingStarText = 0;
+  ClearingStarName = 0;
+  cbFindTavlopredef->setEnabled(false);
+
+  Quietly(cbSolsysName, [&] {
+    cbSolsysName->clear();
+    cbSolsysName->addItems(Find::SolarSystemBodyNames());
+    cbSolsysName->setCurrentIndex(0);
+  });
+  Quietly(cbTavloName, [&] {
+    cbTavloName->clear();
+    cbTavloName->addItems(Find::AtlasCatalogueNames());
+    cbTavloName->setCurrentIndex(-1);
+  });
+  Quietly(lstFindStar, [&] {
+    lstFindStar->clear();
+    lstFindStar->addItems(Find::StarSearchKinds());
+  });
+  SelectStarKind(0);
+  cbStarName->setEnabled(false);
+  Quietly(cbStarName, [&] {
+    cbStarName->clear();
+    cbStarName->addItems(Find::ProperStarNames());
+  });
+  SelectStarName(-1);
+  Quietly(cbDeepSkyName, [&] {
+    cbDeepSkyName->clear();
+    cbDeepSkyName->addItems(Find::DeepSkyCatalogueNames());
+    cbDeepSkyName->setCurrentIndex(0);
+  });
+  FirstActivationPending = -1;
+  BayerListFailed = 0;
+
+  Global::Host().SetBusyPointer(false);
+  System::ShowStatus(1);
+}
+
+void fmFind::SetToolTips() {
+  const bool on = Param::Int(Param::Display_tooltips_help) == 1;
+  const std::pair<QWidget*, int> tips[] = {
+      {cbSolsysName, 1107},     {cmdFindSolsys, 1108},       {lstFindStar, 1031},
+      {cbStarName, 1032},       {txtStarData, 1033},         {cbConstellationBayerFlams, 1034},
+      {cbConstellationName, 1035}, {cmdFindStar, 1036},      {cmdFindConstellation, 1037},
+      {cbTavloName, 1038},      {txtTavloNumber, 1039},      {cbFindTavlopredef, 1040},
+      {cmdFindTavloatlas, 1041}, {cmdFindClose, 1042},       {cbDeepSkyName, 1109},
+      {txtDeepSkyNumber, 1110}, {cmdFindDeepSky, 1111},      {cmdFindQuickSearch, 1573},
+      {txtQuickSearch, 1405}};
+  for (const auto& [control, message] : tips) control->setToolTip(on ? Messages::Text(message) : QString());
+}
+
+void fmFind::Activate() {
+  if (loaded_ == 0) Load();
+  SetToolTips();
+  if (FirstActivationPending == -1) {
+    txtQuickSearch->setFocus(Qt::OtherFocusReason);
+    FirstActivationPending = 0;
+  }
+
+  Quietly(cbConstellationBayerFlams, [&] { cbConstellationBayerFlams->clear(); });
+  cbConstellationBayerFlams->setEnabled(false);
+  Quietly(cbConstellationName, [&] { cbConstellationName->clear(); });
+  SelectConstellationMode(Param::Int(Param::Constellation_BF) != 0 ? 1 : 0);
+  int noted = 0;
+  Quietly(cbConstellationName, [&] {
+    for (int k = 0; k <= Global::kConstellationCount; ++k) {
+      cbConstellationName->addItem(Global::ConstellationList[k]);
+      if (Global::ConstellationList[k] == Param::Txt(Param::Constellation_find_name)) noted = k;
+    }
+    cbConstellationName->setCurrentIndex(0);
+  });
+  if (BayerListFailed != -1) SelectConstellation(noted);
+
+  const int body = cbSolsysName->findText(Param::Txt(Param::Solsys_find_object), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (body >= 0) Quietly(cbSolsysName, [&] { cbSolsysName->setCurrentIndex(body); });
+  EnableFrames();
+}
+
+void fmFind::EnableFrames() {
+  using namespace Param;
+  const bool solsys = Int(Solsys_display) == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{frmFindSolsys, cbSolsysName, cmdFindSolsys}) w->setEnabled(solsys);
+
+  const std::initializer_list<QWidget*> atlas = {frmFindTavloAtlas, cmdFindTavloatlas, cbTavloName,
+                                                  cbFindTavlopredef, txtTavloNumber};
+  const std::initializer_list<QWidget*> deep = {frmFindDeepSky, cbDeepSkyName, txtDeepSkyNumber, cmdFindDeepSky};
+  if (Int(Display_deepsky) != 1) {
+    for (QWidget* w : atlas) w->setEnabled(false);
+    for (QWidget* w : deep) w->setEnabled(false);
+  } else if (Int(Deepsky_database) == 5) {
+    for (QWidget* w : atlas) w->setEnabled(true);
+    for (QWidget* w : deep) w->setEnabled(false);
+    const QString catalogue = cbTavloName->currentText();
+    if (catalogue != Find::kAtlasNgc) {
+      // Not a number box for this catalogue (the empty entry types into it).
+      if (!catalogue.isEmpty()) {
+        Quietly(txtTavloNumber, [&] { txtTavloNumber->clear(); });
+        txtTavloNumber->setEnabled(false);
+      }
+    }
+    if (catalogue.isEmpty()) cbFindTavlopredef->setEnabled(false);
+  } else {
+    for (QWidget* w : atlas) w->setEnabled(false);
+    for (QWidget* w : deep) w->setEnabled(true);
+  }
+
+  const bool stars = Int(Display_stars) == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{frmFindStars, frmFindConstellation, cmdFindConstellation,
+                                                    cbConstellationName, cbConstellationBayerFlams, cmdFindStar,
+                                                    txtStarData, cbStarName, lstFindStar}) {
+    w->setEnabled(stars);
+  }
+}
+
+// ---- program-side selections ----------------------------------------------------
+
+void fmFind::SelectStarKind(int row) {
+  Quietly(lstFindStar, [&] { lstFindStar->setCurrentRow(row); });
+  lstFindStarClick();
+}
+
+void fmFind::SelectStarName(int index) {
+  Quietly(cbStarName, [&] {
+    cbStarName->setCurrentIndex(index);
+    if (index < 0) cbStarName->setEditText(QString());
+  });
+  cbStarNameClick();
+}
+
+void fmFind::SetStarText(const QString& text) {
+  Quietly(txtStarData, [&] { txtStarData->setText(text); });
+  txtStarDataChange();
+}
+
+void fmFind::SelectConstellation(int index) {
+  Quietly(cbConstellationName, [&] { cbConstellationName->setCurrentIndex(index); });
+  cbConstellationNameClick();
+}
+
+void fmFind::SelectConstellationMode(int item) {
+  Quietly(optConstellBF[item], [&] { optConstellBF[item]->setChecked(true); });
+  optConstellBFClick(item);
+}
+
+void fmFind::SelectDesignation(int index) {
+  Quietly(cbConstellationBayerFlams, [&] { cbConstellationBayerFlams->setCurrentIndex(index); });
+  cbConstellationBayerFlamsClick();
+}
+
+void fmFind::SelectAtlasCatalogue(int index) {
+  Quietly(cbTavloName, [&] { cbTavloName->setCurrentIndex(index); });
+  cbTavloNameClick();
+}
+
+void fmFind::SetAtlasNumber(const QString& text) {
+  Quietly(txtTavloNumber, [&] { txtTavloNumber->setText(text); });
+  txtTavloNumberChange();
+}
+
+// ---- handlers of the controls -------------------------------------------------
+
+void fmFind::lstFindStarClick() {
+  const QListWidgetItem* item = lstFindStar->currentItem();
+  cbStarName->setEnabled(item && item->text() == Messages::Text(203));
+}
+
+void fmFind::cbStarNameClick() {
+  ClearingStarText = -1;
+  if (ClearingStarName != -1) txtStarData->clear();
+  ClearingStarText = 0;
+}
+
+void fmFind::txtStarDataChange() {
+  if (ClearingStarText == -1) return;
+  ClearingStarName = -1;
+  Quietly(cbStarName, [&] {
+    cbStarName->setCurrentIndex(-1);
+    cbStarName->setEditText(QString());
+  });
+  ClearingStarName = 0;
+}
+
+void fmFind::cbConstellationNameClick() {
+  const QString name = cbConstellationName->currentText();
+  if (name.isEmpty()) {
+    cbConstellationBayerFlams->setEnabled(false);
+    return;
+  }
+  Param::Txt(Param::Constellation_find_name) = name;
+  const std::string ansi = Ansi(name);
+  QStringList entries;
+  int noted = -1;
+  int16_t message = 0;
+  if (Param::Int(Param::Constellation_BF) != 0) {
+    int16_t flags[200] = {};
+    if (ConstellationFlamsRef(ansi.c_str(), flags, &message) < 0) {
+      System::ShowMessage(930, 0);
+      return;
+    }
+    const int remembered = Param::Txt(Param::Constellation_find_flamsteed).toInt();
+    for (int n = 1; n <= 200; ++n) {
+      if (flags[n - 1] != 1) continue;
+      if (n == remembered) noted = static_cast<int>(entries.size());
+      entries << QString::number(n);
+    }
+  } else {
+    int16_t flags[24] = {};
+    if (ConstellationBayerRef(ansi.c_str(), flags, &message) < 0) {
+      BayerListFailed = -1;
+      System::ShowMessage(929, 0);
+      return;
+    }
+    for (int i = 0; i < 24; ++i) {
+      if (flags[i] != 1) continue;
+      if (Find::GreekLetterNames()[i] == Param::Txt(Param::Constellation_find_bayer)) noted = static_cast<int>(entries.size());
+      entries << Find::GreekLetterNames()[i];
+    }
+  }
+  Quietly(cbConstellationBayerFlams, [&] {
+    cbConstellationBayerFlams->clear();
+    cbConstellationBayerFlams->addItems(entries);
+    cbConstellationBayerFlams->setCurrentIndex(-1);
+  });
+  if (!entries.isEmpty()) SelectDesignation(noted >= 0 ? noted : 0);
+  cbConstellationBayerFlams->setEnabled(true);
+}
+
+void fmFind::optConstellBFClick(int item) {
+  Param::Int(Param::Constellation_BF) = item == 0 ? 0 : 1;
+  cbConstellationNameClick();
+}
+
+void fmFind::cbConstellationBayerFlamsClick() {
+  const int i = ListIndex(cbConstellationBayerFlams);
+  if (i < 0) return;
+  const QString text = cbConstellationBayerFlams->itemText(i);
+  if (Param::Int(Param::Constellation_BF) != 0) {
+    Param::Txt(Param::Constellation_find_flamsteed) = Util::IsIntegerText(text) ? text : QStringLiteral("0");
+  } else {
+    Param::Txt(Param::Constellation_find_bayer) = text;
+  }
+}
+
+void fmFind::FillDesignations(const QString& catalogue, const QString& prefix, bool enableWhenEmpty) {
+  int16_t count = 0;
+  const std::string name = Ansi(catalogue);
+  const std::string filter = Ansi(prefix);
+  const int16_t result = QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count,
+                                              Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity,
+                                              filter.c_str());
+  if (result < 0) return;  // the caller's guard restores the pointer and "Ready"
+  const QStringList designations =
+      Find::SplitDesignations(Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity, count);
+  Quietly(cbFindTavlopredef, [&] {
+    cbFindTavlopredef->clear();
+    for (const QString& d : designations) cbFindTavlopredef->addItem(d);
+    cbFindTavlopredef->setCurrentIndex(designations.isEmpty() ? -1 : 0);
+  });
+  if (designations.isEmpty() && !enableWhenEmpty) cbFindTavlopredef->setEnabled(false);
+}
+
+void fmFind::cbTavloNameClick() {
+  repaint();
+  const QString name = cbTavloName->currentText();
+  if (name == Find::kAtlasNgc || name.isEmpty()) {
+    Quietly(cbFindTavlopredef, [&] { cbFindTavlopredef->clear(); });
+    cbFindTavlopredef->setEnabled(false);
+    txtTavloNumber->setEnabled(true);
+    txtTavloNumber->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  Busy busy(this, 6);
+  cbFindTavlopredef->setEnabled(true);
+  Quietly(txtTavloNumber, [&] { txtTavloNumber->clear(); });
+  txtTavloNumber->setEnabled(false);
+  FillDesignations(name, QString(), true);
+}
+
+void fmFind::txtTavloNumberChange() {
+  if (cbTavloName->currentText() != Find::kAtlasNgc) return;
+  if (txtTavloNumber->text().isEmpty()) {
+    Quietly(cbFindTavlopredef, [&] { cbFindTavlopredef->clear(); });
+    cbFindTavlopredef->setEnabled(false);
+    return;
+  }
+  Busy busy(this, 6);
+  cbFindTavlopredef->setEnabled(true);
+  FillDesignations(Find::kAtlasNgc, txtTavloNumber->text(), false);
+}
+
+// ---- the searches ---------------------------------------------------------------
+
+void fmFind::cmdFindSolsysClick() {
+  const int body = ListIndex(cbSolsysName);
+  if (body < 0) {
+    System::ShowStatus(1);
+    unsetCursor();
+    System::ShowMessage(426, 0);
+    cbSolsysName->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  Param::Txt(Param::Solsys_find_object) = cbSolsysName->itemText(body);
+  Busy busy(this, 10);
+  CentreOnFoundObject(Solsys::SolarSystemBodies.RA[body], Solsys::SolarSystemBodies.Dec[body]);
+}
+
+void fmFind::cmdFindStarClick() {
+  const QListWidgetItem* item = lstFindStar->currentItem();
+  const QString kind = item ? item->text() : QString();
+  const QString text = txtStarData->text();
+  const auto refuse = [&](int16_t message) {
+    System::ShowMessage(message, 0);
+    txtStarData->setFocus(Qt::OtherFocusReason);
+  };
+  double ra = 0, dec = 0;
+  int16_t message = 0;
+  if (kind == QLatin1String("SAO")) {
+    int32_t sao = 0;
+    switch (Find::ReadSaoNumber(text, sao)) {
+      case Find::NumberReading::Empty: return refuse(82);
+      case Find::NumberReading::NotNumber:
+      case Find::NumberReading::OutOfRange: return refuse(81);
+      case Find::NumberReading::Ok: break;
+    }
+    Busy busy(this, 10);
+    if (SearchSaoNum(sao, &ra, &dec, &message) < 0) {
+      busy.Done();
+      return refuse(83);
+    }
+    CentreOnFoundObject(ra, dec);
+  } else if (kind == QLatin1String("Tycho-2")) {
+    if (text.isEmpty()) return refuse(753);
+    int16_t t1 = 0, t2 = 0, t3 = 0;
+    if (!Find::ReadTycho2Identifier(text, t1, t2, t3)) return refuse(755);
+    Busy busy(this, 10);
+    if (SearchTycho2(Param::Int(Param::Staradv_tycho2pm), t1, t2, t3, &ra, &dec, &message) < 0) {
+      busy.Done();
+      return refuse(754);
+    }
+    CentreOnFoundObject(ra, dec);
+  } else if (kind == Messages::Text(203)) {
+    if (text.isEmpty() && cbStarName->currentText().isEmpty()) return refuse(86);
+    Busy busy(this, 10);
+    const std::string name = Ansi(text.isEmpty() ? cbStarName->currentText() : text);
+    if (SearchSaoName(name.c_str(), &ra, &dec, &message) < 0) {
+      busy.Done();
+      System::ShowMessage(87, 0);
+      return;
+    }
+    CentreOnFoundObject(ra, dec);
+  }
+}
+
+void fmFind::cmdFindConstellationClick() {
+  const QString name = cbConstellationName->currentText();
+  if (name.isEmpty()) {
+    System::ShowMessage(84, 0);
+    cbConstellationName->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  Busy busy(this, 10);
+  const int chosen = ListIndex(cbConstellationBayerFlams);
+  const std::string ansi = Ansi(name);
+  double ra = 0, dec = 0;
+  int16_t message = 0;
+  int16_t result = 0;
+  if (Param::Int(Param::Constellation_BF) != 0) {
+    const int16_t number =
+        chosen >= 0 ? static_cast<int16_t>(cbConstellationBayerFlams->itemText(chosen).toInt()) : int16_t{-1};
+    result = SearchConstellation(ansi.c_str(), "", number, &ra, &dec, &message);
+  } else {
+    const std::string greek = chosen >= 0 ? Ansi(cbConstellationBayerFlams->itemText(chosen)) : std::string();
+    result = SearchConstellation(ansi.c_str(), greek.c_str(), -1, &ra, &dec, &message);
+  }
+  if (result < 0) {
+    busy.Done();
+    System::ShowMessage(85, 0);
+    cbConstellationName->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  CentreOnFoundObject(ra, dec);
+}
+
+void fmFind::cmdFindTavloatlasClick() {
+  const QString catalogue = cbTavloName->currentText();
+  const QString designation = cbFindTavlopredef->currentText();
+  const auto focusList = [&] {
+    if (cbFindTavlopredef->isEnabled()) cbFindTavlopredef->setFocus(Qt::OtherFocusReason);
+  };
+  std::string free, name, number;
+  int16_t status = 0;
+  if (catalogue.isEmpty()) {
+    if (txtTavloNumber->text().isEmpty()) {
+      System::ShowMessage(91, 0);
+      return focusList();
+    }
+    free = Ansi(txtTavloNumber->text());
+  } else if (catalogue == Find::kAtlasNgc) {
+    if (designation.isEmpty()) {
+      System::ShowMessage(txtTavloNumber->text().isEmpty() ? 89 : 90, 0);
+      if (cbFindTavlopredef->isEnabled()) {
+        cbFindTavlopredef->setFocus(Qt::OtherFocusReason);
+      } else {
+        txtTavloNumber->setFocus(Qt::OtherFocusReason);
+      }
+      return;
+    }
+    name = Ansi(catalogue);
+    number = Ansi(designation);
+    status = 10;
+  } else {
+    if (designation.isEmpty()) {
+      System::ShowMessage(91, 0);
+      return focusList();
+    }
+    name = Ansi(catalogue);
+    number = Ansi(designation);
+  }
+  WarnDeepSkyFilters();
+  Busy busy(this, status);
+  double ra = 0, dec = 0;
+  int16_t message = 0;
+  if (SearchTavloobject(free.c_str(), name.c_str(), number.c_str(), Find::LanguageIsEnglish(), &ra, &dec,
+                        &message) < 0) {
+    busy.Done();
+    System::ShowMessage(92, 0);
+    return focusList();
+  }
+  CentreOnFoundObject(ra, dec);
+}
+
+void fmFind::cmdFindDeepSkyClick() {
+  const QString catalogue = cbDeepSkyName->currentText();
+  const int16_t kind = Find::DeepSkyKind(catalogue);
+  const QString number = txtDeepSkyNumber->text();
+  const auto focusBox = [&] { txtDeepSkyNumber->setFocus(Qt::OtherFocusReason); };
+  if (!Find::DeepSkyInputAccepted(catalogue, number)) {
+    System::ShowMessage(254, 0);
+    return focusBox();
+  }
+  WarnDeepSkyFilters();
+  Busy busy(this, 10);
+  double ra = 0, dec = 0;
+  int16_t message = 0;
+  int16_t result = 0;
+  if (Param::Int(Param::Deepsky_database) == 11) {
+    int16_t n = 0, component = 0;
+    QString extension;
+    // Blanks around the reference are dropped, as the other catalogues'
+    // searches ignore them (" 31 " after Messier is M 31).
+    if (!Find::ParseRngcicReference(number.trimmed(), n, extension, component)) {
+      busy.Done();
+      System::ShowMessage(979, 0);
+      return focusBox();
+    }
+    const std::string ext = Ansi(extension);
+    result = SearchRngcicObject(kind, n, ext.c_str(), component, &ra, &dec, &message);
+  } else if (Find::DeepSkyNumberOutOfRange(kind, number)) {
+    result = -2;
+  } else {
+    const std::string designation = Ansi(number);
+    result = SearchDeepSkyObject(kind, designation.c_str(), &ra, &dec, &message);
+  }
+  if (result == -2) {
+    busy.Done();
+    System::ShowMessage(255, 0);
+    return focusBox();
+  }
+  if (result < 0) {
+    busy.Done();
+    System::ShowTwoMessages(256, message, -1);
+    return focusBox();
+  }
+  CentreOnFoundObject(ra, dec);
+}
+
+// ---- the ending and the filter warning ------------------------------------------
+
+namespace {
+// Steps 1 to 4 of the ending: the chart centred with its field, the arrow
+// in the middle, "Ready".
+void CentreAndMark(QWidget* window, float ra, float dec) {
+  View::SetView(ra, dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
+  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  System::ShowStatus(1);
+  window->unsetCursor();
+}
+}  // namespace
+
+void fmFind::CentreOnFoundObject(double ra, double dec) {
+  const float r = static_cast<float>(ra);
+  const float d = static_cast<float>(dec);
+  CentreAndMark(this, r, d);
+  QWidget* info = Global::LoadedToolWindow(Global::ToolWindow::Info);
+  if (!info || !info->isVisible()) return;
+  Info::ShowObjectInfo(Info::SelectObjectAtCoordinates(r, d) != 0 ? int16_t{0} : int16_t{-1});
+  activateWindow();
+}
+
+void fmFind::WarnDeepSkyFilters() {
+  if (Global::ChartLimitingMagnitudes.DeepSkyLimit == 1000.0f && Param::Int(Param::Deepsky_messier_only) <= 0 &&
+      Global::DeepSkyKindFilterActive != 1) {
+    return;
+  }
+  System::Show({Messages::Text(258), Messages::Text(257), System::Icon::Warning, System::Buttons::Ok});
+}
+
+// ---- the quick search -----------------------------------------------------------
+
+void fmFind::NotFoundBox() {
+  System::Show({Messages::Text(931), Messages::Text(932), System::Icon::Warning, System::Buttons::Ok});
+}
+
+void fmFind::QuickSearch() {
+  const QString text = txtQuickSearch->text();
+  if (text.isEmpty()) return;
+  Find::QuickSearchInput in;
+  in.text = text;
+  in.solsysDisplay = Param::Int(Param::Solsys_display);
+  in.displayStars = Param::Int(Param::Display_stars);
+  in.displayDeepsky = Param::Int(Param::Display_deepsky);
+  in.constellationNameType = Param::Int(Param::Constellation_name_type);
+  for (int i = 0; i < cbSolsysName->count(); ++i) in.bodies << cbSolsysName->itemText(i);
+  for (int i = 0; i < cbStarName->count(); ++i) in.starNames << cbStarName->itemText(i);
+  for (int i = 0; i < cbConstellationName->count(); ++i) in.constellationList << cbConstellationName->itemText(i);
+  const Find::QuickDecision decision = Find::ClassifyQuickSearch(in);
+  if (!RunQuickDecision(decision)) QuickSearchLater(text.toLower());
+  txtQuickSearch->selectAll();
+}
+
+bool fmFind::RunQuickDecision(const Find::QuickDecision& d) {
+  using K = Find::QuickDecision::Kind;
+  using M = Find::QuickDecision::Mode;
+  switch (d.kind) {
+    case K::Nothing: return true;
+    case K::Later: return false;
+    case K::SolarSystem:
+      Quietly(cbSolsysName, [&] { cbSolsysName->setCurrentIndex(d.index); });
+      cmdFindSolsysClick();
+      return true;
+    case K::StarName:
+      SelectStarKind(0);
+      SelectStarName(d.index);
+      cmdFindStarClick();
+      return true;
+    case K::Sao:
+      SelectStarKind(1);
+      SetStarText(d.argument);
+      cmdFindStarClick();
+      return true;
+    case K::Constellation: {
+      SelectConstellation(d.index);
+      SelectConstellationMode(d.mode == M::Flamsteed ? 1 : 0);
+      int entry = -1;
+      if (d.mode == M::Bare) {
+        // A constellation without a listed designation is not found.
+        entry = cbConstellationBayerFlams->count() > 0 ? 0 : -1;
+      } else {
+        for (int i = 0; i < cbConstellationBayerFlams->count() && entry < 0; ++i) {
+          const QString item = cbConstellationBayerFlams->itemText(i);
+          if (d.mode == M::Flamsteed ? item == d.argument : item.toLower() == d.argument) entry = i;
+        }
+      }
+      if (entry < 0) {
+        NotFoundBox();
+        return true;
+      }
+      SelectDesignation(entry);
+      cmdFindConstellationClick();
+      return true;
+    }
+    case K::Messier:
+    case K::Ngc:
+    case K::Ic: break;
+  }
+  if (Param::Int(Param::Deepsky_database) == 5) {
+    // The atlas lists plain designations: blanks around the number are no part of them.
+    const QString number = d.argument.trimmed();
+    const QString catalogue = d.kind == K::Messier ? Find::kAtlasMessier
+                              : d.kind == K::Ngc   ? Find::kAtlasNgc
+                                                   : Find::kAtlasIc;
+    const int entry = cbTavloName->findText(catalogue, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) return false;
+    SelectAtlasCatalogue(entry);
+    if (d.kind == K::Ngc) {
+      SetAtlasNumber(number);
+      if (number.isEmpty() || cbFindTavlopredef->currentText() != number) return false;
+    } else {
+      const int designation = cbFindTavlopredef->findText(number, Qt::MatchExactly | Qt::MatchCaseSensitive);
+      if (designation < 0) return false;
+      Quietly(cbFindTavlopredef, [&] { cbFindTavlopredef->setCurrentIndex(designation); });
+    }
+    cmdFindTavloatlasClick();
+    return true;
+  }
+  const QString catalogue = d.kind == K::Messier ? QStringLiteral("Messier")
+                            : d.kind == K::Ngc   ? QStringLiteral("NGC")
+                                                 : QStringLiteral("IC");
+  const int entry = cbDeepSkyName->findText(catalogue, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (entry >= 0) Quietly(cbDeepSkyName, [&] { cbDeepSkyName->setCurrentIndex(entry); });
+  txtDeepSkyNumber->setText(d.argument);
+  cmdFindDeepSkyClick();
+  return true;
+}
+
+void fmFind::QuickSearchLater(const QString& search) {
+  if (Param::Int(Param::Display_user_catalogues) == 1) {
+    Busy busy(this, 10);
+    const std::string list = Global::UserCatalogueListPath().toStdString();
+    const std::string name = Ansi(search);
+    double ra = 0, dec = 0;
+    const int16_t result = SearchUserCatalogues(list.c_str(), name.c_str(), &ra, &dec);
+    busy.Done();
+    if (result == 0) {
+      CentreOnFoundObject(ra, dec);
+      activateWindow();
+      return;
+    }
+  }
+  const int extended = Find::ExtendedObjectIndex(search);
+  if (extended >= 0) {
+    CentreAndMark(this, ExtObj::ExtendedObjects.LabelRA[extended], ExtObj::ExtendedObjects.LabelDec[extended]);
+    activateWindow();
+    return;
+  }
+  NotFoundBox();
+}
+
+// ---- closing and keys --------------------------------------------------------------
+
+void fmFind::cmdFindCloseClick() {
+  hide();
+  Param::Int(Param::Find_displayed_at_launch) = 0;
+}
+
+void fmFind::QueryUnload() {
+  loaded_ = 0;
+  Global::ToolWindowUnloaded(Global::ToolWindow::Find);
+  Param::Sng(Param::Find_top) = static_cast<float>(y()) * Tpp(Tables::TwipsPerPixel.y);
+  Param::Sng(Param::Find_left) = static_cast<float>(x()) * Tpp(Tables::TwipsPerPixel.x);
+  Param::Int(Param::Find_displayed_at_launch) = 1;
+}
+
+void fmFind::closeEvent(QCloseEvent* event) {
+  QueryUnload();
+  event->accept();
+  hide();
+}
+
+namespace {
+// The main window's chart commands that F3 to F6 run from the dialog.
+const char* ChartKeyCommand(int key) {
+  switch (key) {
+    case Qt::Key_F3: return "ZoomInMenuItem";
+    case Qt::Key_F4: return "ZoomOutMenuItem";
+    case Qt::Key_F5: return "PreviousFieldMenuItem";
+    case Qt::Key_F6: return "NextFieldMenuItem";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void fmFind::keyPressEvent(QKeyEvent* event) {
+  if (const char* command = ChartKeyCommand(event->key())) {
+    event->accept();
+    Commands::Context c;
+    c.item = QLatin1String(command);
+    Commands::Dispatch(c);
+    return;
+  }
+  KivraDialog::keyPressEvent(event);
+}
+
+bool fmFind::EnterPressed(QObject* w) {
+  const auto is = [w](QComboBox* c) { return w == c || w == c->lineEdit(); };
+  const auto focusAndRun = [](QWidget* button, auto run) {
+    button->setFocus(Qt::OtherFocusReason);
+    run();
+  };
+  if (w == txtQuickSearch) {
+    QuickSearch();
+  } else if (is(cbSolsysName)) {
+    focusAndRun(cmdFindSolsys, [this] { cmdFindSolsysClick(); });
+  } else if (is(cbStarName) || w == txtStarData) {
+    focusAndRun(cmdFindStar, [this] { cmdFindStarClick(); });
+  } else if (is(cbConstellationName)) {
+    focusAndRun(cmdFindConstellation, [this] { cmdFindConstellationClick(); });
+  } else if (is(cbConstellationBayerFlams)) {
+    if (cbConstellationName->currentText().isEmpty()) {
+      cbConstellationName->setFocus(Qt::OtherFocusReason);
+    } else {
+      focusAndRun(cmdFindConstellation, [this] { cmdFindConstellationClick(); });
+    }
+  } else if (is(cbTavloName)) {
+    if (cbFindTavlopredef->isEnabled()) {
+      cbFindTavlopredef->setFocus(Qt::OtherFocusReason);
+    } else if (txtTavloNumber->isEnabled()) {
+      txtTavloNumber->setFocus(Qt::OtherFocusReason);
+    }
+  } else if (is(cbFindTavlopredef)) {
+    cmdFindTavloatlas->setFocus(Qt::OtherFocusReason);
+  } else if (w == txtTavloNumber) {
+    focusAndRun(cmdFindTavloatlas, [this] { cmdFindTavloatlasClick(); });
+  } else if (w == txtDeepSkyNumber) {
+    focusAndRun(cmdFindDeepSky, [this] { cmdFindDeepSkyClick(); });
+  } else if (is(cbDeepSkyName)) {
+    // Enter in the catalogue list does nothing.
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool fmFind::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Key preview: the chart keys act whichever control has the focus.
+    if (ChartKeyCommand(key->key())) {
+      keyPressEvent(key);
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      cmdFindCloseClick();
+      return true;
+    }
+    if (IsEnter(event) && EnterPressed(watched)) return true;
+  }
+  return KivraDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,63 @@
+#include "options/OptionsSubDialogs.h"
+
+#include "options/fmColors.h"
+#include "options/fmMapFonts.h"
+#include "options/fmOptionsDeepSkyAdvanced.h"
+#include "options/fmOptionsDeepskyMag.h"
+#include "options/fmOptionsStarAdvanced.h"
+#include "options/fmOptionsStarMag.h"
+#include "settings/EntryProbe.h"
+
+namespace Options {
+
+void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartColors, int16_t& redrawNeeded) {
+  if (EntryProbe::Taken(QStringLiteral("ShowColorSetup"))) return;
+  ColorSetSelector = 1;
+  fmColors& d = fmColors::Instance();
+  d.SetChartTargets(workingChartColors.data(), &redrawNeeded);
+  d.exec();
+  d.SetChartTargets(nullptr, nullptr);
+}
+
+bool EditPlanetChartColors() {
+  if (EntryProbe::Taken(QStringLiteral("EditPlanetChartColors"))) return false;
+  WorkingPlanetChartColors = Tables::PlanetChartColors;
+  ColorSetSelector = 2;
+  fmColors& d = fmColors::Instance();
+  d.SetChartTargets(nullptr, nullptr);
+  d.exec();
+  if (WorkingPlanetChartColors == Tables::PlanetChartColors) return false;
+  Tables::PlanetChartColors = WorkingPlanetChartColors;
+  return true;
+}
+
+namespace {
+template <typename Dialog>
+void ShowWithFlag(const char* entry, int16_t& flag) {
+  if (EntryProbe::Taken(QLatin1String(entry))) return;
+  Dialog& d = Dialog::Instance();
+  d.SetRecomputeFlag(&flag);
+  d.exec();
+  d.SetRecomputeFlag(nullptr);
+}
+}  // namespace
+
+void ShowStarMagnitudeFilter(int16_t& recomputeNeeded) {
+  ShowWithFlag<fmOptionsStarMag>("ShowStarMagnitudeFilter", recomputeNeeded);
+}
+void ShowDeepSkyMagnitudeFilter(int16_t& recomputeNeeded) {
+  ShowWithFlag<fmOptionsDeepskyMag>("ShowDeepSkyMagnitudeFilter", recomputeNeeded);
+}
+void ShowStarAdvancedOptions(int16_t& recomputeNeeded) {
+  ShowWithFlag<fmOptionsStarAdvanced>("ShowStarAdvancedOptions", recomputeNeeded);
+}
+void ShowDeepSkyAdvancedOptions(int16_t& recomputeNeeded) {
+  ShowWithFlag<fmOptionsDeepSkyAdvanced>("ShowDeepSkyAdvancedOptions", recomputeNeeded);
+}
+
+void ShowMapFonts() {
+  if (EntryProbe::Taken(QStringLiteral("ShowMapFonts"))) return;
+  fmMapFonts::Instance().exec();
+}
+
+}  // namespace Options

@@ -1,0 +1,50 @@
+#include "options/fmOptionsDeepskyMag.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "chart/TwipsLayout.h"
+#include "mainwindow/Dialogs.h"
+#include "settings/StringTable.h"
+
+namespace {
+constexpr int kBoxes = 4;
+}  // namespace
+
+fmOptionsDeepskyMag::fmOptionsDeepskyMag(QWidget* parent)
+    : AutoMagnitudeDialog(parent, Param::Automag_deepsky, kBoxes) {
+  using Tables::PlaceTwips;
+  setObjectName("fmOptionsDeepskyMag");
+  for (int i = 0; i < kBoxes; ++i) {
+    lblLegende[i]->setText(Messages::Text(449 + i));
+    PlaceTwips(lblLegende[i], 120, 180 + i * 420, 2295, 285);
+    PlaceTwips(txtAutoMag[i], 2520, 165 + i * 420, 735, 315);
+  }
+  PlaceTwips(cmdDefaultValues, 120, 1920, 1335, 375);
+  PlaceTwips(cmdOk, 1560, 1920, 795, 375);
+  PlaceTwips(cmdCancel, 2460, 1920, 795, 375);
+  setFixedSize(Tables::TwipsToPixelsX(3375), Tables::TwipsToPixelsY(2415));
+  setWindowTitle(Messages::Text(448));
+  NoAutoDefault();
+}
+
+fmOptionsDeepskyMag& fmOptionsDeepskyMag::Instance() {
+  static QPointer<fmOptionsDeepskyMag> p;
+  if (!p) p = new fmOptionsDeepskyMag(Dialogs::MainWindowWidget());
+  return *p;
+}
+
+QStringList fmOptionsDeepskyMag::TableTexts(const QString& table, bool) const {
+  return AutoMagnitude::BoxTexts(table, kBoxes);
+}
+
+void fmOptionsDeepskyMag::SetToolTips(bool on) {
+  for (QLineEdit* b : txtAutoMag) b->setToolTip(on ? Messages::Text(1192) : QString());
+  cmdDefaultValues->setToolTip(on ? Messages::Text(1193) : QString());
+  cmdOk->setToolTip(on ? Messages::Text(1194) : QString());
+  cmdCancel->setToolTip(on ? Messages::Text(1195) : QString());
+  if (on) return;
+  for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+}
