@@ -7,6 +7,11 @@
 
 namespace ToolAC {
 
+std::vector<AcRecord>& AcTable() {
+  static std::vector<AcRecord> table;
+  return table;
+}
+
 void ComputeChartPositions() {}
 
 int16_t DrawObjects(Draw::Picture& /*picture*/) { return 0; }

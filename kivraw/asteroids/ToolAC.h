@@ -4,10 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "chart/DrawPicture.h"
+#include "helvo/helvo_orbits.h"
 
 namespace ToolAC {
+
+// AcTable: the records of the user's asteroid and comet database in database
+// order; record index i (from 1) is element i - 1. Other windows read it
+// (the ephemeris lists and computation, the visibility label).
+std::vector<AcRecord>& AcTable();
+
+// Set to -1 each time the tool window rebuilds its lists; the ephemeris
+// window refills its own asteroid and comet lists while they are set.
+struct AcListChangedFlags {
+  int16_t asteroids = 0;
+  int16_t comets = 0;
+};
+inline AcListChangedFlags AcListChanged;
 
 // Places of the shown asteroids and comets for the new chart; nothing while
 // the table is empty.
