@@ -8,6 +8,8 @@
 #include "planner/Planner.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/SolarSystemTools.h"
+#include "solarsystem/Visibility.h"
+#include "solarsystem/fmVisibility.h"
 #include "telescope/Telescope.h"
 
 namespace Modules {
@@ -29,6 +31,7 @@ void RegisterAll() {
   done = true;
   Info::RegisterCommands();
   SolarSystemTools::RegisterCommands();
+  InstallSolarSystemHost();
   ToolAC::RegisterCommands();
   Picture::RegisterCommands();
   Telescope::RegisterCommands();
@@ -42,9 +45,16 @@ MainLogic::ToolWindowOps MinimisedToolWindows() {
     return w && w->isVisible();
   };
   ops.hide = [](int which) {
-    if (QWidget* w = MinimisedWindow(which)) w->hide();
+    // The visibility window closes as its Close button does (its place is kept).
+    if (which == 2 && Visibility::Window()) Visibility::Window()->cmdVisibilityCloseClick();
+    else if (QWidget* w = MinimisedWindow(which)) w->hide();
   };
   ops.show = [](int which, bool onTop) {
+    if (which == 2) {
+      Visibility::ShowGraph();
+      if (QWidget* w = Visibility::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      return;
+    }
     if (QWidget* w = MinimisedWindow(which)) {
       w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
       w->show();

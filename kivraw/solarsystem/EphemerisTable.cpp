@@ -74,7 +74,9 @@ class Generator {
   }
   bool Checks(double& from, double& to);
   // Geocentric place of `body` at `jdUt`; false when the library failed.
-  bool PlaceAt(int body, double jdUt, Place& place);
+  // `ofDate` forces the equinox of the date, which the hour angles of the
+  // day's events need whatever equinox the table shows.
+  bool PlaceAt(int body, double jdUt, Place& place, bool ofDate = false);
   void Topocentric(const Place& geo, double lst, double& ra, double& dec) const {
     Parallax(&context_.site, geo.distance, lst, geo.ra, geo.dec, &ra, &dec);
   }
@@ -125,7 +127,7 @@ bool Generator::Checks(double& from, double& to) {
   return true;
 }
 
-bool Generator::PlaceAt(int body, double jdUt, Place& place) {
+bool Generator::PlaceAt(int body, double jdUt, Place& place, bool ofDate) {
   if (body == kAsteroid || body == kComet) {
     const ChosenObject& o = body == kAsteroid ? request_.asteroidObject : request_.cometObject;
     float ra = 0, dec = 0, mag = 0;
@@ -134,7 +136,8 @@ bool Generator::PlaceAt(int body, double jdUt, Place& place) {
     place = {ra, dec, distance, 0, 0, mag};
     return true;
   }
-  if (library_.planets(context_.fileKind, context_.firstJd, context_.lastJd, jdUt, context_.path.constData(), j2000_,
+  if (library_.planets(context_.fileKind, context_.firstJd, context_.lastJd, jdUt, context_.path.constData(),
+                       ofDate ? int16_t{0} : j2000_,
                        ra_, dec_, lit_, diameter_, magnitude_, distance_) != 0)
     return false;
   place = {ra_[body], dec_[body], distance_[body], lit_[body], diameter_[body], magnitude_[body]};
@@ -146,7 +149,8 @@ bool Generator::PlaceAt(int body, double jdUt, Place& place) {
 // allowed for, so it is given the geocentric places, as every other body.
 bool Generator::DayEvents(int body, const ChartDate& rowDate, double jd0) {
   Place p0, before, after;
-  if (!PlaceAt(body, jd0, p0) || !PlaceAt(body, jd0 - 1, before) || !PlaceAt(body, jd0 + 1, after)) return false;
+  if (!PlaceAt(body, jd0, p0, true) || !PlaceAt(body, jd0 - 1, before, true) || !PlaceAt(body, jd0 + 1, after, true))
+    return false;
   ChartDate day = rowDate;
   day.hour = day.minute = 0;
   day.seconds = 0;
@@ -173,7 +177,7 @@ void Generator::MoonTests(const ChartDate& rowDate) {
     at.minute = m;
     at.seconds = s;
     Place ignored;
-    PlaceAt(kMoon, Date2JulianDay(&at), ignored);  // a failure keeps the last places
+    PlaceAt(kMoon, Date2JulianDay(&at), ignored, true);  // a failure keeps the last places
   };
   auto altitude = [&](double angle) {
     ChartDate at{};
