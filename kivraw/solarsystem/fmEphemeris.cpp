@@ -277,7 +277,7 @@ void fmEphemeris::LoadSettings() {
   for (int i = 0; i < 10; ++i) chkObject_[static_cast<size_t>(i)]->setChecked(ticks[static_cast<size_t>(i)]);
   const double stored[2] = {Param::Dbl(Param::Ephem_date_from), Param::Dbl(Param::Ephem_date_to)};
   for (int i = 0; i < 2; ++i) {
-    txtEphRange_[static_cast<size_t>(i)]->setText(stored[i] > 0 ? locale_.toString(stored[i], 'g', 15) : QString());
+    txtEphRange_[static_cast<size_t>(i)]->setText(stored[i] > 0 ? QLocale().toString(stored[i], 'g', 15) : QString());
     textBeforeEdit_ = txtEphRange_[static_cast<size_t>(i)]->text();
     ValidateRange(i);
   }
@@ -503,7 +503,7 @@ void fmEphemeris::cmdSunMoonClick() {
 }
 
 void fmEphemeris::SetRangeText(int index, double jd) {
-  txtEphRange_[static_cast<size_t>(index)]->setText(JulianDayText(jd, locale_));
+  txtEphRange_[static_cast<size_t>(index)]->setText(JulianDayText(jd, QLocale()));
 }
 
 void fmEphemeris::cmdEphCurrentDateClick(int index) {
@@ -610,7 +610,7 @@ EphemerisTable::Context fmEphemeris::BuildContext() const {
   c.rotation = v.Rotation;
   c.mirror = v.Mirror;
   c.sunDistance = Solsys::SolarSystemBodies.computed ? Solsys::SolarSystemBodies.SunDistance : 1.0;
-  c.locale = locale_;
+  c.locale = QLocale();
   return c;
 }
 

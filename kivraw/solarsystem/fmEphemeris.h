@@ -104,5 +104,4 @@ class fmEphemeris : public QDialog {
   QString textBeforeEdit_;
   QString lastWrittenPath_;
   bool unloaded_ = false;
-  QLocale locale_ = QLocale::system();
 };
