@@ -66,7 +66,7 @@ struct Context {
   double centreRa = 0, centreDec = 0, field = 0, rotation = 0;
   int16_t mirror = 0;
   double sunDistance = 1;            // of the last chart computation; 1 when it failed
-  QLocale locale;  // the user's locale
+  QLocale locale;  // the user's locale, without group separators
 };
 
 // The library calls, replaceable so a failure can be staged; by default the

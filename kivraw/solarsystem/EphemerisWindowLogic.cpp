@@ -21,6 +21,12 @@ constexpr double kLastCalendarJd = 5373484.5;  // 10000-01-01 0 h
 
 }  // namespace
 
+QLocale NumberLocale() {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale;
+}
+
 std::array<bool, 10> SelectFlags(const QString& text) {
   std::array<bool, 10> ticks{};
   const QStringList pieces = text.split(QLatin1Char(','));
@@ -48,7 +54,9 @@ QString DateLineText(double jd) {
          Two(static_cast<int>(std::floor(d.seconds + 1e-6)));
 }
 
-QString JulianDayText(double jd, const QLocale& locale) {
+QString JulianDayText(double jd, const QLocale& userLocale) {
+  QLocale locale = userLocale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
   QString text = locale.toString(jd, 'f', 5);
   const QString point = locale.decimalPoint();
   const qsizetype dot = text.lastIndexOf(point);

@@ -17,6 +17,10 @@ class QPrinter;
 
 namespace EphemerisWindowLogic {
 
+// The user's locale as the window writes numbers: without group separators,
+// which a box would read back as another number.
+QLocale NumberLocale();
+
 // Ephem_select: ten pieces, a body ticked only by a piece of exactly "1";
 // any other count of pieces ticks none.
 std::array<bool, 10> SelectFlags(const QString& text);

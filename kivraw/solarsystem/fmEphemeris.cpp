@@ -103,6 +103,8 @@ fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   Global::ToolWindowLoaded(Global::ToolWindow::Ephemeris, this);
   setWindowTitle(Msg(822));
+  // The narrow sans serif of the design's sizes.
+  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   setFixedSize(Px(kClientWidth), Py(kClientHeight));
   BuildControls();
@@ -264,6 +266,9 @@ void fmEphemeris::BuildControls() {
   fgEphem_->setColumnCount(EphemerisTable::kColumns);
   fgEphem_->verticalHeader()->hide();
   fgEphem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fgEphem_->setSelectionMode(QAbstractItemView::NoSelection);
+  fgEphem_->setTextElideMode(Qt::ElideNone);
+  fgEphem_->setWordWrap(false);
   fgEphem_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   fgEphem_->verticalHeader()->setDefaultSectionSize(Py(240));
   Place(fgEphem_, 120, 2520, kGridWidth, 4815);
@@ -277,7 +282,7 @@ void fmEphemeris::LoadSettings() {
   for (int i = 0; i < 10; ++i) chkObject_[static_cast<size_t>(i)]->setChecked(ticks[static_cast<size_t>(i)]);
   const double stored[2] = {Param::Dbl(Param::Ephem_date_from), Param::Dbl(Param::Ephem_date_to)};
   for (int i = 0; i < 2; ++i) {
-    txtEphRange_[static_cast<size_t>(i)]->setText(stored[i] > 0 ? QLocale().toString(stored[i], 'g', 15) : QString());
+    txtEphRange_[static_cast<size_t>(i)]->setText(stored[i] > 0 ? NumberLocale().toString(stored[i], 'g', 15) : QString());
     textBeforeEdit_ = txtEphRange_[static_cast<size_t>(i)]->text();
     ValidateRange(i);
   }
@@ -503,7 +508,7 @@ void fmEphemeris::cmdSunMoonClick() {
 }
 
 void fmEphemeris::SetRangeText(int index, double jd) {
-  txtEphRange_[static_cast<size_t>(index)]->setText(JulianDayText(jd, QLocale()));
+  txtEphRange_[static_cast<size_t>(index)]->setText(JulianDayText(jd, NumberLocale()));
 }
 
 void fmEphemeris::cmdEphCurrentDateClick(int index) {
@@ -610,7 +615,7 @@ EphemerisTable::Context fmEphemeris::BuildContext() const {
   c.rotation = v.Rotation;
   c.mirror = v.Mirror;
   c.sunDistance = Solsys::SolarSystemBodies.computed ? Solsys::SolarSystemBodies.SunDistance : 1.0;
-  c.locale = QLocale();
+  c.locale = NumberLocale();
   return c;
 }
 

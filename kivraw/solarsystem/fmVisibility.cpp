@@ -58,6 +58,8 @@ fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
   state.settingUp = -1;
   state.redrawPending = 0;
   setWindowTitle(Messages::Text(897));
+  // The narrow sans serif of the design's sizes.
+  setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   move(static_cast<int>(Param::Sng(Param::Visibility_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Visibility_top) / Tables::TwipsPerPixel.y));

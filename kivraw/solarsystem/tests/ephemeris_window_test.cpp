@@ -151,7 +151,7 @@ TEST(EphemerisDateLine, ShowsTheRoundedUtDate) {
   }
   EXPECT_EQ(JulianDayText(2460341.5, QLocale::c()), QStringLiteral("2460341.5"));
   EXPECT_EQ(JulianDayText(2460341.0, QLocale::c()), QStringLiteral("2460341.0"));
-  EXPECT_EQ(JulianDayText(2460341.123456, QLocale(QLocale::German)), QStringLiteral("2.460.341,12346"));
+  EXPECT_EQ(JulianDayText(2460341.123456, QLocale(QLocale::German)), QStringLiteral("2460341,12346"));
 }
 
 TEST(EphemerisStepBox, AcceptsWholeCountsUpTo31999) {
@@ -217,14 +217,14 @@ TEST_F(EphemerisWindowTest, TheRangeButtonsUseTheClock) {
   });
   fmEphemeris& w = Open();
   w.cmdEphCurrentMonthClick();
-  EXPECT_EQ(Range(0)->text(), QLocale().toString(2460341.5, 'f', 1));
-  EXPECT_EQ(Range(1)->text(), QLocale().toString(2460369.5, 'f', 1));
+  EXPECT_EQ(Range(0)->text(), EphemerisWindowLogic::NumberLocale().toString(2460341.5, 'f', 1));
+  EXPECT_EQ(Range(1)->text(), EphemerisWindowLogic::NumberLocale().toString(2460369.5, 'f', 1));
   EXPECT_EQ(Find<QLabel>("lblEphRange(1)")->text(), QStringLiteral("29/02/2024 00:00:00"));
   EXPECT_EQ(Find<QLineEdit>("txtEphNbSteps")->text(), QStringLiteral("1"));
   EXPECT_EQ(Find<QComboBox>("cmbEphTypesStep")->currentIndex(), 3);
   Range(0)->clear();
   w.cmdEphCurrentDateClick(0);
-  EXPECT_EQ(Range(0)->text(), QLocale().toString(Jd(2024, 2, 14), 'f', 1));
+  EXPECT_EQ(Range(0)->text(), EphemerisWindowLogic::NumberLocale().toString(Jd(2024, 2, 14), 'f', 1));
   w.cmdEphRangeResetClick();
   EXPECT_TRUE(Range(0)->text().isEmpty());
   EXPECT_TRUE(Find<QLabel>("lblEphRange(0)")->text().isEmpty());
@@ -241,7 +241,7 @@ TEST_F(EphemerisWindowTest, TheCalendarStartsFromTheBoxOrTheChartDate) {
   w.imgEphRangeClick(0);
   ChartDate chart = SiteDate::Date();
   EXPECT_DOUBLE_EQ(asked, Date2JulianDay(&chart));
-  EXPECT_EQ(Range(0)->text(), QLocale().toString(2451545.25, 'f', 2));
+  EXPECT_EQ(Range(0)->text(), EphemerisWindowLogic::NumberLocale().toString(2451545.25, 'f', 2));
   EXPECT_EQ(Find<QLabel>("lblEphRange(0)")->text(), QStringLiteral("01/01/2000 18:00:00"));
   w.imgEphRangeClick(0);
   EXPECT_DOUBLE_EQ(asked, 2451545.25);
@@ -449,8 +449,8 @@ TEST_F(EphemerisWindowTest, SavingWritesTheGoldenFileUnderACommaLocale) {
   QLocale::setDefault(QLocale(QLocale::German));
   fmEphemeris& w = Open();
   w.cmdSunMoonClick();
-  Range(0)->setText(QLocale().toString(Jd(2003, 5, 17, 20), 'f', 5));
-  Range(1)->setText(QLocale().toString(Jd(2003, 5, 17, 21), 'f', 5));
+  Range(0)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 17, 20), 'f', 5));
+  Range(1)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 17, 21), 'f', 5));
   Find<QComboBox>("cmbEphTypesStep")->setCurrentIndex(2);
   w.cmdApplyClick();
   ASSERT_TRUE(Find<QPushButton>("cmdSave")->isEnabled());
@@ -524,8 +524,8 @@ TEST_F(EphemerisWindowTest, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
 TEST_F(EphemerisWindowTest, PrintGoesThroughThePageSetup) {
   fmEphemeris& w = Open();
   w.cmdSunMoonClick();
-  Range(0)->setText(QLocale().toString(Jd(2003, 5, 17), 'f', 1));
-  Range(1)->setText(QLocale().toString(Jd(2003, 5, 19), 'f', 1));
+  Range(0)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 17), 'f', 1));
+  Range(1)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 19), 'f', 1));
   w.cmdApplyClick();
   const QString eph = QDir(dir.path()).filePath(QStringLiteral("helvo.eph"));
 

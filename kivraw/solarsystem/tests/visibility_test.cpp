@@ -377,8 +377,8 @@ TEST_F(VisibilityWindowTest, Screenshots) {
   auto* eph = new fmEphemeris(nullptr);
   eph->cmdSunMoonClick();
   ChartDate from{17, 5, 2003, 0, 0, 0, 0};
-  eph->findChild<QLineEdit*>("txtEphRange(0)")->setText(QLocale().toString(Date2JulianDay(&from), 'f', 1));
-  eph->findChild<QLineEdit*>("txtEphRange(1)")->setText(QLocale().toString(Date2JulianDay(&from) + 1, 'f', 1));
+  eph->findChild<QLineEdit*>("txtEphRange(0)")->setText(QString::number(Date2JulianDay(&from), 'f', 1));
+  eph->findChild<QLineEdit*>("txtEphRange(1)")->setText(QString::number(Date2JulianDay(&from) + 1, 'f', 1));
   eph->findChild<QComboBox*>("cmbEphTypesStep")->setCurrentIndex(2);
   eph->findChild<QLineEdit*>("txtEphNbSteps")->setText("6");
   eph->ShowRangeDate(0);
