@@ -51,8 +51,8 @@ MainLogic::ToolWindowOps MinimisedToolWindows() {
   };
   ops.show = [](int which, bool onTop) {
     if (which == 2) {
-      Visibility::ShowGraph();
       if (QWidget* w = Visibility::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      Visibility::ShowGraph();
       return;
     }
     if (QWidget* w = MinimisedWindow(which)) {

@@ -226,6 +226,8 @@ void fmEphemeris::BuildControls() {
 
   cmbAsteroid_->installEventFilter(this);
   cmbComet_->installEventFilter(this);
+  // A typed text stands in the box without becoming an item.
+  for (QComboBox* list : {cmbAsteroid_, cmbComet_, cmbEphTypesStep_}) list->setInsertPolicy(QComboBox::NoInsert);
 
   auto frame = [this](const char* name, int message, int left, int width) {
     QGroupBox* g = Make<QGroupBox>(this, QString::fromLatin1(name));

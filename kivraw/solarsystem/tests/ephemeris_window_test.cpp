@@ -313,6 +313,53 @@ TEST_F(EphemerisWindowTest, TooManyAsteroidsShowOneMessage) {
   EXPECT_EQ(w.AsteroidChoiceMap().size(), 2000u);
 }
 
+TEST_F(EphemerisWindowTest, ActivationRefillsAListTheAsteroidToolRebuilt) {
+  ToolAC::AcTable() = {sstest::MakeAc(true, "Vesta", 4)};
+  Param::Int(Param::Ephem_asteroid) = 1;
+  fmEphemeris& w = Open();
+  auto* list = Find<QComboBox>("cmbAsteroid");
+  ASSERT_EQ(list->count(), 1);
+  ToolAC::AcTable().push_back(sstest::MakeAc(true, "Ceres", 1));
+  w.Activate();
+  EXPECT_EQ(list->count(), 1);
+  ToolAC::AcListChanged.asteroids = -1;
+  w.Activate();
+  EXPECT_EQ(list->count(), 2);
+  w.Activate();  // the flag stays set until the window loads again
+  EXPECT_EQ(list->count(), 2);
+}
+
+TEST_F(EphemerisWindowTest, OutOfRangeSettingsAtLoading) {
+  ToolAC::AcTable() = {sstest::MakeAc(true, "Vesta", 4), sstest::MakeAc(false, "Halley", 0)};
+  Param::Int(Param::Ephem_asteroid) = 5;
+  Param::Int(Param::Ephem_comet) = 1;
+  Param::Int(Param::Ephem_comet_index) = -7;
+  Param::Int(Param::Ephem_date_unit) = 9;
+  Param::Dbl(Param::Ephem_date_from) = 0;
+  ToolAC::AcListChanged = {-1, -1};
+  Open();
+  EXPECT_FALSE(Body(10)->isChecked());
+  EXPECT_FALSE(Find<QComboBox>("cmbAsteroid")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>("cmbComet")->currentIndex(), 0);
+  EXPECT_EQ(Find<QComboBox>("cmbEphTypesStep")->currentIndex(), 3);
+  EXPECT_TRUE(Range(0)->text().isEmpty());
+  EXPECT_EQ(ToolAC::AcListChanged.asteroids, 0);
+  EXPECT_EQ(ToolAC::AcListChanged.comets, 0);
+}
+
+TEST_F(EphemerisWindowTest, ToolTipsFollowTheSetting) {
+  fmEphemeris& w = Open();
+  Param::Int(Param::Display_tooltips_help) = 1;
+  w.Activate();
+  EXPECT_EQ(Ask("cmdApply"), Messages::Text(1363));
+  EXPECT_EQ(Ask("chkObject(11)"), Messages::Text(1353));
+  EXPECT_EQ(Ask("cmbAsteroid"), Messages::Text(1368));
+  Param::Int(Param::Display_tooltips_help) = 0;
+  w.Activate();
+  EXPECT_TRUE(Ask("cmdApply").isEmpty());
+  EXPECT_EQ(Ask("cmbAsteroid"), Messages::Text(1368));  // the lists keep theirs
+}
+
 TEST_F(EphemerisWindowTest, TheTimeTitleChangesOnlyAtClearOrApply) {
   fmEphemeris& w = Open();
   Find<QRadioButton>("optTime(1)")->setChecked(true);
