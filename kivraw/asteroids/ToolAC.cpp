@@ -1,5 +1,7 @@
 #include "asteroids/ToolAC.h"
 
+#include <cstring>
+
 #include <QApplication>
 #include <QPointer>
 
@@ -54,6 +56,19 @@ ACrepository& Repository() {
 }
 
 AcTable& Table() { return Repository().Table(); }
+
+std::vector<::AcRecord> LibraryRecords() {
+  static_assert(sizeof(::AcRecord) == kAcRecordBytes);
+  if (LibraryRecordsSource) return LibraryRecordsSource();
+  const AcTable& table = Table();
+  std::vector<::AcRecord> records(static_cast<size_t>(table.Count()));
+  for (int32_t i = 1; i <= table.Count(); ++i) {
+    unsigned char bytes[kAcRecordBytes];
+    EncodeRecord(table[i], bytes);
+    std::memcpy(&records[static_cast<size_t>(i - 1)], bytes, kAcRecordBytes);
+  }
+  return records;
+}
 
 void PrintObjects(platform::printer::Printer& /*page*/) {}
 

@@ -13,6 +13,7 @@
 
 #include "asteroids/ACrepository.h"
 #include "chart/DrawPicture.h"
+#include "helvo/helvo_orbits.h"
 #include "helvo/helvo_records.h"
 
 namespace platform::printer {
@@ -68,6 +69,11 @@ ModuleState& State();
 ACrepository& Repository();
 // The table of the repository.
 AcTable& Table();
+// The database as the library's records, in database order (record i from
+// 1 is element i - 1), for the windows that hand records to the library.
+std::vector<::AcRecord> LibraryRecords();
+// Where LibraryRecords takes them from instead, when set (tests).
+inline std::function<std::vector<::AcRecord>()> LibraryRecordsSource;
 
 // helvo.ac and the parsers' temporary record file helvo.act, in the
 // writable data folder.

@@ -9,6 +9,8 @@
 #include "planner/Planner.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/SolarSystemTools.h"
+#include "solarsystem/Visibility.h"
+#include "solarsystem/fmVisibility.h"
 #include "telescope/Telescope.h"
 
 namespace Modules {
@@ -30,6 +32,7 @@ void RegisterAll() {
   done = true;
   Info::RegisterCommands();
   SolarSystemTools::RegisterCommands();
+  InstallSolarSystemHost();
   ToolAC::RegisterCommands();
   Picture::RegisterCommands();
   Telescope::RegisterCommands();
@@ -44,9 +47,16 @@ MainLogic::ToolWindowOps MinimisedToolWindows() {
     return w && w->isVisible();
   };
   ops.hide = [](int which) {
-    if (QWidget* w = MinimisedWindow(which)) w->hide();
+    // The visibility window closes as its Close button does (its place is kept).
+    if (which == 2 && Visibility::Window()) Visibility::Window()->cmdVisibilityCloseClick();
+    else if (QWidget* w = MinimisedWindow(which)) w->hide();
   };
   ops.show = [](int which, bool onTop) {
+    if (which == 2) {
+      if (QWidget* w = Visibility::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      Visibility::ShowGraph();
+      return;
+    }
     if (QWidget* w = MinimisedWindow(which)) {
       w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
       w->show();

@@ -14,4 +14,7 @@ void RegisterAll();
 // 3 Planet positions, 4 Field, found among the loaded tool windows.
 MainLogic::ToolWindowOps MinimisedToolWindows();
 
+// The main window's date picker for the ephemeris window's calendars.
+void InstallSolarSystemHost();
+
 }  // namespace Modules

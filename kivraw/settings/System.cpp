@@ -32,6 +32,7 @@ class DialogSink : public MessageSink {
     }
     if (box.buttons == Buttons::YesNo) {
       dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
       return dialog.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     dialog.setStandardButtons(QMessageBox::Ok);

@@ -21,6 +21,7 @@ struct MessageBox {
   QString text;
   Icon icon = Icon::Warning;
   Buttons buttons = Buttons::Ok;
+  bool defaultNo = false;  // YesNo: No is the default button
 };
 
 class MessageSink {

@@ -1,0 +1,87 @@
+#include "solarsystem/EphemerisFile.h"
+
+#include <QSaveFile>
+
+#include "platform/text/cp1252.h"
+
+namespace EphemerisFile {
+namespace {
+
+// Spaces after the titles of columns 0 to 7.
+constexpr int kTitleGaps[8] = {9, 4, 4, 3, 1, 3, 4, 2};
+// Spaces before columns 1 to 8 by the table's decimals: shorter right
+// ascensions and declinations keep the later columns in place.
+constexpr int kDataGaps[3][8] = {
+    {2, 2, 2, 2, 2, 2, 2, 2},
+    {2, 3, 3, 2, 2, 2, 2, 2},
+    {2, 5, 5, 2, 2, 2, 2, 2},
+};
+
+bool IsHeader(const GridRow& row) { return row[0].isEmpty() && !row[1].isEmpty(); }
+
+Writer& CurrentWriter() {
+  static Writer writer;
+  return writer;
+}
+
+QByteArray Bytes(const QString& line) {
+  const std::string bytes = platform::Utf8ToCp1252(line.toStdString());
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())) + QByteArrayLiteral("\r\n");
+}
+
+}  // namespace
+
+QString TitleLine(const GridRow& titles) {
+  QString line = titles[0];
+  for (int c = 1; c < 9; ++c) line += QString(kTitleGaps[c - 1], QLatin1Char(' ')) + titles[static_cast<size_t>(c)];
+  return line;
+}
+
+QString DataLine(const GridRow& row, int16_t tableDecimals) {
+  const int* gaps = kDataGaps[tableDecimals >= 0 && tableDecimals <= 2 ? tableDecimals : 1];
+  QString line = row[0];
+  for (int c = 1; c < 9; ++c) line += QString(gaps[c - 1], QLatin1Char(' ')) + row[static_cast<size_t>(c)];
+  return line;
+}
+
+QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals) {
+  QByteArray out;
+  if (grid.empty()) return out;
+  const QString title = TitleLine(grid[0]);
+  bool headerWritten = false;
+  for (size_t r = 1; r < grid.size(); ++r) {
+    const GridRow& row = grid[r];
+    if (IsHeader(row)) {
+      if (headerWritten) out += QByteArrayLiteral("\r\n");
+      headerWritten = true;
+      out += Bytes(row[1]);
+      out += Bytes(title);
+      out += Bytes(QString(98, QLatin1Char('-')));
+    } else {
+      out += Bytes(DataLine(row, tableDecimals));
+    }
+  }
+  return out;
+}
+
+bool WriteAtomically(const QString& path, const QByteArray& content) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(content) != content.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+Writer SetWriter(Writer writer) {
+  Writer previous = std::move(CurrentWriter());
+  CurrentWriter() = std::move(writer);
+  return previous;
+}
+
+bool Write(const QString& path, const QByteArray& content) {
+  return CurrentWriter() ? CurrentWriter()(path, content) : WriteAtomically(path, content);
+}
+
+}  // namespace EphemerisFile

@@ -1,0 +1,35 @@
+// The ephemeris text file: the grid of the ephemeris window as fixed-column
+// lines, Windows-1252 bytes with CR LF, written through a temporary file and
+// an atomic rename. The save and the print of the window share it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace EphemerisFile {
+
+using GridRow = std::array<QString, 9>;
+
+// Message of a file that cannot be written or replaced (the path follows).
+constexpr int16_t kWriteFailedMessage = 5981;
+
+// The whole file from the grid rows (row 0 the titles) for `tableDecimals`
+// (0 two decimals, 1 one, 2 none): every line ends with CR LF.
+QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals);
+// The title line and a data line, without their line end.
+QString TitleLine(const GridRow& titles);
+QString DataLine(const GridRow& row, int16_t tableDecimals);
+
+// Writes `content` to `path` through a temporary file in the same folder
+// renamed over it; false, with the old file untouched, when any step fails.
+using Writer = std::function<bool(const QString& path, const QByteArray& content)>;
+bool WriteAtomically(const QString& path, const QByteArray& content);
+// Replaces the writer (tests stage a failing disc); empty restores WriteAtomically.
+Writer SetWriter(Writer writer);
+bool Write(const QString& path, const QByteArray& content);
+
+}  // namespace EphemerisFile
