@@ -147,6 +147,8 @@ int16_t LoadMilkyWay(const std::vector<MilkyWayEntry>** entries) {
 
 int16_t FillMilkyWay(PointList& list) {
   const LastChartState& state = ChartState();
+  // A caller that cannot use the outline for this chart asks for none.
+  if (state.milkyWayCapacity < 0) return 0;
   const ChartGeometry& g = state.geometry;
   const std::vector<MilkyWayEntry>* outline = nullptr;
   if (LoadMilkyWay(&outline) < 0) return -1;

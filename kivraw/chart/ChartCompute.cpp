@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "chart/ChartLists.h"
@@ -170,6 +173,68 @@ void ReportFailure(ChartParameters& params) {
   }
 }
 
+// A damaged catalogue file is reported once per run, not at every chart
+// that reads it again.
+std::set<std::pair<int16_t, QString>>& ReportedFailures() {
+  static std::set<std::pair<int16_t, QString>> reported;
+  return reported;
+}
+
+void ReportFailureOnce(ChartParameters& params) {
+  const auto key = std::make_pair(params.messageNumber, FromLibraryText(params.errorPath, sizeof(params.errorPath)));
+  if (ReportedFailures().insert(key).second) ReportFailure(params);
+}
+
+// The sources of a chart that one failing file can stop, each with the way
+// to leave it out of a single computation (the settings stay as they are).
+struct Source {
+  const char* name;
+  bool (*on)(const ChartParameters&);
+  void (*leaveOut)(ChartParameters&);
+};
+const Source kSources[] = {
+    {"stars", [](const ChartParameters& p) { return p.saoOn || p.gscOn || p.usnoOn || p.tycho2On || p.ucac1On || p.ucac2On; },
+     [](ChartParameters& p) { p.saoOn = p.gscOn = p.usnoOn = p.tycho2On = p.ucac1On = p.ucac2On = 0; }},
+    {"deep sky", [](const ChartParameters& p) { return p.deepSkyOn != 0; }, [](ChartParameters& p) { p.deepSkyOn = 0; }},
+    {"RNGC/IC", [](const ChartParameters& p) { return p.rngcicOn != 0; }, [](ChartParameters& p) { p.rngcicOn = 0; }},
+    {"atlas", [](const ChartParameters& p) { return p.atlasOn != 0; }, [](ChartParameters& p) { p.atlasOn = 0; }},
+    {"user catalogues", [](const ChartParameters& p) { return p.userCataloguesOn != 0; },
+     [](ChartParameters& p) { p.userCataloguesOn = 0; }},
+    {"constellation boundary", [](const ChartParameters& p) { return p.boundaryName[0] != 0; },
+     [](ChartParameters& p) { std::memset(p.boundaryName, 0, sizeof p.boundaryName); }},
+    {"Milky Way", [](const ChartParameters& p) { return p.milkyWayCapacity >= 0; },
+     [](ChartParameters& p) { p.milkyWayCapacity = -1; }},
+};
+
+// After a failure the chart is computed again without the source that
+// failed, found by leaving out one source at a time: a source whose absence
+// changes the failure (success, or another file's message) is the one, and
+// stays out while the search goes on for a second damaged file.
+template <typename Run>
+int16_t ComputeWithoutFailingSources(ChartParameters& params, const Run& run) {
+  QStringList left;
+  int16_t failing = params.messageNumber;
+  for (const Source& source : kSources) {
+    if (!source.on(params)) continue;
+    ChartParameters trial = params;
+    source.leaveOut(trial);
+    const int16_t result = run(trial);
+    if (result >= 0 || trial.messageNumber != failing) {
+      params = trial;
+      left << QString::fromLatin1(source.name);
+      if (result >= 0) {
+        g_report.leftOut = left;
+        return result;
+      }
+      ReportFailureOnce(params);
+      failing = params.messageNumber;
+      if (IsFullListMessage(failing)) break;
+    }
+  }
+  g_report.leftOut = left;
+  return -1;
+}
+
 void CopyCounts(const ChartParameters& params) {
   // A count is never taken beyond the list it counts.
   auto clamp = [](int16_t count, int16_t capacity) {
@@ -193,6 +258,8 @@ QString UserCatalogueListPath() {
 }
 
 const ComputeReport& LastComputeReport() { return g_report; }
+
+void ForgetReportedChartFailures() { ReportedFailures().clear(); }
 
 double ChartEpoch(const ChartDate& date) {
   return date.year + (date.month - 1) / 12.0 + date.day / static_cast<double>(DaysInYear(date.year));
@@ -336,25 +403,31 @@ void ComputeChartObjects() {
     // A full list is enlarged and the whole computation made again; the
     // library keeps nothing of the failed call.
     const ComputeObjectsPositionsFn compute = g_compute ? g_compute : ComputeObjectsPositionsFn(ComputeObjectsPositions);
-    int16_t result = 0;
     int calls = 0;
-    for (;;) {
-      params.messageNumber = -1;
-      result = compute(&params, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(),
-                       ChartObjectList.items.data(), GridPointList.values.data(),
-                       ConstellationPointList.values.data(), HorizonPointList.values.data(),
-                       MilkyWayPointList.values.data());
-      ++calls;
-      if (result >= 0) break;
-      if (!IsFullListMessage(params.messageNumber)) break;
-      if (!GrowList(params.messageNumber, params)) break;
-      if (calls >= kMaxComputeCalls) break;
+    const auto run = [&](ChartParameters& p) {
+      int16_t result = 0;
+      for (;;) {
+        p.messageNumber = -1;
+        result = compute(&p, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(), ChartObjectList.items.data(),
+                         GridPointList.values.data(), ConstellationPointList.values.data(),
+                         HorizonPointList.values.data(), MilkyWayPointList.values.data());
+        ++calls;
+        if (result >= 0) break;
+        if (!IsFullListMessage(p.messageNumber)) break;
+        if (!GrowList(p.messageNumber, p)) break;
+        if (calls >= kMaxComputeCalls) break;
+      }
+      return result;
+    };
+    int16_t result = run(params);
+    g_report.messageNumber = params.messageNumber;
+    if (result < 0) {
+      ReportFailureOnce(params);
+      if (!IsFullListMessage(params.messageNumber)) result = ComputeWithoutFailingSources(params, run);
     }
     g_report.calls = calls;
     g_report.result = result;
-    g_report.messageNumber = params.messageNumber;
     if (result < 0) {
-      ReportFailure(params);
       // A failed call writes no counts: every list counts as empty.
       params.starCount = params.objectCount = params.gridCount = params.constellationCount =
           params.horizonCount = params.milkyWayCount = 0;

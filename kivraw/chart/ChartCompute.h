@@ -2,6 +2,8 @@
 // lists through the library, then the picture mapping, legend and repaint.
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 
@@ -27,8 +29,11 @@ constexpr int kMaxComputeCalls = 11;
 struct ComputeReport {
   int calls = 0;              // library calls made
   int16_t result = 0;         // result of the last call
-  int16_t messageNumber = 0;  // its message number (-1 none)
+  int16_t messageNumber = 0;  // message number of the first call (-1 none)
+  QStringList leftOut;        // sources left out of this chart after a failure
 };
+// Forgets which damaged files were reported (tests; a new run starts empty).
+void ForgetReportedChartFailures();
 const ComputeReport& LastComputeReport();
 
 // The full recomputation. flag -1: the date or the data changed (a horizon

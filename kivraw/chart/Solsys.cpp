@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "chart/ChartTables.h"
@@ -211,10 +212,45 @@ int16_t MoonPhaseIconFor(double f, bool waxing) {
   return 9;
 }
 
+void PrecessToJ2000(double ra, double dec, double jd, double* ra2000, double* dec2000) {
+  const double t = (jd - 2451545.0) / 36525.0;
+  const double arcsec = kProgramPi / 648000.0;
+  const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * arcsec;
+  const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * arcsec;
+  const double theta = (2004.3109 - (0.42665 + 0.041833 * t) * t) * t * arcsec;
+  const double h = ra - z;
+  const double a = std::cos(dec) * std::sin(h);
+  const double b = std::cos(theta) * std::cos(dec) * std::cos(h) + std::sin(theta) * std::sin(dec);
+  const double c = -std::sin(theta) * std::cos(dec) * std::cos(h) + std::cos(theta) * std::sin(dec);
+  double r = std::atan2(a, b) - zeta;
+  const double twoPi = 2 * kProgramPi;
+  r = std::fmod(r, twoPi);
+  if (r < 0) r += twoPi;
+  *ra2000 = r;
+  *dec2000 = std::asin(std::clamp(c, -1.0, 1.0));
+}
+
+FramedPlace PlaceInFrames(double raOfDate, double decOfDate, double distance, double jd, double lst) {
+  double r = raOfDate, d = decOfDate;
+  if (I(Param::Solsys_topo) == 1) Parallax(&SiteDate::Site(), distance, lst, raOfDate, decOfDate, &r, &d);
+  FramedPlace p;
+  PrecessToJ2000(r, d, jd, &p.ra, &p.dec);
+  if (I(Param::Solsys_equinox_date) == 1) {
+    p.textRa = r;
+    p.textDec = d;
+  } else {
+    p.textRa = p.ra;
+    p.textDec = p.dec;
+  }
+  return p;
+}
+
 void ComputeSolarSystem() {
   SolarSystemBodiesRecord& b = SolarSystemBodies;
   const QByteArray path = LibraryPath(EphemerisPath());
-  const int16_t j2000 = I(Param::Solsys_equinox_date) != 1 ? 1 : 0;
+  // Places of the date, where the sidereal time and the parallax belong; the
+  // chart's own frame (J2000) follows from them.
+  const int16_t ofDate = 0;
   const double jd = JulianDayOfChart();
   int16_t message = 379;
   double ra[kBodyCount], dec[kBodyCount], ill[kBodyCount], diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
@@ -224,14 +260,17 @@ void ComputeSolarSystem() {
     if (first) b.SunDistance = 1.0;
   };
   if (path.isEmpty() || EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
-                                               EphemerisRange.lastJd, -1, jd, path.constData(), j2000, ra, dec,
+                                               EphemerisRange.lastJd, -1, jd, path.constData(), ofDate, ra, dec,
                                                ill, diam, mag, dist, &message) < 0) {
     fail(true);
     return;
   }
   for (int i = 0; i < kBodyCount; ++i) {
-    b.RA[i] = ra[i];
-    b.Dec[i] = dec[i];
+    const FramedPlace place = PlaceInFrames(ra[i], dec[i], dist[i], jd, SiteDate::LocalSiderealTime());
+    b.RA[i] = place.ra;
+    b.Dec[i] = place.dec;
+    b.TextRA[i] = place.textRa;
+    b.TextDec[i] = place.textDec;
     b.IlluminatedFraction[i] = ill[i];
     b.ApparentDiameter[i] = diam[i];
     b.Magnitude[i] = mag[i];
@@ -245,14 +284,6 @@ void ComputeSolarSystem() {
     return;
   }
   b.MoonWaxing = ill[kMoon] > b.IlluminatedFraction[kMoon] ? -1 : 0;
-  if (I(Param::Solsys_topo) == 1) {
-    for (int i = 0; i < kBodyCount; ++i) {
-      double rt = 0, dt = 0;
-      Parallax(&SiteDate::Site(), b.Distance[i], SiteDate::LocalSiderealTime(), b.RA[i], b.Dec[i], &rt, &dt);
-      b.RA[i] = rt;
-      b.Dec[i] = dt;
-    }
-  }
   b.MoonPhaseIcon = MoonPhaseIconFor(b.IlluminatedFraction[kMoon], b.MoonWaxing == -1);
 }
 

@@ -55,8 +55,14 @@ inline bool EclipticFileRead = true;
 
 struct SolarSystemBodiesRecord {
   // Filled by the library in body order.
-  double RA[kBodyCount] = {};                   // radians; topocentric when Solsys_topo is 1
+  // Where the chart draws each body: mean equator and equinox J2000, the
+  // frame of the star catalogues; topocentric when Solsys_topo is 1.
+  double RA[kBodyCount] = {};                   // radians
   double Dec[kBodyCount] = {};
+  // The same places in the frame Solsys_equinox_date chooses for the
+  // coordinates shown as text (1: equinox of the date, else J2000).
+  double TextRA[kBodyCount] = {};               // radians
+  double TextDec[kBodyCount] = {};
   double IlluminatedFraction[kBodyCount] = {};  // 0..1
   double ApparentDiameter[kBodyCount] = {};     // radians
   double Magnitude[kBodyCount] = {};
@@ -69,6 +75,20 @@ struct SolarSystemBodiesRecord {
   bool computed = false;                        // a computation has succeeded
 };
 inline SolarSystemBodiesRecord SolarSystemBodies;
+
+// A place of mean equator and equinox of the date jd (universal time) taken
+// back to J2000 (IAU 1976 precession; Meeus, Astronomical Algorithms, ch. 21,
+// the rigorous method inverted), radians.
+void PrecessToJ2000(double ra, double dec, double jd, double* ra2000, double* dec2000);
+// A body's place of the date from the ephemeris made topocentric when
+// Solsys_topo is 1 (in the frame of the date, where the sidereal time lst
+// belongs), then given in both frames: J2000 for the chart, and the frame
+// Solsys_equinox_date chooses for text.
+struct FramedPlace {
+  double ra = 0, dec = 0;          // J2000
+  double textRa = 0, textDec = 0;  // the text frame
+};
+FramedPlace PlaceInFrames(double raOfDate, double decOfDate, double distance, double jd, double lst);
 
 // Where a body was last drawn since the last repaint (-1000: not drawn).
 struct BodyMarker {

@@ -135,7 +135,8 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
 
   char path[260];
   if (!Util::CopyToField(EphemerisPath(), path, sizeof path)) return;
-  const int16_t j2000 = I(Param::Solsys_equinox_date) != 1 ? 1 : 0;
+  // Places of the date, where the sidereal time and the parallax belong.
+  const int16_t ofDate = 0;
   const QImage& anyIcon = SolsysIcon(1);
   const float w = anyIcon.width() * S.screenTpx, h = anyIcon.height() * S.screenTpy;
   const float labelW = 1.5f * P.TextWidth(QStringLiteral("xx/xx/xxxx"));
@@ -155,7 +156,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
       double ra[kBodyCount], dec[kBodyCount], ill[kBodyCount], diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
       int16_t message = 0;
       const bool ok = EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
-                                             EphemerisRange.lastJd, -1, t, path, j2000, ra, dec, ill, diam, mag,
+                                             EphemerisRange.lastJd, -1, t, path, ofDate, ra, dec, ill, diam, mag,
                                              dist, &message) >= 0;
       ChartDate date{};
       JulianDay2Date(t, 1, &date);
@@ -163,16 +164,17 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
         // A date the ephemeris file cannot give: no position, and the line breaks.
         prevX = kNoPosition;
       } else {
-        double r = ra[body], d = dec[body];
+        double lst = 0;
         if (I(Param::Solsys_topo) == 1) {
           // The sidereal time of this position's own date, not the chart's.
           ChartDate exact{};
           JulianDay2Date(t, 0, &exact);
-          const double lst = SideralTime(&exact, &SiteDate::Site());
-          Parallax(&SiteDate::Site(), dist[body], lst, ra[body], dec[body], &r, &d);
+          lst = SideralTime(&exact, &SiteDate::Site());
         }
+        const FramedPlace place = PlaceInFrames(ra[body], dec[body], dist[body], t, lst);
+        const double r = place.textRa, d = place.textDec;
         double u = 0, v = 0;
-        Equa2XY(r, d, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &u, &v);
+        Equa2XY(place.ra, place.dec, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &u, &v);
         if (static_cast<float>(std::fabs(u)) > view.HalfWidth || static_cast<float>(std::fabs(v)) > view.HalfHeight) {
           prevX = kNoPosition;
         } else {

@@ -134,6 +134,9 @@ fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   CreateOnce();
   Global::SetChartHost(this);
   Global::SetSettingsHost(this);
+  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
+  hooks.setSiteCaption = [this](const QString& caption) { SetSiteCaption(caption); };
+  SiteDate::SetHooks(std::move(hooks));
 }
 
 fmMainWindow::~fmMainWindow() {
@@ -141,6 +144,9 @@ fmMainWindow::~fmMainWindow() {
   if (interaction_) qApp->removeEventFilter(interaction_);
   if (&Global::Host() == this) Global::SetChartHost(nullptr);
   if (&Global::Settings() == this) Global::SetSettingsHost(nullptr);
+  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
+  hooks.setSiteCaption = nullptr;
+  SiteDate::SetHooks(std::move(hooks));
   System::SetStatusBox(nullptr);
 }
 
@@ -661,10 +667,7 @@ void fmMainWindow::ArrangeLegends() {
   const auto fits = [&](QWidget* w) { return left(pos) - 50 > left(w) + wid(w); };
   SetLeft(lblDate, left(deep) + wid(deep) + 50);
   SetTop(lblDate, b + 10);
-  SetLeft(lblLoc, left(lblDate));
-  SetTop(lblLoc, Twy(lblDate->y() + lblDate->height()) - 30);
   lblDate->setVisible(fits(lblDate));
-  lblLoc->setVisible(fits(lblDate));
   QWidget* moon = L("picMoonPhase");
   moon->setFixedWidth(16);
   SetTop(moon, b + 10);
@@ -688,7 +691,45 @@ void fmMainWindow::ArrangeLegends() {
   SetTop(minus, b + 30);
   SetLeft(minus, left(plus) + wid(plus));
   minus->setVisible(fits(minus));
+  ArrangeSiteCaption();
   (void)tpx;
+}
+
+namespace {
+// Below this width a shortened site caption would say nothing.
+constexpr int kMinSiteCaptionPx = 40;
+}  // namespace
+
+// The legend row is one line high, so the site caption cannot sit under the
+// date: it takes the room between the last control shown and the position
+// box, shortened with an ellipsis when that room is narrow. A narrow window
+// loses it after the buttons and sliders and before the date.
+void fmMainWindow::ArrangeSiteCaption() {
+  QWidget* last = lblDate;
+  for (const char* n : {"picMoonPhase", "sldSizeShift", "cmdMagPlus", "cmdMagMinus"}) {
+    QWidget* w = legend_[QString::fromLatin1(n)];
+    if (!w->isHidden()) last = w;
+  }
+  QWidget* pos = legend_[QStringLiteral("txtLgdPos")];
+  const int left = last->x() + last->width() + Pxx(100);
+  const int room = pos->x() - Pxx(50) - left;
+  const QFontMetrics metrics(lblLoc->font());
+  const int wanted = metrics.horizontalAdvance(siteCaption_) + metrics.averageCharWidth();
+  const int width = std::min(room, wanted);
+  const bool shown = !lblDate->isHidden() && !siteCaption_.isEmpty() && width >= kMinSiteCaptionPx;
+  lblLoc->setVisible(shown);
+  if (!shown) return;
+  lblLoc->setFixedWidth(width);
+  lblLoc->move(left, lblDate->y());
+  const QString shownText = metrics.elidedText(siteCaption_, Qt::ElideRight, width);
+  lblLoc->setText(shownText);
+  // A shortened caption keeps the whole one within reach of the pointer.
+  lblLoc->setToolTip(shownText == siteCaption_ ? QString() : siteCaption_);
+}
+
+void fmMainWindow::SetSiteCaption(const QString& caption) {
+  siteCaption_ = caption;
+  if (created_) ArrangeSiteCaption();
 }
 
 void fmMainWindow::Resized() {

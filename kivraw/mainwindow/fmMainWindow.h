@@ -66,6 +66,10 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   void InitInterface();
   void UpdateVariablesBeforeSaving();
   void ArrangeLegends();
+  // The caption of the observing site in lblLoc (the whole text; the label
+  // may show it shortened).
+  void SetSiteCaption(const QString& caption);
+  const QString& SiteCaption() const { return siteCaption_; }
   // Shows and hides the tbMain buttons by ToolbarButtonFlags, and a
   // separator only while a button of its group is shown.
   void ApplyToolbarButtonFlags();
@@ -141,6 +145,7 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   void SetLeft(QWidget* w, float twips);
 
   bool created_ = false;
+  void ArrangeSiteCaption();
   bool exited_ = false;
   int16_t ignoreResize_ = 0;
   float lastFormWidth_ = 0;
@@ -155,6 +160,7 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   std::map<QString, QToolButton*> mainButtons_;
   std::map<QString, QAction*> mainButtonActions_;
   std::map<QString, QWidget*> legend_;
+  QString siteCaption_;  // the whole caption; lblLoc may show it shortened
   std::unique_ptr<fmMessage> message_;
   MainInteraction* interaction_ = nullptr;  // child object
 };

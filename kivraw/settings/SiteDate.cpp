@@ -16,6 +16,11 @@ Clock& TheClock() {
   return clock;
 }
 
+std::function<QDateTime()>& TheInstant() {
+  static std::function<QDateTime()> instant;
+  return instant;
+}
+
 // Reads a number as the old BASIC Val did: blanks ignored, reading stops at
 // the first character that cannot continue the number, nothing readable is 0.
 double LenientNumber(const QByteArray& field) {
@@ -69,13 +74,19 @@ Angle ReadAngle(const QByteArray& f, char positive, char negative, int16_t& deg,
 
 void SetClock(Clock clock) { TheClock() = std::move(clock); }
 
+void SetClockInstant(std::function<QDateTime()> instant) { TheInstant() = std::move(instant); }
+
 ClockReading ReadClock() {
   if (TheClock()) return TheClock()();
-  const QDateTime now = QDateTime::currentDateTime();  // one timestamp for every field
-  const QDateTime utc = now.toUTC();
+  // The system clock counts universal time exactly; the computer's own zone
+  // says nothing about the observing site, so the site's legal time is
+  // derived from the site's zone and summer time.
+  const QDateTime utc = (TheInstant() ? TheInstant()() : QDateTime::currentDateTimeUtc()).toUTC();
+  const qint64 zoneSeconds = std::llround(Site().timeZone * 3600.0);
+  const QDateTime legal = utc.addSecs(zoneSeconds);
   ClockReading r;
-  r.year = now.date().year(), r.month = now.date().month(), r.day = now.date().day();
-  r.hour = now.time().hour(), r.minute = now.time().minute(), r.second = now.time().second();
+  r.year = legal.date().year(), r.month = legal.date().month(), r.day = legal.date().day();
+  r.hour = legal.time().hour(), r.minute = legal.time().minute(), r.second = legal.time().second();
   r.utcYear = utc.date().year(), r.utcMonth = utc.date().month(), r.utcDay = utc.date().day();
   r.utcHour = utc.time().hour(), r.utcMinute = utc.time().minute(), r.utcSecond = utc.time().second();
   return r;

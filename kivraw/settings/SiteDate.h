@@ -6,6 +6,7 @@
 // tested alone.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,15 +17,19 @@
 
 namespace SiteDate {
 
-// One reading of the computer clock: local and universal date and time of the
-// same instant.
+// One reading of the clock: the date and time at the observing site (the
+// universal time shifted by the site's zone and summer time, whatever zone
+// the computer is set to) and the universal date and time of the same instant.
 struct ClockReading {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;           // local
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;           // the site's legal time
   int utcYear = 0, utcMonth = 0, utcDay = 0, utcHour = 0, utcMinute = 0, utcSecond = 0;
 };
 using Clock = std::function<ClockReading()>;
-// Replaces the clock (tests); an empty function restores the computer clock.
+// Replaces the whole reading (tests); an empty function restores the computer clock.
 void SetClock(Clock clock);
+// Replaces only the instant the computer clock gives (tests); an empty
+// function restores the system time.
+void SetClockInstant(std::function<QDateTime()> instant);
 ClockReading ReadClock();
 
 ObservingSite& Site();

@@ -82,17 +82,12 @@ void UpdateChartDate() {
   const bool visible = VisibilityShown();
   const double keptJd = visible ? Date2JulianDay(&date) : 0.0;
   if (Param::Int(Param::Date_PC_time) == 1) {
+    // The chart date is universal time: taken from the clock's universal
+    // reading whichever way the date is displayed.
     const ClockReading now = ReadClock();
-    if (Param::Int(Param::Date_local_time) == 1) {
-      ChartDate legal{static_cast<int16_t>(now.day),  static_cast<int16_t>(now.month),
-                      static_cast<int16_t>(now.year), static_cast<int16_t>(now.hour),
-                      static_cast<int16_t>(now.minute), 0, static_cast<double>(now.second)};
-      Legal2UT(&legal, &date, &Site(), 1, 0);
-    } else {
-      date = ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
-                       static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
-                       static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
-    }
+    date = ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
+                     static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
+                     static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
   } else {
     date = ChartDate{Param::Int(Param::Date_day),   Param::Int(Param::Date_month),
                      Param::Int(Param::Date_year),  Param::Int(Param::Date_hours),

@@ -240,10 +240,30 @@ std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes) {
   return keys;
 }
 
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix,
+                            std::filesystem::file_time_type before) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // Exactly the prefix and the six characters mkstemp adds.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code e;
+    if (!it->is_regular_file(e) || e) continue;
+    const auto written = std::filesystem::last_write_time(it->path(), e);
+    if (!e && written < before) std::filesystem::remove(it->path(), e);
+  }
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  const std::string prefix = "." + file.filename().string() + ".";
+  // A write cut short by a kill or a power cut leaves its temporary behind.
+  // Those of earlier writes go now; one touched in the last minute may
+  // belong to another process writing the same file at this moment.
+  RemoveStaleTemporaries(folder, prefix, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
+  std::string pattern = (folder / (prefix + "XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());  // created 0600

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -99,6 +100,14 @@ uint32_t Crc32(std::string_view bytes);
 
 // Writes `bytes` to `file` readable by the user only, through a temporary file
 // in the same folder and a rename. False (and `file` unchanged) on failure.
+// Temporaries of earlier writes of `file` (".name.XXXXXX") older than
+// kStaleTemporaryAge are removed first; the write's own temporary goes at
+// once when the write fails.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
+// Removes the files of `folder` named `prefix` and six more characters that
+// were last written before `before`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix,
+                            std::filesystem::file_time_type before);
 
 }  // namespace platform::registry

@@ -153,6 +153,43 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
   EXPECT_EQ(reg::Store(root_).Values(reg::Hive::LocalMachine, key_).size(), size_t{2 * kEach});
 }
 
+// Temporaries left by writes that were killed are cleared by the next write
+// of the same file; a fresh one (another process writing now), other files'
+// and names that only look alike stay; a failed write leaves nothing.
+TEST_F(RegistryTest, NextWriteRemovesItsOwnStaleTemporaries) {
+  std::filesystem::create_directories(root_);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  struct TempCase { const char* name; bool stale; bool removed; };
+  const TempCase kCases[] = {
+      {".HKEY_LOCAL_MACHINE.hive.a1B2c3", true, true},      // the hive writer's, killed
+      {".HKEY_LOCAL_MACHINE.hive.Zz9yY8", false, false},    // being written right now
+      {".HKEY_CLASSES_ROOT.hive.a1B2c3", true, false},      // another file's
+      {".HKEY_LOCAL_MACHINE.hive.a1B2c3d", true, false},    // not six characters
+      {"HKEY_LOCAL_MACHINE.hive.a1B2c3", true, false},      // not hidden
+  };
+  for (const TempCase& c : kCases) {
+    std::ofstream(root_ / c.name) << std::string(1000, 'x');
+    if (c.stale) std::filesystem::last_write_time(root_ / c.name, old);
+  }
+  ASSERT_EQ(reg::Store(root_).CreateKey(reg::Hive::LocalMachine, key_), reg::Status::Ok);
+  for (const TempCase& c : kCases) EXPECT_EQ(std::filesystem::exists(root_ / c.name), !c.removed) << c.name;
+
+  // A configuration file written through the same writer.
+  const std::filesystem::path ccf = root_ / "sky.ccf";
+  std::ofstream(root_ / ".sky.ccf.Q7w8E9");
+  std::filesystem::last_write_time(root_ / ".sky.ccf.Q7w8E9", old);
+  ASSERT_TRUE(reg::WriteFileAtomically(ccf, "$\n"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / ".sky.ccf.Q7w8E9"));
+
+  // A write whose rename fails (a folder stands where the file goes) leaves
+  // no temporary of its own.
+  const std::filesystem::path blocked = root_ / "blocked";
+  std::filesystem::create_directories(blocked / "inside");
+  EXPECT_FALSE(reg::WriteFileAtomically(blocked, "bytes"));
+  for (const auto& entry : std::filesystem::directory_iterator(root_))
+    EXPECT_NE(entry.path().filename().string().rfind(".blocked.", 0), 0u) << entry.path();
+}
+
 TEST(RegistryFormat, Crc32OfKnownText) {
   // The standard check value of CRC-32/ISO-HDLC.
   EXPECT_EQ(reg::Crc32("123456789"), 0xCBF43926u);

@@ -31,6 +31,8 @@ extern "C" {
  *   objects       out: at least params->objectCapacity records.
  *   grid, constellations, horizon, milkyWay
  *                 out: f64 point lists of at least their capacities, in values.
+ *                 A negative milkyWayCapacity leaves the Milky Way file unread
+ *                 and its list empty (a chart drawn without it).
  * Returns 0, or -1 with a message number in params->messageNumber:
  *   69, 70 a zone could not be computed; 71..74 SAO files (74: unknown
  *   spectral type); 109 object list full (a successful chart places at most

@@ -2,6 +2,8 @@
 // boxes and a main-window host that records what the pipeline asks of it.
 #pragma once
 
+#include "chart/ChartCompute.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -76,6 +78,7 @@ class ChartTest : public ::testing::Test {
     // As after a start-up that found the catalogue folder missing: the
     // solar system computed with every chart stays silent about its file.
     Global::ReportCatalogFileErrors = 0;
+    Global::ForgetReportedChartFailures();
   }
   void TearDown() override {
     System::SetMessageSink(previousSink_);

@@ -2,6 +2,7 @@
 // (data/): list growth and its limits as the library reports them, the
 // catalogue switches taken from the settings, and paths as the file system
 // spells them.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -294,6 +295,73 @@ TEST_F(LibraryComputeTest, StarLabelsNeverShowFlamsteedNumberZero) {
   }
   EXPECT_GT(saoLabels, 0);
   EXPECT_GT(flamsteedLabels, 0);
+}
+
+// One damaged catalogue file costs only its own part of the chart: its
+// message is shown once (not again at the next chart), and the chart is
+// computed again without that source, so the stars, the grid, the Milky Way
+// and the other catalogues are still there. The settings stay as they were.
+TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
+  struct DamageCase {
+    const char* name;
+    const char* file;
+    double kept;          // the part of the file left
+    int16_t deepSkyDatabase;
+    const char* leftOut;  // the source computed without
+  };
+  const DamageCase kCases[] = {
+      {"star zone file", "helvo.s05", 0.5, 11, "stars"},
+      {"RNGC/IC file", "helvo.rni", 0.01, 11, "RNGC/IC"},
+      {"deep-sky file", "helvo.dsk", 0.01, 1, "deep sky"},
+      {"Milky Way file", "helvo.mkw", 0.5, 11, "Milky Way"},
+  };
+  const QDir source(QStringLiteral(KIVRA_SOURCE_DATA_DIR));
+  for (const DamageCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    for (const QString& name : source.entryList(QDir::Files)) {
+      const QString from = source.filePath(name), to = temp.filePath(name);
+      if (name == QLatin1String(c.file)) {
+        QFile in(from);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(static_cast<qsizetype>(bytes.size() * c.kept)));
+      } else {
+        ASSERT_TRUE(QFile::link(from, to));
+      }
+    }
+    Global::ForgetReportedChartFailures();
+    sink.boxes.clear();
+    Param::Txt(Param::Catalog_path) = temp.path();
+    Param::Int(Param::Display_stars) = 1;
+    Param::Int(Param::Star_database) = 1;
+    Param::Int(Param::Display_deepsky) = 1;
+    Param::Int(Param::Deepsky_database) = c.deepSkyDatabase;
+    OrionView(30);
+    for (int chart = 0; chart < 2; ++chart) {
+      recorder.calls.clear();
+      Global::ComputeChartObjects();
+      EXPECT_EQ(Global::LastComputeReport().result, 0);
+      EXPECT_EQ(Global::LastComputeReport().leftOut, QStringList{QString::fromLatin1(c.leftOut)});
+      const ChartParameters& p = recorder.last;
+      const bool stars = QLatin1String(c.leftOut) != QLatin1String("stars");
+      const bool deepSky = QLatin1String(c.leftOut) != QLatin1String("deep sky") &&
+                           QLatin1String(c.leftOut) != QLatin1String("RNGC/IC");
+      const bool milkyWay = QLatin1String(c.leftOut) != QLatin1String("Milky Way");
+      EXPECT_EQ(p.starCount > 100, stars) << p.starCount;
+      EXPECT_EQ(p.deepSkyCount + p.rngcicCount > 5, deepSky) << p.deepSkyCount << " " << p.rngcicCount;
+      EXPECT_EQ(Global::MilkyWayPointList.count > 0, milkyWay) << Global::MilkyWayPointList.count;
+      EXPECT_GT(Global::GridPointList.count, 0);
+      EXPECT_GT(Global::ConstellationPointList.count, 0);
+    }
+    EXPECT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(Param::Int(Param::Display_stars), 1);
+    EXPECT_EQ(Param::Int(Param::Display_deepsky), 1);
+    EXPECT_EQ(Param::Int(Param::Deepsky_database), c.deepSkyDatabase);
+  }
 }
 
 }  // namespace

@@ -163,7 +163,10 @@ TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCatalogues
   EXPECT_EQ(BoxText(0), expected);
   EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
   EXPECT_FALSE(host.userCataloguesChecked);
-  EXPECT_EQ(fake.calls, 1);
+  // The chart is tried again without each other source; a library that
+  // fails whatever is left out leaves the lists empty and says nothing more.
+  EXPECT_TRUE(Global::LastComputeReport().leftOut.isEmpty());
+  EXPECT_EQ(Global::LastComputeReport().result, -1);
 }
 
 TEST_F(ComputeTest, OtherFailuresShowTheirMessageAndEmptyTheLists) {

@@ -391,6 +391,93 @@ TEST_F(SolsysTest, TopocentricTrajectoryUsesEachDatesSiderealTime) {
   }
 }
 
+// A place of the date taken back to J2000 through the IAU 1976 precession
+// matrix (Meeus, Astronomical Algorithms, ch. 21; Lieske et al. 1977), an
+// independent path from the program's spherical formulas.
+void DateToJ2000ByMatrix(double ra, double dec, double jd, double* ra0, double* dec0) {
+  const double t = (jd - 2451545.0) / 36525.0;
+  const double as = kPi / 648000.0;
+  const double zeta = (2306.2181 * t + 0.30188 * t * t + 0.017998 * t * t * t) * as;
+  const double z = (2306.2181 * t + 1.09468 * t * t + 0.018203 * t * t * t) * as;
+  const double th = (2004.3109 * t - 0.42665 * t * t - 0.041833 * t * t * t) * as;
+  // P = R3(-z) R2(theta) R3(-zeta) takes J2000 to the date; its transpose back.
+  const double cz = std::cos(z), sz = std::sin(z), ct = std::cos(th), st = std::sin(th);
+  const double cq = std::cos(zeta), sq = std::sin(zeta);
+  const double P[3][3] = {{cz * ct * cq - sz * sq, -cz * ct * sq - sz * cq, -cz * st},
+                          {sz * ct * cq + cz * sq, -sz * ct * sq + cz * cq, -sz * st},
+                          {st * cq, -st * sq, ct}};
+  const double v[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  double w[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) w[i] += P[k][i] * v[k];
+  *ra0 = std::atan2(w[1], w[0]);
+  if (*ra0 < 0) *ra0 += 2 * kPi;
+  *dec0 = std::asin(w[2]);
+}
+
+// The bodies sit among the stars: the chart draws them in its catalogues'
+// frame (J2000) whatever frame the text coordinates use. Saturn and the Moon
+// on 2026-12-12 16:21 UT from Paris, against the library's J2000 places;
+// with the equinox of the date chosen for text, Saturn's place of the date
+// lies some 20' away, which the chart must not draw.
+TEST_F(SolsysTest, BodiesAreDrawnInTheFrameOfTheStars) {
+  SiteDate::Date() = ChartDate{12, 12, 2026, 16, 21, 0, 0.0};
+  ASSERT_LT(Solsys::EphemerisRange.firstJd, Date2JulianDay(&SiteDate::Date()));
+  ASSERT_GT(Solsys::EphemerisRange.lastJd, Date2JulianDay(&SiteDate::Date()));
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  const double jd = Date2JulianDay(&SiteDate::Date());
+  const double arcsec = kPi / 648000.0;
+  const QByteArray path = Solsys::EphemerisPath().toLocal8Bit();
+  double ra0[10], dec0[10], raD[10], decD[10], ill[10], diam[10], mag[10], dist[10];
+  int16_t message = 0;
+  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, jd,
+                                   path.constData(), 1, ra0, dec0, ill, diam, mag, dist, &message), 0);
+  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, jd,
+                                   path.constData(), 0, raD, decD, ill, diam, mag, dist, &message), 0);
+  const int saturn = 5, moon = Solsys::kMoon;
+  ASSERT_GT(AngularDistance(ra0[saturn], dec0[saturn], raD[saturn], decD[saturn]), 10 * 60 * arcsec);
+
+  // Distance on the chart's plane of a view centred on the reference place.
+  const auto planeDistance = [](double ra, double dec, double refRa, double refDec) {
+    double x = 0, y = 0;
+    Equa2XY(ra, dec, refRa, refDec, 1.0 * kDeg, 0, 0, &x, &y);
+    return std::hypot(x, y) * 1.0 * kDeg / 2;  // the radius is 2 * distance / field
+  };
+  struct FrameCase { const char* name; int16_t equinoxOfDate, topo; int body; double tolerance; };
+  const FrameCase kCases[] = {
+      {"Saturn, text of the date", 1, 0, saturn, 1.0},
+      {"Saturn, text J2000", 0, 0, saturn, 1.0},
+      {"Moon, geocentric", 1, 0, moon, 1.0},
+      {"Moon, topocentric", 1, 1, moon, 5.0},
+      {"Saturn, topocentric", 1, 1, saturn, 1.0},
+  };
+  for (const FrameCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Solsys_equinox_date) = c.equinoxOfDate;
+    Param::Int(Param::Solsys_topo) = c.topo;
+    Solsys::ComputeSolarSystem();
+    ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
+    double refRa = ra0[c.body], refDec = dec0[c.body];
+    double textRa = c.equinoxOfDate == 1 ? raD[c.body] : ra0[c.body];
+    double textDec = c.equinoxOfDate == 1 ? decD[c.body] : dec0[c.body];
+    if (c.topo == 1) {
+      double r = 0, d = 0;
+      Parallax(&SiteDate::Site(), dist[c.body], SiteDate::LocalSiderealTime(), raD[c.body], decD[c.body], &r, &d);
+      DateToJ2000ByMatrix(r, d, jd, &refRa, &refDec);
+      textRa = r, textDec = d;
+    }
+    const double ra = Solsys::SolarSystemBodies.RA[c.body], dec = Solsys::SolarSystemBodies.Dec[c.body];
+    EXPECT_LT(AngularDistance(ra, dec, refRa, refDec) / arcsec, c.tolerance);
+    EXPECT_LT(planeDistance(ra, dec, refRa, refDec) / arcsec, c.tolerance);
+    EXPECT_LT(AngularDistance(Solsys::SolarSystemBodies.TextRA[c.body], Solsys::SolarSystemBodies.TextDec[c.body],
+                              textRa, textDec) / arcsec, 1.0);
+  }
+  // The test's own precession agrees with the library's for a geocentric place.
+  double r = 0, d = 0;
+  DateToJ2000ByMatrix(raD[saturn], decD[saturn], jd, &r, &d);
+  EXPECT_LT(AngularDistance(r, d, ra0[saturn], dec0[saturn]) / arcsec, 0.1);
+}
+
 struct PrintModeCase {
   const char* name;
   int16_t colour, autoColour;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QFile>
+#include <QSet>
+#include <QRegularExpression>
+#include <QMenuBar>
+#include <QMenu>
 #include <QDir>
 #include <QImage>
 #include <QFileInfo>
@@ -16,6 +22,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "MainWindowTestSupport.h"
 #include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
@@ -247,6 +254,88 @@ TEST_F(MainWindowTest, PlacementSurvivesARestart) {
   fmMainWindow window;
   window.FormLoad();
   EXPECT_EQ(window.frameGeometry(), closed);
+}
+
+// The site caption shows in the one-line legend row at the window sizes
+// people use: inside the window, below the chart, clear of every other
+// control of the row, with the caption of the site or its start.
+TEST_F(MainWindowTest, SiteCaptionIsVisibleInTheLegendRow) {
+  struct SizeCase { const char* name; int width, height; };
+  const SizeCase kCases[] = {
+      {"smallest window tried", 1100, 800},
+      {"middle size", 1280, 900},
+      {"largest window tried", 1590, 960},
+  };
+  fmMainWindow window;
+  window.FormLoad();
+  const QString caption = SiteDate::UserSiteCaption(
+      Param::Int(Param::Longitude_east), Param::Int(Param::Longitude_d), Param::Int(Param::Longitude_m),
+      Param::Dbl(Param::Longitude_s), Param::Int(Param::Latitude_south), Param::Int(Param::Latitude_d),
+      Param::Int(Param::Latitude_m), Param::Dbl(Param::Latitude_s));
+  ASSERT_FALSE(caption.isEmpty());
+  EXPECT_EQ(window.SiteCaption(), caption);
+  const QStringList others = {"txtLegend", "lblLgdRA", "txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "lblLgdDE",
+                              "txtLgdDEd", "txtLgdDEm", "txtLgdDEs", "lblLgdFD", "txtLgdFDd", "txtLgdFDm",
+                              "txtLgdFDs", "txtLgdField", "txtLgdPos", "picStarMagFilter", "picDeepSkyMagFilter",
+                              "lblDate", "picMoonPhase", "sldSizeShift", "sldLUT", "cmdMagPlus", "cmdMagMinus"};
+  for (const SizeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    window.resize(c.width, c.height);
+    QCoreApplication::processEvents();
+    const QRect area = window.centralWidget()->rect();
+    const QRect loc = window.lblLoc->geometry();
+    EXPECT_TRUE(window.lblLoc->isVisible());
+    EXPECT_TRUE(area.contains(loc)) << loc.x() << "," << loc.y() << " " << loc.width() << "x" << loc.height();
+    EXPECT_GE(loc.top(), window.picMap->geometry().bottom());
+    EXPECT_GE(loc.width(), 40);
+    for (const QString& name : others) {
+      auto* w = window.findChild<QWidget*>(name);
+      ASSERT_NE(w, nullptr) << name.toStdString();
+      if (w->isVisible()) {
+        EXPECT_FALSE(w->geometry().intersects(loc)) << name.toStdString();
+      }
+    }
+    const QString shown = window.lblLoc->text();
+    ASSERT_FALSE(shown.isEmpty());
+    if (shown != caption) {
+      EXPECT_TRUE(caption.startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+  }
+  // Wide enough for the whole caption.
+  window.resize(1590, 960);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.lblLoc->text(), caption);
+}
+
+// Every "Menu > Item" a help page names is a menu item of the window, with
+// the caption the menu shows (without its access-key mark).
+TEST_F(MainWindowTest, HelpPagesNameTheMenuItemsAsTheyAre) {
+  fmMainWindow window;
+  window.FormLoad();
+  QSet<QString> captions;
+  for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
+    const QString title = menu->title().remove(QLatin1Char('&'));
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) captions.insert(title + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')));
+  }
+  ASSERT_FALSE(captions.isEmpty());
+  const QRegularExpression named(QStringLiteral("<b>([^<&]+) &gt; ([^<]+)</b>"));
+  const QDir source(QStringLiteral(KIVRA_SOURCE_DATA_DIR "/../kivraw/resources/help"));
+  const QStringList pages = source.entryList({QStringLiteral("*.html")});
+  ASSERT_FALSE(pages.isEmpty());
+  int checked = 0;
+  for (const QString& page : pages) {
+    QFile file(source.filePath(page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (auto it = named.globalMatch(html); it.hasNext();) {
+      const auto m = it.next();
+      const QString item = m.captured(1) + QStringLiteral(" > ") + m.captured(2);
+      EXPECT_TRUE(captions.contains(item)) << page.toStdString() << ": " << item.toStdString();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 5);
 }
 
 }  // namespace

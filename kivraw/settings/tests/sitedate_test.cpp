@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+#include <ctime>
+
 #include "settings/SiteDate.h"
 
 namespace {
@@ -121,6 +124,7 @@ class SiteDateUpdateTest : public ::testing::Test {
   void TearDown() override {
     SiteDate::SetHooks({});
     SiteDate::SetClock({});
+    SiteDate::SetClockInstant({});
   }
   QString caption_;
 };
@@ -132,15 +136,59 @@ TEST_F(SiteDateUpdateTest, SummerTimeAndLegalClock) {
   EXPECT_DOUBLE_EQ(SiteDate::Site().timeZone, 2.0);
   EXPECT_LT(SiteDate::Site().longitude, 0.0);  // east is negative
   EXPECT_EQ(caption_, QString::fromUtf8("-2\u00B023'0\" / +48\u00B050'24\""));
-  SiteDate::SetClock([] {
-    SiteDate::ClockReading r;
-    r.year = 2005, r.month = 5, r.day = 10, r.hour = 14;
-    return r;
-  });
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2005, 5, 10), QTime(12, 0), Qt::UTC); });
+  Param::Int(Param::Date_PC_time) = 1;
+  Param::Int(Param::Date_local_time) = 1;
   SiteDate::UpdateChartDate();
   EXPECT_EQ(SiteDate::Date().hour, 12);
   EXPECT_EQ(SiteDate::Date().day, 10);
   EXPECT_GE(SiteDate::LocalSiderealTime(), 0.0);
+  // The site's legal time: zone +1 and summer time.
+  EXPECT_EQ(SiteDate::ReadClock().hour, 14);
+}
+
+// "Now" is the same instant wherever the computer's zone is set: the chart
+// takes universal time from the system clock and the site's legal time from
+// the site (Paris, +1, no summer time), never from the computer's zone.
+TEST_F(SiteDateUpdateTest, ClockModeIgnoresTheComputersZone) {
+  struct ZoneCase { const char* name; const char* tz; int computerHour; };
+  // 2026-12-12 16:21:30 UT.
+  const qint64 instant = QDateTime(QDate(2026, 12, 12), QTime(16, 21, 30), Qt::UTC).toMSecsSinceEpoch();
+  const ZoneCase kCases[] = {
+      {"computer on UTC", "UTC0", 16},
+      {"computer in New York", "EST5", 11},
+      {"computer in Tokyo", "JST-9", 1},
+  };
+  const QByteArray kept = qgetenv("TZ");
+  Param::Dbl(Param::Delta_gmt) = 1;
+  Param::Int(Param::Summer_time) = 0;
+  Param::Int(Param::Date_PC_time) = 1;
+  SiteDate::UpdateObservingSite();
+  for (int local : {1, 0}) {
+    Param::Int(Param::Date_local_time) = static_cast<int16_t>(local);
+    for (const ZoneCase& c : kCases) {
+      SCOPED_TRACE(c.name);
+      qputenv("TZ", c.tz);
+      tzset();
+      // What the system clock gives: the instant in the computer's zone.
+      SiteDate::SetClockInstant([instant] { return QDateTime::fromMSecsSinceEpoch(instant); });
+      ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(instant).time().hour(), c.computerHour);
+      SiteDate::UpdateChartDate();
+      const ChartDate& d = SiteDate::Date();
+      EXPECT_EQ(d.year, 2026);
+      EXPECT_EQ(d.month, 12);
+      EXPECT_EQ(d.day, 12);
+      EXPECT_EQ(d.hour, 16);
+      EXPECT_EQ(d.minute, 21);
+      EXPECT_DOUBLE_EQ(d.seconds, 30.0);
+      const SiteDate::ClockReading r = SiteDate::ReadClock();
+      EXPECT_EQ(r.hour, 17);  // Paris
+      EXPECT_EQ(r.minute, 21);
+    }
+  }
+  if (kept.isNull()) qunsetenv("TZ"); else qputenv("TZ", kept);
+  tzset();
+  SiteDate::SetClockInstant({});
 }
 
 TEST_F(SiteDateUpdateTest, PredefinedCaptionOutOfRangeIsEmpty) {
