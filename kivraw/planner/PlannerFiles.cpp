@@ -54,7 +54,10 @@ QString RightAscensionText(float ra) {
 QString DeclinationText(float dec) {
   int16_t d = 0, m = 0;
   double s = 0;
-  const bool minusZero = D2Dms(R2D(static_cast<double>(dec)), 0, &d, &m, &s) == 1;
+  // Single precision leaves noise far below a milliarcsecond that would turn
+  // an exact -0.5 degrees into 29' 59.99998"; it is rounded off first.
+  const double degrees = std::round(R2D(static_cast<double>(dec)) * 3.6e6) / 3.6e6;
+  const bool minusZero = D2Dms(degrees, 0, &d, &m, &s) == 1;
   int seconds = static_cast<int>(std::nearbyint(s));  // a tie to the even second
   if (seconds >= 60) seconds = 59;
   const bool negative = d < 0 || minusZero;
