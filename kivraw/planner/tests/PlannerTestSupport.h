@@ -67,7 +67,7 @@ inline void SetResults(const std::vector<PlannerEntry>& entries) {
 inline std::vector<std::string> Names() {
   std::vector<std::string> names;
   for (int32_t i = 0; i < Planner::PlannerResults.count; ++i)
-    names.push_back(Planner::EntryName(Planner::PlannerResults.entries[static_cast<size_t>(i)]).toStdString());
+    names.push_back(Planner::EntryName(Planner::PlannerResults.entries[static_cast<size_t>(i)]).trimmed().toStdString());
   return names;
 }
 
