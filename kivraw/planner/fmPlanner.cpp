@@ -987,7 +987,11 @@ bool fmPlanner::eventFilter(QObject* watched, QEvent* event) {
       cmdPlnrCloseClick();
       return true;
     }
-    if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) SelectAllResults();
+    if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+      SelectAllResults();
+      // The boxes still select their text; the grid has no select-all of its own.
+      if (watched == fgPlanner) return true;
+    }
   }
   return KivraDialog::eventFilter(watched, event);
 }
