@@ -1,7 +1,9 @@
 #include "planner/PlannerSearch.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -86,6 +88,7 @@ Services DefaultServices() {
   s.startDetached = [](const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
   };
+  s.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   s.temporaryFolder = [] { return QDir::tempPath(); };
   return s;
 }

@@ -46,6 +46,8 @@ struct Services {
   std::function<std::unique_ptr<QPrinter>()> makePrinter;
   // Starts `program` with `arguments` without a shell and without waiting.
   std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+  // Opens a document with the desktop's default program. Default: QDesktopServices.
+  std::function<bool(const QString& path)> openDocument;
   // The user's temporary folder (printing writes helvo.plr there).
   std::function<QString()> temporaryFolder;
 };

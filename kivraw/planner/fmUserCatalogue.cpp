@@ -1,7 +1,6 @@
 #include "planner/fmUserCatalogue.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -41,7 +40,8 @@ bool StartEditor(const QString& path) {
     words << path;
     if (start && start(program, words)) return true;
   }
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  const auto& open = Planner::CurrentServices().openDocument;
+  return open && open(path);
 }
 
 fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
