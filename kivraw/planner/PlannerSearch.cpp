@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QUrl>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -26,6 +25,7 @@
 #include "planner/PlannerRecords.h"
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -59,12 +59,12 @@ Services DefaultServices() {
     auto& repository = ToolAC::State().repository;
     return repository ? repository->Save(ToolAC::DatabasePath()) : true;
   };
+  // The program's common file dialog, which asks no overwrite question.
   s.chooseSaveFile = [](const QString& filter) {
-    return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return CommonDialogs::ChooseFile({true, filter.split(QStringLiteral(";;")), QString()});
   };
   s.chooseOpenFile = [](const QString& filter) {
-    return QFileDialog::getOpenFileName(nullptr, QString(), QString(), filter);
+    return CommonDialogs::ChooseFile({false, filter.split(QStringLiteral(";;")), QString()});
   };
   s.pageSetup = [] {
     Print::PageSetupMode = -1;
