@@ -23,7 +23,9 @@
 #include "planner/PlannerFiles.h"
 #include "planner/fmPlanner.h"
 #include "printing/Print.h"
+#include "settings/Commands.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -266,6 +268,26 @@ TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   SetResults({});
   w.cmdPlnrRefreshClick();
   EXPECT_EQ(Status(), Messages::Text(5533));
+}
+
+TEST_F(PlannerWindowTest, TelescopeAndMenuCommandsReachTheirEntries) {
+  fmPlanner& w = Window();
+  SetResults(FiveObjects());
+  w.FillGrid(2);
+  testsupport::ModuleCalls calls;
+  w.cmdPlnrTelescopeClick();
+  EXPECT_EQ(calls.calls, QStringList{"TelescopeSlewTo"});
+  EXPECT_EQ(Status(), Messages::Text(5530));
+  w.Grid().SetCurrent(9, 0);  // an empty row
+  w.cmdPlnrTelescopeClick();
+  EXPECT_EQ(calls.calls.size(), 1);
+  EXPECT_EQ(Status(), Messages::Text(5532));
+
+  Planner::RegisterCommands();
+  calls.calls.clear();
+  EXPECT_TRUE(Commands::Dispatch({QStringLiteral("ObservationPlannerMenuItem")}));
+  EXPECT_TRUE(Commands::Dispatch({QStringLiteral("UserCatalogueListMenuItem")}));
+  EXPECT_EQ(calls.calls, (QStringList{"ShowPlanner", "ShowUserCatalogues"}));
 }
 
 TEST_F(PlannerWindowTest, ClearEmptiesLimitsOptionsAndList) {
