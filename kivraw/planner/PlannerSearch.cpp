@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QToolButton>
 #include <algorithm>
 #include <cstring>
 
@@ -53,8 +54,17 @@ Services DefaultServices() {
       default: return Reply::Cancel;
     }
   };
-  s.pressMainButton = [](const QString&) {};
-  s.showMoonPhase = [] {};
+  // The main window's controls are found by their names, as the chart's own
+  // layer switches find them; the setting is on already, so the button's
+  // own handler has nothing left to do.
+  s.pressMainButton = [](const QString& key) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* button = top->findChild<QToolButton*>(key)) button->setChecked(true);
+  };
+  s.showMoonPhase = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (QWidget* moon = top->findChild<QWidget*>(QStringLiteral("picMoonPhase"))) moon->setVisible(true);
+  };
   s.saveAcDatabase = [] {
     auto& repository = ToolAC::State().repository;
     return repository ? repository->Save(ToolAC::DatabasePath()) : true;

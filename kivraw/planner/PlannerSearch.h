@@ -27,9 +27,11 @@ struct Services {
   // A question with Yes, No and Cancel. Default: a modal message box.
   std::function<Reply(const System::MessageBox& box)> askYesNoCancel;
   // The main toolbar button `key` ("solsys", "ac", "deepSky") shown pressed
-  // after the planner switched its layer setting on. Default: nothing.
+  // after the planner switched its layer setting on. Default: the button of
+  // that name in the program's windows.
   std::function<void(const QString& key)> pressMainButton;
-  // The main window's Moon phase picture made visible. Default: nothing.
+  // The main window's Moon phase picture made visible. Default: the
+  // picture named picMoonPhase in the program's windows.
   std::function<void()> showMoonPhase;
   // Writes the asteroid and comet database after a search that computed
   // asteroids or comets. Default: the repository's Save to helvo.ac.

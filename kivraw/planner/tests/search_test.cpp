@@ -1,5 +1,8 @@
 // The planner search: zone checks, limits, the solar-system search with the
 // asteroid and comet table, and the deep-sky search through the library.
+#include <QLabel>
+#include <QToolButton>
+
 #include "PlannerTestSupport.h"
 #include "chart/ChartTables.h"
 #include "helvo/helvo_coordinates.h"
@@ -217,6 +220,25 @@ TEST_F(PlannerSearchTest, LayerQuestionsOfTheSolarSystemSearch) {
   EXPECT_EQ(pressed, QStringList{"solsys"});
   EXPECT_EQ(moonShown, 1);
   EXPECT_EQ(PlannerResults.count, 10);
+}
+
+TEST_F(PlannerSearchTest, DefaultHooksPressTheMainButtonAndShowTheMoonPicture) {
+  QWidget main;
+  auto* solsys = new QToolButton(&main);
+  solsys->setObjectName(QStringLiteral("solsys"));
+  solsys->setCheckable(true);
+  auto* moon = new QLabel(&main);
+  moon->setObjectName(QStringLiteral("picMoonPhase"));
+  main.show();
+  moon->hide();
+  Planner::Services defaults;
+  std::swap(defaults, Planner::CurrentServices());
+  Planner::ResetServices();
+  std::swap(defaults, Planner::CurrentServices());
+  defaults.pressMainButton(QStringLiteral("solsys"));
+  defaults.showMoonPhase();
+  EXPECT_TRUE(solsys->isChecked());
+  EXPECT_TRUE(moon->isVisible());
 }
 
 TEST_F(PlannerSearchTest, AsteroidsWantedWithAnEmptyTableStillSearchThePlanets) {
