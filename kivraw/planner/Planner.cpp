@@ -14,6 +14,7 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
+#include "settings/ToolWindows.h"
 
 namespace Planner {
 
@@ -28,6 +29,8 @@ fmPlanner* Window() { return Instance().data(); }
 
 void ShowPlanner() {
   if (EntryProbe::Taken(QStringLiteral("ShowPlanner"))) return;
+  // A window closed by its close box is on its way out even before it is deleted.
+  if (Instance() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) Instance() = nullptr;
   if (!Instance()) Instance() = new fmPlanner(nullptr);
   fmPlanner* w = Instance();
   w->show();

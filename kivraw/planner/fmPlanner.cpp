@@ -54,6 +54,8 @@ using Param::Sng;
 
 QString Msg(int n) { return Messages::Text(n); }
 constexpr float kTwipsPerPixel = 15.0f;
+// The window whose status box Planner.ShowStatus writes.
+fmPlanner* statusOwner = nullptr;
 
 QString SettingNumberText(float value) { return QLocale().toString(static_cast<double>(value), 'g', 7); }
 
@@ -111,21 +113,31 @@ fmPlanner::fmPlanner(QWidget* parent) : KivraDialog(parent, 83) {
   grid_->SetCurrent(1, 0);
   grid_->SetSelection(1, DeepSkyLayout() ? 5 : 4);
   LoadPlannerKindNames();
+  statusOwner = this;
   SetStatusSink([this](const QString& text) {
     txtMessage->setText(text);
     txtMessage->repaint();
   });
 }
 
-fmPlanner::~fmPlanner() = default;
+fmPlanner::~fmPlanner() {
+  // A window deleted without closing (the program's end) leaves nothing behind.
+  if (statusOwner == this) {
+    statusOwner = nullptr;
+    SetStatusSink(nullptr);
+  }
+  if (Global::LoadedToolWindow(Global::ToolWindow::Planner) == this)
+    Global::ToolWindowUnloaded(Global::ToolWindow::Planner);
+}
 
 void fmPlanner::BuildControls() {
   auto* root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
-  auto line = [this](int maxLength = 0) {
+  // Only the diameter boxes have a length limit; the others take what is typed.
+  auto line = [this](int maxLength = 0, int width = 52) {
     auto* box = new QLineEdit(this);
     if (maxLength > 0) box->setMaxLength(maxLength);
-    box->setFixedWidth(maxLength > 0 ? 34 : 52);
+    box->setFixedWidth(maxLength > 0 ? 34 : width);
     SelectAllOnFocus(box);
     box->installEventFilter(this);
     return box;
@@ -179,8 +191,8 @@ void fmPlanner::BuildControls() {
         [this](int i) { optPlnrSearchZoneCenterClick(i); });
   lblPlnrRA = new QLabel(fraPlnrSearchZoneCenter);
   lblPlnrDE = new QLabel(QStringLiteral("DE"), fraPlnrSearchZoneCenter);
-  txtPlnrRAh = line(2), txtPlnrRAm = line(2), txtPlnrRAs = line(2);
-  txtPlnrDEd = line(3), txtPlnrDEm = line(2), txtPlnrDEs = line(2);
+  txtPlnrRAh = line(0, 34), txtPlnrRAm = line(0, 34), txtPlnrRAs = line(0, 34);
+  txtPlnrDEd = line(0, 34), txtPlnrDEm = line(0, 34), txtPlnrDEs = line(0, 34);
   lblPlnrRAh = new QLabel(QStringLiteral("h"), this), lblPlnrRAm = new QLabel(QStringLiteral("m"), this),
   lblPlnrRAs = new QLabel(QStringLiteral("s"), this);
   lblPlnrDEd = new QLabel(QString(QChar(0xB0)), this), lblPlnrDEm = new QLabel(QStringLiteral("'"), this),
@@ -1001,7 +1013,10 @@ void fmPlanner::closeEvent(QCloseEvent* event) {
   SavePlannerParameters();
   Sng(Param::Planner_left) = static_cast<float>(pos().x()) * kTwipsPerPixel;
   Sng(Param::Planner_top) = static_cast<float>(pos().y()) * kTwipsPerPixel;
-  SetStatusSink(nullptr);
+  if (statusOwner == this) {
+    statusOwner = nullptr;
+    SetStatusSink(nullptr);
+  }
   KivraDialog::closeEvent(event);
   event->accept();
 }

@@ -430,13 +430,16 @@ TEST_F(PlannerWindowTest, ClosedByTheCloseBoxAndShownAgainTheGridIsEmpty) {
   first->FillGrid(1);
   first->move(300, 200);
   first->close();
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Planner));
   EXPECT_EQ(Sng(Param::Planner_left), 300.0f * 15);
-  Planner::ShowPlanner();
+  Planner::ShowPlanner();  // before the closed window is deleted
   fmPlanner* second = Planner::Window();
   ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Planner::ShowStatus(QStringLiteral("still here"));
+  EXPECT_EQ(second->StatusText(), QStringLiteral("still here"));
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Planner));
   EXPECT_TRUE(second->Grid().Text(1, 0).isEmpty());
   EXPECT_EQ(PlannerResults.count, 5);
   second->close();
