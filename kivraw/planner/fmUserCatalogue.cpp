@@ -18,6 +18,7 @@
 #include "planner/PlannerFiles.h"
 #include "planner/PlannerSearch.h"
 #include "planner/UserCatalogue.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -83,7 +84,8 @@ fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
 }
 
 fmUserCatalogue& fmUserCatalogue::Instance() {
-  static fmUserCatalogue* dialog = new fmUserCatalogue;
+  // Centred on the main window, which owns the program's dialogs.
+  static fmUserCatalogue* dialog = new fmUserCatalogue(CommonDialogs::MainWindowWidget());
   return *dialog;
 }
 
