@@ -124,8 +124,11 @@ QStringList RowTexts(const PlannerEntry& entry, bool deepSky, bool azHighPrecisi
 
 PlannerGrid::PlannerGrid(QTableWidget* table) : QObject(table), table_(table) {
   table_->setColumnCount(kGridColumns);
-  table_->horizontalHeader()->hide();
+  // Row 0 holds the titles; the header shows them so that they stay in view.
+  table_->horizontalHeader()->setSectionsClickable(true);
+  table_->horizontalHeader()->setHighlightSections(false);
   table_->verticalHeader()->hide();
+  for (int c = 0; c < kGridColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,6 +137,10 @@ PlannerGrid::PlannerGrid(QTableWidget* table) : QObject(table), table_(table) {
   SetRows(kMinimumGridRows);
   connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) {
     SetMouse(row, col);
+    emit clicked();
+  });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    SetMouse(0, col);
     emit clicked();
   });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
@@ -155,6 +162,7 @@ void PlannerGrid::SetRows(int rows) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < kGridColumns; ++c)
       if (!table_->item(r, c)) table_->setItem(r, c, new QTableWidgetItem);
+  table_->setRowHidden(0, true);
 }
 
 void PlannerGrid::ClearTexts() {
@@ -164,6 +172,8 @@ void PlannerGrid::ClearTexts() {
         item->setText(QString());
         item->setForeground(QBrush());
       }
+  for (int c = 0; c < kGridColumns; ++c)
+    if (QTableWidgetItem* header = table_->horizontalHeaderItem(c)) header->setText(QString());
 }
 
 int PlannerGrid::Row() const { return std::max(0, table_->currentRow()); }
@@ -200,11 +210,18 @@ void PlannerGrid::SetText(int row, int col, const QString& text, int align, bool
   item->setFont(font);
   if (row == 0) item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
   else item->setFlags(item->flags() | Qt::ItemIsSelectable);
+  if (row == 0) {
+    if (QTableWidgetItem* header = table_->horizontalHeaderItem(col)) {
+      header->setText(text);
+      header->setFont(font);
+    }
+  }
 }
 
 void PlannerGrid::SetTitleColour(int col, bool sortColumn) {
-  if (QTableWidgetItem* item = table_->item(0, col))
-    item->setForeground(sortColumn ? QColor(192, 0, 0) : QColor(0, 0, 0));
+  const QColor colour = sortColumn ? QColor(192, 0, 0) : QColor(0, 0, 0);
+  if (QTableWidgetItem* item = table_->item(0, col)) item->setForeground(colour);
+  if (QTableWidgetItem* header = table_->horizontalHeaderItem(col)) header->setForeground(colour);
 }
 
 void PlannerGrid::SetColumnWidths(const std::vector<double>& fractions) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrinter>
@@ -222,6 +223,17 @@ TEST_F(PlannerWindowTest, HeaderClicksChooseTheKeyAndDirection) {
   EXPECT_EQ(Status(), Messages::Text(5646));
   EXPECT_EQ(w.Grid().Table()->item(0, 0)->foreground().color(), QColor(192, 0, 0));
   EXPECT_EQ(w.Grid().Table()->item(0, 2)->foreground().color(), QColor(0, 0, 0));
+
+  // A click on the shown title of a column is a click on row 0.
+  w.show();
+  QHeaderView* header = w.fgPlanner->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+  EXPECT_EQ(Int(Param::Plnr_sort_criteria), 2);
+  EXPECT_EQ(w.Grid().Text(1, 0), QStringLiteral("Messier 31"));
+  EXPECT_EQ(header->model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(192, 0, 0));
+  w.Grid().SetMouse(0, 0);
+  w.fgPlannerClick();
 
   w.Grid().SetMouse(3, 2);  // a data row: nothing changes
   w.fgPlannerClick();
