@@ -126,12 +126,33 @@ std::function<void(int status)>& UpdateExit() {
   return exitProgram;
 }
 
+namespace {
+
+// An unattended run has nobody to close a box: each box of the update (its
+// own and the import's) goes to `err` and is answered at once.
+class EchoSink : public System::MessageSink {
+ public:
+  explicit EchoSink(const std::function<void(const QString&)>& err) : err_(err) {}
+  System::Answer Show(const System::MessageBox& box) override {
+    err_(box.title + QStringLiteral(": ") + QString(box.text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    return box.buttons == System::Buttons::YesNo ? System::Answer::No : System::Answer::Ok;
+  }
+
+ private:
+  const std::function<void(const QString&)>& err_;
+};
+
+}  // namespace
+
 int RunCommandLineUpdate(const std::function<void(const QString&)>& err) {
   fmToolACupdate& window = UpdateWindow();
   window.FormLoad();
   window.show();
   window.echo = err;
+  EchoSink sink(err);
+  System::MessageSink* previous = System::SetMessageSink(&sink);
   const bool ok = window.Update();
+  System::SetMessageSink(previous);
   window.Close();
   window.echo = nullptr;
   return ok ? 0 : 1;
@@ -255,7 +276,6 @@ void fmToolACupdate::Legend(const QString& text) {
 }
 
 void fmToolACupdate::Warn(int title, const QString& text) {
-  if (echo) echo(text);
   System::MessageBox box;
   box.title = T(title);
   box.text = text;

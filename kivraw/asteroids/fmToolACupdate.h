@@ -111,9 +111,10 @@ class fmToolACupdate : public KivraDialog {
 namespace ToolAC {
 // The window, created and loaded the first time.
 fmToolACupdate& UpdateWindow();
-// The command-line update: the window shown, Update, Close; every text also
-// written to `err`. Returns the exit status: 0 when every run made wrote its
-// file, else 1.
+// The command-line update: the window shown, Update, Close; every status
+// text written to `err` too, and every message box written to `err` instead
+// and answered at once (an unattended run has nobody to close it). Returns
+// the exit status: 0 when every run made wrote its file, else 1.
 int RunCommandLineUpdate(const std::function<void(const QString&)>& err);
 // How the command-line update ends the program; tests replace it.
 std::function<void(int status)>& UpdateExit();

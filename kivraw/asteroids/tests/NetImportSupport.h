@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AsteroidTestSupport.h"
+#include "asteroids/ElementFiles.h"
 #include "asteroids/fmToolACRecent.h"
 #include "platform/net/Transfer.h"
 #include "platform/net/tests/LocalServers.h"
@@ -64,6 +65,23 @@ inline std::set<std::string> Names(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
+}
+
+// The Kivra text of `source` imported alone into a fresh store and exported,
+// as the update must write it.
+inline QByteArray GoldenExport(int16_t asteroids, int16_t maxLines, const std::filesystem::path& source) {
+  QTemporaryDir dir;
+  ToolAC::ACrepository repository;
+  ToolAC::ElementStore store;
+  store.repository = &repository;
+  store.database = std::filesystem::path(dir.path().toStdString()) / "g.ac";
+  store.temporary = std::filesystem::path(dir.path().toStdString()) / "g.act";
+  const QString path = QString::fromStdString(source.string());
+  EXPECT_EQ(maxLines ? ToolAC::ImportBowell(maxLines, path, store) : ToolAC::ImportMpc(asteroids, path, store), 1);
+  repository.Pack(store.database);
+  const std::filesystem::path out = std::filesystem::path(dir.path().toStdString()) / "g.kivra";
+  ToolAC::ExportKivra(asteroids, 0, 0, QString::fromStdString(out.string()), store);
+  return actest::ReadAll(out);
 }
 
 class RecordingDisplay : public ToolAC::RepositoryDisplay {

@@ -67,20 +67,8 @@ class UpdateTest : public nettest::NetTest {
     window_->echo = [this](const QString& t) { echoed_ << t; };
     return *window_;
   }
-  // The Kivra text of `source` imported alone, as the update must write it.
   QByteArray Golden(int16_t asteroids, int16_t maxLines, const fs::path& source) {
-    QTemporaryDir dir;
-    ToolAC::ACrepository repository;
-    ToolAC::ElementStore store;
-    store.repository = &repository;
-    store.database = fs::path(dir.path().toStdString()) / "g.ac";
-    store.temporary = fs::path(dir.path().toStdString()) / "g.act";
-    const QString path = QString::fromStdString(source.string());
-    EXPECT_EQ(maxLines ? ToolAC::ImportBowell(maxLines, path, store) : ToolAC::ImportMpc(asteroids, path, store), 1);
-    repository.Pack(store.database);
-    const fs::path out = fs::path(dir.path().toStdString()) / "g.kivra";
-    ToolAC::ExportKivra(asteroids, 0, 0, QString::fromStdString(out.string()), store);
-    return actest::ReadAll(out);
+    return nettest::GoldenExport(asteroids, maxLines, source);
   }
   QByteArray GoldenOf(int run) {
     switch (run) {
