@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 
 #include "NetImportSupport.h"
 #include "asteroids/RecentSources.h"
@@ -73,13 +74,18 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
   const QString failure = Messages::Text(631) + QStringLiteral("\r\n");
   struct Case {
     const char* name;
-    QString path;
+    QString path;  // on the local server, or a whole address
     int64_t cap;
     int32_t added;
     QString box;  // the start of the one box expected, empty none
     int legend;   // the tool window's last text: 579 imported, 5998 the import failed, 0 no import
   };
+  QTcpServer probe;  // a port where nothing listens
+  probe.listen(QHostAddress::LocalHost, 0);
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/files/mpc.txt").arg(probe.serverPort());
+  probe.close();
   const Case cases[] = {
+      {"refused connection, then the dialog works again", refused, 1 << 20, 0, failure + "7 : ", 0},
       {"MPC lines", "/files/mpc.txt", 1 << 20, 3, {}, 579},
       {"301 to 200", "/redirect/301?to=/files/mpc.txt", 1 << 20, 3, {}, 579},
       {"error only in a later chunk", "/files/laterror.txt", 1 << 20, 7, {}, 579},
@@ -100,7 +106,8 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
     ToolAC::Repository().HasChanged = false;
     const int32_t before = Count();
     Open(1);
-    Child<QLineEdit>("txtUrl")->setText(http_.Http(c.path));
+    const QString address = c.path.startsWith(QLatin1String("http")) ? c.path : http_.Http(c.path);
+    Child<QLineEdit>("txtUrl")->setText(address);
     Child<QComboBox>("cmbFormat")->setCurrentIndex(1);  // MPC
     dialog->Ok();
     EXPECT_FALSE(dialog->isVisible());
@@ -116,8 +123,8 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
     }
     // 579 only for what was imported; the parser's failure shows its own text.
     EXPECT_EQ(LastLegend(), c.legend ? Messages::Text(c.legend) : QString());
-    EXPECT_TRUE(Recent(2).contains(http_.Http(c.path)));  // every started request is remembered
-    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), http_.Http(c.path));
+    EXPECT_TRUE(Recent(2).contains(address));  // every started request is remembered
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), address);
   }
 }
 
