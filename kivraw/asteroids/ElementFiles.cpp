@@ -70,7 +70,7 @@ int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore
   return Import(ParseACKivra, asteroids, 665, source, store);
 }
 
-void ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
+int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
                  const ElementStore& store) {
   const QByteArray out = QFile::encodeName(target);
   const int16_t result = ExportACKivra(asteroids, listed, append, store.database.c_str(), out.constData());
@@ -82,6 +82,7 @@ void ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QStrin
       if (result > 0) Warn(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
       break;
   }
+  return result;
 }
 
 }  // namespace ToolAC

@@ -25,6 +25,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "asteroids/fmToolACimport.h"
 
 namespace {
 
@@ -259,6 +260,10 @@ fmToolAC::fmToolAC(QWidget* parent) : QDialog(parent) {
   all->addWidget(txtLegend);
 
   connect(cmdACclose, &QPushButton::clicked, this, &fmToolAC::Close);
+  connect(cmdACimport, &QPushButton::clicked, this, [this] {
+    ToolAC::ShowImportDialog(this);
+    BuildList();
+  });
   lstAC->installEventFilter(this);
 }
 
