@@ -29,7 +29,7 @@ using WindowTwips::Py;
 namespace {
 
 constexpr int kHelpContext = 67;
-constexpr int kWidth = 5775, kHeight = 2760;
+constexpr int kWidth = 5775, kHeight = 3120;
 constexpr int kDaysUnit = 3;
 
 QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
@@ -52,25 +52,25 @@ fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 void fmSsTraj::BuildControls() {
   auto* fraSolarSystem = new QGroupBox(Msg(918), this);
   fraSolarSystem->setObjectName(QStringLiteral("fraSolarSystem"));
-  Place(fraSolarSystem, 120, 60, 2175, 2055);
+  Place(fraSolarSystem, 120, 60, 2175, 2415);
   for (int i = 0; i < 10; ++i) {
     auto* c = new QCheckBox(Msg(385 + i), fraSolarSystem);
     c->setObjectName(QStringLiteral("chkObject(%1)").arg(i));
-    Place(c, i < 5 ? 120 : 1140, 240 + 270 * (i % 5), 1000, 255);
+    Place(c, i < 5 ? 120 : 1140, 300 + 300 * (i % 5), 1000, 255);
     chkObject_[static_cast<size_t>(i)] = c;
   }
   cmdAll_ = new QPushButton(Msg(924), fraSolarSystem);
   cmdAll_->setObjectName(QStringLiteral("cmdAll"));
-  Place(cmdAll_, 120, 1650, 915, 315);
+  Place(cmdAll_, 120, 1950, 915, 315);
   cmdNone_ = new QPushButton(Msg(925), fraSolarSystem);
   cmdNone_->setObjectName(QStringLiteral("cmdNone"));
-  Place(cmdNone_, 1140, 1650, 915, 315);
+  Place(cmdNone_, 1140, 1950, 915, 315);
 
   auto* fraTrajectory = new QGroupBox(Msg(919), this);
   fraTrajectory->setObjectName(QStringLiteral("fraTrajectorySettings"));
-  Place(fraTrajectory, 2400, 60, 3255, 2055);
+  Place(fraTrajectory, 2400, 60, 3255, 2415);
   for (int i = 0; i < 2; ++i) {
-    const int top = 450 + 560 * i;
+    const int top = 480 + 600 * i;
     auto* caption = new QLabel(Msg(921 + i), fraTrajectory);
     caption->setObjectName(QStringLiteral("lblTrajectorySettings(%1)").arg(i));
     Place(caption, 120, top + 30, 560, 255);
@@ -101,16 +101,16 @@ void fmSsTraj::BuildControls() {
   }
   auto* step = new QLabel(Msg(923), fraTrajectory);
   step->setObjectName(QStringLiteral("lblTrajectorySettings(2)"));
-  Place(step, 120, 1230, 560, 255);
+  Place(step, 120, 1530, 560, 255);
   txtNbSteps_ = new QLineEdit(fraTrajectory);
   txtNbSteps_->setObjectName(QStringLiteral("txtNbSteps"));
-  Place(txtNbSteps_, 720, 1200, 615, 300);
+  Place(txtNbSteps_, 720, 1500, 615, 300);
   txtNbSteps_->installEventFilter(this);
   cmbTypesStep_ = new QComboBox(fraTrajectory);
   cmbTypesStep_->setObjectName(QStringLiteral("cmbTypesStep"));
   cmbTypesStep_->setEditable(true);
   cmbTypesStep_->setInsertPolicy(QComboBox::NoInsert);
-  Place(cmbTypesStep_, 1440, 1200, 1680, 315);
+  Place(cmbTypesStep_, 1440, 1500, 1680, 315);
   const struct {
     QPushButton** button;
     const char* name;
@@ -122,15 +122,15 @@ void fmSsTraj::BuildControls() {
   for (const auto& r : row) {
     *r.button = new QPushButton(r.caption, fraTrajectory);
     (*r.button)->setObjectName(QString::fromLatin1(r.name));
-    Place(*r.button, r.left, 1650, 375, 315);
+    Place(*r.button, r.left, 1950, 375, 315);
   }
 
   cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
   cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-  Place(cmdOk_, 3360, 2220, 1095, 375);
+  Place(cmdOk_, 3360, 2580, 1095, 375);
   cmdCancel_ = new QPushButton(Msg(920), this);
   cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  Place(cmdCancel_, 4560, 2220, 1095, 375);
+  Place(cmdCancel_, 4560, 2580, 1095, 375);
 
   connect(cmdAll_, &QPushButton::clicked, this, &fmSsTraj::cmdAllClick);
   connect(cmdNone_, &QPushButton::clicked, this, &fmSsTraj::cmdNoneClick);
