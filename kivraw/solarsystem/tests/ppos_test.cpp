@@ -169,14 +169,18 @@ TEST_F(PposGraphTest, SampleDaysOfTheMonth) {
     for (int d = 1; d <= 31; ++d) {
       EXPECT_EQ(out.dayComputed[static_cast<size_t>(d)], d <= c.days) << d;
       moon += out.moon[static_cast<size_t>(d)].placed();
-      if (d > c.days) EXPECT_FALSE(out.moon[static_cast<size_t>(d)].placed()) << d;
+      if (d > c.days) {
+        EXPECT_FALSE(out.moon[static_cast<size_t>(d)].placed()) << d;
+      }
     }
     EXPECT_GT(moon, 0);
     // Mercury to Saturn are ticked by default, the Sun and the outer planets not.
     int planets = 0;
     for (int b = 0; b < 9; ++b)
       for (const Point& p : out.planets[static_cast<size_t>(b)]) {
-        if (b == 0 || b > 5) EXPECT_FALSE(p.placed()) << b;
+        if (b == 0 || b > 5) {
+          EXPECT_FALSE(p.placed()) << b;
+        }
         planets += p.placed();
       }
     EXPECT_GT(planets, 0);
@@ -359,7 +363,9 @@ TEST(PposOptionsLogicTest, ShiftsAltitudesAndStoredChoices) {
   for (const Case& c : shifts) {
     const auto r = PposOptionsLogic::CheckShift(QString::fromLatin1(c.text), 5162, 5163);
     EXPECT_EQ(r.message, c.message) << c.text;
-    if (c.message == 0) EXPECT_EQ(r.value, c.value) << c.text;
+    if (c.message == 0) {
+      EXPECT_EQ(r.value, c.value) << c.text;
+    }
   }
   EXPECT_EQ(PposOptionsLogic::CheckMaxAltitude("90").value, 90);
   EXPECT_EQ(PposOptionsLogic::CheckMaxAltitude("20").message, 5161);

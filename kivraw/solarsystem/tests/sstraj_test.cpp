@@ -240,7 +240,9 @@ TEST_F(SsTrajTest, StepCountAndUnit) {
     Steps()->setText(QString::fromLatin1(c.typed));
     d.ValidateSteps();
     ASSERT_EQ(sink.boxes.size(), c.refused ? 1u : 0u);
-    if (c.refused) EXPECT_EQ(sink.boxes[0].text, Messages::Text(540));
+    if (c.refused) {
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(540));
+    }
     d.cmdOkClick();
     EXPECT_EQ(Param::Int(Param::Sstraj_step), c.stored);
   }
