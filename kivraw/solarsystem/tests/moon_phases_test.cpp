@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
 #include <cmath>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
+#include "mainwindow/Help.h"
 #include "settings/SettingTables.h"
 #include "solarsystem/MoonCalendar.h"
 #include "solarsystem/MoonPhases.h"
@@ -363,6 +365,29 @@ TEST_F(MoonPhasesWindowTest, EscHidesAndReopeningShowsTheSameMonth) {
   EXPECT_EQ(&again, &w);
   EXPECT_EQ(again.Drawings(), drawings);
   EXPECT_EQ(Month(), 2);
+}
+
+TEST_F(MoonPhasesWindowTest, ToolTipsFollowTheSettingAndTheTitleBarUnloads) {
+  fmMoonPhases& w = Shown();
+  EXPECT_EQ(Child<QPushButton>("cmdNext")->toolTip(), Messages::Text(1470));
+  EXPECT_FALSE(Child<QLabel>("imgMoon(10)")->toolTip().isEmpty());
+  Param::Int(Param::Display_tooltips_help) = 0;
+  w.WindowActivated(true);
+  for (const char* name : {"cmdNext", "cmdPrev", "cmbMonth", "chkLocalTime", "imgMoon(10)"})
+    EXPECT_TRUE(Child<QWidget>(name)->toolTip().isEmpty()) << name;
+  w.cmdNextClick();
+  w.close();
+  QApplication::processEvents();
+  EXPECT_EQ(MoonPhases::Window(), nullptr);
+  fmMoonPhases& again = Shown();
+  EXPECT_EQ(Month(), 2);
+  EXPECT_EQ(again.Drawings(), 1);
+}
+
+TEST(SolarSystemHelpTest, PagesOfTheFourWindowsAreShipped) {
+  Help::IndexPage();  // loads the help resource
+  for (const char* page : {"moonphases.html", "planetpositions.html", "planetpositionsoptions.html", "trajectories.html"})
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + QLatin1String(page))) << page;
 }
 
 TEST_F(MoonPhasesWindowTest, Screenshot) {
