@@ -72,6 +72,10 @@ void ShowGraph() {
   w.activateWindow();
 }
 
+void CloseGraph() {
+  if (fmPpos* w = Instance()) w->cmdPposCloseClick();
+}
+
 void RefreshGraph() {
   fmPpos* w = Instance();
   if (!w || ModuleState().settingUp == -1) return;

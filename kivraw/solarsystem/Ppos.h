@@ -18,6 +18,9 @@ void ShowPlanetPositions();
 // window calls it at the first paint after a restore, for a window it
 // closed at the minimise.
 void ShowGraph();
+// The Close button's action on a loaded window (its place stored, hidden);
+// the main window runs it for a visible window when it is minimised.
+void CloseGraph();
 // Marks the graph for drawing and paints it at once, unless the window is
 // setting up its controls; nothing while the window is not loaded.
 void RefreshGraph();

@@ -158,8 +158,9 @@ TEST_F(PposGraphTest, SampleDaysOfTheMonth) {
     int month, year;
     int days, middle;
   };
-  const Case cases[] = {{"31 days", 1, 2005, 31, 16}, {"leap February", 2, 2008, 29, 15},
-                        {"February", 2, 2005, 28, 15}, {"30 days", 4, 2005, 30, 16}};
+  UseEphemeris(1);
+  const Case cases[] = {{"31 days", 1, 2024, 31, 16}, {"leap February", 2, 2024, 29, 15},
+                        {"February", 2, 2023, 28, 15}, {"30 days", 4, 2024, 30, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome out = Run(Base(c.month, c.year));
@@ -575,11 +576,23 @@ TEST_F(PposWindowTest, OptionsRedrawOrLayOutAgain) {
 
 TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
   fmPpos& w = Shown();
-  w.move(Px(3000), Py(1200));
-  QTest::keyClick(&w, Qt::Key_Escape);
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_NEAR(Param::Sng(Param::Ppos_left), 3000, Tables::TwipsPerPixel.x);
-  EXPECT_NEAR(Param::Sng(Param::Ppos_top), 1200, Tables::TwipsPerPixel.y);
+  struct Case {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Case cases[] = {{"Esc", [&] { QTest::keyClick(&w, Qt::Key_Escape); }},
+                        {"the main window minimised", [] { Ppos::CloseGraph(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.show();
+    w.move(Px(3000), Py(1200));
+    QApplication::processEvents();
+    Param::Sng(Param::Ppos_left) = 0;
+    c.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NEAR(Param::Sng(Param::Ppos_left), 3000, Tables::TwipsPerPixel.x);
+    EXPECT_NEAR(Param::Sng(Param::Ppos_top), 1200, Tables::TwipsPerPixel.y);
+  }
   const int drawings = w.Drawings();
   Ppos::ShowGraph();
   QApplication::processEvents();
