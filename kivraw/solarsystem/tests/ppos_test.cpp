@@ -704,9 +704,20 @@ TEST_F(PposOptionsTest, BodyTicksAreStoredAtOnceAndKeepTheSun) {
     auto* box = Child<QCheckBox>(qPrintable(QStringLiteral("chkObject(%1)").arg(c.tick)));
     box->setChecked(!box->isChecked());
     EXPECT_EQ(Param::Txt(Param::Ppos_solar_system), QString::fromLatin1(c.after));
+    Type("txtMinAzimut", "90");
     d.close();  // the title bar: nothing else stored
+    EXPECT_EQ(Param::Int(Param::Ppos_azim_min), 0);
     QApplication::processEvents();
   }
+}
+
+TEST_F(PposWindowTest, ToolTipsFollowTheSetting) {
+  fmPpos& w = Shown();
+  EXPECT_EQ(Child<QWidget>("picPpos")->toolTip(), Messages::Text(1493));
+  EXPECT_EQ(Child<QPushButton>("cmdPposClose")->toolTip(), Messages::Text(1482));
+  Param::Int(Param::Display_tooltips_help) = 0;
+  w.WindowActivated(true);
+  for (QWidget* c : w.findChildren<QWidget*>()) EXPECT_TRUE(c->toolTip().isEmpty()) << c->objectName().toStdString();
 }
 
 TEST_F(PposWindowTest, Screenshots) {

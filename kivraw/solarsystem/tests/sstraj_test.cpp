@@ -222,6 +222,36 @@ TEST_F(SsTrajTest, RangeBoxesAreCheckedWhenLeft) {
   EXPECT_EQ(Param::Dbl(Param::Sstraj_from), -5);
 }
 
+TEST_F(SsTrajTest, LeavingABoxChecksItWithTheTextItHadWhenEntered) {
+  fmSsTraj& d = Opened();
+  QApplication::setActiveWindow(&d);
+  Range(0)->setFocus();
+  QApplication::processEvents();
+  if (QApplication::focusWidget() != Range(0)) GTEST_SKIP() << "no keyboard focus on this platform";
+  const QString before = Range(0)->text();
+  Range(0)->setText(QStringLiteral("not a day"));
+  Steps()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(539));
+  EXPECT_EQ(Range(0)->text(), before);
+  Steps()->setText(QStringLiteral("-3"));
+  Range(1)->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(sink.boxes.size(), 2u);
+  EXPECT_EQ(sink.boxes[1].text, Messages::Text(540));
+  EXPECT_EQ(Steps()->text(), QStringLiteral("1"));
+}
+
+TEST_F(SsTrajTest, ToolTipsFollowTheSetting) {
+  fmSsTraj& d = Opened();
+  EXPECT_EQ(Range(0)->toolTip(), Messages::Text(1233));
+  EXPECT_EQ(Child<QCheckBox>(QStringLiteral("chkObject(9)"))->toolTip(), Messages::Text(1406));
+  Param::Int(Param::Display_tooltips_help) = 0;
+  d.WindowActivated(true);
+  for (QWidget* w : d.findChildren<QWidget*>()) EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+}
+
 TEST_F(SsTrajTest, StepCountAndUnit) {
   struct Case {
     const char* typed;
