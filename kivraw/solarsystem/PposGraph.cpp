@@ -1,7 +1,6 @@
 #include "solarsystem/PposGraph.h"
 
 #include <QStringList>
-#include <cfenv>
 #include <cmath>
 
 #include "chart/ChartTables.h"
