@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
 #include "solarsystem/fmMoonPhases.h"
 
@@ -22,7 +23,8 @@ fmMoonPhases* Window() { return Instance(); }
 void ShowMoonPhases() {
   if (EntryProbe::Taken(QStringLiteral("ShowMoonPhases"))) return;
   if (!Instance()) {
-    QWidget* owner = QApplication::activeWindow();
+    QWidget* owner = CommonDialogs::MainWindowWidget();
+    if (!owner) owner = QApplication::activeWindow();
     Instance() = new fmMoonPhases(nullptr);
     fmMoonPhases* w = Instance();
     // Centred on the window it was opened from, at its first showing only.

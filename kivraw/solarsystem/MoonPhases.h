@@ -5,8 +5,8 @@ class fmMoonPhases;
 
 namespace MoonPhases {
 
-// fmMoonPhases shown modeless (loaded the first time, centred on the
-// window that was active): a month of Moon phases.
+// fmMoonPhases shown modeless (loaded the first time, centred on the main
+// window): a month of Moon phases.
 void ShowMoonPhases();
 // The loaded window, or nullptr.
 fmMoonPhases* Window();

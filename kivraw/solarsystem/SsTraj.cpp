@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "options/OptionsHost.h"
+#include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmSsTraj.h"
@@ -38,7 +39,8 @@ fmSsTraj& Dialog() {
 
 void ShowSsTraj() {
   if (EntryProbe::Taken(QStringLiteral("ShowSsTraj"))) return;
-  QWidget* owner = QApplication::activeWindow();
+  QWidget* owner = CommonDialogs::MainWindowWidget();
+  if (!owner) owner = QApplication::activeWindow();
   fmSsTraj& d = Dialog();
   if (owner && owner != &d) d.move(owner->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
   d.exec();
