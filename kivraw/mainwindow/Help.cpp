@@ -23,6 +23,8 @@ const ContextPage kPages[] = {
     {kOptions, "options.html"},
     {kFindDialog, "find.html"}, {kColorSetup, "colors.html"}, {kMapFonts, "mapfonts.html"},
     {kUserCatalogues, "usercatalogues.html"}, {kPlanner, "planner.html"},
+    {kMoonPhases, "moonphases.html"}, {kPlanetPositions, "planetpositions.html"},
+    {kPlanetPositionsOptions, "planetpositionsoptions.html"}, {kTrajectories, "trajectories.html"},
 };
 }  // namespace
 

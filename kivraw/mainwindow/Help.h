@@ -20,6 +20,10 @@ constexpr int kMouseKeyboard = 14;
 constexpr int kFieldMarkers = 21;
 constexpr int kSymbols = 30;
 constexpr int kMapFonts = 80;
+constexpr int kTrajectories = 67;
+constexpr int kMoonPhases = 74;
+constexpr int kPlanetPositions = 77;
+constexpr int kPlanetPositionsOptions = 78;
 constexpr int kUserCatalogues = 82;
 constexpr int kPlanner = 83;
 
