@@ -8,8 +8,9 @@ namespace {
 
 class SystemSerialLink final : public SerialLink {
  public:
+  explicit SystemSerialLink(const platform::registry::Store* store) : store_(store) {}
   SerialOpenResult Open(int index) override {
-    device_ = platform::serial::DevicePath(Param::SettingsStore(), index);
+    device_ = platform::serial::DevicePath(store_ ? *store_ : static_cast<const platform::registry::Store&>(Param::SettingsStore()), index);
     switch (port_.Open(device_)) {
       case platform::serial::OpenError::None: return SerialOpenResult::Opened;
       case platform::serial::OpenError::Missing: return SerialOpenResult::Missing;
@@ -30,12 +31,15 @@ class SystemSerialLink final : public SerialLink {
   QString DeviceName() const override { return QString::fromStdString(device_); }
 
  private:
+  const platform::registry::Store* store_;
   platform::serial::Port port_;
   std::string device_;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialLink> MakeSystemSerialLink() { return std::make_unique<SystemSerialLink>(); }
+std::unique_ptr<SerialLink> MakeSystemSerialLink(const platform::registry::Store* store) {
+  return std::make_unique<SystemSerialLink>(store);
+}
 
 }  // namespace Telescope

@@ -8,6 +8,10 @@
 #include <QString>
 #include <memory>
 
+namespace platform::registry {
+class Store;
+}
+
 namespace Telescope {
 
 enum class SerialOpenResult { Opened, Missing, NotATerminal, Denied, Failed };
@@ -27,7 +31,8 @@ class SerialLink {
   virtual QString DeviceName() const { return {}; }
 };
 
-// The program's link: platform::serial over the port table of the registry.
-std::unique_ptr<SerialLink> MakeSystemSerialLink();
+// The program's link: platform::serial over the port table of `store` (the
+// settings' store when null).
+std::unique_ptr<SerialLink> MakeSystemSerialLink(const platform::registry::Store* store = nullptr);
 
 }  // namespace Telescope
