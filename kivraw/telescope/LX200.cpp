@@ -420,7 +420,8 @@ void RunQueueToEnd() {
   while (Lx200TDS::IsActionQueueEmpty() == 0 && thc.Port().IsOpen() &&
          Telescope::Timing::NowMs() - start < 3000) {
     Lx200TDS::RunActionQueueTick();
-    if (Lx200TDS::IsActionQueueEmpty() == -1) break;
+    // One period after each tick, the last one too: the controller takes
+    // the last text before the line closes.
     Telescope::Timing::WaitUntil(period);
   }
 }

@@ -290,7 +290,7 @@ void SimulatedMount::Reply(std::string text, bool position) {
   if (kind == MountKind::Skysensor && okPrefix) text = "<ok>" + text;
   if (partialReplies && text.size() > 1) {
     const size_t half = text.size() / 2;
-    pending_.push_back({now_ + replyDelayMs + 50, text.substr(half)});
+    pending_.push_back({now_ + replyDelayMs + 450, text.substr(half)});
     text = text.substr(0, half);
   }
   if (replyDelayMs > 0) {

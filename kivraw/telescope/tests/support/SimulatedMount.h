@@ -72,7 +72,7 @@ class SimulatedMount {
   // ---- faults ----------------------------------------------------------------
   bool silent = false;            // answers nothing
   int64_t replyDelayMs = 0;       // replies arrive this late (mount clock)
-  bool partialReplies = false;    // half of each reply now, the rest 50 ms later
+  bool partialReplies = false;    // half of each reply now, the rest 450 ms later
   bool garbled = false;           // digits of position replies become letters
   bool refuseCoordinates = false; // "0" to the target coordinates
   char slewAnswer = '0';          // answer to "#:MS#"
