@@ -38,7 +38,7 @@ ThcLink::ThcLink() : port_(MakeSystemSerialLink()) {
   tmrClock.onTick = [this] {
     if (clockWork) clockWork();
   };
-  LoadCaptions();
+  LoadFromSettings();
 }
 
 void ThcLink::SetPort(std::unique_ptr<SerialLink> port) {
@@ -53,18 +53,13 @@ void ThcLink::AddMessage(const QString& line) {
   if (changed) changed();
 }
 
-void ThcLink::LoadCaptions() {
-  if (!Param::Count(Param::Table::Text)) {
-    lblControlAlphaP = QStringLiteral("Alpha +");
-    lblControlAlphaM = QStringLiteral("Alpha -");
-    lblControlDeltaP = QStringLiteral("Delta +");
-    lblControlDeltaM = QStringLiteral("Delta -");
-    return;
-  }
+void ThcLink::LoadFromSettings() {
   lblControlAlphaP = Param::Txt(Param::Thc_label_alpha_plus);
   lblControlAlphaM = Param::Txt(Param::Thc_label_alpha_minus);
   lblControlDeltaP = Param::Txt(Param::Thc_label_delta_plus);
   lblControlDeltaM = Param::Txt(Param::Thc_label_delta_minus);
+  tmrTDS.SetInterval(Param::Int(Param::Thc_timer_value_tds));
+  tmrSystemGetPos.SetInterval(Param::Int(Param::Thc_timer_value_slow));
 }
 
 void ThcLink::PositionTick() {

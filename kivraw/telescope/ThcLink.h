@@ -69,8 +69,10 @@ class ThcLink {
   // Captions of the labels that the action messages quote.
   QString lblControlAlphaP, lblControlAlphaM, lblControlDeltaP, lblControlDeltaM;
   QString lblFocusIntra = QStringLiteral("Intra"), lblFocusExtra = QStringLiteral("Extra");
-  // Takes the direction captions from the settings Thc_label_*.
-  void LoadCaptions();
+  // Takes the direction captions (Thc_label_*) and the intervals of tmrTDS
+  // (Thc_timer_value_tds) and tmrSystemGetPos (Thc_timer_value_slow) from
+  // the settings, as the window does when it loads.
+  void LoadFromSettings();
 
   int16_t FocusQueryCounter = 0;
 

@@ -58,7 +58,7 @@ TEST_F(CommandInterface, MessagesMasksAndTheCodeSent) {
   for (const InterfaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     Param::ApplyDefaults();
-    Telescope::Thc().LoadCaptions();
+    Telescope::Thc().LoadFromSettings();
     Telescope::Thc().messages.clear();
     Lx200TDS::ResetActionQueue();
     TelescopeState.AlphaMoveMask = TelescopeState.DeltaMoveMask = TelescopeState.FocusMoveMask = 0;
