@@ -90,6 +90,24 @@ TEST_F(AgainstMount, ASilentLx200FailsTheConnection) {
   EXPECT_EQ(LX200::ExecuteCommand(4, {1, 8}), 0) << "nothing is sent without the connection";
 }
 
+TEST_F(AgainstMount, ASecondOpeningDuringTheHandshakeSendsNothing) {
+  SimulatedMount& m = UseMount(MountKind::Lx200);
+  m.replyDelayMs = 1000;  // the ACK is answered late
+  int16_t inner = -5;
+  clock.onEvents = [&] {
+    if (inner == -5 && LX200::SerialConnecting() == -1) inner = LX200::ExecuteCommand(1101, {});
+  };
+  EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 1);
+  clock.onEvents = nullptr;
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(m.Count("\x06"), 1);
+  // Opening an open port changes nothing.
+  const size_t mark = m.Mark();
+  LX200::OpenConnection();
+  EXPECT_TRUE(m.Since(mark).empty());
+  EXPECT_EQ(LX200::SerialConnected(), -1);
+}
+
 TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
   UseMount(MountKind::Lx200);
   const QString plainFile = dir.filePath(QStringLiteral("not-a-tty"));

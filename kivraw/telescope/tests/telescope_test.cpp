@@ -1,5 +1,6 @@
 // The command interface (messages, masks, reversal, drivers), the message
 // list, the trace file and the last position.
+#include <QCoreApplication>
 #include <QFile>
 
 #include "support/TelescopeTestSupport.h"
@@ -121,6 +122,21 @@ TEST_F(CommandInterface, AnAudeComNativeAsksForTheFocusEveryThirdPositionTick) {
     if (QueuedTexts().contains(QStringLiteral("F\r"))) focus << QString::number(tick);
   }
   EXPECT_EQ(focus, (QStringList{"1", "4", "7"}));
+}
+
+TEST(ThcTimer, AnIntervalOfZeroStopsTheTicksOfAnEnabledTimer) {
+  Telescope::ThcTimer timer(0);
+  int ticks = 0;
+  timer.onTick = [&] { ++ticks; };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_FALSE(timer.Ticking());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(ticks, 0);
+  timer.SetInterval(100);
+  EXPECT_TRUE(timer.Ticking());
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.Ticking());
 }
 
 class TelescopeLog : public TelescopeTest {};
