@@ -361,7 +361,7 @@ int16_t SetupWrite(int16_t code) {
   switch (code) {
     case 601: {
       const QString date = Two(v.month) + QLatin1Char('/') + Two(v.day) + QLatin1Char('/') + Two(v.year % 100);
-      const QString reply = Exchange(QStringLiteral("#:SC") + date + QLatin1Char('#'));
+      const QString reply = Exchange(DateText(v.day, v.month, v.year));
       SetPositionRequests(kOn);
       // No answer is no acceptance.
       if (reply.isEmpty() || reply.startsWith(QLatin1Char('0'))) {
@@ -372,7 +372,7 @@ int16_t SetupWrite(int16_t code) {
     }
     case 602: {
       const QString time = Two(v.hours) + QLatin1Char(':') + Two(v.minutes) + QLatin1Char(':') + Two(v.seconds);
-      const QString reply = Exchange(QStringLiteral("#:SL") + time + QLatin1Char('#'));
+      const QString reply = Exchange(TimeText(v.hours, v.minutes, v.seconds));
       SetPositionRequests(kOn);
       if (!accepted(reply)) {
         System::ShowMessageWithText(5362, time, 0);

@@ -128,22 +128,28 @@ TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
 }
 
 TEST_F(AgainstMount, APositionIsCompleteFiveTicksAfterTheFirst) {
-  Connect(MountKind::Lx200);
-  mount->raSeconds = 12 * 3600 + 34 * 60 + 56;
-  mount->decArcsec = -(12 * 3600 + 30 * 60 + 15);
-  Telescope::Thc().PositionTick();
-  Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
-  for (int tick = 1; tick <= 5; ++tick) {
-    Tick();
-    SCOPED_TRACE(tick);
-    EXPECT_EQ(TelescopeState.RightAscensionH, tick >= 3 ? 12 : 0);
-    EXPECT_EQ(TelescopeState.DeclinationD, tick >= 5 ? 12 : 0);
+  for (MountKind kind : {MountKind::Lx200, MountKind::Skysensor, MountKind::AudeCom}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    TelescopeState = {};
+    Connect(kind);
+    mount->raSeconds = 12 * 3600 + 34 * 60 + 56;
+    mount->decArcsec = -(12 * 3600 + 30 * 60 + 15);
+    Telescope::Thc().PositionTick();
+    Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
+    for (int tick = 1; tick <= 5; ++tick) {
+      Tick();
+      SCOPED_TRACE(tick);
+      EXPECT_EQ(TelescopeState.RightAscensionH, tick >= 3 ? 12 : 0);
+      EXPECT_EQ(TelescopeState.DeclinationD, tick >= 5 ? 12 : 0);
+    }
+    EXPECT_EQ(TelescopeState.RightAscensionM, 34);
+    EXPECT_EQ(TelescopeState.RightAscensionS, 56);
+    EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
+    EXPECT_EQ(TelescopeState.DeclinationS, 15);
+    EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   }
-  EXPECT_EQ(TelescopeState.RightAscensionM, 34);
-  EXPECT_EQ(TelescopeState.RightAscensionS, 56);
-  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
-  EXPECT_EQ(TelescopeState.DeclinationS, 15);
-  EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
 }
 
 TEST_F(AgainstMount, NativePositionsAndTheFocus) {
