@@ -108,6 +108,35 @@ TEST_F(AgainstMount, ASecondOpeningDuringTheHandshakeSendsNothing) {
   EXPECT_EQ(LX200::SerialConnected(), -1);
 }
 
+TEST_F(AgainstMount, RepliesThatDoNotComeEndTheirWaitsOnTime) {
+  struct WaitCase {
+    const char* name;
+    MountKind kind;
+    int64_t waited;  // milliseconds of the reply wait
+  };
+  const WaitCase cases[] = {{"LX200", MountKind::Lx200, 50}, {"Skysensor 2000 PC", MountKind::Skysensor, 200}};
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    Connect(c.kind);
+    mount->silent = true;
+    const int64_t start = clock.now;
+    EXPECT_EQ(LX200::ReadReply(0), QString());
+    EXPECT_GE(clock.now - start, c.waited);
+    EXPECT_LE(clock.now - start, c.waited + 2);
+  }
+}
+
+TEST_F(AgainstMount, AnAudeComWithTheSwingAsksForTheDeltaDirection) {
+  Param::Int(Param::Thc_swing_on) = 1;
+  Connect(MountKind::AudeCom);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].title, Messages::Text(5490));
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5489));
+  EXPECT_TRUE(sink.boxes[0].text.endsWith(QStringLiteral("* Telescope East - red LED")));
+}
+
 TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
   UseMount(MountKind::Lx200);
   const QString plainFile = dir.filePath(QStringLiteral("not-a-tty"));
