@@ -41,8 +41,9 @@ void RegisterCommands() {
   Commands::Register(QStringLiteral("TelescopePositionMenuItem"), [](const Context&) {
     ConnectWhenNot();
     const TelescopeStateRecord& t = TelescopeState;
-    if (t.Ra > -1000 && t.Dec > -1000) {
-      View::SetView(static_cast<float>(t.Ra), static_cast<float>(t.Dec), Global::ViewState.FieldWidth,
+    if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
+      View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad),
+                    Global::ViewState.FieldWidth,
                     Global::ViewState.FieldHeight);
     }
   });
@@ -58,7 +59,7 @@ void RegisterCommands() {
     Global::InvalidateChart();
   });
   Commands::Register(QStringLiteral("TelescopeOptionsMenuItem"), [](const Context&) {
-    ThcOptionsLoaded = 0;
+    TelescopeState.OptionsInitialised = 0;
     ShowTelescopeOptions();
   });
 }

@@ -3,21 +3,51 @@
 // asks for.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "telescope/TelescopeState.h"
 
 namespace Telescope {
 
-// The telescope's state as the chart commands read it.
-struct TelescopeStateRecord {
-  int16_t Connected = 0;  // -1 while a telescope is connected
-  double Ra = -1000;      // radians; -1000 or less: no position reported
-  double Dec = -1000;
+// The arguments a command carries to a driver.
+struct TelescopeCommandArgs {
+  int16_t OnOff = -1;  // 1 start or on, 0 stop or off, -1 not used
+  int32_t Speed = -1;  // moves: 2 centring, 4 pointing, 8 moving; focus: 1 slow, 2 fast
 };
-inline TelescopeStateRecord TelescopeState;
 
-// 0 asks the telescope options dialog to load its controls from the
-// settings when it is next shown.
-inline int16_t ThcOptionsLoaded = 0;
+// Every telescope command: writes the action message, keeps the move masks,
+// exchanges the reversed directions and hands the command to the driver of
+// Telescope_type (1 serial, 2 ASCOM, other values none). Commands given
+// during a pause of the serial driver run when it is over.
+void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed);
+// The result of the last driver call (1 done, 0 not connected or failed),
+// kept for diagnostics; -1 before any.
+int16_t LastDriverResult();
+
+// The window's work around the position commands (display, chart marker,
+// meridian swing), set by the hand controller window.
+struct PositionDisplay {
+  std::function<void()> beforeRightAscensionQuery;  // 301
+  std::function<void()> beforeDeclinationQuery;     // 302
+  std::function<void()> refresh;                    // 304
+  std::function<void()> beforeFocusQuery;           // 305
+};
+PositionDisplay& Display();
+
+// The log: action messages (the user's commands) and debug lines (the
+// serial exchange) go to the message list and, when enabled, the trace file.
+void LogActionMessage(const QString& text);
+void LogDebugLine(const QString& text);
+void WriteTraceLine(const QString& text);
+// Opens Thc_debug_trace_file anew (closing one already open) when
+// Thc_debug_trace_in_file is 1; restarts the time stamps in any case.
+void OpenTraceFile();
+void CloseTraceFile();
+// The last position across runs: Thc_alpha_pos, Thc_rightasc_pos, Thc_delta_pos.
+void SaveLastPosition();
+void LoadLastPosition();
 
 // Synchronises the telescope on (ra, dec) radians.
 void CalibrateOn(float ra, float dec);

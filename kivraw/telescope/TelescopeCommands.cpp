@@ -1,0 +1,251 @@
+// The command interface, the log with its trace file and the last position.
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/text/cp1252.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+#include "telescope/Ascom.h"
+#include "telescope/LX200.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/Timing.h"
+
+namespace Telescope {
+namespace {
+
+int16_t lastDriverResult = -1;
+std::unique_ptr<QFile>& TraceFile() {
+  static std::unique_ptr<QFile> file;
+  return file;
+}
+
+QString SpeedText(int16_t code, int32_t speed) {
+  if (code >= 2 && code <= 5) {
+    switch (speed) {
+      case 2: return Messages::Text(5538);
+      case 4: return Messages::Text(5539);
+      case 8: return Messages::Text(5540);
+      default: return {};
+    }
+  }
+  if (code == 10 || code == 11) {
+    if (speed == 1) return Messages::Text(5541);
+    if (speed == 2) return Messages::Text(5542);
+  }
+  return {};
+}
+
+// Clears the bits of the low byte that `keep` does not hold; bits above the
+// low byte stay.
+int32_t StopMask(int32_t mask, int32_t keep) { return mask & (keep | ~0xFF); }
+
+void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly) {
+  switch (Param::Int(Param::Telescope_type)) {
+    case 1: lastDriverResult = LX200::ExecuteCommand(code, args); break;
+    case 2:
+      if (!serialOnly) lastDriverResult = Ascom::ExecuteCommand(code, args);
+      break;
+    default: break;
+  }
+}
+
+void Run(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// The whole value of the leading number of `piece`, half to even.
+int16_t LeadingWhole(const QString& piece) {
+  static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+  const auto m = kNumber.match(piece);
+  if (!m.hasMatch()) return 0;
+  const double v = std::nearbyint(m.captured(0).trimmed().toDouble());
+  return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> fields) {
+  QStringList pieces;
+  if (Util::SplitString(pieces, text, QStringLiteral(","), 0) != count) return false;
+  int i = 1;  // pieces[0] is left empty
+  for (int16_t* f : fields) *f = LeadingWhole(pieces.at(i++));
+  return true;
+}
+
+}  // namespace
+
+int16_t LastDriverResult() { return lastDriverResult; }
+
+PositionDisplay& Display() {
+  static PositionDisplay display;
+  return display;
+}
+
+void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
+  if (Timing::InPause()) {
+    Timing::AfterPause([=] { ExecuteCommand(code, onOff, speed); });
+    return;
+  }
+  auto& t = TelescopeState;
+  auto& thc = Thc();
+  const QString speedText = SpeedText(code, speed);
+  const bool start = onOff == 1, stop = onOff == 0;
+  TelescopeCommandArgs args{onOff, speed};
+  switch (code) {
+    case 1:
+      if (start) {
+        LogActionMessage(Messages::Text(5291));
+        t.AlphaMoveMask |= 0x01;
+      } else if (stop) {
+        LogActionMessage(Messages::Text(5292));
+        t.AlphaMoveMask &= ~0x01;
+      }
+      CallDriver(1, {onOff, -1}, false);
+      return;
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      const bool delta = code == 2 || code == 3;
+      const bool plus = code == 2 || code == 4;
+      const QString& caption = delta ? (plus ? thc.lblControlDeltaP : thc.lblControlDeltaM)
+                                     : (plus ? thc.lblControlAlphaP : thc.lblControlAlphaM);
+      int32_t& mask = delta ? t.DeltaMoveMask : t.AlphaMoveMask;
+      if (start) {
+        LogActionMessage(speedText + caption);
+        mask |= speed | (plus ? 0x10 : 0x20);
+      } else if (stop) {
+        LogActionMessage(Messages::Text(5293) + speedText + caption);
+        mask = StopMask(mask, plus ? 0xE1 : 0xD1);
+      }
+      // The mask keeps the direction asked for; the driver gets the reversed one.
+      const bool reverse = Param::Int(delta ? Param::Thc_reverse_del : Param::Thc_reverse_alp) == 1;
+      const int16_t sent = reverse ? (delta ? (code == 2 ? 3 : 2) : (code == 4 ? 5 : 4)) : code;
+      CallDriver(sent, args, false);
+      return;
+    }
+    case 10:
+    case 11: {
+      const QString& caption = code == 10 ? thc.lblFocusIntra : thc.lblFocusExtra;
+      if (start) {
+        LogActionMessage(Messages::Text(5536) + caption + speedText);
+        t.FocusMoveMask |= speed | (code == 10 ? 0x10 : 0x20);
+      } else if (stop) {
+        LogActionMessage(Messages::Text(5537) + caption + speedText);
+        t.FocusMoveMask = StopMask(t.FocusMoveMask, code == 10 ? 0xE0 : 0xD0);
+      }
+      CallDriver(code, args, true);
+      return;
+    }
+    case 12:
+    case 13:
+    case 801: CallDriver(code, args, false); return;
+    case 301:
+    case 302:
+      Run(code == 301 ? Display().beforeRightAscensionQuery : Display().beforeDeclinationQuery);
+      CallDriver(code, {-1, -1}, false);
+      return;
+    case 304: Run(Display().refresh); return;
+    case 305:
+      Run(Display().beforeFocusQuery);
+      CallDriver(code, {-1, -1}, false);
+      return;
+    case 701:
+    case 702: CallDriver(code, args, true); return;
+    case 1001:
+      LogActionMessage(Messages::Text(5288));
+      CallDriver(code, {-1, -1}, false);
+      // The pier side is decided again at the next refresh.
+      t.PierSideKnown = 0;
+      return;
+    case 1401:
+      LogActionMessage(Messages::Text(onOff == 1 ? 5435 : 5436));
+      CallDriver(code, {onOff, -1}, false);
+      return;
+    default: return;  // 6, 7 and unknown codes do nothing
+  }
+}
+
+void LogDebugLine(const QString& text) {
+  if (!Param::Txt(Param::Thc_debug_trace_file).isEmpty() && Param::Int(Param::Thc_debug_trace_in_file) == 1) {
+    WriteTraceLine(text);
+  }
+  Thc().AddMessage(text);
+}
+
+void LogActionMessage(const QString& text) {
+  if (!Param::Txt(Param::Thc_debug_trace_file).isEmpty() && Param::Int(Param::Thc_debug_trace_in_file) == 1) {
+    WriteTraceLine(text);
+  }
+  if (Param::Int(Param::Thc_msg_gui) == 1) Thc().AddMessage(text);
+}
+
+void WriteTraceLine(const QString& text) {
+  auto& file = TraceFile();
+  if (TelescopeState.TraceFileNumber < 0 || !file) return;
+  QString line = text;
+  if (Param::Int(Param::Thc_debug_trace_ticks) == 1) {
+    const double seconds = static_cast<double>(Timing::NowMs() - TelescopeState.TraceStartTicks) / 1000.0;
+    line = QLatin1Char('[') + QString::asprintf("%07.3f", seconds) + QStringLiteral("] ") + text;
+  }
+  const std::string bytes = platform::Utf8ToCp1252(line.toStdString()) + "\r\n";
+  file->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  file->flush();
+}
+
+void OpenTraceFile() {
+  TelescopeState.TraceStartTicks = Timing::NowMs();
+  // One file at a time: a reopening never leaves the first one open.
+  CloseTraceFile();
+  const QString path = Param::Txt(Param::Thc_debug_trace_file);
+  if (path.isEmpty() || Param::Int(Param::Thc_debug_trace_in_file) != 1) return;
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    System::ShowTwoMessages(5297, 5300, 0);
+    TelescopeState.TraceFileNumber = -1;
+    return;
+  }
+  TraceFile() = std::move(file);
+  TelescopeState.TraceFileNumber = 1;
+}
+
+void CloseTraceFile() {
+  if (TraceFile()) TraceFile()->close();
+  TraceFile().reset();
+  TelescopeState.TraceFileNumber = -1;
+}
+
+void SaveLastPosition() {
+  const auto& t = TelescopeState;
+  auto join = [](std::initializer_list<int> v) {
+    QStringList parts;
+    for (int x : v) parts << QString::number(x);
+    return parts.join(QLatin1Char(','));
+  };
+  Param::Txt(Param::Thc_alpha_pos) = join({t.HourAngleH, t.HourAngleM, t.HourAngleS});
+  Param::Txt(Param::Thc_rightasc_pos) = join({t.RightAscensionH, t.RightAscensionM, t.RightAscensionS});
+  Param::Txt(Param::Thc_delta_pos) = join({t.DeclinationNegative, t.DeclinationD, t.DeclinationM, t.DeclinationS});
+}
+
+void LoadLastPosition() {
+  auto& t = TelescopeState;
+  LoadGroup(Param::Txt(Param::Thc_alpha_pos), 3, {&t.HourAngleH, &t.HourAngleM, &t.HourAngleS});
+  LoadGroup(Param::Txt(Param::Thc_rightasc_pos), 3, {&t.RightAscensionH, &t.RightAscensionM, &t.RightAscensionS});
+  LoadGroup(Param::Txt(Param::Thc_delta_pos), 4,
+            {&t.DeclinationNegative, &t.DeclinationD, &t.DeclinationM, &t.DeclinationS});
+  t.FocusPosition = Param::Lng(Param::Thc_focus_value);
+  t.LastShownPosition.fill(-100);
+  t.RightAscensionRad = -1000;
+  t.DeclinationRad = -1000;
+  t.SwingState = -1;
+  t.PierSideKnown = 0;
+  t.PierSide = 0;
+  t.MarkerCellX = -1000;
+  t.MarkerCellY = -1000;
+}
+
+}  // namespace Telescope

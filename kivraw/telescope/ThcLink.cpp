@@ -1,0 +1,96 @@
+#include "telescope/ThcLink.h"
+
+#include "settings/SettingTables.h"
+#include "telescope/Lx200TDS.h"
+#include "telescope/Telescope.h"
+#include "telescope/Timing.h"
+
+namespace Telescope {
+
+ThcTimer::ThcTimer(int intervalMs) : interval_(intervalMs) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (onTick) onTick();
+  });
+}
+
+void ThcTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Apply();
+}
+
+void ThcTimer::SetInterval(int intervalMs) {
+  interval_ = intervalMs < 0 ? 0 : intervalMs;
+  Apply();
+}
+
+void ThcTimer::Apply() {
+  if (Ticking()) {
+    if (timer_.interval() != interval_) timer_.setInterval(interval_);
+    if (!timer_.isActive()) timer_.start();
+  } else {
+    timer_.stop();
+  }
+}
+
+ThcLink::ThcLink() : port_(MakeSystemSerialLink()) {
+  tmrTDS.onTick = [] { Lx200TDS::RunActionQueueTick(); };
+  tmrSystemGetPos.onTick = [this] { PositionTick(); };
+  tmrClock.onTick = [this] {
+    if (clockWork) clockWork();
+  };
+  LoadFromSettings();
+}
+
+void ThcLink::SetPort(std::unique_ptr<SerialLink> port) {
+  if (port_) port_->Close();
+  port_ = std::move(port);
+}
+
+void ThcLink::AddMessage(const QString& line) {
+  if (messages.size() >= kMaxMessages) messages.removeFirst();
+  messages.append(line);
+  selectedMessage = static_cast<int>(messages.size()) - 1;
+  if (changed) changed();
+}
+
+void ThcLink::LoadFromSettings() {
+  lblControlAlphaP = Param::Txt(Param::Thc_label_alpha_plus);
+  lblControlAlphaM = Param::Txt(Param::Thc_label_alpha_minus);
+  lblControlDeltaP = Param::Txt(Param::Thc_label_delta_plus);
+  lblControlDeltaM = Param::Txt(Param::Thc_label_delta_minus);
+  tmrTDS.SetInterval(Param::Int(Param::Thc_timer_value_tds));
+  tmrSystemGetPos.SetInterval(Param::Int(Param::Thc_timer_value_slow));
+}
+
+void ThcLink::PositionTick() {
+  if (positionTickRunning_ || Timing::InPause()) return;
+  positionTickRunning_ = true;
+  ExecuteCommand(301, 0, 0);
+  ExecuteCommand(302, 0, 0);
+  ExecuteCommand(304, 0, 0);
+  if (Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1) {
+    if (FocusQueryCounter == 0) {
+      ExecuteCommand(305, 0, 0);
+      FocusQueryCounter = 1;
+    } else if (++FocusQueryCounter > 2) {
+      FocusQueryCounter = 0;
+    }
+  }
+  positionTickRunning_ = false;
+}
+
+namespace {
+std::unique_ptr<ThcLink>& Instance() {
+  static std::unique_ptr<ThcLink> link;
+  return link;
+}
+}  // namespace
+
+ThcLink& Thc() {
+  if (!Instance()) Instance() = std::make_unique<ThcLink>();
+  return *Instance();
+}
+
+void ResetThc() { Instance() = std::make_unique<ThcLink>(); }
+
+}  // namespace Telescope

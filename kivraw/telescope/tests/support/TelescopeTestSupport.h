@@ -1,0 +1,217 @@
+// The common start of the telescope tests: default settings, a recording
+// message sink, a fake clock that never sleeps, a fresh hand controller link
+// and queue, the process priority calls faked, and either a fake port or a
+// simulated mount on a pseudo-terminal behind the program's serial layer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "SimulatedMount.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/SerialPort.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "telescope/LX200.h"
+#include "telescope/Lx200TDS.h"
+#include "telescope/Process.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/Timing.h"
+
+namespace telescope_test {
+
+struct RecordingSink : System::MessageSink {
+  std::vector<System::MessageBox> boxes;
+  System::Answer Show(const System::MessageBox& box) override {
+    boxes.push_back(box);
+    if (onShow) onShow(box);
+    return System::Answer::Ok;
+  }
+  std::function<void(const System::MessageBox&)> onShow;
+  // The texts of the boxes shown, in order.
+  QStringList Texts() const {
+    QStringList t;
+    for (const auto& b : boxes) t << b.text;
+    return t;
+  }
+};
+
+// A serial port without a line: records what is written and returns what
+// the test (or its responder) puts into the input.
+class FakePort final : public Telescope::SerialLink {
+ public:
+  Telescope::SerialOpenResult openResult = Telescope::SerialOpenResult::Opened;
+  bool open = false;
+  QByteArray input;
+  QList<QByteArray> written;  // each write, carriage return included
+  // Answers a write (for example the handshake); empty: no answer.
+  std::function<QByteArray(const QByteArray&)> responder;
+
+  Telescope::SerialOpenResult Open(int) override {
+    open = openResult == Telescope::SerialOpenResult::Opened;
+    return openResult;
+  }
+  void Close() override { open = false; }
+  bool IsOpen() const override { return open; }
+  int BytesWaiting() override { return open ? static_cast<int>(input.size()) : 0; }
+  QByteArray ReadAll() override {
+    if (!open) return {};
+    QByteArray all = input;
+    input.clear();
+    return all;
+  }
+  void Write(const QByteArray& text) override {
+    if (!open) return;
+    written << text;
+    if (responder) input += responder(text);
+  }
+};
+
+// Fake time: every round of events is one millisecond; pauses pass at once.
+class FakeClock {
+ public:
+  int64_t now = 1000;
+  SimulatedMount* mount = nullptr;
+  bool autoTicks = false;  // the two telescope timers tick in fake time
+  std::function<void()> onEvents;
+
+  void Install() {
+    Telescope::Timing::Install({[this] { return now; }, [this] { Events(); }, [this](int32_t ms) { Pass(ms); }});
+  }
+  // Time passes without ticks (a pause, or the gap between injected ticks).
+  void Pass(int64_t ms) {
+    now += ms;
+    if (mount) {
+      mount->Advance(ms);
+      mount->Pump();
+    }
+  }
+  void Events() {
+    Pass(1);
+    if (onEvents) onEvents();
+    if (!autoTicks) return;
+    auto& thc = Telescope::Thc();
+    if (thc.tmrTDS.Ticking() && now >= nextTds_) {
+      nextTds_ = now + thc.tmrTDS.Interval();
+      Lx200TDS::RunActionQueueTick();
+    }
+    if (thc.tmrSystemGetPos.Ticking() && now >= nextPos_) {
+      nextPos_ = now + thc.tmrSystemGetPos.Interval();
+      thc.PositionTick();
+    }
+  }
+
+ private:
+  int64_t nextTds_ = 0;
+  int64_t nextPos_ = 0;
+};
+
+class TelescopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = System::SetMessageSink(&sink);
+    Param::InitSettingTables(Param::CurrentEnvironment());
+    Param::ApplyDefaults();
+    Telescope::ResetThc();
+    Lx200TDS::ResetActionQueue();
+    Telescope::TelescopeState = {};
+    LX200::ResetFlags();
+    Process::InstallSystemCalls({[](int, int) { return 0; },
+                                 [](int, int* nice) {
+                                   *nice = 0;
+                                   return 0;
+                                 },
+                                 [] { return 4242; }});
+    clock.Install();
+  }
+  void TearDown() override {
+    Telescope::CloseTraceFile();
+    Telescope::ResetThc();
+    Lx200TDS::ResetActionQueue();
+    Telescope::Timing::Restore();
+    Process::InstallSystemCalls({});
+    System::SetMessageSink(previous_);
+  }
+
+  // A fake port that answers the LX200 handshake; connected through 1101.
+  FakePort* UseFakePort(bool connect = true) {
+    auto port = std::make_unique<FakePort>();
+    FakePort* raw = port.get();
+    raw->responder = [](const QByteArray& w) -> QByteArray {
+      if (w == QByteArray("\x06\r")) return "P";
+      if (w == "#:GD#\r") return "+20*00:00#";
+      return {};
+    };
+    Telescope::Thc().SetPort(std::move(port));
+    if (connect) {
+      EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 1);
+      Lx200TDS::ResetActionQueue();
+      raw->written.clear();
+      raw->input.clear();
+    }
+    return raw;
+  }
+
+  // A simulated mount on a pseudo-terminal, reached as port index 0.
+  SimulatedMount& UseMount(MountKind kind) {
+    mount = std::make_unique<SimulatedMount>(kind);
+    EXPECT_TRUE(mount->Ready());
+    store = std::make_unique<platform::registry::Store>(dir.filePath(QStringLiteral("registry")).toStdString());
+    store->SetValue(platform::registry::Hive::LocalMachine, platform::serial::kPortTableKey,
+                    {platform::serial::PortValueName(0), platform::registry::kTypeString, mount->SlavePath()});
+    Param::Int(Param::Lx200_com_port) = 0;
+    Param::Int(Param::Lx200_type) = kind == MountKind::Lx200 ? 1 : kind == MountKind::Skysensor ? 2 : 3;
+    Telescope::Thc().SetPort(std::make_unique<CountingLink>(Telescope::MakeSystemSerialLink(store.get()), mount.get()));
+    clock.mount = mount.get();
+    return *mount;
+  }
+
+  // The texts of the queued actions of type 3, in order.
+  static QStringList QueuedTexts() {
+    QStringList t;
+    for (const auto& a : Lx200TDS::Actions()) {
+      if (a.type == Lx200TDS::kSend) t << a.text;
+    }
+    return t;
+  }
+  // The queue written as in the notation "13 c t": type, text, c, t.
+  static QStringList QueuedNotation() {
+    QStringList t;
+    for (const auto& a : Lx200TDS::Actions()) {
+      QString s = QString::number(a.type);
+      if (!a.text.isEmpty()) s += QLatin1Char(' ') + QString(a.text).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+      if (a.chain == -1) s += QStringLiteral(" c");
+      if (a.trace == -1) s += QStringLiteral(" t");
+      t << s;
+    }
+    return t;
+  }
+  // Texts a fake port received, without their carriage return.
+  static QStringList Sent(const FakePort& port) {
+    QStringList t;
+    for (QByteArray w : port.written) {
+      if (w.endsWith('\r')) w.chop(1);
+      t << QString::fromLatin1(w);
+    }
+    return t;
+  }
+
+  RecordingSink sink;
+  FakeClock clock;
+  QTemporaryDir dir;
+  std::unique_ptr<SimulatedMount> mount;
+  std::unique_ptr<platform::registry::Store> store;
+
+ private:
+  System::MessageSink* previous_ = nullptr;
+};
+
+}  // namespace telescope_test
