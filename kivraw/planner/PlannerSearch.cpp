@@ -184,12 +184,12 @@ bool ComputeSearchZone(SearchZone& zone) {
       break;
     case 1: {
       const auto& t = Telescope::TelescopeState;
-      if (t.Ra <= -1000 || t.Dec <= -1000) {
+      if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) {
         Warn(5494);
         return false;
       }
-      zone.ra = static_cast<float>(t.Ra);
-      zone.dec = static_cast<float>(t.Dec);
+      zone.ra = static_cast<float>(t.RightAscensionRad);
+      zone.dec = static_cast<float>(t.DeclinationRad);
       break;
     }
     default: {  // the typed centre; a value the window never stores counts as this one

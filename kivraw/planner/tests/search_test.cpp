@@ -146,8 +146,8 @@ TEST_F(PlannerSearchTest, ZoneCentresAndDiameters) {
   EXPECT_NEAR(zone.dec, -(45 * 60 + 30) * kArcMinute, 1e-6);
 
   Int(Param::Plnr_search_center) = 1;
-  Telescope::TelescopeState.Ra = 1.5;
-  Telescope::TelescopeState.Dec = 0.25;
+  Telescope::TelescopeState.RightAscensionRad = 1.5;
+  Telescope::TelescopeState.DeclinationRad = 0.25;
   Int(Param::Plnr_search_diam) = 1;
   Tables::FieldMarkers.SizeX = {0.01f, 0.03f, -1.0f};
   ASSERT_TRUE(Planner::ComputeSearchZone(zone));
