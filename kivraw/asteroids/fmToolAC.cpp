@@ -1172,10 +1172,12 @@ void fmToolAC::DisplayAll() {
     before[static_cast<size_t>(i - 1)] = table[i].showPosition;
     table[i].showPosition = 0;
   }
+  // Every record of the scope gets the flag anew: that alone is a change.
+  bool changed = false;
   for (int32_t i : ToolAC::ScopeRecords(table, state.AcScopeChoice, state.AcListMap.data(), state.AcListCount)) {
     table[i].showPosition = 1;
+    changed = true;
   }
-  bool changed = false;
   for (int32_t i = 1; i <= table.Count(); ++i) changed |= before[static_cast<size_t>(i - 1)] != table[i].showPosition;
   if (!changed) return;
   Repo().HasChanged = true;
