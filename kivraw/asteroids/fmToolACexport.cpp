@@ -60,11 +60,16 @@ fmToolACexport::fmToolACexport(QWidget* parent) : KivraDialog(parent, kHelpConte
   setModal(true);
   setWindowTitle(Messages::Text(668));
   auto* column = new QVBoxLayout(this);
+  // The kind options in a box of their own, apart from the export options.
+  auto* kindBox = new QWidget(this);
+  auto* kindRow = new QHBoxLayout(kindBox);
+  kindRow->setContentsMargins(0, 0, 0, 0);
   auto* kinds = new QHBoxLayout;
+  kinds->addWidget(kindBox);
   for (int i = 0; i < 2; ++i) {
-    optAorC[static_cast<size_t>(i)] = new QRadioButton(Messages::Text(544 + i), this);
+    optAorC[static_cast<size_t>(i)] = new QRadioButton(Messages::Text(544 + i), kindBox);
     optAorC[static_cast<size_t>(i)]->setObjectName(QStringLiteral("optAorC_%1").arg(i));
-    kinds->addWidget(optAorC[static_cast<size_t>(i)]);
+    kindRow->addWidget(optAorC[static_cast<size_t>(i)]);
     connect(optAorC[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { KindClick(i); });
   }
   cmbFormat = new QComboBox(this);
