@@ -177,6 +177,18 @@ TEST_F(CommandsTest, GoToShowsThePlaceFirst) {
   EXPECT_FLOAT_EQ(chart.ra, 1.0f);
   EXPECT_FLOAT_EQ(chart.dec, 0.5f);
   EXPECT_TRUE(script.boxes.empty());
+
+  // A place the library cannot compute: message 891, the chart stays.
+  ToolAC::Library().position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
+                                   const ObservingSite*, double, double, double, double, int16_t, double, const char*,
+                                   float*, float*, float*, float*, float*, double*) -> int16_t { return -1; };
+  Child<QCheckBox>("chkACDisplayPosition")->click();  // cleared
+  w.Goto();
+  EXPECT_EQ(Record(1).showPosition, 1);
+  EXPECT_EQ(chart.centres, 1);
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].text, Messages::Text(891));
+  EXPECT_EQ(script.boxes[0].title, Messages::Text(573));
 }
 
 TEST_F(CommandsTest, AddGivesDefaultElementsAndSelects) {
