@@ -842,7 +842,7 @@ double ChartJulianDay() { return Date2JulianDay(&SiteDate::Date()); }
 
 // The record's place at `jd` with the Sun at `sunDistance`; false when the
 // library cannot compute it.
-bool ComputePlace(ToolAC::AcRecord& r, double jd, double sunDistance, const QByteArray& path, float* ra,
+bool ComputePlace(const ToolAC::AcRecord& r, double jd, double sunDistance, const QByteArray& path, float* ra,
                   float* dec, float* x, float* y, float* magnitude) {
   const auto& view = Global::ViewState;
   double distance = 0;
@@ -1076,9 +1076,8 @@ void fmToolAC::TrajectoryGoto() {
   double sunRa = 0, sunDec = 0, sunDistance = 0;
   float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
   // The record keeps its stored place: only the chart moves.
-  ToolAC::AcRecord copy = r;
   const bool placed = ToolAC::Library().sun(r.trajectoryStart, path.constData(), &sunRa, &sunDec, &sunDistance) &&
-                      ComputePlace(copy, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
+                      ComputePlace(r, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
   if (placed) {
     const auto& view = Global::ViewState;
     ToolAC::CurrentHooks().centreChart(ra, dec, view.FieldWidth, view.FieldHeight);

@@ -179,9 +179,9 @@ void fmToolACexport::Ok() {
   if (choice == 1 || repository.HasChanged) done = repository.Save(ToolAC::DatabasePath());
   if (done) {
     Status(671, true);
-    if (cmbFormat->currentText() == Messages::Text(547)) {
-      done = ToolAC::ExportKivraFile(asteroids ? 1 : 0, choice, append, file);
-    }
+    // Without a format chosen nothing is written, which is no success.
+    done = cmbFormat->currentText() == Messages::Text(547) &&
+           ToolAC::ExportKivraFile(asteroids ? 1 : 0, choice, append, file);
   }
   Status(done ? 672 : kExportFailedMessage, false);
 }

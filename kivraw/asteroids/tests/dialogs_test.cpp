@@ -359,6 +359,16 @@ TEST_F(ExportTest, FailedExportLeavesTheTargetAsItWas) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("out.kivra")).size(), 1);
 }
 
+TEST_F(ExportTest, NoFormatChosenIsNoSuccess) {
+  fmToolAC& w = OpenDatabase();
+  Param::Int(Param::Ac_exp_a_format) = 3;  // from an edited configuration file
+  const QString target = Target("out.kivra");
+  Answer(0, target, false, 0);
+  w.Export();
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_EQ(Status(), Messages::Text(5999));
+}
+
 TEST_F(ExportTest, KindsKeepTheirOwnSettingsAndTheFileButtonSaves) {
   Param::Txt(Param::Ac_exp_a_file) = QStringLiteral("/data/a.kivra");
   Param::Int(Param::Ac_exp_a_append) = 1;
