@@ -70,18 +70,19 @@ int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore
   return Import(ParseACKivra, asteroids, 665, source, store);
 }
 
-bool ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
+int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
                  const ElementStore& store) {
   const QByteArray out = QFile::encodeName(target);
   const int16_t result = ExportACKivra(asteroids, listed, append, store.database.c_str(), out.constData());
   switch (result) {
-    case -1: Warn(670, Messages::Text(680)); return false;
-    case -2: Warn(670, Messages::Text(681)); return false;
-    case -3: Warn(670, Messages::Text(5990)); return false;
+    case -1: Warn(670, Messages::Text(680)); break;
+    case -2: Warn(670, Messages::Text(681)); break;
+    case -3: Warn(670, Messages::Text(5990)); break;
     default:
       if (result > 0) Warn(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
-      return result >= 0;
+      break;
   }
+  return result;
 }
 
 }  // namespace ToolAC

@@ -35,9 +35,10 @@ int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore
 
 // Writes the records of the store's database file of one kind (`listed` 1:
 // only those not hidden) as Kivra element text to `target`, appending when
-// `append` is not 0. Failures are shown (680, 681, 5990) and give false; a
-// name whose commas became blanks is counted in an information box.
-bool ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
+// `append` is not 0. Failures are shown (680, 681, 5990); a name whose commas
+// became blanks is counted in an information box. Returns the library's
+// result: below 0 on failure, else the number of names whose commas went.
+int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
                  const ElementStore& store = ElementStore::Program());
 
 }  // namespace ToolAC

@@ -1,10 +1,10 @@
 #include "asteroids/fmToolAC.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,8 +34,8 @@
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "settings/SiteDate.h"
 #include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
@@ -314,7 +314,6 @@ fmToolAC::fmToolAC(QWidget* parent) : QDialog(parent) {
   connect(cmdACDisplayAll, &QPushButton::clicked, this, &fmToolAC::DisplayAll);
   connect(cmdACDisplayNone, &QPushButton::clicked, this, &fmToolAC::DisplayNone);
   connect(cmdACgoto, &QPushButton::clicked, this, &fmToolAC::Goto);
-  connect(cmdACimport, &QPushButton::clicked, this, &fmToolAC::Import);
   connect(cmdACexport, &QPushButton::clicked, this, &fmToolAC::Export);
   connect(cmdACfilter, &QPushButton::clicked, this, &fmToolAC::Filter);
   connect(cmdACsearch, &QPushButton::clicked, this, &fmToolAC::Search);

@@ -82,6 +82,8 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
   void DisplayAll();
   void DisplayNone();
   void Goto();
+  // The import dialog (CurrentHooks().showImport), then the list rebuilt
+  // whatever it did.
   void Import();
   void Export();
   void Filter();

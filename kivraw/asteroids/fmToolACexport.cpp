@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kHelpContext = 18;
 // The status line after an export that did not complete.
-constexpr int kExportFailedMessage = 5999;
+constexpr int kExportFailedMessage = 5994;
 
 struct KindSettings {
   Param::IntegerSetting format, choice, append;
@@ -217,7 +217,7 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   }
   temporary.close();
-  if (!ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName())) return false;
+  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName()) < 0) return false;
   if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
       0) {
     Warn(670, Messages::Text(681));

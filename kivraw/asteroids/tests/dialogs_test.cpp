@@ -338,7 +338,7 @@ TEST_F(ExportTest, FailedSaveExportsNothing) {
   Answer(0, target, false, 0);
   w.Export();
   EXPECT_FALSE(QFile::exists(target));
-  EXPECT_EQ(Status(), Messages::Text(5999));
+  EXPECT_EQ(Status(), Messages::Text(5994));
   EXPECT_NE(Status(), Messages::Text(672));
   ASSERT_EQ(script.boxes.size(), 1u);  // the repository's own message
   EXPECT_TRUE(script.boxes[0].text.startsWith(Messages::Text(5991)));
@@ -353,7 +353,7 @@ TEST_F(ExportTest, FailedExportLeavesTheTargetAsItWas) {
   Answer(0, target, false, 0);
   w.Export();
   EXPECT_EQ(actest::ReadAll(target.toStdString()), QByteArray("previous export\n"));
-  EXPECT_EQ(Status(), Messages::Text(5999));
+  EXPECT_EQ(Status(), Messages::Text(5994));
   ASSERT_EQ(script.boxes.size(), 2u);
   EXPECT_EQ(script.boxes[1].text, Messages::Text(680));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("out.kivra")).size(), 1);
@@ -366,7 +366,7 @@ TEST_F(ExportTest, NoFormatChosenIsNoSuccess) {
   Answer(0, target, false, 0);
   w.Export();
   EXPECT_FALSE(QFile::exists(target));
-  EXPECT_EQ(Status(), Messages::Text(5999));
+  EXPECT_EQ(Status(), Messages::Text(5994));
 }
 
 TEST_F(ExportTest, KindsKeepTheirOwnSettingsAndTheFileButtonSaves) {
