@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "ToolTestSupport.h"
 #include "asteroids/AcEdit.h"
@@ -204,6 +205,52 @@ TEST_F(DialogsTest, SortDialogByKind) {
     s.Ok();
     EXPECT_EQ(ToolAC::State().AcSortDialogResult, -1);
     EXPECT_EQ(Param::Int(c.kind == 1 ? Param::AC_a_sort : Param::Ac_c_sort), c.afterOk);
+  }
+}
+
+TEST_F(DialogsTest, EnterConfirmsAndEscCancels) {
+  auto& state = ToolAC::State();
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    int16_t searchResult, sortResult, scopeResult;
+  };
+  const Case kCases[] = {{"enter", Qt::Key_Return, -1, -1, 7}, {"esc", Qt::Key_Escape, 0, 0, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Txt(Param::Ac_search_str) = QStringLiteral("old");
+    fmToolACsearch search;
+    search.show();
+    Child<QLineEdit>(search, "txtName")->setText(QStringLiteral("new"));
+    QTest::keyClick(Child<QLineEdit>(search, "txtName"), c.key);
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_EQ(state.AcSearchDialogResult, c.searchResult);
+    EXPECT_EQ(Param::Txt(Param::Ac_search_str), c.searchResult == -1 ? QStringLiteral("new") : QStringLiteral("old"));
+
+    state.AcShownKind = 1;
+    Param::Int(Param::AC_a_sort) = 5;
+    fmToolACsort sort;
+    sort.show();
+    Child<QRadioButton>(sort, "optACsort_2")->setChecked(true);
+    QTest::keyClick(&sort, c.key);
+    EXPECT_FALSE(sort.isVisible());
+    EXPECT_EQ(state.AcSortDialogResult, c.sortResult);
+    EXPECT_EQ(Param::Int(Param::AC_a_sort), c.sortResult == -1 ? 2 : 5);
+
+    // The scope dialog knows Esc only.
+    state.AcScopeDialogResult = 7;
+    fmToolACselect scope;
+    scope.show();
+    QTest::keyClick(&scope, c.key);
+    EXPECT_EQ(state.AcScopeDialogResult, c.scopeResult);
+
+    Param::Int(Param::Ac_filter_a_on_exc) = 0;
+    fmToolACfilter filter;
+    filter.show();
+    Child<QCheckBox>(filter, "chkFilter_2")->click();
+    QTest::keyClick(Child<QLineEdit>(filter, "txtE_0"), c.key);
+    EXPECT_FALSE(filter.isVisible());
+    EXPECT_EQ(Param::Int(Param::Ac_filter_a_on_exc), c.key == Qt::Key_Return ? 1 : 0);
   }
 }
 
