@@ -212,10 +212,10 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
       Warn(670, Messages::Text(681));
       return false;
     }
-    temporary.setPermissions(old.permissions());
-  } else {
-    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   }
+  // The new file keeps the permissions of the one it replaces.
+  temporary.setPermissions(info.exists() ? QFile::permissions(target)
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   temporary.close();
   if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName()) < 0) return false;
   if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=

@@ -346,10 +346,13 @@ TEST_F(ExportTest, OverwriteQuestion) {
   w.Export();
   EXPECT_TRUE(visible);
   EXPECT_TRUE(Param::Txt(Param::Ac_exp_c_file).isEmpty());
-  // Yes: replaced by the one comet.
+  // Yes: replaced by the one comet, with the old file's permissions.
+  const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+  ASSERT_TRUE(QFile::setPermissions(target, ownerOnly));
   script.answers = {A::Yes};
   w.Export();
   EXPECT_EQ(Lines(target), 1);
+  EXPECT_EQ(QFile::permissions(target), ownerOnly);
   EXPECT_EQ(Param::Txt(Param::Ac_exp_c_file), target);
   EXPECT_EQ(Param::Int(Param::Ac_mem_exp_asteroid), 0);
 }
