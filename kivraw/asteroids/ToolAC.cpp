@@ -1,11 +1,13 @@
 #include "asteroids/ToolAC.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <QApplication>
 #include <QPointer>
 
 #include "asteroids/fmToolAC.h"
+#include "asteroids/fmToolACupdate.h"
 #include "chart/ModuleLayers.h"
 #include "platform/paths/Folders.h"
 #include "settings/CommandLineTargets.h"
@@ -82,10 +84,17 @@ void ShowToolAC() {
 
 void ShowToolACUpdate() {
   if (EntryProbe::Taken(QStringLiteral("ShowToolACUpdate"))) return;
+  fmToolACupdate& window = UpdateWindow();
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 void RunUpdateAndExit() {
   if (EntryProbe::Taken(QStringLiteral("RunUpdateAndExit"))) return;
+  const int status = RunCommandLineUpdate(
+      [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+  UpdateExit()(status);
 }
 
 void RegisterCommands() {

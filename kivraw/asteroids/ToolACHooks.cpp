@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cmath>
 
+#include "asteroids/fmToolACimport.h"
 #include "chart/ChartCompute.h"
 #include "chart/ChartTables.h"
 #include "chart/Markers.h"
@@ -95,7 +96,7 @@ Hooks Hooks::Program() {
     View::SetView(ra, dec, width, height);
     Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
   };
-  h.showImport = [](QWidget*) {};
+  h.showImport = [](QWidget* owner) { ShowImportDialog(owner); };
   h.restartAutoRefresh = [] { Tables::RefreshCounter = 0; };
   return h;
 }

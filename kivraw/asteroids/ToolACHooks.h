@@ -46,7 +46,7 @@ struct Hooks {
   // View::SetView (radians) then the arrow marker at the centre of the chart.
   std::function<void(float ra, float dec, float width, float height)> centreChart;
   // The import dialog, shown modally; the caller rebuilds its list after it
-  // whatever it did. Default: nothing (no import dialog installed).
+  // whatever it did. Default: fmToolACimport.
   std::function<void(QWidget* owner)> showImport;
   // The main window's automatic refresh starts counting its period again.
   std::function<void()> restartAutoRefresh;

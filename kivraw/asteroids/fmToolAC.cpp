@@ -273,6 +273,7 @@ fmToolAC::fmToolAC(QWidget* parent) : QDialog(parent) {
   all->addWidget(txtLegend);
 
   connect(cmdACclose, &QPushButton::clicked, this, &fmToolAC::Close);
+  connect(cmdACimport, &QPushButton::clicked, this, &fmToolAC::Import);
   lstAC->installEventFilter(this);
 
   // Editing: each box is validated when it loses the focus to another

@@ -22,6 +22,9 @@ const ContextPage kPages[] = {
     {kFieldMarkers, "fieldmarkers.html"}, {kSymbols, "symbols.html"}, {kObjectInformation, "objectinfo.html"},
     {kOptions, "options.html"},
     {kFindDialog, "find.html"}, {kColorSetup, "colors.html"}, {kMapFonts, "mapfonts.html"},
+    {kUserCatalogues, "usercatalogues.html"}, {kPlanner, "planner.html"},
+    {kMoonPhases, "moonphases.html"}, {kPlanetPositions, "planetpositions.html"},
+    {kPlanetPositionsOptions, "planetpositionsoptions.html"}, {kTrajectories, "trajectories.html"},
 };
 }  // namespace
 

@@ -20,6 +20,12 @@ constexpr int kMouseKeyboard = 14;
 constexpr int kFieldMarkers = 21;
 constexpr int kSymbols = 30;
 constexpr int kMapFonts = 80;
+constexpr int kTrajectories = 67;
+constexpr int kMoonPhases = 74;
+constexpr int kPlanetPositions = 77;
+constexpr int kPlanetPositionsOptions = 78;
+constexpr int kUserCatalogues = 82;
+constexpr int kPlanner = 83;
 
 // The page of a context number; an unknown number gives the index.
 QUrl PageOfContext(int context);

@@ -8,8 +8,10 @@
 #include "objectinfo/Info.h"
 #include "planner/Planner.h"
 #include "settings/ToolWindows.h"
+#include "solarsystem/Ppos.h"
 #include "solarsystem/SolarSystemTools.h"
 #include "solarsystem/Visibility.h"
+#include "solarsystem/fmPpos.h"
 #include "solarsystem/fmVisibility.h"
 #include "telescope/Telescope.h"
 
@@ -49,12 +51,19 @@ MainLogic::ToolWindowOps MinimisedToolWindows() {
   ops.hide = [](int which) {
     // The visibility window closes as its Close button does (its place is kept).
     if (which == 2 && Visibility::Window()) Visibility::Window()->cmdVisibilityCloseClick();
+    // The planet positions window keeps its place as its own Close does.
+    else if (which == 3 && Ppos::Window()) Ppos::CloseGraph();
     else if (QWidget* w = MinimisedWindow(which)) w->hide();
   };
   ops.show = [](int which, bool onTop) {
     if (which == 2) {
       if (QWidget* w = Visibility::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
       Visibility::ShowGraph();
+      return;
+    }
+    if (which == 3) {
+      if (QWidget* w = Ppos::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      Ppos::ShowGraph();
       return;
     }
     if (QWidget* w = MinimisedWindow(which)) {

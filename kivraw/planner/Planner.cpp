@@ -1,25 +1,75 @@
 #include "planner/Planner.h"
 
+#include <QPointer>
+#include <algorithm>
+
+#include "chart/DrawPicture.h"
+#include "chart/ModuleLayers.h"
+#include "chart/ViewState.h"
+#include "helvo/helvo_coordinates.h"
+#include "planner/PlannerRecords.h"
+#include "planner/UserCatalogue.h"
+#include "planner/fmPlanner.h"
+#include "planner/fmUserCatalogue.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/ToolWindows.h"
 
 namespace Planner {
 
+namespace {
+QPointer<fmPlanner>& Instance() {
+  static QPointer<fmPlanner> window;
+  return window;
+}
+}  // namespace
+
+fmPlanner* Window() { return Instance().data(); }
+
 void ShowPlanner() {
   if (EntryProbe::Taken(QStringLiteral("ShowPlanner"))) return;
+  // A window closed by its close box is on its way out even before it is deleted.
+  if (Instance() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) Instance() = nullptr;
+  if (!Instance()) Instance() = new fmPlanner(nullptr);
+  fmPlanner* w = Instance();
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 void ShowUserCatalogues() {
   if (EntryProbe::Taken(QStringLiteral("ShowUserCatalogues"))) return;
+  UserCatalogue::fmUserCatalogue::Instance().exec();
 }
 
 bool LoadUserCatalogueList() {
   if (const auto answer = EntryProbe::Taken(QStringLiteral("LoadUserCatalogueList"))) return *answer;
-  return false;
+  return UserCatalogue::LoadList();
+}
+
+void DrawPlannerMarks(Draw::Picture& picture, int16_t fieldClass) {
+  const auto& results = PlannerResults;
+  if (Param::Int(Param::Plnr_display) != 1 || results.count <= 0) return;
+  static constexpr float kRadius[] = {12, 10, 7, 5};
+  const float radius = picture.Tpx() * kRadius[std::clamp<int>(fieldClass, 0, 3)];
+  constexpr int32_t kYellow = 255 + 256 * 255;
+  // Solid lines; the fill is what the layers before left.
+  picture.state().drawStyle = 0;
+  const auto& vs = Global::ViewState;
+  for (int32_t i = 0; i < results.count; ++i) {
+    const PlannerEntry& e = results.entries[static_cast<size_t>(i)];
+    double x = 0, y = 0;
+    Equa2XY(e.ra, e.dec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
+    picture.Circle(Global::PictureX(x), Global::PictureY(y), radius, kYellow);
+  }
 }
 
 void RegisterCommands() {
   using Commands::Context;
+  Draw::ModuleLayers().drawPlannerMarks = [](Draw::Picture& picture, int16_t fieldClass) {
+    DrawPlannerMarks(picture, fieldClass);
+  };
   Commands::Register(QStringLiteral("ObservationPlannerMenuItem"), [](const Context&) { ShowPlanner(); });
   Commands::Register(QStringLiteral("UserCatalogueListMenuItem"), [](const Context&) { ShowUserCatalogues(); });
 }

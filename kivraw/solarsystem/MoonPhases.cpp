@@ -1,11 +1,42 @@
 #include "solarsystem/MoonPhases.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
+#include "solarsystem/fmMoonPhases.h"
 
 namespace MoonPhases {
+namespace {
+
+QPointer<fmMoonPhases>& Instance() {
+  static QPointer<fmMoonPhases> window;
+  return window;
+}
+
+}  // namespace
+
+fmMoonPhases* Window() { return Instance(); }
 
 void ShowMoonPhases() {
   if (EntryProbe::Taken(QStringLiteral("ShowMoonPhases"))) return;
+  if (!Instance()) {
+    QWidget* owner = CommonDialogs::MainWindowWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    Instance() = new fmMoonPhases(nullptr);
+    fmMoonPhases* w = Instance();
+    // Centred on the window it was opened from, at its first showing only.
+    QRect around = owner ? owner->frameGeometry() : QRect();
+    if (around.isEmpty())
+      if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
+    if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
+  }
+  fmMoonPhases* w = Instance();
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 }  // namespace MoonPhases

@@ -1,11 +1,90 @@
 #include "solarsystem/Ppos.h"
 
+#include <QPointer>
+
+#include "options/OptionsSubDialogs.h"
 #include "settings/EntryProbe.h"
+#include "solarsystem/fmPpos.h"
+#include "solarsystem/fmPposOpt.h"
 
 namespace Ppos {
+namespace {
+
+QPointer<fmPpos>& Instance() {
+  static QPointer<fmPpos> window;
+  return window;
+}
+
+QPointer<fmPposOpt>& OptionsInstance() {
+  static QPointer<fmPposOpt> dialog;
+  return dialog;
+}
+
+fmPpos& Loaded() {
+  if (!Instance()) Instance() = new fmPpos(nullptr);
+  return *Instance();
+}
+
+}  // namespace
+
+State& ModuleState() {
+  static State state;
+  return state;
+}
+
+Services& CurrentServices() {
+  static Services services{[] { return Options::EditPlanetChartColors(); },
+                           [] {
+                             fmPposOpt& d = OptionsDialog();
+                             if (fmPpos* w = Window())
+                               d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
+                             d.exec();
+                           }};
+  return services;
+}
+
+fmPpos* Window() { return Instance(); }
+
+fmPposOpt& OptionsDialog() {
+  if (!OptionsInstance()) OptionsInstance() = new fmPposOpt(nullptr);
+  return *OptionsInstance();
+}
 
 void ShowPlanetPositions() {
   if (EntryProbe::Taken(QStringLiteral("ShowPlanetPositions"))) return;
+  fmPpos& w = Loaded();
+  w.show();
+  w.raise();
+  w.activateWindow();
+}
+
+void ShowGraph() {
+  if (EntryProbe::Taken(QStringLiteral("ShowPlanetPositionsGraph"))) return;
+  fmPpos& w = Loaded();
+  if (w.isVisible()) {
+    RefreshGraph();
+  } else {
+    ApplyLayout();
+    ModuleState().redrawPending = -1;
+    w.show();
+  }
+  w.raise();
+  w.activateWindow();
+}
+
+void CloseGraph() {
+  if (fmPpos* w = Instance()) w->cmdPposCloseClick();
+}
+
+void RefreshGraph() {
+  fmPpos* w = Instance();
+  if (!w || ModuleState().settingUp == -1) return;
+  ModuleState().redrawPending = -1;
+  w->FormPaint();
+}
+
+void ApplyLayout() {
+  if (fmPpos* w = Instance()) w->ApplyLayout();
 }
 
 }  // namespace Ppos

@@ -1,9 +1,57 @@
-// The planet positions graph and its window.
+// The planet positions window and its module: opening, redrawing and
+// laying out fmPpos, whose graph is drawn by PposGraph.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class fmPpos;
+class fmPposOpt;
 
 namespace Ppos {
 
-// fmPpos shown modeless: a month of planet positions.
+// The Planet Positions menu item: fmPpos shown modeless, loaded the first time.
 void ShowPlanetPositions();
+// Ppos.ShowGraph: a visible window is redrawn; a hidden one is laid out,
+// marked for drawing and shown. The window then gets the focus. The main
+// window calls it at the first paint after a restore, for a window it
+// closed at the minimise.
+void ShowGraph();
+// The Close button's action on a loaded window (its place stored, hidden);
+// the main window runs it for a visible window when it is minimised.
+void CloseGraph();
+// Marks the graph for drawing and paints it at once, unless the window is
+// setting up its controls; nothing while the window is not loaded.
+void RefreshGraph();
+// Hides the window and lays it out from its design, enlarged while
+// Ppos_expand is 1 by 3000 x 1500, 4000 x 2000 or 6000 x 3000 twips
+// (Ppos_view_size 0, 1, other). It neither draws nor shows.
+void ApplyLayout();
+// The loaded window, or nullptr.
+fmPpos* Window();
+// The options dialog, loaded the first time.
+fmPposOpt& OptionsDialog();
+
+// The module's state for the whole run.
+struct State {
+  int16_t redrawPending = 0;  // -1: the next paint draws the graph
+  int16_t settingUp = 0;      // -1 while the window sets its controls
+  // The window as designed, twips: width and height of the window and of
+  // picPpos, then top and left of cmdPposClose, cmdOptions, chkPposExpand,
+  // fraNight, fraMarks, cmbMonth, cmbYear, cmdCurMonth, cmdColors.
+  std::array<float, 22> baseLayout{};
+};
+State& ModuleState();
+
+// What the window asks of the dialogs around it; tests answer them.
+struct Services {
+  // "Colors...": the colour dialog on the graph's colours; true when it
+  // changed PlanetChartColors. Default: the options subsystem's dialog.
+  std::function<bool()> editColours;
+  // "Options...": fmPposOpt shown modally. Default: OptionsDialog().exec().
+  std::function<void()> showOptions;
+};
+Services& CurrentServices();
 
 }  // namespace Ppos

@@ -1,11 +1,49 @@
 #include "solarsystem/SsTraj.h"
 
+#include <QApplication>
+#include <QPointer>
+
+#include "options/OptionsHost.h"
+#include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
+#include "solarsystem/Ephemeris.h"
+#include "solarsystem/fmSsTraj.h"
 
 namespace SsTraj {
+namespace {
+
+QPointer<fmSsTraj>& Instance() {
+  static QPointer<fmSsTraj> dialog;
+  return dialog;
+}
+
+}  // namespace
+
+Services& CurrentServices() {
+  static Services services{
+      [](double startJd) -> std::optional<double> {
+        const auto& pick = Ephemeris::CurrentServices().pickDate;
+        if (!pick) return std::nullopt;
+        return pick(startJd);
+      },
+      [] { Options::CurrentHost().SetMainButton("solsyspaths", true); }};
+  return services;
+}
+
+fmSsTraj* Window() { return Instance(); }
+
+fmSsTraj& Dialog() {
+  if (!Instance()) Instance() = new fmSsTraj(nullptr);
+  return *Instance();
+}
 
 void ShowSsTraj() {
   if (EntryProbe::Taken(QStringLiteral("ShowSsTraj"))) return;
+  QWidget* owner = CommonDialogs::MainWindowWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  fmSsTraj& d = Dialog();
+  if (owner && owner != &d) d.move(owner->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
+  d.exec();
 }
 
 }  // namespace SsTraj

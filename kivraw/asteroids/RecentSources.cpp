@@ -1,0 +1,112 @@
+#include "asteroids/RecentSources.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/paths/Folders.h"
+#include "platform/text/cp1252.h"
+
+namespace ToolAC {
+
+namespace {
+
+QString FromFile(const QByteArray& bytes) {
+  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+}
+QByteArray ToFile(const QString& text) {
+  return QByteArray::fromStdString(platform::Utf8ToCp1252(text.toStdString()));
+}
+
+}  // namespace
+
+RecentPickerState& RecentPicker() {
+  static RecentPickerState state;
+  return state;
+}
+
+std::filesystem::path RecentSourcesPath() { return platform::WritableDataFolder() / "helvo.ref"; }
+
+int RecentCategoryOf(const QByteArray& code) {
+  for (int i = 0; i < kRecentCategories; ++i)
+    if (code == kRecentCodes[static_cast<size_t>(i)]) return i + 1;
+  return 0;
+}
+
+RecentLists ParseRecentSources(const QByteArray& contents) {
+  RecentLists lists;
+  for (QByteArray line : contents.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.size() < 7) continue;
+    const int category = RecentCategoryOf(line.left(4));
+    if (category == 0) continue;
+    QByteArray number = line.mid(5, 2);
+    if (number.endsWith(' ')) number.chop(1);
+    bool ok = false;
+    const int format = number.toInt(&ok);
+    if (!ok || number.startsWith('-') || number.startsWith('+')) continue;
+    auto& list = lists[static_cast<size_t>(category - 1)];
+    if (list.size() >= static_cast<size_t>(kRecentPerCategory)) continue;
+    list.push_back({FromFile(line.mid(7)), static_cast<int16_t>(format)});
+  }
+  return lists;
+}
+
+RecentLists ReadRecentSources(const std::filesystem::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return ParseRecentSources(file.readAll());
+}
+
+QByteArray FormatRecentSources(const RecentLists& lists) {
+  QByteArray out;
+  for (int c = 0; c < kRecentCategories; ++c) {
+    const auto& list = lists[static_cast<size_t>(c)];
+    for (int i = 0; i < kRecentPerCategory; ++i) {
+      const bool used = i < static_cast<int>(list.size());
+      out += kRecentCodes[static_cast<size_t>(c)];
+      out += ' ';
+      out += QByteArray::number(used ? list[static_cast<size_t>(i)].format : 0);
+      out += ' ';
+      if (used) out += ToFile(list[static_cast<size_t>(i)].text);
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+RecentWrite& RecentSourcesWriter() {
+  static RecentWrite write = [](QSaveFile& file, const QByteArray& contents) {
+    return file.write(contents) == contents.size();
+  };
+  return write;
+}
+
+bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists) {
+  QSaveFile file(QString::fromStdString(path.string()));
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!RecentSourcesWriter()(file, FormatRecentSources(lists))) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+void AddRecentSource(const QString& code, const QString& text, int16_t format) {
+  const int category = RecentCategoryOf(code.toLatin1());
+  if (category == 0 || code.size() != 4) return;
+  const std::filesystem::path path = RecentSourcesPath();
+  RecentLists lists = ReadRecentSources(path);
+  auto& list = lists[static_cast<size_t>(category - 1)];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->text == text) {
+      list.erase(it);
+      break;
+    }
+  }
+  list.insert(list.begin(), RecentEntry{text, format});
+  if (list.size() > static_cast<size_t>(kRecentPerCategory)) list.resize(kRecentPerCategory);
+  WriteRecentSources(path, lists);
+}
+
+}  // namespace ToolAC

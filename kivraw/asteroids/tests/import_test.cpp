@@ -1,0 +1,379 @@
+// The import dialog against local HTTP and FTP servers, and its rules.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+
+#include "NetImportSupport.h"
+#include "asteroids/RecentSources.h"
+#include "asteroids/fmToolACimport.h"
+
+namespace {
+
+using nettest::After;
+using nettest::MpcLine;
+using nettest::MpcLines;
+using nettest::WriteText;
+
+class ImportTest : public nettest::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    ToolAC::Repository();  // the program's database, empty
+    ToolAC::State().display = &display;
+    dialog = &ToolAC::ImportDialog();
+    dialog->hide();
+  }
+  void TearDown() override {
+    dialog->hide();
+    ToolAC::State().display = nullptr;
+    NetTest::TearDown();
+  }
+  template <typename T>
+  T* Child(const char* name) {
+    T* w = dialog->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // Shows the dialog with the asteroids kind and `source` chosen.
+  void Open(int source, int16_t asteroids = 1) {
+    Param::Int(Param::Ac_mem_imp_asteroid) = asteroids;
+    Param::Int(asteroids ? Param::Ac_imp_a_source : Param::Ac_imp_c_source) = static_cast<int16_t>(source);
+    dialog->show();
+  }
+  int32_t Count() { return ToolAC::Table().Count(); }
+  bool TemporaryLeft() const { return std::filesystem::exists(ToolAC::ImportTemporaryPath()); }
+  QStringList Recent(int category) const {
+    QStringList t;
+    const ToolAC::RecentLists lists = ToolAC::ReadRecentSources(ToolAC::RecentSourcesPath());
+    for (const auto& e : lists[static_cast<size_t>(category - 1)])
+      if (!e.text.isEmpty()) t << e.text;
+    return t;
+  }
+  QString LastLegend() const { return display.texts.empty() ? QString() : display.texts.back(); }
+
+  nettest::RecordingDisplay display;
+  fmToolACimport* dialog = nullptr;
+};
+
+TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
+  WriteText(serve_ / "mpc.txt", MpcLines(3));
+  WriteText(serve_ / "page.html", "<html><body>" + std::string(220, 'x') + "</body></html>\n");
+  WriteText(serve_ / "errpage.txt", "<html><title>Error 404</title></html>\n");
+  // "error" only after the first 1024 bytes, in a name.
+  WriteText(serve_ / "laterror.txt", MpcLines(6) + MpcLine(7, "error"));
+  std::string big;
+  for (int i = 0; i < 30; ++i) big += MpcLine(i + 1);
+  WriteText(serve_ / "big.txt", big);
+  ASSERT_TRUE(StartHttp());
+  const QString failure = Messages::Text(631) + QStringLiteral("\r\n");
+  struct Case {
+    const char* name;
+    QString path;  // on the local server, or a whole address
+    int64_t cap;
+    int32_t added;
+    QString box;  // the start of the one box expected, empty none
+    int legend;   // the tool window's last text: 579 imported, 5998 the import failed, 0 no import
+  };
+  QTcpServer probe;  // a port where nothing listens
+  probe.listen(QHostAddress::LocalHost, 0);
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/files/mpc.txt").arg(probe.serverPort());
+  probe.close();
+  const Case cases[] = {
+      {"refused connection, then the dialog works again", refused, 1 << 20, 0, failure + "7 : ", 0},
+      {"MPC lines", "/files/mpc.txt", 1 << 20, 3, {}, 579},
+      {"301 to 200", "/redirect/301?to=/files/mpc.txt", 1 << 20, 3, {}, 579},
+      {"error only in a later chunk", "/files/laterror.txt", 1 << 20, 7, {}, 579},
+      {"404", "/status/404", 1 << 20, 0, failure + "404 : Not Found", 0},
+      {"500", "/status/500", 1 << 20, 0, failure + "500 : Internal Server Error", 0},
+      {"body shorter than its length", "/short", 1 << 20, 0, failure + "18 : ", 0},
+      {"error in the first 1024 bytes", "/files/errpage.txt", 1 << 20, 0, Messages::Text(634), 0},
+      {"HTML page reaches the parser", "/files/page.html", 1 << 20, 0, Messages::Text(5716), 5998},
+      {"body over the cap", "/files/big.txt", 2000, 0, failure, 0},
+      {"redirect to file:", "/redirect/302?to=file:///etc/hostname", 1 << 20, 0, failure + "1 : ", 0},
+      {"server never answers", "/never", 1 << 20, 0, failure + "28 : ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::net::CurrentLimits().maxBytes = c.cap;
+    sink.boxes.clear();
+    display.texts.clear();
+    ToolAC::Repository().HasChanged = false;
+    const int32_t before = Count();
+    Open(1);
+    const QString address = c.path.startsWith(QLatin1String("http")) ? c.path : http_.Http(c.path);
+    Child<QLineEdit>("txtUrl")->setText(address);
+    Child<QComboBox>("cmbFormat")->setCurrentIndex(1);  // MPC
+    dialog->Ok();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Busy());
+    EXPECT_EQ(Count() - before, c.added);
+    EXPECT_EQ(ToolAC::Repository().HasChanged, c.added > 0);
+    EXPECT_FALSE(TemporaryLeft());
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes[0].text.toStdString());
+    } else {
+      ASSERT_FALSE(sink.boxes.empty());
+      EXPECT_TRUE(sink.boxes[0].text.startsWith(c.box)) << sink.boxes[0].text.toStdString();
+    }
+    // 579 only for what was imported; the parser's failure shows its own text.
+    EXPECT_EQ(LastLegend(), c.legend ? Messages::Text(c.legend) : QString());
+    EXPECT_TRUE(Recent(2).contains(address));  // every started request is remembered
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), address);
+  }
+}
+
+TEST_F(ImportTest, WebRequestsThatNeverStartAndEmptyAddresses) {
+  struct Case {
+    const char* name;
+    QString address;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"empty address", "", 0},
+      {"not an address", "no address at all", 1},
+      {"file address", "file:///etc/hostname", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    Open(1);
+    Child<QLineEdit>("txtUrl")->setText(c.address);
+    dialog->Ok();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Count(), 0);
+    ASSERT_EQ(static_cast<int>(sink.boxes.size()), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(887));
+    }
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), c.address);  // stored even so
+    EXPECT_FALSE(Recent(2).contains(c.address));
+  }
+}
+
+TEST_F(ImportTest, FtpImportsOneRemotePathWithItsOwnLogin) {
+  if (!nettest::HasPyftpdlib()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+  WriteText(serve_ / "mpc.txt", MpcLines(2));
+  std::filesystem::create_directories(serve_ / "a b ..");
+  WriteText(serve_ / "a b .." / "outside", MpcLines(4));
+  nettest::LocalServer ftp;
+  const QString password = QStringLiteral("p:a@s/s");
+  ASSERT_TRUE(ftp.Start(QStringLiteral("ftp_server.py"), serve_, {"kivra:" + password}));
+  struct Case {
+    const char* name;
+    QString file, user, password;
+    int32_t added;
+  };
+  const Case cases[] = {
+      {"password with : @ /", "mpc.txt", "kivra", password, 2},
+      {"odd name is one remote path", "a b ../outside", "kivra", password, 4},
+      {"refused login", "mpc.txt", "kivra", "wrong", 0},
+      {"missing file", "none.txt", "kivra", password, 0},
+  };
+  const auto before = nettest::Names(folder_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    ToolAC::Repository().Load(Path("none.ac"));  // empty
+    Open(2);
+    Child<QLineEdit>("txtFtpServer")->setText(ftp.Host());
+    Child<QLineEdit>("txtFtpFile")->setText(c.file);
+    Child<QLineEdit>("txtFtpUserName")->setText(c.user);
+    Child<QLineEdit>("txtFtpPassword")->setText(c.password);
+    Child<QComboBox>("cmbFormat")->setCurrentIndex(1);
+    dialog->Ok();
+    EXPECT_EQ(Count(), c.added);
+    EXPECT_EQ(BoxesStartingWith(Messages::Text(631)), c.added ? 0 : 1);
+    for (const auto& b : sink.boxes) EXPECT_FALSE(b.text.contains(password));
+    EXPECT_FALSE(TemporaryLeft());
+    EXPECT_TRUE(Recent(3).contains(ftp.Host() + QStringLiteral(" | ") + c.file));
+  }
+  // Nothing was written locally but the temporary file, which is gone.
+  auto after = nettest::Names(folder_);
+  after.erase("helvo.ref");
+  after.erase("helvo.ac");
+  auto expected = before;
+  expected.erase("helvo.ac");
+  EXPECT_EQ(after, expected);
+  EXPECT_FALSE(std::filesystem::exists("outside"));
+  EXPECT_TRUE(ftp.Log().contains(QStringLiteral("retr a b ../outside")));
+  EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), password);  // the settings keep it apart
+}
+
+TEST_F(ImportTest, ClosingDuringATransferCancelsItAndEscDoesNothing) {
+  WriteText(serve_ / "mpc.txt", MpcLines(5));
+  ASSERT_TRUE(StartHttp());
+  // Closed from the title bar while the body trickles in.
+  Open(1);
+  Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/slow/mpc.txt")));
+  Child<QComboBox>("cmbFormat")->setCurrentIndex(1);
+  bool busyWhenClosed = false;
+  After(600, [&] {
+    busyWhenClosed = dialog->Busy();
+    // The screenshot of a transfer in progress.
+    QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/import_web_transfer.png")));
+    dialog->close();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  dialog->Ok();
+  EXPECT_TRUE(busyWhenClosed);
+  EXPECT_LT(clock.elapsed(), 3000);  // the whole answer takes about 4 s
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->Busy());
+  EXPECT_EQ(Count(), 0);
+  EXPECT_FALSE(TemporaryLeft());
+  EXPECT_TRUE(sink.boxes.empty());
+
+  // Esc during a transfer leaves the dialog open; the import goes on.
+  Open(1);
+  Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/slow/mpc.txt")));
+  bool visibleAfterEsc = false;
+  After(400, [&] {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &esc);
+    dialog->Cancel();
+    visibleAfterEsc = dialog->isVisible();
+  });
+  dialog->Ok();
+  EXPECT_TRUE(visibleAfterEsc);
+  EXPECT_EQ(Count(), 5);
+  // After it, Esc hides the dialog.
+  Open(1);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(dialog, &esc);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ImportTest, OpeningFollowsTheStoredKindSourceAndFormat) {
+  struct Case {
+    const char* name;
+    int16_t asteroids;
+    int16_t source;
+    int16_t storedFormat;
+    int checkedSource;
+    int formats;
+    int selected;
+  };
+  const Case cases[] = {
+      {"asteroids from the Web", 1, 1, 3, 1, 5, 3},
+      {"source 7 opens with the file source", 1, 7, 0, 0, 5, 0},
+      {"comets have no Bowell format", 0, 0, 2, 0, 4, 2},
+      {"a stored format outside the list selects the first", 0, 2, 9, 2, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog->hide();
+    const bool a = c.asteroids == 1;
+    Param::Int(a ? Param::Ac_imp_a_file_format : Param::Ac_imp_c_file_format) = c.storedFormat;
+    Param::Int(a ? Param::Ac_imp_a_url_format : Param::Ac_imp_c_url_format) = c.storedFormat;
+    Param::Int(a ? Param::Ac_imp_a_ftp_format : Param::Ac_imp_c_ftp_format) = c.storedFormat;
+    Open(c.source, c.asteroids);
+    auto* formats = Child<QComboBox>("cmbFormat");
+    EXPECT_EQ(formats->count(), c.formats);
+    EXPECT_EQ(formats->currentIndex(), c.selected);
+    EXPECT_EQ(formats->findText(Messages::Text(662)) >= 0, a);
+    EXPECT_TRUE(Child<QRadioButton>(c.checkedSource == 0   ? "optImportSource_0"
+                                     : c.checkedSource == 1 ? "optImportSource_1"
+                                                            : "optImportSource_2")
+                    ->isChecked());
+    EXPECT_EQ(Child<QLineEdit>("txtFile")->isEnabled(), c.checkedSource == 0);
+    EXPECT_EQ(Child<QLineEdit>("txtUrl")->isEnabled(), c.checkedSource == 1);
+    EXPECT_EQ(Child<QLineEdit>("txtFtpServer")->isEnabled(), c.checkedSource == 2);
+  }
+  EXPECT_EQ(Child<QLineEdit>("txtFtpPassword")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(ImportTest, FileAndClipboardSources) {
+  WriteText(folder_ / "mine.txt", MpcLines(2));
+  struct Case {
+    const char* name;
+    int source;
+    QString file;
+    QString clipboard;
+    int32_t added;
+    QString box;
+  };
+  const Case cases[] = {
+      {"file imported and kept", 0, QString::fromStdString((folder_ / "mine.txt").string()), {}, 2, {}},
+      {"relative name found in the data folder", 0, "Exemple_asteroides.kivra", {}, -1, {}},
+      {"empty file name", 0, "", {}, 0, Messages::Text(549)},
+      {"missing file", 0, "/nonexistent/x.txt", {}, 0, Messages::Text(551)},
+      {"clipboard lines", 3, {}, QString::fromStdString(MpcLines(3)), 3, {}},
+      {"empty clipboard", 3, {}, "", 0, Messages::Text(5711)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    ToolAC::Repository().Load(Path("none.ac"));  // empty
+    QGuiApplication::clipboard()->setText(c.clipboard);
+    Open(c.source);
+    Child<QLineEdit>("txtFile")->setText(c.file);
+    Child<QComboBox>("cmbFormat")->setCurrentIndex(c.added == -1 ? 0 : 1);  // Kivra for the example
+    dialog->Ok();
+    if (c.added >= 0) {
+      EXPECT_EQ(Count(), c.added);
+    }
+    else EXPECT_GT(Count(), 0);
+    ASSERT_EQ(sink.boxes.size(), c.box.isEmpty() ? 0u : 1u);
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(sink.boxes[0].text, c.box);
+    }
+    EXPECT_FALSE(TemporaryLeft());
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "mine.txt"));  // a chosen file is never deleted
+}
+
+TEST_F(ImportTest, RecentFtpReferenceFillsServerAndFile) {
+  ToolAC::AddRecentSource(QStringLiteral("AFTP"), QStringLiteral("ftp.example.org | pub/a b.dat"), 2);
+  ToolAC::ModalRunner() = [](QDialog& d) {
+    d.show();
+    d.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+  };
+  Open(2);
+  Child<QPushButton>("cmdRecentFTPs")->click();
+  EXPECT_EQ(Child<QLineEdit>("txtFtpServer")->text(), QStringLiteral("ftp.example.org"));
+  EXPECT_EQ(Child<QLineEdit>("txtFtpFile")->text(), QStringLiteral("pub/a b.dat"));
+  EXPECT_EQ(Child<QComboBox>("cmbFormat")->currentIndex(), 2);
+}
+
+TEST(ImportRulesTest, TextsOfTheDialog) {
+  struct Split {
+    QString reference, server, file;
+  };
+  const Split splits[] = {
+      {"srv | dir/f", "srv", "dir/f"},
+      {"srv|f", "srv", "f"},
+      {"srv  |  f", "srv ", " f"},  // only one blank on each side belongs to the bar
+      {"no bar", "no bar", ""},
+  };
+  for (const Split& s : splits) {
+    QString server, file;
+    ToolAC::SplitFtpReference(s.reference, &server, &file);
+    EXPECT_EQ(server, s.server);
+    EXPECT_EQ(file, s.file);
+  }
+  for (int format : {547, 546, 662, 562, 5709})
+    EXPECT_TRUE(ToolAC::ImportFileFilter(format).endsWith(QStringLiteral("All Files (*)")));
+  EXPECT_TRUE(ToolAC::ImportFileFilter(547).startsWith(QStringLiteral("Kivra Format (*.kivra)")));
+  struct Page {
+    QByteArray answer;
+    bool error;
+  };
+  const Page pages[] = {
+      {"<html>ERROR</html>", true},
+      {QByteArray(1019, 'x') + "Error", true},
+      {QByteArray(1020, 'x') + "Error", false},  // starts in the first chunk, ends after it
+      {"plain elements", false},
+  };
+  for (const Page& p : pages) EXPECT_EQ(ToolAC::LooksLikeErrorPage(p.answer), p.error);
+  EXPECT_EQ(ToolAC::ClipboardFileText(QStringLiteral("C\u00e9r\u4e00s")), QByteArray("C\xe9r?s\r\n"));
+}
+
+}  // namespace

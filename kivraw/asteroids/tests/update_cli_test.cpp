@@ -1,0 +1,109 @@
+// "/update_orbel": the program run as a batch with local sources, its exit
+// status and standard error, and a run killed in the middle of a transfer.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+
+#include "NetImportSupport.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+using nettest::MpcLines;
+using nettest::WriteText;
+namespace fs = std::filesystem;
+
+class UpdateCommandLineTest : public nettest::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    if (!QFile::exists(QStringLiteral(KIVRA_BUILD_DIR "/bin/Kivraw"))) GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE(registryDir_.isValid());
+    registry_ = fs::path(registryDir_.path().toStdString());
+    out_ = folder_ / "out";
+    fs::create_directories(out_);
+    actest::WriteRecords(Path("helvo.ac"), {actest::MakeRecord(true, "Vesta", 4)});
+    userDatabase_ = actest::ReadAll(Path("helvo.ac"));
+    WriteText(serve_ / "brgt.txt", MpcLines(3, 1));
+    WriteText(serve_ / "slow.txt", MpcLines(60, 1));
+    for (const char* name : {"ast_brgt.kivra", "ast_crit.kivra"}) WriteText(out_ / name, "old output\n");
+  }
+  // Stores the settings of the program to run: no welcome window, only the
+  // bright and critical runs, the given sources.
+  void StoreSettings(const QString& bright, const QString& critical) {
+    // The settings of a first start of the program, as it would make them.
+    Param::SettingEnvironment env = Param::CurrentEnvironment();
+    env.writableData = folder_;
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    Param::Int(Param::Display_welcome_window) = 0;
+    Param::Txt(Param::Oe_upd_sel) = QStringLiteral("0,0,0,1,1,0,0,0");
+    Param::Txt(Param::Oe_path_astbrgt) = bright;
+    Param::Txt(Param::Oe_path_astcrit) = critical;
+    Param::Txt(Param::Oe_out_dir) = QString::fromStdString(out_.string());
+    platform::registry::Store store(registry_);
+    ASSERT_TRUE(Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath()));
+  }
+  void Start(QProcess& program) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KIVRA_REGISTRY_ROOT"), QString::fromStdString(registry_.string()));
+    env.insert(QStringLiteral("KIVRA_DATA_HOME"), QString::fromStdString(folder_.string()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(KIVRA_BUILD_DIR "/bin/Kivraw"));
+    program.setArguments({QStringLiteral("/update_orbel")});
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+  }
+
+  QTemporaryDir registryDir_;
+  fs::path registry_, out_;
+  QByteArray userDatabase_;
+};
+
+TEST_F(UpdateCommandLineTest, ExitStatusTellsWhetherEveryRunWroteItsFile) {
+  ASSERT_TRUE(StartHttp());
+  struct Case {
+    const char* name;
+    QString critical;
+    int status;
+    QString stderrText;
+  };
+  const Case cases[] = {
+      {"every source answers", http_.Http(QStringLiteral("/files/brgt.txt")), 0, Messages::Text(5017)},
+      {"one source fails", http_.Http(QStringLiteral("/status/404")), 1,
+       Messages::Text(5999) + QString::fromStdString((out_ / "ast_crit.kivra").string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreSettings(http_.Http(QStringLiteral("/files/brgt.txt")), c.critical);
+    QProcess program;
+    Start(program);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.status) << err.toStdString();
+    EXPECT_TRUE(err.contains(c.stderrText)) << err.toStdString();
+    EXPECT_EQ(actest::ReadAll(Path("helvo.ac")), userDatabase_);
+    EXPECT_EQ(actest::ReadAll(out_ / "ast_brgt.kivra"), nettest::GoldenExport(1, 0, serve_ / "brgt.txt"));
+  }
+}
+
+TEST_F(UpdateCommandLineTest, KilledDuringATransferLeavesEveryFileWhole) {
+  ASSERT_TRUE(StartHttp());
+  StoreSettings(http_.Http(QStringLiteral("/files/brgt.txt")), http_.Http(QStringLiteral("/slow/slow.txt")));
+  QProcess program;
+  Start(program);
+  // Killed once the slow answer is under way.
+  for (int i = 0; i < 300 && !http_.Log().contains(QStringLiteral("/slow/slow.txt")); ++i) program.waitForFinished(100);
+  ASSERT_TRUE(http_.Log().contains(QStringLiteral("/slow/slow.txt")));
+  program.waitForFinished(500);
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(actest::ReadAll(Path("helvo.ac")), userDatabase_);
+  // The bright file was finished before the kill; the critical one is the old one.
+  EXPECT_EQ(actest::ReadAll(out_ / "ast_brgt.kivra"), nettest::GoldenExport(1, 0, serve_ / "brgt.txt"));
+  EXPECT_EQ(actest::ReadAll(out_ / "ast_crit.kivra"), QByteArray("old output\n"));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "planner/PlannerFiles.h"
+
+#include <QLocale>
+#include <QSaveFile>
+#include <cmath>
+
+#include "helvo/helvo_angles.h"
+#include "platform/text/cp1252.h"
+
+namespace Planner {
+
+namespace {
+
+QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QByteArray ToCp1252(const QString& text) {
+  return QByteArray::fromStdString(platform::Utf8ToCp1252(text.toStdString()));
+}
+
+bool Fails(int step) { return FailWriteStep && FailWriteStep(step); }
+
+}  // namespace
+
+QString CompactNumber(float value) {
+  // Rounded to one decimal first, so that 8.44 and 8.4 give the same text.
+  const double rounded = QString::number(static_cast<double>(value), 'f', 1).toDouble();
+  QString digits;
+  if (rounded == std::floor(rounded)) {
+    digits = QString::number(static_cast<long long>(std::fabs(rounded)));
+  } else {
+    digits = QString::number(std::fabs(rounded), 'f', 1);
+    if (digits.startsWith(QLatin1String("0."))) digits.remove(0, 1);
+  }
+  return (rounded < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
+}
+
+QString RightAscensionText(float ra) {
+  int16_t h = 0, m = 0;
+  double s = 0;
+  R2Hms(static_cast<double>(ra), &h, &m, &s);
+  int seconds = static_cast<int>(NearestInt(s)), minutes = m, hours = h;
+  if (seconds >= 60) {
+    seconds = 0;
+    ++minutes;
+  }
+  if (minutes >= 60) {
+    minutes = 0;
+    ++hours;
+  }
+  if (hours >= 24) hours = 0;
+  return TwoDigits(hours) + QLatin1Char(' ') + TwoDigits(minutes) + QLatin1Char(' ') + TwoDigits(seconds);
+}
+
+QString DeclinationText(float dec) {
+  int16_t d = 0, m = 0;
+  double s = 0;
+  // Single precision leaves noise far below a milliarcsecond that would turn
+  // an exact -0.5 degrees into 29' 59.99998"; it is rounded off first.
+  const double degrees = std::round(R2D(static_cast<double>(dec)) * 3.6e6) / 3.6e6;
+  const bool minusZero = D2Dms(degrees, 0, &d, &m, &s) == 1;
+  int seconds = static_cast<int>(std::nearbyint(s));  // a tie to the even second
+  if (seconds >= 60) seconds = 59;
+  const bool negative = d < 0 || minusZero;
+  return QString(negative ? QLatin1Char('-') : QLatin1Char('+')) + TwoDigits(std::abs(d)) + QLatin1Char(' ') +
+         TwoDigits(m) + QLatin1Char(' ') + TwoDigits(seconds);
+}
+
+QString PlanningLine(const PlannerEntry& entry) {
+  const QString keyword = PlanningKeyword(entry.kind);
+  if (keyword.isEmpty()) return {};
+  const QString sep = QStringLiteral(", ");
+  const QString magnitude = HasMagnitude(entry) ? CompactNumber(entry.magnitude) : QStringLiteral("?");
+  QString size;
+  if (entry.kind == 11) size = HasSize(entry) ? CompactNumber(entry.size) : QStringLiteral("0");
+  else size = HasSize(entry) ? CompactNumber(entry.size) + QStringLiteral(" 0 -1") : QStringLiteral("0 0 -1");
+  // The reader has no escape for a quote inside the name.
+  QString name = EntryName(entry);
+  name.replace(QLatin1Char('"'), QLatin1Char('\''));
+  return keyword + sep + RightAscensionText(entry.ra) + sep + DeclinationText(entry.dec) + sep + magnitude + sep +
+         size + sep + QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QByteArray PlanningFileBytes(const PlannerResultsRecord& results) {
+  QByteArray bytes;
+  for (int32_t i = 0; i < results.count; ++i) {
+    const QString line = PlanningLine(results.entries[static_cast<size_t>(i)]);
+    if (line.isEmpty()) continue;
+    bytes += ToCp1252(line);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
+  static const std::vector<int> kDeepSky = {12, 20, 5, 6, 6, 7};
+  static const std::vector<int> kSolarSystem = {12, 20, 5, 6, 7};
+  const std::vector<int>& widths = deepSky ? kDeepSky : kSolarSystem;
+  QByteArray bytes;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    QStringList cells;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      const QString text = static_cast<int>(c) < rows[r].size() ? rows[r][static_cast<int>(c)] : QString();
+      cells << text.rightJustified(widths[c], QLatin1Char(' '));
+    }
+    bytes += ToCp1252(cells.join(QStringLiteral("  ")));
+    bytes += "\r\n";
+    if (r == 0) bytes += QByteArray(66, '-') + "\r\n";
+  }
+  return bytes;
+}
+
+bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (Fails(1) || !file.open(QIODevice::WriteOnly)) return false;
+  if (Fails(2) || file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  if (Fails(3)) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace Planner

@@ -1,0 +1,101 @@
+// The planner search: the Plnr_ settings turned into a search zone and
+// limits, and PlannerResults filled with the Sun, Moon, planets, asteroids
+// and comets (computed and filtered here) or with RNGC/IC objects (found by
+// the library); the planner window's status line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "helvo/helvo_catalogs.h"
+#include "settings/System.h"
+
+class QPrinter;
+
+namespace Planner {
+
+enum class Reply { Yes, No, Cancel };
+
+// What the planner needs of the windows around it. Each has a working
+// default; the main window installs the toolbar and Moon picture hooks, and
+// tests answer every one of them without a modal window.
+struct Services {
+  // A question with Yes, No and Cancel. Default: a modal message box.
+  std::function<Reply(const System::MessageBox& box)> askYesNoCancel;
+  // The main toolbar button `key` ("solsys", "ac", "deepSky") shown pressed
+  // after the planner switched its layer setting on. Default: the button of
+  // that name in the program's windows.
+  std::function<void(const QString& key)> pressMainButton;
+  // The main window's Moon phase picture made visible. Default: the
+  // picture named picMoonPhase in the program's windows.
+  std::function<void()> showMoonPhase;
+  // Writes the asteroid and comet database after a search that computed
+  // asteroids or comets. Default: the repository's Save to helvo.ac.
+  std::function<bool()> saveAcDatabase;
+  // The save and open dialogs with `filter`: the chosen path, empty after
+  // Cancel. They ask no question of their own. Default: QFileDialog.
+  std::function<QString(const QString& filter)> chooseSaveFile;
+  std::function<QString(const QString& filter)> chooseOpenFile;
+  // The page setup in printing mode: true to print. Default: the printing
+  // subsystem's page setup, judged by PageSetupMode afterwards.
+  std::function<bool()> pageSetup;
+  // The printer the list goes to. Default: the system's printer, or a PDF
+  // file in the writable data folder when no printer is installed.
+  std::function<std::unique_ptr<QPrinter>()> makePrinter;
+  // Starts `program` with `arguments` without a shell and without waiting.
+  std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+  // Opens a document with the desktop's default program. Default: QDesktopServices.
+  std::function<bool(const QString& path)> openDocument;
+  // The user's temporary folder (printing writes helvo.plr there).
+  std::function<QString()> temporaryFolder;
+};
+Services& CurrentServices();
+// Restores every default (tests).
+void ResetServices();
+
+// Planner.ShowStatus: the status box of the planner window, repainted at once.
+using StatusSink = std::function<void(const QString& text)>;
+void SetStatusSink(StatusSink sink);
+void ShowStatus(const QString& text);
+
+// Planner.RunSearch: 0 when the search ran to its end, stopped at 2000
+// objects or was refused by one of its checks (5494 to 5498, the list then
+// unchanged); -1 after Cancel or No to a question that stops it, or when a
+// computation failed.
+int16_t RunSearch();
+
+// The deep-sky layer question of a search or a load (5511, 5512 or 5513, at
+// most one): false after Cancel; Yes switches the layer or catalogue on.
+bool AskDeepSkyLayer();
+
+// The search zone of the settings (centre RA, Dec and diameter, radians,
+// -1000 each for the whole sky); false after a refusal, already shown.
+struct SearchZone {
+  float ra = -1000, dec = -1000, diameter = -1000;
+};
+bool ComputeSearchZone(SearchZone& zone);
+
+// The deep-sky request of the settings and `zone`; false when the catalogue
+// folder does not fit its field (message 5900 shown).
+bool FillDeepSkyCriteria(PlannerCriteria& criteria, const SearchZone& zone);
+
+// The library's deep-sky search, replaceable by tests.
+using RngcicSearch = std::function<int16_t(const PlannerCriteria* criteria, PlannerEntry* entries, int32_t* count,
+                                           int16_t* message)>;
+void SetRngcicSearch(RngcicSearch search);
+
+// One solar-system candidate through the shared filters: false when a limit
+// drops it; its azimuth and altitude are computed on the way.
+struct Limits {
+  SearchZone zone;
+  float magMin = 1000, magMax = 1000;
+  float azMin = -1000, azMax = -1000, altMin = -1000, altMax = -1000;
+};
+Limits LimitsFromSettings(const SearchZone& zone);
+bool PassesLimits(const Limits& limits, double ra, double dec, float magnitude, float& azimuth, float& altitude);
+
+}  // namespace Planner

@@ -1,0 +1,43 @@
+// The user catalogue list helvo.ucl (one catalogue a line: "1 " or "0 " and
+// the path), its copy in memory and the dialog that edits it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace UserCatalogue {
+
+// The library holds at most this many catalogues, each path shorter than 128 bytes.
+constexpr int kMaxCatalogues = 256;
+constexpr int kMaxPathBytes = 127;
+// Message numbers of the list's own refusals and warnings.
+constexpr int16_t kTooManyCataloguesMessage = 6011;
+constexpr int16_t kFaultyLineMessage = 6012;
+
+struct Entry {
+  QString path;
+  bool shown = false;
+};
+
+// The list as LoadList last read it; `faultyLine` is the 1-based line at
+// which the reading stopped (0 when it did not stop at a line).
+struct ListReading {
+  std::vector<Entry> entries;
+  bool complete = false;
+  int faultyLine = 0;
+};
+ListReading ReadList(const QString& path);
+
+// UserCatalogue.LoadList: reads helvo.ucl into Planner::UserCatalogueList
+// (paths) and Shown; true when the whole file was read.
+bool LoadList();
+// The shown flags parallel to Planner::UserCatalogueList.
+inline std::vector<bool> Shown;
+// The last reading's stopping line (0 none).
+inline int FaultyLine = 0;
+
+// The file's bytes for `entries` ("1 " or "0 " and the path, CR LF).
+QByteArray ListBytes(const std::vector<Entry>& entries);
+
+}  // namespace UserCatalogue

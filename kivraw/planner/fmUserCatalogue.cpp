@@ -1,0 +1,239 @@
+#include "planner/fmUserCatalogue.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartHost.h"
+#include "helvo/helvo_usercat.h"
+#include "planner/Planner.h"
+#include "planner/PlannerFiles.h"
+#include "planner/PlannerSearch.h"
+#include "planner/UserCatalogue.h"
+#include "settings/CommonDialogs.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+
+namespace UserCatalogue {
+
+namespace {
+QString Msg(int n) { return Messages::Text(n); }
+}  // namespace
+
+bool StartEditor(const QString& path) {
+  const auto& start = Planner::CurrentServices().startDetached;
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    const QString command = qEnvironmentVariable(variable).trimmed();
+    if (command.isEmpty()) continue;
+    QStringList words = QProcess::splitCommand(command);
+    if (words.isEmpty()) continue;
+    const QString program = words.takeFirst();
+    words << path;
+    if (start && start(program, words)) return true;
+  }
+  const auto& open = Planner::CurrentServices().openDocument;
+  return open && open(path);
+}
+
+fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  auto* grid = new QGridLayout(this);
+  lblUserCatalogues = new QLabel(this);
+  lstFiles = new QListWidget(this);
+  lstFiles->setMinimumSize(330, 160);
+  txtCatalogue = new QLineEdit(this);
+  txtCatalogue->setReadOnly(true);
+  {
+    QPalette p = txtCatalogue->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    txtCatalogue->setPalette(p);
+  }
+  grid->addWidget(lblUserCatalogues, 0, 0);
+  grid->addWidget(lstFiles, 1, 0, 6, 1);
+  grid->addWidget(txtCatalogue, 7, 0);
+  cmdAdd = new QPushButton(this), cmdRemove = new QPushButton(this), cmdClear = new QPushButton(this);
+  cmdEdit = new QPushButton(this), cmdCancel = new QPushButton(this), cmdOk = new QPushButton(QStringLiteral("OK"), this);
+  int row = 1;
+  for (QPushButton* b : {cmdAdd, cmdRemove, cmdClear, cmdEdit, cmdCancel, cmdOk}) grid->addWidget(b, row++, 1);
+  setWindowTitle(Msg(5215));
+  lblUserCatalogues->setText(Msg(5214));
+  cmdClear->setText(Msg(5216));
+  cmdRemove->setText(Msg(5218));
+  cmdAdd->setText(Msg(5217));
+  cmdCancel->setText(Msg(5219));
+  cmdEdit->setText(Msg(5233));
+  connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
+  connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveClick(); });
+  connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
+  connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditClick(); });
+  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+  connect(lstFiles, &QListWidget::itemClicked, this, [this] { lstFilesClick(); });
+  NoAutoDefault();
+}
+
+fmUserCatalogue& fmUserCatalogue::Instance() {
+  // Centred on the main window, which owns the program's dialogs.
+  static fmUserCatalogue* dialog = new fmUserCatalogue(CommonDialogs::MainWindowWidget());
+  return *dialog;
+}
+
+void fmUserCatalogue::SetListButtons(bool enabled) {
+  cmdRemove->setEnabled(enabled);
+  cmdClear->setEnabled(enabled);
+  cmdEdit->setEnabled(enabled);
+}
+
+void fmUserCatalogue::Activate() {
+  if (Param::Int(Param::Display_tooltips_help) == 1) {
+    const std::pair<QWidget*, int> tips[] = {{cmdOk, 1565},  {cmdCancel, 1566}, {lstFiles, 1567}, {cmdAdd, 1568},
+                                             {cmdRemove, 1569}, {cmdClear, 1570}, {cmdEdit, 1571}};
+    for (const auto& [w, m] : tips) w->setToolTip(Msg(m));
+  } else {
+    for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+  }
+  lstFiles->clear();
+  const bool complete = LoadList();
+  // After a reading that stopped at a faulty line the entries before it are
+  // listed too, with a warning that OK will replace the file.
+  if (complete || FaultyLine > 0) {
+    for (size_t i = 0; i < Planner::UserCatalogueList.size(); ++i) {
+      auto* item = new QListWidgetItem(Planner::UserCatalogueList[i], lstFiles);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Shown[i] ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  if (lstFiles->count() > 0) {
+    lstFiles->setFocus();
+    lstFiles->setCurrentRow(-1);
+    SetListButtons(true);
+  } else {
+    SetListButtons(false);
+    txtCatalogue->clear();
+  }
+  if (!complete && FaultyLine > 0) System::ShowMessageWithText(kFaultyLineMessage, QString::number(FaultyLine), 0);
+}
+
+bool fmUserCatalogue::AddPath(const QString& path) {
+  if (QFile::encodeName(path).size() > kMaxPathBytes) {
+    System::ShowMessageWithText(Messages::kPathTooLongForLibrary, path, 0);
+    return false;
+  }
+  if (lstFiles->count() >= kMaxCatalogues) {
+    System::ShowMessage(kTooManyCataloguesMessage, 0);
+    return false;
+  }
+  auto* item = new QListWidgetItem(path, lstFiles);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Checked);
+  SetListButtons(true);
+  return true;
+}
+
+void fmUserCatalogue::cmdAddClick() {
+  const QString filter = Msg(5211) + QStringLiteral(" (*.kivra);;") + Msg(5384) + QStringLiteral(" (*.ccc);;") +
+                         Msg(553) + QStringLiteral(" (*.txt);;") + Msg(554) + QStringLiteral(" (*)");
+  const auto& choose = Planner::CurrentServices().chooseOpenFile;
+  const QString path = choose ? choose(filter) : QString();
+  if (path.isEmpty()) return;
+  AddPath(path);
+}
+
+void fmUserCatalogue::cmdRemoveClick() {
+  const int row = lstFiles->currentRow();
+  if (lstFiles->count() == 0 || row < 0) return;
+  delete lstFiles->takeItem(row);
+  if (lstFiles->count() == 0) {
+    SetListButtons(false);
+    txtCatalogue->clear();
+  }
+}
+
+void fmUserCatalogue::cmdClearClick() {
+  System::MessageBox box{Msg(5213), Msg(5212), System::Icon::Warning, System::Buttons::YesNo};
+  box.defaultNo = true;
+  if (System::Show(box) != System::Answer::Yes) return;
+  lstFiles->clear();
+  SetListButtons(false);
+  txtCatalogue->clear();
+}
+
+void fmUserCatalogue::cmdEditClick() {
+  const QListWidgetItem* item = lstFiles->currentItem();
+  if (!item) return;
+  const QString path = item->text();
+  if (!QFile::exists(path)) {
+    System::ShowMessage(5389, 0);
+    return;
+  }
+  char title[128] = {};
+  int16_t kind = 0;
+  int32_t count = 0;
+  const QByteArray file = QFile::encodeName(path);
+  if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) != 0) return;
+  if (kind == 2) {
+    const QString name = Util::CutAtNul(Util::BytesToText(title, sizeof title));
+    System::MessageBox box;
+    box.title = Msg(5387);
+    box.icon = System::Icon::Information;
+    box.text = Msg(5386) + QStringLiteral("\r\n") + QStringLiteral("Catalogue: ") + name + QStringLiteral("\r\n") +
+               Msg(5385) + QStringLiteral(": ") + path + QStringLiteral("\r\n") + Msg(5388) + QStringLiteral(": ") +
+               QString::number(count);
+    System::Show(box);
+    return;
+  }
+  if (!StartEditor(path)) System::ShowMessage(5230, -1);
+}
+
+void fmUserCatalogue::lstFilesClick() {
+  const QListWidgetItem* item = lstFiles->currentItem();
+  if (!item) return;
+  char title[128] = {};
+  int16_t kind = 0;
+  int32_t count = 0;
+  const QByteArray file = QFile::encodeName(item->text());
+  if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) == 0)
+    txtCatalogue->setText(Util::CutAtNul(Util::BytesToText(title, sizeof title)));
+  else
+    txtCatalogue->clear();
+}
+
+void fmUserCatalogue::cmdOkClick() {
+  std::vector<Entry> entries;
+  for (int i = 0; i < lstFiles->count(); ++i) {
+    const QListWidgetItem* item = lstFiles->item(i);
+    entries.push_back({item->text(), item->checkState() == Qt::Checked});
+  }
+  const QString path = Global::UserCatalogueListPath();
+  if (!Planner::WriteFileSafely(path, ListBytes(entries)))
+    System::ShowMessageWithText(Planner::kFileNotWrittenMessage, path, 0);
+  hide();
+  if (Param::Int(Param::Display_user_catalogues) == 0) {
+    System::MessageBox box{Msg(5241), Msg(5240), System::Icon::Question, System::Buttons::YesNo};
+    box.defaultNo = true;
+    if (System::Show(box) == System::Answer::Yes) {
+      Param::Int(Param::Display_user_catalogues) = 1;
+      Global::Host().SetUserCataloguesChecked(true);
+    }
+  }
+  Global::RecomputeChart(-1);
+  accept();
+}
+
+void fmUserCatalogue::cmdCancelClick() {
+  hide();
+  reject();
+}
+
+}  // namespace UserCatalogue

@@ -1,0 +1,245 @@
+// The user catalogue list helvo.ucl and the User Catalogues dialog.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "PlannerTestSupport.h"
+#include "byte_writer.h"
+#include "planner/Planner.h"
+#include "planner/PlannerFiles.h"
+#include "planner/UserCatalogue.h"
+#include "planner/fmUserCatalogue.h"
+
+namespace {
+
+using namespace plannertest;
+using UserCatalogue::fmUserCatalogue;
+
+class UserCatalogueTest : public PlannerTest {
+ protected:
+  void SetUp() override {
+    PlannerTest::SetUp();
+    list_ = Global::UserCatalogueListPath();
+    previousVisual_ = qEnvironmentVariable("VISUAL");
+    previousEditor_ = qEnvironmentVariable("EDITOR");
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    auto& s = Planner::CurrentServices();
+    s.startDetached = [this](const QString& program, const QStringList& arguments) {
+      started.push_back(QStringList{program} + arguments);
+      return editorStarts;
+    };
+    s.openDocument = [this](const QString& path) {
+      opened << path;
+      return false;
+    };
+    Param::Int(Param::Display_user_catalogues) = 1;
+  }
+  void TearDown() override {
+    if (dialog_) dialog_->hide();
+    Planner::FailWriteStep = nullptr;
+    qputenv("VISUAL", previousVisual_.toLocal8Bit());
+    qputenv("EDITOR", previousEditor_.toLocal8Bit());
+    if (previousVisual_.isEmpty()) qunsetenv("VISUAL");
+    if (previousEditor_.isEmpty()) qunsetenv("EDITOR");
+    PlannerTest::TearDown();
+  }
+  // The dialog shown modeless (the test answers for the user) and activated.
+  fmUserCatalogue& Shown() {
+    dialog_ = &fmUserCatalogue::Instance();
+    dialog_->show();
+    return *dialog_;
+  }
+  QStringList Items() const {
+    QStringList items;
+    for (int i = 0; i < dialog_->lstFiles->count(); ++i)
+      items << (dialog_->lstFiles->item(i)->checkState() == Qt::Checked ? "1 " : "0 ") + dialog_->lstFiles->item(i)->text();
+    return items;
+  }
+  QString list_;
+  QString previousVisual_, previousEditor_;
+  std::vector<QStringList> started;
+  QStringList opened;
+  bool editorStarts = true;
+  fmUserCatalogue* dialog_ = nullptr;
+};
+
+TEST_F(UserCatalogueTest, ReadingTheListFile) {
+  struct Case {
+    QByteArray bytes;
+    bool complete;
+    QStringList entries;  // "1 path" / "0 path"
+    int faultyLine;
+  } cases[] = {
+      {"1 C:\\cat\\a.kivra\r\n\r\n0 C:\\cat\\b.ccc\r\n", true, {"1 C:\\cat\\a.kivra", "0 C:\\cat\\b.ccc"}, 0},
+      {"X /cat/x.kivra\n", true, {"0 /cat/x.kivra"}, 0},
+      {"1 \r\n", true, {"1 "}, 0},
+      {"1 /a\r\n0 /b\r\n1\r\n0 /c\r\n", false, {"1 /a", "0 /b"}, 3},
+      {"", true, {}, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile(list_, c.bytes);
+    EXPECT_EQ(Planner::LoadUserCatalogueList(), c.complete) << c.bytes.constData();
+    QStringList entries;
+    for (size_t i = 0; i < Planner::UserCatalogueList.size(); ++i)
+      entries << (UserCatalogue::Shown[i] ? "1 " : "0 ") + Planner::UserCatalogueList[i];
+    EXPECT_EQ(entries, c.entries) << c.bytes.constData();
+    EXPECT_EQ(UserCatalogue::FaultyLine, c.faultyLine);
+  }
+  QFile::remove(list_);
+  EXPECT_FALSE(Planner::LoadUserCatalogueList());
+  EXPECT_TRUE(Planner::UserCatalogueList.empty());
+  // Paths are the file system's bytes, not text of a code page.
+  const QString odd = QStringLiteral("/cat/\u00e9t\u00e9 \u2116.kivra");
+  WriteFile(list_, "1 " + QFile::encodeName(odd) + "\r\n");
+  ASSERT_TRUE(Planner::LoadUserCatalogueList());
+  EXPECT_EQ(Planner::UserCatalogueList[0], odd);
+}
+
+TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
+  WriteFile(list_, "1 C:\\cat\\a.kivra\r\n\r\nX C:\\cat\\b.ccc\r\n");
+  fmUserCatalogue& d = Shown();
+  EXPECT_EQ(Items(), (QStringList{"1 C:\\cat\\a.kivra", "0 C:\\cat\\b.ccc"}));
+  EXPECT_TRUE(d.cmdRemove->isEnabled());
+  ASSERT_TRUE(d.AddPath(Path("same.kivra")));
+  ASSERT_TRUE(d.AddPath(Path("same.kivra")));
+  d.cmdOkClick();
+  const QByteArray same = QFile::encodeName(Path("same.kivra"));
+  EXPECT_EQ(ReadFile(list_), "1 C:\\cat\\a.kivra\r\n0 C:\\cat\\b.ccc\r\n1 " + same + "\r\n1 " + same + "\r\n");
+  EXPECT_FALSE(d.isVisible());
+  for (const auto& box : answers.boxes) EXPECT_NE(box.title, Messages::Text(5241));  // the layer is on: nothing asked
+
+  Shown();
+  answers.answer = System::Answer::Yes;
+  d.cmdClearClick();
+  EXPECT_EQ(d.lstFiles->count(), 0);
+  EXPECT_FALSE(d.cmdEdit->isEnabled());
+  d.cmdOkClick();
+  EXPECT_EQ(ReadFile(list_), QByteArray());
+  EXPECT_TRUE(QFile::exists(list_));
+  EXPECT_TRUE(Planner::LoadUserCatalogueList());
+  EXPECT_TRUE(Planner::UserCatalogueList.empty());
+}
+
+TEST_F(UserCatalogueTest, OkWithTheLayerOffAsksAndWritesEitherWay) {
+  Param::Int(Param::Display_user_catalogues) = 0;
+  host.userCataloguesChecked = false;
+  fmUserCatalogue& d = Shown();
+  WriteFile(Path("a.kivra"), "$ A\r\n");
+  d.AddPath(Path("a.kivra"));
+  answers.answer = System::Answer::No;
+  d.cmdOkClick();
+  ASSERT_FALSE(answers.boxes.empty());
+  EXPECT_EQ(answers.boxes[0].title, Messages::Text(5241));
+  EXPECT_TRUE(answers.boxes[0].defaultNo);
+  EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
+  EXPECT_FALSE(host.userCataloguesChecked);
+  EXPECT_EQ(ReadFile(list_), "1 " + QFile::encodeName(Path("a.kivra")) + "\r\n");
+  Shown();
+  answers.answer = System::Answer::Yes;
+  d.cmdOkClick();
+  EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 1);
+}
+
+TEST_F(UserCatalogueTest, CancelAndFaultyListsKeepTheFile) {
+  const QByteArray original = "1 /a.kivra\r\n0 /b.ccc\r\n1\r\n0 /c.kivra\r\n";
+  WriteFile(list_, original);
+  fmUserCatalogue& d = Shown();
+  // The entries before the faulty line are listed, with a warning naming it.
+  EXPECT_EQ(Items(), (QStringList{"1 /a.kivra", "0 /b.ccc"}));
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, Messages::Text(UserCatalogue::kFaultyLineMessage) + "\r\n3");
+  d.AddPath(Path("x.kivra"));
+  d.lstFiles->setCurrentRow(0);
+  d.cmdRemoveClick();
+  d.cmdCancelClick();
+  EXPECT_EQ(ReadFile(list_), original);
+  EXPECT_FALSE(d.isVisible());
+  Shown();
+  EXPECT_EQ(Items(), (QStringList{"1 /a.kivra", "0 /b.ccc"}));
+
+  // A list that cannot be written keeps the old one and says so.
+  Planner::FailWriteStep = [](int step) { return step == 2; };
+  answers.boxes.clear();
+  d.cmdOkClick();
+  EXPECT_EQ(ReadFile(list_), original);
+  ASSERT_FALSE(answers.boxes.empty());
+  EXPECT_EQ(answers.boxes[0].text, Messages::Text(Planner::kFileNotWrittenMessage) + "\r\n" + list_);
+}
+
+TEST_F(UserCatalogueTest, AddRefusesWhatTheLibraryCannotHold) {
+  fmUserCatalogue& d = Shown();
+  d.cmdClearClick();
+  const QString longPath = QStringLiteral("/") + QString(127, QLatin1Char('p'));
+  EXPECT_FALSE(d.AddPath(longPath));
+  EXPECT_TRUE(answers.Showed(Messages::kPathTooLongForLibrary));
+  EXPECT_TRUE(d.AddPath(longPath.left(127)));
+  for (int i = 1; i < 256; ++i) ASSERT_TRUE(d.AddPath(QStringLiteral("/cat/%1.kivra").arg(i)));
+  EXPECT_FALSE(d.AddPath(QStringLiteral("/cat/257.kivra")));
+  EXPECT_TRUE(answers.Showed(UserCatalogue::kTooManyCataloguesMessage));
+  EXPECT_EQ(d.lstFiles->count(), 256);
+  Planner::CurrentServices().chooseOpenFile = [](const QString& filter) {
+    EXPECT_TRUE(filter.startsWith(Messages::Text(5211) + " (*.kivra)"));
+    return QString();
+  };
+  d.cmdAddClick();  // cancelled: nothing
+  EXPECT_EQ(d.lstFiles->count(), 256);
+}
+
+TEST_F(UserCatalogueTest, EditDescribesCompiledCataloguesAndStartsTheEditorSafely) {
+  writers::ByteWriter w;
+  w.U8(0), w.U8(1);
+  const std::string title = "Messier";
+  w.I16(static_cast<int16_t>(title.size()));
+  w.Raw(title.data(), title.size());
+  w.I16(1), w.I16(2), w.I32(110), w.I16(0), w.I16(0), w.I32(0);
+  const QString compiled = Path("m.ccc");
+  WriteFile(compiled, QByteArray(reinterpret_cast<const char*>(w.Bytes().data()), static_cast<int>(w.Bytes().size())) +
+                          QByteArray(110 * 31, '\0'));  // the 31-byte records the header announces
+  const QString text = Path("-x my catalogue.kivra");
+  WriteFile(text, "$ My stars\r\n");
+  WriteFile(list_, "1 " + QFile::encodeName(compiled) + "\r\n1 " + QFile::encodeName(text) + "\r\n0 /missing.kivra\r\n");
+  fmUserCatalogue& d = Shown();
+  d.lstFiles->setCurrentRow(0);
+  d.lstFilesClick();
+  EXPECT_EQ(d.txtCatalogue->text(), QStringLiteral("Messier"));
+  d.cmdEditClick();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].title, Messages::Text(5387));
+  EXPECT_EQ(answers.boxes[0].text, "Compiled Catalogue\r\nCatalogue: Messier\r\nFile: " + compiled + "\r\nNumber of objects: 110");
+
+  qputenv("VISUAL", "kivra-editor --wait");
+  d.lstFiles->setCurrentRow(1);
+  d.lstFilesClick();
+  EXPECT_EQ(d.txtCatalogue->text(), QStringLiteral("My stars"));
+  d.cmdEditClick();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (QStringList{"kivra-editor", "--wait", text}));  // the path is one argument
+
+  qunsetenv("VISUAL");
+  qputenv("EDITOR", "ed");
+  editorStarts = false;
+  answers.boxes.clear();
+  d.cmdEditClick();
+  EXPECT_EQ(opened, QStringList{text});
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, Messages::Text(5230));
+  EXPECT_EQ(answers.boxes[0].icon, System::Icon::Error);
+  EXPECT_FALSE(Messages::Text(5230).contains(QStringLiteral("notepad"), Qt::CaseInsensitive));
+
+  d.lstFiles->setCurrentRow(2);
+  answers.boxes.clear();
+  d.cmdEditClick();
+  EXPECT_TRUE(answers.Showed(5389));
+  d.lstFilesClick();
+  EXPECT_TRUE(d.txtCatalogue->text().isEmpty());
+}
+
+TEST_F(UserCatalogueTest, ScreenshotWithTwoEntries) {
+  WriteFile(list_, "1 /home/user/catalogues/double stars.kivra\r\n0 /home/user/catalogues/quasars.ccc\r\n");
+  fmUserCatalogue& d = Shown();
+  EXPECT_EQ(d.lstFiles->count(), 2);
+  EXPECT_TRUE(d.grab().toImage().save(QStringLiteral(KIVRA_BUILD_DIR "/user_catalogues.png")));
+}
+
+}  // namespace

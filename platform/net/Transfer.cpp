@@ -1,0 +1,343 @@
+#include "platform/net/Transfer.h"
+
+#include <curl/curl.h>
+
+#include <QEventLoop>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <mutex>
+
+namespace platform::net {
+
+Limits& CurrentLimits() {
+  static Limits limits;
+  return limits;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Time slice given to libcurl on each timer tick; the rest of the tick
+// belongs to the user interface.
+constexpr auto kTickInterval = std::chrono::milliseconds(10);
+constexpr auto kSliceLength = std::chrono::milliseconds(8);
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsHostText(const QString& host) {
+  if (host.isEmpty()) return false;
+  for (QChar c : host) {
+    const char16_t u = c.unicode();
+    const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+                    u == '-' || u == ':' || u == '[' || u == ']' || u == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString FtpAddress(const QString& server, const QString& path) {
+  QString host = server.trimmed();
+  if (host.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) host = host.mid(6);
+  while (host.endsWith(QLatin1Char('/'))) host.chop(1);
+  if (!IsHostText(host)) return {};
+  QString remote = path;
+  while (remote.startsWith(QLatin1Char('/'))) remote.remove(0, 1);
+  QStringList segments;
+  for (const QString& segment : remote.split(QLatin1Char('/'))) {
+    // Percent-encoding leaves "." alone; a segment "." or ".." is encoded
+    // too, so that it is a name, never a step through the server's folders.
+    QByteArray encoded = QUrl::toPercentEncoding(segment);
+    if (segment == QLatin1String(".") || segment == QLatin1String("..")) encoded.replace(".", "%2E");
+    segments << QString::fromLatin1(encoded);
+  }
+  return QStringLiteral("ftp://") + host + QLatin1Char('/') + segments.join(QLatin1Char('/'));
+}
+
+struct Transfer::Impl {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  QTimer timer;
+  std::unique_ptr<QSaveFile> file;
+  bool running = false;
+  bool succeeded = false;
+  bool http = false;
+  bool overLimit = false;
+  bool writeFailed = false;
+  bool inTick = false;
+  int lastState = 0;
+  int responseCode = 0;
+  QString responseInfo;
+  QString reason;  // the reason phrase of the last HTTP status line
+  QString error;
+  int64_t received = 0;
+  Clock::time_point lastByte;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  Transfer* owner = nullptr;
+
+  static size_t Write(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    const size_t bytes = size * count;
+    self->lastByte = Clock::now();
+    if (self->received + static_cast<int64_t>(bytes) > CurrentLimits().maxBytes) {
+      self->overLimit = true;
+      return 0;  // ends the transfer with a write error
+    }
+    if (self->file->write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+      self->writeFailed = true;
+      return 0;
+    }
+    self->received += static_cast<int64_t>(bytes);
+    return bytes;
+  }
+
+  static size_t Header(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    const size_t bytes = size * count;
+    self->lastByte = Clock::now();
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+      // "HTTP/1.1 404 Not Found": the reason follows the second blank.
+      const qsizetype first = line.indexOf(' ');
+      const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+      self->reason = second < 0 ? QString() : QString::fromLatin1(line.mid(second + 1));
+    }
+    return bytes;
+  }
+
+  void Emit(int state) {
+    lastState = state;
+    if (owner->stateChanged) owner->stateChanged(state);
+  }
+
+  // Reports every state up to `state` not yet reported, in order.
+  void Advance(int state) {
+    while (running && lastState < state) Emit(lastState + 1);
+  }
+
+  int ReachedPhase() const {
+    curl_off_t t = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return 7;
+    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return 6;
+    if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &t) == CURLE_OK && t > 0) return 5;
+    if (curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &t) == CURLE_OK && t > 0) return 3;
+    return 1;
+  }
+
+  void Release() {
+    timer.stop();
+    if (easy) {
+      if (multi) curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+      easy = nullptr;
+    }
+    if (multi) {
+      curl_multi_cleanup(multi);
+      multi = nullptr;
+    }
+    if (file) {
+      file->cancelWriting();
+      file.reset();  // removes the temporary file
+    }
+    running = false;
+  }
+
+  void Fail(int code, const QString& text) {
+    responseCode = code;
+    responseInfo = text;
+    succeeded = false;
+    Release();
+    lastState = 11;
+    if (owner->stateChanged) owner->stateChanged(11);
+  }
+
+  void Finish(CURLcode result) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (result != CURLE_OK) {
+      QString text = QString::fromLatin1(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+      if (overLimit) text = QStringLiteral("Answer larger than the allowed size");
+      Fail(static_cast<int>(result), text);
+      return;
+    }
+    if (http && status != 200) {
+      Fail(static_cast<int>(status), reason);
+      return;
+    }
+    if (!file->commit()) {
+      file.reset();
+      Fail(static_cast<int>(CURLE_WRITE_ERROR), QStringLiteral("Cannot write the received file"));
+      return;
+    }
+    file.reset();
+    responseCode = static_cast<int>(status);
+    responseInfo = http ? reason : QString();
+    Advance(7);
+    Advance(10);
+    if (!running) return;
+    succeeded = true;
+    Release();
+    lastState = 12;
+    if (owner->stateChanged) owner->stateChanged(12);
+  }
+
+  void Tick() {
+    // Reentered from a nested event loop of a state handler: libcurl is
+    // never called inside itself.
+    if (!running || inTick) return;
+    inTick = true;
+    const auto sliceEnd = Clock::now() + kSliceLength;
+    int stillRunning = 1;
+    int64_t before = received;
+    for (;;) {
+      curl_multi_perform(multi, &stillRunning);
+      if (stillRunning == 0 || Clock::now() >= sliceEnd) break;
+      int ready = 0;
+      curl_multi_poll(multi, nullptr, 0, 2, &ready);
+    }
+    inTick = false;
+    if (running) Advance(ReachedPhase());
+    if (running && received != before && owner->progress) owner->progress(received);
+    if (running) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+          Finish(msg->data.result);
+          break;
+        }
+      }
+    }
+    if (running && Clock::now() - lastByte > CurrentLimits().idle)
+      Fail(static_cast<int>(CURLE_OPERATION_TIMEDOUT), QStringLiteral("No data received in time"));
+  }
+};
+
+Transfer::Transfer() : d(std::make_unique<Impl>()) {
+  d->owner = this;
+  d->timer.setInterval(kTickInterval);
+  QObject::connect(&d->timer, &QTimer::timeout, [impl = d.get()] { impl->Tick(); });
+}
+
+Transfer::~Transfer() { d->Release(); }
+
+bool Transfer::Start(const Request& request) {
+  d->error.clear();
+  if (d->running) {
+    d->error = QStringLiteral("A transfer is already running");
+    return false;
+  }
+  d->succeeded = false;
+  d->overLimit = d->writeFailed = false;
+  d->responseCode = 0;
+  d->responseInfo.clear();
+  d->reason.clear();
+  d->received = 0;
+  d->lastState = 0;
+  d->errorBuffer[0] = '\0';
+
+  const QString address = request.address.trimmed();
+  const QString scheme = address.section(QLatin1Char(':'), 0, 0).toLower();
+  if (!address.contains(QLatin1String("://")) ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("ftp"))) {
+    d->error = QStringLiteral("Not an http, https or ftp address");
+    return false;
+  }
+  d->http = scheme != QLatin1String("ftp");
+
+  GlobalInit();
+  d->file = std::make_unique<QSaveFile>(QString::fromStdString(request.target.string()));
+  d->file->setDirectWriteFallback(false);
+  if (!d->file->open(QIODevice::WriteOnly)) {
+    d->error = d->file->errorString();
+    d->file.reset();
+    return false;
+  }
+
+  d->multi = curl_multi_init();
+  d->easy = curl_easy_init();
+  if (!d->multi || !d->easy) {
+    d->error = QStringLiteral("Cannot start a transfer");
+    d->Release();
+    return false;
+  }
+  CURL* e = d->easy;
+  const QByteArray url = address.toUtf8();
+  curl_easy_setopt(e, CURLOPT_URL, url.constData());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurrentLimits().connect.count()));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(CurrentLimits().maxBytes));
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::Header);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+  switch (request.access) {
+    case Access::Direct:
+      curl_easy_setopt(e, CURLOPT_PROXY, "");
+      break;
+    case Access::NamedProxy: {
+      const QByteArray proxy = request.proxy.toUtf8();
+      curl_easy_setopt(e, CURLOPT_PROXY, proxy.constData());
+      break;
+    }
+    case Access::System:
+      break;  // libcurl reads the proxy variables of the environment
+  }
+  if (!request.userName.isEmpty() || !request.password.isEmpty()) {
+    const QByteArray user = request.userName.toUtf8();
+    const QByteArray password = request.password.toUtf8();
+    curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
+  }
+  if (curl_multi_add_handle(d->multi, e) != CURLM_OK) {
+    d->error = QStringLiteral("Cannot start a transfer");
+    d->Release();
+    return false;
+  }
+  d->running = true;
+  d->lastByte = Clock::now();
+  d->timer.start();
+  d->Emit(1);
+  return true;
+}
+
+void Transfer::Cancel() {
+  if (d->running) d->Release();
+}
+
+bool Transfer::Running() const { return d->running; }
+
+bool Transfer::Wait() {
+  if (d->running) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!d->running) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+  }
+  return d->succeeded;
+}
+
+bool Transfer::Succeeded() const { return d->succeeded; }
+int Transfer::ResponseCode() const { return d->responseCode; }
+QString Transfer::ResponseInfo() const { return d->responseInfo; }
+QString Transfer::Error() const { return d->error; }
+int64_t Transfer::Received() const { return d->received; }
+
+}  // namespace platform::net

@@ -1,0 +1,311 @@
+// The transfer layer against local HTTP and FTP servers: what reaches the
+// target, what never does, and the states on the way.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <fstream>
+#include <set>
+
+#include "platform/net/Transfer.h"
+#include "platform/net/tests/LocalServers.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+namespace net = platform::net;
+namespace fs = std::filesystem;
+
+QByteArray ReadFile(const fs::path& p) {
+  QFile f(QString::fromStdString(p.string()));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteFile(const fs::path& p, const QByteArray& data) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(data.constData(), data.size());
+}
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+class TransferTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "platform_tests";
+      static char* argv[] = {name, nullptr};
+      new QCoreApplication(argc, argv);
+    }
+  }
+  void SetUp() override {
+    ASSERT_TRUE(serveDir_.isValid());
+    ASSERT_TRUE(outDir_.isValid());
+    serve_ = fs::path(serveDir_.path().toStdString());
+    out_ = fs::path(outDir_.path().toStdString());
+    QByteArray body;
+    for (int i = 0; i < 200; ++i) body += "line " + QByteArray::number(i) + " of the element list\r\n";
+    fixture_ = body;
+    WriteFile(serve_ / "list.txt", fixture_);
+    target_ = out_ / "download.tmp";
+    WriteFile(target_, "old contents");
+    saved_ = net::CurrentLimits();
+  }
+  void TearDown() override { net::CurrentLimits() = saved_; }
+
+  // Runs one transfer to the end, recording its states.
+  bool Run(net::Transfer& t, const net::Request& r) {
+    states_.clear();
+    t.stateChanged = [this](int s) { states_.push_back(s); };
+    if (!t.Start(r)) return false;
+    return t.Wait();
+  }
+  net::Request Get(const QString& address) const {
+    net::Request r;
+    r.address = address;
+    r.target = target_;
+    return r;
+  }
+  // The states rise one by one from 1 and end with `last`.
+  void ExpectStates(int last) const {
+    ASSERT_FALSE(states_.empty());
+    EXPECT_EQ(states_.front(), 1);
+    EXPECT_EQ(states_.back(), last);
+    for (size_t i = 1; i + 1 < states_.size(); ++i) EXPECT_EQ(states_[i], states_[i - 1] + 1);
+    if (last == 12) EXPECT_EQ(states_[states_.size() - 2], 10);
+  }
+
+  QTemporaryDir serveDir_, outDir_;
+  fs::path serve_, out_, target_;
+  QByteArray fixture_;
+  std::vector<int> states_;
+  net::Limits saved_;
+};
+
+TEST_F(TransferTest, HttpAnswersReachTheTargetOnlyWhenComplete) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  const QString ftpElsewhere = QStringLiteral("ftp://127.0.0.1:%1/list.txt").arg(ClosedPort());
+  struct Case {
+    const char* name;
+    QString path;
+    bool ok;
+    int code;  // HTTP status, or libcurl's error number
+    QByteArray body;
+  };
+  const Case cases[] = {
+      {"plain 200", "/files/list.txt", true, 200, fixture_},
+      {"301 then 200", "/redirect/301?to=/files/list.txt", true, 200, fixture_},
+      {"five redirects are allowed", "/chain/5", true, 200, "chain end\n"},
+      {"a sixth redirect is refused", "/chain/6", false, 47, {}},
+      {"404", "/status/404", false, 404, {}},
+      {"500", "/status/500", false, 500, {}},
+      {"204 is not a body", "/status/204", false, 204, {}},
+      {"body shorter than its length", "/short", false, 18, {}},
+      {"redirect to file:", "/redirect/302?to=file:///etc/hostname", false, 1, {}},
+      {"redirect to ftp:", "/redirect/302?to=" + ftpElsewhere, false, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(target_, "old contents");
+    net::Transfer t;
+    EXPECT_EQ(Run(t, Get(server.Http(c.path))), c.ok);
+    EXPECT_EQ(t.ResponseCode(), c.code) << t.ResponseInfo().toStdString();
+    EXPECT_EQ(ReadFile(target_), c.ok ? c.body : QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});  // no temporary file left
+    ExpectStates(c.ok ? 12 : 11);
+  }
+  net::Transfer t;
+  Run(t, Get(server.Http("/status/404")));
+  EXPECT_EQ(t.ResponseInfo(), QStringLiteral("Not Found"));
+}
+
+TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  net::CurrentLimits().idle = std::chrono::milliseconds(700);
+  struct Case {
+    const char* name;
+    QString address;
+    int64_t cap;
+  };
+  const Case cases[] = {
+      {"server that never answers", server.Http("/never"), 1 << 20},
+      {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20},
+      {"body over the size cap", server.Http("/files/list.txt"), 1000},
+      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::CurrentLimits().maxBytes = c.cap;
+    net::Transfer t;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Run(t, Get(c.address)));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+    ExpectStates(11);
+    EXPECT_FALSE(t.ResponseInfo().isEmpty());
+  }
+}
+
+TEST_F(TransferTest, StartRefusesWhatItMustNotFetch) {
+  struct Case {
+    const char* name;
+    QString address;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"file address", QStringLiteral("file:///etc/hostname"), target_},
+      {"other protocol", QStringLiteral("gopher://127.0.0.1/"), target_},
+      {"no scheme", QStringLiteral("127.0.0.1/list.txt"), target_},
+      {"empty", QString(), target_},
+      {"target folder missing", QStringLiteral("http://127.0.0.1:1/x"), out_ / "missing" / "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::Transfer t;
+    net::Request r = Get(c.address);
+    r.target = c.target;
+    EXPECT_FALSE(Run(t, r));
+    EXPECT_TRUE(states_.empty());
+    EXPECT_FALSE(t.Running());
+    EXPECT_FALSE(t.Error().isEmpty());
+    EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+  }
+}
+
+TEST_F(TransferTest, CancelStopsAtOnceAndKeepsTheTarget) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  net::Transfer t;
+  std::vector<int> states;
+  t.stateChanged = [&](int s) {
+    states.push_back(s);
+    if (s == 7) t.Cancel();
+  };
+  ASSERT_TRUE(t.Start(Get(server.Http("/slow/list.txt"))));
+  t.Wait();
+  EXPECT_FALSE(t.Running());
+  EXPECT_FALSE(t.Succeeded());
+  EXPECT_EQ(states.back(), 7);  // nothing reported after the cancel
+  EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
+  EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+}
+
+TEST_F(TransferTest, AccessTypesChooseTheProxy) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  // The proxy (the local server) answers for a host that is never resolved.
+  const QString viaProxy = QStringLiteral("http://kivra.invalid/files/list.txt");
+  const QString closed = QStringLiteral("http://127.0.0.1:%1/files/list.txt").arg(ClosedPort());
+  const QByteArray proxyVariable = "http://" + server.Host().toLatin1();
+  struct Case {
+    const char* name;
+    net::Access access;
+    QString address;
+    bool environmentProxy;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"named proxy", net::Access::NamedProxy, viaProxy, false, true},
+      {"system settings read http_proxy", net::Access::System, viaProxy, true, true},
+      {"direct ignores http_proxy", net::Access::Direct, closed, true, false},
+  };
+  const QByteArray oldProxy = qgetenv("http_proxy"), oldNoProxy = qgetenv("no_proxy");
+  qunsetenv("no_proxy");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.environmentProxy) qputenv("http_proxy", proxyVariable);
+    else qunsetenv("http_proxy");
+    net::Transfer t;
+    net::Request r = Get(c.address);
+    r.access = c.access;
+    r.proxy = server.Host();
+    EXPECT_EQ(Run(t, r), c.ok) << t.ResponseInfo().toStdString();
+  }
+  qputenv("http_proxy", oldProxy);
+  if (!oldNoProxy.isEmpty()) qputenv("no_proxy", oldNoProxy);
+  EXPECT_EQ(server.Log().count(QStringLiteral("/files/list.txt")), 2);
+}
+
+TEST(FtpAddressTest, SegmentsAreEncodedAndServersChecked) {
+  struct Case {
+    const char* name;
+    QString server, path, address;
+  };
+  const Case cases[] = {
+      {"plain", "127.0.0.1:2121", "pub/elgb/astorb.dat", "ftp://127.0.0.1:2121/pub/elgb/astorb.dat"},
+      {"leading slash dropped", "ftp.example.org", "/pub/a.txt", "ftp://ftp.example.org/pub/a.txt"},
+      {"blanks and dots stay names", "h", "a b ../outside", "ftp://h/a%20b%20../outside"},
+      {"parent folder is a name", "h", "../x", "ftp://h/%2E%2E/x"},
+      {"query and fragment characters", "h", "x#y?z;type=a", "ftp://h/x%23y%3Fz%3Btype%3Da"},
+      {"server written as an address", "ftp://h/", "f", "ftp://h/f"},
+      {"empty server", "", "f", ""},
+      {"server with a path", "h/evil", "f", ""},
+      {"server with credentials", "user:pw@h", "f", ""},
+      {"server with a blank", "h x", "f", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(net::FtpAddress(c.server, c.path), c.address);
+  }
+}
+
+TEST_F(TransferTest, FtpRetrievesOneRemotePathWithSeparateCredentials) {
+  if (!nettest::HasPyftpdlib()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+  fs::create_directories(serve_ / "a b ..");
+  WriteFile(serve_ / "a b .." / "outside", "inside the odd folder\n");
+  WriteFile(serve_ / "outside", "the wrong file\n");
+  nettest::LocalServer server;
+  const QString password = QStringLiteral("p:a@s/s");
+  ASSERT_TRUE(server.Start(QStringLiteral("ftp_server.py"), serve_, {"kivra:" + password}));
+  struct Case {
+    const char* name;
+    QString user, password, path;
+    bool ok;
+    QByteArray body;
+  };
+  const Case cases[] = {
+      {"password with : @ /", "kivra", password, "list.txt", true, fixture_},
+      {"anonymous", "", "", "list.txt", true, fixture_},
+      {"odd name is one remote path", "kivra", password, "a b ../outside", true, "inside the odd folder\n"},
+      {"refused login", "kivra", "wrong", "list.txt", false, {}},
+      {"missing file", "kivra", password, "none.txt", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(target_, "old contents");
+    net::Transfer t;
+    net::Request r = Get(net::FtpAddress(server.Host(), c.path));
+    r.userName = c.user;
+    r.password = c.password;
+    EXPECT_EQ(Run(t, r), c.ok) << t.ResponseInfo().toStdString();
+    EXPECT_EQ(ReadFile(target_), c.ok ? c.body : QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+    EXPECT_FALSE(t.ResponseInfo().contains(password));
+    ExpectStates(c.ok ? 12 : 11);
+  }
+  EXPECT_TRUE(server.Log().contains(QStringLiteral("retr a b ../outside")));
+  EXPECT_TRUE(server.Log().contains(QStringLiteral("login kivra")));
+}
+
+}  // namespace
