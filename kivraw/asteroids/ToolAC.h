@@ -61,6 +61,16 @@ struct ModuleState {
   int16_t AcAddDialogAsteroid = -1;
   QString AcAddDialogName;
   int32_t AcAddDialogNumber = -1;
+
+  // The search, scope and sort dialogs: -1 OK, 0 Cancel.
+  int16_t AcSearchDialogResult = 0;
+  int16_t AcSortDialogResult = 0;
+  // Set by the caller before the scope dialog: 1 Clear, 2 Position All,
+  // 3 Position None, 4 Trajectory None.
+  int16_t AcScopeDialogMode = 1;
+  int16_t AcScopeDialogResult = 0;
+  // Set on OK: 0 the listed objects, 1 all, 2 all asteroids, 3 all comets.
+  int16_t AcScopeChoice = 0;
 };
 ModuleState& State();
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "asteroids/ACrepository.h"
 
@@ -42,8 +43,55 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
   void SelectionDisplay();
   void KindClick(int index);
   void NameChange();
-  // Close: hides the window.
+  // Close: offers the chart layers, asks to save unsaved changes (Cancel
+  // keeps the window open, and so does a save that fails), then hides.
   void Close();
+
+  // ---- editing of the selection ----
+  // An edit box got the focus: its text is kept in FocusText and selected.
+  void BoxGotFocus(QWidget* box);
+  // The validations run when a box loses the focus to another control of
+  // the window (also called by the pictures, "0" and Paste).
+  void ValidateElement(int index);
+  void ValidateMagnitude(int index);
+  void ValidateTrajectoryDate(int index);
+  void ValidateSteps();
+  void ValidateUnit();
+  // Position, Trajectory and Display Numbers clicked (only while armed).
+  void PositionClick();
+  void TrajectoryClick();
+  void NumbersClick();
+  // The date picture beside T (box 7) or the epoch (box 8).
+  void ElementDateClick(int box);
+  // The date picture and "!" beside trajectory box 0 or 1.
+  void TrajectoryDateClick(int index);
+  void CurrentDateClick(int index);
+  // "0": every selected record without trajectory dates and step, unit Days.
+  void TrajectoryReset();
+  void TrajectoryNone();
+  void TrajectoryGoto();
+  // Before Apply and Close: offers to switch on the asteroid and comet layer
+  // and the trajectory layer when listed records need them; true when one
+  // was switched on.
+  bool OfferDisplayOptions();
+
+  // ---- command buttons ----
+  void Add();
+  void Delete();
+  void Clear();
+  void DisplayAll();
+  void DisplayNone();
+  void Goto();
+  // The import dialog (CurrentHooks().showImport), then the list rebuilt
+  // whatever it did.
+  void Import();
+  void Export();
+  void Filter();
+  void Search();
+  void Sort();
+  void Copy();
+  void Paste();
+  void Apply();
 
   // RepositoryDisplay
   bool Visible() const override;
@@ -70,6 +118,14 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
   void PaintFilterIndicator();
   void ClearElementBoxes();
   int FocusedRecord() const;
+  // AcTable indices of the selected entries, in list order.
+  std::vector<int32_t> SelectedRecords() const;
+  // A refused text: message `message` (title 514) and FocusText back.
+  void Refuse(QLineEdit* box, int message);
+  // The validation of `box` when it loses the focus.
+  void ValidateBox(QObject* box);
+  // Message 891 of the position computation.
+  void ShowPositionFailure();
 
   QGroupBox* fraACType = nullptr;
   std::array<QRadioButton*, 2> optAC{};
@@ -106,6 +162,7 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
               *cmdACDisplayAll = nullptr, *cmdACDisplayNone = nullptr, *cmdACTrajectoryNone = nullptr,
               *cmdCopy = nullptr, *cmdPaste = nullptr, *cmdACTrajectoryReset = nullptr;
 
+  QString FocusText;
   bool loaded_ = false;
   // The kind the options showed at the last activation; -1 none yet.
   int shownOption_ = -1;

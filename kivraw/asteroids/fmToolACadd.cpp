@@ -12,6 +12,7 @@
 
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
+#include "asteroids/ToolACHooks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -141,7 +142,7 @@ fmToolACadd& AddDialog(QWidget* parent) {
 void ShowAddDialog(QWidget* parent) {
   fmToolACadd& dialog = AddDialog(parent);
   dialog.Prepare();
-  dialog.exec();
+  CurrentHooks().runModal(dialog);
 }
 
 }  // namespace ToolAC

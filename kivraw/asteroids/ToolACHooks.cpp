@@ -1,0 +1,109 @@
+#include "asteroids/ToolACHooks.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <cmath>
+
+#include "asteroids/fmToolACimport.h"
+#include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
+#include "chart/Markers.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "helvo.h"
+#include "options/OptionsHost.h"
+
+namespace ToolAC {
+namespace {
+
+Choice AskThroughSink(const System::MessageBox& box, Choice defaultButton) {
+  // Peek at the installed sink: SetMessageSink returns the one it replaces.
+  System::MessageSink* sink = System::SetMessageSink(nullptr);
+  System::SetMessageSink(sink);
+  if (sink) {
+    System::MessageBox asked = box;
+    asked.buttons = System::Buttons::YesNo;
+    asked.defaultNo = defaultButton != Choice::Yes;
+    switch (sink->Show(asked)) {
+      case System::Answer::Yes: return Choice::Yes;
+      case System::Answer::No: return Choice::No;
+      default: return Choice::Cancel;
+    }
+  }
+  QMessageBox dialog;
+  dialog.setWindowTitle(box.title);
+  dialog.setText(box.text);
+  dialog.setIcon(box.icon == System::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
+  dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  dialog.setDefaultButton(defaultButton == Choice::Yes   ? QMessageBox::Yes
+                          : defaultButton == Choice::No  ? QMessageBox::No
+                                                         : QMessageBox::Cancel);
+  dialog.setEscapeButton(QMessageBox::Cancel);
+  switch (dialog.exec()) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+  }
+}
+
+QString SaveFileDialog(const QString& start, const QStringList& filters) {
+  QFileDialog dialog;
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+  dialog.setDefaultSuffix(QString());
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  if (!start.isEmpty()) dialog.selectFile(start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+bool PickThroughOptionsHost(double& jd) {
+  ChartDate d{};
+  JulianDay2Date(jd, 1, &d);
+  Options::PickedDateTime value;
+  value.day = d.day;
+  value.month = d.month;
+  value.year = d.year;
+  value.hour = d.hour;
+  value.minute = d.minute;
+  value.seconds = d.seconds;
+  if (!Options::CurrentHost().PickDateTime(value)) return false;
+  ChartDate out{};
+  out.day = value.day;
+  out.month = value.month;
+  out.year = value.year;
+  out.hour = value.hour;
+  out.minute = value.minute;
+  out.seconds = std::round(value.seconds);
+  jd = Date2JulianDay(&out);
+  return true;
+}
+
+}  // namespace
+
+Hooks Hooks::Program() {
+  Hooks h;
+  h.runModal = [](QDialog& dialog) { dialog.exec(); };
+  h.askYesNoCancel = AskThroughSink;
+  h.chooseSaveFile = SaveFileDialog;
+  h.pickDate = PickThroughOptionsHost;
+  h.setToolbarButton = [](const char* key, bool pressed) { Options::CurrentHost().SetMainButton(key, pressed); };
+  h.recomputeChart = [](int16_t flag) { Global::RecomputeChart(flag); };
+  h.centreChart = [](float ra, float dec, float width, float height) {
+    View::SetView(ra, dec, width, height);
+    Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  };
+  h.showImport = [](QWidget* owner) { ShowImportDialog(owner); };
+  h.restartAutoRefresh = [] { Tables::RefreshCounter = 0; };
+  return h;
+}
+
+Hooks& CurrentHooks() {
+  static Hooks hooks = Hooks::Program();
+  return hooks;
+}
+
+}  // namespace ToolAC

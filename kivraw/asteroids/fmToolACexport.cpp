@@ -1,0 +1,230 @@
+#include "asteroids/fmToolACexport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "asteroids/AcEdit.h"
+#include "asteroids/ElementFiles.h"
+#include "asteroids/ToolAC.h"
+#include "asteroids/ToolACHooks.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+
+namespace {
+
+constexpr int kHelpContext = 18;
+// The status line after an export that did not complete.
+constexpr int kExportFailedMessage = 5994;
+
+struct KindSettings {
+  Param::IntegerSetting format, choice, append;
+  Param::TextSetting file;
+  int allCaption, listedCaption;
+};
+const KindSettings kKinds[2] = {
+    {Param::Ac_exp_a_format, Param::Ac_exp_a_choice, Param::Ac_exp_a_append, Param::Ac_exp_a_file, 674, 675},
+    {Param::Ac_exp_c_format, Param::Ac_exp_c_choice, Param::Ac_exp_c_append, Param::Ac_exp_c_file, 676, 677},
+};
+
+void Status(int message, bool busy) {
+  if (ToolAC::RepositoryDisplay* d = ToolAC::State().display) d->Progress(Messages::Text(message), busy);
+}
+
+void Warn(int title, const QString& text) {
+  System::MessageBox box;
+  box.title = Messages::Text(title);
+  box.text = text;
+  box.icon = System::Icon::Warning;
+  System::Show(box);
+}
+
+}  // namespace
+
+fmToolACexport::fmToolACexport(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+  setObjectName(QStringLiteral("fmToolACexport"));
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setModal(true);
+  setWindowTitle(Messages::Text(668));
+  auto* column = new QVBoxLayout(this);
+  // The kind options in a box of their own, apart from the export options.
+  auto* kindBox = new QWidget(this);
+  auto* kindRow = new QHBoxLayout(kindBox);
+  kindRow->setContentsMargins(0, 0, 0, 0);
+  auto* kinds = new QHBoxLayout;
+  kinds->addWidget(kindBox);
+  for (int i = 0; i < 2; ++i) {
+    optAorC[static_cast<size_t>(i)] = new QRadioButton(Messages::Text(544 + i), kindBox);
+    optAorC[static_cast<size_t>(i)]->setObjectName(QStringLiteral("optAorC_%1").arg(i));
+    kindRow->addWidget(optAorC[static_cast<size_t>(i)]);
+    connect(optAorC[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { KindClick(i); });
+  }
+  cmbFormat = new QComboBox(this);
+  cmbFormat->setObjectName(QStringLiteral("cmbFormat"));
+  kinds->addWidget(cmbFormat, 1);
+  column->addLayout(kinds);
+  auto* fileRow = new QHBoxLayout;
+  lblFile = new QLabel(Messages::Text(548), this);
+  txtFile = new QLineEdit(this);
+  txtFile->setObjectName(QStringLiteral("txtFile"));
+  cmdFile = new QPushButton(QStringLiteral("..."), this);
+  cmdFile->setObjectName(QStringLiteral("cmdFile"));
+  cmdFile->setFixedWidth(28);
+  fileRow->addWidget(lblFile);
+  fileRow->addWidget(txtFile, 1);
+  fileRow->addWidget(cmdFile);
+  column->addLayout(fileRow);
+  chkAppend = new QCheckBox(Messages::Text(678), this);
+  chkAppend->setObjectName(QStringLiteral("chkAppend"));
+  column->addWidget(chkAppend);
+  fraExport = new QGroupBox(Messages::Text(673), this);
+  auto* options = new QVBoxLayout(fraExport);
+  for (int i = 0; i < 2; ++i) {
+    optExport[static_cast<size_t>(i)] = new QRadioButton(fraExport);
+    optExport[static_cast<size_t>(i)]->setObjectName(QStringLiteral("optExport_%1").arg(i));
+    options->addWidget(optExport[static_cast<size_t>(i)]);
+  }
+  column->addWidget(fraExport);
+  cmdOk = new QPushButton(QStringLiteral("OK"), this);
+  cmdOk->setObjectName(QStringLiteral("cmdOk"));
+  cmdCancel = new QPushButton(Messages::Text(519), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOk);
+  buttons->addWidget(cmdCancel);
+  column->addLayout(buttons);
+  connect(cmdFile, &QPushButton::clicked, this, &fmToolACexport::FileClick);
+  connect(cmdOk, &QPushButton::clicked, this, &fmToolACexport::Ok);
+  connect(cmdCancel, &QPushButton::clicked, this, &fmToolACexport::Cancel);
+  SelectAllOnFocus(txtFile);
+  NoAutoDefault();
+  setFixedWidth(420);
+}
+
+void fmToolACexport::Activate() {
+  const int kind = Param::Int(Param::Ac_mem_exp_asteroid) == 1 ? 0 : 1;
+  optAorC[static_cast<size_t>(kind)]->setChecked(true);
+  KindClick(kind);
+  cmbFormat->setFocus();
+}
+
+void fmToolACexport::KindClick(int index) {
+  const KindSettings& k = kKinds[index == 0 ? 0 : 1];
+  cmbFormat->clear();
+  cmbFormat->addItem(Messages::Text(547));
+  cmbFormat->setCurrentIndex(Param::Int(k.format) == 0 ? 0 : -1);
+  txtFile->setText(Param::Txt(k.file));
+  optExport[0]->setText(Messages::Text(k.allCaption));
+  optExport[1]->setText(Messages::Text(k.listedCaption));
+  const int16_t choice = Param::Int(k.choice);
+  if (choice == 0 || choice == 1) optExport[static_cast<size_t>(choice)]->setChecked(true);
+  chkAppend->setChecked(Param::Int(k.append) == 1);
+}
+
+void fmToolACexport::FileClick() {
+  const QString name = ToolAC::CurrentHooks().chooseSaveFile(txtFile->text(), ToolAC::ExportFileFilters());
+  if (name.isEmpty()) return;
+  txtFile->setText(name);
+  txtFile->setFocus();
+}
+
+void fmToolACexport::Ok() {
+  const QString file = txtFile->text();
+  if (file.isEmpty()) {
+    hide();
+    Warn(670, Messages::Text(669));
+    return;
+  }
+  if (QFileInfo::exists(file) && !chkAppend->isChecked()) {
+    System::MessageBox box;
+    box.title = Messages::Text(670);
+    box.text = file + Messages::Text(679);
+    box.icon = System::Icon::Warning;
+    switch (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::Cancel)) {
+      case ToolAC::Choice::No: hide(); return;
+      case ToolAC::Choice::Cancel: return;
+      case ToolAC::Choice::Yes: break;
+    }
+  }
+  const bool asteroids = optAorC[0]->isChecked();
+  const KindSettings& k = kKinds[asteroids ? 0 : 1];
+  const int16_t choice = optExport[0]->isChecked() ? 0 : 1;
+  const int16_t append = chkAppend->isChecked() ? 1 : 0;
+  Param::Int(Param::Ac_mem_exp_asteroid) = asteroids ? 1 : 0;
+  Param::Int(k.format) = static_cast<int16_t>(cmbFormat->currentIndex());
+  Param::Int(k.choice) = choice;
+  Param::Int(k.append) = append;
+  Param::Txt(k.file) = file;
+  hide();
+
+  // A listed export reads the hidden flags from helvo.ac, so the file must
+  // hold the current ones; an export from a file that failed to save would
+  // write an earlier state of the database.
+  bool done = true;
+  ToolAC::ACrepository& repository = ToolAC::Repository();
+  if (choice == 1 || repository.HasChanged) done = repository.Save(ToolAC::DatabasePath());
+  if (done) {
+    Status(671, true);
+    // Without a format chosen nothing is written, which is no success.
+    done = cmbFormat->currentText() == Messages::Text(547) &&
+           ToolAC::ExportKivraFile(asteroids ? 1 : 0, choice, append, file);
+  }
+  Status(done ? 672 : kExportFailedMessage, false);
+}
+
+void fmToolACexport::Cancel() { hide(); }
+
+namespace ToolAC {
+
+void ShowExportDialog(QWidget* owner) {
+  static QPointer<fmToolACexport> dialog;
+  if (!dialog) dialog = new fmToolACexport(owner);
+  CurrentHooks().runModal(*dialog);
+}
+
+bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& target) {
+  const QFileInfo info(target);
+  QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                           QStringLiteral(".XXXXXX"));
+  temporary.setAutoRemove(true);
+  if (!temporary.open()) {
+    Warn(670, Messages::Text(681));
+    return false;
+  }
+  const bool appending = append != 0 && info.exists();
+  if (appending) {
+    QFile old(target);
+    if (!old.open(QIODevice::ReadOnly) || temporary.write(old.readAll()) != old.size() || !temporary.flush()) {
+      Warn(670, Messages::Text(681));
+      return false;
+    }
+  }
+  // The new file keeps the permissions of the one it replaces.
+  temporary.setPermissions(info.exists() ? QFile::permissions(target)
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  temporary.close();
+  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName()) < 0) return false;
+  if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
+      0) {
+    Warn(670, Messages::Text(681));
+    return false;
+  }
+  temporary.setAutoRemove(false);
+  return true;
+}
+
+}  // namespace ToolAC
