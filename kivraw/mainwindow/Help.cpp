@@ -25,6 +25,7 @@ const ContextPage kPages[] = {
     {kUserCatalogues, "usercatalogues.html"}, {kPlanner, "planner.html"},
     {kMoonPhases, "moonphases.html"}, {kPlanetPositions, "planetpositions.html"},
     {kPlanetPositionsOptions, "planetpositionsoptions.html"}, {kTrajectories, "trajectories.html"},
+    {kToolAC, "asteroids.html"},
 };
 }  // namespace
 

@@ -17,6 +17,7 @@ constexpr int kObjectInformation = 9;
 constexpr int kFindDialog = 5;
 constexpr int kColorSetup = 12;
 constexpr int kMouseKeyboard = 14;
+constexpr int kToolAC = 18;
 constexpr int kFieldMarkers = 21;
 constexpr int kSymbols = 30;
 constexpr int kMapFonts = 80;
