@@ -26,20 +26,23 @@ constexpr double kPi = 3.141592654;
 inline double Deg(double d) { return d * kPi / 180.0; }
 constexpr double kCentreRa = 10.0, kCentreDec = 20.0;  // degrees
 
-// The process's catalogue folder, removed when the process ends.
+// The process's catalogue folder, removed when the process ends. The name is
+// kept on the heap: the clean-up runs after the destructors of statics made
+// later than its registration, and this one would be among them.
 inline const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "kivra-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* kept = new std::string(pattern);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(Folder(), ignored);
     });
     // Every chart reads the Milky Way outline.
     writers::WriteFileAtomic(pattern + "/helvo.mkw", writers::MilkyWayBytes({}));
-    return pattern;
+    return kept;
   }();
-  return folder;
+  return *folder;
 }
 
 inline std::string PathOf(const std::string& name) { return Folder() + "/" + name; }
