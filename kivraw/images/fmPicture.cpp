@@ -412,6 +412,12 @@ bool fmPicture::eventFilter(QObject* watched, QEvent* event) {
   }
   if ((watched == txtLowThresh_ || watched == txtHighThresh_) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // The window sees the zoom keys before its text boxes do.
+    if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) {
+      ZoomKey(key->key() == Qt::Key_F3 ? Picture::kKeyZoomIn : Picture::kKeyZoomOut);
+      return true;
+    }
+    if (key->key() == Qt::Key_G) ZoomKey(Picture::kKeyZoomOne);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       if (Picture::Is16Bit(State().currentKind)) cmdPictureView_->setFocus();
       ThresholdEnter(static_cast<QLineEdit*>(watched));
