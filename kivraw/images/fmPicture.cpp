@@ -24,6 +24,7 @@
 #include "chart/ChartTables.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
+#include "images/fmIminfo.h"
 #include "settings/BackImageList.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -937,4 +938,15 @@ void fmPicture::cmdPictureNextClick(int direction) {
   Picture::OpenImage(kind, path, title, 0, -1, -1, description);
 }
 
-void fmPicture::cmdPictureInfoClick() {}
+void fmPicture::cmdPictureInfoClick() {
+  if (!iminfo_) iminfo_ = new fmIminfo(this);
+  iminfo_->Fill(Picture::PictureBuffer());
+  if (infoModal_) {
+    iminfo_->exec();
+  } else {
+    iminfo_->show();
+  }
+}
+
+fmIminfo* fmPicture::Information() const { return iminfo_; }
+void fmPicture::SetInformationModal(bool modal) { infoModal_ = modal; }

@@ -18,6 +18,7 @@ class QScrollBar;
 class QSlider;
 class QToolButton;
 class UpDown;
+class fmIminfo;
 
 class fmPicture : public KivraDialog {
   Q_OBJECT
@@ -95,6 +96,9 @@ class fmPicture : public KivraDialog {
   QString ReadoutValue() const;
   QString ZoomText() const;
   bool ControlEnabled(const QString& name) const;
+  // The information window once opened; tests show it without waiting.
+  fmIminfo* Information() const;
+  void SetInformationModal(bool modal);
   // Renders the picture area as it is painted.
   QImage GrabArea();
 
@@ -173,4 +177,6 @@ class fmPicture : public KivraDialog {
   QImage picImageMem_;
   std::chrono::steady_clock::time_point upDownPressTime_{};
   int wheelAccumulator_ = 0;
+  fmIminfo* iminfo_ = nullptr;
+  bool infoModal_ = true;
 };
