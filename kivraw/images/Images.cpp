@@ -9,8 +9,6 @@ void ShowBackgroundImages() {
   if (EntryProbe::Taken(QStringLiteral("ShowBackgroundImages"))) return;
 }
 
-void DrawBackgroundImages(Draw::Picture& /*picture*/) {}
-
 }  // namespace Backimages
 
 namespace Atlas {
