@@ -3,14 +3,6 @@
 #include "images/Backimages.h"
 #include "settings/EntryProbe.h"
 
-namespace Backimages {
-
-void ShowBackgroundImages() {
-  if (EntryProbe::Taken(QStringLiteral("ShowBackgroundImages"))) return;
-}
-
-}  // namespace Backimages
-
 namespace Atlas {
 
 void ShowAtlasImageOfObject() {

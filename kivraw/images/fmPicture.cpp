@@ -24,7 +24,9 @@
 #include "chart/ChartTables.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
+#include "images/fmBackImages.h"
 #include "images/fmIminfo.h"
+#include "chart/View.h"
 #include "settings/BackImageList.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -896,6 +898,7 @@ void fmPicture::cmdImageBackClick() {
       if (answer == System::Answer::Cancel) return;
       if (answer == System::Answer::Yes) {
         Param::Int(Param::Map_field) = 1;
+        View::HorizonDirection = -1;
         if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
       }
     }
@@ -915,6 +918,7 @@ void fmPicture::cmdUpdateImageBackClick() {
   const int16_t index = Picture::LastImageOpen.entryIndex;
   if (index < 0) return;
   Backimages::ReplaceBackImageFile(index, Param::Txt(Param::Image_path));
+  if (fmBackImages::IsLoaded() && fmBackImages::Instance().isVisible()) fmBackImages::Instance().lstImagesClick();
   Global::InvalidateChart();
 }
 
