@@ -21,6 +21,13 @@ struct CachedPicture {
   QDateTime modified;
   qint64 size = -1;
   QImage picture;
+  // The last turn of the picture, kept while the file, the angle and the
+  // mirrors stay the same (turning a large picture costs far more than
+  // copying it).
+  bool turnedValid = false;
+  double angle = 0;
+  bool mirrorH = false, mirrorV = false;
+  QImage turned;
 };
 
 std::map<QString, CachedPicture>& Cache() {
@@ -67,9 +74,29 @@ QImage DecodedPicture(const QString& path) {
     cached.size = info.size();
     QImage picture;
     cached.picture = picture.load(path) ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
+    cached.turnedValid = false;
   }
   return cached.picture;
 }
+
+namespace {
+
+QImage TurnedPicture(const QString& path, double angle, bool mirrorH, bool mirrorV) {
+  const QImage source = DecodedPicture(path);
+  // A file that exists but does not decode is skipped as a missing one is.
+  if (source.isNull()) return {};
+  auto& cached = Cache()[path];
+  if (!cached.turnedValid || cached.angle != angle || cached.mirrorH != mirrorH || cached.mirrorV != mirrorV) {
+    cached.turned = Solsys::RotatePicture(source, mirrorH, mirrorV, angle, qRgb(0, 0, 0));
+    cached.turnedValid = true;
+    cached.angle = angle;
+    cached.mirrorH = mirrorH;
+    cached.mirrorV = mirrorV;
+  }
+  return cached.turned;
+}
+
+}  // namespace
 
 void DrawBackgroundImages(Draw::Picture& picture) {
   const auto& list = BackImageList;
@@ -83,12 +110,10 @@ void DrawBackgroundImages(Draw::Picture& picture) {
     const BackImageEntry& e = list.entries[k];
     if (e.inUse != -1 || e.visible != 1) continue;
     if (!ReachesView(e, view)) continue;
-    const QImage source = DecodedPicture(e.imageFile);
-    // A file that exists but does not decode is skipped as a missing one is.
-    if (source.isNull()) continue;
     const double angle = LayerAngle(Param::Sng(Param::Map_field_rotation), view.Mirror, e.rotation);
-    const QImage turned = Solsys::RotatePicture(source, Param::Int(Param::Map_symmetry_H) != 0,
-                                                Param::Int(Param::Map_symmetry_V) != 0, angle, qRgb(0, 0, 0));
+    const QImage turned = TurnedPicture(e.imageFile, angle, Param::Int(Param::Map_symmetry_H) != 0,
+                                        Param::Int(Param::Map_symmetry_V) != 0);
+    if (turned.isNull()) continue;
     double u = 0, w = 0;
     Equa2XY(e.ra, e.dec, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &u, &w);
     const double x = scale.CentreX + u * scale.Scale, y = scale.CentreY - w * scale.Scale;
