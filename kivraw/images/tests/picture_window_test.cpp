@@ -51,6 +51,35 @@ TEST_F(PictureWindowTest, ThresholdInputsStayInStep) {
   EXPECT_EQ(w.LowText(), QStringLiteral("12300"));
 }
 
+TEST_F(PictureWindowTest, SlidersActOnReleaseAndIgnoreTheWheelAndEnterRefreshes) {
+  auto& w = OpenGradient();
+  const QImage first = w.PictureMem();
+  QSlider* slider = w.HighSlider();
+  const int before = slider->value();
+  const QPointF at(slider->rect().center());
+  QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(slider, &wheel);
+  EXPECT_EQ(slider->value(), before);
+  // Dragging alone renders nothing; the release does (automatic refresh on).
+  w.DragSlider(slider, 1500, false);
+  EXPECT_EQ(w.PictureMem(), first);
+  w.DragSlider(slider, 1500, true);
+  EXPECT_NE(w.PictureMem(), first);
+  // Enter in a threshold box refreshes too.
+  const QImage second = w.PictureMem();
+  auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtHighThresh"));
+  box->setText(QStringLiteral("800"));
+  EXPECT_EQ(w.PictureMem(), second);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_NE(w.PictureMem(), second);
+  // With automatic refresh off the release renders nothing.
+  Param::Int(Param::Display_auto_refresh) = 0;
+  const QImage third = w.PictureMem();
+  w.DragSlider(slider, 20000, true);
+  EXPECT_EQ(w.PictureMem(), third);
+}
+
 TEST_F(PictureWindowTest, EachControlRaisesItsChangeOnlyWhenItsValueChanges) {
   auto& w = OpenGradient();
   int changes = 0;
