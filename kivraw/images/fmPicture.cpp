@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -24,6 +22,8 @@
 #include "chart/ChartTables.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
+#include "platform/printer/Printer.h"
+#include "printing/Print.h"
 #include "images/fmBackImages.h"
 #include "images/fmIminfo.h"
 #include "chart/View.h"
@@ -845,35 +845,59 @@ void fmPicture::cmdPictureSaveClick() {
 
 void fmPicture::cmdPicturePrintClick() {
   if (picImageMem_.isNull()) return;
+  using namespace platform::printer;
   auto& host = Picture::Host();
-  if (host.pageSetup && !host.pageSetup()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!host.printFile.isEmpty() || QPrinterInfo::availablePrinterNames().isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(host.printFile.isEmpty() ? Picture::TemporaryBmpPath().replace(
-                                                             QStringLiteral(".bmp"), QStringLiteral(".pdf"))
-                                                       : host.printFile);
+  Print::PageSetupMode = -1;
+  if (host.pageSetup) {
+    if (!host.pageSetup()) Print::PageSetupMode = 0;
+  } else {
+    Print::ShowPageSetup(-1);
   }
-  printer.setColorMode(Param::Int(Param::Color_printing) == 1 ? QPrinter::Color : QPrinter::GrayScale);
-  if (!printer.setPageOrientation(Param::Int(Param::Orientation_map_portrait) == 1 ? QPageLayout::Portrait
-                                                                                   : QPageLayout::Landscape)) {
-    System::ShowMessage(302, 0);
+  if (Print::PageSetupMode == 0) return;
+  QString pdf = host.printFile;
+  if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
+    // No printer: the page goes into a PDF file the user names.
+    Picture::FileRequest request;
+    request.save = true;
+    request.confirmOverwrite = true;
+    request.filters = {QStringLiteral("PDF (*.pdf)")};
+    pdf = ChooseFile(request);
+    if (pdf.isEmpty()) return;
+  }
+  QtPrinter page(pdf.isEmpty() ? System::CurrentPrinterName() : QString(), pdf);
+  const auto fail = [&page](int16_t message) {
+    page.KillDoc();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    System::ShowMessage(message, 0);
+    System::ShowStatus(1);
+  };
+  try {
+    page.SetColorMode(Param::Int(Param::Color_printing) == 1 ? kColorColour : kColorMonochrome);
+  } catch (const PrinterError&) {
+    fail(302);
     return;
   }
-  System::ShowStatus(16);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QPainter painter;
-  bool ok = painter.begin(&printer);
-  if (ok) {
-    // The picture at its zoom-1 screen size: pixels x twips per pixel, 1440
-    // twips to the inch, at the printable area's top-left corner.
-    const double perTwip = printer.resolution() / 1440.0;
-    const QRectF target(0, 0, picImageMem_.width() * Tx() * perTwip, picImageMem_.height() * Ty() * perTwip);
-    painter.drawImage(target, picImageMem_);
-    ok = painter.end();
+  try {
+    page.SetPaperSize(Param::Int(Param::Paper_size));
+  } catch (const PrinterError&) {
+    fail(303);
+    return;
+  }
+  try {
+    page.SetOrientation(Param::Int(Param::Orientation_map_portrait) == 1 ? kPortrait : kLandscape);
+    page.SetPrintQuality(kQualityHigh);
+    System::ShowStatus(16);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter* painter = page.Painter();
+    if (!painter) throw PrinterError("no painter");
+    // The whole picture at the page's corner at its zoom-1 size on the screen.
+    painter->drawImage(QRectF(0, 0, picImageMem_.width() * Tx(), picImageMem_.height() * Ty()), picImageMem_);
+    page.EndDoc();
+  } catch (const PrinterError&) {
+    fail(302);
+    return;
   }
   QApplication::restoreOverrideCursor();
-  if (!ok) System::ShowMessage(302, 0);
   System::ShowStatus(1);
 }
 

@@ -456,9 +456,9 @@ TEST_F(PictureOpenTest, ThePrintedPageHoldsThePictureAtItsTopLeftCornerAtZoomOne
   ASSERT_GE(right, 0);
   EXPECT_NEAR(right - left + 1, 72, 2);
   EXPECT_NEAR(bottom - top + 1, 36, 2);
-  // The printable area's top-left corner: within the printer's margin of the page's.
-  EXPECT_LT(left, 60);
-  EXPECT_LT(top, 60);
+  // At the page's top-left corner.
+  EXPECT_LE(left, 1);
+  EXPECT_LE(top, 1);
   EXPECT_LT(page.width(), page.height());  // portrait
 }
 
