@@ -36,15 +36,6 @@ bool InsideFrame(float x, float y) {
 
 QByteArray EphemerisPathBytes() { return QFile::encodeName(Solsys::EphemerisPath()); }
 
-// The name up to its first NUL, or the number when there is no name.
-QString LabelText(const AcRecord& r, bool blanksAroundNumber) {
-  const QString name = NameText(r);
-  if (!name.isEmpty()) return name;
-  if (r.number < 1) return {};
-  const QString n = QString::number(r.number);
-  return blanksAroundNumber ? QLatin1Char(' ') + n + QLatin1Char(' ') : n;
-}
-
 struct Icons {
   const QImage& object;
   const QImage& point;
@@ -52,6 +43,14 @@ struct Icons {
 };
 
 }  // namespace
+
+QString LabelText(const AcRecord& r, bool blanksAroundNumber) {
+  const QString name = NameText(r);
+  if (!name.isEmpty()) return name;
+  if (r.number < 1) return {};
+  const QString n = QString::number(r.number);
+  return blanksAroundNumber ? QLatin1Char(' ') + n + QLatin1Char(' ') : n;
+}
 
 LibraryCalls LibraryCalls::Helvo() {
   LibraryCalls c;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "asteroids/AcRecord.h"
 #include "chart/DrawPicture.h"
 
 namespace ToolAC {
@@ -26,6 +27,9 @@ bool DateLabelDue(int& counter, int16_t every, bool beforeLastDate);
 // The date label of a Julian day: the date, and the time below it unless it
 // is midnight.
 QStringList DateLabelLines(double jd);
+// A record's label: the name up to its first NUL, or the number when there
+// is no name (between blanks beside the object's own icon).
+QString LabelText(const AcRecord& r, bool blanksAroundNumber);
 // Refills the identification lists from the table and the drawn points.
 void PublishIdentificationCandidates();
 

@@ -70,8 +70,6 @@ std::vector<::AcRecord> LibraryRecords() {
   return records;
 }
 
-void PrintObjects(platform::printer::Printer& /*page*/) {}
-
 void ShowToolAC() {
   if (EntryProbe::Taken(QStringLiteral("ShowToolAC"))) return;
   LoadToolWindow();

@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QFontDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QToolButton>
@@ -25,42 +22,6 @@
 
 namespace DialogCommands {
 
-namespace {
-
-class QtFileChooser : public FileChooser {
- public:
-  QString Choose(const FileRequest& r) override {
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The command asks its own question (message 679) and writes the name
-    // exactly as typed.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDefaultSuffix(QString());
-    dialog.setNameFilters(r.filters);
-    if (!r.filters.isEmpty()) dialog.selectNameFilter(r.filters.first());
-    if (!r.startFolder.isEmpty()) dialog.setDirectory(r.startFolder);
-    if (!r.save) dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
-  }
-};
-
-FileChooser*& Installed() {
-  static FileChooser* chooser = nullptr;
-  return chooser;
-}
-
-FileChooser& Current() {
-  static QtFileChooser program;
-  return Installed() ? *Installed() : program;
-}
-
-QString Choose(const FileRequest& r) { return Current().Choose(r); }
-
-}  // namespace
-
-QString ChooseFile(const FileRequest& request) { return Choose(request); }
 
 namespace {
 
@@ -69,39 +30,6 @@ void Hook(fmMainWindow* w, const char* item, const std::function<void()>& comman
 }
 
 }  // namespace
-
-int32_t FileChooser::ChooseColor(int32_t start) {
-  const QColor initial(start & 0xFF, (start >> 8) & 0xFF, (start >> 16) & 0xFF);
-  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
-  if (!chosen.isValid()) return start;
-  return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
-}
-
-bool FileChooser::ChooseFont(FontChoice& font) {
-  QFont initial(font.name);
-  initial.setPointSizeF(font.size > 0 ? font.size : 8);
-  initial.setBold(font.bold);
-  initial.setItalic(font.italic);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
-                                            QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
-  if (!ok) return false;
-  font.name = chosen.family();
-  font.size = static_cast<float>(chosen.pointSizeF());
-  font.bold = chosen.bold();
-  font.italic = chosen.italic();
-  return true;
-}
-
-int32_t ChooseColor(int32_t start) { return Current().ChooseColor(start); }
-
-bool ChooseFont(FontChoice& font) { return Current().ChooseFont(font); }
-
-FileChooser* SetFileChooser(FileChooser* chooser) {
-  FileChooser* previous = Installed();
-  Installed() = chooser;
-  return previous;
-}
 
 FileRequest ConfigFileRequest(bool save) {
   FileRequest r;
@@ -113,14 +41,14 @@ FileRequest ConfigFileRequest(bool save) {
 }
 
 void OpenConfigMenuItemClick() {
-  const QString path = Choose(ConfigFileRequest(false));
+  const QString path = ChooseFile(ConfigFileRequest(false));
   if (path.isEmpty()) return;
   Param::Txt(Param::Config_default_dir) = DialogLogic::DirectoryPart(path);
   System::LoadConfigFile(path);
 }
 
 void SaveConfigMenuItemClick(fmMainWindow* window) {
-  const QString path = Choose(ConfigFileRequest(true));
+  const QString path = ChooseFile(ConfigFileRequest(true));
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path)) {
     System::MessageBox box;
@@ -167,7 +95,7 @@ void Connect(fmMainWindow* w) {
     FileRequest r;
     r.save = true;
     r.filters = QStringList{QStringLiteral("PDF (*.pdf)")};
-    return Choose(r);
+    return ChooseFile(r);
   });
   Hook(w, "OpenConfigMenuItem", [] { OpenConfigMenuItemClick(); });
   Hook(w, "SaveConfigMenuItem", [w] { SaveConfigMenuItemClick(w); });

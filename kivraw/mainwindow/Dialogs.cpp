@@ -12,17 +12,13 @@
 #include "mainwindow/fmFieldMarkers.h"
 #include "mainwindow/fmPhoto.h"
 #include "mainwindow/fmToolbar.h"
+#include "settings/CommonDialogs.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
 
 namespace Dialogs {
 
-QWidget* MainWindowWidget() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String("fmMainWindow")) return w;
-  }
-  return nullptr;
-}
+QWidget* MainWindowWidget() { return CommonDialogs::MainWindowWidget(); }
 
 void OpenFieldWindow() {
   FieldDialog::TakeAppliedFieldDefinition();

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <cmath>
+#include <cstring>
 
 #include "mainwindow/Toolbars.h"
 
@@ -20,27 +23,33 @@ QImage Blank(int size) {
   return image;
 }
 
-// A small glyph for a toolbar key: a coloured rounded square with a short
-// text, enough to tell the buttons apart.
-QImage Glyph(const QString& text, QColor colour) {
-  QImage image = Blank(16);
+// A small glyph: a coloured rounded square with a short text. The
+// text-buffer buttons use it, and a toolbar key whose drawing cannot be read
+// still gets a button that can be told apart.
+QImage Glyph(const QString& text, QColor colour, int size = 16) {
+  QImage image = Blank(size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(colour.darker(150));
   p.setBrush(colour);
-  p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+  p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
   QFont f = p.font();
-  f.setPixelSize(text.size() > 2 ? 6 : 8);
+  f.setPixelSize(size / 2);
   f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::white);
-  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+  p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
   return image;
 }
-// The resource picture, or the drawn one when the resources lack it.
-QImage Resource(const QString& file, const QImage& drawn) {
+
+void RegisterResources() {
   static const bool registered = (InitIconResource(), true);
   (void)registered;
+}
+
+// The resource picture, or the drawn one when the resources lack it.
+QImage Resource(const QString& file, const QImage& drawn) {
+  RegisterResources();
   const QString path = QStringLiteral(":/icons/") + file;
   if (QFile::exists(path)) {
     QImage image(path);
@@ -49,16 +58,59 @@ QImage Resource(const QString& file, const QImage& drawn) {
   return drawn;
 }
 
-QImage DrawMain(const char* key, int group) {
-  static const QColor groupColours[10] = {QColor(70, 110, 170), QColor(40, 130, 90), QColor(120, 90, 160),
-                                          QColor(40, 90, 140), QColor(150, 110, 30), QColor(160, 60, 60),
-                                          QColor(60, 130, 130), QColor(100, 100, 60), QColor(140, 70, 120),
-                                          QColor(90, 90, 90)};
-  return Glyph(QString::fromLatin1(key).left(2), groupColours[group % 10]);
+struct FieldSize {
+  const char* key;
+  const char* text;  // UTF-8
+};
+constexpr FieldSize kFieldSizes[] = {{"120d", "120\u00b0"}, {"60d", "60\u00b0"}, {"30d", "30\u00b0"},
+                                     {"10d", "10\u00b0"},   {"5d", "5\u00b0"},   {"2d", "2\u00b0"},
+                                     {"1d", "1\u00b0"},     {"30m", "30'"},       {"10m", "10'"},
+                                     {"5m", "5'"},           {"1m", "1'"}};
+
+// The generic commands and the desktop theme's names for them
+// (freedesktop.org icon naming).
+constexpr std::pair<const char*, const char*> kThemeNames[] = {
+    {"open", "document-open"}, {"save", "document-save"}, {"find", "edit-find"}};
+}  // namespace
+
+QImage RenderSvg(const QString& path, int size) {
+  RegisterResources();
+  if (size <= 0 || !QFile::exists(path)) return QImage();
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) return QImage();
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&p, QRectF(0, 0, size, size));
+  p.end();
+  return image;
 }
 
-QImage DrawSecondary(const char* key) { return Glyph(QString::fromLatin1(key).left(3), QColor(60, 90, 130)); }
-}  // namespace
+QIcon OwnToolbarIcon(const char* prefix, const char* key) {
+  const QString path = QStringLiteral(":/icons/%1_%2.svg").arg(QLatin1String(prefix), QLatin1String(key));
+  QIcon icon;
+  for (int size : kToolbarPictureSizes) {
+    QImage image = RenderSvg(path, size);
+    if (image.isNull()) image = Glyph(QString::fromLatin1(key).left(2), QColor(90, 90, 90), size);
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+QString ThemeName(const char* key) {
+  for (const auto& [k, name] : kThemeNames) {
+    if (std::strcmp(k, key) == 0) return QString::fromLatin1(name);
+  }
+  return QString();
+}
+
+QString FieldSizeText(const char* key) {
+  for (const FieldSize& f : kFieldSizes) {
+    if (std::strcmp(f.key, key) == 0) return QString::fromUtf8(f.text);
+  }
+  return QString();
+}
 
 QImage Lamp(int picture) { return Resource(QStringLiteral("lamp%1.png").arg(picture), DrawLamp(picture)); }
 QImage MoonPhase(int picture) {
@@ -115,25 +167,21 @@ QImage DrawBufferButton(int which) {
   return Glyph(QString::fromUtf8(texts[which < 0 || which > 2 ? 0 : which]), QColor(80, 80, 80));
 }
 
-std::vector<std::pair<const char*, QImage>> MainToolbarPictures() {
-  std::vector<std::pair<const char*, QImage>> out;
-  int group = 0;
+std::vector<std::pair<const char*, QIcon>> MainToolbarPictures() {
+  std::vector<std::pair<const char*, QIcon>> out;
   for (const char* key : Toolbars::kMainEntries) {
-    if (*key == '\0') {
-      ++group;
-      continue;
-    }
-    out.emplace_back(key, Resource(QStringLiteral("main_") + QLatin1String(key) + QStringLiteral(".png"),
-                                   DrawMain(key, group)));
+    if (*key == '\0') continue;
+    QIcon own = OwnToolbarIcon("main", key);
+    const QString theme = ThemeName(key);
+    out.emplace_back(key, theme.isEmpty() ? own : QIcon::fromTheme(theme, own));
   }
   return out;
 }
 
-std::vector<std::pair<const char*, QImage>> SecondaryToolbarPictures() {
-  std::vector<std::pair<const char*, QImage>> out;
+std::vector<std::pair<const char*, QIcon>> SecondaryToolbarPictures() {
+  std::vector<std::pair<const char*, QIcon>> out;
   for (const char* key : Toolbars::kSecondaryKeys) {
-    out.emplace_back(key, Resource(QStringLiteral("secondary_") + QLatin1String(key) + QStringLiteral(".png"),
-                                   DrawSecondary(key)));
+    out.emplace_back(key, FieldSizeText(key).isEmpty() ? OwnToolbarIcon("secondary", key) : QIcon());
   }
   return out;
 }
@@ -145,17 +193,6 @@ std::vector<std::pair<QString, QImage>> DrawAll() {
     out.emplace_back(QStringLiteral("moon%1.png").arg(i, 2, 10, QLatin1Char('0')), DrawMoonPhase(i));
   }
   for (int i = 0; i < 3; ++i) out.emplace_back(QStringLiteral("buffer%1.png").arg(i), DrawBufferButton(i));
-  int group = 0;
-  for (const char* key : Toolbars::kMainEntries) {
-    if (*key == '\0') {
-      ++group;
-      continue;
-    }
-    out.emplace_back(QStringLiteral("main_") + QLatin1String(key) + QStringLiteral(".png"), DrawMain(key, group));
-  }
-  for (const char* key : Toolbars::kSecondaryKeys) {
-    out.emplace_back(QStringLiteral("secondary_") + QLatin1String(key) + QStringLiteral(".png"), DrawSecondary(key));
-  }
   return out;
 }
 

@@ -68,11 +68,18 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
   for (const char* name : {"picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase"}) {
     if (auto* picture = qobject_cast<QLabel*>(Legend(name))) picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
-  for (const auto& [key, picture] : Icons::MainToolbarPictures()) {
-    if (QToolButton* b = Button(key)) b->setIcon(QIcon(QPixmap::fromImage(picture)));
+  for (const auto& [key, icon] : Icons::MainToolbarPictures()) {
+    if (QToolButton* b = Button(key)) b->setIcon(icon);
   }
-  for (const auto& [key, picture] : Icons::SecondaryToolbarPictures()) {
-    if (QAction* a = Secondary(key)) a->setIcon(QIcon(QPixmap::fromImage(picture)));
+  // The field sizes read best as text; the other secondary buttons have
+  // pictures, drawn at the main toolbar's size so both rows match.
+  w_->tbSecondary->setIconSize(w_->tbMain->iconSize());
+  for (const auto& [key, icon] : Icons::SecondaryToolbarPictures()) {
+    QAction* a = Secondary(key);
+    if (!a) continue;
+    a->setIcon(icon);
+    const QString text = Icons::FieldSizeText(key);
+    if (!text.isEmpty()) a->setText(text);
   }
 }
 

@@ -51,6 +51,7 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/ToolbarFlags.h"
+#include "solarsystem/Ephemeris.h"
 #include "telescope/Telescope.h"
 
 namespace {
@@ -563,6 +564,7 @@ void fmMainWindow::FormLoad() {
   Backimages::LoadBackImageList();
   Global::ChartRedrawPending = 0;
   ToolAC::LoadToolWindow();
+  Ephemeris::LoadHidden();
   Global::ComputeChartObjects();
   ExtObj::LoadExtendedObjectPositions();
   ExtObj::LoadExtendedObjectNames();

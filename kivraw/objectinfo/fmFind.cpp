@@ -25,10 +25,10 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "mainwindow/Dialogs.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
 #include "platform/text/cp1252.h"
+#include "settings/CommonDialogs.h"
 #include "settings/Commands.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -114,7 +114,7 @@ fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 
 fmFind& fmFind::Instance() {
   QPointer<fmFind>& p = InstancePointer();
-  if (!p) p = new fmFind(Dialogs::MainWindowWidget());
+  if (!p) p = new fmFind(CommonDialogs::MainWindowWidget());
   return *p;
 }
 

@@ -12,10 +12,8 @@
 
 #include "chart/ChartTables.h"
 #include "chart/TwipsLayout.h"
-#include "mainwindow/DialogCommands.h"
-#include "mainwindow/Dialogs.h"
-#include "mainwindow/Help.h"
 #include "options/OptionsSubDialogs.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -169,7 +167,7 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 
 fmColors& fmColors::Instance() {
   static QPointer<fmColors> p;
-  if (!p) p = new fmColors(Dialogs::MainWindowWidget());
+  if (!p) p = new fmColors(CommonDialogs::MainWindowWidget());
   return *p;
 }
 
@@ -266,7 +264,7 @@ void fmColors::cmdColorsDefineColorClick() {
   const int row = lstColorsItems->currentRow();
   if (!table || row < 0 || row >= EntryCount()) return;
   // A cancelled colour dialog gives back the colour it was opened on.
-  table[row] = DialogCommands::ChooseColor(table[row]);
+  table[row] = CommonDialogs::ChooseColor(table[row]);
   ShowSample();
 }
 

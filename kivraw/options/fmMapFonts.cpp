@@ -7,8 +7,7 @@
 #include <QPushButton>
 
 #include "chart/TwipsLayout.h"
-#include "mainwindow/DialogCommands.h"
-#include "mainwindow/Dialogs.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 
@@ -91,7 +90,7 @@ fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 
 fmMapFonts& fmMapFonts::Instance() {
   static QPointer<fmMapFonts> p;
-  if (!p) p = new fmMapFonts(Dialogs::MainWindowWidget());
+  if (!p) p = new fmMapFonts(CommonDialogs::MainWindowWidget());
   return *p;
 }
 
@@ -112,12 +111,12 @@ void fmMapFonts::Activate() {
 
 void fmMapFonts::cmdFontClick(int index) {
   const MapFonts::FontSettings& f = MapFonts::kFonts[index];
-  DialogCommands::FontChoice choice;
+  CommonDialogs::FontChoice choice;
   choice.name = Param::Txt(f.name);
   choice.size = Param::Sng(f.size);
   choice.bold = Param::Int(f.bold) == 1;
   choice.italic = Param::Int(f.italic) == 1;
-  if (!DialogCommands::ChooseFont(choice)) return;
+  if (!CommonDialogs::ChooseFont(choice)) return;
   Param::Txt(f.name) = choice.name;
   Param::Sng(f.size) = choice.size;
   Param::Int(f.bold) = choice.bold ? 1 : 0;

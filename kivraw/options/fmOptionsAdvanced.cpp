@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "mainwindow/Dialogs.h"
 #include "options/fmOptionsDeepSkyAdvanced.h"
 #include "options/fmOptionsStarAdvanced.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 
@@ -75,7 +75,7 @@ fmOptionsStarAdvanced::fmOptionsStarAdvanced(QWidget* parent) : KivraDialog(pare
 
 fmOptionsStarAdvanced& fmOptionsStarAdvanced::Instance() {
   static QPointer<fmOptionsStarAdvanced> p;
-  if (!p) p = new fmOptionsStarAdvanced(Dialogs::MainWindowWidget());
+  if (!p) p = new fmOptionsStarAdvanced(CommonDialogs::MainWindowWidget());
   return *p;
 }
 
@@ -125,7 +125,7 @@ fmOptionsDeepSkyAdvanced::fmOptionsDeepSkyAdvanced(QWidget* parent) : KivraDialo
 
 fmOptionsDeepSkyAdvanced& fmOptionsDeepSkyAdvanced::Instance() {
   static QPointer<fmOptionsDeepSkyAdvanced> p;
-  if (!p) p = new fmOptionsDeepSkyAdvanced(Dialogs::MainWindowWidget());
+  if (!p) p = new fmOptionsDeepSkyAdvanced(CommonDialogs::MainWindowWidget());
   return *p;
 }
 

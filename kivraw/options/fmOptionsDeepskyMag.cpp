@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "chart/TwipsLayout.h"
-#include "mainwindow/Dialogs.h"
+#include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
 
 namespace {
@@ -32,7 +32,7 @@ fmOptionsDeepskyMag::fmOptionsDeepskyMag(QWidget* parent)
 
 fmOptionsDeepskyMag& fmOptionsDeepskyMag::Instance() {
   static QPointer<fmOptionsDeepskyMag> p;
-  if (!p) p = new fmOptionsDeepskyMag(Dialogs::MainWindowWidget());
+  if (!p) p = new fmOptionsDeepskyMag(CommonDialogs::MainWindowWidget());
   return *p;
 }
 

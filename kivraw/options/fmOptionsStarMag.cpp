@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "chart/TwipsLayout.h"
-#include "mainwindow/Dialogs.h"
+#include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
 
 namespace {
@@ -83,7 +83,7 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
 
 fmOptionsStarMag& fmOptionsStarMag::Instance() {
   static QPointer<fmOptionsStarMag> p;
-  if (!p) p = new fmOptionsStarMag(Dialogs::MainWindowWidget());
+  if (!p) p = new fmOptionsStarMag(CommonDialogs::MainWindowWidget());
   return *p;
 }
 

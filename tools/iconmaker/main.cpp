@@ -1,5 +1,7 @@
-// iconmaker FOLDER: writes every drawn picture of the main window as a PNG
-// file into FOLDER and the resource list icons.qrc beside them.
+// iconmaker FOLDER: writes every drawn picture of the main window (lamps,
+// Moon phases, text-buffer buttons) as a PNG file into FOLDER, and the
+// resource list icons.qrc beside them, which also lists the SVG drawings of
+// the toolbars that FOLDER holds.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
       return 1;
     }
+    qrc += QStringLiteral("    <file alias=\"%1\">icons/%1</file>\n").arg(name);
+  }
+  const QStringList drawings = folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+  for (const QString& name : drawings) {
     qrc += QStringLiteral("    <file alias=\"%1\">icons/%1</file>\n").arg(name);
   }
   qrc += QStringLiteral("  </qresource>\n</RCC>\n");

@@ -275,7 +275,7 @@ TEST(IconsTest, LampAndMoonColours) {
   EXPECT_EQ(Icons::MainToolbarPictures().size(), 45u);
   // The committed pictures are the program's own.
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/moon09.png")));
-  EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/main_telescope.png")));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/main_telescope.svg")));
   EXPECT_EQ(Icons::SecondaryToolbarPictures().size(), 20u);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -28,8 +29,10 @@
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
 #include "mainwindow/Help.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/MainInteraction.h"
 #include "mainwindow/SmallWindows.h"
+#include "mainwindow/Toolbars.h"
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/SettingTables.h"
@@ -875,6 +878,68 @@ TEST_F(InteractionTest, TextBufferCommands) {
   EXPECT_FALSE(item->isChecked());
 }
 
+TEST_F(InteractionTest, ToolbarsShowTheirPictures) {
+  for (const char* key : Toolbars::kMainEntries) {
+    if (*key == '\0') continue;
+    auto* b = window_->findChild<QToolButton*>(key);
+    ASSERT_NE(b, nullptr) << key;
+    EXPECT_FALSE(b->icon().isNull()) << key;
+  }
+  EXPECT_EQ(window_->tbSecondary->iconSize(), window_->tbMain->iconSize());
+  for (const char* key : Toolbars::kSecondaryKeys) {
+    auto* a = window_->tbSecondary->findChild<QAction*>(key);
+    ASSERT_NE(a, nullptr) << key;
+    const QString text = Icons::FieldSizeText(key);
+    EXPECT_EQ(a->icon().isNull(), !text.isEmpty()) << key;
+    if (!text.isEmpty()) EXPECT_EQ(a->text(), text) << key;
+  }
+  // The picture reaches the screen: the map pin is red, checked or not.
+  auto* pin = window_->findChild<QToolButton*>("location");
+  auto* grid = window_->findChild<QToolButton*>("grid");
+  const auto count = [](QWidget* w, auto&& wanted) {
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) n += wanted(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 110 && c.blue() < 90; };
+  const auto blue = [](const QColor& c) { return c.blue() > 120 && c.red() < 90; };
+  EXPECT_GT(count(pin, red), 20);
+  ASSERT_TRUE(grid->isCheckable());
+  for (bool checked : {false, true}) {
+    grid->setChecked(checked);
+    EXPECT_GT(count(grid, blue), 20) << checked;
+  }
+  // Disabled, the picture is greyed: no strong colour is left.
+  pin->setEnabled(false);
+  EXPECT_EQ(count(pin, red), 0);
+  pin->setEnabled(true);
+}
+
+// Both toolbars with every button shown, one above the other, at the given
+// picture size.
+QImage ToolbarsPicture(fmMainWindow* window, int size) {
+  std::vector<QImage> rows;
+  for (QToolBar* bar : {window->tbMain, window->tbSecondary}) {
+    for (QAction* a : bar->actions()) a->setVisible(true);
+    bar->setIconSize(QSize(size, size));
+    // The main toolbar's buttons are widgets of their own.
+    for (QToolButton* b : bar->findChildren<QToolButton*>()) b->setIconSize(QSize(size, size));
+    bar->resize(bar->sizeHint());
+    QApplication::processEvents();
+    rows.push_back(bar->grab().toImage());
+  }
+  QImage out(std::max(rows[0].width(), rows[1].width()), rows[0].height() + rows[1].height(),
+             QImage::Format_ARGB32);
+  out.fill(QColor(239, 239, 239));
+  QPainter p(&out);
+  p.drawImage(0, 0, rows[0]);
+  p.drawImage(0, rows[0].height(), rows[1]);
+  return out;
+}
+
 TEST_F(InteractionTest, Screenshots) {
   window_->resize(1100, 700);
   window_->PaintChartIfPending();
@@ -887,6 +952,11 @@ TEST_F(InteractionTest, Screenshots) {
   QApplication::processEvents();
   EXPECT_TRUE(view->grab().toImage().save(QStringLiteral(KIVRA_BUILD_DIR "/view_menu.png")));
   view->hide();
+  for (int size : {16, 24}) {
+    const QImage bars = ToolbarsPicture(window_.get(), size);
+    EXPECT_GT(bars.width(), 45 * size) << size;  // every main button has room
+    EXPECT_TRUE(bars.save(QStringLiteral(KIVRA_BUILD_DIR "/toolbars-%1.png").arg(size)));
+  }
 }
 
 }  // namespace

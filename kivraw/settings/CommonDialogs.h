@@ -1,0 +1,52 @@
+// The common dialogs (file, colour, font) behind one seam that tests answer
+// without a window, and the owner window of the program's dialogs. Every
+// layer's dialogs use them; the main window adds its own commands on top.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QWidget;
+
+namespace CommonDialogs {
+
+struct FileRequest {
+  bool save = false;          // a Save dialog, else Open
+  QStringList filters;        // Qt filters, the first one chosen
+  QString startFolder;        // empty: the dialog's own starting folder
+};
+
+// A font of the font dialog: in, where it starts; out, the choice.
+struct FontChoice {
+  QString name;
+  float size = 8;  // points
+  bool bold = false;
+  bool italic = false;
+};
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // The path chosen, or empty when the user cancelled.
+  virtual QString Choose(const FileRequest& request) = 0;
+  // The colour chosen in the colour dialog opened on `start` (Windows RGB:
+  // red in the lowest byte); `start` itself when the user cancelled.
+  virtual int32_t ChooseColor(int32_t start);
+  // The font dialog on `font` (screen fonts, no effects): true and `font`
+  // changed when confirmed, false and `font` untouched when cancelled.
+  virtual bool ChooseFont(FontChoice& font);
+};
+
+// Installs `chooser` (nullptr: the program's Qt dialogs); returns the previous one.
+FileChooser* SetFileChooser(FileChooser* chooser);
+// Asks the installed chooser (or the program's QFileDialog).
+QString ChooseFile(const FileRequest& request);
+// Through the installed chooser.
+int32_t ChooseColor(int32_t start);
+bool ChooseFont(FontChoice& font);
+
+// The program's main window (the owner of the dialogs), or nullptr.
+QWidget* MainWindowWidget();
+
+}  // namespace CommonDialogs
