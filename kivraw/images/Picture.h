@@ -109,23 +109,15 @@ void SetAtlasImageFormat();
 void StoreWindowPlace();
 
 // What the picture window needs from the windows above it; the main window
-// installs these at start-up, tests replace them.
-struct FileRequest {
-  bool save = false;
-  QStringList filters;          // Qt filters ("BMP Images (*.bmp)")
-  int filterIndex = 1;          // in and out, 1-based
-  QString proposedName;         // the name the dialog starts with
-  bool confirmOverwrite = false;  // Qt asks before replacing a file
-};
+// installs these at start-up, tests replace them. The file dialogs go
+// through CommonDialogs (settings/CommonDialogs.h).
 struct PictureHostSet {
-  // The file chosen, or empty when cancelled; `request.filterIndex` is the
-  // filter left in the dialog.
-  std::function<QString(FileRequest& request)> chooseFile;
   // ImageViewerMode: -1 when the program was started only to show an image.
   std::function<int16_t()> imageViewerMode;
   // Ends the program (the main window's Exit).
   std::function<void()> exitProgram;
-  // The page setup in its printing form: true to print, false cancelled.
+  // The page setup in its printing form: true to print, false cancelled;
+  // empty: the printing layer's page setup dialog.
   std::function<bool()> pageSetup;
   // Sets the chart to a field map on the main window (secondary toolbar,
   // rotation box, no horizon view) after Map_field := 1.
@@ -137,7 +129,7 @@ struct PictureHostSet {
   std::function<bool(int index, int16_t& kind, QString& path, QString& title, QString& description)> userImage;
   std::function<void(int index)> setUserImageIndex;
   // The printed picture goes to this file as PDF when not empty (tests),
-  // else to the default printer (a PDF file when there is none).
+  // else to the current printer (a PDF file the user names when there is none).
   QString printFile;
 };
 PictureHostSet& Host();

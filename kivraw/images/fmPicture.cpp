@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,6 +28,7 @@
 #include "images/fmIminfo.h"
 #include "chart/View.h"
 #include "settings/BackImageList.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -95,27 +96,6 @@ QString QtFilter(int message) {
 int16_t ViewerMode() {
   auto& host = Picture::Host();
   return host.imageViewerMode ? host.imageViewerMode() : int16_t{0};
-}
-
-QString DefaultChooser(Picture::FileRequest& request) {
-  QFileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters(request.filters);
-  if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size()) {
-    dialog.selectNameFilter(request.filters.at(request.filterIndex - 1));
-  }
-  if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  request.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
-  return dialog.selectedFiles().first();
-}
-
-QString ChooseFile(Picture::FileRequest& request) {
-  auto& host = Picture::Host();
-  return host.chooseFile ? host.chooseFile(request) : DefaultChooser(request);
 }
 
 }  // namespace
@@ -801,12 +781,12 @@ void fmPicture::cmdPictureCloseClick() {
 // ---- load, save, print -------------------------------------------------------------------
 
 void fmPicture::cmdPictureLoadClick() {
-  Picture::FileRequest request;
+  CommonDialogs::FileRequest request;
   request.filters = {QtFilter(5074), QtFilter(5075), QtFilter(5076), QtFilter(5720), QtFilter(5077),
                      QtFilter(5078).section(QLatin1Char('('), 0, 0) + QStringLiteral("(*)")};
   const int16_t stored = Param::Int(Param::Picture_load_mem_type);
   request.filterIndex = stored >= 1 && stored <= 6 ? stored : 1;
-  const QString file = ChooseFile(request);
+  const QString file = CommonDialogs::ChooseFile(request);
   if (file.isEmpty()) return;
   Param::Int(Param::Picture_load_mem_type) = static_cast<int16_t>(request.filterIndex);
   if (file.size() <= 4) return;
@@ -818,7 +798,7 @@ void fmPicture::cmdPictureLoadClick() {
 
 void fmPicture::cmdPictureSaveClick() {
   if (!Picture::Is16Bit(State().currentKind)) return;
-  Picture::FileRequest request;
+  CommonDialogs::FileRequest request;
   request.save = true;
   request.confirmOverwrite = true;
   request.filters = {QtFilter(5074), QtFilter(5077)};
@@ -828,7 +808,7 @@ void fmPicture::cmdPictureSaveClick() {
   const QString name = System::FileNamePart(picPath);
   const int dot = name.indexOf(QLatin1Char('.'));
   request.proposedName = dot < 0 ? QString() : System::DirectoryPart(picPath) + QLatin1Char('/') + name.left(dot);
-  const QString file = ChooseFile(request);
+  const QString file = CommonDialogs::ChooseFile(request);
   if (file.isEmpty()) return;
   Param::Int(Param::Picture_save_mem_type) = static_cast<int16_t>(request.filterIndex);
   System::ShowStatus(7);
@@ -857,11 +837,11 @@ void fmPicture::cmdPicturePrintClick() {
   QString pdf = host.printFile;
   if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
     // No printer: the page goes into a PDF file the user names.
-    Picture::FileRequest request;
+    CommonDialogs::FileRequest request;
     request.save = true;
     request.confirmOverwrite = true;
     request.filters = {QStringLiteral("PDF (*.pdf)")};
-    pdf = ChooseFile(request);
+    pdf = CommonDialogs::ChooseFile(request);
     if (pdf.isEmpty()) return;
   }
   QtPrinter page(pdf.isEmpty() ? System::CurrentPrinterName() : QString(), pdf);

@@ -16,6 +16,7 @@
 #include "images/Picture.h"
 #include "images/fmPicture.h"
 #include "settings/BackImageList.h"
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -54,6 +55,22 @@ inline QByteArray ReadAll(const QString& path) {
   return f.readAll();
 }
 
+// Answers the file dialogs in order: the file (empty = cancelled) and the
+// filter index left (0 keeps the one given); records each request.
+class AnsweringChooser : public CommonDialogs::FileChooser {
+ public:
+  QString Choose(const CommonDialogs::FileRequest& request) override {
+    requests.push_back(request);
+    if (answers.empty()) return QString();
+    const auto [file, filter] = answers.front();
+    answers.pop_front();
+    if (filter > 0) request.filterIndex = filter;
+    return file;
+  }
+  std::deque<std::pair<QString, int>> answers;
+  std::vector<CommonDialogs::FileRequest> requests;
+};
+
 class ImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,19 +97,13 @@ class ImagesTest : public ::testing::Test {
     Picture::LastImageOpen = {};
     Picture::ImageBackgroundStatus = 0;
     Picture::Host() = {};
-    Picture::Host().chooseFile = [this](Picture::FileRequest& request) {
-      requests.push_back(request);
-      if (answers.empty()) return QString();
-      const auto [file, filter] = answers.front();
-      answers.pop_front();
-      if (filter > 0) request.filterIndex = filter;
-      return file;
-    };
+    previousChooser_ = CommonDialogs::SetFileChooser(&chooser_);
     if (fmPicture::IsLoaded()) delete &fmPicture::Instance();  // a fresh window for every test
   }
   void TearDown() override {
     if (fmPicture::IsLoaded()) delete &fmPicture::Instance();
     System::SetMessageSink(previousSink_);
+    CommonDialogs::SetFileChooser(previousChooser_);
     Backimages::SetProgramFolder({});
     Picture::Host() = {};
   }
@@ -120,10 +131,15 @@ class ImagesTest : public ::testing::Test {
 
   RecordingSink sink;
   QString folder;
-  // What the file dialog answers, in order: the file (empty = cancelled)
-  // and the filter index left (0 keeps the one given).
-  std::deque<std::pair<QString, int>> answers;
-  std::vector<Picture::FileRequest> requests;
+
+ private:
+  AnsweringChooser chooser_;
+  CommonDialogs::FileChooser* previousChooser_ = nullptr;
+
+ protected:
+  // What the file dialog answers, and what it was asked.
+  std::deque<std::pair<QString, int>>& answers = chooser_.answers;
+  std::vector<CommonDialogs::FileRequest>& requests = chooser_.requests;
 
  private:
   QTemporaryDir dir_;
