@@ -122,12 +122,6 @@ struct PictureHostSet {
   // Sets the chart to a field map on the main window (secondary toolbar,
   // rotation box, no horizon view) after Map_field := 1.
   std::function<void()> switchToFieldMap;
-  // The user's images of the object: current index (from 1), count, and
-  // the entry at an index (kind, path, title, description path).
-  std::function<int()> userImageIndex;
-  std::function<int()> userImageCount;
-  std::function<bool(int index, int16_t& kind, QString& path, QString& title, QString& description)> userImage;
-  std::function<void(int index)> setUserImageIndex;
   // The printed picture goes to this file as PDF when not empty (tests),
   // else to the current printer (a PDF file the user names when there is none).
   QString printFile;

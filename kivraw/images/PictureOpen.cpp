@@ -12,6 +12,7 @@
 #include "images/Backimages.h"
 #include "images/Picture.h"
 #include "images/fmPicture.h"
+#include "objectinfo/UserImages.h"
 #include "settings/BackImageList.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
@@ -129,9 +130,9 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
   LastImageOpen.asBackground = asBackground;
   LastImageOpen.entryIndex = backgroundIndex;
   s.currentKind = kind;
-  if (userImage == -1 && Host().userImageIndex && Host().userImageCount) {
-    const int index = Host().userImageIndex();
-    window.SetUserImageButtons(index > 1, index < Host().userImageCount());
+  if (userImage == -1) {
+    const int index = UserImages::UserImageList.current;
+    window.SetUserImageButtons(index > 1, index < static_cast<int>(UserImages::UserImageList.entries.size()));
   } else {
     window.SetUserImageButtons(false, false);
   }

@@ -22,6 +22,7 @@
 #include "chart/ChartTables.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
+#include "objectinfo/UserImages.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "images/fmBackImages.h"
@@ -927,10 +928,9 @@ void fmPicture::cmdUpdateImageBackClick() {
 }
 
 void fmPicture::cmdPictureNextClick(int direction) {
-  auto& host = Picture::Host();
-  if (!host.userImageIndex || !host.userImageCount || !host.userImage) return;
-  int index = host.userImageIndex();
-  const int count = host.userImageCount();
+  auto& list = UserImages::UserImageList;
+  const int count = static_cast<int>(list.entries.size());
+  int index = list.current;
   if (direction > 0) {
     if (index >= count) return;
     ++index;
@@ -938,12 +938,11 @@ void fmPicture::cmdPictureNextClick(int direction) {
     if (index < 2) return;
     --index;
   }
-  if (host.setUserImageIndex) host.setUserImageIndex(index);
-  int16_t kind = 0;
-  QString path, title, description;
-  if (!host.userImage(index, kind, path, title, description)) return;
-  if (!description.isEmpty() && !QFile::exists(description)) description.clear();
-  Picture::OpenImage(kind, path, title, 0, -1, -1, description);
+  list.current = static_cast<int16_t>(index);
+  const UserImages::UserImageEntry entry = list.entries[static_cast<size_t>(index - 1)];
+  const QString description =
+      !entry.descriptionPath.isEmpty() && QFile::exists(entry.descriptionPath) ? entry.descriptionPath : QString();
+  Picture::OpenImage(entry.kind, entry.imagePath, entry.objectName, 0, -1, -1, description);
 }
 
 void fmPicture::cmdPictureInfoClick() {

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSlider>
+#include <QTest>
 #include <QStandardPaths>
 
 #include "ImagesTestSupport.h"
 #include "settings/SettingTables.h"
+#include "objectinfo/UserImages.h"
 #include "tavlo32.h"
 
 namespace {
@@ -406,6 +408,63 @@ TEST_F(PictureOpenTest, LoadFiltersKindsAndCancel) {
   EXPECT_EQ(Numbers(), std::vector<int>{5079});
   EXPECT_EQ(Picture::State().currentKind, 0);
   EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPicturePrint")));
+}
+
+TEST_F(PictureOpenTest, PreviousAndNextWalkTheUsersImages) {
+  auto& list = UserImages::UserImageList;
+  list = {};
+  for (int i = 1; i <= 3; ++i) {
+    QImage image(10 * i, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString path = Path(QStringLiteral("M42_%1.bmp").arg(i));
+    ASSERT_TRUE(image.save(path, "BMP"));
+    list.entries.push_back({QStringLiteral("M 42"), path, 3, i == 2 ? Path(QStringLiteral("none.txt")) : QString()});
+  }
+  list.current = 1;
+  Picture::OpenImage(3, list.entries[0].imagePath, QStringLiteral("M 42"), 0, -1, -1, QString());
+  auto& w = fmPicture::Instance();
+  EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPicturePrevious")));
+  EXPECT_TRUE(w.ControlEnabled(QStringLiteral("cmdPictureNext")));
+  w.cmdPictureNextClick(-1);  // Previous on the first: nothing
+  EXPECT_EQ(list.current, 1);
+  w.cmdPictureNextClick(1);
+  EXPECT_EQ(list.current, 2);
+  EXPECT_EQ(Picture::State().sizeWidth, 20);
+  EXPECT_TRUE(w.ControlEnabled(QStringLiteral("cmdPicturePrevious")));
+  w.cmdPictureNextClick(1);
+  EXPECT_EQ(Picture::State().sizeWidth, 30);
+  EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPictureNext")));
+  w.cmdPictureNextClick(1);  // Next on the last: nothing
+  EXPECT_EQ(list.current, 3);
+  EXPECT_TRUE(sink.boxes.empty());
+  // Load disables both.
+  answers.push_back({list.entries[0].imagePath, 0});
+  w.cmdPictureLoadClick();
+  EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPicturePrevious")));
+  EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPictureNext")));
+  list = {};
+}
+
+TEST_F(PictureOpenTest, ViewerModeCloseStoresThePlaceAndEndsTheProgram) {
+  int exits = 0;
+  Picture::Host().exitProgram = [&exits] { ++exits; };
+  Picture::OpenImage(0, QString(), QString(), 0, -1, 0, QString());
+  auto& w = fmPicture::Instance();
+  w.cmdPictureCloseClick();
+  EXPECT_EQ(exits, 0);
+  EXPECT_FALSE(w.isVisible());
+  Picture::Host().imageViewerMode = [] { return int16_t{-1}; };
+  w.show();
+  w.move(120, 80);
+  Param::Sng(Param::Picture_left) = 0;
+  w.cmdPictureCloseClick();
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(Param::Sng(Param::Picture_left), static_cast<float>(w.x()) * 15);
+  // Esc does nothing in viewer mode.
+  w.show();
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(PictureOpenTest, ThePrintedPageHoldsThePictureAtItsTopLeftCornerAtZoomOne) {
