@@ -136,6 +136,7 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
 }
 
 fmPicture::~fmPicture() {
+  delete popup_;  // a top-level window of its own
   if (TheWindow() == this) TheWindow() = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ImagesTestSupport.h"
 #include "settings/SettingTables.h"
+#include "chart/ViewState.h"
 #include "objectinfo/UserImages.h"
 #include "tavlo32.h"
 
@@ -408,6 +409,87 @@ TEST_F(PictureOpenTest, LoadFiltersKindsAndCancel) {
   EXPECT_EQ(Numbers(), std::vector<int>{5079});
   EXPECT_EQ(Picture::State().currentKind, 0);
   EXPECT_FALSE(w.ControlEnabled(QStringLiteral("cmdPicturePrint")));
+}
+
+TEST_F(PictureOpenTest, AsBackgroundLaysTheImageUnderTheChartOrShowsIt) {
+  auto& view = Global::ViewState;
+  const auto saved = view;
+  view.CentreRA = 1.5f;
+  view.CentreDec = -0.2f;
+  view.FieldWidth = 0.03f;
+  view.FieldHeight = 0.02f;
+  const QString pic = WritePic(QStringLiteral("dss.pic"), 20, 20);
+  struct Case {
+    const char* name;
+    int16_t status;
+    int added;
+    bool shown;
+  };
+  const Case kCases[] = {
+      {"status 0: laid under the chart", 0, 1, false},
+      {"status 2: shown in the window instead", 2, 0, true},
+  };
+  for (const auto& c : kCases) {
+    if (fmPicture::IsLoaded()) fmPicture::Instance().hide();
+    const int before = Backimages::BackImageList.count;
+    Picture::ImageBackgroundStatus = c.status;
+    Picture::OpenImage(1, pic, QStringLiteral("DSS"), -1, -1, 0, QString());
+    EXPECT_EQ(Backimages::BackImageList.count - before, c.added) << c.name;
+    EXPECT_EQ(fmPicture::Instance().isVisible(), c.shown) << c.name;
+  }
+  const auto& e = Backimages::BackImageList.entries[0];
+  EXPECT_EQ(e.name, QStringLiteral("DSS"));
+  EXPECT_FLOAT_EQ(e.ra, 1.5f);
+  EXPECT_FLOAT_EQ(e.fieldX, 0.03f);
+  EXPECT_FLOAT_EQ(e.fieldY, 0.02f);
+  EXPECT_TRUE(e.picFile.endsWith(QStringLiteral(".pic")));  // the companion copied into backimg
+  EXPECT_TRUE(QFile::exists(e.imageFile));
+  EXPECT_TRUE(sink.boxes.empty());
+  view = saved;
+}
+
+TEST_F(PictureOpenTest, UpdateReplacesTheBackgroundEntrysPictureOnly) {
+  QImage old(8, 8, QImage::Format_RGB32);
+  old.fill(Qt::red);
+  ASSERT_TRUE(old.save(Path(QStringLiteral("old.bmp")), "BMP"));
+  const int16_t index = Backimages::AddBackImage(QStringLiteral("entry"), Path(QStringLiteral("old.bmp")), QString(),
+                                                 1, 0, 0.01f, 0.01f, 0, 1);
+  ASSERT_GE(index, 0);
+  const QString entryFile = Backimages::BackImageList.entries[index].imageFile;
+  const QByteArray before = ReadAll(entryFile);
+  const QString pic = WritePic(QStringLiteral("e.pic"), 20, 20);
+  // Not opened from an entry: no effect.
+  Picture::OpenImage(1, pic, QStringLiteral("e"), 0, -1, 0, QString());
+  fmPicture::Instance().cmdUpdateImageBackClick();
+  EXPECT_EQ(ReadAll(entryFile), before);
+  // Opened to edit the entry: the rendered picture replaces its file.
+  Picture::OpenImage(1, pic, QStringLiteral("e"), 0, index, 0, QString());
+  fmPicture::Instance().cmdUpdateImageBackClick();
+  EXPECT_EQ(ReadAll(entryFile), ReadAll(Picture::TemporaryBmpPath()));
+  EXPECT_EQ(Backimages::BackImageList.entries[index].imageFile, entryFile);
+}
+
+TEST_F(PictureOpenTest, TheFittedAreaIsExactlyThePicture) {
+  struct Case {
+    int w, h;
+    bool hbar, vbar;
+  };
+  const Case kCases[] = {{300, 200, false, false}, {2000, 200, true, false}, {200, 1500, false, true}};
+  for (const auto& c : kCases) {
+    QImage image(c.w, c.h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("fit.bmp")), "BMP"));
+    Picture::OpenImage(3, Path(QStringLiteral("fit.bmp")), QStringLiteral("fit"), 0, -1, 0, QString());
+    auto& w = fmPicture::Instance();
+    const auto& s = Picture::State();
+    const QRect area = w.PictureArea();
+    EXPECT_EQ(area.width(), c.hbar ? qRound(s.maxWidth / 15) : c.w) << c.w << "x" << c.h;
+    EXPECT_EQ(area.height(), c.vbar ? qRound(s.maxHeight / 15) : c.h) << c.w << "x" << c.h;
+    EXPECT_EQ(w.HBarVisible(), c.hbar) << c.w << "x" << c.h;
+    EXPECT_EQ(w.VBarVisible(), c.vbar) << c.w << "x" << c.h;
+    EXPECT_EQ(w.width(), qRound(s.fitWidth / 15)) << c.w << "x" << c.h;
+    EXPECT_EQ(w.height(), qRound(s.fitHeight / 15)) << c.w << "x" << c.h;
+  }
 }
 
 TEST_F(PictureOpenTest, PreviousAndNextWalkTheUsersImages) {
