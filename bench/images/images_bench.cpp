@@ -11,13 +11,16 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "SkyScenes.h"
 #include "chart/DrawPicture.h"
+#include "chart/ModuleLayers.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo/helvo_coordinates.h"
 #include "images/Backimages.h"
 #include "images/fmPicture.h"
 #include "settings/SettingTables.h"
+#include "settings/System.h"
 
 namespace {
 
@@ -139,6 +142,109 @@ void BM_BackgroundPrepared(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackgroundPrepared)->Unit(benchmark::kMillisecond);
+
+// A 20 degree chart around Orion with the eight pictures under it, against
+// the same chart without them plus QPainter drawing the eight turned
+// pictures with the same placements. Needs the default sky data.
+class SilentSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox&) override { return System::Answer::Ok; }
+};
+
+struct ChartScene {
+  bool ready = false;
+  QTemporaryDir dir;
+  std::vector<QImage> turned;
+  std::vector<QRect> places;
+  static constexpr int kW = 900, kH = 675;
+
+  ChartScene() {
+    const QString data = skyscenes::DataFolder();
+    if (!skyscenes::HasSkyData(data)) return;
+    Param::SettingEnvironment env;
+    env.localDate = QDate(2005, 1, 31);
+    env.localTime = QTime(21, 0, 0);
+    env.programData = "/nonexistent";
+    env.writableData = dir.path().toStdString();
+    Param::InitSettingTables(env);
+    Param::ApplyDefaults();
+    static SilentSink sink;
+    System::SetMessageSink(&sink);
+    SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
+    SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+    SiteDate::LocalSiderealTime() = 1.2;
+    Tables::InitConstantTables(96, 96, 1920, 1080);
+    Tables::ChartColors = Tables::DefaultChartColors;
+    Global::AllocateChartLists();
+    skyscenes::Compute(skyscenes::Scene::Orion60, data, kW * 15.0f, kH * 15.0f);
+    Param::Int(Param::Field_x_d) = Param::Int(Param::Field_y_d) = 20;
+    View::ApplyViewSettings();
+    Global::ComputeChartObjects();
+    Global::ComputeChartScale(kW * 15.0f, kH * 15.0f);
+    const auto& v = Global::ViewState;
+    const auto& s = Global::ChartScale;
+    auto& list = Backimages::BackImageList;
+    list = {};
+    for (int i = 0; i < 8; ++i) {
+      QImage p(2048, 2048, QImage::Format_RGB32);
+      p.fill(QColor::fromHsv(i * 40, 200, 120));
+      const QString file = dir.path() + QStringLiteral("/chart%1.bmp").arg(i);
+      p.save(file, "BMP");
+      auto& e = list.entries[list.count++];
+      e.inUse = -1;
+      e.imageFile = file;
+      e.ra = v.CentreRA + (i - 4) * 0.03f;
+      e.dec = v.CentreDec + (i % 3 - 1) * 0.03f;
+      e.fieldX = e.fieldY = 0.08f;
+      e.rotation = 0.1f * i;
+      e.visible = 1;
+      turned.push_back(Solsys::RotatePicture(p, false, false, Backimages::LayerAngle(0, v.Mirror, e.rotation), 0));
+      double u = 0, w = 0;
+      Equa2XY(e.ra, e.dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
+      places.push_back(
+          Backimages::LayerPlacement(e, v, s, s.CentreX + u * s.Scale, s.CentreY - w * s.Scale, 15, 15));
+    }
+    ready = true;
+  }
+};
+
+ChartScene& Chart() {
+  static ChartScene scene;
+  return scene;
+}
+
+void BM_ChartWithBackgroundImages(benchmark::State& state) {
+  if (!Chart().ready) {
+    state.SkipWithError("no sky data");
+    return;
+  }
+  Draw::ModuleLayers().drawBackgroundImages = Backimages::DrawBackgroundImages;
+  Draw::PictureState ps;
+  skyscenes::Draw(ChartScene::kW, ChartScene::kH, ps);  // decodes and turns the pictures once
+  for (auto _ : state) {
+    QImage image = skyscenes::Draw(ChartScene::kW, ChartScene::kH, ps);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ChartWithBackgroundImages)->Unit(benchmark::kMillisecond);
+
+void BM_ChartPlusPreparedImages(benchmark::State& state) {
+  auto& scene = Chart();
+  if (!scene.ready) {
+    state.SkipWithError("no sky data");
+    return;
+  }
+  Draw::ModuleLayers().drawBackgroundImages = nullptr;
+  Draw::PictureState ps;
+  for (auto _ : state) {
+    QImage image = skyscenes::Draw(ChartScene::kW, ChartScene::kH, ps);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (size_t i = 0; i < scene.turned.size(); ++i) p.drawImage(scene.places[i], scene.turned[i]);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_ChartPlusPreparedImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
