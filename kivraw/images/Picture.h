@@ -1,27 +1,132 @@
 // The picture window fmPicture: an image file opened, adjusted, zoomed, read
-// out, saved, printed, or laid under the chart.
+// out, saved, printed, or laid under the chart; and the 16-bit images the
+// program holds in memory.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "images/PictureMath.h"
 
 namespace Picture {
 
-// ImageBackgroundStatus: 0 lets an opened image be laid under the chart.
-inline int16_t ImageBackgroundStatus = 0;
+// A 16-bit image: `pixels` is width x height values, row after row, row 0
+// first (the image library's layout). Width, height and pixels always
+// describe one array: they are replaced together, and only once a read has
+// succeeded.
+struct ImageBuffer {
+  int16_t width = 0;
+  int16_t height = 0;
+  std::vector<int16_t> pixels;
 
-// Picture.OpenImage: reads the image file of `kind` (1 PIC, 2 GIF, 3 BMP,
-// 4 FITS, 5 JPEG) and shows it under `title`; with `asBackground` -1 it
-// takes the place of background entry `backgroundIndex`; `userImage` -1
-// for an image of the user's image list; `companion` the text shown with
-// it. Reports its own failures.
+  int16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+// Each image window has its own 16-bit image, so that an atlas image never
+// takes the place of the picture window's pixels.
+ImageBuffer& PictureBuffer();
+ImageBuffer& AtlasBuffer();
+
+// ImageBackgroundStatus: 0 lets an opened image be laid under the chart; 1 the
+// image does not match the chart's field, 2 the chart is no field map, 3 a
+// GIF with a rotated chart, 4 a GIF with a mirrored chart.
+inline int16_t ImageBackgroundStatus = 0;
+// DssAutoMode: -1 when the sky survey window takes the chart field, sends and
+// hides on activation.
+inline int16_t DssAutoMode = 0;
+
+// The arguments of the last Picture.OpenImage, and whether the picture window
+// has been activated since it was loaded.
+struct LastOpen {
+  int16_t kind = 0;
+  QString path;
+  QString title;
+  int16_t asBackground = 0;
+  int16_t entryIndex = -1;
+  int16_t neverOpened = -1;  // -1 from the window's load until its first activation
+};
+inline LastOpen LastImageOpen;
+
+// What the picture module holds about the image in the picture window.
+struct PictureModuleState {
+  int16_t currentKind = 0;              // CurrentImageKind
+  int16_t sizeWidth = 0, sizeHeight = 0;  // PictureImageSize (image pixels)
+  QString picPath;                      // ImagePicPath
+  QString informationText;              // ImageInformationText (lines joined by CR LF)
+  int16_t defaultLow = 0, defaultHigh = 0;  // DefaultThresholds
+  int16_t palette = 1;                  // PicturePalette: 1 grey, 2 orange, 3 rainbow
+  int16_t layoutBusy = -1;              // PictureLayoutBusy
+  float zoom = 1;                       // PictureZoom
+  float maxWidth = 0, maxHeight = 0;    // PictureMaxWidth, PictureMaxHeight (twips)
+  float minWidth = 0;                   // PictureMinWidth (twips)
+  float fitHeight = 0, fitWidth = 0;    // PictureFitSize (twips)
+};
+PictureModuleState& State();
+
+// The names of the two temporary files in the program folder.
+QString TemporaryBmpPath();  // _Kivraw_tmp.bmp
+QString TemporaryPicPath();  // _Kivraw_tmp.pic
+
+// Copies `path` (the file system's bytes) with its terminating zero into a
+// 128-byte record field; false, after message 5900 and the path, when it does
+// not fit. Nothing is ever cut.
+bool PutPath(char (&field)[128], const QString& path);
+
+// Picture.RenderImage: renders `image` with the thresholds (pulled apart when
+// equal) and palette into `path` (empty: the display file). 0 rendered, -1
+// failed after its message (98, 99, 100, 5900).
+int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path);
+// Picture.SavePicImage: writes `image` as a PIC file with the two thresholds.
+// False after its message: 5920 and the path when the file cannot be
+// written (an older file stays), 100 for memory, 5900 for a path too long.
+bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path);
+// Picture.ComputeAutoThresholds: thresholds from the background level, then
+// the rendering with them; `low`, `high` as computed. 0 or -1 as RenderImage.
+int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const QString& path, int16_t& low,
+                              int16_t& high);
+
+// Reads the 16-bit image of a PIC file (any PicKind) into `out`, which is
+// replaced only when the whole read succeeded; `low`, `high` the header's
+// thresholds. False after its message (93 to 97, 5204, 5900).
+bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high);
+
+// Picture.OpenImage: reads the image file of `kind` (0 none, 1 PIC, 2 GIF,
+// 3 BMP, 4 FITS, 5 JPEG) and shows it under `title`; with `asBackground` -1
+// (and ImageBackgroundStatus 0) lays it under the chart instead;
+// `backgroundIndex` the background entry being edited or negative;
+// `userImage` -1 for an image of the user's image list; `companion` the
+// description text file. Reports its own failures.
 void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t asBackground,
                int16_t backgroundIndex, int16_t userImage, const QString& companion);
-// Picture.OpenImage on the Images menu: the picture window, empty or with
-// the last image.
+// The Image Processing command: the picture window, empty or with the last image.
 void OpenImageWindow();
 // The atlas image kind from Tavlo_format.
 void SetAtlasImageFormat();
+// The window's position stored at the end of the program.
+void StoreWindowPlace();
+
+// What the picture window needs from the windows above it; the main window
+// installs these at start-up, tests replace them. The file dialogs go
+// through CommonDialogs (settings/CommonDialogs.h).
+struct PictureHostSet {
+  // ImageViewerMode: -1 when the program was started only to show an image.
+  std::function<int16_t()> imageViewerMode;
+  // Ends the program (the main window's Exit).
+  std::function<void()> exitProgram;
+  // The page setup in its printing form: true to print, false cancelled;
+  // empty: the printing layer's page setup dialog.
+  std::function<bool()> pageSetup;
+  // Sets the chart to a field map on the main window (secondary toolbar,
+  // rotation box, no horizon view) after Map_field := 1.
+  std::function<void()> switchToFieldMap;
+  // The printed picture goes to this file as PDF when not empty (tests),
+  // else to the current printer (a PDF file the user names when there is none).
+  QString printFile;
+};
+PictureHostSet& Host();
 
 // Installs the chart layer and the command-line entry of this folder and
 // registers its commands.

@@ -15,15 +15,21 @@ class QtFileChooser : public FileChooser {
     QFileDialog dialog(nullptr);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The command asks its own question (message 679) and writes the name
+    // Most commands ask their own question (message 679) and write the name
     // exactly as typed.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     dialog.setDefaultSuffix(QString());
     dialog.setNameFilters(r.filters);
-    if (!r.filters.isEmpty()) dialog.selectNameFilter(r.filters.first());
+    if (!r.filters.isEmpty()) {
+      const bool inRange = r.filterIndex >= 1 && r.filterIndex <= r.filters.size();
+      dialog.selectNameFilter(r.filters.at(inRange ? r.filterIndex - 1 : 0));
+    }
     if (!r.startFolder.isEmpty()) dialog.setDirectory(r.startFolder);
+    if (!r.proposedName.isEmpty()) dialog.selectFile(r.proposedName);
     if (!r.save) dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const int left = static_cast<int>(r.filters.indexOf(dialog.selectedNameFilter()));
+    if (left >= 0) r.filterIndex = left + 1;
     return dialog.selectedFiles().first();
   }
 };

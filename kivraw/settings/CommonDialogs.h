@@ -13,8 +13,15 @@ namespace CommonDialogs {
 
 struct FileRequest {
   bool save = false;          // a Save dialog, else Open
-  QStringList filters;        // Qt filters, the first one chosen
+  QStringList filters;        // Qt filters
   QString startFolder;        // empty: the dialog's own starting folder
+  QString proposedName;       // the file name the dialog starts with (empty: none)
+  // In: the filter chosen at the start (1-based; out of range: the first).
+  // Out: the filter the user left in the dialog, written by the chooser.
+  mutable int filterIndex = 1;
+  // Qt asks before replacing a file; off for the commands that ask their
+  // own question (message 679).
+  bool confirmOverwrite = false;
 };
 
 // A font of the font dialog: in, where it starts; out, the choice.

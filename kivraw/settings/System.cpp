@@ -35,6 +35,13 @@ class DialogSink : public MessageSink {
       dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
       return dialog.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
+    if (box.buttons == Buttons::YesNoCancel) {
+      dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
+      dialog.setEscapeButton(QMessageBox::Cancel);
+      const int pressed = dialog.exec();
+      return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
     dialog.setStandardButtons(QMessageBox::Ok);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();

@@ -13,15 +13,15 @@
 namespace System {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 
 struct MessageBox {
   QString title;
   QString text;
   Icon icon = Icon::Warning;
   Buttons buttons = Buttons::Ok;
-  bool defaultNo = false;  // YesNo: No is the default button
+  bool defaultNo = false;  // YesNo, YesNoCancel: No is the default button
 };
 
 class MessageSink {

@@ -1,0 +1,209 @@
+// The 16-bit images in memory and their files: reading PIC files of every
+// kind, rendering to the display file, saving as PIC, automatic thresholds.
+#include <QFile>
+#include <cstring>
+#include <new>
+
+#include "images/Picture.h"
+#include "settings/BackImageList.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+#include "tavlo32.h"
+
+namespace Picture {
+
+namespace {
+
+constexpr int16_t kMsgPathTooLong = 5900;
+constexpr int16_t kMsgCannotWritePic = 5920;
+
+struct Buffers {
+  ImageBuffer picture;
+  ImageBuffer atlas;
+};
+Buffers& TheBuffers() {
+  static Buffers buffers;
+  return buffers;
+}
+
+QString InFolder(const char* name) {
+  return QFile::decodeName((Backimages::ProgramFolder() / name).string().c_str());
+}
+
+}  // namespace
+
+ImageBuffer& PictureBuffer() { return TheBuffers().picture; }
+ImageBuffer& AtlasBuffer() { return TheBuffers().atlas; }
+
+PictureModuleState& State() {
+  static PictureModuleState state;
+  return state;
+}
+
+PictureHostSet& Host() {
+  static PictureHostSet host;
+  return host;
+}
+
+QString TemporaryBmpPath() { return InFolder("_Kivraw_tmp.bmp"); }
+QString TemporaryPicPath() { return InFolder("_Kivraw_tmp.pic"); }
+
+bool PutPath(char (&field)[128], const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (bytes.size() >= TavloPathCapacity || bytes.contains('\0')) {
+    System::ShowMessageWithText(kMsgPathTooLong, path, -1);
+    return false;
+  }
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+  return true;
+}
+
+namespace {
+
+QString DisplayFileOr(const QString& path) { return path.isEmpty() ? Param::Txt(Param::Image_path) : path; }
+
+// The record of a rendering or a save: path, size and thresholds.
+bool FillRecord(ImageFileInfo& info, const ImageBuffer& image, const QString& path, int16_t low, int16_t high) {
+  std::memset(&info, 0, sizeof info);
+  if (!PutPath(info.path, path)) return false;
+  info.width = image.width;
+  info.height = image.height;
+  info.lowThreshold = low;
+  info.highThreshold = high;
+  return true;
+}
+
+int16_t SaveBmp(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path) {
+  // Equal thresholds would divide by zero in the library: pull them apart
+  // (500/500 renders 500/501, 32767/32767 renders 32766/32767).
+  if (low == high) {
+    if (high < 32767) {
+      ++high;
+    } else {
+      --low;
+    }
+  }
+  ImageFileInfo info;
+  if (!FillRecord(info, image, DisplayFileOr(path), low, high)) return -1;
+  info.palette = palette;
+  const int16_t status = savebmp(&info, image.pixels.data());
+  switch (status) {
+    case ImageStatusEqualThresholds:
+      System::ShowMessageWithText(98, State().picPath, -1);
+      return -1;
+    case ImageStatusCannotWrite:
+      System::ShowMessage(99, -1);
+      return -1;
+    case ImageStatusNoMemory:
+      System::ShowMessageWithText(100, State().picPath, -1);
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path) {
+  return SaveBmp(image, low, high, palette, path);
+}
+
+bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path) {
+  const QString target = DisplayFileOr(path);
+  ImageFileInfo info;
+  if (!FillRecord(info, image, target, low, high)) return false;
+  const int16_t status = writepic(&info, image.pixels.data());
+  if (status == ImageStatusCannotWrite) {
+    System::ShowMessageWithText(kMsgCannotWritePic, target, -1);
+    return false;
+  }
+  if (status == ImageStatusNoMemory) {
+    System::ShowMessageWithText(100, target, -1);
+    return false;
+  }
+  return true;
+}
+
+int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const QString& path, int16_t& low,
+                              int16_t& high) {
+  int16_t background = 0;
+  if (image.pixels.empty() ||
+      GetImageBackground(image.pixels.data(), image.width, image.height, &background) != 0) {
+    low = 0;
+    high = 0;
+  } else {
+    AutoThresholdsFor(background, low, high);
+  }
+  return SaveBmp(image, low, high, palette, path);
+}
+
+bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high) {
+  ImageFileInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (!PutPath(info.path, picPath)) return false;
+  const int16_t kind = GetPicImageInfo(&info);
+  switch (kind) {
+    case PicKindPlain:
+    case PicKindDeltaRows:
+    case PicKindHuffman:
+    case PicKind7852:
+      break;
+    case ImageStatusUnknownKind:
+      System::ShowMessageWithText(95, picPath, -1);
+      return false;
+    case ImageStatusEmptySize:
+      System::ShowMessageWithText(94, picPath, -1);
+      return false;
+    default:
+      System::ShowMessageWithText(93, picPath, -1);
+      return false;
+  }
+  if (kind == PicKind7852) {
+    // These files carry no usable size: they are always 146 x 221.
+    info.width = 146;
+    info.height = 221;
+  }
+  if (info.width < 1 || info.height < 1) {
+    System::ShowMessage(5204, -1);
+    return false;
+  }
+  std::vector<int16_t> pixels;
+  try {
+    pixels.assign(static_cast<size_t>(info.width) * static_cast<size_t>(info.height), 0);
+  } catch (const std::bad_alloc&) {
+    System::ShowMessage(5204, -1);
+    return false;
+  }
+  int16_t status = 0;
+  switch (kind) {
+    case PicKindPlain:
+      status = readpic(&info, pixels.data());
+      break;
+    case PicKindDeltaRows:
+      status = readcps1(&info, pixels.data());
+      break;
+    case PicKindHuffman:
+      status = readcps2(&info, pixels.data());
+      break;
+    default:
+      status = readpic7852(&info, pixels.data());
+      break;
+  }
+  if (status == ImageStatusNoMemory) {
+    System::ShowMessageWithText(97, picPath, -1);
+    return false;
+  }
+  if (status != ImageStatusOk) {
+    System::ShowMessageWithText(96, picPath, -1);
+    return false;
+  }
+  out.width = info.width;
+  out.height = info.height;
+  out.pixels = std::move(pixels);
+  low = info.lowThreshold;
+  high = info.highThreshold;
+  return true;
+}
+
+}  // namespace Picture

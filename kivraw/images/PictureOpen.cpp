@@ -1,0 +1,202 @@
+// Picture.OpenImage and the entries of the picture window.
+#include <QFile>
+#include <QTextStream>
+#include <cmath>
+#include <cstring>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
+#include "chart/ModuleLayers.h"
+#include "chart/ViewState.h"
+#include "images/Atlas.h"
+#include "images/Backimages.h"
+#include "images/Picture.h"
+#include "images/fmPicture.h"
+#include "objectinfo/UserImages.h"
+#include "settings/BackImageList.h"
+#include "settings/CommandLineTargets.h"
+#include "settings/Commands.h"
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+#include "tavlo32.h"
+
+namespace Picture {
+
+namespace {
+
+QString ReadCompanion(const QString& path) {
+  if (path.isEmpty() || !QFile::exists(path)) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  QStringList lines;
+  while (!file.atEnd()) {
+    const QByteArray raw = file.readLine();
+    if (raw.isEmpty() && file.error() != QFileDevice::NoError) break;
+    QString line = QString::fromLatin1(raw);
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    lines << line;
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+int16_t ViewerMode() { return Host().imageViewerMode ? Host().imageViewerMode() : int16_t{0}; }
+
+// Step 9 of the open: lays the image under the chart, or shows it.
+void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, int16_t asBackground,
+                         const QString& picPath) {
+  auto& s = State();
+  if (asBackground == -1 && ImageBackgroundStatus == 0) {
+    const auto& view = Global::ViewState;
+    Backimages::AddBackImage(title, Param::Txt(Param::Image_path), picPath, view.CentreRA, view.CentreDec,
+                             view.FieldWidth, view.FieldHeight, 0, 1);
+    Global::InvalidateChart();
+    return;
+  }
+  if (!Is16Bit(kind)) window.setWindowTitle(title);
+  s.layoutBusy = -1;
+  if (!window.LoadPicture(Param::Txt(Param::Image_path))) {
+    System::ShowMessage(kind == kKindGif ? 223 : kind == kKindBmp ? 5080 : 101, -1);
+    s.layoutBusy = 0;
+    return;
+  }
+  if (!Is16Bit(kind)) {
+    s.sizeWidth = static_cast<int16_t>(std::min(window.PictureMem().width(), 32767));
+    s.sizeHeight = static_cast<int16_t>(std::min(window.PictureMem().height(), 32767));
+  }
+  window.FitImageWindow();
+  window.PaintImage();
+  s.layoutBusy = 0;
+}
+
+void OpenJpeg(fmPicture& window, const QString& path, const QString& title, int16_t asBackground) {
+  const QString bmp = TemporaryBmpPath();
+  Param::Txt(Param::Image_path) = bmp;
+  JpegFileInfo info;
+  std::memset(&info, 0, sizeof info);
+  if (!PutPath(info.jpegPath, path) || !PutPath(info.bmpPath, bmp)) return;
+  for (int16_t (*call)(JpegFileInfo*) : {GetJpegImageInfo, ReadJpegImage}) {
+    const int16_t status = call(&info);
+    if (status == ImageStatusEmptySize) {
+      System::ShowMessage(5718, -1);
+      return;
+    }
+    if (status == ImageStatusCannotRead) {
+      info.errorText[sizeof info.errorText - 1] = '\0';
+      System::ShowMessageWithText(5719, QString::fromLocal8Bit(info.errorText), -1);
+      return;
+    }
+  }
+  DisplayOrBackground(window, kKindJpeg, title, asBackground, QString());
+}
+
+void Open16Bit(fmPicture& window, int16_t kind, const QString& path, const QString& title, int16_t asBackground) {
+  auto& s = State();
+  Param::Txt(Param::Image_path) = TemporaryBmpPath();
+  QString picPath = path;
+  if (kind == kKindFits) {
+    picPath = TemporaryPicPath();
+    const QByteArray fits = QFile::encodeName(path), pic = QFile::encodeName(picPath);
+    if (Fits2pic(fits.constData(), pic.constData(), 0.0, 0, 0) != 0) {
+      System::ShowMessage(5062, -1);
+      return;
+    }
+  }
+  s.picPath = picPath;
+  window.setWindowTitle(title);
+  ImageBuffer& buffer = PictureBuffer();
+  int16_t low = 0, high = 0;
+  if (!ReadPicImage(picPath, buffer, low, high)) return;
+  s.sizeWidth = buffer.width;
+  s.sizeHeight = buffer.height;
+  s.palette = 1;
+  s.defaultLow = low;
+  s.defaultHigh = high;
+  window.SetThresholds(low, high);
+  if (RenderImage(buffer, low, high, s.palette, QString()) < 0) return;
+  DisplayOrBackground(window, kind, title, asBackground, picPath);
+}
+
+}  // namespace
+
+void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t asBackground,
+               int16_t backgroundIndex, int16_t userImage, const QString& companion) {
+  if (EntryProbe::Taken(QStringLiteral("OpenImage %1 %2").arg(kind).arg(path))) return;
+  fmPicture& window = fmPicture::Instance();
+  auto& s = State();
+  LastImageOpen.kind = kind;
+  LastImageOpen.path = path;
+  LastImageOpen.title = title;
+  LastImageOpen.asBackground = asBackground;
+  LastImageOpen.entryIndex = backgroundIndex;
+  s.currentKind = kind;
+  if (userImage == -1) {
+    const int index = UserImages::UserImageList.current;
+    window.SetUserImageButtons(index > 1, index < static_cast<int>(UserImages::UserImageList.entries.size()));
+  } else {
+    window.SetUserImageButtons(false, false);
+  }
+  s.informationText = ReadCompanion(companion);
+  window.SetControlStates(kind, backgroundIndex, !s.informationText.isEmpty(), ViewerMode() == -1);
+  switch (kind) {
+    case kKindNone:
+      s.layoutBusy = -1;
+      s.sizeWidth = 0;
+      s.sizeHeight = 0;
+      window.ClearPicture();
+      window.FitImageWindow();
+      s.layoutBusy = 0;
+      break;
+    case kKindJpeg:
+      OpenJpeg(window, path, title, asBackground);
+      break;
+    case kKindPic:
+    case kKindFits:
+      Open16Bit(window, kind, path, title, asBackground);
+      break;
+    case kKindGif:
+    case kKindBmp:
+      Param::Txt(Param::Image_path) = path;
+      DisplayOrBackground(window, kind, title, asBackground, QString());
+      break;
+    default:
+      break;
+  }
+  s.layoutBusy = 0;
+}
+
+void OpenImageWindow() {
+  if (EntryProbe::Taken(QStringLiteral("OpenImageWindow"))) return;
+  ImageBackgroundStatus = 0;
+  if (!fmPicture::IsLoaded() || LastImageOpen.neverOpened == -1) {
+    OpenImage(kKindNone, QString(), QString(), 0, -1, 0, QString());
+  } else {
+    const LastOpen last = LastImageOpen;
+    OpenImage(last.kind, last.path, last.title, last.asBackground, -1, 0, QString());
+  }
+}
+
+void SetAtlasImageFormat() {}
+
+void StoreWindowPlace() {
+  if (fmPicture::IsLoaded()) fmPicture::Instance().QueryUnload();
+}
+
+void RegisterCommands() {
+  Draw::ModuleLayers().drawBackgroundImages = Backimages::DrawBackgroundImages;
+  CommandLine::Targets().openImage = [](int16_t kind, const QString& path, const QString& title,
+                                        int16_t asBackground, int16_t backgroundIndex, int16_t userImage,
+                                        const QString& companion) {
+    ImageBackgroundStatus = 0;
+    OpenImage(kind, path, title, asBackground, backgroundIndex, userImage, companion);
+  };
+  using Commands::Context;
+  Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Dss::ShowDss(0); });
+  Commands::Register(QStringLiteral("DSSonFieldMenuItem"), [](const Context&) { Dss::ShowDss(-1); });
+  Commands::Register(QStringLiteral("BrowseTavloMenuItem"), [](const Context&) { Atlas::ShowBrowseTavlo(); });
+  Commands::Register(QStringLiteral("ImageProcessingMenuItem"), [](const Context&) { OpenImageWindow(); });
+  Commands::Register(QStringLiteral("BackgroundImagesMenuItem"),
+                     [](const Context&) { Backimages::ShowBackgroundImages(); });
+}
+
+}  // namespace Picture

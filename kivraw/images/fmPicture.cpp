@@ -1,0 +1,960 @@
+#include "images/fmPicture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
+#include "chart/ViewState.h"
+#include "images/UpDown.h"
+#include "objectinfo/UserImages.h"
+#include "platform/printer/Printer.h"
+#include "printing/Print.h"
+#include "images/fmBackImages.h"
+#include "images/fmIminfo.h"
+#include "chart/View.h"
+#include "settings/BackImageList.h"
+#include "settings/CommonDialogs.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/SystemServices.h"
+
+using Picture::State;
+
+// picImage: the visible picture area. It paints the visible part of the
+// window's picture and reports the mouse to the window.
+class fmPicture::PictureBox : public QWidget {
+ public:
+  explicit PictureBox(fmPicture* owner) : QWidget(owner), owner_(owner) {
+    setObjectName(QStringLiteral("picImage"));
+    setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    fmPicture::PaintVisible(painter, owner_->picImageMem_, State().zoom, owner_->HPosition(),
+                            owner_->VPosition(), width(), height());
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (State().layoutBusy == 0) owner_->PaintImage();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    owner_->PictureMouseMove(static_cast<float>(e->position().x()) * owner_->Tx(),
+                             static_cast<float>(e->position().y()) * owner_->Ty());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    owner_->ShowTitlePopup(static_cast<float>(e->position().x()) * owner_->Tx(),
+                           static_cast<float>(e->position().y()) * owner_->Ty());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { owner_->popup_->hide(); }
+
+ private:
+  fmPicture* owner_;
+};
+
+namespace {
+
+fmPicture*& TheWindow() {
+  static fmPicture* window = nullptr;
+  return window;
+}
+
+// The picture window's twips layout: place `w` at (left, top) with the size
+// w x h in twips.
+void Place(QWidget* w, float left, float top, float width, float height, float tx, float ty) {
+  w->setGeometry(static_cast<int>(std::lround(left / tx)), static_cast<int>(std::lround(top / ty)),
+                 static_cast<int>(std::lround(width / tx)), static_cast<int>(std::lround(height / ty)));
+}
+
+// A VB filter entry "Caption (*.a;*.b)|*.a;*.b" as a Qt filter.
+QString QtFilter(int message) {
+  QString caption = Messages::Text(message).section(QLatin1Char('|'), 0, 0);
+  const int open = caption.indexOf(QLatin1Char('('));
+  if (open >= 0) caption = caption.left(open) + caption.mid(open).replace(QLatin1Char(';'), QLatin1Char(' '));
+  return caption;
+}
+
+int16_t ViewerMode() {
+  auto& host = Picture::Host();
+  return host.imageViewerMode ? host.imageViewerMode() : int16_t{0};
+}
+
+}  // namespace
+
+fmPicture& fmPicture::Instance() {
+  if (!TheWindow()) TheWindow() = new fmPicture();
+  return *TheWindow();
+}
+
+bool fmPicture::IsLoaded() { return TheWindow() != nullptr; }
+
+fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
+  setObjectName(QStringLiteral("fmPicture"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  BuildControls();
+  // Form.Load
+  Picture::LastImageOpen.neverOpened = -1;
+  auto& s = State();
+  s.minWidth = 7920 + 1035 + 60;
+  if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth;
+  if (s.maxHeight <= 0) s.maxHeight = Tables::PictureWindowMaxHeight;
+  if (s.maxWidth <= 0 || s.maxHeight <= 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize(1024, 768);
+    s.maxWidth = 0.75f * size.width() * Tx();
+    s.maxHeight = 0.7f * size.height() * Ty();
+  }
+  s.currentKind = 0;
+  s.zoom = 1;
+  s.layoutBusy = -1;
+  setWindowTitle(Messages::Text(5081));
+  resize(static_cast<int>(9030 / Tx()), static_cast<int>(5430 / Ty()));
+  move(static_cast<int>(Param::Sng(Param::Picture_left) / Tx()),
+       static_cast<int>(Param::Sng(Param::Picture_top) / Ty()));
+  SetControlStates(0, -1, false, ViewerMode() == -1);
+  if (TheWindow() == nullptr) TheWindow() = this;
+}
+
+fmPicture::~fmPicture() {
+  delete popup_;  // a top-level window of its own
+  if (TheWindow() == this) TheWindow() = nullptr;
+}
+
+float fmPicture::Tx() const { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
+float fmPicture::Ty() const { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
+
+void fmPicture::BuildControls() {
+  const float tx = Tx(), ty = Ty();
+  auto label = [&](const char* name, float l, float t, float w, float h, Qt::Alignment align, bool border) {
+    auto* lbl = new QLabel(this);
+    lbl->setObjectName(QString::fromLatin1(name));
+    lbl->setAlignment(align | Qt::AlignVCenter);
+    if (border) lbl->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Place(lbl, l, t, w, h, tx, ty);
+    return lbl;
+  };
+  auto button = [&](const char* name, float l, float t, const QString& text, auto handler) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    Place(b, l, t, 375, 375, tx, ty);
+    connect(b, &QToolButton::clicked, this, handler);
+    return b;
+  };
+  lblHighThresh_ = label("lblHighThresh", 60, 150, 375, 255, Qt::AlignRight, false);
+  lblLowThresh_ = label("lblLowThresh", 60, 510, 375, 255, Qt::AlignRight, false);
+  lblHighThresh_->setText(Messages::Text(147));
+  lblLowThresh_->setText(Messages::Text(146));
+  txtHighThresh_ = new QLineEdit(this);
+  txtHighThresh_->setObjectName(QStringLiteral("txtHighThresh"));
+  Place(txtHighThresh_, 480, 105, 615, 285, tx, ty);
+  txtLowThresh_ = new QLineEdit(this);
+  txtLowThresh_->setObjectName(QStringLiteral("txtLowThresh"));
+  Place(txtLowThresh_, 480, 465, 615, 285, tx, ty);
+  updHighThresh_ = new UpDown(this, txtHighThresh_);
+  updHighThresh_->setObjectName(QStringLiteral("updHighThresh"));
+  Place(updHighThresh_, 1080, 105, 240, 285, tx, ty);
+  updLowThresh_ = new UpDown(this, txtLowThresh_);
+  updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
+  Place(updLowThresh_, 1080, 465, 240, 285, tx, ty);
+  sldHighThresh_ = new QSlider(Qt::Horizontal, this);
+  sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
+  Place(sldHighThresh_, 1770, 120, 2655, 285, tx, ty);
+  sldLowThresh_ = new QSlider(Qt::Horizontal, this);
+  sldLowThresh_->setObjectName(QStringLiteral("sldLowThresh"));
+  Place(sldLowThresh_, 1770, 480, 2655, 285, tx, ty);
+  for (QSlider* s : {sldHighThresh_, sldLowThresh_}) {
+    s->setRange(0, 32767);
+    s->setPageStep(1000);
+    s->installEventFilter(this);
+  }
+  SelectAllOnFocus(txtHighThresh_);
+  SelectAllOnFocus(txtLowThresh_);
+  txtHighThresh_->installEventFilter(this);
+  txtLowThresh_->installEventFilter(this);
+  connect(txtHighThresh_, &QLineEdit::textChanged, this,
+          [this] { ThresholdTextChanged(txtHighThresh_, updHighThresh_); });
+  connect(txtLowThresh_, &QLineEdit::textChanged, this,
+          [this] { ThresholdTextChanged(txtLowThresh_, updLowThresh_); });
+  connect(updHighThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updHighThresh_, sldHighThresh_); });
+  connect(updLowThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updLowThresh_, sldLowThresh_); });
+  connect(updHighThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updHighThresh_); });
+  connect(updLowThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updLowThresh_); });
+  connect(updHighThresh_, &UpDown::released, this, [this] { updHighThresh_->setStep(1); });
+  connect(updLowThresh_, &UpDown::released, this, [this] { updLowThresh_->setStep(1); });
+  connect(sldHighThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldHighThresh_, updHighThresh_); });
+  connect(sldLowThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldLowThresh_, updLowThresh_); });
+
+  cmdPictureView_ = button("cmdPictureView", 1380, 60, QStringLiteral("R"), [this] { cmdPictureViewClick(); });
+  cmdPictureReset_ = button("cmdPictureReset", 1380, 420, QStringLiteral("D"), [this] { cmdPictureResetClick(); });
+  cmdPictureNegative_ =
+      button("cmdPictureNegative", 4440, 60, QStringLiteral("N"), [this] { cmdPictureNegativeClick(); });
+  cmdAutoThresholds_ = button("cmdAutoThresholds", 4800, 60, QStringLiteral("A"), [this] { cmdAutoThresholdsClick(); });
+  cmdPictureInfo_ = button("cmdPictureInfo", 5160, 60, QStringLiteral("i"), [this] { cmdPictureInfoClick(); });
+  cmdPictureZoomPlus_ =
+      button("cmdPictureZoomPlus", 5580, 60, QStringLiteral("+"), [this] { ZoomKey(Picture::kKeyZoomIn); });
+  cmdPictureZoomGlobal_ =
+      button("cmdPictureZoomGlobal", 5940, 60, QStringLiteral("x1"), [this] { ZoomKey(Picture::kKeyZoomOne); });
+  QFont bold = cmdPictureZoomGlobal_->font();
+  bold.setBold(true);
+  bold.setPointSizeF(8.25);
+  cmdPictureZoomGlobal_->setFont(bold);
+  cmdImageBack_ = button("cmdImageBack", 6360, 60, QStringLiteral("B"), [this] { cmdImageBackClick(); });
+  cmdUpdateImageBack_ =
+      button("cmdUpdateImageBack", 6720, 60, QStringLiteral("U"), [this] { cmdUpdateImageBackClick(); });
+  cmdPictureLoad_ = button("cmdPictureLoad", 7140, 60, QStringLiteral("O"), [this] { cmdPictureLoadClick(); });
+  cmdPictureClose_ = button("cmdPictureClose", 7500, 60, QStringLiteral("X"), [this] { cmdPictureCloseClick(); });
+  cmdPictureGray_ = button("cmdPictureGray", 4440, 420, QStringLiteral("G"), [this] { cmdPaletteClick(1); });
+  cmdPictureYellow_ = button("cmdPictureYellow", 4800, 420, QStringLiteral("O"), [this] { cmdPaletteClick(2); });
+  cmdPictureColor_ = button("cmdPictureColor", 5160, 420, QStringLiteral("C"), [this] { cmdPaletteClick(3); });
+  cmdPictureZoomMinus_ =
+      button("cmdPictureZoomMinus", 5580, 420, QStringLiteral("-"), [this] { ZoomKey(Picture::kKeyZoomOut); });
+  cmdPicturePrevious_ =
+      button("cmdPicturePrevious", 6360, 420, QStringLiteral("<"), [this] { cmdPictureNextClick(-1); });
+  cmdPictureNext_ = button("cmdPictureNext", 6720, 420, QStringLiteral(">"), [this] { cmdPictureNextClick(1); });
+  cmdPictureSave_ = button("cmdPictureSave", 7140, 420, QStringLiteral("S"), [this] { cmdPictureSaveClick(); });
+  cmdPicturePrint_ = button("cmdPicturePrint", 7500, 420, QStringLiteral("P"), [this] { cmdPicturePrintClick(); });
+  lblZoom_ = label("lblZoom", 7920, 0, 1035, 255, Qt::AlignHCenter, true);
+  lblPicX_ = label("lblPicX", 7920, 270, 495, 255, Qt::AlignHCenter, true);
+  lblPicY_ = label("lblPicY", 8460, 270, 495, 255, Qt::AlignHCenter, true);
+  lblPicValue_ = label("lblPicValue", 7920, 540, 1035, 255, Qt::AlignHCenter, true);
+  QPalette green = lblPicX_->palette();
+  green.setColor(QPalette::WindowText, QColor(0, 64, 0));
+  lblPicX_->setPalette(green);
+  lblPicY_->setPalette(green);
+  picImage_ = new PictureBox(this);
+  Place(picImage_, 0, 840, 7215, 4335, tx, ty);
+  hsbPicture_ = new QScrollBar(Qt::Horizontal, this);
+  hsbPicture_->setObjectName(QStringLiteral("hsbPicture"));
+  Place(hsbPicture_, 0, 5160, 7215, 255, tx, ty);
+  vsbPicture_ = new QScrollBar(Qt::Vertical, this);
+  vsbPicture_->setObjectName(QStringLiteral("vsbPicture"));
+  Place(vsbPicture_, 7200, 840, 255, 4335, tx, ty);
+  hsbPicture_->hide();
+  vsbPicture_->hide();
+  hsbPicture_->installEventFilter(this);
+  vsbPicture_->installEventFilter(this);
+  connect(hsbPicture_, &QScrollBar::valueChanged, this, [this] { PaintImage(); });
+  connect(vsbPicture_, &QScrollBar::valueChanged, this, [this] { PaintImage(); });
+  popup_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+  popup_->setObjectName(QStringLiteral("fmPopup"));
+  popup_->setAttribute(Qt::WA_ShowWithoutActivating);
+  NoAutoDefault();
+}
+
+// ---- control states ---------------------------------------------------------------
+
+void fmPicture::SetControlStates(int16_t kind, int16_t entryIndex, bool hasInformation, bool viewerMode) {
+  using namespace Picture;
+  const bool is16 = Is16Bit(kind);
+  const bool picture = kind == kKindGif || kind == kKindBmp || kind == kKindJpeg;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           lblLowThresh_, lblHighThresh_, txtLowThresh_, txtHighThresh_, updLowThresh_, updHighThresh_,
+           sldLowThresh_, sldHighThresh_, cmdPictureView_, cmdPictureNegative_, cmdPictureGray_,
+           cmdPictureYellow_, cmdPictureColor_, cmdPictureReset_, cmdAutoThresholds_, cmdPictureSave_,
+           lblPicValue_}) {
+    w->setEnabled(is16);
+  }
+  cmdPictureInfo_->setEnabled(is16 || hasInformation);
+  cmdImageBack_->setEnabled(is16 ? entryIndex < 0 && !viewerMode : picture && !viewerMode);
+  cmdUpdateImageBack_->setEnabled(is16 && entryIndex >= 0);
+  for (QWidget* w : {cmdPicturePrint_, cmdPictureZoomPlus_, cmdPictureZoomMinus_, cmdPictureZoomGlobal_}) {
+    w->setEnabled(is16 || picture);
+  }
+  cmdPictureLoad_->setEnabled(true);
+}
+
+void fmPicture::SetUserImageButtons(bool previous, bool next) {
+  cmdPicturePrevious_->setEnabled(previous);
+  cmdPictureNext_->setEnabled(next);
+}
+
+bool fmPicture::ControlEnabled(const QString& name) const {
+  const QWidget* w = findChild<QWidget*>(name);
+  return w && w->isEnabled();
+}
+
+void fmPicture::SetToolTips(bool on) {
+  static const std::pair<const char*, int> kTips[] = {
+      {"txtLowThresh", 1001},       {"txtHighThresh", 1002},       {"sldLowThresh", 1003},
+      {"sldHighThresh", 1004},      {"updLowThresh", 1014},        {"updHighThresh", 1015},
+      {"cmdPictureView", 1005},     {"cmdPictureNegative", 1006},  {"cmdPictureGray", 1007},
+      {"cmdPictureColor", 1008},    {"cmdPictureYellow", 1009},    {"cmdPictureClose", 1010},
+      {"cmdPicturePrint", 1094},    {"cmdPictureReset", 1011},     {"cmdPictureSave", 1016},
+      {"cmdPictureLoad", 1589},     {"cmdPictureInfo", 1017},      {"cmdPictureZoomPlus", 1830},
+      {"cmdPictureZoomMinus", 1831}, {"cmdPictureZoomGlobal", 1832}, {"lblPicX", 1069},
+      {"lblPicY", 1070},            {"lblPicValue", 1071},         {"cmdImageBack", 1461},
+      {"cmdUpdateImageBack", 1586}, {"cmdPictureNext", 1873},      {"cmdPicturePrevious", 1874}};
+  for (const auto& [name, message] : kTips) {
+    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) {
+      w->setToolTip(on ? Messages::Text(message) : QString());
+    }
+  }
+}
+
+void fmPicture::Activate() {
+  SetToolTips(Param::Int(Param::Display_tooltips_help) == 1);
+  if (Picture::LastImageOpen.neverOpened == -1) {
+    const int16_t kind = State().currentKind;
+    if (Picture::Is16Bit(kind)) {
+      txtHighThresh_->setFocus();
+    } else if (kind != Picture::kKindNone) {
+      cmdPictureClose_->setFocus();
+    }
+    Picture::LastImageOpen.neverOpened = 0;
+  }
+}
+
+// ---- the threshold inputs ---------------------------------------------------------
+
+void fmPicture::ThresholdTextChanged(QLineEdit* box, UpDown* upDown) {
+  bool ok = false;
+  const double value = box->text().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return;
+  if (value < 0) {
+    box->setText(QStringLiteral("0"));
+    return;
+  }
+  if (value > 32767) {
+    box->setText(QStringLiteral("32767"));
+    return;
+  }
+  upDown->setValue(Picture::RoundEven(value));
+}
+
+void fmPicture::UpDownChanged(UpDown* upDown, QSlider* slider) {
+  using namespace std::chrono;
+  const auto held = UpDown::Now() - upDownPressTime_;
+  if (held > seconds(2)) {
+    upDown->setStep(10);
+  } else if (held > seconds(1)) {
+    upDown->setStep(5);
+  }
+  slider->setValue(upDown->value());
+}
+
+void fmPicture::UpDownPressed(UpDown* upDown) {
+  upDown->setStep(1);
+  upDownPressTime_ = UpDown::Now();
+}
+
+void fmPicture::SliderScrolled(QSlider* slider, UpDown* upDown) {
+  upDown->setValue(slider->sliderPosition() / 100 * 100);
+  // The slider snaps to what the up-down took, also when it kept its value.
+  slider->setValue(upDown->value());
+  slider->setSliderPosition(upDown->value());
+}
+
+void fmPicture::SliderReleased() {
+  if (Param::Int(Param::Display_auto_refresh) != 0) cmdPictureViewClick();
+}
+
+void fmPicture::DragSlider(QSlider* slider, int value, bool release) {
+  slider->setSliderPosition(value);  // raises actionTriggered(SliderMove) only through the user; do it here
+  SliderScrolled(slider, slider == sldLowThresh_ ? updLowThresh_ : updHighThresh_);
+  if (release) SliderReleased();
+}
+
+void fmPicture::ThresholdEnter(QLineEdit* box) {
+  if (Param::Int(Param::Display_auto_refresh) == 1) {
+    cmdPictureViewClick();
+    box->setFocus();
+  }
+}
+
+bool fmPicture::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == hsbPicture_ || watched == vsbPicture_) && event->type() == QEvent::Wheel) {
+    // The window's wheel handling acts over its scroll bars too.
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  if (watched == sldLowThresh_ || watched == sldHighThresh_) {
+    // The wheel never moves a slider; a release of the mouse acts.
+    if (event->type() == QEvent::Wheel) return true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      QTimer::singleShot(0, this, [this] { SliderReleased(); });
+    }
+  }
+  if ((watched == txtLowThresh_ || watched == txtHighThresh_) && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The window sees the zoom keys before its text boxes do.
+    if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) {
+      ZoomKey(key->key() == Qt::Key_F3 ? Picture::kKeyZoomIn : Picture::kKeyZoomOut);
+      return true;
+    }
+    if (key->key() == Qt::Key_G) ZoomKey(Picture::kKeyZoomOne);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (Picture::Is16Bit(State().currentKind)) cmdPictureView_->setFocus();
+      ThresholdEnter(static_cast<QLineEdit*>(watched));
+      return true;
+    }
+  }
+  return KivraDialog::eventFilter(watched, event);
+}
+
+QString fmPicture::LowText() const { return txtLowThresh_->text(); }
+QString fmPicture::HighText() const { return txtHighThresh_->text(); }
+void fmPicture::SetLowText(const QString& text) { txtLowThresh_->setText(text); }
+void fmPicture::SetHighText(const QString& text) { txtHighThresh_->setText(text); }
+
+void fmPicture::SetThresholds(int16_t low, int16_t high) {
+  updLowThresh_->setValue(low);
+  updHighThresh_->setValue(high);
+  // An up-down that kept its value still shows it and moves its slider.
+  txtLowThresh_->setText(QString::number(updLowThresh_->value()));
+  txtHighThresh_->setText(QString::number(updHighThresh_->value()));
+  sldLowThresh_->setValue(updLowThresh_->value());
+  sldHighThresh_->setValue(updHighThresh_->value());
+}
+
+int16_t fmPicture::ThresholdOf(QLineEdit* box, UpDown* upDown) const {
+  bool ok = false;
+  const double value = box->text().trimmed().toDouble(&ok);
+  // A box that holds no number renders with the up-down's last valid value.
+  if (!ok || !std::isfinite(value)) return static_cast<int16_t>(upDown->value());
+  return Picture::Saturate16(Picture::RoundEven(value));
+}
+
+// ---- rendering commands -------------------------------------------------------------
+
+void fmPicture::RenderAndReload(int16_t low, int16_t high, int16_t palette) {
+  System::ShowStatus(7);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (Picture::RenderImage(Picture::PictureBuffer(), low, high, palette, QString()) >= 0) ReloadDisplayImage();
+  QApplication::restoreOverrideCursor();
+  System::ShowStatus(1);
+}
+
+void fmPicture::cmdPictureViewClick() {
+  if (!Picture::Is16Bit(State().currentKind)) return;
+  RenderAndReload(ThresholdOf(txtLowThresh_, updLowThresh_), ThresholdOf(txtHighThresh_, updHighThresh_),
+                  State().palette);
+}
+
+void fmPicture::cmdPaletteClick(int16_t palette) {
+  State().palette = palette;
+  cmdPictureViewClick();
+}
+
+void fmPicture::cmdPictureNegativeClick() {
+  const int low = updLowThresh_->value(), high = updHighThresh_->value();
+  updLowThresh_->setValue(high);
+  updHighThresh_->setValue(low);
+  cmdPictureViewClick();
+}
+
+void fmPicture::cmdAutoThresholdsClick() {
+  if (!Picture::Is16Bit(State().currentKind)) return;
+  System::ShowStatus(7);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  int16_t low = 0, high = 0;
+  if (Picture::ComputeAutoThresholds(Picture::PictureBuffer(), State().palette, QString(), low, high) >= 0) {
+    txtHighThresh_->setText(QString::number(high));
+    txtLowThresh_->setText(QString::number(low));
+    ReloadDisplayImage();
+  }
+  QApplication::restoreOverrideCursor();
+  System::ShowStatus(1);
+}
+
+void fmPicture::cmdPictureResetClick() {
+  if (!Picture::Is16Bit(State().currentKind)) return;
+  auto& s = State();
+  updLowThresh_->setValue(s.defaultLow);
+  updHighThresh_->setValue(s.defaultHigh);
+  s.palette = 1;
+  RenderAndReload(s.defaultLow, s.defaultHigh, 1);
+}
+
+// ---- the picture ---------------------------------------------------------------------
+
+bool fmPicture::LoadPicture(const QString& path) {
+  QImage image;
+  if (!image.load(path)) return false;
+  picImageMem_ = image.convertToFormat(QImage::Format_RGB32);
+  return true;
+}
+
+void fmPicture::ClearPicture() {
+  picImageMem_ = QImage();
+  picImage_->update();
+}
+
+bool fmPicture::ReloadDisplayImage() {
+  if (!LoadPicture(Param::Txt(Param::Image_path))) {
+    System::ShowMessage(101, -1);
+    return false;
+  }
+  PaintImage();
+  return true;
+}
+
+Picture::PictureFrame fmPicture::Frame() const {
+  Picture::PictureFrame f;
+  f.picLeft = 0;
+  f.picTop = 840;
+  f.vsbWidth = 255;
+  f.hsbHeight = 255;
+  f.maxWidth = State().maxWidth;
+  f.maxHeight = State().maxHeight;
+  f.minWidth = State().minWidth;
+  f.tx = Tx();
+  f.ty = Ty();
+  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  return f;
+}
+
+void fmPicture::ApplyLayout(const Picture::PictureLayout& layout, bool resizeWindow) {
+  const float tx = Tx(), ty = Ty();
+  const auto f = Frame();
+  const bool wasBusy = State().layoutBusy != 0;
+  State().layoutBusy = -1;
+  hsbPicture_->blockSignals(true);
+  vsbPicture_->blockSignals(true);
+  if (resizeWindow) {
+    if (isMinimized() || isMaximized()) showNormal();
+    resize(static_cast<int>(std::lround(layout.windowWidth / tx)),
+           static_cast<int>(std::lround(layout.windowHeight / ty)));
+  }
+  Place(picImage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight, tx, ty);
+  hsbPicture_->setRange(0, layout.hRange.max);
+  hsbPicture_->setPageStep(layout.hRange.largeChange);
+  hsbPicture_->setSingleStep(layout.hRange.smallChange);
+  hsbPicture_->setValue(layout.h);
+  vsbPicture_->setRange(0, layout.vRange.max);
+  vsbPicture_->setPageStep(layout.vRange.largeChange);
+  vsbPicture_->setSingleStep(layout.vRange.smallChange);
+  vsbPicture_->setValue(layout.v);
+  if (layout.hbar) Place(hsbPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight, tx, ty);
+  if (layout.vbar) Place(vsbPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight, tx, ty);
+  hsbPicture_->setVisible(layout.hbar);
+  vsbPicture_->setVisible(layout.vbar);
+  hsbPicture_->blockSignals(false);
+  vsbPicture_->blockSignals(false);
+  State().layoutBusy = wasBusy ? -1 : 0;
+}
+
+void fmPicture::FitImageWindow() {
+  auto& s = State();
+  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Tx();
+  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Ty();
+  s.zoom = 1;
+  const auto layout = Picture::FitImageWindow(Frame(), memW, memH);
+  s.fitHeight = layout.windowHeight;
+  s.fitWidth = layout.windowWidth;
+  ApplyLayout(layout, true);
+  show();
+}
+
+void fmPicture::LayoutImageWindow(int h, int v) {
+  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Tx();
+  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Ty();
+  const auto layout = Picture::LayoutImageWindow(Frame(), width() * Tx(), height() * Ty(), memW, memH,
+                                                 State().zoom, h, v);
+  ApplyLayout(layout, false);
+}
+
+void fmPicture::PaintImage() {
+  if (picImageMem_.isNull()) return;
+  lblZoom_->setText(QStringLiteral("Zoom x ") + QString::number(State().zoom, 'f', 2));
+  picImage_->update();
+}
+
+bool fmPicture::VisiblePart(int w, int h, float zoom, int hpos, int vpos, int areaW, int areaH, QRect& source,
+                            QRectF& target) {
+  if (w <= 0 || h <= 0 || zoom <= 0) return false;
+  // The whole picture would lie at (-hpos, -vpos) with the size w z x h z;
+  // only the source pixels that reach the area are drawn, at the place the
+  // whole stretch would give them.
+  const double x0 = std::max(0.0, std::floor(hpos / static_cast<double>(zoom)));
+  const double y0 = std::max(0.0, std::floor(vpos / static_cast<double>(zoom)));
+  const double x1 = std::min(static_cast<double>(w), std::ceil((hpos + areaW) / static_cast<double>(zoom)));
+  const double y1 = std::min(static_cast<double>(h), std::ceil((vpos + areaH) / static_cast<double>(zoom)));
+  if (x1 <= x0 || y1 <= y0) return false;
+  source = QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+  target = QRectF(x0 * zoom - hpos, y0 * zoom - vpos, (x1 - x0) * zoom, (y1 - y0) * zoom);
+  return true;
+}
+
+void fmPicture::PaintVisible(QPainter& painter, const QImage& picture, float zoom, int hpos, int vpos, int areaW,
+                             int areaH) {
+  QRect source;
+  QRectF target;
+  if (!VisiblePart(picture.width(), picture.height(), zoom, hpos, vpos, areaW, areaH, source, target)) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, picture, source);
+}
+
+QImage fmPicture::GrabArea() { return picImage_->grab().toImage(); }
+
+// ---- zoom, wheel, scroll and readout ------------------------------------------------
+
+int fmPicture::HPosition() const { return hsbPicture_->isVisibleTo(this) ? hsbPicture_->value() : 0; }
+int fmPicture::VPosition() const { return vsbPicture_->isVisibleTo(this) ? vsbPicture_->value() : 0; }
+int fmPicture::HMax() const { return hsbPicture_->maximum(); }
+int fmPicture::VMax() const { return vsbPicture_->maximum(); }
+bool fmPicture::HBarVisible() const { return hsbPicture_->isVisibleTo(this); }
+bool fmPicture::VBarVisible() const { return vsbPicture_->isVisibleTo(this); }
+void fmPicture::SetPositions(int h, int v) {
+  hsbPicture_->setValue(h);
+  vsbPicture_->setValue(v);
+}
+QRect fmPicture::PictureArea() const { return picImage_->geometry(); }
+QString fmPicture::ReadoutX() const { return lblPicX_->text(); }
+QString fmPicture::ReadoutY() const { return lblPicY_->text(); }
+QString fmPicture::ReadoutValue() const { return lblPicValue_->text(); }
+QString fmPicture::ZoomText() const { return lblZoom_->text(); }
+
+void fmPicture::ZoomKey(int key) {
+  const auto step = Picture::ZoomFor(key, State().zoom, HPosition(), VPosition(), static_cast<float>(picImage_->width()),
+                                     static_cast<float>(picImage_->height()));
+  if (!step.acted) return;
+  State().zoom = step.zoom;
+  LayoutImageWindow(step.h, step.v);
+  PaintImage();
+}
+
+int fmPicture::WheelKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  int keys = 0;
+  if (modifiers & Qt::ShiftModifier) keys |= 4;
+  if (modifiers & Qt::ControlModifier) keys |= 8;
+  if (buttons & Qt::MiddleButton) keys |= 16;
+  return keys;
+}
+
+void fmPicture::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  if (Param::Int(Param::Mouse_wheel) != 1) return;
+  const int keys = WheelKeys(event->modifiers(), event->buttons());
+  // A notch is 120; finer wheels add up to whole notches.
+  wheelAccumulator_ += event->angleDelta().y();
+  while (std::abs(wheelAccumulator_) >= 120) {
+    const int notch = wheelAccumulator_ > 0 ? 120 : -120;
+    wheelAccumulator_ -= notch;
+    const QPoint global = event->globalPosition().toPoint();
+    MouseWheelPicture(keys, notch, global.x(), global.y());
+  }
+}
+
+void fmPicture::MouseWheelPicture(int keys, int delta, int, int) {
+  switch (Picture::WheelActionFor(keys, delta)) {
+    case Picture::WheelAction::ZoomIn:
+      ZoomKey(Picture::kKeyZoomIn);
+      break;
+    case Picture::WheelAction::ZoomOut:
+      ZoomKey(Picture::kKeyZoomOut);
+      break;
+    case Picture::WheelAction::ZoomOne:
+      ZoomKey(Picture::kKeyZoomOne);
+      break;
+    case Picture::WheelAction::ScrollH:
+      if (hsbPicture_->isVisibleTo(this)) {
+        hsbPicture_->setValue(Picture::WheelScroll(hsbPicture_->value(), hsbPicture_->maximum(),
+                                                   picImage_->width() * Tx(), Tx(), delta));
+      }
+      break;
+    case Picture::WheelAction::ScrollV:
+      if (vsbPicture_->isVisibleTo(this)) {
+        vsbPicture_->setValue(Picture::WheelScroll(vsbPicture_->value(), vsbPicture_->maximum(),
+                                                   picImage_->height() * Ty(), Ty(), delta));
+      }
+      break;
+    case Picture::WheelAction::None:
+      break;
+  }
+}
+
+void fmPicture::PictureMouseMove(float X, float Y) {
+  const auto& s = State();
+  const auto place = Picture::PixelUnder(X, Y, HPosition(), VPosition(), Tx(), Ty(), s.zoom, s.currentKind,
+                                         s.sizeWidth, s.sizeHeight);
+  const bool is16 = Picture::Is16Bit(s.currentKind);
+  if (place.inside) {
+    lblPicX_->setText(QString::number(place.x));
+    lblPicY_->setText(QString::number(place.y));
+    if (is16) {
+      const auto& image = Picture::PictureBuffer();
+      lblPicValue_->setText(image.Contains(place.x, place.y) ? QString::number(image.At(place.x, place.y))
+                                                             : QString());
+    }
+  } else {
+    lblPicX_->clear();
+    lblPicY_->clear();
+    if (is16) lblPicValue_->clear();
+  }
+}
+
+void fmPicture::ShowTitlePopup(float X, float Y) {
+  popup_->hide();
+  const QString title = windowTitle();
+  if (title.isEmpty() || Picture::LastImageOpen.title.isEmpty()) return;
+  popup_->setText(title);
+  popup_->adjustSize();
+  const QPoint origin = picImage_->mapToGlobal(QPoint(0, 0));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  const float px = Tx(), py = Ty();
+  const auto place = Picture::TitlePopup(origin.x() * px, origin.y() * py, X, Y, popup_->width() * px,
+                                         popup_->height() * py, size.width() * px, size.height() * py, px, py);
+  popup_->setGeometry(static_cast<int>(place.left / px), static_cast<int>(place.top / py),
+                      static_cast<int>(place.width / px), static_cast<int>(place.height / py));
+  popup_->show();
+  popup_->raise();
+}
+
+// ---- keys and the window's life ---------------------------------------------------------
+
+void fmPicture::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_F3:
+      ZoomKey(Picture::kKeyZoomIn);
+      return;
+    case Qt::Key_F4:
+      ZoomKey(Picture::kKeyZoomOut);
+      return;
+    case Qt::Key_G:
+      ZoomKey(Picture::kKeyZoomOne);
+      return;
+    default:
+      KivraDialog::keyPressEvent(event);
+  }
+}
+
+void fmPicture::EscAction() {
+  if (ViewerMode() == 0) cmdPictureCloseClick();
+}
+
+void fmPicture::resizeEvent(QResizeEvent* event) {
+  KivraDialog::resizeEvent(event);
+  auto& s = State();
+  if (s.layoutBusy != 0 || isMinimized()) return;
+  const float w = width() * Tx(), h = height() * Ty();
+  if (std::lround(w / Tx()) == std::lround(s.fitWidth / Tx()) && std::lround(h / Ty()) == std::lround(s.fitHeight / Ty())) {
+    return;
+  }
+  const float minW = s.minWidth + 120, minH = 2000;
+  if (w < minW || h < minH) {
+    resize(static_cast<int>(std::lround(std::max(w, minW) / Tx())),
+           static_cast<int>(std::lround(std::max(h, minH) / Ty())));
+    return;
+  }
+  LayoutImageWindow(HPosition(), VPosition());
+}
+
+void fmPicture::QueryUnload() {
+  Param::Sng(Param::Picture_top) = static_cast<float>(y()) * Ty();
+  Param::Sng(Param::Picture_left) = static_cast<float>(x()) * Tx();
+}
+
+void fmPicture::closeEvent(QCloseEvent* event) {
+  QueryUnload();
+  KivraDialog::closeEvent(event);
+  if (ViewerMode() == -1 && Picture::Host().exitProgram) Picture::Host().exitProgram();
+}
+
+void fmPicture::cmdPictureCloseClick() {
+  hide();
+  if (ViewerMode() == -1) {
+    QueryUnload();
+    if (Picture::Host().exitProgram) Picture::Host().exitProgram();
+  }
+}
+
+// ---- load, save, print -------------------------------------------------------------------
+
+void fmPicture::cmdPictureLoadClick() {
+  CommonDialogs::FileRequest request;
+  request.filters = {QtFilter(5074), QtFilter(5075), QtFilter(5076), QtFilter(5720), QtFilter(5077),
+                     QtFilter(5078).section(QLatin1Char('('), 0, 0) + QStringLiteral("(*)")};
+  const int16_t stored = Param::Int(Param::Picture_load_mem_type);
+  request.filterIndex = stored >= 1 && stored <= 6 ? stored : 1;
+  const QString file = CommonDialogs::ChooseFile(request);
+  if (file.isEmpty()) return;
+  Param::Int(Param::Picture_load_mem_type) = static_cast<int16_t>(request.filterIndex);
+  if (file.size() <= 4) return;
+  const int16_t kind = System::ImageKindOf(file);
+  if (kind == 0) System::ShowMessageWithText(5079, file, -1);
+  Picture::ImageBackgroundStatus = 0;
+  Picture::OpenImage(kind, file, System::FileNamePart(file), 0, -1, 0, QString());
+}
+
+void fmPicture::cmdPictureSaveClick() {
+  if (!Picture::Is16Bit(State().currentKind)) return;
+  CommonDialogs::FileRequest request;
+  request.save = true;
+  request.confirmOverwrite = true;
+  request.filters = {QtFilter(5074), QtFilter(5077)};
+  const int16_t stored = Param::Int(Param::Picture_save_mem_type);
+  request.filterIndex = stored == 1 || stored == 2 ? stored : 1;
+  const QString picPath = State().picPath;
+  const QString name = System::FileNamePart(picPath);
+  const int dot = name.indexOf(QLatin1Char('.'));
+  request.proposedName = dot < 0 ? QString() : System::DirectoryPart(picPath) + QLatin1Char('/') + name.left(dot);
+  const QString file = CommonDialogs::ChooseFile(request);
+  if (file.isEmpty()) return;
+  Param::Int(Param::Picture_save_mem_type) = static_cast<int16_t>(request.filterIndex);
+  System::ShowStatus(7);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int16_t low = ThresholdOf(txtLowThresh_, updLowThresh_), high = ThresholdOf(txtHighThresh_, updHighThresh_);
+  if (request.filterIndex == 2) {
+    Picture::SavePicImage(Picture::PictureBuffer(), low, high, file);
+  } else {
+    Picture::RenderImage(Picture::PictureBuffer(), low, high, State().palette, file);
+  }
+  QApplication::restoreOverrideCursor();
+  System::ShowStatus(1);
+}
+
+void fmPicture::cmdPicturePrintClick() {
+  if (picImageMem_.isNull()) return;
+  using namespace platform::printer;
+  auto& host = Picture::Host();
+  Print::PageSetupMode = -1;
+  if (host.pageSetup) {
+    if (!host.pageSetup()) Print::PageSetupMode = 0;
+  } else {
+    Print::ShowPageSetup(-1);
+  }
+  if (Print::PageSetupMode == 0) return;
+  QString pdf = host.printFile;
+  if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
+    // No printer: the page goes into a PDF file the user names.
+    CommonDialogs::FileRequest request;
+    request.save = true;
+    request.confirmOverwrite = true;
+    request.filters = {QStringLiteral("PDF (*.pdf)")};
+    pdf = CommonDialogs::ChooseFile(request);
+    if (pdf.isEmpty()) return;
+  }
+  QtPrinter page(pdf.isEmpty() ? System::CurrentPrinterName() : QString(), pdf);
+  const auto fail = [&page](int16_t message) {
+    page.KillDoc();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    System::ShowMessage(message, 0);
+    System::ShowStatus(1);
+  };
+  try {
+    page.SetColorMode(Param::Int(Param::Color_printing) == 1 ? kColorColour : kColorMonochrome);
+  } catch (const PrinterError&) {
+    fail(302);
+    return;
+  }
+  try {
+    page.SetPaperSize(Param::Int(Param::Paper_size));
+  } catch (const PrinterError&) {
+    fail(303);
+    return;
+  }
+  try {
+    page.SetOrientation(Param::Int(Param::Orientation_map_portrait) == 1 ? kPortrait : kLandscape);
+    page.SetPrintQuality(kQualityHigh);
+    System::ShowStatus(16);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter* painter = page.Painter();
+    if (!painter) throw PrinterError("no painter");
+    // The whole picture at the page's corner at its zoom-1 size on the screen.
+    painter->drawImage(QRectF(0, 0, picImageMem_.width() * Tx(), picImageMem_.height() * Ty()), picImageMem_);
+    page.EndDoc();
+  } catch (const PrinterError&) {
+    fail(302);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  System::ShowStatus(1);
+}
+
+// ---- background -----------------------------------------------------------------------
+
+void fmPicture::cmdImageBackClick() {
+  static const int16_t kStatusMessages[] = {0, 5053, 5052, 5054, 5055};
+  const int16_t status = Picture::ImageBackgroundStatus;
+  if (status >= 1 && status <= 4) {
+    System::ShowMessage(kStatusMessages[status], 0);
+    return;
+  }
+  if (status == 0) {
+    if (Param::Int(Param::Map_field) != 1) {
+      System::MessageBox box;
+      box.title = Messages::Text(5254);
+      box.text = Messages::Text(5253);
+      box.icon = System::Icon::Warning;
+      box.buttons = System::Buttons::YesNoCancel;
+      box.defaultNo = true;
+      const auto answer = System::Show(box);
+      if (answer == System::Answer::Cancel) return;
+      if (answer == System::Answer::Yes) {
+        Param::Int(Param::Map_field) = 1;
+        View::HorizonDirection = -1;
+        if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
+      }
+    }
+    const auto& s = State();
+    const auto& view = Global::ViewState;
+    float fieldX = 0, fieldY = 0;
+    Picture::FitIntoField(s.sizeWidth, s.sizeHeight, view.FieldWidth, view.FieldHeight, fieldX, fieldY);
+    const bool is16 = Picture::Is16Bit(s.currentKind);
+    Backimages::AddBackImage(Picture::LastImageOpen.title, Param::Txt(Param::Image_path), is16 ? s.picPath : QString(),
+                             view.CentreRA, view.CentreDec, fieldX, fieldY, 0, 1);
+    Global::InvalidateChart();
+  }
+  activateWindow();
+}
+
+void fmPicture::cmdUpdateImageBackClick() {
+  const int16_t index = Picture::LastImageOpen.entryIndex;
+  if (index < 0) return;
+  Backimages::ReplaceBackImageFile(index, Param::Txt(Param::Image_path));
+  if (fmBackImages::IsLoaded() && fmBackImages::Instance().isVisible()) fmBackImages::Instance().lstImagesClick();
+  Global::InvalidateChart();
+}
+
+void fmPicture::cmdPictureNextClick(int direction) {
+  auto& list = UserImages::UserImageList;
+  const int count = static_cast<int>(list.entries.size());
+  int index = list.current;
+  if (direction > 0) {
+    if (index >= count) return;
+    ++index;
+  } else {
+    if (index < 2) return;
+    --index;
+  }
+  list.current = static_cast<int16_t>(index);
+  const UserImages::UserImageEntry entry = list.entries[static_cast<size_t>(index - 1)];
+  const QString description =
+      !entry.descriptionPath.isEmpty() && QFile::exists(entry.descriptionPath) ? entry.descriptionPath : QString();
+  Picture::OpenImage(entry.kind, entry.imagePath, entry.objectName, 0, -1, -1, description);
+}
+
+void fmPicture::cmdPictureInfoClick() {
+  if (!iminfo_) iminfo_ = new fmIminfo(this);
+  iminfo_->Fill(Picture::PictureBuffer());
+  if (infoModal_) {
+    iminfo_->exec();
+  } else {
+    iminfo_->show();
+  }
+}
+
+fmIminfo* fmPicture::Information() const { return iminfo_; }
+void fmPicture::SetInformationModal(bool modal) { infoModal_ = modal; }
