@@ -26,7 +26,6 @@ void Connect() { Probed("TelescopeConnect"); }
 void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
 void ShowHandController() { Probed("ShowHandController"); }
 void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
-void ShowTrackingTest() { Probed("ShowTrackingTest"); }
 void LoadReferenceStars() { Probed("LoadReferenceStars"); }
 void ClearReferenceStars() { Probed("ClearReferenceStars"); }
 
