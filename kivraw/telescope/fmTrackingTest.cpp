@@ -317,6 +317,7 @@ void fmTrackingTest::PlotDrift(int16_t axis) {
   if (axis == 2)
     txtStandardDeviation_->setText(QStringLiteral("Sigma: ") + fixed3(data_.sigmaX) + QStringLiteral(" / ") +
                                    fixed3(data_.sigmaY));
+  txtStandardDeviation_->setCursorPosition(0);
   ++drawings_;
   QApplication::restoreOverrideCursor();
 }
