@@ -25,6 +25,21 @@ void SplitMinutes(float seconds, int32_t& m, int32_t& s) {
   }
 }
 
+// Calls `take` for each line, whatever its end (CR LF, LF or CR); a final
+// line end does not open one more line.
+template <typename Take>
+void ForEachLine(std::string_view text, Take&& take) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* stop = p;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    take(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+    p = stop + 1;
+  }
+}
+
 void CommonEnd(const DriftData& data, DriftView& view, int fromStep) {
   const float t1 = data.times[1];
   const float tn = data.times[data.count];
@@ -55,13 +70,19 @@ FilePair PartnerFiles(const QString& chosen) {
 }
 
 float ReadNumber(std::string_view field) {
+  // Most fields hold no blank: they are read in place.
   std::string packed;
-  packed.reserve(field.size());
-  for (char c : field) {
-    if (c != ' ' && c != '\t' && c != '\n') packed.push_back(c);
+  bool spaced = false;
+  for (char c : field) spaced |= c == ' ' || c == '\t' || c == '\n';
+  if (spaced) {
+    packed.reserve(field.size());
+    for (char c : field) {
+      if (c != ' ' && c != '\t' && c != '\n') packed.push_back(c);
+    }
+    field = packed;
   }
-  const char* begin = packed.data();
-  const char* end = begin + packed.size();
+  const char* begin = field.data();
+  const char* end = begin + field.size();
   bool negative = false;
   if (begin != end && (*begin == '+' || *begin == '-')) {
     negative = *begin == '-';
@@ -76,19 +97,7 @@ float ReadNumber(std::string_view field) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t from = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(text.substr(from, i - from));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      from = ++i;
-    } else {
-      ++i;
-    }
-  }
-  if (from < text.size()) lines.push_back(text.substr(from));
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 
@@ -134,7 +143,7 @@ ReadOutcome ReadPair(DriftData& data, DriftView& view, const std::optional<QByte
   fresh.times.assign(static_cast<size_t>(fresh.capacity) + 1, 0.0f);
   fresh.xValues.assign(static_cast<size_t>(fresh.capacity) + 1, 0.0f);
   int32_t i = 0;
-  for (std::string_view line : SplitLines(std::string_view(xFile->constData(), xFile->size()))) {
+  ForEachLine(std::string_view(xFile->constData(), xFile->size()), [&](std::string_view line) {
     ++i;
     // Every counted line has its place, a line without a blank too.
     if (i > fresh.capacity) {
@@ -143,21 +152,26 @@ ReadOutcome ReadPair(DriftData& data, DriftView& view, const std::optional<QByte
       fresh.xValues.resize(static_cast<size_t>(fresh.capacity) + 1, 0.0f);
     }
     const size_t blank = line.find(' ');
-    if (blank == std::string_view::npos) continue;
+    if (blank == std::string_view::npos) return;
     fresh.times[i] = ReadNumber(line.substr(0, blank));
     fresh.xValues[i] = ReadNumber(line.substr(blank + 1));
-  }
+  });
   fresh.count = i;
   // The lines a shorter Y file lacks read 0, whatever the pair before held.
   fresh.yValues.assign(static_cast<size_t>(fresh.count) + 1, 0.0f);
   int32_t j = 0;
-  for (std::string_view line : SplitLines(std::string_view(yFile->constData(), yFile->size()))) {
+  bool stopped = false;
+  ForEachLine(std::string_view(yFile->constData(), yFile->size()), [&](std::string_view line) {
+    if (stopped) return;
     ++j;
-    if (j > fresh.count) break;
+    if (j > fresh.count) {
+      stopped = true;
+      return;
+    }
     const size_t blank = line.find(' ');
-    if (blank == std::string_view::npos) continue;
+    if (blank == std::string_view::npos) return;
     fresh.yValues[j] = ReadNumber(line.substr(blank + 1));
-  }
+  });
   outcome.lineCountsDiffer = j != fresh.count;
   ComputeStatistics(fresh);
   data = std::move(fresh);
