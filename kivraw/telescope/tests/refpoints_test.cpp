@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "chart/ChartCompute.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "options/OptionsHost.h"
@@ -168,6 +169,29 @@ TEST_F(RefPointsTest, MissingFileKeepsTheView) {
   Global::ReportCatalogFileErrors = 0;
   LoadReferenceStars();
   EXPECT_TRUE(sink.boxes.empty());
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// The shipped helvo.vrs names stars that the catalogue library finds in the
+// shipped helvo.sao.
+TEST_F(RefPointsTest, ShippedFileLoadsWithoutMessage) {
+  const QByteArray source = qgetenv("KIVRA_TEST_DATA");
+  if (source.isEmpty()) GTEST_SKIP() << "KIVRA_TEST_DATA not set";
+  Param::Txt(Param::Catalog_path) = QString::fromLocal8Bit(source) + QStringLiteral("/data");
+  // The library takes its catalogue folder from a chart computation.
+  Global::ComputeChartObjects();
+  Search() = previousSearch_;
+  sink.boxes.clear();
+  LoadReferenceStars();
+  EXPECT_TRUE(OwnTexts().isEmpty()) << OwnTexts().join(QLatin1Char('|')).toStdString();
+  EXPECT_GE(ReferenceStarList.count, 50);
+  EXPECT_EQ(ReferenceStarList.entries[1].name, QStringLiteral("Sirius"));
+  EXPECT_NEAR(ReferenceStarList.entries[1].Dec, -16.716 * 3.14159265359 / 180, 1e-3);
 }
 
 }  // namespace
