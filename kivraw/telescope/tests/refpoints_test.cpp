@@ -6,6 +6,9 @@
 #include <map>
 
 #include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
+#include "chart/DrawChart.h"
+#include "chart/ModuleLayers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "options/OptionsHost.h"
@@ -192,6 +195,19 @@ TEST_F(RefPointsTest, ShippedFileLoadsWithoutMessage) {
   EXPECT_GE(ReferenceStarList.count, 50);
   EXPECT_EQ(ReferenceStarList.entries[1].name, QStringLiteral("Sirius"));
   EXPECT_NEAR(ReferenceStarList.entries[1].Dec, -16.716 * 3.14159265359 / 180, 1e-3);
+
+  // The chart of the all-sky view with the marks of the stars.
+  Draw::ModuleLayers().forEachReferenceStar = [](const Draw::ReferenceStarVisitor& visit) {
+    ForEachReferenceStar(visit);
+  };
+  Tables::InitConstantTables(96, 96, 1024, 768);
+  QImage image(900, 900, QImage::Format_RGB32);
+  Global::ComputeChartScale(900 * 15.0f, 900 * 15.0f);
+  Draw::PictureState state;
+  Draw::DrawChart(image, state, 15, 15);
+  Draw::ModuleLayers().forEachReferenceStar = {};
+  QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
+  EXPECT_TRUE(image.save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/reference_stars_chart.png")));
 }
 
 }  // namespace
