@@ -80,7 +80,6 @@ class fmThcSetup : public KivraDialog {
 };
 
 namespace Telescope {
-// fmThcSetup shown modeless (the hand controller's Setup button).
-void ShowTelescopeSetup();
+// The loaded window, or nullptr.
 fmThcSetup* TelescopeSetupWindow();
 }  // namespace Telescope

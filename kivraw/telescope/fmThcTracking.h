@@ -75,7 +75,3 @@ class fmThcTracking : public KivraDialog {
   QPushButton* cmdCancel_ = nullptr;
 };
 
-namespace Telescope {
-// fmThcTracking shown modal (the hand controller's Tracking... button).
-void ShowSiderealSpeedShift();
-}  // namespace Telescope

@@ -233,9 +233,19 @@ void fmTrackingTest::BuildControls() {
     Param::Int(Param::Tracking_test_norm_regression) = on ? 1 : 0;
     RedrawWithStoredAxis();
   });
-  connect(txtMinimum_, &QLineEdit::editingFinished, this, &fmTrackingTest::txtMinimumValidate);
-  connect(txtMaximum_, &QLineEdit::editingFinished, this, &fmTrackingTest::txtMaximumValidate);
-  connect(txtResolution_, &QLineEdit::editingFinished, this, &fmTrackingTest::txtResolutionValidate);
+  // Enter and the loss of the focus validate; after Enter the text stays selected.
+  const struct {
+    QLineEdit* box;
+    void (fmTrackingTest::*validate)();
+  } inputs[] = {{txtMinimum_, &fmTrackingTest::txtMinimumValidate},
+                {txtMaximum_, &fmTrackingTest::txtMaximumValidate},
+                {txtResolution_, &fmTrackingTest::txtResolutionValidate}};
+  for (const auto& in : inputs) {
+    connect(in.box, &QLineEdit::editingFinished, this, [this, in] {
+      (this->*in.validate)();
+      in.box->selectAll();
+    });
+  }
   for (QLineEdit* box : {txtMinimum_, txtMaximum_, txtResolution_}) SelectAllOnFocus(box);
   NoAutoDefault();
   // The window previews the keys of every control.
