@@ -221,3 +221,24 @@ TEST_F(TrackingWindowTest, CopyAndScreenshot) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(TrackingWindowTest, EnterValidatesInTheUsersLocale) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  Param::Int(Param::Tracking_test_scale_auto) = 0;
+  fmTrackingTest w;
+  w.show();
+  w.MinimumBox()->setFocus();
+  QTest::keyClicks(w.MinimumBox(), QStringLiteral("12,5"));
+  QTest::keyClick(w.MinimumBox(), Qt::Key_Return);
+  EXPECT_EQ(Param::Int(Param::Tracking_test_scale_min_ok), 1);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Tracking_test_scale_min), 12.5f);
+  EXPECT_EQ(w.MinimumBox()->selectedText(), QStringLiteral("12,5"));
+  QLocale::setDefault(previous);
+}
+
+}  // namespace
+}  // namespace telescope_test
