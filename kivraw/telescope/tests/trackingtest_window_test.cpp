@@ -242,3 +242,27 @@ TEST_F(TrackingWindowTest, EnterValidatesInTheUsersLocale) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(TrackingWindowTest, CloseHidesAndTheNextOpeningShowsItAsItWas) {
+  WritePair(QStringLiteral("h"), 11);
+  Param::Txt(Param::Tracking_test_file) = dir.filePath(QStringLiteral("hx.dat"));
+  Telescope::ShowTrackingTest();
+  fmTrackingTest* w = Telescope::TrackingTestWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Data().count, 11);  // the stored pair is read at the first opening
+  w->cmdZoomInClick();
+  const float start = w->View().start;
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_TRUE(w->isHidden());
+  Telescope::ShowTrackingTest();
+  EXPECT_EQ(Telescope::TrackingTestWindow(), w);
+  EXPECT_FALSE(w->isHidden());
+  EXPECT_EQ(w->View().start, start);
+  delete w;
+}
+
+}  // namespace
+}  // namespace telescope_test
