@@ -7,6 +7,7 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
+#include "telescope/TelescopeRefPoints.h"
 
 namespace Telescope {
 namespace {
@@ -26,12 +27,20 @@ void Connect() { Probed("TelescopeConnect"); }
 void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
 void ShowHandController() { Probed("ShowHandController"); }
 void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
-void ShowTrackingTest() { Probed("ShowTrackingTest"); }
-void LoadReferenceStars() { Probed("LoadReferenceStars"); }
-void ClearReferenceStars() { Probed("ClearReferenceStars"); }
+void LoadReferenceStars() {
+  if (Probed("LoadReferenceStars")) return;
+  TelescopeRefPoints::LoadReferenceStars();
+}
+void ClearReferenceStars() {
+  if (Probed("ClearReferenceStars")) return;
+  TelescopeRefPoints::ClearReferenceStars();
+}
 
 void RegisterCommands() {
   using Commands::Context;
+  Draw::ModuleLayers().forEachReferenceStar = [](const Draw::ReferenceStarVisitor& visit) {
+    TelescopeRefPoints::ForEachReferenceStar(visit);
+  };
   Commands::Register(QStringLiteral("TelescopeHandControllerMenuItem"), [](const Context&) {
     ShowHandController();
     if (Param::Int(Param::Thc_auto_connect) == 1) ConnectWhenNot();

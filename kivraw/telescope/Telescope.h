@@ -64,6 +64,10 @@ void ShowHandController();
 void ShowTelescopeOptions();
 // fmTrackingTest shown modeless.
 void ShowTrackingTest();
+// fmThcSetup shown modeless (the hand controller's Setup button).
+void ShowTelescopeSetup();
+// fmThcTracking shown modal (the hand controller's Tracking... button).
+void ShowSiderealSpeedShift();
 // TelescopeRefPoints.LoadReferenceStars / the list emptied.
 void LoadReferenceStars();
 void ClearReferenceStars();

@@ -1,0 +1,85 @@
+// fmThcSetup: what the connected controller believes about date, time, site
+// and pointing, and the writes of the computer's date, time, site and time
+// zone into it, through the driver of Telescope_type. Close and Esc hide it;
+// its labels keep the last reading until Refresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "helvo/helvo_records.h"
+#include "settings/DialogBase.h"
+#include "telescope/Telescope.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The label texts of the setup readings.
+namespace ThcSetupText {
+QString Date(const Telescope::SetupReadingsRecord::Date& d);
+QString Hms(const Telescope::SetupReadingsRecord::Hms& t);
+QString Latitude(const Telescope::SetupReadingsRecord::Angle& a);
+QString Longitude(const Telescope::SetupReadingsRecord::Angle& a);
+QString TimeZone(float hours);
+QString Elevation(double metres);
+QString Azimuth(const Telescope::SetupReadingsRecord::Angle& a);
+QString Altitude(const Telescope::SetupReadingsRecord::Angle& a);
+}  // namespace ThcSetupText
+
+class fmThcSetup : public KivraDialog {
+  Q_OBJECT
+ public:
+  explicit fmThcSetup(QWidget* parent = nullptr);
+
+  // The driver of a setup command (type 1 serial, 2 ASCOM); tests replace it.
+  using Driver = std::function<int16_t(int16_t type, int16_t code)>;
+  static Driver& DriverCall();
+  // The position requests switched around a refresh (801); tests replace it.
+  using PositionRequests = std::function<void(int16_t onOff)>;
+  static PositionRequests& PositionRequestsCall();
+
+  void cmdRefreshClick();
+  void cmdSetDateClick();
+  void cmdSetTimeClick();
+  void cmdSetLatLonClick();
+  void cmdSetTZClick();
+  void cmdCloseClick();
+
+  // The eight value labels: date, time, sidereal time, latitude, longitude,
+  // time zone or elevation, azimuth, altitude.
+  QString ValueText(int index) const;
+  QString TimeFrameTitle() const;
+  QString ZoneLabelText() const;
+  bool SetTZVisible() const;
+
+ protected:
+  void Activate() override;
+  void EscAction() override { cmdCloseClick(); }
+
+ private:
+  void BuildControls();
+  int16_t CallDriver(int16_t code);
+  // Steps 1 and 2 of the writes: the clock as legal time and as UT.
+  void ReadClock(ChartDate& legal, ChartDate& ut) const;
+  void TakeClock(int16_t type);
+
+  std::array<QLabel*, 8> values_{};
+  QGroupBox* fraThcSetupTime_ = nullptr;
+  QGroupBox* fraThcSetupGeographicCoordinates_ = nullptr;
+  QGroupBox* fraThcSetupLocalCoordinates_ = nullptr;
+  QLabel* lblThcSetupTimeL_ = nullptr;
+  QLabel* lblThcSetupTZLorElevation_ = nullptr;
+  QPushButton* cmdSetDate_ = nullptr;
+  QPushButton* cmdSetTime_ = nullptr;
+  QPushButton* cmdSetLatLon_ = nullptr;
+  QPushButton* cmdSetTZ_ = nullptr;
+  QPushButton* cmdRefresh_ = nullptr;
+  QPushButton* cmdClose_ = nullptr;
+};
+
+namespace Telescope {
+// The loaded window, or nullptr.
+fmThcSetup* TelescopeSetupWindow();
+}  // namespace Telescope
