@@ -7,6 +7,7 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
+#include "telescope/fmThcOptions.h"
 
 namespace Telescope {
 namespace {
@@ -25,7 +26,7 @@ void FillCalibrationFields(float, float) { Probed("TelescopeFillCalibrationField
 void Connect() { Probed("TelescopeConnect"); }
 void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
 void ShowHandController() { Probed("ShowHandController"); }
-void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
+void ShowTelescopeOptions() { ShowThcOptions(); }
 void ShowTrackingTest() { Probed("ShowTrackingTest"); }
 void LoadReferenceStars() { Probed("LoadReferenceStars"); }
 void ClearReferenceStars() { Probed("ClearReferenceStars"); }
