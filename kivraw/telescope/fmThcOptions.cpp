@@ -23,6 +23,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
 
 namespace Telescope {
@@ -780,7 +781,11 @@ void fmThcOptions::AscomOptionsClick() {
 }
 
 void fmThcOptions::AudeComOptionsClick() {
-  Call(OptionsHost().showAudeComOptions);
+  if (OptionsHost().showAudeComOptions) {
+    OptionsHost().showAudeComOptions();
+  } else {
+    ShowThcAudecom(this);
+  }
   Activate();
 }
 
