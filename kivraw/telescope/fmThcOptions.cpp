@@ -23,6 +23,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/fmAscomOptions.h"
 #include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
 
@@ -768,7 +769,11 @@ void fmThcOptions::AscomOptionsClick() {
   } catch (const platform::ascom::AlpacaError&) {
     System::ShowMessage(5731, 0);
   }
-  Call(OptionsHost().showAscomOptions);
+  if (OptionsHost().showAscomOptions) {
+    OptionsHost().showAscomOptions();
+  } else {
+    ShowAscomOptions(this);
+  }
   // Whatever the disconnection does, the object goes.
   if (state.AscomOptionsTelescope) {
     try {

@@ -199,6 +199,8 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (member == QStringLiteral("siteelevation")) return ok(s.siteElevation);
     if (member == QStringLiteral("azimuth")) return ok(s.azimuth);
     if (member == QStringLiteral("altitude")) return ok(s.altitude);
+    if (member == QStringLiteral("equatorialsystem")) return ok(s.equatorialSystem);
+    if (member == QStringLiteral("alignmentmode")) return ok(s.alignmentMode);
     if (member == QStringLiteral("canmoveaxis")) return ok(axis >= 0 && axis < 2 && s.canMoveAxis[axis]);
     if (member == QStringLiteral("axisrates")) {
       QJsonArray list;

@@ -38,6 +38,7 @@ struct AlpacaScopeState {
   double siteLatitude = 0, siteLongitude = 0, siteElevation = 0, azimuth = 0, altitude = 0;
   QString utcDate = QStringLiteral("2004-03-05T10:20:30.000Z");
   double targetRa = -1, targetDec = -1000;  // the last slew or synchronisation
+  int equatorialSystem = 2, alignmentMode = 2;
 };
 
 struct AlpacaFocuserState {
