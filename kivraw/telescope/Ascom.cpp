@@ -12,6 +12,7 @@
 #include "settings/Util.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
+#include "telescope/fmAscomChooser.h"
 
 namespace Ascom {
 namespace {
@@ -602,14 +603,14 @@ int16_t IsAscomAvailable() { return -1; }
 void SetChooser(Chooser chooser) { g_chooser = std::move(chooser); }
 
 void ChooseTelescopeDriver() {
-  if (!g_chooser) return;
-  const QString chosen = g_chooser(QStringLiteral("Telescope"), Param::Txt(Param::Ascom_scope_driver_id));
+  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const QString chosen = choose(QStringLiteral("Telescope"), Param::Txt(Param::Ascom_scope_driver_id));
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_scope_driver_id) = chosen;
 }
 
 void ChooseFocuserDriver() {
-  if (!g_chooser) return;
-  const QString chosen = g_chooser(QStringLiteral("Focuser"), Param::Txt(Param::Ascom_focuser_driver_id));
+  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const QString chosen = choose(QStringLiteral("Focuser"), Param::Txt(Param::Ascom_focuser_driver_id));
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
 }
 

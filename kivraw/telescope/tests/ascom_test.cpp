@@ -8,6 +8,9 @@
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/fmAscomChooser.h"
+
+#include <QComboBox>
 
 namespace telescope_test {
 namespace {
@@ -582,6 +585,33 @@ TEST_F(AscomTest, ChoosersStoreAnAnswerAndKeepTheSettingOnCancel) {
   EXPECT_EQ(Param::Txt(Param::Ascom_focuser_driver_id), QStringLiteral("b:2/0"));
   EXPECT_EQ(asked, (QStringList{"Telescope a:1/0", "Focuser b:2/0"}));
   EXPECT_EQ(Ascom::IsAscomAvailable(), -1);
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, ChooserDialogAcceptsOnlyAlpacaDevices) {
+  Telescope::fmAscomChooser dialog(QStringLiteral("Telescope"), sim.TelescopeId());
+  EXPECT_EQ(dialog.cmbDevice->currentText(), sim.TelescopeId());
+  struct Case {
+    const char* typed;
+    const char* chosen;  // nullptr: refused with 5941
+  } cases[] = {{"mount.local:11111/2", "mount.local:11111/2"}, {"mount.local", nullptr}, {" 10.0.0.7:80/0 ", "10.0.0.7:80/0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sink.boxes.clear();
+    dialog.cmbDevice->setCurrentText(QString::fromLatin1(c.typed));
+    dialog.OkClick();
+    if (c.chosen) {
+      EXPECT_EQ(dialog.Chosen(), QString::fromLatin1(c.chosen));
+      EXPECT_TRUE(sink.boxes.empty());
+    } else {
+      EXPECT_EQ(sink.Texts(), QStringList{Msg(5941)});
+    }
+  }
 }
 
 }  // namespace
