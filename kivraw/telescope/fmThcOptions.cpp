@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -711,8 +712,13 @@ void fmThcOptions::ResetClick() {
 }
 
 void fmThcOptions::TraceBrowseClick() {
-  if (!OptionsHost().chooseTraceFile) return;
-  const QString path = OptionsHost().chooseTraceFile(txtOptionsDebugFile->text());
+  // A save dialog: OK empties the file it names, so an existing file is
+  // only taken after the overwrite question.
+  const QString path =
+      OptionsHost().chooseTraceFile
+          ? OptionsHost().chooseTraceFile(txtOptionsDebugFile->text())
+          : QFileDialog::getSaveFileName(this, QString(), txtOptionsDebugFile->text(),
+                                         QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
   if (path.isEmpty()) return;
   txtOptionsDebugFile->setText(path);
   Param::Txt(Param::Thc_debug_trace_file) = path;
