@@ -12,6 +12,7 @@
 #include "settings/Util.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
+#include "telescope/Timing.h"
 #include "telescope/fmAscomChooser.h"
 
 namespace Ascom {
@@ -30,6 +31,8 @@ const QColor kGrey(192, 192, 192);
 constexpr int16_t kStopFailedMessage = 5940;
 
 QColor g_parkColour = kGrey;
+// Above 0 while a driver call waits for its answer.
+int g_waiting = 0;
 bool g_focusStopEnabled = false;
 Chooser g_chooser;
 
@@ -576,6 +579,22 @@ void DefaultEmergencyStop() {
   Telescope::ExecuteCommand(801, 1, -1);
 }
 
+// While a call waits the program paints and takes the user's actions; of
+// telescope control only the stops get through, each as a request of its own.
+void WaitWhileCalling() {
+  struct Waiting {
+    Waiting() { ++g_waiting; }
+    ~Waiting() { --g_waiting; }
+  } waiting;
+  Telescope::Timing::ProcessEvents();
+}
+
+bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (code >= 2 && code <= 5) return args.OnOff != 1;
+  if (code == 1401) return args.OnOff != 1;
+  return code == 13 || code == 801;
+}
+
 HandControllerHooks DefaultHooks() {
   HandControllerHooks h;
   h.applyButtonStates = DefaultApplyButtonStates;
@@ -615,6 +634,8 @@ void ChooseFocuserDriver() {
 }
 
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
+  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) return 0;
   try {
     switch (code) {
       case 1: return Tracking(args.OnOff);
@@ -663,6 +684,8 @@ void Reset() {
   g_parkColour = kGrey;
   g_focusStopEnabled = false;
   g_chooser = {};
+  g_waiting = 0;
+  platform::ascom::WaitHook() = {};
   Hooks() = DefaultHooks();
 }
 

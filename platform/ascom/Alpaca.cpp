@@ -13,6 +13,7 @@ namespace platform::ascom {
 namespace {
 
 std::atomic<uint32_t> g_transaction{0};
+constexpr int kSliceMs = 50;
 
 QByteArray Encode(const FormFields& fields) {
   QByteArray out;
@@ -33,6 +34,11 @@ Timeouts& CallTimeouts() {
 }
 
 uint32_t ClientId() { return 4242; }
+
+std::function<void()>& WaitHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 
 std::optional<DeviceId> ParseDeviceId(const QString& text) {
   static const QRegularExpression kForm(QStringLiteral("^\\s*(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9.-]+):(\\d{1,5})/(\\d{1,4})\\s*$"));
@@ -104,26 +110,37 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   request += "\r\n";
   if (method != "GET") request += body;
 
-  // A blocking socket: nothing else of the program runs while a call waits,
-  // so a call can never be re-entered from the event loop.
+  // The socket waits in short slices; between them the wait hook lets the
+  // program paint and send its stops, so a long call never freezes it.
   QElapsedTimer timer;
   timer.start();
+  auto slice = [&] { return std::min(kSliceMs, Remaining(timer, limit)); };
+  auto between = [&] {
+    if (timer.elapsed() >= limit) throw AlpacaError("time-out");
+    if (WaitHook()) WaitHook()();
+  };
   QTcpSocket socket;
   socket.connectToHost(id_.host, static_cast<quint16>(id_.port));
-  if (!socket.waitForConnected(Remaining(timer, limit))) throw AlpacaError("no connection");
+  while (!socket.waitForConnected(slice())) {
+    if (socket.state() == QAbstractSocket::UnconnectedState) throw AlpacaError("no connection");
+    between();
+  }
   socket.write(request);
   while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(Remaining(timer, limit))) throw AlpacaError("not sent");
+    if (!socket.waitForBytesWritten(slice())) {
+      if (socket.state() != QAbstractSocket::ConnectedState) throw AlpacaError("not sent");
+      between();
+    }
   }
   QByteArray reply;
   qsizetype headerEnd = -1;
   qsizetype contentLength = -1;
   for (;;) {
     if (headerEnd >= 0 && contentLength >= 0 && reply.size() >= headerEnd + 4 + contentLength) break;
-    if (timer.elapsed() >= limit) throw AlpacaError("time-out");
-    if (!socket.waitForReadyRead(Remaining(timer, limit))) {
+    if (!socket.waitForReadyRead(slice())) {
       if (socket.state() != QAbstractSocket::ConnectedState) break;
-      throw AlpacaError("time-out");
+      between();
+      continue;
     }
     reply += socket.readAll();
     if (headerEnd < 0) {

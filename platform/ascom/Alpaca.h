@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -40,6 +41,10 @@ struct Timeouts {
   int longMs = 600000;  // Park and the synchronous slew
 };
 Timeouts& CallTimeouts();
+
+// Runs between the slices of a call's wait (about every 50 ms); empty: the
+// call simply blocks.
+std::function<void()>& WaitHook();
 
 class AlpacaDevice {
  public:

@@ -616,3 +616,35 @@ TEST_F(AscomTest, ChooserDialogAcceptsOnlyAlpacaDevices) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Connect();
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, true});  // a park that never ends
+  QList<int16_t> results;
+  int rounds = 0;
+  clock.onEvents = [&] {
+    if (++rounds != 1) return;
+    Telescope::ExecuteCommand(4, 0, 8);
+    results << Telescope::LastDriverResult();
+    Telescope::ExecuteCommand(4, 1, 8);
+    results << Telescope::LastDriverResult();
+    results << Run(301);
+  };
+  sim.ClearRequests();
+  EXPECT_EQ(Run(901), 0) << "the park timed out";
+  clock.onEvents = {};
+  EXPECT_GT(rounds, 1) << "the wait let events through";
+  EXPECT_EQ(results, (QList<int16_t>{1, 0, 0}));
+  const QStringList requests = sim.Requests();
+  const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
+  ASSERT_GE(park, 0);
+  EXPECT_EQ(requests.mid(park + 1), (QStringList{"GET telescope/atpark", "PUT telescope/moveaxis axis=0 rate=0"}));
+}
+
+}  // namespace
+}  // namespace telescope_test
