@@ -39,9 +39,8 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
   auto makeAxis = [&](AxisControls& a, const char* prefix, int title) {
     auto* fra = new QGroupBox(Msg(title));
     fra->setObjectName(QStringLiteral("fra%1Rates").arg(QLatin1String(prefix)));
-    QFont bold = fra->font();
-    bold.setBold(true);
-    fra->setFont(bold);
+    // Bold title only: the controls inside keep the dialog's font.
+    fra->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
     auto* g = new QGridLayout(fra);
     auto name = [&](QWidget* w, const char* n) {
       w->setObjectName(QString::fromLatin1(n).arg(QLatin1String(prefix)));

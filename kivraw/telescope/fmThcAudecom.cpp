@@ -21,9 +21,7 @@ fmThcAudecom::fmThcAudecom(QWidget* parent) : KivraDialog(parent, 0) {
   setWindowTitle(Messages::Text(5493));
   auto* fra = new QGroupBox(Messages::Text(5427));
   fra->setObjectName(QStringLiteral("fraAudeController"));
-  QFont bold = fra->font();
-  bold.setBold(true);
-  fra->setFont(bold);
+  fra->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
   auto* lf = new QHBoxLayout(fra);
   const int16_t captions[2] = {5428, 5429};
   for (int i = 0; i < 2; ++i) {
