@@ -1,9 +1,692 @@
 #include "telescope/Ascom.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+#include <cmath>
+
+#include "helvo/helvo_angles.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+#include "telescope/LX200.h"
 #include "telescope/Telescope.h"
+#include "telescope/Timing.h"
+#include "telescope/fmAscomChooser.h"
 
 namespace Ascom {
+namespace {
 
-int16_t ExecuteCommand(int16_t, const Telescope::TelescopeCommandArgs&) { return 0; }
+using platform::ascom::AlpacaError;
+using platform::ascom::FormBool;
+using platform::ascom::FormNumber;
+
+const QColor kLightRed(255, 0, 0);
+const QColor kLightGreen(0, 255, 0);
+const QColor kGrey(192, 192, 192);
+
+// A stop the mount did not confirm: the user must know, since the mount may
+// still be moving.
+constexpr int16_t kStopFailedMessage = 5940;
+
+QColor g_parkColour = kGrey;
+// Above 0 while a driver call waits for its answer.
+int g_waiting = 0;
+bool g_focusStopEnabled = false;
+Chooser g_chooser;
+
+void ParkColour(const QColor& c) {
+  g_parkColour = c;
+  if (Hooks().setParkStatusColour) Hooks().setParkStatusColour(c);
+}
+
+void FocusStop(bool enabled) {
+  g_focusStopEnabled = enabled;
+  if (Hooks().setFocusStopEnabled) Hooks().setFocusStopEnabled(enabled);
+}
+
+void BusyPointer(bool busy) {
+  if (Hooks().setBusyPointer) Hooks().setBusyPointer(busy);
+}
+
+void Warn(int16_t id) { System::ShowMessage(id, 0); }
+void Error(int16_t id) { System::ShowMessage(id, -1); }
+
+void DebugLine(int16_t id) {
+  if (Param::Int(Param::Thc_debug_mode) == 1) {
+    Telescope::LogDebugLine(QStringLiteral("ASCOM     ****** ") + Messages::Text(id));
+  }
+}
+
+// The driver of the connection; a missing object is a failure.
+Device& Scope() {
+  if (!State().AscomTelescope) throw AlpacaError("no telescope");
+  return *State().AscomTelescope;
+}
+Device& Focuser() {
+  if (!State().AscomFocuser) throw AlpacaError("no focuser");
+  return *State().AscomFocuser;
+}
+
+std::unique_ptr<Device> Create(const QString& identifier, const QString& type) {
+  const auto id = platform::ascom::ParseDeviceId(identifier);
+  if (!id) throw AlpacaError("bad identifier");
+  return std::make_unique<Device>(*id, type);
+}
+
+// Disconnects and drops what the driver holds; failures are dropped too,
+// since the objects go away in any case.
+void ReleaseObjects() {
+  auto& s = State();
+  if (s.AscomTelescope) {
+    try {
+      s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
+    } catch (const AlpacaError&) {
+    }
+    s.AscomTelescope.reset();
+  }
+  if (s.AscomFocuser) {
+    try {
+      s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
+    } catch (const AlpacaError&) {
+    }
+    s.AscomFocuser.reset();
+  }
+}
+
+bool Parked() {
+  return State().AscomParkManaged == -1 && Scope().GetBool(QStringLiteral("atpark"));
+}
+
+void MoveAxis(int axis, double rate) {
+  Scope().Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
+                                          {QStringLiteral("Rate"), FormNumber(rate)}});
+}
+
+double RateOf(bool delta, int32_t speed, bool& known) {
+  known = true;
+  const bool mini = Param::Int(Param::Control_centering_mini) == 1;
+  switch (speed) {
+    case 2:
+      return Param::Dbl(delta ? (mini ? Param::Ascom_rate_de_c_m : Param::Ascom_rate_de_c)
+                              : (mini ? Param::Ascom_rate_ra_c_m : Param::Ascom_rate_ra_c));
+    case 4: return Param::Dbl(delta ? Param::Ascom_rate_de_p : Param::Ascom_rate_ra_p);
+    case 8: return Param::Dbl(delta ? Param::Ascom_rate_de_m : Param::Ascom_rate_ra_m);
+    default: known = false; return 0;
+  }
+}
+
+// Carries seconds and minutes of 60 into the next unit; 24 hours become 0.
+void CarryHms(int16_t& h, int16_t& m, int16_t& s) {
+  if (s >= 60) {
+    s = 0;
+    ++m;
+  }
+  if (m >= 60) {
+    m = 0;
+    ++h;
+  }
+  if (h >= 24) h = 0;
+}
+
+// The Alpaca date text of the setup date and time (UTC).
+QString AlpacaDateText(const Telescope::SetupValuesRecord& v) {
+  const QDate date(v.year, v.month, v.day);
+  const QTime time(v.hours, v.minutes, v.seconds);
+  if (!date.isValid() || !time.isValid()) throw AlpacaError("bad date");
+  return QDateTime(date, time, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime ReadUtcDate() {
+  QDateTime t = QDateTime::fromString(Scope().Get(QStringLiteral("utcdate")).toString(), Qt::ISODateWithMs);
+  if (!t.isValid()) throw AlpacaError("bad date");
+  return t.toUTC();
+}
+
+struct Dms {
+  int16_t degrees = 0, minutes = 0;
+  double seconds = 0;
+  int16_t minusZero = 0;
+};
+Dms Split(double deg) {
+  Dms d;
+  d.minusZero = D2Dms(deg, 0, &d.degrees, &d.minutes, &d.seconds);
+  return d;
+}
+
+// Sign -1 for a negative angle (south, below the horizon), else 1; the
+// degrees made positive.
+int16_t SignOf(Dms& d) {
+  if (d.degrees < 0) {
+    d.degrees = static_cast<int16_t>(-d.degrees);
+    return -1;
+  }
+  return d.minusZero ? -1 : 1;
+}
+
+int16_t Connect() {
+  auto& s = State();
+  auto& t = Telescope::TelescopeState;
+  // A second connection never loses hold of the first mount.
+  ReleaseObjects();
+  const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
+  if (scopeId.isEmpty()) {
+    Warn(5732);
+    return 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5733));
+  DebugLine(5799);
+  try {
+    s.AscomTelescope = Create(scopeId, QStringLiteral("telescope"));
+    s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
+  } catch (const AlpacaError&) {
+    Warn(5731);
+    Telescope::LogActionMessage(Messages::Text(5734));
+    return 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5735));
+  try {
+    if (Param::Int(Param::Ascom_manage_parking) == 1) {
+      if (Scope().GetBool(QStringLiteral("canpark"))) {
+        s.AscomParkManaged = -1;
+        ParkColour(Scope().GetBool(QStringLiteral("atpark")) ? kLightRed : kLightGreen);
+      } else {
+        s.AscomParkManaged = 0;
+        ParkColour(kGrey);
+      }
+    } else {
+      s.AscomParkManaged = 0;
+      ParkColour(kGrey);
+    }
+  } catch (const AlpacaError&) {
+  }
+  LX200::SetPositionRequests(-1);
+  t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
+  try {
+    if (t.TrackingControllable == -1 && Scope().GetBool(QStringLiteral("cansettracking")) &&
+        Scope().GetBool(QStringLiteral("tracking"))) {
+      t.ButtonRequested[kTrackingButton] = 1;
+      Hooks().applyButtonStates();
+    }
+  } catch (const AlpacaError&) {
+  }
+  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
+  const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
+  if (focuserId.isEmpty()) {
+    Warn(5802);
+    return 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5803));
+  DebugLine(5799);
+  try {
+    s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
+    s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
+  } catch (const AlpacaError&) {
+    Warn(5731);
+    Telescope::LogActionMessage(Messages::Text(5804));
+    return 0;
+  }
+  try {
+    Focuser().Put(QStringLiteral("halt"));
+    FocusStop(true);
+    t.FocusZeroAvailable = -1;
+  } catch (const AlpacaError&) {
+    FocusStop(false);
+    t.FocusZeroAvailable = 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5735));
+  return 1;
+}
+
+int16_t Disconnect() {
+  Telescope::LogActionMessage(Messages::Text(5865));
+  LX200::SetPositionRequests(0);
+  // The objects held go whatever the settings say now: a configuration
+  // file may have emptied the identifier while the mount was connected.
+  const bool held = State().AscomTelescope || State().AscomFocuser;
+  ReleaseObjects();
+  if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) return 0;
+  return 1;
+}
+
+int16_t Tracking(int16_t onOff) {
+  if (Parked()) {
+    if (onOff == 1) Warn(5774);
+    return 0;
+  }
+  if (Telescope::TelescopeState.TrackingControllable == -1) {
+    if (Scope().GetBool(QStringLiteral("cansettracking"))) {
+      Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), onOff == 1);
+    } else {
+      Warn(5737);
+    }
+  }
+  return 1;
+}
+
+int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (Parked()) {
+    if (args.OnOff == 1) Warn(5774);
+    return 0;
+  }
+  const bool delta = code == 2 || code == 3;
+  const int axis = delta ? 1 : 0;
+  if (args.OnOff != 1) {
+    try {
+      MoveAxis(axis, 0);
+    } catch (const AlpacaError&) {
+      Warn(kStopFailedMessage);
+      return 0;
+    }
+    return 1;
+  }
+  bool known = false;
+  const double rate = RateOf(delta, args.Speed, known);
+  if (!known) return 1;
+  if (rate < 0) {
+    // Both axes warn: a silent Delta button would look like a broken mount.
+    Warn(5765);
+    return 1;
+  }
+  MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
+  return 1;
+}
+
+int16_t FocusGoTo() {
+  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
+  const int32_t target = Param::Lng(Param::Thc_focus_value);
+  try {
+    Device& f = Focuser();
+    if (f.GetBool(QStringLiteral("ismoving"))) {
+      Warn(5813);
+      return 1;
+    }
+    const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
+    bool allowed = true;
+    if (f.GetBool(QStringLiteral("absolute"))) {
+      const double position = f.GetDouble(QStringLiteral("position"));
+      if (std::fabs(position - target) > maxIncrement) {
+        Error(5807);
+        allowed = false;
+      }
+      if (target > f.GetDouble(QStringLiteral("maxstep"))) {
+        Error(5809);
+        allowed = false;
+      }
+      if (target < 0) {
+        Error(5810);
+        allowed = false;
+      }
+    } else if (std::fabs(static_cast<double>(target)) > maxIncrement) {
+      Error(5808);
+      allowed = false;
+    }
+    if (allowed) f.Put(QStringLiteral("move"), {{QStringLiteral("Position"), QString::number(target)}});
+  } catch (const AlpacaError&) {
+  }
+  return 1;
+}
+
+int16_t FocusStopCommand() {
+  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
+  try {
+    Focuser().Put(QStringLiteral("halt"));
+  } catch (const AlpacaError&) {
+    Warn(kStopFailedMessage);
+    return 0;
+  }
+  return 1;
+}
+
+int16_t ParkOrUnpark() {
+  auto& s = State();
+  if (s.AscomParkManaged != -1) {
+    Warn(5791);
+    return 1;
+  }
+  if (!Scope().GetBool(QStringLiteral("canpark"))) {
+    Warn(5771);
+    ParkColour(kGrey);
+    s.AscomParkManaged = 0;
+    return 1;
+  }
+  if (Scope().GetBool(QStringLiteral("atpark"))) {
+    Scope().Put(QStringLiteral("unpark"));
+    ParkColour(kLightGreen);
+    System::ShowInformation(5772);
+    return 1;
+  }
+  Hooks().emergencyStop();
+  System::ShowInformation(5773);
+  BusyPointer(true);
+  try {
+    Scope().Put(QStringLiteral("park"), {}, true);
+  } catch (const AlpacaError&) {
+    BusyPointer(false);
+    throw;
+  }
+  BusyPointer(false);
+  ParkColour(kLightRed);
+  return 1;
+}
+
+int16_t Calibrate() {
+  auto& t = Telescope::TelescopeState;
+  if (!Scope().GetBool(QStringLiteral("cansync"))) {
+    Warn(5738);
+    return 0;
+  }
+  if (Parked()) {
+    Warn(5739);
+    return 0;
+  }
+  if (t.TrackingControllable == -1 && !Scope().GetBool(QStringLiteral("tracking"))) {
+    System::MessageBox box;
+    box.title = Messages::Text(5741);
+    box.text = Messages::Text(5740);
+    box.icon = System::Icon::Warning;
+    box.buttons = System::Buttons::YesNo;
+    box.defaultNo = true;
+    if (System::Show(box) != System::Answer::Yes) return 0;
+    t.ButtonRequested[kTrackingButton] = 1;
+    Hooks().applyButtonStates();
+  }
+  const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_h)),
+                                       static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_m)),
+                                       static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_s)));
+  double dec = Util::SignedDmsToDecimal(static_cast<int16_t>(Param::Int(Param::Thc_calibr_delta_d)),
+                                        static_cast<int16_t>(Param::Int(Param::Thc_calibr_delta_m)),
+                                        static_cast<int16_t>(Param::Int(Param::Thc_calibr_delta_s)));
+  if (Param::Int(Param::Thc_calibr_delta_neg_zero) > 0) dec = -dec;
+  Scope().Put(QStringLiteral("synctocoordinates"),
+              {{QStringLiteral("RightAscension"), FormNumber(ra)}, {QStringLiteral("Declination"), FormNumber(dec)}});
+  return 1;
+}
+
+int16_t Slew(int16_t onOff) {
+  if (onOff != 1) {
+    if (Scope().GetBool(QStringLiteral("canslewasync"))) {
+      try {
+        Scope().Put(QStringLiteral("abortslew"));
+      } catch (const AlpacaError&) {
+        Warn(kStopFailedMessage);
+        return 0;
+      }
+    }
+    return 1;
+  }
+  const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
+  if (!canSlew) {
+    Warn(5768);
+    return 0;
+  }
+  const bool canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
+  if (Parked()) {
+    Warn(5739);
+    return 0;
+  }
+  const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)),
+                                       static_cast<int16_t>(Param::Int(Param::Slew_alpha_m)),
+                                       static_cast<int16_t>(Param::Int(Param::Slew_alpha_s)));
+  double dec = Util::SignedDmsToDecimal(static_cast<int16_t>(Param::Int(Param::Slew_delta_d)),
+                                        static_cast<int16_t>(Param::Int(Param::Slew_delta_m)),
+                                        static_cast<int16_t>(Param::Int(Param::Slew_delta_s)));
+  if (Param::Int(Param::Slew_delta_neg_zero) > 0) dec = -dec;
+  const platform::ascom::FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
+                                           {QStringLiteral("Declination"), FormNumber(dec)}};
+  if (canSlewAsync) {
+    Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+  } else {
+    Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
+  }
+  return 1;
+}
+
+void QueryRightAscension() {
+  auto& t = Telescope::TelescopeState;
+  const double ra = Util::HoursToRadians(Scope().GetDouble(QStringLiteral("rightascension")));
+  int16_t h = 0, m = 0;
+  double sec = 0;
+  R2Hms(ra, &h, &m, &sec);
+  auto s = static_cast<int16_t>(NearestInt(sec));
+  CarryHms(h, m, s);
+  t.RightAscensionH = h;
+  t.RightAscensionM = m;
+  t.RightAscensionS = s;
+  t.RightAscensionRad = Hms2R(h, m, s);
+  t.PositionSiderealTime = t.LocalSiderealTime;
+  const double hourAngle = Util::NormalizeAngleSigned(t.LocalSiderealTime - ra);
+  int16_t hh = 0, hm = 0;
+  double hsec = 0;
+  R2Hms(hourAngle, &hh, &hm, &hsec);
+  auto hs = static_cast<int16_t>(NearestInt(hsec));
+  CarryHms(hh, hm, hs);
+  t.HourAngleH = hh;
+  t.HourAngleM = hm;
+  t.HourAngleS = hs;
+}
+
+void QueryDeclination() {
+  auto& t = Telescope::TelescopeState;
+  Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
+  auto s = static_cast<int16_t>(std::nearbyint(d.seconds));
+  if (s >= 60) s = 59;
+  int16_t minus = 0;
+  if (d.degrees < 0) {
+    minus = 1;
+    d.degrees = static_cast<int16_t>(-d.degrees);
+  } else {
+    minus = d.minusZero ? 1 : 0;
+  }
+  t.DeclinationNegative = minus;
+  t.DeclinationD = d.degrees;
+  t.DeclinationM = d.minutes;
+  t.DeclinationS = s;
+  t.DeclinationRad = Dms2R(minus, d.degrees, d.minutes, s);
+}
+
+void QueryFocus() {
+  if (Param::Int(Param::Ascom_use_focuser) != 1) return;
+  try {
+    Device& f = Focuser();
+    Telescope::TelescopeState.FocusPosition =
+        f.GetBool(QStringLiteral("absolute")) ? static_cast<int32_t>(f.GetDouble(QStringLiteral("position"))) : 0;
+  } catch (const AlpacaError&) {
+  }
+}
+
+void SetupQuery(int16_t code) {
+  auto& r = Telescope::TelescopeState.SetupReadings;
+  switch (code) {
+    case 501: {
+      const QDate d = ReadUtcDate().date();
+      int year = d.year();
+      if (year >= 1000) year -= 100 * (year / 100);
+      r.date = {static_cast<int16_t>(d.day()), static_cast<int16_t>(d.month()), static_cast<int16_t>(year)};
+      return;
+    }
+    case 502: {
+      const QTime tm = ReadUtcDate().time();
+      r.localTime = {static_cast<int16_t>(tm.hour()), static_cast<int16_t>(tm.minute()),
+                     static_cast<int16_t>(tm.second())};
+      return;
+    }
+    case 503:
+      Util::DecimalToDms(Scope().GetDouble(QStringLiteral("siderealtime")), r.siderealTime.hours,
+                         r.siderealTime.minutes, r.siderealTime.seconds);
+      return;
+    case 504: {
+      Dms d = Split(Scope().GetDouble(QStringLiteral("sitelatitude")));
+      r.latitude.sign = SignOf(d);
+      r.latitude.degrees = d.degrees;
+      r.latitude.minutes = d.minutes;
+      return;
+    }
+    case 505: {
+      // The driver counts east positive, the program west positive.
+      Dms d = Split(Scope().GetDouble(QStringLiteral("sitelongitude")));
+      r.longitude.sign = static_cast<int16_t>(-SignOf(d));
+      r.longitude.degrees = d.degrees;
+      r.longitude.minutes = d.minutes;
+      return;
+    }
+    case 507: {
+      const Dms d = Split(Scope().GetDouble(QStringLiteral("azimuth")));
+      r.azimuth = {1, d.degrees, d.minutes, static_cast<int16_t>(std::trunc(d.seconds))};
+      return;
+    }
+    case 508: {
+      Dms d = Split(Scope().GetDouble(QStringLiteral("altitude")));
+      r.altitude.sign = SignOf(d);
+      r.altitude.degrees = d.degrees;
+      r.altitude.minutes = d.minutes;
+      r.altitude.seconds = static_cast<int16_t>(std::trunc(d.seconds));
+      return;
+    }
+    case 509: r.elevation = Scope().GetDouble(QStringLiteral("siteelevation")); return;
+    default: return;
+  }
+}
+
+void SetupWrite(int16_t code) {
+  if (code == 601 || code == 602) {
+    Scope().Put(QStringLiteral("utcdate"),
+                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState.SetupValues)}});
+    return;
+  }
+  const ObservingSite& site = SiteDate::Site();
+  Scope().Put(QStringLiteral("sitelatitude"), {{QStringLiteral("SiteLatitude"), FormNumber(R2D(site.latitude))}});
+  Scope().Put(QStringLiteral("sitelongitude"),
+              {{QStringLiteral("SiteLongitude"), FormNumber(-R2D(site.longitude))}});
+  Scope().Put(QStringLiteral("siteelevation"),
+              {{QStringLiteral("SiteElevation"), QString::number(static_cast<int16_t>(site.altitude))}});
+}
+
+void DefaultApplyButtonStates() {
+  auto& t = Telescope::TelescopeState;
+  if (t.ButtonRequested[kTrackingButton] == t.ButtonApplied[kTrackingButton]) return;
+  t.ButtonApplied[kTrackingButton] = t.ButtonRequested[kTrackingButton];
+  Telescope::ExecuteCommand(1, t.ButtonRequested[kTrackingButton] == 1 ? 1 : 0, -1);
+}
+
+void DefaultEmergencyStop() {
+  auto& t = Telescope::TelescopeState;
+  Telescope::ExecuteCommand(801, 0, -1);
+  t.ButtonRequested.fill(0);
+  t.ButtonApplied.fill(0);
+  for (int16_t code : {1401, 4, 5, 1, 2, 3, 10, 11}) Telescope::ExecuteCommand(code, 0, -1);
+  Telescope::ExecuteCommand(801, 1, -1);
+}
+
+// While a call waits the program paints and takes the user's actions; of
+// telescope control only the stops get through, each as a request of its own.
+void WaitWhileCalling() {
+  struct Waiting {
+    Waiting() { ++g_waiting; }
+    ~Waiting() { --g_waiting; }
+  } waiting;
+  Telescope::Timing::ProcessEvents();
+}
+
+bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (code >= 2 && code <= 5) return args.OnOff != 1;
+  if (code == 1401) return args.OnOff != 1;
+  return code == 13 || code == 801;
+}
+
+HandControllerHooks DefaultHooks() {
+  HandControllerHooks h;
+  h.applyButtonStates = DefaultApplyButtonStates;
+  h.emergencyStop = DefaultEmergencyStop;
+  return h;
+}
+
+}  // namespace
+
+AscomState& State() {
+  static AscomState state;
+  return state;
+}
+
+HandControllerHooks& Hooks() {
+  static HandControllerHooks hooks = DefaultHooks();
+  return hooks;
+}
+
+QColor ParkStatusColour() { return g_parkColour; }
+bool FocusStopEnabled() { return g_focusStopEnabled; }
+
+int16_t IsAscomAvailable() { return -1; }
+
+void SetChooser(Chooser chooser) { g_chooser = std::move(chooser); }
+
+void ChooseTelescopeDriver() {
+  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const QString chosen = choose(QStringLiteral("Telescope"), Param::Txt(Param::Ascom_scope_driver_id));
+  if (!chosen.isEmpty()) Param::Txt(Param::Ascom_scope_driver_id) = chosen;
+}
+
+void ChooseFocuserDriver() {
+  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const QString chosen = choose(QStringLiteral("Focuser"), Param::Txt(Param::Ascom_focuser_driver_id));
+  if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
+}
+
+int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
+  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) return 0;
+  try {
+    switch (code) {
+      case 1: return Tracking(args.OnOff);
+      case 2:
+      case 3:
+      case 4:
+      case 5: return Move(code, args);
+      case 12: return FocusGoTo();
+      case 13: return FocusStopCommand();
+      case 301: QueryRightAscension(); return 1;
+      case 302: QueryDeclination(); return 1;
+      case 305: QueryFocus(); return 1;
+      case 501:
+      case 502:
+      case 503:
+      case 504:
+      case 505:
+      case 507:
+      case 508:
+      case 509: SetupQuery(code); return 1;
+      case 601:
+      case 602:
+      case 603: SetupWrite(code); return 1;
+      case 801:
+        if (args.OnOff == 1) LX200::SetPositionRequests(-1);
+        if (args.OnOff == 0) LX200::SetPositionRequests(0);
+        return 1;
+      case 901: return ParkOrUnpark();
+      case 1001: return Calibrate();
+      case 1101: return Connect();
+      case 1102: return Disconnect();
+      case 1401: return Slew(args.OnOff);
+      default: return 1;
+    }
+  } catch (const AlpacaError&) {
+    return 0;
+  }
+}
+
+void Reset() {
+  auto& s = State();
+  s.AscomTelescope.reset();
+  s.AscomFocuser.reset();
+  s.AscomOptionsTelescope.reset();
+  s.AscomParkManaged = 0;
+  g_parkColour = kGrey;
+  g_focusStopEnabled = false;
+  g_chooser = {};
+  g_waiting = 0;
+  platform::ascom::WaitHook() = {};
+  Hooks() = DefaultHooks();
+}
 
 }  // namespace Ascom

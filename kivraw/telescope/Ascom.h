@@ -1,8 +1,15 @@
-// The ASCOM driver as telescope control calls it (Telescope_type 2). Until
-// the Alpaca driver is built it answers every command with 0 (not done).
+// The ASCOM driver as telescope control calls it (Telescope_type 2): a
+// telescope and, optionally, a focuser served over Alpaca, driven member by
+// member. Every call is synchronous and ends within its time-out.
 #pragma once
 
+#include <QColor>
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/ascom/Alpaca.h"
 
 namespace Telescope {
 struct TelescopeCommandArgs;
@@ -10,7 +17,50 @@ struct TelescopeCommandArgs;
 
 namespace Ascom {
 
-// 1 done, 0 not connected or failed.
+using Device = platform::ascom::AlpacaDevice;
+
+// The driver objects and the park flag; they live for the whole run.
+struct AscomState {
+  std::unique_ptr<Device> AscomTelescope;         // created by 1101, released by 1102
+  std::unique_ptr<Device> AscomFocuser;           // created by 1101 when Ascom_use_focuser is 1
+  std::unique_ptr<Device> AscomOptionsTelescope;  // only while the ASCOM options are shown
+  int16_t AscomParkManaged = 0;                   // -1: parking goes through the driver
+};
+AscomState& State();
+
+// What the driver changes on the hand controller window. The window sets
+// them; until then the defaults keep the colour and the button state here
+// and send the tracking and stop commands through the command interface.
+struct HandControllerHooks {
+  std::function<void(const QColor&)> setParkStatusColour;  // shpParkStatus
+  std::function<void(bool)> setFocusStopEnabled;           // cmdFocusZeroOrStop
+  std::function<void(bool)> setBusyPointer;                // hourglass on the windows
+  std::function<void()> applyButtonStates;                 // Telescope.ApplyButtonStates
+  std::function<void()> emergencyStop;                     // Telescope.EmergencyStop
+};
+HandControllerHooks& Hooks();
+// The last colour given to the park status shape (grey at the start).
+QColor ParkStatusColour();
+bool FocusStopEnabled();
+
+// The tracking entry of ButtonRequested and ButtonApplied.
+constexpr int kTrackingButton = 1;
+
+// The client is built in: always -1 (true).
+int16_t IsAscomAvailable();
+
+// Picks a device through `choose` (the chooser dialog: current identifier
+// in, chosen one out, "" on Cancel) and stores a non-empty answer.
+using Chooser = std::function<QString(const QString& deviceType, const QString& current)>;
+void SetChooser(Chooser chooser);
+void ChooseTelescopeDriver();
+void ChooseFocuserDriver();
+
+// 1 done, 0 refused or failed; shows its own messages.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
+
+// The module state back to its start (tests): objects released without a
+// request, flags 0, hooks and chooser to their defaults.
+void Reset();
 
 }  // namespace Ascom

@@ -8,6 +8,7 @@
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "telescope/TelescopeRefPoints.h"
+#include "telescope/fmThcOptions.h"
 
 namespace Telescope {
 namespace {
@@ -26,7 +27,7 @@ void FillCalibrationFields(float, float) { Probed("TelescopeFillCalibrationField
 void Connect() { Probed("TelescopeConnect"); }
 void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
 void ShowHandController() { Probed("ShowHandController"); }
-void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
+void ShowTelescopeOptions() { ShowThcOptions(); }
 void LoadReferenceStars() {
   if (Probed("LoadReferenceStars")) return;
   TelescopeRefPoints::LoadReferenceStars();

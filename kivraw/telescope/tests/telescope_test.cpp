@@ -82,8 +82,9 @@ TEST_F(CommandInterface, TheAscomTypeTakesNoSerialOnlyCodesAndOtherTypesReachNoD
   EXPECT_EQ(Telescope::Thc().messages.last(), QStringLiteral("Focus Move Intra (fast)"));
   EXPECT_EQ(TelescopeState.FocusMoveMask, 0x12);
   EXPECT_EQ(Telescope::LastDriverResult(), 1) << "no driver was called";
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Telescope::ExecuteCommand(4, 1, 8);
-  EXPECT_EQ(Telescope::LastDriverResult(), 0) << "the ASCOM driver is not there yet";
+  EXPECT_EQ(Telescope::LastDriverResult(), 0) << "the ASCOM driver has no telescope connected";
   EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   Param::Int(Param::Telescope_type) = 3;
   Telescope::ExecuteCommand(2, 1, 8);

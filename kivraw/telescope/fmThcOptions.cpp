@@ -1,0 +1,814 @@
+#include "telescope/fmThcOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/Util.h"
+#include "telescope/Ascom.h"
+#include "telescope/LX200.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/fmAscomOptions.h"
+#include "telescope/fmThcAudecom.h"
+#include "telescope/Timing.h"
+
+namespace Telescope {
+namespace {
+
+QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+
+// Closes the connection with the driver now in use, as the hand controller's
+// Disconnect does when the window is not there: the stops first.
+void DefaultDisconnect() {
+  for (int16_t code : {1401, 4, 5, 2, 3, 10, 11}) ExecuteCommand(code, 0, -1);
+  const Telescope::TelescopeCommandArgs args{};
+  if (Param::Int(Param::Telescope_type) == 2) {
+    Ascom::ExecuteCommand(1102, args);
+  } else {
+    LX200::ExecuteCommand(1102, args);
+  }
+  TelescopeState.Connected = 0;
+}
+
+void DefaultConnect() {
+  const Telescope::TelescopeCommandArgs args{};
+  const int16_t done = Param::Int(Param::Telescope_type) == 2 ? Ascom::ExecuteCommand(1101, args)
+                                                              : LX200::ExecuteCommand(1101, args);
+  TelescopeState.Connected = done == 1 ? -1 : 0;
+  if (done != 1) {
+    if (Param::Int(Param::Telescope_type) == 2) {
+      Ascom::ExecuteCommand(1102, args);
+    } else {
+      LX200::ExecuteCommand(1102, args);
+    }
+  }
+}
+
+ThcOptionsHost DefaultHost() {
+  ThcOptionsHost h;
+  h.connect = DefaultConnect;
+  h.disconnect = DefaultDisconnect;
+  h.connectionFailed = [] { TelescopeState.Connected = 0; };
+  h.wait = [](int32_t ms) { Timing::Pause(ms); };
+  h.chooseAscomDevice = {};
+  return h;
+}
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+}  // namespace
+
+ThcOptionsHost& OptionsHost() {
+  static ThcOptionsHost host = DefaultHost();
+  return host;
+}
+void ResetOptionsHost() { OptionsHost() = DefaultHost(); }
+
+int32_t fmThcOptions::IntervalValue(const QString& text) {
+  static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+  const auto m = kNumber.match(text);
+  if (!m.hasMatch()) return 0;
+  const double v = std::nearbyint(m.captured(0).trimmed().toDouble());
+  if (v > 2147483647.0) return 2147483647;
+  if (v < -2147483648.0) return -2147483647 - 1;
+  return static_cast<int32_t>(v);
+}
+
+void fmThcOptions::HourAngleTexts(int16_t h, int16_t m, int16_t s, bool minus12, QString& th, QString& tm,
+                                  QString& ts) {
+  if (minus12 && (h > 12 || (h == 12 && (m > 0 || s > 0)))) {
+    int16_t H = 0, M = 0, S = 0;
+    Util::DecimalToDms(24 - Util::DmsToDecimal(h, m, s), H, M, S);
+    th = QLatin1Char('-') + QString::number(H);
+    tm = QString::number(M);
+    ts = QString::number(S);
+    return;
+  }
+  th = QString::number(h);
+  tm = QString::number(m);
+  ts = QString::number(s);
+}
+
+int16_t fmThcOptions::Checked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+void fmThcOptions::SetChecked(QCheckBox* box, bool on) {
+  const QSignalBlocker block(box);
+  box->setChecked(on);
+}
+
+fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
+  setObjectName(QStringLiteral("fmThcOptions"));
+  setWindowTitle(Msg(5187));
+  setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  auto tag = [](QWidget* w, int tab) { w->setProperty("tag", QString::number(tab)); };
+  auto check = [&](const char* name, const QString& text, int tab) {
+    auto* c = new QCheckBox(text);
+    c->setObjectName(QString::fromLatin1(name));
+    tag(c, tab);
+    return c;
+  };
+  auto button = [&](const char* name, const QString& text, int tab) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    tag(b, tab);
+    return b;
+  };
+  auto edit = [&](const char* name, int tab, int maxLength = 32767) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    tag(e, tab);
+    SelectAllOnFocus(e);
+    return e;
+  };
+  auto radio = [&](const QString& name, const QString& text, int tab) {
+    auto* r = new QRadioButton(text);
+    r->setObjectName(name);
+    tag(r, tab);
+    return r;
+  };
+  SSTabThcOptions = new QTabWidget;
+  SSTabThcOptions->setObjectName(QStringLiteral("SSTabThcOptions"));
+
+  // Interface.
+  auto* t0 = new QWidget;
+  auto* l0 = new QVBoxLayout(t0);
+  optTelescopeInterface[0] = radio(QStringLiteral("optTelescopeInterface_0"), Msg(5396), 0);
+  optTelescopeInterface[1] = radio(QStringLiteral("optTelescopeInterface_1"), Msg(5730), 0);
+  auto* fraSerial = new QGroupBox;
+  fraSerial->setObjectName(QStringLiteral("fraSerialTelescopeController"));
+  auto* ls = new QGridLayout(fraSerial);
+  auto* lblPort = new QLabel(QStringLiteral("Port :"));
+  lblPort->setObjectName(QStringLiteral("lblPortTelescopeController"));
+  cmbPortTelescopeController = new QComboBox;
+  cmbPortTelescopeController->setObjectName(QStringLiteral("cmbPortTelescopeController"));
+  tag(cmbPortTelescopeController, 0);
+  cmbPortTelescopeController->addItems({QStringLiteral("COM1:"), QStringLiteral("COM2:"), QStringLiteral("COM3:"),
+                                        QStringLiteral("COM4:")});
+  cmdTelescopeControllerReset = button("cmdTelescopeControllerReset", Msg(5189), 0);
+  cmdAudeComOptions = button("cmdAudeComOptions", Msg(5493), 0);
+  auto* fraType = new QGroupBox(Msg(5397));
+  fraType->setObjectName(QStringLiteral("fraTelescopeControllerType"));
+  auto* lt = new QVBoxLayout(fraType);
+  const QString typeNames[3] = {Msg(5398), QStringLiteral("Skysensor 2000 PC"), Msg(5399)};
+  for (int i = 0; i < 3; ++i) {
+    optTelescopeControllerType[i] = radio(QStringLiteral("optTelescopeControllerType_%1").arg(i), typeNames[i], 0);
+    lt->addWidget(optTelescopeControllerType[i]);
+    connect(optTelescopeControllerType[i], &QRadioButton::clicked, this, [this, i] { ControllerTypeChosen(i); });
+  }
+  ls->addWidget(lblPort, 0, 0);
+  ls->addWidget(cmbPortTelescopeController, 0, 1);
+  ls->addWidget(cmdTelescopeControllerReset, 1, 0);
+  ls->addWidget(cmdAudeComOptions, 1, 1);
+  ls->addWidget(fraType, 0, 2, 2, 1);
+  auto* fraAscom = new QGroupBox;
+  fraAscom->setObjectName(QStringLiteral("fraAscomDriver"));
+  auto* la = new QGridLayout(fraAscom);
+  cmdASCOMTelescopeDriver = button("cmdASCOMTelescopeDriver", Msg(5742), 0);
+  cmdASCOMTelescopeOptions = button("cmdASCOMTelescopeOptions", Msg(5743), 0);
+  cmdASCOMFocuserDriver = button("cmdASCOMFocuserDriver", Msg(5769), 0);
+  cmdASCOMFocuserOptions = button("cmdASCOMFocuserOptions", Msg(5770), 0);
+  cmdASCOMFocuserOptions->setVisible(false);
+  chkAscomUseFocuser = check("chkAscomUseFocuser", Msg(5801), 0);
+  la->addWidget(cmdASCOMTelescopeDriver, 0, 0);
+  la->addWidget(cmdASCOMTelescopeOptions, 0, 1);
+  la->addWidget(cmdASCOMFocuserDriver, 1, 0);
+  la->addWidget(chkAscomUseFocuser, 1, 1);
+  l0->addWidget(optTelescopeInterface[0]);
+  l0->addWidget(fraSerial);
+  l0->addWidget(optTelescopeInterface[1]);
+  l0->addWidget(fraAscom);
+  for (int i = 0; i < 2; ++i) {
+    connect(optTelescopeInterface[i], &QRadioButton::clicked, this, [this, i] { InterfaceChosen(i); });
+  }
+
+  // Commands.
+  auto* t1 = new QWidget;
+  auto* l1 = new QVBoxLayout(t1);
+  auto* fraRevert = new QGroupBox(Msg(5400));
+  auto* lr = new QVBoxLayout(fraRevert);
+  chkOptionsInvAlpha = check("chkOptionsInvAlpha", Msg(5401), 1);
+  chkOptionsInvDelta = check("chkOptionsInvDelta", Msg(5402), 1);
+  lr->addWidget(chkOptionsInvAlpha);
+  lr->addWidget(chkOptionsInvDelta);
+  auto* fraBehavior = new QGroupBox(QStringLiteral("Comportement de la raquette"));
+  auto* lb = new QVBoxLayout(fraBehavior);
+  chkOptionsAllowMoves = check("chkOptionsAllowMoves", Msg(5491), 1);
+  chkOptionsStopMoves = check("chkOptionsStopMoves", Msg(5492), 1);
+  lb->addWidget(chkOptionsAllowMoves);
+  lb->addWidget(chkOptionsStopMoves);
+  auto* fraSwing = new QGroupBox(Msg(5438));
+  auto* lw = new QGridLayout(fraSwing);
+  chkSwing = check("chkSwing", Msg(5437), 1);
+  txtSwingStrip = edit("txtSwingStrip", 1);
+  txtSwingTolerance = edit("txtSwingTolerance", 1);
+  lw->addWidget(chkSwing, 0, 0, 1, 2);
+  lw->addWidget(new QLabel(Msg(5439)), 1, 0);
+  lw->addWidget(txtSwingStrip, 1, 1);
+  lw->addWidget(new QLabel(Msg(5440)), 2, 0);
+  lw->addWidget(txtSwingTolerance, 2, 1);
+  l1->addWidget(fraRevert);
+  l1->addWidget(fraBehavior);
+  l1->addWidget(fraSwing);
+
+  // Labels.
+  auto* t2 = new QWidget;
+  auto* l2 = new QGridLayout(t2);
+  txtOptionsDeltaP = edit("txtOptionsDeltaP", 2, 8);
+  txtOptionsDeltaM = edit("txtOptionsDeltaM", 2, 8);
+  txtOptionsAlphaP = edit("txtOptionsAlphaP", 2, 8);
+  txtOptionsAlphaM = edit("txtOptionsAlphaM", 2, 8);
+  auto* fraControl = new QGroupBox(Msg(5407));
+  auto* lc = new QGridLayout(fraControl);
+  lc->addWidget(txtOptionsDeltaP, 0, 1);
+  lc->addWidget(txtOptionsAlphaM, 1, 0);
+  lc->addWidget(txtOptionsAlphaP, 1, 2);
+  lc->addWidget(txtOptionsDeltaM, 2, 1);
+  l2->addWidget(fraControl, 0, 0);
+
+  // Display.
+  auto* t3 = new QWidget;
+  auto* l3 = new QVBoxLayout(t3);
+  chkOptionsGUIinfoDisplay = check("chkOptionsGUIinfoDisplay", Msg(5408), 3);
+  chkOptionsDisplayHAngle = check("chkOptionsDisplayHAngle", Msg(5410), 3);
+  chkOptionsHAngle12 = check("chkOptionsHAngle12", Msg(5411), 3);
+  chkOptionsDisplayTU = check("chkOptionsDisplayTU", Msg(5413), 3);
+  auto* fraMessages = new QGroupBox(QStringLiteral("Messages"));
+  (new QVBoxLayout(fraMessages))->addWidget(chkOptionsGUIinfoDisplay);
+  auto* fraHA = new QGroupBox(Msg(5409));
+  auto* lh = new QVBoxLayout(fraHA);
+  lh->addWidget(chkOptionsDisplayHAngle);
+  lh->addWidget(chkOptionsHAngle12);
+  auto* fraTime = new QGroupBox(Msg(5412));
+  (new QVBoxLayout(fraTime))->addWidget(chkOptionsDisplayTU);
+  l3->addWidget(fraMessages);
+  l3->addWidget(fraHA);
+  l3->addWidget(fraTime);
+
+  // System.
+  auto* t4 = new QWidget;
+  auto* l4 = new QVBoxLayout(t4);
+  auto* fraTimer = new QGroupBox(Msg(5798));
+  auto* lm = new QGridLayout(fraTimer);
+  txtOptionsTimerValueTds = edit("txtOptionsTimerValueTds", 4);
+  txtOptionsTimerValuePos = edit("txtOptionsTimerValuePos", 4);
+  lm->addWidget(new QLabel(Msg(5414)), 0, 0, 1, 2);
+  lm->addWidget(new QLabel(Msg(5415)), 1, 0);
+  lm->addWidget(txtOptionsTimerValueTds, 1, 1);
+  lm->addWidget(new QLabel(Msg(5416)), 2, 0);
+  lm->addWidget(txtOptionsTimerValuePos, 2, 1);
+  auto* lblWarningTimer = new QLabel(Msg(5433));
+  lblWarningTimer->setObjectName(QStringLiteral("lblWarningTimer"));
+  lblWarningTimer->setWordWrap(true);
+  lblWarningTimer->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+  lm->addWidget(lblWarningTimer, 3, 0, 1, 2);
+  auto* fraSounds = new QGroupBox(Msg(5417));
+  chkOptionsSounds = check("chkOptionsSounds", Msg(5418), 4);
+  (new QVBoxLayout(fraSounds))->addWidget(chkOptionsSounds);
+  l4->addWidget(fraTimer);
+  l4->addWidget(fraSounds);
+
+  // Misc.
+  auto* t5 = new QWidget;
+  auto* l5 = new QVBoxLayout(t5);
+  chkOptionsTelescopeAutoTracking = check("chkOptionsTelescopeAutoTracking", Msg(5419), 5);
+  chkOptionsTelescopeDisplayAtStartup = check("chkOptionsTelescopeDisplayAtStartup", Msg(5425), 5);
+  chkOptionsTelescopeAlwaysOnTop = check("chkOptionsTelescopeAlwaysOnTop", Msg(5703), 5);
+  chkOptionsTelescopeAutoConnect = check("chkOptionsTelescopeAutoConnect", Msg(5426), 5);
+  chkLX200Debug = check("chkLX200Debug", Msg(5188), 5);
+  auto* fraDebug = new QGroupBox(Msg(5420));
+  auto* ld = new QGridLayout(fraDebug);
+  chkOptionsDebugFile = check("chkOptionsDebugFile", Msg(5421), 5);
+  txtOptionsDebugFile = edit("txtOptionsDebugFile", 5);
+  cmdOptionsDebugFile = button("cmdOptionsDebugFile", QStringLiteral("...."), 5);
+  chkOptionsDebugFileTicks = check("chkOptionsDebugFileTicks", Msg(5422), 5);
+  ld->addWidget(chkOptionsDebugFile, 0, 0, 1, 2);
+  ld->addWidget(txtOptionsDebugFile, 1, 0);
+  ld->addWidget(cmdOptionsDebugFile, 1, 1);
+  ld->addWidget(chkOptionsDebugFileTicks, 2, 0, 1, 2);
+  for (QWidget* w : std::initializer_list<QWidget*>{chkOptionsTelescopeAutoTracking, chkOptionsTelescopeDisplayAtStartup,
+                                                    chkOptionsTelescopeAlwaysOnTop, chkOptionsTelescopeAutoConnect,
+                                                    chkLX200Debug, fraDebug}) {
+    l5->addWidget(w);
+  }
+
+  const QWidget* tabs[6] = {t0, t1, t2, t3, t4, t5};
+  for (int i = 0; i < 6; ++i) SSTabThcOptions->addTab(const_cast<QWidget*>(tabs[i]), Msg(5390 + i));
+  cmdOptionsOK = button("cmdOptionsOK", QStringLiteral("OK"), -1);
+  cmdOptionsCancel = button("cmdOptionsCancel", Msg(5423), -1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOptionsOK);
+  buttons->addWidget(cmdOptionsCancel);
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(SSTabThcOptions);
+  root->addLayout(buttons);
+  NoAutoDefault();
+
+  // Live controls act on a click only: loading the boxes must not write.
+  for (QCheckBox* c : {chkOptionsInvAlpha, chkOptionsInvDelta, chkOptionsAllowMoves, chkOptionsStopMoves, chkSwing,
+                       chkOptionsGUIinfoDisplay, chkOptionsDisplayHAngle, chkOptionsHAngle12, chkOptionsDisplayTU,
+                       chkOptionsSounds, chkOptionsDebugFile, chkOptionsDebugFileTicks}) {
+    connect(c, &QCheckBox::clicked, this, [this, c] { LiveCheck(c); });
+  }
+  connect(txtOptionsDebugFile, &QLineEdit::textChanged, this,
+          [](const QString& text) { Param::Txt(Param::Thc_debug_trace_file) = text; });
+  connect(SSTabThcOptions, &QTabWidget::currentChanged, this, [this] { TabShown(); });
+  connect(cmdOptionsOK, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(cmdOptionsCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+  connect(cmdTelescopeControllerReset, &QPushButton::clicked, this, [this] { ResetClick(); });
+  connect(cmdOptionsDebugFile, &QPushButton::clicked, this, [this] { TraceBrowseClick(); });
+  connect(cmdASCOMTelescopeDriver, &QPushButton::clicked, this, [this] { AscomTelescopeDriverClick(); });
+  connect(cmdASCOMFocuserDriver, &QPushButton::clicked, this, [this] { AscomFocuserDriverClick(); });
+  connect(cmdASCOMTelescopeOptions, &QPushButton::clicked, this, [this] { AscomOptionsClick(); });
+  connect(cmdASCOMFocuserOptions, &QPushButton::clicked, this, [] {
+    if (!Ascom::IsAscomAvailable()) System::ShowMessage(5775, -1);
+  });
+  connect(cmdAudeComOptions, &QPushButton::clicked, this, [this] { AudeComOptionsClick(); });
+}
+
+void fmThcOptions::TabShown() {
+  cmdOptionsOK->setFocus();
+  const QString shown = QString::number(SSTabThcOptions->currentIndex());
+  for (QWidget* w : findChildren<QWidget*>()) {
+    const QVariant t = w->property("tag");
+    if (!t.isValid()) continue;
+    const QString tag = t.toString();
+    w->setFocusPolicy(tag == shown || tag == QStringLiteral("-1") ? Qt::StrongFocus : Qt::NoFocus);
+  }
+}
+
+void fmThcOptions::Activate() {
+  const bool tips = Param::Int(Param::Display_tooltips_help) == 1;
+  const std::pair<QWidget*, int> tipList[] = {
+      {optTelescopeInterface[0], 1798}, {cmbPortTelescopeController, 1620}, {cmdTelescopeControllerReset, 1622},
+      {cmdAudeComOptions, 1623}, {optTelescopeControllerType[0], 1621}, {optTelescopeControllerType[1], 1621},
+      {optTelescopeControllerType[2], 1621}, {optTelescopeInterface[1], 1799}, {cmdASCOMTelescopeDriver, 1800},
+      {cmdASCOMTelescopeOptions, 1801}, {cmdASCOMFocuserDriver, 1802}, {cmdASCOMFocuserOptions, 1803},
+      {chkAscomUseFocuser, 1804}, {chkOptionsInvAlpha, 1624}, {chkOptionsInvDelta, 1625},
+      {chkOptionsAllowMoves, 1626}, {chkOptionsStopMoves, 1627}, {chkSwing, 1628}, {txtSwingStrip, 1629},
+      {txtSwingTolerance, 1630}, {txtOptionsDeltaP, 1633}, {txtOptionsDeltaM, 1634}, {txtOptionsAlphaP, 1635},
+      {txtOptionsAlphaM, 1636}, {chkOptionsGUIinfoDisplay, 1637}, {chkOptionsDisplayHAngle, 1638},
+      {chkOptionsHAngle12, 1639}, {chkOptionsDisplayTU, 1640}, {txtOptionsTimerValueTds, 1641},
+      {txtOptionsTimerValuePos, 1642}, {chkOptionsSounds, 1643}, {chkOptionsTelescopeAutoTracking, 1644},
+      {chkOptionsTelescopeDisplayAtStartup, 1613}, {chkOptionsTelescopeAlwaysOnTop, 1784},
+      {chkOptionsTelescopeAutoConnect, 1614}, {chkLX200Debug, 1645}, {chkOptionsDebugFile, 1646},
+      {txtOptionsDebugFile, 1647}, {cmdOptionsDebugFile, 1648}, {chkOptionsDebugFileTicks, 1649},
+      {cmdOptionsOK, 1631}, {cmdOptionsCancel, 1632}};
+  for (const auto& [w, id] : tipList) w->setToolTip(tips ? Msg(id) : QString());
+
+  cmdOptionsCancel->setEnabled(true);
+  if (TelescopeState.OptionsInitialised == -1) {
+    if (Param::Int(Param::Telescope_type) == 1 && AudeComOptionsChanged == -1) cmdOptionsCancel->setEnabled(false);
+    return;
+  }
+  TelescopeState.OptionsInitialised = -1;
+  TabShown();
+  const int16_t port = Param::Int(Param::Lx200_com_port);
+  cmbPortTelescopeController->setCurrentIndex(port >= 0 && port < 4 ? port : 0);
+  SetChecked(chkLX200Debug, Param::Int(Param::Thc_debug_mode) == 1);
+  const int16_t type = Param::Int(Param::Lx200_type);
+  const int typeIndex = type == 1 ? 0 : type == 2 ? 1 : 2;
+  optTelescopeControllerType[typeIndex]->setChecked(true);
+  open_.port = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
+  open_.debug = Checked(chkLX200Debug);
+  open_.type = type;
+  const int iface = Param::Int(Param::Telescope_type) == 1 ? 0 : 1;
+  optTelescopeInterface[iface]->setChecked(true);
+  InterfaceChosen(iface);
+  if (iface == 0) ControllerTypeChosen(typeIndex);
+  SetChecked(chkAscomUseFocuser, Param::Int(Param::Ascom_use_focuser) == 1);
+  SetChecked(chkOptionsGUIinfoDisplay, Param::Int(Param::Thc_msg_gui) != 0);
+  SetChecked(chkOptionsInvAlpha, Param::Int(Param::Thc_reverse_alp) != 0);
+  SetChecked(chkOptionsInvDelta, Param::Int(Param::Thc_reverse_del) != 0);
+  SetChecked(chkOptionsAllowMoves, Param::Int(Param::Thc_allow_moves) != 0);
+  SetChecked(chkOptionsStopMoves, Param::Int(Param::Thc_stop_moves) != 0);
+  SetChecked(chkOptionsHAngle12, Param::Int(Param::Thc_alpha_12) == 1);
+  SetChecked(chkOptionsDisplayHAngle, Param::Int(Param::Thc_display_hangle) == 1);
+  SetChecked(chkOptionsDisplayTU, Param::Int(Param::Thc_display_TU) != 1);
+  {
+    const QSignalBlocker block(txtOptionsDebugFile);
+    txtOptionsDebugFile->setText(Param::Txt(Param::Thc_debug_trace_file));
+  }
+  SetChecked(chkOptionsDebugFileTicks, Param::Int(Param::Thc_debug_trace_ticks) == 1);
+  const bool trace = Param::Int(Param::Thc_debug_trace_in_file) == 1;
+  SetChecked(chkOptionsDebugFile, trace);
+  for (QWidget* w : std::initializer_list<QWidget*>{txtOptionsDebugFile, cmdOptionsDebugFile, chkOptionsDebugFileTicks}) {
+    w->setEnabled(trace);
+  }
+  SetChecked(chkOptionsSounds, Param::Int(Param::Thc_sounds) == 1);
+  txtOptionsAlphaP->setText(Param::Txt(Param::Thc_label_alpha_plus));
+  txtOptionsAlphaM->setText(Param::Txt(Param::Thc_label_alpha_minus));
+  txtOptionsDeltaP->setText(Param::Txt(Param::Thc_label_delta_plus));
+  txtOptionsDeltaM->setText(Param::Txt(Param::Thc_label_delta_minus));
+  txtOptionsTimerValueTds->setText(QString::number(Param::Int(Param::Thc_timer_value_tds)));
+  txtOptionsTimerValuePos->setText(QString::number(Param::Int(Param::Thc_timer_value_slow)));
+  SetChecked(chkOptionsTelescopeAutoTracking, Param::Int(Param::Thc_auto_tracking) == 1);
+  SetChecked(chkOptionsTelescopeDisplayAtStartup, Param::Int(Param::Thc_display_at_startup) == 1);
+  SetChecked(chkOptionsTelescopeAlwaysOnTop, Param::Int(Param::Thc_on_top) == 1);
+  SetChecked(chkOptionsTelescopeAutoConnect, Param::Int(Param::Thc_auto_connect) == 1);
+  QLocale locale;
+  txtSwingStrip->setText(locale.toString(Param::Sng(Param::Thc_swing_strip), 'g', 7));
+  txtSwingTolerance->setText(locale.toString(Param::Sng(Param::Thc_swing_tolerance), 'g', 7));
+  SetChecked(chkSwing, Param::Int(Param::Thc_swing_on) == 1);
+
+  open_.invAlpha = Checked(chkOptionsInvAlpha);
+  open_.invDelta = Checked(chkOptionsInvDelta);
+  open_.allowMoves = Checked(chkOptionsAllowMoves);
+  open_.stopMoves = Checked(chkOptionsStopMoves);
+  open_.gui = Checked(chkOptionsGUIinfoDisplay);
+  open_.hangle12 = Checked(chkOptionsHAngle12);
+  open_.displayHAngle = Checked(chkOptionsDisplayHAngle);
+  open_.displayTU = Checked(chkOptionsDisplayTU);
+  open_.debugFile = Checked(chkOptionsDebugFile);
+  open_.debugTicks = Checked(chkOptionsDebugFileTicks);
+  open_.sounds = Checked(chkOptionsSounds);
+  open_.swing = Checked(chkSwing);
+  open_.deltaP = txtOptionsDeltaP->text();
+  open_.alphaP = txtOptionsAlphaP->text();
+  open_.deltaM = txtOptionsDeltaM->text();
+  open_.alphaM = txtOptionsAlphaM->text();
+  open_.tds = txtOptionsTimerValueTds->text();
+  open_.pos = txtOptionsTimerValuePos->text();
+  open_.debugPath = txtOptionsDebugFile->text();
+  open_.strip = txtSwingStrip->text();
+  open_.tolerance = txtSwingTolerance->text();
+  open_.onTop = Param::Int(Param::Thc_on_top);
+  AudeComOptionsChanged = 0;
+}
+
+void fmThcOptions::InterfaceChosen(int index) {
+  const bool ascom = index == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbPortTelescopeController, optTelescopeControllerType[0],
+                                                    optTelescopeControllerType[1], optTelescopeControllerType[2]}) {
+    w->setEnabled(!ascom);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdASCOMTelescopeDriver, cmdASCOMTelescopeOptions,
+                                                    cmdASCOMFocuserDriver, cmdASCOMFocuserOptions,
+                                                    chkAscomUseFocuser}) {
+    w->setEnabled(ascom);
+  }
+  // The reset reopens the serial port: only for a serial connection.
+  cmdTelescopeControllerReset->setEnabled(!ascom && TelescopeState.Connected != 0 &&
+                                          Param::Int(Param::Telescope_type) == 1);
+  cmdAudeComOptions->setEnabled(!ascom && optTelescopeControllerType[2]->isChecked());
+}
+
+void fmThcOptions::ControllerTypeChosen(int index) { cmdAudeComOptions->setEnabled(index == 2); }
+
+int16_t fmThcOptions::SelectedControllerType() const {
+  if (optTelescopeControllerType[0]->isChecked()) return 1;
+  if (optTelescopeControllerType[1]->isChecked()) return 2;
+  return 3;
+}
+
+void fmThcOptions::ApplyHourAngleRange() {
+  const bool minus12 = chkOptionsHAngle12->isChecked();
+  Param::Int(Param::Thc_alpha_12) = minus12 ? 1 : 0;
+  const int maxLength = minus12 ? 3 : 2;
+  if (Param::Int(Param::Thc_calibr_alpha_ra) != 0) {
+    if (OptionsHost().setCalibration) OptionsHost().setCalibration(maxLength, {}, {}, {}, false);
+    return;
+  }
+  QString h, m, s;
+  HourAngleTexts(Param::Int(Param::Thc_calibr_alpha_h), Param::Int(Param::Thc_calibr_alpha_m),
+                 Param::Int(Param::Thc_calibr_alpha_s), minus12, h, m, s);
+  Param::Txt(Param::Thc_calibr_alpha_text_h) = h;
+  Param::Txt(Param::Thc_calibr_alpha_text_m) = m;
+  Param::Txt(Param::Thc_calibr_alpha_text_s) = s;
+  if (OptionsHost().setCalibration) OptionsHost().setCalibration(maxLength, h, m, s, Thc().visible);
+}
+
+void fmThcOptions::LiveCheck(QCheckBox* box) {
+  const int16_t v = Checked(box);
+  if (box == chkOptionsInvAlpha) Param::Int(Param::Thc_reverse_alp) = v;
+  if (box == chkOptionsInvDelta) Param::Int(Param::Thc_reverse_del) = v;
+  if (box == chkOptionsAllowMoves) Param::Int(Param::Thc_allow_moves) = v;
+  if (box == chkOptionsStopMoves) Param::Int(Param::Thc_stop_moves) = v;
+  if (box == chkOptionsGUIinfoDisplay) Param::Int(Param::Thc_msg_gui) = v;
+  if (box == chkOptionsSounds) Param::Int(Param::Thc_sounds) = v;
+  if (box == chkOptionsDebugFileTicks) Param::Int(Param::Thc_debug_trace_ticks) = v;
+  if (box == chkSwing) {
+    Param::Int(Param::Thc_swing_on) = v;
+    if (OptionsHost().setManualSwingEnabled) OptionsHost().setManualSwingEnabled(v == 1);
+  }
+  if (box == chkOptionsDisplayHAngle) {
+    Param::Int(Param::Thc_display_hangle) = v;
+    if (OptionsHost().setAlphaFrameCaption) OptionsHost().setAlphaFrameCaption(Msg(v == 1 ? 5311 : 5312));
+  }
+  if (box == chkOptionsDisplayTU) {
+    Param::Int(Param::Thc_display_TU) = v == 1 ? 0 : 1;
+    if (OptionsHost().setTimeLabel) OptionsHost().setTimeLabel(Msg(v == 1 ? 5462 : 5461));
+  }
+  if (box == chkOptionsDebugFile) {
+    Param::Int(Param::Thc_debug_trace_in_file) = v;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtOptionsDebugFile, cmdOptionsDebugFile, chkOptionsDebugFileTicks}) {
+      w->setEnabled(v == 1);
+    }
+  }
+  if (box == chkOptionsHAngle12) ApplyHourAngleRange();
+}
+
+bool fmThcOptions::ApplyInterval(QLineEdit* box, const QString& opening, int16_t message, int16_t minimum,
+                                 bool queue) {
+  const int32_t v = IntervalValue(box->text());
+  if (v < minimum || v > 10000) {
+    System::ShowTwoMessages(5297, message, 0);
+    box->setText(opening);
+    return false;
+  }
+  auto& thc = Thc();
+  if (queue) {
+    Param::Int(Param::Thc_timer_value_tds) = static_cast<int16_t>(v);
+    thc.tmrTDS.SetInterval(v);
+  } else {
+    Param::Int(Param::Thc_timer_value_slow) = static_cast<int16_t>(v);
+    thc.tmrSystemGetPos.SetInterval(v);
+  }
+  return true;
+}
+
+void fmThcOptions::ApplySwingValue(QLineEdit* box, const QString& opening, int16_t message, bool strip) {
+  if (!Util::IsDoubleText(box->text())) {
+    System::ShowTwoMessages(5297, message, 0);
+    box->setText(opening);
+    return;
+  }
+  Param::Sng(strip ? Param::Thc_swing_strip : Param::Thc_swing_tolerance) =
+      static_cast<float>(Util::TextToDouble(box->text()));
+}
+
+void fmThcOptions::OkClick() {
+  hide();
+  auto& host = OptionsHost();
+  const int16_t storedType = Param::Int(Param::Telescope_type);
+  const bool serial = optTelescopeInterface[0]->isChecked();
+  const int16_t newType = serial ? 1 : 2;
+  if (!serial && !Ascom::IsAscomAvailable()) {
+    System::ShowMessage(5775, -1);
+    return;
+  }
+  // A change of interface while connected: the driver in use disconnects
+  // (stops included) before the other one is stored and connects.
+  bool wasConnected = false;
+  if (newType != storedType && TelescopeState.Connected != 0) {
+    Call(host.disconnect);
+    wasConnected = true;
+  }
+  if (serial) {
+    const int16_t t = SelectedControllerType();
+    const auto p = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
+    const int16_t d = Checked(chkLX200Debug);
+    Param::Int(Param::Telescope_type) = 1;
+    if (t != open_.type || p != open_.port || d != open_.debug || AudeComOptionsChanged == -1) {
+      if (host.setBusyPointer) host.setBusyPointer(true);
+      AudeComOptionsChanged = 0;
+      if (TelescopeState.Connected != 0) {
+        Call(host.disconnect);
+        wasConnected = true;
+      }
+      Param::Int(Param::Lx200_com_port) = p;
+      Param::Int(Param::Thc_debug_mode) = d;
+      Param::Int(Param::Lx200_type) = t;
+      const bool native = t == 3 && Param::Int(Param::Audecom_mode) == 1;
+      TelescopeState.TrackingControllable = native ? -1 : 0;
+      TelescopeState.SpeedShiftAvailable = native ? -1 : 0;
+      if (wasConnected) Call(host.connect);
+      if (host.setBusyPointer) host.setBusyPointer(false);
+    } else if (wasConnected) {
+      Call(host.connect);
+    }
+    if (host.layoutForInterface) {
+      host.layoutForInterface(1, Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1);
+    }
+  } else {
+    if (host.layoutForInterface) host.layoutForInterface(2, false);
+    Param::Int(Param::Telescope_type) = 2;
+    if (wasConnected) Call(host.connect);
+  }
+  Param::Int(Param::Ascom_use_focuser) = Checked(chkAscomUseFocuser);
+  auto& thc = Thc();
+  Param::Txt(Param::Thc_label_alpha_plus) = thc.lblControlAlphaP = txtOptionsAlphaP->text();
+  Param::Txt(Param::Thc_label_alpha_minus) = thc.lblControlAlphaM = txtOptionsAlphaM->text();
+  Param::Txt(Param::Thc_label_delta_plus) = thc.lblControlDeltaP = txtOptionsDeltaP->text();
+  Param::Txt(Param::Thc_label_delta_minus) = thc.lblControlDeltaM = txtOptionsDeltaM->text();
+  // An action queue that never ticks would swallow every command, the stops
+  // included: its interval starts at 1. A position interval of 0 means no
+  // position requests.
+  ApplyInterval(txtOptionsTimerValueTds, open_.tds, 5298, 1, true);
+  ApplyInterval(txtOptionsTimerValuePos, open_.pos, 5299, 0, false);
+  if (Checked(chkOptionsDebugFile) != open_.debugFile) {
+    if (chkOptionsDebugFile->isChecked()) {
+      OpenTraceFile();
+    } else {
+      CloseTraceFile();
+    }
+  }
+  if (txtOptionsDebugFile->text() != open_.debugPath && chkOptionsDebugFile->isChecked()) {
+    CloseTraceFile();
+    OpenTraceFile();
+  }
+  Param::Int(Param::Thc_auto_tracking) = Checked(chkOptionsTelescopeAutoTracking);
+  Param::Int(Param::Thc_display_at_startup) = Checked(chkOptionsTelescopeDisplayAtStartup);
+  Param::Int(Param::Thc_on_top) = Checked(chkOptionsTelescopeAlwaysOnTop);
+  Param::Int(Param::Thc_auto_connect) = Checked(chkOptionsTelescopeAutoConnect);
+  ApplySwingValue(txtSwingStrip, open_.strip, 5441, true);
+  ApplySwingValue(txtSwingTolerance, open_.tolerance, 5442, false);
+  if (thc.visible && Param::Int(Param::Thc_on_top) != open_.onTop && host.setOnTop) {
+    host.setOnTop(Param::Int(Param::Thc_on_top) == 1);
+  }
+  accept();
+}
+
+void fmThcOptions::CancelClick() {
+  hide();
+  auto restore = [this](QCheckBox* box, int16_t opening) {
+    if (Checked(box) == opening) return;
+    SetChecked(box, opening == 1);
+    LiveCheck(box);
+  };
+  restore(chkOptionsInvAlpha, open_.invAlpha);
+  restore(chkOptionsInvDelta, open_.invDelta);
+  restore(chkOptionsAllowMoves, open_.allowMoves);
+  restore(chkOptionsStopMoves, open_.stopMoves);
+  auto& thc = Thc();
+  auto label = [](QLineEdit* box, const QString& opening, Param::TextSetting s, QString& caption) {
+    if (box->text() == opening) return;
+    box->setText(opening);
+    Param::Txt(s) = caption = opening;
+  };
+  label(txtOptionsDeltaP, open_.deltaP, Param::Thc_label_delta_plus, thc.lblControlDeltaP);
+  label(txtOptionsAlphaP, open_.alphaP, Param::Thc_label_alpha_plus, thc.lblControlAlphaP);
+  label(txtOptionsDeltaM, open_.deltaM, Param::Thc_label_delta_minus, thc.lblControlDeltaM);
+  label(txtOptionsAlphaM, open_.alphaM, Param::Thc_label_alpha_minus, thc.lblControlAlphaM);
+  restore(chkOptionsGUIinfoDisplay, open_.gui);
+  restore(chkOptionsHAngle12, open_.hangle12);
+  restore(chkOptionsDisplayHAngle, open_.displayHAngle);
+  restore(chkOptionsDisplayTU, open_.displayTU);
+  if (txtOptionsTimerValueTds->text() != open_.tds) {
+    txtOptionsTimerValueTds->setText(open_.tds);
+    Param::Int(Param::Thc_timer_value_tds) = static_cast<int16_t>(IntervalValue(open_.tds));
+    thc.tmrTDS.SetInterval(IntervalValue(open_.tds));
+  }
+  if (txtOptionsTimerValuePos->text() != open_.pos) {
+    txtOptionsTimerValuePos->setText(open_.pos);
+    Param::Int(Param::Thc_timer_value_slow) = static_cast<int16_t>(IntervalValue(open_.pos));
+    thc.tmrSystemGetPos.SetInterval(IntervalValue(open_.pos));
+  }
+  restore(chkOptionsDebugFile, open_.debugFile);
+  if (txtOptionsDebugFile->text() != open_.debugPath) txtOptionsDebugFile->setText(open_.debugPath);
+  restore(chkOptionsDebugFileTicks, open_.debugTicks);
+  restore(chkOptionsSounds, open_.sounds);
+  if (txtSwingStrip->text() != open_.strip) {
+    txtSwingStrip->setText(open_.strip);
+    Param::Sng(Param::Thc_swing_strip) = static_cast<float>(Util::TextToDouble(open_.strip));
+  }
+  if (txtSwingTolerance->text() != open_.tolerance) {
+    txtSwingTolerance->setText(open_.tolerance);
+    Param::Sng(Param::Thc_swing_tolerance) = static_cast<float>(Util::TextToDouble(open_.tolerance));
+  }
+  restore(chkSwing, open_.swing);
+  reject();
+}
+
+void fmThcOptions::ResetClick() {
+  if (TelescopeState.Connected == 0 || Param::Int(Param::Telescope_type) != 1) return;
+  auto& host = OptionsHost();
+  if (host.setBusyPointer) host.setBusyPointer(true);
+  const Telescope::TelescopeCommandArgs args{};
+  LX200::ExecuteCommand(1102, args);
+  if (host.wait) host.wait(600);
+  Param::Int(Param::Lx200_com_port) = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
+  Param::Int(Param::Thc_debug_mode) = Checked(chkLX200Debug);
+  Param::Int(Param::Lx200_type) = SelectedControllerType();
+  const int16_t reopened = LX200::ExecuteCommand(1101, args);
+  if (host.setBusyPointer) host.setBusyPointer(false);
+  open_.port = Param::Int(Param::Lx200_com_port);
+  open_.debug = Param::Int(Param::Thc_debug_mode);
+  open_.type = Param::Int(Param::Lx200_type);
+  if (reopened != 1) {
+    // The hand controller must not show a connection that is gone.
+    LX200::ExecuteCommand(1102, args);
+    Call(host.connectionFailed);
+    InterfaceChosen(optTelescopeInterface[1]->isChecked() ? 1 : 0);
+  }
+}
+
+void fmThcOptions::TraceBrowseClick() {
+  // A save dialog: OK empties the file it names, so an existing file is
+  // only taken after the overwrite question.
+  const QString path =
+      OptionsHost().chooseTraceFile
+          ? OptionsHost().chooseTraceFile(txtOptionsDebugFile->text())
+          : QFileDialog::getSaveFileName(this, QString(), txtOptionsDebugFile->text(),
+                                         QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
+  if (path.isEmpty()) return;
+  txtOptionsDebugFile->setText(path);
+  Param::Txt(Param::Thc_debug_trace_file) = path;
+}
+
+void fmThcOptions::AscomTelescopeDriverClick() {
+  if (!Ascom::IsAscomAvailable()) {
+    System::ShowMessage(5775, -1);
+    return;
+  }
+  Ascom::ChooseTelescopeDriver();
+}
+
+void fmThcOptions::AscomFocuserDriverClick() {
+  if (!Ascom::IsAscomAvailable()) {
+    System::ShowMessage(5775, -1);
+    return;
+  }
+  Ascom::ChooseFocuserDriver();
+}
+
+void fmThcOptions::AscomOptionsClick() {
+  if (!Ascom::IsAscomAvailable()) {
+    System::ShowMessage(5775, -1);
+    return;
+  }
+  if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty()) {
+    System::ShowMessage(5744, 0);
+    return;
+  }
+  auto ask = [](int16_t title, int16_t text) {
+    System::MessageBox box;
+    box.title = Msg(title);
+    box.text = Msg(text);
+    box.icon = System::Icon::Warning;
+    box.buttons = System::Buttons::YesNo;
+    return System::Show(box) == System::Answer::Yes;
+  };
+  if (TelescopeState.Connected != 0) {
+    if (!ask(5767, 5766)) return;
+    Call(OptionsHost().disconnect);
+  }
+  if (Param::Int(Param::Telescope_type) != 2) {
+    if (!ask(5746, 5745)) return;
+    Param::Int(Param::Telescope_type) = 2;
+  }
+  auto& state = Ascom::State();
+  state.AscomOptionsTelescope.reset();
+  try {
+    const auto id = platform::ascom::ParseDeviceId(Param::Txt(Param::Ascom_scope_driver_id));
+    if (!id) throw platform::ascom::AlpacaError("bad identifier");
+    state.AscomOptionsTelescope = std::make_unique<Ascom::Device>(*id, QStringLiteral("telescope"));
+    state.AscomOptionsTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
+  } catch (const platform::ascom::AlpacaError&) {
+    System::ShowMessage(5731, 0);
+  }
+  if (OptionsHost().showAscomOptions) {
+    OptionsHost().showAscomOptions();
+  } else {
+    ShowAscomOptions(this);
+  }
+  // Whatever the disconnection does, the object goes.
+  if (state.AscomOptionsTelescope) {
+    try {
+      state.AscomOptionsTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
+    } catch (const platform::ascom::AlpacaError&) {
+    }
+    state.AscomOptionsTelescope.reset();
+  }
+  Activate();
+}
+
+void fmThcOptions::AudeComOptionsClick() {
+  if (OptionsHost().showAudeComOptions) {
+    OptionsHost().showAudeComOptions();
+  } else {
+    ShowThcAudecom(this);
+  }
+  Activate();
+}
+
+fmThcOptions& ThcOptionsDialog() {
+  static fmThcOptions* dialog = nullptr;
+  if (!dialog) dialog = new fmThcOptions;
+  return *dialog;
+}
+
+void ShowThcOptions() {
+  if (EntryProbe::Taken(QStringLiteral("ShowTelescopeOptions"))) return;
+  ThcOptionsDialog().exec();
+}
+
+}  // namespace Telescope

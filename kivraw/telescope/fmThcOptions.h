@@ -1,0 +1,144 @@
+// The "Telescope Interface Options" dialog: six tabs of telescope settings,
+// some applied at once (undone by Cancel and Esc), the others by OK, which
+// also reconnects when the interface or the serial settings changed.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "settings/DialogBase.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QLabel;
+
+namespace Telescope {
+
+// -1 when the AudeCom options dialog changed the mode or the pulse width
+// since the options dialog opened; OK then reconnects.
+inline int16_t AudeComOptionsChanged = 0;
+
+// What the dialog changes on the hand controller window and the main
+// window. The hand controller sets these when it is built; the defaults
+// keep the telescope working without it.
+struct ThcOptionsHost {
+  std::function<void()> connect;     // fmThc.cmdConnect.Click
+  std::function<void()> disconnect;  // fmThc.cmdDisconnect.Click (stops first)
+  // The failed-connection state of the hand controller (after a failed reset).
+  std::function<void()> connectionFailed;
+  std::function<void(const QString&)> setAlphaFrameCaption;  // fmThc.fraDisplayAlpha
+  std::function<void(const QString&)> setTimeLabel;          // fmThc.lblTorUT
+  // fmThc.txtCalibrRAh (its maximum length), txtCalibrRAm, txtCalibrRAs.
+  std::function<void(int maxLength, const QString& h, const QString& m, const QString& s, bool fill)> setCalibration;
+  std::function<void(bool)> setOnTop;                // Global.SetHandControllerOnTop
+  std::function<void(bool)> setManualSwingEnabled;   // ManualSwingTelescopeMenuItem
+  std::function<void(int16_t type, bool audeComNative)> layoutForInterface;
+  std::function<void(bool)> setBusyPointer;
+  // A save dialog that asks before overwriting: the path, "" on Cancel.
+  std::function<QString(const QString& current)> chooseTraceFile;
+  std::function<void()> showAudeComOptions;
+  std::function<void()> showAscomOptions;
+  std::function<QString(const QString& deviceType, const QString& current)> chooseAscomDevice;
+  std::function<void(int32_t ms)> wait;  // the 600 ms of the controller reset
+};
+ThcOptionsHost& OptionsHost();
+void ResetOptionsHost();
+
+class fmThcOptions : public KivraDialog {
+  Q_OBJECT
+ public:
+  explicit fmThcOptions(QWidget* parent = nullptr);
+
+  // Handlers, public so that tests drive them as the user would.
+  void OkClick();
+  void CancelClick();
+  void ResetClick();
+  void TraceBrowseClick();
+  void AscomTelescopeDriverClick();
+  void AscomFocuserDriverClick();
+  void AscomOptionsClick();
+  void AudeComOptionsClick();
+  void ActivateNow() { Activate(); }
+
+  QTabWidget* SSTabThcOptions;
+  QRadioButton* optTelescopeInterface[2];
+  QComboBox* cmbPortTelescopeController;
+  QPushButton* cmdTelescopeControllerReset;
+  QPushButton* cmdAudeComOptions;
+  QRadioButton* optTelescopeControllerType[3];
+  QPushButton* cmdASCOMTelescopeDriver;
+  QPushButton* cmdASCOMTelescopeOptions;
+  QPushButton* cmdASCOMFocuserDriver;
+  QPushButton* cmdASCOMFocuserOptions;
+  QCheckBox* chkAscomUseFocuser;
+  QCheckBox* chkOptionsInvAlpha;
+  QCheckBox* chkOptionsInvDelta;
+  QCheckBox* chkOptionsAllowMoves;
+  QCheckBox* chkOptionsStopMoves;
+  QCheckBox* chkSwing;
+  QLineEdit* txtSwingStrip;
+  QLineEdit* txtSwingTolerance;
+  QLineEdit* txtOptionsDeltaP;
+  QLineEdit* txtOptionsDeltaM;
+  QLineEdit* txtOptionsAlphaP;
+  QLineEdit* txtOptionsAlphaM;
+  QCheckBox* chkOptionsGUIinfoDisplay;
+  QCheckBox* chkOptionsDisplayHAngle;
+  QCheckBox* chkOptionsHAngle12;
+  QCheckBox* chkOptionsDisplayTU;
+  QLineEdit* txtOptionsTimerValueTds;
+  QLineEdit* txtOptionsTimerValuePos;
+  QCheckBox* chkOptionsSounds;
+  QCheckBox* chkOptionsTelescopeAutoTracking;
+  QCheckBox* chkOptionsTelescopeDisplayAtStartup;
+  QCheckBox* chkOptionsTelescopeAlwaysOnTop;
+  QCheckBox* chkOptionsTelescopeAutoConnect;
+  QCheckBox* chkLX200Debug;
+  QCheckBox* chkOptionsDebugFile;
+  QLineEdit* txtOptionsDebugFile;
+  QPushButton* cmdOptionsDebugFile;
+  QCheckBox* chkOptionsDebugFileTicks;
+  QPushButton* cmdOptionsOK;
+  QPushButton* cmdOptionsCancel;
+
+  // The leading-number reading of an interval box, halves to even.
+  static int32_t IntervalValue(const QString& text);
+  // The calibration hour angle h m s in the range chosen: three texts.
+  static void HourAngleTexts(int16_t h, int16_t m, int16_t s, bool minus12, QString& th, QString& tm, QString& ts);
+
+ protected:
+  void Activate() override;
+  void EscAction() override { CancelClick(); }
+
+ private:
+  struct Opening {
+    int16_t invAlpha = 0, invDelta = 0, allowMoves = 0, stopMoves = 0, gui = 0, hangle12 = 0, displayHAngle = 0,
+            displayTU = 0, debugFile = 0, debugTicks = 0, sounds = 0, swing = 0;
+    QString deltaP, alphaP, deltaM, alphaM, tds, pos, debugPath, strip, tolerance;
+    int16_t onTop = 0;
+    int16_t port = 0, debug = 0, type = 1;
+  };
+  void LiveCheck(QCheckBox* box);
+  void ApplyHourAngleRange();
+  void InterfaceChosen(int index);
+  void ControllerTypeChosen(int index);
+  void TabShown();
+  int16_t SelectedControllerType() const;
+  bool ApplyInterval(QLineEdit* box, const QString& opening, int16_t message, int16_t minimum, bool queue);
+  void ApplySwingValue(QLineEdit* box, const QString& opening, int16_t message, bool strip);
+  static int16_t Checked(const QCheckBox* box);
+  static void SetChecked(QCheckBox* box, bool on);
+  Opening open_;
+};
+
+// Shows the dialog modal (created at its first opening, then only hidden).
+void ShowThcOptions();
+// The one dialog of the run, created on first use.
+fmThcOptions& ThcOptionsDialog();
+
+}  // namespace Telescope

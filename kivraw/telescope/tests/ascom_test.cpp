@@ -1,0 +1,650 @@
+// The ASCOM driver against the Alpaca simulator: connection, queries,
+// moves, the focuser, park, synchronisation and slews, and the failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "settings/SiteDate.h"
+#include "support/AlpacaSimulator.h"
+#include "support/TelescopeTestSupport.h"
+#include "telescope/Ascom.h"
+#include "telescope/fmAscomChooser.h"
+
+#include <QComboBox>
+
+namespace telescope_test {
+namespace {
+
+using Telescope::TelescopeState;
+
+class AscomTest : public TelescopeTest {
+ protected:
+  void SetUp() override {
+    TelescopeTest::SetUp();
+    ASSERT_TRUE(sim.Ready());
+    Ascom::Reset();
+    saved_ = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {400, 800};
+    Param::Int(Param::Telescope_type) = 2;
+    Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+    Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
+  }
+  void TearDown() override {
+    Ascom::Reset();
+    platform::ascom::CallTimeouts() = saved_;
+    TelescopeTest::TearDown();
+  }
+  int16_t Run(int16_t code, int16_t onOff = -1, int32_t speed = -1) {
+    return Ascom::ExecuteCommand(code, Telescope::TelescopeCommandArgs{onOff, speed});
+  }
+  // Connected, with the requests and boxes of the connection forgotten.
+  void Connect() {
+    ASSERT_EQ(Run(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
+    sim.ClearRequests();
+    sink.boxes.clear();
+  }
+  QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
+  static QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+
+  AlpacaSimulator sim;
+
+ private:
+  platform::ascom::Timeouts saved_;
+};
+
+TEST(AlpacaDeviceId, ParsesAndWritesTheTextForm) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* host;
+    int port, number;
+  } cases[] = {
+      {"127.0.0.1:11111/0", true, "127.0.0.1", 11111, 0},
+      {" mount.local:80/3 ", true, "mount.local", 80, 3},
+      {"[::1]:4000/1", true, "::1", 4000, 1},
+      {"127.0.0.1:0/0", false, "", 0, 0},
+      {"127.0.0.1:70000/0", false, "", 0, 0},
+      {"127.0.0.1/0", false, "", 0, 0},
+      {"host:80/1; rm -rf /", false, "", 0, 0},
+      {"", false, "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto id = platform::ascom::ParseDeviceId(QString::fromLatin1(c.text));
+    ASSERT_EQ(id.has_value(), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(id->host, QString::fromLatin1(c.host));
+    EXPECT_EQ(id->port, c.port);
+    EXPECT_EQ(id->number, c.number);
+    EXPECT_EQ(platform::ascom::ParseDeviceId(platform::ascom::DeviceIdText(*id))->host, id->host);
+  }
+}
+
+TEST_F(AscomTest, ConnectionRefusalsAndFocuserOutcomes) {
+  // No telescope chosen: refused before any request; the close is silent.
+  Param::Txt(Param::Ascom_scope_driver_id).clear();
+  EXPECT_EQ(Run(1101), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5732)});
+  EXPECT_TRUE(sim.Requests().isEmpty());
+  sink.boxes.clear();
+  EXPECT_EQ(Run(1102), 0);
+  EXPECT_TRUE(sink.boxes.empty());
+
+  // A focuser asked for but not chosen: the telescope connects, then 5802.
+  Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Param::Txt(Param::Ascom_focuser_driver_id).clear();
+  EXPECT_EQ(Run(1101), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5802)});
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.connected; }));
+  EXPECT_EQ(Run(1102), 1);
+
+  // A focuser whose Halt fails still connects, its stop button disabled.
+  sink.boxes.clear();
+  Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
+  sim.Fail(QStringLiteral("focuser/halt"), {1025});
+  EXPECT_EQ(Run(1101), 1);
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_FALSE(Ascom::FocusStopEnabled());
+  EXPECT_EQ(TelescopeState.FocusZeroAvailable, 0);
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.focuser.connected; }));
+
+  // An identifier that leads nowhere: 5731.
+  Run(1102);
+  sink.boxes.clear();
+  sim.Fail(QStringLiteral("telescope/connected"), {0, true});
+  EXPECT_EQ(Run(1101), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5731)});
+}
+
+TEST_F(AscomTest, ParkingAndTrackingAsDecidedAtConnection) {
+  struct Case {
+    int manage;
+    bool canPark, atPark;
+    int16_t managed;
+    QColor colour;
+  } cases[] = {
+      {1, false, false, 0, QColor(192, 192, 192)},
+      {1, true, true, -1, QColor(255, 0, 0)},
+      {1, true, false, -1, QColor(0, 255, 0)},
+      {0, true, true, 0, QColor(192, 192, 192)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.manage * 100 + c.canPark * 10 + c.atPark);
+    Param::Int(Param::Ascom_manage_parking) = static_cast<int16_t>(c.manage);
+    sim.With([&](AlpacaState& s) {
+      s.scope.canPark = c.canPark;
+      s.scope.atPark = c.atPark;
+    });
+    Connect();
+    EXPECT_EQ(Ascom::State().AscomParkManaged, c.managed);
+    EXPECT_EQ(Ascom::ParkStatusColour(), c.colour);
+    Run(1102);
+  }
+  // A mount already tracking shows tracking on and gets code 1 on.
+  sim.With([](AlpacaState& s) { s.scope.tracking = true; });
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  sim.ClearRequests();
+  EXPECT_EQ(Run(1101), 1);
+  EXPECT_EQ(TelescopeState.TrackingControllable, -1);
+  EXPECT_EQ(TelescopeState.ButtonRequested[Ascom::kTrackingButton], 1);
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/tracking")), QStringList{"PUT telescope/tracking tracking=True"});
+}
+
+TEST_F(AscomTest, PositionAndSetupQueries) {
+  Connect();
+  // Right ascension: 23 h 59 min 59.6 s carries to 0 h 0 min 0 s.
+  sim.With([](AlpacaState& s) { s.scope.rightAscension = 23 + 59 / 60.0 + 59.6 / 3600; });
+  EXPECT_EQ(Run(301), 1);
+  EXPECT_EQ(TelescopeState.RightAscensionH, 0);
+  EXPECT_EQ(TelescopeState.RightAscensionM, 0);
+  EXPECT_EQ(TelescopeState.RightAscensionS, 0);
+  EXPECT_NEAR(TelescopeState.RightAscensionRad, 0, 1e-9);
+
+  struct Dec {
+    double degrees;
+    int minus, d, m, s;
+  } decs[] = {
+      {-0.5, 1, 0, 30, 0},
+      {10 + 20 / 60.0 + 59.7 / 3600, 0, 10, 20, 59},  // seconds rounding to 60 show 59
+      {-45.25, 1, 45, 15, 0},
+      {12.5, 0, 12, 30, 0},
+  };
+  for (const auto& c : decs) {
+    SCOPED_TRACE(c.degrees);
+    sim.With([&](AlpacaState& s) { s.scope.declination = c.degrees; });
+    EXPECT_EQ(Run(302), 1);
+    EXPECT_EQ(TelescopeState.DeclinationNegative, c.minus);
+    EXPECT_EQ(TelescopeState.DeclinationD, c.d);
+    EXPECT_EQ(TelescopeState.DeclinationM, c.m);
+    EXPECT_EQ(TelescopeState.DeclinationS, c.s);
+  }
+
+  struct Site {
+    double latitude, longitude;
+    int latSign, latD, latM, lonSign, lonD, lonM;
+  } sites[] = {
+      {-0.5, -2.5, -1, 0, 30, 1, 2, 30},
+      {48.5, 2.25, 1, 48, 30, -1, 2, 15},
+      {-33.75, 0.5, -1, 33, 45, -1, 0, 30},
+  };
+  for (const auto& c : sites) {
+    SCOPED_TRACE(c.latitude);
+    sim.With([&](AlpacaState& s) {
+      s.scope.siteLatitude = c.latitude;
+      s.scope.siteLongitude = c.longitude;
+    });
+    EXPECT_EQ(Run(504), 1);
+    EXPECT_EQ(Run(505), 1);
+    const auto& r = TelescopeState.SetupReadings;
+    EXPECT_EQ(r.latitude.sign, c.latSign);
+    EXPECT_EQ(r.latitude.degrees, c.latD);
+    EXPECT_EQ(r.latitude.minutes, c.latM);
+    EXPECT_EQ(r.longitude.sign, c.lonSign);
+    EXPECT_EQ(r.longitude.degrees, c.lonD);
+    EXPECT_EQ(r.longitude.minutes, c.lonM);
+  }
+
+  struct Date {
+    const char* text;
+    int day, month, year, h, m, s;
+  } dates[] = {
+      {"2004-03-05T10:20:30.000Z", 5, 3, 4, 10, 20, 30},
+      {"0999-12-31T23:59:59Z", 31, 12, 999, 23, 59, 59},
+  };
+  for (const auto& c : dates) {
+    SCOPED_TRACE(c.text);
+    sim.With([&](AlpacaState& s) { s.scope.utcDate = QString::fromLatin1(c.text); });
+    EXPECT_EQ(Run(501), 1);
+    EXPECT_EQ(Run(502), 1);
+    const auto& r = TelescopeState.SetupReadings;
+    EXPECT_EQ(r.date.day, c.day);
+    EXPECT_EQ(r.date.month, c.month);
+    EXPECT_EQ(r.date.year, c.year);
+    EXPECT_EQ(r.localTime.hours, c.h);
+    EXPECT_EQ(r.localTime.minutes, c.m);
+    EXPECT_EQ(r.localTime.seconds, c.s);
+  }
+
+  sim.With([](AlpacaState& s) {
+    s.scope.siderealTime = 6.515625;
+    s.scope.azimuth = 120.515625;
+    s.scope.altitude = -0.25;
+    s.scope.siteElevation = 1234.5;
+  });
+  for (int16_t code : {503, 507, 508, 509}) EXPECT_EQ(Run(code), 1) << code;
+  const auto& r = TelescopeState.SetupReadings;
+  EXPECT_EQ(r.siderealTime.hours, 6);
+  EXPECT_EQ(r.siderealTime.minutes, 30);
+  EXPECT_EQ(r.siderealTime.seconds, 56);
+  EXPECT_EQ(r.azimuth.degrees, 120);
+  EXPECT_EQ(r.azimuth.minutes, 30);
+  EXPECT_EQ(r.azimuth.seconds, 56);
+  EXPECT_EQ(r.altitude.sign, -1);
+  EXPECT_EQ(r.altitude.degrees, 0);
+  EXPECT_EQ(r.altitude.minutes, 15);
+  EXPECT_DOUBLE_EQ(r.elevation, 1234.5);
+}
+
+TEST_F(AscomTest, SetupWritesAndCodesWithoutRequests) {
+  Connect();
+  TelescopeState.SetupValues = {5, 3, 2004, 7, 8, 9};
+  EXPECT_EQ(Run(601), 1);
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.utcDate; }), QStringLiteral("2004-03-05T07:08:09.000Z"));
+  TelescopeState.SetupValues = {31, 2, 2004, 0, 0, 0};  // no such day: a failure, nothing written
+  EXPECT_EQ(Run(602), 0);
+
+  SiteDate::Site().latitude = 0.5 * M_PI / 180;
+  SiteDate::Site().longitude = 2.5 * M_PI / 180;  // west
+  SiteDate::Site().altitude = 321;
+  EXPECT_EQ(Run(603), 1);
+  sim.With([](AlpacaState& s) {
+    EXPECT_NEAR(s.scope.siteLatitude, 0.5, 1e-9);
+    EXPECT_NEAR(s.scope.siteLongitude, -2.5, 1e-9);
+    EXPECT_DOUBLE_EQ(s.scope.siteElevation, 321);
+  });
+
+  sim.ClearRequests();
+  for (int16_t code : {506, 604, 701, 702, 6, 7, 10, 11, 304, 401}) EXPECT_EQ(Run(code, 1, 2), 1) << code;
+  EXPECT_EQ(Run(801, 2), 1);
+  EXPECT_TRUE(sim.Requests().isEmpty());
+}
+
+TEST_F(AscomTest, FocusPositionQuery) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  TelescopeState.FocusPosition = 77;
+  sim.With([](AlpacaState& s) {
+    s.focuser.absolute = false;
+    s.focuser.position = 500;
+  });
+  EXPECT_EQ(Run(305), 1);
+  EXPECT_EQ(TelescopeState.FocusPosition, 0);
+  sim.With([](AlpacaState& s) { s.focuser.absolute = true; });
+  EXPECT_EQ(Run(305), 1);
+  EXPECT_EQ(TelescopeState.FocusPosition, 500);
+  Param::Int(Param::Ascom_use_focuser) = 0;
+  TelescopeState.FocusPosition = 77;
+  EXPECT_EQ(Run(305), 1);
+  EXPECT_EQ(TelescopeState.FocusPosition, 77);
+}
+
+TEST_F(AscomTest, ManualMovesByRateAndSpeed) {
+  Param::Dbl(Param::Ascom_rate_ra_c) = 0.01;
+  Param::Dbl(Param::Ascom_rate_ra_c_m) = 0.001;
+  Param::Dbl(Param::Ascom_rate_de_c) = 0.02;
+  Param::Dbl(Param::Ascom_rate_de_c_m) = 0.002;
+  Param::Dbl(Param::Ascom_rate_ra_p) = -1;
+  Param::Dbl(Param::Ascom_rate_de_p) = -1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1.5;
+  Param::Dbl(Param::Ascom_rate_de_m) = 0.5;
+  Connect();
+  struct Case {
+    int16_t code, onOff;
+    int32_t speed;
+    int mini;
+    int16_t result;
+    QStringList moves;
+    QStringList messages;
+  } cases[] = {
+      {3, 1, 8, 0, 1, {"PUT telescope/moveaxis axis=1 rate=-0.5"}, {}},
+      {4, 1, 8, 0, 1, {"PUT telescope/moveaxis axis=0 rate=1.5"}, {}},
+      {5, 1, 2, 0, 1, {"PUT telescope/moveaxis axis=0 rate=-0.01"}, {}},
+      {5, 1, 2, 1, 1, {"PUT telescope/moveaxis axis=0 rate=-0.001"}, {}},
+      {2, 1, 2, 1, 1, {"PUT telescope/moveaxis axis=1 rate=0.002"}, {}},
+      {4, 1, 16, 0, 1, {}, {}},
+      {4, 1, 4, 0, 1, {}, {Msg(5765)}},
+      {2, 1, 4, 0, 1, {}, {Msg(5765)}},
+      {4, 0, 8, 0, 1, {"PUT telescope/moveaxis axis=0 rate=0"}, {}},
+      {3, 0, 2, 0, 1, {"PUT telescope/moveaxis axis=1 rate=0"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code * 1000 + c.speed * 10 + c.onOff);
+    Param::Int(Param::Control_centering_mini) = static_cast<int16_t>(c.mini);
+    sim.ClearRequests();
+    sink.boxes.clear();
+    EXPECT_EQ(Run(c.code, c.onOff, c.speed), c.result);
+    EXPECT_EQ(MoveAxisRequests(), c.moves);
+    EXPECT_EQ(sink.Texts(), c.messages);
+  }
+}
+
+TEST_F(AscomTest, ParkedMountRefusesMovesAndTracking) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  sim.With([](AlpacaState& s) { s.scope.atPark = true; });
+  Connect();
+  EXPECT_EQ(Run(4, 1, 8), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5774)});
+  sink.boxes.clear();
+  EXPECT_EQ(Run(4, 0, 8), 0);
+  EXPECT_EQ(Run(1, 0), 0);
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_TRUE(MoveAxisRequests().isEmpty());
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/tracking")).isEmpty());
+}
+
+TEST_F(AscomTest, TrackingThroughTheDriver) {
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  Connect();
+  EXPECT_EQ(Run(1, 1), 1);
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  EXPECT_EQ(Run(1, 0), 1);
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  sim.With([](AlpacaState& s) { s.scope.canSetTracking = false; });
+  EXPECT_EQ(Run(1, 1), 1);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5737)});
+  TelescopeState.TrackingControllable = 0;
+  sim.ClearRequests();
+  EXPECT_EQ(Run(1, 1), 1);
+  EXPECT_TRUE(sim.Requests().isEmpty());
+}
+
+TEST_F(AscomTest, FocuserGoToChecks) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  struct Case {
+    bool absolute, moving;
+    int position, maxIncrement, maxStep, target;
+    QStringList messages;
+    int moved;  // INT_MIN: no move
+  } cases[] = {
+      {true, false, 1000, 500, 5000, 1600, {Msg(5807)}, INT_MIN},
+      {true, false, 0, 500, 5000, -10, {Msg(5810)}, INT_MIN},
+      {true, false, 4800, 500, 5000, 5100, {Msg(5809)}, INT_MIN},
+      {true, false, 0, 500, 5000, 6000, {Msg(5807), Msg(5809)}, INT_MIN},
+      {true, false, 1000, 500, 5000, 1500, {}, 1500},
+      {false, false, 0, 200, 5000, -300, {Msg(5808)}, INT_MIN},
+      {false, false, 0, 200, 5000, -200, {}, -200},
+      {true, true, 1000, 500, 5000, 1100, {Msg(5813)}, INT_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    sim.With([&](AlpacaState& s) {
+      s.focuser.absolute = c.absolute;
+      s.focuser.moving = c.moving;
+      s.focuser.position = c.position;
+      s.focuser.maxIncrement = c.maxIncrement;
+      s.focuser.maxStep = c.maxStep;
+      s.focuser.lastMove = INT_MIN;
+    });
+    Param::Lng(Param::Thc_focus_value) = c.target;
+    sink.boxes.clear();
+    EXPECT_EQ(Run(12), 1);
+    EXPECT_EQ(sink.Texts(), c.messages);
+    EXPECT_EQ(sim.With([](AlpacaState& s) { return s.focuser.lastMove; }), c.moved);
+  }
+  // A driver failure is dropped: result 1, no message.
+  sink.boxes.clear();
+  sim.Fail(QStringLiteral("focuser/ismoving"), {1280});
+  EXPECT_EQ(Run(12), 1);
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(AscomTest, ParkAndUnpark) {
+  // Not managed.
+  Connect();
+  EXPECT_EQ(Run(901), 1);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5791)});
+  Run(1102);
+
+  // Managed, then the driver says it cannot park: 5771 once, then 5791.
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Connect();
+  sim.With([](AlpacaState& s) { s.scope.canPark = false; });
+  EXPECT_EQ(Run(901), 1);
+  EXPECT_EQ(Run(901), 1);
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5771), Msg(5791)}));
+  EXPECT_EQ(Ascom::ParkStatusColour(), QColor(192, 192, 192));
+  Run(1102);
+
+  // Park: the stops go out first, then Park; unpark afterwards.
+  sim.With([](AlpacaState& s) { s.scope.canPark = true; });
+  Connect();
+  std::vector<bool> busy;
+  Ascom::Hooks().setBusyPointer = [&](bool b) { busy.push_back(b); };
+  EXPECT_EQ(Run(901), 1);
+  const QStringList requests = sim.Requests();
+  const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
+  ASSERT_GE(park, 0);
+  EXPECT_GE(requests.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")), 0);
+  EXPECT_LT(requests.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")), park);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Ascom::ParkStatusColour(), QColor(255, 0, 0));
+  EXPECT_EQ(sink.Texts().last(), Msg(5773));
+  EXPECT_EQ(Run(901), 1);
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.atPark; }));
+  EXPECT_EQ(Ascom::ParkStatusColour(), QColor(0, 255, 0));
+
+  // A failing Park keeps the shape and gives the pointer back.
+  busy.clear();
+  sim.Fail(QStringLiteral("telescope/park"), {1035});
+  EXPECT_EQ(Run(901), 0);
+  EXPECT_EQ(Ascom::ParkStatusColour(), QColor(0, 255, 0));
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AscomTest, CalibrationBySynchronisation) {
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  Connect();
+  Param::Int(Param::Thc_calibr_alpha_h) = 5;
+  Param::Int(Param::Thc_calibr_alpha_m) = 30;
+  Param::Int(Param::Thc_calibr_delta_d) = 0;
+  Param::Int(Param::Thc_calibr_delta_m) = 15;
+  Param::Int(Param::Thc_calibr_delta_neg_zero) = 1;
+  // Tracking off and No: nothing synchronised.
+  EXPECT_EQ(Run(1001), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5740)});
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/synctocoordinates")).isEmpty());
+
+  // Tracking on: synchronised on 5.5 h, -0.25 degrees.
+  sim.With([](AlpacaState& s) { s.scope.tracking = true; });
+  EXPECT_EQ(Run(1001), 1);
+  sim.With([](AlpacaState& s) {
+    EXPECT_DOUBLE_EQ(s.scope.targetRa, 5.5);
+    EXPECT_DOUBLE_EQ(s.scope.targetDec, -0.25);
+  });
+  sim.With([](AlpacaState& s) { s.scope.canSync = false; });
+  sink.boxes.clear();
+  EXPECT_EQ(Run(1001), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5738)});
+}
+
+TEST_F(AscomTest, SlewAndAbort) {
+  Connect();
+  Param::Int(Param::Slew_alpha_h) = 12;
+  Param::Int(Param::Slew_delta_d) = 0;
+  Param::Int(Param::Slew_delta_m) = 30;
+  Param::Int(Param::Slew_delta_neg_zero) = 1;
+  EXPECT_EQ(Run(1401, 1), 1);
+  sim.With([](AlpacaState& s) {
+    EXPECT_DOUBLE_EQ(s.scope.targetRa, 12);
+    EXPECT_DOUBLE_EQ(s.scope.targetDec, -0.5);
+    EXPECT_TRUE(s.scope.slewing);
+  });
+  EXPECT_EQ(Run(1401, 0), 1);
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
+
+  // Synchronous slew when the mount has no asynchronous one.
+  sim.With([](AlpacaState& s) { s.scope.canSlewAsync = false; });
+  sim.ClearRequests();
+  EXPECT_EQ(Run(1401, 1), 1);
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/slewtocoordinates")).size(), 1);
+  EXPECT_EQ(Run(1401, 0), 1);
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/abortslew")).isEmpty());
+
+  // No slew capability: 5768, yet the abort still goes out.
+  sim.With([](AlpacaState& s) {
+    s.scope.canSlew = false;
+    s.scope.canSlewAsync = true;
+  });
+  sink.boxes.clear();
+  EXPECT_EQ(Run(1401, 1), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5768)});
+  EXPECT_EQ(Run(1401, 0), 1);
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/abortslew")).size(), 1);
+}
+
+TEST_F(AscomTest, EveryKindOfFailureEndsTheCommandWithZero) {
+  Connect();
+  struct Case {
+    const char* name;
+    AlpacaFault fault;
+  } cases[] = {{"error number", {1025}}, {"HTTP 500", {0, true}}, {"silence", {0, false, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelescopeState.RightAscensionH = 7;
+    sim.Fail(QStringLiteral("telescope/rightascension"), c.fault);
+    EXPECT_EQ(Run(301), 0);
+    EXPECT_EQ(TelescopeState.RightAscensionH, 7);
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+}
+
+TEST_F(AscomTest, ConnectionsNeverLeaveAMountBehind) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  auto clients = [&] {
+    return sim.With([](AlpacaState& s) { return std::make_pair(s.scope.connectedClients, s.focuser.connectedClients); });
+  };
+  EXPECT_EQ(Run(1101), 1);
+  EXPECT_EQ(Run(1101), 1);
+  EXPECT_EQ(clients(), std::make_pair(1, 1));
+  // A configuration file empties the identifier while connected.
+  Param::Txt(Param::Ascom_scope_driver_id).clear();
+  EXPECT_EQ(Run(1102), 1);
+  EXPECT_EQ(clients(), std::make_pair(0, 0));
+  EXPECT_EQ(Ascom::State().AscomTelescope, nullptr);
+  EXPECT_EQ(Ascom::State().AscomFocuser, nullptr);
+}
+
+TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  sim.With([](AlpacaState& s) { s.scope.axisRate = {1, 1}; });
+  sim.Fail(QStringLiteral("telescope/abortslew"), {1035});
+  sim.Fail(QStringLiteral("focuser/halt"), {0, true});
+  sim.ClearRequests();
+  // The emergency stop through the command interface: the abort fails.
+  Ascom::Hooks().emergencyStop();
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5940)});
+  EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
+                                             "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+
+  // Each failed stop has its message and result 0.
+  sim.Fail(QStringLiteral("telescope/moveaxis"), {1025});
+  sink.boxes.clear();
+  EXPECT_EQ(Run(4, 0, 8), 0);
+  EXPECT_EQ(Run(2, 0, 8), 0);
+  EXPECT_EQ(Run(13), 0);
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940), Msg(5940)}));
+}
+
+TEST_F(AscomTest, CommandsReachTheDriverThroughTheCommandInterface) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 2;
+  Param::Int(Param::Thc_reverse_alp) = 1;
+  Connect();
+  Telescope::ExecuteCommand(4, 1, 8);
+  EXPECT_EQ(MoveAxisRequests(), QStringList{"PUT telescope/moveaxis axis=0 rate=-2"});
+  EXPECT_EQ(Telescope::LastDriverResult(), 1);
+}
+
+TEST_F(AscomTest, ChoosersStoreAnAnswerAndKeepTheSettingOnCancel) {
+  QStringList asked;
+  QString answer = QStringLiteral("10.0.0.5:11111/1");
+  Ascom::SetChooser([&](const QString& type, const QString& current) {
+    asked << type + QLatin1Char(' ') + current;
+    return answer;
+  });
+  Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("a:1/0");
+  Ascom::ChooseTelescopeDriver();
+  EXPECT_EQ(Param::Txt(Param::Ascom_scope_driver_id), answer);
+  answer.clear();
+  Param::Txt(Param::Ascom_focuser_driver_id) = QStringLiteral("b:2/0");
+  Ascom::ChooseFocuserDriver();
+  EXPECT_EQ(Param::Txt(Param::Ascom_focuser_driver_id), QStringLiteral("b:2/0"));
+  EXPECT_EQ(asked, (QStringList{"Telescope a:1/0", "Focuser b:2/0"}));
+  EXPECT_EQ(Ascom::IsAscomAvailable(), -1);
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, ChooserDialogAcceptsOnlyAlpacaDevices) {
+  Telescope::fmAscomChooser dialog(QStringLiteral("Telescope"), sim.TelescopeId());
+  EXPECT_EQ(dialog.cmbDevice->currentText(), sim.TelescopeId());
+  struct Case {
+    const char* typed;
+    const char* chosen;  // nullptr: refused with 5941
+  } cases[] = {{"mount.local:11111/2", "mount.local:11111/2"}, {"mount.local", nullptr}, {" 10.0.0.7:80/0 ", "10.0.0.7:80/0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sink.boxes.clear();
+    dialog.cmbDevice->setCurrentText(QString::fromLatin1(c.typed));
+    dialog.OkClick();
+    if (c.chosen) {
+      EXPECT_EQ(dialog.Chosen(), QString::fromLatin1(c.chosen));
+      EXPECT_TRUE(sink.boxes.empty());
+    } else {
+      EXPECT_EQ(sink.Texts(), QStringList{Msg(5941)});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Connect();
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, true});  // a park that never ends
+  QList<int16_t> results;
+  int rounds = 0;
+  clock.onEvents = [&] {
+    if (++rounds != 1) return;
+    Telescope::ExecuteCommand(4, 0, 8);
+    results << Telescope::LastDriverResult();
+    Telescope::ExecuteCommand(4, 1, 8);
+    results << Telescope::LastDriverResult();
+    results << Run(301);
+  };
+  sim.ClearRequests();
+  EXPECT_EQ(Run(901), 0) << "the park timed out";
+  clock.onEvents = {};
+  EXPECT_GT(rounds, 1) << "the wait let events through";
+  EXPECT_EQ(results, (QList<int16_t>{1, 0, 0}));
+  const QStringList requests = sim.Requests();
+  const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
+  ASSERT_GE(park, 0);
+  EXPECT_EQ(requests.mid(park + 1), (QStringList{"GET telescope/atpark", "PUT telescope/moveaxis axis=0 rate=0"}));
+}
+
+}  // namespace
+}  // namespace telescope_test

@@ -1,0 +1,267 @@
+#include "AlpacaSimulator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <future>
+
+namespace telescope_test {
+
+class AlpacaSimulator::Thread : public QThread {
+ public:
+  explicit Thread(AlpacaSimulator* owner) : owner_(owner) {}
+  std::promise<int> port;
+
+ protected:
+  void run() override {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+      port.set_value(0);
+      return;
+    }
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+      while (QTcpSocket* socket = server.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          *buffer += socket->readAll();
+          const qsizetype end = buffer->indexOf("\r\n\r\n");
+          if (end < 0) return;
+          const QString head = QString::fromLatin1(buffer->left(end));
+          static const QRegularExpression kLength(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
+          const auto m = kLength.match(head);
+          const qsizetype length = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+          if (buffer->size() < end + 4 + length) return;
+          const QStringList first = head.section(QStringLiteral("\r\n"), 0, 0).split(QLatin1Char(' '));
+          if (first.size() < 2) return;
+          const QUrl url(first.at(1));
+          QMap<QString, QString> fields;
+          auto take = [&](const QString& encoded) {
+            const QUrlQuery q(encoded);
+            for (const auto& [k, v] : q.queryItems(QUrl::FullyDecoded)) fields.insert(k.toLower(), v);
+          };
+          take(url.query());
+          take(QString::fromLatin1(buffer->mid(end + 4, length)).replace(QLatin1Char('+'), QStringLiteral("%20")));
+          buffer->clear();
+          Answer a;
+          {
+            std::lock_guard<std::mutex> lock(owner_->mutex_);
+            a = owner_->Handle(first.at(0).toLatin1(), url.path(), fields);
+          }
+          if (a.silent) return;
+          QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
+                             "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
+          socket->write(reply);
+          socket->disconnectFromHost();
+        });
+      }
+    });
+    port.set_value(server.serverPort());
+    exec();
+  }
+
+ private:
+  AlpacaSimulator* owner_;
+};
+
+AlpacaSimulator::AlpacaSimulator() : thread_(std::make_unique<Thread>(this)) {
+  auto ready = thread_->port.get_future();
+  thread_->start();
+  port_ = ready.get();
+}
+
+AlpacaSimulator::~AlpacaSimulator() {
+  thread_->quit();
+  thread_->wait();
+}
+
+QString AlpacaSimulator::TelescopeId() const { return QStringLiteral("127.0.0.1:%1/0").arg(port_); }
+QString AlpacaSimulator::FocuserId() const { return QStringLiteral("127.0.0.1:%1/0").arg(port_); }
+
+QStringList AlpacaSimulator::Requests() {
+  return With([](AlpacaState& s) { return s.requests; });
+}
+
+QStringList AlpacaSimulator::Requests(const QString& methodAndMember) {
+  QStringList out;
+  for (const QString& r : Requests()) {
+    if (r == methodAndMember || r.startsWith(methodAndMember + QLatin1Char(' '))) out << r;
+  }
+  return out;
+}
+
+void AlpacaSimulator::ClearRequests() {
+  With([](AlpacaState& s) { s.requests.clear(); });
+}
+
+void AlpacaSimulator::Fail(const QString& member, AlpacaFault fault) {
+  With([&](AlpacaState& s) { s.faults.insert(member, fault); });
+}
+
+namespace {
+
+QByteArray Body(const QJsonValue& value, int error = 0, const QString& message = {}) {
+  QJsonObject o;
+  if (!value.isUndefined()) o.insert(QStringLiteral("Value"), value);
+  o.insert(QStringLiteral("ClientTransactionID"), 0);
+  o.insert(QStringLiteral("ServerTransactionID"), 1);
+  o.insert(QStringLiteral("ErrorNumber"), error);
+  o.insert(QStringLiteral("ErrorMessage"), message);
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool Truth(const QString& v) { return v.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const QString& path,
+                                                const QMap<QString, QString>& fields) {
+  static const QRegularExpression kPath(QStringLiteral("^/api/v1/(telescope|focuser)/0/([a-z]+)$"));
+  const auto m = kPath.match(path);
+  if (!m.hasMatch()) return {400, "unknown device"};
+  const QString device = m.captured(1), member = m.captured(2);
+  const QString key = device + QLatin1Char('/') + member;
+  QStringList shown;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it.key() == QStringLiteral("clientid") || it.key() == QStringLiteral("clienttransactionid")) continue;
+    shown << it.key() + QLatin1Char('=') + it.value();
+  }
+  state_.requests << QString::fromLatin1(method) + QLatin1Char(' ') + key +
+                         (shown.isEmpty() ? QString() : QLatin1Char(' ') + shown.join(QLatin1Char(' ')));
+  if (state_.faults.contains(key)) {
+    const AlpacaFault f = state_.faults.value(key);
+    if (f.silent) return {200, {}, true};
+    if (f.http500) return {500, "Internal error"};
+    return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};
+  }
+  const bool get = method == "GET";
+  const QJsonValue none;
+  auto notImplemented = [] { return Answer{200, Body(QJsonValue(), 0x400, QStringLiteral("not implemented"))}; };
+  auto ok = [&](const QJsonValue& v = QJsonValue()) { return Answer{200, Body(v)}; };
+  auto number = [&](const QString& f) { return fields.value(f).toDouble(); };
+
+  if (device == QStringLiteral("focuser")) {
+    auto& f = state_.focuser;
+    if (member == QStringLiteral("connected")) {
+      if (get) return ok(f.connected);
+      f.connected = Truth(fields.value(QStringLiteral("connected")));
+      f.connectedClients += f.connected ? 1 : -1;
+      return ok();
+    }
+    if (!get && member == QStringLiteral("halt")) {
+      ++f.halts;
+      f.moving = false;
+      return ok();
+    }
+    if (!get && member == QStringLiteral("move")) {
+      f.lastMove = fields.value(QStringLiteral("position")).toInt();
+      f.position = f.absolute ? f.lastMove : f.position + f.lastMove;
+      return ok();
+    }
+    if (member == QStringLiteral("absolute")) return ok(f.absolute);
+    if (member == QStringLiteral("position")) return f.absolute ? ok(f.position) : notImplemented();
+    if (member == QStringLiteral("ismoving")) return ok(f.moving);
+    if (member == QStringLiteral("maxincrement")) return ok(f.maxIncrement);
+    if (member == QStringLiteral("maxstep")) return ok(f.maxStep);
+    return notImplemented();
+  }
+
+  auto& s = state_.scope;
+  if (member == QStringLiteral("connected")) {
+    if (get) return ok(s.connected);
+    s.connected = Truth(fields.value(QStringLiteral("connected")));
+    s.connectedClients += s.connected ? 1 : -1;
+    return ok();
+  }
+  if (get) {
+    const int axis = fields.value(QStringLiteral("axis")).toInt();
+    if (member == QStringLiteral("canpark")) return ok(s.canPark);
+    if (member == QStringLiteral("atpark")) return ok(s.atPark);
+    if (member == QStringLiteral("cansettracking")) return ok(s.canSetTracking);
+    if (member == QStringLiteral("tracking")) return ok(s.tracking);
+    if (member == QStringLiteral("cansync")) return ok(s.canSync);
+    if (member == QStringLiteral("canslew")) return ok(s.canSlew);
+    if (member == QStringLiteral("canslewasync")) return ok(s.canSlewAsync);
+    if (member == QStringLiteral("slewing")) return ok(s.slewing);
+    if (member == QStringLiteral("rightascension")) return ok(s.rightAscension);
+    if (member == QStringLiteral("declination")) return ok(s.declination);
+    if (member == QStringLiteral("siderealtime")) return ok(s.siderealTime);
+    if (member == QStringLiteral("utcdate")) return ok(s.utcDate);
+    if (member == QStringLiteral("sitelatitude")) return ok(s.siteLatitude);
+    if (member == QStringLiteral("sitelongitude")) return ok(s.siteLongitude);
+    if (member == QStringLiteral("siteelevation")) return ok(s.siteElevation);
+    if (member == QStringLiteral("azimuth")) return ok(s.azimuth);
+    if (member == QStringLiteral("altitude")) return ok(s.altitude);
+    if (member == QStringLiteral("equatorialsystem")) return ok(s.equatorialSystem);
+    if (member == QStringLiteral("alignmentmode")) return ok(s.alignmentMode);
+    if (member == QStringLiteral("canmoveaxis")) return ok(axis >= 0 && axis < 2 && s.canMoveAxis[axis]);
+    if (member == QStringLiteral("axisrates")) {
+      QJsonArray list;
+      if (axis >= 0 && axis < 3) {
+        for (const auto& [lo, hi] : s.axisRates[axis]) {
+          list.append(QJsonObject{{QStringLiteral("Minimum"), lo}, {QStringLiteral("Maximum"), hi}});
+        }
+      }
+      return ok(list);
+    }
+    return notImplemented();
+  }
+  if (member == QStringLiteral("tracking")) {
+    if (!s.canSetTracking) return notImplemented();
+    s.tracking = Truth(fields.value(QStringLiteral("tracking")));
+    return ok();
+  }
+  if (member == QStringLiteral("moveaxis")) {
+    const int axis = fields.value(QStringLiteral("axis")).toInt();
+    if (axis < 0 || axis > 1 || !s.canMoveAxis[axis]) return notImplemented();
+    s.axisRate[axis] = number(QStringLiteral("rate"));
+    return ok();
+  }
+  if (member == QStringLiteral("park")) {
+    if (!s.canPark) return notImplemented();
+    s.atPark = true;
+    s.tracking = false;
+    return ok();
+  }
+  if (member == QStringLiteral("unpark")) {
+    s.atPark = false;
+    return ok();
+  }
+  if (member == QStringLiteral("abortslew")) {
+    s.slewing = false;
+    return ok();
+  }
+  if (member == QStringLiteral("synctocoordinates") || member == QStringLiteral("slewtocoordinates") ||
+      member == QStringLiteral("slewtocoordinatesasync")) {
+    if (member == QStringLiteral("synctocoordinates") ? !s.canSync
+        : member == QStringLiteral("slewtocoordinates") ? !s.canSlew
+                                                        : !s.canSlewAsync) {
+      return notImplemented();
+    }
+    s.targetRa = number(QStringLiteral("rightascension"));
+    s.targetDec = number(QStringLiteral("declination"));
+    s.slewing = member == QStringLiteral("slewtocoordinatesasync");
+    if (member == QStringLiteral("synctocoordinates")) {
+      s.rightAscension = s.targetRa;
+      s.declination = s.targetDec;
+    }
+    return ok();
+  }
+  if (member == QStringLiteral("utcdate")) {
+    s.utcDate = fields.value(QStringLiteral("utcdate"));
+    return ok();
+  }
+  if (member == QStringLiteral("sitelatitude")) return s.siteLatitude = number(member), ok();
+  if (member == QStringLiteral("sitelongitude")) return s.siteLongitude = number(member), ok();
+  if (member == QStringLiteral("siteelevation")) return s.siteElevation = number(member), ok();
+  return notImplemented();
+}
+
+}  // namespace telescope_test

@@ -1,0 +1,103 @@
+// A small Alpaca server for the tests: one telescope (device 0) and one
+// focuser (device 0), served over HTTP on 127.0.0.1 at a port the system
+// picks, from a thread of its own so that the program's blocking calls get
+// their answers. Capabilities are switches; any member can be made to fail
+// (an ErrorNumber, an HTTP 500 or no answer at all); the mount's state and
+// every request received can be read back.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <climits>
+#include <memory>
+#include <mutex>
+
+namespace telescope_test {
+
+struct AlpacaFault {
+  int errorNumber = 0;  // answered in the JSON reply
+  bool http500 = false;
+  bool silent = false;  // the request is read and never answered
+};
+
+struct AlpacaScopeState {
+  // Capabilities.
+  bool canPark = true, canSlew = true, canSlewAsync = true, canSync = true, canSetTracking = true;
+  std::array<bool, 2> canMoveAxis{true, true};
+  std::array<QList<QPair<double, double>>, 3> axisRates;  // Minimum, Maximum per axis
+  // Mount state.
+  bool connected = false;
+  int connectedClients = 0;  // Connected=True writes minus Connected=False writes
+  bool atPark = false, tracking = false, slewing = false;
+  std::array<double, 2> axisRate{0, 0};  // the last MoveAxis of each axis
+  double rightAscension = 0, declination = 0, siderealTime = 0;
+  double siteLatitude = 0, siteLongitude = 0, siteElevation = 0, azimuth = 0, altitude = 0;
+  QString utcDate = QStringLiteral("2004-03-05T10:20:30.000Z");
+  double targetRa = -1, targetDec = -1000;  // the last slew or synchronisation
+  int equatorialSystem = 2, alignmentMode = 2;
+};
+
+struct AlpacaFocuserState {
+  bool absolute = true;
+  int position = 0, maxIncrement = 1000, maxStep = 10000;
+  bool moving = false, connected = false;
+  int connectedClients = 0;
+  int lastMove = INT_MIN;
+  int halts = 0;
+};
+
+struct AlpacaState {
+  AlpacaScopeState scope;
+  AlpacaFocuserState focuser;
+  // "telescope/moveaxis" and so on: the fault of that member.
+  QMap<QString, AlpacaFault> faults;
+  // "PUT telescope/moveaxis Axis=1 Rate=-0.5": every request, without the
+  // client fields, in the order received.
+  QStringList requests;
+};
+
+class AlpacaSimulator {
+ public:
+  AlpacaSimulator();
+  ~AlpacaSimulator();
+  AlpacaSimulator(const AlpacaSimulator&) = delete;
+  AlpacaSimulator& operator=(const AlpacaSimulator&) = delete;
+
+  bool Ready() const { return port_ != 0; }
+  int Port() const { return port_; }
+  QString TelescopeId() const;  // the driver identifiers of the two devices
+  QString FocuserId() const;
+
+  // Runs `f` on the state under the server's lock.
+  template <class F>
+  auto With(F f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return f(state_);
+  }
+  QStringList Requests();
+  // The requests of one member ("PUT telescope/moveaxis"), with their fields.
+  QStringList Requests(const QString& methodAndMember);
+  void ClearRequests();
+  void Fail(const QString& member, AlpacaFault fault);
+
+  // Answers one request (the server thread calls it under the lock).
+  struct Answer {
+    int status = 200;
+    QByteArray body;
+    bool silent = false;
+  };
+  Answer Handle(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
+
+ private:
+  class Thread;
+  std::mutex mutex_;
+  AlpacaState state_;
+  std::unique_ptr<Thread> thread_;
+  int port_ = 0;
+};
+
+}  // namespace telescope_test

@@ -1,0 +1,350 @@
+// The telescope options dialog: live controls and their undoing, OK's
+// checks and its reconnections, and the command buttons.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "support/AlpacaSimulator.h"
+#include "support/TelescopeTestSupport.h"
+#include "telescope/Ascom.h"
+#include "telescope/fmThcOptions.h"
+
+namespace telescope_test {
+namespace {
+
+using Telescope::fmThcOptions;
+using Telescope::TelescopeState;
+
+// Answers every question with `answer` and records the texts.
+struct AnsweringSink : System::MessageSink {
+  System::Answer answer = System::Answer::Yes;
+  QStringList texts;
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    return box.buttons == System::Buttons::YesNo ? answer : System::Answer::Ok;
+  }
+};
+
+class ThcOptionsTest : public TelescopeTest {
+ protected:
+  void SetUp() override {
+    TelescopeTest::SetUp();
+    Ascom::Reset();
+    Telescope::ResetOptionsHost();
+    Telescope::AudeComOptionsChanged = 0;
+    platform::ascom::CallTimeouts() = {400, 800};
+    auto& h = Telescope::OptionsHost();
+    h.wait = [this](int32_t ms) { calls << QStringLiteral("wait %1").arg(ms); };
+    h.setTimeLabel = [this](const QString& t) { calls << QStringLiteral("time ") + t; };
+    h.setAlphaFrameCaption = [this](const QString& t) { calls << QStringLiteral("alpha ") + t; };
+    h.setManualSwingEnabled = [this](bool on) { calls << QStringLiteral("swing %1").arg(on); };
+    dlg = std::make_unique<fmThcOptions>();
+  }
+  void TearDown() override {
+    dlg.reset();
+    Ascom::Reset();
+    Telescope::ResetOptionsHost();
+    platform::ascom::CallTimeouts() = {};
+    TelescopeTest::TearDown();
+  }
+  void Open() {
+    TelescopeState.OptionsInitialised = 0;
+    dlg->ActivateNow();
+  }
+  // Records the hand controller's connect and disconnect with the port then stored.
+  void RecordConnections() {
+    auto& h = Telescope::OptionsHost();
+    h.connect = [this] { calls << QStringLiteral("connect port %1").arg(Param::Int(Param::Lx200_com_port)); };
+    h.disconnect = [this] {
+      calls << QStringLiteral("disconnect port %1").arg(Param::Int(Param::Lx200_com_port));
+      TelescopeState.Connected = 0;
+    };
+  }
+  std::unique_ptr<fmThcOptions> dlg;
+  QStringList calls;
+};
+
+TEST_F(ThcOptionsTest, LiveControlsActAtOnceAndCancelOrEscUndoesThem) {
+  Open();
+  EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
+  dlg->chkOptionsInvAlpha->click();
+  EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 1);
+  dlg->CancelClick();
+  EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
+  EXPECT_FALSE(dlg->chkOptionsInvAlpha->isChecked());
+
+  // Esc undoes too, also while Cancel is disabled.
+  Open();
+  dlg->chkOptionsInvDelta->click();
+  dlg->chkSwing->click();
+  dlg->cmdOptionsCancel->setEnabled(false);
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(Param::Int(Param::Thc_reverse_del), 0);
+  EXPECT_EQ(Param::Int(Param::Thc_swing_on), 0);
+  EXPECT_EQ(calls, (QStringList{"swing 1", "swing 0"}));
+
+  // Time label: the default 1 opens unchecked; checked stores 0 and shows "T".
+  calls.clear();
+  Open();
+  EXPECT_FALSE(dlg->chkOptionsDisplayTU->isChecked());
+  dlg->chkOptionsDisplayTU->click();
+  EXPECT_EQ(Param::Int(Param::Thc_display_TU), 0);
+  dlg->chkOptionsDisplayTU->click();
+  EXPECT_EQ(Param::Int(Param::Thc_display_TU), 1);
+  dlg->chkOptionsDisplayHAngle->click();
+  EXPECT_EQ(calls, (QStringList{"time " + Messages::Text(5462), "time " + Messages::Text(5461),
+                                "alpha " + Messages::Text(5311)}));
+}
+
+TEST_F(ThcOptionsTest, IntervalsByTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    int tds;  // -1: refused, the setting keeps 100
+    int pos;  // -1: refused, the setting keeps 500
+  } cases[] = {
+      {"100", 100, 100},   {"abc", -1, 0},      {"", -1, 0},        {"12.5", 12, 12},   {"13.5", 14, 14},
+      {"1e3", 1000, 1000}, {"-1", -1, -1},      {"10001", -1, -1},  {"10000", 10000, 10000},
+      {" 250ms", 250, 250}, {"99999999999", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Param::Int(Param::Thc_timer_value_tds) = 100;
+    Param::Int(Param::Thc_timer_value_slow) = 500;
+    Telescope::Thc().tmrTDS.SetInterval(100);
+    sink.boxes.clear();
+    Open();
+    dlg->txtOptionsTimerValueTds->setText(QString::fromLatin1(c.text));
+    dlg->txtOptionsTimerValuePos->setText(QString::fromLatin1(c.text));
+    dlg->OkClick();
+    EXPECT_EQ(Param::Int(Param::Thc_timer_value_tds), c.tds < 0 ? 100 : c.tds);
+    EXPECT_EQ(Param::Int(Param::Thc_timer_value_slow), c.pos < 0 ? 500 : c.pos);
+    EXPECT_EQ(Telescope::Thc().tmrTDS.Interval(), c.tds < 0 ? 100 : c.tds);
+    const int refused = (c.tds < 0) + (c.pos < 0);
+    EXPECT_EQ(static_cast<int>(sink.boxes.size()), refused);
+    if (c.tds < 0) EXPECT_EQ(dlg->txtOptionsTimerValueTds->text(), QStringLiteral("100"));
+  }
+}
+
+TEST_F(ThcOptionsTest, SwingValuesMustBeNumbers) {
+  Param::Sng(Param::Thc_swing_strip) = 20;
+  Open();
+  EXPECT_EQ(dlg->txtSwingStrip->text(), QStringLiteral("20"));
+  dlg->txtSwingStrip->setText(QStringLiteral("abc"));
+  dlg->txtSwingTolerance->setText(QStringLiteral("0"));
+  dlg->OkClick();
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Thc_swing_strip), 20);
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Thc_swing_tolerance), 0);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.contains(Messages::Text(5441)));
+  EXPECT_EQ(dlg->txtSwingStrip->text(), QStringLiteral("20"));
+}
+
+TEST_F(ThcOptionsTest, HourAngleRange) {
+  struct Case {
+    int16_t h, m, s;
+    bool minus12;
+    const char *th, *tm, *ts;
+  } cases[] = {
+      {13, 30, 0, true, "-10", "30", "0"}, {23, 30, 0, true, "-0", "30", "0"}, {12, 0, 0, true, "12", "0", "0"},
+      {12, 0, 1, true, "-11", "59", "59"}, {13, 30, 0, false, "13", "30", "0"}, {3, 4, 5, true, "3", "4", "5"},
+  };
+  for (const auto& c : cases) {
+    QString h, m, s;
+    fmThcOptions::HourAngleTexts(c.h, c.m, c.s, c.minus12, h, m, s);
+    EXPECT_EQ(h + QLatin1Char(' ') + m + QLatin1Char(' ') + s,
+              QString::fromLatin1(c.th) + QLatin1Char(' ') + c.tm + QLatin1Char(' ') + c.ts)
+        << c.h << ":" << c.m << ":" << c.s;
+  }
+  Param::Int(Param::Thc_calibr_alpha_h) = 13;
+  Param::Int(Param::Thc_calibr_alpha_m) = 30;
+  Open();
+  dlg->chkOptionsHAngle12->click();
+  EXPECT_EQ(Param::Txt(Param::Thc_calibr_alpha_text_h), QStringLiteral("-10"));
+  dlg->chkOptionsHAngle12->click();
+  EXPECT_EQ(Param::Txt(Param::Thc_calibr_alpha_text_h), QStringLiteral("13"));
+}
+
+TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
+  RecordConnections();
+  // Only the port changed while connected: disconnect, store, connect.
+  TelescopeState.Connected = -1;
+  Open();
+  dlg->cmbPortTelescopeController->setCurrentIndex(1);
+  dlg->OkClick();
+  EXPECT_EQ(calls, (QStringList{"disconnect port 0", "connect port 1"}));
+  // Not connected: stored, nothing connects.
+  calls.clear();
+  Open();
+  dlg->cmbPortTelescopeController->setCurrentIndex(2);
+  dlg->OkClick();
+  EXPECT_TRUE(calls.isEmpty());
+  EXPECT_EQ(Param::Int(Param::Lx200_com_port), 2);
+
+  // An AudeCom change: Cancel disabled at the return, OK reconnects.
+  TelescopeState.Connected = -1;
+  Open();
+  Telescope::OptionsHost().showAudeComOptions = [] { Telescope::AudeComOptionsChanged = -1; };
+  dlg->txtOptionsAlphaP->setText(QStringLiteral("East"));
+  dlg->AudeComOptionsClick();
+  EXPECT_FALSE(dlg->cmdOptionsCancel->isEnabled());
+  EXPECT_EQ(dlg->txtOptionsAlphaP->text(), QStringLiteral("East")) << "a second activation keeps the edits";
+  dlg->OkClick();
+  EXPECT_EQ(calls, (QStringList{"disconnect port 2", "connect port 2"}));
+  EXPECT_EQ(Telescope::AudeComOptionsChanged, 0);
+  EXPECT_EQ(Param::Txt(Param::Thc_label_alpha_plus), QStringLiteral("East"));
+}
+
+TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehind) {
+  AlpacaSimulator sim;
+  ASSERT_TRUE(sim.Ready());
+  Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+  FakePort* port = UseFakePort(true);
+  TelescopeState.Connected = -1;
+  Param::Int(Param::Telescope_type) = 1;
+
+  // Serial to ASCOM.
+  Open();
+  dlg->optTelescopeInterface[1]->click();
+  dlg->OkClick();
+  EXPECT_FALSE(port->open);
+  EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  // The stop reaches the mount now connected.
+  sim.ClearRequests();
+  port->written.clear();
+  Telescope::ExecuteCommand(4, 0, 8);
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
+  EXPECT_TRUE(port->written.isEmpty());
+
+  // ASCOM to serial.
+  Open();
+  dlg->optTelescopeInterface[0]->click();
+  dlg->OkClick();
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
+  EXPECT_EQ(Ascom::State().AscomTelescope, nullptr);
+  EXPECT_TRUE(port->open);
+  EXPECT_EQ(Param::Int(Param::Telescope_type), 1);
+}
+
+TEST_F(ThcOptionsTest, ControllerReset) {
+  FakePort* port = UseFakePort(true);
+  TelescopeState.Connected = -1;
+  Open();
+  EXPECT_TRUE(dlg->cmdTelescopeControllerReset->isEnabled());
+  dlg->cmbPortTelescopeController->setCurrentIndex(1);
+  dlg->ResetClick();
+  EXPECT_EQ(Param::Int(Param::Lx200_com_port), 1);
+  EXPECT_TRUE(port->open);
+  EXPECT_EQ(calls, QStringList{"wait 600"});
+  RecordConnections();
+  calls.clear();
+  dlg->OkClick();
+  EXPECT_TRUE(calls.isEmpty()) << "OK does not reconnect again";
+
+  // A reopening that fails: the hand controller shows no connection.
+  Open();
+  port->openResult = Telescope::SerialOpenResult::Missing;
+  bool failed = false;
+  Telescope::OptionsHost().connectionFailed = [&] {
+    failed = true;
+    TelescopeState.Connected = 0;
+  };
+  dlg->ResetClick();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_FALSE(dlg->cmdTelescopeControllerReset->isEnabled());
+
+  // Never beside an ASCOM connection.
+  TelescopeState.Connected = -1;
+  Param::Int(Param::Telescope_type) = 2;
+  Open();
+  EXPECT_FALSE(dlg->cmdTelescopeControllerReset->isEnabled());
+}
+
+TEST_F(ThcOptionsTest, AscomOptionsCommand) {
+  AnsweringSink answers;
+  System::SetMessageSink(&answers);
+  int shown = 0;
+  Telescope::OptionsHost().showAscomOptions = [&] { ++shown; };
+  RecordConnections();
+  Open();
+  Param::Txt(Param::Ascom_scope_driver_id).clear();
+  dlg->AscomOptionsClick();
+  EXPECT_EQ(answers.texts, QStringList{Messages::Text(5744)});
+  EXPECT_EQ(shown, 0);
+
+  // Connected through the serial driver, Yes twice: disconnected, switched,
+  // then an identifier that leads nowhere still opens the dialog.
+  answers.texts.clear();
+  Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:1/0");
+  TelescopeState.Connected = -1;
+  Param::Int(Param::Telescope_type) = 1;
+  dlg->AscomOptionsClick();
+  EXPECT_EQ(answers.texts, (QStringList{Messages::Text(5766), Messages::Text(5745), Messages::Text(5731)}));
+  EXPECT_EQ(calls, QStringList{"disconnect port 0"});
+  EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Ascom::State().AscomOptionsTelescope, nullptr);
+
+  // With a simulator: connected while shown, released afterwards.
+  AlpacaSimulator sim;
+  Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+  Telescope::OptionsHost().showAscomOptions = [&] {
+    EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
+  };
+  dlg->AscomOptionsClick();
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
+  EXPECT_EQ(Ascom::State().AscomOptionsTelescope, nullptr);
+  System::SetMessageSink(&sink);
+}
+
+TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
+  const QString first = dir.filePath(QStringLiteral("a.dbg")), second = dir.filePath(QStringLiteral("b.dbg"));
+  Param::Txt(Param::Thc_debug_trace_file) = first;
+  Param::Int(Param::Thc_debug_trace_in_file) = 1;
+  Telescope::OpenTraceFile();
+  Open();
+  Telescope::OptionsHost().chooseTraceFile = [&](const QString& current) {
+    EXPECT_EQ(current, first);
+    return second;
+  };
+  dlg->TraceBrowseClick();
+  EXPECT_EQ(Param::Txt(Param::Thc_debug_trace_file), second);
+  EXPECT_FALSE(QFile::exists(second));
+  dlg->OkClick();
+  EXPECT_TRUE(QFile::exists(second));
+  EXPECT_EQ(TelescopeState.TraceFileNumber, 1);
+  // A cancelled browser changes nothing.
+  Open();
+  Telescope::OptionsHost().chooseTraceFile = [](const QString&) { return QString(); };
+  dlg->TraceBrowseClick();
+  EXPECT_EQ(dlg->txtOptionsDebugFile->text(), second);
+}
+
+TEST_F(ThcOptionsTest, TabStopsFollowTheTabShown) {
+  Open();
+  dlg->SSTabThcOptions->setCurrentIndex(4);
+  EXPECT_EQ(dlg->txtOptionsTimerValueTds->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(dlg->chkOptionsInvAlpha->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(dlg->cmdOptionsOK->focusPolicy(), Qt::StrongFocus);
+}
+
+TEST_F(ThcOptionsTest, Screenshots) {
+  Open();
+  dlg->resize(520, 420);
+  for (int tab : {0, 4}) {
+    dlg->SSTabThcOptions->setCurrentIndex(tab);
+    const QString path = QStringLiteral(KIVRA_BUILD_DIR "/fmThcOptions_tab%1.png").arg(tab);
+    EXPECT_TRUE(dlg->grab().save(path));
+  }
+}
+
+}  // namespace
+}  // namespace telescope_test
