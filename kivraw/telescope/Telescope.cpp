@@ -19,12 +19,6 @@ void ConnectWhenNot() {
 
 }  // namespace
 
-void CalibrateOn(float, float) { Probed("TelescopeCalibrateOn"); }
-void SlewTo(float, float) { Probed("TelescopeSlewTo"); }
-void FillCalibrationFields(float, float) { Probed("TelescopeFillCalibrationFields"); }
-void Connect() { Probed("TelescopeConnect"); }
-void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
-void ShowHandController() { Probed("ShowHandController"); }
 void ShowTelescopeOptions() { Probed("ShowTelescopeOptions"); }
 void ShowTrackingTest() { Probed("ShowTrackingTest"); }
 void LoadReferenceStars() { Probed("LoadReferenceStars"); }
