@@ -39,6 +39,8 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcSwing.h"
+#include "telescope/fmThcSwing.h"
 #include "telescope/Timing.h"
 
 using Telescope::TelescopeState;
@@ -593,6 +595,7 @@ void fmThc::FormLoad() {
   d.refresh = [this] { RefreshPosition(); };
   d.beforeFocusQuery = {};
   thc.changed = [this] { UpdateMessages(); };
+  if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
   thc.clockWork = [this] { ClockTick(); };
   Telescope::InitControllerButtons();
   Telescope::ResetButtonStates();
@@ -804,7 +807,7 @@ void fmThc::cmdDisconnectClick() {
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();
-  if (t.SwingState == 3) t.SwingState = -1;
+  if (t.SwingState == 3) Telescope::AbortSwing();
   Telescope::ReleaseMoveButtons(-1);
   SetStatusColour(shpTelescopeStatus, kRed);
   SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
@@ -835,6 +838,7 @@ void fmThc::ClockTick() {
     lblTimeUT->setText(Two(c.hour) + QLatin1Char(':') + Two(c.minute) + QLatin1Char(':') + Two(c.second));
   }
   lblTrkDate->setText(QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat));
+  Telescope::SwingWatchdog();
 }
 
 // ---------------------------------------------------------------- position
@@ -865,9 +869,15 @@ void fmThc::RefreshPosition() {
   auto& t = TelescopeState;
   const std::array<int16_t, 7> now{t.RightAscensionH, t.RightAscensionM, t.RightAscensionS, t.DeclinationNegative,
                                    t.DeclinationD,     t.DeclinationM,    t.DeclinationS};
-  if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) return;
-  t.LastShownPosition = now;
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
+  const bool swing = Param::Int(Param::Thc_swing_on) == 1;
+  if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) {
+    // A swing under way is watched at every refresh: its axes must be
+    // stopped even while the display has nothing new to show.
+    if (swing && t.SwingState == 3) Telescope::SwingSupervision(hourAngle);
+    return;
+  }
+  t.LastShownPosition = now;
   double dec = D2R(Util::SignedDmsToDecimal(t.DeclinationD, t.DeclinationM, t.DeclinationS));
   if (t.DeclinationNegative == 1) dec = -dec;
   double azimuth = 0;
@@ -908,6 +918,7 @@ void fmThc::RefreshPosition() {
       t.MarkerCellY = cy;
     }
   }
+  if (swing) Telescope::SwingSupervision(hourAngle);
 }
 
 // ---------------------------------------------------------------- pad
@@ -995,8 +1006,11 @@ void fmThc::FocusGotoClick() {
 }
 
 void fmThc::EmergencyStopClick() {
-  Telescope::EmergencyStop();
-  if (TelescopeState.SwingState == 3) TelescopeState.SwingState = -1;
+  if (TelescopeState.SwingState == 3) {
+    Telescope::AbortSwing();
+  } else {
+    Telescope::EmergencyStop();
+  }
 }
 
 void fmThc::Close() { hide(); }
@@ -1156,21 +1170,5 @@ void Connect() {
   HandController().cmdConnectClick();
 }
 
-void StartManualSwing() {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeStartManualSwing"))) return;
-  if (TelescopeState.Connected == 0) {
-    System::ShowMessage(5792, 0);
-    return;
-  }
-  if (Param::Int(Param::Thc_swing_on) != 1) {
-    System::ShowMessage(5793, 0);
-    return;
-  }
-  if (TelescopeState.PierSideKnown != -1) {
-    System::ShowMessage(5794, 0);
-    return;
-  }
-  if (TelescopeState.SwingState != 0) System::ShowMessage(5795, 0);
-}
 
 }  // namespace Telescope
