@@ -312,10 +312,10 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   }
   cmdConnect = button(this, QString(), 5040, 4500, 1200, 360);
   cmdDisconnect = button(this, QString(), 5040, 4980, 1200, 360);
-  lblTelescopeStatus = label(this, QString(), 3240, 5300, 2600, 220);
-  shpTelescopeStatus = shape(this, 6000, 5300, 200, 200, kRed);
-  lblQueue = label(this, QString(), 3240, 5300, 2600, 220);
-  shpQueue = shape(this, 6000, 5300, 200, 200, Telescope::ThcLink::IdleColour());
+  lblTelescopeStatus = label(this, QString(), 60, 5280, 2600, 180);
+  shpTelescopeStatus = shape(this, 2700, 5300, 150, 150, kRed);
+  lblQueue = label(this, QString(), 3240, 5280, 2600, 180);
+  shpQueue = shape(this, 6000, 5300, 150, 150, Telescope::ThcLink::IdleColour());
 
   fraCalibration = group(nullptr, 60, 5400, 6285, 1320);
   for (int i = 0; i < 6; ++i) {
@@ -435,6 +435,39 @@ void fmThc::FormLoad() {
   t.TraceFileNumber = -1;
   Telescope::OpenTraceFile();
   t.Connected = 0;
+
+  // The window's hooks: the Telescope procedures reach it through them.
+  auto& hooks = Telescope::Hooks();
+  hooks.setButtonPicture = [this](int b, bool on) {
+    QLabel* l = pad[static_cast<size_t>(b)];
+    l->setPixmap(PadPicture(b, on, l->size()));
+    l->setProperty("on", on);
+  };
+  hooks.enableHandController = [this](int16_t lock, int16_t all) { EnableControls(lock, all); };
+  hooks.setBusy = [this](bool busy) {
+    if (busy) {
+      setCursor(Qt::WaitCursor);
+    } else {
+      unsetCursor();
+    }
+  };
+  hooks.beep = [] { QApplication::beep(); };
+  hooks.connect = [this] { cmdConnectClick(); };
+  hooks.fillCoordinateFields = [this](const std::array<QString, 6>& six) {
+    for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(six[i]);
+  };
+  hooks.askYesNo = [](int16_t title, int16_t text) {
+    System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
+    return System::Show(box) == System::Answer::Yes;
+  };
+  auto& d = Telescope::Display();
+  d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
+  d.beforeDeclinationQuery = [this] { ShowDelta(); };
+  d.refresh = [this] { RefreshPosition(); };
+  d.beforeFocusQuery = {};
+  thc.changed = [this] { UpdateMessages(); };
+  if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
+  thc.clockWork = [this] { ClockTick(); };
 
   setWindowTitle(Msg(5296));
   fraDisplayDelta->setTitle(Msg(5324));
@@ -565,38 +598,6 @@ void fmThc::FormLoad() {
   lblTorUT->setText(Msg(Param::Int(Param::Thc_display_TU) == 1 ? 5461 : 5462));
 
   Telescope::LoadLastPosition();
-  // The window's hooks: the Telescope procedures reach it through them.
-  auto& hooks = Telescope::Hooks();
-  hooks.setButtonPicture = [this](int b, bool on) {
-    QLabel* l = pad[static_cast<size_t>(b)];
-    l->setPixmap(PadPicture(b, on, l->size()));
-    l->setProperty("on", on);
-  };
-  hooks.enableHandController = [this](int16_t lock, int16_t all) { EnableControls(lock, all); };
-  hooks.setBusy = [this](bool busy) {
-    if (busy) {
-      setCursor(Qt::WaitCursor);
-    } else {
-      unsetCursor();
-    }
-  };
-  hooks.beep = [] { QApplication::beep(); };
-  hooks.connect = [this] { cmdConnectClick(); };
-  hooks.fillCoordinateFields = [this](const std::array<QString, 6>& six) {
-    for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(six[i]);
-  };
-  hooks.askYesNo = [](int16_t title, int16_t text) {
-    System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
-    return System::Show(box) == System::Answer::Yes;
-  };
-  auto& d = Telescope::Display();
-  d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
-  d.beforeDeclinationQuery = [this] { ShowDelta(); };
-  d.refresh = [this] { RefreshPosition(); };
-  d.beforeFocusQuery = {};
-  thc.changed = [this] { UpdateMessages(); };
-  if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
-  thc.clockWork = [this] { ClockTick(); };
   Telescope::InitControllerButtons();
   Telescope::ResetButtonStates();
 
@@ -737,16 +738,20 @@ void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
 }
 
 void fmThc::SelectSpeedOptions() {
-  // Shown without their clicks: the settings already hold these speeds.
-  auto show = [](int32_t speed, QRadioButton* c, QRadioButton* p, QRadioButton* m) {
-    if (speed == 2) c->setChecked(true);
-    if (speed == 4) p->setChecked(true);
-    if (speed == 8) m->setChecked(true);
+  // Selecting an option that is not yet selected runs its click, as a
+  // user's click would; the load relies on it for the speed commands.
+  const int32_t alpha = Param::Lng(Param::Control_mode_alpha), delta = Param::Lng(Param::Control_mode_delta);
+  auto option = [](int32_t speed, QRadioButton* c, QRadioButton* p, QRadioButton* m) -> QRadioButton* {
+    return speed == 2 ? c : speed == 4 ? p : speed == 8 ? m : nullptr;
   };
-  show(Param::Lng(Param::Control_mode_alpha), optControlCenteringAlpha, optControlPointingAlpha,
-       optControlMovingAlpha);
-  show(Param::Lng(Param::Control_mode_delta), optControlCenteringDelta, optControlPointingDelta,
-       optControlMovingDelta);
+  if (QRadioButton* o = option(alpha, optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha);
+      o && !o->isChecked()) {
+    AlphaSpeedClick(alpha);
+  }
+  if (QRadioButton* o = option(delta, optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta);
+      o && !o->isChecked()) {
+    DeltaSpeedClick(delta);
+  }
 }
 
 void fmThc::UpdateMessages() {

@@ -360,6 +360,8 @@ TEST_F(ThcWindowTest, CoordinateFieldValidation) {
 
 TEST_F(ThcWindowTest, FocusEntryAndKeys) {
   fmThc& f = Load();
+  EXPECT_FALSE(f.txtFocusSet->isEnabled());  // not connected
+  EnableHandController(0, -1);
   const struct {
     QString text;
     int message;
@@ -400,8 +402,11 @@ TEST_F(ThcWindowTest, SpeedOptionsAndLock) {
   Param::Lng(Param::Control_mode_delta) = 2;
   Param::Int(Param::Control_speed_link) = 1;
   fmThc& f = Load();
+  // The load selects the stored speeds through their clicks.
+  EXPECT_EQ(Thc().messages.mid(0, 2), (QStringList{M(5603), M(5604)}));
   EXPECT_TRUE(f.optControlCenteringAlpha->isChecked());
   EXPECT_TRUE(f.chkSpeedLink->isChecked());
+  EnableHandController(0, -1);  // as a connection does
   TakeLog();
   f.optControlPointingDelta->click();
   EXPECT_EQ(TakeLog(), (QStringList{M(5608), M(5607)}));
