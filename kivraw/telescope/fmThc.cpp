@@ -27,6 +27,7 @@
 #include "chart/ViewState.h"
 #include "helvo/helvo_angles.h"
 #include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_time.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -834,7 +835,11 @@ void fmThc::cmdDisconnectClick() {
 void fmThc::ClockTick() {
   auto& t = TelescopeState;
   const SiteDate::ClockReading c = SiteDate::ReadClock();
-  const double lst = SiteDate::LocalSiderealTime();
+  // The sidereal time of now, not the chart's: the chart may show another date.
+  ChartDate ut{static_cast<int16_t>(c.utcDay),  static_cast<int16_t>(c.utcMonth),
+               static_cast<int16_t>(c.utcYear), static_cast<int16_t>(c.utcHour),
+               static_cast<int16_t>(c.utcMinute), 0, static_cast<double>(c.utcSecond)};
+  const double lst = SideralTime(&ut, &SiteDate::Site());
   t.LocalSiderealTime = lst;
   lblTimeST->setText(ThcDisplay::SiderealText(lst));
   if (Param::Int(Param::Thc_display_TU) == 1) {

@@ -13,6 +13,8 @@
 
 #include "support/TelescopeTestSupport.h"
 #include "helvo/helvo_angles.h"
+#include "helvo/helvo_time.h"
+#include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
 #include "telescope/ThcPad.h"
@@ -464,6 +466,30 @@ TEST_F(ThcWindowTest, RefreshMovesTheMarkerOnlyWhenSomethingChanged) {
   EXPECT_EQ(Global::TargetMarker.Shown, 0);
   EXPECT_FLOAT_EQ(v.CentreRA, 1.0f);
   Global::SetChartHost(previous);
+}
+
+TEST_F(ThcWindowTest, ClockShowsUniversalOrLocalTime) {
+  fmThc& f = Load();
+  SiteDate::SetClock([] {
+    SiteDate::ClockReading c;
+    c.year = 2026, c.month = 3, c.day = 14, c.hour = 23, c.minute = 5, c.second = 9;
+    c.utcYear = 2026, c.utcMonth = 3, c.utcDay = 14, c.utcHour = 22, c.utcMinute = 5, c.utcSecond = 9;
+    return c;
+  });
+  const struct {
+    int16_t tu;
+    const char* shown;
+  } cases[] = {{1, "22:05:09"}, {0, "23:05:09"}};
+  for (const auto& c : cases) {
+    Param::Int(Param::Thc_display_TU) = c.tu;
+    f.ClockTick();
+    EXPECT_EQ(f.lblTimeUT->text(), c.shown);
+  }
+  ChartDate ut{14, 3, 2026, 22, 5, 0, 9.0};
+  EXPECT_DOUBLE_EQ(TelescopeState.LocalSiderealTime, SideralTime(&ut, &SiteDate::Site()));
+  EXPECT_EQ(f.lblTimeST->text(), ThcDisplay::SiderealText(TelescopeState.LocalSiderealTime));
+  EXPECT_FALSE(f.lblTrkDate->text().isEmpty());
+  SiteDate::SetClock({});
 }
 
 TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
