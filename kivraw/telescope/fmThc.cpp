@@ -36,6 +36,7 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/Util.h"
+#include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
@@ -358,6 +359,9 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   connect(cmdOptions, &QPushButton::clicked, this, [] {
     TelescopeState.OptionsInitialised = 0;
     Telescope::ShowTelescopeOptions();
+  });
+  connect(cmdParkUnpark, &QPushButton::clicked, this, [] {
+    if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(901, {});
   });
   connect(cmdCalib, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(1); });
   connect(cmdSlew, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(2); });
@@ -776,15 +780,13 @@ void fmThc::cmdConnectClick() {
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
   } else if (type == 2) {
-    // The ASCOM driver is not part of this window.
-    unsetCursor();
-    System::ShowMessage(5775, -1);
-    return;
+    result = Ascom::ExecuteCommand(1101, {});
   }
   if (result <= 0) {
     SetStatusColour(shpTelescopeStatus, kRed);
     SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
     if (type == 1) LX200::ExecuteCommand(1102, {});
+    if (type == 2) Ascom::ExecuteCommand(1102, {});
     SetConnectedButtons(false);
     t.Connected = 0;
     unsetCursor();
@@ -827,6 +829,7 @@ void fmThc::cmdDisconnectClick() {
   shpAlphaMinus->hide();
   Telescope::SaveLastPosition();
   if (Param::Int(Param::Telescope_type) == 1) LX200::ExecuteCommand(1102, {});
+  if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(1102, {});
   SetConnectedButtons(false);
   t.Connected = 0;
   unsetCursor();

@@ -492,6 +492,30 @@ TEST_F(ThcWindowTest, ClockShowsUniversalOrLocalTime) {
   SiteDate::SetClock({});
 }
 
+TEST_F(ThcWindowTest, ControlsByTelescopeType) {
+  const struct {
+    int16_t type, lx200, audecomMode;
+    bool park, tracking, focusPad, focusBoxes;
+    int zeroOrStop;
+  } cases[] = {{1, 3, 1, false, true, false, true, 5811},
+               {1, 1, 2, false, false, true, false, 5811},
+               {2, 1, 2, true, false, false, true, 5812}};
+  for (const auto& c : cases) {
+    Param::Int(Param::Telescope_type) = c.type;
+    Param::Int(Param::Lx200_type) = c.lx200;
+    Param::Int(Param::Audecom_mode) = c.audecomMode;
+    fmThc& f = Load();
+    f.Activate();
+    EXPECT_EQ(!f.cmdParkUnpark->isHidden(), c.park) << c.type << c.lx200;
+    EXPECT_EQ(!f.shpParkStatus->isHidden(), c.park);
+    EXPECT_EQ(!f.cmdTracking->isHidden(), c.tracking);
+    EXPECT_EQ(!f.pad[kFocusIntra]->isHidden(), c.focusPad);
+    EXPECT_EQ(!f.txtFocusSet->isHidden(), c.focusBoxes);
+    EXPECT_EQ(f.cmdFocusZeroOrStop->text(), M(c.zeroOrStop));
+    EXPECT_EQ(TelescopeState.TrackingControllable, c.park || c.tracking ? -1 : 0);
+  }
+}
+
 TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   Param::Int(Param::Telescope_type) = 3;
   fmThc& f = Load();
@@ -502,8 +526,9 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
 
   Param::Int(Param::Telescope_type) = 1;
   FakePort* port = UseFakePort(false);
-  f.cmdConnectClick();
+  f.cmdConnectClick();  // hidden: no focus moves
   EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
   EXPECT_FALSE(f.cmdConnect->isEnabled());
   EXPECT_TRUE(f.cmdDisconnect->isEnabled());
   EXPECT_TRUE(Thc().tmrClock.Enabled());
