@@ -41,6 +41,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcPictures.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThcSwing.h"
 #include "telescope/Timing.h"
@@ -63,38 +64,6 @@ double LeadingValue(const QString& text) {
   static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
   const auto m = kNumber.match(text);
   return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
-// The pad pictures: drawn once, grey when off and lit when on.
-QPixmap PadPicture(int button, bool on, QSize size) {
-  QPixmap pm(size);
-  pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(on ? QColor(160, 0, 0) : QColor(64, 64, 64));
-  const double w = size.width(), h = size.height();
-  using namespace Telescope;
-  auto arrow = [&](double angle) {
-    p.save();
-    p.translate(w / 2, h / 2);
-    p.rotate(angle);
-    const double r = std::min(w, h) * 0.35;
-    p.drawPolygon(QPolygonF({QPointF(r, 0), QPointF(-r * 0.6, -r), QPointF(-r * 0.6, r)}));
-    p.restore();
-  };
-  switch (button) {
-    case kTracking: arrow(0); break;
-    case kStop: p.drawRect(QRectF(w * 0.35, h * 0.2, w * 0.3, h * 0.6)); break;
-    case kAlphaMinus:
-    case kFocusIntra: arrow(180); break;
-    case kAlphaPlus:
-    case kFocusExtra: arrow(0); break;
-    case kDeltaMinus: arrow(90); break;
-    case kDeltaPlus: arrow(-90); break;
-    default: p.drawEllipse(QRectF(w * 0.25, h * 0.25, w * 0.5, h * 0.5)); break;  // locks
-  }
-  return pm;
 }
 
 fmThc*& Instance() {
@@ -445,7 +414,7 @@ void fmThc::FormLoad() {
   auto& hooks = Telescope::Hooks();
   hooks.setButtonPicture = [this](int b, bool on) {
     QLabel* l = pad[static_cast<size_t>(b)];
-    l->setPixmap(PadPicture(b, on, l->size()));
+    l->setPixmap(Telescope::PadPicture(b, on, l->size()));
     l->setProperty("on", on);
   };
   hooks.enableHandController = [this](int16_t lock, int16_t all) { EnableControls(lock, all); };

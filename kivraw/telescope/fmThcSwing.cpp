@@ -10,6 +10,7 @@
 
 #include "settings/StringTable.h"
 #include "telescope/TelescopeState.h"
+#include "telescope/ThcPictures.h"
 
 using Telescope::TelescopeState;
 
@@ -20,43 +21,6 @@ constexpr double kTwips = 15.0;
 void Place(QWidget* w, double l, double t, double width, double height) {
   w->setGeometry(static_cast<int>(std::lround(l / kTwips)), static_cast<int>(std::lround(t / kTwips)),
                  static_cast<int>(std::lround(width / kTwips)), static_cast<int>(std::lround(height / kTwips)));
-}
-
-// A red arrow, 38 x 24, pointing right or left, on a transparent ground.
-QPixmap Arrow(bool right) {
-  QPixmap pm(38, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(220, 0, 0));
-  QPolygonF shape({QPointF(0, 8), QPointF(24, 8), QPointF(24, 0), QPointF(38, 12), QPointF(24, 24), QPointF(24, 16),
-                   QPointF(0, 16)});
-  if (!right) {
-    for (QPointF& q : shape) q.setX(38 - q.x());
-  }
-  p.drawPolygon(shape);
-  return pm;
-}
-
-// The mount seen from the side, 60 x 52: pier, head, tube on one side and
-// the counterweight shaft on the other.
-QPixmap Mount(bool tubeLeft) {
-  QPixmap pm(60, 52);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(QColor(128, 128, 128));
-  p.drawRect(QRectF(27, 30, 6, 21));  // pier
-  p.drawEllipse(QRectF(24, 22, 12, 12));  // head
-  const double tubeX = tubeLeft ? 2 : 34, shaftX = tubeLeft ? 36 : 6;
-  p.setBrush(QColor(240, 240, 240));
-  p.drawRect(QRectF(tubeX, 4, 24, 14));  // tube
-  p.drawLine(QPointF(30, 28), QPointF(shaftX + 9, 28));
-  p.setBrush(QColor(64, 64, 64));
-  p.drawRect(QRectF(shaftX, 24, 18 - 9, 9));  // counterweight
-  return pm;
 }
 
 fmThcSwing::Seam& TheSeam() {
@@ -93,10 +57,10 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
     Place(p, l, t, w, h);
     return p;
   };
-  picWest = picture(Mount(true), 240, 600, 900, 780);
-  picEast = picture(Mount(false), 1800, 600, 900, 780);
-  picWestToEast = picture(Arrow(false), 1200, 720, 570, 360);
-  picEastToWest = picture(Arrow(true), 1200, 720, 570, 360);
+  picWest = picture(Telescope::SwingMount(true), 240, 600, 900, 780);
+  picEast = picture(Telescope::SwingMount(false), 1800, 600, 900, 780);
+  picWestToEast = picture(Telescope::SwingArrow(false), 1200, 720, 570, 360);
+  picEastToWest = picture(Telescope::SwingArrow(true), 1200, 720, 570, 360);
   cmdEastOrLaunch = new QPushButton(this);
   Place(cmdEastOrLaunch, 120, 1560, 1215, 615);
   cmdWestOrCancel = new QPushButton(this);

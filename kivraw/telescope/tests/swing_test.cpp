@@ -1,12 +1,14 @@
 // The meridian swing: pier side, the passage through the meridian, the
 // swing dialog's answers, the AudeCom reversal and the watchdog.
 #include <QLabel>
+#include <map>
 #include <QPushButton>
 
 #include "helvo/helvo_angles.h"
 #include "settings/StringTable.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcPictures.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThcSwing.h"
 
@@ -257,6 +259,22 @@ TEST_F(SwingTest, DialogModesAndAnswers) {
   fmThcSwing::Ask();
   EXPECT_EQ(t.PierSide, 2);
   fmThcSwing::InstallSeam(previous);
+}
+
+TEST(ThcPictures, EveryPictureHasItsNameAndSize) {
+  const auto all = DrawThcPictures();
+  std::map<QString, QSize> sizes;
+  for (const auto& [name, image] : all) sizes[name] = image.size();
+  EXPECT_EQ(sizes.size(), 20u);
+  EXPECT_EQ(sizes["picArrowUpOn.png"], QSize(32, 32));
+  EXPECT_EQ(sizes["picLockHoriOff.png"], QSize(32, 16));
+  EXPECT_EQ(sizes["picWestToEast.png"], QSize(38, 24));
+  EXPECT_EQ(sizes["picEast.png"], QSize(60, 52));
+  for (const auto& [name, image] : all) {
+    if (name.startsWith("picWest") || name.startsWith("picEast")) {
+      EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name.toStdString();  // transparent ground
+    }
+  }
 }
 
 }  // namespace
