@@ -308,6 +308,7 @@ bool TakeRightAscension(const QString& reply, bool audeComNative) {
   t.RightAscensionS = static_cast<int16_t>(s);
   t.RightAscensionRad = Hms2R(t.RightAscensionH, t.RightAscensionM, t.RightAscensionS);
   t.PositionSiderealTime = t.LocalSiderealTime;
+  t.PositionReplyMs = Telescope::Timing::NowMs();
   const double a = Util::NormalizeAngleSigned(t.PositionSiderealTime - Hms2R(t.RightAscensionH, t.RightAscensionM, s));
   int16_t ah = 0, am = 0;
   double as = 0;

@@ -21,12 +21,6 @@ void ConnectWhenNot() {
 
 }  // namespace
 
-void CalibrateOn(float, float) { Probed("TelescopeCalibrateOn"); }
-void SlewTo(float, float) { Probed("TelescopeSlewTo"); }
-void FillCalibrationFields(float, float) { Probed("TelescopeFillCalibrationFields"); }
-void Connect() { Probed("TelescopeConnect"); }
-void StartManualSwing() { Probed("TelescopeStartManualSwing"); }
-void ShowHandController() { Probed("ShowHandController"); }
 void ShowTelescopeOptions() { ShowThcOptions(); }
 void LoadReferenceStars() {
   if (Probed("LoadReferenceStars")) return;

@@ -87,6 +87,7 @@ struct TelescopeStateRecord {
   int64_t TraceStartTicks = 0;  // milliseconds of the steady clock
   int32_t MarkerCellX = -1000, MarkerCellY = -1000;
   int16_t SwingNewPierSide = 0, SwingAlphaAway = 0, SwingDeltaAway = 0, SwingDeltaReversed = 0;
+  int64_t PositionReplyMs = 0;  // steady-clock milliseconds of the last accepted position reply
 };
 
 // The one telescope state of the program; the main window and the planner

@@ -1,0 +1,222 @@
+// The pad's state machine, the release procedures and the emergency stop.
+#include "telescope/ThcPad.h"
+
+#include "settings/SettingTables.h"
+#include "telescope/Lx200TDS.h"
+#include "telescope/Telescope.h"
+
+namespace Telescope {
+namespace {
+
+// Releases button n: when it is requested, it is no longer, at once.
+void Release(int n) {
+  if (Requested(n) == 1) {
+    Requested(n) = 0;
+    ApplyButtonStates();
+  }
+}
+
+void ReleaseAxes() {
+  for (int n = kAlphaMinus; n <= kDeltaPlusLock; ++n) Release(n);
+}
+
+void Picture(int button, bool on) { SetButtonPicture(button, on ? -1 : 0); }
+
+// Alpha buttons: a move suspends tracking (when the program controls it)
+// until the move ends.
+void ApplyAlpha(int n) {
+  auto& t = TelescopeState;
+  const int other = n == kAlphaMinus ? kAlphaPlus : kAlphaMinus;
+  const int16_t code = n == kAlphaMinus ? 5 : 4;
+  if (Requested(n) == 1) {
+    Release(other);
+    Release(other + 1);
+    if (Requested(kTracking) == 1 && t.TrackingControllable == -1) {
+      Release(kTracking);
+      t.TrackingSuspended = -1;
+    }
+    Picture(n, true);
+    ExecuteCommand(code, 1, Param::Lng(Param::Control_mode_alpha));
+  } else {
+    ExecuteCommand(code, 0, 0);
+    Picture(n, false);
+    Release(n + 1);
+    if (Requested(other) != 1 && t.TrackingSuspended == -1 && t.TrackingControllable == -1) {
+      Requested(kTracking) = 1;
+      ApplyButtonStates();
+      t.TrackingSuspended = 0;
+    }
+  }
+}
+
+// Delta and focus buttons: opposite directions cancel, tracking untouched.
+void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t speed) {
+  const int other = n == first ? first + 2 : first;
+  const int16_t code = n == first ? firstCode : secondCode;
+  if (Requested(n) == 1) {
+    Release(other);
+    Release(other + 1);
+    Picture(n, true);
+    ExecuteCommand(code, 1, speed);
+  } else {
+    ExecuteCommand(code, 0, 0);
+    Picture(n, false);
+    Release(n + 1);
+  }
+}
+
+bool MoveGuardRefuses() {
+  if (Param::Int(Param::Thc_allow_moves) != 1 && Requested(kTracking) != 0) {
+    if (Hooks().beep) Hooks().beep();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HandControllerHooks& Hooks() {
+  static HandControllerHooks hooks;
+  return hooks;
+}
+
+int16_t& Requested(int button) { return TelescopeState.ButtonRequested.at(static_cast<size_t>(button - 1)); }
+int16_t& Applied(int button) { return TelescopeState.ButtonApplied.at(static_cast<size_t>(button - 1)); }
+
+void SetButtonPicture(int button, int16_t onFlag) {
+  if (button < 1 || button > kHandControllerButtons) return;
+  if (Hooks().setButtonPicture) Hooks().setButtonPicture(button, onFlag == -1);
+}
+
+void InitControllerButtons() {
+  for (int n = 1; n <= kHandControllerButtons; ++n) SetButtonPicture(n, 0);
+}
+
+void ResetButtonStates() {
+  for (int n = 1; n <= kHandControllerButtons; ++n) {
+    Requested(n) = 0;
+    Applied(n) = 0;
+    SetButtonPicture(n, 0);
+  }
+  TelescopeState.TrackingSuspended = 0;
+}
+
+void ApplyButtonStates() {
+  int n = 0;
+  for (int i = 1; i <= kHandControllerButtons; ++i) {
+    if (Requested(i) != Applied(i)) {
+      n = i;
+      break;
+    }
+  }
+  if (n == 0) return;
+  Applied(n) = Requested(n);
+  auto& t = TelescopeState;
+  switch (n) {
+    case kTracking:
+      if (Requested(n) == 1) {
+        Picture(n, true);
+        if (Param::Int(Param::Thc_stop_moves) == 1 || t.TrackingSuspended == -1) ReleaseAxes();
+        t.TrackingSuspended = 0;
+        ExecuteCommand(1, 1, 0);
+      } else {
+        Picture(n, false);
+        ExecuteCommand(1, 0, 0);
+      }
+      return;
+    case kStop:
+      Requested(kStop) = 0;
+      Applied(kStop) = 0;
+      Release(kTracking);
+      ReleaseAxes();
+      return;
+    case kAlphaMinus:
+    case kAlphaPlus: ApplyAlpha(n); return;
+    case kDeltaMinus:
+    case kDeltaPlus: ApplyPair(n, kDeltaMinus, 3, 2, Param::Lng(Param::Control_mode_delta)); return;
+    case kFocusIntra:
+    case kFocusExtra: ApplyPair(n, kFocusIntra, 10, 11, Param::Lng(Param::Thc_focus_speed)); return;
+    default:  // the locks hold the button before them
+      Picture(n, Requested(n) == 1);
+      Requested(n - 1) = Requested(n) == 1 ? 1 : 0;
+      ApplyButtonStates();
+      return;
+  }
+}
+
+void ReleaseAlphaButtons(int16_t withTracking) {
+  auto& t = TelescopeState;
+  t.TrackingSuspended = 0;
+  if (withTracking == -1 && t.TrackingControllable == -1) {
+    Requested(kTracking) = 0;
+    ApplyButtonStates();
+  }
+  Requested(kAlphaMinus) = 0;
+  ApplyButtonStates();
+  Requested(kAlphaPlus) = 0;
+  ApplyButtonStates();
+}
+
+void ReleaseDeltaButtons() {
+  Requested(kDeltaMinus) = 0;
+  ApplyButtonStates();
+  Requested(kDeltaPlus) = 0;
+  ApplyButtonStates();
+}
+
+void ReleaseMoveButtons(int16_t withTracking) {
+  ReleaseAlphaButtons(withTracking);
+  ReleaseDeltaButtons();
+}
+
+void StopSlew() { ExecuteCommand(1401, 0, 0); }
+
+void EmergencyStop() {
+  auto& hooks = Hooks();
+  if (hooks.setBusy) hooks.setBusy(true);
+  ExecuteCommand(801, 0, 0);
+  ResetButtonStates();
+  StopSlew();
+  for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) ExecuteCommand(code, 0, 0);
+  if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
+  ExecuteCommand(801, 1, 0);
+  if (hooks.setBusy) hooks.setBusy(false);
+}
+
+void EnableHandController(int16_t lockFlag, int16_t allFlag) {
+  if (allFlag == -1) Param::Int(Param::Ungear) = 0;
+  if (Hooks().enableHandController) Hooks().enableHandController(lockFlag, allFlag);
+}
+
+void PressDirection(int button) {
+  const bool focus = button == kFocusIntra || button == kFocusExtra;
+  if (!focus && MoveGuardRefuses()) return;
+  Requested(button) = 1;
+  ApplyButtonStates();
+}
+
+void ReleaseDirection(int button) {
+  Requested(button) = 0;
+  ApplyButtonStates();
+}
+
+void ClickLock(int button) {
+  const bool focus = button == kFocusIntraLock || button == kFocusExtraLock;
+  if (!focus && MoveGuardRefuses()) return;
+  Requested(button) = Requested(button) != 1 ? 1 : 0;
+  ApplyButtonStates();
+}
+
+void PressTracking() {
+  if (TelescopeState.TrackingControllable != -1) return;
+  Requested(kTracking) = 1;
+  ApplyButtonStates();
+}
+
+void PressStop() {
+  SetButtonPicture(kStop, -1);
+  Requested(kStop) = 1;
+  ApplyButtonStates();
+}
+
+}  // namespace Telescope

@@ -1,0 +1,89 @@
+// The hand controller's pad as telescope commands: the fourteen buttons'
+// state machine, the release procedures, the emergency stop, and the hooks
+// through which these procedures reach the window (pictures, enabled
+// controls, the busy pointer, the beep, the coordinate fields).
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace Telescope {
+
+// The buttons of the pad, numbered as ButtonRequested (1-based).
+enum HandControllerButton : int {
+  kTracking = 1,
+  kStop = 2,
+  kAlphaMinus = 3,
+  kAlphaMinusLock = 4,
+  kAlphaPlus = 5,
+  kAlphaPlusLock = 6,
+  kDeltaMinus = 7,
+  kDeltaMinusLock = 8,
+  kDeltaPlus = 9,
+  kDeltaPlusLock = 10,
+  kFocusIntra = 11,
+  kFocusIntraLock = 12,
+  kFocusExtra = 13,
+  kFocusExtraLock = 14,
+};
+
+// What the Telescope procedures need of the hand controller window; every
+// hook may be empty (no window).
+struct HandControllerHooks {
+  std::function<void(int button, bool on)> setButtonPicture;
+  std::function<void(int16_t lockFlag, int16_t allFlag)> enableHandController;
+  std::function<void(bool busy)> setBusy;
+  std::function<void()> beep;
+  // fmThc.cmdConnect.Click.
+  std::function<void()> connect;
+  // Writes the six coordinate texts (Alpha h, m, s; Dec d, m, s).
+  std::function<void(const std::array<QString, 6>&)> fillCoordinateFields;
+  // Asks a Yes/No question; true for Yes.
+  std::function<bool(int16_t title, int16_t text)> askYesNo;
+};
+HandControllerHooks& Hooks();
+
+// Requested and applied state of button n (1..14).
+int16_t& Requested(int button);
+int16_t& Applied(int button);
+
+void InitControllerButtons();
+void SetButtonPicture(int button, int16_t onFlag);
+void ResetButtonStates();
+void ApplyButtonStates();
+void ReleaseAlphaButtons(int16_t withTracking);
+void ReleaseDeltaButtons();
+void ReleaseMoveButtons(int16_t withTracking);
+void EmergencyStop();
+void EnableHandController(int16_t lockFlag, int16_t allFlag);
+// Command 1401 off.
+void StopSlew();
+
+// The pad's own handlers (what the window's controls do).
+// A direction button pressed (3, 5, 7, 9, 11, 13) or released.
+void PressDirection(int button);
+void ReleaseDirection(int button);
+// A lock clicked (4, 6, 8, 10, 12, 14).
+void ClickLock(int button);
+void PressTracking();
+void PressStop();
+
+// Slew and calibration (the targets travel through the settings).
+struct RoundedHms {
+  int16_t h = 0, m = 0, s = 0;
+};
+struct RoundedDms {
+  int16_t negZero = 0, d = 0, m = 0, s = 0;
+};
+RoundedHms RoundRightAscension(double ra);
+RoundedDms RoundDeclination(double dec);
+void SlewFromFields(const QString& h, const QString& m, const QString& s, const QString& d, const QString& dm,
+                    const QString& ds);
+void CalibrateFromFields(const QString& h, const QString& m, const QString& s, const QString& d,
+                         const QString& dm, const QString& ds);
+// The six texts that FillCalibrationFields writes.
+std::array<QString, 6> CalibrationTexts(double ra, double dec);
+
+}  // namespace Telescope

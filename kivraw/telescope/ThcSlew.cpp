@@ -1,0 +1,222 @@
+// Slew and calibration: the targets go to the drivers through two groups of
+// settings, rounded to whole seconds with their carries.
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdlib>
+
+#include "helvo/helvo_angles.h"
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/Util.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcPad.h"
+
+namespace Telescope {
+namespace {
+
+// A value typed or stored as a half second comes back from radians a hair
+// below it; the slack lets the tie go up as it should.
+constexpr double kTieSlack = 1e-7;
+
+// The leading number of a text, to the nearest whole (half to even); a text
+// without one counts as 0.
+int16_t WholeValue(const QString& text) {
+  static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+  const auto m = kNumber.match(text);
+  if (!m.hasMatch()) return 0;
+  const double v = std::nearbyint(m.captured(0).trimmed().toDouble());
+  return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v)));
+}
+
+// The hour text asks for a negative value: a negative number or "-0".
+bool NegativeHours(const QString& h) {
+  return WholeValue(h) < 0 || Util::DropLeadingSpace(h) == QStringLiteral("-0") ||
+         Util::DropLeadingSpace(h).trimmed().startsWith(QLatin1Char('-'));
+}
+
+// The right ascension that typed Alpha fields stand for in hour-angle mode.
+double RightAscensionOfHourAngle(const QString& h, const QString& m, const QString& s) {
+  const bool negative = NegativeHours(h);
+  double ha = Hms2R(static_cast<int16_t>(std::abs(WholeValue(h))), WholeValue(m), WholeValue(s));
+  if (negative) ha = -ha;
+  return Util::NormalizeAngle2Pi(TelescopeState.LocalSiderealTime - ha);
+}
+
+void StoreSlewAlpha(const RoundedHms& a) {
+  Param::Int(Param::Slew_alpha_h) = a.h;
+  Param::Int(Param::Slew_alpha_m) = a.m;
+  Param::Int(Param::Slew_alpha_s) = a.s;
+}
+
+// Steps shared by a slew to a position and from the fields: the question
+// while a move runs, the release of the pad, tracking on, the goto.
+void StartSlew() {
+  auto& t = TelescopeState;
+  if (((t.AlphaMoveMask | t.DeltaMoveMask) & 0x30) != 0) {
+    if (!Hooks().askYesNo || !Hooks().askYesNo(5349, 5350)) return;
+  }
+  if (t.TrackingSuspended == -1) t.TrackingSuspended = 0;
+  ReleaseMoveButtons(0);
+  if (t.TrackingControllable == -1) {
+    Requested(kTracking) = 1;
+    ApplyButtonStates();
+  }
+  ExecuteCommand(1401, 1, 0);
+}
+
+bool ConnectedOrConnect() {
+  if (TelescopeState.Connected == 0) Connect();
+  return TelescopeState.Connected != 0;
+}
+
+}  // namespace
+
+RoundedHms RoundRightAscension(double ra) {
+  RoundedHms r;
+  double seconds = 0;
+  R2Hms(ra, &r.h, &r.m, &seconds);
+  r.s = static_cast<int16_t>(NearestInt(seconds + kTieSlack));
+  if (r.s >= 60) {
+    r.s = 0;
+    ++r.m;
+  }
+  if (r.m >= 60) {
+    r.m = 0;
+    ++r.h;
+  }
+  if (r.h >= 24) r.h = 0;
+  return r;
+}
+
+RoundedDms RoundDeclination(double dec) {
+  RoundedDms r;
+  double seconds = 0;
+  r.negZero = R2Dms(dec, 0, &r.d, &r.m, &seconds);
+  r.s = static_cast<int16_t>(NearestInt(seconds + kTieSlack));
+  if (r.s >= 60) {
+    r.s = 0;
+    ++r.m;
+  }
+  if (r.m >= 60) {
+    r.m = 0;
+    r.d = static_cast<int16_t>(r.d >= 0 ? r.d + 1 : r.d - 1);
+  }
+  if (r.d >= 90) {
+    r.d = 90;
+    r.m = r.s = 0;
+  } else if (r.d <= -90) {
+    r.d = -90;
+    r.m = r.s = 0;
+  }
+  return r;
+}
+
+void SlewTo(float ra, float dec) {
+  if (EntryProbe::Taken(QStringLiteral("TelescopeSlewTo"))) return;
+  if (!ConnectedOrConnect()) return;
+  StoreSlewAlpha(RoundRightAscension(ra));
+  const RoundedDms d = RoundDeclination(dec);
+  Param::Int(Param::Slew_delta_neg_zero) = d.negZero;
+  Param::Int(Param::Slew_delta_d) = d.d;
+  Param::Int(Param::Slew_delta_m) = d.m;
+  Param::Int(Param::Slew_delta_s) = d.s;
+  StartSlew();
+}
+
+void SlewFromFields(const QString& h, const QString& m, const QString& s, const QString& d, const QString& dm,
+                    const QString& ds) {
+  // The fields hold an hour angle in hour-angle mode: it is turned into the
+  // right ascension the telescope must reach, as a calibration does.
+  if (Param::Int(Param::Thc_calibr_alpha_ra) == 0) {
+    StoreSlewAlpha(RoundRightAscension(RightAscensionOfHourAngle(h, m, s)));
+  } else {
+    StoreSlewAlpha({WholeValue(h), WholeValue(m), WholeValue(s)});
+  }
+  const QString degrees = Util::DropLeadingSpace(d);
+  Param::Int(Param::Slew_delta_neg_zero) = degrees == QStringLiteral("-0") ? 1 : 0;
+  Param::Int(Param::Slew_delta_d) = WholeValue(degrees);
+  Param::Int(Param::Slew_delta_m) = WholeValue(dm);
+  Param::Int(Param::Slew_delta_s) = WholeValue(ds);
+  StartSlew();
+}
+
+void CalibrateOn(float ra, float dec) {
+  if (EntryProbe::Taken(QStringLiteral("TelescopeCalibrateOn"))) return;
+  if (!ConnectedOrConnect()) return;
+  const RoundedHms a = RoundRightAscension(ra);
+  const RoundedDms d = RoundDeclination(dec);
+  Param::Int(Param::Thc_calibr_alpha_h) = a.h;
+  Param::Int(Param::Thc_calibr_alpha_m) = a.m;
+  Param::Int(Param::Thc_calibr_alpha_s) = a.s;
+  Param::Int(Param::Thc_calibr_delta_neg_zero) = d.negZero;
+  Param::Int(Param::Thc_calibr_delta_d) = d.d;
+  Param::Int(Param::Thc_calibr_delta_m) = d.m;
+  Param::Int(Param::Thc_calibr_delta_s) = d.s;
+  ExecuteCommand(1001, 0, 0);
+}
+
+void CalibrateFromFields(const QString& h, const QString& m, const QString& s, const QString& d,
+                         const QString& dm, const QString& ds) {
+  RoundedHms a{WholeValue(h), WholeValue(m), WholeValue(s)};
+  if (Param::Int(Param::Thc_calibr_alpha_ra) != 0) {
+    if (Param::Int(Param::Thc_alpha_12) == 1 && NegativeHours(h)) {
+      const double hours = 24.0 - Util::DmsToDecimal(static_cast<int16_t>(std::abs(a.h)), a.m, a.s);
+      Util::DecimalToDms(hours, a.h, a.m, a.s);
+    }
+  } else {
+    a = RoundRightAscension(RightAscensionOfHourAngle(h, m, s));
+  }
+  Param::Int(Param::Thc_calibr_alpha_h) = a.h;
+  Param::Int(Param::Thc_calibr_alpha_m) = a.m;
+  Param::Int(Param::Thc_calibr_alpha_s) = a.s;
+  const QString degrees = Util::DropLeadingSpace(d);
+  Param::Int(Param::Thc_calibr_delta_neg_zero) = degrees == QStringLiteral("-0") ? 1 : 0;
+  Param::Int(Param::Thc_calibr_delta_d) = WholeValue(degrees);
+  Param::Int(Param::Thc_calibr_delta_m) = WholeValue(dm);
+  Param::Int(Param::Thc_calibr_delta_s) = WholeValue(ds);
+  ExecuteCommand(1001, 0, 0);
+}
+
+std::array<QString, 6> CalibrationTexts(double ra, double dec) {
+  const bool hourAngle = Param::Int(Param::Thc_calibr_alpha_ra) == 0;
+  const double alpha = hourAngle ? Util::NormalizeAngleSigned(TelescopeState.LocalSiderealTime - ra) : ra;
+  RoundedHms a = RoundRightAscension(alpha);
+  QString sign;
+  if (hourAngle && Param::Int(Param::Thc_alpha_12) == 1 && (a.h > 12 || (a.h == 12 && (a.m > 0 || a.s > 0)))) {
+    Util::DecimalToDms(24.0 - Util::DmsToDecimal(a.h, a.m, a.s), a.h, a.m, a.s);
+    sign = QStringLiteral("-");
+  }
+  int16_t d = 0, m = 0;
+  double seconds = 0;
+  bool negative = R2Dms(dec, 0, &d, &m, &seconds) == 1 || d < 0;
+  auto s = static_cast<int16_t>(NearestInt(seconds + kTieSlack));
+  if (s >= 60) {
+    s = 0;
+    ++m;
+  }
+  if (m >= 60) {
+    m = 0;
+    s = 0;
+    d = static_cast<int16_t>(negative ? d - 1 : d + 1);
+  }
+  if (d > 89) {
+    d = 90;
+    m = 0;
+    s = 0;
+  } else if (d <= -90) {
+    d = -90;
+    m = 0;
+    s = 0;
+  }
+  negative = negative && d <= 0;
+  const QString degrees = negative && d == 0 ? QStringLiteral("-0") : QString::number(d);
+  return {sign + QString::number(a.h), QString::number(a.m), QString::number(a.s),
+          degrees,                     QString::number(m),   QString::number(s)};
+}
+
+void FillCalibrationFields(float ra, float dec) {
+  if (EntryProbe::Taken(QStringLiteral("TelescopeFillCalibrationFields"))) return;
+  if (Hooks().fillCoordinateFields) Hooks().fillCoordinateFields(CalibrationTexts(ra, dec));
+}
+
+}  // namespace Telescope

@@ -1,0 +1,1156 @@
+// The hand controller window: load, layouts, connection, the three ticks,
+// the position display with the chart marker, the pad and the fields.
+#include "telescope/fmThc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTime>
+#include <QRegularExpression>
+#include <cmath>
+#include <memory>
+
+#include "chart/ChartHost.h"
+#include "chart/DrawChart.h"
+#include "chart/Markers.h"
+#include "chart/View.h"
+#include "chart/ViewState.h"
+#include "helvo/helvo_angles.h"
+#include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_time.h"
+#include "settings/EntryProbe.h"
+#include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/SystemServices.h"
+#include "settings/ToolWindows.h"
+#include "settings/Util.h"
+#include "telescope/Ascom.h"
+#include "telescope/LX200.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
+#include "telescope/ThcPictures.h"
+#include "telescope/ThcSwing.h"
+#include "telescope/fmThcSwing.h"
+#include "telescope/Timing.h"
+
+using Telescope::TelescopeState;
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+QString Two(int v) { return QString::asprintf("%02d", v); }
+QString Msg(int n) { return Messages::Text(n); }
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
+
+void SetTextIfChanged(QLabel* l, const QString& text) {
+  if (l->text() != text) l->setText(text);
+}
+
+// The numeric value of a field: the number its text begins with, else 0.
+double LeadingValue(const QString& text) {
+  static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+  const auto m = kNumber.match(text);
+  return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+fmThc*& Instance() {
+  static fmThc* window = nullptr;
+  return window;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- display
+
+namespace ThcDisplay {
+
+AlphaTexts Alpha() {
+  const auto& t = TelescopeState;
+  const bool twelve = Param::Int(Param::Thc_alpha_12) == 1;
+  int16_t h = t.HourAngleH, m = t.HourAngleM, s = t.HourAngleS;
+  bool negative = false;
+  if (twelve && (h > 12 || (h == 12 && (m > 0 || s > 0)))) {
+    Util::DecimalToDms(24.0 - Util::DmsToDecimal(h, m, s), h, m, s);
+    negative = true;
+  }
+  const QString hours = (twelve && !negative ? QStringLiteral("+") : QString()) + Two(h);
+  AlphaTexts a;
+  a.hourAngle = (negative ? QStringLiteral("-") : QString()) + hours + QStringLiteral("h") + Two(m) +
+                QStringLiteral("m") + Two(s) + QStringLiteral("s");
+  a.rightAscension = Two(t.RightAscensionH) + QStringLiteral("h") + Two(t.RightAscensionM) + QStringLiteral("m") +
+                     Two(t.RightAscensionS) + QStringLiteral("s");
+  if (Param::Int(Param::Thc_display_hangle) == 1) {
+    a.big = {hours, Two(m), Two(s)};
+    a.minus = negative;
+  } else {
+    a.big = {Two(t.RightAscensionH), Two(t.RightAscensionM), Two(t.RightAscensionS)};
+  }
+  return a;
+}
+
+DeltaTexts Delta() {
+  auto& t = TelescopeState;
+  DeltaTexts d;
+  d.minus = t.DeclinationNegative != 0;
+  const QString degrees = (d.minus ? QString() : QStringLiteral("+")) + Two(t.DeclinationD);
+  d.big = {degrees, Two(t.DeclinationM), Two(t.DeclinationS)};
+  // Before the first replies nothing is known but the stored position.
+  if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
+  d.declination = (d.minus ? QStringLiteral("-") : QString()) + degrees + QStringLiteral("°") +
+                  Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
+  Equa2Horiz(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, &SiteDate::Site(), &t.AzimuthRad,
+             &t.AltitudeRad);
+  auto dms = [](double rad, int16_t normalise) {
+    int16_t deg = 0, min = 0;
+    double sec = 0;
+    const int16_t negZero = R2Dms(rad, normalise, &deg, &min, &sec);
+    return (negZero == 1 ? QStringLiteral("-") : QString()) + Two(deg) + QStringLiteral("°") + Two(min) +
+           QStringLiteral("'") + Two(static_cast<int>(sec)) + QStringLiteral("\"");
+  };
+  d.azimuth = dms(t.AzimuthRad, 1);
+  d.altitude = dms(t.AltitudeRad, 0);
+  if (t.AltitudeRad > 1e-6) d.airMass = QString::asprintf("%.3f", 1.0 / std::cos(1.570796326795 - t.AltitudeRad));
+  return d;
+}
+
+QString SiderealText(double lst) {
+  const Telescope::RoundedHms r = Telescope::RoundRightAscension(lst);
+  return Two(r.h) + QLatin1Char(':') + Two(r.m) + QLatin1Char(':') + Two(r.s);
+}
+
+}  // namespace ThcDisplay
+
+// ---------------------------------------------------------------- window
+
+fmThc::fmThc(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowTitleHint);
+  auto group = [this](QWidget* parent, double l, double t, double w, double h) {
+    auto* g = new QGroupBox(parent ? parent : this);
+    Place(g, l, t, w, h);
+    return g;
+  };
+  auto label = [this](QWidget* parent, const QString& text, double l, double t, double w, double h) {
+    auto* lb = new QLabel(text, parent);
+    Place(lb, l, t, w, h);
+    return lb;
+  };
+  auto button = [this](QWidget* parent, const QString& text, double l, double t, double w, double h) {
+    auto* b = new QPushButton(text, parent);
+    Place(b, l, t, w, h);
+    return b;
+  };
+  auto shape = [this](QWidget* parent, double l, double t, double w, double h, const QColor& c) {
+    auto* f = new QFrame(parent);
+    Place(f, l, t, w, h);
+    f->setAutoFillBackground(true);
+    SetStatusColour(f, c);
+    return f;
+  };
+  QFont big(QStringLiteral("Arial"));
+  big.setPointSizeF(21.75);
+  auto display = [&](QWidget* parent, double l) {
+    auto* d = label(parent, QString(), l, 240, 600, 480);
+    d->setFont(big);
+    d->setAlignment(Qt::AlignCenter);
+    d->setAutoFillBackground(true);
+    QPalette p = d->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, QColor(255, 255, 192));
+    d->setPalette(p);
+    return d;
+  };
+
+  fraDisplayAlpha = group(nullptr, 60, 60, 2460, 780);
+  shpAlphaMinus = shape(fraDisplayAlpha, 60, 450, 120, 40, QColor(255, 255, 192));
+  lblDisplayAlphaH = display(fraDisplayAlpha, 200);
+  lblDisplayAlphaM = display(fraDisplayAlpha, 940);
+  lblDisplayAlphaS = display(fraDisplayAlpha, 1680);
+  fraDisplayDelta = group(nullptr, 2580, 60, 2460, 780);
+  shpDeltaMinus = shape(fraDisplayDelta, 60, 450, 120, 40, QColor(255, 255, 192));
+  lblDisplayDeltaD = display(fraDisplayDelta, 200);
+  lblDisplayDeltaM = display(fraDisplayDelta, 940);
+  lblDisplayDeltaS = display(fraDisplayDelta, 1680);
+  fraDisplayAzimut = group(nullptr, 5100, 60, 1300, 780);
+  lblAzimutTelescope = label(fraDisplayAzimut, QString(), 60, 240, 1180, 300);
+  label(fraDisplayAzimut, QStringLiteral("Télescope"), 60, 520, 1180, 220);
+
+  fraControl = group(nullptr, 60, 900, 6285, 2460);
+  const struct {
+    int button;
+    QWidget* parent;
+    double l, t, w, h;
+  } pads[] = {{Telescope::kTracking, fraControl, 240, 540, 960, 480},
+              {Telescope::kStop, fraControl, 240, 1620, 960, 480},
+              {Telescope::kAlphaMinus, fraControl, 1560, 1080, 480, 480},
+              {Telescope::kAlphaMinusLock, fraControl, 2040, 1080, 240, 480},
+              {Telescope::kAlphaPlus, fraControl, 3000, 1080, 480, 480},
+              {Telescope::kAlphaPlusLock, fraControl, 2760, 1080, 240, 480},
+              {Telescope::kDeltaMinus, fraControl, 2280, 1800, 480, 480},
+              {Telescope::kDeltaMinusLock, fraControl, 2280, 1560, 480, 240},
+              {Telescope::kDeltaPlus, fraControl, 2280, 360, 480, 480},
+              {Telescope::kDeltaPlusLock, fraControl, 2280, 840, 480, 240}};
+  for (const auto& p : pads) {
+    pad[p.button] = label(p.parent, QString(), p.l, p.t, p.w, p.h);
+    pad[p.button]->installEventFilter(this);
+    padOf_[pad[p.button]] = p.button;
+  }
+  lblControlTracking = label(fraControl, QString(), 240, 300, 960, 220);
+  label(fraControl, QStringLiteral("Stop"), 240, 2120, 960, 220);
+  fraModeAlpha = group(fraControl, 3600, 240, 1260, 1200);
+  optControlCenteringAlpha = new QRadioButton(fraModeAlpha);
+  optControlPointingAlpha = new QRadioButton(fraModeAlpha);
+  optControlMovingAlpha = new QRadioButton(fraModeAlpha);
+  fraModeDelta = group(fraControl, 4920, 240, 1260, 1200);
+  optControlCenteringDelta = new QRadioButton(fraModeDelta);
+  optControlPointingDelta = new QRadioButton(fraModeDelta);
+  optControlMovingDelta = new QRadioButton(fraModeDelta);
+  int row = 0;
+  for (auto* o : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  row = 0;
+  for (auto* o : {optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  chkCenteringMini = new QCheckBox(fraControl);
+  Place(chkCenteringMini, 3600, 1500, 2600, 260);
+  chkSpeedLink = new QCheckBox(fraControl);
+  Place(chkSpeedLink, 3600, 1780, 2600, 260);
+  chkControlUnGear = new QCheckBox(fraControl);
+  Place(chkControlUnGear, 3600, 2060, 1400, 260);
+  cmdParkUnpark = button(fraControl, QStringLiteral("P/U"), 5100, 2040, 600, 300);
+  shpParkStatus = shape(fraControl, 5760, 2100, 200, 200, QColor(192, 192, 192));
+
+  fraFocus = group(nullptr, 60, 3420, 3120, 900);
+  pad[Telescope::kFocusIntra] = label(fraFocus, QString(), 1440 - 1200, 180, 480, 480);
+  pad[Telescope::kFocusIntraLock] = label(fraFocus, QString(), 1920 - 1200, 180, 240, 480);
+  pad[Telescope::kFocusExtraLock] = label(fraFocus, QString(), 2280 - 1200, 180, 240, 480);
+  pad[Telescope::kFocusExtra] = label(fraFocus, QString(), 2520 - 1200, 180, 480, 480);
+  for (int b : {Telescope::kFocusIntra, Telescope::kFocusIntraLock, Telescope::kFocusExtra, Telescope::kFocusExtraLock}) {
+    pad[b]->installEventFilter(this);
+    padOf_[pad[b]] = b;
+  }
+  optFocus[0] = new QRadioButton(fraFocus);
+  Place(optFocus[0], 2000, 200, 1000, 260);
+  optFocus[1] = new QRadioButton(fraFocus);
+  Place(optFocus[1], 2000, 480, 1000, 260);
+  txtFocusGet = new QLineEdit(fraFocus);
+  txtFocusGet->setReadOnly(true);
+  Place(txtFocusGet, 60, 240, 700, 300);
+  txtFocusSet = new QLineEdit(fraFocus);
+  Place(txtFocusSet, 800, 240, 700, 300);
+  txtFocusSet->installEventFilter(this);
+  cmdFocusGoto = button(fraFocus, QStringLiteral("Go"), 1540, 240, 400, 300);
+  cmdFocusZeroOrStop = button(fraFocus, QString(), 1540, 560, 400, 300);
+
+  fraEquatorialCoordinates = group(nullptr, 3240, 3420, 3100, 900);
+  label(fraEquatorialCoordinates, Msg(5321), 60, 200, 500, 220);
+  label(fraEquatorialCoordinates, Msg(5322), 60, 420, 500, 220);
+  label(fraEquatorialCoordinates, QStringLiteral("Dec"), 60, 640, 500, 220);
+  lblTrkRa = label(fraEquatorialCoordinates, QString(), 600, 200, 2400, 220);
+  lblTrkHa = label(fraEquatorialCoordinates, QString(), 600, 420, 2400, 220);
+  lblTrkDe = label(fraEquatorialCoordinates, QString(), 600, 640, 2400, 220);
+  fraLocalCoordinates = group(nullptr, 60, 4380, 3120, 900);
+  label(fraLocalCoordinates, QStringLiteral("Az"), 60, 200, 500, 220);
+  label(fraLocalCoordinates, QStringLiteral("h"), 60, 420, 500, 220);
+  label(fraLocalCoordinates, Msg(5323), 60, 640, 500, 220);
+  lblTrkAz = label(fraLocalCoordinates, QString(), 600, 200, 2400, 220);
+  lblTrkHe = label(fraLocalCoordinates, QString(), 600, 420, 2400, 220);
+  lblTrkAm = label(fraLocalCoordinates, QString(), 600, 640, 2400, 220);
+
+  fraDisplayTime = group(nullptr, 3240, 4380, 1200, 900);
+  lblTrkDate = label(fraDisplayTime, QString(), 60, 180, 1100, 220);
+  lblTorUT = label(fraDisplayTime, QString(), 60, 400, 260, 220);
+  lblTimeUT = label(fraDisplayTime, QString(), 320, 400, 840, 220);
+  label(fraDisplayTime, QStringLiteral("TS"), 60, 620, 260, 220);
+  lblTimeST = label(fraDisplayTime, QString(), 320, 620, 840, 220);
+  fraFormFactor = group(nullptr, 4500, 4380, 480, 900);
+  fraFormFactor->setTitle(QStringLiteral("Ff"));
+  for (int i = 0; i < 3; ++i) {
+    optFormFactor[static_cast<size_t>(i)] = new QRadioButton(QString::number(i + 1), fraFormFactor);
+    Place(optFormFactor[static_cast<size_t>(i)], 40, 180 + 230 * i, 420, 230);
+    connect(optFormFactor[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { FormFactorClick(i); });
+  }
+  cmdConnect = button(this, QString(), 5040, 4500, 1200, 360);
+  cmdDisconnect = button(this, QString(), 5040, 4980, 1200, 360);
+  lblTelescopeStatus = label(this, QString(), 60, 5280, 2600, 180);
+  shpTelescopeStatus = shape(this, 2700, 5300, 150, 150, kRed);
+  lblQueue = label(this, QString(), 3240, 5280, 2600, 180);
+  shpQueue = shape(this, 6000, 5300, 150, 150, Telescope::ThcLink::IdleColour());
+
+  fraCalibration = group(nullptr, 60, 5400, 6285, 1320);
+  for (int i = 0; i < 6; ++i) {
+    txtCalibr[static_cast<size_t>(i)] = new QLineEdit(fraCalibration);
+    Place(txtCalibr[static_cast<size_t>(i)], 120 + 500 * i + (i >= 3 ? 300 : 0), 600, 440, 300);
+    txtCalibr[static_cast<size_t>(i)]->setMaxLength(i == 3 ? 3 : 2);
+    txtCalibr[static_cast<size_t>(i)]->installEventFilter(this);
+  }
+  optCalibrAlpha[0] = new QRadioButton(fraCalibration);
+  Place(optCalibrAlpha[0], 120, 240, 1400, 280);
+  optCalibrAlpha[1] = new QRadioButton(fraCalibration);
+  Place(optCalibrAlpha[1], 1560, 240, 1600, 280);
+  cmdCalib = button(fraCalibration, QString(), 3500, 960, 900, 300);
+  cmdSlew = button(fraCalibration, QString(), 4440, 960, 900, 300);
+  cmdTracking = button(fraCalibration, QString(), 5380, 960, 860, 300);
+
+  fraMessages = group(nullptr, 60, 6780, 6285, 1200);
+  fraMessages->setTitle(QStringLiteral("Messages"));
+  lstMessages = new QListWidget(fraMessages);
+  Place(lstMessages, 60, 240, 4900, 900);
+  cmdMessagesDelete = button(fraMessages, QString(), 5040, 240, 1160, 360);
+  cmdMessagesClear = button(fraMessages, QString(), 5040, 700, 1160, 360);
+
+  cmdEmergencyStop = button(this, QString(), 120, 8040, 720, 360);
+  {
+    QPixmap stop(40, 20);
+    stop.fill(QColor(220, 0, 0));
+    cmdEmergencyStop->setIcon(QIcon(stop));
+  }
+  cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 840, 360);
+  cmdSetup = button(this, QString(), 1800, 8040, 840, 360);
+  cmdClose = button(this, QString(), 5040, 8040, 1200, 360);
+  resize(static_cast<int>(6390 / kTwipsPerPixel), static_cast<int>(8475 / kTwipsPerPixel));
+
+  connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnectClick(); });
+  connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnectClick(); });
+  connect(cmdClose, &QPushButton::clicked, this, [this] { Close(); });
+  connect(cmdEmergencyStop, &QPushButton::clicked, this, [this] { EmergencyStopClick(); });
+  connect(cmdOptions, &QPushButton::clicked, this, [] {
+    TelescopeState.OptionsInitialised = 0;
+    Telescope::ShowTelescopeOptions();
+  });
+  connect(cmdParkUnpark, &QPushButton::clicked, this, [] {
+    if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(901, {});
+  });
+  connect(cmdCalib, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(1); });
+  connect(cmdSlew, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(2); });
+  connect(cmdFocusGoto, &QPushButton::clicked, this, [this] { FocusGotoClick(); });
+  connect(cmdFocusZeroOrStop, &QPushButton::clicked, this, [] { Telescope::ExecuteCommand(13, -1, 0); });
+  connect(cmdMessagesClear, &QPushButton::clicked, this, [] {
+    Telescope::Thc().messages.clear();
+    Telescope::Thc().selectedMessage = -1;
+    if (Telescope::Thc().changed) Telescope::Thc().changed();
+  });
+  connect(cmdMessagesDelete, &QPushButton::clicked, this, [] {
+    auto& thc = Telescope::Thc();
+    if (thc.selectedMessage >= 0 && thc.selectedMessage < thc.messages.size()) {
+      thc.messages.removeAt(thc.selectedMessage);
+      thc.selectedMessage = static_cast<int>(thc.messages.size()) - 1;
+      if (thc.changed) thc.changed();
+    }
+  });
+  connect(lstMessages, &QListWidget::currentRowChanged, this, [](int r) { Telescope::Thc().selectedMessage = r; });
+  const std::pair<QRadioButton*, int32_t> alpha[] = {
+      {optControlCenteringAlpha, 2}, {optControlPointingAlpha, 4}, {optControlMovingAlpha, 8}};
+  for (auto [o, speed] : alpha) connect(o, &QRadioButton::clicked, this, [this, speed] { AlphaSpeedClick(speed); });
+  const std::pair<QRadioButton*, int32_t> delta[] = {
+      {optControlCenteringDelta, 2}, {optControlPointingDelta, 4}, {optControlMovingDelta, 8}};
+  for (auto [o, speed] : delta) connect(o, &QRadioButton::clicked, this, [this, speed] { DeltaSpeedClick(speed); });
+  connect(chkSpeedLink, &QCheckBox::clicked, this, [this] { SpeedLinkClick(); });
+  connect(chkCenteringMini, &QCheckBox::clicked, this,
+          [this] { Param::Int(Param::Control_centering_mini) = chkCenteringMini->isChecked() ? 1 : 0; });
+  chkControlUnGear->installEventFilter(this);
+  connect(optFocus[0], &QRadioButton::clicked, this, [] { Param::Lng(Param::Thc_focus_speed) = 1; });
+  connect(optFocus[1], &QRadioButton::clicked, this, [] { Param::Lng(Param::Thc_focus_speed) = 2; });
+  connect(optCalibrAlpha[0], &QRadioButton::clicked, this, [] { Param::Int(Param::Thc_calibr_alpha_ra) = 0; });
+  connect(optCalibrAlpha[1], &QRadioButton::clicked, this, [] { Param::Int(Param::Thc_calibr_alpha_ra) = 1; });
+  // Every control sees the typed "s" (emergency stop) before it takes it.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+fmThc::~fmThc() {
+  auto& hooks = Telescope::Hooks();
+  hooks = {};
+  auto& d = Telescope::Display();
+  d = {};
+  auto& thc = Telescope::Thc();
+  thc.changed = {};
+  thc.clockWork = {};
+  thc.visible = false;
+  if (Instance() == this) Instance() = nullptr;
+}
+
+void fmThc::Place(QWidget* w, double left, double top, double width, double height) {
+  const int x = static_cast<int>(std::lround(left / kTwipsPerPixel));
+  const int y = static_cast<int>(std::lround(top / kTwipsPerPixel));
+  if (width < 0) {
+    w->move(x, y);
+  } else {
+    w->setGeometry(x, y, static_cast<int>(std::lround(width / kTwipsPerPixel)),
+                   static_cast<int>(std::lround(height / kTwipsPerPixel)));
+  }
+}
+
+void fmThc::SetStatusColour(QFrame* shape, const QColor& colour) {
+  QPalette p = shape->palette();
+  p.setColor(QPalette::Window, colour);
+  shape->setPalette(p);
+}
+
+void fmThc::FormLoad() {
+  loading_ = true;
+  Global::ToolWindowLoaded(Global::ToolWindow::Thc, this, [this] { FormUnload(); });
+  BottomMargin = 8475 - 8040 - 360;
+  ApplyFormFactor(2);
+  auto& t = TelescopeState;
+  auto& thc = Telescope::Thc();
+  thc.LoadFromSettings();
+  LX200::ResetFlags();
+  t.TraceFileNumber = -1;
+  Telescope::OpenTraceFile();
+  t.Connected = 0;
+
+  // The window's hooks: the Telescope procedures reach it through them.
+  auto& hooks = Telescope::Hooks();
+  hooks.setButtonPicture = [this](int b, bool on) {
+    QLabel* l = pad[static_cast<size_t>(b)];
+    l->setPixmap(Telescope::PadPicture(b, on, l->size()));
+    l->setProperty("on", on);
+  };
+  hooks.enableHandController = [this](int16_t lock, int16_t all) { EnableControls(lock, all); };
+  hooks.setBusy = [this](bool busy) {
+    if (busy) {
+      setCursor(Qt::WaitCursor);
+    } else {
+      unsetCursor();
+    }
+  };
+  hooks.beep = [] { QApplication::beep(); };
+  hooks.connect = [this] { cmdConnectClick(); };
+  hooks.fillCoordinateFields = [this](const std::array<QString, 6>& six) {
+    for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(six[i]);
+  };
+  hooks.askYesNo = [](int16_t title, int16_t text) {
+    System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
+    return System::Show(box) == System::Answer::Yes;
+  };
+  auto& d = Telescope::Display();
+  d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
+  d.beforeDeclinationQuery = [this] { ShowDelta(); };
+  d.refresh = [this] { RefreshPosition(); };
+  d.beforeFocusQuery = {};
+  thc.changed = [this] { UpdateMessages(); };
+  if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
+  thc.clockWork = [this] { ClockTick(); };
+
+  setWindowTitle(Msg(5296));
+  fraDisplayDelta->setTitle(Msg(5324));
+  fraDisplayAzimut->setTitle(Msg(5301));
+  fraControl->setTitle(Msg(5315));
+  fraFocus->setTitle(Msg(5302));
+  fraEquatorialCoordinates->setTitle(Msg(5303));
+  fraLocalCoordinates->setTitle(Msg(5304));
+  fraDisplayTime->setTitle(Msg(5463));
+  cmdConnect->setText(Msg(5305));
+  cmdDisconnect->setText(Msg(5306));
+  lblTelescopeStatus->setText(Msg(5434));
+  lblQueue->setText(Msg(5432));
+  fraCalibration->setTitle(Msg(5404));
+  cmdCalib->setText(Msg(5310));
+  cmdSlew->setText(Msg(5403));
+  cmdTracking->setText(Msg(5464));
+  cmdMessagesDelete->setText(Msg(5609));
+  cmdMessagesClear->setText(Msg(5610));
+  cmdSetup->setText(Msg(5289));
+  cmdClose->setText(Msg(5307));
+  optFocus[0]->setText(Msg(5313));
+  optFocus[1]->setText(Msg(5314));
+  optCalibrAlpha[0]->setText(Msg(5308));
+  optCalibrAlpha[1]->setText(Msg(5309));
+  lblControlTracking->setText(Msg(5316));
+  chkCenteringMini->setText(Msg(5502));
+  chkSpeedLink->setText(Msg(5503));
+  optControlCenteringAlpha->setText(Msg(5317));
+  optControlPointingAlpha->setText(Msg(5318));
+  optControlMovingAlpha->setText(Msg(5319));
+  optControlCenteringDelta->setText(Msg(5317));
+  optControlPointingDelta->setText(Msg(5318));
+  optControlMovingDelta->setText(Msg(5319));
+  chkControlUnGear->setText(Msg(5320));
+
+  // The stored place, kept on the screen.
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  double left = Param::Sng(Param::Thc_left), top = Param::Sng(Param::Thc_top);
+  if (left / kTwipsPerPixel >= screen.width()) left = 0;
+  if (top / kTwipsPerPixel >= screen.height()) top = 0;
+  move(static_cast<int>(left / kTwipsPerPixel), static_cast<int>(top / kTwipsPerPixel));
+
+  int layout = Param::Int(Param::Thc_form_factor);
+  if (layout < 0 || layout > 2) layout = 0;
+  optFormFactor[static_cast<size_t>(layout)]->setChecked(true);
+  FormFactorClick(layout);
+
+  const int16_t type = Param::Int(Param::Telescope_type);
+  const bool native = Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1;
+  if (type == 1) {
+    t.TrackingControllable = t.SpeedShiftAvailable = native ? -1 : 0;
+  } else if (type == 2) {
+    t.TrackingControllable = t.SpeedShiftAvailable = -1;
+  }
+  lblControlTracking->setEnabled(t.TrackingControllable == -1);
+  if (type == 1 || type == 2) {
+    const bool ascom = type == 2;
+    cmdParkUnpark->setVisible(ascom);
+    shpParkStatus->setVisible(ascom);
+    cmdTracking->setVisible(!ascom && native);
+    const bool focusPad = !ascom && !native;
+    for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) pad[static_cast<size_t>(b)]->setVisible(focusPad);
+    optFocus[0]->setVisible(focusPad);
+    optFocus[1]->setVisible(focusPad);
+    for (QWidget* w : {static_cast<QWidget*>(txtFocusGet), static_cast<QWidget*>(txtFocusSet),
+                       static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
+      w->setVisible(!focusPad);
+    }
+  }
+
+  Telescope::EnableHandController(-1, -1);
+  t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  thc.tmrClock.SetEnabled(false);
+  thc.tmrSystemGetPos.SetEnabled(false);
+  shpDeltaMinus->hide();
+  shpAlphaMinus->hide();
+
+  // Step 10: each selection that changes a control runs its click.
+  const bool mini = Param::Int(Param::Control_centering_mini) == 1;
+  if (chkCenteringMini->isChecked() != mini) {
+    chkCenteringMini->setChecked(mini);
+    Param::Int(Param::Control_centering_mini) = mini ? 1 : 0;
+  }
+  const bool link = Param::Int(Param::Control_speed_link) == 1;
+  if (chkSpeedLink->isChecked() != link) {
+    chkSpeedLink->setChecked(link);
+    SpeedLinkClick();
+  }
+  auto selectSpeed = [this](int32_t speed, bool alpha) {
+    QRadioButton* o = nullptr;
+    if (speed == 2) o = alpha ? optControlCenteringAlpha : optControlCenteringDelta;
+    if (speed == 4) o = alpha ? optControlPointingAlpha : optControlPointingDelta;
+    if (speed == 8) o = alpha ? optControlMovingAlpha : optControlMovingDelta;
+    if (o && !o->isChecked()) {
+      o->setChecked(true);
+      if (alpha) {
+        AlphaSpeedClick(speed);
+      } else {
+        DeltaSpeedClick(speed);
+      }
+    }
+  };
+  selectSpeed(Param::Lng(Param::Control_mode_alpha), true);
+  selectSpeed(Param::Lng(Param::Control_mode_delta), false);
+  const size_t focus = Param::Lng(Param::Thc_focus_speed) == 1 ? 0 : 1;
+  if (!optFocus[focus]->isChecked()) {
+    optFocus[focus]->setChecked(true);
+    Param::Lng(Param::Thc_focus_speed) = focus == 0 ? 1 : 2;
+  }
+  const size_t calibr = Param::Int(Param::Thc_calibr_alpha_ra) != 0 ? 1 : 0;
+  if (!optCalibrAlpha[calibr]->isChecked()) {
+    optCalibrAlpha[calibr]->setChecked(true);
+    Param::Int(Param::Thc_calibr_alpha_ra) = calibr == 0 ? 0 : 1;
+  }
+
+  // Step 11: the coordinate fields.
+  txtCalibr[0]->setMaxLength(Param::Int(Param::Thc_alpha_12) == 1 ? 3 : 2);
+  const Param::TextSetting texts[6] = {Param::Thc_calibr_alpha_text_h, Param::Thc_calibr_alpha_text_m,
+                                       Param::Thc_calibr_alpha_text_s, Param::Thc_calibr_delta_text_d,
+                                       Param::Thc_calibr_delta_text_m, Param::Thc_calibr_delta_text_s};
+  for (size_t i = 0; i < 6; ++i) {
+    txtCalibr[i]->setText(Param::Txt(texts[i]));
+    PreviousCalibrationTexts[i] = txtCalibr[i]->text();
+  }
+
+  fraDisplayAlpha->setTitle(Msg(Param::Int(Param::Thc_display_hangle) == 1 ? 5311 : 5312));
+  lblTorUT->setText(Msg(Param::Int(Param::Thc_display_TU) == 1 ? 5461 : 5462));
+
+  Telescope::LoadLastPosition();
+  Telescope::InitControllerButtons();
+  Telescope::ResetButtonStates();
+
+  SetConnectedButtons(false);
+  txtFocusSet->setText(QString::number(Param::Lng(Param::Thc_focus_value)));
+  thc.FocusQueryCounter = 0;
+  t.FocusZeroAvailable = -1;
+  UpdateMessages();
+  loading_ = false;
+}
+
+void fmThc::SetConnectedButtons(bool connected) {
+  cmdConnect->setEnabled(!connected);
+  cmdDisconnect->setEnabled(connected);
+  cmdSetup->setEnabled(connected);
+  cmdEmergencyStop->setEnabled(connected);
+}
+
+void fmThc::FormUnload() {
+  unloading = true;
+  // A telescope left moving when the program ends would go on moving.
+  if (TelescopeState.Connected != 0) {
+    Telescope::EmergencyStop();
+    cmdDisconnectClick();
+  }
+  Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
+  Param::Sng(Param::Thc_left) = static_cast<float>(x() * kTwipsPerPixel);
+  Param::Sng(Param::Thc_top) = static_cast<float>(y() * kTwipsPerPixel);
+  Telescope::SaveLastPosition();
+}
+
+void fmThc::ApplyFormFactor(int layout) {
+  struct Spot {
+    double l, t;
+  };
+  const double widths[3] = {6480, 5175, 2655};
+  const double control[2] = {6285, 4965};
+  const Spot time[2] = {{3240, 4380}, {60, 3420}};
+  const Spot ff[3] = {{4500, 4380}, {1320, 3420}, {60, 1710}};
+  const Spot delta[3] = {{2580, 60}, {2580, 60}, {60, 900}};
+  const Spot options[2] = {{900, 8040}, {2835, 3540}};
+  const Spot setup[2] = {{1800, 8040}, {2835, 3975}};
+  const Spot stop[3] = {{120, 8040}, {2000, 3540}, {60, 2760}};
+  const Spot conn[3] = {{5040, 4500}, {3810, 3540}, {1290, 1800}};
+  const Spot disc[3] = {{5040, 4980}, {3810, 3975}, {1290, 2265}};
+  const Spot close[3] = {{5040, 8040}, {3810, 4390}, {1290, 2760}};
+  const auto i = static_cast<size_t>(layout);
+  if (layout < 2) {
+    Place(fraControl, 60, 900, control[i], 2460);
+    Place(fraDisplayTime, time[i].l, time[i].t);
+    Place(cmdOptions, options[i].l, options[i].t);
+    Place(cmdSetup, setup[i].l, setup[i].t);
+  }
+  Place(fraFormFactor, ff[i].l, ff[i].t);
+  Place(fraDisplayDelta, delta[i].l, delta[i].t);
+  Place(cmdEmergencyStop, stop[i].l, stop[i].t);
+  Place(cmdConnect, conn[i].l, conn[i].t);
+  Place(cmdDisconnect, disc[i].l, disc[i].t);
+  Place(cmdClose, close[i].l, close[i].t);
+  const double height = close[i].t + 360 + BottomMargin;
+  setFixedSize(static_cast<int>(std::lround(widths[i] / kTwipsPerPixel)),
+               static_cast<int>(std::lround(height / kTwipsPerPixel)));
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           fraDisplayAzimut, fraModeAlpha, fraModeDelta, chkControlUnGear, chkCenteringMini, chkSpeedLink, fraFocus,
+           fraEquatorialCoordinates, fraLocalCoordinates, fraCalibration, fraMessages, lblTelescopeStatus,
+           shpTelescopeStatus, lblQueue, shpQueue}) {
+    w->setVisible(layout == 0);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{fraControl, fraDisplayTime, cmdOptions, cmdSetup}) {
+    w->setVisible(layout <= 1);
+  }
+}
+
+void fmThc::FormFactorClick(int layout) {
+  Param::Int(Param::Thc_form_factor) = static_cast<int16_t>(layout);
+  ApplyFormFactor(layout);
+}
+
+void fmThc::Activate() {
+  const bool tips = Param::Int(Param::Display_tooltips_help) == 1;
+  for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+  if (tips) {
+    const std::pair<QWidget*, int> table[] = {
+        {chkCenteringMini, 1650}, {chkSpeedLink, 1651}, {optControlCenteringAlpha, 1652},
+        {optControlPointingAlpha, 1653}, {optControlMovingAlpha, 1654}, {optControlCenteringDelta, 1655},
+        {optControlPointingDelta, 1656}, {optControlMovingDelta, 1657}, {chkControlUnGear, 1658},
+        {optFocus[0], 1659}, {optFocus[1], 1660}, {optFormFactor[0], 1661}, {optFormFactor[1], 1662},
+        {optFormFactor[2], 1663}, {cmdConnect, 1664}, {cmdDisconnect, 1665}, {optCalibrAlpha[0], 1666},
+        {optCalibrAlpha[1], 1667}, {txtCalibr[0], 1668}, {txtCalibr[1], 1669}, {txtCalibr[2], 1670},
+        {txtCalibr[3], 1671}, {txtCalibr[4], 1672}, {txtCalibr[5], 1673}, {cmdCalib, 1674}, {cmdSlew, 1675},
+        {cmdTracking, 1676}, {cmdMessagesDelete, 1677}, {cmdMessagesClear, 1678}, {cmdEmergencyStop, 1679},
+        {cmdOptions, 1680}, {cmdSetup, 1681}, {cmdClose, 1682}, {txtFocusGet, 1792}, {txtFocusSet, 1793},
+        {cmdFocusGoto, 1794}, {cmdParkUnpark, 1797}};
+    for (auto [w, n] : table) w->setToolTip(Msg(n));
+    cmdFocusZeroOrStop->setToolTip(Msg(Param::Int(Param::Telescope_type) == 2 ? 1796 : 1795));
+  }
+  const int16_t type = Param::Int(Param::Telescope_type);
+  if (type == 1) cmdFocusZeroOrStop->setText(Msg(5811));
+  if (type == 2) cmdFocusZeroOrStop->setText(Msg(5812));
+}
+
+void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
+  const auto& t = TelescopeState;
+  const bool on = lockFlag != -1;
+  const bool link = Param::Int(Param::Control_speed_link) == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           fraDisplayAlpha, fraDisplayDelta, fraDisplayAzimut, chkCenteringMini, chkSpeedLink, cmdParkUnpark,
+           optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta, optFocus[0], optFocus[1],
+           txtFocusGet, txtFocusSet, cmdFocusGoto, fraCalibration, cmdCalib, cmdSlew, optCalibrAlpha[0],
+           optCalibrAlpha[1]}) {
+    w->setEnabled(on);
+  }
+  for (int b = 1; b <= Telescope::kDeltaPlusLock; ++b) pad[static_cast<size_t>(b)]->setEnabled(on);
+  lblControlTracking->setEnabled(on && t.TrackingControllable == -1);
+  for (QWidget* w : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) {
+    w->setEnabled(on && !link);
+  }
+  cmdFocusZeroOrStop->setEnabled(on && t.FocusZeroAvailable == -1);
+  cmdTracking->setEnabled(on && t.SpeedShiftAvailable == -1);
+  const QColor back = palette().color(on ? QPalette::Base : QPalette::Button);
+  for (QLineEdit* e : std::initializer_list<QLineEdit*>{txtFocusSet, txtCalibr[0], txtCalibr[1], txtCalibr[2],
+                                                         txtCalibr[3], txtCalibr[4], txtCalibr[5]}) {
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, back);
+    e->setPalette(p);
+  }
+  if (allFlag == -1) {
+    chkControlUnGear->setChecked(false);
+    Param::Int(Param::Ungear) = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{fraControl, chkControlUnGear, fraFocus,
+                                                      fraEquatorialCoordinates, fraLocalCoordinates, fraDisplayTime,
+                                                      fraModeDelta, lblAzimutTelescope}) {
+      w->setEnabled(on);
+    }
+    fraModeAlpha->setEnabled(on && !link);
+    SelectSpeedOptions();
+  }
+}
+
+void fmThc::SelectSpeedOptions() {
+  // Selecting an option that is not yet selected runs its click, as a
+  // user's click would; the load relies on it for the speed commands.
+  const int32_t alpha = Param::Lng(Param::Control_mode_alpha), delta = Param::Lng(Param::Control_mode_delta);
+  auto option = [](int32_t speed, QRadioButton* c, QRadioButton* p, QRadioButton* m) -> QRadioButton* {
+    return speed == 2 ? c : speed == 4 ? p : speed == 8 ? m : nullptr;
+  };
+  if (QRadioButton* o = option(alpha, optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha);
+      o && !o->isChecked()) {
+    AlphaSpeedClick(alpha);
+  }
+  if (QRadioButton* o = option(delta, optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta);
+      o && !o->isChecked()) {
+    DeltaSpeedClick(delta);
+  }
+}
+
+void fmThc::UpdateMessages() {
+  const auto& thc = Telescope::Thc();
+  lstMessages->blockSignals(true);
+  lstMessages->clear();
+  lstMessages->addItems(thc.messages);
+  lstMessages->setCurrentRow(thc.selectedMessage);
+  lstMessages->blockSignals(false);
+  SetStatusColour(shpQueue, thc.queueColour);
+}
+
+// ---------------------------------------------------------------- connection
+
+void fmThc::cmdConnectClick() {
+  auto& t = TelescopeState;
+  t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  setCursor(Qt::WaitCursor);
+  const int16_t type = Param::Int(Param::Telescope_type);
+  int16_t result = 0;
+  if (type == 1) {
+    result = LX200::ExecuteCommand(1101, {});
+  } else if (type == 2) {
+    result = Ascom::ExecuteCommand(1101, {});
+  }
+  if (result <= 0) {
+    SetStatusColour(shpTelescopeStatus, kRed);
+    SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
+    if (type == 1) LX200::ExecuteCommand(1102, {});
+    if (type == 2) Ascom::ExecuteCommand(1102, {});
+    SetConnectedButtons(false);
+    t.Connected = 0;
+    unsetCursor();
+    return;
+  }
+  SetStatusColour(shpTelescopeStatus, kGreen);
+  Telescope::EnableHandController(0, -1);
+  auto& thc = Telescope::Thc();
+  thc.tmrClock.SetEnabled(true);
+  ClockTick();
+  t.PositionSiderealTime = t.LocalSiderealTime;
+  SetConnectedButtons(true);
+  t.Connected = -1;
+  if (isVisible()) cmdDisconnect->setFocus();
+  if (t.TrackingControllable == -1) {
+    Telescope::ExecuteCommand(701, -1, 0);
+    Telescope::LogActionMessage(Msg(5534) + QString::number(Param::Lng(Param::Thc_tracking_ra)));
+    Telescope::ExecuteCommand(702, -1, 0);
+    Telescope::LogActionMessage(Msg(5535) + QString::number(Param::Lng(Param::Thc_tracking_de)));
+  }
+  unsetCursor();
+}
+
+void fmThc::cmdDisconnectClick() {
+  auto& t = TelescopeState;
+  setCursor(Qt::WaitCursor);
+  // A slew under way must not go on once the program lets go of the telescope.
+  Telescope::StopSlew();
+  if (t.SwingState == 3) Telescope::AbortSwing();
+  Telescope::ReleaseMoveButtons(-1);
+  SetStatusColour(shpTelescopeStatus, kRed);
+  SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
+  auto& thc = Telescope::Thc();
+  thc.tmrClock.SetEnabled(false);
+  thc.tmrSystemGetPos.SetEnabled(false);
+  Telescope::Timing::ProcessEvents();
+  Telescope::EnableHandController(-1, -1);
+  Telescope::CloseTraceFile();
+  shpDeltaMinus->hide();
+  shpAlphaMinus->hide();
+  Telescope::SaveLastPosition();
+  if (Param::Int(Param::Telescope_type) == 1) LX200::ExecuteCommand(1102, {});
+  if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(1102, {});
+  SetConnectedButtons(false);
+  t.Connected = 0;
+  unsetCursor();
+}
+
+void fmThc::ClockTick() {
+  auto& t = TelescopeState;
+  const SiteDate::ClockReading c = SiteDate::ReadClock();
+  // The sidereal time of now, not the chart's: the chart may show another date.
+  ChartDate ut{static_cast<int16_t>(c.utcDay),  static_cast<int16_t>(c.utcMonth),
+               static_cast<int16_t>(c.utcYear), static_cast<int16_t>(c.utcHour),
+               static_cast<int16_t>(c.utcMinute), 0, static_cast<double>(c.utcSecond)};
+  const double lst = SideralTime(&ut, &SiteDate::Site());
+  t.LocalSiderealTime = lst;
+  lblTimeST->setText(ThcDisplay::SiderealText(lst));
+  if (Param::Int(Param::Thc_display_TU) == 1) {
+    lblTimeUT->setText(Two(c.utcHour) + QLatin1Char(':') + Two(c.utcMinute) + QLatin1Char(':') + Two(c.utcSecond));
+  } else {
+    lblTimeUT->setText(Two(c.hour) + QLatin1Char(':') + Two(c.minute) + QLatin1Char(':') + Two(c.second));
+  }
+  lblTrkDate->setText(QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat));
+  Telescope::SwingWatchdog();
+}
+
+// ---------------------------------------------------------------- position
+
+void fmThc::ShowAlpha() {
+  const ThcDisplay::AlphaTexts a = ThcDisplay::Alpha();
+  lblTrkHa->setText(a.hourAngle);
+  lblTrkRa->setText(a.rightAscension);
+  SetTextIfChanged(lblDisplayAlphaH, a.big[0]);
+  SetTextIfChanged(lblDisplayAlphaM, a.big[1]);
+  SetTextIfChanged(lblDisplayAlphaS, a.big[2]);
+  if (shpAlphaMinus->isVisibleTo(this) != a.minus) shpAlphaMinus->setVisible(a.minus);
+}
+
+void fmThc::ShowDelta() {
+  const ThcDisplay::DeltaTexts d = ThcDisplay::Delta();
+  SetTextIfChanged(lblDisplayDeltaD, d.big[0]);
+  SetTextIfChanged(lblDisplayDeltaM, d.big[1]);
+  SetTextIfChanged(lblDisplayDeltaS, d.big[2]);
+  if (shpDeltaMinus->isVisibleTo(this) != d.minus) shpDeltaMinus->setVisible(d.minus);
+  lblTrkDe->setText(d.declination);
+  lblTrkAz->setText(d.azimuth);
+  lblTrkHe->setText(d.altitude);
+  lblTrkAm->setText(d.airMass);
+}
+
+void fmThc::RefreshPosition() {
+  auto& t = TelescopeState;
+  const std::array<int16_t, 7> now{t.RightAscensionH, t.RightAscensionM, t.RightAscensionS, t.DeclinationNegative,
+                                   t.DeclinationD,     t.DeclinationM,    t.DeclinationS};
+  const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
+  const bool swing = Param::Int(Param::Thc_swing_on) == 1;
+  if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) {
+    // A swing under way is watched at every refresh: its axes must be
+    // stopped even while the display has nothing new to show.
+    if (swing && t.SwingState == 3) Telescope::SwingSupervision(hourAngle);
+    return;
+  }
+  t.LastShownPosition = now;
+  double dec = D2R(Util::SignedDmsToDecimal(t.DeclinationD, t.DeclinationM, t.DeclinationS));
+  if (t.DeclinationNegative == 1) dec = -dec;
+  double azimuth = 0;
+  if (std::fabs(dec) < 1.570796326795) {
+    const double lat = SiteDate::Site().latitude;
+    const double den = std::cos(hourAngle) * std::sin(lat) - std::tan(dec) * std::cos(lat);
+    azimuth = std::atan(std::sin(hourAngle) / den);
+    if (den < 0) azimuth += M_PI;
+    azimuth = Util::NormalizeAngle2Pi(azimuth + M_PI);
+  }
+  t.AzimuthDegrees = static_cast<int16_t>(std::nearbyint(R2D(azimuth)));
+  SetTextIfChanged(lblAzimutTelescope, QString::number(t.AzimuthDegrees) + QStringLiteral("°"));
+  if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
+    const auto& v = Global::ViewState;
+    double px = 0, py = 0;
+    Equa2XY(t.RightAscensionRad, t.DeclinationRad, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &px,
+            &py);
+    const float x = Global::PictureX(px), y = Global::PictureY(py);
+    auto& host = Global::Host();
+    QSizeF size = host.ChartSizeTwips();
+    const bool outside = x < 0 || y < 0 || x > size.width() || y > size.height();
+    if (outside && Param::Int(Param::Thc_auto_tracking) == 1) {
+      View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad), v.FieldWidth,
+                    v.FieldHeight);
+    }
+    const auto cx = static_cast<int32_t>(std::nearbyint(x / host.TwipsPerPixelX()));
+    const auto cy = static_cast<int32_t>(std::nearbyint(y / host.TwipsPerPixelY()));
+    if (!(cx == t.MarkerCellX && cy == t.MarkerCellY && Draw::ChartDrawTime <= t.MarkerDrawTime)) {
+      t.MarkerDrawTime = static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+      size = host.ChartSizeTwips();
+      const bool out = x < 0 || y < 0 || x > size.width() || y > size.height();
+      if (!out) {
+        Global::DrawTargetMarker(0, x, y);
+      } else if (Global::TargetMarker.Shown == -1) {
+        Global::DrawTargetMarker(-1, x, y);
+      }
+      t.MarkerCellX = cx;
+      t.MarkerCellY = cy;
+    }
+  }
+  if (swing) Telescope::SwingSupervision(hourAngle);
+}
+
+// ---------------------------------------------------------------- pad
+
+void fmThc::AlphaSpeedClick(int32_t speed) {
+  Param::Lng(Param::Control_mode_alpha) = speed;
+  QRadioButton* o = speed == 2 ? optControlCenteringAlpha : speed == 4 ? optControlPointingAlpha : optControlMovingAlpha;
+  o->setChecked(true);
+  if (Param::Int(Param::Ungear) == 0) {
+    Telescope::ReleaseAlphaButtons(0);
+    Telescope::ExecuteCommand(6, 0, speed);
+    Telescope::LogActionMessage(Msg(speed == 2 ? 5603 : speed == 4 ? 5607 : 5605));
+  }
+}
+
+void fmThc::DeltaSpeedClick(int32_t speed) {
+  Param::Lng(Param::Control_mode_delta) = speed;
+  QRadioButton* o = speed == 2 ? optControlCenteringDelta : speed == 4 ? optControlPointingDelta : optControlMovingDelta;
+  o->setChecked(true);
+  if (Param::Int(Param::Ungear) == 0) {
+    Telescope::ReleaseDeltaButtons();
+    Telescope::ExecuteCommand(7, 0, speed);
+    Telescope::LogActionMessage(Msg(speed == 2 ? 5604 : speed == 4 ? 5608 : 5606));
+  }
+  if (Param::Int(Param::Control_speed_link) == 1) {
+    QRadioButton* a = speed == 2 ? optControlCenteringAlpha : speed == 4 ? optControlPointingAlpha : optControlMovingAlpha;
+    if (!a->isChecked()) AlphaSpeedClick(speed);
+  }
+}
+
+void fmThc::SpeedLinkClick() {
+  const bool link = chkSpeedLink->isChecked();
+  Param::Int(Param::Control_speed_link) = link ? 1 : 0;
+  for (QWidget* w : {static_cast<QWidget*>(fraModeAlpha), static_cast<QWidget*>(optControlCenteringAlpha),
+                     static_cast<QWidget*>(optControlPointingAlpha), static_cast<QWidget*>(optControlMovingAlpha)}) {
+    w->setEnabled(!link);
+  }
+  if (link) {
+    fraModeAlpha->setTitle(QString());
+    fraModeDelta->setTitle(Msg(5505));
+    const std::pair<QRadioButton*, QRadioButton*> pairs[] = {{optControlCenteringDelta, optControlCenteringAlpha},
+                                                             {optControlPointingDelta, optControlPointingAlpha},
+                                                             {optControlMovingDelta, optControlMovingAlpha}};
+    const int32_t speeds[] = {2, 4, 8};
+    for (int i = 0; i < 3; ++i) {
+      if (pairs[i].first->isChecked() && !pairs[i].second->isChecked()) {
+        AlphaSpeedClick(speeds[i]);
+        break;
+      }
+    }
+  } else {
+    fraModeAlpha->setTitle(Msg(5506));
+    fraModeDelta->setTitle(Msg(5504));
+  }
+}
+
+void fmThc::UnGearMouseUp() {
+  if (Param::Int(Param::Ungear) == 1) {
+    Telescope::EnableHandController(0, 0);
+    Param::Int(Param::Ungear) = 0;
+    chkControlUnGear->setChecked(false);
+    const int32_t a = Param::Lng(Param::Control_mode_alpha), d = Param::Lng(Param::Control_mode_delta);
+    if (a == 2 || a == 4 || a == 8) Telescope::ExecuteCommand(6, 0, a);
+    if (d == 2 || d == 4 || d == 8) Telescope::ExecuteCommand(7, 0, d);
+  } else {
+    Telescope::EnableHandController(-1, 0);
+    Param::Int(Param::Ungear) = 1;
+    chkControlUnGear->setChecked(true);
+    Telescope::ReleaseMoveButtons(-1);
+  }
+}
+
+void fmThc::FocusGotoClick() {
+  const QString text = txtFocusSet->text();
+  if (text.isEmpty()) {
+    System::ShowMessage(5806, 0);
+    return;
+  }
+  if (Util::IsIntegerText(text) == 0) {
+    System::ShowMessage(5805, 0);
+    return;
+  }
+  Param::Lng(Param::Thc_focus_value) = text.toInt();
+  Telescope::ExecuteCommand(12, -1, 0);
+}
+
+void fmThc::EmergencyStopClick() {
+  if (TelescopeState.SwingState == 3) {
+    Telescope::AbortSwing();
+  } else {
+    Telescope::EmergencyStop();
+  }
+}
+
+void fmThc::Close() { hide(); }
+
+void fmThc::ValidateCoordinateFields(int mode) {
+  std::array<QString, 6> x;
+  for (size_t i = 0; i < 6; ++i) x[i] = txtCalibr[i]->text();
+  auto restore = [this](size_t first, int16_t message) {
+    System::ShowMessage(message, 0);
+    for (size_t i = first; i < first + 3; ++i) txtCalibr[i]->setText(PreviousCalibrationTexts[i]);
+  };
+  const bool twelve = Param::Int(Param::Thc_calibr_alpha_ra) == 0 && Param::Int(Param::Thc_alpha_12) == 1;
+  const double h = LeadingValue(x[0]), m = LeadingValue(x[1]), s = LeadingValue(x[2]);
+  if (twelve ? (h < -12 || h > 12) : (h < 0 || h > 23)) return restore(0, 5326);
+  if (m < 0 || m > 59) return restore(0, 5327);
+  if (s < 0 || s > 59) return restore(0, 5328);
+  if (twelve && std::fabs(h) == 12 && (m != 0 || s != 0)) return restore(0, 5326);
+  const Param::TextSetting alphaTexts[3] = {Param::Thc_calibr_alpha_text_h, Param::Thc_calibr_alpha_text_m,
+                                            Param::Thc_calibr_alpha_text_s};
+  for (size_t i = 0; i < 3; ++i) {
+    Param::Txt(alphaTexts[i]) = x[i];
+    PreviousCalibrationTexts[i] = x[i];
+  }
+  QString degrees = Util::DropLeadingSpace(x[3]);
+  if (degrees == QStringLiteral("-00")) degrees = QStringLiteral("-0");
+  const double d = std::nearbyint(LeadingValue(degrees));
+  const double dm = std::nearbyint(LeadingValue(x[4])), ds = std::nearbyint(LeadingValue(x[5]));
+  if (d < -90 || d > 90) return restore(3, 5329);
+  if (dm < 0 || dm > 59) return restore(3, 5330);
+  if (ds < 0 || ds > 59) return restore(3, 5331);
+  if (std::fabs(d) == 90 && (dm != 0 || ds != 0)) return restore(3, 5332);
+  const Param::TextSetting deltaTexts[3] = {Param::Thc_calibr_delta_text_d, Param::Thc_calibr_delta_text_m,
+                                            Param::Thc_calibr_delta_text_s};
+  for (size_t i = 0; i < 3; ++i) {
+    Param::Txt(deltaTexts[i]) = x[i + 3];
+    PreviousCalibrationTexts[i + 3] = x[i + 3];
+  }
+  if (mode == 1) {
+    Telescope::CalibrateFromFields(x[0], x[1], x[2], degrees, x[4], x[5]);
+  } else {
+    Telescope::SlewFromFields(x[0], x[1], x[2], degrees, x[4], x[5]);
+  }
+}
+
+// ---------------------------------------------------------------- events
+
+bool fmThc::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) EmergencyStopClick();
+    if (watched == txtFocusSet && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      FocusGotoClick();
+      txtFocusSet->selectAll();
+      return true;
+    }
+    return false;
+  }
+  if (type == QEvent::FocusIn) {
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e && e != txtFocusGet) {
+      QMetaObject::invokeMethod(e, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    return false;
+  }
+  if (watched == chkControlUnGear && type == QEvent::MouseButtonRelease) {
+    UnGearMouseUp();
+    return true;  // the check mark follows Ungear, not the click
+  }
+  if (watched == chkControlUnGear && type == QEvent::MouseButtonPress) return true;
+  const auto it = padOf_.find(qobject_cast<QWidget*>(watched));
+  if (it == padOf_.end() || !it->first->isEnabled()) return QDialog::eventFilter(watched, event);
+  const int b = it->second;
+  const bool lock = b == 4 || b == 6 || b == 8 || b == 10 || b == 12 || b == 14;
+  if (type == QEvent::MouseButtonPress) {
+    if (b == Telescope::kTracking) {
+      Telescope::PressTracking();
+    } else if (b == Telescope::kStop) {
+      Telescope::PressStop();
+    } else if (!lock) {
+      Telescope::PressDirection(b);
+    }
+    return true;
+  }
+  if (type == QEvent::MouseButtonRelease) {
+    if (b == Telescope::kStop) {
+      Telescope::SetButtonPicture(Telescope::kStop, 0);
+    } else if (lock) {
+      Telescope::ClickLock(b);
+    } else if (b != Telescope::kTracking) {
+      Telescope::ReleaseDirection(b);
+    }
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void fmThc::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Close();
+    return;
+  }
+  if (event->key() == Qt::Key_F2 && (event->modifiers() & Qt::ShiftModifier)) {
+    TelescopeState.OptionsInitialised = 0;
+    Telescope::ShowTelescopeOptions();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void fmThc::closeEvent(QCloseEvent* event) {
+  if (unloading) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  hide();
+}
+
+void fmThc::showEvent(QShowEvent* event) {
+  Telescope::Thc().visible = true;
+  QDialog::showEvent(event);
+}
+
+void fmThc::hideEvent(QHideEvent* event) {
+  Telescope::Thc().visible = false;
+  QDialog::hideEvent(event);
+}
+
+void fmThc::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+  QDialog::changeEvent(event);
+}
+
+// ---------------------------------------------------------------- entries
+
+namespace Telescope {
+
+fmThc& HandController() {
+  if (!Instance()) {
+    Instance() = new fmThc();
+    Instance()->FormLoad();
+  }
+  return *Instance();
+}
+
+bool HandControllerLoaded() { return Instance() != nullptr; }
+
+void ShowHandController() {
+  if (EntryProbe::Taken(QStringLiteral("ShowHandController"))) return;
+  fmThc& w = HandController();
+  w.show();
+  System::SetWindowOnTop(&w, Param::Int(Param::Thc_on_top) == 1);
+}
+
+void Connect() {
+  if (EntryProbe::Taken(QStringLiteral("TelescopeConnect"))) return;
+  HandController().cmdConnectClick();
+}
+
+
+}  // namespace Telescope

@@ -1,0 +1,118 @@
+// fmThc: the telescope hand controller window. It lives from start-up to the
+// end of the run (closing only hides it) and owns, through Telescope::Thc(),
+// the serial port and the three timers of telescope control.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QFrame;
+
+namespace ThcDisplay {
+// What codes 301 and 302 show.
+struct AlphaTexts {
+  QString hourAngle;          // lblTrkHa
+  QString rightAscension;     // lblTrkRa
+  std::array<QString, 3> big; // lblDisplayAlphaH, M, S
+  bool minus = false;         // shpAlphaMinus
+};
+AlphaTexts Alpha();
+struct DeltaTexts {
+  QString declination;        // lblTrkDe
+  std::array<QString, 3> big; // lblDisplayDeltaD, M, S
+  bool minus = false;         // shpDeltaMinus
+  QString azimuth, altitude, airMass;
+};
+// Also computes AzimuthRad and AltitudeRad while the position is known.
+DeltaTexts Delta();
+// The sidereal time text of the clock ("00:00:00").
+QString SiderealText(double lst);
+}  // namespace ThcDisplay
+
+class fmThc : public QDialog {
+  Q_OBJECT
+ public:
+  explicit fmThc(QWidget* parent = nullptr);
+  ~fmThc() override;
+
+  void FormLoad();
+  void FormUnload();
+  void Activate();
+  void ApplyFormFactor(int layout);
+  void FormFactorClick(int layout);
+
+  void cmdConnectClick();
+  void cmdDisconnectClick();
+  void ClockTick();
+  void ShowAlpha();
+  void ShowDelta();
+  void RefreshPosition();
+
+  void AlphaSpeedClick(int32_t speed);
+  void DeltaSpeedClick(int32_t speed);
+  void SpeedLinkClick();
+  void UnGearMouseUp();
+  void FocusGotoClick();
+  void EmergencyStopClick();
+  void ValidateCoordinateFields(int mode);
+  void Close();
+
+  // Controls other code and the tests read.
+  QGroupBox *fraDisplayAlpha, *fraDisplayDelta, *fraDisplayAzimut, *fraControl, *fraFocus;
+  QGroupBox *fraEquatorialCoordinates, *fraLocalCoordinates, *fraDisplayTime, *fraFormFactor, *fraCalibration;
+  QGroupBox *fraMessages, *fraModeAlpha, *fraModeDelta;
+  QLabel *lblDisplayAlphaH, *lblDisplayAlphaM, *lblDisplayAlphaS, *lblDisplayDeltaD, *lblDisplayDeltaM,
+      *lblDisplayDeltaS;
+  QFrame *shpAlphaMinus, *shpDeltaMinus, *shpTelescopeStatus, *shpQueue, *shpParkStatus;
+  QLabel *lblAzimutTelescope, *lblTrkHa, *lblTrkRa, *lblTrkDe, *lblTrkAz, *lblTrkHe, *lblTrkAm;
+  QLabel *lblTrkDate, *lblTimeUT, *lblTimeST, *lblTorUT, *lblControlTracking, *lblTelescopeStatus, *lblQueue;
+  std::array<QRadioButton*, 3> optFormFactor{};
+  QPushButton *cmdConnect, *cmdDisconnect, *cmdClose, *cmdEmergencyStop, *cmdOptions, *cmdSetup;
+  QPushButton *cmdCalib, *cmdSlew, *cmdTracking, *cmdParkUnpark, *cmdFocusGoto, *cmdFocusZeroOrStop;
+  QPushButton *cmdMessagesDelete, *cmdMessagesClear;
+  QRadioButton *optControlCenteringAlpha, *optControlPointingAlpha, *optControlMovingAlpha;
+  QRadioButton *optControlCenteringDelta, *optControlPointingDelta, *optControlMovingDelta;
+  std::array<QRadioButton*, 2> optFocus{}, optCalibrAlpha{};
+  QCheckBox *chkCenteringMini, *chkSpeedLink, *chkControlUnGear;
+  QLineEdit *txtFocusGet, *txtFocusSet;
+  std::array<QLineEdit*, 6> txtCalibr{};  // RAh, RAm, RAs, DEd, DEm, DEs
+  QListWidget* lstMessages;
+  std::array<QLabel*, 15> pad{};  // the picture buttons by HandControllerButton
+  std::array<QString, 6> PreviousCalibrationTexts;
+  double BottomMargin = 0;  // twips
+  bool unloading = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Place(QWidget* w, double left, double top, double width = -1, double height = -1);
+  void SetStatusColour(QFrame* shape, const QColor& colour);
+  void SetConnectedButtons(bool connected);
+  void EnableControls(int16_t lockFlag, int16_t allFlag);
+  void SelectSpeedOptions();
+  void UpdateMessages();
+  std::map<QWidget*, int> padOf_;
+  bool loading_ = false;
+};
+
+namespace Telescope {
+// The one hand controller window (loaded on first use).
+fmThc& HandController();
+bool HandControllerLoaded();
+}  // namespace Telescope

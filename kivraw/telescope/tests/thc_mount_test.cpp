@@ -1,0 +1,151 @@
+// The hand controller against a simulated mount: connection, the display
+// following the mount, the pad at its three rates, slews, the emergency stop
+// and letting go of the telescope (disconnect, quit).
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include "settings/ToolWindows.h"
+#include "support/TelescopeTestSupport.h"
+#include "telescope/ThcPad.h"
+#include "telescope/ThcSwing.h"
+#include "telescope/fmThc.h"
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+class ThcAgainstMount : public TelescopeTest {
+ protected:
+  void SetUp() override {
+    TelescopeTest::SetUp();
+    Hooks() = {};
+    Swing() = {};
+    Param::Int(Param::Telescope_type) = 1;
+    UseMount(MountKind::Lx200);
+    w = std::make_unique<fmThc>();
+    w->FormLoad();
+    w->cmdConnectClick();
+    ASSERT_EQ(TelescopeState.Connected, -1);
+    // The ticks are injected by the tests.
+    Thc().tmrSystemGetPos.SetEnabled(false);
+    Thc().tmrClock.SetEnabled(false);
+  }
+  void TearDown() override {
+    if (TelescopeState.Connected != 0) w->cmdDisconnectClick();
+    w.reset();
+    Global::ToolWindowLoadedFlags = {};
+    Hooks() = {};
+    Swing() = {};
+    TelescopeTest::TearDown();
+  }
+  void Drain() {
+    for (int n = 0; n < 60 && Lx200TDS::IsActionQueueEmpty() == 0; ++n) {
+      Lx200TDS::RunActionQueueTick();
+      clock.Pass(100);
+    }
+  }
+  // Two position ticks: the second shows the answers to the first.
+  void Refresh() {
+    for (int i = 0; i < 2; ++i) {
+      Thc().PositionTick();
+      Drain();
+    }
+  }
+  std::unique_ptr<fmThc> w;
+};
+
+TEST_F(ThcAgainstMount, DisplayFollowsTheMountInEveryLayout) {
+  Refresh();
+  EXPECT_EQ(w->lblDisplayAlphaH->text(), "05");
+  EXPECT_EQ(w->lblTrkRa->text(), "05h00m00s");
+  EXPECT_EQ(w->lblDisplayDeltaD->text(), "+20");
+  EXPECT_EQ(w->lblTrkDe->text(), QStringLiteral("+20°00'00\""));
+  mount->raSeconds = 6 * 3600 + 30 * 60;
+  mount->decArcsec = -(10 * 3600 + 15 * 60);
+  Refresh();
+  EXPECT_EQ(w->lblTrkRa->text(), "06h30m00s");
+  EXPECT_EQ(w->lblDisplayDeltaD->text(), "10");
+  EXPECT_FALSE(w->shpDeltaMinus->isHidden());
+  for (int layout : {0, 1, 2}) {
+    w->optFormFactor[static_cast<size_t>(layout)]->click();
+    w->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/thc_layout%1.png").arg(layout));
+  }
+}
+
+TEST_F(ThcAgainstMount, PadMovesAtTheThreeRatesAndStopKeysStopAll) {
+  const struct {
+    QRadioButton* option;
+    const char* rate;
+  } rates[] = {{w->optControlCenteringDelta, "#:RC#"}, {w->optControlPointingDelta, "#:RM#"},
+               {w->optControlMovingDelta, "#:RS#"}};
+  for (const auto& r : rates) {
+    r.option->click();
+    Drain();
+    const size_t mark = mount->Mark();
+    PressDirection(kAlphaPlus);
+    Drain();
+    const auto sent = mount->Since(mark);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), std::string(r.rate)), sent.end()) << r.rate;
+    EXPECT_TRUE(mount->ra.moving) << r.rate;
+    ReleaseDirection(kAlphaPlus);
+    Drain();
+    EXPECT_FALSE(mount->ra.moving) << r.rate;
+  }
+  // The stop button and the typed "s" stop every axis.
+  ClickLock(kAlphaMinusLock);
+  ClickLock(kDeltaPlusLock);
+  Drain();
+  ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
+  w->EmergencyStopClick();
+  Drain();
+  EXPECT_FALSE(mount->AnyMotion());
+  ClickLock(kAlphaPlusLock);
+  Drain();
+  ASSERT_TRUE(mount->ra.moving);
+  QTest::keyClick(w->lstMessages, Qt::Key_S);
+  Drain();
+  EXPECT_FALSE(mount->AnyMotion());
+}
+
+TEST_F(ThcAgainstMount, SlewsFromFieldsAndChartAndDisconnectStopsThem) {
+  Param::Int(Param::Thc_calibr_alpha_ra) = 1;
+  const std::array<QString, 6> typed{"6", "0", "0", "30", "0", "0"};
+  for (size_t i = 0; i < 6; ++i) w->txtCalibr[i]->setText(typed[i]);
+  w->ValidateCoordinateFields(2);
+  Drain();
+  EXPECT_TRUE(mount->slewing);
+  EXPECT_DOUBLE_EQ(mount->targetRaSeconds, 6 * 3600.0);
+  EXPECT_DOUBLE_EQ(mount->targetDecArcsec, 30 * 3600.0);
+  w->EmergencyStopClick();
+  Drain();
+  EXPECT_FALSE(mount->AnyMotion());
+  // From a chart object.
+  SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+  Drain();
+  EXPECT_TRUE(mount->slewing);
+  EXPECT_DOUBLE_EQ(mount->targetRaSeconds, 6 * 3600.0);
+  EXPECT_DOUBLE_EQ(mount->targetDecArcsec, -10 * 3600.0);
+  // Letting go of the telescope stops the slew before the port closes.
+  w->cmdDisconnectClick();
+  mount->Pump();
+  EXPECT_FALSE(mount->AnyMotion());
+  EXPECT_FALSE(Thc().Port().IsOpen());
+  EXPECT_EQ(TelescopeState.Connected, 0);
+}
+
+TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
+  ClickLock(kAlphaPlusLock);
+  Drain();
+  ASSERT_TRUE(mount->ra.moving);
+  w->FormUnload();
+  mount->Pump();
+  EXPECT_FALSE(mount->AnyMotion());
+  EXPECT_FALSE(Thc().Port().IsOpen());
+}
+
+}  // namespace
+}  // namespace telescope_test
