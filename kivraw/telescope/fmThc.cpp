@@ -335,6 +335,8 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   connect(cmdCalib, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(1); });
   connect(cmdSlew, &QPushButton::clicked, this, [this] { ValidateCoordinateFields(2); });
   connect(cmdFocusGoto, &QPushButton::clicked, this, [this] { FocusGotoClick(); });
+  connect(cmdSetup, &QPushButton::clicked, this, [] { Telescope::ShowTelescopeSetup(); });
+  connect(cmdTracking, &QPushButton::clicked, this, [] { Telescope::ShowSiderealSpeedShift(); });
   connect(cmdFocusZeroOrStop, &QPushButton::clicked, this, [] { Telescope::ExecuteCommand(13, -1, 0); });
   connect(cmdMessagesClear, &QPushButton::clicked, this, [] {
     Telescope::Thc().messages.clear();
