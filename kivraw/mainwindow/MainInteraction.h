@@ -33,6 +33,8 @@ class MainInteraction : public QObject {
   Q_OBJECT
 
  public:
+  // The field-map controls of the secondary toolbar (symmetries, rotation box).
+  void FieldViewControls(bool fieldView);
   explicit MainInteraction(fmMainWindow* window);
   ~MainInteraction() override;
 
@@ -111,7 +113,6 @@ class MainInteraction : public QObject {
   void PrepareCatalogueMenu();
   void PrepareChartMenu();
   void ShowMenu(QMenu* menu);
-  void FieldViewControls(bool fieldView);
   void LeaveClockMode();
   void DateRefresh();
   void DisplayToggle(const QString& item, bool on);

@@ -53,6 +53,7 @@
 #include "settings/ToolbarFlags.h"
 #include "solarsystem/Ephemeris.h"
 #include "telescope/Telescope.h"
+#include "telescope/fmThc.h"
 
 namespace {
 
@@ -499,6 +500,9 @@ void fmMainWindow::UpdateVariablesBeforeSaving() {
 
 void fmMainWindow::FormLoad() {
   System::GetWindowsVersion();
+  Picture::Host().imageViewerMode = [] { return MainWindow::ImageOnlyStart; };
+  Picture::Host().exitProgram = [this] { ExitMenuItemClick(); };
+  Picture::Host().switchToFieldMap = [this] { interaction_->FieldViewControls(true); };
   settingsKeyBase_ = Messages::Text(916);
   {
     const auto env = Param::CurrentEnvironment();
@@ -565,6 +569,7 @@ void fmMainWindow::FormLoad() {
   Global::ChartRedrawPending = 0;
   ToolAC::LoadToolWindow();
   Ephemeris::LoadHidden();
+  Telescope::HandController();
   Global::ComputeChartObjects();
   ExtObj::LoadExtendedObjectPositions();
   ExtObj::LoadExtendedObjectNames();
@@ -848,6 +853,7 @@ void fmMainWindow::PrepareExit() {
   exited_ = true;
   const QString key = MainLogic::SettingsKey(settingsKeyBase_);
   if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(this);
+  Picture::StoreWindowPlace();
   Global::UnloadToolWindows();
   UpdateVariablesBeforeSaving();
   message_->ShowText(Messages::Text(530));

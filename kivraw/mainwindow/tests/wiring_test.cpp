@@ -20,6 +20,7 @@
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "images/Picture.h"
 #include "mainwindow/MainInteraction.h"
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmField.h"
@@ -192,6 +193,28 @@ TEST_F(WiringTest, ConfigurationLoadRunsTheStartUpWithoutTheWelcomeWindow) {
   const QStringList shown = ModalDialogsOf([this] { window_->RunStartupAgain(); });
   MainWindow::AllowWelcomeWindow = false;
   EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(',')).toStdString();
+}
+
+// What the start-up gives the picture window and the hand controller: the
+// viewer mode, the field map's controls, and the controller loaded hidden.
+TEST_F(WiringTest, StartUpGivesThePictureWindowItsHostAndLoadsTheHandController) {
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Thc));
+  ASSERT_TRUE(Picture::Host().imageViewerMode);
+  MainWindow::ImageOnlyStart = -1;
+  EXPECT_EQ(Picture::Host().imageViewerMode(), -1);
+  MainWindow::ImageOnlyStart = 0;
+  EXPECT_EQ(Picture::Host().imageViewerMode(), 0);
+  QAction* hSym = nullptr;
+  for (QAction* a : window_->findChildren<QAction*>()) {
+    if (a->objectName() == QLatin1String("hSym")) hSym = a;
+  }
+  ASSERT_NE(hSym, nullptr);
+  window_->Interaction()->FieldViewControls(false);
+  EXPECT_FALSE(hSym->isEnabled());
+  ASSERT_TRUE(Picture::Host().switchToFieldMap);
+  Picture::Host().switchToFieldMap();
+  EXPECT_TRUE(hSym->isEnabled());
+  EXPECT_EQ(Param::Int(Param::Map_field), 1);
 }
 
 TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
