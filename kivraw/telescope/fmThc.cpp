@@ -354,10 +354,16 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   connect(lstMessages, &QListWidget::currentRowChanged, this, [](int r) { Telescope::Thc().selectedMessage = r; });
   const std::pair<QRadioButton*, int32_t> alpha[] = {
       {optControlCenteringAlpha, 2}, {optControlPointingAlpha, 4}, {optControlMovingAlpha, 8}};
-  for (auto [o, speed] : alpha) connect(o, &QRadioButton::clicked, this, [this, speed] { AlphaSpeedClick(speed); });
+  for (const auto& [o, value] : alpha) {
+    const int32_t speed = value;
+    connect(o, &QRadioButton::clicked, this, [this, speed] { AlphaSpeedClick(speed); });
+  }
   const std::pair<QRadioButton*, int32_t> delta[] = {
       {optControlCenteringDelta, 2}, {optControlPointingDelta, 4}, {optControlMovingDelta, 8}};
-  for (auto [o, speed] : delta) connect(o, &QRadioButton::clicked, this, [this, speed] { DeltaSpeedClick(speed); });
+  for (const auto& [o, value] : delta) {
+    const int32_t speed = value;
+    connect(o, &QRadioButton::clicked, this, [this, speed] { DeltaSpeedClick(speed); });
+  }
   connect(chkSpeedLink, &QCheckBox::clicked, this, [this] { SpeedLinkClick(); });
   connect(chkCenteringMini, &QCheckBox::clicked, this,
           [this] { Param::Int(Param::Control_centering_mini) = chkCenteringMini->isChecked() ? 1 : 0; });

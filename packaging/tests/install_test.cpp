@@ -156,6 +156,7 @@ TEST(InstalledHelvo, BuildsAndLinksThroughPkgConfig) {
   QStringList arguments = {QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"), source,
                            QStringLiteral("-o"), program};
   arguments += flags;
+  if (const QString extra = QStringLiteral(KIVRA_C_SANITIZER_FLAGS); !extra.isEmpty()) arguments << extra;
   // The test runs the program in place: find the library where pkg-config says.
   for (const QString& flag : flags) {
     if (flag.startsWith(QStringLiteral("-L"))) arguments << QStringLiteral("-Wl,-rpath,") + flag.mid(2);

@@ -83,7 +83,7 @@ TEST(Countdown, TargetAndSiderealTime) {
   const ChartDate after = Countdown::TargetAfter(now, 15);
   EXPECT_EQ(after.hour, 20);
   EXPECT_EQ(after.minute, 15);
-  EXPECT_EQ(after.seconds, 0.0);
+  EXPECT_EQ(double{after.seconds}, 0.0);  // a copy: the record is packed
 }
 
 TEST(Countdown, NowFromTheInjectedClock) {
