@@ -614,6 +614,8 @@ HandControllerHooks& Hooks() {
   return hooks;
 }
 
+void ResetHooks() { Hooks() = DefaultHooks(); }
+
 QColor ParkStatusColour() { return g_parkColour; }
 bool FocusStopEnabled() { return g_focusStopEnabled; }
 

@@ -39,12 +39,15 @@ struct HandControllerHooks {
   std::function<void()> emergencyStop;                     // Telescope.EmergencyStop
 };
 HandControllerHooks& Hooks();
+// The hooks back to their defaults (the window going away).
+void ResetHooks();
 // The last colour given to the park status shape (grey at the start).
 QColor ParkStatusColour();
 bool FocusStopEnabled();
 
-// The tracking entry of ButtonRequested and ButtonApplied.
-constexpr int kTrackingButton = 1;
+// The tracking entry of ButtonRequested and ButtonApplied: the pad's
+// button 1, stored from index 0 as the pad stores all its buttons.
+constexpr int kTrackingButton = 0;
 
 // The client is built in: always -1 (true).
 int16_t IsAscomAvailable();

@@ -2,6 +2,7 @@
 // the position display with the chart marker, the pad and the fields.
 #include "telescope/fmThc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include "helvo/helvo_angles.h"
 #include "helvo/helvo_coordinates.h"
 #include "helvo/helvo_time.h"
+#include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -40,9 +42,11 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcMessage.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcPictures.h"
 #include "telescope/ThcSwing.h"
+#include "telescope/fmThcOptions.h"
 #include "telescope/fmThcSwing.h"
 #include "telescope/Timing.h"
 
@@ -377,6 +381,7 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
 }
 
 fmThc::~fmThc() {
+  RemoveHooks();
   auto& hooks = Telescope::Hooks();
   hooks = {};
   auto& d = Telescope::Display();
@@ -450,6 +455,7 @@ void fmThc::FormLoad() {
   thc.changed = [this] { UpdateMessages(); };
   if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
   thc.clockWork = [this] { ClockTick(); };
+  InstallHooks();
 
   setWindowTitle(Msg(5296));
   fraDisplayDelta->setTitle(Msg(5324));
@@ -506,20 +512,7 @@ void fmThc::FormLoad() {
     t.TrackingControllable = t.SpeedShiftAvailable = -1;
   }
   lblControlTracking->setEnabled(t.TrackingControllable == -1);
-  if (type == 1 || type == 2) {
-    const bool ascom = type == 2;
-    cmdParkUnpark->setVisible(ascom);
-    shpParkStatus->setVisible(ascom);
-    cmdTracking->setVisible(!ascom && native);
-    const bool focusPad = !ascom && !native;
-    for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) pad[static_cast<size_t>(b)]->setVisible(focusPad);
-    optFocus[0]->setVisible(focusPad);
-    optFocus[1]->setVisible(focusPad);
-    for (QWidget* w : {static_cast<QWidget*>(txtFocusGet), static_cast<QWidget*>(txtFocusSet),
-                       static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
-      w->setVisible(!focusPad);
-    }
-  }
+  ApplyInterfaceLayout(type, native);
 
   Telescope::EnableHandController(-1, -1);
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
@@ -589,6 +582,94 @@ void fmThc::FormLoad() {
   t.FocusZeroAvailable = -1;
   UpdateMessages();
   loading_ = false;
+}
+
+void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
+  if (type != 1 && type != 2) return;
+  const bool ascom = type == 2;
+  cmdParkUnpark->setVisible(ascom);
+  shpParkStatus->setVisible(ascom);
+  cmdTracking->setVisible(!ascom && audeComNative);
+  const bool focusPad = !ascom && !audeComNative;
+  for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) pad[static_cast<size_t>(b)]->setVisible(focusPad);
+  optFocus[0]->setVisible(focusPad);
+  optFocus[1]->setVisible(focusPad);
+  for (QWidget* w : {static_cast<QWidget*>(txtFocusGet), static_cast<QWidget*>(txtFocusSet),
+                     static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
+    w->setVisible(!focusPad);
+  }
+  cmdFocusZeroOrStop->setText(Msg(ascom ? 5812 : 5811));
+  // The serial interface decides here whether tracking can be driven; an
+  // ASCOM mount tells it at the connection.
+  if (!ascom) {
+    lblControlTracking->setEnabled(TelescopeState.TrackingControllable == -1);
+  }
+}
+
+void fmThc::ShowSwingMessage(const QString& text) {
+  if (!SwingMessageWindow) {
+    if (text.isEmpty()) return;
+    SwingMessageWindow = new fmThcMessage(this);
+  }
+  SwingMessageWindow->ShowText(text);
+  if (QWidget* main = CommonDialogs::MainWindowWidget()) main->update();
+}
+
+void fmThc::SetBusyPointer(bool busy) {
+  // Calls nest (a park inside the options' reconnection): the pointer
+  // returns to normal with the last one.
+  if (busy) {
+    if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (busyDepth_ > 0) {
+    if (--busyDepth_ == 0) QApplication::restoreOverrideCursor();
+  }
+}
+
+void fmThc::InstallHooks() {
+  auto& ascom = Ascom::Hooks();
+  ascom.setParkStatusColour = [this](const QColor& c) { SetStatusColour(shpParkStatus, c); };
+  ascom.setFocusStopEnabled = [this](bool on) { cmdFocusZeroOrStop->setEnabled(on); };
+  ascom.setBusyPointer = [this](bool busy) { SetBusyPointer(busy); };
+  ascom.applyButtonStates = [] { Telescope::ApplyButtonStates(); };
+  ascom.emergencyStop = [] { Telescope::EmergencyStop(); };
+  SetStatusColour(shpParkStatus, Ascom::ParkStatusColour());
+
+  auto& host = Telescope::OptionsHost();
+  host.connect = [this] { cmdConnectClick(); };
+  host.disconnect = [this] { cmdDisconnectClick(); };
+  host.connectionFailed = [this] { ConnectionLost(); };
+  host.setAlphaFrameCaption = [this](const QString& caption) { fraDisplayAlpha->setTitle(caption); };
+  host.setTimeLabel = [this](const QString& text) { lblTorUT->setText(text); };
+  host.setCalibration = [this](int maxLength, const QString& h, const QString& m, const QString& s, bool fill) {
+    txtCalibr[0]->setMaxLength(maxLength);
+    if (!fill) return;
+    const QString texts[3] = {h, m, s};
+    for (size_t i = 0; i < 3; ++i) {
+      txtCalibr[i]->setText(texts[i]);
+      // The settings hold these texts now: a wrong entry goes back to them.
+      PreviousCalibrationTexts[i] = texts[i];
+    }
+  };
+  host.setOnTop = [this](bool on) { System::SetWindowOnTop(this, on); };
+  host.setManualSwingEnabled = [](bool on) {
+    QWidget* main = CommonDialogs::MainWindowWidget();
+    if (!main) return;
+    if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
+  };
+  host.layoutForInterface = [this](int16_t type, bool native) { ApplyInterfaceLayout(type, native); };
+  host.setBusyPointer = [this](bool busy) { SetBusyPointer(busy); };
+
+  Telescope::Swing().swingMessage = [this](const QString& text) { ShowSwingMessage(text); };
+  hooksInstalled_ = true;
+}
+
+void fmThc::RemoveHooks() {
+  if (!hooksInstalled_) return;
+  hooksInstalled_ = false;
+  Ascom::ResetHooks();
+  Telescope::ResetOptionsHost();
+  Telescope::Swing().swingMessage = {};
+  while (busyDepth_ > 0) SetBusyPointer(false);
 }
 
 void fmThc::SetConnectedButtons(bool connected) {
@@ -757,6 +838,11 @@ void fmThc::cmdConnectClick() {
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
   } else if (type == 2) {
+    if (!Ascom::IsAscomAvailable()) {
+      unsetCursor();
+      System::ShowMessage(5775, -1);
+      return;
+    }
     result = Ascom::ExecuteCommand(1101, {});
   }
   if (result <= 0) {
@@ -810,6 +896,22 @@ void fmThc::cmdDisconnectClick() {
   SetConnectedButtons(false);
   t.Connected = 0;
   unsetCursor();
+}
+
+void fmThc::ConnectionLost() {
+  auto& t = TelescopeState;
+  auto& thc = Telescope::Thc();
+  thc.tmrClock.SetEnabled(false);
+  thc.tmrSystemGetPos.SetEnabled(false);
+  SetStatusColour(shpTelescopeStatus, kRed);
+  SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
+  t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  Telescope::ResetButtonStates();
+  Telescope::EnableHandController(-1, -1);
+  shpDeltaMinus->hide();
+  shpAlphaMinus->hide();
+  SetConnectedButtons(false);
+  t.Connected = 0;
 }
 
 void fmThc::ClockTick() {

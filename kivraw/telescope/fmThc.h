@@ -17,6 +17,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QFrame;
+class fmThcMessage;
 
 namespace ThcDisplay {
 // What codes 301 and 302 show.
@@ -53,6 +54,14 @@ class fmThc : public QDialog {
 
   void cmdConnectClick();
   void cmdDisconnectClick();
+  // The connection gone without Disconnect (a failed controller reset):
+  // the window shows it closed.
+  void ConnectionLost();
+  // The controls of the interface in use: park and focus for ASCOM, the
+  // tracking dialog and the position focus for AudeCom in native mode.
+  void ApplyInterfaceLayout(int16_t type, bool audeComNative);
+  // The swing's message window: shown with a text, hidden with none.
+  void ShowSwingMessage(const QString& text);
   void ClockTick();
   void ShowAlpha();
   void ShowDelta();
@@ -89,6 +98,7 @@ class fmThc : public QDialog {
   QListWidget* lstMessages;
   std::array<QLabel*, 15> pad{};  // the picture buttons by HandControllerButton
   std::array<QString, 6> PreviousCalibrationTexts;
+  fmThcMessage* SwingMessageWindow = nullptr;  // created at its first use
   double BottomMargin = 0;  // twips
   bool unloading = false;
 
@@ -107,6 +117,14 @@ class fmThc : public QDialog {
   void EnableControls(int16_t lockFlag, int16_t allFlag);
   void SelectSpeedOptions();
   void UpdateMessages();
+  // The procedures of the ASCOM driver, the options dialog and the swing
+  // reach this window through their hooks; installed at load, removed when
+  // the window goes.
+  void InstallHooks();
+  void RemoveHooks();
+  void SetBusyPointer(bool busy);
+  int busyDepth_ = 0;
+  bool hooksInstalled_ = false;
   std::map<QWidget*, int> padOf_;
   bool loading_ = false;
 };
