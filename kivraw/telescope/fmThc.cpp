@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -976,9 +978,9 @@ void fmThc::RefreshPosition() {
   if (std::fabs(dec) < 1.570796326795) {
     const double lat = SiteDate::Site().latitude;
     const double den = std::cos(hourAngle) * std::sin(lat) - std::tan(dec) * std::cos(lat);
-    azimuth = std::atan(std::sin(hourAngle) / den);
-    if (den < 0) azimuth += M_PI;
-    azimuth = Util::NormalizeAngle2Pi(azimuth + M_PI);
+    // atan2 keeps the quadrant and gives 0, not NaN, for a telescope at the
+    // zenith (both terms 0).
+    azimuth = Util::NormalizeAngle2Pi(std::atan2(std::sin(hourAngle), den) + M_PI);
   }
   t.AzimuthDegrees = static_cast<int16_t>(std::nearbyint(R2D(azimuth)));
   SetTextIfChanged(lblAzimutTelescope, QString::number(t.AzimuthDegrees) + QStringLiteral("°"));
@@ -995,8 +997,13 @@ void fmThc::RefreshPosition() {
       View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad), v.FieldWidth,
                     v.FieldHeight);
     }
-    const auto cx = static_cast<int32_t>(std::nearbyint(x / host.TwipsPerPixelX()));
-    const auto cy = static_cast<int32_t>(std::nearbyint(y / host.TwipsPerPixelY()));
+    // A place far off the chart (or behind it) projects to huge or infinite
+    // coordinates: its cell is kept within the integer range.
+    const auto cell = [](double v) {
+      return std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::nearbyint(v), -1e9, 1e9)) : INT32_MIN;
+    };
+    const int32_t cx = cell(x / host.TwipsPerPixelX());
+    const int32_t cy = cell(y / host.TwipsPerPixelY());
     if (!(cx == t.MarkerCellX && cy == t.MarkerCellY && Draw::ChartDrawTime <= t.MarkerDrawTime)) {
       t.MarkerDrawTime = static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
       size = host.ChartSizeTwips();

@@ -156,7 +156,8 @@ TEST(InstalledHelvo, BuildsAndLinksThroughPkgConfig) {
   QStringList arguments = {QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"), source,
                            QStringLiteral("-o"), program};
   arguments += flags;
-  if (const QString extra = QStringLiteral(KIVRA_C_SANITIZER_FLAGS); !extra.isEmpty()) arguments << extra;
+  for (const QString& extra : QStringLiteral(KIVRA_C_SANITIZER_FLAGS).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    arguments << extra;
   // The test runs the program in place: find the library where pkg-config says.
   for (const QString& flag : flags) {
     if (flag.startsWith(QStringLiteral("-L"))) arguments << QStringLiteral("-Wl,-rpath,") + flag.mid(2);
