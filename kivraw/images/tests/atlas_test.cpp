@@ -1,0 +1,307 @@
+// The atlas images: hour folders, series, information texts, the window.
+#include <QDir>
+#include <QPushButton>
+
+#include "ImagesTestSupport.h"
+#include "images/TavloPicture.h"
+#include "images/fmTavlopicture.h"
+#include "objectinfo/AtlasImage.h"
+#include "objectinfo/InfoText.h"
+#include "settings/ToolWindows.h"
+
+namespace {
+
+using TavloPicture::AtlasInfo;
+
+class AtlasTest : public imagestest::ImagesTest {
+ protected:
+  void SetUp() override {
+    ImagesTest::SetUp();
+    root = Path(QStringLiteral("Tavlo"));
+    QDir().mkpath(root);
+    Param::Txt(Param::Tavlo_images_path) = root;
+    Param::Int(Param::Tavlo_format) = 1;
+    TavloPicture::SetAtlasImageFormat();
+    TavloPicture::State().series.clear();
+    TavloPicture::FileAccess() = {};
+    TavloPicture::InstallHooks();
+    Info::AtlasImageRequest = {};
+    TavloPicture::UnloadWindow();
+  }
+  void TearDown() override {
+    TavloPicture::UnloadWindow();
+    TavloPicture::FileAccess() = {};
+    ImagesTest::TearDown();
+  }
+  // A small PIC image in the hour folder `hour` (a folder name such as "05H").
+  QString AddImage(const QString& hour, const QString& file, int16_t w = 40, int16_t h = 30) {
+    QDir().mkpath(root + QLatin1Char('/') + hour);
+    return WritePic(QStringLiteral("Tavlo/") + hour + QLatin1Char('/') + file, w, h);
+  }
+  void AddText(const QString& hour, const QString& file, const QByteArray& text) {
+    QFile f(root + QLatin1Char('/') + hour + QLatin1Char('/') + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  void Request(const QString& image, int16_t hour, const QString& object = QStringLiteral("M 31")) {
+    Info::AtlasImageRequest.imageName = image;
+    Info::AtlasImageRequest.objectName = object;
+    Info::AtlasImageRequest.raHour = hour;
+  }
+  bool Shown(int id) const {
+    for (const auto& b : sink.boxes)
+      if (b.text.startsWith(Messages::Text(id))) return true;
+    return false;
+  }
+  QStringList SeriesNames() const {
+    QStringList names;
+    for (const auto& e : TavloPicture::State().series) names << e.fileName;
+    return names;
+  }
+  QString root;
+};
+
+TEST(AtlasHours, CandidatesWrapAroundTheDay) {
+  const struct {
+    int hour;
+    std::vector<int> expected;
+  } cases[] = {{23, {23, 0, 22}}, {0, {0, 1, 23}}, {5, {5, 6, 4}}};
+  for (const auto& c : cases) EXPECT_EQ(TavloPicture::CandidateHours(c.hour), c.expected) << c.hour;
+}
+
+TEST_F(AtlasTest, LocateTakesTheFirstCandidateHoldingTheImage) {
+  AddImage("05H", "BOTH.PIC");
+  AddImage("06H", "BOTH.PIC");
+  AddImage("06H", "LATE.PIC");
+  AddImage("00H", "WRAP.PIC");
+  AddImage("22H", "BACK.PIC");
+  const struct {
+    const char* image;
+    int16_t hour;
+    const char* folder;   // where the image is taken from
+    const char* archive;  // the archive of that folder
+  } cases[] = {
+      {"BOTH", 5, "05H", "05H/05H.IDX"}, {"BOTH", 6, "06H", "06H/06H.IDX"}, {"LATE", 5, "06H", "06H/06H.IDX"},
+      {"WRAP", 23, "00H", "00H/00H.IDX"}, {"BACK", 23, "22H", "22H/22H.IDX"}, {"NONE", 7, "07H", "07H/07H.IDX"},
+  };
+  for (const auto& c : cases) {
+    Request(QLatin1String(c.image), c.hour);
+    ASSERT_TRUE(TavloPicture::LocateAtlasImage(c.hour)) << c.image;
+    const QString folder = root + QLatin1Char('/') + QLatin1String(c.folder) + QLatin1Char('/');
+    EXPECT_EQ(TavloPicture::State().imageFolder, folder) << c.image;
+    EXPECT_EQ(Info::AtlasImageRequest.imagePath, folder + QLatin1String(c.image) + ".PIC") << c.image;
+    EXPECT_EQ(TavloPicture::State().archivePath, root + QLatin1Char('/') + QLatin1String(c.archive)) << c.image;
+  }
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(AtlasTest, NamesAreFoundWithoutRegardToCase) {
+  const QString image = AddImage("05h", "m31_1.pic");
+  AddImage("05h", "m31_2.pic");
+  QFile(root + "/05h/05h.idx").open(QIODevice::WriteOnly);
+  Request("M31_1", 5);
+  ASSERT_TRUE(TavloPicture::LocateAtlasImage(5));
+  EXPECT_EQ(Info::AtlasImageRequest.imagePath, image);
+  EXPECT_EQ(TavloPicture::State().archivePath, root + "/05h/05h.idx");
+  ASSERT_TRUE(TavloPicture::ListAtlasImages());
+  EXPECT_EQ(SeriesNames(), QStringList({"M31_1.PIC", "M31_2.PIC"}));
+  EXPECT_EQ(TavloPicture::State().series[1].fullPath, root + "/05h/m31_2.pic");
+}
+
+TEST_F(AtlasTest, RootFailuresAndCandidateFailures) {
+  AddImage("05H", "X.PIC");
+  AddImage("06H", "X.PIC");
+  // A root that cannot be read: message 158, the path in the requested hour.
+  TavloPicture::FileAccess().rootReadable = [](const QString&) { return false; };
+  Request("X", 5);
+  EXPECT_FALSE(TavloPicture::LocateAtlasImage(5));
+  EXPECT_TRUE(Shown(158));
+  EXPECT_EQ(Info::AtlasImageRequest.imagePath, root + "/05H/X.PIC");
+  // A failed query of one candidate only skips it.
+  sink.boxes.clear();
+  TavloPicture::FileAccess() = {};
+  TavloPicture::FileAccess().find = [](const QString& p) -> std::optional<QString> {
+    if (p.contains("05H")) return std::nullopt;
+    return TavloPicture::FindIgnoringCase(p);
+  };
+  EXPECT_TRUE(TavloPicture::LocateAtlasImage(5));
+  EXPECT_EQ(Info::AtlasImageRequest.imagePath, root + "/06H/X.PIC");
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(AtlasTest, ReadableRootWithoutHourFoldersGivesMissingImage) {
+  Request("M31", 3);
+  TavloPicture::OpenAtlasImage();
+  EXPECT_TRUE(Shown(58));
+  EXPECT_FALSE(Shown(158));
+  EXPECT_FALSE(fmTavlopicture::IsLoaded());
+}
+
+TEST_F(AtlasTest, SeriesStartsWithTheRequestedImage) {
+  const struct {
+    std::vector<const char*> files;
+    const char* image;
+    QStringList expected;
+  } cases[] = {
+      {{"X_1.PIC", "X_2.PIC", "X_3.PIC"}, "X_2", {"X_2.PIC", "X_1.PIC", "X_3.PIC"}},
+      {{"Y_2.PIC", "Y_3.PIC"}, "Y_2", {"Y_2.PIC"}},
+      {{"A_1.PIC", "A_2.PIC", "A_B_1.PIC"}, "A_B_1", {"A_B_1.PIC", "A_1.PIC", "A_2.PIC"}},
+      {{"PLAIN.PIC", "PLAIN_1.PIC"}, "PLAIN", {"PLAIN.PIC"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* f : c.files) AddImage("04H", QLatin1String(f), 8, 8);
+    Request(QLatin1String(c.image), 4);
+    ASSERT_TRUE(TavloPicture::LocateAtlasImage(4));
+    ASSERT_TRUE(TavloPicture::ListAtlasImages());
+    EXPECT_EQ(SeriesNames(), c.expected) << c.image;
+    EXPECT_EQ(TavloPicture::State().seriesIndex, 1);
+  }
+}
+
+TEST_F(AtlasTest, TwentyFirstImageGivesMessage59AndShowsNothing) {
+  for (int n = 1; n <= 21; ++n) AddImage("02H", QStringLiteral("S_%1.PIC").arg(n), 8, 8);
+  Request("S_1", 2);
+  Info::OpenRequestedAtlasImage();
+  EXPECT_TRUE(Shown(59));
+  EXPECT_FALSE(fmTavlopicture::IsLoaded() && fmTavlopicture::Instance().isVisible());
+  // Twenty images are a full series.
+  QFile::remove(root + "/02H/S_21.PIC");
+  sink.boxes.clear();
+  ASSERT_TRUE(TavloPicture::LocateAtlasImage(2));
+  ASSERT_TRUE(TavloPicture::ListAtlasImages());
+  EXPECT_EQ(TavloPicture::State().series.size(), 20u);
+}
+
+TEST(AtlasInfoText, LinesAreClassifiedByTheirFirstCharacter) {
+  const QString crlf = QStringLiteral("\r\n");
+  const struct {
+    const char* name;
+    QStringList lines;
+    QString description;
+    std::vector<QString> labels;
+    bool complete;
+  } cases[] = {
+      {"one-line description", {"{Andromeda galaxy}"}, "Andromeda galaxy", {}, true},
+      {"four lines", {"{a", "b", "c", "d}"}, "a" + crlf + "b" + crlf + "c" + crlf + "d", {}, true},
+      {"empty line in description", {"{a", "", "b}"}, "a" + crlf + crlf + "b", {}, true},
+      {"empty line after hot spot", {"#1 2 3 4 L", ""}, "", {"L" + crlf}, true},
+      {"# inside description", {"{a", "#1 2 3 4 L", "more"}, "a", {"L" + crlf + "more"}, true},
+      {"lines after @ ignored", {"#1 2 3 4 L", "@", "x", "y"}, "", {"L"}, true},
+      {"second { replaces", {"{first}", "{second}"}, "second", {}, true},
+      {"empty label", {"#1 2 3 4 "}, "", {""}, true},
+      {"label with spaces", {"#1 2 3 4 NGC 224 core"}, "", {"NGC 224 core"}, true},
+      {"ends after y2", {"{d}", "#1 2 3 4 A", "#5 6 7 8", "#9 9 9 9 B"}, "d", {"A"}, false},
+      {"not a number", {"#1 x 3 4 A"}, "", {}, false},
+  };
+  for (const auto& c : cases) {
+    const AtlasInfo info = TavloPicture::ParseAtlasInfo(c.lines, 15, 15);
+    EXPECT_EQ(info.description, c.description) << c.name;
+    EXPECT_EQ(info.complete, c.complete) << c.name;
+    ASSERT_EQ(info.hotSpots.size(), c.labels.size()) << c.name;
+    for (size_t i = 0; i < c.labels.size(); ++i) EXPECT_EQ(info.hotSpots[i].label, c.labels[i]) << c.name;
+  }
+}
+
+TEST(AtlasInfoText, CoordinatesAcceptPointOrCommaAndScaleToTwips) {
+  QLocale::setDefault(QLocale(QLocale::German));
+  const AtlasInfo info = TavloPicture::ParseAtlasInfo({"#1.5 2,5 10 20 L"}, 15, 12);
+  QLocale::setDefault(QLocale::c());
+  ASSERT_EQ(info.hotSpots.size(), 1u);
+  const auto& s = info.hotSpots[0];
+  EXPECT_FLOAT_EQ(s.x1, 22.5f);
+  EXPECT_FLOAT_EQ(s.y1, 30.0f);
+  EXPECT_FLOAT_EQ(s.x2, 150.0f);
+  EXPECT_FLOAT_EQ(s.y2, 240.0f);
+}
+
+TEST(AtlasHotSpots, ColourFollowsKindPaletteAndNegative) {
+  const struct {
+    int16_t kind, palette, low, high;
+    QColor expected;
+  } cases[] = {
+      {1, 1, 0, 100, QColor(255, 255, 0)},   {1, 1, 100, 0, QColor(0, 0, 128)},
+      {1, 2, 0, 100, QColor(0, 255, 0)},     {1, 2, 100, 0, QColor(255, 255, 102)},
+      {1, 3, 0, 100, QColor(255, 255, 255)}, {1, 3, 100, 0, QColor(0, 0, 0)},
+      {1, 1, 50, 50, QColor(255, 255, 0)},   {2, 1, 100, 0, QColor(255, 255, 0)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fmTavlopicture::HotSpotColor(c.kind, c.palette, c.low, c.high), c.expected)
+        << c.kind << " " << c.palette << " " << c.low << " " << c.high;
+}
+
+TEST_F(AtlasTest, ImageIsShownWithItsTextAndHotSpots) {
+  AddImage("00H", "M31_1.PIC", 120, 90);
+  AddImage("00H", "M31_2.PIC", 60, 40);
+  AddText("00H", "M31_1.INF", "{The Andromeda galaxy}\r\n#10 10 50 40 M 32\r\n#40 30 90 80 M 110\r\n");
+  AddText("00H", "M31_2.INF", "#1 2 3 4 \r\n#5 x\r\n");
+  Request("M31_1", 0, "M 31");
+  Info::OpenRequestedAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.windowTitle(), Messages::Text(104) + " - M 31 [M31_1.PIC]");
+  EXPECT_EQ(TavloPicture::State().info.description, "The Andromeda galaxy");
+  ASSERT_EQ(TavloPicture::State().info.hotSpots.size(), 2u);
+  EXPECT_EQ(w.PictureSize(), QSize(120, 90));
+  EXPECT_EQ(Picture::AtlasBuffer().width, 120);
+  EXPECT_TRUE(Picture::PictureBuffer().pixels.empty());  // the picture window's image is untouched
+  // Rows from the bottom: pixel row 20 lies 70 rows from the top of 90.
+  EXPECT_EQ(w.TextAt(QPoint(30, 70)), "M 32");
+  EXPECT_EQ(w.TextAt(QPoint(45, 55)), "M 32");  // in both: the first in the text
+  EXPECT_EQ(w.TextAt(QPoint(70, 20)), "M 110");
+  EXPECT_EQ(w.TextAt(QPoint(110, 5)), "The Andromeda galaxy");
+  QDir().mkpath(KIVRA_BUILD_DIR "/screenshots");
+  EXPECT_TRUE(w.grab().toImage().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/atlas_window.png")));
+
+  auto* next = w.findChild<QPushButton*>("cmdPictureNext");
+  auto* previous = w.findChild<QPushButton*>("cmdPicturePrevious");
+  ASSERT_TRUE(next && previous);
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_FALSE(previous->isEnabled());
+  w.cmdPictureNextClick();
+  EXPECT_EQ(w.windowTitle(), Messages::Text(104) + " - M 31 [M31_2.PIC]");
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_TRUE(previous->isEnabled());
+  // The faulty second line is dropped, the first hot spot kept (message 107).
+  EXPECT_TRUE(Shown(107));
+  ASSERT_EQ(TavloPicture::State().info.hotSpots.size(), 1u);
+  EXPECT_EQ(w.TextAt(QPoint(1, 38)), QString());  // an empty label never pops up
+  w.cmdPicturePreviousClick();
+  EXPECT_EQ(TavloPicture::State().seriesIndex, 1);
+  EXPECT_FALSE(previous->isEnabled());
+}
+
+TEST_F(AtlasTest, RectangleGivenBackwardsIsNeverHit) {
+  AddImage("01H", "R.PIC", 50, 50);
+  AddText("01H", "R.INF", "#40 40 10 10 back\r\n");
+  Request("R", 1);
+  Info::OpenRequestedAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  EXPECT_EQ(fmTavlopicture::Instance().TextAt(QPoint(25, 25)), QString());
+}
+
+TEST_F(AtlasTest, GifImagesTakeTheirTextFromTheArchiveAndUnloadAtFormatChange) {
+  Param::Int(Param::Tavlo_format) = 0;
+  TavloPicture::SetAtlasImageFormat();
+  EXPECT_EQ(TavloPicture::State().imageExtension, ".GIF");
+  QDir().mkpath(root + "/03H");
+  QImage gif(64, 48, QImage::Format_RGB32);
+  gif.fill(Qt::darkGray);
+  ASSERT_TRUE(gif.save(root + "/03H/G.GIF", "GIF") || gif.save(root + "/03H/G.GIF", "PNG"));
+  Request("G", 3);
+  Info::OpenRequestedAtlasImage();
+  // No archive in 03H: message 225, the image shown without text.
+  EXPECT_TRUE(Shown(225));
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  EXPECT_EQ(fmTavlopicture::Instance().PictureSize(), QSize(64, 48));
+  EXPECT_EQ(TavloPicture::State().imageWidth, 64);
+  QDir().mkpath(KIVRA_BUILD_DIR "/screenshots");
+  EXPECT_TRUE(fmTavlopicture::Instance().grab().toImage().save(
+      QStringLiteral(KIVRA_BUILD_DIR "/screenshots/atlas_window_gif.png")));
+  EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::TavloPicture));
+  TavloPicture::UnloadWindow();
+  EXPECT_FALSE(fmTavlopicture::IsLoaded());
+  EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::TavloPicture));
+}
+
+}  // namespace
