@@ -1,9 +1,17 @@
 // The atlas images: hour folders, series, information texts, the window.
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QPushButton>
 
 #include "ImagesTestSupport.h"
+#include "catalog_writers.h"
+#include "chart/ChartCompute.h"
 #include "images/TavloPicture.h"
+#include "images/fmBrowseTavlo.h"
+#include "objectinfo/FindSearch.h"
+#include "state.h"
 #include "images/fmTavlopicture.h"
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/InfoText.h"
@@ -302,6 +310,124 @@ TEST_F(AtlasTest, GifImagesTakeTheirTextFromTheArchiveAndUnloadAtFormatChange) {
   TavloPicture::UnloadWindow();
   EXPECT_FALSE(fmTavlopicture::IsLoaded());
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::TavloPicture));
+}
+
+}  // namespace
+
+namespace {
+
+class BrowseTest : public AtlasTest {
+ protected:
+  void SetUp() override {
+    AtlasTest::SetUp();
+    catalogues = Path(QStringLiteral("catalogues"));
+    QDir().mkpath(catalogues);
+    ASSERT_TRUE(writers::WriteAtlas((catalogues + "/helvo.tavlo").toStdString(), writers::FixtureAtlasObjects()));
+    helvo::ChartState().catalogFolder = catalogues.toStdString();
+    Param::Txt(Param::Catalog_path) = catalogues + QLatin1Char('/');
+    // The library takes its catalogue folder from a chart computation.
+    Global::ComputeChartObjects();
+    sink.boxes.clear();
+    if (fmBrowseTavlo::IsLoaded()) delete &fmBrowseTavlo::Instance();
+  }
+  void TearDown() override {
+    if (fmBrowseTavlo::IsLoaded()) delete &fmBrowseTavlo::Instance();
+    AtlasTest::TearDown();
+  }
+  template <typename T>
+  T* Get(const char* name) {
+    return fmBrowseTavlo::Instance().findChild<T*>(QLatin1String(name));
+  }
+  void Choose(const QString& catalogue) {
+    auto* names = Get<QListWidget>("lstTavloName");
+    const auto found = names->findItems(catalogue, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << catalogue.toStdString();
+    names->setCurrentItem(found.front());
+  }
+  QStringList Designations() {
+    QStringList all;
+    auto* list = Get<QListWidget>("lstTavlopredef");
+    for (int i = 0; i < list->count(); ++i) all << list->item(i)->text();
+    return all;
+  }
+  QString catalogues;
+};
+
+TEST_F(BrowseTest, OpeningShowsAbellWithItsFirstDesignation) {
+  fmBrowseTavlo& w = fmBrowseTavlo::Instance();
+  auto* names = Get<QListWidget>("lstTavloName");
+  ASSERT_EQ(names->count(), 51);
+  EXPECT_EQ(names->item(0)->text(), "Abell");
+  EXPECT_EQ(names->item(50)->text(), "Vorontsov-Velyaminov");
+  EXPECT_EQ(names->currentRow(), 0);
+  auto* list = Get<QListWidget>("lstTavlopredef");
+  EXPECT_GT(list->count(), 0);
+  EXPECT_EQ(list->currentRow(), 0);
+  auto* number = Get<QLineEdit>("txtTavloNumber");
+  EXPECT_TRUE(number->text().isEmpty());
+  EXPECT_FALSE(number->isEnabled());
+  EXPECT_EQ(w.windowTitle(), Messages::Text(5045));
+  w.show();
+  QDir().mkpath(KIVRA_BUILD_DIR "/screenshots");
+  EXPECT_TRUE(w.grab().toImage().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/atlas_browser.png")));
+}
+
+TEST_F(BrowseTest, NgcIsBrowsedThroughTheNumberBox) {
+  Choose(Find::kAtlasNgc);
+  auto* list = Get<QListWidget>("lstTavlopredef");
+  auto* number = Get<QLineEdit>("txtTavloNumber");
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_TRUE(number->isEnabled());
+  number->setText("22");
+  const QStringList listed = Designations();
+  ASSERT_FALSE(listed.isEmpty());
+  for (const QString& d : listed) EXPECT_TRUE(d.startsWith("22")) << d.toStdString();
+  EXPECT_TRUE(list->isEnabled());
+  // A prefix that begins nothing: the list is empty and disabled, Image gives 90.
+  number->setText("99999");
+  EXPECT_TRUE(Designations().isEmpty());
+  EXPECT_FALSE(list->isEnabled());
+  fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();
+  EXPECT_TRUE(Shown(90));
+  sink.boxes.clear();
+  number->setText("");
+  fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();
+  EXPECT_TRUE(Shown(89));
+  // Another catalogue empties the number box.
+  number->setText("22");
+  Choose("Messier");
+  EXPECT_TRUE(number->text().isEmpty());
+  EXPECT_FALSE(number->isEnabled());
+  EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(BrowseTest, ImageOfAMessierObjectIsOpenedFromItsHourFolder) {
+  for (int h = 0; h < 24; ++h) AddImage(QStringLiteral("%1H").arg(h, 2, 10, QLatin1Char('0')), "A031.PIC", 20, 20);
+  Choose("Messier");
+  auto* list = Get<QListWidget>("lstTavlopredef");
+  const QStringList listed = Designations();
+  const int row = listed.indexOf(QRegularExpression("^M? ?31$"));
+  ASSERT_GE(row, 0) << listed.join(',').toStdString();
+  list->setCurrentRow(row);
+  fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();
+  // No information text beside the image: 106, the image shown without it.
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(Shown(106));
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  EXPECT_TRUE(fmTavlopicture::Instance().isVisible());
+  EXPECT_EQ(Info::AtlasImageRequest.imageName, "A031");
+  EXPECT_EQ(Info::AtlasImageRequest.objectName, "N224");
+  EXPECT_EQ(fmTavlopicture::Instance().windowTitle(), Messages::Text(104) + " - N224 [A031.PIC]");
+}
+
+TEST_F(BrowseTest, MissingImageAndMissingDesignation) {
+  Choose("Messier");
+  fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();  // the first designation, no image on disc
+  EXPECT_TRUE(Shown(58));
+  sink.boxes.clear();
+  Get<QListWidget>("lstTavlopredef")->setCurrentRow(-1);
+  fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();
+  EXPECT_TRUE(Shown(91));
 }
 
 }  // namespace
