@@ -1,5 +1,7 @@
 // The atlas images: hour folders, series, information texts, the window.
+#include <QCheckBox>
 #include <QDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -428,6 +430,56 @@ TEST_F(BrowseTest, MissingImageAndMissingDesignation) {
   Get<QListWidget>("lstTavlopredef")->setCurrentRow(-1);
   fmBrowseTavlo::Instance().cmdDisplayTavloatlasImageClick();
   EXPECT_TRUE(Shown(91));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AtlasTest, FormatSettingChoosesTheImageKind) {
+  const struct {
+    int value;
+    int16_t kind;
+    const char* extension;
+  } cases[] = {{1, 1, ".PIC"}, {0, 2, ".GIF"}, {-1, 1, ".PIC"}, {7, 1, ".PIC"}};
+  for (const auto& c : cases) {
+    Param::Int(Param::Tavlo_format) = c.value;
+    Picture::SetAtlasImageFormat();  // the start-up step reaches the atlas module
+    EXPECT_EQ(TavloPicture::State().imageKind, c.kind) << c.value;
+    EXPECT_EQ(TavloPicture::State().imageExtension, c.extension) << c.value;
+  }
+}
+
+TEST_F(AtlasTest, HotSpotsBoxHidesTheRectanglesButClicksStillFindThem) {
+  AddImage("09H", "H.PIC", 60, 60);
+  AddText("09H", "H.INF", "{field}\r\n#10 10 30 30 spot\r\n");
+  Request("H", 9);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  auto* area = w.findChild<QWidget*>("picTavloimage");
+  auto* box = w.findChild<QCheckBox*>("chkTavloHotSpots");
+  ASSERT_TRUE(area && box);
+  EXPECT_TRUE(box->isChecked());
+  // Rectangle edge at pixel column 10, row 60 - 30 = 30 from the top.
+  const auto edge = [&] { return area->grab().toImage().pixelColor(10, 40); };
+  EXPECT_EQ(edge(), QColor(255, 255, 0));
+  box->click();
+  EXPECT_EQ(Param::Int(Param::Tavlo_hot_spots_display), 0);
+  EXPECT_NE(edge(), QColor(255, 255, 0));
+  // A click holds the popup with the label while the button is down.
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(20, 40));
+  EXPECT_TRUE(w.Popup()->isVisible());
+  EXPECT_EQ(w.Popup()->text(), "spot");
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 40));
+  EXPECT_FALSE(w.Popup()->isVisible());
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(50, 5));
+  EXPECT_EQ(w.Popup()->text(), "field");
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(50, 5));
+  // Other buttons do nothing.
+  QTest::mousePress(area, Qt::RightButton, {}, QPoint(20, 40));
+  EXPECT_FALSE(w.Popup()->isVisible());
+  QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(20, 40));
 }
 
 }  // namespace
