@@ -4,6 +4,10 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
+#include <optional>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -11,7 +15,9 @@
 #include <QScrollBar>
 
 #include "chart/ChartTables.h"
+#include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "settings/System.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
@@ -24,6 +30,17 @@ fmTavlopicture*& TheWindow() {
 }
 
 constexpr int kButtonRow = 32;  // pixels under the picture for the buttons
+constexpr int kTopRow = 36;     // pixels above the picture for the display controls
+
+// A threshold text read as a number, rounded (halves to even) and held to 0..32767.
+std::optional<int16_t> ThresholdOf(const QString& text) {
+  bool ok = false;
+  double value = QLocale().toDouble(text.trimmed(), &ok);
+  if (!ok) value = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok) return std::nullopt;
+  value = std::clamp(value, 0.0, 32767.0);
+  return static_cast<int16_t>(std::nearbyint(value));
+}
 
 }  // namespace
 
@@ -32,6 +49,8 @@ class fmTavlopicture::PictureArea : public QWidget {
  public:
   explicit PictureArea(fmTavlopicture* owner) : QWidget(owner), owner_(owner) {
     setObjectName(QStringLiteral("picTavloimage"));
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
   }
   bool dragging = false;  // AtlasScrollDragging
 
@@ -71,6 +90,7 @@ class fmTavlopicture::PictureArea : public QWidget {
     popup->raise();
   }
   void mouseReleaseEvent(QMouseEvent*) override { owner_->popup_->hide(); }
+  void mouseMoveEvent(QMouseEvent* event) override { owner_->ReadOut(event->position().toPoint()); }
 
  private:
   fmTavlopicture* owner_;
@@ -130,6 +150,40 @@ void fmTavlopicture::BuildControls() {
   chkTavloHotSpots_->setObjectName(QStringLiteral("chkTavloHotSpots"));
   chkTavloHotSpots_->setChecked(Param::Int(Param::Tavlo_hot_spots_display) == 1);
   connect(chkTavloHotSpots_, &QCheckBox::clicked, this, [this] { chkTavloHotSpotsClick(); });
+  txtLowThresh_ = new QLineEdit(this);
+  txtLowThresh_->setObjectName(QStringLiteral("txtLowThresh"));
+  txtHighThresh_ = new QLineEdit(this);
+  txtHighThresh_->setObjectName(QStringLiteral("txtHighThresh"));
+  for (QLineEdit* box : {txtLowThresh_, txtHighThresh_}) {
+    connect(box, &QLineEdit::returnPressed, this, [this] {
+      if (Param::Int(Param::Display_auto_refresh) == 1) cmdPictureViewClick();
+    });
+  }
+  cmdPictureView_ = button("cmdPictureView", tr("Refresh"));
+  cmdPictureReset_ = button("cmdPictureReset", tr("Reset"));
+  cmdPictureNegative_ = button("cmdPictureNegative", tr("Negative"));
+  cmdPictureGray_ = button("cmdPictureGray", tr("Grey"));
+  cmdPictureYellow_ = button("cmdPictureYellow", tr("Orange"));
+  cmdPictureColor_ = button("cmdPictureColor", tr("Rainbow"));
+  connect(cmdPictureView_, &QPushButton::clicked, this, [this] { cmdPictureViewClick(); });
+  connect(cmdPictureReset_, &QPushButton::clicked, this, [this] { cmdPictureResetClick(); });
+  connect(cmdPictureNegative_, &QPushButton::clicked, this, [this] { cmdPictureNegativeClick(); });
+  connect(cmdPictureGray_, &QPushButton::clicked, this, [this] { SetPalette(1); });
+  connect(cmdPictureYellow_, &QPushButton::clicked, this, [this] { SetPalette(2); });
+  connect(cmdPictureColor_, &QPushButton::clicked, this, [this] { SetPalette(3); });
+  auto readout = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Box);
+    return l;
+  };
+  lblPicX_ = readout("lblPicX");
+  lblPicY_ = readout("lblPicY");
+  lblPicValue_ = readout("lblPicValue");
+  lblPicX_->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
+  lblPicY_->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
+  ApplyImageKind(TavloPicture::State().imageKind);
   popup_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
   popup_->setObjectName(QStringLiteral("lblInfo"));
   popup_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -149,6 +203,72 @@ bool fmTavlopicture::LoadPicture(const QString& path) {
 void fmTavlopicture::SetThresholds(int16_t low, int16_t high) {
   low_ = low;
   high_ = high;
+  txtLowThresh_->setText(QString::number(low));
+  txtHighThresh_->setText(QString::number(high));
+}
+
+void fmTavlopicture::cmdPictureViewClick() {
+  auto& s = TavloPicture::State();
+  if (s.imageKind != 1) return;
+  System::ShowStatus(7);
+  const auto low = ThresholdOf(txtLowThresh_->text());
+  const auto high = ThresholdOf(txtHighThresh_->text());
+  if (low && high) {
+    low_ = *low;
+    high_ = *high;
+    if (Picture::RenderImage(Picture::AtlasBuffer(), *low, *high, s.palette, s.renderPath) >= 0 &&
+        !LoadPicture(s.renderPath)) {
+      System::ShowMessage(101, -1);
+    }
+  }
+  System::ShowStatus(1);
+}
+
+void fmTavlopicture::SetPalette(int16_t palette) {
+  TavloPicture::State().palette = palette;
+  cmdPictureViewClick();
+}
+
+void fmTavlopicture::cmdPictureNegativeClick() {
+  const QString low = txtLowThresh_->text();
+  txtLowThresh_->setText(txtHighThresh_->text());
+  txtHighThresh_->setText(low);
+  cmdPictureViewClick();
+}
+
+void fmTavlopicture::cmdPictureResetClick() {
+  auto& s = TavloPicture::State();
+  SetThresholds(s.defaultLow, s.defaultHigh);
+  SetPalette(1);
+}
+
+void fmTavlopicture::ReadOut(QPoint point) {
+  const auto& s = TavloPicture::State();
+  const int column = point.x() + Offset().x();
+  const int row = point.y() + Offset().y();
+  const int y = s.imageKind == 1 ? s.imageHeight - 1 - row : row;
+  const bool pic = s.imageKind == 1;
+  if (column >= 0 && column < s.imageWidth && y >= 0 && y < s.imageHeight) {
+    lblPicX_->setText(QString::number(column));
+    lblPicY_->setText(QString::number(y));
+    if (pic) {
+      const auto& buffer = Picture::AtlasBuffer();
+      lblPicValue_->setText(buffer.Contains(column, y) ? QString::number(buffer.At(column, y)) : QString());
+    }
+  } else {
+    lblPicX_->clear();
+    lblPicY_->clear();
+    if (pic) lblPicValue_->clear();
+  }
+}
+
+void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
+  const bool pic = imageKind == 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_, cmdPictureView_, cmdPictureReset_,
+                                                     cmdPictureNegative_, cmdPictureGray_, cmdPictureYellow_,
+                                                     cmdPictureColor_, lblPicValue_}) {
+    w->setVisible(pic);
+  }
 }
 
 void fmTavlopicture::SetSeriesButtons() {
@@ -226,34 +346,35 @@ void fmTavlopicture::FitToPicture() {
     maxW = screen->size().width();
     maxH = screen->size().height();
   }
-  const int width = std::max(std::min(picture_.width(), maxW * 3 / 4), 400);
+  const int width = std::min(picture_.width(), maxW * 3 / 4);
   const int height = std::min(picture_.height(), maxH * 7 / 10);
   fitting_ = true;
-  resize(width + 24, height + kButtonRow + 24);
+  const int minimum = TavloPicture::State().imageKind == 1 ? 560 : 400;
+  resize(std::max(width + 24, minimum), height + kButtonRow + kTopRow + 12);
   fitting_ = false;
   LayoutPicture();
 }
 
 void fmTavlopicture::LayoutPicture() {
   const int bar = 16;
-  const int availW = width() - 8, availH = height() - kButtonRow - 8;
+  const int availW = width() - 8, availH = height() - kButtonRow - kTopRow - 4;
   const int p = picture_.width(), q = picture_.height();
   const bool vertical = q > availH - bar && (q > availH || p > availW - bar);
   const bool horizontal = p > availW - bar && (p > availW || q > availH - bar);
   const int w = horizontal ? (vertical ? availW - bar : availW) : std::min(p, availW);
   const int h = vertical ? (horizontal ? availH - bar : availH) : std::min(q, availH);
-  picTavloimage_->setGeometry(4, 4, std::max(w, 1), std::max(h, 1));
+  picTavloimage_->setGeometry(4, kTopRow, std::max(w, 1), std::max(h, 1));
   vsbTavloPicture_->setVisible(vertical);
   hsbTavloPicture_->setVisible(horizontal);
   if (vertical) {
-    vsbTavloPicture_->setGeometry(4 + w, 4, bar, h);
+    vsbTavloPicture_->setGeometry(4 + w, kTopRow, bar, h);
     vsbTavloPicture_->setMaximum(q - h);
     vsbTavloPicture_->setPageStep(std::max(1, (q - h) / 10));
   } else {
     vsbTavloPicture_->setValue(0);
   }
   if (horizontal) {
-    hsbTavloPicture_->setGeometry(4, 4 + h, w, bar);
+    hsbTavloPicture_->setGeometry(4, kTopRow + h, w, bar);
     hsbTavloPicture_->setMaximum(std::min(p - w, 32767));
     hsbTavloPicture_->setPageStep(std::max(1, (p - w) / 10));
   } else {
@@ -264,6 +385,23 @@ void fmTavlopicture::LayoutPicture() {
   cmdPictureNext_->setGeometry(48, row, 40, 24);
   chkTavloHotSpots_->setGeometry(96, row, 100, 24);
   cmdPictureClose_->setGeometry(width() - 84, row, 80, 24);
+  // The display controls of a 16-bit image above the picture; for a GIF
+  // image they are hidden and the readout moves to the left.
+  const bool pic = TavloPicture::State().imageKind == 1;
+  int x = 4;
+  for (QWidget* c : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_}) {
+    c->setGeometry(x, 6, 56, 24);
+    x += 60;
+  }
+  for (QWidget* c : std::initializer_list<QWidget*>{cmdPictureView_, cmdPictureReset_, cmdPictureNegative_,
+                                                     cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_}) {
+    c->setGeometry(x, 6, 62, 24);
+    x += 64;
+  }
+  if (!pic) x = 4;
+  lblPicX_->setGeometry(x + 4, 6, 40, 24);
+  lblPicY_->setGeometry(x + 48, 6, 40, 24);
+  lblPicValue_->setGeometry(x + 92, 6, 60, 24);
   picTavloimage_->update();
 }
 

@@ -11,6 +11,7 @@
 #include "settings/DialogBase.h"
 
 class QCheckBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -46,6 +47,18 @@ class fmTavlopicture : public KivraDialog {
   // The popup with its text, visible while the mouse button is held.
   QLabel* Popup() const { return popup_; }
 
+  // The display commands of a PIC image: the texts' thresholds rendered
+  // with the palette; Negative exchanges the thresholds; Reset takes the
+  // file's thresholds and the grey palette.
+  void cmdPictureViewClick();
+  void SetPalette(int16_t palette);
+  void cmdPictureNegativeClick();
+  void cmdPictureResetClick();
+  // The readout of the image pixel under `point` (picture-area pixels).
+  void ReadOut(QPoint point);
+  // Hides the processing controls of a 16-bit image for GIF images.
+  void ApplyImageKind(int16_t imageKind);
+
   void cmdPictureNextClick();
   void cmdPicturePreviousClick();
   void chkTavloHotSpotsClick();
@@ -70,4 +83,15 @@ class fmTavlopicture : public KivraDialog {
   QPushButton* cmdPictureClose_ = nullptr;
   QCheckBox* chkTavloHotSpots_ = nullptr;
   QLabel* popup_ = nullptr;
+  QLineEdit* txtLowThresh_ = nullptr;
+  QLineEdit* txtHighThresh_ = nullptr;
+  QPushButton* cmdPictureView_ = nullptr;
+  QPushButton* cmdPictureReset_ = nullptr;
+  QPushButton* cmdPictureNegative_ = nullptr;
+  QPushButton* cmdPictureGray_ = nullptr;
+  QPushButton* cmdPictureYellow_ = nullptr;
+  QPushButton* cmdPictureColor_ = nullptr;
+  QLabel* lblPicX_ = nullptr;
+  QLabel* lblPicY_ = nullptr;
+  QLabel* lblPicValue_ = nullptr;
 };

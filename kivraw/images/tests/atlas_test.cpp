@@ -483,3 +483,81 @@ TEST_F(AtlasTest, HotSpotsBoxHidesTheRectanglesButClicksStillFindThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AtlasTest, ReadoutCountsRowsFromTheBottomForPicImages) {
+  AddImage("10H", "P.PIC", 40, 30);  // value x + 100 y
+  Request("P", 10);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  auto* x = w.findChild<QLabel*>("lblPicX");
+  auto* y = w.findChild<QLabel*>("lblPicY");
+  auto* value = w.findChild<QLabel*>("lblPicValue");
+  const struct {
+    QPoint at;
+    const char *x, *y, *value;
+  } cases[] = {{{0, 29}, "0", "0", "0"}, {{5, 0}, "5", "29", "2905"}, {{39, 27}, "39", "2", "239"}, {{40, 5}, "", "", ""}};
+  for (const auto& c : cases) {
+    w.ReadOut(c.at);
+    EXPECT_EQ(x->text(), c.x) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(y->text(), c.y) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(value->text(), c.value) << c.at.x() << "," << c.at.y();
+  }
+}
+
+TEST_F(AtlasTest, DisplayCommandsRenderTheAtlasImage) {
+  AddImage("11H", "D.PIC", 40, 30);
+  Request("D", 11);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  auto* low = w.findChild<QLineEdit*>("txtLowThresh");
+  auto* high = w.findChild<QLineEdit*>("txtHighThresh");
+  EXPECT_EQ(low->text(), "0");
+  EXPECT_EQ(high->text(), "3000");
+  const QImage before = QImage(TavloPicture::RenderFilePath());
+  w.cmdPictureNegativeClick();
+  EXPECT_EQ(low->text(), "3000");
+  EXPECT_EQ(high->text(), "0");
+  const QImage negative = QImage(TavloPicture::RenderFilePath());
+  EXPECT_NE(before.pixelColor(0, 0), negative.pixelColor(0, 0));
+  w.SetPalette(3);
+  EXPECT_EQ(TavloPicture::State().palette, 3);
+  w.cmdPictureResetClick();
+  EXPECT_EQ(low->text(), "0");
+  EXPECT_EQ(high->text(), "3000");
+  EXPECT_EQ(TavloPicture::State().palette, 1);
+  EXPECT_EQ(QImage(TavloPicture::RenderFilePath()).pixelColor(0, 0), before.pixelColor(0, 0));
+  // A text that is no number renders nothing.
+  low->setText("abc");
+  const QByteArray rendered = imagestest::ReadAll(TavloPicture::RenderFilePath());
+  w.cmdPictureViewClick();
+  EXPECT_EQ(imagestest::ReadAll(TavloPicture::RenderFilePath()), rendered);
+  EXPECT_TRUE(Picture::PictureBuffer().pixels.empty());
+}
+
+TEST_F(AtlasTest, GifLayoutHidesTheProcessingControls) {
+  Param::Int(Param::Tavlo_format) = 0;
+  TavloPicture::SetAtlasImageFormat();
+  QDir().mkpath(root + "/12H");
+  QImage gif(50, 20, QImage::Format_RGB32);
+  gif.fill(Qt::gray);
+  ASSERT_TRUE(gif.save(root + "/12H/Q.GIF", "PNG"));
+  Request("Q", 12);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  for (const char* hidden : {"txtLowThresh", "txtHighThresh", "cmdPictureView", "cmdPictureReset",
+                             "cmdPictureNegative", "cmdPictureGray", "cmdPictureYellow", "cmdPictureColor",
+                             "lblPicValue"}) {
+    EXPECT_FALSE(w.findChild<QWidget*>(hidden)->isVisible()) << hidden;
+  }
+  EXPECT_TRUE(w.findChild<QWidget*>("lblPicX")->isVisible());
+  // Rows from the top for GIF images.
+  w.ReadOut(QPoint(3, 2));
+  EXPECT_EQ(w.findChild<QLabel*>("lblPicY")->text(), "2");
+}
+
+}  // namespace
