@@ -349,7 +349,7 @@ void fmTavlopicture::FitToPicture() {
   const int width = std::min(picture_.width(), maxW * 3 / 4);
   const int height = std::min(picture_.height(), maxH * 7 / 10);
   fitting_ = true;
-  const int minimum = TavloPicture::State().imageKind == 1 ? 560 : 400;
+  const int minimum = TavloPicture::State().imageKind == 1 ? 740 : 420;
   resize(std::max(width + 24, minimum), height + kButtonRow + kTopRow + 12);
   fitting_ = false;
   LayoutPicture();
