@@ -17,6 +17,7 @@
 #include "chart/ChartTables.h"
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "settings/CommonDialogs.h"
 #include "settings/System.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -161,6 +162,8 @@ void fmTavlopicture::BuildControls() {
   }
   cmdPictureView_ = button("cmdPictureView", tr("Refresh"));
   cmdPictureReset_ = button("cmdPictureReset", tr("Reset"));
+  cmdPictureSave_ = button("cmdPictureSave", tr("Save"));
+  connect(cmdPictureSave_, &QPushButton::clicked, this, [this] { cmdPictureSaveClick(); });
   cmdPictureNegative_ = button("cmdPictureNegative", tr("Negative"));
   cmdPictureGray_ = button("cmdPictureGray", tr("Grey"));
   cmdPictureYellow_ = button("cmdPictureYellow", tr("Orange"));
@@ -242,6 +245,25 @@ void fmTavlopicture::cmdPictureResetClick() {
   SetPalette(1);
 }
 
+void fmTavlopicture::cmdPictureSaveClick() {
+  auto& s = TavloPicture::State();
+  if (s.imageKind != 1 || s.series.empty()) return;
+  const QString name = s.series[s.seriesIndex - 1].fileName;
+  CommonDialogs::FileRequest request;
+  request.save = true;
+  request.filters = {QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("All Files (*)")};
+  request.proposedName = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 0, 0) + ".BMP" : QString();
+  request.confirmOverwrite = true;
+  const QString file = CommonDialogs::ChooseFile(request);
+  if (file.isEmpty()) return;
+  const auto low = ThresholdOf(txtLowThresh_->text());
+  const auto high = ThresholdOf(txtHighThresh_->text());
+  if (!low || !high) return;
+  System::ShowStatus(7);
+  Picture::RenderImage(Picture::AtlasBuffer(), *low, *high, s.palette, file);
+  System::ShowStatus(1);
+}
+
 void fmTavlopicture::ReadOut(QPoint point) {
   const auto& s = TavloPicture::State();
   const int column = point.x() + Offset().x();
@@ -265,6 +287,7 @@ void fmTavlopicture::ReadOut(QPoint point) {
 void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
   const bool pic = imageKind == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_, cmdPictureView_, cmdPictureReset_,
+                                                     cmdPictureSave_,
                                                      cmdPictureNegative_, cmdPictureGray_, cmdPictureYellow_,
                                                      cmdPictureColor_, lblPicValue_}) {
     w->setVisible(pic);
@@ -349,7 +372,7 @@ void fmTavlopicture::FitToPicture() {
   const int width = std::min(picture_.width(), maxW * 3 / 4);
   const int height = std::min(picture_.height(), maxH * 7 / 10);
   fitting_ = true;
-  const int minimum = TavloPicture::State().imageKind == 1 ? 740 : 420;
+  const int minimum = TavloPicture::State().imageKind == 1 ? 800 : 420;
   resize(std::max(width + 24, minimum), height + kButtonRow + kTopRow + 12);
   fitting_ = false;
   LayoutPicture();
@@ -394,7 +417,8 @@ void fmTavlopicture::LayoutPicture() {
     x += 60;
   }
   for (QWidget* c : std::initializer_list<QWidget*>{cmdPictureView_, cmdPictureReset_, cmdPictureNegative_,
-                                                     cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_}) {
+                                                     cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_,
+                                                     cmdPictureSave_}) {
     c->setGeometry(x, 6, 62, 24);
     x += 64;
   }

@@ -54,6 +54,9 @@ class fmTavlopicture : public KivraDialog {
   void SetPalette(int16_t palette);
   void cmdPictureNegativeClick();
   void cmdPictureResetClick();
+  // Writes the display of the current thresholds and palette as an 8-bit
+  // BMP file the user names (the file name with ".BMP" proposed).
+  void cmdPictureSaveClick();
   // The readout of the image pixel under `point` (picture-area pixels).
   void ReadOut(QPoint point);
   // Hides the processing controls of a 16-bit image for GIF images.
@@ -86,6 +89,7 @@ class fmTavlopicture : public KivraDialog {
   QLineEdit* txtLowThresh_ = nullptr;
   QLineEdit* txtHighThresh_ = nullptr;
   QPushButton* cmdPictureView_ = nullptr;
+  QPushButton* cmdPictureSave_ = nullptr;
   QPushButton* cmdPictureReset_ = nullptr;
   QPushButton* cmdPictureNegative_ = nullptr;
   QPushButton* cmdPictureGray_ = nullptr;

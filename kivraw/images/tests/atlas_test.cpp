@@ -530,6 +530,15 @@ TEST_F(AtlasTest, DisplayCommandsRenderTheAtlasImage) {
   EXPECT_EQ(high->text(), "3000");
   EXPECT_EQ(TavloPicture::State().palette, 1);
   EXPECT_EQ(QImage(TavloPicture::RenderFilePath()).pixelColor(0, 0), before.pixelColor(0, 0));
+  // Save writes the display as a BMP of the image's size; cancelled, nothing.
+  answers.push_back({Path("saved.bmp"), 0});
+  answers.push_back({QString(), 0});
+  w.cmdPictureSaveClick();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].proposedName, "D.BMP");
+  EXPECT_EQ(QImage(Path("saved.bmp")).size(), QSize(40, 30));
+  w.cmdPictureSaveClick();
+  EXPECT_EQ(requests.size(), 2u);
   // A text that is no number renders nothing.
   low->setText("abc");
   const QByteArray rendered = imagestest::ReadAll(TavloPicture::RenderFilePath());
