@@ -1,6 +1,7 @@
 // fmTavlopicture: the atlas image window.
 #include "images/fmTavlopicture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,8 +18,11 @@
 #include "chart/ChartTables.h"
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "platform/printer/Printer.h"
+#include "printing/Print.h"
 #include "settings/CommonDialogs.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
@@ -146,6 +150,8 @@ void fmTavlopicture::BuildControls() {
   cmdPictureNext_->setEnabled(false);
   connect(cmdPicturePrevious_, &QPushButton::clicked, this, [this] { cmdPicturePreviousClick(); });
   connect(cmdPictureNext_, &QPushButton::clicked, this, [this] { cmdPictureNextClick(); });
+  cmdPicturePrint_ = button("cmdPicturePrint", tr("Print"));
+  connect(cmdPicturePrint_, &QPushButton::clicked, this, [this] { cmdPicturePrintClick(); });
   connect(cmdPictureClose_, &QPushButton::clicked, this, [this] { hide(); });
   chkTavloHotSpots_ = new QCheckBox(tr("Hot Spots"), this);
   chkTavloHotSpots_->setObjectName(QStringLiteral("chkTavloHotSpots"));
@@ -261,6 +267,65 @@ void fmTavlopicture::cmdPictureSaveClick() {
   if (!low || !high) return;
   System::ShowStatus(7);
   Picture::RenderImage(Picture::AtlasBuffer(), *low, *high, s.palette, file);
+  System::ShowStatus(1);
+}
+
+void fmTavlopicture::cmdPicturePrintClick() {
+  if (picture_.isNull()) return;
+  using namespace platform::printer;
+  auto& host = Picture::Host();
+  Print::PageSetupMode = -1;
+  if (host.pageSetup) {
+    if (!host.pageSetup()) Print::PageSetupMode = 0;
+  } else {
+    Print::ShowPageSetup(-1);
+  }
+  if (Print::PageSetupMode == 0) return;
+  QString pdf = host.printFile;
+  if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
+    // No printer: the page goes into a PDF file the user names.
+    CommonDialogs::FileRequest request;
+    request.save = true;
+    request.confirmOverwrite = true;
+    request.filters = {QStringLiteral("PDF (*.pdf)")};
+    pdf = CommonDialogs::ChooseFile(request);
+    if (pdf.isEmpty()) return;
+  }
+  QtPrinter page(pdf.isEmpty() ? System::CurrentPrinterName() : QString(), pdf);
+  const auto fail = [&page](int16_t message) {
+    page.KillDoc();
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    System::ShowMessage(message, 0);
+    System::ShowStatus(1);
+  };
+  try {
+    page.SetColorMode(Param::Int(Param::Color_printing) == 1 ? kColorColour : kColorMonochrome);
+  } catch (const PrinterError&) {
+    fail(302);
+    return;
+  }
+  try {
+    page.SetPaperSize(Param::Int(Param::Paper_size));
+  } catch (const PrinterError&) {
+    fail(303);
+    return;
+  }
+  try {
+    page.SetOrientation(Param::Int(Param::Orientation_map_portrait) == 1 ? kPortrait : kLandscape);
+    page.SetPrintQuality(kQualityHigh);
+    System::ShowStatus(16);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter* painter = page.Painter();
+    if (!painter) throw PrinterError("no painter");
+    painter->drawImage(QRectF(0, 0, picture_.width() * Tables::TwipsPerPixel.x,
+                              picture_.height() * Tables::TwipsPerPixel.y),
+                       picture_);
+    page.EndDoc();
+  } catch (const PrinterError&) {
+    fail(302);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
   System::ShowStatus(1);
 }
 
@@ -408,6 +473,7 @@ void fmTavlopicture::LayoutPicture() {
   cmdPictureNext_->setGeometry(48, row, 40, 24);
   chkTavloHotSpots_->setGeometry(96, row, 100, 24);
   cmdPictureClose_->setGeometry(width() - 84, row, 80, 24);
+  cmdPicturePrint_->setGeometry(width() - 168, row, 80, 24);
   // The display controls of a 16-bit image above the picture; for a GIF
   // image they are hidden and the readout moves to the left.
   const bool pic = TavloPicture::State().imageKind == 1;

@@ -57,6 +57,8 @@ class fmTavlopicture : public KivraDialog {
   // Writes the display of the current thresholds and palette as an 8-bit
   // BMP file the user names (the file name with ".BMP" proposed).
   void cmdPictureSaveClick();
+  // Prints the whole picture, without its hot spots, at the page's corner.
+  void cmdPicturePrintClick();
   // The readout of the image pixel under `point` (picture-area pixels).
   void ReadOut(QPoint point);
   // Hides the processing controls of a 16-bit image for GIF images.
@@ -90,6 +92,7 @@ class fmTavlopicture : public KivraDialog {
   QLineEdit* txtHighThresh_ = nullptr;
   QPushButton* cmdPictureView_ = nullptr;
   QPushButton* cmdPictureSave_ = nullptr;
+  QPushButton* cmdPicturePrint_ = nullptr;
   QPushButton* cmdPictureReset_ = nullptr;
   QPushButton* cmdPictureNegative_ = nullptr;
   QPushButton* cmdPictureGray_ = nullptr;

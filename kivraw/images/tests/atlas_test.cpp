@@ -539,6 +539,14 @@ TEST_F(AtlasTest, DisplayCommandsRenderTheAtlasImage) {
   EXPECT_EQ(QImage(Path("saved.bmp")).size(), QSize(40, 30));
   w.cmdPictureSaveClick();
   EXPECT_EQ(requests.size(), 2u);
+  // Print: the picture on one PDF page; a cancelled page setup prints nothing.
+  Picture::Host().pageSetup = [] { return false; };
+  Picture::Host().printFile = Path("atlas.pdf");
+  w.cmdPicturePrintClick();
+  EXPECT_FALSE(QFile::exists(Path("atlas.pdf")));
+  Picture::Host().pageSetup = [] { return true; };
+  w.cmdPicturePrintClick();
+  EXPECT_TRUE(imagestest::ReadAll(Path("atlas.pdf")).startsWith("%PDF"));
   // A text that is no number renders nothing.
   low->setText("abc");
   const QByteArray rendered = imagestest::ReadAll(TavloPicture::RenderFilePath());
