@@ -437,8 +437,7 @@ void fmTavlopicture::FitToPicture() {
   const int width = std::min(picture_.width(), maxW * 3 / 4);
   const int height = std::min(picture_.height(), maxH * 7 / 10);
   fitting_ = true;
-  const int minimum = TavloPicture::State().imageKind == 1 ? 800 : 420;
-  resize(std::max(width + 24, minimum), height + kButtonRow + kTopRow + 12);
+  resize(std::max(width + 24, std::max(MinimumWidth(), 420)), height + kButtonRow + kTopRow + 12);
   fitting_ = false;
   LayoutPicture();
 }
@@ -495,7 +494,22 @@ void fmTavlopicture::LayoutPicture() {
   picTavloimage_->update();
 }
 
+int fmTavlopicture::MinimumWidth() {
+  // The right edge of the readout with its margin (AtlasMinWidth), and 120 twips.
+  const int readoutRight = TavloPicture::State().imageKind == 1 ? 4 + 2 * 60 + 7 * 64 + 92 + 60 : 4 + 92 + 60;
+  return readoutRight + 4 + 8;
+}
+
 void fmTavlopicture::resizeEvent(QResizeEvent* event) {
   KivraDialog::resizeEvent(event);
-  if (!fitting_) LayoutPicture();
+  if (fitting_ || isMinimized()) return;
+  hsbTavloPicture_->setValue(0);
+  vsbTavloPicture_->setValue(0);
+  const int minimumHeight = 2000 / 15;
+  if (width() < MinimumWidth() || height() < minimumHeight) {
+    fitting_ = true;
+    resize(std::max(width(), MinimumWidth()), std::max(height(), minimumHeight));
+    fitting_ = false;
+  }
+  LayoutPicture();
 }

@@ -39,6 +39,10 @@ class fmTavlopicture : public KivraDialog {
   // Lays the picture area and the scroll bars out for the present size.
   void LayoutPicture();
 
+  // The narrowest width a user's resize leaves (pixels): the readout's right
+  // edge with its margin and 120 twips; the lowest height is 2000 twips.
+  static int MinimumWidth();
+
   // The colour of the rectangles for the image kind, palette and thresholds.
   static QColor HotSpotColor(int16_t imageKind, int16_t palette, int16_t low, int16_t high);
   // The text a click at `point` (picture-area pixels) shows: the label of

@@ -578,3 +578,29 @@ TEST_F(AtlasTest, GifLayoutHidesTheProcessingControls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AtlasTest, ResizeSnapsToTheMinimumWidthAndHeight) {
+  AddImage("13H", "Z.PIC", 300, 200);
+  Request("Z", 13);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  const struct {
+    QSize asked, expected;
+  } cases[] = {
+      {{100, 50}, {fmTavlopicture::MinimumWidth(), 2000 / 15}},
+      {{1000, 60}, {1000, 2000 / 15}},
+      {{900, 700}, {900, 700}},
+  };
+  for (const auto& c : cases) {
+    w.resize(c.asked);
+    EXPECT_EQ(w.size(), c.expected) << c.asked.width() << "x" << c.asked.height();
+  }
+  // A small window scrolls the picture.
+  w.resize(fmTavlopicture::MinimumWidth(), 150);
+  EXPECT_TRUE(w.findChild<QWidget*>("vsbTavloPicture")->isVisible());
+}
+
+}  // namespace
