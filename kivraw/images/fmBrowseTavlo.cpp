@@ -1,6 +1,7 @@
 // fmBrowseTavlo: the atlas image browser.
 #include "images/fmBrowseTavlo.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -217,6 +218,13 @@ void fmBrowseTavlo::cmdDisplayTavloatlasImageClick() {
   TavloPicture::OpenAtlasImage();
   System::ShowStatus(1);
   Global::Host().SetBusyPointer(false);
+}
+
+void fmBrowseTavlo::closeEvent(QCloseEvent* event) {
+  // Closed by its title bar, the browser is unloaded: the next opening fills it again.
+  KivraDialog::closeEvent(event);
+  if (TheWindow() == this) TheWindow() = nullptr;
+  deleteLater();
 }
 
 void fmBrowseTavlo::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,7 @@ class fmBrowseTavlo : public KivraDialog {
  protected:
   void Activate() override {}
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -604,3 +604,22 @@ TEST_F(AtlasTest, ResizeSnapsToTheMinimumWidthAndHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowseTest, EscHidesAndTheTitleBarUnloads) {
+  fmBrowseTavlo& w = fmBrowseTavlo::Instance();
+  w.show();
+  Choose("Messier");
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  ASSERT_TRUE(fmBrowseTavlo::IsLoaded());
+  EXPECT_EQ(Get<QListWidget>("lstTavloName")->currentItem()->text(), "Messier");  // kept while hidden
+  w.show();
+  w.close();
+  EXPECT_FALSE(fmBrowseTavlo::IsLoaded());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Get<QListWidget>("lstTavloName")->currentItem()->text(), "Abell");  // filled again
+}
+
+}  // namespace
