@@ -17,6 +17,8 @@
 
 #include "chart/ChartTables.h"
 #include "images/Picture.h"
+#include "images/fmIminfo.h"
+#include "objectinfo/InfoText.h"
 #include "images/TavloPicture.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
@@ -169,6 +171,8 @@ void fmTavlopicture::BuildControls() {
   cmdPictureView_ = button("cmdPictureView", tr("Refresh"));
   cmdPictureReset_ = button("cmdPictureReset", tr("Reset"));
   cmdPictureSave_ = button("cmdPictureSave", tr("Save"));
+  cmdTavloPictureInfo_ = button("cmdTavloPictureInfo", tr("Info"));
+  connect(cmdTavloPictureInfo_, &QPushButton::clicked, this, [this] { cmdTavloPictureInfoClick(); });
   connect(cmdPictureSave_, &QPushButton::clicked, this, [this] { cmdPictureSaveClick(); });
   cmdPictureNegative_ = button("cmdPictureNegative", tr("Negative"));
   cmdPictureGray_ = button("cmdPictureGray", tr("Grey"));
@@ -329,6 +333,21 @@ void fmTavlopicture::cmdPicturePrintClick() {
   System::ShowStatus(1);
 }
 
+void fmTavlopicture::cmdTavloPictureInfoClick(bool modal) {
+  const auto& s = TavloPicture::State();
+  if (s.imageKind != 1 || s.series.empty()) return;
+  if (!iminfo_) iminfo_ = new fmIminfo(this);
+  const auto& image = Picture::AtlasBuffer();
+  iminfo_->FillFields(image, Info::AtlasImageRequest.objectName, s.series[s.seriesIndex - 1].fileName, image.width,
+                      image.height, s.info.description, true);
+  System::ShowStatus(1);
+  if (modal) {
+    iminfo_->exec();
+  } else {
+    iminfo_->show();
+  }
+}
+
 void fmTavlopicture::ReadOut(QPoint point) {
   const auto& s = TavloPicture::State();
   const int column = point.x() + Offset().x();
@@ -352,7 +371,7 @@ void fmTavlopicture::ReadOut(QPoint point) {
 void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
   const bool pic = imageKind == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_, cmdPictureView_, cmdPictureReset_,
-                                                     cmdPictureSave_,
+                                                     cmdPictureSave_, cmdTavloPictureInfo_,
                                                      cmdPictureNegative_, cmdPictureGray_, cmdPictureYellow_,
                                                      cmdPictureColor_, lblPicValue_}) {
     w->setVisible(pic);
@@ -483,7 +502,7 @@ void fmTavlopicture::LayoutPicture() {
   }
   for (QWidget* c : std::initializer_list<QWidget*>{cmdPictureView_, cmdPictureReset_, cmdPictureNegative_,
                                                      cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_,
-                                                     cmdPictureSave_}) {
+                                                     cmdPictureSave_, cmdTavloPictureInfo_}) {
     c->setGeometry(x, 6, 62, 24);
     x += 64;
   }
@@ -496,7 +515,7 @@ void fmTavlopicture::LayoutPicture() {
 
 int fmTavlopicture::MinimumWidth() {
   // The right edge of the readout with its margin (AtlasMinWidth), and 120 twips.
-  const int readoutRight = TavloPicture::State().imageKind == 1 ? 4 + 2 * 60 + 7 * 64 + 92 + 60 : 4 + 92 + 60;
+  const int readoutRight = TavloPicture::State().imageKind == 1 ? 4 + 2 * 60 + 8 * 64 + 92 + 60 : 4 + 92 + 60;
   return readoutRight + 4 + 8;
 }
 

@@ -15,6 +15,7 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class fmIminfo;
 
 class fmTavlopicture : public KivraDialog {
   Q_OBJECT
@@ -63,6 +64,10 @@ class fmTavlopicture : public KivraDialog {
   void cmdPictureSaveClick();
   // Prints the whole picture, without its hot spots, at the page's corner.
   void cmdPicturePrintClick();
+  // The image information window with the atlas image's name, file,
+  // description and histogram (shown modally unless `modal` is false).
+  void cmdTavloPictureInfoClick(bool modal = true);
+  fmIminfo* Information() const { return iminfo_; }
   // The readout of the image pixel under `point` (picture-area pixels).
   void ReadOut(QPoint point);
   // Hides the processing controls of a 16-bit image for GIF images.
@@ -97,6 +102,8 @@ class fmTavlopicture : public KivraDialog {
   QPushButton* cmdPictureView_ = nullptr;
   QPushButton* cmdPictureSave_ = nullptr;
   QPushButton* cmdPicturePrint_ = nullptr;
+  QPushButton* cmdTavloPictureInfo_ = nullptr;
+  fmIminfo* iminfo_ = nullptr;
   QPushButton* cmdPictureReset_ = nullptr;
   QPushButton* cmdPictureNegative_ = nullptr;
   QPushButton* cmdPictureGray_ = nullptr;

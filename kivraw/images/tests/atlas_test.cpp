@@ -12,6 +12,7 @@
 #include "chart/ChartCompute.h"
 #include "images/TavloPicture.h"
 #include "images/fmBrowseTavlo.h"
+#include "images/fmIminfo.h"
 #include "objectinfo/FindSearch.h"
 #include "state.h"
 #include "images/fmTavlopicture.h"
@@ -620,6 +621,32 @@ TEST_F(BrowseTest, EscHidesAndTheTitleBarUnloads) {
   EXPECT_FALSE(fmBrowseTavlo::IsLoaded());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Get<QListWidget>("lstTavloName")->currentItem()->text(), "Abell");  // filled again
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AtlasTest, InformationShowsTheAtlasImage) {
+  AddImage("14H", "I.PIC", 30, 20);
+  AddText("14H", "I.INF", "{A field}\r\n");
+  Request("I", 14, "NGC 1");
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  w.cmdTavloPictureInfoClick(false);
+  ASSERT_NE(w.Information(), nullptr);
+  const struct {
+    const char* box;
+    QString text;
+  } cases[] = {{"txtIminfoName", "NGC 1"}, {"txtIminfoPath", "I.PIC"}, {"txtIminfoWidth", "30"},
+               {"txtIminfoHeight", "20"}};
+  for (const auto& c : cases) {
+    auto* box = w.Information()->findChild<QLineEdit*>(c.box);
+    ASSERT_TRUE(box) << c.box;
+    EXPECT_EQ(box->text(), c.text) << c.box;
+  }
+  EXPECT_TRUE(Picture::PictureBuffer().pixels.empty());
 }
 
 }  // namespace
