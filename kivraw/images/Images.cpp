@@ -1,16 +1,23 @@
-// The entry points of the image windows that are still to be built.
+// The entry points of the atlas windows and of the sky survey window.
 #include "images/Atlas.h"
 #include "images/Backimages.h"
+#include "images/fmBrowseTavlo.h"
+#include "objectinfo/AtlasImage.h"
 #include "settings/EntryProbe.h"
 
 namespace Atlas {
 
 void ShowAtlasImageOfObject() {
   if (EntryProbe::Taken(QStringLiteral("ShowAtlasImageOfObject"))) return;
+  Info::ShowAtlasImageOfObject();
 }
 
 void ShowBrowseTavlo() {
   if (EntryProbe::Taken(QStringLiteral("ShowBrowseTavlo"))) return;
+  fmBrowseTavlo& window = fmBrowseTavlo::Instance();
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace Atlas

@@ -11,6 +11,7 @@
 #include "images/Atlas.h"
 #include "images/Backimages.h"
 #include "images/Picture.h"
+#include "images/TavloPicture.h"
 #include "images/fmPicture.h"
 #include "objectinfo/UserImages.h"
 #include "settings/BackImageList.h"
@@ -176,7 +177,7 @@ void OpenImageWindow() {
   }
 }
 
-void SetAtlasImageFormat() {}
+void SetAtlasImageFormat() { TavloPicture::SetAtlasImageFormat(); }
 
 void StoreWindowPlace() {
   if (fmPicture::IsLoaded()) fmPicture::Instance().QueryUnload();
@@ -190,6 +191,7 @@ void RegisterCommands() {
     ImageBackgroundStatus = 0;
     OpenImage(kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
+  TavloPicture::InstallHooks();
   using Commands::Context;
   Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Dss::ShowDss(0); });
   Commands::Register(QStringLiteral("DSSonFieldMenuItem"), [](const Context&) { Dss::ShowDss(-1); });

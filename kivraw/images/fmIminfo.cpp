@@ -131,13 +131,18 @@ void fmIminfo::Activate() {
 
 void fmIminfo::Fill(const Picture::ImageBuffer& image) {
   const auto& s = Picture::State();
+  FillFields(image, Picture::LastImageOpen.title, Picture::LastImageOpen.path, s.sizeWidth, s.sizeHeight,
+             s.informationText, Picture::Is16Bit(s.currentKind));
+}
+
+void fmIminfo::FillFields(const Picture::ImageBuffer& image, const QString& name, const QString& path, int width,
+                          int height, const QString& text, bool is16) {
   image_ = &image;
-  txtIminfo_->setPlainText(s.informationText);
-  txtIminfoPath_->setText(Picture::LastImageOpen.path);
-  txtIminfoName_->setText(Picture::LastImageOpen.title);
-  txtIminfoWidth_->setText(QString::number(s.sizeWidth));
-  txtIminfoHeight_->setText(QString::number(s.sizeHeight));
-  const bool is16 = Picture::Is16Bit(s.currentKind);
+  txtIminfo_->setPlainText(text);
+  txtIminfoPath_->setText(path);
+  txtIminfoName_->setText(name);
+  txtIminfoWidth_->setText(QString::number(width));
+  txtIminfoHeight_->setText(QString::number(height));
   MSCHisto_->setVisible(is16);
   MSCHisto_->setEnabled(is16);
   for (QWidget* w : {txtHistoMaxValue_, txtHistoCursor_, txtHistoMin_, txtHistoMax_}) w->setVisible(is16);

@@ -45,6 +45,10 @@ class fmIminfo : public KivraDialog {
   // window's image (`image` its 16-bit pixels); `modal` false leaves it
   // shown without waiting (tests).
   void Fill(const Picture::ImageBuffer& image);
+  // The same for an image of the atlas window: its object name, file name,
+  // size and description, always a 16-bit image.
+  void FillFields(const Picture::ImageBuffer& image, const QString& name, const QString& path, int width,
+                  int height, const QString& text, bool is16);
   // MSCHisto.MouseDown and MouseMove, positions in twips of the chart.
   void ChartMouseDown(int button, float x, float y);
   void ChartMouseMove(float x, float y);
