@@ -20,8 +20,11 @@ AtlasWindowOps& AtlasWindowHooks() {
 FileState ProbeFile(const QString& path) {
   const QFileInfo file(path);
   if (file.exists()) return file.isReadable() ? FileState::Present : FileState::Unreadable;
+  // A missing hour folder means the image is missing (the atlas root was
+  // readable, or locating it would have failed first); only a folder that
+  // exists and cannot be read makes the file unreadable.
   const QFileInfo folder(file.absolutePath());
-  if (!folder.exists() || !folder.isReadable()) return FileState::Unreadable;
+  if (folder.exists() && !folder.isReadable()) return FileState::Unreadable;
   return FileState::Missing;
 }
 
