@@ -388,7 +388,7 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   };
 
   ClearDeferredMessages();
-  ChartDrawTime = static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+  ChartDrawTime = SteadyClockNow();
   int32_t sky = Tables::ChartColors[0];
   Layer("sky", report, [&] {
     sky = SkyBackgroundColour();

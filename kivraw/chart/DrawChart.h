@@ -9,6 +9,9 @@
 // the failure once the paint is over.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -20,8 +23,14 @@
 
 namespace Draw {
 
-// The system timer (seconds since midnight) when the last drawing started.
-inline float ChartDrawTime = 0;
+// The steady clock's reading (nanoseconds) when the last drawing started.
+// Unlike a time of day it never goes back at midnight, so "drawn since" tests
+// against it hold across midnight.
+inline int64_t ChartDrawTime = 0;
+inline int64_t SteadyClockNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Positions of the eight compass points (N, NE, E, ..., NW) in twips; a
 // point is shown when its flag is -1.

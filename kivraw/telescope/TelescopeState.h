@@ -81,7 +81,7 @@ struct TelescopeStateRecord {
   double SwingTargetRA = 0, SwingTargetDec = 0;
   int16_t SwingAlphaStopped = 0, SwingDeltaStopped = 0;
   double SwingLastAlphaGap = 0, SwingLastDeltaGap = 0;
-  float MarkerDrawTime = 0;     // seconds since midnight
+  int64_t MarkerDrawTime = 0;   // the steady clock, as Draw::ChartDrawTime
   int16_t TrackingSuspended = 0;
   std::array<int16_t, 7> LastShownPosition{-100, -100, -100, -100, -100, -100, -100};
   int64_t TraceStartTicks = 0;  // milliseconds of the steady clock

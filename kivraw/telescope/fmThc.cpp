@@ -1005,7 +1005,7 @@ void fmThc::RefreshPosition() {
     const int32_t cx = cell(x / host.TwipsPerPixelX());
     const int32_t cy = cell(y / host.TwipsPerPixelY());
     if (!(cx == t.MarkerCellX && cy == t.MarkerCellY && Draw::ChartDrawTime <= t.MarkerDrawTime)) {
-      t.MarkerDrawTime = static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+      t.MarkerDrawTime = Draw::SteadyClockNow();
       size = host.ChartSizeTwips();
       const bool out = x < 0 || y < 0 || x > size.width() || y > size.height();
       if (!out) {

@@ -457,6 +457,10 @@ TEST_F(ThcWindowTest, RefreshMovesTheMarkerOnlyWhenSomethingChanged) {
   for (int tick = 0; tick < 3; ++tick) f.RefreshPosition();
   EXPECT_EQ(f.lblAzimutTelescope->text(), "untouched");
   EXPECT_EQ(Global::TargetMarker.x, 1);
+  // A chart drawn since the marker (whatever the time of day) puts it back.
+  Draw::ChartDrawTime = Draw::SteadyClockNow();
+  f.RefreshPosition();
+  EXPECT_NEAR(Global::TargetMarker.x, 750, 1);
   Global::TargetMarker.x = 750;
   // Off the chart without automatic tracking: the marker goes, the chart stays.
   Param::Int(Param::Thc_auto_tracking) = 0;
