@@ -29,7 +29,7 @@ QString Msg(int16_t id) { return Messages::Text(id); }
 
 }  // namespace
 
-Download::Download() = default;
+Download::Download() : guard_(std::make_unique<QObject>()) {}
 Download::~Download() = default;
 
 QString Download::AnswerPath(int16_t format) {
@@ -109,9 +109,9 @@ void Download::OnState(int state) {
   if (!running_) return;
   // The transfer reports from inside its own timer: the rest runs after it.
   if (state == static_cast<int>(platform::net::State::Error)) {
-    QTimer::singleShot(0, [this] { Failed(); });
+    QTimer::singleShot(0, guard_.get(), [this] { Failed(); });
   } else if (state == static_cast<int>(platform::net::State::ResponseCompleted)) {
-    QTimer::singleShot(0, [this] { Completed(); });
+    QTimer::singleShot(0, guard_.get(), [this] { Completed(); });
   }
 }
 

@@ -10,6 +10,7 @@
 // the image is laid.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,8 @@ class Download {
   int16_t asBackground_ = 0;
   int16_t stopFlag_ = 0;
   bool running_ = false;
+  // The context of the deferred steps: they die with the download.
+  std::unique_ptr<QObject> guard_;
 };
 
 }  // namespace Dss

@@ -1,6 +1,8 @@
 // The sky survey transfer against a local server: the request on the wire,
 // the answer copied in pieces, the legends, the checks of the answer, the
 // failures, Stop, the proxy, and where the image is laid.
+#include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include "DssServerSupport.h"
@@ -229,6 +231,47 @@ TEST(DssServers, BaseAddressesFromTheRegistryKeyWithPublicDefaults) {
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(value->data, "http://127.0.0.1:1");
   Dss::SetSurveyStore(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The survey's own plate, served uncompressed, converted to PIC and opened.
+TEST_F(DssDownloadTest, FitsPlateConvertedAndOpened) {
+  QProcess gunzip;
+  gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QStringLiteral(TAVLO_TESTDATA_DIR "/fits/dss.14.29.56-62.41.05.fits.gz")});
+  ASSERT_TRUE(gunzip.waitForFinished(20000));
+  server.answer.body = gunzip.readAllStandardOutput();
+  ASSERT_TRUE(server.answer.body.startsWith("SIMPLE"));
+  Dss::RequestValues r = Gif(0);
+  r.format = 1;
+  Dss::ChartState turned;
+  turned.rotation = 30;
+  turned.symmetryH = 1;
+  Run(r, 0, turned);
+  EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+  EXPECT_EQ(Picture::LastImageOpen.kind, 1);
+  EXPECT_EQ(Picture::LastImageOpen.path, Dss::Download::PicPath());
+  EXPECT_EQ(Picture::LastImageOpen.title, Dss::ImageTitle(r));
+  EXPECT_TRUE(QFile::exists(Dss::Download::HeaderPath()));
+  EXPECT_EQ(imagestest::ReadAll(Dss::Download::AnswerPath(1)), server.answer.body);
+}
+
+}  // namespace
+
+namespace {
+
+// An answer file that cannot be created ends the request with 5071 and the path.
+TEST_F(DssDownloadTest, AnswerFileThatCannotBeWritten) {
+  ASSERT_TRUE(QDir().mkpath(Dss::Download::AnswerPath(0)));  // a folder where the file should go
+  server.answer.body = imagestest::TinyGif(3000);
+  Run(Gif(0));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, System::ComposeMessageWithText(5071, Dss::Download::AnswerPath(0), -1).text);
+  EXPECT_TRUE(sendEnabled);
+  EXPECT_NE(legends.back(), Messages::Text(5037));
+  EXPECT_TRUE(Picture::LastImageOpen.path.isEmpty());
 }
 
 }  // namespace
