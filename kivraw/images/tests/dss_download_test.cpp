@@ -93,6 +93,9 @@ TEST_F(DssDownloadTest, AnswerCopiedInPiecesWithItsLegends) {
     EXPECT_EQ(legends.front(), Messages::Text(5034));
     EXPECT_EQ(legends.back(), Messages::Text(5037));
     EXPECT_TRUE(sendEnabled);
+    EXPECT_EQ(Picture::LastImageOpen.kind, 2);
+    EXPECT_EQ(Picture::LastImageOpen.path, Dss::Download::AnswerPath(0));
+    EXPECT_EQ(Picture::LastImageOpen.asBackground, 0);
   }
 }
 

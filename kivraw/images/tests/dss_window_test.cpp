@@ -161,6 +161,10 @@ TEST_F(DssWindowTest, CloseDuringATransferOnlyHides) {
   w.cmdODSSSendClick();
   ASSERT_TRUE(w.Transfer().Running());
   EXPECT_FALSE(Child<QPushButton>("cmdODSSSend")->isEnabled());
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(w.Transfer().Running());
+  w.show();
   w.close();
   EXPECT_TRUE(fmDSS::IsLoaded());
   EXPECT_FALSE(w.isVisible());
