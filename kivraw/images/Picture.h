@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "images/PictureMath.h"
@@ -37,6 +38,14 @@ inline int16_t ImageBackgroundStatus = 0;
 // DssAutoMode: -1 when the sky survey window takes the chart field, sends and
 // hides on activation.
 inline int16_t DssAutoMode = 0;
+
+// Where the next image laid under the chart goes (centre and field, radians)
+// instead of the chart's current view: the sky survey sets it to the view at
+// its request, since the chart may have moved while the answer came.
+struct BackgroundPlace {
+  double centreRa = 0, centreDec = 0, fieldWidth = 0, fieldHeight = 0;
+};
+inline std::optional<BackgroundPlace> NextBackgroundPlace;
 
 // The arguments of the last Picture.OpenImage, and whether the picture window
 // has been activated since it was loaded.

@@ -49,8 +49,11 @@ void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, 
   auto& s = State();
   if (asBackground == -1 && ImageBackgroundStatus == 0) {
     const auto& view = Global::ViewState;
-    Backimages::AddBackImage(title, Param::Txt(Param::Image_path), picPath, view.CentreRA, view.CentreDec,
-                             view.FieldWidth, view.FieldHeight, 0, 1);
+    const BackgroundPlace place = NextBackgroundPlace.value_or(
+        BackgroundPlace{view.CentreRA, view.CentreDec, view.FieldWidth, view.FieldHeight});
+    NextBackgroundPlace.reset();
+    Backimages::AddBackImage(title, Param::Txt(Param::Image_path), picPath, place.centreRa, place.centreDec,
+                             place.fieldWidth, place.fieldHeight, 0, 1);
     Global::InvalidateChart();
     return;
   }

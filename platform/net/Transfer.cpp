@@ -285,6 +285,10 @@ bool Transfer::Start(const Request& request) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::Header);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+  if (request.post) {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.postBody.constData());
+  }
   switch (request.access) {
     case Access::Direct:
       curl_easy_setopt(e, CURLOPT_PROXY, "");

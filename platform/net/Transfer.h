@@ -26,6 +26,7 @@
 // HTTP status and its reason, or libcurl's error code and text.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,10 @@ struct Request {
   QString userName;
   QString password;
   std::filesystem::path target;  // the file that the body replaces
+  // An HTTP POST of this body when `post` is set (libcurl adds only Host,
+  // Accept, Content-Length and Content-Type: application/x-www-form-urlencoded).
+  bool post = false;
+  QByteArray postBody;
 };
 
 // An ftp:// address of `path` on `server`: each segment of the path is
