@@ -9,17 +9,23 @@
 #include <QLocale>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QKeyEvent>
 
 #include "chart/ChartTables.h"
 #include "images/Picture.h"
 #include "images/fmIminfo.h"
 #include "objectinfo/InfoText.h"
 #include "images/TavloPicture.h"
+#include "images/UpDown.h"
+#include "images/PictureMath.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
@@ -37,7 +43,12 @@ fmTavlopicture*& TheWindow() {
 }
 
 constexpr int kButtonRow = 32;  // pixels under the picture for the buttons
-constexpr int kTopRow = 36;     // pixels above the picture for the display controls
+constexpr int kTopRow = 36;     // pixels above the picture for the readout (GIF images)
+constexpr int kThresholdRows = 64;  // two rows of threshold inputs above the picture (PIC images)
+constexpr int kThresholdWidth = 4 + 32 + 56 + 16 + 4 + 100 + 4;  // label, box, up-down and slider
+
+float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
+float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
 
 // A threshold text read as a number, rounded (halves to even) and held to 0..32767.
 std::optional<int16_t> ThresholdOf(const QString& text) {
@@ -69,7 +80,8 @@ class fmTavlopicture::PictureArea : public QWidget {
     p.drawImage(-offset, owner_->picture_);
     if (Param::Int(Param::Tavlo_hot_spots_display) != 1 || dragging) return;
     const auto& s = TavloPicture::State();
-    p.setPen(fmTavlopicture::HotSpotColor(s.imageKind, s.palette, owner_->low_, owner_->high_));
+    p.setPen(fmTavlopicture::HotSpotColor(s.imageKind, s.palette, static_cast<int16_t>(owner_->updLowThresh_->value()),
+                                          static_cast<int16_t>(owner_->updHighThresh_->value())));
     const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
     const int height = owner_->picture_.height();
     for (const auto& spot : s.info.hotSpots) {
@@ -117,9 +129,13 @@ fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 73) {
   SetSeriesButtons();  // the series was listed before the window's first load
   Global::ToolWindowLoaded(Global::ToolWindow::TavloPicture, this,
                            [] { TavloPicture::UnloadWindow(); });
+  // The picture window's place, shared by both windows.
+  move(static_cast<int>(Param::Sng(Param::Picture_left) / Tx()),
+       static_cast<int>(Param::Sng(Param::Picture_top) / Ty()));
 }
 
 fmTavlopicture::~fmTavlopicture() {
+  QueryUnload();
   delete popup_;
   if (TheWindow() == this) TheWindow() = nullptr;
   Global::ToolWindowUnloaded(Global::ToolWindow::TavloPicture);
@@ -163,11 +179,40 @@ void fmTavlopicture::BuildControls() {
   txtLowThresh_->setObjectName(QStringLiteral("txtLowThresh"));
   txtHighThresh_ = new QLineEdit(this);
   txtHighThresh_->setObjectName(QStringLiteral("txtHighThresh"));
-  for (QLineEdit* box : {txtLowThresh_, txtHighThresh_}) {
-    connect(box, &QLineEdit::returnPressed, this, [this] {
-      if (Param::Int(Param::Display_auto_refresh) == 1) cmdPictureViewClick();
-    });
+  lblHighThresh_ = new QLabel(Messages::Text(147), this);
+  lblHighThresh_->setObjectName(QStringLiteral("lblHighThresh"));
+  lblLowThresh_ = new QLabel(Messages::Text(146), this);
+  lblLowThresh_->setObjectName(QStringLiteral("lblLowThresh"));
+  for (QLabel* l : {lblHighThresh_, lblLowThresh_}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  updHighThresh_ = new UpDown(this, txtHighThresh_);
+  updHighThresh_->setObjectName(QStringLiteral("updHighThresh"));
+  updLowThresh_ = new UpDown(this, txtLowThresh_);
+  updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
+  sldHighThresh_ = new QSlider(Qt::Horizontal, this);
+  sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
+  sldLowThresh_ = new QSlider(Qt::Horizontal, this);
+  sldLowThresh_->setObjectName(QStringLiteral("sldLowThresh"));
+  for (QSlider* slider : {sldHighThresh_, sldLowThresh_}) {
+    slider->setRange(0, 32767);
+    slider->setPageStep(1000);
+    slider->installEventFilter(this);
   }
+  for (QLineEdit* box : {txtLowThresh_, txtHighThresh_}) {
+    SelectAllOnFocus(box);
+    box->installEventFilter(this);
+  }
+  connect(txtHighThresh_, &QLineEdit::textChanged, this,
+          [this] { ThresholdTextChanged(txtHighThresh_, updHighThresh_); });
+  connect(txtLowThresh_, &QLineEdit::textChanged, this,
+          [this] { ThresholdTextChanged(txtLowThresh_, updLowThresh_); });
+  connect(updHighThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updHighThresh_, sldHighThresh_); });
+  connect(updLowThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updLowThresh_, sldLowThresh_); });
+  connect(updHighThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updHighThresh_); });
+  connect(updLowThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updLowThresh_); });
+  connect(updHighThresh_, &UpDown::released, this, [this] { updHighThresh_->setStep(1); });
+  connect(updLowThresh_, &UpDown::released, this, [this] { updLowThresh_->setStep(1); });
+  connect(sldHighThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldHighThresh_, updHighThresh_); });
+  connect(sldLowThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldLowThresh_, updLowThresh_); });
   cmdPictureView_ = button("cmdPictureView", tr("Refresh"));
   cmdPictureReset_ = button("cmdPictureReset", tr("Reset"));
   cmdPictureSave_ = button("cmdPictureSave", tr("Save"));
@@ -214,10 +259,118 @@ bool fmTavlopicture::LoadPicture(const QString& path) {
 }
 
 void fmTavlopicture::SetThresholds(int16_t low, int16_t high) {
-  low_ = low;
-  high_ = high;
-  txtLowThresh_->setText(QString::number(low));
-  txtHighThresh_->setText(QString::number(high));
+  updLowThresh_->setValue(low);
+  updHighThresh_->setValue(high);
+  // An up-down that kept its value still shows it and moves its slider.
+  txtLowThresh_->setText(QString::number(updLowThresh_->value()));
+  txtHighThresh_->setText(QString::number(updHighThresh_->value()));
+  sldLowThresh_->setValue(updLowThresh_->value());
+  sldHighThresh_->setValue(updHighThresh_->value());
+}
+
+void fmTavlopicture::ThresholdTextChanged(QLineEdit* box, UpDown* upDown) {
+  bool ok = false;
+  const double value = box->text().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return;
+  if (value < 0) {
+    box->setText(QStringLiteral("0"));
+    return;
+  }
+  if (value > 32767) {
+    box->setText(QStringLiteral("32767"));
+    return;
+  }
+  upDown->setValue(Picture::RoundEven(value));
+}
+
+void fmTavlopicture::UpDownChanged(UpDown* upDown, QSlider* slider) {
+  using namespace std::chrono;
+  // Held longer, an arrow takes bigger steps.
+  const auto held = UpDown::Now() - upDownPressTime_;
+  if (held > seconds(2)) {
+    upDown->setStep(10);
+  } else if (held > seconds(1)) {
+    upDown->setStep(5);
+  }
+  slider->setValue(upDown->value());
+  picTavloimage_->update();  // the hot-spot colour follows the thresholds
+}
+
+void fmTavlopicture::UpDownPressed(UpDown* upDown) {
+  upDown->setStep(1);
+  upDownPressTime_ = UpDown::Now();
+}
+
+void fmTavlopicture::SliderScrolled(QSlider* slider, UpDown* upDown) {
+  upDown->setValue(slider->sliderPosition() / 100 * 100);
+  // The slider snaps to what the up-down took, also when it kept its value.
+  slider->setValue(upDown->value());
+  slider->setSliderPosition(upDown->value());
+}
+
+void fmTavlopicture::SliderReleased() {
+  if (Param::Int(Param::Display_auto_refresh) != 0) cmdPictureViewClick();
+}
+
+void fmTavlopicture::DragSlider(QSlider* slider, int value, bool release) {
+  slider->setSliderPosition(value);
+  SliderScrolled(slider, slider == sldLowThresh_ ? updLowThresh_ : updHighThresh_);
+  if (release) SliderReleased();
+}
+
+bool fmTavlopicture::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sldLowThresh_ || watched == sldHighThresh_) {
+    // The wheel never moves a slider; the release of the mouse acts.
+    if (event->type() == QEvent::Wheel) return true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      QTimer::singleShot(0, this, [this] { SliderReleased(); });
+    }
+  }
+  if ((watched == txtLowThresh_ || watched == txtHighThresh_) && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (Param::Int(Param::Display_auto_refresh) == 1) {
+        cmdPictureViewClick();
+        static_cast<QLineEdit*>(watched)->setFocus();
+      }
+      return true;
+    }
+  }
+  return KivraDialog::eventFilter(watched, event);
+}
+
+void fmTavlopicture::SetToolTips(bool on) {
+  static const std::pair<const char*, int> kTips[] = {
+      {"txtLowThresh", 1001},        {"txtHighThresh", 1002},     {"sldLowThresh", 1003},
+      {"sldHighThresh", 1004},       {"updLowThresh", 1014},      {"updHighThresh", 1015},
+      {"cmdPictureView", 1005},      {"cmdPictureNegative", 1006}, {"cmdPictureGray", 1007},
+      {"cmdPictureColor", 1008},     {"cmdPictureYellow", 1009},  {"cmdPictureClose", 1010},
+      {"cmdPicturePrint", 1094},     {"cmdPictureReset", 1011},   {"cmdPictureNext", 1012},
+      {"cmdPicturePrevious", 1013},  {"cmdPictureSave", 1016},    {"cmdTavloPictureInfo", 1017},
+      {"chkTavloHotSpots", 1018},    {"lblPicX", 1069},           {"lblPicY", 1070},
+      {"lblPicValue", 1071}};
+  for (const auto& [name, message] : kTips) {
+    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) {
+      w->setToolTip(on ? Messages::Text(message) : QString());
+    }
+  }
+}
+
+void fmTavlopicture::Activate() {
+  SetToolTips(Param::Int(Param::Display_tooltips_help) == 1);
+  if (firstActivation_) {
+    if (TavloPicture::State().imageKind == 1) {
+      txtHighThresh_->setFocus();
+    } else {
+      cmdPictureClose_->setFocus();
+    }
+    firstActivation_ = false;
+  }
+}
+
+void fmTavlopicture::QueryUnload() {
+  Param::Sng(Param::Picture_top) = static_cast<float>(y()) * Ty();
+  Param::Sng(Param::Picture_left) = static_cast<float>(x()) * Tx();
 }
 
 void fmTavlopicture::cmdPictureViewClick() {
@@ -227,8 +380,6 @@ void fmTavlopicture::cmdPictureViewClick() {
   const auto low = ThresholdOf(txtLowThresh_->text());
   const auto high = ThresholdOf(txtHighThresh_->text());
   if (low && high) {
-    low_ = *low;
-    high_ = *high;
     if (Picture::RenderImage(Picture::AtlasBuffer(), *low, *high, s.palette, s.renderPath) >= 0 &&
         !LoadPicture(s.renderPath)) {
       System::ShowMessage(101, -1);
@@ -243,9 +394,10 @@ void fmTavlopicture::SetPalette(int16_t palette) {
 }
 
 void fmTavlopicture::cmdPictureNegativeClick() {
-  const QString low = txtLowThresh_->text();
-  txtLowThresh_->setText(txtHighThresh_->text());
-  txtHighThresh_->setText(low);
+  // Through the bindings the texts and the sliders are exchanged too.
+  const int low = updLowThresh_->value(), high = updHighThresh_->value();
+  updLowThresh_->setValue(high);
+  updHighThresh_->setValue(low);
   cmdPictureViewClick();
 }
 
@@ -370,7 +522,9 @@ void fmTavlopicture::ReadOut(QPoint point) {
 
 void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
   const bool pic = imageKind == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_, cmdPictureView_, cmdPictureReset_,
+  for (QWidget* w : std::initializer_list<QWidget*>{lblLowThresh_, lblHighThresh_, updLowThresh_, updHighThresh_,
+                                                     sldLowThresh_, sldHighThresh_,
+                                                     txtLowThresh_, txtHighThresh_, cmdPictureView_, cmdPictureReset_,
                                                      cmdPictureSave_, cmdTavloPictureInfo_,
                                                      cmdPictureNegative_, cmdPictureGray_, cmdPictureYellow_,
                                                      cmdPictureColor_, lblPicValue_}) {
@@ -395,6 +549,8 @@ QColor fmTavlopicture::HotSpotColor(int16_t imageKind, int16_t palette, int16_t 
       return negative ? QColor(0, 0, 0) : QColor(255, 255, 255);
   }
 }
+
+int fmTavlopicture::TopRow() const { return TavloPicture::State().imageKind == 1 ? kThresholdRows : kTopRow; }
 
 QPoint fmTavlopicture::Offset() const { return {hsbTavloPicture_->value(), vsbTavloPicture_->value()}; }
 
@@ -456,31 +612,31 @@ void fmTavlopicture::FitToPicture() {
   const int width = std::min(picture_.width(), maxW * 3 / 4);
   const int height = std::min(picture_.height(), maxH * 7 / 10);
   fitting_ = true;
-  resize(std::max(width + 24, std::max(MinimumWidth(), 420)), height + kButtonRow + kTopRow + 12);
+  resize(std::max(width + 24, std::max(MinimumWidth(), 420)), height + kButtonRow + TopRow() + 12);
   fitting_ = false;
   LayoutPicture();
 }
 
 void fmTavlopicture::LayoutPicture() {
   const int bar = 16;
-  const int availW = width() - 8, availH = height() - kButtonRow - kTopRow - 4;
+  const int availW = width() - 8, availH = height() - kButtonRow - TopRow() - 4;
   const int p = picture_.width(), q = picture_.height();
   const bool vertical = q > availH - bar && (q > availH || p > availW - bar);
   const bool horizontal = p > availW - bar && (p > availW || q > availH - bar);
   const int w = horizontal ? (vertical ? availW - bar : availW) : std::min(p, availW);
   const int h = vertical ? (horizontal ? availH - bar : availH) : std::min(q, availH);
-  picTavloimage_->setGeometry(4, kTopRow, std::max(w, 1), std::max(h, 1));
+  picTavloimage_->setGeometry(4, TopRow(), std::max(w, 1), std::max(h, 1));
   vsbTavloPicture_->setVisible(vertical);
   hsbTavloPicture_->setVisible(horizontal);
   if (vertical) {
-    vsbTavloPicture_->setGeometry(4 + w, kTopRow, bar, h);
+    vsbTavloPicture_->setGeometry(4 + w, TopRow(), bar, h);
     vsbTavloPicture_->setMaximum(q - h);
     vsbTavloPicture_->setPageStep(std::max(1, (q - h) / 10));
   } else {
     vsbTavloPicture_->setValue(0);
   }
   if (horizontal) {
-    hsbTavloPicture_->setGeometry(4, kTopRow + h, w, bar);
+    hsbTavloPicture_->setGeometry(4, TopRow() + h, w, bar);
     hsbTavloPicture_->setMaximum(std::min(p - w, 32767));
     hsbTavloPicture_->setPageStep(std::max(1, (p - w) / 10));
   } else {
@@ -495,11 +651,16 @@ void fmTavlopicture::LayoutPicture() {
   // The display controls of a 16-bit image above the picture; for a GIF
   // image they are hidden and the readout moves to the left.
   const bool pic = TavloPicture::State().imageKind == 1;
-  int x = 4;
-  for (QWidget* c : std::initializer_list<QWidget*>{txtLowThresh_, txtHighThresh_}) {
-    c->setGeometry(x, 6, 56, 24);
-    x += 60;
+  // High on the first row, low on the second: label, box, up-down, slider.
+  for (const auto& [label, box, upDown, slider, top] :
+       {std::tuple{lblHighThresh_, txtHighThresh_, updHighThresh_, sldHighThresh_, 6},
+        std::tuple{lblLowThresh_, txtLowThresh_, updLowThresh_, sldLowThresh_, 34}}) {
+    label->setGeometry(4, top, 32, 24);
+    box->setGeometry(40, top, 56, 24);
+    upDown->setGeometry(96, top, 16, 24);
+    slider->setGeometry(116, top, 100, 24);
   }
+  int x = kThresholdWidth;
   for (QWidget* c : std::initializer_list<QWidget*>{cmdPictureView_, cmdPictureReset_, cmdPictureNegative_,
                                                      cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_,
                                                      cmdPictureSave_, cmdTavloPictureInfo_}) {
@@ -515,7 +676,7 @@ void fmTavlopicture::LayoutPicture() {
 
 int fmTavlopicture::MinimumWidth() {
   // The right edge of the readout with its margin (AtlasMinWidth), and 120 twips.
-  const int readoutRight = TavloPicture::State().imageKind == 1 ? 4 + 2 * 60 + 8 * 64 + 92 + 60 : 4 + 92 + 60;
+  const int readoutRight = TavloPicture::State().imageKind == 1 ? kThresholdWidth + 8 * 64 + 92 + 60 : 4 + 92 + 60;
   return readoutRight + 4 + 8;
 }
 

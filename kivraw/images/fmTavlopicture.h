@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QWidget>
+#include <chrono>
 
 #include "settings/DialogBase.h"
 
@@ -15,6 +16,8 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QSlider;
+class UpDown;
 class fmIminfo;
 
 class fmTavlopicture : public KivraDialog {
@@ -77,18 +80,38 @@ class fmTavlopicture : public KivraDialog {
   void cmdPicturePreviousClick();
   void chkTavloHotSpotsClick();
 
+  // The threshold inputs: each text box, up-down and slider kept in step.
+  UpDown* LowUpDown() const { return updLowThresh_; }
+  UpDown* HighUpDown() const { return updHighThresh_; }
+  QSlider* LowSlider() const { return sldLowThresh_; }
+  QSlider* HighSlider() const { return sldHighThresh_; }
+  // The slider dragged to `value` and (when `release`) let go.
+  void DragSlider(QSlider* slider, int value, bool release);
+  // Stores the window's place in `Picture_left` and `Picture_top` (twips);
+  // runs when the window is unloaded.
+  void QueryUnload();
+
  protected:
-  void Activate() override {}
+  void Activate() override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class PictureArea;
   void BuildControls();
+  void SetToolTips(bool on);
+  void ThresholdTextChanged(QLineEdit* box, UpDown* upDown);
+  void UpDownChanged(UpDown* upDown, QSlider* slider);
+  void UpDownPressed(UpDown* upDown);
+  void SliderScrolled(QSlider* slider, UpDown* upDown);
+  void SliderReleased();
   QPoint Offset() const;
+  int TopRow() const;
 
   QImage picture_;
-  int16_t low_ = 0, high_ = 0;
   bool fitting_ = false;
+  bool firstActivation_ = true;
+  std::chrono::steady_clock::time_point upDownPressTime_{};
   PictureArea* picTavloimage_ = nullptr;
   QScrollBar* hsbTavloPicture_ = nullptr;
   QScrollBar* vsbTavloPicture_ = nullptr;
@@ -99,6 +122,12 @@ class fmTavlopicture : public KivraDialog {
   QLabel* popup_ = nullptr;
   QLineEdit* txtLowThresh_ = nullptr;
   QLineEdit* txtHighThresh_ = nullptr;
+  QLabel* lblLowThresh_ = nullptr;
+  QLabel* lblHighThresh_ = nullptr;
+  UpDown* updLowThresh_ = nullptr;
+  UpDown* updHighThresh_ = nullptr;
+  QSlider* sldLowThresh_ = nullptr;
+  QSlider* sldHighThresh_ = nullptr;
   QPushButton* cmdPictureView_ = nullptr;
   QPushButton* cmdPictureSave_ = nullptr;
   QPushButton* cmdPicturePrint_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QSlider>
 
 #include "ImagesTestSupport.h"
 #include "catalog_writers.h"
@@ -16,9 +17,11 @@
 #include "objectinfo/FindSearch.h"
 #include "state.h"
 #include "images/fmTavlopicture.h"
+#include "images/UpDown.h"
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/InfoText.h"
 #include "settings/ToolWindows.h"
+#include "mainwindow/Help.h"
 
 namespace {
 
@@ -647,6 +650,134 @@ TEST_F(AtlasTest, InformationShowsTheAtlasImage) {
     EXPECT_EQ(box->text(), c.text) << c.box;
   }
   EXPECT_TRUE(Picture::PictureBuffer().pixels.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AtlasTest, AtlasThresholdInputsStayInStepAndSlidersActOnRelease) {
+  AddImage("14H", "T.PIC", 40, 30);
+  Request("T", 14);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  auto* high = w.findChild<QLineEdit*>("txtHighThresh");
+  auto* low = w.findChild<QLineEdit*>("txtLowThresh");
+  ASSERT_EQ(w.findChild<UpDown*>("updHighThresh"), w.HighUpDown());
+  ASSERT_EQ(w.findChild<QSlider*>("sldLowThresh"), w.LowSlider());
+  // The file's thresholds reach the up-downs and the sliders too.
+  EXPECT_EQ(w.LowUpDown()->value(), 0);
+  EXPECT_EQ(w.HighUpDown()->value(), 3000);
+  EXPECT_EQ(w.HighSlider()->value(), 3000);
+  const struct {
+    const char* name;
+    QString typed, text;
+    int value;
+  } kCases[] = {
+      {"40000 shows 32767 everywhere", "40000", "32767", 32767},
+      {"-5 gives 0", "-5", "0", 0},
+      {"a fraction rounds half to even", "12.5", "12", 12},
+      {"letters change nothing", "abc", "abc", 12},
+      {"a plain number", "3000", "3000", 3000},
+  };
+  for (const auto& c : kCases) {
+    high->setText(c.typed);
+    EXPECT_EQ(high->text(), c.text) << c.name;
+    EXPECT_EQ(w.HighUpDown()->value(), c.value) << c.name;
+    EXPECT_EQ(w.HighSlider()->value(), c.value) << c.name;
+  }
+  // An up-down change shows at once in its box and its slider.
+  w.LowUpDown()->setValue(250);
+  EXPECT_EQ(low->text(), "250");
+  EXPECT_EQ(w.LowSlider()->value(), 250);
+  // Dragging renders nothing and snaps to hundreds; the release renders.
+  Param::Int(Param::Display_auto_refresh) = 1;
+  const QByteArray first = imagestest::ReadAll(TavloPicture::RenderFilePath());
+  w.DragSlider(w.HighSlider(), 12345, false);
+  EXPECT_EQ(w.HighSlider()->value(), 12300);
+  EXPECT_EQ(w.HighUpDown()->value(), 12300);
+  EXPECT_EQ(high->text(), "12300");
+  EXPECT_EQ(imagestest::ReadAll(TavloPicture::RenderFilePath()), first);
+  w.DragSlider(w.HighSlider(), 12345, true);
+  const QByteArray released = imagestest::ReadAll(TavloPicture::RenderFilePath());
+  EXPECT_NE(released, first);
+  // Without automatic refresh the release renders nothing.
+  Param::Int(Param::Display_auto_refresh) = 0;
+  w.DragSlider(w.HighSlider(), 500, true);
+  EXPECT_EQ(imagestest::ReadAll(TavloPicture::RenderFilePath()), released);
+  // Negative exchanges the up-downs and, through them, the texts and sliders.
+  w.cmdPictureNegativeClick();
+  EXPECT_EQ(w.LowUpDown()->value(), 500);
+  EXPECT_EQ(w.HighUpDown()->value(), 250);
+  EXPECT_EQ(low->text(), "500");
+  EXPECT_EQ(w.HighSlider()->value(), 250);
+  // Reset brings the file's thresholds back into all three.
+  w.cmdPictureResetClick();
+  EXPECT_EQ(w.LowSlider()->value(), 0);
+  EXPECT_EQ(w.HighSlider()->value(), 3000);
+}
+
+TEST_F(AtlasTest, AtlasWindowToolTipsFollowTheSetting) {
+  AddImage("15H", "U.PIC", 40, 30);
+  Request("U", 15);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  const struct {
+    const char* control;
+    int message;
+  } kTips[] = {{"txtLowThresh", 1001}, {"updHighThresh", 1015}, {"sldLowThresh", 1003},
+               {"cmdPictureNext", 1012}, {"cmdPicturePrevious", 1013}, {"cmdTavloPictureInfo", 1017},
+               {"chkTavloHotSpots", 1018}, {"lblPicValue", 1071}};
+  Param::Int(Param::Display_tooltips_help) = 1;
+  w.WindowActivated(true);
+  for (const auto& t : kTips) {
+    ASSERT_NE(w.findChild<QWidget*>(t.control), nullptr) << t.control;
+    EXPECT_EQ(w.findChild<QWidget*>(t.control)->toolTip(), Messages::Text(t.message)) << t.control;
+    EXPECT_FALSE(Messages::Text(t.message).isEmpty()) << t.control;
+  }
+  Param::Int(Param::Display_tooltips_help) = 0;
+  w.WindowActivated(true);
+  for (const auto& t : kTips) EXPECT_TRUE(w.findChild<QWidget*>(t.control)->toolTip().isEmpty()) << t.control;
+}
+
+TEST_F(AtlasTest, AtlasWindowKeepsItsPlaceAcrossUnloadAndLoad) {
+  AddImage("16H", "V.PIC", 40, 30);
+  Request("V", 16);
+  Param::Sng(Param::Picture_left) = 1500;
+  Param::Sng(Param::Picture_top) = 900;
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  EXPECT_EQ(fmTavlopicture::Instance().pos(), QPoint(100, 60));
+  fmTavlopicture::Instance().move(140, 80);
+  // Close and Esc only hide: the place is stored at the unload.
+  fmTavlopicture::Instance().hide();
+  EXPECT_EQ(Param::Sng(Param::Picture_left), 1500.0f);
+  TavloPicture::UnloadWindow();
+  EXPECT_FALSE(fmTavlopicture::IsLoaded());
+  EXPECT_EQ(Param::Sng(Param::Picture_left), 140.0f * 15);
+  EXPECT_EQ(Param::Sng(Param::Picture_top), 80.0f * 15);
+  TavloPicture::OpenAtlasImage();
+  ASSERT_TRUE(fmTavlopicture::IsLoaded());
+  EXPECT_EQ(fmTavlopicture::Instance().pos(), QPoint(140, 80));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AtlasHelpTest, AtlasAndSkySurveyPagesAreShippedAndLinkedFromTheContents) {
+  Help::IndexPage();  // loads the help resource
+  QFile index(QStringLiteral(":/help/index.html"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  const QByteArray contents = index.readAll();
+  for (const char* page : {"atlas.html", "skysurvey.html"}) {
+    QFile file(QStringLiteral(":/help/") + QLatin1String(page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+    EXPECT_TRUE(file.readAll().contains("href=\"index.html\"")) << page;
+    EXPECT_TRUE(contents.contains(QByteArray("href=\"") + page + '"')) << page;
+  }
 }
 
 }  // namespace
