@@ -122,7 +122,7 @@ fmTavlopicture& fmTavlopicture::Instance() {
 
 bool fmTavlopicture::IsLoaded() { return TheWindow() != nullptr; }
 
-fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 73) {
+fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 8) {
   setObjectName(QStringLiteral("fmTavlopicture"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   BuildControls();

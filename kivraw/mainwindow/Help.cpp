@@ -25,7 +25,8 @@ const ContextPage kPages[] = {
     {kUserCatalogues, "usercatalogues.html"}, {kPlanner, "planner.html"},
     {kMoonPhases, "moonphases.html"}, {kPlanetPositions, "planetpositions.html"},
     {kPlanetPositionsOptions, "planetpositionsoptions.html"}, {kTrajectories, "trajectories.html"},
-    {kToolAC, "asteroids.html"},
+    {kToolAC, "asteroids.html"}, {kAtlasWindow, "atlas.html"}, {kAtlasBrowser, "atlas.html"},
+    {kSkySurvey, "skysurvey.html"},
 };
 }  // namespace
 

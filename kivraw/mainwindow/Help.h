@@ -13,6 +13,7 @@ namespace Help {
 constexpr int kMainScreen = 2;
 constexpr int kFieldDialog = 3;
 constexpr int kOptions = 4;
+constexpr int kAtlasWindow = 8;
 constexpr int kObjectInformation = 9;
 constexpr int kFindDialog = 5;
 constexpr int kColorSetup = 12;
@@ -22,7 +23,9 @@ constexpr int kFieldMarkers = 21;
 constexpr int kSymbols = 30;
 constexpr int kMapFonts = 80;
 constexpr int kTrajectories = 67;
+constexpr int kSkySurvey = 71;
 constexpr int kMoonPhases = 74;
+constexpr int kAtlasBrowser = 75;
 constexpr int kPlanetPositions = 77;
 constexpr int kPlanetPositionsOptions = 78;
 constexpr int kUserCatalogues = 82;
