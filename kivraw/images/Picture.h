@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+
+class QImage;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -92,6 +94,11 @@ int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t
 // False after its message: 5920 and the path when the file cannot be
 // written (an older file stays), 100 for memory, 5900 for a path too long.
 bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path);
+// Prints `picture` at the page's top-left corner, `width` x `height` twips,
+// after the page setup in its printing form; on the current printer, or into
+// a PDF file the user names when none is installed (Host().printFile in
+// tests). Failures show 302 or 303 and abandon the page.
+void PrintPicture(const QImage& picture, float width, float height);
 // Picture.ComputeAutoThresholds: thresholds from the background level, then
 // the rendering with them; `low`, `high` as computed. 0 or -1 as RenderImage.
 int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const QString& path, int16_t& low,

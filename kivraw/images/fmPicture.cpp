@@ -827,60 +827,8 @@ void fmPicture::cmdPictureSaveClick() {
 
 void fmPicture::cmdPicturePrintClick() {
   if (picImageMem_.isNull()) return;
-  using namespace platform::printer;
-  auto& host = Picture::Host();
-  Print::PageSetupMode = -1;
-  if (host.pageSetup) {
-    if (!host.pageSetup()) Print::PageSetupMode = 0;
-  } else {
-    Print::ShowPageSetup(-1);
-  }
-  if (Print::PageSetupMode == 0) return;
-  QString pdf = host.printFile;
-  if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
-    // No printer: the page goes into a PDF file the user names.
-    CommonDialogs::FileRequest request;
-    request.save = true;
-    request.confirmOverwrite = true;
-    request.filters = {QStringLiteral("PDF (*.pdf)")};
-    pdf = CommonDialogs::ChooseFile(request);
-    if (pdf.isEmpty()) return;
-  }
-  QtPrinter page(pdf.isEmpty() ? System::CurrentPrinterName() : QString(), pdf);
-  const auto fail = [&page](int16_t message) {
-    page.KillDoc();
-    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    System::ShowMessage(message, 0);
-    System::ShowStatus(1);
-  };
-  try {
-    page.SetColorMode(Param::Int(Param::Color_printing) == 1 ? kColorColour : kColorMonochrome);
-  } catch (const PrinterError&) {
-    fail(302);
-    return;
-  }
-  try {
-    page.SetPaperSize(Param::Int(Param::Paper_size));
-  } catch (const PrinterError&) {
-    fail(303);
-    return;
-  }
-  try {
-    page.SetOrientation(Param::Int(Param::Orientation_map_portrait) == 1 ? kPortrait : kLandscape);
-    page.SetPrintQuality(kQualityHigh);
-    System::ShowStatus(16);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPainter* painter = page.Painter();
-    if (!painter) throw PrinterError("no painter");
-    // The whole picture at the page's corner at its zoom-1 size on the screen.
-    painter->drawImage(QRectF(0, 0, picImageMem_.width() * Tx(), picImageMem_.height() * Ty()), picImageMem_);
-    page.EndDoc();
-  } catch (const PrinterError&) {
-    fail(302);
-    return;
-  }
-  QApplication::restoreOverrideCursor();
-  System::ShowStatus(1);
+  // The whole picture at its zoom-1 size on the screen.
+  Picture::PrintPicture(picImageMem_, picImageMem_.width() * Tx(), picImageMem_.height() * Ty());
 }
 
 // ---- background -----------------------------------------------------------------------
