@@ -221,24 +221,52 @@ void ComputeChartPositions() {
   PublishIdentificationCandidates();
 }
 
+void WalkTrajectory(const AcRecord& r, const std::function<void(const TrajectoryDate&)>& visit) {
+  if (!(r.trajectoryStart > 0 && r.trajectoryEnd > 0 && r.trajectorySteps >= 1 &&
+        r.trajectoryEnd >= r.trajectoryStart)) {
+    return;
+  }
+  const double step = Solsys::TrajectoryStepDays(r.trajectorySteps, r.trajectoryUnit);
+  if (!(step > 0)) return;
+  const QByteArray path = EphemerisPathBytes();
+  const int16_t topo = I(Param::Solsys_topo);
+  const auto& view = Global::ViewState;
+  double date = r.trajectoryStart;
+  for (int n = 0; n < 1000;) {
+    TrajectoryDate t;
+    t.date = date;
+    t.beforeLastDate = date + step < r.trajectoryEnd;
+    double sunDistance = 0, distance = 0;
+    bool ok = Library().sun(date, path.constData(), &t.sunRa, &t.sunDec, &sunDistance);
+    if (ok) {
+      ok = Library().position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, date, &SiteDate::Site(),
+                              view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror,
+                              sunDistance, path.constData(), &t.ra, &t.dec, &t.x, &t.y, &t.magnitude,
+                              &distance) >= 0;
+    }
+    t.drawn = ok && InsideFrame(t.x, t.y);
+    visit(t);
+    date += step;
+    ++n;
+    if (!(date < r.trajectoryEnd)) break;
+  }
+}
+
 int16_t DrawObjects(Draw::Picture& P) {
   ModuleState& S = State();
   S.trajectoryPoints.clear();
   S.trajectoryOverflow = false;
   AcTable& table = Repository().Table();
-  const QByteArray path = EphemerisPathBytes();
   const bool names = I(Param::Solsys_label_names) == 1;
   const bool dates = I(Param::Solsys_label_dates) == 1;
   const bool tails = I(Param::Solsys_comet_tail) == 1;
   const bool positions = I(Param::Solsys_ac) == 1;
   const bool paths = I(Param::Solsys_paths) == 1;
   const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
-  const int16_t topo = I(Param::Solsys_topo);
   if (names) {
     P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
               I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
   }
-  const auto& view = Global::ViewState;
   const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;
   const QImage& anyIcon = Solsys::SolsysIcon(11);
   const float W = anyIcon.width() * tpx, H = anyIcon.height() * tpy;
@@ -266,14 +294,6 @@ int16_t DrawObjects(Draw::Picture& P) {
     }
 
     if (r.showTrajectory != 1 || !paths) continue;
-    if (!(r.trajectoryStart > 0 && r.trajectoryEnd > 0 && r.trajectorySteps >= 1 &&
-          r.trajectoryEnd >= r.trajectoryStart)) {
-      continue;
-    }
-    // An unknown unit gives no step, and a record without a step draws no
-    // trajectory (the start date repeated a thousand times would show nothing).
-    const double step = Solsys::TrajectoryStepDays(r.trajectorySteps, r.trajectoryUnit);
-    if (!(step > 0)) continue;
     const QImage& pointIcon = Solsys::SolsysIcon(asteroid ? 13 : 14);
     const int32_t segmentColour = asteroid ? cometLabel : asteroidLabel;
     std::vector<QPointF> corners, references;
@@ -281,27 +301,19 @@ int16_t DrawObjects(Draw::Picture& P) {
     float labelX = kPenUp, labelY = kPenUp;
     bool first = true;
     int counter = -1;
-    double date = r.trajectoryStart;
-    for (int n = 0; n < 1000;) {
-      double sRa = 0, sDec = 0, sDistance = 0;
-      float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
-      double distance = 0;
-      bool ok = Library().sun(date, path.constData(), &sRa, &sDec, &sDistance);
-      if (ok) {
-        ok = Library().position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, date, &SiteDate::Site(),
-                                view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror,
-                                sDistance, path.constData(), &ra, &dec, &x, &y, &magnitude, &distance) >= 0;
-      }
-      if (!ok || !InsideFrame(x, y)) {
+    WalkTrajectory(r, [&](const TrajectoryDate& t) {
+      if (!t.drawn) {
         prevX = kPenUp;
       } else {
+        const double date = t.date;
+        const float ra = t.ra, dec = t.dec, x = t.x, y = t.y, magnitude = t.magnitude;
         const float px = Global::PictureX(x), py = Global::PictureY(y);
         if (prevX != kPenUp) {
           P.state().drawStyle = 0;
           P.Line(prevX, prevY, px, py, segmentColour);
         }
         corners.emplace_back(px - W / 2, py - H / 2);
-        if (!asteroid && tails) references.push_back(TailReference(ra, dec, sRa, sDec));
+        if (!asteroid && tails) references.push_back(TailReference(ra, dec, t.sunRa, t.sunDec));
         prevX = px;
         prevY = py;
         if (static_cast<int>(S.trajectoryPoints.size()) < kTrajectoryPointCapacity) {
@@ -313,7 +325,7 @@ int16_t DrawObjects(Draw::Picture& P) {
         if (dates) {
           bool label = false;
           if (dateSteps != 0) {
-            label = DateLabelDue(counter, dateSteps, date + step < r.trajectoryEnd);
+            label = DateLabelDue(counter, dateSteps, t.beforeLastDate);
           } else {
             label = labelX == kPenUp || std::fabs(px - labelX) > 1.5f * P.TextWidth(sample) ||
                     std::fabs(py - labelY) > 2.0f * P.TextHeight(sample);
@@ -337,10 +349,7 @@ int16_t DrawObjects(Draw::Picture& P) {
         }
         first = false;
       }
-      date += step;
-      ++n;
-      if (!(date < r.trajectoryEnd)) break;
-    }
+    });
     for (size_t k = 0; k < corners.size(); ++k) {
       const QPointF c = corners[k];
       P.PaintPicture(pointIcon, static_cast<float>(c.x()), static_cast<float>(c.y()), Draw::RasterOp::Invert);

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "asteroids/AcRecord.h"
 #include "chart/DrawPicture.h"
@@ -30,6 +31,21 @@ QStringList DateLabelLines(double jd);
 // A record's label: the name up to its first NUL, or the number when there
 // is no name (between blanks beside the object's own icon).
 QString LabelText(const AcRecord& r, bool blanksAroundNumber);
+// One date of a trajectory walk: the place computed for it, `drawn` false
+// when the library failed or the place lies outside the chart frame.
+struct TrajectoryDate {
+  double date = 0;
+  bool drawn = false;
+  bool beforeLastDate = false;  // a later date of the walk follows
+  float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
+  double sunRa = 0, sunDec = 0;
+};
+// Walks the dates of `r`'s trajectory from its start, by its step, to before
+// its end (the start alone when both are equal), at most 1000, computing each
+// place with the library for the current view. Nothing when the trajectory
+// cannot be drawn: no dates, no step count, the end before the start, or an
+// unknown unit (the start repeated a thousand times would show nothing).
+void WalkTrajectory(const AcRecord& r, const std::function<void(const TrajectoryDate&)>& visit);
 // Refills the identification lists from the table and the drawn points.
 void PublishIdentificationCandidates();
 

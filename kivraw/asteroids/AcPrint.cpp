@@ -2,7 +2,6 @@
 // names, trajectories and date labels, placed with the page's geometry and
 // drawn with the printed symbols. Comets print without tails, and the
 // screen's trajectory points (what identification reads) stay as they are.
-#include <QFile>
 #include <cmath>
 #include <vector>
 
@@ -46,13 +45,11 @@ void PrintLabel(platform::printer::Printer& P, float x, float y, const QString& 
 void PrintObjects(platform::printer::Printer& P) {
   if (!State().repository) return;
   const AcTable& table = State().repository->Table();
-  const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
   const bool names = I(Param::Solsys_label_names) == 1;
   const bool dates = I(Param::Solsys_label_dates) == 1;
   const bool positions = I(Param::Solsys_ac) == 1;
   const bool paths = I(Param::Solsys_paths) == 1;
   const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
-  const int16_t topo = I(Param::Solsys_topo);
   const bool colour = I(Param::Color_printing) == 1;
   const int32_t black = Tables::NamedColors[0];
   const int32_t asteroidLabel = colour ? Tables::ChartColors[27] : black;
@@ -61,7 +58,6 @@ void PrintObjects(platform::printer::Printer& P) {
   // The screen icon's size in twips serves as the offsets on paper.
   const QImage& anyIcon = Solsys::SolsysIcon(kAsteroidSymbol);
   const float W = anyIcon.width() * Tables::TwipsPerPixel.x, H = anyIcon.height() * Tables::TwipsPerPixel.y;
-  const auto& view = Global::ViewState;
   const QString sample = QStringLiteral("xx/xx/xxxx");
 
   for (int32_t i = 1; i <= table.Count(); ++i) {
@@ -80,33 +76,17 @@ void PrintObjects(platform::printer::Printer& P) {
     }
 
     if (r.showTrajectory != 1 || !paths) continue;
-    if (!(r.trajectoryStart > 0 && r.trajectoryEnd > 0 && r.trajectorySteps >= 1 &&
-          r.trajectoryEnd >= r.trajectoryStart)) {
-      continue;
-    }
-    const double step = Solsys::TrajectoryStepDays(r.trajectorySteps, r.trajectoryUnit);
-    if (!(step > 0)) continue;
     const int32_t segmentColour = asteroid ? cometLabel : asteroidLabel;
     std::vector<QPointF> centres;
     float prevX = kPenUp, prevY = kPenUp;
     float labelX = kPenUp, labelY = kPenUp;
     bool first = true;
     int counter = -1;
-    double date = r.trajectoryStart;
-    for (int n = 0; n < 1000;) {
-      double sRa = 0, sDec = 0, sDistance = 0;
-      float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
-      double distance = 0;
-      bool ok = Library().sun(date, path.constData(), &sRa, &sDec, &sDistance);
-      if (ok) {
-        ok = Library().position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, date, &SiteDate::Site(),
-                                view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror,
-                                sDistance, path.constData(), &ra, &dec, &x, &y, &magnitude, &distance) >= 0;
-      }
-      if (!ok || !InsideFrame(x, y)) {
+    WalkTrajectory(r, [&](const TrajectoryDate& t) {
+      if (!t.drawn) {
         prevX = kPenUp;
       } else {
-        const float X = Print::PageX(x), Y = Print::PageY(y);
+        const float X = Print::PageX(t.x), Y = Print::PageY(t.y);
         if (prevX != kPenUp) {
           P.DrawStyle = platform::printer::kDrawSolid;
           P.Line(prevX, prevY, X, Y, segmentColour);
@@ -117,7 +97,7 @@ void PrintObjects(platform::printer::Printer& P) {
         if (dates) {
           bool label = false;
           if (dateSteps != 0) {
-            label = DateLabelDue(counter, dateSteps, date + step < r.trajectoryEnd);
+            label = DateLabelDue(counter, dateSteps, t.beforeLastDate);
           } else {
             label = labelX == kPenUp || std::fabs(X - labelX) > 1.5f * P.TextWidth(sample) ||
                     std::fabs(Y - labelY) > 2.0f * P.TextHeight(sample);
@@ -125,7 +105,7 @@ void PrintObjects(platform::printer::Printer& P) {
           if (label) {
             labelX = X;
             labelY = Y;
-            const QStringList lines = DateLabelLines(date);
+            const QStringList lines = DateLabelLines(t.date);
             PrintLabel(P, X + W / 2, Y - H, lines[0], dateColour);
             if (lines.size() > 1) PrintLabel(P, X + W / 2, Y - H + P.TextHeight(lines[0]), lines[1], dateColour);
           }
@@ -141,10 +121,7 @@ void PrintObjects(platform::printer::Printer& P) {
         }
         first = false;
       }
-      date += step;
-      ++n;
-      if (!(date < r.trajectoryEnd)) break;
-    }
+    });
     for (const QPointF& c : centres) {
       Print::PrintObjectSymbol(P, 1, 1, asteroid ? kAsteroidPointSymbol : kCometPointSymbol,
                                static_cast<float>(c.x()), static_cast<float>(c.y()));
