@@ -12,6 +12,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
+#include "solarsystem/MonthYearLists.h"
 #include "solarsystem/WindowTwips.h"
 
 using WindowTwips::Place;
@@ -73,26 +74,7 @@ fmMoonPhases::fmMoonPhases(QWidget* parent) : KivraDialog(parent, kHelpContext) 
   BuildControls();
   NoAutoDefault();
 
-  {
-    // Filling a list is no choice of the user's.
-    const QSignalBlocker months(cmbMonth_), years(cmbYear_);
-    for (int k = 0; k < 12; ++k) cmbMonth_->addItem(Messages::Text(5083 + k));
-    for (int y = Solsys::EphemerisRange.firstYear; y <= Solsys::EphemerisRange.lastYear; ++y)
-      cmbYear_->addItem(QString::number(y));
-    cmbMonth_->setCurrentIndex(-1);
-    cmbYear_->setCurrentIndex(-1);
-  }
-  const ChartDate& chart = SiteDate::Date();
-  int16_t& month = Param::Int(Param::Moon_month);
-  if (month < 1 || month > 12) month = chart.month;
-  cmbMonth_->setCurrentIndex(month - 1);
-  int found = cmbYear_->findText(QString::number(Param::Int(Param::Moon_year)));
-  if (found < 0) found = cmbYear_->findText(QString::number(chart.year));
-  if (found < 0) found = 0;
-  if (cmbYear_->count() > 0) {
-    Param::Int(Param::Moon_year) = static_cast<int16_t>(cmbYear_->itemText(found).toInt());
-    cmbYear_->setCurrentIndex(found);
-  }
+  SolarSystemTools::FillMonthAndYearLists(cmbMonth_, cmbYear_, Param::Int(Param::Moon_month), Param::Int(Param::Moon_year));
   chkDisplayPhaseDates_->setChecked(Param::Int(Param::Moon_phase_dates) == 1);
   chkLocalTime_->setChecked(Param::Int(Param::Moon_local_time) == 1);
   chkLocalTime_->setEnabled(chkDisplayPhaseDates_->isChecked());

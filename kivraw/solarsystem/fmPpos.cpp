@@ -17,6 +17,7 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
+#include "solarsystem/MonthYearLists.h"
 #include "solarsystem/Ppos.h"
 #include "solarsystem/WindowTwips.h"
 
@@ -73,25 +74,7 @@ fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   BuildControls();
   NoAutoDefault();
 
-  {
-    const QSignalBlocker months(cmbMonth_), years(cmbYear_);
-    for (int k = 0; k < 12; ++k) cmbMonth_->addItem(Messages::Text(5083 + k));
-    for (int y = Solsys::EphemerisRange.firstYear; y <= Solsys::EphemerisRange.lastYear; ++y)
-      cmbYear_->addItem(QString::number(y));
-    cmbMonth_->setCurrentIndex(-1);
-    cmbYear_->setCurrentIndex(-1);
-  }
-  const ChartDate& chart = SiteDate::Date();
-  int16_t& month = Param::Int(Param::Ppos_month);
-  if (month < 1 || month > 12) month = chart.month;
-  cmbMonth_->setCurrentIndex(month - 1);
-  int found = cmbYear_->findText(QString::number(Param::Int(Param::Ppos_year)));
-  if (found < 0) found = cmbYear_->findText(QString::number(chart.year));
-  if (found < 0) found = 0;
-  if (cmbYear_->count() > 0) {
-    Param::Int(Param::Ppos_year) = static_cast<int16_t>(cmbYear_->itemText(found).toInt());
-    cmbYear_->setCurrentIndex(found);
-  }
+  SolarSystemTools::FillMonthAndYearLists(cmbMonth_, cmbYear_, Param::Int(Param::Ppos_month), Param::Int(Param::Ppos_year));
   const auto place = [](QWidget* w) { return std::array<float, 2>{WindowTwips::TwipsY(w->y()), WindowTwips::TwipsX(w->x())}; };
   auto& base = state.baseLayout;
   base[0] = kWidth, base[1] = kHeight, base[2] = kGraphWidth, base[3] = kGraphHeight;
