@@ -10,6 +10,7 @@
 #include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string TestData(const char* name) {
-  return (fs::path(__FILE__).parent_path() / "testdata" / "orbits" / name).string();
+  // The source tree comes from the test's environment: a compiler cache may
+  // record __FILE__ relative to its base folder, which no longer names the file.
+  const char* root = std::getenv("KIVRA_TEST_DATA");
+  return (fs::path(root != nullptr ? root : ".") / "helvo" / "tests" / "testdata" / "orbits" / name).string();
 }
 
 class ElementFiles : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +26,10 @@ constexpr double kExactPi = 3.14159265358979323846;
 constexpr double kArcsec = kExactPi / 648000.0;
 
 std::string TestData(const char* name) {
-  return (fs::path(__FILE__).parent_path() / "testdata" / "orbits" / name).string();
+  // The source tree comes from the test's environment: a compiler cache may
+  // record __FILE__ relative to its base folder, which no longer names the file.
+  const char* root = std::getenv("KIVRA_TEST_DATA");
+  return (fs::path(root != nullptr ? root : ".") / "helvo" / "tests" / "testdata" / "orbits" / name).string();
 }
 
 // Earth-to-Sun vectors (AU, ICRS) from ERFA eraEpv00 at TT = UT + 69.4 s.
