@@ -27,6 +27,7 @@
 #include "asteroids/fmToolACimport.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -206,9 +207,7 @@ int main(int argc, char** argv) {
   Param::ApplyDefaults();
   SilentSink sink;
   System::SetMessageSink(&sink);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = bench::RunAll(argc, argv);
   std::filesystem::remove_all(Folder());
-  return 0;
+  return result;
 }

@@ -15,6 +15,7 @@
 
 #include "helvo.h"
 #include "orbits/sunsource.h"
+#include "interleave.h"
 
 namespace {
 
@@ -104,4 +105,4 @@ BENCHMARK(BM_Libnova)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }
