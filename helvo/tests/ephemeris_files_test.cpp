@@ -271,6 +271,32 @@ TEST_F(EphemerisFileTest, FileRewrittenBetweenCallsIsReadAfresh) {
   EXPECT_NEAR(p.v[kSeriesJupiter][0], 6.0 - 0.25, 1e-15);
 }
 
+// Written over in place (the same inode, other coefficients and one record
+// more) while the records of the first content are kept: the next open
+// reads afresh.
+TEST_F(EphemerisFileTest, FileWrittenOverInPlaceIsReadAfresh) {
+  const std::string path = Write("inplace.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0)),
+                                                 Slp98Record(kStart + 32, JupiterStream(kKindSlp98, 1))});
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 64);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 48, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 2.0 - 0.25, 1e-15);
+  Write("inplace.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 7)),
+                        Slp98Record(kStart + 32, JupiterStream(kKindSlp98, 8)),
+                        Slp98Record(kStart + 64, JupiterStream(kKindSlp98, 9))});
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 8.0 - 0.25, 1e-15);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 48, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 9.0 - 0.25, 1e-15);
+  // Removed: the open fails although records were kept.
+  fs::remove(path);
+  EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
+}
+
 TEST_F(EphemerisFileTest, Slp98Boundaries) {
   double first = 0;
   double last = 0;
