@@ -297,6 +297,30 @@ TEST_F(EphemerisFileTest, FileWrittenOverInPlaceIsReadAfresh) {
   EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
 }
 
+// A relative path names another file once the working folder changes,
+// without any change to either file.
+TEST_F(EphemerisFileTest, RelativePathFollowsTheWorkingFolder) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  Write("a/rel.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
+  Write("b/rel.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 3))});
+  const fs::path before = fs::current_path();
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  fs::current_path(dir_ / "a");
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, "rel.eph"), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
+  fs::current_path(dir_ / "b");
+  const int16_t opened = OpenEphemerisFile(kKindSlp98, "rel.eph");
+  const int16_t evaluated = EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p);
+  fs::current_path(before);
+  ASSERT_EQ(opened, 0);
+  ASSERT_EQ(evaluated, 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 4.0 - 0.25, 1e-15);
+}
+
 TEST_F(EphemerisFileTest, Slp98Boundaries) {
   double first = 0;
   double last = 0;

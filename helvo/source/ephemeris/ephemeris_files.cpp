@@ -185,13 +185,16 @@ constexpr long kMaxKeptRecords = 2048;
 struct ChangeWatch {
   int fd = -1;
 
-  // Watches the file at `resolved` and its folder; false when it cannot.
+  // Watches the file at `resolved` and its folder; false when it cannot. A
+  // relative path is not watched: a change of the working folder would
+  // name another file without any event.
   bool Arm(const std::string& resolved) {
     Disarm();
+    if (resolved.empty() || resolved.front() != '/') return false;
     fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return false;
     const size_t slash = resolved.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : resolved.substr(0, slash);
+    const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
     constexpr uint32_t kFileEvents =
         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
     constexpr uint32_t kFolderEvents =
