@@ -16,12 +16,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +136,7 @@ struct Server {
 };
 
 // The dialog's way; returns the seconds and the peak growth of the resident
-// memory while the transfer ran.
+// memory while Ok() ran (the transfer and the import).
 double Dialog(const QString& url, long* peakKb, int32_t* count) {
   ToolAC::State().repository.reset();
   fmToolACimport& dialog = ToolAC::ImportDialog();
@@ -145,15 +147,22 @@ double Dialog(const QString& url, long* peakKb, int32_t* count) {
   dialog.findChild<QLineEdit*>(QStringLiteral("txtUrl"))->setText(url);
   ToolAC::Repository();
   const long base = ResidentKb();
-  long peak = base;
-  QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    if (dialog.Busy()) peak = std::max(peak, ResidentKb());
+  // Sampled from another thread: the import runs inside Ok() without
+  // returning to the event loop.
+  std::atomic<long> peak = base;
+  std::atomic<bool> running = true;
+  std::thread sampler([&] {
+    while (running) {
+      peak = std::max(peak.load(), ResidentKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
-  sampler.start(20);
   const auto start = std::chrono::steady_clock::now();
   dialog.Ok();
   const auto end = std::chrono::steady_clock::now();
+  running = false;
+  sampler.join();
+  peak = std::max(peak.load(), ResidentKb());
   *peakKb = peak - base;
   *count = ToolAC::Table().Count();
   return Seconds(start, end);
