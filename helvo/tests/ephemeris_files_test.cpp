@@ -297,6 +297,26 @@ TEST_F(EphemerisFileTest, FileWrittenOverInPlaceIsReadAfresh) {
   EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
 }
 
+// A folder two levels above the file moved away and another put in its
+// place: the same path names another file, read afresh.
+TEST_F(EphemerisFileTest, FolderAboveReplacedIsReadAfresh) {
+  fs::create_directories(dir_ / "g" / "f");
+  fs::create_directories(dir_ / "h" / "f");
+  const std::string path = Write("g/f/up.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
+  Write("h/f/up.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 6))});
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
+  fs::rename(dir_ / "g", dir_ / "old");
+  fs::rename(dir_ / "h", dir_ / "g");
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 7.0 - 0.25, 1e-15);
+}
+
 // A relative path names another file once the working folder changes,
 // without any change to either file.
 TEST_F(EphemerisFileTest, RelativePathFollowsTheWorkingFolder) {

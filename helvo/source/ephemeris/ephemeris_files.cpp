@@ -178,33 +178,34 @@ int LengthIndex(double days) { return days < 12 ? 0 : days < 24 ? 1 : 2; }
 constexpr long kMaxKeptRecords = 2048;
 
 // The file's changes are noticed without a file-system call per position:
-// an inotify watch on the file and on its folder reports writes, renames,
-// removals and new names, and only then is the file's identity compared
-// again. Without inotify (or out of watches) the identity is compared on
-// every open, as a stat of the path.
+// an inotify watch on the file and on every folder of its path reports
+// writes, renames, removals and new names (a folder or a link of the path
+// replaced included), and only then is the file's identity compared again.
+// Without inotify (or out of watches) the identity is compared on every
+// open, as a stat of the path.
 struct ChangeWatch {
   int fd = -1;
 
-  // Watches the file at `resolved` and its folder; false when it cannot. A
-  // relative path is not watched: a change of the working folder would
-  // name another file without any event.
+  // Watches the file at `resolved` and the folders above it; false when it
+  // cannot. A relative path is not watched: a change of the working folder
+  // would name another file without any event.
   bool Arm(const std::string& resolved) {
     Disarm();
     if (resolved.empty() || resolved.front() != '/') return false;
     fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return false;
-    const size_t slash = resolved.rfind('/');
-    const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
     constexpr uint32_t kFileEvents =
         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
     constexpr uint32_t kFolderEvents =
         IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF;
-    if (inotify_add_watch(fd, resolved.c_str(), kFileEvents) < 0 ||
-        inotify_add_watch(fd, folder.c_str(), kFolderEvents) < 0) {
-      Disarm();
-      return false;
+    bool watched = inotify_add_watch(fd, resolved.c_str(), kFileEvents) >= 0;
+    for (size_t slash = resolved.rfind('/'); watched && slash != std::string::npos;
+         slash = slash == 0 ? std::string::npos : resolved.rfind('/', slash - 1)) {
+      const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
+      watched = inotify_add_watch(fd, folder.c_str(), kFolderEvents) >= 0;
     }
-    return true;
+    if (!watched) Disarm();
+    return watched;
   }
 
   void Disarm() {
