@@ -32,6 +32,7 @@
 #include "asteroids/fmToolAC.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -228,9 +229,7 @@ int main(int argc, char** argv) {
   Param::ApplyDefaults();
   SilentSink sink;
   System::SetMessageSink(&sink);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = bench::RunAll(argc, argv);
   std::filesystem::remove_all(Folder());
-  return 0;
+  return result;
 }

@@ -25,6 +25,7 @@
 #include "fills.h"
 #include "state.h"
 #include "usno.h"
+#include "interleave.h"
 
 namespace {
 
@@ -172,10 +173,9 @@ void BM_Fill(benchmark::State& state, bool usno) {
 
 int main(int argc, char** argv) {
   BuildFixtures();
-  benchmark::RegisterBenchmark("UCAC2 chart", BM_Fill, false)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("USNO chart", BM_Fill, true)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RegisterBenchmark("UCAC2 chart", BM_Fill, false)->Arg(1)->Arg(5)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("USNO chart", BM_Fill, true)->Arg(1)->Arg(5)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMillisecond);
+  const int result = bench::RunAll(argc, argv);
   std::filesystem::remove_all(g_folder);
-  return 0;
+  return result;
 }

@@ -33,6 +33,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -167,9 +168,7 @@ BENCHMARK(BM_ChartCycle)->Arg(60)->Arg(180)->Unit(benchmark::kMillisecond)->MinT
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

@@ -1,26 +1,23 @@
 // Cost of a whole chart computation on a full-size SAO-like catalogue
-// (259,000 stars, generated at start into a temporary folder) for 120, 20 and
-// 2 degree fields, against two references measured in the same run:
-// - a plain read of the zone files the chart touches (each hour file opened
-//   once, one read per band of the mask): counter "ratio";
-// - a plain loop that does the work the fill must do: the same reads, then
-//   decoding each record, projecting it with libm, testing it against the
-//   frame and appending the same record: counter "loop_ratio" (goal 1.5).
+// (259,000 stars, generated at start into a temporary folder, removed at the
+// end) for 120, 20 and 2 degree fields, against two references timed in
+// turn in the same run:
+// - the lean loop: the library's own work written plainly (the same chunked
+//   reads, magnitude stop, declination skip, projection, frame test and
+//   append, listing the same stars): counter "loop_ratio" (goal 1.5);
+// - a plain read of the zone bands the chart touches: counter "read_ratio".
 // BM_EmptyChart times the fixed cost of a chart (stars off; grid, Milky Way,
-// figures and horizon on) and reports it against one plain read of the
-// 2-degree zones (counter "ratio"; goal at most 150 microseconds).
+// figures and horizon on): counter "chart_us" (goal at most 150).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <time.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +30,7 @@
 #include "helvo.h"
 #include "outline_writer.h"
 #include "sao_writer.h"
+#include "interleave.h"
 #include "state.h"
 
 namespace {
@@ -158,19 +156,26 @@ float LittleF32(const unsigned char* p) {
   return value;
 }
 
-// The plain per-star loop: the reads of PlainRead, then for each record the
-// decoding, the magnitude limit (a band is stored brightest first), the
-// projection about the chart centre with libm (azimuthal equidistant,
-// Snyder 1987, eq. 25-2 to 25-4), the frame test and the appended record
-// with the fields the fill sets. Returns the records appended.
-size_t PlainChartLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
-                      std::vector<DrawnObject>& out) {
+// The lean loop: exactly the work the library's fill must do, written
+// plainly. Each hour file the mask touches opened once and its offset table
+// read; per band of the mask its count, then its records in reads of 1,024
+// (as the library reads them), each decoded; the magnitude limit ends the
+// band (a band is stored brightest first); a star farther in declination
+// from the centre than the frame's corner is skipped unprojected; the rest
+// projected about the chart centre with libm (azimuthal equidistant, Snyder
+// 1987, eq. 25-2 to 25-4), tested against the frame and appended with the
+// fields the fill sets. Returns the records appended.
+size_t LeanLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
+                std::vector<DrawnObject>& out) {
+  constexpr int kPerRead = 1024;
   out.clear();
-  std::vector<unsigned char> buffer;
+  static unsigned char buffer[kPerRead * 13];
   const double ra0 = p.centreRa, dec0 = p.centreDec;
   const double sinDec0 = std::sin(dec0), cosDec0 = std::cos(dec0);
   const double sinRot = std::sin(p.rotation), cosRot = std::cos(p.rotation);
   const double scale = 2 / static_cast<double>(p.field);
+  const double reach = std::hypot(p.halfWidth, p.halfHeight) * p.field / 2 + 1e-6;
+  const bool screen = reach < helvo::kPi;
   for (int hour = 0; hour < 24; ++hour) {
     int fd = -1;
     unsigned char header[220];
@@ -188,38 +193,46 @@ size_t PlainChartLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
       unsigned char countBytes[2];
       if (pread(fd, countBytes, 2, offset) != 2) std::abort();
       const int count = static_cast<int16_t>(countBytes[0] | (countBytes[1] << 8));
-      buffer.resize(static_cast<size_t>(count) * 13);
-      if (pread(fd, buffer.data(), buffer.size(), offset + 2) != static_cast<ssize_t>(buffer.size())) std::abort();
-      for (int i = 0; i < count; ++i) {
-        const unsigned char* r = buffer.data() + 13 * i;
-        const double magnitude = static_cast<int8_t>(r[11]) / 10.0;
-        if (magnitude > p.starLimit) break;
-        const double ra = LittleF32(r + 3), dec = LittleF32(r + 7);
-        const double cosDec = std::cos(dec), sinDec = std::sin(dec);
-        const double cosDra = std::cos(ra - ra0), sinDra = std::sin(ra - ra0);
-        const double cosC = sinDec0 * sinDec + cosDec0 * cosDec * cosDra;
-        const double c = std::acos(std::fmax(-1.0, std::fmin(1.0, cosC)));
-        const double k = c > 0 ? c / std::sin(c) * scale : scale;
-        const double e = -k * cosDec * sinDra;
-        const double n = k * (cosDec0 * sinDec - sinDec0 * cosDec * cosDra);
-        const double x = e * cosRot - n * sinRot, y = e * sinRot + n * cosRot;
-        if (std::fabs(x) > p.halfWidth || std::fabs(y) > p.halfHeight) continue;
-        DrawnObject o{};
-        o.x = static_cast<float>(x);
-        o.y = static_cast<float>(y);
-        o.kind = KindStar;
-        o.source = SourceSao;
-        o.ra = static_cast<float>(ra);
-        o.dec = static_cast<float>(dec);
-        o.size1 = static_cast<int16_t>(std::floor(23.0 - magnitude));
-        o.magnitude = static_cast<float>(magnitude);
-        o.size2 = static_cast<int16_t>(r[12] & 0x0F);
-        o.code = r[12];
-        std::memcpy(o.name, "SAO ", 4);
-        uint16_t low;
-        std::memcpy(&low, r + 1, 2);
-        std::to_chars(o.name + 4, o.name + sizeof o.name - 1, static_cast<int8_t>(r[0]) * 10000 + low);
-        out.push_back(o);
+      bool fainter = false;
+      for (int first = 0; first < count && !fainter; first += kPerRead) {
+        const int chunk = std::min(kPerRead, count - first);
+        const ssize_t bytes = static_cast<ssize_t>(chunk) * 13;
+        if (pread(fd, buffer, static_cast<size_t>(bytes), offset + 2 + 13L * first) != bytes) std::abort();
+        for (int i = 0; i < chunk; ++i) {
+          const unsigned char* r = buffer + 13 * i;
+          const double magnitude = static_cast<int8_t>(r[11]) / 10.0;
+          if (magnitude > p.starLimit) {
+            fainter = true;
+            break;
+          }
+          const double ra = LittleF32(r + 3), dec = LittleF32(r + 7);
+          if (screen && std::fabs(dec - dec0) > reach) continue;
+          const double cosDec = std::cos(dec), sinDec = std::sin(dec);
+          const double cosDra = std::cos(ra - ra0), sinDra = std::sin(ra - ra0);
+          const double cosC = sinDec0 * sinDec + cosDec0 * cosDec * cosDra;
+          const double c = std::acos(std::fmax(-1.0, std::fmin(1.0, cosC)));
+          const double k = c > 0 ? c / std::sin(c) * scale : scale;
+          const double e = -k * cosDec * sinDra;
+          const double n = k * (cosDec0 * sinDec - sinDec0 * cosDec * cosDra);
+          const double x = e * cosRot - n * sinRot, y = e * sinRot + n * cosRot;
+          if (std::fabs(x) > p.halfWidth || std::fabs(y) > p.halfHeight) continue;
+          DrawnObject o{};
+          o.x = static_cast<float>(x);
+          o.y = static_cast<float>(y);
+          o.kind = KindStar;
+          o.source = SourceSao;
+          o.ra = static_cast<float>(ra);
+          o.dec = static_cast<float>(dec);
+          o.size1 = static_cast<int16_t>(std::floor(23.0 - magnitude));
+          o.magnitude = static_cast<float>(magnitude);
+          o.size2 = static_cast<int16_t>(r[12] & 0x0F);
+          o.code = r[12];
+          std::memcpy(o.name, "SAO ", 4);
+          uint16_t low;
+          std::memcpy(&low, r + 1, 2);
+          std::to_chars(o.name + 4, o.name + sizeof o.name - 1, static_cast<int8_t>(r[0]) * 10000 + low);
+          out.push_back(o);
+        }
       }
     }
     if (fd >= 0) close(fd);
@@ -227,21 +240,11 @@ size_t PlainChartLoop(const int32_t (&mask)[24][18], const ChartParameters& p,
   return out.size();
 }
 
-// The thread's processor time (system time of the reads included): the
-// machine is shared, and the files stay in the page cache, so waiting for
-// the processor is not part of what is timed.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double SecondsPer(int repeats, const std::function<void()>& work) {
-  const double start = CpuSeconds();
-  for (int i = 0; i < repeats; ++i) work();
-  return (CpuSeconds() - start) / repeats;
-}
-
+// The chart's list against the lean loop and the plain read of the same
+// zones, timed in turn (the thread's processor time, system time of the
+// reads included: the files stay in the page cache). Counters "loop_ratio"
+// (chart / lean loop, goal at most 1.5) and "read_ratio" (chart / plain
+// read). The lean loop must list the same stars, else the run fails.
 void BM_ComputeObjectsPositions(benchmark::State& state) {
   ChartRun chart(static_cast<double>(state.range(0)));
   if (chart.Run() != 0) {
@@ -250,100 +253,59 @@ void BM_ComputeObjectsPositions(benchmark::State& state) {
   }
   int32_t mask[24][18];
   std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
-  double chartSeconds = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const double start = CpuSeconds();
-    benchmark::DoNotOptimize(chart.Run());
-    chartSeconds += CpuSeconds() - start;
-    ++runs;
-  }
-  size_t bytes = 0;
-  const double plain = SecondsPer(50, [&] { bytes = PlainRead(mask); });
   std::vector<DrawnObject> looped;
   looped.reserve(32000);
-  const double loop = SecondsPer(20, [&] { PlainChartLoop(mask, chart.p, looped); });
-  if (static_cast<int>(looped.size()) != chart.p.starCount) {
-    state.SkipWithError("the plain loop and the chart list different stars");
+  if (static_cast<int>(LeanLoop(mask, chart.p, looped)) != chart.p.starCount) {
+    state.SkipWithError("the lean loop and the chart list different stars");
     return;
   }
-  const double perChart = chartSeconds / static_cast<double>(runs);
+  bench::Interleaved loop;
+  double plain = 0;
+  size_t bytes = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    loop.Measured([&] { ok = chart.Run() == 0 && ok; });
+    loop.Baseline([&] { benchmark::DoNotOptimize(LeanLoop(mask, chart.p, looped)); });
+    plain += bench::CpuSecondsOf([&] { bytes = PlainRead(mask); });
+  }
+  if (!ok) {
+    state.SkipWithError("chart failed while timed");
+    return;
+  }
+  loop.Report(state, "loop_ratio");
   int zones = 0;
   for (auto& hour : mask) for (int flag : hour) zones += flag;
   state.counters["stars"] = chart.p.starCount;
   state.counters["zones"] = zones;
-  state.counters["plain_read_us"] = plain * 1e6;
-  state.counters["chart_us"] = perChart * 1e6;
-  state.counters["ratio"] = perChart / plain;
-  state.counters["loop_us"] = loop * 1e6;
-  state.counters["loop_ratio"] = perChart / loop;
+  state.counters["plain_read_us"] = plain / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["read_ratio"] = loop.measured / plain;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
-void BM_PlainZoneRead(benchmark::State& state) {
-  ChartRun chart(static_cast<double>(state.range(0)));
-  if (chart.Run() != 0) {
-    state.SkipWithError("chart failed");
-    return;
-  }
-  int32_t mask[24][18];
-  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
-  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(mask));
-}
-
-// The plain per-star loop alone, for the same fields.
-void BM_PlainChartLoop(benchmark::State& state) {
-  ChartRun chart(static_cast<double>(state.range(0)));
-  if (chart.Run() != 0) {
-    state.SkipWithError("chart failed");
-    return;
-  }
-  int32_t mask[24][18];
-  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
-  std::vector<DrawnObject> looped;
-  looped.reserve(32000);
-  for (auto _ : state) benchmark::DoNotOptimize(PlainChartLoop(mask, chart.p, looped));
-  state.counters["stars"] = static_cast<double>(looped.size());
-}
-
 // A chart with its stars off: the zone mask, grid, constellation figures,
-// horizon and Milky Way, whatever the catalogue. Compared with one plain
-// read of the zones of the 2-degree chart.
+// horizon and Milky Way, whatever the catalogue; counter "chart_us" in the
+// thread's processor time (goal at most 150 microseconds up to 180 degrees).
 void BM_EmptyChart(benchmark::State& state) {
-  ChartRun narrow(2);
-  if (narrow.Run() != 0) {
-    state.SkipWithError("chart failed");
-    return;
-  }
-  int32_t mask[24][18];
-  std::memcpy(mask, helvo::ChartState().zoneMask, sizeof mask);
   ChartRun chart(static_cast<double>(state.range(0)), false);
   if (chart.Run() != 0) {
     state.SkipWithError("chart failed");
     return;
   }
   double chartSeconds = 0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const double start = CpuSeconds();
-    benchmark::DoNotOptimize(chart.Run());
-    chartSeconds += CpuSeconds() - start;
-    ++runs;
+  bool ok = true;
+  for (auto _ : state) chartSeconds += bench::CpuSecondsOf([&] { ok = chart.Run() == 0 && ok; });
+  if (!ok) {
+    state.SkipWithError("chart failed while timed");
+    return;
   }
-  const double plain = SecondsPer(200, [&] { PlainRead(mask); });
-  const double perChart = chartSeconds / static_cast<double>(runs);
-  state.counters["chart_us"] = perChart * 1e6;
-  state.counters["plain_read_2deg_us"] = plain * 1e6;
-  state.counters["ratio"] = perChart / plain;
+  state.counters["chart_us"] = chartSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["grid_values"] = chart.p.gridCount;
   state.counters["milky_way_values"] = chart.p.milkyWayCount;
 }
 
-BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_PlainZoneRead)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_PlainChartLoop)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_EmptyChart)->Arg(120)->Arg(20)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ComputeObjectsPositions)->Arg(120)->Arg(20)->Arg(2)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyChart)->Arg(180)->Arg(120)->Arg(20)->Arg(2)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }

@@ -19,6 +19,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -108,8 +109,5 @@ BENCHMARK(BM_RecomputeChartFullObjectList)->Arg(120)->Arg(20)->Unit(benchmark::k
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

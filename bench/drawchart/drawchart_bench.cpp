@@ -29,6 +29,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -203,8 +204,5 @@ BENCHMARK(BM_DrawChart)->Args({180, 9000})->Args({20, 1500})->Unit(benchmark::kM
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

@@ -1,13 +1,14 @@
 // The whole chart drawing (every layer, from computed lists) for the 90
 // degree horizon view, the 60 degree Orion chart and the 2 degree M 42
 // field on a 900 x 675 pixel picture. Needs the default sky data
-// (KIVRA_SKY_DATA or KIVRA_TEST_DATA/data); without it nothing is measured.
+// (KIVRA_SKY_DATA, else the project's data/); without it the run fails.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 
 #include "SkyScenes.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ BENCHMARK(BM_DrawChart)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"scene"})->Unit(bench
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("KIVRA_TEST_DATA")) qputenv("KIVRA_TEST_DATA", KIVRA_SOURCE_DIR);
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

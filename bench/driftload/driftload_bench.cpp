@@ -1,17 +1,17 @@
 // TrackingDrift::ReadPair on a 100,000-line pair read from disk (the reading,
-// the statistics and the detrended series), and in the same run a plain loop
-// that reads the same two files and parses two numbers a line with
-// std::from_chars. The counter "ratio" is the load's time over the plain
-// loop's (goal: at most 2).
+// the statistics and the detrended series), and in turn in the same run a
+// plain loop that reads the same two files, parses two numbers a line with
+// std::from_chars and runs the same statistics. The counter "ratio" is the
+// load's processor time over the plain loop's (goal: at most 2).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <charconv>
-#include <chrono>
 #include <optional>
 
+#include "interleave.h"
 #include "telescope/TrackingDrift.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::optional<QByteArray> ReadAll(const QString& path) {
   return f.readAll();
 }
 
-void WriteFile(const QString& path, double slope) {
+bool WriteFile(const QString& path, double slope) {
   QByteArray text;
   text.reserve(kLines * 20);
   for (int i = 0; i < kLines; ++i) {
@@ -32,14 +32,21 @@ void WriteFile(const QString& path, double slope) {
             "\r\n";
   }
   QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(text);
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-double PlainLoop(const QString& x, const QString& y) {
-  double checksum = 0;
+// The plain way: read both files, parse two numbers a line with
+// std::from_chars into the same float arrays, and run the same statistics
+// and detrending (TrackingDrift::ComputeStatistics) over them.
+float PlainLoad(const QString& x, const QString& y) {
+  TrackingDrift::DriftData data;
+  data.times.assign(1, 0.0f);
+  data.xValues.assign(1, 0.0f);
+  data.yValues.assign(1, 0.0f);
+  bool first = true;
   for (const QString& path : {x, y}) {
     const std::optional<QByteArray> bytes = ReadAll(path);
+    if (!bytes) return -1;
     const char* p = bytes->constData();
     const char* end = p + bytes->size();
     while (p < end) {
@@ -50,38 +57,50 @@ double PlainLoop(const QString& x, const QString& y) {
       r = std::from_chars(p, end, v);
       p = r.ptr;
       while (p < end && (*p == '\r' || *p == '\n')) ++p;
-      checksum += t + v;
+      if (first) {
+        data.times.push_back(t);
+        data.xValues.push_back(v);
+      } else {
+        data.yValues.push_back(v);
+      }
     }
+    first = false;
   }
-  return checksum;
+  data.count = static_cast<int32_t>(data.times.size()) - 1;
+  data.yValues.resize(data.times.size(), 0.0f);
+  TrackingDrift::ComputeStatistics(data);
+  return data.sigmaX;
 }
 
 void BM_DriftLoad(benchmark::State& state) {
   QTemporaryDir dir;
   const QString x = dir.filePath(QStringLiteral("guidex.dat"));
   const QString y = dir.filePath(QStringLiteral("guidey.dat"));
-  WriteFile(x, 0.001);
-  WriteFile(y, -0.002);
-  using Clock = std::chrono::steady_clock;
-  double loadSeconds = 0, plainSeconds = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    TrackingDrift::DriftData data;
-    TrackingDrift::DriftView view;
-    TrackingDrift::ReadPair(data, view, ReadAll(x), ReadAll(y));
-    benchmark::DoNotOptimize(data.sigmaX);
-    loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    start = Clock::now();
-    benchmark::DoNotOptimize(PlainLoop(x, y));
-    plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  if (!WriteFile(x, 0.001) || !WriteFile(y, -0.002)) {
+    state.SkipWithError("cannot write the drift files");
+    return;
   }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["load_ms"] = loadSeconds / iterations * 1000;
-  state.counters["plain_ms"] = plainSeconds / iterations * 1000;
-  state.counters["ratio"] = plainSeconds > 0 ? loadSeconds / plainSeconds : 0;
+  TrackingDrift::DriftData check;
+  TrackingDrift::DriftView checkView;
+  TrackingDrift::ReadPair(check, checkView, ReadAll(x), ReadAll(y));
+  if (check.count != kLines || check.sigmaX != PlainLoad(x, y)) {
+    state.SkipWithError("the load and the plain loop do not agree");
+    return;
+  }
+  bench::Interleaved t;
+  for (auto _ : state) {
+    t.Measured([&] {
+      TrackingDrift::DriftData data;
+      TrackingDrift::DriftView view;
+      TrackingDrift::ReadPair(data, view, ReadAll(x), ReadAll(y));
+      benchmark::DoNotOptimize(data.sigmaX);
+    });
+    t.Baseline([&] { benchmark::DoNotOptimize(PlainLoad(x, y)); });
+  }
+  t.Report(state, "ratio");
 }
-BENCHMARK(BM_DriftLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DriftLoad)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }

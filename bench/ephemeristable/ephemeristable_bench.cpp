@@ -15,6 +15,7 @@
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "solarsystem/EphemerisTable.h"
+#include "interleave.h"
 
 namespace {
 
@@ -173,8 +174,5 @@ int main(int argc, char** argv) {
   env.writableData = "/nonexistent";
   Param::InitSettingTables(env);
   Param::ApplyDefaults();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

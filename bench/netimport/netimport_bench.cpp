@@ -1,12 +1,14 @@
 // The import dialog's Web source (fmToolACimport over platform/net) fetching
 // a 1,500,000-line MPC file from a local HTTP server and importing it,
-// against the curl program writing the same file followed by the same
-// import (ToolAC.ImportMpc), in the same run.
+// against the curl program writing the same file followed by a plain parse
+// with the same field checks into a repository's table, in turn in the same
+// run.
 //
-// Counters: "ratio" dialog time / (curl + import) time; "peak_rss_mb_full"
-// and "peak_rss_mb_small" the growth of the resident memory during the
-// transfer for the full file and a 150,000-line one (the body goes to disk,
-// so both stay small and alike).
+// Counters: "ratio" dialog time / (curl + plain parse) time (goal at most
+// 1.5); "table_mb" the table's own size; "peak_rss_mb_full" and
+// "peak_rss_mb_small" the growth of the resident memory during the import of
+// the full file and of a 150,000-line one (goal: not above 1.3 times the
+// table).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,7 +16,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+#include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +36,7 @@
 #include "asteroids/fmToolACimport.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -126,7 +136,7 @@ struct Server {
 };
 
 // The dialog's way; returns the seconds and the peak growth of the resident
-// memory while the transfer ran.
+// memory while Ok() ran (the transfer and the import).
 double Dialog(const QString& url, long* peakKb, int32_t* count) {
   ToolAC::State().repository.reset();
   fmToolACimport& dialog = ToolAC::ImportDialog();
@@ -137,36 +147,132 @@ double Dialog(const QString& url, long* peakKb, int32_t* count) {
   dialog.findChild<QLineEdit*>(QStringLiteral("txtUrl"))->setText(url);
   ToolAC::Repository();
   const long base = ResidentKb();
-  long peak = base;
-  QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    if (dialog.Busy()) peak = std::max(peak, ResidentKb());
+  // Sampled from another thread: the import runs inside Ok() without
+  // returning to the event loop.
+  std::atomic<long> peak = base;
+  std::atomic<bool> running = true;
+  std::thread sampler([&] {
+    while (running) {
+      peak = std::max(peak.load(), ResidentKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
-  sampler.start(20);
   const auto start = std::chrono::steady_clock::now();
   dialog.Ok();
   const auto end = std::chrono::steady_clock::now();
+  running = false;
+  sampler.join();
+  peak = std::max(peak.load(), ResidentKb());
   *peakKb = peak - base;
   *count = ToolAC::Table().Count();
   return Seconds(start, end);
 }
 
-// curl writing the file, then the same import.
-double CurlThenImport(const QString& url, int32_t* count) {
-  ToolAC::State().repository.reset();
-  ToolAC::Repository();
+// A number in columns first..last (1-based) of a line read with
+// std::from_chars, blanks around it allowed; false for anything else.
+bool PlainNumber(std::string_view line, size_t first, size_t last, double* value) {
+  if (line.size() < last) return false;
+  const char* p = line.data() + first - 1;
+  const char* end = line.data() + last;
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  if (p == end) return false;
+  if (*p == '+') ++p;
+  const auto r = std::from_chars(p, end, *value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+int PackedValue(char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'V' ? c - 'A' + 10 : -1; }
+
+// Julian day of a Gregorian date at 0h (Meeus, Astronomical Algorithms,
+// ch. 7).
+double PlainJulianDay(int year, int month, int day) {
+  if (month <= 2) {
+    year -= 1;
+    month += 12;
+  }
+  const int a = year / 100;
+  return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + 2 - a + a / 4 - 1524.5;
+}
+
+// The plain way to the same table: the downloaded file read in one piece,
+// each line split at the same columns, the same checks (a line without a
+// mean anomaly skipped, one cut short refused, the elements numbers within
+// their ranges, a packed epoch, the "(number) name" designation), the
+// perihelion distance derived, and the record appended to a repository's
+// table. Returns the records, or -1 for a refused line.
+int32_t PlainParse(const std::filesystem::path& file, ToolAC::ACrepository& repository) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    double m = 0;
+    if (line.size() < 36 || !PlainNumber(line, 27, 35, &m)) continue;
+    double h = 0, g = 0, a = 0, e = 0, peri = 0, node = 0, incl = 0;
+    if (line.size() < 103 || !(m >= 0 && m <= 360) || !PlainNumber(line, 93, 103, &a) ||
+        !PlainNumber(line, 71, 79, &e) || !PlainNumber(line, 38, 46, &peri) ||
+        !PlainNumber(line, 49, 57, &node) || !PlainNumber(line, 60, 68, &incl) || !(a > 0) ||
+        !(e >= 0 && e < 1)) {
+      return -1;
+    }
+    PlainNumber(line, 9, 13, &h);
+    PlainNumber(line, 15, 19, &g);
+    const int century = line[20] - 'I', yy = (line[21] - '0') * 10 + (line[22] - '0');
+    const int month = PackedValue(line[23]), day = PackedValue(line[24]);
+    if (century < 0 || century > 2 || month < 1 || month > 12 || day < 1 || day > 31) return -1;
+    std::string_view designation = line.size() > 166 ? line.substr(166) : std::string_view();
+    int32_t number = -1;
+    if (!designation.empty() && designation[0] == '(') {
+      const size_t close = designation.find(')');
+      if (close == std::string_view::npos ||
+          std::from_chars(designation.data() + 1, designation.data() + close, number).ec != std::errc()) {
+        return -1;
+      }
+      designation.remove_prefix(close + 1);
+      while (!designation.empty() && designation[0] == ' ') designation.remove_prefix(1);
+    }
+    designation = designation.substr(0, std::min(designation.find("  "), designation.size()));
+    repository.IncrementTable();
+    ToolAC::AcRecord& r = repository.Table()[repository.Table().Count()];
+    r.inUse = 1;
+    r.asteroid = 1;
+    std::memcpy(r.name, designation.data(), std::min(designation.size(), sizeof r.name));
+    r.number = number;
+    r.elements[ToolAC::kM] = m;
+    r.elements[ToolAC::kA] = a;
+    r.elements[ToolAC::kQ] = a * (1 - e);
+    r.elements[ToolAC::kE] = e;
+    r.elements[ToolAC::kPeri] = peri;
+    r.elements[ToolAC::kNode] = node;
+    r.elements[ToolAC::kIncl] = incl;
+    r.elements[ToolAC::kEpoch] = PlainJulianDay(1800 + 100 * century + yy, month, day);
+    r.h = static_cast<float>(h);
+    r.g = static_cast<float>(g);
+  }
+  return repository.Table().Count();
+}
+
+// curl writing the file, then the plain parse into a table.
+double CurlThenPlainParse(const QString& url, int32_t* count) {
   const auto target = Folder() / "curl-copy.txt";
+  ToolAC::ACrepository repository;
   const auto start = std::chrono::steady_clock::now();
   QProcess::execute(QStringLiteral("curl"),
                     {QStringLiteral("-s"), QStringLiteral("-o"), QString::fromStdString(target.string()), url});
-  ToolAC::ImportMpc(1, QString::fromStdString(target.string()));
-  const auto end = std::chrono::steady_clock::now();
-  *count = ToolAC::Table().Count();
+  *count = PlainParse(target, repository);
+  const double seconds = Seconds(start, std::chrono::steady_clock::now());
   std::filesystem::remove(target);
-  return Seconds(start, end);
+  return seconds;
 }
 
-void BM_WebImportAgainstCurl(benchmark::State& st) {
+// Wall-clock time (the transfer runs in other processes and threads), the
+// dialog and the baseline in turn in each iteration.
+void BM_WebImportAgainstPlainParse(benchmark::State& st) {
   const std::string full = MakeFile(kFullLines), small = MakeFile(kSmallLines);
   Server server;
   if (!server.Start()) {
@@ -175,21 +281,26 @@ void BM_WebImportAgainstCurl(benchmark::State& st) {
   }
   double dialog = 0, reference = 0;
   long peakFull = 0, peakSmall = 0;
-  int32_t dialogCount = 0, curlCount = 0, smallCount = 0;
+  int32_t dialogCount = 0, plainCount = 0, smallCount = 0;
   for (auto _ : st) {
     Dialog(server.Url(small), &peakSmall, &smallCount);
-    dialog = Dialog(server.Url(full), &peakFull, &dialogCount);
-    reference = CurlThenImport(server.Url(full), &curlCount);
+    dialog += Dialog(server.Url(full), &peakFull, &dialogCount);
+    reference += CurlThenPlainParse(server.Url(full), &plainCount);
   }
+  if (dialogCount != kFullLines || plainCount != dialogCount) {
+    st.SkipWithError("the import and the plain parse did not list every record");
+    return;
+  }
+  const double n = static_cast<double>(st.iterations());
   st.counters["records"] = dialogCount;
-  st.counters["records_curl"] = curlCount;
-  st.counters["dialog_s"] = dialog;
-  st.counters["curl_import_s"] = reference;
+  st.counters["dialog_s"] = dialog / n;
+  st.counters["download_parse_s"] = reference / n;
   st.counters["ratio"] = dialog / reference;
+  st.counters["table_mb"] = static_cast<double>(dialogCount) * sizeof(ToolAC::AcRecord) / (1024.0 * 1024.0);
   st.counters["peak_rss_mb_full"] = static_cast<double>(peakFull) / 1024.0;
   st.counters["peak_rss_mb_small"] = static_cast<double>(peakSmall) / 1024.0;
 }
-BENCHMARK(BM_WebImportAgainstCurl)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WebImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
@@ -206,9 +317,7 @@ int main(int argc, char** argv) {
   Param::ApplyDefaults();
   SilentSink sink;
   System::SetMessageSink(&sink);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = bench::RunAll(argc, argv);
   std::filesystem::remove_all(Folder());
-  return 0;
+  return result;
 }

@@ -1,6 +1,7 @@
 // Positions of 10,000 asteroids for one chart date: ComputeACObjectPosition
 // against libnova's ln_get_ell_body_equ_coords on the same elements. The
-// ratio of the two times is the figure to watch (goal: 6 or more). The Sun
+// ratio of the two processor times, timed in turn, is the figure to watch
+// (counter "ratio", goal: 7 or more). The Sun
 // comes from a fixed vector, as it does from the ephemeris file once per
 // chart date; libnova computes the Earth (VSOP87) for every object, which is
 // its own way of doing the same work.
@@ -15,6 +16,7 @@
 
 #include "helvo.h"
 #include "orbits/sunsource.h"
+#include "interleave.h"
 
 namespace {
 
@@ -54,27 +56,20 @@ int16_t FixedSun(double, const char*, double xyz[3]) {
   return 0;
 }
 
-void BM_Helvo(benchmark::State& state) {
-  const std::vector<Elements> asteroids = MakeAsteroids();
-  helvo::SetEarthSunSource(FixedSun);
+double HelvoPass(const std::vector<Elements>& asteroids) {
   ObservingSite site{};
   double sum = 0;
-  for (auto _ : state) {
-    for (const Elements& e : asteroids) {
-      float ra, dec, x, y, mag;
-      double distance;
-      ComputeACObjectPosition(1, 0, e.block, 10.0f, 0.15f, 0, kChartJd, &site, 0.5, 0.2, 1.0, 0.0,
-                              0, 1.0156, "bench.bdl", &ra, &dec, &x, &y, &mag, &distance);
-      sum += ra;
-    }
+  for (const Elements& e : asteroids) {
+    float ra, dec, x, y, mag;
+    double distance;
+    ComputeACObjectPosition(1, 0, e.block, 10.0f, 0.15f, 0, kChartJd, &site, 0.5, 0.2, 1.0, 0.0,
+                            0, 1.0156, "bench.bdl", &ra, &dec, &x, &y, &mag, &distance);
+    sum += ra;
   }
-  benchmark::DoNotOptimize(sum);
-  helvo::SetEarthSunSource(nullptr);
-  state.SetItemsProcessed(state.iterations() * kAsteroids);
+  return sum;
 }
 
-void BM_Libnova(benchmark::State& state) {
-  const std::vector<Elements> asteroids = MakeAsteroids();
+std::vector<ln_ell_orbit> LibnovaOrbits(const std::vector<Elements>& asteroids) {
   std::vector<ln_ell_orbit> orbits(asteroids.size());
   for (size_t i = 0; i < asteroids.size(); ++i) {
     const double* b = asteroids[i].block;
@@ -87,21 +82,38 @@ void BM_Libnova(benchmark::State& state) {
     o.n = 0.9856076686 / (b[1] * std::sqrt(b[1]));  // degrees per day
     o.JD = b[8] - b[0] / o.n;                          // perihelion passage
   }
-  double sum = 0;
-  for (auto _ : state) {
-    for (ln_ell_orbit& o : orbits) {
-      ln_equ_posn p;
-      ln_get_ell_body_equ_coords(kChartJd, &o, &p);
-      sum += p.ra;
-    }
-  }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * kAsteroids);
+  return orbits;
 }
 
-BENCHMARK(BM_Helvo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libnova)->Unit(benchmark::kMillisecond);
+double LibnovaPass(std::vector<ln_ell_orbit>& orbits) {
+  double sum = 0;
+  for (ln_ell_orbit& o : orbits) {
+    ln_equ_posn p;
+    ln_get_ell_body_equ_coords(kChartJd, &o, &p);
+    sum += p.ra;
+  }
+  return sum;
+}
+
+// Both passes timed in turn; counter "ratio" libnova / Helvo (goal at
+// least 7).
+void BM_HelvoAgainstLibnova(benchmark::State& state) {
+  const std::vector<Elements> asteroids = MakeAsteroids();
+  std::vector<ln_ell_orbit> orbits = LibnovaOrbits(asteroids);
+  helvo::SetEarthSunSource(FixedSun);
+  bench::Interleaved t;
+  double sum = 0;
+  for (auto _ : state) {
+    t.Measured([&] { sum += HelvoPass(asteroids); });
+    t.Baseline([&] { sum += LibnovaPass(orbits); });
+  }
+  benchmark::DoNotOptimize(sum);
+  helvo::SetEarthSunSource(nullptr);
+  t.Report(state, "ratio", true);
+  state.SetItemsProcessed(state.iterations() * kAsteroids);
+}
+BENCHMARK(BM_HelvoAgainstLibnova)->Apply(bench::FiveRepetitions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }

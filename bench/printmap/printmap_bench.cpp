@@ -1,7 +1,8 @@
 // Print.PrintMap of a 120 degree and a 20 degree view around Orion into a
 // PDF file, and a plain loop that draws the same discs, lines and labels
-// into a QPdfWriter, in the same run. Needs the default sky data
-// (KIVRA_SKY_DATA or KIVRA_TEST_DATA/data); without it nothing is measured.
+// into a QPdfWriter, in the same run, both writing into a temporary folder.
+// The sky data are the project's data/ (or KIVRA_SKY_DATA); without them the
+// benchmark fails.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 #include "printing/Print.h"
 #include "printing/fmPageSetup.h"
 #include "settings/System.h"
+#include "interleave.h"
 
 namespace {
 
@@ -70,9 +73,14 @@ void BM_PrintMap(benchmark::State& state) {
     state.SkipWithError("no sky data");
     return;
   }
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
   QWidget picture;
   picture.resize(900, 675);
-  const QString pdf = QStringLiteral("/tmp/bench_printmap_%1.pdf").arg(state.range(0));
+  const QString pdf = folder.filePath(QStringLiteral("printmap.pdf"));
   for (auto _ : state) PrintOnce(picture, pdf);
   state.counters["objects"] = Global::ChartObjectList.count;
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
@@ -92,7 +100,12 @@ void BM_PlainPdf(benchmark::State& state) {
     if (fmPageSetup* d = fmPageSetup::Loaded()) d->cmdPaperSizeOkClick();
   });
   Print::PrintMap(&picture);
-  const QString pdf = QStringLiteral("/tmp/bench_plain_%1.pdf").arg(state.range(0));
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const QString pdf = folder.filePath(QStringLiteral("plain.pdf"));
   using Kind = platform::printer::Recorder::Kind;
   for (auto _ : state) {
     QPdfWriter writer(pdf);
@@ -132,9 +145,7 @@ BENCHMARK(BM_PlainPdf)->Arg(120)->Arg(20)->ArgNames({"field"})->Unit(benchmark::
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("KIVRA_TEST_DATA")) qputenv("KIVRA_TEST_DATA", KIVRA_SOURCE_DIR);
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

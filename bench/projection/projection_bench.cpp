@@ -6,6 +6,7 @@
 #include "helvo.h"
 #include "state.h"
 #include "textreader.h"
+#include "interleave.h"
 
 namespace {
 
@@ -44,3 +45,5 @@ void BM_ListField(benchmark::State& state) {
 BENCHMARK(BM_ListField);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }

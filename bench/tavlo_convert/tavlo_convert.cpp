@@ -1,6 +1,8 @@
 // FITS 4096 x 4096 16-bit to PIC, and PIC to 8-bit palette BMP, through
 // tavlo32 and through the same work done with CFITSIO's own read (or one
-// fread) and plain loops. The ratio of each pair is the library's overhead.
+// fread) and plain loops, each pair timed in turn in one run (processor
+// time, the writes into the page cache included): counter "ratio" is the
+// library's time over the plain loop's.
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interleave.h"
 #include "tavlo32.h"
 
 namespace {
@@ -21,8 +24,9 @@ constexpr long kSide = 4096;
 struct Files {
   std::string dir, fits, pic, outPic, outBmp;
   Files() {
-    char pattern[] = "/tmp/tavlo-bench-XXXXXX";
-    dir = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavlo-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir = pattern;
     fits = dir + "/sky.fits";
     pic = dir + "/sky.pic";
     outPic = dir + "/out.pic";
@@ -50,19 +54,12 @@ Files& TheFiles() {
   return files;
 }
 
-void BM_Fits2pic(benchmark::State& state) {
-  Files& f = TheFiles();
-  for (auto _ : state) {
-    if (Fits2pic(f.fits.c_str(), f.outPic.c_str(), 0.0, 0, 0) != 0) state.SkipWithError("Fits2pic");
-  }
-}
 
 // CFITSIO reads all pixels as floats in one call; a loop truncates them and
 // one fwrite stores header and pixels. Like a library call, each round
 // starts with fresh memory.
-void BM_FitsPlainLoop(benchmark::State& state) {
-  Files& f = TheFiles();
-  for (auto _ : state) {
+bool FitsPlainLoop(const Files& f) {
+  {
     std::vector<float> values(static_cast<size_t>(kSide * kSide));
     std::vector<int16_t> pixels(values.size());
     int status = 0;
@@ -74,12 +71,60 @@ void BM_FitsPlainLoop(benchmark::State& state) {
     ffclos(in, &status);
     for (size_t i = 0; i < values.size(); ++i) pixels[i] = static_cast<int16_t>(static_cast<int>(values[i]));
     FILE* out = std::fopen(f.outPic.c_str(), "wb");
+    if (out == nullptr) return false;
     unsigned char header[290] = {};
     std::fwrite(header, 1, sizeof header, out);
     std::fwrite(pixels.data(), 2, pixels.size(), out);
     std::fclose(out);
     benchmark::DoNotOptimize(pixels.data());
+    return status == 0;
   }
+}
+
+bool PicToBmp(const Files& f, const ImageFileInfo& info, std::vector<int16_t>& pixels) {
+  ImageFileInfo in = info;
+  if (readpic(&in, pixels.data()) != 0) return false;
+  ImageFileInfo out = info;
+  std::strcpy(out.path, f.outBmp.c_str());
+  out.palette = TavloPaletteOrange;
+  return savebmp(&out, pixels.data()) == 0;
+}
+
+// One fread of the pixels, a loop mapping them to indices, one fwrite.
+bool PicToBmpPlainLoop(const Files& f, const ImageFileInfo& info, std::vector<int16_t>& pixels) {
+  const int low = info.lowThreshold, high = info.highThreshold;
+  {
+    std::vector<unsigned char> bmp(1078 + pixels.size());
+    FILE* in = std::fopen(f.pic.c_str(), "rb");
+    if (in == nullptr) return false;
+    std::fseek(in, 290, SEEK_SET);
+    const bool read = std::fread(pixels.data(), 2, pixels.size(), in) == pixels.size();
+    std::fclose(in);
+    if (!read) return false;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      int index = (pixels[i] - low) * 256 / (high - low);
+      bmp[1078 + i] = static_cast<unsigned char>(index < 0 ? 0 : index > 255 ? 255 : index);
+    }
+    FILE* out = std::fopen(f.outBmp.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(bmp.data(), 1, bmp.size(), out) == bmp.size();
+    return std::fclose(out) == 0 && written;
+  }
+}
+
+void BM_Fits2pic(benchmark::State& state) {
+  Files& f = TheFiles();
+  bench::Interleaved t;
+  bool ok = true;
+  for (auto _ : state) {
+    t.Measured([&] { ok = Fits2pic(f.fits.c_str(), f.outPic.c_str(), 0.0, 0, 0) == 0 && ok; });
+    t.Baseline([&] { ok = FitsPlainLoop(f) && ok; });
+  }
+  if (!ok) {
+    state.SkipWithError("a conversion failed");
+    return;
+  }
+  t.Report(state, "ratio");
 }
 
 void BM_PicToBmp(benchmark::State& state) {
@@ -88,45 +133,22 @@ void BM_PicToBmp(benchmark::State& state) {
   std::strcpy(info.path, f.pic.c_str());
   GetPicImageInfo(&info);
   std::vector<int16_t> pixels(static_cast<size_t>(kSide * kSide));
+  bench::Interleaved t;
+  bool ok = true;
   for (auto _ : state) {
-    ImageFileInfo in = info;
-    if (readpic(&in, pixels.data()) != 0) state.SkipWithError("readpic");
-    ImageFileInfo out = info;
-    std::strcpy(out.path, f.outBmp.c_str());
-    out.palette = TavloPaletteOrange;
-    if (savebmp(&out, pixels.data()) != 0) state.SkipWithError("savebmp");
+    t.Measured([&] { ok = PicToBmp(f, info, pixels) && ok; });
+    t.Baseline([&] { ok = PicToBmpPlainLoop(f, info, pixels) && ok; });
   }
+  if (!ok) {
+    state.SkipWithError("a conversion failed");
+    return;
+  }
+  t.Report(state, "ratio");
 }
 
-// One fread of the pixels, a loop mapping them to indices, one fwrite.
-void BM_PicToBmpPlainLoop(benchmark::State& state) {
-  Files& f = TheFiles();
-  ImageFileInfo info{};
-  std::strcpy(info.path, f.pic.c_str());
-  GetPicImageInfo(&info);
-  const int low = info.lowThreshold, high = info.highThreshold;
-  std::vector<int16_t> pixels(static_cast<size_t>(kSide * kSide));
-  for (auto _ : state) {
-    std::vector<unsigned char> bmp(1078 + pixels.size());
-    FILE* in = std::fopen(f.pic.c_str(), "rb");
-    std::fseek(in, 290, SEEK_SET);
-    if (std::fread(pixels.data(), 2, pixels.size(), in) != pixels.size()) state.SkipWithError("fread");
-    std::fclose(in);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      int index = (pixels[i] - low) * 256 / (high - low);
-      bmp[1078 + i] = static_cast<unsigned char>(index < 0 ? 0 : index > 255 ? 255 : index);
-    }
-    FILE* out = std::fopen(f.outBmp.c_str(), "wb");
-    std::fwrite(bmp.data(), 1, bmp.size(), out);
-    std::fclose(out);
-  }
-}
-
-BENCHMARK(BM_Fits2pic)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FitsPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PicToBmp)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PicToBmpPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Fits2pic)->Apply(bench::FiveRepetitions)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicToBmp)->Apply(bench::FiveRepetitions)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunAll(argc, argv); }

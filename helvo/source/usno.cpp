@@ -268,9 +268,12 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     }
     for (int64_t i = 0; i < where.records; ++i) {
       const unsigned char* p = bytes.data() + kStarRecordSize * i;
-      // Cheap integer tests first (the magnitude in tenths, then the field's
-      // bounds in hundredths of an arcsecond); they reject most stars of a
-      // slice and give the same result as testing after the projection.
+      // Cheap integer tests first (the field's bounds in hundredths of an
+      // arcsecond, then the magnitude in tenths, whose unpacking costs more);
+      // they reject most stars of a slice and give the same result as
+      // testing after the projection.
+      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+      if (!box.Contains(raCas, spdCas)) continue;
       const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
       const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
       double magnitude = -1000.0;
@@ -280,8 +283,6 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
         if (tenths > faintestTenths) continue;
         magnitude = tenths / 10.0;
       }
-      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
-      if (!box.Contains(raCas, spdCas)) continue;
       const double ra = raCas / 360000.0 * kPi / 180.0;
       const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
       double x = 0, y = 0;

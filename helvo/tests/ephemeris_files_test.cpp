@@ -271,6 +271,76 @@ TEST_F(EphemerisFileTest, FileRewrittenBetweenCallsIsReadAfresh) {
   EXPECT_NEAR(p.v[kSeriesJupiter][0], 6.0 - 0.25, 1e-15);
 }
 
+// Written over in place (the same inode, other coefficients and one record
+// more) while the records of the first content are kept: the next open
+// reads afresh.
+TEST_F(EphemerisFileTest, FileWrittenOverInPlaceIsReadAfresh) {
+  const std::string path = Write("inplace.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0)),
+                                                 Slp98Record(kStart + 32, JupiterStream(kKindSlp98, 1))});
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 64);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 48, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 2.0 - 0.25, 1e-15);
+  Write("inplace.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 7)),
+                        Slp98Record(kStart + 32, JupiterStream(kKindSlp98, 8)),
+                        Slp98Record(kStart + 64, JupiterStream(kKindSlp98, 9))});
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 8.0 - 0.25, 1e-15);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 48, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 9.0 - 0.25, 1e-15);
+  // Removed: the open fails although records were kept.
+  fs::remove(path);
+  EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
+}
+
+// A folder two levels above the file moved away and another put in its
+// place: the same path names another file, read afresh.
+TEST_F(EphemerisFileTest, FolderAboveReplacedIsReadAfresh) {
+  fs::create_directories(dir_ / "g" / "f");
+  fs::create_directories(dir_ / "h" / "f");
+  const std::string path = Write("g/f/up.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
+  Write("h/f/up.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 6))});
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
+  fs::rename(dir_ / "g", dir_ / "old");
+  fs::rename(dir_ / "h", dir_ / "g");
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 7.0 - 0.25, 1e-15);
+}
+
+// A relative path names another file once the working folder changes,
+// without any change to either file.
+TEST_F(EphemerisFileTest, RelativePathFollowsTheWorkingFolder) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  Write("a/rel.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
+  Write("b/rel.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 3))});
+  const fs::path before = fs::current_path();
+  SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
+  SeriesPositions p;
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  fs::current_path(dir_ / "a");
+  ASSERT_EQ(OpenEphemerisFile(kKindSlp98, "rel.eph"), 0);
+  ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
+  fs::current_path(dir_ / "b");
+  const int16_t opened = OpenEphemerisFile(kKindSlp98, "rel.eph");
+  const int16_t evaluated = EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p);
+  fs::current_path(before);
+  ASSERT_EQ(opened, 0);
+  ASSERT_EQ(evaluated, 0);
+  EXPECT_NEAR(p.v[kSeriesJupiter][0], 4.0 - 0.25, 1e-15);
+}
+
 TEST_F(EphemerisFileTest, Slp98Boundaries) {
   double first = 0;
   double last = 0;

@@ -3,9 +3,12 @@
 // of the phases and magnitudes; the Earth's position for asteroids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "constants.h"
 #include "ephemeris/ephemeris.h"
@@ -89,6 +92,48 @@ TEST(EphemerisPlaces, AgreeWithDe405) {
       const double tol = (c.body == 9 ? 0.05 : 0.01) * kArcsec;
       EXPECT_LT(Separation(o.ra[c.body], o.dec[c.body], c.ra, c.dec), tol);
       EXPECT_NEAR(o.distance[c.body], c.distance, 1e-8);
+    }
+  }
+}
+
+// The records kept from earlier dates answer exactly as a fresh read: dates
+// spread over each file's span, taken in a shuffled order, against each date
+// computed alone after the cache was emptied.
+TEST(EphemerisPlaces, DatesInAnyOrderGiveTheSamePlaces) {
+  for (int16_t kind : {kKindSlp98, kKindBdL}) {
+    SCOPED_TRACE(kind == kKindBdL ? "BdL" : "SLP98");
+    double first = kBdLFirst;
+    double last = kBdLLast;
+    const std::string path = DataFile(kind == kKindBdL ? "helvo.bdl" : "helvo.b98");
+    int16_t message = 0;
+    if (kind != kKindBdL) {
+      ASSERT_EQ(GetSLP98Boundaries(path.c_str(), &first, &last, &message), 0);
+    }
+    std::vector<double> dates;
+    for (int i = 0; i < 200; ++i) dates.push_back(first + 1 + (last - first - 2) * ((i * 73) % 200 + 0.31) / 200);
+    // Each date twice, the second one hour later (the same record mostly).
+    for (int i = 0; i < 200; ++i) dates.push_back(dates[static_cast<size_t>(i)] + 1.0 / 24);
+    std::shuffle(dates.begin(), dates.end(), std::mt19937(45));
+    std::vector<Outputs> alone(dates.size());
+    for (size_t i = 0; i < dates.size(); ++i) {
+      ResetEphemerisCache();
+      ASSERT_EQ(EphemerisBdLEquatorial(kind, first, last, -1, dates[i], path.c_str(), 1, alone[i].ra,
+                                       alone[i].dec, alone[i].illuminated, alone[i].diameter,
+                                       alone[i].magnitude, alone[i].distance, &message),
+                0);
+    }
+    ResetEphemerisCache();
+    for (size_t i = 0; i < dates.size(); ++i) {
+      Outputs o{};
+      ASSERT_EQ(EphemerisBdLEquatorial(kind, first, last, -1, dates[i], path.c_str(), 1, o.ra, o.dec,
+                                       o.illuminated, o.diameter, o.magnitude, o.distance, &message),
+                0);
+      for (int b = 0; b < 10; ++b) {
+        ASSERT_EQ(o.ra[b], alone[i].ra[b]) << "JD " << dates[i] << " body " << b;
+        ASSERT_EQ(o.dec[b], alone[i].dec[b]) << "JD " << dates[i] << " body " << b;
+        ASSERT_EQ(o.magnitude[b], alone[i].magnitude[b]) << "JD " << dates[i] << " body " << b;
+        ASSERT_EQ(o.distance[b], alone[i].distance[b]) << "JD " << dates[i] << " body " << b;
+      }
     }
   }
 }

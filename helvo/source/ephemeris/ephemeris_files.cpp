@@ -2,13 +2,18 @@
 // record buffers, and the evaluation of the Chebyshev series into
 // rectangular positions.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bytes.h"
 #include "ephemeris/ephemeris.h"
@@ -89,6 +94,21 @@ constexpr const char* kBdLStorage =
     // Sun
     "DFFFFFFFFFFFFFF" "DDFFFFFFFFFFFFF" "FFFFFFFFFFFFFFF";
 
+// The series follow each other without gaps, three coordinates of N terms
+// per subinterval, so that term index first / 3 + N j + d is exact.
+constexpr bool SeriesFollowEachOther(const std::array<SeriesLayout, kCoefficientSeries>& layouts,
+                                     int streamLength) {
+  int next = 0;
+  for (const SeriesLayout& l : layouts) {
+    if (l.first != next) return false;
+    next += 3 * l.coefficients * l.subintervals;
+  }
+  return next == streamLength;
+}
+static_assert(SeriesFollowEachOther(kBdLLayouts, kBdLStreamLength) &&
+                  SeriesFollowEachOther(kSlp98Layouts, kSlp98StreamLength),
+              "each layout fills its stream series after series");
+
 constexpr int kBdLDoubleSlots = 140;
 constexpr int kBdLSingleSlots = 412;
 
@@ -128,41 +148,125 @@ static_assert(std::char_traits<char>::length(kBdLStorage) == kBdLStreamLength,
 constexpr int kKinds = 2;
 constexpr int KindIndex(int16_t kind) { return kind == kKindBdL ? 0 : 1; }
 
-// The open file, shared by both kinds, and one record buffer per kind. The
-// coefficients of the record in a buffer are decoded once into doubles.
+// A record read from the file, its coefficients decoded into doubles and
+// laid out by series, subinterval and degree with the three axes side by
+// side: term (first / 3 + N j + d) holds x, y, z of degree d. The three sums
+// of a series then run together, each in the order of a sum of its own.
+struct KeptRecord {
+  long number = -1;
+  double start = 0;
+  double end = 0;
+  std::array<double, kSlp98StreamLength> terms{};
+};
+
+// The Chebyshev polynomials T0..T15 at one normalised time, as far as a
+// series asked for them.
+struct ChebyshevValues {
+  double tau = 0;
+  int known = 0;
+  double t[16] = {};
+};
+// One set per subinterval length (8, 16 and 32 days): the series of one
+// length share their normalised time at a date.
+constexpr int kSubintervalLengths = 3;
+int LengthIndex(double days) { return days < 12 ? 0 : days < 24 ? 1 : 2; }
+
+// Records kept per kind: every record of a file of up to this many records
+// (the shipped SLP98 file has 1,143, about 6.5 MB decoded), so that dates in
+// any order read each record once; a larger file shares the slots by record
+// number.
+constexpr long kMaxKeptRecords = 2048;
+
+// The file's changes are noticed without a file-system call per position:
+// an inotify watch on the file and on every folder of its path reports
+// writes, renames, removals and new names (a folder or a link of the path
+// replaced included), and only then is the file's identity compared again.
+// Without inotify (or out of watches) the identity is compared on every
+// open, as a stat of the path.
+struct ChangeWatch {
+  int fd = -1;
+
+  // Watches the file at `resolved` and the folders above it; false when it
+  // cannot. A relative path is not watched: a change of the working folder
+  // would name another file without any event.
+  bool Arm(const std::string& resolved) {
+    Disarm();
+    if (resolved.empty() || resolved.front() != '/') return false;
+    fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return false;
+    constexpr uint32_t kFileEvents =
+        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
+    constexpr uint32_t kFolderEvents =
+        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF;
+    bool watched = inotify_add_watch(fd, resolved.c_str(), kFileEvents) >= 0;
+    for (size_t slash = resolved.rfind('/'); watched && slash != std::string::npos;
+         slash = slash == 0 ? std::string::npos : resolved.rfind('/', slash - 1)) {
+      const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
+      watched = inotify_add_watch(fd, folder.c_str(), kFolderEvents) >= 0;
+    }
+    if (!watched) Disarm();
+    return watched;
+  }
+
+  void Disarm() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+
+  // True when the watch is armed and nothing has happened since the last
+  // call; any event (and a full queue) is drained and answers false.
+  bool Quiet() {
+    if (fd < 0) return false;
+    alignas(inotify_event) char events[4096];
+    bool quiet = true;
+    for (;;) {
+      const ssize_t got = read(fd, events, sizeof events);
+      if (got > 0) {
+        quiet = false;
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      break;
+    }
+    return quiet;
+  }
+};
+
+// The open file, shared by both kinds, and the records kept per kind.
 struct FileState {
   int fd = -1;
   std::string path;      // as the caller gave it
   std::string resolved;  // the file found for it
   int16_t kind = 0;
   struct stat identity {};
+  ChangeWatch watch;
   double spanFirst[kKinds] = {0, 0};
   double spanLast[kKinds] = {0, 0};
   int16_t lastKind = 0;
-  // Record in each buffer, -1 for none.
-  long record[kKinds] = {-1, -1};
-  double recordStart[kKinds] = {0, 0};
-  double recordEnd[kKinds] = {0, 0};
-  std::array<double, kSlp98StreamLength> coefficients[kKinds]{};
-  // Chebyshev values of the last normalised time.
-  bool haveTau = false;
-  double tau = 0;
-  double chebyshev[16] = {};
+  // Slots of kept records per kind (empty until the first read) and the
+  // record the last evaluation used, or null.
+  std::vector<std::unique_ptr<KeptRecord>> kept[kKinds];
+  const KeptRecord* current[kKinds] = {nullptr, nullptr};
+  // Whether each kind's span is one the calendar can hold (0..0 is).
+  bool spanPlausible[kKinds] = {true, true};
+  ChebyshevValues chebyshev[kSubintervalLengths];
 };
 
-FileState& File() {
-  static FileState state;
-  return state;
-}
+FileState theFile;
+FileState& File() { return theFile; }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+void ForgetRecords(FileState& f, int k) {
+  f.kept[k].clear();
+  f.current[k] = nullptr;
+}
+
 void ForgetRecords(FileState& f) {
-  f.record[0] = f.record[1] = -1;
-  f.haveTau = false;
+  for (int k = 0; k < kKinds; ++k) ForgetRecords(f, k);
 }
 
 // A record covers 32 days from about where its place in the file puts it: a
@@ -176,44 +280,79 @@ bool PlausibleRecordSpan(double first, long n, double start, double end) {
          end - start <= kRecordDays + 1.0;
 }
 
-// Reads record n of the kind into its buffer; false when the read is short
-// or fails or the record is damaged, so that no stale record stands in for
-// it.
-bool ReadRecord(FileState& f, int16_t kind, long n) {
+// The slot of record n of the kind, made on first use.
+std::unique_ptr<KeptRecord>& SlotOf(FileState& f, int16_t kind, long n) {
+  const int k = KindIndex(kind);
+  auto& kept = f.kept[k];
+  if (kept.empty()) {
+    const long size = kind == kKindBdL ? kBdLRecordBytes : kSlp98RecordBytes;
+    const long records = static_cast<long>(f.identity.st_size) / size;
+    kept.resize(static_cast<size_t>(std::clamp(records, 1L, kMaxKeptRecords)));
+  }
+  return kept[static_cast<size_t>(n % static_cast<long>(kept.size()))];
+}
+
+// Record n of the kind: kept, or read into its slot; null when the read is
+// short or fails or the record is damaged, so that no stale record stands in
+// for it.
+const KeptRecord* ReadRecord(FileState& f, int16_t kind, long n) {
+  std::unique_ptr<KeptRecord>& slot = SlotOf(f, kind, n);
+  if (slot && slot->number == n) return slot.get();
   const int k = KindIndex(kind);
   const int size = kind == kKindBdL ? kBdLRecordBytes : kSlp98RecordBytes;
   unsigned char raw[kSlp98RecordBytes];
-  f.record[k] = -1;
+  if (slot) slot->number = -1;
   const off_t offset = static_cast<off_t>(n) * size;
   ssize_t got = 0;
   while (got < size) {
     const ssize_t r = pread(f.fd, raw + got, static_cast<size_t>(size - got), offset + got);
-    if (r <= 0) return false;
+    if (r <= 0) return nullptr;
     got += r;
   }
   const double start = GetF64(raw);
   const double end = kind == kKindBdL ? GetF64(raw + 8) : start + kRecordDays;
-  if (!PlausibleRecordSpan(f.spanFirst[k], n, start, end)) return false;
-  auto& c = f.coefficients[k];
-  if (kind == kKindBdL) {
-    for (int s = 0; s < kBdLStreamLength; ++s) c[s] = StreamCoefficient(kind, raw, s);
-  } else {
-    for (int s = 0; s < kSlp98StreamLength; ++s) c[s] = StreamCoefficient(kind, raw, s);
+  if (!PlausibleRecordSpan(f.spanFirst[k], n, start, end)) return nullptr;
+  if (!slot) slot = std::make_unique<KeptRecord>();
+  auto& terms = slot->terms;
+  for (int series = 0; series < kCoefficientSeries; ++series) {
+    const SeriesLayout& layout = kind == kKindBdL ? kBdLLayouts[series] : kSlp98Layouts[series];
+    const int n = layout.coefficients;
+    for (int j = 0; j < layout.subintervals; ++j) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const int stream = layout.first + 3 * n * j + n * axis;
+        double* term = terms.data() + 3 * (layout.first / 3 + n * j) + axis;
+        for (int d = 0; d < n; ++d) term[3 * d] = StreamCoefficient(kind, raw, stream + d);
+      }
+    }
   }
-  f.recordStart[k] = start;
-  f.recordEnd[k] = end;
-  f.record[k] = n;
-  return true;
+  slot->start = start;
+  slot->end = end;
+  slot->number = n;
+  return slot.get();
 }
 
-void ChebyshevValues(FileState& f, double tau) {
-  if (f.haveTau && tau == f.tau) return;
-  double* t = f.chebyshev;
-  t[0] = 1.0;
-  t[1] = tau;
-  for (int k = 2; k < 16; ++k) t[k] = 2.0 * tau * t[k - 1] - t[k - 2];
-  f.tau = tau;
-  f.haveTau = true;
+// T0..T(terms - 1) at tau, from the set of the subinterval length; the
+// recurrence is the same however many terms an earlier series needed.
+const double* Chebyshev(FileState& f, int length, double tau, int terms) {
+  ChebyshevValues& c = f.chebyshev[length];
+  if (c.known == 0 || tau != c.tau) {
+    c.t[0] = 1.0;
+    c.t[1] = tau;
+    c.tau = tau;
+    c.known = 2;
+  }
+  if (terms > c.known) {
+    double before = c.t[c.known - 2];
+    double last = c.t[c.known - 1];
+    for (int k = c.known; k < terms; ++k) {
+      const double next = 2.0 * tau * last - before;
+      c.t[k] = next;
+      before = last;
+      last = next;
+    }
+    c.known = terms;
+  }
+  return c.t;
 }
 
 }  // namespace
@@ -241,8 +380,13 @@ bool BdLIsDouble(int stream, int* slot) {
 
 void SetEphemerisSpan(int16_t kind, double first, double last) {
   FileState& f = File();
-  f.spanFirst[KindIndex(kind)] = first;
-  f.spanLast[KindIndex(kind)] = last;
+  const int k = KindIndex(kind);
+  // Records are numbered from the span's first day: another span, other
+  // records.
+  if (first != f.spanFirst[k] || last != f.spanLast[k]) ForgetRecords(f, k);
+  f.spanFirst[k] = first;
+  f.spanLast[k] = last;
+  f.spanPlausible[k] = PlausibleJulianDay(first) && PlausibleJulianDay(last);
 }
 
 void GetEphemerisSpan(int16_t kind, double* first, double* last) {
@@ -256,12 +400,14 @@ void SetLastEphemerisKind(int16_t kind) { File().lastKind = kind; }
 
 int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   FileState& f = File();
-  const std::string given = path != nullptr ? path : "";
+  const char* given = path != nullptr ? path : "";
+  const bool samePath = f.fd >= 0 && f.path == given && KindIndex(kind) == KindIndex(f.kind);
+  // Every place of every body comes through here: while the watch has seen
+  // nothing, the open file is still the one at the path.
+  if (samePath && f.watch.Quiet()) return 0;
   // The same path as the open file, and the file found there unchanged: no
-  // need to resolve the path's case again (every place of every body comes
-  // through here).
-  if (f.fd >= 0 && given == f.path && KindIndex(kind) == KindIndex(f.kind) &&
-      !f.resolved.empty()) {
+  // need to resolve the path's case again.
+  if (samePath && !f.resolved.empty()) {
     struct stat again {};
     if (stat(f.resolved.c_str(), &again) == 0 && SameFile(again, f.identity)) return 0;
   }
@@ -269,17 +415,16 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   if (resolved.empty()) resolved = given;
   struct stat now {};
   const bool exists = !resolved.empty() && stat(resolved.c_str(), &now) == 0;
-  if (f.fd >= 0 && exists && given == f.path && KindIndex(kind) == KindIndex(f.kind) &&
-      SameFile(now, f.identity)) {
-    return 0;
-  }
+  if (samePath && exists && SameFile(now, f.identity)) return 0;
   ResetEphemerisCache();
   if (!exists) return 379;
+  // Watched before it is opened: a change from here on is seen next time.
+  f.watch.Arm(resolved);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 379;
   struct stat opened {};
-  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    close(fd);
+  if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (fd >= 0) close(fd);
+    f.watch.Disarm();
     return 379;
   }
   f.fd = fd;
@@ -299,6 +444,7 @@ void ResetEphemerisCache() {
   FileState& f = File();
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
+  f.watch.Disarm();
   f.path.clear();
   f.resolved.clear();
   ForgetRecords(f);
@@ -311,7 +457,7 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
   const double last = f.spanLast[k];
   // A span the calendar cannot hold (a caller's garbage) is refused like a
   // day outside it, before any record number is computed from it.
-  if (!PlausibleJulianDay(first) || !PlausibleJulianDay(last)) return 380;
+  if (!f.spanPlausible[k]) return 380;
   if (!(x >= first && x <= last)) return 380;
   *out = SeriesPositions{};
   if (f.fd < 0) return 381;
@@ -319,13 +465,18 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
   long n = static_cast<long>((x - first) / kRecordDays);
   if (x == last) n -= 1;
   if (n < 0) n = 0;
-  if (n != f.record[k] && !ReadRecord(f, kind, n)) return 381;
-  const double start = f.recordStart[k];
-  if (!(x >= start && x <= f.recordEnd[k])) return 381;
+  const KeptRecord* record = f.current[k];
+  if (record == nullptr || record->number != n) {
+    record = ReadRecord(f, kind, n);
+    f.current[k] = record;
+    if (record == nullptr) return 381;
+  }
+  const double start = record->start;
+  if (!(x >= start && x <= record->end)) return 381;
 
-  const auto& c = f.coefficients[k];
-  for (int s = 0; s < kCoefficientSeries; ++s) {
-    if ((request & Bit(s)) == 0) continue;
+  for (SeriesSet left = request & ((SeriesSet{1} << kCoefficientSeries) - 1); left != 0;
+       left &= left - 1) {
+    const int s = __builtin_ctz(left);
     const SeriesLayout& layout = k == 0 ? kBdLLayouts[s] : kSlp98Layouts[s];
     int j = x == start + kRecordDays ? layout.subintervals - 1
                                      : static_cast<int>((x - start) / layout.days);
@@ -334,14 +485,14 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
     if (j < 0) j = 0;
     const double subStart = start + j * layout.days;
     const double tau = 2.0 * (x - subStart) / layout.days - 1.0;
-    ChebyshevValues(f, tau);
-    const double* t = f.chebyshev;
-    double v[3];
-    for (int axis = 0; axis < 3; ++axis) {
-      const int base = layout.first + 3 * layout.coefficients * j + layout.coefficients * axis;
-      double sum = 0.0;
-      for (int d = layout.coefficients - 1; d >= 0; --d) sum += c[base + d] * t[d];
-      v[axis] = sum;
+    const int n = layout.coefficients;
+    const double* t = Chebyshev(f, LengthIndex(layout.days), tau, n);
+    const double* c = record->terms.data() + 3 * (layout.first / 3 + n * j);
+    double v[3] = {0.0, 0.0, 0.0};
+    for (int d = n - 1; d >= 0; --d) {
+      v[0] += c[3 * d] * t[d];
+      v[1] += c[3 * d + 1] * t[d];
+      v[2] += c[3 * d + 2] * t[d];
     }
     const auto& m = kEclipticToEquator;
     double* r = out->v[s];
@@ -351,9 +502,10 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
   }
 
   const double* sun = out->v[kSeriesSun];
-  for (int s = 0; s <= kSeriesPluto; ++s) {
-    if ((request & Bit(s)) == 0) continue;
-    for (int axis = 0; axis < 3; ++axis) out->v[s][axis] += sun[axis];
+  for (SeriesSet left = request & ((SeriesSet{1} << (kSeriesPluto + 1)) - 1); left != 0;
+       left &= left - 1) {
+    double* v = out->v[__builtin_ctz(left)];
+    for (int axis = 0; axis < 3; ++axis) v[axis] += sun[axis];
   }
   if ((request & Bit(kSeriesEmb)) != 0) {
     const double* emb = out->v[kSeriesEmb];

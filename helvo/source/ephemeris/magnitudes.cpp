@@ -38,7 +38,9 @@ double SaturnMagnitude(double x, double L, const SeriesPositions& geocentric) {
   SeriesPositions p = geocentric;
   double m[3][3];
   PrecessionMatrix(x, m);
-  for (int s = 0; s < kSeriesCount; ++s) ApplyMatrix(&p, s, m);
+  // Only Saturn and the Sun are read below.
+  ApplyMatrix(&p, kSeriesSaturn, m);
+  ApplyMatrix(&p, kSeriesSun, m);
   double a = 0;
   double d = 0;
   double length = 0;

@@ -130,9 +130,9 @@ int16_t ComputeBodyPlaces(int16_t kind, int body, double jd, int16_t j2000,
     if (body >= 0 && b != body) continue;
     const int q = kBodySeries[b];
     BodyPlace& place = places[q];
-    double lon = 0;
-    double lat = 0;
-    ToSpherical(2, q, p, &lon, &lat, &place.distance);
+    // The geometric distance only (the length ToSpherical would give).
+    const double* g = p.v[q];
+    place.distance = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
     PhaseAndMagnitude(x, q, p, &place.magnitude, &place.phase);
 
     SeriesPositions apparent;
@@ -140,6 +140,8 @@ int16_t ComputeBodyPlaces(int16_t kind, int body, double jd, int16_t j2000,
             LightTimeVector(kind, x, q, place.distance, earth, apparent.v[q])) {
       return failure;
     }
+    double lon = 0;
+    double lat = 0;
     double length = 0;
     ToSpherical(2, q, apparent, &lon, &lat, &length);
     place.ra = D2R(lon);
