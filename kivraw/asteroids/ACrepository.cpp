@@ -18,6 +18,9 @@
 namespace ToolAC {
 namespace {
 
+// The status line after a save that wrote nothing (the file is as it was).
+constexpr int kSaveFailedMessage = 5921;
+
 // Records moved per read or write call: large blocks, whatever the size of
 // the table, and no allocation per record.
 constexpr size_t kBlockRecords = 4096;
@@ -194,7 +197,8 @@ void ACrepository::Import(const std::filesystem::path& path) {
 bool ACrepository::Save(const std::filesystem::path& path) {
   const auto failed = [&](const std::string& temp) {
     if (!temp.empty()) ::unlink(temp.c_str());
-    Progress(587, false);
+    // Never "saving complete" over a file that was not written.
+    Progress(kSaveFailedMessage, false);
     System::ShowMessageWithText(5991, PathText(path), -1);
     return false;
   };

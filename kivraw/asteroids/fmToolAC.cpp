@@ -42,6 +42,8 @@
 
 namespace {
 
+constexpr int kHelpContext = 18;
+
 // The window's size (twips), fixed.
 constexpr float kWidthTwips = 11400, kHeightTwips = 7800;
 
@@ -84,7 +86,7 @@ void Paint(QLineEdit* box, bool white) {
 
 }  // namespace
 
-fmToolAC::fmToolAC(QWidget* parent) : QDialog(parent) {
+fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setObjectName(QStringLiteral("fmToolAC"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
@@ -712,6 +714,9 @@ void fmToolAC::NameChange() {
   state.AcAddDialogOldName = ToolAC::NameText(r);
   state.AcAddDialogOldNumber = r.number;
   state.AcAddDialogMode = optAC[0]->isChecked() ? 0 : 1;
+  // As for Add: a dialog closed by its title bar leaves the result as it
+  // was, and the last OK must not rename this object.
+  state.AcAddDialogResult = 0;
   ToolAC::ShowAddDialog(this);
   if (state.AcAddDialogResult != -1) return;
   ToolAC::SetName(&r, state.AcAddDialogName);
@@ -766,15 +771,11 @@ void fmToolAC::PaintFilterIndicator() {
 }
 
 void fmToolAC::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Close();
-    return;
-  }
   if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
     SelectAll();
     return;
   }
-  QDialog::keyPressEvent(event);
+  KivraDialog::keyPressEvent(event);
 }
 
 bool fmToolAC::eventFilter(QObject* watched, QEvent* event) {
@@ -801,17 +802,7 @@ bool fmToolAC::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
-}
-
-void fmToolAC::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  Activate();
-}
-
-void fmToolAC::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+  return KivraDialog::eventFilter(watched, event);
 }
 
 // ---- editing of the selection ----------------------------------------------
@@ -1229,7 +1220,12 @@ void fmToolAC::Import() {
   BuildList();
 }
 
-void fmToolAC::Export() { ToolAC::ShowExportDialog(this); }
+void fmToolAC::Export() {
+  // The dialog opens on the kind the list shows, so that "displayed in the
+  // list" means the objects the user sees.
+  Param::Int(Param::Ac_mem_exp_asteroid) = ToolAC::State().AcShownKind == 1 ? 1 : 0;
+  ToolAC::ShowExportDialog(this);
+}
 
 void fmToolAC::Filter() {
   const int16_t kind = ToolAC::State().AcShownKind;
@@ -1247,6 +1243,7 @@ void fmToolAC::Filter() {
 }
 
 void fmToolAC::Search() {
+  ToolAC::State().AcSearchDialogResult = 0;
   ToolAC::ShowSearchDialog(this);
   if (ToolAC::State().AcSearchDialogResult == -1) SearchList();
 }

@@ -3,12 +3,12 @@
 // indicator and its status line.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "asteroids/ACrepository.h"
+#include "settings/DialogBase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +20,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
+class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   Q_OBJECT
  public:
   explicit fmToolAC(QWidget* parent = nullptr);
@@ -29,8 +29,10 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
   // Load: captions, the unit list, the place, then the repository (Init,
   // Load of helvo.ac, both kinds filtered).
   void FormLoad();
-  // Each time the window becomes the active one.
-  void Activate();
+  // Each time the window is shown or the user comes to it from another
+  // window of the program (not from another program, which would drop what
+  // was typed and the copied trajectory).
+  void Activate() override;
   // At program exit: asks to save unsaved changes (712), stores the place.
   void FormUnload();
 
@@ -108,9 +110,8 @@ class fmToolAC : public QDialog, public ToolAC::RepositoryDisplay {
   bool NumbersClickArmed = false;
 
  protected:
+  void EscAction() override { Close(); }
   void keyPressEvent(QKeyEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -95,6 +95,9 @@ namespace ToolAC {
 void ShowScopeDialog(QWidget* owner) {
   static QPointer<fmToolACselect> dialog;
   if (!dialog) dialog = new fmToolACselect(owner);
+  // Closed by its title bar the dialog answers nothing: the previous OK must
+  // not stand for this one.
+  State().AcScopeDialogResult = 0;
   CurrentHooks().runModal(*dialog);
 }
 }  // namespace ToolAC

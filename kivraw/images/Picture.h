@@ -6,6 +6,7 @@
 #include <QString>
 
 class QImage;
+class QWidget;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -76,6 +77,11 @@ struct PictureModuleState {
   float fitHeight = 0, fitWidth = 0;    // PictureFitSize (twips)
 };
 PictureModuleState& State();
+
+// Shows the drawn picture of each command button of `window` (the picture
+// window's and the atlas window's, found by their names) in place of its
+// letter; their tool tips name the commands.
+void ShowButtonPictures(QWidget& window);
 
 // The names of the two temporary files in the program folder.
 QString TemporaryBmpPath();  // _Kivraw_tmp.bmp

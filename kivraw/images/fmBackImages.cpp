@@ -26,6 +26,7 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
+#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
@@ -165,6 +166,11 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   cmdClear_ = tool("cmdClear", "C", 6360, 840, 315, &fmBackImages::cmdClearClick);
   cmdUp_ = tool("cmdUp", "^", 6360, 1320, 375, &fmBackImages::cmdUpClick);
   cmdDown_ = tool("cmdDown", "v", 6360, 1680, 375, &fmBackImages::cmdDownClick);
+  // Drawn pictures in the toolbar's style; the tool tips name the commands.
+  SvgPictures::SetButtonPicture(cmdDelete_, QStringLiteral("picture_close"));
+  SvgPictures::SetButtonPicture(cmdClear_, QStringLiteral("picture_clear"));
+  SvgPictures::SetButtonPicture(cmdUp_, QStringLiteral("main_up"));
+  SvgPictures::SetButtonPicture(cmdDown_, QStringLiteral("main_down"));
   auto label = [this](const char* name, int message, float t) {
     auto* l = new QLabel(Messages::Text(message), this);
     l->setObjectName(QLatin1String(name));

@@ -13,6 +13,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "settings/SettingTables.h"
+#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
 
 namespace Backimages {
@@ -85,29 +86,33 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
     Place(f, l, t, w, h);
     return f;
   };
-  auto button = [](QWidget* parent, const char* name, const char* text, float l, float t, auto handler) {
+  // A button with a drawn picture in the toolbar's style ("picture") shows
+  // its caption only when the picture cannot be read.
+  auto button = [](QWidget* parent, const char* name, const char* text, const char* picture, float l, float t,
+                   auto handler) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(text));
+    if (picture) SvgPictures::SetButtonPicture(b, QLatin1String(picture));
     Place(b, l, t, 315, 315);
     QObject::connect(b, &QToolButton::clicked, parent, handler);
     return b;
   };
   using Backimages::Move;
   QGroupBox* position = frame("fraPosition", 5838, 60, 60, 1155, 1335);
-  button(position, "cmdUp", "^", 420, 270, [this] { MoveClick(Move::Up); });
-  button(position, "cmdLeft", "<", 120, 570, [this] { MoveClick(Move::Left); });
-  button(position, "cmdRight", ">", 720, 570, [this] { MoveClick(Move::Right); });
-  button(position, "cmdDown", "v", 420, 870, [this] { MoveClick(Move::Down); });
+  button(position, "cmdUp", "^", "main_up", 420, 270, [this] { MoveClick(Move::Up); });
+  button(position, "cmdLeft", "<", "main_left", 120, 570, [this] { MoveClick(Move::Left); });
+  button(position, "cmdRight", ">", "main_right", 720, 570, [this] { MoveClick(Move::Right); });
+  button(position, "cmdDown", "v", "main_down", 420, 870, [this] { MoveClick(Move::Down); });
   QGroupBox* size = frame("fraSize", 5839, 1320, 60, 975, 675);
-  button(size, "cmdSizeMinus", "-", 120, 240, [this] { cmdSizeClick(false); });
-  button(size, "cmdSizePlus", "+", 540, 240, [this] { cmdSizeClick(true); });
+  button(size, "cmdSizeMinus", "-", nullptr, 120, 240, [this] { cmdSizeClick(false); });
+  button(size, "cmdSizePlus", "+", nullptr, 540, 240, [this] { cmdSizeClick(true); });
   QGroupBox* rotation = frame("fraRotation", 5840, 1320, 720, 975, 675);
-  button(rotation, "cmdRotation0", "R", 120, 240, [this] { cmdRotationClick(0); });
-  button(rotation, "cmdRotation1", "L", 540, 240, [this] { cmdRotationClick(1); });
+  button(rotation, "cmdRotation0", "R", "picture_rotateRight", 120, 240, [this] { cmdRotationClick(0); });
+  button(rotation, "cmdRotation1", "L", "picture_rotateLeft", 540, 240, [this] { cmdRotationClick(1); });
   QGroupBox* zoom = frame("fraZoom", 5841, 60, 1440, 1155, 675);
-  button(zoom, "cmdZoomPlus", "+", 180, 240, [this] { cmdZoomClick(true); });
-  button(zoom, "cmdZoomMinus", "-", 660, 240, [this] { cmdZoomClick(false); });
+  button(zoom, "cmdZoomPlus", "+", "main_zoomIn", 180, 240, [this] { cmdZoomClick(true); });
+  button(zoom, "cmdZoomMinus", "-", "main_zoomOut", 660, 240, [this] { cmdZoomClick(false); });
   const float lefts[] = {1320, 1590, 1860, 2130}, labelLefts[] = {1260, 1530, 1830, 2100};
   for (int i = 0; i < 4; ++i) {
     optShift_[i] = new QRadioButton(this);

@@ -1,5 +1,6 @@
 #include "images/fmPicture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include "settings/BackImageList.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
+#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -234,6 +236,7 @@ void fmPicture::BuildControls() {
   cmdPictureNext_ = button("cmdPictureNext", 6720, 420, QStringLiteral(">"), [this] { cmdPictureNextClick(1); });
   cmdPictureSave_ = button("cmdPictureSave", 7140, 420, QStringLiteral("S"), [this] { cmdPictureSaveClick(); });
   cmdPicturePrint_ = button("cmdPicturePrint", 7500, 420, QStringLiteral("P"), [this] { cmdPicturePrintClick(); });
+  Picture::ShowButtonPictures(*this);
   lblZoom_ = label("lblZoom", 7920, 0, 1035, 255, Qt::AlignHCenter, true);
   lblPicX_ = label("lblPicX", 7920, 270, 495, 255, Qt::AlignHCenter, true);
   lblPicY_ = label("lblPicY", 8460, 270, 495, 255, Qt::AlignHCenter, true);
@@ -906,3 +909,23 @@ void fmPicture::cmdPictureInfoClick() {
 
 fmIminfo* fmPicture::Information() const { return iminfo_; }
 void fmPicture::SetInformationModal(bool modal) { infoModal_ = modal; }
+
+namespace Picture {
+
+void ShowButtonPictures(QWidget& window) {
+  static const std::pair<const char*, const char*> kPictures[] = {
+      {"cmdPictureView", "picture_refresh"},   {"cmdPictureReset", "picture_defaults"},
+      {"cmdPictureNegative", "picture_negative"}, {"cmdAutoThresholds", "picture_auto"},
+      {"cmdImageBack", "main_backImages"},     {"cmdUpdateImageBack", "picture_update"},
+      {"cmdPictureLoad", "main_open"},         {"cmdPictureClose", "picture_close"},
+      {"cmdPictureGray", "picture_grey"},      {"cmdPictureYellow", "picture_orange"},
+      {"cmdPictureColor", "picture_rainbow"},  {"cmdPicturePrevious", "main_left"},
+      {"cmdPictureNext", "main_right"},        {"cmdPictureSave", "main_save"},
+      {"cmdPicturePrint", "picture_print"}};
+  for (const auto& [name, picture] : kPictures) {
+    if (auto* button = window.findChild<QAbstractButton*>(QLatin1String(name)))
+      SvgPictures::SetButtonPicture(button, QLatin1String(picture));
+  }
+}
+
+}  // namespace Picture

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QKeyEvent>
@@ -42,13 +43,29 @@ fmTavlopicture*& TheWindow() {
   return window;
 }
 
-constexpr int kButtonRow = 32;  // pixels under the picture for the buttons
-constexpr int kTopRow = 36;     // pixels above the picture for the readout (GIF images)
-constexpr int kThresholdRows = 64;  // two rows of threshold inputs above the picture (PIC images)
-constexpr int kThresholdWidth = 4 + 32 + 56 + 16 + 4 + 100 + 4;  // label, box, up-down and slider
-
 float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
 float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
+
+// The window's designed size and its picture area's place (twips).
+constexpr float kDesignedWidth = 7560, kDesignedHeight = 5430;
+constexpr float kPictureTop = 840;
+constexpr float kScrollBarSize = 255;
+// The picture buttons' size and the readout of the pixel value, whose right
+// edge with a margin of 60 is the narrowest picture area (AtlasMinWidth).
+constexpr float kButton = 375;
+constexpr float kValueLeft = 6480, kValueWidth = 1040;
+constexpr float kAtlasMinWidth = kValueLeft + kValueWidth + 60;
+// The lowest height a user's resize leaves (twips).
+constexpr float kMinimumHeight = 2000;
+
+// A box whose caption is wider than its designed place keeps its place and
+// grows to show the whole caption (the user's font may be larger).
+void WidenToCaption(QWidget* w) { w->resize(std::max(w->width(), w->sizeHint().width()), w->height()); }
+
+void Place(QWidget* w, float left, float top, float width, float height) {
+  w->setGeometry(static_cast<int>(std::lround(left / Tx())), static_cast<int>(std::lround(top / Ty())),
+                 static_cast<int>(std::lround(width / Tx())), static_cast<int>(std::lround(height / Ty())));
+}
 
 // A threshold text read as a number, rounded (halves to even) and held to 0..32767.
 std::optional<int16_t> ThresholdOf(const QString& text) {
@@ -161,17 +178,17 @@ void fmTavlopicture::BuildControls() {
     b->setObjectName(QLatin1String(name));
     return b;
   };
-  cmdPicturePrevious_ = button("cmdPicturePrevious", QStringLiteral("<<"));
-  cmdPictureNext_ = button("cmdPictureNext", QStringLiteral(">>"));
-  cmdPictureClose_ = button("cmdPictureClose", tr("Close"));
+  cmdPicturePrevious_ = button("cmdPicturePrevious", QStringLiteral("<"));
+  cmdPictureNext_ = button("cmdPictureNext", QStringLiteral(">"));
+  cmdPictureClose_ = button("cmdPictureClose", QStringLiteral("X"));
   cmdPicturePrevious_->setEnabled(false);
   cmdPictureNext_->setEnabled(false);
   connect(cmdPicturePrevious_, &QPushButton::clicked, this, [this] { cmdPicturePreviousClick(); });
   connect(cmdPictureNext_, &QPushButton::clicked, this, [this] { cmdPictureNextClick(); });
-  cmdPicturePrint_ = button("cmdPicturePrint", tr("Print"));
+  cmdPicturePrint_ = button("cmdPicturePrint", QStringLiteral("P"));
   connect(cmdPicturePrint_, &QPushButton::clicked, this, [this] { cmdPicturePrintClick(); });
   connect(cmdPictureClose_, &QPushButton::clicked, this, [this] { hide(); });
-  chkTavloHotSpots_ = new QCheckBox(tr("Hot Spots"), this);
+  chkTavloHotSpots_ = new QCheckBox(Messages::Text(148), this);
   chkTavloHotSpots_->setObjectName(QStringLiteral("chkTavloHotSpots"));
   chkTavloHotSpots_->setChecked(Param::Int(Param::Tavlo_hot_spots_display) == 1);
   connect(chkTavloHotSpots_, &QCheckBox::clicked, this, [this] { chkTavloHotSpotsClick(); });
@@ -213,16 +230,17 @@ void fmTavlopicture::BuildControls() {
   connect(updLowThresh_, &UpDown::released, this, [this] { updLowThresh_->setStep(1); });
   connect(sldHighThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldHighThresh_, updHighThresh_); });
   connect(sldLowThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldLowThresh_, updLowThresh_); });
-  cmdPictureView_ = button("cmdPictureView", tr("Refresh"));
-  cmdPictureReset_ = button("cmdPictureReset", tr("Reset"));
-  cmdPictureSave_ = button("cmdPictureSave", tr("Save"));
-  cmdTavloPictureInfo_ = button("cmdTavloPictureInfo", tr("Info"));
+  cmdPictureView_ = button("cmdPictureView", QStringLiteral("R"));
+  cmdPictureReset_ = button("cmdPictureReset", QStringLiteral("D"));
+  cmdPictureSave_ = button("cmdPictureSave", QStringLiteral("S"));
+  cmdTavloPictureInfo_ = button("cmdTavloPictureInfo", QStringLiteral("i"));
   connect(cmdTavloPictureInfo_, &QPushButton::clicked, this, [this] { cmdTavloPictureInfoClick(); });
   connect(cmdPictureSave_, &QPushButton::clicked, this, [this] { cmdPictureSaveClick(); });
-  cmdPictureNegative_ = button("cmdPictureNegative", tr("Negative"));
-  cmdPictureGray_ = button("cmdPictureGray", tr("Grey"));
-  cmdPictureYellow_ = button("cmdPictureYellow", tr("Orange"));
-  cmdPictureColor_ = button("cmdPictureColor", tr("Rainbow"));
+  cmdPictureNegative_ = button("cmdPictureNegative", QStringLiteral("N"));
+  cmdPictureGray_ = button("cmdPictureGray", QStringLiteral("G"));
+  cmdPictureYellow_ = button("cmdPictureYellow", QStringLiteral("O"));
+  cmdPictureColor_ = button("cmdPictureColor", QStringLiteral("C"));
+  Picture::ShowButtonPictures(*this);
   connect(cmdPictureView_, &QPushButton::clicked, this, [this] { cmdPictureViewClick(); });
   connect(cmdPictureReset_, &QPushButton::clicked, this, [this] { cmdPictureResetClick(); });
   connect(cmdPictureNegative_, &QPushButton::clicked, this, [this] { cmdPictureNegativeClick(); });
@@ -241,13 +259,14 @@ void fmTavlopicture::BuildControls() {
   lblPicValue_ = readout("lblPicValue");
   lblPicX_->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
   lblPicY_->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
+  setWindowTitle(Messages::Text(149));
   ApplyImageKind(TavloPicture::State().imageKind);
   popup_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
   popup_->setObjectName(QStringLiteral("lblInfo"));
   popup_->setAttribute(Qt::WA_ShowWithoutActivating);
   popup_->setMargin(2);
   popup_->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray;"));
-  resize(600, 400);
+  resize(static_cast<int>(std::lround(kDesignedWidth / Tx())), static_cast<int>(std::lround(kDesignedHeight / Ty())));
 }
 
 bool fmTavlopicture::LoadPicture(const QString& path) {
@@ -468,6 +487,26 @@ void fmTavlopicture::ReadOut(QPoint point) {
 }
 
 void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
+  // The designed places (twips).
+  const struct {
+    QWidget* control;
+    float left, top, width, height;
+  } kPlaces[] = {
+      {lblHighThresh_, 60, 150, 375, 255},       {txtHighThresh_, 480, 105, 615, 285},
+      {updHighThresh_, 1080, 105, 240, 285},     {sldHighThresh_, 1770, 120, 2655, 285},
+      {lblLowThresh_, 60, 510, 375, 255},        {txtLowThresh_, 480, 465, 615, 285},
+      {updLowThresh_, 1080, 465, 240, 285},      {sldLowThresh_, 1770, 480, 2655, 285},
+      {cmdPictureView_, 1380, 60, kButton, kButton},     {cmdPictureReset_, 1380, 420, kButton, kButton},
+      {cmdPictureNegative_, 4440, 60, kButton, kButton}, {cmdPictureGray_, 4440, 420, kButton, kButton},
+      {cmdPicturePrevious_, 4800, 60, kButton, kButton}, {cmdPictureYellow_, 4800, 420, kButton, kButton},
+      {cmdPictureNext_, 5160, 60, kButton, kButton},     {cmdPictureColor_, 5160, 420, kButton, kButton},
+      {cmdPictureSave_, 5580, 60, kButton, kButton},     {cmdPicturePrint_, 5580, 420, kButton, kButton},
+      {cmdPictureClose_, 6000, 60, kButton, kButton},    {cmdTavloPictureInfo_, 6000, 420, kButton, kButton},
+      {chkTavloHotSpots_, 6480, 30, 1095, 255},  {lblPicX_, 6480, 270, 495, 255},
+      {lblPicY_, 7020, 270, 495, 255},           {lblPicValue_, kValueLeft, 540, kValueWidth, 255}};
+  for (const auto& p : kPlaces) Place(p.control, p.left, p.top, p.width, p.height);
+  WidenToCaption(chkTavloHotSpots_);
+  pictureTop_ = kPictureTop;
   const bool pic = imageKind == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{lblLowThresh_, lblHighThresh_, updLowThresh_, updHighThresh_,
                                                      sldLowThresh_, sldHighThresh_,
@@ -477,6 +516,26 @@ void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
                                                      cmdPictureColor_, lblPicValue_}) {
     w->setVisible(pic);
   }
+  if (pic) return;
+  // A GIF image: what is left moves to the top left, the picture area up by
+  // a button's height less 60.
+  const float buttonTop = 60;
+  const float previousRight = 60 + kButton, nextRight = previousRight + kButton;
+  const float closeLeft = nextRight + 240, printLeft = closeLeft + kButton;
+  const float xLeft = printLeft + kButton + 240, yLeft = xLeft + 495 + 60;
+  Place(cmdPicturePrevious_, 60, buttonTop, kButton, kButton);
+  Place(cmdPictureNext_, previousRight, buttonTop, kButton, kButton);
+  Place(cmdPictureClose_, closeLeft, buttonTop, kButton, kButton);
+  Place(cmdPicturePrint_, printLeft, buttonTop, kButton, kButton);
+  Place(lblPicX_, xLeft, buttonTop + 60, 495, 255);
+  Place(lblPicY_, yLeft, buttonTop + 60, 495, 255);
+  Place(chkTavloHotSpots_, yLeft + 495 + 240, 120, 1095, 255);
+  WidenToCaption(chkTavloHotSpots_);
+  pictureTop_ = kPictureTop - (kButton - 60);
+  setTabOrder(cmdPicturePrevious_, cmdPictureNext_);
+  setTabOrder(cmdPictureNext_, cmdPictureClose_);
+  setTabOrder(cmdPictureClose_, cmdPicturePrint_);
+  setTabOrder(cmdPicturePrint_, chkTavloHotSpots_);
 }
 
 void fmTavlopicture::SetSeriesButtons() {
@@ -496,8 +555,6 @@ QColor fmTavlopicture::HotSpotColor(int16_t imageKind, int16_t palette, int16_t 
       return negative ? QColor(0, 0, 0) : QColor(255, 255, 255);
   }
 }
-
-int fmTavlopicture::TopRow() const { return TavloPicture::State().imageKind == 1 ? kThresholdRows : kTopRow; }
 
 QPoint fmTavlopicture::Offset() const { return {hsbTavloPicture_->value(), vsbTavloPicture_->value()}; }
 
@@ -548,91 +605,65 @@ void fmTavlopicture::chkTavloHotSpotsClick() {
   if (isVisible()) picTavloimage_->update();
 }
 
-void fmTavlopicture::FitToPicture() {
-  hsbTavloPicture_->setValue(0);
-  vsbTavloPicture_->setValue(0);
-  int maxW = 1024, maxH = 768;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    maxW = screen->size().width();
-    maxH = screen->size().height();
-  }
-  const int width = std::min(picture_.width(), maxW * 3 / 4);
-  const int height = std::min(picture_.height(), maxH * 7 / 10);
-  fitting_ = true;
-  resize(std::max(width + 24, std::max(MinimumWidth(), 420)), height + kButtonRow + TopRow() + 12);
-  fitting_ = false;
-  LayoutPicture();
+Picture::PictureFrame fmTavlopicture::Frame() const {
+  Picture::PictureFrame f;
+  f.picLeft = 0;
+  f.picTop = pictureTop_;
+  f.vsbWidth = kScrollBarSize;
+  f.hsbHeight = kScrollBarSize;
+  // The picture window's largest picture area serves both windows.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  f.maxWidth = Tables::PictureWindowMaxWidth > 0 ? Tables::PictureWindowMaxWidth : 0.75f * size.width() * Tx();
+  f.maxHeight = Tables::PictureWindowMaxHeight > 0 ? Tables::PictureWindowMaxHeight : 0.7f * size.height() * Ty();
+  f.minWidth = kAtlasMinWidth;
+  f.tx = Tx();
+  f.ty = Ty();
+  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  return f;
 }
 
-void fmTavlopicture::LayoutPicture() {
-  const int bar = 16;
-  const int availW = width() - 8, availH = height() - kButtonRow - TopRow() - 4;
-  const int p = picture_.width(), q = picture_.height();
-  const bool vertical = q > availH - bar && (q > availH || p > availW - bar);
-  const bool horizontal = p > availW - bar && (p > availW || q > availH - bar);
-  const int w = horizontal ? (vertical ? availW - bar : availW) : std::min(p, availW);
-  const int h = vertical ? (horizontal ? availH - bar : availH) : std::min(q, availH);
-  picTavloimage_->setGeometry(4, TopRow(), std::max(w, 1), std::max(h, 1));
-  vsbTavloPicture_->setVisible(vertical);
-  hsbTavloPicture_->setVisible(horizontal);
-  if (vertical) {
-    vsbTavloPicture_->setGeometry(4 + w, TopRow(), bar, h);
-    vsbTavloPicture_->setMaximum(q - h);
-    vsbTavloPicture_->setPageStep(std::max(1, (q - h) / 10));
-  } else {
-    vsbTavloPicture_->setValue(0);
+void fmTavlopicture::ApplyLayout(const Picture::PictureLayout& layout) {
+  const Picture::PictureFrame f = Frame();
+  Place(picTavloimage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight);
+  for (auto [bar, range] : {std::pair{hsbTavloPicture_, layout.hRange}, std::pair{vsbTavloPicture_, layout.vRange}}) {
+    const QSignalBlocker block(bar);
+    bar->setRange(0, range.max);
+    bar->setPageStep(range.largeChange);
+    bar->setSingleStep(range.smallChange);
+    bar->setValue(0);
   }
-  if (horizontal) {
-    hsbTavloPicture_->setGeometry(4, TopRow() + h, w, bar);
-    hsbTavloPicture_->setMaximum(std::min(p - w, 32767));
-    hsbTavloPicture_->setPageStep(std::max(1, (p - w) / 10));
-  } else {
-    hsbTavloPicture_->setValue(0);
-  }
-  const int row = height() - kButtonRow + 4;
-  cmdPicturePrevious_->setGeometry(4, row, 40, 24);
-  cmdPictureNext_->setGeometry(48, row, 40, 24);
-  chkTavloHotSpots_->setGeometry(96, row, 100, 24);
-  cmdPictureClose_->setGeometry(width() - 84, row, 80, 24);
-  cmdPicturePrint_->setGeometry(width() - 168, row, 80, 24);
-  // The display controls of a 16-bit image above the picture; for a GIF
-  // image they are hidden and the readout moves to the left.
-  const bool pic = TavloPicture::State().imageKind == 1;
-  // High on the first row, low on the second: label, box, up-down, slider.
-  for (const auto& [label, box, upDown, slider, top] :
-       {std::tuple{lblHighThresh_, txtHighThresh_, updHighThresh_, sldHighThresh_, 6},
-        std::tuple{lblLowThresh_, txtLowThresh_, updLowThresh_, sldLowThresh_, 34}}) {
-    label->setGeometry(4, top, 32, 24);
-    box->setGeometry(40, top, 56, 24);
-    upDown->setGeometry(96, top, 16, 24);
-    slider->setGeometry(116, top, 100, 24);
-  }
-  int x = kThresholdWidth;
-  for (QWidget* c : std::initializer_list<QWidget*>{cmdPictureView_, cmdPictureReset_, cmdPictureNegative_,
-                                                     cmdPictureGray_, cmdPictureYellow_, cmdPictureColor_,
-                                                     cmdPictureSave_, cmdTavloPictureInfo_}) {
-    c->setGeometry(x, 6, 62, 24);
-    x += 64;
-  }
-  if (!pic) x = 4;
-  lblPicX_->setGeometry(x + 4, 6, 40, 24);
-  lblPicY_->setGeometry(x + 48, 6, 40, 24);
-  lblPicValue_->setGeometry(x + 92, 6, 60, 24);
+  if (layout.hbar) Place(hsbTavloPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight);
+  if (layout.vbar) Place(vsbTavloPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight);
+  hsbTavloPicture_->setVisible(layout.hbar);
+  vsbTavloPicture_->setVisible(layout.vbar);
   picTavloimage_->update();
 }
 
-int fmTavlopicture::MinimumWidth() {
-  // The right edge of the readout with its margin (AtlasMinWidth), and 120 twips.
-  const int readoutRight = TavloPicture::State().imageKind == 1 ? kThresholdWidth + 8 * 64 + 92 + 60 : 4 + 92 + 60;
-  return readoutRight + 4 + 8;
+void fmTavlopicture::FitToPicture() {
+  const Picture::PictureLayout layout =
+      Picture::FitImageWindow(Frame(), picture_.width() * Tx(), picture_.height() * Ty());
+  fitSize_ = QSize(static_cast<int>(std::lround(layout.windowWidth / Tx())),
+                   static_cast<int>(std::lround(layout.windowHeight / Ty())));
+  fitting_ = true;
+  if (isMinimized() || isMaximized()) showNormal();
+  resize(fitSize_);
+  fitting_ = false;
+  ApplyLayout(layout);
 }
+
+void fmTavlopicture::LayoutPicture() {
+  ApplyLayout(Picture::LayoutImageWindow(Frame(), width() * Tx(), height() * Ty(), picture_.width() * Tx(),
+                                         picture_.height() * Ty(), 1, 0, 0));
+}
+
+int fmTavlopicture::MinimumWidth() { return static_cast<int>(std::lround((kAtlasMinWidth + 120) / Tx())); }
 
 void fmTavlopicture::resizeEvent(QResizeEvent* event) {
   KivraDialog::resizeEvent(event);
-  if (fitting_ || isMinimized()) return;
-  hsbTavloPicture_->setValue(0);
-  vsbTavloPicture_->setValue(0);
-  const int minimumHeight = 2000 / 15;
+  // The fit's own resize, and a minimized window, lay nothing out again.
+  if (fitting_ || isMinimized() || size() == fitSize_) return;
+  const int minimumHeight = static_cast<int>(std::lround(kMinimumHeight / Ty()));
   if (width() < MinimumWidth() || height() < minimumHeight) {
     fitting_ = true;
     resize(std::max(width(), MinimumWidth()), std::max(height(), minimumHeight));

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <chrono>
 
+#include "images/PictureMath.h"
 #include "settings/DialogBase.h"
 
 class QCheckBox;
@@ -43,8 +44,9 @@ class fmTavlopicture : public KivraDialog {
   // Lays the picture area and the scroll bars out for the present size.
   void LayoutPicture();
 
-  // The narrowest width a user's resize leaves (pixels): the readout's right
-  // edge with its margin and 120 twips; the lowest height is 2000 twips.
+  // The narrowest width a user's resize leaves (pixels): the right edge of
+  // the pixel-value readout with its margin (AtlasMinWidth) and 120 twips;
+  // the lowest height is 2000 twips.
   static int MinimumWidth();
 
   // The colour of the rectangles for the image kind, palette and thresholds.
@@ -106,10 +108,14 @@ class fmTavlopicture : public KivraDialog {
   void SliderScrolled(QSlider* slider, UpDown* upDown);
   void SliderReleased();
   QPoint Offset() const;
-  int TopRow() const;
+  // The fit's and the layout's arithmetic over this window's parts.
+  Picture::PictureFrame Frame() const;
+  void ApplyLayout(const Picture::PictureLayout& layout);
 
   QImage picture_;
   bool fitting_ = false;
+  QSize fitSize_;            // AtlasFitSize, pixels
+  float pictureTop_ = 840;   // the picture area's top (twips), higher for GIF images
   bool firstActivation_ = true;
   std::chrono::steady_clock::time_point upDownPressTime_{};
   PictureArea* picTavloimage_ = nullptr;

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <cmath>
 #include <cstring>
 
 #include "mainwindow/Toolbars.h"
+#include "settings/SvgPictures.h"
 
 // The resources live in the static core library: registered on first use
 // (outside any namespace, as Q_INIT_RESOURCE requires).
@@ -73,19 +73,7 @@ constexpr std::pair<const char*, const char*> kThemeNames[] = {
     {"open", "document-open"}, {"save", "document-save"}, {"find", "edit-find"}};
 }  // namespace
 
-QImage RenderSvg(const QString& path, int size) {
-  RegisterResources();
-  if (size <= 0 || !QFile::exists(path)) return QImage();
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return QImage();
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&p, QRectF(0, 0, size, size));
-  p.end();
-  return image;
-}
+QImage RenderSvg(const QString& path, int size) { return SvgPictures::Render(path, size); }
 
 QIcon OwnToolbarIcon(const char* prefix, const char* key) {
   const QString path = QStringLiteral(":/icons/%1_%2.svg").arg(QLatin1String(prefix), QLatin1String(key));

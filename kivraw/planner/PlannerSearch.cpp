@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QToolButton>
 #include <algorithm>
@@ -76,25 +75,8 @@ Services DefaultServices() {
   s.chooseOpenFile = [](const QString& filter) {
     return CommonDialogs::ChooseFile({false, filter.split(QStringLiteral(";;")), QString()});
   };
-  s.pageSetup = [] {
-    Print::PageSetupMode = -1;
-    Print::ShowPageSetup(-1);
-    return Print::PageSetupMode != 0;
-  };
-  s.makePrinter = [] {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-      // No printer installed: the pages go to a PDF file the user can open.
-      platform::EnsurePrivateFolder(platform::WritableDataFolder());
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString((platform::WritableDataFolder() / "planner.pdf").string()));
-    } else {
-      const QString wanted = Param::Txt(Param::Printer_default);
-      for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        if (info.printerName() == wanted) printer->setPrinterName(wanted);
-    }
-    return printer;
-  };
+  s.pageSetup = [] { return Print::ConfirmPageSetup(); };
+  s.makePrinter = [] { return Print::MakeListPrinter(); };
   s.startDetached = [](const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
   };

@@ -43,8 +43,9 @@ struct Services {
   // The page setup in printing mode: true to print. Default: the printing
   // subsystem's page setup, judged by PageSetupMode afterwards.
   std::function<bool()> pageSetup;
-  // The printer the list goes to. Default: the system's printer, or a PDF
-  // file in the writable data folder when no printer is installed.
+  // The printer the list goes to; nullptr when the user cancelled. Default:
+  // the printer chosen in the page setup or, when none is installed, the PDF
+  // file the user names.
   std::function<std::unique_ptr<QPrinter>()> makePrinter;
   // Starts `program` with `arguments` without a shell and without waiting.
   std::function<bool(const QString& program, const QStringList& arguments)> startDetached;

@@ -37,6 +37,8 @@
 #include "planner/PlannerSearch.h"
 #include "platform/printer/Printer.h"
 #include "platform/text/cp1252.h"
+#include "printing/Print.h"
+#include "settings/FileNames.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -96,6 +98,7 @@ fmPlanner::fmPlanner(QWidget* parent) : KivraDialog(parent, 83) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   BuildControls();
+  for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(&keyPreview_);
   // Load, in order: the loaded flag, the captions, the criteria, the place,
   // the grid and the kind names.
   Global::ToolWindowLoaded(Global::ToolWindow::Planner, this);
@@ -139,7 +142,6 @@ void fmPlanner::BuildControls() {
     if (maxLength > 0) box->setMaxLength(maxLength);
     box->setFixedWidth(maxLength > 0 ? 34 : width);
     SelectAllOnFocus(box);
-    box->installEventFilter(this);
     return box;
   };
   auto group = [this](std::initializer_list<QRadioButton*> buttons, std::function<void(int)> handler) {
@@ -313,7 +315,6 @@ void fmPlanner::BuildControls() {
 
   fgPlanner = new QTableWidget(this);
   fgPlanner->setMinimumSize(560, 300);
-  fgPlanner->installEventFilter(this);
   grid_ = new PlannerGrid(fgPlanner);
   root->addWidget(fgPlanner);
   txtMessage = new QLineEdit(this);
@@ -824,7 +825,7 @@ void fmPlanner::SelectAllResults() {
 
 QString fmPlanner::ChooseSavePath(const QString& filter, int titleMessage) {
   const auto& choose = CurrentServices().chooseSaveFile;
-  const QString path = choose ? choose(filter) : QString();
+  const QString path = FileNames::WithFilterExtension(choose ? choose(filter) : QString(), filter);
   if (path.isEmpty() || !QFile::exists(path)) return path;
   System::MessageBox question{Msg(titleMessage), path + Msg(679), System::Icon::Warning, System::Buttons::YesNo};
   question.defaultNo = true;
@@ -936,8 +937,9 @@ void fmPlanner::cmdPlnrPrintClick() {
 
 bool fmPlanner::PrintList() {
   auto& services = CurrentServices();
+  // No printer object: the user cancelled the question where to save.
   std::unique_ptr<QPrinter> printer = services.makePrinter ? services.makePrinter() : nullptr;
-  if (!printer) return false;
+  if (!printer) return true;
   const int id = platform::printer::PageSizeIdOf(Int(Param::Paper_size));
   if (id < 0 || !printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)))) {
     System::ShowMessage(303, 0);
@@ -987,25 +989,28 @@ bool fmPlanner::PrintList() {
     ok = painter.end() && ok;
   }
   Busy(false);
+  if (ok && printer->outputFormat() == QPrinter::PdfFormat) Print::ConfirmPdfWritten(printer->outputFileName());
   return ok;
 }
 
 // ---- window events -----------------------------------------------------------------
 
-bool fmPlanner::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-      cmdPlnrCloseClick();
-      return true;
-    }
-    if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
-      SelectAllResults();
-      // The boxes still select their text; the grid has no select-all of its own.
-      if (watched == fgPlanner) return true;
-    }
+bool fmPlanner::PreviewKey(QObject* watched, QKeyEvent* key) {
+  if (key->key() == Qt::Key_Escape) {
+    cmdPlnrCloseClick();
+    return true;
   }
-  return KivraDialog::eventFilter(watched, event);
+  if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+    SelectAllResults();
+    // The boxes still select their text; the grid has no select-all of its own.
+    return watched == fgPlanner;
+  }
+  return false;
+}
+
+bool fmPlanner::KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  return window_->PreviewKey(watched, static_cast<QKeyEvent*>(event));
 }
 
 void fmPlanner::closeEvent(QCloseEvent* event) {

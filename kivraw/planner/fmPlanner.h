@@ -17,6 +17,7 @@ class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -115,9 +116,22 @@ class fmPlanner : public KivraDialog {
   void Activate() override;
   void EscAction() override { cmdPlnrCloseClick(); }
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows the window every key before the control that has the focus, as
+  // the window sees keys first whichever control has it.
+  class KeyPreview : public QObject {
+   public:
+    explicit KeyPreview(fmPlanner* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    fmPlanner* window_;
+  };
+  // Esc closes; Ctrl+A selects every result. True when the key is used up.
+  bool PreviewKey(QObject* watched, QKeyEvent* key);
+  KeyPreview keyPreview_{this};
+
   void BuildControls();
   void SetCaptions();
   void SetBoxState(QLineEdit* box, bool enabled);

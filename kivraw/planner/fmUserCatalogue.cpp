@@ -161,7 +161,7 @@ void fmUserCatalogue::cmdRemoveClick() {
 }
 
 void fmUserCatalogue::cmdClearClick() {
-  System::MessageBox box{Msg(5213), Msg(5212), System::Icon::Warning, System::Buttons::YesNo};
+  System::MessageBox box{Msg(5213), Msg(5212), System::Icon::Warning, System::Buttons::YesNoCancel};
   box.defaultNo = true;
   if (System::Show(box) != System::Answer::Yes) return;
   lstFiles->clear();

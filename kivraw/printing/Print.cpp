@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QWidget>
 #include <climits>
 
@@ -19,6 +20,7 @@
 #include "printing/PrintLayers.h"
 #include "printing/fmPageSetup.h"
 #include "settings/EntryProbe.h"
+#include "settings/FileNames.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -45,23 +47,24 @@ std::function<void()>& Repaint() {
 
 bool On(Param::IntegerSetting s) { return Param::Int(s) == 1; }
 
+// The title of the print's own boxes and the text saying where a PDF went.
+constexpr int kPrintTitle = 3;
+constexpr int kPdfWrittenMessage = 5922;
+
 // Why a print ended early: the message of its range (0: none).
 struct PrintFailure {
   int16_t message;
 };
 
-std::unique_ptr<Printer> DefaultPage() {
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+
+// The printer, or the PDF file (`pdfPath`) the user names when none is
+// installed; nullptr when he cancels.
+std::unique_ptr<Printer> DefaultPage(QString* pdfPath) {
   if (!InstalledPrinters().isEmpty()) return std::make_unique<QtPrinter>(System::CurrentPrinterName(), QString());
-  // No printer: the page goes into a PDF file the user names.
-  QString path;
-  if (PdfChooser()) {
-    path = PdfChooser()();
-  } else {
-    path = QFileDialog::getSaveFileName(QApplication::activeWindow(), Messages::Text(871), QString(),
-                                        QStringLiteral("PDF (*.pdf)"));
-  }
-  if (path.isEmpty()) return nullptr;
-  return std::make_unique<QtPrinter>(QString(), path);
+  *pdfPath = AskPdfPath();
+  if (pdfPath->isEmpty()) return nullptr;
+  return std::make_unique<QtPrinter>(QString(), *pdfPath);
 }
 
 // The page in the main window and its picture are repainted; pending events
@@ -192,6 +195,42 @@ void PrintPage(Printer& P, QWidget* picMap) {
 
 }  // namespace
 
+bool ConfirmPageSetup() {
+  PageSetupMode = -1;
+  ShowPageSetup(-1);
+  return PageSetupMode != 0;
+}
+
+QString AskPdfPath() {
+  const QString typed = PdfChooser() ? PdfChooser()()
+                                     : QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                                                    Messages::Text(871), QString(), kPdfFilter);
+  return FileNames::WithFilterExtension(typed, kPdfFilter);
+}
+
+std::unique_ptr<QPrinter> MakeListPrinter() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (InstalledPrinters().isEmpty()) {
+    const QString path = AskPdfPath();
+    if (path.isEmpty()) return nullptr;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+  } else {
+    System::SelectDefaultPrinter();
+    const QString name = System::CurrentPrinterName();
+    if (!name.isEmpty()) printer->setPrinterName(name);
+  }
+  return printer;
+}
+
+void ConfirmPdfWritten(const QString& path) {
+  System::MessageBox box;
+  box.title = Messages::Text(kPrintTitle);
+  box.text = Messages::Text(kPdfWrittenMessage) + QStringLiteral("\n") + path;
+  box.icon = System::Icon::Information;
+  System::Show(box);
+}
+
 void SetPageSource(PageSource source) { Source() = std::move(source); }
 void SetPdfPathChooser(PdfPathChooser chooser) { PdfChooser() = std::move(chooser); }
 void SetRepaint(std::function<void()> repaint) { Repaint() = std::move(repaint); }
@@ -202,7 +241,8 @@ void PrintMap(QWidget* picMap) {
   fmPageSetup::ShowModal(-1);
   if (PageSetupMode == 0) return;
 
-  std::shared_ptr<Printer> page = Source() ? Source()() : DefaultPage();
+  QString pdfPath;
+  std::shared_ptr<Printer> page = Source() ? Source()() : DefaultPage(&pdfPath);
   if (!page) return;
   const QPointer<QWidget> picture(picMap);
   try {
@@ -217,6 +257,7 @@ void PrintMap(QWidget* picMap) {
   }
   if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   System::ShowStatus(1);
+  if (!pdfPath.isEmpty()) ConfirmPdfWritten(pdfPath);
 }
 
 void ShowPageSetup(int16_t mode) {

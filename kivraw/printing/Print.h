@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
 namespace platform::printer {
@@ -38,6 +39,19 @@ void SetPageSource(PageSource source);
 // Asks where the PDF file goes when no printer is installed (empty: cancelled).
 using PdfPathChooser = std::function<QString()>;
 void SetPdfPathChooser(PdfPathChooser chooser);
+// The page setup in printing mode, the first step of every print: true
+// when the user confirmed it, false after Cancel or the title-bar close.
+bool ConfirmPageSetup();
+// The file a print without an installed printer writes: asked through the
+// PDF chooser, ".pdf" added to a name typed without extension. Empty when
+// the user cancelled.
+QString AskPdfPath();
+// The printer of a printed list (ephemeris, planner): the installed printer
+// chosen in the page setup or, with none installed, a PDF file asked with
+// AskPdfPath. nullptr when the user cancelled that question.
+std::unique_ptr<QPrinter> MakeListPrinter();
+// After a print into a PDF file: says which file was written.
+void ConfirmPdfWritten(const QString& path);
 // Runs while the page is drawn, where the main window and its picture are
 // repainted (no pending events are processed: nothing may change the chart
 // lists in the middle of a page). Installed by the main window.

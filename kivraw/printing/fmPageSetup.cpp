@@ -4,12 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +20,7 @@
 
 #include "chart/ChartTables.h"
 #include "platform/printer/Printer.h"
+#include "settings/CommonDialogs.h"
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
 #include "settings/SettingTables.h"
@@ -73,6 +74,9 @@ const std::array<const char*, 42> kPaperNames = {
 
 namespace {
 
+// The printer list's text when no printer is installed.
+constexpr int kNoPrinterMessage = 5923;
+
 QPointer<fmPageSetup>& Instance() {
   static QPointer<fmPageSetup> instance;
   return instance;
@@ -81,20 +85,14 @@ QPointer<fmPageSetup>& Instance() {
 QString T(int n) { return Messages::Text(n); }
 int16_t& I(Param::IntegerSetting s) { return Param::Int(s); }
 
+// The program's font dialog, the one of the map fonts: only what a printout
+// can show (no strikeout or underline).
 class QtFontChooser : public Print::FontChooser {
  public:
   bool Choose(Print::FontChoice& current) override {
-    QFont start(current.name);
-    start.setPointSizeF(current.size > 0 ? current.size : 8);
-    start.setBold(current.bold);
-    start.setItalic(current.italic);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, start, QApplication::activeWindow());
-    if (!ok) return false;
-    current.name = font.family();
-    current.size = static_cast<float>(font.pointSizeF());
-    current.bold = font.bold();
-    current.italic = font.italic();
+    CommonDialogs::FontChoice font{current.name, current.size, current.bold, current.italic};
+    if (!CommonDialogs::ChooseFont(font)) return false;
+    current = {font.name, font.size, font.bold, font.italic};
     return true;
   }
 };
@@ -318,6 +316,8 @@ void fmPageSetup::FormActivate() {
   const int match = cmbPrinters->findText(Param::Txt(Param::Printer_default), Qt::MatchExactly | Qt::MatchCaseSensitive);
   cmbPrinters->setCurrentIndex(match >= 0 ? match : (cmbPrinters->count() > 0 ? 0 : -1));
   if (cmbPrinters->currentIndex() < 0) cmbPrinters->setEditText(QString());
+  // Without a printer the empty list says where a print goes instead.
+  cmbPrinters->lineEdit()->setPlaceholderText(cmbPrinters->count() == 0 ? T(kNoPrinterMessage) : QString());
   chkPageSetupColorPrintingClick();
 }
 

@@ -1,9 +1,11 @@
 #include "settings/CommonDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 
 namespace CommonDialogs {
 
@@ -60,10 +62,16 @@ bool FileChooser::ChooseFont(FontChoice& font) {
   initial.setPointSizeF(font.size > 0 ? font.size : 8);
   initial.setBold(font.bold);
   initial.setItalic(font.italic);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(),
-                                            QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
-  if (!ok) return false;
+  // The program's own dialog, without its effects: neither the chart nor a
+  // printout draws strikeout or underline.
+  QFontDialog dialog(initial, QApplication::activeWindow());
+  dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts | QFontDialog::DontUseNativeDialog);
+  for (QCheckBox* effect : dialog.findChildren<QCheckBox*>()) {
+    effect->hide();
+    if (auto* frame = qobject_cast<QGroupBox*>(effect->parentWidget())) frame->hide();
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QFont chosen = dialog.selectedFont();
   font.name = chosen.family();
   font.size = static_cast<float>(chosen.pointSizeF());
   font.bold = chosen.bold();

@@ -1,7 +1,10 @@
 #include "settings/System.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "settings/StringTable.h"
 
@@ -16,6 +19,24 @@ const QString kBreak = QStringLiteral("\r\n");
 
 MessageSink* g_sink = nullptr;
 StatusBox* g_status = nullptr;
+
+// The window manager cuts a title longer than its box ("Asteroid an...
+// Database" over two short lines): the box is made as wide as its title
+// needs, with room for the title bar's icon and buttons.
+void WideEnoughForTitle(QMessageBox& dialog) {
+  constexpr int kTitleBarExtra = 140;  // pixels
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return;
+  const int wanted = QFontMetrics(QApplication::font()).horizontalAdvance(dialog.windowTitle()) + kTitleBarExtra;
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+// Shows the box, laid out completely (its icon and buttons set).
+int Run(QMessageBox& dialog) {
+  WideEnoughForTitle(dialog);
+  return dialog.exec();
+}
 
 class DialogSink : public MessageSink {
  public:
@@ -33,18 +54,18 @@ class DialogSink : public MessageSink {
     if (box.buttons == Buttons::YesNo) {
       dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
-      return dialog.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+      return Run(dialog) == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     if (box.buttons == Buttons::YesNoCancel) {
       dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
       dialog.setEscapeButton(QMessageBox::Cancel);
-      const int pressed = dialog.exec();
+      const int pressed = Run(dialog);
       return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
     dialog.setStandardButtons(QMessageBox::Ok);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.exec();
+    Run(dialog);
     return Answer::Ok;
   }
 };

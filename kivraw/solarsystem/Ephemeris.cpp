@@ -3,9 +3,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPrinter>
-#include <QPrinterInfo>
 
-#include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
@@ -30,24 +28,8 @@ Services DefaultServices() {
     return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
   };
-  s.pageSetup = [] {
-    Print::ShowPageSetup(-1);
-    return true;
-  };
-  s.makePrinter = [] {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-      // No printer installed: the pages go to a PDF file the user can open.
-      platform::EnsurePrivateFolder(platform::WritableDataFolder());
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString((platform::WritableDataFolder() / "ephemeris.pdf").string()));
-    } else {
-      const QString wanted = Param::Txt(Param::Printer_default);
-      for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        if (info.printerName() == wanted) printer->setPrinterName(wanted);
-    }
-    return printer;
-  };
+  s.pageSetup = [] { return Print::ConfirmPageSetup(); };
+  s.makePrinter = [] { return Print::MakeListPrinter(); };
   return s;
 }
 

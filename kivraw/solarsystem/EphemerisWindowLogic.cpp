@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "helvo.h"
+#include "platform/printer/Printer.h"
 #include "platform/text/cp1252.h"
 #include "settings/SettingTables.h"
 #include "settings/Util.h"
@@ -134,27 +135,9 @@ PrintSettings PrintSettingsFromParams() {
 }
 
 bool ApplyPaperSize(QPrinter& printer, int16_t code) {
-  // The Windows paper-size codes (wingdi.h DMPAPER_*) that have a page size.
-  static const struct {
-    int16_t code;
-    QPageSize::PageSizeId id;
-  } kSizes[] = {{1, QPageSize::Letter},     {2, QPageSize::Letter},   {3, QPageSize::Tabloid},
-                {4, QPageSize::Ledger},     {5, QPageSize::Legal},    {6, QPageSize::Statement},
-                {7, QPageSize::Executive},  {8, QPageSize::A3},       {9, QPageSize::A4},
-                {10, QPageSize::A4},        {11, QPageSize::A5},      {12, QPageSize::B4},
-                {13, QPageSize::B5},        {14, QPageSize::Folio},   {15, QPageSize::Quarto},
-                {16, QPageSize::Imperial10x14}, {18, QPageSize::Note},
-                {19, QPageSize::Envelope9}, {20, QPageSize::Envelope10}, {21, QPageSize::Envelope11},
-                {22, QPageSize::Envelope12}, {23, QPageSize::Envelope14}, {24, QPageSize::AnsiC},
-                {25, QPageSize::AnsiD},     {26, QPageSize::AnsiE},   {27, QPageSize::EnvelopeDL},
-                {28, QPageSize::EnvelopeC5}, {29, QPageSize::EnvelopeC3}, {30, QPageSize::EnvelopeC4},
-                {31, QPageSize::EnvelopeC6}, {32, QPageSize::EnvelopeC65}, {33, QPageSize::EnvelopeB4},
-                {34, QPageSize::EnvelopeB5}, {35, QPageSize::EnvelopeB6}, {36, QPageSize::EnvelopeItalian},
-                {37, QPageSize::EnvelopeMonarch}, {38, QPageSize::EnvelopePersonal},
-                {39, QPageSize::FanFoldUS}, {40, QPageSize::FanFoldGerman}, {41, QPageSize::FanFoldGermanLegal}};
-  for (const auto& s : kSizes)
-    if (s.code == code) return printer.setPageSize(QPageSize(s.id));
-  return false;
+  // The page setup's own paper table, so that every paper it offers prints.
+  const int id = platform::printer::PageSizeIdOf(code);
+  return id >= 0 && printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)));
 }
 
 bool PrintTextFile(QPrinter& printer, const QString& path, const PrintSettings& settings) {

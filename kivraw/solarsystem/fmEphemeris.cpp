@@ -26,6 +26,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/paths/Folders.h"
+#include "printing/Print.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -710,11 +711,9 @@ void fmEphemeris::cmdSaveClick() {
 void fmEphemeris::cmdPrintClick() {
   const auto& services = Ephemeris::CurrentServices();
   if (!services.pageSetup || !services.pageSetup()) return;
+  // No printer object: the user cancelled the question where to save.
   std::unique_ptr<QPrinter> printer = services.makePrinter ? services.makePrinter() : nullptr;
-  if (!printer) {
-    System::ShowMessage(302, kWarning);
-    return;
-  }
+  if (!printer) return;
   const PrintSettings settings = PrintSettingsFromParams();
   if (!ApplyPaperSize(*printer, settings.paperSize)) {
     System::ShowMessage(303, kWarning);
@@ -729,4 +728,5 @@ void fmEphemeris::cmdPrintClick() {
   QFile::remove(path);
   QApplication::restoreOverrideCursor();
   if (!ok) System::ShowMessage(302, kWarning);
+  else if (printer->outputFormat() == QPrinter::PdfFormat) Print::ConfirmPdfWritten(printer->outputFileName());
 }

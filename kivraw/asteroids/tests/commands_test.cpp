@@ -167,6 +167,44 @@ TEST_F(CommandsTest, PositionNoneByScope) {
   }
 }
 
+// A scope dialog closed by its title bar answers nothing, even right after
+// an OK of the same dialog: every flag and the file stay as they were.
+TEST_F(CommandsTest, ScopeDialogClosedByItsTitleBarChangesNothing) {
+  struct Case {
+    const char* name;
+    void (fmToolAC::*command)();
+  };
+  const Case kCases[] = {{"Position None", &fmToolAC::DisplayNone},
+                         {"Position All", &fmToolAC::DisplayAll},
+                         {"Trajectory None", &fmToolAC::TrajectoryNone},
+                         {"Clear", &fmToolAC::Clear}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<AcRecord> records = Mixed();
+    records[0].showPosition = 0;
+    for (AcRecord& r : records) r.showTrajectory = 1;
+    fmToolAC& w = Open(records);
+    AnswerScope(1);  // the whole database
+    w.DisplayNone();
+    ASSERT_EQ(Record(3).showPosition, 0);
+    for (int32_t i = 2; i <= 3; ++i) Record(i).showPosition = 1;
+    ToolAC::Repository().HasChanged = false;
+    const QByteArray file = actest::ReadAll(ToolAC::DatabasePath());
+    script.boxes.clear();
+
+    onDialog = [](QDialog& d) { d.close(); };
+    (w.*c.command)();
+    for (int32_t i = 1; i <= 3; ++i) {
+      EXPECT_EQ(Record(i).showPosition, i == 1 ? 0 : 1) << i;
+      EXPECT_EQ(Record(i).showTrajectory, 1) << i;
+      EXPECT_EQ(Record(i).inUse, 1) << i;
+    }
+    EXPECT_FALSE(ToolAC::Repository().HasChanged);
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_EQ(actest::ReadAll(ToolAC::DatabasePath()), file);
+  }
+}
+
 TEST_F(CommandsTest, GoToShowsThePlaceFirst) {
   fmToolAC& w = Open({MakeRecord(true, "Ceres", 1)});
   ASSERT_EQ(Record(1).showPosition, 0);
@@ -189,6 +227,33 @@ TEST_F(CommandsTest, GoToShowsThePlaceFirst) {
   ASSERT_EQ(script.boxes.size(), 1u);
   EXPECT_EQ(script.boxes[0].text, Messages::Text(891));
   EXPECT_EQ(script.boxes[0].title, Messages::Text(573));
+}
+
+// The name-change dialog closed by its title bar after an OK of the same
+// dialog renames nothing: neither with the name typed before nor with the
+// one of the dialog's previous use.
+TEST_F(CommandsTest, NameChangeClosedByItsTitleBarRenamesNothing) {
+  fmToolAC& w = Open({MakeRecord(true, "Ceres", 1), MakeRecord(true, "Vesta", 4)});
+  Select({1});
+  onDialog = [](QDialog& d) {
+    Child<QLineEdit>(d, "txtName")->setText(QStringLiteral("Pallas"));
+    Child<QLineEdit>(d, "txtNumber")->setText(QStringLiteral("2"));
+    dynamic_cast<fmToolACadd&>(d).Ok();
+  };
+  w.NameChange();
+  ASSERT_EQ(ToolAC::NameText(Record(2)), QStringLiteral("Pallas").leftJustified(48, QLatin1Char(' ')));
+  ToolAC::Repository().HasChanged = false;
+
+  Select({0});
+  ASSERT_EQ(ToolAC::NameText(Record(1)).trimmed(), QStringLiteral("Ceres"));
+  onDialog = [](QDialog& d) {
+    Child<QLineEdit>(d, "txtName")->setText(QStringLiteral("Juno"));
+    d.close();
+  };
+  w.NameChange();
+  EXPECT_EQ(ToolAC::NameText(Record(1)).trimmed(), QStringLiteral("Ceres"));
+  EXPECT_EQ(Record(1).number, 1);
+  EXPECT_FALSE(ToolAC::Repository().HasChanged);
 }
 
 TEST_F(CommandsTest, AddGivesDefaultElementsAndSelects) {
@@ -364,6 +429,30 @@ TEST_F(CommandsTest, CopyAndPasteTrajectory) {
   (void)w;
 }
 
+// Coming back from another program is no activation: the copied trajectory
+// and a value being typed stay; coming from a window of the program is one.
+TEST_F(CommandsTest, ComingBackFromAnotherProgramKeepsWhatWasTyped) {
+  AcRecord first = MakeRecord(true, "A"), second = MakeRecord(true, "B");
+  first.trajectoryStart = 2451545.5, first.trajectorySteps = 10;
+  fmToolAC& w = Open({first, second});
+  Select({0});
+  w.Copy();
+  auto* steps = Child<QLineEdit>("txtACNbSteps");
+  steps->setText(QStringLiteral("25"));
+  const int activations = w.ActivationCount();
+
+  w.WindowActivated(false);
+  EXPECT_EQ(w.ActivationCount(), activations);
+  EXPECT_EQ(steps->text(), QStringLiteral("25"));
+  EXPECT_EQ(w.CopiedTrajectory.unit, 3);
+  EXPECT_EQ(w.CopiedTrajectory.start, Child<QLineEdit>("txtACTrajectory_0")->text());
+
+  w.WindowActivated(true);
+  EXPECT_EQ(w.ActivationCount(), activations + 1);
+  EXPECT_EQ(w.CopiedTrajectory.unit, -1);
+  EXPECT_EQ(steps->text(), QStringLiteral("10"));
+}
+
 TEST_F(CommandsTest, ApplySavesAndRecomputes) {
   fmToolAC& w = Open({MakeRecord(true, "Ceres", 1)});
   Record(1).elements[ToolAC::kE] = 0.2;
@@ -422,6 +511,8 @@ TEST_F(CommandsTest, CloseKeepsChangesWhenTheSaveFails) {
   EXPECT_EQ(script.boxes[1].text.left(Messages::Text(5991).size()), Messages::Text(5991));
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(ToolAC::Repository().HasChanged);
+  // The status line does not claim the save was done.
+  EXPECT_EQ(Child<QLineEdit>("txtLegend")->text(), QStringLiteral("Orbital Elements file not saved"));
   // The exit asks again.
   script.boxes.clear();
   script.answers = {A::No};

@@ -419,6 +419,25 @@ TEST_F(ExportTest, NoFormatChosenIsNoSuccess) {
   EXPECT_EQ(Status(), Messages::Text(5994));
 }
 
+TEST_F(ExportTest, OpensOnTheKindTheListShows) {
+  fmToolAC& w = OpenDatabase();
+  for (int kind : {1, 0, 1}) {
+    SCOPED_TRACE(kind);
+    Param::Int(Param::Ac_mem_exp_asteroid) = kind == 0 ? 0 : 1;  // the other kind last time
+    Child<QRadioButton>(QStringLiteral("optAC_%1").arg(kind).toLatin1())->click();
+    ASSERT_EQ(ToolAC::State().AcShownKind, kind == 0 ? 1 : 0);
+    bool shown = false;
+    onDialog = [&](QDialog& d) {
+      shown = true;
+      EXPECT_TRUE(Child<QRadioButton>(d, QStringLiteral("optAorC_%1").arg(kind).toLatin1())->isChecked());
+      EXPECT_EQ(Child<QRadioButton>(d, "optExport_1")->text(), Messages::Text(kind == 0 ? 675 : 677));
+      dynamic_cast<fmToolACexport&>(d).Cancel();
+    };
+    w.Export();
+    EXPECT_TRUE(shown);
+  }
+}
+
 TEST_F(ExportTest, KindsKeepTheirOwnSettingsAndTheFileButtonSaves) {
   Param::Txt(Param::Ac_exp_a_file) = QStringLiteral("/data/a.kivra");
   Param::Int(Param::Ac_exp_a_append) = 1;

@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "AsteroidTestSupport.h"
 #include "asteroids/AcList.h"
@@ -200,6 +203,27 @@ TEST_F(WindowTest, AddDialog) {
   EXPECT_EQ(s.AcAddDialogResult, 0);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(520));
+}
+
+// The question at exit, as the program shows it: its box is wide enough
+// for its title ("Asteroid and Comet Database") and the title bar's buttons.
+TEST_F(WindowTest, ExitQuestionIsWideEnoughForItsTitle) {
+  fmToolAC& w = Open({MakeRecord(true, "Ceres", 1)});
+  ToolAC::Repository().HasChanged = true;
+  System::MessageSink* recording = System::SetMessageSink(nullptr);
+  QString title;
+  int width = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    width = box->width();
+    box->button(QMessageBox::No)->click();
+  });
+  w.FormUnload();
+  System::SetMessageSink(recording);
+  EXPECT_EQ(title, QStringLiteral("Asteroid and Comet Database"));
+  EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 120);
 }
 
 TEST_F(WindowTest, MenuCommandShowsTheWindow) {

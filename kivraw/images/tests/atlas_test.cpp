@@ -1,4 +1,5 @@
 // The atlas images: hour folders, series, information texts, the window.
+#include <cmath>
 #include <QCheckBox>
 #include <QDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "ImagesTestSupport.h"
 #include "catalog_writers.h"
 #include "chart/ChartCompute.h"
+#include "chart/ChartTables.h"
 #include "images/TavloPicture.h"
 #include "images/fmBrowseTavlo.h"
 #include "images/fmIminfo.h"
@@ -576,6 +578,23 @@ TEST_F(AtlasTest, GifLayoutHidesTheProcessingControls) {
     EXPECT_FALSE(w.findChild<QWidget*>(hidden)->isVisible()) << hidden;
   }
   EXPECT_TRUE(w.findChild<QWidget*>("lblPicX")->isVisible());
+  // What is left moves to the top left (twips): Previous at 60, Next beside
+  // it, Close 240 further, Print beside Close, the readout 240 further and 60
+  // lower, the Hot Spots box 240 after it at 120; the picture area up by a
+  // button's height (375) less 60.
+  const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
+  const struct {
+    const char* name;
+    float left, top;
+  } kPlaces[] = {{"cmdPicturePrevious", 60, 60}, {"cmdPictureNext", 435, 60},   {"cmdPictureClose", 1050, 60},
+                 {"cmdPicturePrint", 1425, 60},  {"lblPicX", 2040, 120},        {"lblPicY", 2595, 120},
+                 {"chkTavloHotSpots", 3330, 120}};
+  for (const auto& p : kPlaces) {
+    const QWidget* c = w.findChild<QWidget*>(p.name);
+    EXPECT_NEAR(c->x(), p.left / tx, 1) << p.name;
+    EXPECT_NEAR(c->y(), p.top / ty, 1) << p.name;
+  }
+  EXPECT_NEAR(w.findChild<QWidget*>("picTavloimage")->y(), 525 / ty, 1);
   // Rows from the top for GIF images.
   w.ReadOut(QPoint(3, 2));
   EXPECT_EQ(w.findChild<QLabel*>("lblPicY")->text(), "2");
@@ -585,17 +604,45 @@ TEST_F(AtlasTest, GifLayoutHidesTheProcessingControls) {
 
 namespace {
 
+// A picture narrower than the readout gives a window AtlasMinWidth + 120
+// twips wide, the picture at its own size; the captions come from the
+// string table.
+TEST_F(AtlasTest, FitOfANarrowPictureAndTheCaptions) {
+  fmTavlopicture& loaded = fmTavlopicture::Instance();
+  EXPECT_EQ(loaded.windowTitle(), QStringLiteral("Tavlo-Atlas Image"));
+  const QCheckBox* hotSpots = loaded.findChild<QCheckBox*>("chkTavloHotSpots");
+  EXPECT_EQ(hotSpots->text(), QStringLiteral("Hot Spots"));
+  EXPECT_GE(hotSpots->width(), hotSpots->sizeHint().width());  // the whole caption shows
+  AddImage("14H", "N.PIC", 60, 40);
+  Request("N", 14);
+  TavloPicture::OpenAtlasImage();
+  fmTavlopicture& w = fmTavlopicture::Instance();
+  const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
+  EXPECT_NEAR(w.width(), (6480 + 1040 + 60 + 120) / tx, 1);
+  // Height: the picture's top (840), its height, the caption allowance (120) and 300.
+  EXPECT_NEAR(w.height(), (840 + 40 * ty + 120 + 300) / ty, 1);
+  const QWidget* area = w.findChild<QWidget*>("picTavloimage");
+  EXPECT_EQ(area->size(), QSize(60, 40));
+  EXPECT_FALSE(w.findChild<QWidget*>("vsbTavloPicture")->isVisible());
+  EXPECT_FALSE(w.findChild<QWidget*>("hsbTavloPicture")->isVisible());
+}
+
 TEST_F(AtlasTest, ResizeSnapsToTheMinimumWidthAndHeight) {
   AddImage("13H", "Z.PIC", 300, 200);
   Request("Z", 13);
   TavloPicture::OpenAtlasImage();
   ASSERT_TRUE(fmTavlopicture::IsLoaded());
   fmTavlopicture& w = fmTavlopicture::Instance();
+  // The narrowest width: the pixel-value readout's left (6480) and width
+  // (1040) with 60 (AtlasMinWidth), and 120 twips; the lowest height 2000.
+  const int narrowest = static_cast<int>(std::lround((6480.0 + 1040 + 60 + 120) / Tables::TwipsPerPixel.x));
+  const int lowest = static_cast<int>(std::lround(2000.0 / Tables::TwipsPerPixel.y));
+  EXPECT_EQ(fmTavlopicture::MinimumWidth(), narrowest);
   const struct {
     QSize asked, expected;
   } cases[] = {
-      {{100, 50}, {fmTavlopicture::MinimumWidth(), 2000 / 15}},
-      {{1000, 60}, {1000, 2000 / 15}},
+      {{100, 50}, {narrowest, lowest}},
+      {{1000, 60}, {1000, lowest}},
       {{900, 700}, {900, 700}},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 // The background images dialog and the position dialog.
+#include <QAbstractButton>
 #include <QDir>
 
 #include "ImagesTestSupport.h"
@@ -214,6 +215,62 @@ TEST_F(BackgroundDialogTest, RenameVisibleAndEdit) {
   EXPECT_EQ(Picture::State().sizeWidth, 12);
   EXPECT_TRUE(fmPicture::Instance().ControlEnabled(QStringLiteral("cmdUpdateImageBack")));
   EXPECT_FALSE(fmPicture::Instance().ControlEnabled(QStringLiteral("cmdImageBack")));
+}
+
+// The picture window's, the background list's and the position dialog's
+// letter buttons show drawn pictures instead of their letters, each its own
+// (the two "O" buttons of the picture window differ), and keep their tool tips.
+TEST_F(BackgroundDialogTest, LetterButtonsShowDrawnPictures) {
+  Param::Int(Param::Display_tooltips_help) = 1;
+  QImage square(50, 50, QImage::Format_RGB32);
+  square.fill(Qt::gray);
+  ASSERT_TRUE(square.save(Path(QStringLiteral("sq.bmp")), "BMP"));
+  Picture::OpenImage(3, Path(QStringLiteral("sq.bmp")), QStringLiteral("square"), 0, -1, 0, QString());
+  QWidget& picture = fmPicture::Instance();
+  fmBackImages& list = fmBackImages::Instance();
+  list.WindowActivated(true);
+  fmBkimgAdj& adj = fmBkimgAdj::Instance();
+  adj.WindowActivated(true);
+  struct Case {
+    QWidget* window;
+    const char* button;
+    int toolTip;
+  };
+  const Case kCases[] = {
+      {&picture, "cmdPictureView", 1005},     {&picture, "cmdPictureReset", 1011},
+      {&picture, "cmdPictureNegative", 1006}, {&picture, "cmdAutoThresholds", 0},
+      {&picture, "cmdImageBack", 1461},       {&picture, "cmdUpdateImageBack", 1586},
+      {&picture, "cmdPictureLoad", 1589},     {&picture, "cmdPictureClose", 1010},
+      {&picture, "cmdPictureGray", 1007},     {&picture, "cmdPictureYellow", 1009},
+      {&picture, "cmdPictureColor", 1008},    {&picture, "cmdPicturePrevious", 1874},
+      {&picture, "cmdPictureNext", 1873},     {&picture, "cmdPictureSave", 1016},
+      {&picture, "cmdPicturePrint", 1094},    {&list, "cmdDelete", 1473},
+      {&list, "cmdClear", 1474},              {&list, "cmdUp", 1590},
+      {&list, "cmdDown", 1591},               {&adj, "cmdUp", 1843},
+      {&adj, "cmdDown", 1844},                {&adj, "cmdLeft", 1845},
+      {&adj, "cmdRight", 1846},               {&adj, "cmdRotation0", 1849},
+      {&adj, "cmdRotation1", 1850},           {&adj, "cmdZoomMinus", 1851},
+      {&adj, "cmdZoomPlus", 1852},
+  };
+  std::vector<QImage> pictures;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.button);
+    auto* b = c.window->findChild<QAbstractButton*>(QLatin1String(c.button));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->text().isEmpty());
+    const QImage image = b->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(drawn, 16);  // a drawing, not a dot
+    if (c.toolTip) EXPECT_EQ(b->toolTip(), Messages::Text(c.toolTip));
+    if (c.window == &picture) pictures.push_back(image);
+  }
+  // Every command of the picture window has a picture of its own.
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
+  delete &adj;
 }
 
 TEST_F(BackgroundDialogTest, PositionDialogLevelsAndClose) {

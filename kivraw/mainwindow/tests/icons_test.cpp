@@ -62,8 +62,10 @@ TEST(ToolbarPicturesTest, EveryKeyHasItsOwnDrawing) {
       }
     }
   }
-  // No drawing in the resources is left without a key.
-  for (const QString& name : QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")})) {
+  // No toolbar drawing in the resources is left without a key (the
+  // "picture_" drawings belong to the picture windows' buttons).
+  for (const QString& name :
+       QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("main_*.svg"), QStringLiteral("secondary_*.svg")})) {
     EXPECT_EQ(files.count(name), 1u) << name.toStdString();
   }
   // The superseded pictures are gone: a stale one would hide a drawing.

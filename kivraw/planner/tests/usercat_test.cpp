@@ -121,6 +121,21 @@ TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
   EXPECT_TRUE(Planner::UserCatalogueList.empty());
 }
 
+TEST_F(UserCatalogueTest, ClearAsksWithCancelAndOnlyYesClears) {
+  WriteFile(list_, "1 C:\\cat\\a.kivra\r\n");
+  fmUserCatalogue& d = Shown();
+  for (System::Answer answer : {System::Answer::No, System::Answer::Cancel, System::Answer::Yes}) {
+    answers.boxes.clear();
+    answers.answer = answer;
+    d.cmdClearClick();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, Messages::Text(5212));
+    EXPECT_EQ(answers.boxes[0].buttons, System::Buttons::YesNoCancel);
+    EXPECT_TRUE(answers.boxes[0].defaultNo);
+    EXPECT_EQ(d.lstFiles->count(), answer == System::Answer::Yes ? 0 : 1);
+  }
+}
+
 TEST_F(UserCatalogueTest, OkWithTheLayerOffAsksAndWritesEitherWay) {
   Param::Int(Param::Display_user_catalogues) = 0;
   host.userCataloguesChecked = false;

@@ -23,6 +23,7 @@
 #include "planner/Planner.h"
 #include "planner/PlannerFiles.h"
 #include "planner/fmPlanner.h"
+#include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/Commands.h"
 #include "settings/ToolWindows.h"
@@ -572,7 +573,9 @@ TEST_F(PlannerPrintTest, ThreeObjectsPrintAsTheTextFile) {
   w.FillGrid(1);
   w.cmdPlnrPrintClick();
   EXPECT_EQ(pageSetups, 1);
-  EXPECT_TRUE(answers.boxes.empty());
+  // The only box says where the pages went.
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, Messages::Text(5922) + QStringLiteral("\n") + pdf_);
   EXPECT_FALSE(QFile::exists(Path("helvo.plr")));
   const QString text = PdfText();
   if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
@@ -609,6 +612,69 @@ TEST_F(PlannerPrintTest, CancelledOrFailedPrintsLeaveNothingBehind) {
   SetResults({});
   w.cmdPlnrPrintClick();
   EXPECT_EQ(Status(), Messages::Text(5533));
+}
+
+// With no printer installed the list goes to the PDF file the user names,
+// as the chart does; a cancelled question prints nothing and says nothing.
+TEST_F(PlannerPrintTest, WithoutPrinterTheListGoesToTheNamedPdf) {
+  Planner::CurrentServices().makePrinter = [] { return Print::MakeListPrinter(); };
+  platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
+  QString typed;
+  int asked = 0;
+  Print::SetPdfPathChooser([&] {
+    ++asked;
+    return typed;
+  });
+  fmPlanner& w = Window();
+  SetResults(FiveObjects());
+  w.FillGrid(1);
+
+  w.cmdPlnrPrintClick();  // cancelled
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(answers.boxes.empty());
+
+  typed = Path("night");
+  w.cmdPlnrPrintClick();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(QFile(Path("night.pdf")).size() > 0);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, Messages::Text(5922) + QStringLiteral("\n") + Path("night.pdf"));
+  Print::SetPdfPathChooser(nullptr);
+  platform::printer::SetInstalledPrintersSource(nullptr);
+}
+
+// A planning or text file named without extension gets the one of its
+// dialog, so that the dialog lists it again.
+TEST_F(PlannerWindowTest, FilesNamedWithoutExtensionGetTheDialogsOne) {
+  fmPlanner& w = Window();
+  SetResults(FiveObjects());
+  w.FillGrid(1);
+  Planner::CurrentServices().chooseSaveFile = [&](const QString&) { return Path("tonight"); };
+  w.cmdPlnrSaveClick();
+  EXPECT_EQ(ReadFile(Path("tonight.kivra")), Planner::PlanningFileBytes(PlannerResults));
+  w.cmdPlnrSaveTextClick();
+  EXPECT_TRUE(QFile::exists(Path("tonight.txt")));
+  EXPECT_FALSE(QFile::exists(Path("tonight")));
+}
+
+// The window sees Ctrl+A first whichever control has the focus.
+TEST_F(PlannerWindowTest, CtrlASelectsTheListFromEveryControl) {
+  fmPlanner& w = Window();
+  w.show();
+  SetResults(std::vector<PlannerEntry>(37, Entry("x", 8, 1)));
+  w.FillGrid(9);
+  int controls = 0;
+  for (QWidget* control : w.findChildren<QWidget*>()) {
+    if (!control->isVisible() || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus) continue;
+    SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
+    w.fgPlanner->clearSelection();
+    w.fgPlanner->setCurrentCell(5, 0);
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.Grid().Row(), 1);
+    EXPECT_EQ(w.Grid().RowSel(), 37);
+    ++controls;
+  }
+  EXPECT_GT(controls, 20);
 }
 
 TEST_F(PlannerWindowTest, ScreenshotOfADeepSkyListSortedByMagnitude) {

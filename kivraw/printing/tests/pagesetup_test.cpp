@@ -1,11 +1,15 @@
 // The page setup and Add text dialogs, driven while they are shown modally.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "printing/fmPageSteupText.h"
 #include "printing/tests/PrintTestSupport.h"
@@ -107,6 +111,30 @@ TEST_F(PageSetupTest, CancelKeepsOnlyTheOrientationAndFont) {
   EXPECT_EQ(fonts.seen.name, QStringLiteral("Courier New"));
 }
 
+// The program's font dialog offers what a printout shows: family, style and
+// size, no strikeout or underline.
+TEST_F(PageSetupTest, TheTextFontDialogOffersNoEffects) {
+  Print::FontChooser* answering = Print::SetFontChooser(nullptr);
+  bool effectsOffered = true, seen = false;
+  Show(0, [&](fmPageSetup& d) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      effectsOffered = false;
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) effectsOffered |= box->isVisible();
+      EXPECT_FALSE(dialog->findChildren<QComboBox*>().isEmpty());  // the size and writing system stay
+      dialog->reject();
+    });
+    d.cmdFontTextClick();
+    d.cmdPaperSizeCancelClick();
+  });
+  Print::SetFontChooser(answering);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(effectsOffered);
+  EXPECT_EQ(Param::Txt(Param::Ephem_fontname), QStringLiteral("Courier New"));
+}
+
 TEST_F(PageSetupTest, OkStoresTheChoicesAndSelectsThePrinter) {
   Show(0, [](fmPageSetup& d) {
     d.cmbPaperSize->setCurrentIndex(7);
@@ -193,6 +221,46 @@ TEST_F(PageSetupTest, TheTitleBarCloseStoresNothingAndPrintsNothing) {
   EXPECT_EQ(recorder, nullptr);
   EXPECT_EQ(Param::Int(Param::Color_printing), 0);
   EXPECT_EQ(Print::PageSetupMode, 0);
+}
+
+// With no printer installed the chart goes into the PDF file the user
+// names, ".pdf" added to a name typed without it, and a box says where.
+TEST_F(PageSetupTest, WithoutPrinterTheChartGoesToTheNamedPdf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  printers.clear();
+  Print::SetPageSource(nullptr);
+  struct Case {
+    const char* name;
+    const char* typed;    // empty: the question cancelled
+    const char* written;  // empty: no file
+  };
+  const Case kCases[] = {{"a bare name", "chart", "chart.pdf"},
+                         {"its own extension", "sky.PDF", "sky.PDF"},
+                         {"cancelled", "", ""}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    const QString typed = *c.typed ? dir.filePath(QString::fromLatin1(c.typed)) : QString();
+    Print::SetPdfPathChooser([typed] { return typed; });
+    QString noPrinterText;
+    AnswerPageSetup([&noPrinterText](fmPageSetup& d) {
+      noPrinterText = d.cmbPrinters->lineEdit()->placeholderText();
+      d.cmdPaperSizeOkClick();
+    });
+    Print::PrintMap(nullptr);
+    EXPECT_EQ(noPrinterText, Messages::Text(5923));
+    if (!*c.written) {
+      EXPECT_TRUE(sink.boxes.empty());
+      continue;
+    }
+    const QString written = dir.filePath(QString::fromLatin1(c.written));
+    EXPECT_TRUE(QFileInfo(written).size() > 0);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(5922) + QStringLiteral("\n") + written);
+  }
+  EXPECT_EQ(QDir(dir.path()).count(), 4u);  // ".", "..", and the two files
+  Print::SetPdfPathChooser(nullptr);
 }
 
 TEST_F(PageSetupTest, Screenshot) {

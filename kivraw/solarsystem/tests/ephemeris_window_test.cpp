@@ -13,12 +13,16 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
 #include "platform/paths/Folders.h"
+#include "platform/printer/Printer.h"
+#include "printing/Print.h"
+#include "printing/fmPageSetup.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/Ephemeris.h"
@@ -353,6 +357,14 @@ TEST_F(EphemerisWindowTest, ToolTipsFollowTheSetting) {
   w.Activate();
   EXPECT_EQ(Ask("cmdApply"), Messages::Text(1363));
   EXPECT_EQ(Ask("chkObject(11)"), Messages::Text(1353));
+  // Every body's box names its body, the first and the last from the string
+  // table's own texts.
+  EXPECT_EQ(Ask("chkObject(0)"), QStringLiteral("Sun Ephemeris"));
+  EXPECT_EQ(Ask("chkObject(9)"), QStringLiteral("Moon Ephemeris"));
+  for (int i = 0; i < 10; ++i) {
+    const QString body = Find<QCheckBox>(QStringLiteral("chkObject(%1)").arg(i))->text();
+    EXPECT_EQ(Ask(QStringLiteral("chkObject(%1)").arg(i)), body + QStringLiteral(" Ephemeris"));
+  }
   EXPECT_EQ(Ask("cmbAsteroid"), Messages::Text(1368));
   Param::Int(Param::Display_tooltips_help) = 0;
   w.Activate();
@@ -592,7 +604,9 @@ TEST_F(EphemerisWindowTest, PrintGoesThroughThePageSetup) {
   sink.boxes.clear();
   Param::Int(Param::Paper_size) = 9;
   w.cmdPrintClick();
-  EXPECT_TRUE(sink.boxes.empty());
+  // The only box says where the pages went.
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5922) + QStringLiteral("\n") + pdfPath());
   EXPECT_FALSE(QFile::exists(eph));
   ASSERT_TRUE(QFile::exists(pdfPath()));
   QProcess text;
@@ -603,6 +617,64 @@ TEST_F(EphemerisWindowTest, PrintGoesThroughThePageSetup) {
   EXPECT_TRUE(printed.contains(QStringLiteral("Moon")));
   EXPECT_TRUE(printed.contains(QStringLiteral("UT Date & Time")));
   EXPECT_TRUE(printed.contains(QStringLiteral("2003-05-18 / 00:00:00")));
+}
+
+// The program's own page setup and printer, with no printer installed: a
+// cancelled page setup prints nothing and asks nothing; a confirmed one asks
+// where the PDF goes, gives a name typed without extension the ".pdf", and
+// says where the file went. Every paper of the page setup's list is taken,
+// 11 x 17 in (17) among them.
+TEST_F(EphemerisWindowTest, PrintWithoutPrinterThroughTheRealPageSetup) {
+  Ephemeris::CurrentServices().pageSetup = previous.pageSetup;
+  Ephemeris::CurrentServices().makePrinter = previous.makePrinter;
+  platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
+  int asked = 0;
+  const QString typed = QDir(dir.path()).filePath(QStringLiteral("table"));
+  Print::SetPdfPathChooser([&] {
+    ++asked;
+    return typed;
+  });
+  fmPageSetup::Unload();
+  fmEphemeris& w = Open();
+  w.cmdSunMoonClick();
+  Range(0)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 17), 'f', 1));
+  Range(1)->setText(EphemerisWindowLogic::NumberLocale().toString(Jd(2003, 5, 18), 'f', 1));
+  w.cmdApplyClick();
+
+  for (bool titleBar : {false, true}) {
+    SCOPED_TRACE(titleBar);
+    QTimer::singleShot(0, [titleBar] {
+      fmPageSetup* d = fmPageSetup::Loaded();
+      ASSERT_NE(d, nullptr);
+      if (titleBar) d->close();
+      else d->cmdPaperSizeCancelClick();
+    });
+    w.cmdPrintClick();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+  }
+
+  Param::Int(Param::Paper_size) = 17;
+  QString noPrinterText;
+  QTimer::singleShot(0, [&noPrinterText] {
+    fmPageSetup* d = fmPageSetup::Loaded();
+    ASSERT_NE(d, nullptr);
+    noPrinterText = d->cmbPrinters->lineEdit()->placeholderText();
+    EXPECT_EQ(d->cmbPaperSize->currentIndex(), 16);
+    d->cmdPaperSizeOkClick();
+  });
+  w.cmdPrintClick();
+  EXPECT_EQ(noPrinterText, Messages::Text(5923));
+  EXPECT_EQ(asked, 1);
+  const QString written = typed + QStringLiteral(".pdf");
+  EXPECT_TRUE(QFile::exists(written));
+  EXPECT_FALSE(QFile::exists(typed));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5922) + QStringLiteral("\n") + written);
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Information);
+  Print::SetPdfPathChooser(nullptr);
+  platform::printer::SetInstalledPrintersSource(nullptr);
 }
 
 }  // namespace

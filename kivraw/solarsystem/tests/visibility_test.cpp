@@ -342,6 +342,15 @@ TEST_F(VisibilityWindowTest, ExpandEnlargesAndRestoresTheLayout) {
   EXPECT_NEAR(marks->x(), Px(2520), 1);
 }
 
+TEST_F(VisibilityWindowTest, EveryBodyBoxHasItsToolTip) {
+  Param::Int(Param::Display_tooltips_help) = 1;
+  Shown();
+  EXPECT_EQ(Body(0)->toolTip(), QStringLiteral("Display Sun visibility curve"));
+  EXPECT_EQ(Body(9)->toolTip(), QStringLiteral("Display Moon visibility curve"));
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(Body(k)->toolTip(), QStringLiteral("Display %1 visibility curve").arg(Body(k)->text())) << k;
+}
+
 TEST_F(VisibilityWindowTest, EscHidesAndReopeningKeepsPlaceAndBoxes) {
   fmVisibility& w = Shown();
   w.move(Px(3000), Px(1200));
