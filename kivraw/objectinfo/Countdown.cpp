@@ -31,18 +31,15 @@ int16_t ValidateTarget(bool objectShown, const QString& hours, const QString& mi
   return 0;
 }
 
-ChartDate NowUt(bool clockIsLocal, const ObservingSite& site) {
+ChartDate NowUt() {
   const SiteDate::ClockReading r = SiteDate::ReadClock();
-  ChartDate clock{};
-  clock.day = static_cast<int16_t>(r.day);
-  clock.month = static_cast<int16_t>(r.month);
-  clock.year = static_cast<int16_t>(r.year);
-  clock.hour = static_cast<int16_t>(r.hour);
-  clock.minute = static_cast<int16_t>(r.minute);
-  clock.seconds = r.second;
-  if (!clockIsLocal) return clock;
   ChartDate ut{};
-  Legal2UT(&clock, &ut, &site, 1, 0);
+  ut.day = static_cast<int16_t>(r.utcDay);
+  ut.month = static_cast<int16_t>(r.utcMonth);
+  ut.year = static_cast<int16_t>(r.utcYear);
+  ut.hour = static_cast<int16_t>(r.utcHour);
+  ut.minute = static_cast<int16_t>(r.utcMinute);
+  ut.seconds = r.utcSecond;
   return ut;
 }
 
