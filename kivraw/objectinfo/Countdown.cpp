@@ -4,7 +4,7 @@
 
 #include "helvo.h"
 #include "objectinfo/InfoFormat.h"
-#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "settings/Util.h"
 
 namespace Countdown {
@@ -31,17 +31,7 @@ int16_t ValidateTarget(bool objectShown, const QString& hours, const QString& mi
   return 0;
 }
 
-ChartDate NowUt() {
-  const SiteDate::ClockReading r = SiteDate::ReadClock();
-  ChartDate ut{};
-  ut.day = static_cast<int16_t>(r.utcDay);
-  ut.month = static_cast<int16_t>(r.utcMonth);
-  ut.year = static_cast<int16_t>(r.utcYear);
-  ut.hour = static_cast<int16_t>(r.utcHour);
-  ut.minute = static_cast<int16_t>(r.utcMinute);
-  ut.seconds = r.utcSecond;
-  return ut;
-}
+ChartDate NowUt() { return SiteDate::ClockUniversalTime(); }
 
 double TargetJulianDay(const ChartDate& now, int hours, int minutes, int seconds) {
   ChartDate target = now;

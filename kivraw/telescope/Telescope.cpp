@@ -10,7 +10,7 @@
 #include "settings/EntryProbe.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "settings/Util.h"
 #include "telescope/TelescopeRefPoints.h"
 #include "telescope/fmThcOptions.h"
@@ -75,10 +75,7 @@ void RegisterCommands() {
 
 namespace {
 double ClockJulianDay() {
-  const SiteDate::ClockReading c = SiteDate::ReadClock();
-  ChartDate ut{static_cast<int16_t>(c.utcDay),  static_cast<int16_t>(c.utcMonth),
-               static_cast<int16_t>(c.utcYear), static_cast<int16_t>(c.utcHour),
-               static_cast<int16_t>(c.utcMinute), 0, static_cast<double>(c.utcSecond)};
+  const ChartDate ut = SiteDate::ClockUniversalTime();
   return Date2JulianDay(&ut);
 }
 }  // namespace
