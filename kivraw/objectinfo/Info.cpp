@@ -50,7 +50,6 @@ InfoInputs CurrentInputs() {
   in.solsysTopo = Param::Int(Param::Solsys_topo);
   in.timeDisplayLocal = Param::Int(Param::Time_display_local_time);
   in.planetaryPos = Param::Int(Param::Solsys_planetary_pos);
-  in.equinoxDate = Param::Int(Param::Solsys_equinox_date);
   in.languageIsEnglish = Info::StringTableIsEnglish;
   in.site = SiteDate::Site();
   in.date = SiteDate::Date();

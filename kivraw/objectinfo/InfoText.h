@@ -34,7 +34,6 @@ struct InfoInputs {
   int16_t solsysTopo = 1;           // Solsys_topo
   int16_t timeDisplayLocal = 0;     // Time_display_local_time
   int16_t planetaryPos = 0;         // Solsys_planetary_pos: 0 BDL82, 1 SLP98
-  int16_t equinoxDate = 1;          // Solsys_equinox_date
   int16_t languageIsEnglish = 1;
   // Site and chart date (UT) with its local sidereal time.
   ObservingSite site{};
