@@ -8,6 +8,7 @@
 
 #include "angles.h"
 #include "constants.h"
+#include "ephemeris/ephemeris.h"
 #include "helvo.h"
 #include "state.h"
 
@@ -276,6 +277,16 @@ void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double tar
   out->pmRa = DotProduct3(p, pm) / kMas;
   out->pmDec = DotProduct3(q, pm) / kMas;
   out->radialPm = zeta / kMas;
+}
+
+void HorizontalAtLastChart(double ra, double dec, double* azimuth, double* altitude) {
+  const LastChartState& chart = ChartState();
+  if (chart.epoch != 0.0) {
+    // The epoch is a decimal year of the chart's UT date; a day's error in
+    // it moves a place by less than 0.2".
+    PrecessFromJ2000(ra, dec, 2451545.0 + (chart.epoch - 2000.0) * 365.25, &ra, &dec);
+  }
+  Equa2Horiz(ra, dec, chart.siderealTime, &chart.site, azimuth, altitude);
 }
 
 }  // namespace helvo

@@ -9,6 +9,7 @@
 #include "bytes.h"
 #include "catalog_common.h"
 #include "constants.h"
+#include "coordinates.h"
 #include "fills.h"
 
 namespace helvo {
@@ -209,9 +210,8 @@ extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteri
     const std::string folder(
         FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
     if (OpenRngcic(folder, file, table) != 0) return -1;
-    const LastChartState& state = ChartState();
-    // Before any chart the site is all zero: the equator at Greenwich.
-    const ObservingSite* site = &state.site;
+    // The horizontal criteria use the last chart's site and sidereal time;
+    // before any chart the site is all zero: the equator at Greenwich.
     const PlannerCriteria& c = *criteria;
     const bool zone = c.zoneRa > -1000.0f && c.zoneDec > -1000.0f;
     std::vector<unsigned char> bytes;
@@ -243,7 +243,7 @@ extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteri
           continue;
         }
         double azimuth = 0, altitude = 0;
-        Equa2Horiz(r.ra(), r.dec(), state.siderealTime, site, &azimuth, &altitude);
+        HorizontalAtLastChart(r.ra(), r.dec(), &azimuth, &altitude);
         if (azimuth < 0) azimuth += kTwoPi;
         else if (azimuth >= kTwoPi) azimuth -= kTwoPi;
         if (c.azimuthMin > -1000.0f && azimuth < c.azimuthMin) continue;

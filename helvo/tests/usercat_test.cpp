@@ -562,6 +562,7 @@ TEST_F(UserCatalogues, PlanningFileRoundTrip) {
   site.latitude = 45.0 * kDeg;
   helvo::ChartState().site = site;
   helvo::ChartState().siderealTime = 0.0;
+  helvo::ChartState().epoch = 0.0;  // no chart yet: the places as they are
   // As the planner writes its list: deep-sky kinds only.
   const std::string plan = Write("plan.txt",
                                  "$ Autumn\n"
@@ -599,6 +600,34 @@ TEST_F(UserCatalogues, PlanningFileRoundTrip) {
   EXPECT_EQ(ParsePlannerFile((dir_ / "none").string().c_str(), entries, &count, 3, &message, &line), -1);
   EXPECT_EQ(message, 5638);
   helvo::ChartState().site = ObservingSite{};
+}
+
+// The planning file's places are J2000 and the chart's sidereal time is of
+// its date: the altitude comes from the place of that date. Pollux's place
+// (Hipparcos J2000) written as a galaxy, the chart of 2026-12-15 21:00 UT at
+// 48°50'24"N 2°23'E: python3-ephem 4.1.4 (Debian), pressure 0, gives alt
+// +30°19'54.7", az 81°01'24.9" (apparent place; the library's mean place of
+// the date is within 20"); the J2000 place would be 20' off.
+TEST_F(UserCatalogues, PlanningFileAltitudeAtTheChartsDate) {
+  ObservingSite site{};
+  site.latitude = (48 + 50 / 60.0 + 24 / 3600.0) * kDeg;
+  site.longitude = -(2 + 23 / 60.0) * kDeg;
+  ChartDate ut{15, 12, 2026, 21, 0, 0, 0.0};
+  helvo::ChartState().site = site;
+  helvo::ChartState().siderealTime = SideralTime(&ut, &site);
+  helvo::ChartState().epoch = 2026 + 11 / 12.0 + 15 / 365.0;  // as the program gives it
+  const std::string plan = Write("pollux.txt", "$ p\ngalaxy, 7h 45m 18.946s, +28\xB0 1' 34.32\", 1.2;\n");
+  PlannerEntry entry{};
+  int32_t count = 0;
+  int16_t message = -1, line = -1;
+  ASSERT_EQ(ParsePlannerFile(plan.c_str(), &entry, &count, 1, &message, &line), 0) << message << " " << line;
+  ASSERT_EQ(count, 1);
+  constexpr double kArcsec = kDeg / 3600;
+  EXPECT_NEAR(entry.altitude, (30 * 3600 + 19 * 60 + 54.7) * kArcsec, 20 * kArcsec);
+  EXPECT_NEAR(entry.azimuth, (81 * 3600 + 1 * 60 + 24.9) * kArcsec, 20 * kArcsec);
+  helvo::ChartState().site = ObservingSite{};
+  helvo::ChartState().siderealTime = 0.0;
+  helvo::ChartState().epoch = 0.0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "helvo.h"
 #include "platform/graphics/FloodFill.h"
 #include "settings/SettingTables.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SiteDate.h"
 
 namespace Draw {
@@ -230,9 +231,9 @@ void DrawReferenceMarker(const Canvas& c, double ra, double dec, const QString& 
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
   const double x = Global::PictureX(u), y = Global::PictureY(w);
   if (x < 0 || y < 0 || x > c.WidthTwips() || y > c.HeightTwips()) return;
-  double azimuth = 0, altitude = 0;
-  Equa2Horiz(ra, dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &azimuth, &altitude);
-  const double h = R2D(altitude);
+  const double h = R2D(PlaceOfDate::HorizontalOfJ2000(ra, dec, Date2JulianDay(&SiteDate::Date()),
+                                                      SiteDate::LocalSiderealTime(), SiteDate::Site())
+                            .altitude);
   const QRgb colour = h > 20 ? kBrightGreen : h > 0 ? kLightYellow : kOlive;
   SetPen(c, colour);
   c.painter->setBrush(QColor(colour));

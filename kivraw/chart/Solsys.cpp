@@ -15,6 +15,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/CatalogChecks.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -213,21 +214,7 @@ int16_t MoonPhaseIconFor(double f, bool waxing) {
 }
 
 void PrecessToJ2000(double ra, double dec, double jd, double* ra2000, double* dec2000) {
-  const double t = (jd - 2451545.0) / 36525.0;
-  const double arcsec = kProgramPi / 648000.0;
-  const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * arcsec;
-  const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * arcsec;
-  const double theta = (2004.3109 - (0.42665 + 0.041833 * t) * t) * t * arcsec;
-  const double h = ra - z;
-  const double a = std::cos(dec) * std::sin(h);
-  const double b = std::cos(theta) * std::cos(dec) * std::cos(h) + std::sin(theta) * std::sin(dec);
-  const double c = -std::sin(theta) * std::cos(dec) * std::cos(h) + std::cos(theta) * std::sin(dec);
-  double r = std::atan2(a, b) - zeta;
-  const double twoPi = 2 * kProgramPi;
-  r = std::fmod(r, twoPi);
-  if (r < 0) r += twoPi;
-  *ra2000 = r;
-  *dec2000 = std::asin(std::clamp(c, -1.0, 1.0));
+  PlaceOfDate::J2000OfMean(ra, dec, jd, *ra2000, *dec2000);
 }
 
 FramedPlace PlaceInFrames(double raOfDate, double decOfDate, double distance, double jd, double lst) {

@@ -3,8 +3,17 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/PlaceOfDate.h"
 
 using namespace MainInteractionParts;
+
+namespace {
+// Azimuth and altitude of a chart point (J2000) at the chart's date.
+PlaceOfDate::Horizontal HorizontalOfChartPoint(const ObjectCoordinates& c) {
+  return PlaceOfDate::HorizontalOfJ2000(c.ra, c.dec, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(),
+                                        SiteDate::Site());
+}
+}  // namespace
 
 // ---------------------------------------------------------------- events
 
@@ -358,13 +367,12 @@ void MainInteraction::ShowAzAltPopup(float x, float y) {
   c.rotation = Global::ViewState.Rotation;
   c.mirror = Global::ViewState.Mirror;
   ComputeObjectCoordinates(&c);
-  double az = 0, alt = 0;
-  Equa2Horiz(c.ra, c.dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
+  const PlaceOfDate::Horizontal horizontal = HorizontalOfChartPoint(c);
   DecDetailsLp a{};
-  a.dec = static_cast<float>(az);
+  a.dec = static_cast<float>(horizontal.azimuth);
   ComputeDEDetailsLp(&a);
   DecDetailsLp h{};
-  h.dec = static_cast<float>(alt);
+  h.dec = static_cast<float>(horizontal.altitude);
   ComputeDEDetailsLp(&h);
   const QColor colour = popup_->lblInfo->palette().color(QPalette::WindowText);
   popup_->SetInfo(ChartInput::AzAltPopupText(a, h, Global::ViewState.FieldLarger), colour);
@@ -436,11 +444,10 @@ void MainInteraction::MouseMove(float x, float y) {
     pos->setText(ChartInput::RaDecLegendText(c, vs.FieldWidth, vs.FieldHeight));
   } else {
     p.setColor(QPalette::Text, Tables::ToQColor(0x80));
-    double az = 0, alt = 0;
-    Equa2Horiz(c.ra, c.dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
+    const PlaceOfDate::Horizontal horizontal = HorizontalOfChartPoint(c);
     DecDetailsLp a{}, h{};
-    a.dec = static_cast<float>(az);
-    h.dec = static_cast<float>(alt);
+    a.dec = static_cast<float>(horizontal.azimuth);
+    h.dec = static_cast<float>(horizontal.altitude);
     ComputeDEDetailsLp(&a);
     ComputeDEDetailsLp(&h);
     pos->setText(ChartInput::AzAltLegendText(a, h, vs.FieldLarger));

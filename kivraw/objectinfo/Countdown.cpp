@@ -4,7 +4,7 @@
 
 #include "helvo.h"
 #include "objectinfo/InfoFormat.h"
-#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "settings/Util.h"
 
 namespace Countdown {
@@ -31,20 +31,7 @@ int16_t ValidateTarget(bool objectShown, const QString& hours, const QString& mi
   return 0;
 }
 
-ChartDate NowUt(bool clockIsLocal, const ObservingSite& site) {
-  const SiteDate::ClockReading r = SiteDate::ReadClock();
-  ChartDate clock{};
-  clock.day = static_cast<int16_t>(r.day);
-  clock.month = static_cast<int16_t>(r.month);
-  clock.year = static_cast<int16_t>(r.year);
-  clock.hour = static_cast<int16_t>(r.hour);
-  clock.minute = static_cast<int16_t>(r.minute);
-  clock.seconds = r.second;
-  if (!clockIsLocal) return clock;
-  ChartDate ut{};
-  Legal2UT(&clock, &ut, &site, 1, 0);
-  return ut;
-}
+ChartDate NowUt() { return SiteDate::ClockUniversalTime(); }
 
 double TargetJulianDay(const ChartDate& now, int hours, int minutes, int seconds) {
   ChartDate target = now;

@@ -21,9 +21,10 @@ QStringList IntervalTexts();
 // minutes, 5372 seconds out of range.
 int16_t ValidateTarget(bool objectShown, const QString& hours, const QString& minutes, const QString& seconds);
 
-// The computer clock's instant in UT: read as local time and converted when
-// `clockIsLocal` (Date_local_time 1).
-ChartDate NowUt(bool clockIsLocal, const ObservingSite& site);
+// The computer clock's instant in UT, as the chart's "now" takes it: the
+// clock reading knows its own zone, so neither Date_local_time nor the
+// site's zone changes it.
+ChartDate NowUt();
 // The Julian day of `now`'s UT date at the typed time; the next day when
 // that is already past.
 double TargetJulianDay(const ChartDate& now, int hours, int minutes, int seconds);

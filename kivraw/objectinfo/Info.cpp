@@ -50,7 +50,6 @@ InfoInputs CurrentInputs() {
   in.solsysTopo = Param::Int(Param::Solsys_topo);
   in.timeDisplayLocal = Param::Int(Param::Time_display_local_time);
   in.planetaryPos = Param::Int(Param::Solsys_planetary_pos);
-  in.equinoxDate = Param::Int(Param::Solsys_equinox_date);
   in.languageIsEnglish = Info::StringTableIsEnglish;
   in.site = SiteDate::Site();
   in.date = SiteDate::Date();
@@ -64,7 +63,10 @@ InfoInputs CurrentInputs() {
     in.illuminated[i] = b.IlluminatedFraction[i];
     in.diameter[i] = b.ApparentDiameter[i];
     in.distance[i] = b.Distance[i];
+    in.textRa[i] = b.TextRA[i];
+    in.textDec[i] = b.TextDec[i];
   }
+  in.bodiesComputed = b.computed;
   for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
   for (const Candidates::AcRecordView& r : Candidates::AcTable) in.acTable.push_back({r.number, r.name});
   in.findUserImage = [](const QString& name) { return FindUserImage(name); };

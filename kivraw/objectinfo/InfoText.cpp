@@ -7,6 +7,7 @@
 #include "chart/Solsys.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/InfoFormat.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -409,7 +410,9 @@ QString RiseTransitSetLine(const InfoInputs& in, InfoLibrary& lib) {
   day.seconds = 0;
   const double jd0 = Date2JulianDay(&day);
   const QByteArray path = LibraryPath(in.ephemerisPath);
-  const int16_t j2000 = in.equinoxDate != 1 ? 1 : 0;
+  // The sidereal time, and so RiseSet, belong with places of the date,
+  // whatever equinox the coordinates are shown in.
+  constexpr int16_t j2000 = 0;
 
   struct Place {
     double ra = 0, dec = 0;
@@ -434,7 +437,8 @@ QString RiseTransitSetLine(const InfoInputs& in, InfoLibrary& lib) {
     if (!bodyPlace(jd0 - 1, places[0]) || !bodyPlace(jd0 + 1, places[2]) || !bodyPlace(jd0, places[1]))
       return M(5950);
   } else {
-    for (Place& p : places) p = {static_cast<double>(in.object.ra), static_cast<double>(in.object.dec)};
+    for (int k = 0; k < 3; ++k)
+      PlaceOfDate::MeanOfDate(in.object.ra, in.object.dec, jd0 + k - 1, places[k].ra, places[k].dec);
   }
   int16_t status = 0;
   double rise = 0, transit = 0, set = 0;
@@ -487,17 +491,16 @@ QString RiseTransitSetLine(const InfoInputs& in, InfoLibrary& lib) {
 
 // ---- horizontal coordinates ---------------------------------------------------
 
-HorizontalTexts HorizontalInfo(float ra, float dec, double siderealTime, const ObservingSite& site) {
-  double azimuth = 0, altitude = 0;
-  Equa2Horiz(ra, dec, siderealTime, &site, &azimuth, &altitude);
+HorizontalTexts HorizontalInfo(float ra, float dec, double jdUt, double siderealTime, const ObservingSite& site) {
+  const PlaceOfDate::Horizontal h = PlaceOfDate::HorizontalOfJ2000(ra, dec, jdUt, siderealTime, site);
   HorizontalTexts t;
   int16_t d = 0, m = 0;
   double s = 0;
-  int16_t minus = R2Dms(azimuth, 1, &d, &m, &s);
+  int16_t minus = R2Dms(h.azimuth, 1, &d, &m, &s);
   t.azimuth = HorizontalAngleText(minus, d, m, s, true);
-  minus = R2Dms(altitude, 0, &d, &m, &s);
+  minus = R2Dms(h.altitude, 0, &d, &m, &s);
   t.altitude = HorizontalAngleText(minus, d, m, s, false);
-  t.hourAngle = HourAngleText(siderealTime - static_cast<double>(ra));
+  t.hourAngle = HourAngleText(h.hourAngle);
   return t;
 }
 
@@ -513,22 +516,38 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
   else if (o.kind >= 1 && o.kind <= 21) c.object = M(20 + o.kind);
   else if (o.kind == 22) c.object = M(395);
 
-  // Coordinates.
-  int16_t raHours = 0;
-  if (IsHighPrecision(o.source)) {
-    c.ra = RaHp(lib, o.ra, &raHours);
-    c.dec = DecHp(lib, o.dec);
-  } else {
+  // Coordinates. The chart's place of a Sun, Moon or planet is J2000; its
+  // text is in the frame the solar-system settings name.
+  auto coordinateTexts = [&](float ra, float dec, QString& raText, QString& decText, int16_t* hours) {
+    if (IsHighPrecision(o.source)) {
+      raText = RaHp(lib, ra, hours);
+      decText = DecHp(lib, dec);
+      return;
+    }
     RaDetailsLp r{};
-    r.ra = o.ra;
+    r.ra = ra;
     lib.RaDetailsLp(&r);
-    raHours = r.hours;
-    c.ra = RaText(r.hours, r.minutes, r.seconds);
+    *hours = r.hours;
+    raText = RaText(r.hours, r.minutes, r.seconds);
     DecDetailsLp d{};
-    d.dec = o.dec;
+    d.dec = dec;
     lib.DecDetailsLp(&d);
-    c.dec = DecText(d.minusZero, d.degrees, d.minutes, d.seconds);
+    decText = DecText(d.minusZero, d.degrees, d.minutes, d.seconds);
+  };
+  int16_t raHours = 0;
+  float ra = o.ra, dec = o.dec;
+  if (o.source == 7 && in.bodiesComputed && o.size1 >= 0 && o.size1 <= 9) {
+    ra = static_cast<float>(in.textRa[static_cast<size_t>(o.size1)]);
+    dec = static_cast<float>(in.textDec[static_cast<size_t>(o.size1)]);
   }
+  coordinateTexts(ra, dec, c.ra, c.dec, &raHours);
+  // The setting circles are set against the sidereal time shown beside
+  // them: the place of the chart's date that goes with it.
+  double circlesRa = 0, circlesDec = 0;
+  PlaceOfDate::ForMeanSiderealTime(o.ra, o.dec, Date2JulianDay(&in.date), circlesRa, circlesDec);
+  int16_t ignoredHours = 0;
+  coordinateTexts(static_cast<float>(circlesRa), static_cast<float>(circlesDec), c.circlesRa, c.circlesDec,
+                  &ignoredHours);
   if (o.source == 7) {
     c.raCaption = M(in.solsysTopo == 1 ? 413 : 411);
     c.deCaption = M(in.solsysTopo == 1 ? 414 : 412);

@@ -34,7 +34,6 @@ struct InfoInputs {
   int16_t solsysTopo = 1;           // Solsys_topo
   int16_t timeDisplayLocal = 0;     // Time_display_local_time
   int16_t planetaryPos = 0;         // Solsys_planetary_pos: 0 BDL82, 1 SLP98
-  int16_t equinoxDate = 1;          // Solsys_equinox_date
   int16_t languageIsEnglish = 1;
   // Site and chart date (UT) with its local sidereal time.
   ObservingSite site{};
@@ -46,6 +45,10 @@ struct InfoInputs {
   // The solar-system tables of the last chart.
   std::array<QString, 10> bodyNames;
   std::array<double, 10> illuminated{}, diameter{}, distance{};
+  // The places shown as text (the frame Solsys_equinox_date names, made
+  // topocentric when Solsys_topo is 1), radians; read when `bodiesComputed`.
+  std::array<double, 10> textRa{}, textDec{};
+  bool bodiesComputed = false;
   struct Satellite {
     QString name;
     float deltaX = 0, deltaY = 0;
@@ -69,6 +72,9 @@ struct InfoMessage {
 
 struct InfoContent {
   QString object, name, ra, dec, magnitude, spectralType;
+  // The count-down tab's place: the place of the chart's date, whose right
+  // ascension goes with the local sidereal time shown there.
+  QString circlesRa, circlesDec;
   QString raCaption, deCaption;  // "RA"/"DE" or their solar-system forms
   bool imageEnabled = false, magnitudeEnabled = false, nameEnabled = true, spectralVisible = false;
   int16_t imageSource = 0;       // ObjectImageSource
@@ -84,11 +90,13 @@ InfoContent BuildObjectInfo(const InfoInputs& inputs, InfoLibrary& library);
 // The rise, transit and set line of the chart's UT day.
 QString RiseTransitSetLine(const InfoInputs& inputs, InfoLibrary& library);
 
-// Azimuth, altitude and hour angle of (ra, dec) at a sidereal time and site.
+// Azimuth, altitude and hour angle of the J2000 place (ra, dec) at the
+// instant `jdUt` (UT) of local mean sidereal time `siderealTime` and the
+// site, from the place of that date.
 struct HorizontalTexts {
   QString azimuth, altitude, hourAngle;
 };
-HorizontalTexts HorizontalInfo(float ra, float dec, double siderealTime, const ObservingSite& site);
+HorizontalTexts HorizontalInfo(float ra, float dec, double jdUt, double siderealTime, const ObservingSite& site);
 
 // The inputs from the program's current state (settings, site, date, tables).
 InfoInputs CurrentInputs();

@@ -375,9 +375,9 @@ void fmInfo::ShowContent(const Info::InfoContent& c) {
   cmdInfoImage->setEnabled(c.imageEnabled);
   txtInfoObject->setText(c.object);
   txtInfoRA->setText(c.ra);
-  txtInfoRALarge->setText(c.ra);
+  txtInfoRALarge->setText(c.circlesRa);
   txtInfoDE->setText(c.dec);
-  txtInfoDELarge->setText(c.dec);
+  txtInfoDELarge->setText(c.circlesDec);
   lblInfoRA->setText(c.raCaption);
   lblInfoDE->setText(c.deCaption);
   lblInfoMag->setEnabled(c.magnitudeEnabled);
@@ -402,8 +402,8 @@ void fmInfo::ClearObjectInfo() {
 
 void fmInfo::UpdateHorizontalInfo() {
   const DrawnObject& o = Info::IdentifiedObject.object;
-  const Info::HorizontalTexts t =
-      Info::HorizontalInfo(o.ra, o.dec, SiteDate::LocalSiderealTime(), SiteDate::Site());
+  const Info::HorizontalTexts t = Info::HorizontalInfo(o.ra, o.dec, Date2JulianDay(&SiteDate::Date()),
+                                                       SiteDate::LocalSiderealTime(), SiteDate::Site());
   const QColor colour = NightVision::NightVisionOn == -1 ? QColor(255, 0, 0) : QColor(0, 64, 0);
   SetTextColor(txtInfoAz, colour);
   SetTextColor(txtInfoAlt, colour);
@@ -437,7 +437,7 @@ void fmInfo::cmdGoClick() {
     return;
   }
   const ObservingSite& site = SiteDate::Site();
-  const ChartDate now = Countdown::NowUt(Param::Int(Param::Date_local_time) == 1, site);
+  const ChartDate now = Countdown::NowUt();
   countdownTarget_ = Countdown::TargetJulianDay(now, txtHours->text().toInt(), txtMinutes->text().toInt(),
                                                 txtSeconds->text().toInt());
   txtInfoLargeLST->setText(Countdown::SiderealTimeText(countdownTarget_, site));
@@ -466,7 +466,7 @@ void fmInfo::TimerTick() {
     cmdGoClick();
     return;
   }
-  const ChartDate now = Countdown::NowUt(Param::Int(Param::Date_local_time) == 1, SiteDate::Site());
+  const ChartDate now = Countdown::NowUt();
   const QString clock = Countdown::ClockText(now);
   if (lblTime->text() != clock) lblTime->setText(clock);
   if (countdownRunning_ != -1) return;

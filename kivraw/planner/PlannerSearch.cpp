@@ -26,6 +26,7 @@
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -246,10 +247,10 @@ bool PassesLimits(const Limits& l, double ra, double dec, float magnitude, float
     return false;
   if (l.magMin < 1000 && magnitude < l.magMin) return false;
   if (l.magMax < 1000 && magnitude > l.magMax) return false;
-  double az = 0, alt = 0;
-  Equa2Horiz(ra, dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
-  azimuth = static_cast<float>(az);
-  altitude = static_cast<float>(alt);
+  const PlaceOfDate::Horizontal h = PlaceOfDate::HorizontalOfJ2000(
+      ra, dec, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(), SiteDate::Site());
+  azimuth = static_cast<float>(h.azimuth);
+  altitude = static_cast<float>(h.altitude);
   if (l.azMin > -1000 && azimuth < l.azMin) return false;
   if (l.azMax > -1000 && azimuth > l.azMax) return false;
   if (l.altMin > -1000 && altitude < l.altMin) return false;

@@ -32,6 +32,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_time.h"
 #include "helvo/helvo_usercat.h"
 #include "planner/PlannerFiles.h"
 #include "planner/PlannerSearch.h"
@@ -39,6 +40,7 @@
 #include "platform/text/cp1252.h"
 #include "printing/Print.h"
 #include "settings/FileNames.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -773,12 +775,13 @@ void fmPlanner::cmdPlnrRefreshClick() {
     return;
   }
   ShowStatus(Msg(5647));
+  const double jd = Date2JulianDay(&SiteDate::Date());
   for (int32_t i = 0; i < results.count; ++i) {
     PlannerEntry& e = results.entries[static_cast<size_t>(i)];
-    double az = 0, alt = 0;
-    Equa2Horiz(e.ra, e.dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
-    e.azimuth = static_cast<float>(az);
-    e.altitude = static_cast<float>(alt);
+    const PlaceOfDate::Horizontal h =
+        PlaceOfDate::HorizontalOfJ2000(e.ra, e.dec, jd, SiteDate::LocalSiderealTime(), SiteDate::Site());
+    e.azimuth = static_cast<float>(h.azimuth);
+    e.altitude = static_cast<float>(h.altitude);
   }
   ShowStatus(Msg(5523));
   FillGrid(grid_->Row());

@@ -84,10 +84,7 @@ void UpdateChartDate() {
   if (Param::Int(Param::Date_PC_time) == 1) {
     // The chart date is universal time: taken from the clock's universal
     // reading whichever way the date is displayed.
-    const ClockReading now = ReadClock();
-    date = ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
-                     static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
-                     static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
+    date = ClockUniversalTime();
   } else {
     date = ChartDate{Param::Int(Param::Date_day),   Param::Int(Param::Date_month),
                      Param::Int(Param::Date_year),  Param::Int(Param::Date_hours),
@@ -97,6 +94,13 @@ void UpdateChartDate() {
   LocalSiderealTime() = SideralTime(&date, &Site());
   if (visible && std::fabs(Date2JulianDay(&date) - keptJd) > 0.00347 && TheHooks().refreshVisibilityGraph)
     TheHooks().refreshVisibilityGraph();
+}
+
+ChartDate ClockUniversalTime() {
+  const ClockReading now = ReadClock();
+  return ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
+                   static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
+                   static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
 }
 
 void NormalizeDateSettings() {

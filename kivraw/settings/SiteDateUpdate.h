@@ -38,6 +38,8 @@ void UpdateObservingSite();
 // Solsys.UpdateChartDate: the chart date from the clock or the date settings,
 // then the local sidereal time.
 void UpdateChartDate();
+// The clock's instant as a UT date record: the chart's "now".
+ChartDate ClockUniversalTime();
 // Solsys.StepDate: one step of Time_increment on the date settings.
 void StepDateSettings(bool forward);
 // Util.NormalizeDateSettings.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "helvo.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/System.h"
 #include "settings/Util.h"
 
@@ -134,6 +135,9 @@ bool Generator::PlaceAt(int body, double jdUt, Place& place, bool ofDate) {
     double distance = 0;
     if (library_.minorBody(o.record, jdUt, context_, &ra, &dec, &mag, &distance) != 0) return false;
     place = {ra, dec, distance, 0, 0, mag};
+    // The elements give J2000 places; the equinox of the date as the
+    // planets' rows have it.
+    if (ofDate || j2000_ == 0) PlaceOfDate::MeanOfDate(ra, dec, jdUt, place.ra, place.dec);
     return true;
   }
   if (library_.planets(context_.fileKind, context_.firstJd, context_.lastJd, jdUt, context_.path.constData(),

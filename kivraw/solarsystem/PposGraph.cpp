@@ -16,6 +16,9 @@ constexpr double kHalfDay = 3.14159265359;
 constexpr double kDegreesPerRadian = 180.0 / 3.141592654;  // R2D's pi
 constexpr double kTwoPi = 2 * 3.141592654;
 constexpr int kMoon = 9;
+// Places of the date, where the sidereal time belongs, whatever equinox the
+// chart's texts use.
+constexpr int16_t kOfDate = 0;
 
 using Tables::Rgb;
 const int32_t kBlack = Rgb(0, 0, 0), kLightGrey = Rgb(192, 192, 192);
@@ -153,7 +156,7 @@ Outcome Draw(QImage& image, Draw::PictureState& state, float widthTwips, float h
     bool ok = true;
     for (int k = 0; k < 3 && ok; ++k) {
       int16_t message = 0;
-      if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, around[k], in.path.constData(), in.j2000, ra,
+      if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, around[k], in.path.constData(), kOfDate, ra,
                                  dec, lit, dia, mag, dist, &message) != 0) {
         ok = false;
         break;
@@ -185,7 +188,7 @@ Outcome Draw(QImage& image, Draw::PictureState& state, float widthTwips, float h
     out.instants[static_cast<size_t>(d)] = D;
     const double JD = Date2JulianDay(&D);
     int16_t message = 0;
-    if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, JD, in.path.constData(), in.j2000, ra, dec, lit,
+    if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, JD, in.path.constData(), kOfDate, ra, dec, lit,
                                dia, mag, dist, &message) != 0)
       continue;
     out.dayComputed[static_cast<size_t>(d)] = true;

@@ -35,7 +35,6 @@ struct Inputs {
   int16_t fileKind = 0;
   double firstJd = 0, lastJd = 0;
   QByteArray path;
-  int16_t j2000 = 0;  // 1 unless Solsys_equinox_date is 1
   std::array<int32_t, kColourCount> colours{};
   std::array<QString, 10> bodyNames;
   QString ut = QStringLiteral("UT");  // message 5166

@@ -9,6 +9,7 @@
 #include "chart/DrawPicture.h"
 #include "helvo.h"
 #include "objectinfo/Identify.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/StringTable.h"
 #include "settings/Util.h"
 
@@ -91,14 +92,17 @@ Outcome Draw(QImage& image, float widthTwips, float heightTwips, float tpx, floa
   p.BoxFilled(0, 0, static_cast<float>(W), static_cast<float>(H), kBlack);
   p.BoxFilled(0, static_cast<float>(H / 2), static_cast<float>(W), static_cast<float>(H), kGround);
 
-  // Positions at JDm - 1, JDm + 1 and JDm, the Sun's made topocentric.
+  // Positions at JDm - 1, JDm + 1 and JDm, the Sun's made topocentric; of
+  // the date, where the sidereal time belongs, whatever equinox the chart's
+  // texts use.
+  constexpr int16_t kOfDate = 0;
   double ra[10] = {}, dec[10] = {}, lit[10] = {}, dia[10] = {}, mag[10] = {}, dist[10] = {};
   double sunRa[3] = {}, sunDec[3] = {};  // at JDm - 1, JDm, JDm + 1
   const double instants[3] = {jdm - 1, jdm + 1, jdm};
   const int slot[3] = {0, 2, 1};
   for (int k = 0; k < 3; ++k) {
     int16_t message = 0;
-    if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, instants[k], in.path.constData(), in.j2000, ra,
+    if (EphemerisBdLEquatorial(in.fileKind, in.firstJd, in.lastJd, -1, instants[k], in.path.constData(), kOfDate, ra,
                                dec, lit, dia, mag, dist, &message) != 0) {
       out.positions = false;
       break;
@@ -247,7 +251,11 @@ Outcome Draw(QImage& image, float widthTwips, float heightTwips, float tpx, floa
   for (int b = 0; b < 10; ++b)
     if (out.bodies[static_cast<size_t>(b)]) curve(ra[b], dec[b], kBodyColours[b]);
   if (out.bodies[9] && in.moonPhaseIndex > 0) out.moonPicture = in.moonPhaseIndex;
-  if (in.curve == 1 && in.identified) curve(static_cast<double>(in.ra), static_cast<double>(in.dec), kRed);
+  if (in.curve == 1 && in.identified) {
+    double raOfDate = 0, decOfDate = 0;
+    PlaceOfDate::ForMeanSiderealTime(in.ra, in.dec, jdm, raOfDate, decOfDate);
+    curve(raOfDate, decOfDate, kRed);
+  }
 
   if (in.sunMarks == 1) {
     auto mark = [&](int x, double top, int32_t colour) {

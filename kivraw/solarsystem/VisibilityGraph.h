@@ -29,8 +29,7 @@ struct Inputs {
   int16_t fileKind = 0;
   double firstJd = 0, lastJd = 0;
   QByteArray path;
-  int16_t j2000 = 0;  // 1 unless Solsys_equinox_date is 1
-  // The identified object: whether there is one, its place and its label.
+  // The identified object: whether there is one, its J2000 place and its label.
   bool identified = false;
   float ra = 0, dec = 0;
   QString objectLabel;

@@ -319,7 +319,6 @@ void fmPpos::DrawGraph() {
   in.firstJd = Solsys::EphemerisRange.firstJd;
   in.lastJd = Solsys::EphemerisRange.lastJd;
   in.path = QFile::encodeName(Solsys::EphemerisPath());
-  in.j2000 = Int(Solsys_equinox_date) != 1 ? 1 : 0;
   in.colours = Tables::PlanetChartColors;
   for (int i = 0; i < 10; ++i) in.bodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
   in.ut = Messages::Text(5166);

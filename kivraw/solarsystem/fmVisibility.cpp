@@ -256,7 +256,6 @@ void fmVisibility::DrawGraph() {
   in.firstJd = Solsys::EphemerisRange.firstJd;
   in.lastJd = Solsys::EphemerisRange.lastJd;
   in.path = QFile::encodeName(Solsys::EphemerisPath());
-  in.j2000 = Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0;
   const Info::IdentifiedObjectRecord& object = Info::IdentifiedObject;
   in.identified = object.flag == 0;
   in.ra = object.object.ra;

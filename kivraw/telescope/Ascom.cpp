@@ -456,7 +456,7 @@ void QueryRightAscension() {
   t.RightAscensionS = s;
   t.RightAscensionRad = Hms2R(h, m, s);
   t.PositionSiderealTime = t.LocalSiderealTime;
-  const double hourAngle = Util::NormalizeAngleSigned(t.LocalSiderealTime - ra);
+  const double hourAngle = Telescope::HourAngleOf(ra, t.DeclinationRad > -1000 ? t.DeclinationRad : 0.0);
   int16_t hh = 0, hm = 0;
   double hsec = 0;
   R2Hms(hourAngle, &hh, &hm, &hsec);

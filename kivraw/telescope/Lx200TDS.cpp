@@ -309,7 +309,8 @@ bool TakeRightAscension(const QString& reply, bool audeComNative) {
   t.RightAscensionRad = Hms2R(t.RightAscensionH, t.RightAscensionM, t.RightAscensionS);
   t.PositionSiderealTime = t.LocalSiderealTime;
   t.PositionReplyMs = Telescope::Timing::NowMs();
-  const double a = Util::NormalizeAngleSigned(t.PositionSiderealTime - Hms2R(t.RightAscensionH, t.RightAscensionM, s));
+  const double a = Telescope::HourAngleOf(Hms2R(t.RightAscensionH, t.RightAscensionM, s),
+                                         t.DeclinationRad > -1000 ? t.DeclinationRad : 0.0);
   int16_t ah = 0, am = 0;
   double as = 0;
   R2Hms(a, &ah, &am, &as);

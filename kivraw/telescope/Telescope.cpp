@@ -4,9 +4,14 @@
 #include "chart/ModuleLayers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_time.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
+#include "settings/SiteDateUpdate.h"
+#include "settings/Util.h"
 #include "telescope/TelescopeRefPoints.h"
 #include "telescope/fmThcOptions.h"
 
@@ -66,6 +71,34 @@ void RegisterCommands() {
     TelescopeState.OptionsInitialised = 0;
     ShowTelescopeOptions();
   });
+}
+
+namespace {
+double ClockJulianDay() {
+  const ChartDate ut = SiteDate::ClockUniversalTime();
+  return Date2JulianDay(&ut);
+}
+}  // namespace
+
+double HourAngleOf(double ra, double dec) {
+  double raOfDate = 0, decOfDate = 0;
+  PlaceOfDate::MeanOfDate(ra, dec, ClockJulianDay(), raOfDate, decOfDate);
+  return Util::NormalizeAngleSigned(TelescopeState.LocalSiderealTime - raOfDate);
+}
+
+double RightAscensionAtHourAngle(double hourAngle, double dec) {
+  // The declination given is the chart's, taken as the date's: the 20' or
+  // so between them moves the right ascension by far less than a second.
+  double ra = 0, ignored = 0;
+  PlaceOfDate::J2000OfMean(Util::NormalizeAngle2Pi(TelescopeState.LocalSiderealTime - hourAngle), dec,
+                           ClockJulianDay(), ra, ignored);
+  return ra;
+}
+
+void HorizontalOf(double ra, double dec, double siderealTime, double& azimuth, double& altitude) {
+  double raOfDate = 0, decOfDate = 0;
+  PlaceOfDate::MeanOfDate(ra, dec, ClockJulianDay(), raOfDate, decOfDate);
+  Equa2Horiz(raOfDate, decOfDate, siderealTime, &SiteDate::Site(), &azimuth, &altitude);
 }
 
 }  // namespace Telescope

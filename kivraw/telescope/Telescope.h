@@ -72,6 +72,18 @@ void ShowSiderealSpeedShift();
 void LoadReferenceStars();
 void ClearReferenceStars();
 
+// The telescope's places are the chart's frame (J2000); its sidereal time,
+// TelescopeState.LocalSiderealTime, is the clock's local mean one. These
+// take a place to the mean equator and equinox of the clock's date, where
+// that sidereal time belongs, and back (radians).
+// The hour angle of (ra, dec), in (-pi, pi].
+double HourAngleOf(double ra, double dec);
+// The right ascension at declination `dec` whose hour angle is `hourAngle`,
+// the inverse of HourAngleOf; 0..2 pi.
+double RightAscensionAtHourAngle(double hourAngle, double dec);
+// Azimuth and altitude of (ra, dec) at the sidereal time `siderealTime`.
+void HorizontalOf(double ra, double dec, double siderealTime, double& azimuth, double& altitude);
+
 // Installs the chart's reference-star step and registers the commands of
 // the Telescope menu.
 void RegisterCommands();

@@ -34,12 +34,18 @@ bool NegativeHours(const QString& h) {
          Util::DropLeadingSpace(h).trimmed().startsWith(QLatin1Char('-'));
 }
 
-// The right ascension that typed Alpha fields stand for in hour-angle mode.
-double RightAscensionOfHourAngle(const QString& h, const QString& m, const QString& s) {
+// The right ascension that typed Alpha fields stand for in hour-angle mode,
+// with the typed Delta fields' declination.
+double RightAscensionOfHourAngle(const QString& h, const QString& m, const QString& s, const QString& d,
+                                 const QString& dm, const QString& ds) {
   const bool negative = NegativeHours(h);
   double ha = Hms2R(static_cast<int16_t>(std::abs(WholeValue(h))), WholeValue(m), WholeValue(s));
   if (negative) ha = -ha;
-  return Util::NormalizeAngle2Pi(TelescopeState.LocalSiderealTime - ha);
+  const QString degrees = Util::DropLeadingSpace(d);
+  const int16_t whole = WholeValue(degrees);
+  const int16_t minus = whole < 0 || degrees == QStringLiteral("-0") ? 1 : 0;
+  const double dec = Dms2R(minus, static_cast<int16_t>(std::abs(whole)), WholeValue(dm), WholeValue(ds));
+  return RightAscensionAtHourAngle(ha, dec);
 }
 
 void StoreSlewAlpha(const RoundedHms& a) {
@@ -128,7 +134,7 @@ void SlewFromFields(const QString& h, const QString& m, const QString& s, const 
   // The fields hold an hour angle in hour-angle mode: it is turned into the
   // right ascension the telescope must reach, as a calibration does.
   if (Param::Int(Param::Thc_calibr_alpha_ra) == 0) {
-    StoreSlewAlpha(RoundRightAscension(RightAscensionOfHourAngle(h, m, s)));
+    StoreSlewAlpha(RoundRightAscension(RightAscensionOfHourAngle(h, m, s, d, dm, ds)));
   } else {
     StoreSlewAlpha({WholeValue(h), WholeValue(m), WholeValue(s)});
   }
@@ -164,7 +170,7 @@ void CalibrateFromFields(const QString& h, const QString& m, const QString& s, c
       Util::DecimalToDms(hours, a.h, a.m, a.s);
     }
   } else {
-    a = RoundRightAscension(RightAscensionOfHourAngle(h, m, s));
+    a = RoundRightAscension(RightAscensionOfHourAngle(h, m, s, d, dm, ds));
   }
   Param::Int(Param::Thc_calibr_alpha_h) = a.h;
   Param::Int(Param::Thc_calibr_alpha_m) = a.m;
@@ -179,7 +185,7 @@ void CalibrateFromFields(const QString& h, const QString& m, const QString& s, c
 
 std::array<QString, 6> CalibrationTexts(double ra, double dec) {
   const bool hourAngle = Param::Int(Param::Thc_calibr_alpha_ra) == 0;
-  const double alpha = hourAngle ? Util::NormalizeAngleSigned(TelescopeState.LocalSiderealTime - ra) : ra;
+  const double alpha = hourAngle ? HourAngleOf(ra, dec) : ra;
   RoundedHms a = RoundRightAscension(alpha);
   QString sign;
   if (hourAngle && Param::Int(Param::Thc_alpha_12) == 1 && (a.h > 12 || (a.h == 12 && (a.m > 0 || a.s > 0)))) {

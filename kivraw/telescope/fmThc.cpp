@@ -117,8 +117,7 @@ DeltaTexts Delta() {
   if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
   d.declination = (d.minus ? QStringLiteral("-") : QString()) + degrees + QStringLiteral("°") +
                   Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
-  Equa2Horiz(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, &SiteDate::Site(), &t.AzimuthRad,
-             &t.AltitudeRad);
+  Telescope::HorizontalOf(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, t.AzimuthRad, t.AltitudeRad);
   auto dms = [](double rad, int16_t normalise) {
     int16_t deg = 0, min = 0;
     double sec = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "constants.h"
+#include "coordinates.h"
 #include "helvo.h"
 #include "state.h"
 #include "textreader.h"
@@ -29,9 +30,8 @@ int16_t ParsePlannerFile(const char* path, PlannerEntry* entries, int32_t* count
     case helvo::TextFile::kNoReader: return helvo::Fail(5640);
     case helvo::TextFile::kOpen: break;
   }
-  const helvo::LastChartState& chart = helvo::ChartState();
-  // Before the first chart the site is all zero: the equator, sidereal time 0.
-  const ObservingSite* site = &chart.site;
+  // The horizontal places are the last chart's; before the first chart its
+  // site is all zero (the equator, sidereal time 0).
 
   int16_t failure = 0;
   const bool complete = helvo::WalkCatalogueLines([&](int kind) {
@@ -50,7 +50,7 @@ int16_t ParsePlannerFile(const char* path, PlannerEntry* entries, int32_t* count
     e.ra = static_cast<float>(o.ra);
     e.dec = static_cast<float>(o.dec);
     double azimuth = 0, altitude = 0;
-    Equa2Horiz(o.ra, o.dec, chart.siderealTime, site, &azimuth, &altitude);
+    helvo::HorizontalAtLastChart(o.ra, o.dec, &azimuth, &altitude);
     if (azimuth < 0.0) {
       azimuth += helvo::kTwoPi;
     } else if (azimuth >= helvo::kTwoPi) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include "helvo.h"
 #include "objectinfo/Countdown.h"
 #include "settings/SiteDate.h"
@@ -86,26 +87,19 @@ TEST(Countdown, TargetAndSiderealTime) {
   EXPECT_EQ(double{after.seconds}, 0.0);  // a copy: the record is packed
 }
 
-TEST(Countdown, NowFromTheInjectedClock) {
-  SiteDate::SetClock([] {
-    SiteDate::ClockReading r;
-    r.year = 2026;
-    r.month = 12;
-    r.day = 12;
-    r.hour = 21;
-    r.minute = 30;
-    r.second = 15;
-    return r;
-  });
-  ObservingSite site{};
-  site.timeZone = 1;
-  ChartDate ut = Countdown::NowUt(true, site);
+// The computer clock kept as UT and the site one hour east: "now" is the
+// clock's UT whatever Date_local_time says, as the chart's "now" is.
+TEST(Countdown, NowIsTheClocksUniversalTime) {
+  const ObservingSite kept = SiteDate::Site();
+  SiteDate::Site().timeZone = 1;
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2026, 12, 12), QTime(20, 30, 15), Qt::UTC); });
+  const ChartDate ut = Countdown::NowUt();
+  EXPECT_EQ(ut.day, 12);
   EXPECT_EQ(ut.hour, 20);
   EXPECT_EQ(ut.minute, 30);
-  ut = Countdown::NowUt(false, site);
-  EXPECT_EQ(ut.hour, 21);
-  EXPECT_EQ(Countdown::ClockText(ut), "21:30:15");
-  SiteDate::SetClock({});
+  EXPECT_EQ(Countdown::ClockText(ut), "20:30:15");
+  SiteDate::SetClockInstant({});
+  SiteDate::Site() = kept;
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ class RiseSetTest : public ::testing::Test {
     in.site.timeZone = 1;
     in.date = {static_cast<int16_t>(day), static_cast<int16_t>(month), static_cast<int16_t>(year), 12, 0, 0, 0.0};
     in.planetaryPos = 1;
-    in.equinoxDate = 1;
     in.ephemerisPath = path_;
     in.ephemerisFirst = first_;
     in.ephemerisLast = last_;
@@ -75,6 +74,37 @@ TEST_F(RiseSetTest, RiseAndSetWithinAMinuteOfTheAlmanac) {
     const QRegularExpressionMatch m = times.match(line);
     ASSERT_TRUE(m.hasMatch()) << c.name << ": " << line.toStdString();
     EXPECT_LE(std::abs(MinutesOf(m.captured(1)) - c.rise), 1) << c.name << " rise: " << line.toStdString();
+    EXPECT_LE(std::abs(MinutesOf(m.captured(3)) - c.set), 1) << c.name << " set: " << line.toStdString();
+  }
+}
+
+struct EventCase {
+  const char* name;
+  int body;                // SolarSystemBody, or -1 for Pollux (Hipparcos J2000 place)
+  int rise, transit, set;  // minutes of the UT day
+};
+
+// The events of 15 December 2026 come from places of the date, whatever
+// equinox the coordinates are shown in (the line's inputs do not carry it):
+// a J2000 place puts a transit 1.7 min early in 2026. Reference: PyEphem
+// 4.1.4 (Debian python3-ephem), default site, pressure 0, horizon -0°34',
+// the body's centre.
+const EventCase kEvents[] = {
+    {"Pollux", -1, 17 * 60 + 25, 2 * 60 + 2, 10 * 60 + 36},       // 17:25:27, 02:02:29, 10:35:34
+    {"Mars", 3, 21 * 60 + 52, 4 * 60 + 52, 11 * 60 + 49},         // 21:52:22, 04:52:16, 11:49:27
+    {"Saturn", 5, 12 * 60 + 40, 18 * 60 + 46, 0 * 60 + 56},       // 12:39:39, 18:45:54, 00:56:03
+};
+
+TEST_F(RiseSetTest, EventsFromThePlaceOfTheDate) {
+  const QRegularExpression times(QStringLiteral("(\\d\\dh\\d\\dm) / (\\d\\dh\\d\\dm) / (\\d\\dh\\d\\dm)$"));
+  for (const EventCase& c : kEvents) {
+    Info::InfoInputs in = At(c.body < 0 ? 0 : c.body, 15, 12, 2026);
+    if (c.body < 0) in.object = infotest::Object(0, 1, "SAO 79666", Hms2R(7, 45, 18.946), Dms2R(0, 28, 1, 34.32));
+    const QString line = Info::RiseTransitSetLine(in, Info::Helvo());
+    const QRegularExpressionMatch m = times.match(line);
+    ASSERT_TRUE(m.hasMatch()) << c.name << ": " << line.toStdString();
+    EXPECT_LE(std::abs(MinutesOf(m.captured(1)) - c.rise), 1) << c.name << " rise: " << line.toStdString();
+    EXPECT_LE(std::abs(MinutesOf(m.captured(2)) - c.transit), 1) << c.name << " transit: " << line.toStdString();
     EXPECT_LE(std::abs(MinutesOf(m.captured(3)) - c.set), 1) << c.name << " set: " << line.toStdString();
   }
 }

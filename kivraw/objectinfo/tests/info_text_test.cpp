@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 
 #include "chart/Solsys.h"
+#include "helvo.h"
 #include "chart/ViewState.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/InfoFormat.h"
@@ -496,6 +498,66 @@ TEST_F(InfoTextTest, RngcicLines) {
 }
 
 // ---- solar system --------------------------------------------------------------------
+
+// A Sun, Moon or planet shows the place the solar-system computation left
+// for text (the frame Solsys_equinox_date names), not the chart's J2000 one;
+// other objects keep their catalogue place.
+TEST_F(InfoTextTest, BodyCoordinatesInTheTextFrame) {
+  DrawnObject mars = Object(22, 7, "", 1.0f, 0.3f);
+  mars.size1 = 4;
+  Info::InfoInputs in = Inputs(mars);
+  in.bodiesComputed = true;
+  in.textRa[4] = Hms2R(4, 0, 0.0);
+  in.textDec[4] = Dms2R(-1, 10, 30, 0.0);
+  Info::InfoContent c = Info::BuildObjectInfo(in, lib);
+  EXPECT_EQ(c.ra, "04h 00m 00.00s");
+  EXPECT_EQ(c.dec, QStringLiteral("-10° 30' 00.00\""));
+  // Before any solar-system computation the chart's place stays.
+  in.bodiesComputed = false;
+  c = Info::BuildObjectInfo(in, lib);
+  EXPECT_EQ(c.ra, "03h 49m 10.99s");
+  in.bodiesComputed = true;
+  in.object = Object(0, 4, "1-2-3", 1.0f, 0.3f);
+  c = Info::BuildObjectInfo(in, lib);
+  EXPECT_EQ(c.ra, "03h 49m 10.99s");
+}
+
+// Seconds of a text "hh... mm... ss.ss..." (hours or degrees; the sign read
+// from the text).
+double Sexagesimal(const QString& text) {
+  static const QRegularExpression parts(QStringLiteral("([-+]?)(\\d+)\\D+(\\d+)\\D+([\\d.]+)"));
+  const QRegularExpressionMatch m = parts.match(text);
+  if (!m.hasMatch()) return NAN;
+  const double value = m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 + m.captured(4).toDouble();
+  return m.captured(1) == "-" ? -value : value;
+}
+
+// Pollux (Hipparcos J2000 place, ESA 1997) on 2026-12-15 21:00 UT at the
+// default site. Reference: python3-ephem 4.1.4 (Debian), pressure 0:
+// alt +30°19'54.7", az 81°01'24.9", hour angle -4h59m21.65s.
+TEST_F(InfoTextTest, PolluxAtTheDefaultSiteAsAnAlmanacGivesIt) {
+  ObservingSite site{};
+  site.latitude = Dms2R(0, 48, 50, 24);
+  site.longitude = Dms2R(-1, 2, 23, 0);
+  site.altitude = 24;
+  ChartDate ut{15, 12, 2026, 21, 0, 0, 0.0};
+  const float ra = static_cast<float>(Hms2R(7, 45, 18.946)), dec = static_cast<float>(Dms2R(0, 28, 1, 34.32));
+  const double lst = SideralTime(&ut, &site);
+  const Info::HorizontalTexts t = Info::HorizontalInfo(ra, dec, Date2JulianDay(&ut), lst, site);
+  EXPECT_NEAR(Sexagesimal(t.altitude), 30 * 3600 + 19 * 60 + 54.7, 5) << t.altitude.toStdString();
+  EXPECT_NEAR(Sexagesimal(t.azimuth), 81 * 3600 + 1 * 60 + 24.9, 5) << t.azimuth.toStdString();
+  EXPECT_NEAR(Sexagesimal(t.hourAngle), -(4 * 3600 + 59 * 60 + 21.65), 1) << t.hourAngle.toStdString();
+
+  // The count-down tab's place goes with the local mean sidereal time: their
+  // difference is the same hour angle (a Tycho-2 star shows 1/100 s).
+  Info::InfoInputs in = Inputs(Object(0, 4, "1-2-3", ra, dec));
+  in.site = site;
+  in.date = ut;
+  const Info::InfoContent c = Info::BuildObjectInfo(in, lib);
+  EXPECT_EQ(c.ra, "07h 45m 18.95s") << "the catalogue place stays in the details";
+  const double hourAngle = std::remainder(lst * 43200 / M_PI - Sexagesimal(c.circlesRa), 86400);
+  EXPECT_NEAR(hourAngle, -(4 * 3600 + 59 * 60 + 21.65), 0.3) << c.circlesRa.toStdString();
+}
 
 TEST_F(InfoTextTest, BodyLines) {
   DrawnObject moon = Object(22, 7, "");

@@ -6,6 +6,8 @@
 #include "PlannerTestSupport.h"
 #include "chart/ChartTables.h"
 #include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_time.h"
+#include "settings/PlaceOfDate.h"
 #include "chart/Solsys.h"
 #include "planner/Planner.h"
 #include "telescope/Telescope.h"
@@ -190,9 +192,12 @@ TEST_F(PlannerSearchTest, SolarSystemLimitsAreInclusiveAndDoNotWrap) {
   const PlannerEntry& sun = PlannerResults.entries[0];
   EXPECT_EQ(sun.magnitude, -26.0f);
   EXPECT_EQ(sun.kind, 22);
-  double az = 0, alt = 0;
-  Equa2Horiz(sun.ra, sun.dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
-  EXPECT_NEAR(sun.azimuth, az, 1e-6);
+  // The Sun's J2000 chart place taken to the date before it meets the
+  // sidereal time.
+  const PlaceOfDate::Horizontal h = PlaceOfDate::HorizontalOfJ2000(
+      sun.ra, sun.dec, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(), SiteDate::Site());
+  const double alt = h.altitude;
+  EXPECT_NEAR(sun.azimuth, h.azimuth, 1e-6);
   EXPECT_NEAR(sun.altitude, alt, 1e-6);
   // An altitude window keeps exactly the bodies within it.
   Sng(Param::Plnr_pos_alt_min) = static_cast<float>(R2D(alt));

@@ -19,6 +19,8 @@
 #include "chart/Solsys.h"
 #include "chart/View.h"
 #include "helvo/helvo_coordinates.h"
+#include "helvo/helvo_angles.h"
+#include "helvo/helvo_time.h"
 #include "chart/ViewState.h"
 #include "planner/Planner.h"
 #include "planner/PlannerFiles.h"
@@ -26,6 +28,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/Commands.h"
+#include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
 #include "testsupport/ModuleCalls.h"
 
@@ -250,6 +253,29 @@ TEST_F(PlannerWindowTest, HeaderClicksChooseTheKeyAndDirection) {
   EXPECT_EQ(Int(Param::Plnr_sort_direction), 0);
 }
 
+// Refresh puts each J2000 place at the date before the sidereal time meets
+// it. Pollux (Hipparcos J2000 place) on 2026-12-15 21:00 UT at the default
+// site: python3-ephem 4.1.4 (Debian), pressure 0, gives alt +30°19'54.7",
+// az 81°01'24.9".
+TEST_F(PlannerWindowTest, RefreshGivesTheAlmanacsAltitude) {
+  const ObservingSite keptSite = SiteDate::Site();
+  const ChartDate keptDate = SiteDate::Date();
+  const double keptLst = SiteDate::LocalSiderealTime();
+  SiteDate::Site().latitude = Dms2R(0, 48, 50, 24);
+  SiteDate::Site().longitude = Dms2R(-1, 2, 23, 0);
+  SiteDate::Date() = {15, 12, 2026, 21, 0, 0, 0.0};
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  SetResults({Entry("Pollux", 0, 1.1f, -1000, static_cast<float>(Hms2R(7, 45, 18.946)),
+                    static_cast<float>(Dms2R(0, 28, 1, 34.32)))});
+  Window().cmdPlnrRefreshClick();
+  constexpr double kArcsecond = M_PI / 648000;
+  EXPECT_NEAR(PlannerResults.entries[0].altitude, (30 * 3600 + 19 * 60 + 54.7) * kArcsecond, 5 * kArcsecond);
+  EXPECT_NEAR(PlannerResults.entries[0].azimuth, (81 * 3600 + 1 * 60 + 24.9) * kArcsecond, 5 * kArcsecond);
+  SiteDate::Site() = keptSite;
+  SiteDate::Date() = keptDate;
+  SiteDate::LocalSiderealTime() = keptLst;
+}
+
 TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   fmPlanner& w = Window();
   SetResults(FiveObjects());
@@ -257,10 +283,8 @@ TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   w.FillGrid(1);
   w.cmdPlnrRefreshClick();
   ASSERT_EQ(PlannerResults.count, 5);
-  double az = 0, alt = 0;
   const PlannerEntry& first = PlannerResults.entries[0];
-  Equa2Horiz(first.ra, first.dec, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &az, &alt);
-  EXPECT_FLOAT_EQ(first.altitude, static_cast<float>(alt));
+  EXPECT_NE(first.altitude, 0.2f) << "recomputed";
   EXPECT_EQ(Status(), Messages::Text(5648));
 
   w.Grid().SetCurrent(0, 0);

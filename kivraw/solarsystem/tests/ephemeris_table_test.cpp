@@ -226,7 +226,7 @@ TEST_F(EphemerisTableTest, CellsOfTheSunAPlanetAndTheAsteroid) {
   EXPECT_TRUE(vesta.cells[3].startsWith(QLatin1String(" +")));
 }
 
-TEST_F(EphemerisTableTest, TheEquinoxMovesThePlanetsAndNotTheAsteroid) {
+TEST_F(EphemerisTableTest, TheEquinoxMovesThePlanetsAndTheAsteroid) {
   Request r = Sun(Jd(2005, 3, 1), Jd(2005, 3, 2), "1", 3);
   r.bodies = {};
   r.bodies[3] = true;
@@ -238,8 +238,46 @@ TEST_F(EphemerisTableTest, TheEquinoxMovesThePlanetsAndNotTheAsteroid) {
   ASSERT_EQ(j2000.rows.size(), 6u);
   ASSERT_EQ(ofDate.rows.size(), 6u);
   EXPECT_NE(j2000.rows[1].cells[1], ofDate.rows[1].cells[1]);
-  EXPECT_EQ(j2000.rows[4].cells[1], ofDate.rows[4].cells[1]);
-  EXPECT_EQ(j2000.rows[4].cells[2], ofDate.rows[4].cells[2]);
+  EXPECT_NE(j2000.rows[4].cells[1], ofDate.rows[4].cells[1]);
+  EXPECT_NE(j2000.rows[4].cells[2], ofDate.rows[4].cells[2]);
+  // The day's events come from places of the date either way.
+  for (int c = 6; c <= 8; ++c) EXPECT_EQ(j2000.rows[4].cells[static_cast<size_t>(c)], ofDate.rows[4].cells[static_cast<size_t>(c)]);
+}
+
+// (1) Ceres from the shipped elements (data/Exemple_asteroides.kivra, epoch
+// 2022 August 9) on 15 December 2026 at the default site. Reference:
+// python3-ephem 4.1.4 (Debian) EllipticalBody with the same elements,
+// pressure 0, horizon -0°34': rise 17:22:01, transit 01:55:38, set 10:24:28
+// UT; astrometric place of the date at 0 h UT 07h40m10.82s +27°22'13.5".
+TEST_F(EphemerisTableTest, CeresRisesTransitsAndSetsFromThePlaceOfTheDate) {
+  UseEphemeris(1);
+  AcRecord ceres = sstest::MakeAc(true, "Ceres", 1);
+  ceres.semiMajorAxis = 2.766619;
+  ceres.eccentricity = 0.0786358;
+  ceres.inclination = 10.5868;
+  ceres.node = 80.26644;
+  ceres.argPerihelion = 73.53163;
+  ceres.epoch = 2459800.5;
+  ceres.meanAnomaly = 334.32717;
+  ceres.h = 3.33f;
+  ceres.g = 0.12f;
+  // With the Sun first, as the chart has it: the library reads the Earth
+  // from the file kind of its last planet computation.
+  Request r = Sun(Jd(2026, 12, 15), Jd(2026, 12, 15, 12), "1", 3);
+  r.asteroid = true;
+  r.asteroidObject = {ceres, QStringLiteral("(1) Ceres")};
+  r.j2000 = false;
+  r.decimals = 0;  // seconds with two decimals
+  const Result result = Compute(r, MakeContext());
+  ASSERT_EQ(result.rows.size(), 4u) << Texts().join(" | ").toStdString();
+  const Row& row = result.rows[3];
+  auto minutes = [](const QString& t) { return t.mid(0, 2).toInt() * 60 + t.mid(3, 2).toInt() + t.mid(6, 2).toInt() / 60.0; };
+  EXPECT_NEAR(minutes(row.cells[6]), 17 * 60 + 22 + 1 / 60.0, 1) << row.cells[6].toStdString();
+  EXPECT_NEAR(minutes(row.cells[7]), 1 * 60 + 55 + 38 / 60.0, 1) << row.cells[7].toStdString();
+  EXPECT_NEAR(minutes(row.cells[8]), 10 * 60 + 24 + 28 / 60.0, 1) << row.cells[8].toStdString();
+  auto seconds = [](const QString& t) { return t.mid(0, 2).toDouble() * 3600 + t.mid(3, 2).toDouble() * 60 + t.mid(6, 5).toDouble(); };
+  EXPECT_NEAR(seconds(row.cells[1]), 7 * 3600 + 40 * 60 + 10.82, 0.2) << row.cells[1].toStdString();
+  EXPECT_NEAR(seconds(row.cells[2].mid(1)), 27 * 3600 + 22 * 60 + 13.5, 3) << row.cells[2].toStdString();
 }
 
 TEST_F(EphemerisTableTest, TheMoonsTopocentricRowsMoveButItsEventsDoNot) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "helvo/helvo_angles.h"
+#include "helvo/helvo_time.h"
 #include "support/TelescopeTestSupport.h"
 
 namespace telescope_test {
@@ -184,6 +185,25 @@ TEST_F(ActionQueue, HourAngleCarriesRoundedSecondsUpToZeroHours) {
   EXPECT_EQ(TelescopeState.HourAngleH, 3);
   EXPECT_EQ(TelescopeState.HourAngleM, 30);
   EXPECT_EQ(TelescopeState.HourAngleS, 15);
+}
+
+// In 2026 the hour angle comes from the place of the date, 20' from the
+// J2000 place the telescope works in. Pollux (Hipparcos J2000 place, read as
+// 07:45:19) on 2026-12-15 21:00 UT at the default site: python3-ephem 4.1.4
+// (Debian) gives the hour angle -4h59m21.65s (apparent place; the mean place
+// used here differs by 1.5 s), that is 19h00m38s.
+TEST_F(ActionQueue, HourAngleOfThePlaceOfTheDate) {
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2026, 12, 15), QTime(21, 0), Qt::UTC); });
+  const ObservingSite kept = SiteDate::Site();
+  SiteDate::Site().latitude = Dms2R(0, 48, 50, 24);
+  SiteDate::Site().longitude = Dms2R(-1, 2, 23, 0);
+  ChartDate ut{15, 12, 2026, 21, 0, 0, 0.0};
+  TelescopeState.LocalSiderealTime = SideralTime(&ut, &SiteDate::Site());
+  TelescopeState.DeclinationRad = Dms2R(0, 28, 1, 34.32);
+  ASSERT_TRUE(Lx200TDS::TakeRightAscension(QStringLiteral("07:45:19#"), false));
+  const int seconds = TelescopeState.HourAngleH * 3600 + TelescopeState.HourAngleM * 60 + TelescopeState.HourAngleS;
+  EXPECT_NEAR(seconds, 19 * 3600 + 38.35, 2.0);
+  SiteDate::Site() = kept;
 }
 
 TEST_F(ActionQueue, ReadingCutsTheSkysensorReplyAfterItsOk) {

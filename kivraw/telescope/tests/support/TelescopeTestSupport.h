@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/serial/SerialPort.h"
 #include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "telescope/LX200.h"
@@ -131,8 +133,12 @@ class TelescopeTest : public ::testing::Test {
                                  },
                                  [] { return 4242; }});
     clock.Install();
+    // The hour angles take the telescope's places to the clock's date: at
+    // J2000.0 that place is the chart's own, so the cases below read plainly.
+    SiteDate::SetClockInstant([] { return QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC); });
   }
   void TearDown() override {
+    SiteDate::SetClockInstant({});
     Telescope::CloseTraceFile();
     Telescope::ResetThc();
     Lx200TDS::ResetActionQueue();
