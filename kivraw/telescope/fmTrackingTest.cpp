@@ -285,7 +285,7 @@ void fmTrackingTest::LoadDriftFiles(const QString& given) {
   }
   const FilePair pair = PartnerFiles(path);
   if (!pair.recognised) {
-    System::ShowMessageWithText(5649, path, 1);
+    System::ShowMessageWithText(5649, path, -1);
     return;
   }
   txtFilePath_->setText(path);
@@ -296,7 +296,7 @@ void fmTrackingTest::LoadDriftFiles(const QString& given) {
   // A file that cannot be opened leaves the pair, view and plot shown before.
   if (!outcome.read) return;
   ShowRange();
-  if (outcome.lineCountsDiffer) System::ShowMessage(5650, 1);
+  if (outcome.lineCountsDiffer) System::ShowMessage(5650, -1);
   const int16_t axis = Param::Int(Param::Tracking_test_axis);
   optAxisClick(axis == 0 ? 0 : axis == 1 ? 1 : 2);
 }

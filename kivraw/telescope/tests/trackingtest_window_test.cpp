@@ -78,6 +78,7 @@ TEST_F(TrackingWindowTest, UnrecognisedOrMissingFilesChangeNothing) {
   w.LoadDriftFiles(txt);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].text.contains(Messages::Text(5649)));
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
   EXPECT_TRUE(sink.boxes[0].text.endsWith(txt));
   EXPECT_EQ(Param::Txt(Param::Tracking_test_file), dir.filePath(QStringLiteral("ax.dat")));
   // A pair whose Y file is missing: the path is stored, the data stay.
@@ -100,6 +101,7 @@ TEST_F(TrackingWindowTest, LineCountsDifferShowOneMessage) {
     fmTrackingTest w;
     w.LoadDriftFiles(dir.filePath(QStringLiteral("cx.dat")));
     EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5650)}) << yLines;
+    EXPECT_EQ(sink.boxes.back().icon, System::Icon::Error) << yLines;
     EXPECT_GT(w.Drawings(), 0);
   }
 }
