@@ -187,6 +187,8 @@ int16_t Calibrate() {
   if (!native) s.Send(QStringLiteral("#:CM#"));
   s.Add(Lx200TDS::kWaitOneTick, {}, kOff, kOn);
   s.Add(Lx200TDS::kFlushInput);
+  // A refused coordinate skips to here.
+  s.Add(Lx200TDS::kMarker, {}, kOn, kOn);
   s.Add(Lx200TDS::kStartPositionRequests, {}, kOn, kOn);
   return Enqueue(s, SequenceKind::Other);
 }
@@ -569,6 +571,7 @@ void ClosePort() {
 
 void SetPositionRequests(int16_t flag) {
   if (flag == kOn) {
+    if (!Thc().tmrSystemGetPos.Enabled()) Thc().ResumeContactWatch();
     Thc().tmrSystemGetPos.SetEnabled(true);
     return;
   }
@@ -717,6 +720,7 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
       Lx200TDS::ResetActionQueue();
       Thc().tmrTDS.SetEnabled(true);
       SetPositionRequests(kOn);
+      Thc().StartContactWatch();
       return 1;
     }
     case 1102: {

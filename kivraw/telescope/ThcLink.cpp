@@ -1,6 +1,9 @@
 #include "telescope/ThcLink.h"
 
+#include <algorithm>
+
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/Timing.h"
@@ -76,7 +79,34 @@ void ThcLink::PositionTick() {
       FocusQueryCounter = 0;
     }
   }
+  WatchContact();
   positionTickRunning_ = false;
+}
+
+void ThcLink::StartContactWatch() {
+  contactWatchFromMs_ = Timing::NowMs();
+  if (contactLost_) {
+    contactLost_ = false;
+    if (contactChanged) contactChanged(false);
+  }
+}
+
+void ThcLink::ResumeContactWatch() { contactWatchFromMs_ = Timing::NowMs(); }
+
+void ThcLink::WatchContact() {
+  const int64_t now = Timing::NowMs();
+  const int64_t reply = TelescopeState.PositionReplyMs;
+  if (contactLost_) {
+    // Found again only by a reply taken since the loss.
+    if (reply <= contactLostAtMs_) return;
+    contactLost_ = false;
+  } else {
+    if (now - std::max(reply, contactWatchFromMs_) <= kContactLostMs) return;
+    contactLost_ = true;
+    contactLostAtMs_ = now;
+    AddMessage(Messages::Text(5945));
+  }
+  if (contactChanged) contactChanged(contactLost_);
 }
 
 namespace {

@@ -59,7 +59,7 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 QString Two(int v) { return QString::asprintf("%02d", v); }
 QString Msg(int n) { return Messages::Text(n); }
-const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 
 void SetTextIfChanged(QLabel* l, const QString& text) {
   if (l->text() != text) l->setText(text);
@@ -117,6 +117,8 @@ DeltaTexts Delta() {
   if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
   d.declination = (d.minus ? QStringLiteral("-") : QString()) + degrees + QStringLiteral("°") +
                   Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
+  // A place no longer read is not the telescope's: nothing is derived from it.
+  if (Telescope::Thc().ContactLost()) return d;
   Equa2Horiz(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, &SiteDate::Site(), &t.AzimuthRad,
              &t.AltitudeRad);
   auto dms = [](double rad, int16_t normalise) {
@@ -391,6 +393,7 @@ fmThc::~fmThc() {
   auto& thc = Telescope::Thc();
   thc.changed = {};
   thc.clockWork = {};
+  thc.contactChanged = {};
   thc.visible = false;
   if (Instance() == this) Instance() = nullptr;
 }
@@ -457,6 +460,7 @@ void fmThc::FormLoad() {
   thc.changed = [this] { UpdateMessages(); };
   if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
   thc.clockWork = [this] { ClockTick(); };
+  thc.contactChanged = [this](bool lost) { ShowContact(lost); };
   InstallHooks();
 
   setWindowTitle(Msg(5296));
@@ -831,8 +835,26 @@ void fmThc::UpdateMessages() {
 
 // ---------------------------------------------------------------- connection
 
+void fmThc::ShowContact(bool lost) {
+  auto& t = TelescopeState;
+  if (lost && t.Connected == 0) return;
+  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, lost ? kOrange : kGreen);
+  for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
+                     static_cast<QWidget*>(fraDisplayAzimut), static_cast<QWidget*>(lblTrkHa),
+                     static_cast<QWidget*>(lblTrkRa), static_cast<QWidget*>(lblTrkDe)}) {
+    w->setEnabled(!lost);
+  }
+  if (lost) {
+    for (QLabel* l : {lblTrkAz, lblTrkHe, lblTrkAm, lblAzimutTelescope}) l->clear();
+  }
+  // Reconnecting is offered while the contact is lost.
+  if (t.Connected != 0) cmdConnect->setEnabled(lost);
+}
+
 void fmThc::cmdConnectClick() {
   auto& t = TelescopeState;
+  // A reconnection after a lost contact lets go of the old connection first.
+  if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
   setCursor(Qt::WaitCursor);
   const int16_t type = Param::Int(Param::Telescope_type);
@@ -882,6 +904,8 @@ void fmThc::cmdDisconnectClick() {
   Telescope::StopSlew();
   if (t.SwingState == 3) Telescope::AbortSwing();
   Telescope::ReleaseMoveButtons(-1);
+  // A latched focus move must not survive the disconnection either.
+  Telescope::ReleaseFocusButtons();
   SetStatusColour(shpTelescopeStatus, kRed);
   SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
   auto& thc = Telescope::Thc();
@@ -965,6 +989,7 @@ void fmThc::RefreshPosition() {
                                    t.DeclinationD,     t.DeclinationM,    t.DeclinationS};
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
   const bool swing = Param::Int(Param::Thc_swing_on) == 1;
+  if (Telescope::Thc().ContactLost()) return;
   if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) {
     // A swing under way is watched at every refresh: its axes must be
     // stopped even while the display has nothing new to show.

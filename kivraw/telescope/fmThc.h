@@ -53,6 +53,10 @@ class fmThc : public QDialog {
   void FormFactorClick(int layout);
 
   void cmdConnectClick();
+  // The contact with the telescope lost or found again (ThcLink's watch):
+  // the position greyed and nothing derived from it, the status light
+  // orange, Connect offered for a reconnection.
+  void ShowContact(bool lost);
   void cmdDisconnectClick();
   // The connection gone without Disconnect (a failed controller reset):
   // the window shows it closed.

@@ -148,7 +148,7 @@ TEST_F(SerialCommands, SequencesCarryTheirChainAndTraceFlags) {
         "4 c", "9 c", "14 c t", "12 c t"}},
       {"calibration", kLx200, 1001, -1, -1,
        {"13 c t", "2", "3 #:Sr00:00:00# t", "1 t", "4 c t", "10 c t", "2", "3 #:Sd+00*00:00# t", "1 t", "4 c t",
-        "11 c t", "3 #:CM# t", "1 t", "2", "12 c t"}},
+        "11 c t", "3 #:CM# t", "1 t", "2", "14 c t", "12 c t"}},
       {"slew abort", kLx200, 1401, 0, -1, {"3 #:Q# t", "1 t"}},
   };
   for (const SequenceCase& c : cases) {

@@ -260,7 +260,6 @@ TEST_F(AgainstMount, FaultyPositionRepliesLeaveTheStateUnchanged) {
       {"garbled digits", [](SimulatedMount& m) { m.garbled = true; }},
       {"half a reply in time", [](SimulatedMount& m) { m.partialReplies = true; }},
       {"too late", [](SimulatedMount& m) { m.replyDelayMs = 250; }},
-      {"the short form", [](SimulatedMount& m) { m.longFormat = false; }},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -385,6 +384,61 @@ TEST_F(AgainstMount, SetupWritesReportRefusalsAndSilence) {
   sink.boxes.clear();
   EXPECT_EQ(LX200::ExecuteCommand(604, {0, 0}), 0);
   EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5367)});
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AgainstMount, ShortFormRepliesAreReadWhenTheyCome) {
+  Connect(MountKind::Lx200);
+  // The controller fell back to its low precision after the connection.
+  mount->longFormat = false;
+  mount->raSeconds = 12 * 3600 + 34 * 60 + 54;  // "12:34.9#"
+  mount->decArcsec = -(12 * 3600 + 30 * 60);    // "-12*30#"
+  Telescope::Thc().PositionTick();
+  Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
+  TicksToEmpty();
+  EXPECT_EQ(TelescopeState.RightAscensionH, 12);
+  EXPECT_EQ(TelescopeState.RightAscensionM, 34);
+  EXPECT_EQ(TelescopeState.RightAscensionS, 54);
+  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
+  EXPECT_EQ(TelescopeState.DeclinationD, 12);
+  EXPECT_EQ(TelescopeState.DeclinationM, 30);
+  EXPECT_EQ(TelescopeState.DeclinationS, 0);
+}
+
+TEST_F(AgainstMount, ACalibrationWithARefusedCoordinateNeverSynchronises) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+    int16_t message;
+  };
+  const Case cases[] = {
+      {"both refused", [](SimulatedMount& m) { m.refuseCoordinates = true; }, 5333},
+      {"right ascension unanswered", [](SimulatedMount& m) { m.unanswered = {"Sr"}; }, 5333},
+      {"declination unanswered", [](SimulatedMount& m) { m.unanswered = {"Sd"}; }, 5334},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    sink.boxes.clear();
+    Connect(MountKind::Lx200);
+    Param::Int(Param::Thc_calibr_alpha_h) = 6;
+    Param::Int(Param::Thc_calibr_delta_d) = -10;
+    const double ra = mount->raSeconds, dec = mount->decArcsec;
+    c.inject(*mount);
+    Telescope::ExecuteCommand(1001, 1, -1);
+    TicksToEmpty();
+    EXPECT_FALSE(Contains("#:CM#"));
+    EXPECT_DOUBLE_EQ(mount->raSeconds, ra) << "the mount's model untouched";
+    EXPECT_DOUBLE_EQ(mount->decArcsec, dec);
+    EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(c.message)});
+    EXPECT_TRUE(Telescope::Thc().tmrSystemGetPos.Enabled()) << "the requests run again";
+  }
 }
 
 }  // namespace

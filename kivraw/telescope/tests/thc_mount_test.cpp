@@ -1,7 +1,9 @@
 // The hand controller against a simulated mount: connection, the display
 // following the mount, the pad at its three rates, slews, the emergency stop
 // and letting go of the telescope (disconnect, quit).
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -145,6 +147,91 @@ TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
   mount->Pump();
   EXPECT_FALSE(mount->AnyMotion());
   EXPECT_FALSE(Thc().Port().IsOpen());
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, ALatchedFocusMoveStopsWithEveryWayOfLettingGo) {
+  struct Case {
+    const char* name;
+    std::function<void(fmThc&)> letGo;
+  };
+  const Case cases[] = {
+      {"disconnect", [](fmThc& w) { w.cmdDisconnectClick(); }},
+      {"quit", [](fmThc& w) { w.FormUnload(); }},
+      {"emergency stop", [](fmThc& w) { w.EmergencyStopClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TelescopeState.Connected == 0) {
+      w->cmdConnectClick();
+      Thc().tmrSystemGetPos.SetEnabled(false);
+    }
+    ClickLock(kFocusExtraLock);
+    Drain();
+    ASSERT_EQ(mount->focusDirection, -1);
+    c.letGo(*w);
+    Drain();
+    mount->Pump();
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(Requested(kFocusExtra), 0) << "the pad shows nothing running";
+    EXPECT_EQ(Requested(kFocusExtraLock), 0);
+  }
+}
+
+TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+  };
+  const Case cases[] = {
+      {"silent mount", [](SimulatedMount& m) { m.silent = true; }},
+      {"unreadable replies", [](SimulatedMount& m) { m.garbled = true; }},
+      {"the device disappears", [](SimulatedMount& m) { m.Disappear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TelescopeState.Connected == 0) {
+      UseMount(MountKind::Lx200);
+      w->cmdConnectClick();
+      Thc().tmrSystemGetPos.SetEnabled(false);
+    }
+    ASSERT_EQ(TelescopeState.Connected, -1);
+    Thc().messages.clear();
+    Refresh();
+    ASSERT_FALSE(Thc().ContactLost());
+    ASSERT_FALSE(w->lblTrkAz->text().isEmpty());
+    c.inject(*mount);
+    // Eight seconds of position ticks, one every 500 ms.
+    for (int i = 0; i < 16; ++i) {
+      Thc().PositionTick();
+      Drain();
+      clock.Pass(500);
+    }
+    EXPECT_TRUE(Thc().ContactLost());
+    EXPECT_EQ(Thc().messages.count(Messages::Text(5945)), 1) << "told once";
+    EXPECT_NE(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(w->fraDisplayAlpha->isEnabled()) << "the position greyed";
+    EXPECT_TRUE(w->lblTrkAz->text().isEmpty()) << "no azimuth from a stale place";
+    EXPECT_TRUE(w->lblTrkAm->text().isEmpty()) << "no air mass from a stale place";
+    EXPECT_TRUE(w->cmdConnect->isEnabled()) << "reconnect offered";
+    if (std::string(c.name) == "silent mount") {
+      // The mount answers again: the contact is found with the next reply.
+      mount->silent = false;
+      Refresh();
+      EXPECT_FALSE(Thc().ContactLost());
+      EXPECT_TRUE(w->fraDisplayAlpha->isEnabled());
+      EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+    }
+    w->cmdDisconnectClick();
+    EXPECT_FALSE(mount->AnyMotion());
+  }
 }
 
 }  // namespace
