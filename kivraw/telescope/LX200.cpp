@@ -428,6 +428,10 @@ void RunQueueToEnd() {
   }
 }
 
+// The raised priority serves a connection; without one the program runs as
+// any other again.
+void GiveBackPriority() { Process::SetProcessPriority(0, 0, Process::kNormalPriorityClass); }
+
 QString OpenFailureText(Telescope::SerialOpenResult r) {
   switch (r) {
     case Telescope::SerialOpenResult::Missing: return Messages::Text(5932);
@@ -493,8 +497,12 @@ void OpenConnection() {
   serialConnected = -1;
   const auto opened = port.Open(Param::Int(Param::Lx200_com_port));
   if (opened != Telescope::SerialOpenResult::Opened) {
-    Debug(Messages::Text(5931) + QLatin1Char(' ') + port.DeviceName() + QStringLiteral(": ") + OpenFailureText(opened));
-    System::ShowMessageWithText(5178, Messages::Text(5180) + PortNumber(), 0);
+    // The device and the cause, so that the user knows what to mend.
+    const QString cause = Messages::Text(5931) + QLatin1Char(' ') + port.DeviceName() + QStringLiteral(": ") +
+                          OpenFailureText(opened);
+    Debug(cause);
+    System::ShowMessageWithText(5178, Messages::Text(5180) + PortNumber() + QStringLiteral("\r\n") + cause, 0);
+    GiveBackPriority();
     serialConnected = 0;
     serialConnecting = 0;
     return;
@@ -506,6 +514,7 @@ void OpenConnection() {
     if (!Telescope::Timing::WaitUntil(3000, [&port] { return port.IsOpen() && port.BytesWaiting() > 0; })) {
       System::ShowTwoMessages(5178, 5179, 0);
       Telescope::LogActionMessage(Messages::Text(5179));
+      GiveBackPriority();
       serialConnected = 0;
       serialConnecting = 0;
       return;

@@ -218,24 +218,25 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   }
   lblControlTracking = label(fraControl, QString(), 240, 300, 960, 220);
   label(fraControl, QStringLiteral("Stop"), 240, 2120, 960, 220);
-  fraModeAlpha = group(fraControl, 3600, 240, 1260, 1200);
+  fraModeAlpha = group(fraControl, 3540, 240, 1320, 1200);
   optControlCenteringAlpha = new QRadioButton(fraModeAlpha);
   optControlPointingAlpha = new QRadioButton(fraModeAlpha);
   optControlMovingAlpha = new QRadioButton(fraModeAlpha);
-  fraModeDelta = group(fraControl, 4920, 240, 1260, 1200);
+  fraModeDelta = group(fraControl, 4890, 240, 1320, 1200);
   optControlCenteringDelta = new QRadioButton(fraModeDelta);
   optControlPointingDelta = new QRadioButton(fraModeDelta);
   optControlMovingDelta = new QRadioButton(fraModeDelta);
   int row = 0;
-  for (auto* o : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  for (auto* o : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) Place(o, 45, 240 + 300 * row++, 1260, 280);
   row = 0;
-  for (auto* o : {optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  for (auto* o : {optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta}) Place(o, 45, 240 + 300 * row++, 1260, 280);
+  // Below the Alpha+ button and right of Delta-: room for the whole captions.
   chkCenteringMini = new QCheckBox(fraControl);
-  Place(chkCenteringMini, 3600, 1500, 2600, 260);
+  Place(chkCenteringMini, 2820, 1560, 3380, 260);
   chkSpeedLink = new QCheckBox(fraControl);
-  Place(chkSpeedLink, 3600, 1780, 2600, 260);
+  Place(chkSpeedLink, 2820, 1840, 3380, 260);
   chkControlUnGear = new QCheckBox(fraControl);
-  Place(chkControlUnGear, 3600, 2060, 1400, 260);
+  Place(chkControlUnGear, 2820, 2120, 1400, 260);
   cmdParkUnpark = button(fraControl, QStringLiteral("P/U"), 5100, 2040, 600, 300);
   shpParkStatus = shape(fraControl, 5760, 2100, 200, 200, QColor(192, 192, 192));
 
@@ -304,9 +305,9 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
     txtCalibr[static_cast<size_t>(i)]->installEventFilter(this);
   }
   optCalibrAlpha[0] = new QRadioButton(fraCalibration);
-  Place(optCalibrAlpha[0], 120, 240, 1400, 280);
+  Place(optCalibrAlpha[0], 120, 240, 1600, 280);
   optCalibrAlpha[1] = new QRadioButton(fraCalibration);
-  Place(optCalibrAlpha[1], 1560, 240, 1600, 280);
+  Place(optCalibrAlpha[1], 1760, 240, 2400, 280);
   cmdCalib = button(fraCalibration, QString(), 3500, 960, 900, 300);
   cmdSlew = button(fraCalibration, QString(), 4440, 960, 900, 300);
   cmdTracking = button(fraCalibration, QString(), 5380, 960, 860, 300);
@@ -324,8 +325,8 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
     stop.fill(QColor(220, 0, 0));
     cmdEmergencyStop->setIcon(QIcon(stop));
   }
-  cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 840, 360);
-  cmdSetup = button(this, QString(), 1800, 8040, 840, 360);
+  cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 1020, 360);
+  cmdSetup = button(this, QString(), 1980, 8040, 1020, 360);
   cmdClose = button(this, QString(), 5040, 8040, 1200, 360);
   resize(static_cast<int>(6390 / kTwipsPerPixel), static_cast<int>(8475 / kTwipsPerPixel));
 
@@ -707,8 +708,8 @@ void fmThc::ApplyFormFactor(int layout) {
   const Spot time[2] = {{3240, 4380}, {60, 3420}};
   const Spot ff[3] = {{4500, 4380}, {1320, 3420}, {60, 1710}};
   const Spot delta[3] = {{2580, 60}, {2580, 60}, {60, 900}};
-  const Spot options[2] = {{900, 8040}, {2835, 3540}};
-  const Spot setup[2] = {{1800, 8040}, {2835, 3975}};
+  const Spot options[2] = {{900, 8040}, {2760, 3540}};
+  const Spot setup[2] = {{1980, 8040}, {2760, 3975}};
   const Spot stop[3] = {{120, 8040}, {2000, 3540}, {60, 2760}};
   const Spot conn[3] = {{5040, 4500}, {3810, 3540}, {1290, 1800}};
   const Spot disc[3] = {{5040, 4980}, {3810, 3975}, {1290, 2265}};
@@ -1125,7 +1126,14 @@ void fmThc::FocusGotoClick() {
     System::ShowMessage(5805, 0);
     return;
   }
-  Param::Lng(Param::Thc_focus_value) = text.toInt();
+  // A value beyond 32 bits would become 0 and drive the focuser there.
+  bool fits = false;
+  const int32_t value = text.trimmed().toInt(&fits);
+  if (!fits) {
+    System::ShowMessage(5946, 0);
+    return;
+  }
+  Param::Lng(Param::Thc_focus_value) = value;
   Telescope::ExecuteCommand(12, -1, 0);
 }
 
@@ -1185,7 +1193,13 @@ bool fmThc::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
   if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) EmergencyStopClick();
+    if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) {
+      if (!key->isAutoRepeat()) EmergencyStopClick();
+      // A box that is typed in keeps the letter; any other control would
+      // pass the key on to its parents, each of which would stop once more.
+      auto* box = qobject_cast<QLineEdit*>(watched);
+      return !(box && !box->isReadOnly());
+    }
     if (watched == txtFocusSet && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       FocusGotoClick();
       txtFocusSet->selectAll();

@@ -79,7 +79,18 @@ TEST_F(AgainstMount, EachControllerConnectsWithItsHandshake) {
 TEST_F(AgainstMount, ASilentLx200FailsTheConnection) {
   SimulatedMount& m = UseMount(MountKind::Lx200);
   m.silent = true;
+  int nice = 0;
+  Process::InstallSystemCalls({[&](int, int value) {
+                                 nice = value;
+                                 return 0;
+                               },
+                               [&](int, int* value) {
+                                 *value = nice;
+                                 return 0;
+                               },
+                               [] { return 4242; }});
   EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 0);
+  EXPECT_EQ(nice, 0) << "no connection, no raised priority";
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5179));
   EXPECT_EQ(LX200::SerialConnected(), 0);
@@ -143,16 +154,33 @@ TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  for (const QString& device : {dir.filePath(QStringLiteral("missing")), plainFile}) {
-    SCOPED_TRACE(device.toStdString());
+  int nice = 0;
+  Process::InstallSystemCalls({[&](int, int value) {
+                                 nice = value;
+                                 return 0;
+                               },
+                               [&](int, int* value) {
+                                 *value = nice;
+                                 return 0;
+                               },
+                               [] { return 4242; }});
+  const struct {
+    QString device;
+    int16_t cause;
+  } cases[] = {{dir.filePath(QStringLiteral("missing")), 5932}, {plainFile, 5933}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device.toStdString());
     sink.boxes.clear();
     store->SetValue(platform::registry::Hive::LocalMachine, platform::serial::kPortTableKey,
-                    {"COM1:", platform::registry::kTypeString, device.toStdString()});
+                    {"COM1:", platform::registry::kTypeString, c.device.toStdString()});
     EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 0);
     ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].text,
-              Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5180) + QStringLiteral("1"));
+    // The device and the cause follow the port.
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5180) +
+                                      QStringLiteral("1\r\n") + Messages::Text(5931) + QLatin1Char(' ') + c.device +
+                                      QStringLiteral(": ") + Messages::Text(c.cause));
     EXPECT_EQ(LX200::SerialConnected(), 0);
+    EXPECT_EQ(nice, 0) << "the priority given back";
   }
 }
 

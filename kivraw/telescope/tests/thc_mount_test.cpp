@@ -236,3 +236,31 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, OneSPressRunsOneEmergencyStop) {
+  // From a control that takes the key (a box) and from one that lets it
+  // travel on to its parents (a button).
+  for (QWidget* target : {static_cast<QWidget*>(w->txtCalibr[0]), static_cast<QWidget*>(w->cmdDisconnect)}) {
+    SCOPED_TRACE(target->metaObject()->className());
+    const int before = mount->Count("#:Q#");
+    QTest::keyClick(target, Qt::Key_S);
+    Drain();
+    EXPECT_EQ(mount->Count("#:Q#") - before, 1);
+  }
+}
+
+TEST_F(ThcAgainstMount, AFocusValueBeyondThirtyTwoBitsIsRefused) {
+  Param::Lng(Param::Thc_focus_value) = 1234;
+  w->txtFocusSet->setText(QStringLiteral("3000000000"));
+  w->FocusGotoClick();
+  EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5946)});
+  EXPECT_EQ(Param::Lng(Param::Thc_focus_value), 1234) << "not taken as 0";
+}
+
+}  // namespace
+}  // namespace telescope_test
