@@ -34,6 +34,18 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
+  // The process priority kept in `nice` (the system calls faked).
+  static void WatchNice(int& nice) {
+    Process::InstallSystemCalls({[&nice](int, int value) {
+                                   nice = value;
+                                   return 0;
+                                 },
+                                 [&nice](int, int* value) {
+                                   *value = nice;
+                                   return 0;
+                                 },
+                                 [] { return 4242; }});
+  }
 };
 
 struct ConnectionCase {
@@ -80,15 +92,7 @@ TEST_F(AgainstMount, ASilentLx200FailsTheConnection) {
   SimulatedMount& m = UseMount(MountKind::Lx200);
   m.silent = true;
   int nice = 0;
-  Process::InstallSystemCalls({[&](int, int value) {
-                                 nice = value;
-                                 return 0;
-                               },
-                               [&](int, int* value) {
-                                 *value = nice;
-                                 return 0;
-                               },
-                               [] { return 4242; }});
+  WatchNice(nice);
   EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 0);
   EXPECT_EQ(nice, 0) << "no connection, no raised priority";
   ASSERT_EQ(sink.boxes.size(), 1u);
@@ -155,15 +159,7 @@ TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   int nice = 0;
-  Process::InstallSystemCalls({[&](int, int value) {
-                                 nice = value;
-                                 return 0;
-                               },
-                               [&](int, int* value) {
-                                 *value = nice;
-                                 return 0;
-                               },
-                               [] { return 4242; }});
+  WatchNice(nice);
   const struct {
     QString device;
     int16_t cause;
