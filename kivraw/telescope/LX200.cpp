@@ -121,7 +121,8 @@ int16_t Tracking(bool on) {
 }
 
 int16_t Focus(int16_t code, bool on, int32_t speed) {
-  if (Skysensor() || Native()) return 1;
+  // These controllers have no focus moves: a start is not taken.
+  if (Skysensor() || Native()) return on ? 0 : 1;
   Sequence s;
   if (on) {
     if (speed == 1) s.Send(QStringLiteral("#:FS#"));

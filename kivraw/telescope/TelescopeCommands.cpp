@@ -142,14 +142,16 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     case 10:
     case 11: {
       const QString& caption = code == 10 ? thc.lblFocusIntra : thc.lblFocusExtra;
-      if (start) {
-        LogActionMessage(Messages::Text(5536) + caption + speedText);
-        t.FocusMoveMask |= speed | (code == 10 ? 0x10 : 0x20);
-      } else if (stop) {
+      if (stop) {
         LogActionMessage(Messages::Text(5537) + caption + speedText);
         t.FocusMoveMask = StopMask(t.FocusMoveMask, code == 10 ? 0xE0 : 0xD0);
       }
       CallDriver(code, args, true);
+      // Only what was sent is logged.
+      if (start && lastCommandTaken) {
+        LogActionMessage(Messages::Text(5536) + caption + speedText);
+        t.FocusMoveMask |= speed | (code == 10 ? 0x10 : 0x20);
+      }
       return;
     }
     case 12:

@@ -61,6 +61,9 @@ QString Two(int v) { return QString::asprintf("%02d", v); }
 QString Msg(int n) { return Messages::Text(n); }
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 
+// A Skysensor 2000 PC has no focus commands: its focus pad is shown disabled.
+bool FocusCommands() { return !(Param::Int(Param::Telescope_type) == 1 && Param::Int(Param::Lx200_type) == 2); }
+
 void SetTextIfChanged(QLabel* l, const QString& text) {
   if (l->text() != text) l->setText(text);
 }
@@ -598,9 +601,15 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
   shpParkStatus->setVisible(ascom);
   cmdTracking->setVisible(!ascom && audeComNative);
   const bool focusPad = !ascom && !audeComNative;
-  for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) pad[static_cast<size_t>(b)]->setVisible(focusPad);
-  optFocus[0]->setVisible(focusPad);
-  optFocus[1]->setVisible(focusPad);
+  const bool focusCommands = FocusCommands();
+  for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) {
+    pad[static_cast<size_t>(b)]->setVisible(focusPad);
+    pad[static_cast<size_t>(b)]->setEnabled(focusCommands);
+  }
+  for (QWidget* o : {static_cast<QWidget*>(optFocus[0]), static_cast<QWidget*>(optFocus[1])}) {
+    o->setVisible(focusPad);
+    o->setEnabled(focusCommands);
+  }
   for (QWidget* w : {static_cast<QWidget*>(txtFocusGet), static_cast<QWidget*>(txtFocusSet),
                      static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
     w->setVisible(!focusPad);
@@ -775,12 +784,13 @@ void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
   const bool link = Param::Int(Param::Control_speed_link) == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{
            fraDisplayAlpha, fraDisplayDelta, fraDisplayAzimut, chkCenteringMini, chkSpeedLink, cmdParkUnpark,
-           optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta, optFocus[0], optFocus[1],
+           optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta,
            txtFocusGet, txtFocusSet, cmdFocusGoto, fraCalibration, cmdCalib, cmdSlew, optCalibrAlpha[0],
            optCalibrAlpha[1]}) {
     w->setEnabled(on);
   }
   for (int b = 1; b <= Telescope::kDeltaPlusLock; ++b) pad[static_cast<size_t>(b)]->setEnabled(on);
+  for (QWidget* w : {optFocus[0], optFocus[1]}) w->setEnabled(on && FocusCommands());
   lblControlTracking->setEnabled(on && t.TrackingControllable == -1);
   for (QWidget* w : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) {
     w->setEnabled(on && !link);

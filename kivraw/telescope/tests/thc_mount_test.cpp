@@ -264,3 +264,30 @@ TEST_F(ThcAgainstMount, AFocusValueBeyondThirtyTwoBitsIsRefused) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, ASkysensorOffersNoFocusMovesAndLogsNoneAsSent) {
+  w->cmdDisconnectClick();
+  UseMount(MountKind::Skysensor);
+  w->cmdConnectClick();
+  Thc().tmrSystemGetPos.SetEnabled(false);
+  ASSERT_EQ(TelescopeState.Connected, -1);
+  w->ApplyInterfaceLayout(1, false);
+  EXPECT_FALSE(w->pad[kFocusIntra]->isEnabled());
+  EXPECT_FALSE(w->optFocus[0]->isEnabled());
+  Param::Int(Param::Thc_msg_gui) = 1;
+  Thc().messages.clear();
+  const size_t mark = mount->Mark();
+  ExecuteCommand(10, 1, 1);
+  Drain();
+  EXPECT_FALSE(LastCommandTaken());
+  EXPECT_TRUE(Thc().messages.isEmpty()) << Thc().messages.join(QLatin1Char('|')).toStdString();
+  for (const std::string& text : mount->Since(mark)) EXPECT_NE(text.rfind("#:F", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace telescope_test
