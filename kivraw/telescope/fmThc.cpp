@@ -623,12 +623,26 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
 }
 
 void fmThc::ShowSwingMessage(const QString& text) {
+  KeepStopReachable();
   if (!SwingMessageWindow) {
     if (text.isEmpty()) return;
     SwingMessageWindow = new fmThcMessage(this);
   }
   SwingMessageWindow->ShowText(text);
   if (QWidget* main = CommonDialogs::MainWindowWidget()) main->update();
+}
+
+void fmThc::KeepStopReachable() {
+  const bool swinging = TelescopeState.SwingState == 3;
+  if (swinging == onTopForSwing_) return;
+  onTopForSwing_ = swinging;
+  // While the axes of a swing run, the stop button stays in sight above the
+  // main window; afterwards the window keeps the user's choice.
+  System::SetWindowOnTop(this, swinging || Param::Int(Param::Thc_on_top) == 1);
+  if (swinging) {
+    show();
+    raise();
+  }
 }
 
 void fmThc::SetBusyPointer(bool busy) {
@@ -968,6 +982,7 @@ void fmThc::ClockTick() {
   }
   lblTrkDate->setText(QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat));
   Telescope::SwingWatchdog();
+  KeepStopReachable();
 }
 
 // ---------------------------------------------------------------- position

@@ -291,3 +291,25 @@ TEST_F(ThcAgainstMount, ASkysensorOffersNoFocusMovesAndLogsNoneAsSent) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
+  Param::Int(Param::Thc_on_top) = 0;
+  w->hide();
+  TelescopeState.SwingState = 3;
+  w->ShowSwingMessage(Messages::Text(5443));
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
+  // The swing ends (or is stopped): the user's choice again.
+  TelescopeState.SwingState = -1;
+  w->ShowSwingMessage({});
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace
+}  // namespace telescope_test
