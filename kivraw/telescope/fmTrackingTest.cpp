@@ -447,25 +447,30 @@ bool fmTrackingTest::PreviewKey(QKeyEvent* e) {
   const int key = e->key();
   if (key == Qt::Key_C && (e->modifiers() & Qt::ControlModifier)) {
     cmdCopyClick();
-    return false;
+    return true;
   }
   if (key == Qt::Key_G) {
     cmdGlobalClick();
-    return false;
+    return true;
   }
-  // The character keys act and still reach the focused control.
   const QString text = e->text();
   if (text == QLatin1String("+")) cmdZoomInClick();
   if (text == QLatin1String("-")) cmdZoomOutClick();
   if (text == QLatin1String("=")) cmdGlobalClick();
-  return false;
+  return text == QLatin1String("+") || text == QLatin1String("-") || text == QLatin1String("=");
 }
 
 bool fmTrackingTest::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress && watched != this) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Escape) return false;  // the dialog's Esc handling
-    if (PreviewKey(key)) return true;
+    if (PreviewKey(key)) {
+      // Acted on once: a box that is typed in still gets the character; any
+      // other control would pass the key on to its parents, each of which
+      // would act again.
+      auto* box = qobject_cast<QLineEdit*>(watched);
+      return !(box && !box->isReadOnly());
+    }
   }
   return KivraDialog::eventFilter(watched, e);
 }
