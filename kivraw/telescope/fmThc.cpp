@@ -944,6 +944,10 @@ void fmThc::cmdDisconnectClick() {
   Telescope::SaveLastPosition();
   if (Param::Int(Param::Telescope_type) == 1) LX200::ExecuteCommand(1102, {});
   if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(1102, {});
+  // The last stops ran through the queue and coloured its light: without a
+  // connection it is grey.
+  thc.queueColour = Telescope::ThcLink::IdleColour();
+  SetStatusColour(shpQueue, thc.queueColour);
   SetConnectedButtons(false);
   t.Connected = 0;
   unsetCursor();

@@ -203,6 +203,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
       Thc().tmrSystemGetPos.SetEnabled(false);
     }
     ASSERT_EQ(TelescopeState.Connected, -1);
+    w->show();  // the queue's light follows the queue only while shown
     Thc().messages.clear();
     Refresh();
     ASSERT_FALSE(Thc().ContactLost());
@@ -231,6 +232,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
     }
     w->cmdDisconnectClick();
     EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(w->shpQueue->palette().color(QPalette::Window), ThcLink::IdleColour()) << "the buffer light grey";
   }
 }
 
