@@ -114,11 +114,13 @@ DeltaTexts Delta() {
   auto& t = TelescopeState;
   DeltaTexts d;
   d.minus = t.DeclinationNegative != 0;
-  const QString degrees = (d.minus ? QString() : QStringLiteral("+")) + Two(t.DeclinationD);
+  // The sign written as a character of the display's own font: a minus
+  // drawn apart was far smaller than the plus.
+  const QString degrees = (d.minus ? QStringLiteral("-") : QStringLiteral("+")) + Two(t.DeclinationD);
   d.big = {degrees, Two(t.DeclinationM), Two(t.DeclinationS)};
   // Before the first replies nothing is known but the stored position.
   if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
-  d.declination = (d.minus ? QStringLiteral("-") : QString()) + degrees + QStringLiteral("°") +
+  d.declination = degrees + QStringLiteral("°") +
                   Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
   // A place no longer read is not the telescope's: nothing is derived from it.
   if (Telescope::Thc().ContactLost()) return d;
@@ -1006,7 +1008,7 @@ void fmThc::ShowDelta() {
   SetTextIfChanged(lblDisplayDeltaD, d.big[0]);
   SetTextIfChanged(lblDisplayDeltaM, d.big[1]);
   SetTextIfChanged(lblDisplayDeltaS, d.big[2]);
-  if (shpDeltaMinus->isVisibleTo(this) != d.minus) shpDeltaMinus->setVisible(d.minus);
+  shpDeltaMinus->hide();
   lblTrkDe->setText(d.declination);
   lblTrkAz->setText(d.azimuth);
   lblTrkHe->setText(d.altitude);

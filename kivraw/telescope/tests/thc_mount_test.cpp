@@ -70,8 +70,8 @@ TEST_F(ThcAgainstMount, DisplayFollowsTheMountInEveryLayout) {
   mount->decArcsec = -(10 * 3600 + 15 * 60);
   Refresh();
   EXPECT_EQ(w->lblTrkRa->text(), "06h30m00s");
-  EXPECT_EQ(w->lblDisplayDeltaD->text(), "10");
-  EXPECT_FALSE(w->shpDeltaMinus->isHidden());
+  EXPECT_EQ(w->lblDisplayDeltaD->text(), "-10") << "the minus as large as the plus";
+  EXPECT_EQ(w->lblTrkDe->text(), QStringLiteral("-10°15'00\""));
   for (int layout : {0, 1, 2}) {
     w->optFormFactor[static_cast<size_t>(layout)]->click();
     w->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/thc_layout%1.png").arg(layout));
