@@ -36,7 +36,7 @@ struct PositionDisplay {
   std::function<void()> beforeRightAscensionQuery;  // 301
   std::function<void()> beforeDeclinationQuery;     // 302
   std::function<void()> refresh;                    // 304
-  std::function<void()> beforeFocusQuery;           // 305
+  std::function<void()> afterFocusQuery;            // 305: the position box shows the reading
 };
 PositionDisplay& Display();
 

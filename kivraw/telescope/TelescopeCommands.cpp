@@ -164,8 +164,8 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       return;
     case 304: Run(Display().refresh); return;
     case 305:
-      Run(Display().beforeFocusQuery);
       CallDriver(code, {-1, -1}, false);
+      Run(Display().afterFocusQuery);
       return;
     case 701:
     case 702: CallDriver(code, args, true); return;

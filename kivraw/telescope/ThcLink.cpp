@@ -71,7 +71,10 @@ void ThcLink::PositionTick() {
   ExecuteCommand(301, 0, 0);
   ExecuteCommand(302, 0, 0);
   ExecuteCommand(304, 0, 0);
-  if (Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1) {
+  // The focusers that can tell their position: an AudeCom in native mode and
+  // an ASCOM focuser.
+  const bool ascomFocuser = Param::Int(Param::Telescope_type) == 2 && Param::Int(Param::Ascom_use_focuser) == 1;
+  if ((Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1) || ascomFocuser) {
     if (FocusQueryCounter == 0) {
       ExecuteCommand(305, 0, 0);
       FocusQueryCounter = 1;

@@ -77,7 +77,7 @@ class ThcLink {
   int16_t FocusQueryCounter = 0;
 
   // The tick of tmrSystemGetPos: 301, 302 and 304, and for an AudeCom in
-  // native mode 305 on the first of every three ticks. Does nothing inside
+  // native mode or an ASCOM focuser 305 on the first of every three ticks. Does nothing inside
   // a pause or inside itself.
   void PositionTick();
   // Contact with the telescope: lost when no position reply has been taken

@@ -462,7 +462,9 @@ void fmThc::FormLoad() {
   d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
   d.beforeDeclinationQuery = [this] { ShowDelta(); };
   d.refresh = [this] { RefreshPosition(); };
-  d.beforeFocusQuery = {};
+  d.afterFocusQuery = [this] {
+    if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
+  };
   thc.changed = [this] { UpdateMessages(); };
   if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
   thc.clockWork = [this] { ClockTick(); };

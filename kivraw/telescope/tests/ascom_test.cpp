@@ -10,8 +10,10 @@
 #include "telescope/Ascom.h"
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
+#include "telescope/fmThc.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace telescope_test {
 namespace {
@@ -830,6 +832,24 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   EXPECT_FALSE(thc.ContactLost());
   EXPECT_EQ(changes, (QList<bool>{true, false}));
   thc.contactChanged = {};
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  sim.With([](AlpacaState& s) { s.focuser.position = 4321; });
+  fmThc w;
+  w.FormLoad();
+  w.ApplyInterfaceLayout(2, false);
+  Telescope::Thc().PositionTick();
+  EXPECT_EQ(TelescopeState.FocusPosition, 4321);
+  EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
 }
 
 }  // namespace
