@@ -922,6 +922,34 @@ void fmMainWindow::ShowLegend(const Global::LegendTexts& t) {
 }
 void fmMainWindow::SetUserCataloguesChecked(bool checked) { Item("UserCataloguesMenuItem")->setChecked(checked); }
 void fmMainWindow::Beep() { QApplication::beep(); }
+
+// The marker pictures are painted with an exclusive or: black leaves the
+// chart as it is, white inverts it, and a second painting takes them off.
+QImage fmMainWindow::ArrowPicture() const {
+  QImage arrow(16, 16, QImage::Format_RGB32);
+  arrow.fill(Qt::black);
+  QPainter p(&arrow);
+  p.setPen(QPen(Qt::white, 2));
+  // Its tip at the top-left corner, the place it marks.
+  p.drawLine(1, 1, 14, 14);
+  p.drawLine(1, 1, 8, 1);
+  p.drawLine(1, 1, 1, 8);
+  return arrow;
+}
+
+QImage fmMainWindow::TargetPicture() const {
+  // A ring with four ticks, centred on the place it marks.
+  QImage target(25, 25, QImage::Format_RGB32);
+  target.fill(Qt::black);
+  QPainter p(&target);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawEllipse(QPointF(12, 12), 8, 8);
+  p.drawLine(12, 0, 12, 6);
+  p.drawLine(12, 18, 12, 24);
+  p.drawLine(0, 12, 6, 12);
+  p.drawLine(18, 12, 24, 12);
+  return target;
+}
 void fmMainWindow::PaintFilterLamps() {
   if (interaction_) interaction_->PaintFilterLamps();
 }

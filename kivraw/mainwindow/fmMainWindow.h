@@ -107,6 +107,8 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   void ShowLegend(const Global::LegendTexts& texts) override;
   void SetUserCataloguesChecked(bool checked) override;
   void Beep() override;
+  QImage ArrowPicture() const override;
+  QImage TargetPicture() const override;
   void PaintFilterLamps() override;
   void ShowFieldDialog(bool onTop) override;
   void FieldViewAccepted() override;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <array>
 #include <cmath>
 
 #include "helvo/helvo_angles.h"
@@ -12,6 +13,7 @@
 #include "settings/Util.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
 #include "telescope/Timing.h"
 #include "telescope/fmAscomChooser.h"
 
@@ -29,10 +31,19 @@ const QColor kGrey(192, 192, 192);
 // A stop the mount did not confirm: the user must know, since the mount may
 // still be moving.
 constexpr int16_t kStopFailedMessage = 5940;
+// A command the driver refused (its own words follow), and the driver saying
+// the mount is not connected on its side.
+constexpr int16_t kRefusedMessage = 5943;
+constexpr int16_t kNotConnectedMessage = 5944;
+// The longest driver text shown: the text comes from the device.
+constexpr int kDriverTextShown = 200;
 
 QColor g_parkColour = kGrey;
 // Above 0 while a driver call waits for its answer.
 int g_waiting = 0;
+// Stops asked for each axis (0 alpha, 1 delta): a start that was answered
+// after a stop of its axis is stopped again.
+std::array<uint32_t, 2> g_stopsAsked{0, 0};
 bool g_focusStopEnabled = false;
 Chooser g_chooser;
 
@@ -99,9 +110,44 @@ bool Parked() {
   return State().AscomParkManaged == -1 && Scope().GetBool(QStringLiteral("atpark"));
 }
 
+// Tells the user why the driver did not carry out a command.
+void ShowRefusal(const AlpacaError& e) {
+  if (e.ErrorNumber() == platform::ascom::kNotConnected) {
+    Warn(kNotConnectedMessage);
+  } else if (e.ErrorNumber() != 0) {
+    System::ShowMessageWithText(kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0);
+  } else {
+    Warn(5179);
+  }
+}
+
+// Sends a stop before asking anything of the mount: a read that fails (a
+// driver error, an HTTP error, a time-out) never keeps a stop from going
+// out. A parked mount refusing the stop is at rest; any other failure is
+// told, since the mount may still be moving. 1 when the mount is at rest.
+int16_t SendStop(const std::function<void()>& send) {
+  try {
+    send();
+    return 1;
+  } catch (const AlpacaError& e) {
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return 1;
+    try {
+      if (Parked()) return 1;
+    } catch (const AlpacaError&) {
+    }
+  }
+  Warn(kStopFailedMessage);
+  return 0;
+}
+
 void MoveAxis(int axis, double rate) {
   Scope().Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
                                           {QStringLiteral("Rate"), FormNumber(rate)}});
+}
+
+int16_t StopAxis(int axis) {
+  ++g_stopsAsked[static_cast<size_t>(axis)];
+  return SendStop([axis] { MoveAxis(axis, 0); });
 }
 
 double RateOf(bool delta, int32_t speed, bool& known) {
@@ -202,6 +248,7 @@ int16_t Connect() {
   } catch (const AlpacaError&) {
   }
   LX200::SetPositionRequests(-1);
+  Telescope::Thc().StartContactWatch();
   t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
   try {
     if (t.TrackingControllable == -1 && Scope().GetBool(QStringLiteral("cansettracking")) &&
@@ -242,6 +289,8 @@ int16_t Connect() {
 int16_t Disconnect() {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
+  // A focuser left moving would go on once the program lets go of it.
+  if (State().AscomFocuser) SendStop([] { Focuser().Put(QStringLiteral("halt")); });
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
@@ -251,6 +300,17 @@ int16_t Disconnect() {
 }
 
 int16_t Tracking(int16_t onOff) {
+  if (onOff != 1) {
+    if (Telescope::TelescopeState.TrackingControllable != -1) return 1;
+    return SendStop([] {
+      try {
+        Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
+      } catch (const AlpacaError& e) {
+        // A driver that cannot switch tracking has nothing to stop here.
+        if (e.ErrorNumber() != platform::ascom::kNotImplemented) throw;
+      }
+    });
+  }
   if (Parked()) {
     if (onOff == 1) Warn(5774);
     return 0;
@@ -266,20 +326,12 @@ int16_t Tracking(int16_t onOff) {
 }
 
 int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (Parked()) {
-    if (args.OnOff == 1) Warn(5774);
-    return 0;
-  }
   const bool delta = code == 2 || code == 3;
   const int axis = delta ? 1 : 0;
-  if (args.OnOff != 1) {
-    try {
-      MoveAxis(axis, 0);
-    } catch (const AlpacaError&) {
-      Warn(kStopFailedMessage);
-      return 0;
-    }
-    return 1;
+  if (args.OnOff != 1) return StopAxis(axis);
+  if (Parked()) {
+    Warn(5774);
+    return 0;
   }
   bool known = false;
   const double rate = RateOf(delta, args.Speed, known);
@@ -289,7 +341,20 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     Warn(5765);
     return 1;
   }
-  MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
+  const uint32_t stopsBefore = g_stopsAsked[static_cast<size_t>(axis)];
+  try {
+    MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
+  } catch (const AlpacaError& e) {
+    // A start without an answer may still reach the mount: it is stopped.
+    if (e.ErrorNumber() == 0) StopAxis(axis);
+    throw;
+  }
+  // The user stopped this axis while the start waited for a slow driver:
+  // no start may outlive the stop the user gave.
+  if (g_stopsAsked[static_cast<size_t>(axis)] != stopsBefore) {
+    StopAxis(axis);
+    return 0;
+  }
   return 1;
 }
 
@@ -330,13 +395,7 @@ int16_t FocusGoTo() {
 
 int16_t FocusStopCommand() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  try {
-    Focuser().Put(QStringLiteral("halt"));
-  } catch (const AlpacaError&) {
-    Warn(kStopFailedMessage);
-    return 0;
-  }
-  return 1;
+  return SendStop([] { Focuser().Put(QStringLiteral("halt")); });
 }
 
 int16_t ParkOrUnpark() {
@@ -406,15 +465,14 @@ int16_t Calibrate() {
 
 int16_t Slew(int16_t onOff) {
   if (onOff != 1) {
-    if (Scope().GetBool(QStringLiteral("canslewasync"))) {
-      try {
-        Scope().Put(QStringLiteral("abortslew"));
-      } catch (const AlpacaError&) {
-        Warn(kStopFailedMessage);
-        return 0;
-      }
+    // Unknown (the read failed): the abort goes out all the same.
+    bool canSlewAsync = true;
+    try {
+      canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
+    } catch (const AlpacaError&) {
     }
-    return 1;
+    if (!canSlewAsync) return 1;
+    return SendStop([] { Scope().Put(QStringLiteral("abortslew")); });
   }
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
   if (!canSlew) {
@@ -456,6 +514,7 @@ void QueryRightAscension() {
   t.RightAscensionS = s;
   t.RightAscensionRad = Hms2R(h, m, s);
   t.PositionSiderealTime = t.LocalSiderealTime;
+  t.PositionReplyMs = Telescope::Timing::NowMs();
   const double hourAngle = Telescope::HourAngleOf(ra, t.DeclinationRad > -1000 ? t.DeclinationRad : 0.0);
   int16_t hh = 0, hm = 0;
   double hsec = 0;
@@ -575,7 +634,7 @@ void DefaultEmergencyStop() {
   Telescope::ExecuteCommand(801, 0, -1);
   t.ButtonRequested.fill(0);
   t.ButtonApplied.fill(0);
-  for (int16_t code : {1401, 4, 5, 1, 2, 3, 10, 11}) Telescope::ExecuteCommand(code, 0, -1);
+  for (int16_t code : {1401, 4, 5, 1, 2, 3, 10, 11, 13}) Telescope::ExecuteCommand(code, 0, -1);
   Telescope::ExecuteCommand(801, 1, -1);
 }
 
@@ -590,7 +649,7 @@ void WaitWhileCalling() {
 }
 
 bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (code >= 2 && code <= 5) return args.OnOff != 1;
+  if (code >= 1 && code <= 5) return args.OnOff != 1;
   if (code == 1401) return args.OnOff != 1;
   return code == 13 || code == 801;
 }
@@ -672,7 +731,12 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
       case 1401: return Slew(args.OnOff);
       default: return 1;
     }
-  } catch (const AlpacaError&) {
+  } catch (const AlpacaError& e) {
+    // The actions the user asked for are told when refused; a failed
+    // position or setup read is the display's to tell (no box per tick).
+    const bool action = ((code >= 1 && code <= 5) && args.OnOff == 1) || code == 12 || code == 901 ||
+                        code == 1001 || (code == 1401 && args.OnOff == 1);
+    if (action) ShowRefusal(e);
     return 0;
   }
 }
@@ -687,6 +751,7 @@ void Reset() {
   g_focusStopEnabled = false;
   g_chooser = {};
   g_waiting = 0;
+  g_stopsAsked = {0, 0};
   platform::ascom::WaitHook() = {};
   Hooks() = DefaultHooks();
 }

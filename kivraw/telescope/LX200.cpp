@@ -121,7 +121,8 @@ int16_t Tracking(bool on) {
 }
 
 int16_t Focus(int16_t code, bool on, int32_t speed) {
-  if (Skysensor() || Native()) return 1;
+  // These controllers have no focus moves: a start is not taken.
+  if (Skysensor() || Native()) return on ? 0 : 1;
   Sequence s;
   if (on) {
     if (speed == 1) s.Send(QStringLiteral("#:FS#"));
@@ -187,6 +188,8 @@ int16_t Calibrate() {
   if (!native) s.Send(QStringLiteral("#:CM#"));
   s.Add(Lx200TDS::kWaitOneTick, {}, kOff, kOn);
   s.Add(Lx200TDS::kFlushInput);
+  // A refused coordinate skips to here.
+  s.Add(Lx200TDS::kMarker, {}, kOn, kOn);
   s.Add(Lx200TDS::kStartPositionRequests, {}, kOn, kOn);
   return Enqueue(s, SequenceKind::Other);
 }
@@ -426,6 +429,10 @@ void RunQueueToEnd() {
   }
 }
 
+// The raised priority serves a connection; without one the program runs as
+// any other again.
+void GiveBackPriority() { Process::SetProcessPriority(0, 0, Process::kNormalPriorityClass); }
+
 QString OpenFailureText(Telescope::SerialOpenResult r) {
   switch (r) {
     case Telescope::SerialOpenResult::Missing: return Messages::Text(5932);
@@ -491,8 +498,12 @@ void OpenConnection() {
   serialConnected = -1;
   const auto opened = port.Open(Param::Int(Param::Lx200_com_port));
   if (opened != Telescope::SerialOpenResult::Opened) {
-    Debug(Messages::Text(5931) + QLatin1Char(' ') + port.DeviceName() + QStringLiteral(": ") + OpenFailureText(opened));
-    System::ShowMessageWithText(5178, Messages::Text(5180) + PortNumber(), 0);
+    // The device and the cause, so that the user knows what to mend.
+    const QString cause = Messages::Text(5931) + QLatin1Char(' ') + port.DeviceName() + QStringLiteral(": ") +
+                          OpenFailureText(opened);
+    Debug(cause);
+    System::ShowMessageWithText(5178, Messages::Text(5180) + PortNumber() + QStringLiteral("\r\n") + cause, 0);
+    GiveBackPriority();
     serialConnected = 0;
     serialConnecting = 0;
     return;
@@ -504,6 +515,7 @@ void OpenConnection() {
     if (!Telescope::Timing::WaitUntil(3000, [&port] { return port.IsOpen() && port.BytesWaiting() > 0; })) {
       System::ShowTwoMessages(5178, 5179, 0);
       Telescope::LogActionMessage(Messages::Text(5179));
+      GiveBackPriority();
       serialConnected = 0;
       serialConnecting = 0;
       return;
@@ -569,6 +581,7 @@ void ClosePort() {
 
 void SetPositionRequests(int16_t flag) {
   if (flag == kOn) {
+    if (!Thc().tmrSystemGetPos.Enabled()) Thc().ResumeContactWatch();
     Thc().tmrSystemGetPos.SetEnabled(true);
     return;
   }
@@ -717,6 +730,7 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
       Lx200TDS::ResetActionQueue();
       Thc().tmrTDS.SetEnabled(true);
       SetPositionRequests(kOn);
+      Thc().StartContactWatch();
       return 1;
     }
     case 1102: {

@@ -135,8 +135,11 @@ void Execute(const SerialAction& a) {
       break;
     case kCalibrationRaAccepted:
     case kCalibrationDecAccepted:
-      if (!reply.isEmpty() && reply != QLatin1String("1")) {
+      // A coordinate refused or not answered ends the calibration here: the
+      // synchronisation would take the mount's previous target instead.
+      if (!native && reply != QLatin1String("1")) {
         System::ShowMessage(a.type == kCalibrationRaAccepted ? 5333 : 5334, -1);
+        FlushActionsToMarker();
       }
       break;
     case kStartPositionRequests:
@@ -297,9 +300,17 @@ bool TakeRightAscension(const QString& reply, bool audeComNative) {
     TwoDigits(r, 0, h);
     TwoDigits(r, 2, m);
     TwoDigits(r, 4, s);
-  } else {
-    if (reply.size() < 9 || reply.at(8) != QLatin1Char('#')) return false;
+  } else if (reply.size() >= 9 && reply.at(8) == QLatin1Char('#')) {
     if (!TwoDigits(reply, 0, h) || !TwoDigits(reply, 3, m) || !TwoDigits(reply, 6, s)) return false;
+  } else {
+    // The short form "HH:MM.T#" (tenths of a minute), which a controller
+    // gives when it has fallen back to its low precision.
+    if (reply.size() < 8 || reply.at(7) != QLatin1Char('#') || reply.at(5) != QLatin1Char('.')) return false;
+    const QChar tenth = reply.at(6);
+    if (!TwoDigits(reply, 0, h) || !TwoDigits(reply, 3, m) || tenth < QLatin1Char('0') || tenth > QLatin1Char('9')) {
+      return false;
+    }
+    s = (tenth.unicode() - '0') * 6;
   }
   if (h > 23 || m > 59 || s > 59) return false;
   auto& t = TelescopeState;
@@ -342,11 +353,13 @@ void TakeDeclination(const QString& reply, bool audeComNative) {
     TwoDigits(digits, 2, m);
     TwoDigits(digits, 4, s);
   } else {
-    if (reply.size() < 10 || reply.at(9) != QLatin1Char('#')) return;
+    // The long form "sDD*MM:SS#", or the short one "sDD*MM#".
+    const bool longForm = reply.size() >= 10 && reply.at(9) == QLatin1Char('#');
+    if (!longForm && (reply.size() < 7 || reply.at(6) != QLatin1Char('#'))) return;
     const QChar sign = reply.at(0);
     if (sign != QLatin1Char('+') && sign != QLatin1Char('-') && sign != QLatin1Char(' ')) return;
     minus = sign == QLatin1Char('-') ? 1 : 0;
-    if (!TwoDigits(reply, 1, d) || !TwoDigits(reply, 4, m) || !TwoDigits(reply, 7, s)) return;
+    if (!TwoDigits(reply, 1, d) || !TwoDigits(reply, 4, m) || (longForm && !TwoDigits(reply, 7, s))) return;
   }
   if (d > 90 || m > 59 || s > 59 || (d == 90 && (m > 0 || s > 0))) return;
   auto& t = TelescopeState;

@@ -25,6 +25,10 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed);
 // The result of the last driver call (1 done, 0 not connected or failed),
 // kept for diagnostics; -1 before any.
 int16_t LastDriverResult();
+// False when the driver of the last ExecuteCommand refused or failed it
+// (true when no driver was called): a pad button whose start was not
+// taken does not stay shown as running.
+bool LastCommandTaken();
 
 // The window's work around the position commands (display, chart marker,
 // meridian swing), set by the hand controller window.
@@ -32,7 +36,7 @@ struct PositionDisplay {
   std::function<void()> beforeRightAscensionQuery;  // 301
   std::function<void()> beforeDeclinationQuery;     // 302
   std::function<void()> refresh;                    // 304
-  std::function<void()> beforeFocusQuery;           // 305
+  std::function<void()> afterFocusQuery;            // 305: the position box shows the reading
 };
 PositionDisplay& Display();
 

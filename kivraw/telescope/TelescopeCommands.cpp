@@ -20,6 +20,7 @@ namespace Telescope {
 namespace {
 
 int16_t lastDriverResult = -1;
+bool lastCommandTaken = true;
 std::unique_ptr<QFile>& TraceFile() {
   static std::unique_ptr<QFile> file;
   return file;
@@ -47,9 +48,15 @@ int32_t StopMask(int32_t mask, int32_t keep) { return mask & (keep | ~0xFF); }
 
 void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly) {
   switch (Param::Int(Param::Telescope_type)) {
-    case 1: lastDriverResult = LX200::ExecuteCommand(code, args); break;
+    case 1:
+      lastDriverResult = LX200::ExecuteCommand(code, args);
+      lastCommandTaken = lastDriverResult != 0;
+      break;
     case 2:
-      if (!serialOnly) lastDriverResult = Ascom::ExecuteCommand(code, args);
+      if (!serialOnly) {
+        lastDriverResult = Ascom::ExecuteCommand(code, args);
+        lastCommandTaken = lastDriverResult != 0;
+      }
       break;
     default: break;
   }
@@ -79,6 +86,7 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 }  // namespace
 
 int16_t LastDriverResult() { return lastDriverResult; }
+bool LastCommandTaken() { return lastCommandTaken; }
 
 PositionDisplay& Display() {
   static PositionDisplay display;
@@ -92,6 +100,7 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   }
   auto& t = TelescopeState;
   auto& thc = Thc();
+  lastCommandTaken = true;
   const QString speedText = SpeedText(code, speed);
   const bool start = onOff == 1, stop = onOff == 0;
   TelescopeCommandArgs args{onOff, speed};
@@ -115,10 +124,7 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       const QString& caption = delta ? (plus ? thc.lblControlDeltaP : thc.lblControlDeltaM)
                                      : (plus ? thc.lblControlAlphaP : thc.lblControlAlphaM);
       int32_t& mask = delta ? t.DeltaMoveMask : t.AlphaMoveMask;
-      if (start) {
-        LogActionMessage(speedText + caption);
-        mask |= speed | (plus ? 0x10 : 0x20);
-      } else if (stop) {
+      if (stop) {
         LogActionMessage(Messages::Text(5293) + speedText + caption);
         mask = StopMask(mask, plus ? 0xE1 : 0xD1);
       }
@@ -126,19 +132,26 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       const bool reverse = Param::Int(delta ? Param::Thc_reverse_del : Param::Thc_reverse_alp) == 1;
       const int16_t sent = reverse ? (delta ? (code == 2 ? 3 : 2) : (code == 4 ? 5 : 4)) : code;
       CallDriver(sent, args, false);
+      // A start the driver refused is not told as running.
+      if (start && lastCommandTaken) {
+        LogActionMessage(speedText + caption);
+        mask |= speed | (plus ? 0x10 : 0x20);
+      }
       return;
     }
     case 10:
     case 11: {
       const QString& caption = code == 10 ? thc.lblFocusIntra : thc.lblFocusExtra;
-      if (start) {
-        LogActionMessage(Messages::Text(5536) + caption + speedText);
-        t.FocusMoveMask |= speed | (code == 10 ? 0x10 : 0x20);
-      } else if (stop) {
+      if (stop) {
         LogActionMessage(Messages::Text(5537) + caption + speedText);
         t.FocusMoveMask = StopMask(t.FocusMoveMask, code == 10 ? 0xE0 : 0xD0);
       }
       CallDriver(code, args, true);
+      // Only what was sent is logged.
+      if (start && lastCommandTaken) {
+        LogActionMessage(Messages::Text(5536) + caption + speedText);
+        t.FocusMoveMask |= speed | (code == 10 ? 0x10 : 0x20);
+      }
       return;
     }
     case 12:
@@ -151,8 +164,8 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       return;
     case 304: Run(Display().refresh); return;
     case 305:
-      Run(Display().beforeFocusQuery);
       CallDriver(code, {-1, -1}, false);
+      Run(Display().afterFocusQuery);
       return;
     case 701:
     case 702: CallDriver(code, args, true); return;
@@ -163,8 +176,9 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       t.PierSideKnown = 0;
       return;
     case 1401:
-      LogActionMessage(Messages::Text(onOff == 1 ? 5435 : 5436));
+      if (onOff != 1) LogActionMessage(Messages::Text(5436));
       CallDriver(code, {onOff, -1}, false);
+      if (onOff == 1 && lastCommandTaken) LogActionMessage(Messages::Text(5435));
       return;
     default: return;  // 6, 7 and unknown codes do nothing
   }

@@ -1,6 +1,9 @@
 #include "telescope/ThcLink.h"
 
+#include <algorithm>
+
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/Timing.h"
@@ -68,7 +71,10 @@ void ThcLink::PositionTick() {
   ExecuteCommand(301, 0, 0);
   ExecuteCommand(302, 0, 0);
   ExecuteCommand(304, 0, 0);
-  if (Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1) {
+  // The focusers that can tell their position: an AudeCom in native mode and
+  // an ASCOM focuser.
+  const bool ascomFocuser = Param::Int(Param::Telescope_type) == 2 && Param::Int(Param::Ascom_use_focuser) == 1;
+  if ((Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1) || ascomFocuser) {
     if (FocusQueryCounter == 0) {
       ExecuteCommand(305, 0, 0);
       FocusQueryCounter = 1;
@@ -76,7 +82,34 @@ void ThcLink::PositionTick() {
       FocusQueryCounter = 0;
     }
   }
+  WatchContact();
   positionTickRunning_ = false;
+}
+
+void ThcLink::StartContactWatch() {
+  contactWatchFromMs_ = Timing::NowMs();
+  if (contactLost_) {
+    contactLost_ = false;
+    if (contactChanged) contactChanged(false);
+  }
+}
+
+void ThcLink::ResumeContactWatch() { contactWatchFromMs_ = Timing::NowMs(); }
+
+void ThcLink::WatchContact() {
+  const int64_t now = Timing::NowMs();
+  const int64_t reply = TelescopeState.PositionReplyMs;
+  if (contactLost_) {
+    // Found again only by a reply taken since the loss.
+    if (reply <= contactLostAtMs_) return;
+    contactLost_ = false;
+  } else {
+    if (now - std::max(reply, contactWatchFromMs_) <= kContactLostMs) return;
+    contactLost_ = true;
+    contactLostAtMs_ = now;
+    AddMessage(Messages::Text(5945));
+  }
+  if (contactChanged) contactChanged(contactLost_);
 }
 
 namespace {

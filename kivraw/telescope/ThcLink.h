@@ -77,9 +77,23 @@ class ThcLink {
   int16_t FocusQueryCounter = 0;
 
   // The tick of tmrSystemGetPos: 301, 302 and 304, and for an AudeCom in
-  // native mode 305 on the first of every three ticks. Does nothing inside
+  // native mode or an ASCOM focuser 305 on the first of every three ticks. Does nothing inside
   // a pause or inside itself.
   void PositionTick();
+  // Contact with the telescope: lost when no position reply has been taken
+  // for kContactLostMs while the position is asked for (the mount silent,
+  // its replies unreadable, the device gone, the driver failing). Told once
+  // per loss in the message list and to `contactChanged`; found again with
+  // the next reply taken.
+  static constexpr int64_t kContactLostMs = 5000;
+  // A connection made: the watch starts from now, contact not lost.
+  void StartContactWatch();
+  // The position asked for again after a pause (a slew's exchange): the
+  // time without replies counts from now.
+  void ResumeContactWatch();
+  bool ContactLost() const { return contactLost_; }
+  std::function<void(bool lost)> contactChanged;
+
   // The tick of tmrClock: the window's clock work (set by fmThc).
   std::function<void()> clockWork;
 
@@ -87,8 +101,12 @@ class ThcLink {
   std::function<void()> changed;
 
  private:
+  void WatchContact();
   std::unique_ptr<SerialLink> port_;
   bool positionTickRunning_ = false;
+  int64_t contactWatchFromMs_ = 0;
+  int64_t contactLostAtMs_ = 0;
+  bool contactLost_ = false;
 };
 
 // The one link of the program.

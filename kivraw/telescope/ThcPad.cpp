@@ -22,6 +22,19 @@ void ReleaseAxes() {
 
 void Picture(int button, bool on) { SetButtonPicture(button, on ? -1 : 0); }
 
+// A start the driver refused, or could not take while another call waited:
+// the button and its lock go back up, and the user hears it.
+bool StartRefused(int n) {
+  if (LastCommandTaken()) return false;
+  for (int b : {n, n + 1}) {
+    Requested(b) = 0;
+    Applied(b) = 0;
+    Picture(b, false);
+  }
+  if (Hooks().beep) Hooks().beep();
+  return true;
+}
+
 // Alpha buttons: a move suspends tracking (when the program controls it)
 // until the move ends.
 void ApplyAlpha(int n) {
@@ -37,6 +50,11 @@ void ApplyAlpha(int n) {
     }
     Picture(n, true);
     ExecuteCommand(code, 1, Param::Lng(Param::Control_mode_alpha));
+    if (StartRefused(n) && t.TrackingSuspended == -1) {
+      t.TrackingSuspended = 0;
+      Requested(kTracking) = 1;
+      ApplyButtonStates();
+    }
   } else {
     ExecuteCommand(code, 0, 0);
     Picture(n, false);
@@ -58,6 +76,7 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
     Release(other + 1);
     Picture(n, true);
     ExecuteCommand(code, 1, speed);
+    StartRefused(n);
   } else {
     ExecuteCommand(code, 0, 0);
     Picture(n, false);
@@ -169,6 +188,13 @@ void ReleaseMoveButtons(int16_t withTracking) {
   ReleaseDeltaButtons();
 }
 
+void ReleaseFocusButtons() {
+  Requested(kFocusIntra) = 0;
+  ApplyButtonStates();
+  Requested(kFocusExtra) = 0;
+  ApplyButtonStates();
+}
+
 void StopSlew() { ExecuteCommand(1401, 0, 0); }
 
 void EmergencyStop() {
@@ -178,6 +204,8 @@ void EmergencyStop() {
   ResetButtonStates();
   StopSlew();
   for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) ExecuteCommand(code, 0, 0);
+  // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
+  if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
   if (hooks.setBusy) hooks.setBusy(false);

@@ -56,6 +56,8 @@ void ApplyButtonStates();
 void ReleaseAlphaButtons(int16_t withTracking);
 void ReleaseDeltaButtons();
 void ReleaseMoveButtons(int16_t withTracking);
+// The focus buttons and their locks released: a latched focus move stopped.
+void ReleaseFocusButtons();
 void EmergencyStop();
 void EnableHandController(int16_t lockFlag, int16_t allFlag);
 // Command 1401 off.

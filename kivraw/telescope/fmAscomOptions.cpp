@@ -80,6 +80,8 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
       *boxes[i] = new QLineEdit;
       (*boxes[i])->setObjectName(QStringLiteral("txtSpeed%1%2").arg(QLatin1String(prefix), QLatin1String(names[i])));
       (*boxes[i])->setFont(font());
+      // A rate is shown with up to 15 significant digits.
+      (*boxes[i])->setMinimumWidth((*boxes[i])->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000000000")) + 12);
       SelectAllOnFocus(*boxes[i]);
       g->addWidget(lbl, i, 2);
       g->addWidget(*boxes[i], i, 3);

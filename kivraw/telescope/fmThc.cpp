@@ -59,7 +59,10 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 QString Two(int v) { return QString::asprintf("%02d", v); }
 QString Msg(int n) { return Messages::Text(n); }
-const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
+
+// A Skysensor 2000 PC has no focus commands: its focus pad is shown disabled.
+bool FocusCommands() { return !(Param::Int(Param::Telescope_type) == 1 && Param::Int(Param::Lx200_type) == 2); }
 
 void SetTextIfChanged(QLabel* l, const QString& text) {
   if (l->text() != text) l->setText(text);
@@ -111,12 +114,16 @@ DeltaTexts Delta() {
   auto& t = TelescopeState;
   DeltaTexts d;
   d.minus = t.DeclinationNegative != 0;
-  const QString degrees = (d.minus ? QString() : QStringLiteral("+")) + Two(t.DeclinationD);
+  // The sign written as a character of the display's own font: a minus
+  // drawn apart was far smaller than the plus.
+  const QString degrees = (d.minus ? QStringLiteral("-") : QStringLiteral("+")) + Two(t.DeclinationD);
   d.big = {degrees, Two(t.DeclinationM), Two(t.DeclinationS)};
   // Before the first replies nothing is known but the stored position.
   if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
-  d.declination = (d.minus ? QStringLiteral("-") : QString()) + degrees + QStringLiteral("°") +
+  d.declination = degrees + QStringLiteral("°") +
                   Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
+  // A place no longer read is not the telescope's: nothing is derived from it.
+  if (Telescope::Thc().ContactLost()) return d;
   Telescope::HorizontalOf(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, t.AzimuthRad, t.AltitudeRad);
   auto dms = [](double rad, int16_t normalise) {
     int16_t deg = 0, min = 0;
@@ -215,24 +222,25 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   }
   lblControlTracking = label(fraControl, QString(), 240, 300, 960, 220);
   label(fraControl, QStringLiteral("Stop"), 240, 2120, 960, 220);
-  fraModeAlpha = group(fraControl, 3600, 240, 1260, 1200);
+  fraModeAlpha = group(fraControl, 3540, 240, 1320, 1200);
   optControlCenteringAlpha = new QRadioButton(fraModeAlpha);
   optControlPointingAlpha = new QRadioButton(fraModeAlpha);
   optControlMovingAlpha = new QRadioButton(fraModeAlpha);
-  fraModeDelta = group(fraControl, 4920, 240, 1260, 1200);
+  fraModeDelta = group(fraControl, 4890, 240, 1320, 1200);
   optControlCenteringDelta = new QRadioButton(fraModeDelta);
   optControlPointingDelta = new QRadioButton(fraModeDelta);
   optControlMovingDelta = new QRadioButton(fraModeDelta);
   int row = 0;
-  for (auto* o : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  for (auto* o : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) Place(o, 45, 240 + 300 * row++, 1260, 280);
   row = 0;
-  for (auto* o : {optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta}) Place(o, 60, 240 + 300 * row++, 1140, 280);
+  for (auto* o : {optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta}) Place(o, 45, 240 + 300 * row++, 1260, 280);
+  // Below the Alpha+ button and right of Delta-: room for the whole captions.
   chkCenteringMini = new QCheckBox(fraControl);
-  Place(chkCenteringMini, 3600, 1500, 2600, 260);
+  Place(chkCenteringMini, 2820, 1560, 3380, 260);
   chkSpeedLink = new QCheckBox(fraControl);
-  Place(chkSpeedLink, 3600, 1780, 2600, 260);
+  Place(chkSpeedLink, 2820, 1840, 3380, 260);
   chkControlUnGear = new QCheckBox(fraControl);
-  Place(chkControlUnGear, 3600, 2060, 1400, 260);
+  Place(chkControlUnGear, 2820, 2120, 1400, 260);
   cmdParkUnpark = button(fraControl, QStringLiteral("P/U"), 5100, 2040, 600, 300);
   shpParkStatus = shape(fraControl, 5760, 2100, 200, 200, QColor(192, 192, 192));
 
@@ -301,9 +309,9 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
     txtCalibr[static_cast<size_t>(i)]->installEventFilter(this);
   }
   optCalibrAlpha[0] = new QRadioButton(fraCalibration);
-  Place(optCalibrAlpha[0], 120, 240, 1400, 280);
+  Place(optCalibrAlpha[0], 120, 240, 1600, 280);
   optCalibrAlpha[1] = new QRadioButton(fraCalibration);
-  Place(optCalibrAlpha[1], 1560, 240, 1600, 280);
+  Place(optCalibrAlpha[1], 1760, 240, 2400, 280);
   cmdCalib = button(fraCalibration, QString(), 3500, 960, 900, 300);
   cmdSlew = button(fraCalibration, QString(), 4440, 960, 900, 300);
   cmdTracking = button(fraCalibration, QString(), 5380, 960, 860, 300);
@@ -321,8 +329,8 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
     stop.fill(QColor(220, 0, 0));
     cmdEmergencyStop->setIcon(QIcon(stop));
   }
-  cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 840, 360);
-  cmdSetup = button(this, QString(), 1800, 8040, 840, 360);
+  cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 1020, 360);
+  cmdSetup = button(this, QString(), 1980, 8040, 1020, 360);
   cmdClose = button(this, QString(), 5040, 8040, 1200, 360);
   resize(static_cast<int>(6390 / kTwipsPerPixel), static_cast<int>(8475 / kTwipsPerPixel));
 
@@ -390,6 +398,7 @@ fmThc::~fmThc() {
   auto& thc = Telescope::Thc();
   thc.changed = {};
   thc.clockWork = {};
+  thc.contactChanged = {};
   thc.visible = false;
   if (Instance() == this) Instance() = nullptr;
 }
@@ -452,10 +461,13 @@ void fmThc::FormLoad() {
   d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
   d.beforeDeclinationQuery = [this] { ShowDelta(); };
   d.refresh = [this] { RefreshPosition(); };
-  d.beforeFocusQuery = {};
+  d.afterFocusQuery = [this] {
+    if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
+  };
   thc.changed = [this] { UpdateMessages(); };
   if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
   thc.clockWork = [this] { ClockTick(); };
+  thc.contactChanged = [this](bool lost) { ShowContact(lost); };
   InstallHooks();
 
   setWindowTitle(Msg(5296));
@@ -592,9 +604,15 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
   shpParkStatus->setVisible(ascom);
   cmdTracking->setVisible(!ascom && audeComNative);
   const bool focusPad = !ascom && !audeComNative;
-  for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) pad[static_cast<size_t>(b)]->setVisible(focusPad);
-  optFocus[0]->setVisible(focusPad);
-  optFocus[1]->setVisible(focusPad);
+  const bool focusCommands = FocusCommands();
+  for (int b = Telescope::kFocusIntra; b <= Telescope::kFocusExtraLock; ++b) {
+    pad[static_cast<size_t>(b)]->setVisible(focusPad);
+    pad[static_cast<size_t>(b)]->setEnabled(focusCommands);
+  }
+  for (QWidget* o : {static_cast<QWidget*>(optFocus[0]), static_cast<QWidget*>(optFocus[1])}) {
+    o->setVisible(focusPad);
+    o->setEnabled(focusCommands);
+  }
   for (QWidget* w : {static_cast<QWidget*>(txtFocusGet), static_cast<QWidget*>(txtFocusSet),
                      static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
     w->setVisible(!focusPad);
@@ -608,12 +626,26 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
 }
 
 void fmThc::ShowSwingMessage(const QString& text) {
+  KeepStopReachable();
   if (!SwingMessageWindow) {
     if (text.isEmpty()) return;
     SwingMessageWindow = new fmThcMessage(this);
   }
   SwingMessageWindow->ShowText(text);
   if (QWidget* main = CommonDialogs::MainWindowWidget()) main->update();
+}
+
+void fmThc::KeepStopReachable() {
+  const bool swinging = TelescopeState.SwingState == 3;
+  if (swinging == onTopForSwing_) return;
+  onTopForSwing_ = swinging;
+  // While the axes of a swing run, the stop button stays in sight above the
+  // main window; afterwards the window keeps the user's choice.
+  System::SetWindowOnTop(this, swinging || Param::Int(Param::Thc_on_top) == 1);
+  if (swinging) {
+    show();
+    raise();
+  }
 }
 
 void fmThc::SetBusyPointer(bool busy) {
@@ -702,8 +734,8 @@ void fmThc::ApplyFormFactor(int layout) {
   const Spot time[2] = {{3240, 4380}, {60, 3420}};
   const Spot ff[3] = {{4500, 4380}, {1320, 3420}, {60, 1710}};
   const Spot delta[3] = {{2580, 60}, {2580, 60}, {60, 900}};
-  const Spot options[2] = {{900, 8040}, {2835, 3540}};
-  const Spot setup[2] = {{1800, 8040}, {2835, 3975}};
+  const Spot options[2] = {{900, 8040}, {2760, 3540}};
+  const Spot setup[2] = {{1980, 8040}, {2760, 3975}};
   const Spot stop[3] = {{120, 8040}, {2000, 3540}, {60, 2760}};
   const Spot conn[3] = {{5040, 4500}, {3810, 3540}, {1290, 1800}};
   const Spot disc[3] = {{5040, 4980}, {3810, 3975}, {1290, 2265}};
@@ -769,12 +801,13 @@ void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
   const bool link = Param::Int(Param::Control_speed_link) == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{
            fraDisplayAlpha, fraDisplayDelta, fraDisplayAzimut, chkCenteringMini, chkSpeedLink, cmdParkUnpark,
-           optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta, optFocus[0], optFocus[1],
+           optControlCenteringDelta, optControlPointingDelta, optControlMovingDelta,
            txtFocusGet, txtFocusSet, cmdFocusGoto, fraCalibration, cmdCalib, cmdSlew, optCalibrAlpha[0],
            optCalibrAlpha[1]}) {
     w->setEnabled(on);
   }
   for (int b = 1; b <= Telescope::kDeltaPlusLock; ++b) pad[static_cast<size_t>(b)]->setEnabled(on);
+  for (QWidget* w : {optFocus[0], optFocus[1]}) w->setEnabled(on && FocusCommands());
   lblControlTracking->setEnabled(on && t.TrackingControllable == -1);
   for (QWidget* w : {optControlCenteringAlpha, optControlPointingAlpha, optControlMovingAlpha}) {
     w->setEnabled(on && !link);
@@ -830,8 +863,26 @@ void fmThc::UpdateMessages() {
 
 // ---------------------------------------------------------------- connection
 
+void fmThc::ShowContact(bool lost) {
+  auto& t = TelescopeState;
+  if (lost && t.Connected == 0) return;
+  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, lost ? kOrange : kGreen);
+  for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
+                     static_cast<QWidget*>(fraDisplayAzimut), static_cast<QWidget*>(lblTrkHa),
+                     static_cast<QWidget*>(lblTrkRa), static_cast<QWidget*>(lblTrkDe)}) {
+    w->setEnabled(!lost);
+  }
+  if (lost) {
+    for (QLabel* l : {lblTrkAz, lblTrkHe, lblTrkAm, lblAzimutTelescope}) l->clear();
+  }
+  // Reconnecting is offered while the contact is lost.
+  if (t.Connected != 0) cmdConnect->setEnabled(lost);
+}
+
 void fmThc::cmdConnectClick() {
   auto& t = TelescopeState;
+  // A reconnection after a lost contact lets go of the old connection first.
+  if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
   setCursor(Qt::WaitCursor);
   const int16_t type = Param::Int(Param::Telescope_type);
@@ -881,6 +932,8 @@ void fmThc::cmdDisconnectClick() {
   Telescope::StopSlew();
   if (t.SwingState == 3) Telescope::AbortSwing();
   Telescope::ReleaseMoveButtons(-1);
+  // A latched focus move must not survive the disconnection either.
+  Telescope::ReleaseFocusButtons();
   SetStatusColour(shpTelescopeStatus, kRed);
   SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
   auto& thc = Telescope::Thc();
@@ -894,6 +947,10 @@ void fmThc::cmdDisconnectClick() {
   Telescope::SaveLastPosition();
   if (Param::Int(Param::Telescope_type) == 1) LX200::ExecuteCommand(1102, {});
   if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(1102, {});
+  // The last stops ran through the queue and coloured its light: without a
+  // connection it is grey.
+  thc.queueColour = Telescope::ThcLink::IdleColour();
+  SetStatusColour(shpQueue, thc.queueColour);
   SetConnectedButtons(false);
   t.Connected = 0;
   unsetCursor();
@@ -932,6 +989,7 @@ void fmThc::ClockTick() {
   }
   lblTrkDate->setText(QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat));
   Telescope::SwingWatchdog();
+  KeepStopReachable();
 }
 
 // ---------------------------------------------------------------- position
@@ -951,7 +1009,7 @@ void fmThc::ShowDelta() {
   SetTextIfChanged(lblDisplayDeltaD, d.big[0]);
   SetTextIfChanged(lblDisplayDeltaM, d.big[1]);
   SetTextIfChanged(lblDisplayDeltaS, d.big[2]);
-  if (shpDeltaMinus->isVisibleTo(this) != d.minus) shpDeltaMinus->setVisible(d.minus);
+  shpDeltaMinus->hide();
   lblTrkDe->setText(d.declination);
   lblTrkAz->setText(d.azimuth);
   lblTrkHe->setText(d.altitude);
@@ -964,6 +1022,7 @@ void fmThc::RefreshPosition() {
                                    t.DeclinationD,     t.DeclinationM,    t.DeclinationS};
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
   const bool swing = Param::Int(Param::Thc_swing_on) == 1;
+  if (Telescope::Thc().ContactLost()) return;
   if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) {
     // A swing under way is watched at every refresh: its axes must be
     // stopped even while the display has nothing new to show.
@@ -1099,7 +1158,14 @@ void fmThc::FocusGotoClick() {
     System::ShowMessage(5805, 0);
     return;
   }
-  Param::Lng(Param::Thc_focus_value) = text.toInt();
+  // A value beyond 32 bits would become 0 and drive the focuser there.
+  bool fits = false;
+  const int32_t value = text.trimmed().toInt(&fits);
+  if (!fits) {
+    System::ShowMessage(5946, 0);
+    return;
+  }
+  Param::Lng(Param::Thc_focus_value) = value;
   Telescope::ExecuteCommand(12, -1, 0);
 }
 
@@ -1159,7 +1225,13 @@ bool fmThc::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
   if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) EmergencyStopClick();
+    if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) {
+      if (!key->isAutoRepeat()) EmergencyStopClick();
+      // A box that is typed in keeps the letter; any other control would
+      // pass the key on to its parents, each of which would stop once more.
+      auto* box = qobject_cast<QLineEdit*>(watched);
+      return !(box && !box->isReadOnly());
+    }
     if (watched == txtFocusSet && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       FocusGotoClick();
       txtFocusSet->selectAll();

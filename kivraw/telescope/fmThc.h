@@ -53,6 +53,13 @@ class fmThc : public QDialog {
   void FormFactorClick(int layout);
 
   void cmdConnectClick();
+  // The contact with the telescope lost or found again (ThcLink's watch):
+  // the position greyed and nothing derived from it, the status light
+  // orange, Connect offered for a reconnection.
+  void ShowContact(bool lost);
+  // On top of the main window while a meridian swing runs (its stop button
+  // never hidden), back to the user's choice when it ends.
+  void KeepStopReachable();
   void cmdDisconnectClick();
   // The connection gone without Disconnect (a failed controller reset):
   // the window shows it closed.
@@ -126,6 +133,7 @@ class fmThc : public QDialog {
   int busyDepth_ = 0;
   bool hooksInstalled_ = false;
   std::map<QWidget*, int> padOf_;
+  bool onTopForSwing_ = false;
   bool loading_ = false;
 };
 

@@ -637,7 +637,16 @@ void fmThcOptions::OkClick() {
   accept();
 }
 
+void fmThcOptions::reject() {
+  if (cancelling_) {
+    KivraDialog::reject();
+    return;
+  }
+  CancelClick();
+}
+
 void fmThcOptions::CancelClick() {
+  cancelling_ = true;
   hide();
   auto restore = [this](QCheckBox* box, int16_t opening) {
     if (Checked(box) == opening) return;
@@ -686,6 +695,7 @@ void fmThcOptions::CancelClick() {
   }
   restore(chkSwing, open_.swing);
   reject();
+  cancelling_ = false;
 }
 
 void fmThcOptions::ResetClick() {

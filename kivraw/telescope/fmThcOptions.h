@@ -114,6 +114,9 @@ class fmThcOptions : public KivraDialog {
  protected:
   void Activate() override;
   void EscAction() override { CancelClick(); }
+  // Every way out without OK (the title bar's close too) undoes the live
+  // changes as Cancel does.
+  void reject() override;
 
  private:
   struct Opening {
@@ -134,6 +137,7 @@ class fmThcOptions : public KivraDialog {
   static int16_t Checked(const QCheckBox* box);
   static void SetChecked(QCheckBox* box, bool on);
   Opening open_;
+  bool cancelling_ = false;
 };
 
 // Shows the dialog modal (created at its first opening, then only hidden).

@@ -111,7 +111,7 @@ void fmThcTracking::IncrementChanged(QLineEdit* box, TrackingUpDown* upDown) {
   if (value > 0) {
     upDown->SetIncrement(value);
   } else {
-    System::ShowMessage(5501, 1);
+    System::ShowMessage(5501, -1);
     box->clear();
   }
 }

@@ -141,16 +141,17 @@ void fmTrackingTest::BuildControls() {
     l->setFrame(false);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(small);
-    Place(l, 480 + 600 * k, 5160, 495, 195);
+    // Wide enough for "10m50s" on the same centres as the grid's ticks.
+    Place(l, 435 + 600 * k, 5160, 585, 195);
     txtLbl_[static_cast<size_t>(k)] = l;
   }
   txtTimevalue_ = ReadOnlyBox(this);
   Place(txtTimevalue_, 720, 60, 1455, 285);
   txtPosvalue_ = ReadOnlyBox(this);
-  Place(txtPosvalue_, 2220, 60, 1455, 285);
+  Place(txtPosvalue_, 2220, 60, 1425, 285);
   txtRange_ = ReadOnlyBox(this);
   txtRange_->setStyleSheet(QStringLiteral("background-color: #FFFFC0"));
-  Place(txtRange_, 3720, 60, 1455, 285);
+  Place(txtRange_, 3690, 60, 1575, 285);
   cmdZoomOut_ = BoldButton(this, QStringLiteral("-"));
   Place(cmdZoomOut_, 5280, 60, 375, 255);
   cmdZoomIn_ = BoldButton(this, QStringLiteral("+"));
@@ -178,23 +179,23 @@ void fmTrackingTest::BuildControls() {
   Place(fraConv_, 1680, 5490, 3135, 615);
   lblResolution_ = new QLabel(Messages::Text(5660), fraConv_);
   lblResolution_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblResolution_, 240, 240, 1935, 255);
+  Place(lblResolution_, 120, 240, 2040, 255);
   txtResolution_ = new QLineEdit(fraConv_);
-  Place(txtResolution_, 2220, 240, 735, 285);
+  Place(txtResolution_, 2190, 240, 735, 285);
   fraScale_ = new QGroupBox(Messages::Text(5671), this);
   Place(fraScale_, 4920, 5490, 4455, 615);
   chkAuto_ = new QCheckBox(QStringLiteral("Auto"), fraScale_);
-  Place(chkAuto_, 120, 240, 735, 255);
+  Place(chkAuto_, 120, 240, 780, 255);
   lblMinimum_ = new QLabel(QStringLiteral("Minimum :"), fraScale_);
   lblMinimum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblMinimum_, 840, 270, 855, 255);
+  Place(lblMinimum_, 900, 270, 1035, 255);
   txtMinimum_ = new QLineEdit(fraScale_);
-  Place(txtMinimum_, 1740, 270, 855, 285);
+  Place(txtMinimum_, 1965, 270, 720, 285);
   lblMaximum_ = new QLabel(QStringLiteral("Maximum :"), fraScale_);
   lblMaximum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblMaximum_, 2580, 270, 855, 255);
+  Place(lblMaximum_, 2700, 270, 1035, 255);
   txtMaximum_ = new QLineEdit(fraScale_);
-  Place(txtMaximum_, 3480, 270, 855, 285);
+  Place(txtMaximum_, 3765, 270, 600, 285);
   fraFile_ = new QGroupBox(Messages::Text(5658), this);
   Place(fraFile_, 1680, 6120, 7695, 705);
   cmdFileSelect_ = new QPushButton(Messages::Text(5659), fraFile_);
@@ -285,7 +286,7 @@ void fmTrackingTest::LoadDriftFiles(const QString& given) {
   }
   const FilePair pair = PartnerFiles(path);
   if (!pair.recognised) {
-    System::ShowMessageWithText(5649, path, 1);
+    System::ShowMessageWithText(5649, path, -1);
     return;
   }
   txtFilePath_->setText(path);
@@ -296,7 +297,7 @@ void fmTrackingTest::LoadDriftFiles(const QString& given) {
   // A file that cannot be opened leaves the pair, view and plot shown before.
   if (!outcome.read) return;
   ShowRange();
-  if (outcome.lineCountsDiffer) System::ShowMessage(5650, 1);
+  if (outcome.lineCountsDiffer) System::ShowMessage(5650, -1);
   const int16_t axis = Param::Int(Param::Tracking_test_axis);
   optAxisClick(axis == 0 ? 0 : axis == 1 ? 1 : 2);
 }
@@ -446,25 +447,30 @@ bool fmTrackingTest::PreviewKey(QKeyEvent* e) {
   const int key = e->key();
   if (key == Qt::Key_C && (e->modifiers() & Qt::ControlModifier)) {
     cmdCopyClick();
-    return false;
+    return true;
   }
   if (key == Qt::Key_G) {
     cmdGlobalClick();
-    return false;
+    return true;
   }
-  // The character keys act and still reach the focused control.
   const QString text = e->text();
   if (text == QLatin1String("+")) cmdZoomInClick();
   if (text == QLatin1String("-")) cmdZoomOutClick();
   if (text == QLatin1String("=")) cmdGlobalClick();
-  return false;
+  return text == QLatin1String("+") || text == QLatin1String("-") || text == QLatin1String("=");
 }
 
 bool fmTrackingTest::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress && watched != this) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Escape) return false;  // the dialog's Esc handling
-    if (PreviewKey(key)) return true;
+    if (PreviewKey(key)) {
+      // Acted on once: a box that is typed in still gets the character; any
+      // other control would pass the key on to its parents, each of which
+      // would act again.
+      auto* box = qobject_cast<QLineEdit*>(watched);
+      return !(box && !box->isReadOnly());
+    }
   }
   return KivraDialog::eventFilter(watched, e);
 }

@@ -5,9 +5,11 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTcpSocket>
-#include <QUrlQuery>
+#include <QUrl>
 #include <atomic>
+#include <string>
+
+#include <curl/curl.h>
 
 namespace platform::ascom {
 namespace {
@@ -25,6 +27,60 @@ QByteArray Encode(const FormFields& fields) {
 }
 
 int Remaining(const QElapsedTimer& t, int limitMs) { return std::max(1, limitMs - static_cast<int>(t.elapsed())); }
+
+// The connections kept open between calls, shared by every device: each
+// call has handles of its own (a stop may be sent while another call
+// waits), and an idle connection to the same device is used again.
+CURLSH* Share() {
+  static CURLSH* share = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURLSH* s = curl_share_init();
+    curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    return s;
+  }();
+  return share;
+}
+
+// The body of one reply, cut off beyond kMaxReplyBytes.
+struct Reply {
+  QByteArray body;
+  bool tooLarge = false;
+  static size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Reply*>(user);
+    const size_t bytes = size * count;
+    if (static_cast<int64_t>(r->body.size()) + static_cast<int64_t>(bytes) > kMaxReplyBytes) {
+      r->tooLarge = true;
+      return 0;  // libcurl ends the transfer with a write error
+    }
+    r->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+  }
+};
+
+// The handles of one call, released however the call ends.
+struct Handles {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  bool added = false;
+  Handles() {
+    Share();
+    multi = curl_multi_init();
+    easy = curl_easy_init();
+    headers = curl_slist_append(headers, "Accept: application/json");
+    // No "100 Continue" round trip before a form body.
+    headers = curl_slist_append(headers, "Expect:");
+  }
+  ~Handles() {
+    if (added) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+  }
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
+};
 
 }  // namespace
 
@@ -92,79 +148,69 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   FormFields all = fields;
   all << qMakePair(QStringLiteral("ClientID"), QString::number(ClientId()))
       << qMakePair(QStringLiteral("ClientTransactionID"), QString::number(++g_transaction));
-  QByteArray path = "/api/v1/" + type_.toLower().toLatin1() + '/' + QByteArray::number(id_.number) + '/' +
-                    member.toLower().toLatin1();
+  const QByteArray host = id_.host.contains(QLatin1Char(':')) ? '[' + id_.host.toLatin1() + ']' : id_.host.toLatin1();
+  QByteArray url = "http://" + host + ':' + QByteArray::number(id_.port) + "/api/v1/" + type_.toLower().toLatin1() +
+                   '/' + QByteArray::number(id_.number) + '/' +
+                   QUrl::toPercentEncoding(member.toLower());
   const QByteArray body = Encode(all);
-  QByteArray request;
-  if (method == "GET") {
-    request = method + ' ' + path + '?' + body + " HTTP/1.1\r\n";
-  } else {
-    request = method + ' ' + path + " HTTP/1.1\r\n";
-  }
-  request += "Host: " + id_.host.toLatin1() + ':' + QByteArray::number(id_.port) + "\r\n";
-  request += "Connection: close\r\nAccept: application/json\r\n";
-  if (method != "GET") {
-    request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\n";
-  }
-  request += "\r\n";
-  if (method != "GET") request += body;
+  if (method == "GET") url += '?' + body;
 
-  // The socket waits in short slices; between them the wait hook lets the
-  // program paint and send its stops, so a long call never freezes it.
+  Handles h;
+  if (!h.easy || !h.multi) throw AlpacaError("no HTTP client");
+  Reply reply;
+  CURL* e = h.easy;
+  curl_easy_setopt(e, CURLOPT_URL, url.constData());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
+  curl_easy_setopt(e, CURLOPT_SHARE, Share());
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Reply::Collect);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
+  if (method != "GET") {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());
+  }
+  if (curl_multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
+  h.added = true;
+
+  // libcurl works in short slices; between them the wait hook lets the
+  // program paint and send its stops, so a long call never freezes it. The
+  // clock runs from the request: time spent in the hook counts too.
   QElapsedTimer timer;
   timer.start();
-  auto slice = [&] { return std::min(kSliceMs, Remaining(timer, limit)); };
-  auto between = [&] {
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(h.multi, &running);
+    if (running == 0) break;
+    if (timer.elapsed() >= limit) throw AlpacaError("time-out");
+    int ready = 0;
+    curl_multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
     if (timer.elapsed() >= limit) throw AlpacaError("time-out");
     if (WaitHook()) WaitHook()();
-  };
-  QTcpSocket socket;
-  socket.connectToHost(id_.host, static_cast<quint16>(id_.port));
-  while (!socket.waitForConnected(slice())) {
-    if (socket.state() == QAbstractSocket::UnconnectedState) throw AlpacaError("no connection");
-    between();
   }
-  socket.write(request);
-  while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(slice())) {
-      if (socket.state() != QAbstractSocket::ConnectedState) throw AlpacaError("not sent");
-      between();
-    }
+  CURLcode result = CURLE_OK;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(h.multi, &left)) {
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
   }
-  QByteArray reply;
-  qsizetype headerEnd = -1;
-  qsizetype contentLength = -1;
-  for (;;) {
-    if (headerEnd >= 0 && contentLength >= 0 && reply.size() >= headerEnd + 4 + contentLength) break;
-    if (!socket.waitForReadyRead(slice())) {
-      if (socket.state() != QAbstractSocket::ConnectedState) break;
-      between();
-      continue;
-    }
-    reply += socket.readAll();
-    if (headerEnd < 0) {
-      headerEnd = reply.indexOf("\r\n\r\n");
-      if (headerEnd >= 0) {
-        static const QRegularExpression kLength(QStringLiteral("(?im)^content-length:\\s*(\\d+)"));
-        const auto m = kLength.match(QString::fromLatin1(reply.left(headerEnd)));
-        if (m.hasMatch()) contentLength = m.captured(1).toLongLong();
-      }
-    }
-  }
-  reply += socket.readAll();
-  headerEnd = reply.indexOf("\r\n\r\n");
-  if (headerEnd < 0) throw AlpacaError("no reply");
-  const QList<QByteArray> statusLine = reply.left(reply.indexOf("\r\n")).split(' ');
-  if (statusLine.size() < 2 || statusLine.at(1).toInt() != 200) throw AlpacaError("HTTP error");
-  QByteArray content = reply.mid(headerEnd + 4);
-  if (contentLength >= 0) content = content.left(contentLength);
+  if (reply.tooLarge) throw AlpacaError("reply too large");
+  if (result != CURLE_OK) throw AlpacaError(curl_easy_strerror(result));
+  long status = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) throw AlpacaError("HTTP error " + std::to_string(status));
   QJsonParseError parseError{};
-  const QJsonDocument doc = QJsonDocument::fromJson(content, &parseError);
+  const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &parseError);
   if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError("not JSON");
   const QJsonObject o = doc.object();
-  if (o.value(QStringLiteral("ErrorNumber")).toInt() != 0) {
-    throw AlpacaError(o.value(QStringLiteral("ErrorMessage")).toString().toStdString());
+  const int errorNumber = o.value(QStringLiteral("ErrorNumber")).toInt();
+  if (errorNumber != 0) {
+    throw AlpacaError(o.value(QStringLiteral("ErrorMessage")).toString().toStdString(), errorNumber);
   }
   return o.value(QStringLiteral("Value"));
 }

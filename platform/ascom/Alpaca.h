@@ -3,12 +3,22 @@
 // /api/v1/{device type}/{device number}/{member in lower case}, GET for a
 // property, PUT with a form body for a write or a method. Calls are
 // synchronous and each has its own time-out.
+//
+// libcurl speaks HTTP (chunked replies, keep-alive: a device's connection is
+// used again by its next call). What a device may do is bounded:
+//   - a call ends within its time-out counted from the request, whatever the
+//     device sends meanwhile (a device that keeps sending is cut off too);
+//   - a reply body larger than kMaxReplyBytes ends the call as a failure;
+//   - a connection whose call failed is never used again, so a late reply is
+//     never taken as the answer of a later call;
+//   - only http to the device's own host and port: no proxy, no redirect.
 #pragma once
 
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -28,10 +38,24 @@ QString DeviceIdText(const DeviceId& id);
 
 // A call the device did not carry out: a reply whose ErrorNumber is not 0,
 // an HTTP error, a transport failure or a time-out.
+// `ErrorNumber` is the reply's ErrorNumber, 0 for the other failures.
 class AlpacaError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit AlpacaError(const std::string& what, int errorNumber = 0)
+      : std::runtime_error(what), errorNumber_(errorNumber) {}
+  int ErrorNumber() const { return errorNumber_; }
+
+ private:
+  int errorNumber_ = 0;
 };
+
+// ASCOM's error numbers that the program tells apart.
+constexpr int kNotImplemented = 0x400;
+constexpr int kNotConnected = 0x407;
+constexpr int kInvalidWhileParked = 0x408;
+
+// The largest reply body taken (an Alpaca reply is a few hundred bytes).
+constexpr int64_t kMaxReplyBytes = 256 * 1024;
 
 using FormFields = QList<QPair<QString, QString>>;
 

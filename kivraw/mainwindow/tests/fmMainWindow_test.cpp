@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "helvo.h"
 #include "chart/ViewState.h"
@@ -25,6 +26,8 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "telescope/Telescope.h"
+#include "telescope/fmThc.h"
 
 namespace {
 
@@ -336,6 +339,50 @@ TEST_F(MainWindowTest, HelpPagesNameTheMenuItemsAsTheyAre) {
     }
   }
   EXPECT_GT(checked, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The telescope marker (the hand controller's position refresh, code 304)
+// on the main window's chart: drawn where the telescope points, taken off
+// when it moves.
+TEST_F(MainWindowTest, TheTelescopeMarkerIsDrawnAtTheTelescopesPlace) {
+  fmMainWindow window;
+  window.FormLoad();
+  window.PaintChartIfPending();
+  Telescope::HandController();
+  const QImage before = window.picMap->image().copy();
+  const auto& vs = Global::ViewState;
+  // The telescope points at the chart's centre.
+  auto& t = Telescope::TelescopeState;
+  t.RightAscensionRad = vs.CentreRA;
+  t.DeclinationRad = vs.CentreDec;
+  t.RightAscensionH = 5;
+  t.DeclinationD = 1;
+  Telescope::ExecuteCommand(304, 0, 0);
+  const QImage& after = window.picMap->image();
+  double x = 0, y = 0;
+  Equa2XY(vs.CentreRA, vs.CentreDec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
+  const QPoint centre(static_cast<int>(std::lround(Global::PictureX(x) / Global::Host().TwipsPerPixelX())),
+                      static_cast<int>(std::lround(Global::PictureY(y) / Global::Host().TwipsPerPixelY())));
+  auto changed = [&](const QRect& area) {
+    int n = 0;
+    for (int j = area.top(); j <= area.bottom(); ++j)
+      for (int i = area.left(); i <= area.right(); ++i)
+        if (after.rect().contains(i, j) && after.pixel(i, j) != before.pixel(i, j)) ++n;
+    return n;
+  };
+  EXPECT_GE(changed(QRect(centre - QPoint(13, 13), QSize(27, 27))), 40) << "the ring and its ticks";
+  EXPECT_EQ(changed(after.rect()), changed(QRect(centre - QPoint(13, 13), QSize(27, 27)))) << "nothing elsewhere";
+  // The telescope leaves the chart's centre: the marker there goes.
+  t.RightAscensionH = 6;
+  t.RightAscensionRad = vs.CentreRA + 0.05;
+  Telescope::ExecuteCommand(304, 0, 0);
+  EXPECT_EQ(changed(QRect(centre - QPoint(13, 13), QSize(27, 27))), 0) << "taken off the old place";
+  EXPECT_GE(changed(after.rect()), 40) << "drawn at the new one";
+  delete &Telescope::HandController();
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
+#include "telescope/fmThc.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace telescope_test {
 namespace {
@@ -331,17 +334,25 @@ TEST_F(AscomTest, ManualMovesByRateAndSpeed) {
 
 TEST_F(AscomTest, ParkedMountRefusesMovesAndTracking) {
   Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   sim.With([](AlpacaState& s) { s.scope.atPark = true; });
   Connect();
   EXPECT_EQ(Run(4, 1, 8), 0);
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5774)});
+  EXPECT_TRUE(MoveAxisRequests().isEmpty()) << "no start for a parked mount";
   sink.boxes.clear();
-  EXPECT_EQ(Run(4, 0, 8), 0);
-  EXPECT_EQ(Run(1, 0), 0);
-  EXPECT_TRUE(sink.boxes.empty());
-  EXPECT_TRUE(MoveAxisRequests().isEmpty());
-  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/tracking")).isEmpty());
+  // Stops go out first; the driver's parked refusal (0x408) is no failed
+  // stop, so neither stopping nor quitting raises a false alarm.
+  EXPECT_EQ(Run(4, 0, 8), 1);
+  EXPECT_EQ(Run(1, 0), 1);
+  Ascom::Hooks().emergencyStop();
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(MoveAxisRequests().isEmpty());
+  sim.With([](AlpacaState& s) {
+    EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+    EXPECT_TRUE(s.scope.atPark);
+  });
 }
 
 TEST_F(AscomTest, TrackingThroughTheDriver) {
@@ -544,9 +555,10 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   sim.Fail(QStringLiteral("telescope/abortslew"), {1035});
   sim.Fail(QStringLiteral("focuser/halt"), {0, true});
   sim.ClearRequests();
-  // The emergency stop through the command interface: the abort fails.
+  // The emergency stop through the command interface: the abort and the
+  // focuser's halt fail, each told.
   Ascom::Hooks().emergencyStop();
-  EXPECT_EQ(sink.Texts(), QStringList{Msg(5940)});
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940)}));
   EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
                                              "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
@@ -627,8 +639,12 @@ TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});  // a park that never ends
   QList<int16_t> results;
   int rounds = 0;
+  bool done = false;
   clock.onEvents = [&] {
-    if (++rounds != 1) return;
+    ++rounds;
+    // Once the park has reached the mount.
+    if (done || sim.Requests(QStringLiteral("PUT telescope/park")).isEmpty()) return;
+    done = true;
     Telescope::ExecuteCommand(4, 0, 8);
     results << Telescope::LastDriverResult();
     Telescope::ExecuteCommand(4, 1, 8);
@@ -643,7 +659,197 @@ TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
   const QStringList requests = sim.Requests();
   const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
   ASSERT_GE(park, 0);
-  EXPECT_EQ(requests.mid(park + 1), (QStringList{"GET telescope/atpark", "PUT telescope/moveaxis axis=0 rate=0"}));
+  // The stop goes out first; nothing is asked before it.
+  EXPECT_EQ(requests.mid(park + 1), (QStringList{"PUT telescope/moveaxis axis=0 rate=0"}));
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// A stop whose AtPark read fails is still sent: stop first, ask later.
+TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  struct Case {
+    const char* name;
+    AlpacaFault fault;
+  } cases[] = {{"driver error", {0x500}}, {"HTTP 500", {0, true}}, {"no answer", {0, false, true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) {
+      s.scope.axisRate = {1, -1};
+      s.scope.slewing = true;
+      s.focuser.moving = true;
+    });
+    sim.Fail(QStringLiteral("telescope/atpark"), c.fault);
+    sink.boxes.clear();
+    Ascom::Hooks().emergencyStop();
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
+    sim.With([](AlpacaState& s) {
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+      EXPECT_FALSE(s.scope.slewing);
+      EXPECT_FALSE(s.focuser.moving);
+    });
+  }
+}
+
+TEST_F(AscomTest, RefusalsAreToldAndNotLoggedAsRunning) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Param::Int(Param::Thc_msg_gui) = 1;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 0;
+  Connect();
+  const QString refused = Msg(5943) + QStringLiteral("\r\nfailure on request");
+  struct Case {
+    const char* name;
+    const char* member;
+    AlpacaFault fault;
+    int16_t code, onOff;
+    QString shown;
+  } cases[] = {
+      {"move start refused", "telescope/moveaxis", {0x40B}, 4, 1, refused},
+      {"move start, not connected", "telescope/moveaxis", {0x407}, 4, 1, Msg(5944)},
+      // No answer leaves the mount's state unknown: the stop sent after it
+      // fails too, and says so.
+      {"move start, HTTP 500", "telescope/moveaxis", {0, true}, 4, 1, Msg(5940) + QStringLiteral("|") + Msg(5179)},
+      {"slew refused", "telescope/slewtocoordinatesasync", {0x401}, 1401, 1, refused},
+      {"synchronisation refused", "telescope/synctocoordinates", {0x40B}, 1001, -1, refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    sim.Fail(QString::fromLatin1(c.member), c.fault);
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    Telescope::ExecuteCommand(c.code, c.onOff, 8);
+    EXPECT_FALSE(Telescope::LastCommandTaken());
+    EXPECT_EQ(sink.Texts().join(QLatin1Char('|')), c.shown);
+    if (c.code == 4) {
+      EXPECT_TRUE(Telescope::Thc().messages.isEmpty()) << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0) << "no move kept as running";
+    }
+  }
+  // The park, asked from the hand controller's park button.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  sim.Fail(QStringLiteral("telescope/park"), {0x40B});
+  sink.boxes.clear();
+  EXPECT_EQ(Run(901), 0);
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5773), refused}));
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.atPark; }));
+}
+
+TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
+  platform::ascom::CallTimeouts() = {3000, 6000};
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Connect();
+  // A slow driver carries a start out 300 ms after it came; the user lets go
+  // of the button meanwhile.
+  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; });
+  bool released = false;
+  clock.onEvents = [&] {
+    if (released) return;
+    released = true;
+    Telescope::ExecuteCommand(4, 0, 8);
+  };
+  Telescope::ExecuteCommand(4, 1, 8);
+  clock.onEvents = {};
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(Telescope::LastCommandTaken());
+  EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=1",
+                                             "PUT telescope/moveaxis axis=0 rate=0"}));
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Connect();
+  int beeps = 0;
+  Telescope::Hooks().beep = [&] { ++beeps; };
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, true});
+  bool pressed = false;
+  clock.onEvents = [&] {
+    if (pressed) return;
+    pressed = true;
+    Telescope::PressDirection(Telescope::kAlphaPlus);
+  };
+  Run(901);
+  clock.onEvents = {};
+  Telescope::Hooks() = {};
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0) << "the pad does not show it running";
+  EXPECT_EQ(beeps, 1);
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+}
+
+TEST_F(AscomTest, DisconnectingHaltsTheFocuser) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.focuser.moving = true;
+    s.focuser.halts = 0;
+  });
+  EXPECT_EQ(Run(1102), 1);
+  sim.With([](AlpacaState& s) {
+    EXPECT_FALSE(s.focuser.moving);
+    EXPECT_EQ(s.focuser.halts, 1);
+    EXPECT_EQ(s.focuser.connectedClients, 0);
+  });
+}
+
+TEST_F(AscomTest, ChunkedRepliesAreRead) {
+  sim.With([](AlpacaState& s) {
+    s.chunked = true;
+    s.scope.rightAscension = 6.5;
+  });
+  Connect();
+  EXPECT_EQ(Run(301), 1);
+  EXPECT_EQ(TelescopeState.RightAscensionH, 6);
+  EXPECT_EQ(TelescopeState.RightAscensionM, 30);
+}
+
+TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
+  Connect();
+  auto& thc = Telescope::Thc();
+  thc.messages.clear();
+  QList<bool> changes;
+  thc.contactChanged = [&](bool lost) { changes << lost; };
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
+  for (int i = 0; i < 12; ++i) {
+    thc.PositionTick();
+    clock.Pass(600);
+  }
+  EXPECT_TRUE(thc.ContactLost());
+  EXPECT_EQ(thc.messages.count(Msg(5945)), 1);
+  EXPECT_TRUE(sink.boxes.empty()) << "no box per tick";
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  thc.PositionTick();
+  EXPECT_FALSE(thc.ContactLost());
+  EXPECT_EQ(changes, (QList<bool>{true, false}));
+  thc.contactChanged = {};
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Connect();
+  sim.With([](AlpacaState& s) { s.focuser.position = 4321; });
+  fmThc w;
+  w.FormLoad();
+  w.ApplyInterfaceLayout(2, false);
+  Telescope::Thc().PositionTick();
+  EXPECT_EQ(TelescopeState.FocusPosition, 4321);
+  EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(SerialCommands, EachCodeQueuesTheTextsOfItsController) {
       {"focus intra fast", kLx200, 10, 1, 2, {}, {"#:FF#", "#:F+#"}, 1},
       {"focus extra slow, AudeCom LX200 mode", kAudeComLx200, 11, 1, 1, {}, {"#:FS#", "#:F-#"}, 1},
       {"focus stop", kLx200, 10, 0, 1, {}, {"#:FQ#"}, 1},
-      {"focus on a Skysensor", kSkysensor, 10, 1, 2, {}, {}, 1},
+      {"focus on a Skysensor: not taken", kSkysensor, 10, 1, 2, {}, {}, 0},
       {"focus to a position, native", kAudeComNative, 12, 1, 0, [] { Param::Lng(Param::Thc_focus_value) = 1234; },
        {"f1234\r"}, 1},
       {"focus zero, native", kAudeComNative, 13, 1, 0, {}, {"g\r"}, 1},
@@ -148,7 +148,7 @@ TEST_F(SerialCommands, SequencesCarryTheirChainAndTraceFlags) {
         "4 c", "9 c", "14 c t", "12 c t"}},
       {"calibration", kLx200, 1001, -1, -1,
        {"13 c t", "2", "3 #:Sr00:00:00# t", "1 t", "4 c t", "10 c t", "2", "3 #:Sd+00*00:00# t", "1 t", "4 c t",
-        "11 c t", "3 #:CM# t", "1 t", "2", "12 c t"}},
+        "11 c t", "3 #:CM# t", "1 t", "2", "14 c t", "12 c t"}},
       {"slew abort", kLx200, 1401, 0, -1, {"3 #:Q# t", "1 t"}},
   };
   for (const SequenceCase& c : cases) {

@@ -34,6 +34,18 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
+  // The process priority kept in `nice` (the system calls faked).
+  static void WatchNice(int& nice) {
+    Process::InstallSystemCalls({[&nice](int, int value) {
+                                   nice = value;
+                                   return 0;
+                                 },
+                                 [&nice](int, int* value) {
+                                   *value = nice;
+                                   return 0;
+                                 },
+                                 [] { return 4242; }});
+  }
 };
 
 struct ConnectionCase {
@@ -79,7 +91,10 @@ TEST_F(AgainstMount, EachControllerConnectsWithItsHandshake) {
 TEST_F(AgainstMount, ASilentLx200FailsTheConnection) {
   SimulatedMount& m = UseMount(MountKind::Lx200);
   m.silent = true;
+  int nice = 0;
+  WatchNice(nice);
   EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 0);
+  EXPECT_EQ(nice, 0) << "no connection, no raised priority";
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5179));
   EXPECT_EQ(LX200::SerialConnected(), 0);
@@ -143,16 +158,25 @@ TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  for (const QString& device : {dir.filePath(QStringLiteral("missing")), plainFile}) {
-    SCOPED_TRACE(device.toStdString());
+  int nice = 0;
+  WatchNice(nice);
+  const struct {
+    QString device;
+    int16_t cause;
+  } cases[] = {{dir.filePath(QStringLiteral("missing")), 5932}, {plainFile, 5933}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device.toStdString());
     sink.boxes.clear();
     store->SetValue(platform::registry::Hive::LocalMachine, platform::serial::kPortTableKey,
-                    {"COM1:", platform::registry::kTypeString, device.toStdString()});
+                    {"COM1:", platform::registry::kTypeString, c.device.toStdString()});
     EXPECT_EQ(LX200::ExecuteCommand(1101, {}), 0);
     ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].text,
-              Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5180) + QStringLiteral("1"));
+    // The device and the cause follow the port.
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(5178) + QStringLiteral("\r\n") + Messages::Text(5180) +
+                                      QStringLiteral("1\r\n") + Messages::Text(5931) + QLatin1Char(' ') + c.device +
+                                      QStringLiteral(": ") + Messages::Text(c.cause));
     EXPECT_EQ(LX200::SerialConnected(), 0);
+    EXPECT_EQ(nice, 0) << "the priority given back";
   }
 }
 
@@ -260,7 +284,6 @@ TEST_F(AgainstMount, FaultyPositionRepliesLeaveTheStateUnchanged) {
       {"garbled digits", [](SimulatedMount& m) { m.garbled = true; }},
       {"half a reply in time", [](SimulatedMount& m) { m.partialReplies = true; }},
       {"too late", [](SimulatedMount& m) { m.replyDelayMs = 250; }},
-      {"the short form", [](SimulatedMount& m) { m.longFormat = false; }},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -385,6 +408,61 @@ TEST_F(AgainstMount, SetupWritesReportRefusalsAndSilence) {
   sink.boxes.clear();
   EXPECT_EQ(LX200::ExecuteCommand(604, {0, 0}), 0);
   EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5367)});
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+TEST_F(AgainstMount, ShortFormRepliesAreReadWhenTheyCome) {
+  Connect(MountKind::Lx200);
+  // The controller fell back to its low precision after the connection.
+  mount->longFormat = false;
+  mount->raSeconds = 12 * 3600 + 34 * 60 + 54;  // "12:34.9#"
+  mount->decArcsec = -(12 * 3600 + 30 * 60);    // "-12*30#"
+  Telescope::Thc().PositionTick();
+  Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
+  TicksToEmpty();
+  EXPECT_EQ(TelescopeState.RightAscensionH, 12);
+  EXPECT_EQ(TelescopeState.RightAscensionM, 34);
+  EXPECT_EQ(TelescopeState.RightAscensionS, 54);
+  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
+  EXPECT_EQ(TelescopeState.DeclinationD, 12);
+  EXPECT_EQ(TelescopeState.DeclinationM, 30);
+  EXPECT_EQ(TelescopeState.DeclinationS, 0);
+}
+
+TEST_F(AgainstMount, ACalibrationWithARefusedCoordinateNeverSynchronises) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+    int16_t message;
+  };
+  const Case cases[] = {
+      {"both refused", [](SimulatedMount& m) { m.refuseCoordinates = true; }, 5333},
+      {"right ascension unanswered", [](SimulatedMount& m) { m.unanswered = {"Sr"}; }, 5333},
+      {"declination unanswered", [](SimulatedMount& m) { m.unanswered = {"Sd"}; }, 5334},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    sink.boxes.clear();
+    Connect(MountKind::Lx200);
+    Param::Int(Param::Thc_calibr_alpha_h) = 6;
+    Param::Int(Param::Thc_calibr_delta_d) = -10;
+    const double ra = mount->raSeconds, dec = mount->decArcsec;
+    c.inject(*mount);
+    Telescope::ExecuteCommand(1001, 1, -1);
+    TicksToEmpty();
+    EXPECT_FALSE(Contains("#:CM#"));
+    EXPECT_DOUBLE_EQ(mount->raSeconds, ra) << "the mount's model untouched";
+    EXPECT_DOUBLE_EQ(mount->decArcsec, dec);
+    EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(c.message)});
+    EXPECT_TRUE(Telescope::Thc().tmrSystemGetPos.Enabled()) << "the requests run again";
+  }
 }
 
 }  // namespace

@@ -100,7 +100,10 @@ TEST_F(ActionQueue, RightAscensionRepliesAreTakenOnlyWhenWholeAndInRange) {
   const ReplyCase cases[] = {
       {"long form", false, "12:34:56#", true, 12, 34, 56},
       {"long form followed by more", false, "00:00:01#xyz", true, 0, 0, 1},
-      {"short form with tenths of minutes", false, "12:34.5#", false, 0, 0, 0},
+      // The LX200 low-precision form: tenths of a minute of time (Meade's
+      // LX200 command set, ":GR#" reply "HH:MM.T#").
+      {"short form with tenths of minutes", false, "12:34.5#", true, 12, 34, 30},
+      {"short form, letter for the tenth", false, "12:34.x#", false, 0, 0, 0},
       {"empty", false, "", false, 0, 0, 0},
       {"letters in the hours", false, "1a:34:56#", false, 0, 0, 0},
       {"blank in the seconds", false, "12:34: 6#", false, 0, 0, 0},
@@ -146,7 +149,9 @@ TEST_F(ActionQueue, DeclinationRepliesAreTakenOnlyWhenWholeAndInRange) {
   const DecCase cases[] = {
       {"long form south", false, "-12*30:15#", true, 1, 12, 30, 15},
       {"long form north", false, "+89*59:59#", true, 0, 89, 59, 59},
-      {"short form", false, "+12*30#", false, 0, 0, 0, 0},
+      // The low-precision form "sDD*MM#" (Meade's ":GD#" reply).
+      {"short form", false, "+12*30#", true, 0, 12, 30, 0},
+      {"short form without its end", false, "+12*30", false, 0, 0, 0, 0},
       {"empty", false, "", false, 0, 0, 0, 0},
       {"no sign", false, "x12*30:15#", false, 0, 0, 0, 0},
       {"91 degrees", false, "+91*00:00#", false, 0, 0, 0, 0},
@@ -232,7 +237,7 @@ TEST_F(ActionQueue, AnswersToCalibrationsAndSlews) {
   const QString twoLines = QStringLiteral("%1\r\n%2");
   const auto two = [&](int a, int b) { return twoLines.arg(Messages::Text(a), Messages::Text(b)); };
   const AnswerCase cases[] = {
-      {"calibration RA, no answer", 10, "", {}},
+      {"calibration RA, no answer", 10, "", {Messages::Text(5333)}},
       {"calibration RA accepted", 10, "1", {}},
       {"calibration RA refused", 10, "0", {Messages::Text(5333)}},
       {"calibration Dec refused", 11, "0", {Messages::Text(5334)}},
@@ -301,6 +306,7 @@ TEST_F(ActionQueue, TheHeadActionNeverRunsTwiceWhileItsBoxIsOpen) {
   port->input = "0";  // a refused calibration: its check shows a box
   Lx200TDS::EnqueueAction(4, {}, -1, 0);
   Lx200TDS::EnqueueAction(10, {}, 0, 0);
+  Lx200TDS::EnqueueAction(14, {}, 0, 0);  // the refusal skips to the marker
   Lx200TDS::EnqueueAction(1, {}, 0, 0);
   Tick();
   EXPECT_EQ(boxes, 1);

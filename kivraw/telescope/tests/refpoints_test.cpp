@@ -123,6 +123,9 @@ TEST_F(RefPointsTest, NamesFoundMessagesAndCount) {
     EXPECT_EQ(texts.size(), c.messages.size());
     for (int i = 0; i < std::min(texts.size(), c.messages.size()); ++i) EXPECT_EQ(texts[i], c.messages[i]);
     EXPECT_EQ(Param::Int(Param::Map_field), 0);
+    for (const auto& box : sink.boxes) {
+      if (box.text == Messages::Text(5673)) EXPECT_EQ(box.icon, System::Icon::Error);
+    }
   }
 }
 
@@ -163,6 +166,7 @@ TEST_F(RefPointsTest, MissingFileKeepsTheView) {
   LoadReferenceStars();
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5672).trimmed()));
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
   EXPECT_TRUE(sink.boxes[0].text.contains(dir.filePath(QStringLiteral("helvo.vrs"))));
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
   EXPECT_EQ(host.rotationCalls, 0);

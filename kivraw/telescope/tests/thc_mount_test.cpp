@@ -1,7 +1,9 @@
 // The hand controller against a simulated mount: connection, the display
 // following the mount, the pad at its three rates, slews, the emergency stop
 // and letting go of the telescope (disconnect, quit).
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -68,8 +70,8 @@ TEST_F(ThcAgainstMount, DisplayFollowsTheMountInEveryLayout) {
   mount->decArcsec = -(10 * 3600 + 15 * 60);
   Refresh();
   EXPECT_EQ(w->lblTrkRa->text(), "06h30m00s");
-  EXPECT_EQ(w->lblDisplayDeltaD->text(), "10");
-  EXPECT_FALSE(w->shpDeltaMinus->isHidden());
+  EXPECT_EQ(w->lblDisplayDeltaD->text(), "-10") << "the minus as large as the plus";
+  EXPECT_EQ(w->lblTrkDe->text(), QStringLiteral("-10°15'00\""));
   for (int layout : {0, 1, 2}) {
     w->optFormFactor[static_cast<size_t>(layout)]->click();
     w->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/thc_layout%1.png").arg(layout));
@@ -145,6 +147,170 @@ TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
   mount->Pump();
   EXPECT_FALSE(mount->AnyMotion());
   EXPECT_FALSE(Thc().Port().IsOpen());
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, ALatchedFocusMoveStopsWithEveryWayOfLettingGo) {
+  struct Case {
+    const char* name;
+    std::function<void(fmThc&)> letGo;
+  };
+  const Case cases[] = {
+      {"disconnect", [](fmThc& w) { w.cmdDisconnectClick(); }},
+      {"quit", [](fmThc& w) { w.FormUnload(); }},
+      {"emergency stop", [](fmThc& w) { w.EmergencyStopClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TelescopeState.Connected == 0) {
+      w->cmdConnectClick();
+      Thc().tmrSystemGetPos.SetEnabled(false);
+    }
+    ClickLock(kFocusExtraLock);
+    Drain();
+    ASSERT_EQ(mount->focusDirection, -1);
+    c.letGo(*w);
+    Drain();
+    mount->Pump();
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(Requested(kFocusExtra), 0) << "the pad shows nothing running";
+    EXPECT_EQ(Requested(kFocusExtraLock), 0);
+  }
+}
+
+TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+  };
+  const Case cases[] = {
+      {"silent mount", [](SimulatedMount& m) { m.silent = true; }},
+      {"unreadable replies", [](SimulatedMount& m) { m.garbled = true; }},
+      {"the device disappears", [](SimulatedMount& m) { m.Disappear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TelescopeState.Connected == 0) {
+      UseMount(MountKind::Lx200);
+      w->cmdConnectClick();
+      Thc().tmrSystemGetPos.SetEnabled(false);
+    }
+    ASSERT_EQ(TelescopeState.Connected, -1);
+    w->show();  // the queue's light follows the queue only while shown
+    Thc().messages.clear();
+    Refresh();
+    ASSERT_FALSE(Thc().ContactLost());
+    ASSERT_FALSE(w->lblTrkAz->text().isEmpty());
+    c.inject(*mount);
+    // Eight seconds of position ticks, one every 500 ms.
+    for (int i = 0; i < 16; ++i) {
+      Thc().PositionTick();
+      Drain();
+      clock.Pass(500);
+    }
+    EXPECT_TRUE(Thc().ContactLost());
+    EXPECT_EQ(Thc().messages.count(Messages::Text(5945)), 1) << "told once";
+    EXPECT_NE(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(w->fraDisplayAlpha->isEnabled()) << "the position greyed";
+    EXPECT_TRUE(w->lblTrkAz->text().isEmpty()) << "no azimuth from a stale place";
+    EXPECT_TRUE(w->lblTrkAm->text().isEmpty()) << "no air mass from a stale place";
+    EXPECT_TRUE(w->cmdConnect->isEnabled()) << "reconnect offered";
+    if (std::string(c.name) == "silent mount") {
+      // The mount answers again: the contact is found with the next reply.
+      mount->silent = false;
+      Refresh();
+      EXPECT_FALSE(Thc().ContactLost());
+      EXPECT_TRUE(w->fraDisplayAlpha->isEnabled());
+      EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+    }
+    w->cmdDisconnectClick();
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(w->shpQueue->palette().color(QPalette::Window), ThcLink::IdleColour()) << "the buffer light grey";
+  }
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, OneSPressRunsOneEmergencyStop) {
+  // From a control that takes the key (a box) and from one that lets it
+  // travel on to its parents (a button).
+  for (QWidget* target : {static_cast<QWidget*>(w->txtCalibr[0]), static_cast<QWidget*>(w->cmdDisconnect)}) {
+    SCOPED_TRACE(target->metaObject()->className());
+    const int before = mount->Count("#:Q#");
+    QTest::keyClick(target, Qt::Key_S);
+    Drain();
+    EXPECT_EQ(mount->Count("#:Q#") - before, 1);
+  }
+}
+
+TEST_F(ThcAgainstMount, AFocusValueBeyondThirtyTwoBitsIsRefused) {
+  Param::Lng(Param::Thc_focus_value) = 1234;
+  w->txtFocusSet->setText(QStringLiteral("3000000000"));
+  w->FocusGotoClick();
+  EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5946)});
+  EXPECT_EQ(Param::Lng(Param::Thc_focus_value), 1234) << "not taken as 0";
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, ASkysensorOffersNoFocusMovesAndLogsNoneAsSent) {
+  w->cmdDisconnectClick();
+  UseMount(MountKind::Skysensor);
+  w->cmdConnectClick();
+  Thc().tmrSystemGetPos.SetEnabled(false);
+  ASSERT_EQ(TelescopeState.Connected, -1);
+  w->ApplyInterfaceLayout(1, false);
+  EXPECT_FALSE(w->pad[kFocusIntra]->isEnabled());
+  EXPECT_FALSE(w->optFocus[0]->isEnabled());
+  Param::Int(Param::Thc_msg_gui) = 1;
+  Thc().messages.clear();
+  const size_t mark = mount->Mark();
+  ExecuteCommand(10, 1, 1);
+  Drain();
+  EXPECT_FALSE(LastCommandTaken());
+  EXPECT_TRUE(Thc().messages.isEmpty()) << Thc().messages.join(QLatin1Char('|')).toStdString();
+  for (const std::string& text : mount->Since(mark)) EXPECT_NE(text.rfind("#:F", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
+  Param::Int(Param::Thc_on_top) = 0;
+  w->hide();
+  TelescopeState.SwingState = 3;
+  w->ShowSwingMessage(Messages::Text(5443));
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
+  // The swing ends (or is stopped): the user's choice again.
+  TelescopeState.SwingState = -1;
+  w->ShowSwingMessage({});
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(PadTest, PositionTexts) {
   t.DeclinationS = 0;
   auto d = ThcDisplay::Delta();
   EXPECT_TRUE(d.minus);
-  EXPECT_EQ(d.big[0], "00");
+  EXPECT_EQ(d.big[0], "-00") << "the sign as large as the plus";
   EXPECT_TRUE(d.declination.isEmpty());
   EXPECT_TRUE(d.airMass.isEmpty());
   t.RightAscensionRad = 1;

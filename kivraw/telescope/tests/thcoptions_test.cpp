@@ -89,6 +89,15 @@ TEST_F(ThcOptionsTest, LiveControlsActAtOnceAndCancelOrEscUndoesThem) {
   EXPECT_EQ(Param::Int(Param::Thc_swing_on), 0);
   EXPECT_EQ(calls, (QStringList{"swing 1", "swing 0"}));
 
+  // Closed by the title bar: undone as by Cancel.
+  Open();
+  dlg->show();
+  dlg->chkOptionsInvAlpha->click();
+  ASSERT_EQ(Param::Int(Param::Thc_reverse_alp), 1);
+  dlg->close();
+  EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
+  EXPECT_FALSE(dlg->isVisible());
+
   // Time label: the default 1 opens unchecked; checked stores 0 and shows "T".
   calls.clear();
   Open();

@@ -93,6 +93,7 @@ TEST_F(ThcTrackingTest, IncrementsAndSteps) {
     sink.boxes.clear();
     w.IncrRA()->setText(QString::fromLatin1(refused));
     EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5501)}) << refused;
+    EXPECT_EQ(sink.boxes.back().icon, System::Icon::Error) << refused;
     EXPECT_TRUE(w.IncrRA()->text().isEmpty());
   }
   EXPECT_EQ(w.UpDownRA()->Increment(), 100);

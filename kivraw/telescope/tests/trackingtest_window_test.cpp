@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 
 #include "settings/CommonDialogs.h"
@@ -78,6 +79,7 @@ TEST_F(TrackingWindowTest, UnrecognisedOrMissingFilesChangeNothing) {
   w.LoadDriftFiles(txt);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].text.contains(Messages::Text(5649)));
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
   EXPECT_TRUE(sink.boxes[0].text.endsWith(txt));
   EXPECT_EQ(Param::Txt(Param::Tracking_test_file), dir.filePath(QStringLiteral("ax.dat")));
   // A pair whose Y file is missing: the path is stored, the data stay.
@@ -100,6 +102,7 @@ TEST_F(TrackingWindowTest, LineCountsDifferShowOneMessage) {
     fmTrackingTest w;
     w.LoadDriftFiles(dir.filePath(QStringLiteral("cx.dat")));
     EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5650)}) << yLines;
+    EXPECT_EQ(sink.boxes.back().icon, System::Icon::Error) << yLines;
     EXPECT_GT(w.Drawings(), 0);
   }
 }
@@ -173,6 +176,18 @@ TEST_F(TrackingWindowTest, KeysAndClicks) {
   EXPECT_FLOAT_EQ(w.View().span, 200);
   QTest::keyClick(w.MinimumBox(), Qt::Key_Equal);
   EXPECT_EQ(w.View().globalView, -1);
+  // From a control that does not take the key (a button), the key acts once
+  // too: it does not act again in each parent on its way up.
+  QPushButton* close = nullptr;
+  for (QPushButton* b : w.findChildren<QPushButton*>()) {
+    if (b->text() == Messages::Text(5662)) close = b;
+  }
+  ASSERT_NE(close, nullptr);
+  w.MutableView() = {200, 600, 100, 300, 0, 0};
+  QTest::keyClick(close, Qt::Key_Minus);
+  EXPECT_FLOAT_EQ(w.View().span, 400);
+  QTest::keyClick(close, Qt::Key_Plus);
+  EXPECT_FLOAT_EQ(w.View().span, 200);
   // A click above the plot area writes the range only.
   w.MutableView() = {200, 600, 100, 300, 0, 0};
   w.PlotMouseDown(1, 5000, 200);

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <future>
@@ -49,17 +50,43 @@ class AlpacaSimulator::Thread : public QThread {
           take(url.query());
           take(QString::fromLatin1(buffer->mid(end + 4, length)).replace(QLatin1Char('+'), QStringLiteral("%20")));
           buffer->clear();
-          Answer a;
+          const QByteArray method = first.at(0).toLatin1();
+          const QString path = url.path();
+          auto answer = [this, socket, method, path, fields] {
+            Answer a;
+            bool chunked = false;
+            {
+              std::lock_guard<std::mutex> lock(owner_->mutex_);
+              a = owner_->Handle(method, path, fields);
+              chunked = owner_->state_.chunked;
+            }
+            if (a.silent) return;
+            QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
+                               "\r\nContent-Type: application/json\r\nConnection: close\r\n";
+            if (chunked) {
+              // In pieces of 5 bytes, as a server that writes while it builds the reply.
+              reply += "Transfer-Encoding: chunked\r\n\r\n";
+              for (qsizetype i = 0; i < a.body.size(); i += 5) {
+                const QByteArray piece = a.body.mid(i, 5);
+                reply += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+              }
+              reply += "0\r\n\r\n";
+            } else {
+              reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
+            }
+            socket->write(reply);
+            socket->disconnectFromHost();
+          };
+          int delay = 0;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
-            a = owner_->Handle(first.at(0).toLatin1(), url.path(), fields);
+            delay = owner_->DelayOf(path, fields);
           }
-          if (a.silent) return;
-          QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
-                             "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                             QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
-          socket->write(reply);
-          socket->disconnectFromHost();
+          if (delay > 0) {
+            QTimer::singleShot(delay, socket, answer);
+          } else {
+            answer();
+          }
         });
       }
     });
@@ -105,6 +132,15 @@ void AlpacaSimulator::Fail(const QString& member, AlpacaFault fault) {
   With([&](AlpacaState& s) { s.faults.insert(member, fault); });
 }
 
+int AlpacaSimulator::DelayOf(const QString& path, const QMap<QString, QString>& fields) const {
+  const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
+  if (key == QStringLiteral("telescope/moveaxis") && fields.value(QStringLiteral("rate")).toDouble() != 0) {
+    return state_.moveStartDelayMs;
+  }
+  const auto it = state_.faults.find(key);
+  return it == state_.faults.end() ? 0 : it->delayMs;
+}
+
 namespace {
 
 QByteArray Body(const QJsonValue& value, int error = 0, const QString& message = {}) {
@@ -139,7 +175,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     const AlpacaFault f = state_.faults.value(key);
     if (f.silent) return {200, {}, true};
     if (f.http500) return {500, "Internal error"};
-    return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};
+    if (f.errorNumber != 0) return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};
   }
   const bool get = method == "GET";
   const QJsonValue none;
@@ -213,6 +249,10 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     }
     return notImplemented();
   }
+  const bool parkedRefusal = member == QStringLiteral("moveaxis") || member == QStringLiteral("synctocoordinates") ||
+                             member == QStringLiteral("slewtocoordinates") ||
+                             member == QStringLiteral("slewtocoordinatesasync");
+  if (s.atPark && parkedRefusal) return {200, Body(QJsonValue(), 0x408, QStringLiteral("the mount is parked"))};
   if (member == QStringLiteral("tracking")) {
     if (!s.canSetTracking) return notImplemented();
     s.tracking = Truth(fields.value(QStringLiteral("tracking")));

@@ -2,8 +2,11 @@
 // focuser (device 0), served over HTTP on 127.0.0.1 at a port the system
 // picks, from a thread of its own so that the program's blocking calls get
 // their answers. Capabilities are switches; any member can be made to fail
-// (an ErrorNumber, an HTTP 500 or no answer at all); the mount's state and
-// every request received can be read back.
+// (an ErrorNumber, an HTTP 500 or no answer at all) or to be carried out and
+// answered late (a slow driver); the mount's state and every request
+// received can be read back. A parked mount refuses moves, slews and
+// synchronisations with ASCOM's InvalidWhileParked (0x408), as drivers do.
+// Replies go out with a Content-Length, or chunked on the switch `chunked`.
 #pragma once
 
 #include <QList>
@@ -22,6 +25,7 @@ struct AlpacaFault {
   int errorNumber = 0;  // answered in the JSON reply
   bool http500 = false;
   bool silent = false;  // the request is read and never answered
+  int delayMs = 0;      // carried out and answered this late (with no other fault)
 };
 
 struct AlpacaScopeState {
@@ -56,8 +60,10 @@ struct AlpacaState {
   // "telescope/moveaxis" and so on: the fault of that member.
   QMap<QString, AlpacaFault> faults;
   // "PUT telescope/moveaxis Axis=1 Rate=-0.5": every request, without the
-  // client fields, in the order received.
+  // client fields, in the order carried out.
   QStringList requests;
+  bool chunked = false;  // replies with Transfer-Encoding: chunked
+  int moveStartDelayMs = 0;  // a MoveAxis with a rate other than 0 carried out and answered this late
 };
 
 class AlpacaSimulator {
@@ -83,6 +89,8 @@ class AlpacaSimulator {
   QStringList Requests(const QString& methodAndMember);
   void ClearRequests();
   void Fail(const QString& member, AlpacaFault fault);
+  // How late a request is carried out and answered, 0 for at once (under the lock).
+  int DelayOf(const QString& path, const QMap<QString, QString>& fields) const;
 
   // Answers one request (the server thread calls it under the lock).
   struct Answer {

@@ -62,9 +62,12 @@ SimulatedMount::SimulatedMount(MountKind k) : kind(k) {
   }
 }
 
-SimulatedMount::~SimulatedMount() {
+SimulatedMount::~SimulatedMount() { Disappear(); }
+
+void SimulatedMount::Disappear() {
   if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
 }
 
 void SimulatedMount::Pump() {
@@ -224,7 +227,11 @@ void SimulatedMount::HandleLx200(const std::string& c) {
     decArcsec = targetDecArcsec;
     return Reply("M31 EX GAL MAG 3.5 SZ178.0'#");
   }
-  if (c == "F+" || c == "F-" || c == "FQ" || c == "FS" || c == "FF") return;
+  if (c == "F+" || c == "F-" || c == "FQ") {
+    focusDirection = c == "F+" ? 1 : c == "F-" ? -1 : 0;
+    return;
+  }
+  if (c == "FS" || c == "FF") return;
   if (c.size() == 2 && c[0] == 'G') {
     auto it = setupReplies.find(c);
     if (it != setupReplies.end()) Reply(it->second);

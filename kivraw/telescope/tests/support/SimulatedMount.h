@@ -64,6 +64,7 @@ class SimulatedMount {
   double targetRaSeconds = 0, targetDecArcsec = 0;
   int64_t slewDurationMs = 2000;
   int32_t focus = 0;
+  int focusDirection = 0;  // the focuser: +1 "F+", -1 "F-", 0 at rest
   // Replies of the setup queries by command ("GC", "Gt", ...).
   std::map<std::string, std::string> setupReplies;
   // Every text received, in order, without its carriage return.
@@ -80,7 +81,10 @@ class SimulatedMount {
   std::set<std::string> unanswered;  // commands ("SC", "GR", "A") left without reply
   bool okPrefix = true;           // Skysensor: replies start with "<ok>"
 
-  bool AnyMotion() const { return ra.moving || dec.moving || slewing; }
+  bool AnyMotion() const { return ra.moving || dec.moving || slewing || focusDirection != 0; }
+  // The device goes away (a USB adapter pulled out): both sides of the line
+  // close, and the program's reads and writes fail from now on.
+  void Disappear();
   int Count(const std::string& text) const;
   // The texts received since the mark, and a mark for later.
   std::vector<std::string> Since(size_t mark) const;

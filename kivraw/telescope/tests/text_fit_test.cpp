@@ -1,0 +1,137 @@
+// Texts of the telescope windows fit their controls at the default font: no
+// caption of a label, button or box is cut off.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "support/AlpacaSimulator.h"
+#include "support/TelescopeTestSupport.h"
+#include "telescope/Ascom.h"
+#include "telescope/fmAscomOptions.h"
+#include "telescope/fmThc.h"
+#include "telescope/fmTrackingTest.h"
+
+namespace telescope_test {
+namespace {
+
+// The width a text needs in its control, in pixels, or -1 when the control
+// is not one whose text must fit on one line.
+int Needed(QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  auto advance = [&](QString text) { return fm.horizontalAdvance(text.remove(QLatin1Char('&'))); };
+  QStyle* style = w->style();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull()) return -1;
+    return advance(label->text()) + 2 * label->margin() + 2 * label->frameWidth();
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+    if (radio->text().isEmpty()) return -1;
+    return advance(radio->text()) + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+  }
+  if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    if (check->text().isEmpty()) return -1;
+    return advance(check->text()) + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+  }
+  if (auto* button = qobject_cast<QPushButton*>(w)) {
+    if (button->text().isEmpty()) return -1;
+    return advance(button->text()) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) / 2;
+  }
+  if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    if (box->text().isEmpty()) return -1;
+    // The frame and the text margins of the box.
+    return advance(box->text()) + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 4;
+  }
+  return -1;
+}
+
+// "name: text (needs n px, has m px)" for every shown control whose text is cut off.
+QStringList ClippedTexts(QWidget* window) {
+  window->adjustSize();
+  QStringList out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    const int needed = Needed(w);
+    if (needed > w->width()) {
+      QString text = w->property("text").toString();
+      out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(needed).arg(w->width());
+    }
+  }
+  return out;
+}
+
+class TextFitTest : public TelescopeTest {
+ protected:
+  void SetUp() override {
+    TelescopeTest::SetUp();
+    font_ = QApplication::font();
+  }
+  void TearDown() override {
+    QApplication::setFont(font_);
+    Ascom::Reset();
+    TelescopeTest::TearDown();
+  }
+  QFont font_;
+};
+
+TEST_F(TextFitTest, TelescopeWindowsShowWholeTexts) {
+  // The windows keep their fixed twips layout: a larger font (125 %) is
+  // not yet followed by their geometry.
+  for (double scale : {1.0}) {
+    SCOPED_TRACE(scale);
+    QFont f = font_;
+    f.setPointSizeF(font_.pointSizeF() * scale);
+    QApplication::setFont(f);
+    {
+      fmThc w;
+      w.FormLoad();
+      for (int layout : {0, 1, 2}) {
+        SCOPED_TRACE(layout);
+        w.ApplyFormFactor(layout);
+        EXPECT_EQ(ClippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "");
+      }
+    }
+    {
+      // A drift pair with a large spread, so that the sigma text is long.
+      QByteArray x, y;
+      for (int i = 0; i < 20; ++i) {
+        x += QByteArray::number(60 * i) + ' ' + QByteArray::number(1000 + 137 * (i % 7) * (i % 2 ? 1 : -1)) + "\r\n";
+        y += QByteArray::number(60 * i) + " 5\r\n";
+      }
+      for (const auto& [name, text] : {std::pair{"driftx.dat", x}, std::pair{"drifty.dat", y}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+      }
+      fmTrackingTest w;
+      w.LoadDriftFiles(dir.filePath(QStringLiteral("driftx.dat")));
+      EXPECT_EQ(ClippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "");
+    }
+    {
+      AlpacaSimulator sim;
+      Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(
+          *platform::ascom::ParseDeviceId(sim.TelescopeId()), QStringLiteral("telescope"));
+      Telescope::fmAscomOptions w;
+      // Rates as the window writes them, 15 significant digits, in degrees
+      // per second (the sidereal rate, 360 / 86164.0905).
+      for (auto* a : {&w.ra, &w.de}) {
+        for (QLineEdit* b : {a->txtSpeedCenteringMin, a->txtSpeedCentering, a->txtSpeedPointing, a->txtSpeedMoving}) {
+          b->setText(QStringLiteral("0.00417807461921659"));
+        }
+      }
+      EXPECT_EQ(ClippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "");
+      Ascom::Reset();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace telescope_test

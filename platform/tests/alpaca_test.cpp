@@ -1,0 +1,108 @@
+// The Alpaca client against a local server on 127.0.0.1
+// (platform/net/tests/servers/alpaca_server.py): chunked and plain replies
+// over one kept connection, and the bounds a device cannot pass (a reply
+// that trickles or floods, a late reply, error numbers, HTTP errors).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/ascom/Alpaca.h"
+#include "platform/net/tests/LocalServers.h"
+
+namespace {
+
+using platform::ascom::AlpacaDevice;
+using platform::ascom::AlpacaError;
+using platform::ascom::CallTimeouts;
+using platform::ascom::WaitHook;
+
+class AlpacaClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CallTimeouts();
+    CallTimeouts() = {400, 800};
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(server.Start(QStringLiteral("alpaca_server.py"), dir.path().toStdString()));
+    device = std::make_unique<AlpacaDevice>(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), server.Port(), 0},
+                                            QStringLiteral("telescope"));
+  }
+  void TearDown() override {
+    CallTimeouts() = saved_;
+    WaitHook() = {};
+  }
+  // The server's log lines of one member: "<connection> <method> <member>".
+  QStringList Logged(const QString& member) {
+    QStringList out;
+    for (const QString& line : server.Log()) {
+      if (line.endsWith(QLatin1Char(' ') + member)) out << line;
+    }
+    return out;
+  }
+
+  QTemporaryDir dir;
+  nettest::LocalServer server;
+  std::unique_ptr<AlpacaDevice> device;
+
+ private:
+  platform::ascom::Timeouts saved_;
+};
+
+TEST_F(AlpacaClientTest, ChunkedAndPlainRepliesOverOneKeptConnection) {
+  EXPECT_EQ(device->Get(QStringLiteral("chunked")).toString(), QStringLiteral("chunked"));
+  EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
+  device->Put(QStringLiteral("chunked"), {{QStringLiteral("Axis"), QStringLiteral("1")}});
+  EXPECT_EQ(Logged(QStringLiteral("chunked")), (QStringList{"1 GET chunked", "1 PUT chunked"}));
+  EXPECT_EQ(Logged(QStringLiteral("plain")), QStringList{"1 GET plain"});
+}
+
+TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
+  struct Case {
+    const char* member;
+    const char* why;
+  } cases[] = {
+      {"trickle", "one byte every 50 ms, never ending"},
+      {"flood", "an endless body as fast as the line goes"},
+      {"late", "the answer 1 s after a 400 ms time-out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    int hookCalls = 0;
+    WaitHook() = [&] { ++hookCalls; };
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(device->Get(QString::fromLatin1(c.member)), AlpacaError) << c.why;
+    // Bounded by the 400 ms time-out; the margin is for a loaded machine,
+    // far below what the device would hold the call for (30 s).
+    EXPECT_LT(timer.elapsed(), 5000) << c.why;
+    if (std::string(c.member) != "flood") EXPECT_GT(hookCalls, 0) << "the wait lets the program run";
+    WaitHook() = {};
+    // The next call gets its own answer, never the late one of the call before.
+    EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
+  }
+}
+
+TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumber) {
+  struct Case {
+    const char* member;
+    int errorNumber;
+  } cases[] = {
+      {"parked", platform::ascom::kInvalidWhileParked},  // 0x408, ASCOM's InvalidWhileParked
+      {"status", 0},                                     // HTTP 500: no error number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    try {
+      device->Put(QString::fromLatin1(c.member));
+      ADD_FAILURE() << "no failure";
+    } catch (const AlpacaError& e) {
+      EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
+    }
+  }
+  // A device that is not there.
+  server.Stop();
+  EXPECT_THROW(device->Get(QStringLiteral("plain")), AlpacaError);
+}
+
+}  // namespace
