@@ -129,6 +129,40 @@ TEST(FindReading, RngcicReferences) {
   }
 }
 
+TEST(FindReading, RngcicReferenceOfTheNumberBox) {
+  // What the Deep Sky frame hands to the RNGC/IC search: the input check
+  // accepts blanks and a decimal part in Messier and IC numbers.
+  struct Case {
+    const char* name;
+    int16_t kind;  // 1 NGC, 2 IC, 3 Messier
+    const char* text;
+    bool valid;
+    int16_t number;
+    const char* extension;
+    int16_t component;
+  };
+  const Case cases[] = {
+      {"Messier with blanks and a decimal part", 3, " 31.0 ", true, 31, "", 0},
+      {"Messier with a trailing point", 3, "31.", true, 31, "", 0},
+      {"Messier with blanks", 3, " 42 ", true, 42, "", 0},
+      {"Messier with a fraction names none", 3, "31.5", false, 0, "", 0},
+      {"IC with blanks and a decimal part", 2, " 434.0", true, 434, "", 0},
+      {"IC with a component", 2, "80-1", true, 80, "", 1},
+      {"NGC with blanks and a letter", 1, " 317B ", true, 317, "B", 0},
+      {"NGC keeps its reference rules", 1, "31.0", false, 0, "", 0},
+      {"Messier beyond 16 bits", 3, "40000", false, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    int16_t n = -1, comp = -1;
+    QString ext = QStringLiteral("?");
+    ASSERT_EQ(Find::RngcicReferenceOfInput(c.kind, QString::fromLatin1(c.text), n, ext, comp), c.valid) << c.name;
+    if (!c.valid) continue;
+    EXPECT_EQ(n, c.number) << c.name;
+    EXPECT_EQ(ext, QString::fromLatin1(c.extension)) << c.name;
+    EXPECT_EQ(comp, c.component) << c.name;
+  }
+}
+
 class QuickSearchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -477,6 +477,36 @@ TEST_F(SkySourcesTest, ExtendedObjectFileNamesOutlinesAsTheRngcicFill) {
   EXPECT_FALSE(names.count("M 42"));
   EXPECT_TRUE(names.count("Carenae"));
 
+  // The program's named objects are found and drawn by their label point:
+  // it lies in their outline's middle. The RNGC/IC objects are placed by
+  // their catalogue records and carry none. Places: OpenNGC, NGC 3372
+  // 10h45m09s -59d52m (Carina); Stellarium's Sh2-275 outline around the
+  // Rosette, 6h32m +4d57m.
+  struct LabelCase {
+    const char* name;
+    bool labelled;
+    double raHours, decDeg, toleranceDeg;
+  };
+  const LabelCase kLabels[] = {
+      {"Carenae", true, 10.753, -59.87, 1.5},
+      {"Rosette", true, 6.53, 4.95, 1.0},
+      {"NGC 1976", false, 0, 0, 0},
+  };
+  for (const LabelCase& c : kLabels) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> points(1024);
+    int16_t written = 0;
+    float ra = 0, dec = 0;
+    double lx = 0, ly = 0;
+    ASSERT_EQ(GetExtendedObject(c.name, 1024, points.data(), &written, &ra, &dec, &lx, &ly, &message), 0);
+    if (!c.labelled) {
+      EXPECT_LE(ra, -1000.0f);
+      continue;
+    }
+    EXPECT_NEAR(ra * 12 / 3.141592654, c.raHours, c.toleranceDeg / 15 / std::cos(c.decDeg * 3.141592654 / 180));
+    EXPECT_NEAR(dec * 180 / 3.141592654, c.decDeg, c.toleranceDeg);
+  }
+
   // Every contour starts with a filled marker, inside on one side.
   const auto f = Read("helvo.eob");
   const int n = GetI16(&f[0]);

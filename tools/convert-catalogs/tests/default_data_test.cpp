@@ -166,6 +166,34 @@ TEST(DefaultDataTest, StarDesignationsSayNoneWithANegativeNumber) {
   EXPECT_EQ(flamsteed + none, records);
 }
 
+TEST(DefaultDataTest, NamedExtendedObjectsAreWhereTheSkyHasThem) {
+  // Centres from SIMBAD (LMC, SMC) and OpenNGC (NGC 2237, NGC 2264,
+  // NGC 3372); an outline's mean point lies within a degree of them.
+  const Chart chart(5.6, 0, 60, 7.5f, 15.0f, 0);
+  ASSERT_EQ(chart.result, 0);
+  struct Case {
+    const char* name;
+    double raHours, decDeg;
+  };
+  const Case kCases[] = {
+      {"LMC", 5 + 23 / 60.0 + 34.5 / 3600, -(69 + 45 / 60.0 + 22 / 3600.0)},
+      {"SMC", 0 + 52 / 60.0 + 44.8 / 3600, -(72 + 49 / 60.0 + 43 / 3600.0)},
+      {"Rosette", 6 + 32 / 60.0 + 19 / 3600.0, 5 + 3 / 60.0},
+      {"Cone", 6 + 41 / 60.0 + 6 / 3600.0, 9 + 53 / 60.0},
+      {"Carenae", 10 + 45 / 60.0 + 8.5 / 3600, -(59 + 52 / 60.0 + 4 / 3600.0)},
+  };
+  std::vector<double> values(1024);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int16_t written = 0, message = 0;
+    float ra = 0, dec = 0;
+    double x = 0, y = 0;
+    ASSERT_EQ(GetExtendedObject(c.name, 1024, values.data(), &written, &ra, &dec, &x, &y, &message), 0) << message;
+    ASSERT_GT(ra, -1000.0f) << "no label point: neither found nor drawn";
+    EXPECT_LT(AngularDistance(ra, dec, c.raHours * 15 * kDeg, c.decDeg * kDeg), 1.0 * kDeg);
+  }
+}
+
 TEST(DefaultDataTest, ExtendedObjectsAreAllReadableAtTheRendererCapacity) {
   // A chart leaves its geometry for the outline projection.
   const Chart chart(5.6, 0, 60, 7.5f, 15.0f, 0);
