@@ -1,6 +1,7 @@
-// The Milky Way fill of the real outline at wide fields, checked against the
-// band's place on the sky: points near the galactic equator lie in the fill,
-// points far from it do not.
+// The large outlines of the shipped data: the Milky Way fill at wide fields,
+// checked against the band's place on the sky (points near the galactic
+// equator lie in the fill, points far from it do not), and the named
+// extended objects placed and drawn.
 #include <QDir>
 #include <cmath>
 
@@ -113,6 +114,61 @@ TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
     // Nothing 30 degrees or more from the galactic equator is filled.
     EXPECT_LT(farFilled, far / 100 + 1) << farFilled << " of " << far;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The named extended objects of the shipped outline file are placed, and the
+// Large Magellanic Cloud's outline is drawn where the sky has it.
+TEST_F(MilkyWayFillTest, TheLargeMagellanicCloudIsDrawnAtItsPlace) {
+  using namespace Param;
+  Txt(Catalog_path) = data_;
+  Int(Map_field) = 1;
+  Int(Display_deepsky) = 1;
+  Int(Deepsky_database) = 11;
+  Int(Deepsky_extobj) = 1;
+  Int(Milkyway_displayed) = 0;
+  // RA 5h23m, Dec -69d45' (SIMBAD, the LMC's centre), a 25 degree field.
+  Int(Ra_h) = 5, Int(Ra_m) = 23, Int(Ra_s) = 0;
+  Int(De_d) = -69, Int(De_m) = 45, Int(De_s) = 0;
+  Int(Field_x_d) = Int(Field_y_d) = 25;
+  Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
+  View::ApplyViewSettings();
+  Global::ResetFieldHistory();
+  Global::ComputeChartObjects();
+  constexpr int kSide = 600;
+  Global::ComputeChartScale(kSide * Tables::TwipsPerPixel.x, kSide * Tables::TwipsPerPixel.y);
+  ExtObj::LoadExtendedObjectPositions();
+  ExtObj::LoadExtendedObjectNames();
+  const auto& eo = ExtObj::ExtendedObjects;
+  for (int i = 0; i < ExtObj::kNamedObjectCount; ++i) {
+    const QString& name = eo.ShortNames[static_cast<size_t>(i)];
+    if (!eo.OutlinedObjectNames.contains(name)) continue;
+    EXPECT_GT(eo.LabelRA[static_cast<size_t>(i)], ExtObj::kNoLabelPoint) << name.toStdString() << " has no place";
+  }
+  // The chart with and without the outlines: they differ around the
+  // centre, where the outline of the Cloud's bar (about 4 by 2 degrees,
+  // some 90 by 50 pixels here) is drawn and hatched.
+  const auto draw = [&](int16_t outlines) {
+    Int(Deepsky_extobj) = outlines;
+    Draw::PictureState state;
+    return skyscenes::Draw(kSide, kSide, state);
+  };
+  const QImage with = draw(1), without = draw(0);
+  with.save(QStringLiteral(KIVRA_BUILD_DIR "/lmc_25.png"));
+  int centre = 0, elsewhere = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      const bool near = std::abs(x - kSide / 2) < kSide / 8 && std::abs(y - kSide / 2) < kSide / 8;
+      ++(near ? centre : elsewhere);
+    }
+  }
+  EXPECT_GT(centre, 100);
+  EXPECT_LT(elsewhere, centre);
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include "chart/ExtObj.h"
+#include "chart/tests/ChartTestSupport.h"
+#include "chart/tests/SkyScenes.h"
 #include "objectinfo/FindSearch.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -300,6 +302,40 @@ TEST(ExtendedObjectLookup, NameWithoutPlaceIsNotFound) {
   EXPECT_EQ(Find::ExtendedObjectIndex(QStringLiteral("rosette nebula")), -1);
   EXPECT_EQ(Find::ExtendedObjectIndex(QStringLiteral("barnard")), -1);
   e = saved;
+}
+
+// The names a user types for the extended objects of the shipped outline
+// file: each reaches the extended-object lookup and is found there.
+class ShippedOutlinesTest : public charttest::ChartTest {};
+
+TEST_F(ShippedOutlinesTest, NamedObjectsOfTheDataAreFound) {
+  const QString data = skyscenes::DataFolder();
+  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no sky data in " << data.toStdString();
+  Global::LoadConstellationNames();
+  Global::BuildConstellationList();
+  skyscenes::Compute(skyscenes::Scene::Orion60, data, 9000, 6000);
+  struct Case {
+    const char* typed;
+    double raHours, decDeg;  // centres: SIMBAD (LMC, SMC), OpenNGC (NGC 2237, NGC 2264, NGC 3372)
+  };
+  const Case kCases[] = {
+      {"large magellanic cloud", 5.393, -69.76}, {"Small Magellanic Cloud", 0.879, -72.83},
+      {"rosette nebulae", 6.539, 5.05},         {"cone nebulae", 6.685, 9.88},
+      {"Carenae Nebulae", 10.752, -59.87},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    Find::QuickSearchInput in;
+    in.text = QString::fromLatin1(c.typed);
+    in.constellationList = QStringList(Global::ConstellationList.begin(), Global::ConstellationList.end());
+    EXPECT_EQ(Find::ClassifyQuickSearch(in).kind, Find::QuickDecision::Kind::Later);
+    const int i = Find::ExtendedObjectIndex(in.text.toLower());
+    ASSERT_GE(i, 0);
+    const auto& e = ExtObj::ExtendedObjects;
+    const double distance = AngularDistance(e.LabelRA[static_cast<size_t>(i)], e.LabelDec[static_cast<size_t>(i)],
+                                            c.raHours * 15 * 3.141592654 / 180, c.decDeg * 3.141592654 / 180);
+    EXPECT_LT(distance, 3.141592654 / 180) << "more than a degree from its centre";
+  }
 }
 
 }  // namespace
