@@ -5,8 +5,7 @@
 #include <QDir>
 #include <cmath>
 
-#include "ChartTestSupport.h"
-#include "SkyScenes.h"
+#include "SkyDataTest.h"
 
 namespace {
 
@@ -36,15 +35,8 @@ const WideView kViews[] = {
     {"the south pole at 200 degrees", 0, 0, 90, true, 200},
 };
 
-class MilkyWayFillTest : public charttest::ChartTest {
+class MilkyWayFillTest : public skyscenes::SkyDataTest {
  protected:
-  void SetUp() override {
-    ChartTest::SetUp();
-    data_ = skyscenes::DataFolder();
-    if (!skyscenes::HasSkyData(data_)) GTEST_SKIP() << "no sky data in " << data_.toStdString();
-    Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
-  }
 
   // The view drawn with the Milky Way filled and nothing else on it.
   QImage Draw(const WideView& v) {
@@ -58,11 +50,7 @@ class MilkyWayFillTest : public charttest::ChartTest {
     Int(Map_field) = 1;
     Int(Milkyway_displayed) = 1;
     Int(Milkyway_filled) = 1;
-    Int(Ra_h) = static_cast<int16_t>(v.raH), Int(Ra_m) = static_cast<int16_t>(v.raM), Int(Ra_s) = 0;
-    Int(De_d) = static_cast<int16_t>(v.south ? -v.decD : v.decD), Int(De_m) = 0, Int(De_s) = 0;
-    Int(De_negzero) = 0;
-    Int(Field_x_d) = Int(Field_y_d) = static_cast<int16_t>(v.field);
-    Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
+    skyscenes::SetFieldView(v.raH, v.raM, 0, v.decD, 0, 0, v.south, v.field);
     View::ApplyViewSettings();
     Global::ResetFieldHistory();
     Global::ComputeChartObjects();
@@ -74,7 +62,6 @@ class MilkyWayFillTest : public charttest::ChartTest {
   }
 
   static constexpr int kW = 800, kH = 800;
-  QString data_;
 };
 
 TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
@@ -131,10 +118,7 @@ TEST_F(MilkyWayFillTest, TheLargeMagellanicCloudIsDrawnAtItsPlace) {
   Int(Deepsky_extobj) = 1;
   Int(Milkyway_displayed) = 0;
   // RA 5h23m, Dec -69d45' (SIMBAD, the LMC's centre), a 25 degree field.
-  Int(Ra_h) = 5, Int(Ra_m) = 23, Int(Ra_s) = 0;
-  Int(De_d) = -69, Int(De_m) = 45, Int(De_s) = 0;
-  Int(Field_x_d) = Int(Field_y_d) = 25;
-  Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
+  skyscenes::SetFieldView(5, 23, 0, 69, 45, 0, true, 25);
   View::ApplyViewSettings();
   Global::ResetFieldHistory();
   Global::ComputeChartObjects();
