@@ -105,7 +105,12 @@ TEST(FindReading, DeepSkyInputs) {
 }
 
 TEST(FindReading, RngcicReferences) {
+  // Catalogue 0: the reference parser itself, on the text as typed. 1 NGC,
+  // 2 IC, 3 Messier: what the Deep Sky frame's number box hands to the
+  // RNGC/IC search (blanks dropped; the input check accepts a decimal part
+  // in Messier and IC numbers).
   struct Case {
+    int16_t kind;
     const char* text;
     bool valid;
     int16_t number;
@@ -113,55 +118,34 @@ TEST(FindReading, RngcicReferences) {
     int16_t component;
   };
   const Case cases[] = {
-      {"317", true, 317, "", 0},     {"317B", true, 317, "B", 0},  {"317b", true, 317, "b", 0},
-      {"317-1", true, 317, "", 1},   {"317B-1", true, 317, "B", 1}, {"1977-2", true, 1977, "", 2},
-      {"B317", false, 0, "", 0},     {"317BC", false, 0, "", 0},   {"317B1", false, 0, "", 0},
-      {"317-12", false, 0, "", 0},   {"317-", false, 0, "", 0},    {"317B-x", false, 0, "", 0},
-      {" 31", false, 0, "", 0},      {"32767", true, 32767, "", 0}, {"32768", false, 0, "", 0},
-      {"99999999999", false, 0, "", 0},
+      {0, "317", true, 317, "", 0},       {0, "317B", true, 317, "B", 0},     {0, "317b", true, 317, "b", 0},
+      {0, "317-1", true, 317, "", 1},     {0, "317B-1", true, 317, "B", 1},   {0, "1977-2", true, 1977, "", 2},
+      {0, "B317", false, 0, "", 0},       {0, "317BC", false, 0, "", 0},      {0, "317B1", false, 0, "", 0},
+      {0, "317-12", false, 0, "", 0},     {0, "317-", false, 0, "", 0},       {0, "317B-x", false, 0, "", 0},
+      {0, " 31", false, 0, "", 0},        {0, "32767", true, 32767, "", 0},   {0, "32768", false, 0, "", 0},
+      {0, "99999999999", false, 0, "", 0},
+      {3, " 31.0 ", true, 31, "", 0},     // blanks and a decimal part
+      {3, "31.", true, 31, "", 0},        // a trailing point
+      {3, " 42 ", true, 42, "", 0},       // blanks
+      {3, "31.5", false, 0, "", 0},       // a fraction names no object
+      {3, "40000", false, 0, "", 0},      // beyond 16 bits
+      {2, " 434.0", true, 434, "", 0},    // IC with blanks and a decimal part
+      {2, "80-1", true, 80, "", 1},       // IC with a component
+      {1, " 317B ", true, 317, "B", 0},   // NGC with blanks and a letter
+      {1, "31.0", false, 0, "", 0},       // NGC keeps the reference rules
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " \"" + c.text + "\"");
     int16_t n = -1, comp = -1;
     QString ext = QStringLiteral("?");
-    ASSERT_EQ(Find::ParseRngcicReference(QString::fromLatin1(c.text), n, ext, comp), c.valid) << c.text;
+    const QString text = QString::fromLatin1(c.text);
+    const bool valid = c.kind == 0 ? Find::ParseRngcicReference(text, n, ext, comp)
+                                   : Find::RngcicReferenceOfInput(c.kind, text, n, ext, comp);
+    ASSERT_EQ(valid, c.valid);
     if (!c.valid) continue;
-    EXPECT_EQ(n, c.number) << c.text;
-    EXPECT_EQ(ext, QString::fromLatin1(c.extension)) << c.text;
-    EXPECT_EQ(comp, c.component) << c.text;
-  }
-}
-
-TEST(FindReading, RngcicReferenceOfTheNumberBox) {
-  // What the Deep Sky frame hands to the RNGC/IC search: the input check
-  // accepts blanks and a decimal part in Messier and IC numbers.
-  struct Case {
-    const char* name;
-    int16_t kind;  // 1 NGC, 2 IC, 3 Messier
-    const char* text;
-    bool valid;
-    int16_t number;
-    const char* extension;
-    int16_t component;
-  };
-  const Case cases[] = {
-      {"Messier with blanks and a decimal part", 3, " 31.0 ", true, 31, "", 0},
-      {"Messier with a trailing point", 3, "31.", true, 31, "", 0},
-      {"Messier with blanks", 3, " 42 ", true, 42, "", 0},
-      {"Messier with a fraction names none", 3, "31.5", false, 0, "", 0},
-      {"IC with blanks and a decimal part", 2, " 434.0", true, 434, "", 0},
-      {"IC with a component", 2, "80-1", true, 80, "", 1},
-      {"NGC with blanks and a letter", 1, " 317B ", true, 317, "B", 0},
-      {"NGC keeps its reference rules", 1, "31.0", false, 0, "", 0},
-      {"Messier beyond 16 bits", 3, "40000", false, 0, "", 0},
-  };
-  for (const Case& c : cases) {
-    int16_t n = -1, comp = -1;
-    QString ext = QStringLiteral("?");
-    ASSERT_EQ(Find::RngcicReferenceOfInput(c.kind, QString::fromLatin1(c.text), n, ext, comp), c.valid) << c.name;
-    if (!c.valid) continue;
-    EXPECT_EQ(n, c.number) << c.name;
-    EXPECT_EQ(ext, QString::fromLatin1(c.extension)) << c.name;
-    EXPECT_EQ(comp, c.component) << c.name;
+    EXPECT_EQ(n, c.number);
+    EXPECT_EQ(ext, QString::fromLatin1(c.extension));
+    EXPECT_EQ(comp, c.component);
   }
 }
 
