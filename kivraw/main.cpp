@@ -3,10 +3,12 @@
 #include <QTextStream>
 #include <cstring>
 
+#include "asteroids/ToolAC.h"
 #include "chart/ChartLists.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 
 namespace {
 
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Kivra");
   const QByteArray report = qgetenv("KIVRA_FIRST_CHART_REPORT");
   if (!report.isEmpty()) return ReportFirstChart(QFile::decodeName(report));
+  // "/update_orbel" runs unattended: no welcome window, and every box of the
+  // start-up and the update goes to standard error instead of waiting.
+  if (System::IsUpdateCommand(System::CommandArguments())) {
+    MainWindow::AllowWelcomeWindow = false;
+    System::SetMessageSink(&ToolAC::UnattendedMessageSink());
+  }
   fmMainWindow window;
   window.FormLoad();
   return QApplication::exec();

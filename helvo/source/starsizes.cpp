@@ -178,10 +178,52 @@ int16_t FillMilkyWay(PointList& list) {
   bool havePrevious = false;
   Point previous;
   bool penUp = true;
-  for (const MilkyWayEntry& entry : *outline) {
+  // One position of the outline after the previous one.
+  auto addPosition = [&](const MilkyWayEntry& entry) {
     Point q;
     q.entry = &entry;
+    const double* v = entry.vector;
+    if (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2] >= nearest) {
+      project(q);
+      q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
+    }
+    const bool previousIn = havePrevious && previous.inside;
+    if (q.inside) {
+      if (havePrevious && !previous.inside) {
+        project(previous);
+        if (!AppendValue(list, previous.x) || !AppendValue(list, previous.y)) return false;
+      }
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return false;
+      penUp = false;
+    } else if (previousIn) {
+      project(q);
+      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return false;
+      penUp = false;
+    } else if (havePrevious) {
+      if (!penUp) {
+        if (!AppendValue(list, HELVO_PEN_UP)) return false;
+        penUp = true;
+      }
+    }
+    havePrevious = true;
+    previous = q;
+    return true;
+  };
+  // Contours are closed rings whose first position is not repeated at their
+  // end: the segment from the last position back to the first is part of
+  // the outline. Without it a ring that starts inside the chart leaves a gap
+  // through which the fill floods the sky around the band.
+  const MilkyWayEntry* first = nullptr;
+  int positions = 0;
+  auto closeRing = [&] {
+    const MilkyWayEntry* start = positions >= 3 ? first : nullptr;
+    first = nullptr;
+    positions = 0;
+    return start == nullptr || addPosition(*start);
+  };
+  for (const MilkyWayEntry& entry : *outline) {
     if (entry.ra <= -1000.0) {
+      if (!closeRing()) return -1;
       // A full list fails here even when the marker only replaces the last
       // value, so the caller's enlarge-and-retry sees one rule for the list.
       if (list.count >= list.capacity) return Fail(list.fullMessage);
@@ -194,32 +236,12 @@ int16_t FillMilkyWay(PointList& list) {
       penUp = true;
       continue;
     }
-    const double* v = entry.vector;
-    if (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2] >= nearest) {
-      project(q);
-      q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
-    }
-    const bool previousIn = havePrevious && previous.inside;
-    if (q.inside) {
-      if (havePrevious && !previous.inside) {
-        project(previous);
-        if (!AppendValue(list, previous.x) || !AppendValue(list, previous.y)) return -1;
-      }
-      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
-      penUp = false;
-    } else if (previousIn) {
-      project(q);
-      if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
-      penUp = false;
-    } else if (havePrevious) {
-      if (!penUp) {
-        if (!AppendValue(list, HELVO_PEN_UP)) return -1;
-        penUp = true;
-      }
-    }
-    havePrevious = true;
-    previous = q;
+    if (first == nullptr) first = &entry;
+    ++positions;
+    if (!addPosition(entry)) return -1;
   }
+  // A last ring without its end marker is closed all the same.
+  if (!closeRing()) return -1;
   return 1;
 }
 

@@ -47,8 +47,11 @@ TEST_F(ChartBuilderTest, ChartAtTheCelestialPole) {
   EXPECT_EQ(helvo::ChooseGrid(0), helvo::GridChoice::kWideFromNorth);
   EXPECT_GT(c.p.gridCount, 0);
   EXPECT_GT(c.p.constellationCount, 0);
-  EXPECT_EQ(c.p.milkyWayCount, 7);  // three points inside and the contour end
-  EXPECT_EQ(c.milkyWay[6], HELVO_END_OF_SET);
+  // Three points inside, the first again closing the ring, and the contour end.
+  EXPECT_EQ(c.p.milkyWayCount, 9);
+  EXPECT_EQ(c.milkyWay[6], c.milkyWay[0]);
+  EXPECT_EQ(c.milkyWay[7], c.milkyWay[1]);
+  EXPECT_EQ(c.milkyWay[8], HELVO_END_OF_SET);
   // Every zone around the pole is read.
   for (int hour = 0; hour < 24; ++hour) EXPECT_EQ(helvo::ChartState().zoneMask[hour][0], 1) << hour;
 }
@@ -67,7 +70,7 @@ TEST_F(ChartBuilderTest, AllSwitchesOffStillDrawsTheLines) {
   EXPECT_GT(c.p.gridCount, 0);
   EXPECT_GT(c.p.constellationCount, 0);
   EXPECT_EQ(c.p.horizonCount, 1);  // the pen-up of the first sample
-  EXPECT_EQ(c.p.milkyWayCount, 7);
+  EXPECT_EQ(c.p.milkyWayCount, 9);
 }
 
 TEST_F(ChartBuilderTest, ListFullMessagesNameTheList) {

@@ -149,19 +149,29 @@ TEST_F(MilkyWayTest, ClippingSequences) {
     std::vector<double> expected;
   };
   const double pu = HELVO_PEN_UP, end = HELVO_END_OF_SET;
+  // A contour of three or more points is a closed ring: after its last
+  // point comes its first again, so that a ring starting on the chart has
+  // no gap there.
   const Case kCases[] = {
-      {"leaves for two points and re-enters",
+      {"leaves for two points and re-enters, closed back to its first point",
        {At(kIn1), At(kIn2), At(kOut1), At(kOut2), At(kIn2), kEnd},
-       {0, Y(kIn1), 0, Y(kIn2), 0, Y(kOut1), pu, 0, Y(kOut2), 0, Y(kIn2), end}},
+       {0, Y(kIn1), 0, Y(kIn2), 0, Y(kOut1), pu, 0, Y(kOut2), 0, Y(kIn2), 0, Y(kIn1), end}},
       {"a single point outside is written twice",
        {At(kIn1), At(kOut1), At(kIn3), kEnd},
-       {0, Y(kIn1), 0, Y(kOut1), 0, Y(kOut1), 0, Y(kIn3), end}},
-      {"a contour wholly outside adds only its end", {At(kOut1), At(kOut2), kEnd}, {end}},
+       {0, Y(kIn1), 0, Y(kOut1), 0, Y(kOut1), 0, Y(kIn3), 0, Y(kIn1), end}},
+      {"a ring starting outside comes back in by its closing segment",
+       {At(kOut1), At(kOut2), At(kIn1), kEnd},
+       {0, Y(kOut2), 0, Y(kIn1), 0, Y(kOut1), end}},
+      {"the closing segment of a ring without its end marker",
+       {At(kIn1), At(kIn2), At(kIn3)},
+       {0, Y(kIn1), 0, Y(kIn2), 0, Y(kIn3), 0, Y(kIn1)}},
+      {"a contour wholly outside adds only its end", {At(kOut1), At(kOut2), At(kOut1), kEnd}, {end}},
       {"two contours wholly outside add one end", {At(kOut1), kEnd, At(kOut2), kEnd}, {end}},
       {"a file starting with a contour end", {kEnd, At(kIn1), kEnd}, {end, 0, Y(kIn1), end}},
+      {"two points are no ring", {At(kIn1), At(kIn2), kEnd}, {0, Y(kIn1), 0, Y(kIn2), end}},
       {"an end after leaving replaces the pen-up",
-       {At(kIn1), At(kOut1), At(kOut2), kEnd},
-       {0, Y(kIn1), 0, Y(kOut1), end}},
+       {At(kOut2), At(kIn1), At(kOut1), At(kOut2), kEnd},
+       {0, Y(kOut2), 0, Y(kIn1), 0, Y(kOut1), end}},
   };
   for (const Case& c : kCases) {
     ASSERT_EQ(Fill(c.entries), 1) << c.name;

@@ -92,8 +92,7 @@ void ShowToolACUpdate() {
 
 void RunUpdateAndExit() {
   if (EntryProbe::Taken(QStringLiteral("RunUpdateAndExit"))) return;
-  const int status = RunCommandLineUpdate(
-      [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+  const int status = RunCommandLineUpdate(WriteToStandardError);
   UpdateExit()(status);
 }
 

@@ -19,6 +19,9 @@
 namespace platform::printer {
 class Printer;
 }
+namespace System {
+class MessageSink;
+}
 
 namespace ToolAC {
 
@@ -126,6 +129,11 @@ void ShowToolACUpdate();
 // The "/update_orbel" command line: the update dialog's whole update, then
 // the program ends saving the settings.
 void RunUpdateAndExit();
+// An unattended "/update_orbel" run has nobody to close a box: this sink
+// writes every box to standard error and answers it at once (No to a
+// question). The program installs it before its start-up when the command
+// line asks for the update.
+System::MessageSink& UnattendedMessageSink();
 
 // Installs the chart steps and the command-line entry of this folder and
 // registers its commands.

@@ -144,6 +144,14 @@ class EchoSink : public System::MessageSink {
 
 }  // namespace
 
+void WriteToStandardError(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+System::MessageSink& UnattendedMessageSink() {
+  static const std::function<void(const QString&)> err = WriteToStandardError;
+  static EchoSink sink(err);
+  return sink;
+}
+
 int RunCommandLineUpdate(const std::function<void(const QString&)>& err) {
   fmToolACupdate& window = UpdateWindow();
   window.FormLoad();

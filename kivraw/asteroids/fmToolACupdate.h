@@ -116,6 +116,8 @@ fmToolACupdate& UpdateWindow();
 // and answered at once (an unattended run has nobody to close it). Returns
 // the exit status: 0 when every run made wrote its file, else 1.
 int RunCommandLineUpdate(const std::function<void(const QString&)>& err);
+// One line of text on standard error.
+void WriteToStandardError(const QString& text);
 // How the command-line update ends the program; tests replace it.
 std::function<void(int status)>& UpdateExit();
 }  // namespace ToolAC

@@ -68,7 +68,8 @@ std::optional<QString> SaoText(const DrawnObject& object, const NameSources& s) 
     }
     return g + QLatin1Char(' ') + genitive;
   }
-  if (record.flamsteed >= 0 && record.flamsteed <= 999) {
+  // Flamsteed numbers start at 1: a 0 of an older file means none.
+  if (record.flamsteed >= 1 && record.flamsteed <= 999) {
     return QString::number(record.flamsteed) + QLatin1Char(' ') + genitive;
   }
   return name;

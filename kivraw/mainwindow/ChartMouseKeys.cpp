@@ -5,6 +5,10 @@
 #include "mainwindow/MainInteractionParts.h"
 #include "settings/PlaceOfDate.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QTextEdit>
+
 using namespace MainInteractionParts;
 
 namespace {
@@ -156,6 +160,17 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+namespace {
+bool TakesTypedText(QObject* watched) {
+  if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QAbstractSpinBox*>(watched) ||
+      qobject_cast<QTextEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched)) {
+    return true;
+  }
+  auto* combo = qobject_cast<QComboBox*>(watched);
+  return combo && combo->isEditable();
+}
+}  // namespace
+
 bool MainInteraction::HandleKey(QObject* watched, QKeyEvent* e) {
   const int16_t shift = ChartInput::ShiftMask(e->modifiers());
   // The boxes' own keys first: Enter and Esc go no further.
@@ -181,6 +196,11 @@ bool MainInteraction::HandleKey(QObject* watched, QKeyEvent* e) {
     Help::ShowContext(Help::kMainScreen, w_);
     return true;
   }
+  // A key typed into a box belongs to that box alone: "+12" typed into a
+  // coordinate box must not step the chart's date, nor an arrow or Space
+  // there move the chart or copy the cursor position. F2, which no box
+  // uses, still finds.
+  if (TakesTypedText(watched) && e->key() != Qt::Key_F2) return false;
   int code = 0;
   switch (e->key()) {
     case Qt::Key_Right: code = 39; break;

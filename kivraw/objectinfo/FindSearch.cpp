@@ -108,6 +108,20 @@ bool ParseRngcicReference(const QString& text, int16_t& number, QString& extensi
   return true;
 }
 
+bool RngcicReferenceOfInput(int16_t kind, const QString& text, int16_t& number, QString& extension,
+                            int16_t& component) {
+  const QString t = text.trimmed();
+  if ((kind != 2 && kind != 3) || Util::IsDoubleText(t) == 0) {
+    return ParseRngcicReference(t, number, extension, component);
+  }
+  const double value = Util::TextToDouble(t);
+  if (value < 0 || value > 32767 || value != std::floor(value)) return false;
+  number = static_cast<int16_t>(value);
+  extension.clear();
+  component = 0;
+  return true;
+}
+
 void SplitHeadTail(const QString& search, QString& head, QString& tail) {
   head.clear();
   tail.clear();

@@ -72,6 +72,13 @@ bool DeepSkyNumberOutOfRange(int16_t kind, const QString& number);
 // well (it would not fit the library's 16-bit number).
 bool ParseRngcicReference(const QString& text, int16_t& number, QString& extension, int16_t& component);
 
+// The RNGC/IC reference of the Deep Sky frame's number box: blanks around
+// the text are dropped, and a Messier or IC number that the input check
+// took as a number ("31.0", "434,0") is its whole value. A number with a
+// fraction names no object: false, as for a text that is no reference.
+bool RngcicReferenceOfInput(int16_t kind, const QString& text, int16_t& number, QString& extension,
+                            int16_t& component);
+
 // ---- the quick search ---------------------------------------------------------
 
 // The display settings and lists the quick search reads.

@@ -109,7 +109,9 @@ void SaoLines(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) {
     if (r.bayerComponent >= 0) line += Integer(r.bayerComponent) + QStringLiteral(" ");
     c.lines << line + genitive;
   }
-  if (constellation && r.flamsteed >= 0) c.lines << Integer(r.flamsteed) + QStringLiteral(" ") + genitive;
+  // Flamsteed numbers start at 1; files written before "none" was negative
+  // say 0.
+  if (constellation && r.flamsteed >= 1) c.lines << Integer(r.flamsteed) + QStringLiteral(" ") + genitive;
   if (constellation) c.lines << M(243) + common;
   char luminosity[32] = {};
   lib.LuminosityClass(r.luminosity, luminosity);

@@ -735,9 +735,7 @@ void fmFind::cmdFindDeepSkyClick() {
   if (Param::Int(Param::Deepsky_database) == 11) {
     int16_t n = 0, component = 0;
     QString extension;
-    // Blanks around the reference are dropped, as the other catalogues'
-    // searches ignore them (" 31 " after Messier is M 31).
-    if (!Find::ParseRngcicReference(number.trimmed(), n, extension, component)) {
+    if (!Find::RngcicReferenceOfInput(kind, number, n, extension, component)) {
       busy.Done();
       System::ShowMessage(979, 0);
       return focusBox();

@@ -44,6 +44,20 @@ bool InFrame(float X, float Y) {
 
 bool OnPage(float X, float Y, const PrintContext& c) { return X >= 0 && X <= c.W && Y >= 0 && Y <= c.H; }
 
+// A label's white box of `width` by `height` twips with its top-left corner
+// at (x, y), moved inside the frame so that it keeps `gap` twips from the
+// frame's line: a box laid over the line would erase part of the frame.
+// False when the box is wider or higher than the frame's inside.
+bool MoveInsideFrame(float& x, float& y, float width, float height, float gap) {
+  const PrintGeometryRecord& g = PrintGeometry;
+  const float left = g.CentreX - g.HalfWidth + gap, right = g.CentreX + g.HalfWidth - gap - width;
+  const float top = g.CentreY - g.HalfHeight + gap, bottom = g.CentreY + g.HalfHeight - gap - height;
+  if (right < left || bottom < top) return false;
+  x = std::clamp(x, left, right);
+  y = std::clamp(y, top, bottom);
+  return true;
+}
+
 void Project(double ra, double dec, double& x, double& y) {
   const Global::ViewStateRecord& v = Global::ViewState;
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
@@ -431,8 +445,14 @@ void PrintGridLabels(Printer& P, const PrintContext& c) {
               PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f);
   const int32_t border = GridColour();
   for (const PrintContext::GridLabel& l : c.gridLabels) {
-    const float x = static_cast<float>(l.x), y = static_cast<float>(l.y);
+    float x = static_cast<float>(l.x), y = static_cast<float>(l.y);
     const float TW = P.TextWidth(l.text), TH = P.TextHeight(l.text);
+    // The box reaches 25 twips around the text; one screen pixel more keeps
+    // its border off the frame's line.
+    float boxX = x - 25, boxY = y - 25;
+    if (!MoveInsideFrame(boxX, boxY, TW + 50, TH + 50, c.ty)) continue;
+    x = boxX + 25;
+    y = boxY + 25;
     P.Box(x - 25, y - 25, x + TW + 25, y + TH + 25, border);
     P.ForeColor = l.side == -1 ? AutoBlack(11, Rgb(255, 255, 102)) : LayerColour(10);
     P.CurrentX = x;
@@ -451,8 +471,12 @@ void PrintCompassLabels(Printer& P, const PrintContext& c) {
   for (size_t j = 0; j < 8; ++j) {
     if (!(c.compassX[j] > -1000)) continue;
     const QString& name = Tables::CompassPointNames[j];
-    const float x = static_cast<float>(c.compassX[j]), y = static_cast<float>(c.compassY[j]);
+    float x = static_cast<float>(c.compassX[j]), y = static_cast<float>(c.compassY[j]);
     const float TW = P.TextWidth(name), TH = P.TextHeight(name);
+    float boxX = x - 50, boxY = y - 100.0f / 3;
+    if (!MoveInsideFrame(boxX, boxY, TW + 100, TH + 200.0f / 3, c.ty)) continue;
+    x = boxX + 50;
+    y = boxY + 100.0f / 3;
     P.Box(x - 50, y - 100.0f / 3, x + TW + 50, y + TH + 100.0f / 3, P.ForeColor);
     P.CurrentX = x;
     P.CurrentY = y;

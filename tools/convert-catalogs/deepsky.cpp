@@ -23,6 +23,7 @@ enum DeepSkyColumn {
 constexpr int16_t kUnknownMagnitude10 = -100;
 constexpr int16_t kUnknownSize = -1;
 constexpr int kMaxKind = 22;
+constexpr double kPi = 3.14159265358979323846;
 
 // Field widths without the terminator.
 constexpr size_t kDeepSkyDesignationBytes = 8;
@@ -236,6 +237,23 @@ OutlineCounts ConvertOutlines(const std::string& tsv, const std::string& folder)
     if (c.points.size() == kMaxPointsPerContour) Bad("outlines", r, "more than 512 points in a contour");
     c.points.emplace_back(static_cast<float>(r.Real(3)), static_cast<float>(r.Real(4)));
     ++counts.points;
+  }
+  // The RNGC/IC objects are labelled and placed by the catalogue fill; the
+  // program's own named objects (Rosette, LMC, ...) are found and drawn by
+  // their label point alone, which is the mean direction of their outline.
+  for (auto& o : objects) {
+    if (o.name.rfind("NGC ", 0) == 0 || o.name.rfind("IC ", 0) == 0) continue;
+    double x = 0, y = 0, z = 0;
+    for (const auto& c : o.contours) {
+      for (const auto& [ra, dec] : c.points) {
+        x += std::cos(dec) * std::cos(ra);
+        y += std::cos(dec) * std::sin(ra);
+        z += std::sin(dec);
+      }
+    }
+    const double ra = std::atan2(y, x);
+    o.labelRa = static_cast<float>(ra < 0 ? ra + 2 * kPi : ra);
+    o.labelDec = static_cast<float>(std::atan2(z, std::hypot(x, y)));
   }
   size_t names = 0;
   for (const auto& o : objects) {

@@ -59,7 +59,10 @@ StarCounts ConvertStars(const std::string& tsv, const std::string& folder) {
     }
     SaoInfoRecord info{};
     info.sao = star.sao;
-    info.flamsteed = Checked<int16_t>(r.Integer(kFlamsteed), 0, 32767, r, "Flamsteed number");
+    // The record says "none" with a negative number; a 0 of an older
+    // source table means none as well, never a star numbered 0.
+    const int16_t flamsteed = Checked<int16_t>(r.Integer(kFlamsteed), -1, 32767, r, "Flamsteed number");
+    info.flamsteed = flamsteed > 0 ? flamsteed : int16_t{-1};
     info.bayer = Checked<int16_t>(r.Integer(kBayer), -1, 23, r, "Bayer letter");
     info.bayerComponent = Checked<int16_t>(r.Integer(kComponent), -1, 9, r, "Bayer component");
     info.constellation = Checked<int16_t>(r.Integer(kConstellation), -1, 87, r, "constellation");

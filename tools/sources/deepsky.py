@@ -136,7 +136,7 @@ def build(kscat_path, catalog_path, finder):
             skycommon.to_radians(ra % 360.0), skycommon.to_radians(dec),
             real_or_empty(mag), real_or_empty(vmag), real_or_empty(bmag),
             real_or_empty(major), real_or_empty(minor),
-            int(round(pa)) if pa is not None else 0,
+            int(round(pa)) if pa is not None else -1,
             common_short, description, "|".join(cross[:6]),
             remarks[0], remarks[1], same,
             1 if (cat != "M" and not suffix and not component) else 0))

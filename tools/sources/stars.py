@@ -144,7 +144,7 @@ def read_bsc(path):
             if sao <= 0:
                 continue
             flam_text, greek, comp, const = name[0:3], name[3:6], name[6], name[7:10]
-            flam = int(flam_text) if flam_text.strip().isdigit() else 0
+            flam = int(flam_text) if flam_text.strip().isdigit() else -1
             bayer = GREEK_BSC.index(greek.strip()) if greek.strip() in GREEK_BSC else -1
             component = int(comp) if comp.isdigit() and bayer >= 0 else -1
             row = skycommon.row_of_abbreviation(const) if const.strip() else -1
@@ -215,7 +215,7 @@ def build(d3_dir, stellarium_dir, bsc_path, finder):
     rows = []
     for sao in sorted(stars):
         s = stars[sao]
-        flam, bayer, component, row = 0, -1, -1, -1
+        flam, bayer, component, row = -1, -1, -1, -1
         if sao in bsc:
             _d, _r, _v, flam, bayer, component, row = bsc[sao]
         if row < 0:

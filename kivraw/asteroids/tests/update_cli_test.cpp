@@ -30,13 +30,14 @@ class UpdateCommandLineTest : public nettest::NetTest {
   }
   // Stores the settings of the program to run: no welcome window, only the
   // bright and critical runs, the given sources.
-  void StoreSettings(const QString& bright, const QString& critical) {
+  // `welcome`: keeps the first start's welcome window setting (shown).
+  void StoreSettings(const QString& bright, const QString& critical, bool welcome = false) {
     // The settings of a first start of the program, as it would make them.
     Param::SettingEnvironment env = Param::CurrentEnvironment();
     env.writableData = folder_;
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
-    Param::Int(Param::Display_welcome_window) = 0;
+    if (!welcome) Param::Int(Param::Display_welcome_window) = 0;
     Param::Txt(Param::Oe_upd_sel) = QStringLiteral("0,0,0,1,1,0,0,0");
     Param::Txt(Param::Oe_path_astbrgt) = bright;
     Param::Txt(Param::Oe_path_astcrit) = critical;
@@ -87,6 +88,27 @@ TEST_F(UpdateCommandLineTest, ExitStatusTellsWhetherEveryRunWroteItsFile) {
     EXPECT_EQ(actest::ReadAll(Path("helvo.ac")), userDatabase_);
     EXPECT_EQ(actest::ReadAll(out_ / "ast_brgt.kivra"), nettest::GoldenExport(1, 0, serve_ / "brgt.txt"));
   }
+}
+
+TEST_F(UpdateCommandLineTest, FirstStartSettingsNeverWaitForAPerson) {
+  // A first start shows the welcome window; the unattended run must not,
+  // nor any other window that waits for an answer.
+  ASSERT_TRUE(StartHttp());
+  StoreSettings(http_.Http(QStringLiteral("/files/brgt.txt")), http_.Http(QStringLiteral("/files/brgt.txt")),
+                true);
+  QProcess program;
+  Start(program);
+  const bool ended = program.waitForFinished(60000);
+  if (!ended) {
+    program.kill();
+    program.waitForFinished(10000);
+  }
+  ASSERT_TRUE(ended) << "the run waits for a person";
+  const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains(Messages::Text(5017))) << err.toStdString();
+  EXPECT_EQ(actest::ReadAll(out_ / "ast_brgt.kivra"), nettest::GoldenExport(1, 0, serve_ / "brgt.txt"));
 }
 
 TEST_F(UpdateCommandLineTest, KilledDuringATransferLeavesEveryFileWhole) {

@@ -49,6 +49,18 @@ inline int ConstellationRow(const char* abbreviation) {
   return -1;
 }
 
+// The view settings of a square field view centred at the given place
+// (whole degrees of field).
+inline void SetFieldView(int raH, int raM, int raS, int deD, int deM, int deS, bool south, int field) {
+  using namespace Param;
+  Int(Ra_h) = static_cast<int16_t>(raH), Int(Ra_m) = static_cast<int16_t>(raM), Int(Ra_s) = static_cast<int16_t>(raS);
+  Int(De_d) = static_cast<int16_t>(south ? -deD : deD), Int(De_m) = static_cast<int16_t>(deM),
+  Int(De_s) = static_cast<int16_t>(deS);
+  Int(De_negzero) = static_cast<int16_t>(south && deD == 0 ? 1 : 0);
+  Int(Field_x_d) = Int(Field_y_d) = static_cast<int16_t>(field);
+  Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
+}
+
 // Settings, date and site are expected at their defaults (31 Jan 2005, 20 h
 // UT, 48.9 N); sets the scene's view and options and computes the chart.
 inline void Compute(Scene scene, const QString& data, float widthTwips, float heightTwips) {
@@ -92,12 +104,7 @@ inline void Compute(Scene scene, const QString& data, float widthTwips, float he
     case Scene::M42Field:
       break;
   }
-  Int(Ra_h) = static_cast<int16_t>(raH), Int(Ra_m) = static_cast<int16_t>(raM), Int(Ra_s) = static_cast<int16_t>(raS);
-  Int(De_d) = static_cast<int16_t>(south ? -deD : deD), Int(De_m) = static_cast<int16_t>(deM),
-  Int(De_s) = static_cast<int16_t>(deS);
-  Int(De_negzero) = static_cast<int16_t>(south && deD == 0 ? 1 : 0);
-  Int(Field_x_d) = Int(Field_y_d) = static_cast<int16_t>(field);
-  Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
+  SetFieldView(raH, raM, raS, deD, deM, deS, south, field);
   View::ApplyViewSettings();
   Global::ResetFieldHistory();
   Global::ComputeChartObjects();

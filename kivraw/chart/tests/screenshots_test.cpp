@@ -2,21 +2,13 @@
 // the pixels that show each layer did its work.
 #include <QDir>
 
-#include "ChartTestSupport.h"
-#include "SkyScenes.h"
+#include "SkyDataTest.h"
 #include "chart/DrawMessages.h"
 
 namespace {
 
-class ScreenshotTest : public charttest::ChartTest {
+class ScreenshotTest : public skyscenes::SkyDataTest {
  protected:
-  void SetUp() override {
-    ChartTest::SetUp();
-    data_ = skyscenes::DataFolder();
-    if (!skyscenes::HasSkyData(data_)) GTEST_SKIP() << "no sky data in " << data_.toStdString();
-    Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
-  }
   QImage Shot(skyscenes::Scene scene, const char* file) {
     constexpr int kW = 900, kH = 675;
     skyscenes::Compute(scene, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
@@ -32,7 +24,6 @@ class ScreenshotTest : public charttest::ChartTest {
       for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == want;
     return n;
   }
-  QString data_;
 };
 
 TEST_F(ScreenshotTest, HorizonNinetyDegrees) {

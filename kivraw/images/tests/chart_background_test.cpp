@@ -2,21 +2,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "ChartTestSupport.h"
-#include "SkyScenes.h"
+#include "chart/tests/SkyDataTest.h"
 #include "chart/ModuleLayers.h"
 #include "images/Backimages.h"
 
 namespace {
 
-class ChartBackgroundTest : public charttest::ChartTest {
+class ChartBackgroundTest : public skyscenes::SkyDataTest {
  protected:
   void SetUp() override {
-    ChartTest::SetUp();
-    data_ = skyscenes::DataFolder();
-    if (!skyscenes::HasSkyData(data_)) GTEST_SKIP() << "no sky data in " << data_.toStdString();
-    Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    SkyDataTest::SetUp();
     previous_ = Draw::ModuleLayers().drawBackgroundImages;
     Draw::ModuleLayers().drawBackgroundImages = Backimages::DrawBackgroundImages;
   }
@@ -25,7 +20,6 @@ class ChartBackgroundTest : public charttest::ChartTest {
     Backimages::BackImageList = {};
     ChartTest::TearDown();
   }
-  QString data_;
   QTemporaryDir dir_;
   std::function<void(Draw::Picture&)> previous_;
 };

@@ -229,6 +229,9 @@ TEST(ChartInputTest, NamePopupTexts) {
   EXPECT_EQ(*ChartInput::NamePopupText(Object(1, "SAO 12345"), s), "61 Cygni");
   record.flamsteed = 1000;
   EXPECT_EQ(*ChartInput::NamePopupText(Object(1, "SAO 12345"), s), "SAO 12345");
+  // An older information file says 0 for "no Flamsteed number".
+  record.flamsteed = 0;
+  EXPECT_EQ(*ChartInput::NamePopupText(Object(1, "SAO 12345"), s), "SAO 12345");
   proper = "Deneb";
   EXPECT_EQ(*ChartInput::NamePopupText(Object(1, "SAO 12345"), s), "Deneb");
   saoResult = 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -354,12 +356,12 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   EXPECT_EQ(MainWindow::FocusTarget, 2);
   EXPECT_EQ(size->text(), "5");
   EXPECT_TRUE(size->hasFocus());
-  // Space in the box is typed there and still copies the cursor position.
+  // Space in the box is typed there and nowhere else.
   EXPECT_EQ(MainWindow::FocusTarget, 2);
   QTest::keyClick(size, Qt::Key_Space);
   EXPECT_EQ(MainWindow::FocusTarget, 2);
   EXPECT_EQ(size->text(), "5 ");
-  EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
+  EXPECT_TRUE(Info::TextBufferText().isEmpty());
   QTest::keyClick(size, Qt::Key_Backspace);
   // Letters are typed into the box, not taken as chart keys.
   QTest::keyClick(size, Qt::Key_S);
@@ -374,6 +376,89 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   QTest::mouseMove(window_->picMap, Pixel(0, 0));
   QTest::keyClick(window_->picMap, Qt::Key_Space);
   EXPECT_EQ(Info::TextBufferText(), window_->findChild<QLineEdit*>("txtLgdPos")->text());
+}
+
+TEST_F(InteractionTest, KeysTypedIntoABoxActOnThatBoxOnly) {
+  // Every key the chart takes, typed into every box of the main window: the
+  // box gets it, the chart's date, clock mode, view, CCD angle and text
+  // buffer stay as they were.
+  Tables::FieldMarkers.SizeX[0] = 0.01f;
+  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  Param::Int(Param::Date_PC_time) = 0;
+  const char* const kBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs",
+                                "txtLgdFDd", "txtLgdFDm", "txtLgdFDs", "txtLgdField", "txtLgdPos", "txtLegend",
+                                "txtFieldVal", "txtRot"};
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key kKeys[] = {
+      {"+ date step forward", Qt::Key_Plus, Qt::NoModifier},
+      {"- date step back", Qt::Key_Minus, Qt::NoModifier},
+      {"= clock mode", Qt::Key_Equal, Qt::NoModifier},
+      {"s south horizon", Qt::Key_S, Qt::NoModifier},
+      {"e east horizon", Qt::Key_E, Qt::NoModifier},
+      {"n north horizon", Qt::Key_N, Qt::NoModifier},
+      {"w west horizon", Qt::Key_W, Qt::NoModifier},
+      {"a azimuth horizon", Qt::Key_A, Qt::NoModifier},
+      {"h horizon view", Qt::Key_H, Qt::NoModifier},
+      {"g global view", Qt::Key_G, Qt::NoModifier},
+      {"z zenith view", Qt::Key_Z, Qt::NoModifier},
+      {"digit starts a field size", Qt::Key_1, Qt::NoModifier},
+      {"Right moves the chart", Qt::Key_Right, Qt::NoModifier},
+      {"Left moves the chart", Qt::Key_Left, Qt::NoModifier},
+      {"Up moves the chart", Qt::Key_Up, Qt::NoModifier},
+      {"Down moves the chart", Qt::Key_Down, Qt::NoModifier},
+      {"Space copies the cursor position", Qt::Key_Space, Qt::NoModifier},
+      {"Ctrl+PageUp turns the CCD frame", Qt::Key_PageUp, Qt::ControlModifier},
+      {"Ctrl+PageDown turns the CCD frame", Qt::Key_PageDown, Qt::ControlModifier},
+      {"Ctrl+keypad + turns the CCD frame", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
+      {"keypad + date step", Qt::Key_Plus, Qt::KeypadModifier},
+  };
+  for (const char* name : kBoxes) {
+    auto* box = window_->findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    if (!box->isEnabled()) box->setEnabled(true);  // the rotation box of the horizon view
+    box->setVisible(true);
+    for (const Key& k : kKeys) {
+      SCOPED_TRACE(std::string(name) + ": " + k.name);
+      Info::ClearTextBuffer();
+      Param::Sng(Param::Fm_ccd_rot) = 10;
+      const int16_t day = Param::Int(Param::Date_day), hours = Param::Int(Param::Date_hours);
+      const int16_t field = Param::Int(Param::Map_field);
+      const float ra = Global::ViewState.CentreRA, dec = Global::ViewState.CentreDec, fw = Global::ViewState.FieldWidth;
+      box->setFocus();
+      QApplication::processEvents();
+      QTest::keyClick(box, k.key, k.modifiers);
+      EXPECT_EQ(Param::Int(Param::Date_day), day);
+      EXPECT_EQ(Param::Int(Param::Date_hours), hours);
+      EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
+      EXPECT_EQ(Param::Int(Param::Map_field), field);
+      EXPECT_FLOAT_EQ(Global::ViewState.CentreRA, ra);
+      EXPECT_FLOAT_EQ(Global::ViewState.CentreDec, dec);
+      EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+      EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 10);
+      EXPECT_TRUE(Info::TextBufferText().isEmpty());
+      EXPECT_TRUE(box->hasFocus());
+    }
+  }
+  // "+12" typed into the declination box is that box's text.
+  auto* degrees = window_->findChild<QLineEdit*>("txtLgdDEd");
+  degrees->clear();
+  degrees->setFocus();
+  QTest::keyClicks(degrees, "+12");
+  EXPECT_EQ(degrees->text(), "+12");
+  // The same keys on the chart still act.
+  window_->picMap->setFocus();
+  QApplication::processEvents();
+  const auto when = [] {
+    return std::array<int, 5>{Param::Int(Param::Date_year), Param::Int(Param::Date_month), Param::Int(Param::Date_day),
+                              Param::Int(Param::Date_hours), Param::Int(Param::Date_minutes)};
+  };
+  const auto before = when();
+  QTest::keyClick(window_->picMap, Qt::Key_Plus);
+  EXPECT_NE(when(), before);
 }
 
 TEST_F(InteractionTest, CcdRotationKeysWrapAndKeepTheFraction) {

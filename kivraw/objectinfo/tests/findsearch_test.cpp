@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include "chart/ExtObj.h"
+#include "chart/tests/ChartTestSupport.h"
+#include "chart/tests/SkyScenes.h"
 #include "objectinfo/FindSearch.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -103,7 +105,12 @@ TEST(FindReading, DeepSkyInputs) {
 }
 
 TEST(FindReading, RngcicReferences) {
+  // Catalogue 0: the reference parser itself, on the text as typed. 1 NGC,
+  // 2 IC, 3 Messier: what the Deep Sky frame's number box hands to the
+  // RNGC/IC search (blanks dropped; the input check accepts a decimal part
+  // in Messier and IC numbers).
   struct Case {
+    int16_t kind;
     const char* text;
     bool valid;
     int16_t number;
@@ -111,21 +118,34 @@ TEST(FindReading, RngcicReferences) {
     int16_t component;
   };
   const Case cases[] = {
-      {"317", true, 317, "", 0},     {"317B", true, 317, "B", 0},  {"317b", true, 317, "b", 0},
-      {"317-1", true, 317, "", 1},   {"317B-1", true, 317, "B", 1}, {"1977-2", true, 1977, "", 2},
-      {"B317", false, 0, "", 0},     {"317BC", false, 0, "", 0},   {"317B1", false, 0, "", 0},
-      {"317-12", false, 0, "", 0},   {"317-", false, 0, "", 0},    {"317B-x", false, 0, "", 0},
-      {" 31", false, 0, "", 0},      {"32767", true, 32767, "", 0}, {"32768", false, 0, "", 0},
-      {"99999999999", false, 0, "", 0},
+      {0, "317", true, 317, "", 0},       {0, "317B", true, 317, "B", 0},     {0, "317b", true, 317, "b", 0},
+      {0, "317-1", true, 317, "", 1},     {0, "317B-1", true, 317, "B", 1},   {0, "1977-2", true, 1977, "", 2},
+      {0, "B317", false, 0, "", 0},       {0, "317BC", false, 0, "", 0},      {0, "317B1", false, 0, "", 0},
+      {0, "317-12", false, 0, "", 0},     {0, "317-", false, 0, "", 0},       {0, "317B-x", false, 0, "", 0},
+      {0, " 31", false, 0, "", 0},        {0, "32767", true, 32767, "", 0},   {0, "32768", false, 0, "", 0},
+      {0, "99999999999", false, 0, "", 0},
+      {3, " 31.0 ", true, 31, "", 0},     // blanks and a decimal part
+      {3, "31.", true, 31, "", 0},        // a trailing point
+      {3, " 42 ", true, 42, "", 0},       // blanks
+      {3, "31.5", false, 0, "", 0},       // a fraction names no object
+      {3, "40000", false, 0, "", 0},      // beyond 16 bits
+      {2, " 434.0", true, 434, "", 0},    // IC with blanks and a decimal part
+      {2, "80-1", true, 80, "", 1},       // IC with a component
+      {1, " 317B ", true, 317, "B", 0},   // NGC with blanks and a letter
+      {1, "31.0", false, 0, "", 0},       // NGC keeps the reference rules
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " \"" + c.text + "\"");
     int16_t n = -1, comp = -1;
     QString ext = QStringLiteral("?");
-    ASSERT_EQ(Find::ParseRngcicReference(QString::fromLatin1(c.text), n, ext, comp), c.valid) << c.text;
+    const QString text = QString::fromLatin1(c.text);
+    const bool valid = c.kind == 0 ? Find::ParseRngcicReference(text, n, ext, comp)
+                                   : Find::RngcicReferenceOfInput(c.kind, text, n, ext, comp);
+    ASSERT_EQ(valid, c.valid);
     if (!c.valid) continue;
-    EXPECT_EQ(n, c.number) << c.text;
-    EXPECT_EQ(ext, QString::fromLatin1(c.extension)) << c.text;
-    EXPECT_EQ(comp, c.component) << c.text;
+    EXPECT_EQ(n, c.number);
+    EXPECT_EQ(ext, QString::fromLatin1(c.extension));
+    EXPECT_EQ(comp, c.component);
   }
 }
 
@@ -266,6 +286,40 @@ TEST(ExtendedObjectLookup, NameWithoutPlaceIsNotFound) {
   EXPECT_EQ(Find::ExtendedObjectIndex(QStringLiteral("rosette nebula")), -1);
   EXPECT_EQ(Find::ExtendedObjectIndex(QStringLiteral("barnard")), -1);
   e = saved;
+}
+
+// The names a user types for the extended objects of the shipped outline
+// file: each reaches the extended-object lookup and is found there.
+class ShippedOutlinesTest : public charttest::ChartTest {};
+
+TEST_F(ShippedOutlinesTest, NamedObjectsOfTheDataAreFound) {
+  const QString data = skyscenes::DataFolder();
+  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no sky data in " << data.toStdString();
+  Global::LoadConstellationNames();
+  Global::BuildConstellationList();
+  skyscenes::Compute(skyscenes::Scene::Orion60, data, 9000, 6000);
+  struct Case {
+    const char* typed;
+    double raHours, decDeg;  // centres: SIMBAD (LMC, SMC), OpenNGC (NGC 2237, NGC 2264, NGC 3372)
+  };
+  const Case kCases[] = {
+      {"large magellanic cloud", 5.393, -69.76}, {"Small Magellanic Cloud", 0.879, -72.83},
+      {"rosette nebulae", 6.539, 5.05},         {"cone nebulae", 6.685, 9.88},
+      {"Carenae Nebulae", 10.752, -59.87},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    Find::QuickSearchInput in;
+    in.text = QString::fromLatin1(c.typed);
+    in.constellationList = QStringList(Global::ConstellationList.begin(), Global::ConstellationList.end());
+    EXPECT_EQ(Find::ClassifyQuickSearch(in).kind, Find::QuickDecision::Kind::Later);
+    const int i = Find::ExtendedObjectIndex(in.text.toLower());
+    ASSERT_GE(i, 0);
+    const auto& e = ExtObj::ExtendedObjects;
+    const double distance = AngularDistance(e.LabelRA[static_cast<size_t>(i)], e.LabelDec[static_cast<size_t>(i)],
+                                            c.raHours * 15 * 3.141592654 / 180, c.decDeg * 3.141592654 / 180);
+    EXPECT_LT(distance, 3.141592654 / 180) << "more than a degree from its centre";
+  }
 }
 
 }  // namespace

@@ -322,6 +322,17 @@ TEST_F(InfoTextTest, SaoLinesInOrder) {
     return int16_t(0);
   };
   EXPECT_EQ(Info::BuildObjectInfo(in, lib).lines.mid(1), QStringList({"Type V"}));
+  // Flamsteed 0 of an older information file: no "0 Tauri" line.
+  lib.sao = [](SaoInfoRecord* r, char*, int16_t*) {
+    *r = {};
+    r->flamsteed = 0;
+    r->bayer = -1;
+    r->bayerComponent = -1;
+    r->constellation = 77;  // Taurus
+    r->luminosity = 12;
+    return int16_t(0);
+  };
+  EXPECT_EQ(Info::BuildObjectInfo(in, lib).lines.mid(1), QStringList({M(243) + "Bull", "Type V"}));
   // The information file missing: 80 with 78, no lines.
   lib.sao = nullptr;
   c = Info::BuildObjectInfo(in, lib);

@@ -208,32 +208,69 @@ TEST_F(DriverTest, AGridAngleWithoutAPointOnThePageMakesNoLabel) {
   for (const Op& o : ops) EXPECT_FALSE(o.kind == Kind::Text && o.text.contains(QLatin1Char('h'))) << o.text.toStdString();
 }
 
-struct EdgeCase {
-  const char* name;
-  double marker;
-  float gap;  // twips left to the page's right edge
-};
-const EdgeCase kEdges[] = {{"right ascension label ends at the edge", -1001, 0},
-                           {"declination label of the side kind ends 200 twips before", -1002, 200}};
+const double kEdgeMarkers[] = {-1001, -1002};  // a right ascension label, a declination label of the side kind
 
-TEST_F(DriverTest, GridLabelsNearTheRightEdge) {
+TEST_F(DriverTest, GridLabelsAnchoredBeyondTheFrameMoveInsideIt) {
+  // The page is wider than the chart: a grid point near the page's right
+  // edge lies in the white margin beyond the frame. Its label is not printed
+  // there nor over the frame's line: its box ends one screen pixel inside.
   Param::Int(Param::Grid_displayed) = 1;
-  for (const EdgeCase& c : kEdges) {
-    SCOPED_TRACE(c.name);
-    // A point just inside the right page edge; its label would pass the edge.
+  for (const double marker : kEdgeMarkers) {
+    SCOPED_TRACE(marker);
     const Print::PrintGeometryRecord g0 = [] {
       Print::ComputePrintScale(16837, 11905);
       return Print::PrintGeometry;
     }();
+    ASSERT_LT(g0.CentreX + g0.HalfWidth, 16837 - 1000) << "the frame leaves a margin";
     const double x = (16837 - 20 - g0.CentreX) / g0.Scale;
-    SetList(Global::GridPointList, {x, 0.0, c.marker, 0.1, -1000});
+    SetList(Global::GridPointList, {x, 0.0, marker, 0.1, -1000});
     const std::vector<Op> ops = Print();
     std::vector<Op> texts = OfKind(ops, Kind::Text);
     ASSERT_FALSE(texts.empty());
     const Op& label = texts.front();
     Recorder probe;
     probe.SetFont(label.fontName, label.fontSize, label.bold, label.italic);
-    EXPECT_NEAR(label.x1 + probe.TextWidth(label.text), recorder->Width() - c.gap, 0.5);
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    EXPECT_NEAR(label.x1 + probe.TextWidth(label.text) + 25, g.CentreX + g.HalfWidth - Tables::TwipsPerPixel.y, 0.5);
+  }
+}
+
+TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
+  // Grid lines end on the frame's edges, where their labels are anchored: a
+  // label's white box must never be laid over the frame's line.
+  Param::Int(Param::Grid_displayed) = 1;
+  Param::Int(Param::Print_datetime) = 0;  // its box sits on the frame's corner by design
+  struct Case {
+    const char* name;
+    double x, y;  // chart-plane anchor of the label
+    double marker, angle;
+  };
+  const Case kCases[] = {
+      {"declination on the bottom edge", 0.2, -1.0, -1003, -0.349},  // -20 degrees
+      {"right ascension on the bottom edge", -0.5, -1.0, -1001, 1.5},
+      {"right ascension on the top edge", 0.3, 1.0, -1001, 1.2},
+      {"declination of the side kind on the right edge", 1.0, 0.4, -1002, 0.2},
+      {"declination on the left edge", -1.0, -0.2, -1003, 0.1},
+      {"declination in the bottom-left corner", -1.0, -1.0, -1003, -0.5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetList(Global::GridPointList, {c.x * 0.5, c.y * 0.5, c.x, c.y, c.marker, c.angle, -1000});
+    const std::vector<Op> ops = Print();
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    const float left = g.CentreX - g.HalfWidth, right = g.CentreX + g.HalfWidth;
+    const float top = g.CentreY - g.HalfHeight, bottom = g.CentreY + g.HalfHeight;
+    int labels = 0;
+    for (const Op& o : OfKind(ops, Kind::Box)) {
+      const bool frame = std::fabs(std::min(o.x1, o.x2) - left) < 0.5f && std::fabs(std::max(o.x1, o.x2) - right) < 0.5f;
+      if (frame) continue;  // the frame and the field rectangle on it
+      ++labels;
+      EXPECT_GT(std::min(o.x1, o.x2), left);
+      EXPECT_LT(std::max(o.x1, o.x2), right);
+      EXPECT_GT(std::min(o.y1, o.y2), top);
+      EXPECT_LT(std::max(o.y1, o.y2), bottom);
+    }
+    EXPECT_EQ(labels, 1);
   }
 }
 

@@ -177,6 +177,9 @@ TEST(StringTable, TextsAndFallback) {
   EXPECT_EQ(Messages::Text(420), "Too many pre-defined locations in locations file.\nMaximum is 512.");
   EXPECT_EQ(Messages::Text(2002), "Antlia,Ant,Antilae,Air Pump");
   EXPECT_EQ(Messages::Text(248), "English");
+  // The date range box's failure names the file kind and what is lost.
+  EXPECT_EQ(Messages::Text(5823),
+            "Unable to access BdL polynom data file.\nInformation on date range cannot be displayed.");
   EXPECT_FALSE(Messages::Has(9999));
   EXPECT_EQ(Messages::Text(9999), "Message ID not found: 9999");
   for (int n : {117, 913, 981, int{Messages::kPathTooLongForLibrary}}) EXPECT_TRUE(Messages::Has(n)) << n;

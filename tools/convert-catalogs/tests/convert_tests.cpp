@@ -107,22 +107,26 @@ bool FindInfo(const std::vector<unsigned char>& f, int32_t sao, InfoRecord* out)
 TEST_F(SkySourcesTest, StarsCarryTheirSaoNumbersDesignationsAndSpectra) {
   RunReader("stars.py", {kData + "/d3", kData + "/stellarium", kData + "/BSC", dir_ + "/stars.tsv"});
   const auto counts = convert::ConvertStars(dir_ + "/stars.tsv", dir_);
-  EXPECT_EQ(counts.stars, 12);
+  EXPECT_EQ(counts.stars, 13);
 
   struct Case {
     const char* name;
     int32_t sao;
     int hour, band;
     int mag10;
-    int spectral;    // 1 A, 6 M, 7 B
-    int constellation, bayer, flamsteed;
+    int spectral;    // 1 A, 3 blank, 6 M, 7 B
+    int constellation, bayer, flamsteed;  // negative: none, as the record says
+    const char* properName;
   };
   // SAO numbers, Bayer letters and Flamsteed numbers as the Bright Star
-  // Catalogue lists them; rows by the alphabetical abbreviations (CMa 19, Ori 59).
+  // Catalogue lists them; rows by the alphabetical abbreviations (Car 12,
+  // CMa 19, Ori 59). Canopus has no Flamsteed number in the catalogue and,
+  // being in the catalogue only, no name or spectral type of the chart list.
   const Case kCases[] = {
-      {"Sirius", 151881, 6, 10, -14, 1, 19, 0, 9},
-      {"Betelgeuse", 113271, 5, 8, 5, 6, 59, 0, 58},
-      {"Rigel", 131907, 5, 9, 2, 7, 59, 1, 19},
+      {"Sirius", 151881, 6, 10, -14, 1, 19, 0, 9, "Sirius"},
+      {"Betelgeuse", 113271, 5, 8, 5, 6, 59, 0, 58, "Betelgeuse"},
+      {"Rigel", 131907, 5, 9, 2, 7, 59, 1, 19, "Rigel"},
+      {"Canopus, no Flamsteed number", 234480, 6, 14, -7, 3, 12, 0, -1, ""},
   };
   const auto info = Read("helvo.sao");
   ASSERT_GT(info.size(), 1560u);
@@ -152,8 +156,19 @@ TEST_F(SkySourcesTest, StarsCarryTheirSaoNumbersDesignationsAndSpectra) {
     EXPECT_EQ(r.constellation, c.constellation);
     EXPECT_EQ(r.bayer, c.bayer);
     EXPECT_EQ(r.flamsteed, c.flamsteed);
-    EXPECT_EQ(r.name, c.name);
+    EXPECT_EQ(r.name, c.properName);
   }
+}
+
+TEST_F(SkySourcesTest, FlamsteedZeroOfAnOlderTableMeansNone) {
+  // Tables written before "none" was -1 said 0; the record never gets a
+  // star numbered 0.
+  std::ofstream(dir_ + "/old.tsv") << "1\t0.1\t0.1\t50\t3\t0\t2\t-1\t0\t5.0\t0\t0\t15\t\n";
+  convert::ConvertStars(dir_ + "/old.tsv", dir_);
+  InfoRecord r{};
+  ASSERT_TRUE(FindInfo(Read("helvo.sao"), 1, &r));
+  EXPECT_EQ(r.flamsteed, -1);
+  EXPECT_EQ(r.bayer, 2);
 }
 
 TEST_F(SkySourcesTest, SpectralCodeZeroIsRefused) {
@@ -247,14 +262,15 @@ TEST_F(DeepSkyFilesTest, DeepSkyFileHoldsKindSizeAndNumbersInTheirZones) {
     const char* common;
   };
   // Sizes: OpenNGC axes in arcminutes x 10, rounded; magnitudes: Stellarium's
-  // V, else OpenNGC's value; -1 / -100: the sources give none.
+  // V, else OpenNGC's value; -1 / -100: the sources give none (OpenNGC
+  // leaves the position angle of M 42, M 40 and the Rosette empty).
   const Case kCases[] = {
       {"M 31: galaxy, Messier and UGC numbers", 1, "224", 8, 31, 454, 0, 34, 1778, 697, 35, "Andromeda Galaxy"},
-      {"M 42 is NGC 1976, diffuse nebula in Orion", 1, "1976", 12, 42, 0, 59, 40, 900, 600, 0, "Great Orion Nebula"},
-      {"Messier-only object keeps catalogue 3", 3, "40", 2, 40, 0, 82, 97, 490, -1, 0, ""},
+      {"M 42 is NGC 1976, diffuse nebula in Orion", 1, "1976", 12, 42, 0, 59, 40, 900, 600, -1, "Great Orion Nebula"},
+      {"Messier-only object keeps catalogue 3", 3, "40", 2, 40, 0, 82, 97, 490, -1, -1, ""},
       {"NED component of IC 80", 2, "80-1", 8, 0, 0, 16, 148, 15, 10, 83, ""},
       {"lettered NGC 317B", 1, "317B", 8, 0, 0, 0, 142, 10, 5, 94, ""},
-      {"no magnitude in any source", 1, "2237", 12, 0, 0, 54, -100, 800, 500, 0, "Rosette A"},
+      {"no magnitude or angle in any source", 1, "2237", 12, 0, 0, 54, -100, 800, 500, -1, "Rosette A"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -460,6 +476,36 @@ TEST_F(SkySourcesTest, ExtendedObjectFileNamesOutlinesAsTheRngcicFill) {
   EXPECT_TRUE(names.count("NGC 1976"));
   EXPECT_FALSE(names.count("M 42"));
   EXPECT_TRUE(names.count("Carenae"));
+
+  // The program's named objects are found and drawn by their label point:
+  // it lies in their outline's middle. The RNGC/IC objects are placed by
+  // their catalogue records and carry none. Places: OpenNGC, NGC 3372
+  // 10h45m09s -59d52m (Carina); Stellarium's Sh2-275 outline around the
+  // Rosette, 6h32m +4d57m.
+  struct LabelCase {
+    const char* name;
+    bool labelled;
+    double raHours, decDeg, toleranceDeg;
+  };
+  const LabelCase kLabels[] = {
+      {"Carenae", true, 10.753, -59.87, 1.5},
+      {"Rosette", true, 6.53, 4.95, 1.0},
+      {"NGC 1976", false, 0, 0, 0},
+  };
+  for (const LabelCase& c : kLabels) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> points(1024);
+    int16_t written = 0;
+    float ra = 0, dec = 0;
+    double lx = 0, ly = 0;
+    ASSERT_EQ(GetExtendedObject(c.name, 1024, points.data(), &written, &ra, &dec, &lx, &ly, &message), 0);
+    if (!c.labelled) {
+      EXPECT_LE(ra, -1000.0f);
+      continue;
+    }
+    EXPECT_NEAR(ra * 12 / 3.141592654, c.raHours, c.toleranceDeg / 15 / std::cos(c.decDeg * 3.141592654 / 180));
+    EXPECT_NEAR(dec * 180 / 3.141592654, c.decDeg, c.toleranceDeg);
+  }
 
   // Every contour starts with a filled marker, inside on one side.
   const auto f = Read("helvo.eob");

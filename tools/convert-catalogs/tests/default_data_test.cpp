@@ -127,6 +127,70 @@ TEST(DefaultDataTest, UsualChartsFitTheListsAndShowTheFamousObjects) {
     ASSERT_NE(m42, nullptr);
     EXPECT_EQ(m42->kind, 12);
     EXPECT_EQ(m42->code, 42);
+    // OpenNGC gives M 42 no position angle: "not known", never 0 degrees.
+    EXPECT_EQ(m42->positionAngle, -1);
+  }
+}
+
+TEST(DefaultDataTest, StarDesignationsSayNoneWithANegativeNumber) {
+  // Every record of helvo.sao: a Flamsteed number, Bayer letter and
+  // superscript are either real or negative ("none"), never 0 for none.
+  std::FILE* f = std::fopen((kDataDir + "/helvo.sao").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<unsigned char> bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+  std::fclose(f);
+  ASSERT_GT(bytes.size(), 1560u);
+  const auto i16 = [&](size_t at) { return static_cast<int16_t>(bytes.at(at) | (bytes.at(at + 1) << 8)); };
+  const auto i32 = [&](size_t at) {
+    return static_cast<int32_t>(bytes.at(at) | (bytes.at(at + 1) << 8) | (bytes.at(at + 2) << 16) |
+                                (static_cast<uint32_t>(bytes.at(at + 3)) << 24));
+  };
+  int records = 0, flamsteed = 0, none = 0;
+  for (int g = 0; g < 260; ++g) {
+    const size_t offset = static_cast<size_t>(i32(4 * g));
+    for (int k = 0; k < i16(1040 + 2 * g); ++k) {
+      const size_t r = offset + 26 * static_cast<size_t>(k);
+      SCOPED_TRACE("SAO " + std::to_string(i32(r)));
+      ++records;
+      EXPECT_NE(i16(r + 4), 0) << "Flamsteed 0";
+      EXPECT_GE(i16(r + 6), -1);
+      EXPECT_LE(i16(r + 6), 23);
+      if (i16(r + 6) < 0) EXPECT_LT(i16(r + 8), 0) << "a superscript without a Bayer letter";
+      flamsteed += i16(r + 4) > 0;
+      none += i16(r + 4) < 0;
+    }
+  }
+  EXPECT_GT(records, 20000);
+  EXPECT_GT(flamsteed, 2000);  // the Bright Star Catalogue's Flamsteed stars
+  EXPECT_EQ(flamsteed + none, records);
+}
+
+TEST(DefaultDataTest, NamedExtendedObjectsAreWhereTheSkyHasThem) {
+  // Centres from SIMBAD (LMC, SMC) and OpenNGC (NGC 2237, NGC 2264,
+  // NGC 3372); an outline's mean point lies within a degree of them.
+  const Chart chart(5.6, 0, 60, 7.5f, 15.0f, 0);
+  ASSERT_EQ(chart.result, 0);
+  struct Case {
+    const char* name;
+    double raHours, decDeg;
+  };
+  const Case kCases[] = {
+      {"LMC", 5 + 23 / 60.0 + 34.5 / 3600, -(69 + 45 / 60.0 + 22 / 3600.0)},
+      {"SMC", 0 + 52 / 60.0 + 44.8 / 3600, -(72 + 49 / 60.0 + 43 / 3600.0)},
+      {"Rosette", 6 + 32 / 60.0 + 19 / 3600.0, 5 + 3 / 60.0},
+      {"Cone", 6 + 41 / 60.0 + 6 / 3600.0, 9 + 53 / 60.0},
+      {"Carenae", 10 + 45 / 60.0 + 8.5 / 3600, -(59 + 52 / 60.0 + 4 / 3600.0)},
+  };
+  std::vector<double> values(1024);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int16_t written = 0, message = 0;
+    float ra = 0, dec = 0;
+    double x = 0, y = 0;
+    ASSERT_EQ(GetExtendedObject(c.name, 1024, values.data(), &written, &ra, &dec, &x, &y, &message), 0) << message;
+    ASSERT_GT(ra, -1000.0f) << "no label point: neither found nor drawn";
+    EXPECT_LT(AngularDistance(ra, dec, c.raHours * 15 * kDeg, c.decDeg * kDeg), 1.0 * kDeg);
   }
 }
 
