@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what is missing, builds everything (the program, the tests, the
+# benchmarks, the fuzz replays and the tools) into build/, reusing whatever
+# ./run.sh has built there, and runs every test through CTest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"

@@ -19,15 +19,23 @@ function(kivra_add_child_subdirs dir)
   endforeach()
 endfunction()
 
-# A GoogleTest executable from every *.cpp of a tests folder.
+# A GoogleTest executable from every *.cpp of a tests folder, compiled the
+# tests' fast way (kivra_fast_test: QT, QTEST and UNITY_EXCLUDE go there).
 function(kivra_add_gtest name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTEST" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set(fast_args)
+  foreach(flag IN ITEMS QT QTEST)
+    if(ARG_${flag})
+      list(APPEND fast_args ${flag})
+    endif()
+  endforeach()
+  kivra_fast_test(${name} ${fast_args} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
   # One variable only: a list here would be split into separate properties.
   # Widget tests set QT_QPA_PLATFORM themselves (testsupport/qt_gtest_main.cpp).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -511,7 +511,8 @@ void fmMainWindow::FormLoad() {
   }
   std::unique_ptr<fmLoading> loading;
   if (!isVisible() || MainWindow::CommandLineDone == 0) {
-    loading = std::make_unique<fmLoading>(QCoreApplication::applicationDirPath());
+    // The picture is installed with the default data, not beside the program.
+    loading = std::make_unique<fmLoading>(QString::fromStdString(Param::ProgramDataFolder().string()));
     loading->show();
     loading->repaint();
   }

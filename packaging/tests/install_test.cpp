@@ -55,6 +55,7 @@ TEST(InstalledFiles, EverythingIsInItsPlace) {
       "include/tavlo32.h",
       "share/kivra/data/helvo.s00",
       "share/kivra/data/helvo.mkw",
+      "share/kivra/data/Kivraw_eng.bmp",
       "share/doc/Kivra/help/index.html",
       "share/applications/kivraw.desktop",
       "share/mime/packages/org.kivra.Kivra.xml",
@@ -64,6 +65,8 @@ TEST(InstalledFiles, EverythingIsInItsPlace) {
   };
   for (const char* file : kFiles) EXPECT_TRUE(QFileInfo::exists(Installed(QString::fromLatin1(file)))) << file;
   EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("bin/Kivraw"))).isExecutable());
+  // The splash picture is data: only programs go to bin/.
+  EXPECT_FALSE(QFileInfo::exists(Installed(QStringLiteral("bin/Kivraw_eng.bmp"))));
 }
 
 // The program computes its catalogue folder from where it runs; started from

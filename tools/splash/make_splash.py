@@ -3,7 +3,7 @@
 a night sky over a dark horizon with the program's name in block letters.
 
 Run from the repository root: python3 tools/splash/make_splash.py
-It writes kivraw/resources/Kivraw_eng.bmp. Everything is generated here (a
+It writes data/Kivraw_eng.bmp. Everything is generated here (a
 fixed seed for the stars), nothing is taken from elsewhere."""
 import math
 import random
@@ -70,4 +70,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "kivraw/resources/Kivraw_eng.bmp")
+    main(sys.argv[1] if len(sys.argv) > 1 else "data/Kivraw_eng.bmp")
