@@ -22,6 +22,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
@@ -143,6 +144,7 @@ FontChooser& CurrentFontChooser() {
 
 fmPageSetup::fmPageSetup(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmPageSetup"));
+  DialogGuards::Install(this, 16);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* root = new QVBoxLayout(this);
 

@@ -26,6 +26,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/paths/Folders.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -100,6 +101,7 @@ QPushButton* PictureButton(QWidget* parent, const QString& name, const QIcon& ic
 fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("fmEphemeris"));
+  DialogGuards::Install(this, 20);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   Global::ToolWindowLoaded(Global::ToolWindow::Ephemeris, this);
   setWindowTitle(Msg(822));
@@ -451,7 +453,7 @@ void fmEphemeris::Activate() {
 }
 
 bool fmEphemeris::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activate();
+  if (e->type() == QEvent::WindowActivate && DialogGuards::ComesFromOwnWindow(this)) Activate();
   return QDialog::event(e);
 }
 
