@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "settings/OrdinaryPointer.h"
 #include "settings/StringTable.h"
 
 namespace System {
@@ -78,6 +79,7 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 }
 
 Answer Show(const MessageBox& box) {
+  OrdinaryPointer pointer;
   if (g_sink) return g_sink->Show(box);
   DialogSink dialog;
   return dialog.Show(box);
