@@ -182,6 +182,23 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
   EXPECT_EQ(Param::Int(Param::Bcm_color_index_night), 100);
 }
 
+// The title-bar close keeps what was typed, as Close does: it once hid the
+// window and dropped the new indexes without a word.
+TEST_F(SubDialogTest, TitleBarCloseKeepsTheEditsAsCloseDoes) {
+  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
+  int16_t redraw = 0;
+  fmColors d;
+  d.SetChartTargets(working.data(), &redraw);
+  Options::ColorSetSelector = 1;
+  d.show();
+  Child<QLineEdit>(&d, "txtBCMnight")->setText("120");
+  Child<QLineEdit>(&d, "txtBCMday")->setText("140");
+  d.close();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(Param::Int(Param::Bcm_color_index_night), 120);
+  EXPECT_EQ(Param::Int(Param::Bcm_color_index_day), 140);
+}
+
 TEST_F(SubDialogTest, OnlyTheManagementSwitchAndTheIndexBoxesAskForARedraw) {
   std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
   int16_t redraw = 0;
