@@ -180,16 +180,9 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
   d.cmdColorsCloseClick();
   EXPECT_TRUE(Shown(1863));
   EXPECT_EQ(Param::Int(Param::Bcm_color_index_night), 100);
-}
 
-// The title-bar close keeps what was typed, as Close does: it once hid the
-// window and dropped the new indexes without a word.
-TEST_F(SubDialogTest, TitleBarCloseKeepsTheEditsAsCloseDoes) {
-  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
-  int16_t redraw = 0;
-  fmColors d;
-  d.SetChartTargets(working.data(), &redraw);
-  Options::ColorSetSelector = 1;
+  // The title-bar close keeps what was typed, as Close does: it once hid
+  // the window and dropped the new indexes without a word.
   d.show();
   Child<QLineEdit>(&d, "txtBCMnight")->setText("120");
   Child<QLineEdit>(&d, "txtBCMday")->setText("140");
