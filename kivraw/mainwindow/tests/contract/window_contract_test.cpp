@@ -32,6 +32,7 @@
 #include <QWindow>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "../MainWindowTestSupport.h"
@@ -82,6 +83,9 @@ struct WindowRow {
   int helpContext;
   std::vector<const char*> closeStores = {};
 };
+
+// Test names and messages show the window's name.
+void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
 
 // The checks of a window, named for the list of known failures.
 enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose };
