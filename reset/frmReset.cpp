@@ -1,6 +1,7 @@
 #include "frmReset.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,22 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 QRect Twips(int left, int top, int width, int height) {
   return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+}
+
+// The two long captions break into lines at spaces, as wide as the button
+// allows, so that every word shows (a push button does not wrap its text).
+void WrapCaption(QPushButton* button) {
+  const QFontMetrics fm(button->font());
+  const int room = button->width() - 12;
+  QStringList lines;
+  for (const QString& word : button->text().split(QLatin1Char(' '))) {
+    if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room) {
+      lines.last() += QLatin1Char(' ') + word;
+    } else {
+      lines << word;
+    }
+  }
+  button->setText(lines.join(QLatin1Char('\n')));
 }
 
 void ShowDialog(const Reset::Box& box) {
@@ -34,10 +51,12 @@ frmReset::frmReset(platform::registry::Store& store, std::filesystem::path dataF
   cmdDeleteKey_->setObjectName("cmdDeleteKey");
   cmdDeleteKey_->setFont(bold);
   cmdDeleteKey_->setGeometry(Twips(480, 120, 3255, 855));
+  WrapCaption(cmdDeleteKey_);
   cmdRestorePoint_ = new QPushButton("Restore the valid configuration saved when creating the Restore Point", this);
   cmdRestorePoint_->setObjectName("cmdRestorePoint");
   cmdRestorePoint_->setFont(bold);
   cmdRestorePoint_->setGeometry(Twips(480, 1080, 3255, 855));
+  WrapCaption(cmdRestorePoint_);
   cmdQuit_ = new QPushButton("Exit", this);
   cmdQuit_->setObjectName("cmdQuit");
   cmdQuit_->setGeometry(Twips(1440, 2040, 1335, 495));

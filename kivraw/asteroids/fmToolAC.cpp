@@ -34,6 +34,7 @@
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -88,6 +89,7 @@ void Paint(QLineEdit* box, bool white) {
 
 fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setObjectName(QStringLiteral("fmToolAC"));
+  DialogGuards::Install(this, 18);
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   const auto& tw = Tables::TwipsPerPixel;

@@ -1,5 +1,7 @@
 #include "asteroids/fmToolACsearch.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +41,8 @@ fmToolACsearch::fmToolACsearch(QWidget* parent) : KivraDialog(parent, kHelpConte
   connect(cmdCancel, &QPushButton::clicked, this, &fmToolACsearch::Cancel);
   SelectAllOnFocus(txtName);
   NoAutoDefault();
-  setFixedWidth(300);
+  // Wide enough for the check box's caption at any text scale.
+  setFixedWidth(std::max(300, sizeHint().width()));
 }
 
 void fmToolACsearch::Activate() {

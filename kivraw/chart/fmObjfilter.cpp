@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 
@@ -27,6 +28,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int message) {
 
 fmObjfilter::fmObjfilter(QWidget* parent) : QDialog(parent) {
   setObjectName("fmObjfilter");
+  DialogGuards::Install(this, 11);
   setModal(true);
   setWindowTitle(Messages::Text(228));
 

@@ -12,6 +12,7 @@
 
 #include "chart/ChartTables.h"
 #include "chart/Synthetic.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 
@@ -38,6 +39,7 @@ void CheckSyntheticMenuItem(bool checked) {
 
 fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fmSyntheticSky"));
+  DialogGuards::Install(this, 70);
   setFixedSize(Px(4035), Py(2490));
   setWindowTitle(Messages::Text(963));
   chkDisplaySyntheticSky = Place(new QCheckBox(Messages::Text(964), this), "chkDisplaySyntheticSky", 120, 120, 3015, 255);

@@ -5,7 +5,9 @@
 #include "images/fmBrowseTavlo.h"
 #include "images/fmDSS.h"
 #include "objectinfo/AtlasImage.h"
+#include "settings/CatalogChecks.h"
 #include "settings/EntryProbe.h"
+#include "settings/System.h"
 
 namespace Atlas {
 
@@ -16,6 +18,11 @@ void ShowAtlasImageOfObject() {
 
 void ShowBrowseTavlo() {
   if (EntryProbe::Taken(QStringLiteral("ShowBrowseTavlo"))) return;
+  // Nothing to browse without the atlas: say so rather than fail on each list.
+  if (!Global::AtlasInstalled()) {
+    System::ShowMessage(Global::kAtlasNotInstalled, 0);
+    return;
+  }
   fmBrowseTavlo& window = fmBrowseTavlo::Instance();
   window.show();
   window.raise();

@@ -88,17 +88,17 @@ QString TemporaryBmpPath();  // _Kivraw_tmp.bmp
 QString TemporaryPicPath();  // _Kivraw_tmp.pic
 
 // Copies `path` (the file system's bytes) with its terminating zero into a
-// 128-byte record field; false, after message 5900 and the path, when it does
+// 128-byte record field; false, after message 5951 and the path, when it does
 // not fit. Nothing is ever cut.
 bool PutPath(char (&field)[128], const QString& path);
 
 // Picture.RenderImage: renders `image` with the thresholds (pulled apart when
 // equal) and palette into `path` (empty: the display file). 0 rendered, -1
-// failed after its message (98, 99, 100, 5900).
+// failed after its message (98, 99, 100, 5951).
 int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path);
 // Picture.SavePicImage: writes `image` as a PIC file with the two thresholds.
 // False after its message: 5920 and the path when the file cannot be
-// written (an older file stays), 100 for memory, 5900 for a path too long.
+// written (an older file stays), 100 for memory, 5951 for a path too long.
 bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path);
 // Prints `picture` at the page's top-left corner, `width` x `height` twips,
 // after the page setup in its printing form; on the current printer, or into
@@ -112,7 +112,7 @@ int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const Q
 
 // Reads the 16-bit image of a PIC file (any PicKind) into `out`, which is
 // replaced only when the whole read succeeded; `low`, `high` the header's
-// thresholds. False after its message (93 to 97, 5204, 5900).
+// thresholds. False after its message (93 to 97, 5204, 5951).
 bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high);
 
 // Picture.OpenImage: reads the image file of `kind` (0 none, 1 PIC, 2 GIF,

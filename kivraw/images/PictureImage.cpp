@@ -5,6 +5,7 @@
 #include <new>
 
 #include "images/Picture.h"
+#include "images/TavloPicture.h"
 #include "settings/BackImageList.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -14,7 +15,7 @@ namespace Picture {
 
 namespace {
 
-constexpr int16_t kMsgPathTooLong = 5900;
+constexpr int16_t kMsgPathTooLong = 5951;  // the image library's own limit
 constexpr int16_t kMsgCannotWritePic = 5920;
 
 struct Buffers {
@@ -63,6 +64,17 @@ namespace {
 
 QString DisplayFileOr(const QString& path) { return path.isEmpty() ? Param::Txt(Param::Image_path) : path; }
 
+// The file whose pixels `image` holds, named by the messages about them:
+// the atlas window's image or the picture window's.
+QString SourceFileOf(const ImageBuffer& image) {
+  if (&image == &TheBuffers().atlas) {
+    const TavloPicture::ModuleState& atlas = TavloPicture::State();
+    if (atlas.seriesIndex >= 1 && static_cast<size_t>(atlas.seriesIndex) <= atlas.series.size())
+      return atlas.series[static_cast<size_t>(atlas.seriesIndex) - 1].fullPath;
+  }
+  return State().picPath;
+}
+
 // The record of a rendering or a save: path, size and thresholds.
 bool FillRecord(ImageFileInfo& info, const ImageBuffer& image, const QString& path, int16_t low, int16_t high) {
   std::memset(&info, 0, sizeof info);
@@ -90,13 +102,13 @@ int16_t SaveBmp(const ImageBuffer& image, int16_t low, int16_t high, int16_t pal
   const int16_t status = savebmp(&info, image.pixels.data());
   switch (status) {
     case ImageStatusEqualThresholds:
-      System::ShowMessageWithText(98, State().picPath, -1);
+      System::ShowMessageWithText(98, SourceFileOf(image), -1);
       return -1;
     case ImageStatusCannotWrite:
       System::ShowMessage(99, -1);
       return -1;
     case ImageStatusNoMemory:
-      System::ShowMessageWithText(100, State().picPath, -1);
+      System::ShowMessageWithText(100, SourceFileOf(image), -1);
       return -1;
     default:
       return 0;

@@ -21,6 +21,7 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartTables.h"
+#include "images/ImagePopup.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
 #include "objectinfo/UserImages.h"
@@ -712,6 +713,7 @@ void fmPicture::ShowTitlePopup(float X, float Y) {
   const QString title = windowTitle();
   if (title.isEmpty() || Picture::LastImageOpen.title.isEmpty()) return;
   popup_->setText(title);
+  Picture::ColourPopup(popup_, Picture::kImageTargetText);
   popup_->adjustSize();
   const QPoint origin = picImage_->mapToGlobal(QPoint(0, 0));
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -769,14 +771,23 @@ void fmPicture::QueryUnload() {
   Param::Sng(Param::Picture_left) = static_cast<float>(x()) * Tx();
 }
 
+// The rendered picture and the converted FITS are working copies of this
+// window's image: they go with it.
+static void RemoveTemporaryFiles() {
+  QFile::remove(Picture::TemporaryBmpPath());
+  QFile::remove(Picture::TemporaryPicPath());
+}
+
 void fmPicture::closeEvent(QCloseEvent* event) {
   QueryUnload();
   KivraDialog::closeEvent(event);
+  RemoveTemporaryFiles();
   if (ViewerMode() == -1 && Picture::Host().exitProgram) Picture::Host().exitProgram();
 }
 
 void fmPicture::cmdPictureCloseClick() {
   hide();
+  RemoveTemporaryFiles();
   if (ViewerMode() == -1) {
     QueryUnload();
     if (Picture::Host().exitProgram) Picture::Host().exitProgram();

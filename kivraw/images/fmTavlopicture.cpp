@@ -1,6 +1,8 @@
 // fmTavlopicture: the atlas image window.
 #include "images/fmTavlopicture.h"
 
+#include <QFile>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 
 #include "chart/ChartTables.h"
+#include "images/ImagePopup.h"
 #include "images/Picture.h"
 #include "images/fmIminfo.h"
 #include "objectinfo/InfoText.h"
@@ -187,7 +190,7 @@ void fmTavlopicture::BuildControls() {
   connect(cmdPictureNext_, &QPushButton::clicked, this, [this] { cmdPictureNextClick(); });
   cmdPicturePrint_ = button("cmdPicturePrint", QStringLiteral("P"));
   connect(cmdPicturePrint_, &QPushButton::clicked, this, [this] { cmdPicturePrintClick(); });
-  connect(cmdPictureClose_, &QPushButton::clicked, this, [this] { hide(); });
+  connect(cmdPictureClose_, &QPushButton::clicked, this, [this] { close(); });
   chkTavloHotSpots_ = new QCheckBox(Messages::Text(148), this);
   chkTavloHotSpots_->setObjectName(QStringLiteral("chkTavloHotSpots"));
   chkTavloHotSpots_->setChecked(Param::Int(Param::Tavlo_hot_spots_display) == 1);
@@ -265,7 +268,6 @@ void fmTavlopicture::BuildControls() {
   popup_->setObjectName(QStringLiteral("lblInfo"));
   popup_->setAttribute(Qt::WA_ShowWithoutActivating);
   popup_->setMargin(2);
-  popup_->setStyleSheet(QStringLiteral("background: black; border: 1px solid gray;"));
   resize(static_cast<int>(std::lround(kDesignedWidth / Tx())), static_cast<int>(std::lround(kDesignedHeight / Ty())));
 }
 
@@ -568,11 +570,11 @@ QString fmTavlopicture::TextAt(QPoint point) const {
     const float x1 = spot.x1 - h, x2 = spot.x2 - h;
     const float y1 = height - spot.y1 - v, y2 = height - spot.y2 - v;
     if (x1 <= x && x <= x2 && y2 <= y && y <= y1) {
-      popup_->setStyleSheet(QStringLiteral("background: black; color: %1;").arg(QColor(Qt::yellow).name()));
+      Picture::ColourPopup(popup_, Picture::kImageTargetText);
       return spot.label;
     }
   }
-  popup_->setStyleSheet(QStringLiteral("background: black; color: %1;").arg(QColor(Qt::white).name()));
+  Picture::ColourPopup(popup_, Picture::kImageInformationText);
   return s.info.description;
 }
 
@@ -658,6 +660,12 @@ void fmTavlopicture::LayoutPicture() {
 }
 
 int fmTavlopicture::MinimumWidth() { return static_cast<int>(std::lround((kAtlasMinWidth + 120) / Tx())); }
+
+void fmTavlopicture::closeEvent(QCloseEvent* event) {
+  KivraDialog::closeEvent(event);
+  QFile::remove(TavloPicture::RenderFilePath());
+  QFile::remove(TavloPicture::ExtractFilePath());
+}
 
 void fmTavlopicture::resizeEvent(QResizeEvent* event) {
   KivraDialog::resizeEvent(event);

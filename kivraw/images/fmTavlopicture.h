@@ -95,6 +95,9 @@ class fmTavlopicture : public KivraDialog {
 
  protected:
   void Activate() override;
+  // Removes the window's working files (the rendered image, the extracted
+  // information text) as it closes.
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -65,7 +65,9 @@ void SaveConfigMenuItemClick(fmMainWindow* window) {
 
 void HelpMenuItemClick() { Help::ShowIndex(); }
 void HelpContextClick(int context) { Help::ShowContext(context); }
-void ProductUpgradesMenuItemClick() { fmAbout::lblWebSiteClick(); }
+// There is no maker's page to open: the help page tells how the program
+// and its data are brought up to date.
+void ProductUpgradesMenuItemClick() { Help::ShowUpgrades(); }
 
 void CopyMenuItemClick(fmMainWindow* window) {
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -69,6 +69,15 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
+bool FieldBoxReads(const QString& text) {
+  std::string s;
+  for (QChar c : text) {
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
+    s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?');
+  }
+  return s.empty() || LeadingNumberLength(s) > 0;
+}
+
 int16_t ReadFieldBox(const QString& text) {
   std::string s;
   for (QChar c : text) {

@@ -21,6 +21,10 @@ namespace DialogLogic {
 // saturated to the 16-bit range (so that the view check reports an
 // out-of-range value with its own message instead of a wrapped one).
 int16_t ReadFieldBox(const QString& text);
+// Whether a field dialog box reads as a number: blanks ignored, empty or
+// starting with a number. Text such as "abc" would read as 0 and be
+// reported as a zero field; it gets the box's own range message instead.
+bool FieldBoxReads(const QString& text);
 
 // De_negzero from the degrees box text and the values read: a "-" anywhere
 // in the text, 0 degrees and some minutes or seconds.

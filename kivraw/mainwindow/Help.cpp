@@ -26,7 +26,11 @@ const ContextPage kPages[] = {
     {kMoonPhases, "moonphases.html"}, {kPlanetPositions, "planetpositions.html"},
     {kPlanetPositionsOptions, "planetpositionsoptions.html"}, {kTrajectories, "trajectories.html"},
     {kToolAC, "asteroids.html"}, {kAtlasWindow, "atlas.html"}, {kAtlasBrowser, "atlas.html"},
-    {kSkySurvey, "skysurvey.html"},
+    {kSkySurvey, "skysurvey.html"}, {kImageInformation, "imageinfo.html"}, {kDeepSkyFilter, "deepskyfilter.html"},
+    {kPageSetup, "pagesetup.html"}, {kEphemeris, "ephemeris.html"}, {kVisibility, "visibility.html"},
+    {kSyntheticSky, "syntheticsky.html"}, {kPictureWindow, "picture.html"},
+    {kBackgroundImages, "backgroundimages.html"}, {kTelescopeOptions, "telescopeoptions.html"},
+    {kHandController, "handcontroller.html"}, {kTrackingDrift, "trackingdrift.html"},
 };
 }  // namespace
 
@@ -34,6 +38,11 @@ QUrl IndexPage() {
   static const bool loaded = (InitHelpResource(), true);
   (void)loaded;
   return QUrl(QStringLiteral("qrc:/help/index.html")); }
+
+QUrl UpgradesPage() {
+  IndexPage();  // loads the pages
+  return QUrl(QStringLiteral("qrc:/help/upgrades.html"));
+}
 
 QUrl PageOfContext(int context) {
   for (const ContextPage& p : kPages) {
@@ -44,6 +53,7 @@ QUrl PageOfContext(int context) {
 
 void ShowIndex(QWidget*) { fmHelp::Instance().ShowPage(IndexPage()); }
 void ShowContext(int context, QWidget*) { fmHelp::Instance().ShowPage(PageOfContext(context)); }
+void ShowUpgrades() { fmHelp::Instance().ShowPage(UpgradesPage()); }
 
 namespace {
 // F1 of every dialog opens its page here.

@@ -30,14 +30,28 @@ constexpr int kPlanetPositions = 77;
 constexpr int kPlanetPositionsOptions = 78;
 constexpr int kUserCatalogues = 82;
 constexpr int kPlanner = 83;
+constexpr int kImageInformation = 10;
+constexpr int kDeepSkyFilter = 11;
+constexpr int kPageSetup = 16;
+constexpr int kEphemeris = 20;
+constexpr int kVisibility = 66;
+constexpr int kSyntheticSky = 70;
+constexpr int kPictureWindow = 72;
+constexpr int kBackgroundImages = 76;
+constexpr int kTelescopeOptions = 79;
+constexpr int kHandController = 81;
+constexpr int kTrackingDrift = 84;
 
 // The page of a context number; an unknown number gives the index.
 QUrl PageOfContext(int context);
 QUrl IndexPage();
+// The page of Help > Product Upgrades.
+QUrl UpgradesPage();
 
 // Opens the help window on the index, or on a context's page.
 void ShowIndex(QWidget* owner = nullptr);
 void ShowContext(int context, QWidget* owner = nullptr);
+void ShowUpgrades();
 
 }  // namespace Help
 

@@ -198,7 +198,7 @@ void MainInteraction::ChooseStarCatalogue(int16_t c) {
     I(Param::Display_stars) = 1;
     w_->SetMainButton("stars", true);
     I(Param::Star_database) = c;
-    if ((c == 3 || c == 4 || c == 12 || c == 15) && !Global::CheckStarCatalogue(c)) {
+    if (c != 1 && !Global::CheckStarCatalogue(c)) {
       I(Param::Star_database) = 1;
     }
   }
@@ -212,7 +212,12 @@ void MainInteraction::ChooseDeepSkyCatalogue(int16_t d) {
   } else {
     I(Param::Display_deepsky) = 1;
     w_->SetMainButton("deepSky", true);
-    I(Param::Deepsky_database) = d;
+    // Without its catalogue the atlas would empty the deep sky.
+    if (Global::CheckDeepSkyCatalogue(d)) {
+      I(Param::Deepsky_database) = d;
+    } else if (I(Param::Deepsky_database) == d) {
+      I(Param::Deepsky_database) = 6;
+    }
   }
   Recompute();
 }

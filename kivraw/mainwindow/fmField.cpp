@@ -20,6 +20,7 @@
 #include "mainwindow/Help.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/System.h"
 #include "settings/ToolWindows.h"
 
 namespace {
@@ -209,6 +210,20 @@ void fmField::Activate() {
 void fmField::cmdFieldDefApplyClick() {
   using namespace Param;
   using DialogLogic::ReadFieldBox;
+  const bool square = Int(Field_square) != 0;
+  // A box that holds no number gets its range message, as a value out of range does.
+  const std::pair<QLineEdit*, int16_t> boxes[] = {
+      {txtRAh, 7},           {txtRAm, 8},           {txtRAs, 9},           {txtDEd, 10},
+      {txtDEm, 11},          {txtDEs, 12},          {txtFieldValueXd, 13}, {txtFieldValueXm, 14},
+      {txtFieldValueXs, 15}, {txtFieldValueYd, 13}, {txtFieldValueYm, 14}, {txtFieldValueYs, 15}};
+  for (const auto& [box, message] : boxes) {
+    if (square && (box == txtFieldValueYd || box == txtFieldValueYm || box == txtFieldValueYs)) continue;
+    if (!DialogLogic::FieldBoxReads(box->text())) {
+      System::ShowMessage(message, 0);
+      box->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   Int(Ra_h) = ReadFieldBox(txtRAh->text());
   Int(Ra_m) = ReadFieldBox(txtRAm->text());
   Int(Ra_s) = ReadFieldBox(txtRAs->text());
@@ -219,7 +234,6 @@ void fmField::cmdFieldDefApplyClick() {
   Int(Field_x_d) = ReadFieldBox(txtFieldValueXd->text());
   Int(Field_x_m) = ReadFieldBox(txtFieldValueXm->text());
   Int(Field_x_s) = ReadFieldBox(txtFieldValueXs->text());
-  const bool square = Int(Field_square) != 0;
   Int(Field_y_d) = ReadFieldBox((square ? txtFieldValueXd : txtFieldValueYd)->text());
   Int(Field_y_m) = ReadFieldBox((square ? txtFieldValueXm : txtFieldValueYm)->text());
   Int(Field_y_s) = ReadFieldBox((square ? txtFieldValueXs : txtFieldValueYs)->text());

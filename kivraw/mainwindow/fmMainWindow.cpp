@@ -54,6 +54,7 @@
 #include "solarsystem/Ephemeris.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
+#include "mainwindow/WindowPlacement.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void ChartPicture::paintEvent(QPaintEvent*) {
 fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fmMainWindow");
   CreateOnce();
+  WindowPlacement::Install(this);
   Global::SetChartHost(this);
   Global::SetSettingsHost(this);
   SiteDate::Hooks hooks = SiteDate::CurrentHooks();

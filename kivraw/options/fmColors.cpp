@@ -1,6 +1,7 @@
 #include "options/fmColors.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -277,6 +278,11 @@ void fmColors::cmdColorsResetClick() {
     return;
   }
   ShowSample();
+}
+
+void fmColors::closeEvent(QCloseEvent* event) {
+  if (isVisible()) cmdColorsCloseClick();
+  KivraDialog::closeEvent(event);
 }
 
 void fmColors::cmdColorsCloseClick() {

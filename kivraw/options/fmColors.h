@@ -32,6 +32,8 @@ class fmColors : public KivraDialog {
  protected:
   void Activate() override;
   void EscAction() override { cmdColorsCloseClick(); }
+  // The title-bar close keeps the edits as Close does.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -147,7 +147,8 @@ QCheckBox* fmOptions::Check(QWidget* parent, const char* name, int message, cons
 }
 
 QRadioButton* fmOptions::Option(QWidget* parent, const QString& name, int message, const char* fixed) {
-  auto* o = new QRadioButton(Msg(message, fixed), parent);
+  // An "&" between words ("Date & Time") is the character itself, not an access key.
+  auto* o = new QRadioButton(Msg(message, fixed).replace(QLatin1String(" & "), QLatin1String(" && ")), parent);
   o->setObjectName(name);
   return o;
 }

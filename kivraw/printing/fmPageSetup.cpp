@@ -23,6 +23,7 @@
 #include "settings/CommonDialogs.h"
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
@@ -141,6 +142,7 @@ FontChooser& CurrentFontChooser() {
 
 fmPageSetup::fmPageSetup(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmPageSetup"));
+  DialogGuards::Install(this, 16);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* root = new QVBoxLayout(this);
 

@@ -13,6 +13,7 @@ namespace Global {
 namespace {
 
 constexpr int16_t kTitle = 3;
+constexpr int16_t kDeepSkyStays = 6022;
 const QString kBreak = QStringLiteral("\r\n");
 
 // The library's directory search: 1 when the pattern finds an entry.
@@ -73,15 +74,48 @@ int16_t CheckUcac1Catalog() { return Check(IsFile(Param::Txt(Param::Ucac1_path))
 
 int16_t CheckUcac2Catalog() { return Check(FolderLists(Param::Txt(Param::Ucac2_path)), 5679); }
 
+namespace {
+
+// Before the chart changes to a catalogue, its files themselves must be
+// there: a folder that merely exists (the disc folder the paths start from)
+// would let the chart fall back to SAO without a word.
+bool HoldsGuideStarBands(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QString root = Util::StripTrailingBackslash(folder);
+  return IsFolder(root + QStringLiteral("/N0000")) || IsFolder(root + QStringLiteral("/S0000"));
+}
+
+bool HoldsUsnoZones(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  return Matches(Util::StripTrailingBackslash(folder) + QStringLiteral("/ZONE*.CAT"));
+}
+
+}  // namespace
+
 bool CheckStarCatalogue(int16_t database) {
   if (const auto answer = EntryProbe::Taken(QStringLiteral("CheckStarCatalogue %1").arg(database))) return *answer;
   switch (database) {
-    case 3: return CheckUsnoCatalog() == -1;
+    case 2: return Check(HoldsGuideStarBands(Param::Txt(Param::GuideStar_path)), 164) == -1;
+    case 3:
+      return Check(HoldsUsnoZones(Param::Txt(Param::Usno_path)) || HoldsUsnoZones(Param::Txt(Param::Usno_path_alt)),
+                   329) == -1;
     case 4: return CheckTycho2Catalog() == -1;
     case 12: return CheckUcac1Catalog() == -1;
     case 15: return CheckUcac2Catalog() == -1;
     default: return true;
   }
+}
+
+bool AtlasInstalled() {
+  const QString folder = Param::Txt(Param::Catalog_path);
+  return !folder.isEmpty() && IsFile(Util::StripTrailingBackslash(folder) + QStringLiteral("/Helvo.tavlo"));
+}
+
+bool CheckDeepSkyCatalogue(int16_t database) {
+  if (const auto answer = EntryProbe::Taken(QStringLiteral("CheckDeepSkyCatalogue %1").arg(database))) return *answer;
+  if (database != 5 || AtlasInstalled()) return true;
+  System::ShowTwoMessages(kAtlasNotInstalled, kDeepSkyStays, 0);
+  return false;
 }
 
 }  // namespace Global

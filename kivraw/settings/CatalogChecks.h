@@ -23,10 +23,21 @@ int16_t CheckUsnoCatalog();       // Usno_path or else Usno_path_alt lists
 int16_t CheckTycho2Catalog();     // Tycho2_path is a file
 int16_t CheckUcac1Catalog();      // Ucac1_path is a file
 int16_t CheckUcac2Catalog();      // Ucac2_path lists
-// The check of star catalogue `database` (3 USNO, 4 Tycho-2, 12 UCAC1,
-// 15 UCAC2) before the chart changes to it: true when it can be read; when
-// not, its warning was shown. Other catalogues need no check.
+// The check of star catalogue `database` (2 Guide Star, 3 USNO, 4 Tycho-2,
+// 12 UCAC1, 15 UCAC2) before the chart changes to it: true when it can be
+// read; when not, its warning was shown. Guide Star needs its band folders
+// (N0000 or S0000) and USNO its zone files (ZONE*.CAT), not only a folder.
+// SAO needs no check.
 bool CheckStarCatalogue(int16_t database);
+
+// "The Tavlo-Atlas is not installed": its object catalogue Helvo.tavlo is
+// not in the catalogue folder.
+constexpr int16_t kAtlasNotInstalled = 6021;
+bool AtlasInstalled();
+// The check of deep-sky catalogue `database` before the chart changes to it:
+// the atlas (5) needs its catalogue; when it is missing, messages 6021 and
+// 6022 are shown and false returned (the deep sky keeps its catalogue).
+bool CheckDeepSkyCatalogue(int16_t database);
 
 // The tests under the checks, without a box. A folder "lists" as soon as it
 // exists, empty or not; names are matched without regard to case.

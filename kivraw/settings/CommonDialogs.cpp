@@ -1,5 +1,7 @@
 #include "settings/CommonDialogs.h"
 
+#include "settings/OrdinaryPointer.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -48,7 +50,10 @@ FileChooser& Current() {
 
 }  // namespace
 
-QString ChooseFile(const FileRequest& request) { return Current().Choose(request); }
+QString ChooseFile(const FileRequest& request) {
+  OrdinaryPointer pointer;
+  return Current().Choose(request);
+}
 
 int32_t FileChooser::ChooseColor(int32_t start) {
   const QColor initial(start & 0xFF, (start >> 8) & 0xFF, (start >> 16) & 0xFF);
@@ -79,9 +84,15 @@ bool FileChooser::ChooseFont(FontChoice& font) {
   return true;
 }
 
-int32_t ChooseColor(int32_t start) { return Current().ChooseColor(start); }
+int32_t ChooseColor(int32_t start) {
+  OrdinaryPointer pointer;
+  return Current().ChooseColor(start);
+}
 
-bool ChooseFont(FontChoice& font) { return Current().ChooseFont(font); }
+bool ChooseFont(FontChoice& font) {
+  OrdinaryPointer pointer;
+  return Current().ChooseFont(font);
+}
 
 FileChooser* SetFileChooser(FileChooser* chooser) {
   FileChooser* previous = Installed();

@@ -249,10 +249,12 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
     if (Show(box) != Answer::Yes) return;
   }
   // Paths the program writes to and addresses it downloads from change only
-  // with the user's consent.
+  // with the user's consent. An empty value names nothing to write to or
+  // fetch from (the program's own files save an unused image path empty), so
+  // it needs no question.
   QString guarded;
   for (const ConfigValue& v : parse.values) {
-    if (IsGuardedSetting(v.table, v.index) && Param::ValueText(v.table, v.index) != v.value) {
+    if (IsGuardedSetting(v.table, v.index) && !v.value.isEmpty() && Param::ValueText(v.table, v.index) != v.value) {
       guarded += QString::fromLatin1(Param::Name(v.table, v.index)) + QStringLiteral(" = ") + v.value +
                  QStringLiteral("\r\n");
     }

@@ -1,5 +1,7 @@
 #include "settings/DialogBase.h"
 
+#include "settings/DialogGuards.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -38,7 +41,65 @@ KivraDialog::HelpHandler& InstalledHelpHandler() {
   return handler;
 }
 
+void AskHelp(int context, QWidget* owner) {
+  if (InstalledHelpHandler()) InstalledHelpHandler()(context, owner);
+}
+
+// Whether the window active before `window` was another of this program's.
+// The focus signal may come before or after the activation event: the
+// window before ours is the one that is not ours.
+bool PreviousWindowIsOurs(QWidget* window) {
+  FocusHistory& h = History();
+  QWindow* mine = window->windowHandle();
+  QWindow* before = h.current == mine ? h.previous.data() : h.current.data();
+  return before != nullptr && before != mine;
+}
+
+// F1 and the showings of a window that is not a KivraDialog.
+class GuardFilter : public QObject {
+ public:
+  GuardFilter(QWidget* window, int helpContext) : QObject(window), window_(window), helpContext_(helpContext) {
+    setObjectName(QStringLiteral("kivraDialogGuard"));
+  }
+  bool TakeJustShown() { return std::exchange(justShown_, false); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Show) {
+      justShown_ = true;
+    } else if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        AskHelp(helpContext_, window_);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  int helpContext_;
+  bool justShown_ = false;
+};
+
 }  // namespace
+
+namespace DialogGuards {
+
+void Install(QWidget* window, int helpContext) {
+  History();
+  window->installEventFilter(new GuardFilter(window, helpContext));
+}
+
+bool ComesFromOwnWindow(QWidget* window) {
+  auto* guard = window->findChild<GuardFilter*>(QStringLiteral("kivraDialogGuard"), Qt::FindDirectChildrenOnly);
+  if (guard && guard->TakeJustShown()) return true;
+  return PreviousWindowIsOurs(window);
+}
+
+}  // namespace DialogGuards
 
 const char* KivraDialog::FunctionKeyCommand(int key) {
   switch (key) {
@@ -90,12 +151,7 @@ void KivraDialog::changeEvent(QEvent* event) {
     skipNextActivation_ = false;
     return;
   }
-  // The focus signal may come before or after this event: the window
-  // before ours is the one that is not ours.
-  FocusHistory& h = History();
-  QWindow* mine = windowHandle();
-  QWindow* before = h.current == mine ? h.previous.data() : h.current.data();
-  WindowActivated(before != nullptr && before != mine);
+  WindowActivated(PreviousWindowIsOurs(this));
 }
 
 void KivraDialog::keyPressEvent(QKeyEvent* event) {
@@ -106,7 +162,7 @@ void KivraDialog::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_F1:
       event->accept();
-      if (InstalledHelpHandler()) InstalledHelpHandler()(helpContext_, this);
+      AskHelp(helpContext_, this);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

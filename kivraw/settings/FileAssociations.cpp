@@ -129,6 +129,26 @@ QString MimeTypeOf(const QString& typeKey) {
 
 void SetDataHome(const QString& folder) { dataHomeOverride = folder; }
 
+}  // namespace Associations
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void InitIconResource() { Q_INIT_RESOURCE(icons); }
+
+namespace Associations {
+
+QString ProgramIconPath() {
+  InitIconResource();
+  const QString folder = DataHome() + QStringLiteral("/icons/hicolor/256x256/apps");
+  const QString path = folder + QStringLiteral("/org.kivra.Kivra.png");
+  if (QFile::exists(path)) return path;
+  QFile icon(QStringLiteral(":/icons/org.kivra.Kivra.png"));
+  if (!QDir().mkpath(folder) || !icon.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = icon.readAll();
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+  return path;
+}
+
 QString DataHome() {
   if (!dataHomeOverride.isEmpty()) return dataHomeOverride;
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -243,8 +263,9 @@ void fmFileAssociations::cmdOKClick() {
     const Associations::Row& r = Associations::kRows[static_cast<size_t>(i)];
     const QString ext = QString::fromLatin1(r.extension), key = QString::fromLatin1(r.typeKey);
     if (lstAssociations->item(i)->isSelected()) {
+      // The icon the entry names must exist: the program's own, kept among the user's icons.
       Associations::AssociateFileExtension(ext, program, key, QStringLiteral("Kivra Planetarium"),
-                                           folder + QLatin1Char('/') + QString::fromLatin1(r.iconFile));
+                                           Associations::ProgramIconPath());
     } else if (Associations::IsAssociated(ext, key)) {
       Associations::UnAssociateFileExtension(ext, key);
     }

@@ -49,6 +49,10 @@ void AssociateFileExtension(const QString& extension, const QString& programPath
 void UnAssociateFileExtension(const QString& extension, const QString& typeKey);
 // True when `extension` is associated with the program under `typeKey`.
 bool IsAssociated(const QString& extension, const QString& typeKey);
+// The program's icon among the user's icons (written from the program's
+// resources when missing), for the desktop entry's Icon=; empty when it
+// cannot be written.
+QString ProgramIconPath();
 
 }  // namespace Associations
 

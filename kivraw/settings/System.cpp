@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "settings/OrdinaryPointer.h"
 #include "settings/StringTable.h"
 
 namespace System {
@@ -99,6 +100,7 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 }
 
 Answer Show(const MessageBox& box) {
+  OrdinaryPointer pointer;
   if (g_sink) return g_sink->Show(box);
   DialogSink dialog;
   return dialog.Show(box);

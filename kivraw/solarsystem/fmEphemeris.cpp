@@ -27,6 +27,7 @@
 #include "helvo.h"
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -101,6 +102,7 @@ QPushButton* PictureButton(QWidget* parent, const QString& name, const QIcon& ic
 fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("fmEphemeris"));
+  DialogGuards::Install(this, 20);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   Global::ToolWindowLoaded(Global::ToolWindow::Ephemeris, this);
   setWindowTitle(Msg(822));
@@ -452,7 +454,7 @@ void fmEphemeris::Activate() {
 }
 
 bool fmEphemeris::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activate();
+  if (e->type() == QEvent::WindowActivate && DialogGuards::ComesFromOwnWindow(this)) Activate();
   return QDialog::event(e);
 }
 

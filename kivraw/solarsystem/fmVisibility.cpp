@@ -14,6 +14,7 @@
 #include "chart/ChartTables.h"
 #include "chart/Solsys.h"
 #include "objectinfo/Identify.h"
+#include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -52,6 +53,7 @@ class GraphPicture : public QWidget {
 fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("fmVisibility"));
+  DialogGuards::Install(this, 66);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   Global::ToolWindowLoaded(Global::ToolWindow::Visibility, this);
   auto& state = Visibility::ModuleState();
@@ -293,7 +295,7 @@ void fmVisibility::resizeEvent(QResizeEvent* e) {
 }
 
 bool fmVisibility::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Activate();
+  if (e->type() == QEvent::WindowActivate && DialogGuards::ComesFromOwnWindow(this)) Activate();
   return QDialog::event(e);
 }
 

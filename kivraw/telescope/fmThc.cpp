@@ -31,6 +31,7 @@
 #include "helvo/helvo_angles.h"
 #include "helvo/helvo_coordinates.h"
 #include "helvo/helvo_time.h"
+#include "settings/DialogGuards.h"
 #include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
@@ -148,6 +149,7 @@ QString SiderealText(double lst) {
 // ---------------------------------------------------------------- window
 
 fmThc::fmThc(QWidget* parent) : QDialog(parent) {
+  DialogGuards::Install(this, 81);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                  Qt::WindowTitleHint);
   auto group = [this](QWidget* parent, double l, double t, double w, double h) {
@@ -1310,7 +1312,8 @@ void fmThc::hideEvent(QHideEvent* event) {
 }
 
 void fmThc::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && DialogGuards::ComesFromOwnWindow(this))
+    Activate();
   QDialog::changeEvent(event);
 }
 

@@ -8,6 +8,9 @@
 #include "ResetActions.h"
 #include "frmReset.h"
 
+#include <QFontMetrics>
+#include <QPushButton>
+
 namespace reg = platform::registry;
 
 namespace {
@@ -106,6 +109,38 @@ TEST_F(ResetTest, WindowButtonsShowTheirBoxesWithoutBlocking) {
   window.cmdDeleteKey_Click();
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+// Both long captions show every word, at the ordinary resolution and at
+// 125 % text scale (120 dpi): a button that cut them read "Reinitialize Kivra
+// for Linux Ver".
+TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
+  for (const char* dpi : {"96", "120"}) {
+    SCOPED_TRACE(dpi);
+    const auto screen = dir_ / (std::string("screen") + dpi + ".json");
+    std::ofstream(screen) << "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1600, "
+                             "\"height\": 1000, \"logicalDpi\": " << dpi << ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str());
+    int argc = 1;
+    char name[] = "reset_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    frmReset window(*store_, dir_ / "data", [](const Reset::Box&) {});
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdDeleteKey", "Reinitialize Kivra for Linux Version 2.0 current configuration"},
+        {"cmdRestorePoint", "Restore the valid configuration saved when creating the Restore Point"}};
+    for (const auto& [objectName, caption] : buttons) {
+      auto* button = window.findChild<QPushButton*>(objectName);
+      ASSERT_NE(button, nullptr);
+      const QString text = button->text();
+      EXPECT_EQ(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), QString::fromLatin1(caption));
+      const QFontMetrics fm(button->font());
+      const QStringList lines = text.split(QLatin1Char('\n'));
+      for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line) + 8, button->width()) << line.toStdString();
+      EXPECT_LE(fm.lineSpacing() * lines.size() + 6, button->height());
+    }
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "images/fmIminfo.h"
 #include "objectinfo/FindSearch.h"
 #include "state.h"
+#include "chart/ChartTables.h"
 #include "images/fmTavlopicture.h"
 #include "images/UpDown.h"
 #include "objectinfo/AtlasImage.h"
@@ -477,10 +478,15 @@ TEST_F(AtlasTest, HotSpotsBoxHidesTheRectanglesButClicksStillFindThem) {
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(20, 40));
   EXPECT_TRUE(w.Popup()->isVisible());
   EXPECT_EQ(w.Popup()->text(), "spot");
+  // A label is written in the user's "Image Target Text" colour (entry 18),
+  // the description in "Image Information Text" (entry 17).
+  const auto colourName = [](int entry) { return Tables::ToQColor(Tables::ChartColors[entry]).name(); };
+  EXPECT_TRUE(w.Popup()->styleSheet().contains(QStringLiteral("color: ") + colourName(18)));
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 40));
   EXPECT_FALSE(w.Popup()->isVisible());
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(50, 5));
   EXPECT_EQ(w.Popup()->text(), "field");
+  EXPECT_TRUE(w.Popup()->styleSheet().contains(QStringLiteral("color: ") + colourName(17)));
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(50, 5));
   // Other buttons do nothing.
   QTest::mousePress(area, Qt::RightButton, {}, QPoint(20, 40));

@@ -149,6 +149,12 @@ TEST_F(PictureOpenTest, FitsOpensThroughTheTemporaryPicOrKeepsThePreviousImage) 
   EXPECT_EQ(Picture::PictureBuffer().width, 100);  // the plate is 100 x 100
   EXPECT_EQ(Picture::State().sizeWidth, Picture::PictureBuffer().width);
   EXPECT_TRUE(fmPicture::Instance().ControlEnabled(QStringLiteral("cmdPictureSave")));
+  // The working copies go with the window: none is left behind.
+  EXPECT_TRUE(QFile::exists(Picture::TemporaryPicPath()));
+  EXPECT_TRUE(QFile::exists(Picture::TemporaryBmpPath()));
+  fmPicture::Instance().close();
+  EXPECT_FALSE(QFile::exists(Picture::TemporaryPicPath()));
+  EXPECT_FALSE(QFile::exists(Picture::TemporaryBmpPath()));
 }
 
 TEST_F(PictureOpenTest, GifBmpAndJpegAreShownAsTheyAre) {
@@ -202,7 +208,7 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
   const Case kCases[] = {
       {"missing JPEG", 5, Path(QStringLiteral("none.jpg")), 5718, QString()},
       {"no JPEG", 5, noJpeg, 5719, QStringLiteral("Not a JPEG file")},
-      {"a path too long for the library", 1, longPath, 5900, longPath},
+      {"a path too long for the image library", 1, longPath, 5951, longPath},
       {"missing PIC", 1, Path(QStringLiteral("none.pic")), 93, Path(QStringLiteral("none.pic"))},
       {"missing GIF", 2, Path(QStringLiteral("none.gif")), 223, QString()},
       {"missing BMP", 3, Path(QStringLiteral("none.bmp")), 5080, QString()},

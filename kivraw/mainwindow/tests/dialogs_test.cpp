@@ -213,6 +213,48 @@ TEST_F(DialogTest, FieldApplyAndNegativeZero) {
   f.hide();
 }
 
+// A box holding no number gets its own range message; it once read as 0
+// and gave "Field cannot be equal to 0 degrees" for "abc".
+TEST_F(DialogTest, FieldBoxWithoutANumberGetsItsRangeMessage) {
+  fmField& f = fmField::Instance();
+  f.show();
+  Param::Int(Param::Field_square) = 1;
+  const int16_t fieldBefore = Param::Int(Param::Field_x_d);
+  struct Case {
+    QLineEdit* box;
+    const char* text;
+    int message;  // 0: applied without a box
+  };
+  const Case cases[] = {{f.txtFieldValueXd, "abc", 13}, {f.txtFieldValueXm, "x1", 14}, {f.txtRAh, "h", 7},
+                        {f.txtDEs, "--", 12},           {f.txtFieldValueXd, " 12", 0}};
+  for (const Case& c : cases) {
+    f.txtRAh->setText("5");
+    f.txtRAm->setText("0");
+    f.txtRAs->setText("0");
+    f.txtDEd->setText("10");
+    f.txtDEm->setText("0");
+    f.txtDEs->setText("0");
+    f.txtFieldValueXd->setText("20");
+    f.txtFieldValueXm->setText("0");
+    f.txtFieldValueXs->setText("");
+    c.box->setText(QString::fromLatin1(c.text));
+    sink_.boxes.clear();
+    f.cmdFieldDefApplyClick();
+    if (c.message == 0) {
+      // Applied: no range or zero-field message (the chart's own may follow).
+      for (const auto& box : sink_.boxes) {
+        for (int id = 7; id <= 17; ++id) EXPECT_NE(box.text, Messages::Text(id)) << c.text;
+      }
+      EXPECT_EQ(Param::Int(Param::Field_x_d), 12) << c.text;
+    } else {
+      ASSERT_EQ(sink_.boxes.size(), 1u) << c.text;
+      EXPECT_EQ(sink_.boxes[0].text, Messages::Text(c.message)) << c.text;
+      EXPECT_EQ(Param::Int(Param::Field_x_d), fieldBefore) << c.text;
+    }
+  }
+  f.hide();
+}
+
 TEST_F(DialogTest, FieldEscClosesAndRestoresTitleBarUnloads) {
   fmField& f = fmField::Instance();
   Param::Int(Param::Ra_h) = 3;

@@ -180,6 +180,16 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
   d.cmdColorsCloseClick();
   EXPECT_TRUE(Shown(1863));
   EXPECT_EQ(Param::Int(Param::Bcm_color_index_night), 100);
+
+  // The title-bar close keeps what was typed, as Close does: it once hid
+  // the window and dropped the new indexes without a word.
+  d.show();
+  Child<QLineEdit>(&d, "txtBCMnight")->setText("120");
+  Child<QLineEdit>(&d, "txtBCMday")->setText("140");
+  d.close();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(Param::Int(Param::Bcm_color_index_night), 120);
+  EXPECT_EQ(Param::Int(Param::Bcm_color_index_day), 140);
 }
 
 TEST_F(SubDialogTest, OnlyTheManagementSwitchAndTheIndexBoxesAskForARedraw) {

@@ -128,6 +128,67 @@ TEST_F(CatalogChecksTest, UsnoPassesOnEitherFolderAndWarnsOnceWhenBothFail) {
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(329));
 }
 
+// Changing the chart to the Guide Star or USNO catalogue needs the
+// catalogue's files, not only its folder: an empty folder once let the chart
+// stay on SAO without a word.
+TEST_F(CatalogChecksTest, ChoosingGuideStarOrUsnoNeedsTheirFiles) {
+  QDir(dir_.path()).mkpath("data/gsc/n0000");
+  QDir(dir_.path()).mkpath("data/emptygsc");
+  QDir(dir_.path()).mkpath("data/usno");
+  QFile zone(Path("data/usno/zone0075.cat"));
+  ASSERT_TRUE(zone.open(QIODevice::WriteOnly));
+  zone.close();
+  struct Case {
+    const char* name;
+    Param::TextSetting setting;
+    const char* value;
+    int16_t database;
+    bool expected;
+    int message;
+  };
+  const Case cases[] = {
+      {"GSC with its band folders", Param::GuideStar_path, "data/gsc", 2, true, 0},
+      {"GSC folder without bands", Param::GuideStar_path, "data/emptygsc", 2, false, 164},
+      {"USNO with its zone files", Param::Usno_path, "data/usno", 3, true, 0},
+      {"USNO folder without zones", Param::Usno_path, "data/emptygsc", 3, false, 329},
+  };
+  for (const auto& c : cases) {
+    Param::Txt(Param::Usno_path_alt) = Path("data");  // the disc folder itself, without zones
+    Param::Txt(c.setting) = Path(c.value);
+    RecordingSink sink;
+    EXPECT_EQ(Global::CheckStarCatalogue(c.database), c.expected) << c.name;
+    if (c.message == 0) {
+      EXPECT_TRUE(sink.boxes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(sink.boxes.size(), 1u) << c.name;
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(c.message)) << c.name;
+      EXPECT_EQ(sink.boxes[0].icon, System::Icon::Warning) << c.name;
+    }
+  }
+}
+
+// The atlas as deep-sky catalogue needs its object catalogue; without it the
+// choice says the atlas is not installed instead of emptying the deep sky.
+TEST_F(CatalogChecksTest, TheAtlasAsDeepSkyCatalogueNeedsItsCatalogue) {
+  Param::Txt(Param::Catalog_path) = Path("data");
+  {
+    RecordingSink sink;
+    EXPECT_FALSE(Global::AtlasInstalled());
+    EXPECT_FALSE(Global::CheckDeepSkyCatalogue(5));
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(6021) + "\r\n" + Messages::Text(6022));
+    EXPECT_TRUE(Global::CheckDeepSkyCatalogue(6));
+    EXPECT_EQ(sink.boxes.size(), 1u);
+  }
+  QFile atlas(Path("data/helvo.TAVLO"));  // found without regard to case
+  ASSERT_TRUE(atlas.open(QIODevice::WriteOnly));
+  atlas.close();
+  RecordingSink sink;
+  EXPECT_TRUE(Global::AtlasInstalled());
+  EXPECT_TRUE(Global::CheckDeepSkyCatalogue(5));
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
 TEST_F(CatalogChecksTest, PredefinedSitesFromTheCatalogueFolder) {
   Param::Txt(Param::Catalog_path) = Path("data");
   WriteSites("# sites\r\n"

@@ -257,6 +257,19 @@ TEST_F(ConfigFileTest, WritePathsAndAddressesNeedConfirmation) {
   EXPECT_EQ(Param::Txt(Param::Thc_debug_trace_file), QStringLiteral("/home/user/.bashrc"));
 }
 
+// The program's own file saved with no image open holds an empty image path:
+// clearing a path redirects nothing, so opening it asks no question.
+TEST_F(ConfigFileTest, AnEmptyGuardedPathAsksNothing) {
+  const QString path = Path("own.ccf");
+  WriteFile(path, "Display_stars 0\r\nImage_path \r\n$\r\n");
+  Param::Txt(Param::Image_path) = Path("_Kivraw_tmp.bmp");
+  Param::Int(Param::Display_stars) = 1;
+  System::LoadConfigFile(path);
+  for (const auto& box : sink_.boxes) EXPECT_NE(box.buttons, System::Buttons::YesNo) << box.text.toStdString();
+  EXPECT_EQ(Param::Int(Param::Display_stars), 0);
+  EXPECT_EQ(Param::Txt(Param::Image_path), QString());
+}
+
 TEST_F(ConfigFileTest, CompanionNamesDeriveFromTheBasePath) {
   EXPECT_EQ(System::ConfigBasePath(QStringLiteral("/a/b/Night.CCF")), QStringLiteral("/a/b/Night"));
   EXPECT_EQ(System::ConfigBasePath(QStringLiteral("/a/setup.txt")), QStringLiteral("/a/setup.txt"));

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -44,6 +45,27 @@ TEST_F(AssociationsTest, DesktopEntryOpensTheFileWithPercentF) {
   // An extension with a point is not written.
   Associate("a.b", "Kivraw.ima");
   EXPECT_FALSE(QFile::exists(dir_.path() + QStringLiteral("/mime/packages/kivraw-a.b.xml")));
+}
+
+// The icon of the association is the program's own and exists: it once named
+// an icon file beside the program that was never installed.
+TEST_F(AssociationsTest, TheEntrysIconExists) {
+  const QString icon = Associations::ProgramIconPath();
+  ASSERT_FALSE(icon.isEmpty());
+  EXPECT_TRUE(icon.startsWith(dir_.path()));
+  QImage picture(icon);
+  EXPECT_EQ(picture.size(), QSize(256, 256));
+  EXPECT_EQ(Associations::ProgramIconPath(), icon);  // kept, not written again
+  fmFileAssociations dialog;
+  dialog.show();
+  dialog.FormActivate();
+  dialog.findChild<QListWidget*>()->item(0)->setSelected(true);
+  dialog.cmdOKClick();
+  const QString entry = Read(dir_.path() + QStringLiteral("/applications/kivraw.desktop"));
+  const int at = entry.indexOf(QStringLiteral("\nIcon="));
+  ASSERT_GE(at, 0);
+  const QString named = entry.mid(at + 6).section(QLatin1Char('\n'), 0, 0);
+  EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
 }
 
 TEST_F(AssociationsTest, RemovingOneExtensionKeepsTheSharedTypeAndOtherPrograms) {

@@ -1,0 +1,179 @@
+#include "mainwindow/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+
+namespace WindowPlacement {
+
+namespace {
+// Room of a title bar besides its caption: the window icon, the close button
+// and the frame.
+constexpr int kTitleBarRoom = 64;
+}  // namespace
+
+QRect Placed(QRect frame, const QRect& screen, const QRect& menuBar) {
+  if (menuBar.isValid() && frame.intersects(menuBar)) frame.moveTop(menuBar.bottom() + 1);
+  if (frame.right() > screen.right()) frame.moveRight(screen.right());
+  if (frame.left() < screen.left()) frame.moveLeft(screen.left());
+  if (frame.bottom() > screen.bottom()) frame.moveBottom(screen.bottom());
+  if (frame.top() < screen.top()) frame.moveTop(screen.top());
+  return frame;
+}
+
+namespace {
+
+// The width the control's text needs, or 0 when it has none to fit.
+int NeededWidth(const QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  if (const auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text())) return 0;
+    int wide = 0;
+    for (const QString& line : l->text().split(QLatin1Char('\n'))) {
+      wide = std::max(wide, fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
+    }
+    return wide + 2 * l->margin() + (w->width() - l->contentsRect().width()) + 2;
+  }
+  if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    return static_cast<const QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width() + 2;
+  }
+  if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+    if (b->text().isEmpty()) return 0;
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    return fm.horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + icon + 10;
+  }
+  return 0;
+}
+
+bool InLayout(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Widens `window` by `grow` pixels, fixed-size or not.
+void Widen(QWidget* window, int grow) {
+  const int width = window->width() + grow;
+  // A layout that fixes the window's size would take the width back.
+  if (QLayout* layout = window->layout(); layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    window->setFixedWidth(width);
+    return;
+  }
+  if (window->minimumWidth() == window->maximumWidth()) {
+    window->setFixedWidth(width);
+  } else {
+    window->setMinimumWidth(std::min(window->minimumWidth() + grow, width));
+    window->resize(width, window->height());
+  }
+}
+
+// Makes `w` `grow` pixels wider: the controls of its parent that lie right
+// of it move right with it (so columns stay aligned), and the parent grows
+// when they no longer fit, up to the window.
+void MakeRoom(QWidget* w, int grow) {
+  QWidget* parent = w->parentWidget();
+  const int edge = w->geometry().right();
+  for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != w && !other->isWindow() && other->geometry().left() > edge) other->move(other->pos() + QPoint(grow, 0));
+  }
+  w->resize(w->width() + grow, w->height());
+  int right = 0;
+  for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!other->isWindow() && !other->isHidden()) right = std::max(right, other->geometry().right());
+  }
+  const int overflow = right + 2 - parent->contentsRect().right();
+  if (overflow <= 0) return;
+  if (parent->isWindow()) {
+    Widen(parent, overflow);
+  } else if (parent->parentWidget() && !InLayout(parent)) {
+    MakeRoom(parent, overflow);
+  }
+}
+
+}  // namespace
+
+void FitCaptions(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || InLayout(w) || !w->parentWidget()) continue;
+    const int need = NeededWidth(w);
+    if (need <= w->width()) continue;
+    const QRect at = w->geometry();
+    const QRect room = w->parentWidget()->contentsRect();
+    // Right-aligned labels grow to the left, every other control to the right.
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const bool leftwards = label && (label->alignment() & Qt::AlignRight);
+    int limit = leftwards ? room.left() : room.right();
+    for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == w || !other->isVisibleTo(window)) continue;
+      const QRect o = other->geometry();
+      if (o.bottom() < at.top() || o.top() > at.bottom()) continue;
+      if (leftwards && o.right() < at.left()) limit = std::max(limit, o.right() + 2);
+      if (!leftwards && o.left() > at.right()) limit = std::min(limit, o.left() - 2);
+    }
+    if (leftwards) {
+      const int left = std::max(limit, at.right() + 1 - need);
+      if (left < at.left()) w->setGeometry(left, at.top(), at.right() + 1 - left, at.height());
+      continue;
+    }
+    const int width = std::min(need, limit - at.left() + 1);
+    if (width > at.width()) w->resize(width, at.height());
+    // Still too narrow: the controls beside it make room.
+    if (need > w->width()) MakeRoom(w, need - w->width());
+  }
+  // The caption beside the window icon and the title-bar buttons.
+  QFont title = QApplication::font();
+  title.setBold(true);
+  const int captionNeed = QFontMetrics(title).horizontalAdvance(window->windowTitle()) + kTitleBarRoom;
+  if (captionNeed > window->frameGeometry().width()) Widen(window, captionNeed - window->frameGeometry().width());
+}
+
+namespace {
+
+class Placer : public QObject {
+ public:
+  explicit Placer(QMainWindow* main) : QObject(main), main_(main) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A window also grows or is placed again after it is shown.
+    const bool shown = event->type() == QEvent::Show;
+    if (!shown && event->type() != QEvent::Resize && event->type() != QEvent::Move) return false;
+    if (!watched->isWidgetType() || !main_ || watched == main_) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
+    const QScreen* screen = window->screen();
+    if (!screen) return false;
+    QRect menu;
+    if (main_->isVisible() && main_->menuBar()->isVisible())
+      menu = QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
+    if (!shown && !window->isVisible()) return false;
+    if (shown) FitCaptions(window);
+    const QRect frame = window->frameGeometry();
+    const QRect placed = Placed(frame, screen->availableGeometry(), menu);
+    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + (placed.topLeft() - frame.topLeft()));
+    return false;
+  }
+
+ private:
+  QPointer<QMainWindow> main_;
+};
+
+}  // namespace
+
+void Install(QMainWindow* main) { qApp->installEventFilter(new Placer(main)); }
+
+}  // namespace WindowPlacement

@@ -1,0 +1,27 @@
+// Entry point of the window contract test: the offscreen screen is a
+// 1600 x 1000 desktop whose logical resolution is KIVRA_TEST_DPI (96 by
+// default; 120 is the 125 % text scale), set before the QApplication exists.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QTemporaryFile>
+
+int main(int argc, char** argv) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  QTemporaryFile screen;
+  if (platform.isEmpty() || platform == "offscreen") {
+    const QByteArray dpi = qEnvironmentVariableIsEmpty("KIVRA_TEST_DPI") ? QByteArray("96") : qgetenv("KIVRA_TEST_DPI");
+    if (screen.open()) {
+      screen.write("{\"screens\": [{\"name\": \"desk\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": 1000, "
+                   "\"logicalDpi\": " + dpi + ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+      screen.flush();
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+  }
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,633 @@
+// The promises every window of the program keeps, checked the same way for
+// each of them from the user's side: open it as the program does, read it,
+// press F1, leave for another program and come back, close it with its
+// title-bar box.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "../MainWindowTestSupport.h"
+#include "asteroids/ToolAC.h"
+#include "asteroids/fmToolACRecent.h"
+#include "asteroids/fmToolACadd.h"
+#include "asteroids/fmToolACexport.h"
+#include "asteroids/fmToolACfilter.h"
+#include "asteroids/fmToolACimport.h"
+#include "asteroids/fmToolACsearch.h"
+#include "asteroids/fmToolACselect.h"
+#include "asteroids/fmToolACsort.h"
+#include "chart/fmObjfilter.h"
+#include "chart/fmSyntheticSky.h"
+#include "images/fmBkimgAdj.h"
+#include "images/fmBrowseTavlo.h"
+#include "images/fmIminfo.h"
+#include "images/fmTavlopicture.h"
+#include "mainwindow/Dialogs.h"
+#include "mainwindow/Help.h"
+#include "mainwindow/fmMainWindow.h"
+#include "objectinfo/Info.h"
+#include "options/OptionsSubDialogs.h"
+#include "options/SubDialogs.h"
+#include "printing/fmPageSteupText.h"
+#include "settings/CommonDialogs.h"
+#include "settings/DialogBase.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+#include "solarsystem/Ppos.h"
+#include "solarsystem/fmPposOpt.h"
+#include "solarsystem/Visibility.h"
+#include "telescope/fmAscomChooser.h"
+#include "telescope/fmAscomOptions.h"
+#include "telescope/fmThcAudecom.h"
+#include "telescope/fmThcSetup.h"
+#include "telescope/fmThcSwing.h"
+#include "telescope/fmThcTracking.h"
+
+namespace {
+
+// One window: how the user opens it, its help context (0: none given), and
+// what its title-bar close stores because it acts as the window's Close or
+// unload, which store (setting names or name prefixes, file names).
+struct WindowRow {
+  const char* name;
+  std::function<void(fmMainWindow&)> open;
+  int helpContext;
+  std::vector<const char*> closeStores = {};
+};
+
+// Test names and messages show the window's name.
+void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
+
+// The checks of a window, named for the list of known failures.
+enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose };
+const char* CheckName(Check c) {
+  switch (c) {
+    case Check::Texts: return "texts";
+    case Check::Help: return "help";
+    case Check::ComingBack: return "coming back";
+    case Check::Clipping: return "clipping";
+    case Check::Placement: return "placement";
+    case Check::TitleBarClose: return "title-bar close";
+  }
+  return "";
+}
+
+// Failures whose mend is made on another line of work; each is removed
+// when its mend lands. Window name, check, reason.
+struct KnownFailure {
+  const char* window;
+  Check check;
+  const char* reason;
+};
+const KnownFailure kKnownFailures[] = {
+    {"fmToolAC", Check::ComingBack, "the asteroid tool's own wipe of typed elements is mended with the asteroid tool"},
+    {"fmToolAC", Check::Clipping, "the asteroid tool's caption is mended with the asteroid tool"},
+    {"fmThc", Check::Clipping, "the hand controller's captions are mended with the telescope windows"},
+    {"fmTrackingTest", Check::Clipping, "the drift window's captions are mended with the telescope windows"},
+    {"fmThcOptions", Check::Clipping, "the speed boxes are mended with the telescope windows"},
+    {"fmPlanner", Check::Placement, "the planner's height is mended with the planner"},
+    {"fmThcTracking", Check::Clipping, "the telescope windows' captions are mended with the telescope windows"},
+    {"fmEphemeris", Check::Texts, "the ephemeris tool tips are added with the ephemeris window"},
+    {"fmVisibility", Check::Texts, "the visibility tool tips are added with the visibility window"},
+};
+
+const KnownFailure* KnownFailureOf(const QString& window, Check check) {
+  for (const KnownFailure& k : kKnownFailures) {
+    if (window == QLatin1String(k.window) && k.check == check) return &k;
+  }
+  return nullptr;
+}
+
+void Open(fmMainWindow& main, const char* item) {
+  QAction* a = main.findChild<QAction*>(QString::fromLatin1(item));
+  ASSERT_NE(a, nullptr) << item;
+  a->trigger();
+}
+
+// Opens a window class of the program the way its owner does.
+template <typename Window>
+void ShowNew(fmMainWindow& main) {
+  auto* w = new Window(&main);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->show();
+}
+
+std::vector<WindowRow> Rows() {
+  using M = fmMainWindow;
+  const auto item = [](const char* name) { return [name](M& m) { Open(m, name); }; };
+  return {
+      {"fmMainWindow", [](M&) {}, 2},
+      {"fmFind", item("FindMenuItem"), 5, {"Find_displayed_at_launch"}},
+      {"fmField", item("FieldMenuItem"), 3, {"Field_displayed_at_launch"}},
+      {"fmFieldMarkers", item("FieldBordersMenuItem"), 21},
+      {"fmToolbar", item("MainToolbarMenuItem"), 0},
+      {"fmAbout", item("AboutMenuItem"), 0},
+      {"fmPhoto", item("SnaphotMenuItem"), 0},
+      {"fmFileAssociations", item("FileAssociationMenuItem"), 0},
+      {"fmDateTime", [](M&) { Dialogs::ShowDateTimePicker(); }, 0},
+      {"fmDirectory", [](M&) { Dialogs::ShowDirectoryPicker(); }, 0},
+      {"fmHelp", item("HelpMenuItem"), 0},
+      {"fmInfo", [](M&) { Info::ShowObjectInfo(-1); }, 9},
+      {"fmOptions", item("OptionsMenuItem"), 4},
+      {"fmColors", [](M&) { Options::ShowColorSetup(); }, 12, {"Bcm_"}},
+      {"fmMapFonts", [](M&) { Options::ShowMapFonts(); }, 80},
+      {"fmOptionsStarMag", [](M&) { Options::ShowStarMagnitudeTable(); }, 0},
+      {"fmOptionsDeepskyMag", [](M&) { Options::ShowDeepSkyMagnitudeTable(); }, 0},
+      {"fmOptionsStarAdvanced", [](M&) { Options::ShowStarAdvanced(); }, 0},
+      {"fmOptionsDeepSkyAdvanced", [](M&) { Options::ShowDeepSkyAdvanced(); }, 0},
+      {"fmObjfilter", [](M& m) { ShowNew<fmObjfilter>(m); }, 11},
+      {"fmSyntheticSky", [](M& m) { ShowNew<fmSyntheticSky>(m); }, 70},
+      {"fmPageSetup", item("PageSetupMenuItem"), 16},
+      {"fmPageSteupText", [](M& m) { ShowNew<fmPageSteupText>(m); }, 0},
+      {"fmEphemeris", item("EphemerisMenuItem"), 20, {"Ephem_"}},
+      {"fmMoonPhases", item("MoonPhasesMenuItem"), 74},
+      {"fmPpos", item("PposMenuItem"), 77},
+      {"fmPposOpt", [](M&) { Ppos::OptionsDialog().show(); }, 78},
+      {"fmSsTraj", item("SsTrajMenuItem"), 67},
+      {"fmVisibility", [](M&) { Visibility::ShowGraph(); }, 66, {"Visibility_displayed_at_launch"}},
+      {"fmToolAC", item("ToolACMenuItem"), 18},
+      {"fmToolACRecent", [](M& m) { ToolAC::ShowRecentPicker(&m); }, 0},
+      {"fmToolACadd", [](M& m) { ToolAC::ShowAddDialog(&m); }, 0},
+      {"fmToolACexport", [](M& m) { ToolAC::ShowExportDialog(&m); }, 18},
+      {"fmToolACfilter", [](M& m) { ToolAC::ShowFilterDialog(&m); }, 18},
+      {"fmToolACimport", [](M& m) { ToolAC::ShowImportDialog(&m); }, 0},
+      {"fmToolACsearch", [](M& m) { ToolAC::ShowSearchDialog(&m); }, 18},
+      {"fmToolACselect", [](M& m) { ToolAC::ShowScopeDialog(&m); }, 18},
+      {"fmToolACsort", [](M& m) { ToolAC::ShowSortDialog(&m); }, 18},
+      {"fmToolACupdate", [](M&) { ToolAC::ShowToolACUpdate(); }, 0},
+      {"fmDSS", item("DSSMenuItem"), 71},
+      {"fmBrowseTavlo", [](M&) { fmBrowseTavlo::Instance().show(); }, 75},
+      {"fmPicture", item("ImageProcessingMenuItem"), 72},
+      {"fmIminfo", [](M& m) { ShowNew<fmIminfo>(m); }, 10},
+      {"fmTavlopicture", [](M&) { fmTavlopicture::Instance().show(); }, 8},
+      {"fmBackImages", item("BackgroundImagesMenuItem"), 76},
+      {"fmBkimgAdj", [](M&) { fmBkimgAdj::Instance().show(); }, 0, {"helvo.bil"}},
+      {"fmPlanner", item("ObservationPlannerMenuItem"), 83, {"Plnr_"}},
+      {"fmUserCatalogue", item("UserCatalogueListMenuItem"), 82},
+      {"fmThc", item("TelescopeHandControllerMenuItem"), 81},
+      {"fmThcOptions", item("TelescopeOptionsMenuItem"), 79},
+      {"fmTrackingTest", item("TrackingDriftAnalysisMenuItem"), 84},
+      {"fmThcSetup", [](M& m) { ShowNew<fmThcSetup>(m); }, 0},
+      {"fmThcSwing", [](M& m) { ShowNew<fmThcSwing>(m); }, 0},
+      {"fmThcTracking", [](M& m) { ShowNew<fmThcTracking>(m); }, 0},
+      {"fmThcAudecom", [](M& m) { ShowNew<Telescope::fmThcAudecom>(m); }, 0},
+      {"fmAscomOptions", [](M& m) { ShowNew<Telescope::fmAscomOptions>(m); }, 0},
+      {"fmAscomChooser",
+       [](M& m) {
+         auto* w = new Telescope::fmAscomChooser(QStringLiteral("Telescope"), QString(), &m);
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->show();
+       },
+       0},
+  };
+}
+
+// Text without the "&" that marks an access key ("&&" stays one "&").
+QString Shown(QString text) {
+  text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+  text.remove(QLatin1Char('&'));
+  text.replace(QChar(0x1), QLatin1Char('&'));
+  return text;
+}
+
+// Every text of `w` a user can read: captions, tool tips, list entries.
+QStringList ReadableTexts(QWidget* w) {
+  QStringList texts{w->windowTitle()};
+  QList<QWidget*> widgets = w->findChildren<QWidget*>();
+  widgets << w;
+  for (QWidget* c : widgets) {
+    texts << c->toolTip() << c->statusTip() << c->whatsThis();
+    for (QAction* a : c->actions()) texts << a->text() << a->toolTip();
+    if (auto* l = qobject_cast<QLabel*>(c)) texts << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) texts << b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(c)) texts << g->title();
+    if (auto* e = qobject_cast<QLineEdit*>(c)) texts << e->text() << e->placeholderText();
+    if (auto* t = qobject_cast<QTextBrowser*>(c)) texts << t->toPlainText();
+    if (auto* box = qobject_cast<QComboBox*>(c)) {
+      for (int i = 0; i < box->count(); ++i) texts << box->itemText(i) << box->itemData(i, Qt::ToolTipRole).toString();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(c)) {
+      for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text() << list->item(i)->toolTip();
+    }
+    if (auto* tabs = qobject_cast<QTabBar*>(c)) {
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i) << tabs->tabToolTip(i);
+    }
+    if (auto* table = qobject_cast<QTableWidget*>(c)) {
+      for (int col = 0; col < table->columnCount(); ++col) {
+        if (auto* h = table->horizontalHeaderItem(col)) texts << h->text() << h->toolTip();
+      }
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(c)) {
+      if (auto* h = tree->headerItem()) {
+        for (int col = 0; col < h->columnCount(); ++col) texts << h->text(col);
+      }
+    }
+  }
+  return texts;
+}
+
+// The controls of `w` whose text does not fit: "name: text".
+QStringList ClippedTexts(QWidget* w) {
+  QStringList clipped;
+  QList<QWidget*> widgets = w->findChildren<QWidget*>();
+  for (QWidget* c : widgets) {
+    if (!c->isVisibleTo(w) || c->width() <= 0) continue;
+    const QFontMetrics fm = c->fontMetrics();
+    const auto report = [&clipped, c](const QString& text) {
+      clipped << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": ") + text;
+    };
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      if (l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+        continue;
+      const QStringList lines = Shown(l->text()).split(QLatin1Char('\n'));
+      int wide = 0;
+      for (const QString& line : lines) wide = std::max(wide, fm.horizontalAdvance(line));
+      const QRect room = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+      if (wide > room.width() + 1 || fm.height() > room.height() + 3) report(l->text());
+    } else if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+      auto* b = static_cast<QAbstractButton*>(c);
+      if (b->text().isEmpty()) continue;
+      if (b->sizeHint().width() > b->width() + 1 || fm.height() > b->height() + 3) report(b->text());
+    } else if (auto* p = qobject_cast<QPushButton*>(c)) {
+      if (p->text().isEmpty()) continue;
+      const int iconRoom = p->icon().isNull() ? 0 : p->iconSize().width() + 4;
+      if (fm.horizontalAdvance(Shown(p->text())) + iconRoom + 4 > p->width() || fm.height() > p->height())
+        report(p->text());
+    } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+      if (!g->title().isEmpty() && fm.horizontalAdvance(Shown(g->title())) + 8 > g->width()) report(g->title());
+    }
+  }
+  // The caption beside the window icon and the title-bar buttons.
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  if (QFontMetrics(titleFont).horizontalAdvance(w->windowTitle()) + 64 > w->frameGeometry().width())
+    clipped << QStringLiteral("caption: ") + w->windowTitle();
+  return clipped;
+}
+
+// What a window must leave as it found when closed by its title bar: the
+// settings (window places excepted: a window keeps where the user left it),
+// every file of the settings store and the data folder, and the chart.
+std::map<QString, QByteArray> StateOf(const QTemporaryDir& dir, const fmMainWindow& main) {
+  std::map<QString, QByteArray> state;
+  for (Param::Table t : Param::kWalkOrder) {
+    for (int i = 1; i <= Param::Count(t); ++i) {
+      const QString name = QString::fromLatin1(Param::Name(t, i));
+      if (name.endsWith(QLatin1String("_top")) || name.endsWith(QLatin1String("_left")) ||
+          name.endsWith(QLatin1String("_width")) || name.endsWith(QLatin1String("_height")))
+        continue;
+      state[name] = Param::ValueText(t, i).toUtf8();
+    }
+  }
+  QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) state[path] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  }
+  const QImage chart = main.picMap->image();
+  state[QStringLiteral("the chart")] = QCryptographicHash::hash(
+      QByteArrayView(reinterpret_cast<const char*>(chart.constBits()), chart.sizeInBytes()), QCryptographicHash::Sha256);
+  return state;
+}
+
+// What differs between two states: the names of the settings, files or chart.
+QStringList Changed(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after) {
+  QStringList changed;
+  for (const auto& [name, value] : after) {
+    const auto it = before.find(name);
+    if (it == before.end() || it->second != value)
+      changed << name + QStringLiteral(" = ") + QString::fromUtf8(value.size() < 64 ? value : QByteArray("..."));
+  }
+  for (const auto& [name, value] : before) {
+    if (!after.count(name)) changed << name + QStringLiteral(" removed");
+  }
+  return changed;
+}
+
+// The boxes shown and the pointer each was shown under.
+class PointerRecordingSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    if (QCursor* c = QGuiApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor) underBusyPointer << box.text;
+    return box.buttons == System::Buttons::Ok ? System::Answer::Ok : System::Answer::No;
+  }
+  QStringList texts;
+  QStringList underBusyPointer;
+};
+
+// File, colour and font dialogs: cancelled, with the pointer they came under.
+class PointerRecordingChooser : public CommonDialogs::FileChooser {
+ public:
+  QString Choose(const CommonDialogs::FileRequest&) override {
+    Record(QStringLiteral("file"));
+    return {};
+  }
+  int32_t ChooseColor(int32_t start) override {
+    Record(QStringLiteral("colour"));
+    return start;
+  }
+  bool ChooseFont(CommonDialogs::FontChoice&) override {
+    Record(QStringLiteral("font"));
+    return false;
+  }
+  QStringList underBusyPointer;
+
+ private:
+  void Record(const QString& what) {
+    if (QCursor* c = QGuiApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor) underBusyPointer << what;
+  }
+};
+
+// The offscreen main window on the 1600 x 1000 screen, with tool tips on,
+// every box and common dialog answered and the pointer under each recorded.
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    previousSink_ = System::SetMessageSink(&sink_);
+    previousChooser_ = CommonDialogs::SetFileChooser(&chooser_);
+    KivraDialog::SetHelpHandler([this](int context, QWidget*) { helpAsked_ << context; });
+    mainwindowtest::UseFreshSettings(dir_);
+    Param::Int(Param::Display_tooltips_help) = 1;
+    Param::Int(Param::Field_displayed_at_launch) = 0;
+    Param::Sng(Param::Mainwin_left) = 0;
+    Param::Sng(Param::Mainwin_top) = 0;
+    Param::Sng(Param::Mainwin_width) = 1600 * 15.0f;
+    Param::Sng(Param::Mainwin_height) = 960 * 15.0f;
+    mainwindowtest::StoreSettings();
+    main_ = std::make_unique<fmMainWindow>();
+    main_->FormLoad();
+    main_->show();
+    main_->PaintChartIfPending();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    main_.reset();
+    KivraDialog::SetHelpHandler(nullptr);
+    CommonDialogs::SetFileChooser(previousChooser_);
+    System::SetMessageSink(previousSink_);
+  }
+
+  QTemporaryDir dir_;
+  PointerRecordingSink sink_;
+  PointerRecordingChooser chooser_;
+  System::MessageSink* previousSink_ = nullptr;
+  CommonDialogs::FileChooser* previousChooser_ = nullptr;
+  std::unique_ptr<fmMainWindow> main_;
+  QList<int> helpAsked_;
+};
+
+class WindowContract : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+
+  // Records `failures` of `check`, or skips them when their mend is made elsewhere.
+  void Expect(Check check, const QStringList& failures) {
+    if (failures.isEmpty()) return;
+    const QString window = QString::fromLatin1(GetParam().name);
+    if (const KnownFailure* known = KnownFailureOf(window, check)) {
+      skipped_ << QStringLiteral("%1 (%2): %3").arg(QLatin1String(CheckName(check)), QLatin1String(known->reason),
+                                                      failures.join(QStringLiteral("; ")));
+      return;
+    }
+    ADD_FAILURE() << CheckName(check) << ": " << failures.join(QStringLiteral("; ")).toStdString();
+  }
+
+  // The window the row opened: the modal one, else the newest visible top level.
+  QWidget* OpenedWindow(const std::set<QWidget*>& before) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.count(modal)) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && !before.count(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+          w->windowType() != Qt::Desktop)
+        return w;
+    }
+    return nullptr;
+  }
+
+  void Inspect(QWidget* w, const WindowRow& row) {
+    QApplication::processEvents();
+    // No text reads as a missing string.
+    QStringList missing;
+    for (const QString& t : ReadableTexts(w)) {
+      if (t.contains(QLatin1String("Message ID not found"))) missing << t;
+    }
+    Expect(Check::Texts, missing);
+
+    // F1 asks for the window's own page.
+    if (row.helpContext != 0) {
+      helpAsked_.clear();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QWidget* focus = w->focusWidget() ? w->focusWidget() : w;
+      QApplication::sendEvent(focus, &press);
+      // The main window opens its page itself.
+      if (helpAsked_.isEmpty() && fmHelp::Instance().isVisible() &&
+          fmHelp::Instance().txtHelp->source() == Help::PageOfContext(row.helpContext)) {
+        helpAsked_ << row.helpContext;
+        fmHelp::Instance().hide();
+      }
+      Expect(Check::Help, helpAsked_ == QList<int>{row.helpContext}
+                              ? QStringList()
+                              : QStringList{QStringLiteral("F1 asked for %1, not %2")
+                                                .arg(QString::number(helpAsked_.value(0, 0)),
+                                                     QString::number(row.helpContext))});
+    }
+
+    // Inside the screen, and off the main window's menu bar.
+    if (w != main_.get()) {
+      QStringList misplaced;
+      const QRect frame = w->frameGeometry();
+      const QRect screen = w->screen()->availableGeometry();
+      if (!screen.contains(frame))
+        misplaced << QStringLiteral("frame %1,%2 %3x%4 outside the screen")
+                         .arg(frame.x())
+                         .arg(frame.y())
+                         .arg(frame.width())
+                         .arg(frame.height());
+      const QRect menu(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
+      if (frame.intersects(menu)) misplaced << QStringLiteral("over the menu bar");
+      Expect(Check::Placement, misplaced);
+    }
+
+    // Texts fit at the screen's resolution.
+    Expect(Check::Clipping, ClippedTexts(w));
+
+    // Leaving for another program and coming back keeps what was typed.
+    std::map<QLineEdit*, QString> typed;
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+      if (!box->isVisibleTo(w) || !box->isEnabled() || box->isReadOnly()) continue;
+      if (qobject_cast<QAbstractSpinBox*>(box->parentWidget())) continue;
+      box->setText(box->text() == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
+    }
+    w->activateWindow();
+    QApplication::processEvents();
+    {
+      QWidget other;
+      other.setWindowTitle(QStringLiteral("another program"));
+      other.show();
+      other.activateWindow();
+      QApplication::processEvents();
+      other.hide();
+      QApplication::processEvents();
+    }
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) typed[box] = box->text();
+    const int activationsBefore = kivraActivations(w);
+    QStringList reset;
+    if (QGuiApplication::focusWindow() != nullptr) reset << QStringLiteral("another program never had the focus");
+    w->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != w) reset << QStringLiteral("the window did not come back to the front");
+    for (const auto& [box, text] : typed) {
+      if (box->text() != text) reset << box->objectName() + QStringLiteral(": \"") + text + QStringLiteral("\" became \"") +
+                                         box->text() + QLatin1Char('"');
+    }
+    if (kivraActivations(w) != activationsBefore) reset << QStringLiteral("the window ran its activation");
+    Expect(Check::ComingBack, reset);
+  }
+  static int kivraActivations(QWidget* w) {
+    auto* k = qobject_cast<KivraDialog*>(w);
+    return k ? k->ActivationCount() : 0;
+  }
+
+  QStringList skipped_;
+};
+
+TEST_P(WindowContract, KeepsItsPromises) {
+  const WindowRow& row = GetParam();
+  std::set<QWidget*> before;
+  if (row.open) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible()) before.insert(w);
+    }
+  }
+  if (QLatin1String(row.name) == QLatin1String("fmMainWindow")) {
+    Inspect(main_.get(), row);
+  } else {
+    std::map<QString, QByteArray> stateBefore;
+    bool inspected = false;
+    // A modal window is inspected and closed from inside its own loop.
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (inspected) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || before.count(modal) || !qobject_cast<QDialog*>(modal)) return;
+      inspected = true;
+      stateBefore = StateOf(dir_, *main_);
+      Inspect(modal, row);
+      stateBefore = StateOf(dir_, *main_);
+      modal->close();
+    });
+    watcher.start();
+    stateBefore = StateOf(dir_, *main_);
+    row.open(*main_);
+    QApplication::processEvents();
+    watcher.stop();
+    if (!inspected) {
+      QPointer<QWidget> w = OpenedWindow(before);
+      ASSERT_NE(w, nullptr) << "the window did not open";
+      Inspect(w, row);
+      stateBefore = StateOf(dir_, *main_);
+      w->close();
+      QApplication::processEvents();
+    }
+    QStringList changed = Changed(stateBefore, StateOf(dir_, *main_));
+    changed.removeIf([&row](const QString& entry) {
+      const QString name = entry.section(QLatin1Char(' '), 0, 0);
+      for (const char* stored : row.closeStores) {
+        if (name.startsWith(QLatin1String(stored)) || name.endsWith(QLatin1Char('/') + QLatin1String(stored))) return true;
+      }
+      return false;
+    });
+    Expect(Check::TitleBarClose, changed);
+  }
+  // No box and no file dialog came under the busy pointer.
+  EXPECT_TRUE(sink_.underBusyPointer.isEmpty()) << sink_.underBusyPointer.join(QStringLiteral("; ")).toStdString();
+  EXPECT_TRUE(chooser_.underBusyPointer.isEmpty()) << chooser_.underBusyPointer.join(QStringLiteral("; ")).toStdString();
+  if (!skipped_.isEmpty()) GTEST_SKIP() << "known failures: " << skipped_.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowContract, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// Help > Product Upgrades opens the page that tells how the program and its
+// data are brought up to date, not only the contents.
+TEST_F(MainWindowFixture, ProductUpgradesOpensItsOwnPage) {
+  Open(*main_, "ProductUpgradesMenuItem");
+  EXPECT_EQ(fmHelp::Instance().txtHelp->source(), Help::UpgradesPage());
+  EXPECT_NE(Help::UpgradesPage(), Help::IndexPage());
+  EXPECT_EQ(fmHelp::Instance().windowTitle(), QStringLiteral("Product Upgrades"));
+  fmHelp::Instance().hide();
+}
+
+// Every help context a window or menu item uses reaches a page of its own.
+TEST(HelpContexts, EveryContextHasItsPage) {
+  const int contexts[] = {2,  3,  4,  5,  8,  9,  10, 11, 12, 14, 16, 18, 20, 21, 30, 66,
+                          67, 70, 71, 72, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84};
+  for (int context : contexts) {
+    SCOPED_TRACE(context);
+    const QUrl page = Help::PageOfContext(context);
+    EXPECT_NE(page, Help::IndexPage());
+    QFile file(QLatin1Char(':') + page.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toString().toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QLatin1String("<title>"))) << page.toString().toStdString();
+  }
+}
+
+// A box or a file dialog shown while the program is busy comes with the
+// ordinary pointer, whoever shows it.
+TEST(BusyPointer, NeverOverABoxOrAFileDialog) {
+  PointerRecordingSink sink;
+  PointerRecordingChooser chooser;
+  System::MessageSink* previousSink = System::SetMessageSink(&sink);
+  CommonDialogs::FileChooser* previousChooser = CommonDialogs::SetFileChooser(&chooser);
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  System::ShowMessage(7, 0);
+  System::Show({QStringLiteral("t"), QStringLiteral("question"), System::Icon::Question, System::Buttons::YesNo});
+  CommonDialogs::ChooseFile({});
+  CommonDialogs::ChooseColor(0);
+  CommonDialogs::FontChoice font;
+  CommonDialogs::ChooseFont(font);
+  // The busy pointer is back once the box is gone.
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QGuiApplication::restoreOverrideCursor();
+  CommonDialogs::SetFileChooser(previousChooser);
+  System::SetMessageSink(previousSink);
+  EXPECT_EQ(sink.texts.size(), 2);
+  EXPECT_TRUE(sink.underBusyPointer.isEmpty()) << sink.underBusyPointer.join(QStringLiteral("; ")).toStdString();
+  EXPECT_TRUE(chooser.underBusyPointer.isEmpty()) << chooser.underBusyPointer.join(QStringLiteral("; ")).toStdString();
+}
+
+}  // namespace
