@@ -109,15 +109,7 @@ struct KnownFailure {
   const char* reason;
 };
 const KnownFailure kKnownFailures[] = {
-    {"fmToolAC", Check::ComingBack, "the asteroid tool's own wipe of typed elements is mended with the asteroid tool"},
-    {"fmToolAC", Check::Clipping, "the asteroid tool's caption is mended with the asteroid tool"},
-    {"fmThc", Check::Clipping, "the hand controller's captions are mended with the telescope windows"},
-    {"fmTrackingTest", Check::Clipping, "the drift window's captions are mended with the telescope windows"},
-    {"fmThcOptions", Check::Clipping, "the speed boxes are mended with the telescope windows"},
     {"fmPlanner", Check::Placement, "the planner's height is mended with the planner"},
-    {"fmThcTracking", Check::Clipping, "the telescope windows' captions are mended with the telescope windows"},
-    {"fmEphemeris", Check::Texts, "the ephemeris tool tips are added with the ephemeris window"},
-    {"fmVisibility", Check::Texts, "the visibility tool tips are added with the visibility window"},
 };
 
 const KnownFailure* KnownFailureOf(const QString& window, Check check) {
