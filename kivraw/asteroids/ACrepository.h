@@ -112,7 +112,8 @@ class ACrepository {
   // Writes the records in use to `path` through a temporary file and an
   // atomic rename, then clears HasChanged. On failure the old file is left
   // as it was, HasChanged too, the writing message is shown and the result
-  // is false.
+  // is false. A symbolic link is followed and the file keeps its mode.
+  // Temporaries of earlier saves cut short are removed (Load too).
   bool Save(const std::filesystem::path& path);
   void Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount], float h,
            float g, double trajectoryStart, double trajectoryEnd, int16_t steps, int16_t unit);
