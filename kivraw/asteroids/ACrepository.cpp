@@ -23,6 +23,10 @@ namespace {
 // the table, and no allocation per record.
 constexpr size_t kBlockRecords = 4096;
 
+// "The Asteroids and Comets file has been changed by another program since
+// it was read. Replace it ... anyway?"
+constexpr int16_t kMsgChangedSinceRead = 6033;
+
 QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
 class Fd {
@@ -56,6 +60,18 @@ void RemoveLeftTemporaries(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+ACrepository::FileStamp ACrepository::StampOf(const std::filesystem::path& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
 
 RecordFileIo RecordFileIo::System() {
   RecordFileIo io;
@@ -186,6 +202,8 @@ void ACrepository::Load(const std::filesystem::path& path) {
   capacity_ = 0;
   if (incompleteLoad_ == path) incompleteLoad_.clear();
   RemoveLeftTemporaries(platform::registry::WriteTarget(path));
+  stampedPath_ = path;
+  stamp_ = StampOf(path);
   const ReadResult r = ReadRecords(path);
   if (r == ReadResult::CannotOpen || r == ReadResult::ReadFailed) {
     // Whatever was read is kept for the user to see, but the file itself
@@ -211,6 +229,15 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     System::ShowMessageWithText(5991, PathText(path), -1);
     return false;
   };
+  // Two copies of the program each keep their own table: the later save
+  // would silently drop what the other one wrote.
+  const FileStamp now = StampOf(path);
+  if (stampedPath_ == path && now.exists && now != stamp_) {
+    System::MessageBox box = System::ComposeMessageWithText(kMsgChangedSinceRead, PathText(path), 0);
+    box.icon = System::Icon::Question;
+    box.buttons = System::Buttons::YesNo;
+    if (System::Show(box) != System::Answer::Yes) return false;
+  }
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   // A link (the database kept elsewhere) is followed, so that it stays a
@@ -258,6 +285,8 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     }
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) return failed(temp);
+  stampedPath_ = path;
+  stamp_ = StampOf(path);
   Progress(587, false);
   if (!kept.empty()) {
     incompleteLoad_.clear();

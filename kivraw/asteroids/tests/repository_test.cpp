@@ -335,6 +335,42 @@ TEST_F(RepositoryTest, SaveThroughALinkReplacesItsTargetWithItsMode) {
     EXPECT_EQ(e.path(), target) << "left behind";
 }
 
+// Two copies of the program, each with the database loaded: the second to
+// save is asked before it replaces what the first wrote; "No" leaves the
+// file whole as the first wrote it, "Yes" writes its own table whole.
+TEST_F(RepositoryTest, SecondCopySavingIsAskedBeforeOverwriting) {
+  const auto path = Path("helvo.ac");
+  WriteRecords(path, {MakeRecord(true, "common", 1)});
+  ACrepository first, second;
+  first.Load(path);
+  second.Load(path);
+  first.Add(true, QStringLiteral("first's"), 2, first.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  second.Add(true, QStringLiteral("second's"), 3, second.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  second.Add(true, QStringLiteral("second's too"), 4, second.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  ASSERT_TRUE(first.Save(path));
+  EXPECT_TRUE(sink.boxes.empty());  // nobody else wrote it
+  const QByteArray firsts = ReadAll(path);
+
+  second.HasChanged = true;
+  sink.answer = System::Answer::No;
+  EXPECT_FALSE(second.Save(path));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].buttons, System::Buttons::YesNo);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(6033) + QStringLiteral("\r\n") + QString::fromStdString(path.string()));
+  EXPECT_EQ(ReadAll(path), firsts);
+  EXPECT_TRUE(second.HasChanged);
+
+  sink.boxes.clear();
+  sink.answer = System::Answer::Yes;
+  ASSERT_TRUE(second.Save(path));
+  EXPECT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(path), 3 * kAcRecordBytes);
+  // Its own save is no change by another program: the next one asks nothing.
+  sink.boxes.clear();
+  ASSERT_TRUE(second.Save(path));
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
 TEST_F(RepositoryTest, UnreadableDatabaseIsReportedAndKeptAtTheNextSave) {
   // A folder where the file should be cannot be opened as a file.
   const auto folderPath = Path("helvo.ac");
