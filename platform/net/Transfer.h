@@ -88,6 +88,16 @@ struct Request {
 // holds characters that cannot belong to a host.
 QString FtpAddress(const QString& server, const QString& path);
 
+// An address as typed or pasted, without the line breaks a paste may bring
+// (a stored address is one line of the settings and of the recent list) and
+// without blanks at either end.
+QString CleanAddress(const QString& address);
+// Whether an address carries a user name or password ("ftp://user:pw@host/").
+bool HoldsCredentials(const QString& address);
+// The address with its user name and password cut out, for every text that
+// is shown or logged.
+QString WithoutCredentials(const QString& address);
+
 class Transfer {
  public:
   Transfer();

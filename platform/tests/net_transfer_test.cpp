@@ -247,6 +247,34 @@ TEST_F(TransferTest, AccessTypesChooseTheProxy) {
   EXPECT_EQ(server.Log().count(QStringLiteral("/files/list.txt")), 2);
 }
 
+// Addresses as users paste them: line breaks go before an address is
+// stored, and what is shown or logged never carries the credentials.
+TEST(AddressTextTest, PastedLinesAndCredentials) {
+  struct Case {
+    const char* name;
+    QString typed, clean;
+    bool credentials;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"plain", "https://h/a.txt", "https://h/a.txt", false, "https://h/a.txt"},
+      {"pasted with a line end", " https://h/a.txt\r\n", "https://h/a.txt", false, "https://h/a.txt"},
+      {"broken across lines", "https://h/\nCmt.txt", "https://h/Cmt.txt", false, "https://h/Cmt.txt"},
+      {"user and password", "ftp://user:secret@h:21/x", "ftp://user:secret@h:21/x", true, "ftp://h:21/x"},
+      {"password with @ and :", "ftp://u:s@c:r@t@h/x", "ftp://u:s@c:r@t@h/x", true, "ftp://h/x"},
+      {"user only", "https://me@h/", "https://me@h/", true, "https://h/"},
+      {"@ in the path only", "https://h/a@b", "https://h/a@b", false, "https://h/a@b"},
+      {"@ in the query only", "https://h?mail=a@b", "https://h?mail=a@b", false, "https://h?mail=a@b"},
+      {"not an address", "C:\\a@b.txt", "C:\\a@b.txt", false, "C:\\a@b.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(net::CleanAddress(c.typed), c.clean);
+    EXPECT_EQ(net::HoldsCredentials(c.typed), c.credentials);
+    EXPECT_EQ(net::WithoutCredentials(c.clean), c.shown);
+  }
+}
+
 TEST(FtpAddressTest, SegmentsAreEncodedAndServersChecked) {
   struct Case {
     const char* name;
