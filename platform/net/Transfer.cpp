@@ -113,6 +113,7 @@ struct Transfer::Impl {
   QString error;
   int64_t received = 0;
   Clock::time_point lastByte;
+  Clock::time_point started;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Transfer* owner = nullptr;
 
@@ -250,6 +251,8 @@ struct Transfer::Impl {
     }
     if (running && Clock::now() - lastByte > CurrentLimits().idle)
       Fail(static_cast<int>(CURLE_OPERATION_TIMEDOUT), QStringLiteral("No data received in time"));
+    if (running && Clock::now() - started > CurrentLimits().total)
+      Fail(static_cast<int>(CURLE_OPERATION_TIMEDOUT), QStringLiteral("Transfer not completed in time"));
   }
 };
 
@@ -348,7 +351,7 @@ bool Transfer::Start(const Request& request) {
     return false;
   }
   d->running = true;
-  d->lastByte = Clock::now();
+  d->lastByte = d->started = Clock::now();
   d->timer.start();
   d->Emit(1);
   return true;

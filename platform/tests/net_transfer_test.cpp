@@ -140,6 +140,7 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
   net::CurrentLimits().idle = std::chrono::milliseconds(700);
+  net::CurrentLimits().total = std::chrono::milliseconds(2500);
   struct Case {
     const char* name;
     QString address;
@@ -148,6 +149,9 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   const Case cases[] = {
       {"server that never answers", server.Http("/never"), 1 << 20},
       {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20},
+      // A byte every 0.2 s never trips the idle limit; the whole body
+      // (over 6 kB) would take twenty minutes.
+      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20},
       {"body over the size cap", server.Http("/files/list.txt"), 1000},
       {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20},
   };
@@ -158,6 +162,7 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(Run(t, Get(c.address)));
+    // Ended by the limits, well before the server's own hour-long answers.
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
