@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
@@ -99,6 +100,7 @@ Services DefaultServices() {
     return QProcess::startDetached(program, arguments);
   };
   s.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  s.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
   s.temporaryFolder = [] { return QDir::tempPath(); };
   return s;
 }
