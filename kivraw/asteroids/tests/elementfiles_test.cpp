@@ -5,6 +5,7 @@
 #include "asteroids/ElementFiles.h"
 #include "asteroids/fmToolACexport.h"
 #include "asteroids/fmToolACimport.h"
+#include "settings/ToolWindows.h"
 
 namespace {
 
@@ -190,6 +191,10 @@ TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) 
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(std::filesystem::exists(left));
+  // The export reached the program's repository, which loads the tool
+  // window; later tests expect to load it themselves.
+  Global::UnloadToolWindows();
+  ToolAC::State().repository.reset();
 }
 
 }  // namespace
