@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/registry/Registry.h"
 #include "platform/text/cp1252.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -24,6 +25,10 @@ constexpr int kSaveFailedMessage = 5921;
 // Records moved per read or write call: large blocks, whatever the size of
 // the table, and no allocation per record.
 constexpr size_t kBlockRecords = 4096;
+
+// "The Asteroids and Comets file has been changed by another program since
+// it was read. Replace it ... anyway?"
+constexpr int16_t kMsgChangedSinceRead = 6033;
 
 QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
@@ -46,7 +51,30 @@ class Fd {
   int fd_;
 };
 
+// Temporaries of saves of `file` cut short by a kill or a power cut
+// ("helvo.ac.XXXXXX", as large as the database); one touched in the last
+// minute may be another copy of the program saving right now.
+void RemoveLeftTemporaries(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  platform::registry::RemoveStaleTemporaries(
+      folder, file.filename().string() + ".",
+      std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+}
+
 }  // namespace
+
+ACrepository::FileStamp ACrepository::StampOf(const std::filesystem::path& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
 
 RecordFileIo RecordFileIo::System() {
   RecordFileIo io;
@@ -176,6 +204,9 @@ void ACrepository::Load(const std::filesystem::path& path) {
   table_.Clear();
   capacity_ = 0;
   if (incompleteLoad_ == path) incompleteLoad_.clear();
+  RemoveLeftTemporaries(platform::registry::WriteTarget(path));
+  stampedPath_ = path;
+  stamp_ = StampOf(path);
   const ReadResult r = ReadRecords(path);
   if (r == ReadResult::CannotOpen || r == ReadResult::ReadFailed) {
     // Whatever was read is kept for the user to see, but the file itself
@@ -202,12 +233,27 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     System::ShowMessageWithText(5991, PathText(path), -1);
     return false;
   };
+  // Two copies of the program each keep their own table: the later save
+  // would silently drop what the other one wrote.
+  const FileStamp now = StampOf(path);
+  if (stampedPath_ == path && now.exists && now != stamp_) {
+    System::MessageBox box = System::ComposeMessageWithText(kMsgChangedSinceRead, PathText(path), 0);
+    box.icon = System::Icon::Question;
+    box.buttons = System::Buttons::YesNo;
+    if (System::Show(box) != System::Answer::Yes) return false;
+  }
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::string temp = path.string() + ".XXXXXX";
+  // A link (the database kept elsewhere) is followed, so that it stays a
+  // link, and the file keeps the mode the user gave it.
+  const std::filesystem::path target = platform::registry::WriteTarget(path);
+  RemoveLeftTemporaries(target);
+  std::string temp = target.string() + ".XXXXXX";
   Fd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) return failed({});
-  ::fchmod(fd.get(), 0644);
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  ::fchmod(fd.get(), replaces ? (old.st_mode & 07777) : 0644);
   Progress(586, true);
   std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
   size_t used = 0;
@@ -233,16 +279,18 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   if (!flush() || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) return failed(temp);
 
   std::filesystem::path kept;
-  if (!incompleteLoad_.empty() && incompleteLoad_ == path && std::filesystem::exists(path, ec)) {
-    kept = path;
+  if (!incompleteLoad_.empty() && incompleteLoad_ == path && std::filesystem::exists(target, ec)) {
+    kept = target;
     kept += ".bak";
     ::unlink(kept.c_str());
     // A second name for the old file, so that it is never missing.
-    if (::link(path.c_str(), kept.c_str()) != 0 && ::rename(path.c_str(), kept.c_str()) != 0) {
+    if (::link(target.c_str(), kept.c_str()) != 0 && ::rename(target.c_str(), kept.c_str()) != 0) {
       return failed(temp);
     }
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return failed(temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return failed(temp);
+  stampedPath_ = path;
+  stamp_ = StampOf(path);
   Progress(587, false);
   if (!kept.empty()) {
     incompleteLoad_.clear();

@@ -112,7 +112,10 @@ class ACrepository {
   // Writes the records in use to `path` through a temporary file and an
   // atomic rename, then clears HasChanged. On failure the old file is left
   // as it was, HasChanged too, the writing message is shown and the result
-  // is false.
+  // is false. A symbolic link is followed and the file keeps its mode. When
+  // the file changed since this table read or wrote it (another copy of the
+  // program saved it), the user is asked first; "No" leaves it and gives
+  // false. Temporaries of earlier saves cut short are removed (Load too).
   bool Save(const std::filesystem::path& path);
   void Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount], float h,
            float g, double trajectoryStart, double trajectoryEnd, int16_t steps, int16_t unit);
@@ -136,6 +139,16 @@ class ACrepository {
   RecordFileIo io_;
   // A file that could not be read completely: its first save keeps a copy.
   std::filesystem::path incompleteLoad_;
+  // The file as this table last read or wrote it, to notice another writer.
+  struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::filesystem::path& path);
+  std::filesystem::path stampedPath_;
+  FileStamp stamp_;
 };
 
 }  // namespace ToolAC

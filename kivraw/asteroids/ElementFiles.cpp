@@ -1,6 +1,7 @@
 #include "asteroids/ElementFiles.h"
 
 #include <QFile>
+#include <cerrno>
 #include <unistd.h>
 
 #include "asteroids/ACrepository.h"
@@ -26,6 +27,11 @@ int16_t Import(Parser parse, int16_t first, int formatMessage, const QString& so
   const QByteArray input = QFile::encodeName(source);
   int32_t line = 0;
   const int16_t result = parse(first, input.constData(), store.temporary.c_str(), &line);
+  const auto remove = store.remove ? store.remove : [](const std::filesystem::path& p) {
+    return ::unlink(p.c_str()) == 0 || errno == ENOENT;
+  };
+  // A refused source leaves what the parser wrote before the bad line.
+  if (result < 0) remove(store.temporary);
   switch (result) {
     case -1: Warn(550, Messages::Text(552)); return 0;
     case -2: Warn(550, Messages::Text(555)); return 0;
@@ -37,9 +43,6 @@ int16_t Import(Parser parse, int16_t first, int formatMessage, const QString& so
     default: break;
   }
   if (store.repository) store.repository->Import(store.temporary);
-  const auto remove = store.remove ? store.remove : [](const std::filesystem::path& p) {
-    return ::unlink(p.c_str()) == 0;
-  };
   if (!remove(store.temporary)) Warn(667, Messages::Text(666) + QFile::decodeName(store.temporary.c_str()));
   return 1;
 }

@@ -94,7 +94,9 @@ bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& li
 
 void AddRecentSource(const QString& code, const QString& text, int16_t format) {
   const int category = RecentCategoryOf(code.toLatin1());
-  if (category == 0 || code.size() != 4) return;
+  // Each entry is one line of the file.
+  if (category == 0 || code.size() != 4 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+    return;
   const std::filesystem::path path = RecentSourcesPath();
   RecentLists lists = ReadRecentSources(path);
   auto& list = lists[static_cast<size_t>(category - 1)];

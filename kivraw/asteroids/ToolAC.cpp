@@ -7,9 +7,11 @@
 #include <QPointer>
 
 #include "asteroids/fmToolAC.h"
+#include "asteroids/fmToolACimport.h"
 #include "asteroids/fmToolACupdate.h"
 #include "chart/ModuleLayers.h"
 #include "platform/paths/Folders.h"
+#include "platform/registry/Registry.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
@@ -33,8 +35,21 @@ ModuleState& State() {
 std::filesystem::path DatabasePath() { return platform::WritableDataFolder() / "helvo.ac"; }
 std::filesystem::path TemporaryPath() { return platform::WritableDataFolder() / "helvo.act"; }
 
+void RemoveLeftImportFiles() {
+  // One written in the last minute may belong to another copy of the
+  // program importing now.
+  const auto before = std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge;
+  for (const std::filesystem::path& file : {TemporaryPath(), ImportTemporaryPath()}) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (!ec && written < before) std::filesystem::remove(file, ec);
+  }
+}
+
 void LoadToolWindow() {
-  if (ToolWindow() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (ToolWindow()) return;
+  RemoveLeftImportFiles();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   auto* window = new fmToolAC();
   ToolWindow() = window;
   window->FormLoad();

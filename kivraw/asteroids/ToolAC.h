@@ -92,6 +92,9 @@ inline std::function<std::vector<::AcRecord>()> LibraryRecordsSource;
 // writable data folder.
 std::filesystem::path DatabasePath();
 std::filesystem::path TemporaryPath();
+// Removes helvo.act and the fetched import source left by an import that was
+// killed (each as large as the source); done when the module loads.
+void RemoveLeftImportFiles();
 
 // The library's position calls, replaceable by tests.
 struct LibraryCalls {

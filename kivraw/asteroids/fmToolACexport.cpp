@@ -20,6 +20,7 @@
 #include "asteroids/ElementFiles.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/ToolACHooks.h"
+#include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -196,8 +197,17 @@ void ShowExportDialog(QWidget* owner) {
   CurrentHooks().runModal(*dialog);
 }
 
-bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& target) {
+bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
+  // A link is followed: the file it names is replaced and the link stays.
+  const QString target =
+      QFile::decodeName(platform::registry::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str());
   const QFileInfo info(target);
+  // Exports cut short by a kill leave their temporary (as large as the
+  // export); the next export to the same file removes those of earlier runs.
+  platform::registry::RemoveStaleTemporaries(
+      QFile::encodeName(info.absolutePath()).toStdString(),
+      "." + QFile::encodeName(info.fileName()).toStdString() + ".",
+      std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
   QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                            QStringLiteral(".XXXXXX"));
   temporary.setAutoRemove(true);

@@ -42,6 +42,9 @@ constexpr qsizetype kFirstChunk = 1024;
 
 QString T(int n) { return Messages::Text(n); }
 
+// "A Web address may not hold a user name or password; it was not stored:"
+constexpr int kCredentialsRefusedMessage = 6034;
+
 void Box(int title, const QString& text) {
   System::MessageBox box;
   box.title = T(title);
@@ -523,7 +526,16 @@ void fmToolACimport::Ok() {
     }
     case kSourceWeb: {
       Param::Int(s.source) = kSourceWeb;
-      const QString address = txtUrl->text();
+      // A pasted address may bring line breaks: stored as they are they
+      // would split the setting and the recent list into more lines.
+      const QString address = platform::net::CleanAddress(txtUrl->text());
+      txtUrl->setText(address);
+      // Settings and the recent list are kept in the clear.
+      if (platform::net::HoldsCredentials(address)) {
+        hide();
+        Box(550, T(kCredentialsRefusedMessage) + QStringLiteral("\r\n") + platform::net::WithoutCredentials(address));
+        return;
+      }
       Param::Txt(s.url) = address;
       if (address.isEmpty()) {
         hide();
@@ -543,6 +555,8 @@ void fmToolACimport::Ok() {
     }
     case kSourceFtp: {
       Param::Int(s.source) = kSourceFtp;
+      txtFtpServer->setText(platform::net::CleanAddress(txtFtpServer->text()));
+      txtFtpFile->setText(platform::net::CleanAddress(txtFtpFile->text()));
       Param::Txt(s.ftpServer) = txtFtpServer->text();
       Param::Txt(s.ftpFile) = txtFtpFile->text();
       Param::Txt(s.ftpUser) = txtFtpUserName->text();

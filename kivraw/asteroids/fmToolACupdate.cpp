@@ -37,6 +37,8 @@ constexpr int kWrittenMessage = 6030;
 constexpr int kNotWrittenMessage = 6031;
 // An "ftp" list source that is no ftp:// address with a server.
 constexpr int kNoFtpAddressMessage = 6032;
+// "A Web address may not hold a user name or password; it was not stored:"
+constexpr int kCredentialsNotStoredMessage = 6034;
 
 QString T(int n) { return Messages::Text(n); }
 
@@ -268,12 +270,21 @@ void fmToolACupdate::Close() {
   for (size_t i = 0; i < ticks.size(); ++i) ticks[i] = chkSelect[i]->isChecked();
   Param::Txt(Param::Oe_upd_sel) = ToolAC::FormatUpdateSelection(ticks);
   Param::Txt(Param::Oe_out_dir) = txtOutputDir->text();
-  Param::Txt(Param::Oe_path_astorb) = txtAstorbPath->text();
-  Param::Txt(Param::Oe_path_astbrgt) = txtAstBrgt->text();
-  Param::Txt(Param::Oe_path_astcrit) = txtAstCrit->text();
-  Param::Txt(Param::Oe_path_astnea) = txtAstNea->text();
-  Param::Txt(Param::Oe_path_astdist) = txtAstDist->text();
-  Param::Txt(Param::Oe_path_comobs) = txtComObs->text();
+  const std::pair<QLineEdit*, Param::TextSetting> sources[] = {
+      {txtAstorbPath, Param::Oe_path_astorb}, {txtAstBrgt, Param::Oe_path_astbrgt},
+      {txtAstCrit, Param::Oe_path_astcrit},   {txtAstNea, Param::Oe_path_astnea},
+      {txtAstDist, Param::Oe_path_astdist},   {txtComObs, Param::Oe_path_comobs}};
+  for (const auto& [box, setting] : sources) {
+    // Settings are stored in the clear: an address with a password in it
+    // keeps the one stored before.
+    const QString address = platform::net::CleanAddress(box->text());
+    if (platform::net::HoldsCredentials(address)) {
+      Warn(5019, T(kCredentialsNotStoredMessage) + QStringLiteral("\r\n") +
+                     platform::net::WithoutCredentials(address));
+      continue;
+    }
+    Param::Txt(setting) = address;
+  }
   hide();
 }
 
@@ -392,7 +403,7 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
                 : QString();
         if (address.isEmpty()) {
           importPathValid_ = false;
-          why = T(kNoFtpAddressMessage) + source;
+          why = T(kNoFtpAddressMessage) + platform::net::WithoutCredentials(source);
           if (echo) echo(why);
         } else {
           importPathValid_ = DownloadFtp(address, url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
@@ -408,7 +419,9 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
   }
 
   if (sourceOk) {
-    Legend(T(5020) + source);
+    // The window's log and an unattended run's standard error show the
+    // address, never a password it may carry.
+    Legend(T(5020) + platform::net::WithoutCredentials(source));
     WaitPointer pointer;
     EmptyStore(store);
     const int16_t imported = run.maxLines > 0 ? ToolAC::ImportBowell(run.maxLines, importPath_, store)

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
@@ -82,6 +83,7 @@ Services DefaultServices() {
     return QProcess::startDetached(program, arguments);
   };
   s.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  s.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
   s.temporaryFolder = [] { return QDir::tempPath(); };
   return s;
 }

@@ -51,6 +51,9 @@ struct Services {
   std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
   // Opens a document with the desktop's default program. Default: QDesktopServices.
   std::function<bool(const QString& path)> openDocument;
+  // The full path of a program on the PATH, empty when there is none.
+  // Default: QStandardPaths::findExecutable.
+  std::function<QString(const QString& name)> findProgram;
   // The user's temporary folder (printing writes helvo.plr there).
   std::function<QString()> temporaryFolder;
 };

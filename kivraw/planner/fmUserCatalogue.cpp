@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,19 +31,85 @@ namespace {
 QString Msg(int n) { return Messages::Text(n); }
 }  // namespace
 
-bool StartEditor(const QString& path) {
-  const auto& start = Planner::CurrentServices().startDetached;
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    const QString command = qEnvironmentVariable(variable).trimmed();
-    if (command.isEmpty()) continue;
-    QStringList words = QProcess::splitCommand(command);
-    if (words.isEmpty()) continue;
-    const QString program = words.takeFirst();
-    words << path;
-    if (start && start(program, words)) return true;
+QStringList SplitShellWords(const QString& command, bool* complete) {
+  QStringList words;
+  QString word;
+  bool inWord = false;
+  enum class Quote { None, Single, Double } quote = Quote::None;
+  for (qsizetype i = 0; i < command.size(); ++i) {
+    const QChar c = command[i];
+    if (quote == Quote::Single) {
+      if (c == QLatin1Char('\'')) quote = Quote::None;
+      else word += c;
+    } else if (quote == Quote::Double) {
+      if (c == QLatin1Char('"')) {
+        quote = Quote::None;
+      } else if (c == QLatin1Char('\\') && i + 1 < command.size() &&
+                 QStringLiteral("\"\\$`").contains(command[i + 1])) {
+        word += command[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+      if (inWord) words << word;
+      word.clear();
+      inWord = false;
+    } else {
+      inWord = true;
+      if (c == QLatin1Char('\'')) quote = Quote::Single;
+      else if (c == QLatin1Char('"')) quote = Quote::Double;
+      else if (c == QLatin1Char('\\') && i + 1 < command.size()) word += command[++i];
+      else word += c;
+    }
   }
-  const auto& open = Planner::CurrentServices().openDocument;
-  return open && open(path);
+  if (inWord) words << word;
+  if (complete) *complete = quote == Quote::None;
+  return words;
+}
+
+bool RunsInTerminal(const QString& program, const QStringList& arguments) {
+  static const QStringList kTerminalEditors = {
+      QStringLiteral("vi"),    QStringLiteral("vim"),  QStringLiteral("nvim"),   QStringLiteral("nvi"),
+      QStringLiteral("elvis"), QStringLiteral("vis"),  QStringLiteral("view"),   QStringLiteral("ex"),
+      QStringLiteral("ed"),    QStringLiteral("nano"), QStringLiteral("pico"),   QStringLiteral("micro"),
+      QStringLiteral("joe"),   QStringLiteral("jed"),  QStringLiteral("jove"),   QStringLiteral("mg"),
+      QStringLiteral("ne"),    QStringLiteral("mcedit"), QStringLiteral("hx"),   QStringLiteral("helix"),
+      QStringLiteral("kak"),   QStringLiteral("zile"), QStringLiteral("le"),     QStringLiteral("tilde")};
+  const QString name = program.section(QLatin1Char('/'), -1);
+  if (kTerminalEditors.contains(name)) return true;
+  // Emacs opens a window of its own unless told to stay in the terminal.
+  if (name == QLatin1String("emacs") || name == QLatin1String("emacsclient")) {
+    for (const QString& a : arguments)
+      if (a == QLatin1String("-nw") || a == QLatin1String("-t") || a == QLatin1String("--tty") ||
+          a == QLatin1String("--no-window-system"))
+        return true;
+  }
+  return false;
+}
+
+bool StartEditor(const QString& path) {
+  const Planner::Services& services = Planner::CurrentServices();
+  // Absolute and after "--": a catalogue named "+!cmd" or "-x" is a file to
+  // the editor, never a command or an option.
+  const QString file = QFileInfo(path).absoluteFilePath();
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    bool complete = false;
+    QStringList words = SplitShellWords(qEnvironmentVariable(variable), &complete);
+    if (words.isEmpty() || !complete) continue;
+    const QString program = words.takeFirst();
+    words << QStringLiteral("--") << file;
+    if (RunsInTerminal(program, words)) {
+      // Started without a terminal it would end at once, unseen.
+      const QString terminal = services.findProgram ? services.findProgram(QStringLiteral("x-terminal-emulator"))
+                                                    : QString();
+      if (terminal.isEmpty()) continue;
+      if (services.startDetached && services.startDetached(terminal, QStringList{QStringLiteral("-e"), program} + words))
+        return true;
+      continue;
+    }
+    if (services.startDetached && services.startDetached(program, words)) return true;
+  }
+  return services.openDocument && services.openDocument(file);
 }
 
 fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {

@@ -41,8 +41,19 @@ class fmUserCatalogue : public KivraDialog {
   void SetListButtons(bool enabled);
 };
 
-// Starts the user's text editor on `path` (one argument, no shell); false
-// when none could be started.
+// Starts the user's text editor ($VISUAL, then $EDITOR, split into words as
+// a shell would, nothing expanded) on `path`, made absolute and given after
+// "--" as one argument, without a shell. An editor that works in a terminal
+// (vim, nano, ...) is started in one (x-terminal-emulator -e); without a
+// terminal program, or without either variable, the desktop's default
+// program opens the file. False when nothing could be started.
 bool StartEditor(const QString& path);
+// The words of `command` as a POSIX shell splits them: blanks separate,
+// single quotes keep everything, double quotes all but \" \\ \$ \`, a
+// backslash outside quotes escapes the next character; nothing is expanded.
+// `complete` is false when a quote is left open.
+QStringList SplitShellWords(const QString& command, bool* complete = nullptr);
+// Whether `program` (with `arguments`) is an editor that needs a terminal.
+bool RunsInTerminal(const QString& program, const QStringList& arguments);
 
 }  // namespace UserCatalogue

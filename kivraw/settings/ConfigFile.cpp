@@ -213,7 +213,7 @@ void SaveConfigFile(const QString& path) {
   }
   // Written beside and renamed over: the old file stays whole until the new
   // one is complete.
-  if (!WriteAtomically(path, *text)) ShowMessageWithText(950, path, -1);
+  if (!WriteAtomically(path, *text)) ShowMessageWithText(953, path, -1);
 }
 
 void LoadConfigFile(const QString& path) { LoadConfigFile(path, ConfigOrigin::User); }
@@ -285,9 +285,11 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
     const QString current = QString::fromStdString(Backimages::ListFile().string());
     const QString old = current + QStringLiteral(".old");
     QDir().mkpath(ProgramFolderPath());
-    if (QFileInfo::exists(current)) {
-      QFile::remove(old);
-      QFile::rename(current, old);
+    // The former list is copied aside and the new one renamed over it, so
+    // that a failure at any step leaves a whole helvo.bil in place.
+    if (QFileInfo::exists(current) && !CopyAtomically(current, old)) {
+      ShowMessage(5117, -1);
+      return;
     }
     if (!WriteAtomically(current, list)) {
       ShowMessage(5117, -1);

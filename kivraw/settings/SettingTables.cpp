@@ -342,8 +342,10 @@ bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath) {
     }
   }
   const bool saved = store.SetValues(reg::Hive::LocalMachine, keyPath.toStdString(), values) == reg::Status::Ok;
-  if (saved) reg::WriteFileAtomically(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}));
-  return saved;
+  // A secrets file that could not be written still holds the old password:
+  // that is a failed save, not a partial success.
+  return saved && reg::WriteFileAtomically(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}),
+                                           reg::FileAccess::UserOnly);
 }
 
 QString CutAtNul(const QString& text) {

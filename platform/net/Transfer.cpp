@@ -60,6 +60,41 @@ QString FtpAddress(const QString& server, const QString& path) {
   return QStringLiteral("ftp://") + host + QLatin1Char('/') + segments.join(QLatin1Char('/'));
 }
 
+QString CleanAddress(const QString& address) {
+  QString out = address;
+  out.remove(QLatin1Char('\r'));
+  out.remove(QLatin1Char('\n'));
+  return out.trimmed();
+}
+
+namespace {
+// The user information of "scheme://user:password@host/...": from after
+// "://" to the last "@" before the path, whatever the characters (a password
+// may hold "@" or ":", and an address need not be valid to be logged).
+// False when there is none.
+bool FindUserInfo(const QString& address, qsizetype& start, qsizetype& at) {
+  start = address.indexOf(QLatin1String("://"));
+  if (start < 0) return false;
+  start += 3;
+  qsizetype end = start;
+  while (end < address.size() && address[end] != QLatin1Char('/') && address[end] != QLatin1Char('?') &&
+         address[end] != QLatin1Char('#'))
+    ++end;
+  at = end > start ? address.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+  return at >= start;
+}
+}  // namespace
+
+bool HoldsCredentials(const QString& address) {
+  qsizetype start = 0, at = 0;
+  return FindUserInfo(address, start, at);
+}
+
+QString WithoutCredentials(const QString& address) {
+  qsizetype start = 0, at = 0;
+  return FindUserInfo(address, start, at) ? address.left(start) + address.mid(at + 1) : address;
+}
+
 struct Transfer::Impl {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
@@ -78,6 +113,7 @@ struct Transfer::Impl {
   QString error;
   int64_t received = 0;
   Clock::time_point lastByte;
+  Clock::time_point started;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Transfer* owner = nullptr;
 
@@ -215,6 +251,8 @@ struct Transfer::Impl {
     }
     if (running && Clock::now() - lastByte > CurrentLimits().idle)
       Fail(static_cast<int>(CURLE_OPERATION_TIMEDOUT), QStringLiteral("No data received in time"));
+    if (running && Clock::now() - started > CurrentLimits().total)
+      Fail(static_cast<int>(CURLE_OPERATION_TIMEDOUT), QStringLiteral("Transfer not completed in time"));
   }
 };
 
@@ -313,7 +351,7 @@ bool Transfer::Start(const Request& request) {
     return false;
   }
   d->running = true;
-  d->lastByte = Clock::now();
+  d->lastByte = d->started = Clock::now();
   d->timer.start();
   d->Emit(1);
   return true;

@@ -8,8 +8,10 @@
 // What may happen is bounded:
 //   - only http, https and ftp addresses; redirects only to http or https, at
 //     most kMaxRedirects; TLS certificates and host names are verified;
-//   - Limits: a connection must be made within connectMs, a byte must arrive
-//     at least every idleMs, and the body may not exceed maxBytes;
+//   - Limits: a connection must be made within `connect`, a byte must arrive
+//     at least every `idle`, the whole transfer must end within `total`
+//     (a server trickling a byte now and then keeps no transfer alive for
+//     ever), and the body may not exceed maxBytes;
 //   - the body goes byte for byte into a temporary file beside the target and
 //     replaces the target only after a complete transfer: an HTTP status 200
 //     after the redirects, or a completed FTP retrieval. Any other end is a
@@ -63,6 +65,7 @@ enum class Access : int {
 struct Limits {
   std::chrono::milliseconds connect{30000};  // to make the connection
   std::chrono::milliseconds idle{60000};     // without a received byte
+  std::chrono::milliseconds total{3600000};  // from the start to the end
   int64_t maxBytes = int64_t{1} << 30;       // body size (1 GiB)
 };
 Limits& CurrentLimits();
@@ -87,6 +90,16 @@ struct Request {
 // `server` may carry a port ("host:21"). Empty when the server is empty or
 // holds characters that cannot belong to a host.
 QString FtpAddress(const QString& server, const QString& path);
+
+// An address as typed or pasted, without the line breaks a paste may bring
+// (a stored address is one line of the settings and of the recent list) and
+// without blanks at either end.
+QString CleanAddress(const QString& address);
+// Whether an address carries a user name or password ("ftp://user:pw@host/").
+bool HoldsCredentials(const QString& address);
+// The address with its user name and password cut out, for every text that
+// is shown or logged.
+QString WithoutCredentials(const QString& address);
 
 class Transfer {
  public:

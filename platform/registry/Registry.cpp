@@ -255,7 +255,32 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
   }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+namespace {
+std::function<bool(const std::filesystem::path&)>& WriteFault() {
+  static std::function<bool(const std::filesystem::path&)> fault;
+  return fault;
+}
+}  // namespace
+
+void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault) { WriteFault() = std::move(fault); }
+
+std::filesystem::path WriteTarget(const std::filesystem::path& file) {
+  std::filesystem::path target = file;
+  // As many links as the kernel follows; a loop is then written as itself.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return target;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return target;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return file;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
+  if (WriteFault() && WriteFault()(requested)) return false;
+  // Replacing the link itself would cut the user's file off from its name.
+  const std::filesystem::path file = WriteTarget(requested);
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   const std::string prefix = "." + file.filename().string() + ".";
@@ -268,9 +293,12 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   name.push_back('\0');
   int fd = ::mkstemp(name.data());  // created 0600
   if (fd < 0) return false;
-  size_t written = 0;
   bool ok = true;
-  while (written < bytes.size()) {
+  struct stat old {};
+  if (access == FileAccess::KeepTarget && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  size_t written = 0;
+  while (ok && written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n <= 0) {
       ok = false;

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,13 +99,24 @@ std::string EncodeHive(const std::vector<KeyRecord>& keys);
 std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes);
 uint32_t Crc32(std::string_view bytes);
 
-// Writes `bytes` to `file` readable by the user only, through a temporary file
-// in the same folder and a rename. False (and `file` unchanged) on failure.
-// Temporaries of earlier writes of `file` (".name.XXXXXX") older than
-// kStaleTemporaryAge are removed first; the write's own temporary goes at
-// once when the write fails.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Writes `bytes` to `file` through a temporary file in the same folder and a
+// rename. False (and `file` unchanged) on failure. A symbolic link is
+// followed: its target is replaced and the link stays. The new file keeps the
+// mode of the one it replaces (`UserOnly`: always readable by the user only,
+// for secrets); a new file is readable by the user only. Temporaries of
+// earlier writes of `file` (".name.XXXXXX") older than kStaleTemporaryAge are
+// removed first; the write's own temporary goes at once when the write fails.
+enum class FileAccess { KeepTarget, UserOnly };
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         FileAccess access = FileAccess::KeepTarget);
 inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
+// The file a write to `file` replaces: `file` itself, or the final target
+// when it is a symbolic link (a dangling link's target too).
+std::filesystem::path WriteTarget(const std::filesystem::path& file);
+// A test's stand-in for a device that refuses writes: while set, every
+// WriteFileAtomically to a file for which it returns true fails, leaving the
+// file as it was. An empty function ends it.
+void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
 // Removes the files of `folder` named `prefix` and six more characters that
 // were last written before `before`.
 void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix,

@@ -140,6 +140,7 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
   net::CurrentLimits().idle = std::chrono::milliseconds(700);
+  net::CurrentLimits().total = std::chrono::milliseconds(2500);
   struct Case {
     const char* name;
     QString address;
@@ -148,6 +149,9 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   const Case cases[] = {
       {"server that never answers", server.Http("/never"), 1 << 20},
       {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20},
+      // A byte every 0.2 s never trips the idle limit; the whole body
+      // (over 6 kB) would take twenty minutes.
+      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20},
       {"body over the size cap", server.Http("/files/list.txt"), 1000},
       {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20},
   };
@@ -158,6 +162,7 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(Run(t, Get(c.address)));
+    // Ended by the limits, well before the server's own hour-long answers.
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
@@ -245,6 +250,34 @@ TEST_F(TransferTest, AccessTypesChooseTheProxy) {
   qputenv("http_proxy", oldProxy);
   if (!oldNoProxy.isEmpty()) qputenv("no_proxy", oldNoProxy);
   EXPECT_EQ(server.Log().count(QStringLiteral("/files/list.txt")), 2);
+}
+
+// Addresses as users paste them: line breaks go before an address is
+// stored, and what is shown or logged never carries the credentials.
+TEST(AddressTextTest, PastedLinesAndCredentials) {
+  struct Case {
+    const char* name;
+    QString typed, clean;
+    bool credentials;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"plain", "https://h/a.txt", "https://h/a.txt", false, "https://h/a.txt"},
+      {"pasted with a line end", " https://h/a.txt\r\n", "https://h/a.txt", false, "https://h/a.txt"},
+      {"broken across lines", "https://h/\nCmt.txt", "https://h/Cmt.txt", false, "https://h/Cmt.txt"},
+      {"user and password", "ftp://user:secret@h:21/x", "ftp://user:secret@h:21/x", true, "ftp://h:21/x"},
+      {"password with @ and :", "ftp://u:s@c:r@t@h/x", "ftp://u:s@c:r@t@h/x", true, "ftp://h/x"},
+      {"user only", "https://me@h/", "https://me@h/", true, "https://h/"},
+      {"@ in the path only", "https://h/a@b", "https://h/a@b", false, "https://h/a@b"},
+      {"@ in the query only", "https://h?mail=a@b", "https://h?mail=a@b", false, "https://h?mail=a@b"},
+      {"not an address", "C:\\a@b.txt", "C:\\a@b.txt", false, "C:\\a@b.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(net::CleanAddress(c.typed), c.clean);
+    EXPECT_EQ(net::HoldsCredentials(c.typed), c.credentials);
+    EXPECT_EQ(net::WithoutCredentials(c.clean), c.shown);
+  }
 }
 
 TEST(FtpAddressTest, SegmentsAreEncodedAndServersChecked) {

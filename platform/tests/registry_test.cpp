@@ -190,6 +190,49 @@ TEST_F(RegistryTest, NextWriteRemovesItsOwnStaleTemporaries) {
     EXPECT_NE(entry.path().filename().string().rfind(".blocked.", 0), 0u) << entry.path();
 }
 
+// A file reached through a symbolic link (a configuration kept in a synced
+// folder, say) is replaced where it lives: the link stays a link, and the
+// file keeps the mode the user gave it; secrets are always user-only, and a
+// refused write (the test's fault) leaves the old bytes.
+TEST_F(RegistryTest, WriteFollowsALinkAndKeepsTheTargetsMode) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root_ / "real");
+  const fs::path target = root_ / "real" / "night.ccf";
+  std::ofstream(target) << "old";
+  ::chmod(target.c_str(), 0640);
+  const fs::path link = root_ / "night.ccf";
+  fs::create_symlink("real/night.ccf", link);
+  // An earlier write killed beside the target is cleared there.
+  std::ofstream(root_ / "real" / ".night.ccf.a1B2c3") << "partial";
+  fs::last_write_time(root_ / "real" / ".night.ccf.a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  ASSERT_TRUE(reg::WriteFileAtomically(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadAll(target), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(fs::exists(root_ / "real" / ".night.ccf.a1B2c3"));
+  EXPECT_EQ(reg::WriteTarget(link), root_ / "real" / "night.ccf");
+
+  const fs::path secrets = root_ / "secrets.hive";
+  std::ofstream(secrets) << "x";
+  ::chmod(secrets.c_str(), 0644);
+  ASSERT_TRUE(reg::WriteFileAtomically(secrets, "y", reg::FileAccess::UserOnly));
+  ASSERT_EQ(::stat(secrets.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // A new file is the user's only.
+  ASSERT_TRUE(reg::WriteFileAtomically(root_ / "fresh.ccf", "$"));
+  ASSERT_EQ(::stat((root_ / "fresh.ccf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  reg::SetWriteFault([&](const fs::path& f) { return f == link; });
+  EXPECT_FALSE(reg::WriteFileAtomically(link, "refused"));
+  EXPECT_TRUE(reg::WriteFileAtomically(secrets, "other files still write"));
+  reg::SetWriteFault({});
+  EXPECT_EQ(ReadAll(target), "new");
+}
+
 TEST(RegistryFormat, Crc32OfKnownText) {
   // The standard check value of CRC-32/ISO-HDLC.
   EXPECT_EQ(reg::Crc32("123456789"), 0xCBF43926u);

@@ -1,6 +1,11 @@
 // The import wrappers over the library's parsers and the export.
+#include <sys/stat.h>
+
 #include "AsteroidTestSupport.h"
 #include "asteroids/ElementFiles.h"
+#include "asteroids/fmToolACexport.h"
+#include "asteroids/fmToolACimport.h"
+#include "settings/ToolWindows.h"
 
 namespace {
 
@@ -62,9 +67,10 @@ TEST_F(ElementFilesTest, ImportResults) {
     if (!r.exists) source = QString::fromStdString(Path("absent.txt").string());
     EXPECT_EQ(ToolAC::ImportMpc(1, source, Store()), r.result);
     EXPECT_EQ(repository.Table().Count(), r.count);
+    // A refused source leaves no partial record file behind either.
+    EXPECT_FALSE(std::filesystem::exists(Path("helvo.act")));
     if (r.message.isEmpty()) {
       EXPECT_TRUE(sink.boxes.empty());
-      EXPECT_FALSE(std::filesystem::exists(Path("helvo.act")));
     } else {
       ASSERT_EQ(sink.boxes.size(), 1u);
       EXPECT_EQ(sink.boxes[0].text, r.message);
@@ -122,6 +128,24 @@ TEST_F(ElementFilesTest, TemporaryFileThatStaysIsReported) {
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(666) + QString::fromStdString(Path("helvo.act").string()));
 }
 
+// An import killed midway leaves the parsers' record file and the fetched
+// source; the next start of the module removes them, but not those written
+// in the last minute (another copy of the program importing now).
+TEST_F(ElementFilesTest, FilesOfAKilledImportGoAtTheNextStart) {
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& file : {ToolAC::TemporaryPath(), ToolAC::ImportTemporaryPath()}) {
+    std::ofstream(file) << std::string(4096, 'x');
+    std::filesystem::last_write_time(file, old);
+  }
+  ToolAC::RemoveLeftImportFiles();
+  EXPECT_FALSE(std::filesystem::exists(ToolAC::TemporaryPath()));
+  EXPECT_FALSE(std::filesystem::exists(ToolAC::ImportTemporaryPath()));
+
+  std::ofstream(ToolAC::TemporaryPath()) << "being written";
+  ToolAC::RemoveLeftImportFiles();
+  EXPECT_TRUE(std::filesystem::exists(ToolAC::TemporaryPath()));
+}
+
 TEST_F(ElementFilesTest, ExportListedAndFailures) {
   ToolAC::AcRecord shown = MakeRecord(true, "Shown", 1), hidden = MakeRecord(true, "Hidden", 2);
   hidden.hidden = 1;
@@ -145,6 +169,32 @@ TEST_F(ElementFilesTest, ExportListedAndFailures) {
   ToolAC::ExportKivra(1, 0, 0, target, Store());
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5993) + QStringLiteral("1"));
+}
+
+// The export to a file reached through a link replaces the file the link
+// names, with its mode, and clears what exports killed earlier left there.
+TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) {
+  WriteRecords(ToolAC::DatabasePath(), {MakeRecord(true, "Shown", 1)});
+  std::filesystem::create_directories(Path("real"));
+  const auto target = Path("real/out.txt");
+  std::ofstream(target) << "old";
+  ::chmod(target.c_str(), 0640);
+  std::filesystem::create_symlink("real/out.txt", Path("out.txt"));
+  const auto left = Path("real/.out.txt.a1B2c3");
+  std::ofstream(left) << std::string(4096, 'x');
+  std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+  ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 0, QString::fromStdString(Path("out.txt").string())));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("out.txt")));
+  EXPECT_TRUE(actest::ReadAll(target).contains("\"Shown\""));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  // The export reached the program's repository, which loads the tool
+  // window; later tests expect to load it themselves.
+  Global::UnloadToolWindows();
+  ToolAC::State().repository.reset();
 }
 
 }  // namespace

@@ -129,31 +129,55 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
 }
 
 TEST_F(ImportTest, WebRequestsThatNeverStartAndEmptyAddresses) {
+  const QString stored = QStringLiteral("https://stored.example/list.txt");
   struct Case {
     const char* name;
     QString address;
-    int boxes;
+    QString box;     // the one box expected, empty none
+    QString stored;  // Ac_imp_a_url afterwards
   };
   const Case cases[] = {
-      {"empty address", "", 0},
-      {"not an address", "no address at all", 1},
-      {"file address", "file:///etc/hostname", 1},
+      {"empty address", "", {}, ""},
+      {"not an address", "no address at all", Messages::Text(887), "no address at all"},
+      {"file address", "file:///etc/hostname", Messages::Text(887), "file:///etc/hostname"},
+      // Settings and helvo.ref are plain text: the address is refused, not
+      // fetched, and the one stored before stays.
+      {"address with a password", "https://me:pw@127.0.0.1/x.txt",
+       Messages::Text(6034) + QStringLiteral("\r\nhttps://127.0.0.1/x.txt"), stored},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.boxes.clear();
+    Param::Txt(Param::Ac_imp_a_url) = stored;
     Open(1);
     Child<QLineEdit>("txtUrl")->setText(c.address);
     dialog->Ok();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Count(), 0);
-    ASSERT_EQ(static_cast<int>(sink.boxes.size()), c.boxes);
-    if (c.boxes) {
-      EXPECT_EQ(sink.boxes[0].text, Messages::Text(887));
+    ASSERT_EQ(static_cast<int>(sink.boxes.size()), c.box.isEmpty() ? 0 : 1);
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(sink.boxes[0].text, c.box);
     }
-    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), c.address);  // stored even so
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), c.stored);  // stored even so, but never a password
     EXPECT_FALSE(Recent(2).contains(c.address));
   }
+}
+
+// An address pasted with its line end (or broken over two lines) is stored
+// as one line: helvo.ref gains no line, and the setting does not stop the
+// configuration file from being saved.
+TEST_F(ImportTest, PastedAddressIsStoredOnOneLine) {
+  WriteText(serve_ / "mpc.txt", MpcLines(2));
+  ASSERT_TRUE(StartHttp());
+  const QString address = http_.Http(QStringLiteral("/files/mpc.txt"));
+  Open(1);
+  Child<QLineEdit>("txtUrl")->setText(address.left(12) + QStringLiteral("\n") + address.mid(12) +
+                                       QStringLiteral("\r\n"));
+  Child<QComboBox>("cmbFormat")->setCurrentIndex(1);  // MPC
+  dialog->Ok();
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), address);
+  EXPECT_EQ(Recent(2), QStringList{address});
 }
 
 TEST_F(ImportTest, FtpImportsOneRemotePathWithItsOwnLogin) {

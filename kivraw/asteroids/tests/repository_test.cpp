@@ -1,5 +1,7 @@
 // The database in memory and in helvo.ac: loading, importing, saving,
 // adding, packing and filtering.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +16,7 @@ using actest::ReadAll;
 using actest::WriteRecords;
 using ToolAC::ACrepository;
 using ToolAC::AcRecord;
+using ToolAC::kAcRecordBytes;
 
 using RepositoryTest = AsteroidTest;
 
@@ -284,6 +287,88 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_FALSE(repository.Pack(path));
   EXPECT_EQ(repository.Table().Count(), count);
   EXPECT_EQ(repository.Table()[2].inUse, 0);
+}
+
+// A save killed midway leaves "helvo.ac.XXXXXX" as large as the database;
+// the next load (the next start) and the next save remove those of earlier
+// runs, not one written in the last minute (another copy saving now).
+TEST_F(RepositoryTest, TemporariesOfKilledSavesGoAtTheNextLoadAndSave) {
+  const auto path = Path("helvo.ac");
+  WriteRecords(path, {MakeRecord(true, "kept", 1)});
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto leftByLoad = Path("helvo.ac.a1B2c3"), leftBySave = Path("helvo.ac.Zz9yY8");
+  const auto fresh = Path("helvo.ac.Q7w8E9"), backup = Path("helvo.ac.bak");
+  for (const auto& f : {leftByLoad, fresh, backup}) std::ofstream(f) << std::string(kAcRecordBytes, 'x');
+  for (const auto& f : {leftByLoad, backup}) std::filesystem::last_write_time(f, old);
+  ACrepository repository;
+  repository.Load(path);
+  EXPECT_FALSE(std::filesystem::exists(leftByLoad));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(backup));  // the user's copy, not a temporary
+
+  std::ofstream(leftBySave) << "partial";
+  std::filesystem::last_write_time(leftBySave, old);
+  ASSERT_TRUE(repository.Save(path));
+  EXPECT_FALSE(std::filesystem::exists(leftBySave));
+  EXPECT_EQ(repository.Table().Count(), 1);
+}
+
+// A database kept elsewhere and linked into the data folder stays linked
+// after a save, and the file keeps the mode the user gave it.
+TEST_F(RepositoryTest, SaveThroughALinkReplacesItsTargetWithItsMode) {
+  std::filesystem::create_directories(Path("elsewhere"));
+  const auto target = Path("elsewhere/helvo.ac");
+  WriteRecords(target, {MakeRecord(true, "one", 1)});
+  ::chmod(target.c_str(), 0664);
+  const auto link = Path("helvo.ac");
+  std::filesystem::create_symlink(target, link);
+  ACrepository repository;
+  repository.Load(link);
+  repository.Add(true, QStringLiteral("two"), 2, repository.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  ASSERT_TRUE(repository.Save(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::file_size(target), 2 * kAcRecordBytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  for (const auto& e : std::filesystem::directory_iterator(Path("elsewhere")))
+    EXPECT_EQ(e.path(), target) << "left behind";
+}
+
+// Two copies of the program, each with the database loaded: the second to
+// save is asked before it replaces what the first wrote; "No" leaves the
+// file whole as the first wrote it, "Yes" writes its own table whole.
+TEST_F(RepositoryTest, SecondCopySavingIsAskedBeforeOverwriting) {
+  const auto path = Path("helvo.ac");
+  WriteRecords(path, {MakeRecord(true, "common", 1)});
+  ACrepository first, second;
+  first.Load(path);
+  second.Load(path);
+  first.Add(true, QStringLiteral("first's"), 2, first.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  second.Add(true, QStringLiteral("second's"), 3, second.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  second.Add(true, QStringLiteral("second's too"), 4, second.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+  ASSERT_TRUE(first.Save(path));
+  EXPECT_TRUE(sink.boxes.empty());  // nobody else wrote it
+  const QByteArray firsts = ReadAll(path);
+
+  second.HasChanged = true;
+  sink.answer = System::Answer::No;
+  EXPECT_FALSE(second.Save(path));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].buttons, System::Buttons::YesNo);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(6033) + QStringLiteral("\r\n") + QString::fromStdString(path.string()));
+  EXPECT_EQ(ReadAll(path), firsts);
+  EXPECT_TRUE(second.HasChanged);
+
+  sink.boxes.clear();
+  sink.answer = System::Answer::Yes;
+  ASSERT_TRUE(second.Save(path));
+  EXPECT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(path), 3 * kAcRecordBytes);
+  // Its own save is no change by another program: the next one asks nothing.
+  sink.boxes.clear();
+  ASSERT_TRUE(second.Save(path));
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 TEST_F(RepositoryTest, UnreadableDatabaseIsReportedAndKeptAtTheNextSave) {

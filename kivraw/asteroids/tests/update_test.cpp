@@ -228,6 +228,36 @@ TEST_F(UpdateTest, FailedRunsKeepTheirOldOutputAndTheOthersGoOn) {
   }
 }
 
+// A source written with a user name and password: the run may use it, but
+// neither the window's log nor an unattended run's standard error shows the
+// password, and closing the window does not store the address in the clear
+// (the settings are plain text); a pasted line break is not stored either.
+TEST_F(UpdateTest, PasswordsInSourcesAreNeitherShownNorStored) {
+  ASSERT_TRUE(StartHttp());
+  HttpSources(QString());
+  QString withPassword = http_.Http(QStringLiteral("/files/crit.txt"));
+  withPassword.replace(QLatin1String("http://"), QLatin1String("http://user:s3cr%40t@"));
+  Param::Txt(Param::Oe_path_astcrit) = withPassword;
+  Param::Txt(Param::Oe_path_astnea) = QStringLiteral("ftp://user:s3cr%40t@/nea.txt");
+  Param::Txt(Param::Oe_upd_sel) = QStringLiteral("0,0,0,0,1,1,0,0");
+  fmToolACupdate& w = Window();
+  w.Update();
+  EXPECT_EQ(actest::ReadAll(out_ / "ast_crit.kivra"), GoldenOf(1));
+  ASSERT_FALSE(echoed_.isEmpty());
+  for (const QString& e : echoed_) EXPECT_FALSE(e.contains(QLatin1String("s3cr"))) << e.toStdString();
+  EXPECT_TRUE(Echoed(Messages::Text(6032) + QStringLiteral("ftp:///nea.txt")));
+
+  const QString before = Param::Txt(Param::Oe_path_astdist);
+  w.findChild<QLineEdit*>(QStringLiteral("txtAstDist"))->setText(QStringLiteral("https://me:pw@h/dist.txt"));
+  w.findChild<QLineEdit*>(QStringLiteral("txtComObs"))->setText(QStringLiteral("https://h/Soft00Cmt.txt\r\n"));
+  sink.boxes.clear();
+  w.Close();
+  EXPECT_EQ(Param::Txt(Param::Oe_path_astdist), before);
+  EXPECT_EQ(Param::Txt(Param::Oe_path_comobs), QStringLiteral("https://h/Soft00Cmt.txt"));
+  ASSERT_GE(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes.back().text, Messages::Text(6034) + QStringLiteral("\r\nhttps://h/dist.txt"));
+}
+
 TEST_F(UpdateTest, TimeLimitStopsTheWholeUpdateAndItsTransfer) {
   WriteText(serve_ / "slow.txt", MpcLines(40));
   ASSERT_TRUE(StartHttp());

@@ -1,7 +1,9 @@
 // The user catalogue list helvo.ucl and the User Catalogues dialog.
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
 
 #include "PlannerTestSupport.h"
 #include "byte_writer.h"
@@ -229,7 +231,7 @@ TEST_F(UserCatalogueTest, EditDescribesCompiledCataloguesAndStartsTheEditorSafel
   EXPECT_EQ(d.txtCatalogue->text(), QStringLiteral("My stars"));
   d.cmdEditClick();
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], (QStringList{"kivra-editor", "--wait", text}));  // the path is one argument
+  EXPECT_EQ(started[0], (QStringList{"kivra-editor", "--wait", "--", text}));  // the path is one argument
 
   qunsetenv("VISUAL");
   qputenv("EDITOR", "ed");
@@ -248,6 +250,93 @@ TEST_F(UserCatalogueTest, EditDescribesCompiledCataloguesAndStartsTheEditorSafel
   EXPECT_TRUE(answers.Showed(5389));
   d.lstFilesClick();
   EXPECT_TRUE(d.txtCatalogue->text().isEmpty());
+}
+
+TEST(ShellWords, SplitAsAShellSplitsThem) {
+  struct Case {
+    const char* command;
+    QStringList words;
+    bool complete;
+  };
+  // Reference: what dash prints for `set -- <command>; printf '[%s]' "$@"`.
+  const Case cases[] = {
+      {"vim", {"vim"}, true},
+      {"  code   --wait ", {"code", "--wait"}, true},
+      {"'/opt/my editor/bin/ed' -n", {"/opt/my editor/bin/ed", "-n"}, true},
+      {"'it''s'", {"its"}, true},
+      {"\"a \\\"b\\\" $c\" 'd\\e'", {"a \"b\" $c", "d\\e"}, true},
+      {"a\\ b c", {"a b", "c"}, true},
+      {"''", {""}, true},
+      {"'open", {"open"}, false},
+      {"", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    bool complete = !c.complete;
+    EXPECT_EQ(UserCatalogue::SplitShellWords(QString::fromUtf8(c.command), &complete), c.words);
+    EXPECT_EQ(complete, c.complete);
+  }
+}
+
+// Real programs started the way Edit starts them: a fake editor (and a fake
+// terminal) that write their argument vectors to a file.
+TEST_F(UserCatalogueTest, EditorGetsTheAbsolutePathAfterTheOptionsEnd) {
+  Planner::ResetServices();
+  QStringList opened;
+  QString terminal;
+  auto& services = Planner::CurrentServices();
+  services.openDocument = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  services.findProgram = [&](const QString& name) {
+    return name == QLatin1String("x-terminal-emulator") ? terminal : QString();
+  };
+  const QString log = Path("argv.txt");
+  const auto fake = [&](const QString& name) {
+    const QString script = Path(name.toUtf8().constData());
+    WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + QFile::encodeName(log) +
+                          ".part' && mv '" + QFile::encodeName(log) + ".part' '" + QFile::encodeName(log) + "'\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+  };
+  const QString editor = fake(QStringLiteral("my editor"));
+  const QString vimTerminal = fake(QStringLiteral("terminal"));
+  const auto argv = [&]() -> QStringList {
+    for (int i = 0; i < 100 && !QFile::exists(log); ++i) QThread::msleep(50);
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(nothing started)")};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast();
+    f.remove();
+    return lines;
+  };
+  // A relative entry as helvo.ucl may hold: vim would run "+!..." as a command.
+  const QString relative = QStringLiteral("+!touch X.kivra");
+  const QString absolute = QDir::current().absoluteFilePath(relative);
+  struct Case {
+    const char* name;
+    QByteArray editorVariable;
+    QString terminal;
+    QStringList argv;     // recorded, empty when nothing starts
+    QStringList opened;   // by the desktop's default program
+  };
+  const Case cases[] = {
+      {"single-quoted program with a blank", "'" + QFile::encodeName(editor) + "' --wait", {},
+       {"--wait", "--", absolute}, {}},
+      {"terminal editor in the terminal", "vim", vimTerminal, {"-e", "vim", "--", absolute}, {}},
+      {"terminal editor without a terminal", "nano", {}, {}, {absolute}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    terminal = c.terminal;
+    qputenv("EDITOR", c.editorVariable);
+    EXPECT_TRUE(UserCatalogue::StartEditor(relative));
+    if (!c.argv.isEmpty()) EXPECT_EQ(argv(), c.argv);
+    EXPECT_EQ(opened, c.opened);
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("X.kivra")));
 }
 
 TEST_F(UserCatalogueTest, ScreenshotWithTwoEntries) {

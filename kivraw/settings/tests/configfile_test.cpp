@@ -10,6 +10,7 @@
 #include "chart/ChartTables.h"
 #include "chart/NightVisionToggle.h"
 #include "mainwindow/fmMainWindow.h"
+#include "platform/registry/Registry.h"
 #include "settings/BackImageList.h"
 #include "settings/ConfigFile.h"
 #include "settings/NightVision.h"
@@ -176,6 +177,37 @@ TEST_F(ConfigFileTest, MissingFileReportsMessage950) {
   System::LoadConfigFile(Path("absent.ccf"));
   ASSERT_EQ(sink_.boxes.size(), 1u);
   EXPECT_TRUE(sink_.boxes[0].text.startsWith(QStringLiteral("Unable to open Kivra configuration file:")));
+}
+
+TEST_F(ConfigFileTest, FailedSaveReportsMessage953) {
+  // A regular file where the folder should be: the write fails, root or not.
+  WriteFile(Path("plain"), "not a folder");
+  const QString path = Path("plain/night.ccf");
+  System::SaveConfigFile(path);
+  ASSERT_EQ(sink_.boxes.size(), 1u);
+  EXPECT_EQ(sink_.boxes[0].text, QStringLiteral("Error while writing Kivra configuration file:\r\n") + path);
+}
+
+// Loading a configuration exchanges helvo.bil; when writing the new list
+// fails, the former list stays whole where it was.
+TEST_F(ConfigFileTest, FailedListExchangeKeepsTheFormerList) {
+  const QString list = QString::fromStdString(Backimages::ListFile().string());
+  WriteFile(list, "M31;a.gif;null;1;0.5;0.01;0.01;0;1\r\n");
+  const QByteArray before = ReadFile(list);
+  WriteFile(Path("trip.ccf"), "Display_stars 1\r\n$\r\n");
+  WriteFile(Path("trip.bil"), "M42;b.gif;null;1;0.5;0.01;0.01;0;1\r\n");
+  platform::registry::SetWriteFault([&](const fs::path& f) { return f == Backimages::ListFile(); });
+  System::LoadConfigFile(Path("trip.ccf"));
+  platform::registry::SetWriteFault({});
+  EXPECT_EQ(ReadFile(list), before);
+  ASSERT_FALSE(sink_.boxes.empty());
+  EXPECT_EQ(sink_.boxes.back().text, Messages::Text(5117));
+
+  // Once it can be written, the former list is kept as helvo.bil.old.
+  sink_.boxes.clear();
+  System::LoadConfigFile(Path("trip.ccf"));
+  EXPECT_EQ(ReadFile(list + QStringLiteral(".old")), before);
+  EXPECT_TRUE(ReadFile(list).contains("/trip/b.gif"));
 }
 
 TEST_F(ConfigFileTest, SavedUnderACommaLocaleReadsBackTheSame) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <fstream>
@@ -168,6 +169,31 @@ TEST_F(SettingsTest, RegistryRoundTripKeepsLongValuesAndSkipsBadOnes) {
   EXPECT_EQ(Param::Int(Param::Altitude), 24);
   EXPECT_EQ(Param::Int(Param::Map_field), 0);
   EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), "secret");
+}
+
+// The password lives in a file of its own: when that file cannot be
+// written the save is a failure (the old password would come back at the
+// next start), and the file stays the user's only whatever its mode was.
+TEST_F(SettingsTest, SaveFailsWhenTheSecretsFileCannotBeWritten) {
+  reg::Store store(root_);
+  const QString key = Param::SettingsKeyPath();
+  Param::Txt(Param::Ac_imp_a_ftp_password) = "old";
+  ASSERT_TRUE(Param::SaveSettingsToRegistry(store, key));
+  const std::filesystem::path secrets = Param::SecretsFile(store);
+  ::chmod(secrets.c_str(), 0644);
+
+  Param::Txt(Param::Ac_imp_a_ftp_password) = "new";
+  reg::SetWriteFault([&](const std::filesystem::path& f) { return f == secrets; });
+  EXPECT_FALSE(Param::SaveSettingsToRegistry(store, key));
+  reg::SetWriteFault({});
+  Param::LoadSettingsFromRegistry(store, key);
+  EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), "old");
+
+  Param::Txt(Param::Ac_imp_a_ftp_password) = "new";
+  ASSERT_TRUE(Param::SaveSettingsToRegistry(store, key));
+  struct stat st {};
+  ASSERT_EQ(::stat(secrets.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(StringTable, TextsAndFallback) {

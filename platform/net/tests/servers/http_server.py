@@ -13,6 +13,7 @@ Routes:
   /never                accepts and never answers
   /slow/NAME            the file ROOT/NAME, 64 bytes every 0.2 s
   /stall/NAME           the first 100 bytes of ROOT/NAME, then silence
+  /trickle/NAME         the file ROOT/NAME, 1 byte every 0.2 s
 The server ends by itself after a bounded number of requests or seconds.
 """
 import os
@@ -102,7 +103,7 @@ class Handler(BaseHTTPRequestHandler):
         elif head == "never":
             time.sleep(HANG_SECONDS)
             self.close_connection = True
-        elif head in ("slow", "stall"):
+        elif head in ("slow", "stall", "trickle"):
             data = self.read_file(rest)
             if data is None:
                 self.body(404, b"missing\n")
@@ -117,10 +118,11 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(HANG_SECONDS)
                 else:
                     deadline = time.time() + HANG_SECONDS
-                    for i in range(0, len(data), 64):
+                    step = 1 if head == "trickle" else 64
+                    for i in range(0, len(data), step):
                         if time.time() > deadline:
                             break
-                        self.wfile.write(data[i:i + 64])
+                        self.wfile.write(data[i:i + step])
                         self.wfile.flush()
                         time.sleep(0.2)
             except (BrokenPipeError, ConnectionResetError):
