@@ -1,11 +1,10 @@
 #include "mainwindow/DialogCommands.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QToolButton>
+#include <QPointer>
 
 #include "chart/ChartCompute.h"
 #include "chart/ViewState.h"
@@ -15,6 +14,7 @@
 #include "mainwindow/fmAbout.h"
 #include "mainwindow/fmMainWindow.h"
 #include "printing/Print.h"
+#include "settings/Commands.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -25,8 +25,12 @@ namespace DialogCommands {
 
 namespace {
 
-void Hook(fmMainWindow* w, const char* item, const std::function<void()>& command) {
-  if (auto* a = w->findChild<QAction*>(QLatin1String(item))) QObject::connect(a, &QAction::triggered, w, command);
+// Registers `command` under `item`; it runs while `window` lives.
+void On(fmMainWindow* window, const char* item, const std::function<void(fmMainWindow*)>& command) {
+  const QPointer<fmMainWindow> w(window);
+  Commands::Register(QString::fromLatin1(item), [w, command](const Commands::Context&) {
+    if (w) command(w);
+  });
 }
 
 }  // namespace
@@ -91,7 +95,7 @@ void PrintMenuItemClick(fmMainWindow* window) {
 
 void PageSetupMenuItemClick() { Print::ShowPageSetup(0); }
 
-void Connect(fmMainWindow* w) {
+void RegisterCommands(fmMainWindow* window) {
   // With no printer installed the chart is printed into a PDF file named here.
   Print::SetPdfPathChooser([] {
     FileRequest r;
@@ -99,26 +103,20 @@ void Connect(fmMainWindow* w) {
     r.filters = QStringList{QStringLiteral("PDF (*.pdf)")};
     return ChooseFile(r);
   });
-  Hook(w, "OpenConfigMenuItem", [] { OpenConfigMenuItemClick(); });
-  Hook(w, "SaveConfigMenuItem", [w] { SaveConfigMenuItemClick(w); });
-  Hook(w, "HelpMenuItem", [] { HelpMenuItemClick(); });
-  Hook(w, "HelpMainScreenMenuItem", [] { HelpContextClick(Help::kMainScreen); });
-  Hook(w, "HelpMouseKeyboardMenuItem", [] { HelpContextClick(Help::kMouseKeyboard); });
-  Hook(w, "HelpSymbolsMenuItem", [] { HelpContextClick(Help::kSymbols); });
-  Hook(w, "ProductUpgradesMenuItem", [] { ProductUpgradesMenuItemClick(); });
-  Hook(w, "CopyMenuItem", [w] { CopyMenuItemClick(w); });
-  Hook(w, "PrintMenuItem", [w] { PrintMenuItemClick(w); });
-  Hook(w, "PageSetupMenuItem", [] { PageSetupMenuItemClick(); });
-  // The toolbar's field and marker buttons and the legend's "Field:" label
-  // trigger these items, so they reach the dialogs through here as well.
-  Hook(w, "FieldMenuItem", [] { Dialogs::OpenFieldWindow(); });
-  Hook(w, "FieldBordersMenuItem", [] { Dialogs::ShowFieldMarkers(); });
-  Hook(w, "MainToolbarMenuItem", [] { Dialogs::ShowToolbarCustomising(); });
-  Hook(w, "AboutMenuItem", [] { Dialogs::ShowAbout(); });
-  if (auto* open = w->findChild<QToolButton*>(QStringLiteral("open")))
-    QObject::connect(open, &QToolButton::clicked, w, [] { OpenConfigMenuItemClick(); });
-  if (auto* save = w->findChild<QToolButton*>(QStringLiteral("save")))
-    QObject::connect(save, &QToolButton::clicked, w, [w] { SaveConfigMenuItemClick(w); });
+  On(window, "OpenConfigMenuItem", [](fmMainWindow*) { OpenConfigMenuItemClick(); });
+  On(window, "SaveConfigMenuItem", [](fmMainWindow* w) { SaveConfigMenuItemClick(w); });
+  On(window, "HelpMenuItem", [](fmMainWindow*) { HelpMenuItemClick(); });
+  On(window, "HelpMainScreenMenuItem", [](fmMainWindow*) { HelpContextClick(Help::kMainScreen); });
+  On(window, "HelpMouseKeyboardMenuItem", [](fmMainWindow*) { HelpContextClick(Help::kMouseKeyboard); });
+  On(window, "HelpSymbolsMenuItem", [](fmMainWindow*) { HelpContextClick(Help::kSymbols); });
+  On(window, "ProductUpgradesMenuItem", [](fmMainWindow*) { ProductUpgradesMenuItemClick(); });
+  On(window, "CopyMenuItem", [](fmMainWindow* w) { CopyMenuItemClick(w); });
+  On(window, "PrintMenuItem", [](fmMainWindow* w) { PrintMenuItemClick(w); });
+  On(window, "PageSetupMenuItem", [](fmMainWindow*) { PageSetupMenuItemClick(); });
+  On(window, "FieldMenuItem", [](fmMainWindow*) { Dialogs::OpenFieldWindow(); });
+  On(window, "FieldBordersMenuItem", [](fmMainWindow*) { Dialogs::ShowFieldMarkers(); });
+  On(window, "MainToolbarMenuItem", [](fmMainWindow*) { Dialogs::ShowToolbarCustomising(); });
+  On(window, "AboutMenuItem", [](fmMainWindow*) { Dialogs::ShowAbout(); });
 }
 
 }  // namespace DialogCommands

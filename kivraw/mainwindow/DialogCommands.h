@@ -21,9 +21,9 @@ using CommonDialogs::FileRequest;
 using CommonDialogs::FontChoice;
 using CommonDialogs::SetFileChooser;
 
-// Connects the commands to their menu items and the toolbar's open and save
-// buttons, found by object name on `window`.
-void Connect(fmMainWindow* window);
+// Registers these commands in the command table for `window` (the menu
+// items and toolbar buttons reach them through Commands::Dispatch).
+void RegisterCommands(fmMainWindow* window);
 
 void OpenConfigMenuItemClick();
 void SaveConfigMenuItemClick(fmMainWindow* window);

@@ -35,6 +35,7 @@ MainInteraction::MainInteraction(fmMainWindow* window) : QObject(window), w_(win
   CompleteMenus();
   Modules::RegisterAll();
   RegisterCommands();
+  RegisterToolbarCommands();
   ConnectCommands();
   ConnectToolbars();
   BuildTextBuffer();
@@ -88,11 +89,7 @@ MainInteraction::~MainInteraction() {
   Info::SetTextBufferControls({});
 }
 
-QAction* MainInteraction::Item(const QString& name) const {
-  const auto it = added_.find(name);
-  if (it != added_.end()) return it->second;
-  return w_->Item(name.toLatin1().constData());
-}
+QAction* MainInteraction::Item(const QString& name) const { return w_->Item(name.toLatin1().constData()); }
 
 QToolButton* MainInteraction::Button(const char* key) const { return w_->MainButton(key); }
 
@@ -115,8 +112,6 @@ void MainInteraction::Recompute() { recomputeChart(); }
 
 void MainInteraction::Redraw() { redrawChart(); }
 
-// The window's start-up made the items flat; here they take their places in
-// the tree with submenus and separators, and the context menus are made.
 void MainInteraction::BuildTextBuffer() {
   // The buffer and its buttons lie over the chart picture's top left corner.
   QWidget* parent = w_->picMap;

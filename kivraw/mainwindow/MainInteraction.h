@@ -47,8 +47,6 @@ class MainInteraction : public QObject {
   std::function<void()> recomputeChart = [] { Global::RecomputeChart(-1); };
   std::function<void()> redrawChart = [] { Global::InvalidateChart(); };
 
-  // Captions of the items this class adds (after the window's own).
-  void SetCaptions();
   // Tool tips of the legend row, the text-buffer buttons and both toolbars.
   void ApplyTooltips();
   // The lamps, the magnitude buttons' state and the Moon icon.
@@ -96,6 +94,7 @@ class MainInteraction : public QObject {
   void BuildContextMenus();
   void ConnectCommands();
   void RegisterCommands();
+  void RegisterToolbarCommands();
   void ConnectToolbars();
   void BuildTextBuffer();
   void InstallFilters();
@@ -129,7 +128,6 @@ class MainInteraction : public QObject {
   ChartOverlay* overlay_ = nullptr;
   QMenu* mapMenu_ = nullptr;
   QMenu* databaseMenu_ = nullptr;
-  std::map<QString, QAction*> added_;
   QLineEdit* txtFieldVal_ = nullptr;
   QLineEdit* txtRot_ = nullptr;
   QTimer magPopupTimer_;

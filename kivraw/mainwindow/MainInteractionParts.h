@@ -1,6 +1,7 @@
-// What the files of MainInteraction share: the menu tree and the command,
-// toolbar and tool tip tables, and the overlay of the zoom rectangle and the
-// distance line. Included by those files only.
+// What the files of MainInteraction share: the catalogue, toggle and tool
+// tip tables (the menus and the main toolbar come from CommandModel.h), and
+// the overlay of the zoom rectangle and the distance line. Included by those
+// files only.
 #pragma once
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "mainwindow/CommandModel.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/Icons.h"
@@ -74,92 +76,6 @@ namespace MainInteractionParts {
 
 inline int16_t& I(Param::IntegerSetting s) { return Param::Int(s); }
 constexpr double kProgramPi = 3.14159265359;
-
-// The menu tree: ">" opens a submenu (until "<"), "-" is a separator.
-struct TreeEntry {
-  const char* name;
-  int message;  // 0: no message (the caption stays as given in `caption`)
-  const char* shortcut;
-  const char* caption = nullptr;
-};
-struct MenuTree {
-  const char* menu;
-  std::vector<TreeEntry> entries;
-};
-inline const MenuTree kTree[] = {
-    {"FileMenu",
-     {{"OpenConfigMenuItem", 954, "Ctrl+O"}, {"SaveConfigMenuItem", 955, "Ctrl+S"}, {"RestorePointMenuItem", 5818, ""},
-      {"-", 0, ""}, {"UserCatalogueListMenuItem", 5220, "Ctrl+U"}, {"-", 0, ""}, {"PageSetupMenuItem", 293, "Ctrl+M"},
-      {"PrintMenuItem", 291, "Ctrl+P"}, {"-", 0, ""}, {"ExitMenuItem", 205, ""}}},
-    {"EditMenu",
-     {{"CopyMenuItem", 5272, "Ctrl+C"}, {"-", 0, ""}, {"ZoomInMenuItem", 210, "F3"}, {"ZoomOutMenuItem", 211, "F4"},
-      {"-", 0, ""}, {"PreviousFieldMenuItem", 260, "F5"}, {"NextFieldMenuItem", 766, "F6"}, {"-", 0, ""},
-      {"FieldMenuItem", 214, "Ctrl+H"}, {"-", 0, ""}, {"FindMenuItem", 207, "Ctrl+F"}}},
-    {"ViewMenu",
-     {{"GridMenuItem", 212, "Ctrl+G"}, {"MeridianMenuItem", 911, "Ctrl+I"}, {"ConstellMenuItem", 213, "Ctrl+K"},
-      {"ConstellNamesMenuItem", 305, "Ctrl+N"}, {"MilkyWayMenuItem", 5830, "Ctrl+J"},
-      {"EclipticMenuItem", 406, "Ctrl+L"}, {"SyntheticMenuItem", 962, "Ctrl+Y"}, {"-", 0, ""},
-      {">LabelsMenuItem", 989, ""}, {"LabelStarsMenuItem", 986, "Ctrl+F1"}, {"LabelDeepSkyMenuItem", 987, "Ctrl+F2"},
-      {"LabelSolarSystemMenuItem", 988, "Ctrl+F3"}, {"<", 0, ""}, {"-", 0, ""},
-      {">StarDatabaseMenuItem", 779, ""}, {"SAOMenuItem", 333, ""}, {"GuideStarMenuItem", 334, ""},
-      {"USNOMenuItem", 335, ""}, {"Tycho2MenuItem", 707, ""}, {"Ucac1MenuItem", 5029, ""},
-      {"Ucac2MenuItem", 0, "", "UCAC&2"}, {"<", 0, ""}, {">DeepSkyDatabaseMenuItem", 780, ""},
-      {"TavloAtlasMenuItem", 336, ""}, {"RngcicMenuItem", 973, ""}, {"DeepSkyMenuItem", 337, ""}, {"<", 0, ""},
-      {"UserCataloguesMenuItem", 5215, ""}, {"-", 0, ""}, {"DisplayFieldViewMenuItem", 781, ""},
-      {"DisplayHorizonViewMenuItem", 5201, ""}, {">DisplayHorizonMenuItem", 782, ""},
-      {"HorizonSouthMenuItem", 783, ""}, {"HorizonNorthMenuItem", 784, ""}, {"HorizonEastMenuItem", 785, ""},
-      {"HorizonWestMenuItem", 786, ""}, {"HorizonAzimutMenuItem", 787, ""}, {"<", 0, ""}, {"-", 0, ""},
-      {"NightVisionMenuItem", 761, "Ctrl+F12"}, {"TextBufferMenuItem", 5828, "Ctrl+B"}}},
-    {"ToolsMenu",
-     {{"SsTrajMenuItem", 928, "Ctrl+T"}, {"ToolACMenuItem", 482, "Ctrl+A"}, {"EphemerisMenuItem", 849, "Ctrl+E"},
-      {"MoonPhasesMenuItem", 5112, "Ctrl+Z"}, {"PposMenuItem", 5135, "Ctrl+W"}, {"-", 0, ""},
-      {"FieldBordersMenuItem", 803, "Ctrl+R"}, {"SnaphotMenuItem", 763, "Ctrl+V"}, {"-", 0, ""},
-      {"OptionsMenuItem", 208, "F7"}, {"FileAssociationMenuItem", 5273, ""}, {"-", 0, ""},
-      {">ToolBarsDisplayMenuItem", 5198, ""}, {"MainToolBarDisplayMenuItem", 5199, ""},
-      {"SecondaryToolBarDisplayBarMenuItem", 5200, ""}, {"<", 0, ""}, {"MainToolbarMenuItem", 789, ""}}},
-    {"ImagesMenu",
-     {{"DSSMenuItem", 5050, "F8"}, {"DSSonFieldMenuItem", 5051, "Ctrl+F8"}, {"-", 0, ""},
-      {"BrowseTavloMenuItem", 5049, "F9"}, {"-", 0, ""}, {"ImageProcessingMenuItem", 5082, "F11"},
-      {"BackgroundImagesMenuItem", 5131, "F12"}}},
-    {"TelescopeMenu",
-     {{"TelescopeHandControllerMenuItem", 5287, "Shift+F1"}, {"-", 0, ""},
-      {"TelescopeConnectMenuItem", 5405, "Shift+F2"}, {"TelescopePositionMenuItem", 5406, "Shift+F3"},
-      {"ManualSwingTelescopeMenuItem", 5796, "Shift+F7"}, {"-", 0, ""},
-      {"ObservationPlannerMenuItem", 5526, "Shift+F4"}, {"TrackingDriftAnalysisMenuItem", 5668, "Shift+F5"},
-      {"RefPointsMenuItem", 5676, "Shift+F6"}, {"-", 0, ""}, {"TelescopeOptionsMenuItem", 5286, "Shift+F12"}}},
-    {"HelpMenu",
-     {{"HelpMenuItem", 216, ""}, {"HelpMainScreenMenuItem", 884, ""}, {"HelpMouseKeyboardMenuItem", 886, ""},
-      {"HelpSymbolsMenuItem", 885, ""}, {"-", 0, ""}, {"ProductUpgradesMenuItem", 873, ""}, {"-", 0, ""},
-      {"AboutMenuItem", 217, ""}}},
-    {"MapContextMenu",
-     {{"InfosMenuItem", 218, ""}, {"VisibilityMenuItem", 896, ""}, {"ImageMenuItem", 219, ""},
-      {"CenterMenuItem", 220, ""}, {"-", 0, ""}, {"PopupBoundariesMenuItem", 264, ""},
-      {"PopupClearBoundariesMenuItem", 338, ""}, {"-SeparatorMapContextMenu2", 0, ""},
-      {"ZoomInContextMenuItem", 221, ""}, {"ZoomOutContextMenuItem", 222, ""}, {"-", 0, ""},
-      {">PopupTelescopeMenu", 325, ""}, {"PopupSlewMenuItem", 315, ""}, {"PopupCalibrateMenuItem", 314, ""},
-      {"-", 0, ""}, {"PopupTelescopeCopyMenuItem", 5508, ""}, {"-", 0, ""}, {"PopupConnectMenuItem", 5405, ""},
-      {"PopupRestoreMenuItem", 327, ""}, {"<", 0, ""}}},
-    {"DatabaseContextMenu",
-     {{"dbSaoMenuItem", 333, ""}, {"dbGuideStarMenuItem", 334, ""}, {"dbUsnoMenuItem", 335, ""},
-      {"dbTycho2MenuItem", 707, ""}, {"dbUcac1MenuItem", 5029, ""}, {"dbUcac2MenuItem", 5680, ""}, {"-", 0, ""},
-      {"dbTavloAtlasMenuItem", 336, ""}, {"dbRngcicMenuItem", 973, ""}, {"dbDeepSkyMenuItem", 337, ""},
-      {"-", 0, ""}, {"dbSolsysMenuItem", 405, ""}, {"-", 0, ""}, {"dbUserCataloguesMenuItem", 5215, ""}}},
-};
-
-inline const char* const kCheckable[] = {
-    "SAOMenuItem", "GuideStarMenuItem", "USNOMenuItem", "Tycho2MenuItem", "Ucac1MenuItem", "Ucac2MenuItem",
-    "TavloAtlasMenuItem", "RngcicMenuItem", "DeepSkyMenuItem", "dbSaoMenuItem", "dbGuideStarMenuItem",
-    "dbUsnoMenuItem", "dbTycho2MenuItem", "dbUcac1MenuItem", "dbUcac2MenuItem", "dbTavloAtlasMenuItem",
-    "dbRngcicMenuItem", "dbDeepSkyMenuItem", "dbSolsysMenuItem", "dbUserCataloguesMenuItem"};
-
-// Items another module connects (configuration, help, print, copy and the
-// shared dialogs): their captions and shortcuts are set here, their
-// commands there.
-inline const char* const kConnectedElsewhere[] = {
-    "OpenConfigMenuItem", "SaveConfigMenuItem", "HelpMenuItem", "HelpMainScreenMenuItem",
-    "HelpMouseKeyboardMenuItem", "HelpSymbolsMenuItem", "ProductUpgradesMenuItem", "CopyMenuItem",
-    "PrintMenuItem", "PageSetupMenuItem", "FieldMenuItem", "FieldBordersMenuItem", "MainToolbarMenuItem",
-    "AboutMenuItem", "ExitMenuItem"};
 
 // Star catalogue items by database value; deep-sky items likewise.
 inline const std::pair<int16_t, const char*> kStarItems[] = {{1, "SAO"},    {2, "GuideStar"}, {3, "USNO"},

@@ -7,87 +7,20 @@
 using namespace MainInteractionParts;
 
 void MainInteraction::CompleteMenus() {
-  std::map<QString, QMenu*> tops;
-  for (QMenu* m : w_->menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
-    tops[m->objectName()] = m;
-  }
-  for (const MenuTree& tree : kTree) {
-    const QString menuName = QString::fromLatin1(tree.menu);
-    QMenu* top = tops.count(menuName) ? tops[menuName] : nullptr;
-    if (!top) {
-      top = new QMenu(w_);
-      top->setObjectName(menuName);
-      if (menuName == QLatin1String("MapContextMenu")) mapMenu_ = top;
-      if (menuName == QLatin1String("DatabaseContextMenu")) databaseMenu_ = top;
-    }
-    for (QAction* a : top->actions()) top->removeAction(a);
-    QMenu* target = top;
-    for (const TreeEntry& e : tree.entries) {
-      const QString name = QString::fromLatin1(e.name);
-      if (name == QLatin1String("<")) {
-        target = top;
-      } else if (name.startsWith(QLatin1Char('-'))) {
-        QAction* sep = target->addSeparator();
-        if (name.size() > 1) {
-          sep->setObjectName(name.mid(1));
-          added_[sep->objectName()] = sep;
-        }
-      } else if (name.startsWith(QLatin1Char('>'))) {
-        auto* sub = new QMenu(target);
-        sub->setObjectName(name.mid(1));
-        sub->menuAction()->setObjectName(name.mid(1));
-        target->addMenu(sub);
-        added_[sub->objectName()] = sub->menuAction();
-        target = sub;
-      } else {
-        QAction* a = w_->Item(e.name);
-        if (!a) {
-          a = new QAction(target);
-          a->setObjectName(name);
-          added_[name] = a;
-        }
-        target->addAction(a);
-        if (*e.shortcut) {
-          a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-          a->setShortcutContext(Qt::WindowShortcut);
-        }
-      }
-    }
-  }
-  for (const char* name : kCheckable) Item(QString::fromLatin1(name))->setCheckable(true);
+  mapMenu_ = w_->findChild<QMenu*>(QStringLiteral("MapContextMenu"), Qt::FindDirectChildrenOnly);
+  databaseMenu_ = w_->findChild<QMenu*>(QStringLiteral("DatabaseContextMenu"), Qt::FindDirectChildrenOnly);
   Item(QStringLiteral("PopupRestoreMenuItem"))->setVisible(false);
-  // The context menus are not in the menu bar; their actions still belong
-  // to the window so that nothing of them reacts to keys.
 }
 
-void MainInteraction::SetCaptions() {
-  for (const MenuTree& tree : kTree) {
-    for (const TreeEntry& e : tree.entries) {
-      const QString name = QString::fromLatin1(e.name);
-      if (name.startsWith(QLatin1Char('-')) || name == QLatin1String("<")) continue;
-      const QString itemName = name.startsWith(QLatin1Char('>')) ? name.mid(1) : name;
-      QAction* a = Item(itemName);
-      if (!a) continue;
-      a->setText(e.message != 0 ? Messages::Text(e.message) : QString::fromLatin1(e.caption));
-    }
-  }
-}
-
+// Every item of the model with an owner runs its command through the table.
 void MainInteraction::ConnectCommands() {
-  std::vector<QString> names;
-  for (const MenuTree& tree : kTree) {
-    for (const TreeEntry& e : tree.entries) {
+  for (const CommandModel::Menu& model : CommandModel::kMenus) {
+    for (const CommandModel::Entry& e : model.entries) {
+      if (e.kind != CommandModel::Kind::Item || e.owner == CommandModel::Owner::None) continue;
       const QString name = QString::fromLatin1(e.name);
-      if (name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('>')) || name == QLatin1String("<")) continue;
-      bool elsewhere = false;
-      for (const char* other : kConnectedElsewhere) elsewhere = elsewhere || name == QLatin1String(other);
-      if (!elsewhere) names.push_back(name);
+      // Qt has already flipped a checkable item's mark: `checked` is the new state.
+      connect(Item(name), &QAction::triggered, this, [this, name](bool checked) { Command(name, checked); });
     }
-  }
-  for (const QString& name : names) {
-    QAction* a = Item(name);
-    // Qt has already flipped a checkable item's mark: `checked` is the new state.
-    connect(a, &QAction::triggered, this, [this, name](bool checked) { Command(name, checked); });
   }
   if (QMenu* view = w_->menuBar()->findChild<QMenu*>("ViewMenu")) {
     connect(view, &QMenu::aboutToShow, this, &MainInteraction::ViewMenuClick);
@@ -330,6 +263,7 @@ void MainInteraction::RegisterCommands() {
     const QChar k = QLatin1Char(key);
     on(item, [k](MainInteraction& m, const Context&) { m.KeyPress(k); });
   }
+  on("ExitMenuItem", [](MainInteraction& m, const Context&) { m.w_->ExitMenuItemClick(); });
   on("NightVisionMenuItem", [](MainInteraction& m, const Context&) { NightVision::ToggleNightVision(m.w_); });
   on("RestorePointMenuItem", [](MainInteraction& m, const Context&) { m.WriteRestorePoint(); });
   on("SnaphotMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowSnapshot(); });

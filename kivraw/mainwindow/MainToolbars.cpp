@@ -72,49 +72,33 @@ void MainInteraction::ToolbarCheckToggle(const char* key) {
 void MainInteraction::MainToolbarClick(const QString& key) {
   MainWindow::FocusTarget = 1;
   const QByteArray k = key.toLatin1();
-  const auto is = [&](const char* n) { return key == QLatin1String(n); };
-  const auto trigger = [this](const char* item) { Item(QString::fromLatin1(item))->trigger(); };
-  // "open" and "save" run the configuration commands, which are connected
-  // to those two buttons themselves; here they only give the keys back.
-  if (is("open") || is("save")) return;
-  if (is("zoomIn")) View::Zoom(-1);
-  else if (is("zoomOut")) View::Zoom(0);
-  else if (is("back")) Global::StepPreviousField();
-  else if (is("next")) Global::StepNextField();
-  else if (is("right")) KeyDown(39, 0);
-  else if (is("left")) KeyDown(37, 0);
-  else if (is("up")) KeyDown(38, 0);
-  else if (is("down")) KeyDown(40, 0);
-  else if (is("fieldDef")) trigger("FieldMenuItem");
-  else if (is("find")) Command(QStringLiteral("FindMenuItem"), false);
-  else if (is("gridType")) return;
-  else if (is("grid") || is("meridian") || is("constellations") || is("constellationNames") || is("milkyway") ||
-           is("ecliptic")) {
-    for (const Toggle& t : kToggles) {
-      if (t.key && key == QLatin1String(t.key)) DisplayToggle(QString::fromLatin1(t.item), Button(t.key)->isChecked());
-    }
-  } else if (is("horizon") || is("starsBw") || is("stars") || is("deepSky") || is("solsys") || is("solsyspaths") ||
-             is("ac")) {
-    ToolbarCheckToggle(k.constData());
-  } else if (is("south")) KeyPress(QLatin1Char('S'));
-  else if (is("north")) KeyPress(QLatin1Char('N'));
-  else if (is("east")) KeyPress(QLatin1Char('E'));
-  else if (is("west")) KeyPress(QLatin1Char('W'));
-  else if (is("field")) KeyPress(QLatin1Char('F'));
-  else if (is("horizview")) KeyPress(QLatin1Char('H'));
-  else if (is("location")) OptionsOnTab(6);
-  else if (is("date")) OptionsOnTab(5);
-  else if (is("actool")) Command(QStringLiteral("ToolACMenuItem"), false);
-  else if (is("ephemeris")) Command(QStringLiteral("EphemerisMenuItem"), false);
-  else if (is("fieldMarkers")) trigger("FieldBordersMenuItem");
-  else if (is("snap")) Command(QStringLiteral("SnaphotMenuItem"), false);
-  else if (is("options")) Command(QStringLiteral("OptionsMenuItem"), false);
-  else if (is("imageProcessor")) Command(QStringLiteral("ImageProcessingMenuItem"), false);
-  else if (is("backImages")) Command(QStringLiteral("BackgroundImagesMenuItem"), false);
-  else if (is("DSS")) Command(QStringLiteral("DSSMenuItem"), false);
-  else if (is("ESODSS")) Command(QStringLiteral("DSSonFieldMenuItem"), false);
-  else if (is("Tavlo")) Command(QStringLiteral("BrowseTavloMenuItem"), false);
-  else if (is("telescope")) Command(QStringLiteral("TelescopeHandControllerMenuItem"), false);
+  for (const CommandModel::Button& b : CommandModel::kMainToolbar) {
+    if (k != b.key) continue;
+    // A pressed button gives its state as a checked item does.
+    QToolButton* button = Button(b.key);
+    if (*b.command) Command(QString::fromLatin1(b.command), button && button->isChecked());
+    return;
+  }
+}
+
+// The commands only the main toolbar has, under their buttons' keys.
+void MainInteraction::RegisterToolbarCommands() {
+  QPointer<MainInteraction> self(this);
+  const auto on = [self](const char* key, std::function<void(MainInteraction&)> run) {
+    Commands::Register(QString::fromLatin1(key), [self, run](const Commands::Context&) {
+      if (self) run(*self);
+    });
+  };
+  static constexpr std::pair<const char*, int> kArrows[] = {{"right", 39}, {"left", 37}, {"up", 38}, {"down", 40}};
+  for (const auto& [key, code] : kArrows) {
+    const int keyCode = code;
+    on(key, [keyCode](MainInteraction& m) { m.KeyDown(keyCode, 0); });
+  }
+  for (const char* key : {"horizon", "starsBw", "stars", "deepSky", "solsys", "solsyspaths", "ac"}) {
+    on(key, [key](MainInteraction& m) { m.ToolbarCheckToggle(key); });
+  }
+  on("location", [](MainInteraction& m) { m.OptionsOnTab(6); });
+  on("date", [](MainInteraction& m) { m.OptionsOnTab(5); });
 }
 
 void MainInteraction::GridTypeMenuClick(const QString& key) {

@@ -3,20 +3,13 @@
 
 #include <array>
 
+#include "mainwindow/CommandModel.h"
+
 namespace Toolbars {
 
-inline constexpr std::array<const char*, 54> kMainEntries = {
-    "open", "save", "",
-    "zoomIn", "zoomOut", "back", "next", "right", "left", "up", "down", "",
-    "fieldDef", "find", "",
-    "grid", "gridType", "meridian", "constellations", "constellationNames", "milkyway", "horizon", "ecliptic",
-    "starsBw", "",
-    "stars", "deepSky", "solsys", "solsyspaths", "ac", "",
-    "south", "north", "east", "west", "field", "horizview", "",
-    "location", "date", "",
-    "actool", "ephemeris", "fieldMarkers", "snap", "options", "",
-    "imageProcessor", "backImages", "DSS", "ESODSS", "Tavlo", "",
-    "telescope"};
+// The main toolbar's keys come from the command model, with the commands
+// they run.
+inline constexpr const auto& kMainEntries = CommandModel::kMainToolbarKeys;
 
 inline constexpr std::array<const char*, 20> kSecondaryKeys = {
     "global", "120d", "60d", "30d", "10d", "5d", "2d", "1d", "30m", "10m", "5m", "1m",

@@ -31,6 +31,7 @@
 #include "helvo.h"
 #include "images/Backimages.h"
 #include "images/Picture.h"
+#include "mainwindow/CommandModel.h"
 #include "mainwindow/DialogCommands.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/MainInteraction.h"
@@ -60,56 +61,6 @@ namespace {
 
 int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
 
-// The menus: (menu, item, message). A menu line names the menu itself.
-struct MenuEntry {
-  const char* menu;
-  const char* item;  // nullptr: the menu's own caption
-  int message;
-};
-const MenuEntry kMenus[] = {
-    {"FileMenu", nullptr, 204}, {"FileMenu", "OpenConfigMenuItem", 954}, {"FileMenu", "SaveConfigMenuItem", 955},
-    {"FileMenu", "RestorePointMenuItem", 5818}, {"FileMenu", "UserCatalogueListMenuItem", 5220},
-    {"FileMenu", "PageSetupMenuItem", 293}, {"FileMenu", "PrintMenuItem", 291}, {"FileMenu", "ExitMenuItem", 205},
-    {"EditMenu", nullptr, 206}, {"EditMenu", "CopyMenuItem", 5272}, {"EditMenu", "ZoomInMenuItem", 210},
-    {"EditMenu", "ZoomOutMenuItem", 211}, {"EditMenu", "PreviousFieldMenuItem", 260},
-    {"EditMenu", "NextFieldMenuItem", 766}, {"EditMenu", "FieldMenuItem", 214}, {"EditMenu", "FindMenuItem", 207},
-    {"ViewMenu", nullptr, 209}, {"ViewMenu", "GridMenuItem", 212}, {"ViewMenu", "MeridianMenuItem", 911},
-    {"ViewMenu", "ConstellMenuItem", 213}, {"ViewMenu", "ConstellNamesMenuItem", 305},
-    {"ViewMenu", "MilkyWayMenuItem", 5830}, {"ViewMenu", "EclipticMenuItem", 406},
-    {"ViewMenu", "SyntheticMenuItem", 962}, {"ViewMenu", "LabelStarsMenuItem", 986},
-    {"ViewMenu", "LabelDeepSkyMenuItem", 987}, {"ViewMenu", "LabelSolarSystemMenuItem", 988},
-    {"ViewMenu", "SAOMenuItem", 333}, {"ViewMenu", "GuideStarMenuItem", 334}, {"ViewMenu", "USNOMenuItem", 335},
-    {"ViewMenu", "Tycho2MenuItem", 707}, {"ViewMenu", "Ucac1MenuItem", 5029},
-    {"ViewMenu", "TavloAtlasMenuItem", 336}, {"ViewMenu", "RngcicMenuItem", 973},
-    {"ViewMenu", "DeepSkyMenuItem", 337}, {"ViewMenu", "UserCataloguesMenuItem", 5215},
-    {"ViewMenu", "DisplayFieldViewMenuItem", 781}, {"ViewMenu", "DisplayHorizonViewMenuItem", 5201},
-    {"ViewMenu", "NightVisionMenuItem", 761}, {"ViewMenu", "TextBufferMenuItem", 5828},
-    {"ToolsMenu", nullptr, 428}, {"ToolsMenu", "SsTrajMenuItem", 928}, {"ToolsMenu", "ToolACMenuItem", 482},
-    {"ToolsMenu", "EphemerisMenuItem", 849}, {"ToolsMenu", "MoonPhasesMenuItem", 5112},
-    {"ToolsMenu", "PposMenuItem", 5135}, {"ToolsMenu", "FieldBordersMenuItem", 803},
-    {"ToolsMenu", "SnaphotMenuItem", 763}, {"ToolsMenu", "OptionsMenuItem", 208},
-    {"ToolsMenu", "FileAssociationMenuItem", 5273}, {"ToolsMenu", "MainToolBarDisplayMenuItem", 5199},
-    {"ToolsMenu", "SecondaryToolBarDisplayBarMenuItem", 5200}, {"ToolsMenu", "MainToolbarMenuItem", 789},
-    {"ImagesMenu", nullptr, 5048}, {"ImagesMenu", "DSSMenuItem", 5050}, {"ImagesMenu", "DSSonFieldMenuItem", 5051},
-    {"ImagesMenu", "BrowseTavloMenuItem", 5049}, {"ImagesMenu", "ImageProcessingMenuItem", 5082},
-    {"ImagesMenu", "BackgroundImagesMenuItem", 5131},
-    {"TelescopeMenu", nullptr, 5285}, {"TelescopeMenu", "TelescopeHandControllerMenuItem", 5287},
-    {"TelescopeMenu", "TelescopeConnectMenuItem", 5405}, {"TelescopeMenu", "TelescopePositionMenuItem", 5406},
-    {"TelescopeMenu", "ManualSwingTelescopeMenuItem", 5796}, {"TelescopeMenu", "ObservationPlannerMenuItem", 5526},
-    {"TelescopeMenu", "TrackingDriftAnalysisMenuItem", 5668}, {"TelescopeMenu", "RefPointsMenuItem", 5676},
-    {"TelescopeMenu", "TelescopeOptionsMenuItem", 5286},
-    {"HelpMenu", nullptr, 215}, {"HelpMenu", "HelpMenuItem", 216}, {"HelpMenu", "HelpMainScreenMenuItem", 884},
-    {"HelpMenu", "HelpMouseKeyboardMenuItem", 886}, {"HelpMenu", "HelpSymbolsMenuItem", 885},
-    {"HelpMenu", "ProductUpgradesMenuItem", 873}, {"HelpMenu", "AboutMenuItem", 217},
-};
-const char* const kCheckable[] = {"GridMenuItem", "MeridianMenuItem", "ConstellMenuItem", "ConstellNamesMenuItem",
-                                  "MilkyWayMenuItem", "EclipticMenuItem", "SyntheticMenuItem", "LabelStarsMenuItem",
-                                  "LabelDeepSkyMenuItem", "LabelSolarSystemMenuItem", "UserCataloguesMenuItem",
-                                  "MainToolBarDisplayMenuItem", "SecondaryToolBarDisplayBarMenuItem",
-                                  "RefPointsMenuItem", "NightVisionMenuItem", "TextBufferMenuItem"};
-const char* const kCheckButtons[] = {"grid", "meridian", "constellations", "constellationNames", "milkyway",
-                                     "horizon", "ecliptic", "starsBw", "stars", "deepSky", "solsys",
-                                     "solsyspaths", "ac"};
 const char* const kCentreBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs"};
 
 }  // namespace
@@ -235,27 +186,56 @@ void fmMainWindow::CreateOnce() {
   connect(tmrFastPlanet, &QTimer::timeout, this, &fmMainWindow::tmrFastPlanetTimer);
   message_ = std::make_unique<fmMessage>(this);
   interaction_ = new MainInteraction(this);
-  DialogCommands::Connect(this);
+  DialogCommands::RegisterCommands(this);
 }
 
 void fmMainWindow::BuildMenus() {
-  std::map<QString, QMenu*> menus;
-  for (const MenuEntry& e : kMenus) {
-    const QString menuName = QString::fromLatin1(e.menu);
-    if (!e.item) {
-      auto* m = menuBar()->addMenu(QString());
-      m->setObjectName(menuName);
-      menus[menuName] = m;
-      continue;
+  // Every menu, its submenus and both context menus, from the one model.
+  // The context menus are not in the menu bar; their actions still belong
+  // to the window so that nothing of them reacts to keys.
+  using CommandModel::Kind;
+  for (const CommandModel::Menu& model : CommandModel::kMenus) {
+    QMenu* top = model.inMenuBar ? menuBar()->addMenu(QString()) : new QMenu(this);
+    top->setObjectName(QString::fromLatin1(model.name));
+    QMenu* target = top;
+    for (const CommandModel::Entry& e : model.entries) {
+      const QString name = QString::fromLatin1(e.name);
+      switch (e.kind) {
+        case Kind::EndSubmenu:
+          target = top;
+          break;
+        case Kind::Separator: {
+          QAction* separator = target->addSeparator();
+          if (!name.isEmpty()) {
+            separator->setObjectName(name);
+            items_[name] = separator;
+          }
+          break;
+        }
+        case Kind::Submenu: {
+          auto* sub = new QMenu(target);
+          sub->setObjectName(name);
+          sub->menuAction()->setObjectName(name);
+          target->addMenu(sub);
+          items_[name] = sub->menuAction();
+          target = sub;
+          break;
+        }
+        case Kind::Item: {
+          auto* a = new QAction(target);
+          a->setObjectName(name);
+          a->setCheckable(e.check != CommandModel::Check::None);
+          if (*e.shortcut) {
+            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            a->setShortcutContext(Qt::WindowShortcut);
+          }
+          target->addAction(a);
+          items_[name] = a;
+          break;
+        }
+      }
     }
-    auto* a = menus[menuName]->addAction(QString());
-    a->setObjectName(QString::fromLatin1(e.item));
-    items_[a->objectName()] = a;
   }
-  for (const char* name : kCheckable) Item(name)->setCheckable(true);
-  // Commands hang on triggered: filling the check marks from the settings
-  // never runs one.
-  connect(Item("ExitMenuItem"), &QAction::triggered, this, &fmMainWindow::ExitMenuItemClick);
 }
 
 QAction* fmMainWindow::Item(const char* name) const {
@@ -267,7 +247,8 @@ void fmMainWindow::BuildToolbars() {
   tbMain = new QToolBar(centralWidget());
   tbMain->setObjectName("tbMain");
   tbMain->setIconSize(QSize(16, 16));
-  for (const char* key : Toolbars::kMainEntries) {
+  for (const CommandModel::Button& model : CommandModel::kMainToolbar) {
+    const char* key = model.key;
     if (*key == '\0') {
       tbMain->addSeparator();
       continue;
@@ -276,9 +257,7 @@ void fmMainWindow::BuildToolbars() {
     button->setObjectName(QString::fromLatin1(key));
     button->setText(QString::fromLatin1(key).left(3));
     button->setAutoRaise(true);
-    for (const char* check : kCheckButtons) {
-      if (std::strcmp(check, key) == 0) button->setCheckable(true);
-    }
+    button->setCheckable(model.checkable);
     if (std::strcmp(key, "gridType") == 0) {
       auto* menu = new QMenu(button);
       auto* e = menu->addAction(QString());
@@ -388,12 +367,15 @@ void fmMainWindow::SetCaptions() {
   qobject_cast<QLabel*>(legend_["lblLgdDE"])->setText(Messages::Text(200));
   qobject_cast<QLabel*>(legend_["lblLgdFD"])->setText(Messages::Text(201));
   for (QMenu* m : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
-    for (const MenuEntry& e : kMenus) {
-      if (!e.item && m->objectName() == QLatin1String(e.menu)) m->setTitle(Messages::Text(e.message));
+    for (const CommandModel::Menu& model : CommandModel::kMenus) {
+      if (m->objectName() == QLatin1String(model.name)) m->setTitle(Messages::Text(model.message));
     }
   }
-  for (const MenuEntry& e : kMenus) {
-    if (e.item) Item(e.item)->setText(Messages::Text(e.message));
+  for (const CommandModel::Menu& model : CommandModel::kMenus) {
+    for (const CommandModel::Entry& e : model.entries) {
+      if (e.kind != CommandModel::Kind::Item && e.kind != CommandModel::Kind::Submenu) continue;
+      Item(e.name)->setText(e.message != 0 ? Messages::Text(e.message) : QString::fromLatin1(e.caption));
+    }
   }
 
   if (auto* grid = MainButton("gridType")) {
@@ -401,7 +383,6 @@ void fmMainWindow::SetCaptions() {
       a->setText(Messages::Text(a->objectName() == QLatin1String("gridTypeE") ? 777 : 778));
     }
   }
-  if (interaction_) interaction_->SetCaptions();
 }
 
 void fmMainWindow::InitConstantsAndVariables() {
@@ -420,38 +401,30 @@ void fmMainWindow::PrepareLaunch() {
 
 void fmMainWindow::InitInterface() {
   Tables::EnglishTexts = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
-  const auto both = [&](const char* item, const char* button, bool on) {
-    if (item) Item(item)->setChecked(on);
-    if (button) SetMainButton(button, on);
-  };
-  const bool grid = I(Param::Grid_displayed) == 1;
-  both("GridMenuItem", "grid", grid);
-  if (auto* b = MainButton("gridType")) b->setEnabled(grid);
-  both("SyntheticMenuItem", nullptr, I(Param::SynthDisplay) == 1);
-  both("LabelStarsMenuItem", nullptr, I(Param::Stars_label_names) == 1);
-  both("LabelDeepSkyMenuItem", nullptr, I(Param::Deepsky_label_names) == 1);
-  both("LabelSolarSystemMenuItem", nullptr, I(Param::Solsys_label_names) == 1);
-  both("MeridianMenuItem", "meridian", I(Param::Meridian_displayed) == 1);
-  both("UserCataloguesMenuItem", nullptr, I(Param::Display_user_catalogues) == 1);
-  both("MainToolBarDisplayMenuItem", nullptr, I(Param::Toolbar_display_main) == 1);
-  both("SecondaryToolBarDisplayBarMenuItem", nullptr, I(Param::Toolbar_display_secondary) == 1);
+  // The check marks that mirror a setting, and the toolbar buttons that run
+  // the same commands, as the model gives them.
+  for (const CommandModel::Menu& model : CommandModel::kMenus) {
+    for (const CommandModel::Entry& e : model.entries) {
+      if (e.check == CommandModel::Check::Setting) Item(e.name)->setChecked(I(e.setting) == 1);
+    }
+  }
+  for (const CommandModel::Button& b : CommandModel::kMainToolbar) {
+    const CommandModel::Entry* e = CommandModel::Find(b.command);
+    if (b.checkable && e && e->check == CommandModel::Check::Setting) SetMainButton(b.key, I(e->setting) == 1);
+  }
   Item("ManualSwingTelescopeMenuItem")->setEnabled(I(Param::Thc_swing_on) == 1);
   if (auto* b = MainButton("gridType")) {
+    b->setEnabled(I(Param::Grid_displayed) == 1);
     for (QAction* a : b->menu()->actions()) {
       const bool equatorial = a->objectName() == QLatin1String("gridTypeE");
       a->setEnabled(I(Param::Grid_type) != 0 ? equatorial : !equatorial);
     }
   }
-  both(nullptr, "horizon", I(Param::Display_horizon) != 0);
-  both(nullptr, "stars", I(Param::Display_stars) != 0);
-  both(nullptr, "deepSky", I(Param::Display_deepsky) != 0);
-  both(nullptr, "solsys", I(Param::Solsys_display) != 0);
-  both(nullptr, "ac", I(Param::Solsys_ac) != 0);
-  both(nullptr, "solsyspaths", I(Param::Solsys_paths) != 0);
-  both("ConstellMenuItem", "constellations", I(Param::Constellation_displayed) == 1);
-  both("ConstellNamesMenuItem", "constellationNames", I(Param::Constellation_names_displayed) == 1);
-  both("EclipticMenuItem", "ecliptic", I(Param::Solsys_ecliptic) == 1);
-  both("MilkyWayMenuItem", "milkyway", I(Param::Milkyway_displayed) == 1);
+  // The toolbar's own display buttons: pressed while their setting is not 0.
+  const std::pair<const char*, Param::IntegerSetting> pressedUnlessZero[] = {
+      {"horizon", Param::Display_horizon}, {"stars", Param::Display_stars}, {"deepSky", Param::Display_deepsky},
+      {"solsys", Param::Solsys_display},   {"ac", Param::Solsys_ac},        {"solsyspaths", Param::Solsys_paths}};
+  for (const auto& [key, setting] : pressedUnlessZero) SetMainButton(key, I(setting) != 0);
   Item("RefPointsMenuItem")->setChecked(false);
   SetMainButton("starsBw", I(Param::Colored_SAO_stars) != 1);
 

@@ -25,4 +25,9 @@ bool Dispatch(const Context& context) {
 
 bool IsRegistered(const QString& item) { return Table().count(item) != 0; }
 
+Handler Registered(const QString& item) {
+  const auto it = Table().find(item);
+  return it == Table().end() ? Handler() : it->second;
+}
+
 }  // namespace Commands

@@ -1,8 +1,10 @@
 // The program's menu and toolbar commands, keyed by the object name of their
-// menu item ("EphemerisMenuItem"). Each subsystem registers the handlers of
-// its own commands from its RegisterCommands(); the main window connects
-// every item to Dispatch, so adding a command is one registration in the
-// subsystem that owns it.
+// menu item ("EphemerisMenuItem") or, for a command only the toolbar has, of
+// its button ("horizon"). Each subsystem registers the handlers of its own
+// commands from its RegisterCommands(); the main window builds its menus and
+// toolbar from its command model (mainwindow/CommandModel.h) and connects
+// every item to Dispatch, so adding a command is one row in the model and
+// one registration in the subsystem that owns it.
 #pragma once
 
 #include <QString>
@@ -25,5 +27,8 @@ void Register(const QString& item, Handler handler);
 bool Dispatch(const Context& context);
 // True when a handler is registered under `item`.
 bool IsRegistered(const QString& item);
+// The handler registered under `item` (empty when none), so that a test can
+// put it back after standing in for it.
+Handler Registered(const QString& item);
 
 }  // namespace Commands

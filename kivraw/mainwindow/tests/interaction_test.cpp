@@ -30,6 +30,7 @@
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
+#include "mainwindow/CommandModel.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainInteraction.h"
@@ -37,6 +38,7 @@
 #include "mainwindow/Toolbars.h"
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/TextBuffer.h"
+#include "settings/Commands.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -854,6 +856,112 @@ TEST_F(InteractionTest, MenusAndShortcuts) {
   EXPECT_EQ(window_->menuBar()->actions().size(), 7);
   // The bar's menus are the only ones; the two context menus stay out of it.
   EXPECT_EQ(window_->findChildren<QMenuBar*>().size(), 1);
+}
+
+// Every item of the command model reaches the handler registered under its
+// name through the command table, from its menu item and from the toolbar
+// button that runs it; only the hidden "Restore Connection" has none.
+TEST_F(InteractionTest, EveryModelItemRunsItsRegisteredHandler) {
+  struct Seen {
+    QString item;
+    bool checked;
+  };
+  std::vector<Seen> seen;
+  // The real handlers go back after the test: the table outlives the window.
+  struct StandIns {
+    std::vector<std::pair<QString, Commands::Handler>> saved;
+    ~StandIns() {
+      for (auto it = saved.rbegin(); it != saved.rend(); ++it) Commands::Register(it->first, it->second);
+    }
+  } standIns;
+  const auto standIn = [&](const QString& item) {
+    for (const auto& [name, handler] : standIns.saved) {
+      if (name == item) return;
+    }
+    standIns.saved.emplace_back(item, Commands::Registered(item));
+    Commands::Register(item, [&seen](const Commands::Context& c) { seen.push_back({c.item, c.checked}); });
+  };
+  for (const CommandModel::Menu& menu : CommandModel::kMenus) {
+    for (const CommandModel::Entry& e : menu.entries) {
+      if (e.kind != CommandModel::Kind::Item) continue;
+      const QString name = QString::fromLatin1(e.name);
+      QAction* a = Action(e.name);
+      ASSERT_NE(a, nullptr) << e.name;
+      EXPECT_EQ(a->isCheckable(), e.check != CommandModel::Check::None) << e.name;
+      if (e.owner == CommandModel::Owner::None) {
+        EXPECT_EQ(name, "PopupRestoreMenuItem");
+        EXPECT_FALSE(Commands::IsRegistered(name)) << e.name;
+        EXPECT_FALSE(a->isVisible()) << e.name;
+        continue;
+      }
+      EXPECT_TRUE(Commands::IsRegistered(name)) << e.name;
+      standIn(name);
+      seen.clear();
+      a->setEnabled(true);
+      a->trigger();
+      ASSERT_EQ(seen.size(), 1u) << e.name;
+      EXPECT_EQ(seen[0].item, name);
+      EXPECT_EQ(seen[0].checked, a->isChecked()) << e.name;
+    }
+  }
+  for (const CommandModel::Button& b : CommandModel::kMainToolbar) {
+    if (*b.key == '\0') continue;
+    QToolButton* button = window_->findChild<QToolButton*>(QString::fromLatin1(b.key));
+    ASSERT_NE(button, nullptr) << b.key;
+    EXPECT_EQ(button->isCheckable(), b.checkable) << b.key;
+    const QString command = QString::fromLatin1(b.command);
+    if (!command.isEmpty()) {
+      EXPECT_TRUE(Commands::IsRegistered(command)) << b.key;
+      standIn(command);
+    }
+    seen.clear();
+    button->setEnabled(true);
+    button->click();
+    if (command.isEmpty()) {
+      EXPECT_TRUE(seen.empty()) << b.key;
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 1u) << b.key;
+    EXPECT_EQ(seen[0].item, command) << b.key;
+    EXPECT_EQ(seen[0].checked, button->isChecked()) << b.key;
+  }
+}
+
+// The on/off items of the View and Tools menus show their display settings
+// as check marks at start-up (the start-up table of the main window).
+TEST_F(InteractionTest, OnOffItemsShowTheirSettingsAsCheckMarks) {
+  const std::pair<const char*, Param::IntegerSetting> rows[] = {
+      {"GridMenuItem", Param::Grid_displayed},
+      {"MeridianMenuItem", Param::Meridian_displayed},
+      {"ConstellMenuItem", Param::Constellation_displayed},
+      {"ConstellNamesMenuItem", Param::Constellation_names_displayed},
+      {"MilkyWayMenuItem", Param::Milkyway_displayed},
+      {"EclipticMenuItem", Param::Solsys_ecliptic},
+      {"SyntheticMenuItem", Param::SynthDisplay},
+      {"LabelStarsMenuItem", Param::Stars_label_names},
+      {"LabelDeepSkyMenuItem", Param::Deepsky_label_names},
+      {"LabelSolarSystemMenuItem", Param::Solsys_label_names},
+      {"UserCataloguesMenuItem", Param::Display_user_catalogues},
+      {"MainToolBarDisplayMenuItem", Param::Toolbar_display_main},
+      {"SecondaryToolBarDisplayBarMenuItem", Param::Toolbar_display_secondary},
+  };
+  for (const int16_t on : {1, 0}) {
+    for (const auto& [item, setting] : rows) Param::Int(setting) = on;
+    window_->InitInterface();
+    for (const auto& [item, setting] : rows) {
+      QAction* a = Action(item);
+      ASSERT_NE(a, nullptr) << item;
+      EXPECT_TRUE(a->isCheckable()) << item;
+      EXPECT_EQ(a->isChecked(), on == 1) << item;
+    }
+  }
+  // The command turns the mark and the setting together.
+  for (const auto& [item, setting] : rows) {
+    if (std::strstr(item, "ToolBar")) continue;  // those change the window's layout
+    Action(item)->trigger();
+    EXPECT_TRUE(Action(item)->isChecked()) << item;
+    EXPECT_EQ(Param::Int(setting), 1) << item;
+  }
 }
 
 TEST_F(InteractionTest, ToolbarsAreFixedWithTheirEntries) {
