@@ -12,7 +12,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "options/OptionsHost.h"
+#include "settings/MainServices.h"
 
 namespace ToolAC {
 namespace {
@@ -60,17 +60,17 @@ QString SaveFileDialog(const QString& start, const QStringList& filters) {
   return dialog.selectedFiles().first();
 }
 
-bool PickThroughOptionsHost(double& jd) {
+bool PickThroughMainWindow(double& jd) {
   ChartDate d{};
   JulianDay2Date(jd, 1, &d);
-  Options::PickedDateTime value;
+  Global::PickedDateTime value;
   value.day = d.day;
   value.month = d.month;
   value.year = d.year;
   value.hour = d.hour;
   value.minute = d.minute;
   value.seconds = d.seconds;
-  if (!Options::CurrentHost().PickDateTime(value)) return false;
+  if (!Global::MainWindowServices().PickDateTime(value)) return false;
   ChartDate out{};
   out.day = value.day;
   out.month = value.month;
@@ -89,8 +89,8 @@ Hooks Hooks::Program() {
   h.runModal = [](QDialog& dialog) { dialog.exec(); };
   h.askYesNoCancel = AskThroughSink;
   h.chooseSaveFile = SaveFileDialog;
-  h.pickDate = PickThroughOptionsHost;
-  h.setToolbarButton = [](const char* key, bool pressed) { Options::CurrentHost().SetMainButton(key, pressed); };
+  h.pickDate = PickThroughMainWindow;
+  h.setToolbarButton = [](const char* key, bool pressed) { Global::MainWindowServices().SetMainButton(key, pressed); };
   h.recomputeChart = [](int16_t flag) { Global::RecomputeChart(flag); };
   h.centreChart = [](float ra, float dec, float width, float height) {
     View::SetView(ra, dec, width, height);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
-#include <QToolButton>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/CatalogChecks.h"
+#include "settings/MainServices.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -46,11 +46,7 @@ void SwitchSolarSystemOff() {
   Param::Int(Param::Solsys_display) = 0;
   Param::Int(Param::Solsys_ac) = 0;
   Param::Int(Param::Solsys_paths) = 0;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    for (const char* key : {"solsys", "ac", "solsyspaths"}) {
-      if (auto* b = top->findChild<QToolButton*>(QString::fromLatin1(key))) b->setChecked(false);
-    }
-  }
+  for (const char* key : {"solsys", "ac", "solsyspaths"}) Global::MainWindowServices().SetMainButton(key, false);
 }
 
 bool ReportFileErrors() { return Global::ReportCatalogFileErrors == -1; }

@@ -1,6 +1,5 @@
 #include "chart/fmSyntheticSky.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +12,7 @@
 #include "chart/ChartTables.h"
 #include "chart/Synthetic.h"
 #include "settings/DialogGuards.h"
+#include "settings/MainServices.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 
@@ -30,9 +30,7 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 
 // The main window's "S&ynthetic Sky" menu item mirrors SynthDisplay.
 void CheckSyntheticMenuItem(bool checked) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* item = top->findChild<QAction*>(QStringLiteral("SyntheticMenuItem"))) item->setChecked(checked);
-  }
+  Global::MainWindowServices().SetMenuChecked("SyntheticMenuItem", checked);
 }
 
 }  // namespace

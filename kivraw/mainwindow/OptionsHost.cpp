@@ -1,11 +1,7 @@
 #include "mainwindow/OptionsHost.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPalette>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,43 +18,34 @@
 
 namespace {
 
-// Reaches the main window's controls by their object names, set without
-// running their commands.
+// What the options dialog asks of the main window: the controls shared with
+// the other subsystems through the main window's services, the rest of its
+// controls by their object names, set without running their commands.
 class MainWindowOptionsHost : public Options::Host {
  public:
-  void SetMenuChecked(const char* item, bool checked) override {
-    if (QAction* a = Action(item)) a->setChecked(checked);
-  }
-  void SetMainButton(const char* key, bool pressed) override {
-    if (QToolButton* b = MainButton(key)) b->setChecked(pressed);
-  }
+  void SetMenuChecked(const char* item, bool checked) override { Main().SetMenuChecked(item, checked); }
+  void SetMainButton(const char* key, bool pressed) override { Main().SetMainButton(key, pressed); }
   void SetMainButtonEnabled(const char* key, bool enabled) override {
-    if (QToolButton* b = MainButton(key)) b->setEnabled(enabled);
+    fmMainWindow* w = Window();
+    if (QToolButton* b = w && w->tbMain ? w->tbMain->findChild<QToolButton*>(QLatin1String(key)) : nullptr) {
+      b->setEnabled(enabled);
+    }
   }
   void SetSecondaryButton(const char* key, bool pressed) override {
     if (QAction* a = Secondary(key)) a->setChecked(pressed);
   }
   void SetSecondaryButtonEnabled(const char* key, bool enabled) override {
-    if (QAction* a = Secondary(key)) a->setEnabled(enabled);
+    Main().SetSecondaryButtonEnabled(key, enabled);
   }
   void SetGridTypeEntries(int16_t gridType) override {
     if (QAction* e = Action("gridTypeE")) e->setEnabled(gridType != 0);
     if (QAction* a = Action("gridTypeA")) a->setEnabled(gridType == 0);
   }
-  void SetRotationBox(bool fieldMap, const QString& text) override {
-    fmMainWindow* w = Window();
-    auto* rot = w ? w->findChild<QLineEdit*>(QStringLiteral("txtRot")) : nullptr;
-    if (!rot) return;
-    rot->setEnabled(fieldMap);
-    rot->setText(fieldMap ? text : QString());
-    QPalette p = rot->palette();
-    p.setColor(QPalette::Base, rot->style()->standardPalette().color(fieldMap ? QPalette::Base : QPalette::Button));
-    rot->setPalette(p);
-  }
+  void SetRotationBox(bool fieldMap, const QString& text) override { Main().SetRotationBox(fieldMap, text); }
   void SetSolarSystemShown(bool shown) override {
     fmMainWindow* w = Window();
     if (!w) return;
-    if (auto* moon = w->findChild<QLabel*>(QStringLiteral("picMoonPhase"))) moon->setVisible(shown);
+    w->ShowMoonPhase(shown);
     if (!shown && w->tmrFastPlanet) w->tmrFastPlanet->stop();
   }
   void SquareFieldChanged(bool /*square*/) override {
@@ -88,34 +75,15 @@ class MainWindowOptionsHost : public Options::Host {
     request.startFolder = start;
     return DialogCommands::ChooseFile(request);
   }
-  bool PickDateTime(Options::PickedDateTime& value) override {
-    DateTimePickerData.Day = value.day;
-    DateTimePickerData.Month = value.month;
-    DateTimePickerData.Year = value.year;
-    DateTimePickerData.Hour = value.hour;
-    DateTimePickerData.Minute = value.minute;
-    DateTimePickerData.Seconds = value.seconds;
-    DateTimePickerData.StartFromJulianDate = 0;
-    if (Dialogs::ShowDateTimePicker() != 0) return false;
-    value.day = DateTimePickerData.Day;
-    value.month = DateTimePickerData.Month;
-    value.year = DateTimePickerData.Year;
-    value.hour = DateTimePickerData.Hour;
-    value.minute = DateTimePickerData.Minute;
-    value.seconds = DateTimePickerData.Seconds;
-    return true;
-  }
-  QWidget* Owner() override { return Window(); }
+  bool PickDateTime(Options::PickedDateTime& value) override { return Main().PickDateTime(value); }
+  QWidget* Owner() override { return Main().Owner(); }
 
  private:
-  static fmMainWindow* Window() { return dynamic_cast<fmMainWindow*>(&Global::Host()); }
+  static Global::MainServices& Main() { return Global::MainWindowServices(); }
+  static fmMainWindow* Window() { return dynamic_cast<fmMainWindow*>(&Global::MainWindowServices()); }
   static QAction* Action(const char* name) {
     fmMainWindow* w = Window();
     return w ? w->findChild<QAction*>(QLatin1String(name)) : nullptr;
-  }
-  static QToolButton* MainButton(const char* key) {
-    fmMainWindow* w = Window();
-    return w && w->tbMain ? w->tbMain->findChild<QToolButton*>(QLatin1String(key)) : nullptr;
   }
   static QAction* Secondary(const char* key) {
     fmMainWindow* w = Window();

@@ -89,6 +89,7 @@ fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   WindowPlacement::Install(this);
   Global::SetChartHost(this);
   Global::SetSettingsHost(this);
+  Global::SetMainServices(this);
   SiteDate::Hooks hooks = SiteDate::CurrentHooks();
   hooks.setSiteCaption = [this](const QString& caption) { SetSiteCaption(caption); };
   SiteDate::SetHooks(std::move(hooks));
@@ -99,6 +100,7 @@ fmMainWindow::~fmMainWindow() {
   if (interaction_) qApp->removeEventFilter(interaction_);
   if (&Global::Host() == this) Global::SetChartHost(nullptr);
   if (&Global::Settings() == this) Global::SetSettingsHost(nullptr);
+  if (&Global::MainWindowServices() == static_cast<Global::MainServices*>(this)) Global::SetMainServices(nullptr);
   SiteDate::Hooks hooks = SiteDate::CurrentHooks();
   hooks.setSiteCaption = nullptr;
   SiteDate::SetHooks(std::move(hooks));
@@ -296,10 +298,6 @@ void fmMainWindow::BuildToolbars() {
 QToolButton* fmMainWindow::MainButton(const char* key) const {
   const auto it = mainButtons_.find(QString::fromLatin1(key));
   return it == mainButtons_.end() ? nullptr : it->second;
-}
-
-void fmMainWindow::SetMainButton(const char* key, bool pressed) {
-  if (auto* b = MainButton(key)) b->setChecked(pressed);
 }
 
 void fmMainWindow::BuildLegendRow() {

@@ -16,6 +16,7 @@
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/Modules.h"
 #include "settings/CatalogChecks.h"
+#include "settings/MainServices.h"
 #include "settings/NightVision.h"
 #include "settings/SettingsHost.h"
 
@@ -49,7 +50,10 @@ class ChartPicture : public QWidget {
   QImage image_;
 };
 
-class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global::SettingsHost {
+class fmMainWindow : public QMainWindow,
+                     public Global::ChartHost,
+                     public Global::SettingsHost,
+                     public Global::MainServices {
   Q_OBJECT
 
  public:
@@ -116,6 +120,14 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   void RunStartupAgain() override { FormLoad(); }
   void HideMainWindow() override { hide(); }
   MainInteraction* Interaction() const { return interaction_; }
+  // MainServices (MainServices.cpp)
+  bool PickDateTime(Global::PickedDateTime& value) override;
+  void SetMainButton(const char* key, bool pressed) override;
+  void SetSecondaryButtonEnabled(const char* key, bool enabled) override;
+  void SetRotationBox(bool fieldMap, const QString& text) override;
+  void SetMenuChecked(const char* item, bool checked) override;
+  void ShowMoonPhase(bool shown) override;
+  QWidget* Owner() override { return this; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -135,7 +147,6 @@ class fmMainWindow : public QMainWindow, public Global::ChartHost, public Global
   void SetCaptions();
   QAction* Item(const char* name) const;
   QToolButton* MainButton(const char* key) const;
-  void SetMainButton(const char* key, bool pressed);
   void Resized();
   void Minimised();
   void ReportDrawFailure();

@@ -1,6 +1,7 @@
-// What the options dialog needs of the main window above it: the menu
-// items and toolbar buttons it keeps in step with the settings, the legend
-// changes of a square field, the wheel forwarding and the shared pickers.
+// What the options dialog, and only it, needs of the main window above it:
+// the menu items and toolbar buttons it keeps in step with the settings, the
+// legend changes of a square field, the wheel forwarding and the shared
+// pickers. Other subsystems go up through Global::MainWindowServices().
 // Without a host (tests, start-up before the window exists) every request is
 // a no-op and every picker is cancelled.
 #pragma once
@@ -9,15 +10,15 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "settings/MainServices.h"
+
 class QWidget;
 
 namespace Options {
 
-// The block the date and time picker reads and fills.
-struct PickedDateTime {
-  int16_t day = 1, month = 1, year = 2000, hour = 0, minute = 0;
-  double seconds = 0;
-};
+// The block the date and time picker reads and fills (the main window's
+// shared picker).
+using PickedDateTime = Global::PickedDateTime;
 
 class Host {
  public:

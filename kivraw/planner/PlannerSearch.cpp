@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QToolButton>
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +26,7 @@
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
+#include "settings/MainServices.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -59,13 +59,9 @@ Services DefaultServices() {
   // layer switches find them; the setting is on already, so the button's
   // own handler has nothing left to do.
   s.pressMainButton = [](const QString& key) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* button = top->findChild<QToolButton*>(key)) button->setChecked(true);
+    Global::MainWindowServices().SetMainButton(key.toLatin1().constData(), true);
   };
-  s.showMoonPhase = [] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (QWidget* moon = top->findChild<QWidget*>(QStringLiteral("picMoonPhase"))) moon->setVisible(true);
-  };
+  s.showMoonPhase = [] { Global::MainWindowServices().ShowMoonPhase(true); };
   s.saveAcDatabase = [] {
     auto& repository = ToolAC::State().repository;
     return repository ? repository->Save(ToolAC::DatabasePath()) : true;

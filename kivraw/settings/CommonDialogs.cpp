@@ -1,5 +1,6 @@
 #include "settings/CommonDialogs.h"
 
+#include "settings/MainServices.h"
 #include "settings/OrdinaryPointer.h"
 
 #include <QApplication>
@@ -100,11 +101,6 @@ FileChooser* SetFileChooser(FileChooser* chooser) {
   return previous;
 }
 
-QWidget* MainWindowWidget() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String("fmMainWindow")) return w;
-  }
-  return nullptr;
-}
+QWidget* MainWindowWidget() { return Global::MainWindowServices().Owner(); }
 
 }  // namespace CommonDialogs

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "options/OptionsHost.h"
+#include "settings/MainServices.h"
 #include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
 #include "solarsystem/Ephemeris.h"
@@ -26,7 +26,7 @@ Services& CurrentServices() {
         if (!pick) return std::nullopt;
         return pick(startJd);
       },
-      [] { Options::CurrentHost().SetMainButton("solsyspaths", true); }};
+      [] { Global::MainWindowServices().SetMainButton("solsyspaths", true); }};
   return services;
 }
 

@@ -10,7 +10,7 @@
 #include "chart/View.h"
 #include "helvo/helvo_chart.h"
 #include "helvo/helvo_coordinates.h"
-#include "options/OptionsHost.h"
+#include "settings/MainServices.h"
 #include "platform/text/cp1252.h"
 #include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
@@ -82,10 +82,10 @@ void LoadReferenceStars() {
   // The chart leaves the field-map mode for an all-sky view high in the south.
   if (Param::Int(Param::Map_field) != 0) Global::ResetFieldHistory();
   Param::Int(Param::Map_field) = 0;
-  Options::Host& host = Options::CurrentHost();
-  host.SetSecondaryButtonEnabled("hSym", false);
-  host.SetSecondaryButtonEnabled("vSym", false);
-  host.SetRotationBox(false, QString());
+  Global::MainServices& main = Global::MainWindowServices();
+  main.SetSecondaryButtonEnabled("hSym", false);
+  main.SetSecondaryButtonEnabled("vSym", false);
+  main.SetRotationBox(false, QString());
   View::HorizonDirection = 0;
   double ra = 0, dec = 0;
   Horiz2Equa(3.14159265359, 80 * kDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);

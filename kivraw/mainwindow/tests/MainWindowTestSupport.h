@@ -3,8 +3,11 @@
 // message sink that answers every box without a dialog.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
@@ -43,5 +46,37 @@ inline void UseFreshSettings(const QTemporaryDir& dir) {
 inline void StoreSettings() {
   Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
 }
+
+// The start every main-window test fixture shares: fresh settings in its own
+// folder, its messages recorded, its own settings (Configure) stored where
+// the start-up reads them. StartWindow makes the window and runs its
+// start-up; TearDown closes it and gives the message sink back.
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  explicit MainWindowFixture(bool yesToQuestions = false) : sink_(yesToQuestions) {}
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    previous_ = System::SetMessageSink(&sink_);
+    UseFreshSettings(dir_);
+    Configure();
+    StoreSettings();
+  }
+  void TearDown() override {
+    window_.reset();
+    System::SetMessageSink(previous_);
+  }
+  // The fixture's settings, on top of the defaults.
+  virtual void Configure() {}
+  fmMainWindow& StartWindow() {
+    window_ = std::make_unique<fmMainWindow>();
+    window_->FormLoad();
+    return *window_;
+  }
+
+  QTemporaryDir dir_;
+  RecordingSink sink_;
+  System::MessageSink* previous_ = nullptr;
+  std::unique_ptr<fmMainWindow> window_;
+};
 
 }  // namespace mainwindowtest

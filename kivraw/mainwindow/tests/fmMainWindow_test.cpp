@@ -33,12 +33,9 @@ namespace {
 
 // A fresh registry and data folder per test, and the settings of a fixed
 // site (Paris) and date (2024-01-15 21:00 UT) with the chart on Orion.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previous_ = System::SetMessageSink(&sink_);
-    mainwindowtest::UseFreshSettings(dir_);
+  void Configure() override {
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 15;
     Param::Int(Param::Date_month) = 1;
@@ -59,13 +56,7 @@ class MainWindowTest : public ::testing::Test {
     Param::Int(Param::Field_y_d) = 60;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    mainwindowtest::StoreSettings();
   }
-  void TearDown() override { System::SetMessageSink(previous_); }
-
-  QTemporaryDir dir_;
-  mainwindowtest::RecordingSink sink_;
-  System::MessageSink* previous_ = nullptr;
 };
 
 constexpr double kDeg = 3.14159265359 / 180;

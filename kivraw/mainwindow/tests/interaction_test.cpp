@@ -51,12 +51,9 @@ constexpr double kDeg = 3.14159265359 / 180;
 // The offscreen main window on a 10 x 10 degree field at RA 5h35m, Dec 0,
 // Paris, 2024-01-15 21:00 UT; context menus and input boxes answered by the
 // test.
-class InteractionTest : public ::testing::Test {
+class InteractionTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previous_ = System::SetMessageSink(&sink_);
-    mainwindowtest::UseFreshSettings(dir_);
+  void Configure() override {
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 15;
     Param::Int(Param::Date_month) = 1;
@@ -76,10 +73,11 @@ class InteractionTest : public ::testing::Test {
     Param::Int(Param::Toolbar_display_secondary) = 1;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    mainwindowtest::StoreSettings();
-    window_ = std::make_unique<fmMainWindow>();
-    window_->FormLoad();
-    window_->PaintChartIfPending();
+  }
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    StartWindow().PaintChartIfPending();
     // The toolbars take the width of the shown window.
     window_->ApplyToolbarLayout(0, 0);
     interaction_ = window_->Interaction();
@@ -98,10 +96,6 @@ class InteractionTest : public ::testing::Test {
     window_->activateWindow();
     (void)QTest::qWaitForWindowActive(window_.get());
   }
-  void TearDown() override {
-    window_.reset();
-    System::SetMessageSink(previous_);
-  }
   QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
   // The picture point (pixels) of a chart-plane point.
   QPoint Pixel(double u, double v) {
@@ -116,14 +110,10 @@ class InteractionTest : public ::testing::Test {
     QApplication::sendEvent(window_->picMap, &e);
   }
 
-  QTemporaryDir dir_;
   testsupport::ModuleCalls modules_;
   // The chart recomputations and redraws the commands asked for.
   int recomputeCount_ = 0;
   int redrawCount_ = 0;
-  mainwindowtest::RecordingSink sink_;
-  System::MessageSink* previous_ = nullptr;
-  std::unique_ptr<fmMainWindow> window_;
   MainInteraction* interaction_ = nullptr;
   QStringList shownMenus_;
   QString answer_;

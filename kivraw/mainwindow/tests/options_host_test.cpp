@@ -18,23 +18,21 @@
 
 namespace {
 
-class OptionsHostTest : public ::testing::Test {
+class OptionsHostTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previous_ = System::SetMessageSink(&sink_);
-    mainwindowtest::UseFreshSettings(dir_);
+  void Configure() override {
     Param::Int(Param::Toolbar_display_main) = 1;
     Param::Int(Param::Grid_displayed) = 1;
     Param::Int(Param::Mouse_wheel) = 0;
-    mainwindowtest::StoreSettings();
-    window_ = std::make_unique<fmMainWindow>();
-    window_->FormLoad();
+  }
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    StartWindow();
   }
   void TearDown() override {
     Options::Dialog().hide();
-    window_.reset();
-    System::SetMessageSink(previous_);
+    MainWindowFixture::TearDown();
   }
   fmOptions& Open() {
     fmOptions& d = Options::Dialog();
@@ -47,11 +45,7 @@ class OptionsHostTest : public ::testing::Test {
     return Options::Dialog().findChild<T*>(QLatin1String(name));
   }
 
-  QTemporaryDir dir_;
   testsupport::ModuleCalls modules_;
-  mainwindowtest::RecordingSink sink_;
-  System::MessageSink* previous_ = nullptr;
-  std::unique_ptr<fmMainWindow> window_;
 };
 
 TEST_F(OptionsHostTest, StartUpFillsTheSiteListAndTheToolTips) {

@@ -18,12 +18,10 @@
 
 namespace {
 
-class SolsysWindowTest : public ::testing::Test {
+class SolsysWindowTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previous_ = System::SetMessageSink(&sink_);
-    mainwindowtest::UseFreshSettings(dir_);
+  SolsysWindowTest() : MainWindowFixture(true) {}
+  void Configure() override {
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 31;
     Param::Int(Param::Date_month) = 1;
@@ -39,16 +37,11 @@ class SolsysWindowTest : public ::testing::Test {
     Param::Int(Param::Field_y_d) = 40;
     Param::Sng(Param::Mainwin_width) = 900 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    mainwindowtest::StoreSettings();
   }
   void TearDown() override {
     if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(nullptr);
-    System::SetMessageSink(previous_);
+    MainWindowFixture::TearDown();
   }
-
-  QTemporaryDir dir_;
-  mainwindowtest::RecordingSink sink_{true};
-  System::MessageSink* previous_ = nullptr;
 };
 
 TEST_F(SolsysWindowTest, ConfigurationLoadRunsTheStartUpAgain) {

@@ -39,30 +39,29 @@
 namespace {
 
 // The offscreen main window with both toolbars shown.
-class WiringTest : public ::testing::Test {
+class WiringTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    previous_ = System::SetMessageSink(&sink_);
-    mainwindowtest::UseFreshSettings(dir_);
+  WiringTest() : MainWindowFixture(true) {}
+  void Configure() override {
     Param::Int(Param::Field_displayed_at_launch) = 0;
     Param::Int(Param::Toolbar_display_main) = 1;
     Param::Int(Param::Toolbar_display_secondary) = 1;
     Param::Sng(Param::Mainwin_width) = 1000 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
-    Configure();
-    mainwindowtest::StoreSettings();
-    window_ = std::make_unique<fmMainWindow>();
-    window_->FormLoad();
-    window_->PaintChartIfPending();
+    ConfigureScene();
+  }
+  // A test's own scene on top of the window's settings.
+  virtual void ConfigureScene() {}
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    StartWindow().PaintChartIfPending();
     modules_.calls.clear();
   }
-  virtual void Configure() {}
   void TearDown() override {
     if (fmField::Exists()) fmField::Instance().hide();
     if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(window_.get());
-    window_.reset();
-    System::SetMessageSink(previous_);
+    MainWindowFixture::TearDown();
   }
 
   // Runs `press` and closes every modal dialog it opens; answers their
@@ -85,11 +84,7 @@ class WiringTest : public ::testing::Test {
   QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
   QToolButton* Button(const char* name) { return window_->findChild<QToolButton*>(QString::fromLatin1(name)); }
 
-  QTemporaryDir dir_;
   testsupport::ModuleCalls modules_;
-  mainwindowtest::RecordingSink sink_{true};
-  System::MessageSink* previous_ = nullptr;
-  std::unique_ptr<fmMainWindow> window_;
 };
 
 TEST_F(WiringTest, MenuItemsOpenTheirModalDialogOnce) {
@@ -242,7 +237,7 @@ TEST(AboutBoxVersion, LinuxTextsWithoutServicePack) {
 // the repository's ephemeris.
 class PlanetIdentificationTest : public WiringTest {
  protected:
-  void Configure() override {
+  void ConfigureScene() override {
     Param::Int(Param::Date_PC_time) = 0;
     Param::Int(Param::Date_day) = 31;
     Param::Int(Param::Date_month) = 1;

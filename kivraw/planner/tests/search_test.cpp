@@ -11,6 +11,7 @@
 #include "chart/Solsys.h"
 #include "planner/Planner.h"
 #include "telescope/Telescope.h"
+#include "testsupport/MainWindowStandIn.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ TEST_F(PlannerSearchTest, DefaultHooksPressTheMainButtonAndShowTheMoonPicture) {
   moon->setObjectName(QStringLiteral("picMoonPhase"));
   main.show();
   moon->hide();
+  const testsupport::MainWindowStandIn standIn(main);
   Planner::Services defaults;
   std::swap(defaults, Planner::CurrentServices());
   Planner::ResetServices();

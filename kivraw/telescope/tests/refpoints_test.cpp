@@ -11,8 +11,8 @@
 #include "chart/ModuleLayers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
-#include "options/OptionsHost.h"
 #include "settings/CatalogChecks.h"
+#include "settings/MainServices.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/TelescopeRefPoints.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 using namespace TelescopeRefPoints;
 
-struct RecordingHost : Options::Host {
+struct RecordingHost : Global::MainServices {
   QStringList disabled;
   int rotationCalls = 0;
   bool rotationFieldMap = true;
@@ -42,7 +42,7 @@ class RefPointsTest : public TelescopeTest {
  protected:
   void SetUp() override {
     TelescopeTest::SetUp();
-    previousHost_ = Options::SetHost(&host);
+    previousHost_ = Global::SetMainServices(&host);
     previousSearch_ = Search();
     // The catalogue's names, compared without regard to the case of A to Z.
     Search() = [this](const std::string& name, double& ra, double& dec) {
@@ -68,7 +68,7 @@ class RefPointsTest : public TelescopeTest {
   }
   void TearDown() override {
     Search() = previousSearch_;
-    Options::SetHost(previousHost_);
+    Global::SetMainServices(previousHost_);
     ReferenceStarList.count = 0;
     TelescopeTest::TearDown();
   }
@@ -92,7 +92,7 @@ class RefPointsTest : public TelescopeTest {
     return own;
   }
   RecordingHost host;
-  Options::Host* previousHost_ = nullptr;
+  Global::MainServices* previousHost_ = nullptr;
   StarSearch previousSearch_;
   int lookups = 0;
 };

@@ -21,6 +21,7 @@
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThc.h"
 #include "telescope/fmThcOptions.h"
+#include "testsupport/MainWindowStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -161,6 +162,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   auto* swingItem = new QAction(&main);
   swingItem->setObjectName(QStringLiteral("ManualSwingTelescopeMenuItem"));
   swingItem->setEnabled(false);
+  const testsupport::MainWindowStandIn standIn(main);
   OpenOptions();
   SCOPED_TRACE("live check boxes");
   o.chkOptionsDisplayHAngle->setChecked(false);
