@@ -32,6 +32,8 @@
 #include <unistd.h>
 
 #include "asteroids/ElementFiles.h"
+#include "asteroids/ImportWait.h"
+#include "asteroids/ACrepository.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolACimport.h"
 #include "settings/SettingTables.h"
@@ -301,6 +303,56 @@ void BM_WebImportAgainstPlainParse(benchmark::State& st) {
   st.counters["peak_rss_mb_small"] = static_cast<double>(peakSmall) / 1024.0;
 }
 BENCHMARK(BM_WebImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The import of a local file the way the dialog runs it (the parse on a
+// worker thread behind the progress box, then the records appended to the
+// table) against the plain parse of the same file into a table: the
+// download of the Web benchmark above left out, so that its share does not
+// hide the parse. Wall-clock time (the parse runs on another thread), the
+// two in turn in each iteration, a fresh table each time.
+void BM_FileImportAgainstPlainParse(benchmark::State& st) {
+  const std::filesystem::path file = Folder() / MakeFile(kFullLines);
+  double import = 0, plain = 0;
+  int32_t importCount = 0, plainCount = 0;
+  const auto importOnce = [&] {
+    ToolAC::ACrepository repository;
+    ToolAC::ElementStore store;
+    store.repository = &repository;
+    store.temporary = Folder() / "file-import.act";
+    store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary);
+    const auto start = std::chrono::steady_clock::now();
+    const int16_t done = ToolAC::ImportMpc(1, QString::fromStdString(file.string()), store);
+    import += Seconds(start, std::chrono::steady_clock::now());
+    importCount = done == 1 ? repository.Table().Count() : -1;
+  };
+  const auto plainOnce = [&] {
+    ToolAC::ACrepository repository;
+    const auto start = std::chrono::steady_clock::now();
+    plainCount = PlainParse(file, repository);
+    plain += Seconds(start, std::chrono::steady_clock::now());
+  };
+  bool importFirst = true;
+  for (auto _ : st) {
+    if (importFirst) {
+      importOnce();
+      plainOnce();
+    } else {
+      plainOnce();
+      importOnce();
+    }
+    importFirst = !importFirst;
+  }
+  if (importCount != kFullLines || plainCount != importCount) {
+    st.SkipWithError("the import and the plain parse did not list every record");
+    return;
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["records"] = importCount;
+  st.counters["import_s"] = import / n;
+  st.counters["plain_parse_s"] = plain / n;
+  st.counters["parse_ratio"] = import / plain;
+}
+BENCHMARK(BM_FileImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(4)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
