@@ -197,21 +197,19 @@ double PlainJulianDay(int year, int month, int day) {
   return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + 2 - a + a / 4 - 1524.5;
 }
 
-// The plain way to the same table: the downloaded file read in one piece,
+// The plain way to the same table: the downloaded file read line by line,
 // each line split at the same columns, the same checks (a line without a
 // mean anomaly skipped, one cut short refused, the elements numbers within
 // their ranges, a packed epoch, the "(number) name" designation), the
 // perihelion distance derived, and the record appended to a repository's
 // table. Returns the records, or -1 for a refused line.
 int32_t PlainParse(const std::filesystem::path& file, ToolAC::ACrepository& repository) {
+  // Line by line through one reused buffer: a 300 MB copy of the file
+  // would cost the baseline page faults the import does not pay.
   std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+  std::string buffer;
+  while (std::getline(in, buffer)) {
+    std::string_view line(buffer);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     double m = 0;
     if (line.size() < 36 || !PlainNumber(line, 27, 35, &m)) continue;
@@ -352,7 +350,7 @@ void BM_FileImportAgainstPlainParse(benchmark::State& st) {
   st.counters["plain_parse_s"] = plain / n;
   st.counters["parse_ratio"] = import / plain;
 }
-BENCHMARK(BM_FileImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(4)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FileImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
