@@ -32,6 +32,8 @@
 #include <unistd.h>
 
 #include "asteroids/ElementFiles.h"
+#include "asteroids/ImportWait.h"
+#include "asteroids/ACrepository.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolACimport.h"
 #include "settings/SettingTables.h"
@@ -195,21 +197,19 @@ double PlainJulianDay(int year, int month, int day) {
   return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + 2 - a + a / 4 - 1524.5;
 }
 
-// The plain way to the same table: the downloaded file read in one piece,
+// The plain way to the same table: the downloaded file read line by line,
 // each line split at the same columns, the same checks (a line without a
 // mean anomaly skipped, one cut short refused, the elements numbers within
 // their ranges, a packed epoch, the "(number) name" designation), the
 // perihelion distance derived, and the record appended to a repository's
 // table. Returns the records, or -1 for a refused line.
 int32_t PlainParse(const std::filesystem::path& file, ToolAC::ACrepository& repository) {
+  // Line by line through one reused buffer: a 300 MB copy of the file
+  // would cost the baseline page faults the import does not pay.
   std::ifstream in(file, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
+  std::string buffer;
+  while (std::getline(in, buffer)) {
+    std::string_view line(buffer);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     double m = 0;
     if (line.size() < 36 || !PlainNumber(line, 27, 35, &m)) continue;
@@ -301,6 +301,56 @@ void BM_WebImportAgainstPlainParse(benchmark::State& st) {
   st.counters["peak_rss_mb_small"] = static_cast<double>(peakSmall) / 1024.0;
 }
 BENCHMARK(BM_WebImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The import of a local file the way the dialog runs it (the parse on a
+// worker thread behind the progress box, then the records appended to the
+// table) against the plain parse of the same file into a table: the
+// download of the Web benchmark above left out, so that its share does not
+// hide the parse. Wall-clock time (the parse runs on another thread), the
+// two in turn in each iteration, a fresh table each time.
+void BM_FileImportAgainstPlainParse(benchmark::State& st) {
+  const std::filesystem::path file = Folder() / MakeFile(kFullLines);
+  double import = 0, plain = 0;
+  int32_t importCount = 0, plainCount = 0;
+  const auto importOnce = [&] {
+    ToolAC::ACrepository repository;
+    ToolAC::ElementStore store;
+    store.repository = &repository;
+    store.temporary = Folder() / "file-import.act";
+    store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary);
+    const auto start = std::chrono::steady_clock::now();
+    const int16_t done = ToolAC::ImportMpc(1, QString::fromStdString(file.string()), store);
+    import += Seconds(start, std::chrono::steady_clock::now());
+    importCount = done == 1 ? repository.Table().Count() : -1;
+  };
+  const auto plainOnce = [&] {
+    ToolAC::ACrepository repository;
+    const auto start = std::chrono::steady_clock::now();
+    plainCount = PlainParse(file, repository);
+    plain += Seconds(start, std::chrono::steady_clock::now());
+  };
+  bool importFirst = true;
+  for (auto _ : st) {
+    if (importFirst) {
+      importOnce();
+      plainOnce();
+    } else {
+      plainOnce();
+      importOnce();
+    }
+    importFirst = !importFirst;
+  }
+  if (importCount != kFullLines || plainCount != importCount) {
+    st.SkipWithError("the import and the plain parse did not list every record");
+    return;
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["records"] = importCount;
+  st.counters["import_s"] = import / n;
+  st.counters["plain_parse_s"] = plain / n;
+  st.counters["parse_ratio"] = import / plain;
+}
+BENCHMARK(BM_FileImportAgainstPlainParse)->Apply(bench::FiveRepetitions)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

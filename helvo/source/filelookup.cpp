@@ -21,8 +21,10 @@ struct Listing {
   std::vector<std::string> names;  // sorted, so that lookups are repeatable
 };
 
+// Per thread: a parse may resolve its file on a worker thread while the
+// window's thread opens catalogues.
 std::map<std::string, Listing>& Cache() {
-  static std::map<std::string, Listing> cache;
+  thread_local std::map<std::string, Listing> cache;
   return cache;
 }
 

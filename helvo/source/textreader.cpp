@@ -32,8 +32,10 @@ struct ReaderState {
   char token[kTokenCapacity] = {};
 };
 
+// One reader per thread: an import parsing on a worker thread must not
+// disturb the chart's catalogue reads on the window's thread.
 ReaderState& Reader() {
-  static ReaderState state;
+  thread_local ReaderState state;
   return state;
 }
 
@@ -192,38 +194,62 @@ void CloseTextReader() {
 
 int FillTextBuffer() { return LoadBlock() ? 0 : 1; }
 
+// The first CR or LF of `count` bytes, or nullptr.
+const unsigned char* FindLineEnd(const unsigned char* from, int count) {
+  const auto* lf = static_cast<const unsigned char*>(std::memchr(from, kLf, static_cast<size_t>(count)));
+  const int before = lf != nullptr ? static_cast<int>(lf - from) : count;
+  const auto* cr = static_cast<const unsigned char*>(std::memchr(from, kCr, static_cast<size_t>(before)));
+  return cr != nullptr ? cr : lf;
+}
+
+// Takes the line end at the position (LF, CR, or CR LF across a block
+// boundary too).
+void TakeLineEnd(ReaderState& r) {
+  const unsigned char end = r.block[r.position++];
+  unsigned char next = 0;
+  if (end == kCr && PeekByte(&next) && next == kLf) ++r.position;
+}
+
 // A line ends with LF, CR LF or a lone CR; only an LF right after a CR
 // belongs to the line end. Every other byte, 255 included, is data, and a
-// last line without a line end is delivered.
+// last line without a line end is delivered. The bytes are taken a block
+// span at a time: a line costs two memchr and one memcpy per block it
+// touches.
 int ReadTextLine() {
   ReaderState& r = Reader();
   int length = 0;
   bool gotAny = false;
-  unsigned char c = 0;
-  while (NextByte(&c)) {
+  for (;;) {
+    if (r.position >= r.fill && !LoadBlock()) break;
     gotAny = true;
-    if (c == kLf) break;
-    if (c == kCr) {
-      unsigned char next = 0;
-      if (PeekByte(&next) && next == kLf) ++r.position;
-      break;
-    }
-    if (length == kLineCapacity - 1) {
+    const unsigned char* from = r.block.get() + r.position;
+    const int available = r.fill - r.position;
+    const unsigned char* end = FindLineEnd(from, available);
+    const int data = end != nullptr ? static_cast<int>(end - from) : available;
+    const int room = kLineCapacity - 1 - length;
+    if (data > room) {
       // Too long: keep the first 2047 characters, skip the rest of the line
       // so that the reader stays on line boundaries, and count the line so
       // that the caller can name it.
-      while (NextByte(&c)) {
-        if (c == kLf) break;
-        if (c == kCr) {
-          unsigned char next = 0;
-          if (PeekByte(&next) && next == kLf) ++r.position;
-          break;
-        }
+      std::memcpy(r.currentLine + length, from, static_cast<size_t>(room));
+      length += room;
+      r.position += data;
+      while (end == nullptr) {
+        if (!LoadBlock()) break;
+        end = FindLineEnd(r.block.get(), r.fill);
+        r.position = end != nullptr ? static_cast<int>(end - r.block.get()) : r.fill;
       }
+      if (end != nullptr) TakeLineEnd(r);
       StartLine(length);
       return kLineTooLong;
     }
-    r.currentLine[length++] = static_cast<char>(c);
+    std::memcpy(r.currentLine + length, from, static_cast<size_t>(data));
+    length += data;
+    r.position += data;
+    if (end != nullptr) {
+      TakeLineEnd(r);
+      break;
+    }
   }
   if (!gotAny) return kLineEnd;
   StartLine(length);

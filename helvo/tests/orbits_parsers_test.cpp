@@ -739,3 +739,39 @@ TEST_F(ElementFiles, ExportLeavesOutDamagedRecordsAndReadsBackWhole) {
 }
 
 }  // namespace
+
+// Values that pass as read but not as the element text writes them (8
+// decimals of e, 6 of a and i): the record must be judged on the written
+// values, since an export and a new import would read those. The last
+// column is the written value worked out by hand.
+TEST(PhysicalElementsTest, ValuesNearABoundAreJudgedAsWritten) {
+  struct Row {
+    const char* what;
+    bool asteroid;
+    double a, q, e, i;
+    bool physical;
+  };
+  const Row rows[] = {
+      {"ordinary asteroid", true, 2.7676569, 0, 0.0775571, 10.58862, true},
+      {"e written 0.99999999", true, 2.0, 0, 0.9999999949, 10, true},
+      {"e written 1.00000000: q 0", true, 2.0, 0, 0.999999996, 10, false},
+      {"a written 0.000000: q 0", true, 4e-7, 0, 0.1, 10, false},
+      {"a written 0.000001", true, 6e-7, 0, 0.1, 10, true},
+      {"i written 180.000000", true, 2.0, 0, 0.1, 179.9999996, true},
+      {"comet e written 100.00000000", false, 0, 1.0, 99.999999996, 10, false},
+      {"comet e written 99.99999999", false, 0, 1.0, 99.9999999949, 10, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    helvo::Elements e;
+    e.semiMajorAxis = r.a;
+    e.perihelion = r.q;
+    e.eccentricity = r.e;
+    e.inclination = r.i;
+    e.epoch = 2458740.5;
+    e.perihelionTime = r.asteroid ? 0 : 2458740.5;
+    e.h = 3.4;
+    e.g = 0.15;
+    EXPECT_EQ(helvo::PhysicalElements(e, r.asteroid), r.physical);
+  }
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,15 +150,20 @@ int16_t ApplyFilter(AcTable& table, int16_t kind, const FilterCriteria& c) {
 
 ACrepository::ACrepository(RepositoryDisplay* display, RecordFileIo io) : display_(display), io_(std::move(io)) {}
 
-void ACrepository::IncrementTable() {
+static_assert(std::is_trivially_copyable_v<AcRecord> && std::is_trivially_destructible_v<AcRecord>,
+              "the table's blocks are raw storage");
+
+AcRecord& ACrepository::AppendSlot() {
   if (table_.count_ >= capacity_) {
     const int32_t step = capacity_ == 0 ? AcTable::kFirstBlock : AcTable::kNextBlocks;
-    table_.blocks_.push_back(std::make_unique<AcRecord[]>(static_cast<size_t>(step)));
+    table_.blocks_.emplace_back(static_cast<AcRecord*>(::operator new(static_cast<size_t>(step) * sizeof(AcRecord))));
     capacity_ += step;
   }
   ++table_.count_;
-  table_[table_.count_] = AcRecord{};
+  return table_[table_.count_];
 }
+
+void ACrepository::IncrementTable() { AppendSlot() = AcRecord{}; }
 
 void ACrepository::Init() {
   HasChanged = false;
@@ -189,8 +195,7 @@ ACrepository::ReadResult ACrepository::ReadRecords(const std::filesystem::path& 
     held += static_cast<size_t>(got);
     const size_t whole = held / kAcRecordBytes;
     for (size_t k = 0; k < whole; ++k) {
-      IncrementTable();
-      DecodeRecord(buffer.data() + k * kAcRecordBytes, &table_[table_.count_]);
+      DecodeRecord(buffer.data() + k * kAcRecordBytes, &AppendSlot());
     }
     const size_t rest = held - whole * kAcRecordBytes;
     std::memmove(buffer.data(), buffer.data() + whole * kAcRecordBytes, rest);

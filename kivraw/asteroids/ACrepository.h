@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "asteroids/AcRecord.h"
@@ -36,7 +37,14 @@ class AcTable {
   }
   static constexpr int32_t kFirstBlock = 1000;   // the first step of the capacity
   static constexpr int32_t kNextBlocks = 60000;  // every later step
-  std::vector<std::unique_ptr<AcRecord[]>> blocks_;
+  // Blocks are raw storage: a slot is written whole (IncrementTable, or the
+  // decode of a record read) before it is read, so a large load does not
+  // write every record's bytes twice. AcRecord is an aggregate of plain
+  // fields, so the storage holds records as soon as it is written.
+  struct FreeBlock {
+    void operator()(AcRecord* block) const { ::operator delete(block); }
+  };
+  std::vector<std::unique_ptr<AcRecord[], FreeBlock>> blocks_;
   int32_t count_ = 0;
 };
 
@@ -129,6 +137,8 @@ class ACrepository {
   void SetDisplay(RepositoryDisplay* display) { display_ = display; }
 
  private:
+  // The slot of one more record, its bytes not set.
+  AcRecord& AppendSlot();
   enum class ReadResult { Missing, CannotOpen, ReadFailed, Done };
   ReadResult ReadRecords(const std::filesystem::path& path);
   void Progress(int message, bool busy);

@@ -24,12 +24,28 @@ void Warn(int title, const QString& text, System::Icon icon = System::Icon::Warn
 }
 
 int16_t Import(Parser parse, int16_t first, int formatMessage, const QString& source, const ElementStore& store) {
-  const QByteArray input = QFile::encodeName(source);
-  int32_t line = 0;
-  const int16_t result = parse(first, input.constData(), store.temporary.c_str(), &line);
   const auto remove = store.remove ? store.remove : [](const std::filesystem::path& p) {
     return ::unlink(p.c_str()) == 0 || errno == ENOENT;
   };
+  // The job owns copies of what it reads: it may outlive this call when the
+  // user cancels the wait.
+  ParseJob job = [parse, first, input = QFile::encodeName(source), output = store.temporary.string()] {
+    ParseOutcome outcome;
+    outcome.result = parse(first, input.constData(), output.c_str(), &outcome.line);
+    return outcome;
+  };
+  ParseOutcome outcome;
+  if (store.wait) {
+    const std::optional<ParseOutcome> waited = store.wait(std::move(job), [remove, output = store.temporary] {
+      remove(output);
+    });
+    if (!waited) return 0;
+    outcome = *waited;
+  } else {
+    outcome = job();
+  }
+  const int16_t result = outcome.result;
+  const int32_t line = outcome.line;
   // A refused source leaves what the parser wrote before the bad line.
   if (result < 0) remove(store.temporary);
   switch (result) {

@@ -7,10 +7,24 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace ToolAC {
 
 class ACrepository;
+
+// What a parser gave: its result and the line it stopped at.
+struct ParseOutcome {
+  int16_t result = 0;
+  int32_t line = 0;
+};
+// A parse that touches nothing but its input and output files, so that it
+// may run on another thread.
+using ParseJob = std::function<ParseOutcome()>;
+// Runs a parse and waits for it. Nothing when the user cancelled it: then
+// `discard` (which removes the parser's output) runs as soon as the parse has
+// ended, on whichever thread that is.
+using ParseWaiter = std::function<std::optional<ParseOutcome>(ParseJob job, std::function<void()> discard)>;
 
 // Where an import or export works: the program's own database by default;
 // the batch update gives a store of its own.
@@ -20,12 +34,14 @@ struct ElementStore {
   std::filesystem::path temporary;  // the parsers' output
   // Removes the temporary file; false when it cannot.
   std::function<bool(const std::filesystem::path&)> remove;
+  // How the parse is waited for; empty: it runs in place.
+  ParseWaiter wait;
   static ElementStore Program();
 };
 
 // Each parses `source` into the temporary file and appends its records to
 // the repository: 1 done, 0 when the parser failed (message shown, nothing
-// appended). `asteroids`: not 0 asteroids, 0 comets.
+// appended) or the user cancelled the wait (the table untouched, no message). `asteroids`: not 0 asteroids, 0 comets.
 int16_t ImportMpc(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportIau(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "asteroids/ElementFiles.h"
+#include "asteroids/ImportWait.h"
 #include "asteroids/RecentSources.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolACRecent.h"
@@ -37,6 +38,7 @@ constexpr int kHelpContext = 0;
 constexpr int kSourceFile = 0, kSourceWeb = 1, kSourceFtp = 2, kSourceClipboard = 3;
 // Shown in the tool window when the wrapper imported nothing.
 constexpr int kImportFailedMessage = 5998;
+constexpr int kImportCancelledMessage = 5996;
 // The bytes of a Web answer searched for "error".
 constexpr qsizetype kFirstChunk = 1024;
 
@@ -625,17 +627,21 @@ void fmToolACimport::ImportStep() {
     WaitPointer pointer;
     const int16_t asteroids = Kind();
     int16_t result = 0;
+    // The parse runs off the window's thread, with progress and Cancel.
+    ToolAC::ElementStore store = ToolAC::ElementStore::Program();
+    bool cancelled = false;
+    store.wait = ToolAC::ProgressWaiter(parentWidget(), store.temporary, &cancelled);
     switch (SelectedFormatMessage()) {
-      case 546: result = ToolAC::ImportMpc(asteroids, importPath_); break;
-      case 562: result = ToolAC::ImportTheSky(asteroids, importPath_); break;
-      case 662: result = ToolAC::ImportBowell(0, importPath_); break;
-      case 5709: result = ToolAC::ImportIau(asteroids, importPath_); break;
-      default: result = ToolAC::ImportKivra(asteroids, importPath_); break;
+      case 546: result = ToolAC::ImportMpc(asteroids, importPath_, store); break;
+      case 562: result = ToolAC::ImportTheSky(asteroids, importPath_, store); break;
+      case 662: result = ToolAC::ImportBowell(0, importPath_, store); break;
+      case 5709: result = ToolAC::ImportIau(asteroids, importPath_, store); break;
+      default: result = ToolAC::ImportKivra(asteroids, importPath_, store); break;
     }
     if (result == 1) ToolAC::Repository().HasChanged = true;
     // The tool window's display may have been set by the import's load.
     display = ToolAC::State().display;
-    if (display) display->Progress(T(result == 1 ? 579 : kImportFailedMessage), false);
+    if (display) display->Progress(T(result == 1 ? 579 : cancelled ? kImportCancelledMessage : kImportFailedMessage), false);
   }
   // A file chosen by the user is never deleted; the temporary one always.
   if (source_ != kSourceFile) std::filesystem::remove(temporary, ignored);

@@ -281,10 +281,32 @@ bool PhysicalValues(const Elements& e, bool asteroid) {
 // A value as the own element text writes and reads it back.
 double AsWritten(double value, int decimals) { return DecimalValue(FixedText(value, decimals)); }
 
+// Whether writing the values as element text cannot change what
+// PhysicalValues says of them: every value lies well inside its bounds, and
+// the text moves a value by at most half a unit of its last decimal (5e-7 at
+// the fewest decimals of a bounded value), so the check of the values as
+// written would pass too. Writing eleven numbers as text and reading them
+// back is most of the cost of a parsed line; only values near a bound need
+// it.
+bool ClearOfRounding(const Elements& e, bool asteroid) {
+  for (const double v : {e.meanAnomaly, e.semiMajorAxis, e.perihelion, e.eccentricity,
+                         e.argPerihelion, e.node, e.inclination, e.perihelionTime, e.epoch}) {
+    if (!(std::fabs(v) < 1e15)) return false;
+  }
+  if (!(std::fabs(e.h) < 1e30 && std::fabs(e.g) < 1e30)) return false;
+  if (!(e.eccentricity <= 99.99 && e.inclination <= 179.9999)) return false;
+  constexpr double kDayMargin = 0.01;
+  if (!PlausibleJulianDay(e.epoch - kDayMargin) || !PlausibleJulianDay(e.epoch + kDayMargin)) return false;
+  if (asteroid) return e.semiMajorAxis >= 1e-3 && e.eccentricity <= 0.999999;
+  return e.perihelion >= 1e-3 && PlausibleJulianDay(e.perihelionTime - kDayMargin) &&
+         PlausibleJulianDay(e.perihelionTime + kDayMargin);
+}
+
 }  // namespace
 
 bool PhysicalElements(const Elements& e, bool asteroid) {
   if (!PhysicalValues(e, asteroid)) return false;
+  if (ClearOfRounding(e, asteroid)) return true;
   Elements written = e;
   written.meanAnomaly = AsWritten(e.meanAnomaly, kAngleDecimals);
   written.semiMajorAxis = AsWritten(e.semiMajorAxis, kDistanceDecimals);
