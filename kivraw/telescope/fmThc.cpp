@@ -886,14 +886,23 @@ void fmThc::cmdConnectClick() {
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
-  setCursor(Qt::WaitCursor);
   const int16_t type = Param::Int(Param::Telescope_type);
+  // The attempt waits for the controller while the window answers: the light
+  // shows that a connection is being tried, a second Connect cannot start
+  // another one meanwhile, and Disconnect ends a serial attempt (an ASCOM
+  // call in progress cannot be let go of halfway; each has its time-out).
+  setCursor(Qt::BusyCursor);
+  SetStatusColour(shpTelescopeStatus, kOrange);
+  cmdConnect->setEnabled(false);
+  cmdDisconnect->setEnabled(type == 1);
   int16_t result = 0;
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
   } else if (type == 2) {
     if (!Ascom::IsAscomAvailable()) {
       unsetCursor();
+      SetStatusColour(shpTelescopeStatus, kRed);
+      SetConnectedButtons(false);
       System::ShowMessage(5775, -1);
       return;
     }
@@ -929,6 +938,8 @@ void fmThc::cmdConnectClick() {
 
 void fmThc::cmdDisconnectClick() {
   auto& t = TelescopeState;
+  // Pressed while a connection is tried: the attempt ends (its caller tidies up).
+  if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();

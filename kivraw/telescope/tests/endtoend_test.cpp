@@ -34,18 +34,6 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
-  // The process priority kept in `nice` (the system calls faked).
-  static void WatchNice(int& nice) {
-    Process::InstallSystemCalls({[&nice](int, int value) {
-                                   nice = value;
-                                   return 0;
-                                 },
-                                 [&nice](int, int* value) {
-                                   *value = nice;
-                                   return 0;
-                                 },
-                                 [] { return 4242; }});
-  }
 };
 
 struct ConnectionCase {

@@ -2,6 +2,7 @@
 // following the mount, the pad at its three rates, slews, the emergency stop
 // and letting go of the telescope (disconnect, quit).
 #include <QGroupBox>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -298,6 +299,74 @@ namespace telescope_test {
 namespace {
 
 using namespace Telescope;
+
+// A mount that does not answer keeps the connection waiting for 3 s: the
+// user sees the wait counting, the window answers, and Disconnect ends it.
+TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
+  w->cmdDisconnectClick();
+  w->show();
+  mount->silent = true;
+  int nice = 0;
+  WatchNice(nice);
+  const QString waiting = Messages::Text(5939);
+  struct Case {
+    const char* name;
+    int64_t endAfterMs;  // the user presses Disconnect then; 0: never
+  } cases[] = {{"ended by the user", 1500}, {"the mount never answers", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Thc().messages.clear();
+    sink.boxes.clear();
+    const int64_t start = clock.now;
+    const size_t mark = mount->Mark();
+    bool shownWhileWaiting = true;
+    int rounds = 0;
+    int linesSeen = 0;
+    clock.onEvents = [&] {
+      ++rounds;
+      shownWhileWaiting = shownWhileWaiting && !w->cmdConnect->isEnabled() && w->cmdDisconnect->isEnabled() &&
+                          w->shpTelescopeStatus->palette().color(QPalette::Window) == QColor(255, 128, 0);
+      if (!Thc().messages.isEmpty() && Thc().messages.last().startsWith(waiting)) ++linesSeen;
+      // A second Connect meanwhile starts nothing.
+      QTest::mouseClick(w->cmdConnect, Qt::LeftButton);
+      if (c.endAfterMs > 0 && clock.now - start >= c.endAfterMs) QTest::mouseClick(w->cmdDisconnect, Qt::LeftButton);
+    };
+    w->cmdConnectClick();
+    clock.onEvents = {};
+    const int64_t took = clock.now - start;
+    EXPECT_GT(rounds, 100) << "the window answered during the wait";
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_GT(linesSeen, 100) << "the wait is in the message list while it lasts";
+    const auto sent = mount->Since(mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("\x06")), 1) << "one handshake per attempt";
+    // The end: not connected, port closed, priority back, the light red,
+    // Connect offered again.
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_FALSE(Thc().Port().IsOpen());
+    EXPECT_EQ(nice, 0);
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w->cmdConnect->isEnabled());
+    EXPECT_FALSE(w->cmdDisconnect->isEnabled());
+    if (c.endAfterMs > 0) {
+      EXPECT_LT(took, 1700) << "ended when asked, not after 3 s";
+      EXPECT_TRUE(Thc().messages.contains(waiting + " 1 s")) << Thc().messages.join('|').toStdString();
+      EXPECT_TRUE(Thc().messages.contains(Messages::Text(5947)));
+      EXPECT_FALSE(Thc().messages.contains(Messages::Text(5179)));
+      EXPECT_TRUE(sink.boxes.empty()) << "the user ended it: no \"does not answer\" box";
+    } else {
+      EXPECT_GE(took, 3000);
+      EXPECT_TRUE(Thc().messages.contains(waiting + " 3 s")) << Thc().messages.join('|').toStdString();
+      EXPECT_FALSE(Thc().messages.contains(Messages::Text(5947)));
+      EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5178) + "\r\n" + Messages::Text(5179)});
+    }
+  }
+  // The mount answers again: the next attempt connects.
+  mount->silent = false;
+  w->cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+}
 
 TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
   Param::Int(Param::Thc_on_top) = 0;

@@ -147,6 +147,19 @@ class TelescopeTest : public ::testing::Test {
     System::SetMessageSink(previous_);
   }
 
+  // The process priority kept in `nice` (the system calls faked).
+  static void WatchNice(int& nice) {
+    Process::InstallSystemCalls({[&nice](int, int value) {
+                                   nice = value;
+                                   return 0;
+                                 },
+                                 [&nice](int, int* value) {
+                                   *value = nice;
+                                   return 0;
+                                 },
+                                 [] { return 4242; }});
+  }
+
   // A fake port that answers the LX200 handshake; connected through 1101.
   FakePort* UseFakePort(bool connect = true) {
     auto port = std::make_unique<FakePort>();
