@@ -1164,18 +1164,18 @@ void fmThc::UnGearMouseUp() {
 void fmThc::FocusGotoClick() {
   const QString text = txtFocusSet->text();
   if (text.isEmpty()) {
-    System::ShowMessage(5806, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5806, 0));
     return;
   }
   if (Util::IsIntegerText(text) == 0) {
-    System::ShowMessage(5805, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5805, 0));
     return;
   }
   // A value beyond 32 bits would become 0 and drive the focuser there.
   bool fits = false;
   const int32_t value = text.trimmed().toInt(&fits);
   if (!fits) {
-    System::ShowMessage(5946, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5946, 0));
     return;
   }
   Param::Lng(Param::Thc_focus_value) = value;

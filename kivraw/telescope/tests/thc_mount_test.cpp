@@ -368,6 +368,82 @@ TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
   EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
+// While the mount moves no modal box may stand between the user and the
+// emergency stop: a box that only tells goes to the message list (with a
+// beep) and the move goes on until the user stops it; a question (the slew
+// asked while an axis runs) comes once the axes are stopped.
+TEST_F(ThcAgainstMount, NoModalBoxStandsBetweenTheUserAndTheStop) {
+  w->show();
+  bool movingUnderABox = false;
+  struct Forget {
+    RecordingSink& sink;
+    ~Forget() { sink.onShow = {}; }
+  } forget{sink};
+  sink.onShow = [&](const System::MessageBox&) {
+    mount->Pump();
+    movingUnderABox = movingUnderABox || mount->AnyMotion();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    QString told;  // the line of the message list; empty: a question
+  } cases[] = {
+      {"a focus value that does not fit",
+       [&] {
+         w->txtFocusSet->setText(QStringLiteral("3000000000"));
+         w->FocusGotoClick();
+       },
+       Messages::Text(5946).replace(QLatin1Char('\n'), QLatin1Char(' '))},
+      {"a calibration the mount refuses",
+       [&] {
+         mount->refuseCoordinates = true;
+         Param::Int(Param::Thc_calibr_alpha_h) = 6;
+         ExecuteCommand(1001, 1, -1);
+         Drain();
+       },
+       Messages::Text(5333)},
+      {"a slew asked while an axis runs",
+       [&] {
+         SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+         Drain();
+       },
+       QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->refuseCoordinates = false;
+    sink.boxes.clear();
+    Thc().messages.clear();
+    movingUnderABox = false;
+    ClickLock(kDeltaPlusLock);
+    Drain();
+    ASSERT_TRUE(mount->dec.moving);
+    c.act();
+    EXPECT_FALSE(movingUnderABox) << "no box while the mount moved";
+    if (c.told.isEmpty()) {
+      // The question came after the stop; the recording sink answers No.
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(5350));
+      EXPECT_FALSE(mount->slewing);
+    } else {
+      EXPECT_TRUE(sink.boxes.empty());
+      EXPECT_TRUE(Thc().messages.contains(c.told)) << Thc().messages.join('|').toStdString();
+      // The user's latched move goes on, and the stop is within reach.
+      EXPECT_TRUE(mount->dec.moving);
+      EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
+      QTest::keyClick(w->lstMessages, Qt::Key_S);
+      Drain();
+    }
+    EXPECT_FALSE(mount->AnyMotion());
+  }
+  // At rest, a box is shown as before.
+  sink.boxes.clear();
+  w->txtFocusSet->setText(QStringLiteral("3000000000"));
+  w->FocusGotoClick();
+  EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5946)});
+  EXPECT_FALSE(movingUnderABox);
+}
+
 TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
   Param::Int(Param::Thc_on_top) = 0;
   w->hide();
