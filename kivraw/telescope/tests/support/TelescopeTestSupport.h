@@ -35,9 +35,10 @@ struct RecordingSink : System::MessageSink {
   System::Answer Show(const System::MessageBox& box) override {
     boxes.push_back(box);
     if (onShow) onShow(box);
-    return System::Answer::Ok;
+    return answer;
   }
   std::function<void(const System::MessageBox&)> onShow;
+  System::Answer answer = System::Answer::Ok;  // the user's answer to every box
   // The texts of the boxes shown, in order.
   QStringList Texts() const {
     QStringList t;
