@@ -658,8 +658,8 @@ bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs&
   return code == 13 || code == 801;
 }
 
-HandControllerHooks DefaultHooks() {
-  HandControllerHooks h;
+DriverWindowHooks DefaultHooks() {
+  DriverWindowHooks h;
   h.applyButtonStates = DefaultApplyButtonStates;
   h.emergencyStop = DefaultEmergencyStop;
   return h;
@@ -672,8 +672,8 @@ AscomState& State() {
   return state;
 }
 
-HandControllerHooks& Hooks() {
-  static HandControllerHooks hooks = DefaultHooks();
+DriverWindowHooks& Hooks() {
+  static DriverWindowHooks hooks = DefaultHooks();
   return hooks;
 }
 
