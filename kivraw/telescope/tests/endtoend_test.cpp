@@ -185,6 +185,8 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
       }
     } forget{sink};
     sink.onShow = [&](const System::MessageBox&) {
+      // A modal box runs the event loop: the queue's timer sends what waits.
+      TicksToEmpty();
       mount->Pump();
       movingUnderTheBox = mount->AnyMotion();
     };
@@ -210,6 +212,7 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
       EXPECT_TRUE(synchronised) << "calibrated on the turned-over place";
       EXPECT_TRUE(mount->ra.moving && mount->dec.moving) << "the swing runs on";
       Telescope::EmergencyStop();
+      TicksToEmpty();
       mount->Pump();
       EXPECT_FALSE(mount->AnyMotion());
     }

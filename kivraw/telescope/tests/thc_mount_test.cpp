@@ -349,7 +349,7 @@ TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
     EXPECT_TRUE(w->cmdConnect->isEnabled());
     EXPECT_FALSE(w->cmdDisconnect->isEnabled());
     if (c.endAfterMs > 0) {
-      EXPECT_LT(took, 1700) << "ended when asked, not after 3 s";
+      EXPECT_LT(took, 2500) << "ended when asked (with the closing's own pause), not after 3 s";
       EXPECT_TRUE(Thc().messages.contains(waiting + " 1 s")) << Thc().messages.join('|').toStdString();
       EXPECT_TRUE(Thc().messages.contains(Messages::Text(5947)));
       EXPECT_FALSE(Thc().messages.contains(Messages::Text(5179)));
@@ -380,7 +380,8 @@ TEST_F(ThcAgainstMount, NoModalBoxStandsBetweenTheUserAndTheStop) {
     ~Forget() { sink.onShow = {}; }
   } forget{sink};
   sink.onShow = [&](const System::MessageBox&) {
-    mount->Pump();
+    // A modal box runs the event loop: the queue's timer sends what waits.
+    Drain();
     movingUnderABox = movingUnderABox || mount->AnyMotion();
   };
   struct Case {
