@@ -245,7 +245,9 @@ TEST_F(ThcSetupTest, APressWhileAnExchangeWaitsStartsNoSecondOne) {
       EXPECT_EQ(mount->Count(query), 1) << query;
     EXPECT_EQ(mount->Count("#:SC12/13/26#"), 0);
     for (const auto& r : mount->received) EXPECT_NE(r.rfind("#:SC", 0), 0u) << r;
-    if (c.firstWrite) EXPECT_EQ(mount->Count(c.firstWrite), 1);
+    if (c.firstWrite) {
+      EXPECT_EQ(mount->Count(c.firstWrite), 1);
+    }
     // What the user sees: the readings, the buttons back, no box.
     EXPECT_EQ(w.ValueText(3), ThcSetupText::Latitude(Telescope::TelescopeState.SetupReadings.latitude));
     EXPECT_FALSE(w.ValueText(0).isEmpty());
