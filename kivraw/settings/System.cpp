@@ -64,6 +64,12 @@ class DialogSink : public MessageSink {
       const int pressed = Run(dialog);
       return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
     }
+    if (box.buttons == Buttons::OkCancel) {
+      dialog.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      dialog.setDefaultButton(QMessageBox::Ok);
+      dialog.setEscapeButton(QMessageBox::Cancel);
+      return Run(dialog) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
     dialog.setStandardButtons(QMessageBox::Ok);
     dialog.setWindowModality(Qt::ApplicationModal);
     Run(dialog);

@@ -61,8 +61,10 @@ void BusyPointer(bool busy) {
   if (Hooks().setBusyPointer) Hooks().setBusyPointer(busy);
 }
 
-void Warn(int16_t id) { System::ShowMessage(id, 0); }
-void Error(int16_t id) { System::ShowMessage(id, -1); }
+// The driver's boxes never stand between the user and the stop while the
+// mount moves (Telescope::ShowKeepingTheStop).
+void Warn(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, 0)); }
+void Error(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, -1)); }
 
 void DebugLine(int16_t id) {
   if (Param::Int(Param::Thc_debug_mode) == 1) {
@@ -115,7 +117,8 @@ void ShowRefusal(const AlpacaError& e) {
   if (e.ErrorNumber() == platform::ascom::kNotConnected) {
     Warn(kNotConnectedMessage);
   } else if (e.ErrorNumber() != 0) {
-    System::ShowMessageWithText(kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessageWithText(
+        kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0));
   } else {
     Warn(5179);
   }
@@ -136,7 +139,8 @@ int16_t SendStop(const std::function<void()>& send) {
     } catch (const AlpacaError&) {
     }
   }
-  Warn(kStopFailedMessage);
+  // The mount may still move: the stop button must stay within reach.
+  Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
   return 0;
 }
 
@@ -654,8 +658,8 @@ bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs&
   return code == 13 || code == 801;
 }
 
-HandControllerHooks DefaultHooks() {
-  HandControllerHooks h;
+DriverWindowHooks DefaultHooks() {
+  DriverWindowHooks h;
   h.applyButtonStates = DefaultApplyButtonStates;
   h.emergencyStop = DefaultEmergencyStop;
   return h;
@@ -668,8 +672,8 @@ AscomState& State() {
   return state;
 }
 
-HandControllerHooks& Hooks() {
-  static HandControllerHooks hooks = DefaultHooks();
+DriverWindowHooks& Hooks() {
+  static DriverWindowHooks hooks = DefaultHooks();
   return hooks;
 }
 

@@ -31,14 +31,14 @@ AscomState& State();
 // What the driver changes on the hand controller window. The window sets
 // them; until then the defaults keep the colour and the button state here
 // and send the tracking and stop commands through the command interface.
-struct HandControllerHooks {
+struct DriverWindowHooks {
   std::function<void(const QColor&)> setParkStatusColour;  // shpParkStatus
   std::function<void(bool)> setFocusStopEnabled;           // cmdFocusZeroOrStop
   std::function<void(bool)> setBusyPointer;                // hourglass on the windows
   std::function<void()> applyButtonStates;                 // Telescope.ApplyButtonStates
   std::function<void()> emergencyStop;                     // Telescope.EmergencyStop
 };
-HandControllerHooks& Hooks();
+DriverWindowHooks& Hooks();
 // The hooks back to their defaults (the window going away).
 void ResetHooks();
 // The last colour given to the park status shape (grey at the start).

@@ -28,6 +28,7 @@ using Telescope::Thc;
 
 int16_t serialConnected = 0;
 int16_t serialConnecting = 0;
+bool connectionCancelled = false;
 
 constexpr int16_t kOn = -1;
 constexpr int16_t kOff = 0;
@@ -433,6 +434,25 @@ void RunQueueToEnd() {
 // any other again.
 void GiveBackPriority() { Process::SetProcessPriority(0, 0, Process::kNormalPriorityClass); }
 
+// The controller has 3 s for its first answer. The user sees the wait (a line
+// of the message list counting its seconds) and can end it with Disconnect;
+// the window answers meanwhile. True when the controller answered.
+bool AwaitFirstAnswer(Telescope::SerialLink& port) {
+  auto& thc = Thc();
+  const int64_t start = Telescope::Timing::NowMs();
+  int64_t shown = -1;
+  thc.AddMessage(Messages::Text(5939));
+  const bool answered = Telescope::Timing::WaitUntil(3000, [&] {
+    const int64_t seconds = (Telescope::Timing::NowMs() - start) / 1000;
+    if (seconds != shown && seconds > 0) {
+      shown = seconds;
+      thc.ReplaceLastMessage(Messages::Text(5939) + QLatin1Char(' ') + QString::number(seconds) + QStringLiteral(" s"));
+    }
+    return connectionCancelled || (port.IsOpen() && port.BytesWaiting() > 0);
+  });
+  return answered && !connectionCancelled;
+}
+
 QString OpenFailureText(Telescope::SerialOpenResult r) {
   switch (r) {
     case Telescope::SerialOpenResult::Missing: return Messages::Text(5932);
@@ -449,6 +469,11 @@ int16_t SerialConnecting() { return serialConnecting; }
 void ResetFlags() {
   serialConnected = 0;
   serialConnecting = 0;
+  connectionCancelled = false;
+}
+
+void CancelConnection() {
+  if (serialConnecting == -1) connectionCancelled = true;
 }
 
 void Pause(int32_t ms, int16_t trace) {
@@ -493,6 +518,7 @@ void OpenConnection() {
   auto& port = Thc().Port();
   if (port.IsOpen()) return;
   serialConnecting = -1;
+  connectionCancelled = false;
   Process::SetProcessPriority(0, 0, Process::kHighPriorityClass);
   Debug(Messages::Text(5561) + PortNumber() + QLatin1Char(':'));
   serialConnected = -1;
@@ -512,9 +538,14 @@ void OpenConnection() {
     FlushInput();
     SendCommand(QString(QChar(6)), kOn, kOn);
     Pause(100, kOn);
-    if (!Telescope::Timing::WaitUntil(3000, [&port] { return port.IsOpen() && port.BytesWaiting() > 0; })) {
-      System::ShowTwoMessages(5178, 5179, 0);
-      Telescope::LogActionMessage(Messages::Text(5179));
+    if (!AwaitFirstAnswer(port)) {
+      if (connectionCancelled) {
+        Thc().AddMessage(Messages::Text(5947));
+      } else {
+        System::ShowTwoMessages(5178, 5179, 0);
+        Telescope::LogActionMessage(Messages::Text(5179));
+      }
+      connectionCancelled = false;
       GiveBackPriority();
       serialConnected = 0;
       serialConnecting = 0;

@@ -18,6 +18,10 @@ namespace LX200 {
 int16_t SerialConnected();
 // -1 while OpenConnection runs.
 int16_t SerialConnecting();
+// Ends a connection attempt that waits for the controller (Disconnect pressed
+// meanwhile): the port closes and the attempt fails without the "does not
+// answer" box. Does nothing outside an attempt.
+void CancelConnection();
 // Both flags to 0 (the load of the hand controller).
 void ResetFlags();
 

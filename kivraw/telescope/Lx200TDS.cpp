@@ -46,7 +46,7 @@ bool AudeComNative() { return Param::Int(Param::Lx200_type) == 3 && Param::Int(P
 void Refuse() {
   if (Q().overflowReported) return;
   Q().overflowReported = true;
-  System::ShowMessage(5431, -1);
+  Telescope::ShowKeepingTheStop(System::ComposeMessage(5431, -1));
 }
 
 // Two decimal digits at `pos` (0-based) of `s`.
@@ -122,15 +122,15 @@ void Execute(const SerialAction& a) {
     case kSlewRaAccepted:
     case kSlewDecAccepted:
       if (!native && reply != QLatin1String("1")) {
-        System::ShowTwoMessages(5178, a.type == kSlewRaAccepted ? 5181 : 5182, 0);
+        Telescope::ShowKeepingTheStop(System::ComposeTwoMessages(5178, a.type == kSlewRaAccepted ? 5181 : 5182, 0));
         FlushActionsToMarker();
       }
       break;
     case kSlewAnswer:
       if (reply.startsWith(QLatin1Char('1'))) {
-        System::ShowTwoMessages(5178, 5183, 0);
+        Telescope::ShowKeepingTheStop(System::ComposeTwoMessages(5178, 5183, 0));
       } else if (reply.startsWith(QLatin1Char('2'))) {
-        System::ShowTwoMessages(5178, 5184, 0);
+        Telescope::ShowKeepingTheStop(System::ComposeTwoMessages(5178, 5184, 0));
       }
       break;
     case kCalibrationRaAccepted:
@@ -138,7 +138,7 @@ void Execute(const SerialAction& a) {
       // A coordinate refused or not answered ends the calibration here: the
       // synchronisation would take the mount's previous target instead.
       if (!native && reply != QLatin1String("1")) {
-        System::ShowMessage(a.type == kCalibrationRaAccepted ? 5333 : 5334, -1);
+        Telescope::ShowKeepingTheStop(System::ComposeMessage(a.type == kCalibrationRaAccepted ? 5333 : 5334, -1));
         FlushActionsToMarker();
       }
       break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "settings/System.h"
 #include "telescope/TelescopeState.h"
 
 namespace Telescope {
@@ -43,6 +44,16 @@ PositionDisplay& Display();
 // The log: action messages (the user's commands) and debug lines (the
 // serial exchange) go to the message list and, when enabled, the trace file.
 void LogActionMessage(const QString& text);
+
+// True while something of the mount runs as far as the program knows: a move
+// of either axis or of the focuser, or a meridian swing.
+bool MountMoving();
+// A box of telescope control. While the hand controller is shown and the
+// mount moves (or `mayStillMove`: a stop that was not confirmed), a modal box
+// would stand between the user and the emergency stop: the text goes to the
+// message list with a beep instead, and the stop button and the "s" key keep
+// working. Otherwise the box is shown as usual.
+void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove = false);
 void LogDebugLine(const QString& text);
 void WriteTraceLine(const QString& text);
 // Opens Thc_debug_trace_file anew (closing one already open) when

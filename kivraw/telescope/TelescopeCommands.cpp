@@ -14,6 +14,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 
 namespace Telescope {
@@ -196,6 +197,25 @@ void LogActionMessage(const QString& text) {
     WriteTraceLine(text);
   }
   if (Param::Int(Param::Thc_msg_gui) == 1) Thc().AddMessage(text);
+}
+
+bool MountMoving() {
+  const auto& t = TelescopeState;
+  return (t.AlphaMoveMask & 0x30) != 0 || (t.DeltaMoveMask & 0x30) != 0 || (t.FocusMoveMask & 0x30) != 0 ||
+         t.SwingState == 3;
+}
+
+void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove) {
+  auto& thc = Thc();
+  if (!thc.visible || !(mayStillMove || MountMoving())) {
+    System::Show(box);
+    return;
+  }
+  QString line = box.text;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  thc.AddMessage(line);
+  WriteTraceLine(line);
+  if (Hooks().beep) Hooks().beep();
 }
 
 void WriteTraceLine(const QString& text) {

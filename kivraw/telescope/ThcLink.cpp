@@ -56,6 +56,12 @@ void ThcLink::AddMessage(const QString& line) {
   if (changed) changed();
 }
 
+void ThcLink::ReplaceLastMessage(const QString& line) {
+  if (messages.isEmpty()) return AddMessage(line);
+  messages.last() = line;
+  if (changed) changed();
+}
+
 void ThcLink::LoadFromSettings() {
   lblControlAlphaP = Param::Txt(Param::Thc_label_alpha_plus);
   lblControlAlphaM = Param::Txt(Param::Thc_label_alpha_minus);

@@ -65,6 +65,8 @@ class ThcLink {
   QStringList messages;
   int selectedMessage = -1;
   void AddMessage(const QString& line);
+  // Rewrites the newest line (a wait counting its seconds).
+  void ReplaceLastMessage(const QString& line);
 
   // Captions of the labels that the action messages quote.
   QString lblControlAlphaP, lblControlAlphaM, lblControlDeltaP, lblControlDeltaM;

@@ -94,8 +94,8 @@ bool MoveGuardRefuses() {
 
 }  // namespace
 
-HandControllerHooks& Hooks() {
-  static HandControllerHooks hooks;
+PadWindowHooks& Hooks() {
+  static PadWindowHooks hooks;
   return hooks;
 }
 

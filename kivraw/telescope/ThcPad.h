@@ -31,7 +31,7 @@ enum HandControllerButton : int {
 
 // What the Telescope procedures need of the hand controller window; every
 // hook may be empty (no window).
-struct HandControllerHooks {
+struct PadWindowHooks {
   std::function<void(int button, bool on)> setButtonPicture;
   std::function<void(int16_t lockFlag, int16_t allFlag)> enableHandController;
   std::function<void(bool busy)> setBusy;
@@ -43,7 +43,7 @@ struct HandControllerHooks {
   // Asks a Yes/No question; true for Yes.
   std::function<bool(int16_t title, int16_t text)> askYesNo;
 };
-HandControllerHooks& Hooks();
+PadWindowHooks& Hooks();
 
 // Requested and applied state of button n (1..14).
 int16_t& Requested(int button);

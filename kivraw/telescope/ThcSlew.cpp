@@ -8,6 +8,7 @@
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/Util.h"
+#include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
 
@@ -59,6 +60,11 @@ void StoreSlewAlpha(const RoundedHms& a) {
 void StartSlew() {
   auto& t = TelescopeState;
   if (((t.AlphaMoveMask | t.DeltaMoveMask) & 0x30) != 0) {
+    // A modal question must not stand between the user and the stop while
+    // an axis runs: the held moves stop first (sent at once), then the slew
+    // is asked for; No leaves the mount at rest.
+    ReleaseMoveButtons(0);
+    if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
     if (!Hooks().askYesNo || !Hooks().askYesNo(5349, 5350)) return;
   }
   if (t.TrackingSuspended == -1) t.TrackingSuspended = 0;

@@ -57,8 +57,8 @@ bool ConfirmReversal() {
   return Paused([] {
     if (Swing().confirmReversal) return Swing().confirmReversal();
     System::MessageBox box{Messages::Text(5448), Messages::Text(5455) + QStringLiteral("\r\n") + Messages::Text(5456),
-                           System::Icon::Warning, System::Buttons::YesNo};
-    return System::Show(box) == System::Answer::Yes;
+                           System::Icon::Warning, System::Buttons::OkCancel};
+    return System::Show(box) == System::Answer::Ok;
   });
 }
 

@@ -26,6 +26,7 @@
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "chart/Markers.h"
+#include "chart/TwipsLayout.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo/helvo_angles.h"
@@ -57,7 +58,6 @@ using Telescope::TelescopeState;
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 QString Two(int v) { return QString::asprintf("%02d", v); }
 QString Msg(int n) { return Messages::Text(n); }
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
@@ -334,7 +334,7 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 1020, 360);
   cmdSetup = button(this, QString(), 1980, 8040, 1020, 360);
   cmdClose = button(this, QString(), 5040, 8040, 1200, 360);
-  resize(static_cast<int>(6390 / kTwipsPerPixel), static_cast<int>(8475 / kTwipsPerPixel));
+  resize(Tables::TwipsToPixelsX(6390), Tables::TwipsToPixelsY(8475));
 
   connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnectClick(); });
   connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnectClick(); });
@@ -406,13 +406,13 @@ fmThc::~fmThc() {
 }
 
 void fmThc::Place(QWidget* w, double left, double top, double width, double height) {
-  const int x = static_cast<int>(std::lround(left / kTwipsPerPixel));
-  const int y = static_cast<int>(std::lround(top / kTwipsPerPixel));
+  // The design's twips at the screen's resolution: at a larger text scale
+  // the controls grow with their texts.
+  const auto l = static_cast<int>(std::lround(left)), t = static_cast<int>(std::lround(top));
   if (width < 0) {
-    w->move(x, y);
+    w->move(Tables::TwipsToPixelsX(l), Tables::TwipsToPixelsY(t));
   } else {
-    w->setGeometry(x, y, static_cast<int>(std::lround(width / kTwipsPerPixel)),
-                   static_cast<int>(std::lround(height / kTwipsPerPixel)));
+    Tables::PlaceTwips(w, l, t, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
   }
 }
 
@@ -510,9 +510,9 @@ void fmThc::FormLoad() {
   // The stored place, kept on the screen.
   const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
   double left = Param::Sng(Param::Thc_left), top = Param::Sng(Param::Thc_top);
-  if (left / kTwipsPerPixel >= screen.width()) left = 0;
-  if (top / kTwipsPerPixel >= screen.height()) top = 0;
-  move(static_cast<int>(left / kTwipsPerPixel), static_cast<int>(top / kTwipsPerPixel));
+  if (left / Tables::TwipsPerPixel.x >= screen.width()) left = 0;
+  if (top / Tables::TwipsPerPixel.y >= screen.height()) top = 0;
+  move(static_cast<int>(left / Tables::TwipsPerPixel.x), static_cast<int>(top / Tables::TwipsPerPixel.y));
 
   int layout = Param::Int(Param::Thc_form_factor);
   if (layout < 0 || layout > 2) layout = 0;
@@ -722,8 +722,8 @@ void fmThc::FormUnload() {
     cmdDisconnectClick();
   }
   Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
-  Param::Sng(Param::Thc_left) = static_cast<float>(x() * kTwipsPerPixel);
-  Param::Sng(Param::Thc_top) = static_cast<float>(y() * kTwipsPerPixel);
+  Param::Sng(Param::Thc_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
+  Param::Sng(Param::Thc_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
   Telescope::SaveLastPosition();
 }
 
@@ -756,8 +756,8 @@ void fmThc::ApplyFormFactor(int layout) {
   Place(cmdDisconnect, disc[i].l, disc[i].t);
   Place(cmdClose, close[i].l, close[i].t);
   const double height = close[i].t + 360 + BottomMargin;
-  setFixedSize(static_cast<int>(std::lround(widths[i] / kTwipsPerPixel)),
-               static_cast<int>(std::lround(height / kTwipsPerPixel)));
+  setFixedSize(Tables::TwipsToPixelsX(static_cast<int>(std::lround(widths[i]))),
+               Tables::TwipsToPixelsY(static_cast<int>(std::lround(height))));
   for (QWidget* w : std::initializer_list<QWidget*>{
            fraDisplayAzimut, fraModeAlpha, fraModeDelta, chkControlUnGear, chkCenteringMini, chkSpeedLink, fraFocus,
            fraEquatorialCoordinates, fraLocalCoordinates, fraCalibration, fraMessages, lblTelescopeStatus,
@@ -886,14 +886,23 @@ void fmThc::cmdConnectClick() {
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
-  setCursor(Qt::WaitCursor);
   const int16_t type = Param::Int(Param::Telescope_type);
+  // The attempt waits for the controller while the window answers: the light
+  // shows that a connection is being tried, a second Connect cannot start
+  // another one meanwhile, and Disconnect ends a serial attempt (an ASCOM
+  // call in progress cannot be let go of halfway; each has its time-out).
+  setCursor(Qt::BusyCursor);
+  SetStatusColour(shpTelescopeStatus, kOrange);
+  cmdConnect->setEnabled(false);
+  cmdDisconnect->setEnabled(type == 1);
   int16_t result = 0;
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
   } else if (type == 2) {
     if (!Ascom::IsAscomAvailable()) {
       unsetCursor();
+      SetStatusColour(shpTelescopeStatus, kRed);
+      SetConnectedButtons(false);
       System::ShowMessage(5775, -1);
       return;
     }
@@ -929,6 +938,8 @@ void fmThc::cmdConnectClick() {
 
 void fmThc::cmdDisconnectClick() {
   auto& t = TelescopeState;
+  // Pressed while a connection is tried: the attempt ends (its caller tidies up).
+  if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();
@@ -1153,18 +1164,18 @@ void fmThc::UnGearMouseUp() {
 void fmThc::FocusGotoClick() {
   const QString text = txtFocusSet->text();
   if (text.isEmpty()) {
-    System::ShowMessage(5806, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5806, 0));
     return;
   }
   if (Util::IsIntegerText(text) == 0) {
-    System::ShowMessage(5805, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5805, 0));
     return;
   }
   // A value beyond 32 bits would become 0 and drive the focuser there.
   bool fits = false;
   const int32_t value = text.trimmed().toInt(&fits);
   if (!fits) {
-    System::ShowMessage(5946, 0);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5946, 0));
     return;
   }
   Param::Lng(Param::Thc_focus_value) = value;

@@ -167,7 +167,28 @@ int16_t fmThcSetup::CallDriver(int16_t code) {
   return 0;
 }
 
+bool fmThcSetup::BeginExchange() {
+  if (exchanging_) {
+    QApplication::beep();
+    return false;
+  }
+  exchanging_ = true;
+  for (QPushButton* b : {cmdSetDate_, cmdSetTime_, cmdSetLatLon_, cmdSetTZ_, cmdRefresh_}) b->setEnabled(false);
+  return true;
+}
+
+void fmThcSetup::EndExchange() {
+  for (QPushButton* b : {cmdSetDate_, cmdSetTime_, cmdSetLatLon_, cmdSetTZ_, cmdRefresh_}) b->setEnabled(true);
+  exchanging_ = false;
+}
+
 void fmThcSetup::cmdRefreshClick() {
+  if (!BeginExchange()) return;
+  Refresh();
+  EndExchange();
+}
+
+void fmThcSetup::Refresh() {
   auto positionRequests = [](int16_t onOff) {
     if (PositionRequestsCall()) {
       PositionRequestsCall()(onOff);
@@ -227,6 +248,7 @@ void fmThcSetup::TakeClock(int16_t type) {
 }
 
 void fmThcSetup::cmdSetDateClick() {
+  if (!BeginExchange()) return;
   ChartDate legal{}, ut{};
   ReadClock(legal, ut);
   const int16_t type = Param::Int(Param::Telescope_type);
@@ -239,6 +261,7 @@ void fmThcSetup::cmdSetDateClick() {
     TakeClock(type);
   }
   const int16_t result = CallDriver(601);
+  EndExchange();
   // Only a date the driver took may be announced; a refused write has shown
   // the driver's own message.
   if (result == 1) {
@@ -251,6 +274,7 @@ void fmThcSetup::cmdSetDateClick() {
 }
 
 void fmThcSetup::cmdSetTimeClick() {
+  if (!BeginExchange()) return;
   ChartDate legal{}, ut{};
   ReadClock(legal, ut);
   const int16_t type = Param::Int(Param::Telescope_type);
@@ -263,17 +287,22 @@ void fmThcSetup::cmdSetTimeClick() {
     TakeClock(type);
   }
   CallDriver(602);
-  cmdRefreshClick();
+  Refresh();
+  EndExchange();
 }
 
 void fmThcSetup::cmdSetLatLonClick() {
+  if (!BeginExchange()) return;
   CallDriver(603);
-  cmdRefreshClick();
+  Refresh();
+  EndExchange();
 }
 
 void fmThcSetup::cmdSetTZClick() {
+  if (!BeginExchange()) return;
   if (Param::Int(Param::Telescope_type) == 1) CallDriver(604);
-  cmdRefreshClick();
+  Refresh();
+  EndExchange();
 }
 
 void fmThcSetup::cmdCloseClick() { hide(); }

@@ -64,6 +64,15 @@ class fmThcSetup : public KivraDialog {
   // Steps 1 and 2 of the writes: the clock as legal time and as UT.
   void ReadClock(ChartDate& legal, ChartDate& ut) const;
   void TakeClock(int16_t type);
+  // The readings of Refresh, without its guard (the writes refresh too).
+  void Refresh();
+  // A refresh or a write waits for the controller while events run: a second
+  // press then would start a second exchange on the same line. The command
+  // buttons are off until the first exchange ends; a call that still comes
+  // is refused with a beep. False: refused.
+  bool BeginExchange();
+  void EndExchange();
+  bool exchanging_ = false;
 
   std::array<QLabel*, 8> values_{};
   QGroupBox* fraThcSetupTime_ = nullptr;

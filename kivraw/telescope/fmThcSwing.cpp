@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "chart/TwipsLayout.h"
 #include "settings/StringTable.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcPictures.h"
@@ -16,11 +17,9 @@ using Telescope::TelescopeState;
 
 namespace {
 
-constexpr double kTwips = 15.0;
-
 void Place(QWidget* w, double l, double t, double width, double height) {
-  w->setGeometry(static_cast<int>(std::lround(l / kTwips)), static_cast<int>(std::lround(t / kTwips)),
-                 static_cast<int>(std::lround(width / kTwips)), static_cast<int>(std::lround(height / kTwips)));
+  Tables::PlaceTwips(w, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)),
+                     static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
 }
 
 fmThcSwing::Seam& TheSeam() {
@@ -32,7 +31,7 @@ fmThcSwing::Seam& TheSeam() {
 
 fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
   setModal(true);
-  setFixedSize(static_cast<int>(2865 / kTwips), static_cast<int>(2235 / kTwips));
+  setFixedSize(Tables::TwipsToPixelsX(2865), Tables::TwipsToPixelsY(2235));
   lblText = new QLabel(this);
   lblText->setAlignment(Qt::AlignCenter);
   Place(lblText, 0, 60, 2895, 255);

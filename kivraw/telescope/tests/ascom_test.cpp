@@ -572,6 +572,53 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940), Msg(5940)}));
 }
 
+// With the hand controller shown and the mount moving, the driver's boxes go
+// to the message list with a beep: a modal box would stand between the user
+// and the stop. A stop that was not confirmed is told so in any case, since
+// the mount may still move.
+TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Param::Dbl(Param::Ascom_rate_de_m) = 1;
+  Connect();
+  struct Restore {
+    ~Restore() {
+      Telescope::Thc().visible = false;
+      Telescope::Hooks() = {};
+    }
+  } restore;
+  int beeps = 0;
+  Telescope::Hooks().beep = [&beeps] { ++beeps; };
+  Telescope::Thc().visible = true;
+  const QString refused = Msg(5943) + QStringLiteral(" failure on request");
+  Telescope::ExecuteCommand(4, 1, 8);
+  ASSERT_TRUE(Telescope::LastCommandTaken());
+  ASSERT_NE(TelescopeState.AlphaMoveMask & 0x30, 0);
+  // The other axis refused while the first runs.
+  sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+  Telescope::Thc().messages.clear();
+  Telescope::ExecuteCommand(2, 1, 8);
+  EXPECT_FALSE(Telescope::LastCommandTaken());
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_TRUE(Telescope::Thc().messages.contains(refused))
+      << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_GE(beeps, 1);
+  sim.With([](AlpacaState& s) { EXPECT_NE(s.scope.axisRate[0], 0) << "the user's move goes on"; });
+  // The emergency stop: the abort fails, the axes stop; told in the list.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  sim.Fail(QStringLiteral("telescope/abortslew"), {1035});
+  Telescope::Thc().messages.clear();
+  Ascom::Hooks().emergencyStop();
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))
+      << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+  // At rest, a refusal is a box again.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+  Telescope::ExecuteCommand(2, 1, 8);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5943) + QStringLiteral("\r\nfailure on request")});
+}
+
 TEST_F(AscomTest, CommandsReachTheDriverThroughTheCommandInterface) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 2;
   Param::Int(Param::Thc_reverse_alp) = 1;

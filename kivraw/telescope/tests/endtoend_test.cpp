@@ -2,8 +2,12 @@
 // the program's own serial layer: connections, timed sequences, setup
 // exchanges and the mended faults.
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 
 #include "support/TelescopeTestSupport.h"
+#include "telescope/ThcPad.h"
+#include "telescope/ThcSwing.h"
 
 namespace telescope_test {
 namespace {
@@ -34,18 +38,6 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
-  // The process priority kept in `nice` (the system calls faked).
-  static void WatchNice(int& nice) {
-    Process::InstallSystemCalls({[&nice](int, int value) {
-                                   nice = value;
-                                   return 0;
-                                 },
-                                 [&nice](int, int* value) {
-                                   *value = nice;
-                                   return 0;
-                                 },
-                                 [] { return 4242; }});
-  }
 };
 
 struct ConnectionCase {
@@ -150,6 +142,81 @@ TEST_F(AgainstMount, AnAudeComWithTheSwingAsksForTheDeltaDirection) {
   EXPECT_EQ(sink.boxes[0].title, Messages::Text(5490));
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5489));
   EXPECT_TRUE(sink.boxes[0].text.endsWith(QStringLiteral("* Telescope East - red LED")));
+}
+
+// A swing past the pole with an AudeCom: the axes stop, then a box with OK
+// and Cancel asks the user to reverse the Delta axis by hand. Cancel ends
+// the swing with the mount at rest; OK calibrates on the turned-over place
+// and the axes run on.
+TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
+  const struct {
+    const char* name;
+    System::Answer answer;
+  } cases[] = {{"Cancel", System::Answer::Cancel}, {"OK", System::Answer::Ok}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    Connect(MountKind::AudeCom);
+    Param::Int(Param::Thc_swing_on) = 1;
+    auto& t = TelescopeState;
+    t = {};
+    t.Connected = -1;
+    t.PierSideKnown = -1;
+    t.SwingState = 3;
+    t.SwingDirection = 2;
+    t.RightAscensionRad = M_PI / 3;
+    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
+    t.SwingTargetRA = M_PI / 3;
+    t.SwingTargetDec = M_PI / 4;
+    t.PositionReplyMs = clock.now;
+    Telescope::ExecuteCommand(5, 1, 8);
+    Telescope::ExecuteCommand(2, 1, 8);
+    TicksToEmpty();
+    ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
+    sink.boxes.clear();
+    sink.answer = c.answer;
+    bool movingUnderTheBox = false;
+    struct Forget {
+      RecordingSink& sink;
+      ~Forget() {
+        sink.onShow = {};
+        sink.answer = System::Answer::Ok;
+      }
+    } forget{sink};
+    sink.onShow = [&](const System::MessageBox&) {
+      // A modal box runs the event loop: the queue's timer sends what waits.
+      TicksToEmpty();
+      mount->Pump();
+      movingUnderTheBox = mount->AnyMotion();
+    };
+    const size_t mark = mount->Mark();
+    Telescope::SwingSupervision(M_PI / 2);
+    TicksToEmpty();
+    mount->Pump();
+    sink.onShow = {};
+    sink.answer = System::Answer::Ok;
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].title, Messages::Text(5448));
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(5455) + QStringLiteral("\r\n") + Messages::Text(5456));
+    EXPECT_EQ(sink.boxes[0].buttons, System::Buttons::OkCancel);
+    EXPECT_FALSE(movingUnderTheBox) << "the axes stop before the box";
+    const auto sent = mount->Since(mark);
+    const bool synchronised = std::find(sent.begin(), sent.end(), std::string("#:CM#")) != sent.end();
+    if (c.answer == System::Answer::Cancel) {
+      EXPECT_EQ(t.SwingState, 0);
+      EXPECT_FALSE(synchronised);
+      EXPECT_FALSE(mount->AnyMotion());
+    } else {
+      EXPECT_EQ(t.SwingState, 3);
+      EXPECT_TRUE(synchronised) << "calibrated on the turned-over place";
+      EXPECT_TRUE(mount->ra.moving && mount->dec.moving) << "the swing runs on";
+      Telescope::EmergencyStop();
+      TicksToEmpty();
+      mount->Pump();
+      EXPECT_FALSE(mount->AnyMotion());
+    }
+  }
 }
 
 TEST_F(AgainstMount, ADeviceThatCannotBeOpenedGivesTheComMessage) {

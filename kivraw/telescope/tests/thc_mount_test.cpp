@@ -2,6 +2,7 @@
 // following the mount, the pad at its three rates, slews, the emergency stop
 // and letting go of the telescope (disconnect, quit).
 #include <QGroupBox>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -298,6 +299,151 @@ namespace telescope_test {
 namespace {
 
 using namespace Telescope;
+
+// A mount that does not answer keeps the connection waiting for 3 s: the
+// user sees the wait counting, the window answers, and Disconnect ends it.
+TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
+  w->cmdDisconnectClick();
+  w->show();
+  mount->silent = true;
+  int nice = 0;
+  WatchNice(nice);
+  const QString waiting = Messages::Text(5939);
+  struct Case {
+    const char* name;
+    int64_t endAfterMs;  // the user presses Disconnect then; 0: never
+  } cases[] = {{"ended by the user", 1500}, {"the mount never answers", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Thc().messages.clear();
+    sink.boxes.clear();
+    const int64_t start = clock.now;
+    const size_t mark = mount->Mark();
+    bool shownWhileWaiting = true;
+    int rounds = 0;
+    int linesSeen = 0;
+    clock.onEvents = [&] {
+      ++rounds;
+      shownWhileWaiting = shownWhileWaiting && !w->cmdConnect->isEnabled() && w->cmdDisconnect->isEnabled() &&
+                          w->shpTelescopeStatus->palette().color(QPalette::Window) == QColor(255, 128, 0);
+      if (!Thc().messages.isEmpty() && Thc().messages.last().startsWith(waiting)) ++linesSeen;
+      // A second Connect meanwhile starts nothing.
+      QTest::mouseClick(w->cmdConnect, Qt::LeftButton);
+      if (c.endAfterMs > 0 && clock.now - start >= c.endAfterMs) QTest::mouseClick(w->cmdDisconnect, Qt::LeftButton);
+    };
+    w->cmdConnectClick();
+    clock.onEvents = {};
+    const int64_t took = clock.now - start;
+    EXPECT_GT(rounds, 100) << "the window answered during the wait";
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_GT(linesSeen, 100) << "the wait is in the message list while it lasts";
+    const auto sent = mount->Since(mark);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("\x06")), 1) << "one handshake per attempt";
+    // The end: not connected, port closed, priority back, the light red,
+    // Connect offered again.
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_FALSE(Thc().Port().IsOpen());
+    EXPECT_EQ(nice, 0);
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w->cmdConnect->isEnabled());
+    EXPECT_FALSE(w->cmdDisconnect->isEnabled());
+    if (c.endAfterMs > 0) {
+      EXPECT_LT(took, 2500) << "ended when asked (with the closing's own pause), not after 3 s";
+      EXPECT_TRUE(Thc().messages.contains(waiting + " 1 s")) << Thc().messages.join('|').toStdString();
+      EXPECT_TRUE(Thc().messages.contains(Messages::Text(5947)));
+      EXPECT_FALSE(Thc().messages.contains(Messages::Text(5179)));
+      EXPECT_TRUE(sink.boxes.empty()) << "the user ended it: no \"does not answer\" box";
+    } else {
+      EXPECT_GE(took, 3000);
+      EXPECT_TRUE(Thc().messages.contains(waiting + " 3 s")) << Thc().messages.join('|').toStdString();
+      EXPECT_FALSE(Thc().messages.contains(Messages::Text(5947)));
+      EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5178) + "\r\n" + Messages::Text(5179)});
+    }
+  }
+  // The mount answers again: the next attempt connects.
+  mount->silent = false;
+  w->cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+}
+
+// While the mount moves no modal box may stand between the user and the
+// emergency stop: a box that only tells goes to the message list (with a
+// beep) and the move goes on until the user stops it; a question (the slew
+// asked while an axis runs) comes once the axes are stopped.
+TEST_F(ThcAgainstMount, NoModalBoxStandsBetweenTheUserAndTheStop) {
+  w->show();
+  bool movingUnderABox = false;
+  struct Forget {
+    RecordingSink& sink;
+    ~Forget() { sink.onShow = {}; }
+  } forget{sink};
+  sink.onShow = [&](const System::MessageBox&) {
+    // A modal box runs the event loop: the queue's timer sends what waits.
+    Drain();
+    movingUnderABox = movingUnderABox || mount->AnyMotion();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    QString told;  // the line of the message list; empty: a question
+  } cases[] = {
+      {"a focus value that does not fit",
+       [&] {
+         w->txtFocusSet->setText(QStringLiteral("3000000000"));
+         w->FocusGotoClick();
+       },
+       Messages::Text(5946).replace(QLatin1Char('\n'), QLatin1Char(' '))},
+      {"a calibration the mount refuses",
+       [&] {
+         mount->refuseCoordinates = true;
+         Param::Int(Param::Thc_calibr_alpha_h) = 6;
+         ExecuteCommand(1001, 1, -1);
+         Drain();
+       },
+       Messages::Text(5333)},
+      {"a slew asked while an axis runs",
+       [&] {
+         SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+         Drain();
+       },
+       QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->refuseCoordinates = false;
+    sink.boxes.clear();
+    Thc().messages.clear();
+    movingUnderABox = false;
+    ClickLock(kDeltaPlusLock);
+    Drain();
+    ASSERT_TRUE(mount->dec.moving);
+    c.act();
+    EXPECT_FALSE(movingUnderABox) << "no box while the mount moved";
+    if (c.told.isEmpty()) {
+      // The question came after the stop; the recording sink answers No.
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].text, Messages::Text(5350));
+      EXPECT_FALSE(mount->slewing);
+    } else {
+      EXPECT_TRUE(sink.boxes.empty());
+      EXPECT_TRUE(Thc().messages.contains(c.told)) << Thc().messages.join('|').toStdString();
+      // The user's latched move goes on, and the stop is within reach.
+      EXPECT_TRUE(mount->dec.moving);
+      EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
+      QTest::keyClick(w->lstMessages, Qt::Key_S);
+      Drain();
+    }
+    EXPECT_FALSE(mount->AnyMotion());
+  }
+  // At rest, a box is shown as before.
+  sink.boxes.clear();
+  w->txtFocusSet->setText(QStringLiteral("3000000000"));
+  w->FocusGotoClick();
+  EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5946)});
+  EXPECT_FALSE(movingUnderABox);
+}
 
 TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
   Param::Int(Param::Thc_on_top) = 0;

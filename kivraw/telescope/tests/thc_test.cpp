@@ -209,6 +209,9 @@ TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
   Hooks().askYesNo = [&](int16_t title, int16_t text) {
     EXPECT_EQ(title, 5349);
     EXPECT_EQ(text, 5350);
+    // A modal question never stands between the user and the stop: the
+    // held move is stopped before it is asked.
+    EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0);
     ++asked;
     return answer;
   };
@@ -217,9 +220,14 @@ TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
   SlewTo(static_cast<float>(Ra(1, 0, 0)), static_cast<float>(Dec(1, 20, 0, 0)));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Param::Int(Param::Slew_alpha_h), 1);  // written before the question
-  EXPECT_EQ(TakeLog(), QStringList{});            // No: nothing sent
+  // No: the move stays stopped, no slew is sent.
+  EXPECT_EQ(TakeLog(), QStringList{Stop(Thc().lblControlAlphaP)});
+  EXPECT_EQ(Requested(kAlphaPlus), 0);
   answer = true;
+  PressDirection(kAlphaPlus);
+  TakeLog();
   SlewTo(static_cast<float>(Ra(2, 0, 0)), static_cast<float>(Dec(1, 20, 0, 0)));
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(TakeLog(), (QStringList{Stop(Thc().lblControlAlphaP), M(5435)}));
   EXPECT_EQ(Requested(kAlphaPlus), 0);
 }

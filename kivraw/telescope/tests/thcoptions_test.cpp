@@ -120,6 +120,9 @@ TEST_F(ThcOptionsTest, IntervalsByTheLeadingNumber) {
       {"100", 100, 100},   {"abc", -1, 0},      {"", -1, 0},        {"12.5", 12, 12},   {"13.5", 14, 14},
       {"1e3", 1000, 1000}, {"-1", -1, -1},      {"10001", -1, -1},  {"10000", 10000, 10000},
       {" 250ms", 250, 250}, {"99999999999", -1, -1},
+      // The action queue needs a tick to send anything, the stops included;
+      // the position requests may be switched off by 0.
+      {"0", -1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -136,7 +139,12 @@ TEST_F(ThcOptionsTest, IntervalsByTheLeadingNumber) {
     EXPECT_EQ(Telescope::Thc().tmrTDS.Interval(), c.tds < 0 ? 100 : c.tds);
     const int refused = (c.tds < 0) + (c.pos < 0);
     EXPECT_EQ(static_cast<int>(sink.boxes.size()), refused);
-    if (c.tds < 0) EXPECT_EQ(dlg->txtOptionsTimerValueTds->text(), QStringLiteral("100"));
+    if (c.tds < 0) {
+      EXPECT_EQ(dlg->txtOptionsTimerValueTds->text(), QStringLiteral("100"));
+      // The box names the range the queue takes.
+      ASSERT_FALSE(sink.boxes.empty());
+      EXPECT_EQ(sink.boxes[0].text, QStringLiteral("Error\r\nQuery interval value (fast)\nmust be between 1 and 10000"));
+    }
   }
 }
 

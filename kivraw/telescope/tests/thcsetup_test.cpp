@@ -1,6 +1,8 @@
 // The telescope setup dialog against the serial engine on a fake port, and
 // against a recorded driver for the ASCOM side.
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "settings/SiteDate.h"
@@ -194,6 +196,68 @@ TEST_F(ThcSetupTest, WritesRefreshAfterwards) {
     EXPECT_EQ(codes[6], 506);
   }
   EXPECT_TRUE(sink.boxes.empty());
+}
+
+// Each setup exchange waits for the controller while events run; a press
+// that comes then (a second Refresh, a write) must not start a second
+// exchange on the line: the buttons are off, and a call that still comes is
+// refused.
+TEST_F(ThcSetupTest, APressWhileAnExchangeWaitsStartsNoSecondOne) {
+  UseMount(MountKind::Lx200);
+  ASSERT_EQ(LX200::ExecuteCommand(1101, {}), 1);
+  Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
+  Param::Int(Param::Telescope_type) = 1;
+  fmThcSetup w;
+  w.show();
+  auto button = [&w](int message) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      if (b->text() == Messages::Text(message)) return b;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  QPushButton* refresh = button(5342);
+  QPushButton* setDate = button(5336);
+  QPushButton* setLatLon = button(5338);
+  ASSERT_TRUE(refresh && setDate && setLatLon);
+  struct Case {
+    const char* name;
+    void (fmThcSetup::*first)();
+    const char* firstWrite;  // nullptr: a refresh alone
+  } cases[] = {{"refresh", &fmThcSetup::cmdRefreshClick, nullptr},
+               {"latitude and longitude", &fmThcSetup::cmdSetLatLonClick, "#:St+48*50#"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->received.clear();
+    int presses = 0;
+    bool offWhileWaiting = true;
+    clock.onEvents = [&] {
+      if (presses++ >= 3) return;
+      offWhileWaiting = offWhileWaiting && !refresh->isEnabled() && !setDate->isEnabled() && !setLatLon->isEnabled();
+      QTest::mouseClick(refresh, Qt::LeftButton);
+      QTest::mouseClick(setDate, Qt::LeftButton);
+      w.cmdRefreshClick();
+      w.cmdSetDateClick();
+    };
+    (w.*c.first)();
+    clock.onEvents = {};
+    EXPECT_TRUE(offWhileWaiting);
+    // What reached the mount: one exchange, each query once, no date written.
+    for (const char* query : {"#:GC#", "#:GL#", "#:GS#", "#:Gt#", "#:Gg#", "#:GG#", "#:GZ#", "#:GA#"})
+      EXPECT_EQ(mount->Count(query), 1) << query;
+    EXPECT_EQ(mount->Count("#:SC12/13/26#"), 0);
+    for (const auto& r : mount->received) EXPECT_NE(r.rfind("#:SC", 0), 0u) << r;
+    if (c.firstWrite) {
+      EXPECT_EQ(mount->Count(c.firstWrite), 1);
+    }
+    // What the user sees: the readings, the buttons back, no box.
+    EXPECT_EQ(w.ValueText(3), ThcSetupText::Latitude(Telescope::TelescopeState.SetupReadings.latitude));
+    EXPECT_FALSE(w.ValueText(0).isEmpty());
+    EXPECT_TRUE(refresh->isEnabled() && setDate->isEnabled() && setLatLon->isEnabled());
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+  // The next press is taken again.
+  mount->received.clear();
+  w.cmdRefreshClick();
+  EXPECT_EQ(mount->Count("#:GC#"), 1);
 }
 
 TEST_F(ThcSetupTest, Screenshot) {

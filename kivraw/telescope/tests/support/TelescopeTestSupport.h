@@ -35,9 +35,10 @@ struct RecordingSink : System::MessageSink {
   System::Answer Show(const System::MessageBox& box) override {
     boxes.push_back(box);
     if (onShow) onShow(box);
-    return System::Answer::Ok;
+    return answer;
   }
   std::function<void(const System::MessageBox&)> onShow;
+  System::Answer answer = System::Answer::Ok;  // the user's answer to every box
   // The texts of the boxes shown, in order.
   QStringList Texts() const {
     QStringList t;
@@ -145,6 +146,19 @@ class TelescopeTest : public ::testing::Test {
     Telescope::Timing::Restore();
     Process::InstallSystemCalls({});
     System::SetMessageSink(previous_);
+  }
+
+  // The process priority kept in `nice` (the system calls faked).
+  static void WatchNice(int& nice) {
+    Process::InstallSystemCalls({[&nice](int, int value) {
+                                   nice = value;
+                                   return 0;
+                                 },
+                                 [&nice](int, int* value) {
+                                   *value = nice;
+                                   return 0;
+                                 },
+                                 [] { return 4242; }});
   }
 
   // A fake port that answers the LX200 handshake; connected through 1101.
