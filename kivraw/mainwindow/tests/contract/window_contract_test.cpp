@@ -588,6 +588,10 @@ class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInt
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (HasFatalFailure()) return;
+    // The main window's menu bar where the tool windows open (a tenth of the
+    // screen down), as a user's main window may well be.
+    main_->move(0, 60);
+    QApplication::processEvents();
     WindowPlacement::SetFrameMarginsSource(
         [this](const QWidget* w) { return framed_.count(w) ? kTitledFrame : QMargins(); });
   }
