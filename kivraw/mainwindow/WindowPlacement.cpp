@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
+#include <utility>
 
 namespace WindowPlacement {
 
@@ -142,37 +144,104 @@ void FitCaptions(QWidget* window) {
 
 namespace {
 
+FrameMarginsSource& MarginsSource() {
+  static FrameMarginsSource source;
+  return source;
+}
+
+// The window's frame margins, null until the window manager has framed it
+// (an unmapped X window reports nonsense, negative margins among them).
+QMargins FrameMargins(const QWidget* window) {
+  if (MarginsSource()) return MarginsSource()(window);
+  const QWindow* handle = window->windowHandle();
+  if (!handle) return {};
+  const QMargins m = handle->frameMargins();
+  if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+  return m;
+}
+
 class Placer : public QObject {
  public:
   explicit Placer(QMainWindow* main) : QObject(main), main_(main) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // A window also grows or is placed again after it is shown.
-    const bool shown = event->type() == QEvent::Show;
-    if (!shown && event->type() != QEvent::Resize && event->type() != QEvent::Move) return false;
-    if (!watched->isWidgetType() || !main_ || watched == main_) return false;
+    const QEvent::Type type = event->type();
+    if (!main_) return false;
+    // The window manager frames a window after it is shown, and says so
+    // through its platform window.
+    if (watched->isWindowType()) {
+      if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+        PlaceOnceFramed(static_cast<QWindow*>(watched));
+      return false;
+    }
+    if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move && type != QEvent::Hide) return false;
+    if (!watched->isWidgetType() || watched == main_) return false;
     auto* window = static_cast<QWidget*>(watched);
-    const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
-    const QScreen* screen = window->screen();
-    if (!screen) return false;
-    QRect menu;
-    if (main_->isVisible() && main_->menuBar()->isVisible())
-      menu = QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
-    if (!shown && !window->isVisible()) return false;
-    if (shown) FitCaptions(window);
-    const QRect frame = window->frameGeometry();
-    const QRect placed = Placed(frame, screen->availableGeometry(), menu);
-    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + (placed.topLeft() - frame.topLeft()));
+    const Qt::WindowType kind = window->windowType();
+    if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool)) return false;
+    if (type == QEvent::Hide) {
+      unframed_.removeAll(window);
+      return false;
+    }
+    // A spontaneous event comes from the window system: the user moving,
+    // resizing or restoring the window, or the window manager framing it.
+    if (event->spontaneous()) return false;
+    if (type == QEvent::Show) {
+      FitCaptions(window);
+      unframed_.removeAll(window);
+      if (FrameMargins(window).isNull()) unframed_ << window;
+    } else if (!window->isVisible()) {
+      return false;
+    }
+    Place(window);
     return false;
   }
 
  private:
+  // Moves `window` so that its frame, known or estimated, lies inside the
+  // screen and off the main menu bar.
+  void Place(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    QRect menu;
+    if (main_->isVisible() && main_->menuBar()->isVisible())
+      menu = QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
+    QMargins margins = FrameMargins(window);
+    if (margins.isNull()) {
+      // Not framed yet: it will get a frame like the others'.
+      const QMargins mainMargins = FrameMargins(main_);
+      margins = mainMargins.isNull() ? lastFrame_ : mainMargins;
+    } else {
+      lastFrame_ = margins;
+    }
+    const QRect frame = window->geometry().marginsAdded(margins);
+    const QRect placed = Placed(frame, screen->availableGeometry(), menu);
+    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + (placed.topLeft() - frame.topLeft()));
+  }
+
+  // Places again, with its real frame, a window shown before it was framed.
+  void PlaceOnceFramed(const QWindow* handle) {
+    for (const QPointer<QWidget>& window : std::as_const(unframed_)) {
+      if (!window || window->windowHandle() != handle) continue;
+      if (FrameMargins(window).isNull()) return;
+      QWidget* framed = window;
+      unframed_.removeAll(framed);
+      Place(framed);
+      return;
+    }
+  }
+
   QPointer<QMainWindow> main_;
+  // Windows shown but not yet framed by the window manager.
+  QList<QPointer<QWidget>> unframed_;
+  // The frame margins of the last framed window.
+  QMargins lastFrame_;
 };
 
 }  // namespace
+
+void SetFrameMarginsSource(FrameMarginsSource source) { MarginsSource() = std::move(source); }
 
 void Install(QMainWindow* main) { qApp->installEventFilter(new Placer(main)); }
 

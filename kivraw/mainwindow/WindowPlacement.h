@@ -2,7 +2,9 @@
 // the main window's menu bar, whatever place they remember or are centred on.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <functional>
 
 class QMainWindow;
 class QWidget;
@@ -21,8 +23,19 @@ QRect Placed(QRect frame, const QRect& screen, const QRect& menuBar);
 // would otherwise cut.
 void FitCaptions(QWidget* window);
 
-// Places every window of the program as it is shown, and fits its captions,
-// from now on.
+// Places every window of the program as it is shown or moved by the program,
+// and fits its captions, from now on. A window the user moves or resizes is
+// left where the user puts it. Under a window manager a window is framed only
+// after it is shown: until then its frame is taken to be the main window's
+// (or the last framed window's), and once its own frame is known it is
+// placed again.
 void Install(QMainWindow* main);
+
+// The frame margins of a top-level window, null while the window manager has
+// not framed it.
+using FrameMarginsSource = std::function<QMargins(const QWidget*)>;
+// Replaces the window system's report of frame margins (the offscreen
+// platform has no window manager); nullptr restores it.
+void SetFrameMarginsSource(FrameMarginsSource source);
 
 }  // namespace WindowPlacement

@@ -226,7 +226,6 @@ void fmPlanner::BuildControls() {
   diam->addWidget(txtPlnrValS, 3, 4), diam->addWidget(lblPlnrValS, 3, 5);
   zone->addWidget(fraPlnrSearchZoneDiam);
   top->addWidget(fraPlnrSearchZone);
-  root->addLayout(top);
 
   // Position, magnitude and size.
   auto limitRow = [&](QGridLayout* grid, int row, const QString& label, QLineEdit*& box, QPushButton*& clear,
@@ -289,7 +288,11 @@ void fmPlanner::BuildControls() {
   chkPlnrDisplay = new QCheckBox(this);
   sizeColumn->addWidget(chkPlnrDisplay);
   middle->addLayout(sizeColumn);
-  root->addLayout(middle);
+  // The limits beside the objects and the search zone: below them, with the
+  // list, they made the window taller than a 1000-pixel screen.
+  top->addLayout(middle);
+  top->setAlignment(middle, Qt::AlignTop);
+  root->addLayout(top);
 
   // The button row.
   auto* buttons = new QHBoxLayout;
@@ -316,7 +319,7 @@ void fmPlanner::BuildControls() {
   root->addLayout(buttons);
 
   fgPlanner = new QTableWidget(this);
-  fgPlanner->setMinimumSize(560, 300);
+  fgPlanner->setMinimumSize(560, 200);
   grid_ = new PlannerGrid(fgPlanner);
   root->addWidget(fgPlanner);
   txtMessage = new QLineEdit(this);

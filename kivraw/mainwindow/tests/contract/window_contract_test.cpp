@@ -34,6 +34,8 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../MainWindowTestSupport.h"
 #include "asteroids/ToolAC.h"
@@ -53,6 +55,7 @@
 #include "images/fmTavlopicture.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
+#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Info.h"
 #include "options/OptionsSubDialogs.h"
@@ -108,9 +111,7 @@ struct KnownFailure {
   Check check;
   const char* reason;
 };
-const KnownFailure kKnownFailures[] = {
-    {"fmPlanner", Check::Placement, "the planner's height is mended with the planner"},
-};
+const std::vector<KnownFailure> kKnownFailures = {};
 
 const KnownFailure* KnownFailureOf(const QString& window, Check check) {
   for (const KnownFailure& k : kKnownFailures) {
@@ -362,6 +363,25 @@ class PointerRecordingChooser : public CommonDialogs::FileChooser {
   }
 };
 
+// The window a row opened: the modal one, else the newest visible top level.
+QWidget* OpenedWindow(const std::set<QWidget*>& before) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.count(modal)) return modal;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && !before.count(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+        w->windowType() != Qt::Desktop)
+      return w;
+  }
+  return nullptr;
+}
+
+std::set<QWidget*> VisibleWindows() {
+  std::set<QWidget*> visible;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) visible.insert(w);
+  }
+  return visible;
+}
+
 // The offscreen main window on the 1600 x 1000 screen, with tool tips on,
 // every box and common dialog answered and the pointer under each recorded.
 class MainWindowFixture : public ::testing::Test {
@@ -414,17 +434,6 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       return;
     }
     ADD_FAILURE() << CheckName(check) << ": " << failures.join(QStringLiteral("; ")).toStdString();
-  }
-
-  // The window the row opened: the modal one, else the newest visible top level.
-  QWidget* OpenedWindow(const std::set<QWidget*>& before) {
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && !before.count(modal)) return modal;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && !before.count(w) && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
-          w->windowType() != Qt::Desktop)
-        return w;
-    }
-    return nullptr;
   }
 
   void Inspect(QWidget* w, const WindowRow& row) {
@@ -517,11 +526,7 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
 TEST_P(WindowContract, KeepsItsPromises) {
   const WindowRow& row = GetParam();
   std::set<QWidget*> before;
-  if (row.open) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible()) before.insert(w);
-    }
-  }
+  if (row.open) before = VisibleWindows();
   if (QLatin1String(row.name) == QLatin1String("fmMainWindow")) {
     Inspect(main_.get(), row);
   } else {
@@ -571,6 +576,116 @@ TEST_P(WindowContract, KeepsItsPromises) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowContract, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// Under a window manager a window gets its frame only after it is shown,
+// while the main window's frame is known by then. The offscreen platform has
+// no window manager: the frames come through the placement's seam, with the
+// margins of a frame with a title bar.
+constexpr QMargins kTitledFrame(4, 30, 4, 4);
+
+class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The main window's menu bar where the tool windows open (a tenth of the
+    // screen down), as a user's main window may well be.
+    main_->move(0, 60);
+    QApplication::processEvents();
+    WindowPlacement::SetFrameMarginsSource(
+        [this](const QWidget* w) { return framed_.count(w) ? kTitledFrame : QMargins(); });
+  }
+  void TearDown() override {
+    WindowPlacement::SetFrameMarginsSource(nullptr);
+    MainWindowFixture::TearDown();
+  }
+
+  // Opens the row's window, still without a frame of its own.
+  QWidget* OpenRow(const WindowRow& row) {
+    const std::set<QWidget*> before = VisibleWindows();
+    row.open(*main_);
+    QApplication::processEvents();
+    return OpenedWindow(before);
+  }
+  // The window manager frames `w` and exposes it.
+  void Frame(QWidget* w) {
+    framed_.insert(w);
+    QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
+    QApplication::sendEvent(w->windowHandle(), &expose);
+    QApplication::processEvents();
+  }
+  // What is wrong with the place of `w` in its frame.
+  QStringList Misplaced(const QWidget* w) const {
+    QStringList wrong;
+    const QRect frame = w->geometry().marginsAdded(kTitledFrame);
+    const QString at = QStringLiteral(" (frame %1,%2 %3x%4)")
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height());
+    if (!w->screen()->availableGeometry().contains(frame)) wrong << QStringLiteral("outside the screen") + at;
+    if (frame.intersects(MenuBar())) wrong << QStringLiteral("title bar over the menu bar") + at;
+    return wrong;
+  }
+  QRect MenuBar() const { return QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size()); }
+
+  std::set<const QWidget*> framed_;
+};
+
+// The main window is framed: a window shown takes the same frame into
+// account before it has its own.
+TEST_P(FramedPlacement, OpensInsideTheScreenAndOffTheMenuBarWithItsFrame) {
+  framed_.insert(main_.get());
+  QWidget* w = OpenRow(GetParam());
+  ASSERT_NE(w, nullptr) << "the window did not open";
+  EXPECT_EQ(Misplaced(w), QStringList()) << "as shown";
+  Frame(w);
+  EXPECT_EQ(Misplaced(w), QStringList()) << "once framed";
+  w->close();
+}
+
+// No frame known when the window is shown: it is placed again once the
+// window manager has framed it.
+TEST_P(FramedPlacement, IsPlacedAgainOnceFramed) {
+  QWidget* w = OpenRow(GetParam());
+  ASSERT_NE(w, nullptr) << "the window did not open";
+  Frame(w);
+  EXPECT_EQ(Misplaced(w), QStringList());
+  w->close();
+}
+
+std::vector<WindowRow> RowsNamed(const std::set<std::string>& names) {
+  std::vector<WindowRow> rows;
+  for (const WindowRow& row : Rows()) {
+    if (names.count(row.name)) rows.push_back(row);
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolWindows, FramedPlacement,
+                         ::testing::ValuesIn(RowsNamed({"fmFind", "fmField", "fmToolAC", "fmEphemeris", "fmPpos",
+                                                        "fmThc", "fmPlanner"})),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// A window the user moves stays where the user puts it, over the menu bar or
+// partly off the screen.
+TEST_F(MainWindowFixture, AWindowTheUserMovesStaysWhereTheUserPutsIt) {
+  const std::set<QWidget*> before = VisibleWindows();
+  Open(*main_, "EphemerisMenuItem");
+  QApplication::processEvents();
+  QWidget* w = OpenedWindow(before);
+  ASSERT_NE(w, nullptr);
+  const int menuTop = main_->menuBar()->mapToGlobal(QPoint(0, 0)).y();
+  const QPoint places[] = {{300, menuTop}, {1500, 900}};
+  for (const QPoint& place : places) {
+    SCOPED_TRACE(::testing::Message() << place.x() << "," << place.y());
+    // The window system reports the user's move.
+    w->windowHandle()->setPosition(place);
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry().topLeft(), place);
+  }
+  w->close();
+}
 
 // Help > Product Upgrades opens the page that tells how the program and its
 // data are brought up to date, not only the contents.
