@@ -114,6 +114,7 @@ void RunUpdateAndExit() {
 void RegisterCommands() {
   Draw::ModuleLayers().computeAsteroidsAndComets = ComputeChartPositions;
   Draw::ModuleLayers().drawAsteroidsAndComets = DrawObjects;
+  Draw::ModuleLayers().printAsteroidsAndComets = PrintObjects;
   CommandLine::Targets().runOrbitalElementsUpdate = RunUpdateAndExit;
   Commands::Register(QStringLiteral("ToolACMenuItem"), [](const Commands::Context&) { ShowToolAC(); });
 }

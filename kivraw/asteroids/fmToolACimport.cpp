@@ -28,6 +28,7 @@
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
+#include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -474,12 +475,7 @@ bool fmToolACimport::Fetch(bool web, const QString& address, const QString& user
   request.userName = user;
   request.password = password;
   request.target = ToolAC::ImportTemporaryPath();
-  if (Param::Int(Param::Proxy_ok) == 1) {
-    request.access = platform::net::Access::NamedProxy;
-    request.proxy = Param::Txt(Param::Proxy_address) + QLatin1Char(':') + Param::Txt(Param::Proxy_port);
-  } else {
-    request.access = web ? platform::net::Access::Direct : platform::net::Access::System;
-  }
+  ProxyAccess::Apply(request, web ? platform::net::Access::Direct : platform::net::Access::System);
   // A download that fails must not leave an earlier one to be imported.
   std::error_code ignored;
   std::filesystem::remove(request.target, ignored);

@@ -23,6 +23,7 @@
 #include "asteroids/ElementFiles.h"
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
+#include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -457,12 +458,7 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
 bool fmToolACupdate::DownloadHttp(const QString& address) {
   platform::net::Request request;
   request.address = address;
-  if (Param::Int(Param::Proxy_ok) == 1) {
-    request.access = platform::net::Access::NamedProxy;
-    request.proxy = Param::Txt(Param::Proxy_address) + QLatin1Char(':') + Param::Txt(Param::Proxy_port);
-  } else {
-    request.access = platform::net::Access::Direct;
-  }
+  ProxyAccess::Apply(request, platform::net::Access::Direct);
   WaitPointer pointer;
   Legend(T(633));
   downloadPath_ = platform::WritableDataFolder() / "helvo.acu";
@@ -485,12 +481,7 @@ bool fmToolACupdate::DownloadFtp(const QString& address, const QString& user, co
   request.address = address;
   request.userName = user;
   request.password = password;
-  if (Param::Int(Param::Proxy_ok) == 1) {
-    request.access = platform::net::Access::NamedProxy;
-    request.proxy = Param::Txt(Param::Proxy_address) + QLatin1Char(':') + Param::Txt(Param::Proxy_port);
-  } else {
-    request.access = platform::net::Access::System;
-  }
+  ProxyAccess::Apply(request, platform::net::Access::System);
   WaitPointer pointer;
   Legend(T(633));
   downloadPath_ = platform::WritableDataFolder() / "helvo.acu";

@@ -1,6 +1,6 @@
 // The chart steps and layers that modules above the chart provide: the
-// asteroids and comets, the background images, the planner marks and the
-// telescope's reference stars. Each module installs its own at start-up; a
+// asteroids and comets (on the screen and on the printed page), the
+// background images, the planner marks and the telescope's reference stars. Each module installs its own at start-up; a
 // step nobody installed does nothing, so the chart runs on its own in tests.
 #pragma once
 
@@ -9,6 +9,10 @@
 #include <functional>
 
 #include "chart/DrawPicture.h"
+
+namespace platform::printer {
+class Printer;
+}
 
 namespace Draw {
 
@@ -20,6 +24,8 @@ struct ModuleLayerSet {
   std::function<void()> computeAsteroidsAndComets;
   // ToolAC.DrawObjects: the asteroid and comet layer.
   std::function<int16_t(Picture& picture)> drawAsteroidsAndComets;
+  // ToolAC.PrintObjects: the same layer on the printed page.
+  std::function<void(platform::printer::Printer& page)> printAsteroidsAndComets;
   // Background images under the chart (field view only).
   std::function<void(Picture& picture)> drawBackgroundImages;
   // The marks of the observation planner's objects.

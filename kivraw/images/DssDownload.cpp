@@ -7,6 +7,7 @@
 #include "images/Fits.h"
 #include "images/Picture.h"
 #include "settings/BackImageList.h"
+#include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -64,12 +65,7 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
     net.post = true;
     net.postBody = EsoRequestText(r).toLatin1();
   }
-  if (Param::Int(Param::Proxy_ok) == 1) {
-    net.access = platform::net::Access::NamedProxy;
-    net.proxy = Param::Txt(Param::Proxy_address) + QStringLiteral(":") + Param::Txt(Param::Proxy_port);
-  } else {
-    net.access = platform::net::Access::Direct;
-  }
+  ProxyAccess::Apply(net, platform::net::Access::Direct);
   net.target = Backimages::ProgramFolder() / "_Kivraw_tmp.dss";
   transfer_ = std::make_unique<platform::net::Transfer>();
   transfer_->stateChanged = [this](int state) { OnState(state); };

@@ -12,8 +12,9 @@
 #include "images/Backimages.h"
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "images/UserImages.h"
 #include "images/fmPicture.h"
-#include "objectinfo/UserImages.h"
+#include "objectinfo/ObjectSteps.h"
 #include "settings/BackImageList.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
@@ -188,6 +189,8 @@ void StoreWindowPlace() {
 
 void RegisterCommands() {
   Draw::ModuleLayers().drawBackgroundImages = Backimages::DrawBackgroundImages;
+  Info::ObjectSteps().showUserImages = UserImages::ShowUserImages;
+  Info::ObjectSteps().findUserImage = [](const QString& name) { return UserImages::FindUserImage(name) == -1; };
   CommandLine::Targets().openImage = [](int16_t kind, const QString& path, const QString& title,
                                         int16_t asBackground, int16_t backgroundIndex, int16_t userImage,
                                         const QString& companion) {

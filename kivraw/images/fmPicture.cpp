@@ -24,7 +24,7 @@
 #include "images/ImagePopup.h"
 #include "chart/ViewState.h"
 #include "images/UpDown.h"
-#include "objectinfo/UserImages.h"
+#include "images/UserImages.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "images/fmBackImages.h"

@@ -8,15 +8,19 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
+#include "objectinfo/ObjectSteps.h"
 #include "settings/System.h"
-#include "solarsystem/Visibility.h"
-#include "telescope/Telescope.h"
 
 namespace Info {
 
 namespace {
 float ObjectPictureX() { return Global::PictureX(IdentifiedObject.object.x); }
 float ObjectPictureY() { return Global::PictureY(IdentifiedObject.object.y); }
+
+// Runs a telescope step on the object's place when the telescope installed it.
+void OnObjectPlace(const std::function<void(float, float)>& step, const DrawnObject& o) {
+  if (step) step(o.ra, o.dec);
+}
 
 void CentreOn(float ra, float dec) {
   View::SetView(ra, dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
@@ -51,17 +55,17 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         break;
       case 4:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        Telescope::CalibrateOn(o.ra, o.dec);
+        OnObjectPlace(ObjectSteps().calibrateTelescopeOn, o);
         break;
       case 5:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        Telescope::SlewTo(o.ra, o.dec);
+        OnObjectPlace(ObjectSteps().slewTelescopeTo, o);
         break;
       case 6:
-        Visibility::ShowGraph();
+        if (const auto& show = ObjectSteps().showVisibilityGraph) show();
         break;
       case 7:
-        Telescope::FillCalibrationFields(o.ra, o.dec);
+        OnObjectPlace(ObjectSteps().fillCalibrationFields, o);
         break;
       default:
         break;

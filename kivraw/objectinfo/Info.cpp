@@ -6,10 +6,9 @@
 #include "objectinfo/Find.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/InfoText.h"
+#include "objectinfo/ObjectSteps.h"
 #include "objectinfo/TextBuffer.h"
-#include "objectinfo/UserImages.h"
 #include "objectinfo/fmInfo.h"
-#include "planner/Planner.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
@@ -36,12 +35,13 @@ void LoadHiddenWindows() {
 
 void ShowUserImages() {
   if (EntryProbe::Taken(QStringLiteral("ShowUserImages"))) return;
-  UserImages::ShowUserImages();
+  if (const auto& show = ObjectSteps().showUserImages) show();
 }
 
 bool FindUserImage(const QString& name) {
   if (const auto answer = EntryProbe::Taken(QStringLiteral("FindUserImage ") + name)) return *answer;
-  return UserImages::FindUserImage(name) == -1;
+  const auto& find = ObjectSteps().findUserImage;
+  return find && find(name);
 }
 
 InfoInputs CurrentInputs() {
@@ -71,8 +71,8 @@ InfoInputs CurrentInputs() {
   for (const Candidates::AcRecordView& r : Candidates::AcTable) in.acTable.push_back({r.number, r.name});
   in.findUserImage = [](const QString& name) { return FindUserImage(name); };
   in.loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
-    if (!Planner::LoadUserCatalogueList()) return std::nullopt;
-    return Planner::UserCatalogueList;
+    if (const auto& load = ObjectSteps().loadUserCatalogues) return load();
+    return std::nullopt;
   };
   return in;
 }

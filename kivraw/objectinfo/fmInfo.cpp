@@ -25,6 +25,7 @@
 #include "objectinfo/Countdown.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
+#include "objectinfo/ObjectSteps.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/Commands.h"
 #include "settings/NightVision.h"
@@ -35,7 +36,6 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/Util.h"
-#include "solarsystem/Visibility.h"
 
 namespace Info {
 
@@ -496,7 +496,9 @@ void fmInfo::cmdInfoImageClick() {
   System::ShowStatus(1);
 }
 
-void fmInfo::cmdInfoVisibilityClick() { Visibility::ShowGraph(); }
+void fmInfo::cmdInfoVisibilityClick() {
+  if (const auto& show = Info::ObjectSteps().showVisibilityGraph) show();
+}
 
 void fmInfo::QueryUnload() {
   loaded_ = 0;

@@ -7,6 +7,7 @@
 #include "chart/ModuleLayers.h"
 #include "chart/ViewState.h"
 #include "helvo/helvo_coordinates.h"
+#include "objectinfo/ObjectSteps.h"
 #include "planner/PlannerRecords.h"
 #include "planner/UserCatalogue.h"
 #include "planner/fmPlanner.h"
@@ -69,6 +70,10 @@ void RegisterCommands() {
   using Commands::Context;
   Draw::ModuleLayers().drawPlannerMarks = [](Draw::Picture& picture, int16_t fieldClass) {
     DrawPlannerMarks(picture, fieldClass);
+  };
+  Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
+    if (!LoadUserCatalogueList()) return std::nullopt;
+    return UserCatalogueList;
   };
   Commands::Register(QStringLiteral("ObservationPlannerMenuItem"), [](const Context&) { ShowPlanner(); });
   Commands::Register(QStringLiteral("UserCatalogueListMenuItem"), [](const Context&) { ShowUserCatalogues(); });

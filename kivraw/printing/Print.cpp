@@ -10,10 +10,10 @@
 #include <QWidget>
 #include <climits>
 
-#include "asteroids/ToolAC.h"
 #include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawPicture.h"
+#include "chart/ModuleLayers.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "platform/printer/Printer.h"
@@ -130,7 +130,9 @@ void PrintLayers(Printer& P, PrintContext& c, QWidget* picMap) {
   if (On(Param::Display_deepsky)) PrintExtendedObjectsLayer(P, c);
   PrintDeepSkyLayer(P, c);
   PrintStars(P, c);
-  if (On(Param::Solsys_ac) || On(Param::Solsys_paths)) ToolAC::PrintObjects(P);
+  if (On(Param::Solsys_ac) || On(Param::Solsys_paths)) {
+    if (const auto& print = Draw::ModuleLayers().printAsteroidsAndComets) print(P);
+  }
   if (On(Param::Solsys_paths)) PrintPaths(P);
   if (On(Param::Grid_displayed) && !c.gridLabels.empty()) PrintGridLabels(P, c);
   PrintCompassLabels(P, c);

@@ -76,12 +76,7 @@ void CloseGraph() {
   if (fmPpos* w = Instance()) w->cmdPposCloseClick();
 }
 
-void RefreshGraph() {
-  fmPpos* w = Instance();
-  if (!w || ModuleState().settingUp == -1) return;
-  ModuleState().redrawPending = -1;
-  w->FormPaint();
-}
+void RefreshGraph() { GraphRepaint::Refresh(Instance().data(), ModuleState()); }
 
 void ApplyLayout() {
   if (fmPpos* w = Instance()) w->ApplyLayout();

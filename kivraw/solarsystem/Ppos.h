@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "solarsystem/GraphRepaint.h"
+
 class fmPpos;
 class fmPposOpt;
 
@@ -33,10 +35,8 @@ fmPpos* Window();
 // The options dialog, loaded the first time.
 fmPposOpt& OptionsDialog();
 
-// The module's state for the whole run.
-struct State {
-  int16_t redrawPending = 0;  // -1: the next paint draws the graph
-  int16_t settingUp = 0;      // -1 while the window sets its controls
+// The module's state for the whole run (with the graph's repaint state).
+struct State : GraphRepaint::State {
   // The window as designed, twips: width and height of the window and of
   // picPpos, then top and left of cmdPposClose, cmdOptions, chkPposExpand,
   // fraNight, fraMarks, cmbMonth, cmbYear, cmdCurMonth, cmdColors.

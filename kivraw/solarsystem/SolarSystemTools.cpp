@@ -1,5 +1,6 @@
 #include "solarsystem/SolarSystemTools.h"
 
+#include "objectinfo/ObjectSteps.h"
 #include "settings/Commands.h"
 #include "settings/SiteDateUpdate.h"
 #include "solarsystem/Ephemeris.h"
@@ -17,6 +18,7 @@ void RegisterCommands() {
   hooks.visibilityShown = [] { return Visibility::Shown(); };
   hooks.refreshVisibilityGraph = [] { Visibility::RefreshGraph(); };
   SiteDate::SetHooks(std::move(hooks));
+  Info::ObjectSteps().showVisibilityGraph = Visibility::ShowGraph;
   Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Commands::Context&) { Ephemeris::ShowEphemeris(); });
   Commands::Register(QStringLiteral("MoonPhasesMenuItem"), [](const Commands::Context&) { MoonPhases::ShowMoonPhases(); });
   Commands::Register(QStringLiteral("PposMenuItem"), [](const Commands::Context&) { Ppos::ShowPlanetPositions(); });

@@ -40,12 +40,7 @@ void ShowGraph() {
   w->activateWindow();
 }
 
-void RefreshGraph() {
-  fmVisibility* w = Instance();
-  if (!w || ModuleState().settingUp == -1) return;
-  ModuleState().redrawPending = -1;
-  w->FormPaint();
-}
+void RefreshGraph() { GraphRepaint::Refresh(Instance().data(), ModuleState()); }
 
 void ApplyLayout() {
   if (fmVisibility* w = Instance()) w->ApplyLayout();

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "solarsystem/GraphRepaint.h"
+
 class fmVisibility;
 
 namespace Visibility {
@@ -22,10 +24,8 @@ fmVisibility* Window();
 // Whether the window is loaded and shown (the site and date hooks ask).
 bool Shown();
 
-// The module's state for the whole run.
-struct State {
-  int16_t redrawPending = 0;  // -1: the next paint draws the graph
-  int16_t settingUp = 0;      // -1 while the window loads or sets its boxes
+// The module's state for the whole run (with the graph's repaint state).
+struct State : GraphRepaint::State {
   // The window as designed, twips: width, height; top of fraSolarSystem,
   // fraMarks, fraDisplay; left of the same; top and left of
   // cmdVisibilityClose; width and height of picVisibility; left and top of

@@ -333,10 +333,7 @@ void fmPpos::DrawGraph() {
 }
 
 void fmPpos::FormPaint() {
-  auto& state = Ppos::ModuleState();
-  if (state.redrawPending != -1) return;
-  DrawGraph();
-  state.redrawPending = 0;
+  GraphRepaint::Paint(Ppos::ModuleState(), [this] { DrawGraph(); });
 }
 
 void fmPpos::paintEvent(QPaintEvent* e) {

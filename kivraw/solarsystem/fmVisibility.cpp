@@ -277,10 +277,7 @@ void fmVisibility::DrawGraph() {
 }
 
 void fmVisibility::FormPaint() {
-  auto& state = Visibility::ModuleState();
-  if (state.redrawPending != -1) return;
-  DrawGraph();
-  state.redrawPending = 0;
+  GraphRepaint::Paint(Visibility::ModuleState(), [this] { DrawGraph(); });
 }
 
 void fmVisibility::paintEvent(QPaintEvent* e) {

@@ -6,6 +6,7 @@
 #include "chart/ViewState.h"
 #include "helvo/helvo_coordinates.h"
 #include "helvo/helvo_time.h"
+#include "objectinfo/ObjectSteps.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/PlaceOfDate.h"
@@ -38,6 +39,10 @@ void ClearReferenceStars() {
 
 void RegisterCommands() {
   using Commands::Context;
+  Info::ObjectStepSet& steps = Info::ObjectSteps();
+  steps.calibrateTelescopeOn = CalibrateOn;
+  steps.slewTelescopeTo = SlewTo;
+  steps.fillCalibrationFields = FillCalibrationFields;
   Draw::ModuleLayers().forEachReferenceStar = [](const Draw::ReferenceStarVisitor& visit) {
     TelescopeRefPoints::ForEachReferenceStar(visit);
   };

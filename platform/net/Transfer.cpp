@@ -15,6 +15,11 @@ Limits& CurrentLimits() {
   return limits;
 }
 
+OptionFault& CurrentOptionFault() {
+  static OptionFault fault;
+  return fault;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,6 +33,34 @@ void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// Sets the options of one transfer in turn and keeps the first one libcurl
+// refuses: a transfer never runs without one of its options (a refused
+// protocol list, proxy or size limit would otherwise go unnoticed).
+struct OptionSetter {
+  explicit OptionSetter(CURL* handle) : easy(handle) {}
+  template <typename Value>
+  void operator()(CURLoption option, Value value) {
+    if (refused != CURLE_OK) return;
+    CURLcode result = CURLE_OK;
+    if (const OptionFault& fault = CurrentOptionFault()) result = static_cast<CURLcode>(fault(option));
+    if (result == CURLE_OK) result = curl_easy_setopt(easy, option, value);
+    if (result != CURLE_OK) {
+      refused = result;
+      refusedOption = option;
+    }
+  }
+  // "libcurl refused the option PROXY: <libcurl's text>".
+  QString Refusal() const {
+    const curl_easyoption* known = curl_easy_option_by_id(refusedOption);
+    const QString name = known ? QString::fromLatin1(known->name) : QString::number(static_cast<int>(refusedOption));
+    return QStringLiteral("libcurl refused the option %1: %2").arg(name, QString::fromLatin1(curl_easy_strerror(refused)));
+  }
+
+  CURL* easy;
+  CURLcode refused = CURLE_OK;
+  CURLoption refusedOption = CURLOPT_URL;
+};
 
 bool IsHostText(const QString& host) {
   if (host.isEmpty()) return false;
@@ -106,7 +139,7 @@ struct Transfer::Impl {
   bool overLimit = false;
   bool writeFailed = false;
   bool inTick = false;
-  int lastState = 0;
+  State lastState = State::None;
   int responseCode = 0;
   QString responseInfo;
   QString reason;  // the reason phrase of the last HTTP status line
@@ -147,23 +180,24 @@ struct Transfer::Impl {
     return bytes;
   }
 
-  void Emit(int state) {
+  void Emit(State state) {
     lastState = state;
-    if (owner->stateChanged) owner->stateChanged(state);
+    if (owner->stateChanged) owner->stateChanged(static_cast<int>(state));
   }
 
   // Reports every state up to `state` not yet reported, in order.
-  void Advance(int state) {
-    while (running && lastState < state) Emit(lastState + 1);
+  void Advance(State state) {
+    while (running && lastState < state) Emit(static_cast<State>(static_cast<int>(lastState) + 1));
   }
 
-  int ReachedPhase() const {
+  // The last state libcurl's timings show as begun.
+  State ReachedPhase() const {
     curl_off_t t = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return 7;
-    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return 6;
-    if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &t) == CURLE_OK && t > 0) return 5;
-    if (curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &t) == CURLE_OK && t > 0) return 3;
-    return 1;
+    if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::Receiving;
+    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::RequestSent;
+    if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &t) == CURLE_OK && t > 0) return State::Requesting;
+    if (curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &t) == CURLE_OK && t > 0) return State::Connecting;
+    return State::Resolving;
   }
 
   void Release() {
@@ -189,8 +223,8 @@ struct Transfer::Impl {
     responseInfo = text;
     succeeded = false;
     Release();
-    lastState = 11;
-    if (owner->stateChanged) owner->stateChanged(11);
+    lastState = State::Error;
+    if (owner->stateChanged) owner->stateChanged(static_cast<int>(State::Error));
   }
 
   void Finish(CURLcode result) {
@@ -214,13 +248,13 @@ struct Transfer::Impl {
     file.reset();
     responseCode = static_cast<int>(status);
     responseInfo = http ? reason : QString();
-    Advance(7);
-    Advance(10);
+    Advance(State::Receiving);
+    Advance(State::Disconnected);
     if (!running) return;
     succeeded = true;
     Release();
-    lastState = 12;
-    if (owner->stateChanged) owner->stateChanged(12);
+    lastState = State::ResponseCompleted;
+    if (owner->stateChanged) owner->stateChanged(static_cast<int>(State::ResponseCompleted));
   }
 
   void Tick() {
@@ -276,7 +310,7 @@ bool Transfer::Start(const Request& request) {
   d->responseInfo.clear();
   d->reason.clear();
   d->received = 0;
-  d->lastState = 0;
+  d->lastState = State::None;
   d->errorBuffer[0] = '\0';
 
   const QString address = request.address.trimmed();
@@ -304,36 +338,36 @@ bool Transfer::Start(const Request& request) {
     d->Release();
     return false;
   }
-  CURL* e = d->easy;
+  OptionSetter set(d->easy);
   const QByteArray url = address.toUtf8();
-  curl_easy_setopt(e, CURLOPT_URL, url.constData());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurrentLimits().connect.count()));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(CurrentLimits().maxBytes));
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::Header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
+  set(CURLOPT_URL, url.constData());
+  set(CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_PATH_AS_IS, 1L);
+  set(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurrentLimits().connect.count()));
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(CurrentLimits().maxBytes));
+  set(CURLOPT_ERRORBUFFER, d->errorBuffer);
+  set(CURLOPT_WRITEFUNCTION, &Impl::Write);
+  set(CURLOPT_WRITEDATA, d.get());
+  set(CURLOPT_HEADERFUNCTION, &Impl::Header);
+  set(CURLOPT_HEADERDATA, d.get());
   if (request.post) {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.postBody.constData());
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+    set(CURLOPT_COPYPOSTFIELDS, request.postBody.constData());
   }
   switch (request.access) {
     case Access::Direct:
-      curl_easy_setopt(e, CURLOPT_PROXY, "");
+      set(CURLOPT_PROXY, "");
       break;
     case Access::NamedProxy: {
       const QByteArray proxy = request.proxy.toUtf8();
-      curl_easy_setopt(e, CURLOPT_PROXY, proxy.constData());
+      set(CURLOPT_PROXY, proxy.constData());
       break;
     }
     case Access::System:
@@ -342,10 +376,15 @@ bool Transfer::Start(const Request& request) {
   if (!request.userName.isEmpty() || !request.password.isEmpty()) {
     const QByteArray user = request.userName.toUtf8();
     const QByteArray password = request.password.toUtf8();
-    curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
+    set(CURLOPT_USERNAME, user.constData());
+    set(CURLOPT_PASSWORD, password.constData());
   }
-  if (curl_multi_add_handle(d->multi, e) != CURLM_OK) {
+  if (set.refused != CURLE_OK) {
+    d->error = set.Refusal();
+    d->Release();
+    return false;
+  }
+  if (curl_multi_add_handle(d->multi, d->easy) != CURLM_OK) {
     d->error = QStringLiteral("Cannot start a transfer");
     d->Release();
     return false;
@@ -353,7 +392,7 @@ bool Transfer::Start(const Request& request) {
   d->running = true;
   d->lastByte = d->started = Clock::now();
   d->timer.start();
-  d->Emit(1);
+  d->Emit(State::Resolving);
   return true;
 }
 

@@ -69,6 +69,12 @@ struct Limits {
   int64_t maxBytes = int64_t{1} << 30;       // body size (1 GiB)
 };
 Limits& CurrentLimits();
+// A fault seam for tests: when set, it is asked before each libcurl option of
+// a transfer is set, with the option's number (CURLOPT_*), and a result other
+// than 0 (CURLE_OK) is taken as libcurl's refusal of that option. Empty in
+// the program.
+using OptionFault = std::function<int(int option)>;
+OptionFault& CurrentOptionFault();
 constexpr long kMaxRedirects = 5;
 
 struct Request {
@@ -110,7 +116,9 @@ class Transfer {
 
   // Starts the transfer. False, with nothing started and no state reported,
   // when the address is not an http, https or ftp address, the temporary file
-  // cannot be created, or a transfer is already running; Error() tells why.
+  // cannot be created, libcurl refuses one of the transfer's options (an
+  // address longer than libcurl takes, say), or a transfer is already
+  // running; Error() tells why.
   bool Start(const Request& request);
   // Ends a running transfer at once: no state is reported, the target stays.
   void Cancel();

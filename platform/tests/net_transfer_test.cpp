@@ -2,6 +2,8 @@
 // target, what never does, and the states on the way.
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -193,6 +195,49 @@ TEST_F(TransferTest, StartRefusesWhatItMustNotFetch) {
     EXPECT_TRUE(states_.empty());
     EXPECT_FALSE(t.Running());
     EXPECT_FALSE(t.Error().isEmpty());
+    EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+  }
+}
+
+TEST_F(TransferTest, ARefusedOptionStopsTheStartWithItsName) {
+  struct Case {
+    const char* name;
+    QString address;
+    int refused;         // the option the seam refuses; -1: none (libcurl itself refuses)
+    net::Access access;
+    const char* named;   // the option's name in Error()
+  };
+  // libcurl refuses a text option longer than 8,000,000 bytes
+  // (CURL_MAX_INPUT_LENGTH of lib/setopt.c).
+  const QString longAddress = QStringLiteral("http://127.0.0.1/") + QString(8000001, QLatin1Char('a'));
+  const Case cases[] = {
+      {"protocol list", QStringLiteral("http://127.0.0.1:1/x"), CURLOPT_PROTOCOLS_STR, net::Access::Direct,
+       "PROTOCOLS_STR"},
+      {"no proxy", QStringLiteral("http://127.0.0.1:1/x"), CURLOPT_PROXY, net::Access::Direct, "PROXY"},
+      {"named proxy", QStringLiteral("http://127.0.0.1:1/x"), CURLOPT_PROXY, net::Access::NamedProxy, "PROXY"},
+      {"size limit", QStringLiteral("ftp://127.0.0.1:1/x"), CURLOPT_MAXFILESIZE_LARGE, net::Access::Direct,
+       "MAXFILESIZE_LARGE"},
+      {"password", QStringLiteral("ftp://127.0.0.1:1/x"), CURLOPT_PASSWORD, net::Access::Direct, "PASSWORD"},
+      {"address too long for libcurl", longAddress, -1, net::Access::Direct, "URL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::CurrentOptionFault() = [&c](int option) { return option == c.refused ? CURLE_BAD_FUNCTION_ARGUMENT : 0; };
+    net::Transfer t;
+    net::Request r = Get(c.address);
+    r.access = c.access;
+    r.proxy = QStringLiteral("127.0.0.1:1");
+    r.userName = QStringLiteral("kivra");
+    r.password = QStringLiteral("s3cret-word");
+    const bool ran = Run(t, r);
+    net::CurrentOptionFault() = {};
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(states_.empty());
+    EXPECT_FALSE(t.Running());
+    EXPECT_TRUE(t.Error().startsWith(QStringLiteral("libcurl refused the option ") + c.named + ":"))
+        << t.Error().toStdString();
+    EXPECT_FALSE(t.Error().contains(QStringLiteral("s3cret")));
     EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
   }

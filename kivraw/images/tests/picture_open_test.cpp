@@ -10,7 +10,7 @@
 #include "ImagesTestSupport.h"
 #include "settings/SettingTables.h"
 #include "chart/ViewState.h"
-#include "objectinfo/UserImages.h"
+#include "images/UserImages.h"
 #include "tavlo32.h"
 
 namespace {

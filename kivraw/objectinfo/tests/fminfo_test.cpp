@@ -21,6 +21,7 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
+#include "objectinfo/ObjectSteps.h"
 #include "objectinfo/TextBuffer.h"
 #include "objectinfo/fmInfo.h"
 #include "objectinfo/tests/InfoTestSupport.h"
@@ -31,6 +32,7 @@
 #include "settings/ToolWindows.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "telescope/Telescope.h"
 
 namespace {
 
@@ -295,6 +297,9 @@ class ActionsTest : public FmInfoTest {
  protected:
   void SetUp() override {
     FmInfoTest::SetUp();
+    // The telescope's steps as its module installs them at start-up.
+    previousSteps_ = Info::ObjectSteps();
+    Info::ObjectSteps().slewTelescopeTo = Telescope::SlewTo;
     previousProbe_ = EntryProbe::Install([this](const QString& e) -> std::optional<bool> {
       calls << e;
       return true;
@@ -309,6 +314,7 @@ class ActionsTest : public FmInfoTest {
   }
   void TearDown() override {
     EntryProbe::Install(previousProbe_);
+    Info::ObjectSteps() = previousSteps_;
     FmInfoTest::TearDown();
   }
   void AddStar(float x, float y) {
@@ -319,6 +325,7 @@ class ActionsTest : public FmInfoTest {
   }
   QStringList calls;
   EntryProbe::Probe previousProbe_;
+  Info::ObjectStepSet previousSteps_;
 };
 
 TEST_F(ActionsTest, ImageWithoutSourceAndSlew) {

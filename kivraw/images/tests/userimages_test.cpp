@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "objectinfo/UserImages.h"
+#include "images/UserImages.h"
 #include "objectinfo/tests/InfoTestSupport.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"

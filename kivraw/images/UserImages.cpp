@@ -1,4 +1,4 @@
-#include "objectinfo/UserImages.h"
+#include "images/UserImages.h"
 
 #include <QDir>
 #include <QFileInfo>

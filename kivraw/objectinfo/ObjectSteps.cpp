@@ -1,0 +1,10 @@
+#include "objectinfo/ObjectSteps.h"
+
+namespace Info {
+
+ObjectStepSet& ObjectSteps() {
+  static ObjectStepSet steps;
+  return steps;
+}
+
+}  // namespace Info
