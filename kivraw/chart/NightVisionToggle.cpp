@@ -5,9 +5,12 @@
 #include <QToolButton>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "chart/ChartCompute.h"
+#include "chart/ChartHost.h"
 #include "chart/ChartTables.h"
+#include "chart/Solsys.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 
@@ -16,8 +19,13 @@ namespace {
 
 QPalette savedPalette;
 
+// The brightest green or blue a night colour carries: light red (255, 64, 64)
+// and the dark grey (64, 64, 64) of the night palette.
+constexpr int kNightGreenBlue = 64;
+
 const QColor kBlack(0, 0, 0);
 const QColor kDarkRed(128, 0, 0);
+const QColor kRed(192, 48, 48);
 
 void SetTextColour(QWidget* w, const QColor& c) {
   if (!w) return;
@@ -27,12 +35,19 @@ void SetTextColour(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
-// The legend boxes whose text turns red at night; each gets its own day
-// palette back afterwards.
-constexpr const char* kLegendBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm",
-                                        "txtLgdDEs", "txtLgdFDd", "txtLgdFDm", "txtLgdFDs", "txtLgdField",
-                                        "txtLgdPos", "lblLoc"};
+// The legend boxes whose text turns red at night (the status box too: its
+// day text is black, which the night's black ground would hide); each gets
+// its own day palette back afterwards.
+constexpr const char* kLegendBoxes[] = {"txtLegend", "txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd",
+                                        "txtLgdDEm", "txtLgdDEs", "txtLgdFDd", "txtLgdFDm", "txtLgdFDs",
+                                        "txtLgdField", "txtLgdPos", "lblLoc"};
 constexpr const char* kDayPalette = "kivraDayPalette";
+
+void KeepDayPalette(QWidget* w) { w->setProperty(kDayPalette, QVariant::fromValue(w->palette())); }
+
+void RestoreDayPalette(QWidget* w) {
+  if (const QVariant day = w->property(kDayPalette); day.isValid()) w->setPalette(day.value<QPalette>());
+}
 
 void LegendColours(QWidget* main, bool night) {
   if (!main) return;
@@ -41,18 +56,49 @@ void LegendColours(QWidget* main, bool night) {
     QWidget* w = main->findChild<QWidget*>(QString::fromLatin1(n));
     if (!w) continue;
     if (night) {
-      w->setProperty(kDayPalette, QVariant::fromValue(w->palette()));
+      KeepDayPalette(w);
       SetTextColour(w, windowText);
-    } else if (const QVariant day = w->property(kDayPalette); day.isValid()) {
-      w->setPalette(day.value<QPalette>());
+    } else {
+      RestoreDayPalette(w);
     }
   }
-  const bool pcTime = Param::Int(Param::Date_PC_time) == 1;
-  SetTextColour(main->findChild<QWidget*>(QStringLiteral("lblDate")),
-                night ? kBlack : (pcTime ? kDarkRed : QColor(64, 64, 64)));
+  QWidget* date = main->findChild<QWidget*>(QStringLiteral("lblDate"));
+  if (!date) return;
+  if (night) {
+    // The date is black at night; it stands on a red ground of its own, or
+    // it could not be read on the black window.
+    KeepDayPalette(date);
+    QPalette p = date->palette();
+    p.setColor(QPalette::Window, kRed);
+    date->setPalette(p);
+    date->setAutoFillBackground(true);
+    SetTextColour(date, kBlack);
+  } else {
+    RestoreDayPalette(date);
+    date->setAutoFillBackground(false);
+    const bool pcTime = Param::Int(Param::Date_PC_time) == 1;
+    SetTextColour(date, pcTime ? kDarkRed : QColor(64, 64, 64));
+  }
 }
 
 }  // namespace
+
+QRgb NightColour(QRgb colour) {
+  const int red = qRed(colour);
+  const int other = std::max(qGreen(colour), qBlue(colour));
+  if (other <= kNightGreenBlue && other <= red) return colour;
+  return qRgba(std::max(red, other), 0, 0, qAlpha(colour));
+}
+
+QImage NightPicture(const QImage& picture, const QRect& area) {
+  QImage out = picture.copy(area & picture.rect())
+                   .convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) line[x] = NightColour(line[x]);
+  }
+  return out;
+}
 
 void ToggleNightVision(QWidget* main) {
   int16_t& on = NightVisionOn;
@@ -86,6 +132,8 @@ void ToggleNightVision(QWidget* main) {
     }
     if (item) item->setChecked(false);
   }
+  Global::Host().PaintFilterLamps();
+  Solsys::ShownMoonPhaseIcon() = -1;  // the Moon's icon is drawn again in the new colours
   Global::InvalidateChart();
 }
 

@@ -2,14 +2,29 @@
 // palette and the main window's legend colours.
 #pragma once
 
+#include <QImage>
+#include <QRect>
+
 class QWidget;
 
 namespace NightVision {
 
+// The colour night vision shows for `colour` drawn on the chart: black and
+// red only. A colour whose green and blue stay at or below 64 and at or below
+// its red (the night palette's reds and its dark greys) is kept as it is;
+// any other becomes the red of its strongest component, so that whatever a
+// layer draws stays visible and nothing keeps its day colour.
+QRgb NightColour(QRgb colour);
+
+// `area` of a picture as night vision shows it, each pixel through
+// NightColour (transparency kept). The chart's own picture keeps what the
+// layers drew, so inverted markers still restore it.
+QImage NightPicture(const QImage& picture, const QRect& area);
+
 // Switches night vision to the other state: application palette, legend
 // colours of `mainWindow` (found by object name; nullptr: none), chart
 // colours, coloured SAO stars, the "starsBw" button and NightVisionMenuItem;
-// then invalidates the chart.
+// then repaints the filter lamps and invalidates the chart.
 void ToggleNightVision(QWidget* mainWindow);
 
 }  // namespace NightVision

@@ -11,10 +11,12 @@
 
 #include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
+#include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -382,7 +384,10 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
   if (SolarSystemBodies.MoonPhaseIcon != shown) {
     shown = SolarSystemBodies.MoonPhaseIcon;
     if (auto* label = qobject_cast<QLabel*>(host.moonPhase); label && label->isVisible()) {
-      label->setPixmap(QPixmap::fromImage(MoonPhasePicture(shown)));
+      const QImage& picture = MoonPhasePicture(shown);
+      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn == -1
+                                              ? NightVision::NightPicture(picture, picture.rect())
+                                              : picture));
     }
   }
   if (host.moonPhase) {

@@ -106,20 +106,37 @@ QImage MoonPhase(int picture) {
 }
 QImage BufferButton(int which) { return Resource(QStringLiteral("buffer%1.png").arg(which), DrawBufferButton(which)); }
 
+namespace {
+// A round 13 x 13 lamp: `fill` inside a `rim`, with a white highlight at the
+// upper left when `highlight`.
+QImage RoundLamp(const QColor& fill, const QColor& rim, bool highlight) {
+  QImage image = Blank(13);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(rim, 1));
+  p.setBrush(fill);
+  p.drawEllipse(QRectF(0.5, 0.5, 12, 12));
+  if (highlight) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(3, 3, 3, 3));
+  }
+  return image;
+}
+}  // namespace
+
 QImage DrawLamp(int picture) {
   static const QColor colours[6] = {QColor(), QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 255, 0),
                                     QColor(192, 192, 192), QColor(128, 0, 0)};
-  QImage image = Blank(13);
-  if (picture < 1 || picture > 5) return image;
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(128, 128, 128), 1));
-  p.setBrush(colours[picture]);
-  p.drawEllipse(QRectF(0.5, 0.5, 12, 12));
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(3, 3, 3, 3));
-  return image;
+  if (picture < 1 || picture > 5) return Blank(13);
+  return RoundLamp(colours[picture], QColor(128, 128, 128), true);
+}
+
+QImage NightLamp(int picture) {
+  static const QColor colours[6] = {QColor(), QColor(255, 0, 0), QColor(176, 0, 0), QColor(112, 0, 0),
+                                    QColor(0, 0, 0), QColor(56, 0, 0)};
+  if (picture < 1 || picture > 5) return Blank(13);
+  return RoundLamp(colours[picture], QColor(128, 0, 0), false);
 }
 
 QImage DrawMoonPhase(int picture) {

@@ -26,6 +26,10 @@ namespace Icons {
 // grey rim and a white highlight at the upper left.
 QImage Lamp(int picture);
 QImage DrawLamp(int picture);
+// The same lamp as night vision shows it: black and red only, the five told
+// apart by their brightness (1 brightest, 2, 3, 5 dimmest; 4, not shown,
+// is a dark disc with its rim only).
+QImage NightLamp(int picture);
 // Moon phase 1 (new) .. 9 (full) .. 16; lit white, dark navy, on a
 // transparent background.
 QImage MoonPhase(int picture);

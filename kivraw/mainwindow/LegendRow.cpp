@@ -14,12 +14,15 @@ void MainInteraction::PaintFilterLamps() {
   const int deep = ChartInput::DeepSkyLampPicture(I(Param::Display_deepsky), l.DeepSkyLimit,
                                                   I(Param::Deepsky_messier_only), Global::DeepSkyKindFilterActive,
                                                   I(Param::Auto_DS_filter), l.DeepSkyLimitAutomatic);
+  const auto picture = [](int lamp) {
+    return QPixmap::fromImage(NightVision::NightVisionOn == -1 ? Icons::NightLamp(lamp) : Icons::Lamp(lamp));
+  };
   if (auto* lamp = qobject_cast<QLabel*>(Legend("picStarMagFilter"))) {
-    lamp->setPixmap(QPixmap::fromImage(Icons::Lamp(star.picture)));
+    lamp->setPixmap(picture(star.picture));
     lamp->setProperty("lamp", star.picture);
   }
   if (auto* lamp = qobject_cast<QLabel*>(Legend("picDeepSkyMagFilter"))) {
-    lamp->setPixmap(QPixmap::fromImage(Icons::Lamp(deep)));
+    lamp->setPixmap(picture(deep));
     lamp->setProperty("lamp", deep);
   }
   for (const char* n : {"cmdMagPlus", "cmdMagMinus"}) {

@@ -77,10 +77,15 @@ void ChartPicture::MatchSize() {
   }
 }
 
-void ChartPicture::paintEvent(QPaintEvent*) {
+void ChartPicture::paintEvent(QPaintEvent* event) {
   emit painted();
   QPainter p(this);
-  p.drawImage(0, 0, image_);
+  if (NightVision::NightVisionOn == -1) {
+    const QRect area = event->rect() & image_.rect();
+    p.drawImage(area.topLeft(), NightVision::NightPicture(image_, area));
+  } else {
+    p.drawImage(0, 0, image_);
+  }
 }
 
 fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {

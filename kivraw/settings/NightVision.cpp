@@ -20,9 +20,11 @@ const QColor kLightRed(255, 64, 64);
 QPalette NightPalette() {
   // The colours of the night table of the Windows original, for the roles
   // Qt has: 0 black, dark red 128, red (192, 48, 48), light red (255, 64, 64).
+  // Text stands on black and button text is light red: red on dark red, or
+  // black on dark red, cannot be read (contrast under 2:1).
   QPalette p;
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    p.setColor(g, QPalette::Window, kDarkRed);
+    p.setColor(g, QPalette::Window, kBlack);
     p.setColor(g, QPalette::Button, kDarkRed);
     p.setColor(g, QPalette::Base, kBlack);
     p.setColor(g, QPalette::AlternateBase, kBlack);
@@ -30,7 +32,7 @@ QPalette NightPalette() {
     p.setColor(g, QPalette::ToolTipText, kRed);
     p.setColor(g, QPalette::WindowText, kRed);
     p.setColor(g, QPalette::Text, kRed);
-    p.setColor(g, QPalette::ButtonText, kBlack);
+    p.setColor(g, QPalette::ButtonText, kLightRed);
     p.setColor(g, QPalette::Highlight, kDarkRed);
     p.setColor(g, QPalette::HighlightedText, kLightRed);
     p.setColor(g, QPalette::Light, kRed);

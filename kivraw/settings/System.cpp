@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "settings/NightVision.h"
 #include "settings/OrdinaryPointer.h"
 #include "settings/StringTable.h"
 
@@ -164,7 +165,16 @@ void ShowStatus(int16_t code) {
   if (!g_status) return;
   if (code >= 1 && code <= 20) {
     const Status& s = kStatus[code];
-    if (code != 1) g_status->SetTextColor(s.failure ? QColor(128, 0, 0) : QColor(0, 0, 0));
+    if (code != 1) {
+      // At night the box is black: its text takes the night's red, a failure
+      // the light red.
+      if (NightVision::NightVisionOn == -1) {
+        const QPalette night = NightVision::NightPalette();
+        g_status->SetTextColor(night.color(s.failure ? QPalette::HighlightedText : QPalette::Text));
+      } else {
+        g_status->SetTextColor(s.failure ? QColor(128, 0, 0) : QColor(0, 0, 0));
+      }
+    }
     g_status->SetText(Messages::Text(s.message));
     if (s.failure) g_status->Beep();
   }

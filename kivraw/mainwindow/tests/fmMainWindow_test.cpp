@@ -13,10 +13,16 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
+#include <vector>
+#include <algorithm>
 
+#include "chart/ChartCompute.h"
 #include "chart/ChartHost.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
+#include "chart/NightVisionToggle.h"
 #include "helvo.h"
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
@@ -374,6 +380,165 @@ TEST_F(MainWindowTest, TheTelescopeMarkerIsDrawnAtTheTelescopesPlace) {
   EXPECT_EQ(changed(QRect(centre - QPoint(13, 13), QSize(27, 27))), 0) << "taken off the old place";
   EXPECT_GE(changed(after.rect()), 40) << "drawn at the new one";
   delete &Telescope::HandController();
+}
+
+}  // namespace
+
+namespace {
+
+// Relative luminance and contrast ratio as the W3C defines them (Web
+// Content Accessibility Guidelines 2.1, "relative luminance" and "contrast
+// ratio").
+double Luminance(QColor c) {
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double Contrast(QColor a, QColor b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Night vision shows black and red only: no pixel's green or blue above 64
+// (the night colours' brightest, light red (255, 64, 64) and the dark grey
+// (64, 64, 64)) nor above its red. Returns the pixels that break it.
+int PixelsOffTheNightRule(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() == 0) continue;
+      const int other = std::max(c.green(), c.blue());
+      if (other > 64 || other > c.red()) ++n;
+    }
+  }
+  return n;
+}
+
+int LitPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+  return n;
+}
+
+// The contrast of a text box or label as it is seen: its most frequent
+// colour (inside a `margin` that skips the frame) is the ground, and the
+// colour that stands out most from it is the text's.
+double TextContrast(const QImage& image, int margin) {
+  std::map<QRgb, int> counts;
+  for (int y = margin; y < image.height() - margin; ++y)
+    for (int x = margin; x < image.width() - margin; ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) return 0;
+  QRgb ground = counts.begin()->first;
+  for (const auto& [colour, n] : counts)
+    if (n > counts[ground]) ground = colour;
+  double best = 1;
+  for (const auto& [colour, n] : counts) best = std::max(best, Contrast(QColor(colour), QColor(ground)));
+  return best;
+}
+
+// The night form of the chart's colours keeps every colour of the night
+// palette as it is (the zoom rectangle's green, entry 15, is drawn over the
+// chart, not in it) and turns every day colour into black and red without
+// dimming it: as bright as the colour's strongest component.
+TEST(NightColourTest, KeepsTheNightPaletteAndTurnsTheDayRed) {
+  Tables::InitConstantTables(96, 96, 1024, 768);
+  const auto qrgb = [](int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+  for (int i = 0; i < Tables::kChartColorCount; ++i) {
+    if (i == 15) continue;
+    const QRgb night = qrgb(Tables::NightChartColors[static_cast<size_t>(i)]);
+    EXPECT_EQ(NightVision::NightColour(night), night) << "night entry " << i;
+  }
+  std::vector<int32_t> day(Tables::DefaultChartColors.begin(), Tables::DefaultChartColors.end());
+  day.insert(day.end(), Tables::NamedColors.begin(), Tables::NamedColors.end());
+  for (int32_t c : day) {
+    const QImage one = [&] {
+      QImage image(1, 1, QImage::Format_RGB32);
+      image.setPixel(0, 0, qrgb(c));
+      return NightVision::NightPicture(image, image.rect());
+    }();
+    EXPECT_EQ(PixelsOffTheNightRule(one), 0) << std::hex << c;
+    const QRgb shown = one.pixel(0, 0);
+    EXPECT_EQ(std::max({qRed(shown), qGreen(shown), qBlue(shown)}),
+              std::max({qRed(qrgb(c)), qGreen(qrgb(c)), qBlue(qrgb(c))})) << std::hex << c;
+  }
+}
+
+// Night vision on the real window: the chart (stars, deep-sky objects,
+// planets, labels, grid, ground, Milky Way and the chart's legends), the
+// lamps, the Moon's icon and the legend row turn black and red, the texts of
+// the legend row stay readable, and switching it off gives back exactly
+// what the day showed.
+TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack) {
+  for (auto s : {Param::Grid_displayed, Param::Constellation_displayed, Param::Constellation_names_displayed,
+                 Param::Milkyway_displayed, Param::Milkyway_filled, Param::Display_horizon, Param::Meridian_displayed,
+                 Param::Solsys_display, Param::Solsys_ecliptic, Param::Solsys_label_names, Param::Stars_label_names,
+                 Param::Deepsky_label_names, Param::Colored_SAO_stars, Param::Dso_database_name,
+                 Param::Star_database_name}) {
+    Param::Int(s) = 1;
+  }
+  Param::Int(Param::Field_x_d) = 100;
+  Param::Int(Param::Field_y_d) = 100;
+  Param::Sng(Param::Mainwin_width) = 1400 * 15.0f;  // wide enough for the site's caption
+  mainwindowtest::StoreSettings();
+  fmMainWindow window;
+  window.FormLoad();
+  window.PaintChartIfPending();
+  window.tmrSecondTimer();
+  const QStringList legend = {"txtLegend", "txtLgdRAh", "txtLgdDEd", "txtLgdPos", "lblDate", "lblLoc",
+                              "picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase"};
+  const auto grab = [&] {
+    QCoreApplication::processEvents();  // the palette reaches the widgets through events
+    window.PaintChartIfPending();
+    window.tmrSecondTimer();
+    std::map<QString, QImage> shown;
+    shown[QStringLiteral("picMap")] = window.picMap->grab().toImage();
+    for (const QString& name : legend) {
+      auto* w = window.findChild<QWidget*>(name);
+      if (w && w->isVisible()) shown[name] = w->grab().toImage();
+    }
+    return shown;
+  };
+  // The grid's labels of a first drawing sit where the chart before them
+  // left them; the day to compare with is a redrawing, as the one after
+  // night vision is.
+  Global::InvalidateChart();
+  const auto day = grab();
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase"}) {
+    ASSERT_TRUE(day.count(QString::fromLatin1(name))) << name << " is not shown";
+  }
+  const QImage& dayChart = day.at(QStringLiteral("picMap"));
+  ASSERT_GT(PixelsOffTheNightRule(dayChart), 1000) << "the day chart has colours for night vision to change";
+
+  NightVision::ToggleNightVision(&window);
+  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  const auto night = grab();
+  for (const auto& [name, image] : night) {
+    EXPECT_EQ(PixelsOffTheNightRule(image), 0) << name.toStdString();
+  }
+  const QImage& nightChart = night.at(QStringLiteral("picMap"));
+  // Nothing drawn disappears: what was lit by day is lit at night.
+  EXPECT_GE(LitPixels(nightChart), LitPixels(dayChart) * 9 / 10);
+  // 3:1 is the least contrast the guidelines allow for large text; the
+  // night's own colours allow no more than 3.7:1 for red on black.
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "txtLgdRAh"}) {
+    const auto it = night.find(QString::fromLatin1(name));
+    ASSERT_NE(it, night.end()) << name;
+    EXPECT_GE(TextContrast(it->second, 3), 3.0) << name;
+  }
+  // A message shown at night is as readable.
+  System::ShowStatus(2);
+  EXPECT_GE(TextContrast(window.findChild<QWidget*>(QStringLiteral("txtLegend"))->grab().toImage(), 3), 3.0);
+
+  NightVision::ToggleNightVision(&window);
+  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  const auto after = grab();
+  for (const auto& [name, image] : day) {
+    const auto it = after.find(name);
+    ASSERT_NE(it, after.end()) << name.toStdString();
+    EXPECT_EQ(it->second, image) << name.toStdString() << " is not as by day";
+  }
+  window.PrepareExit();
 }
 
 }  // namespace

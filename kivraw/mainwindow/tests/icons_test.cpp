@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -159,6 +160,27 @@ TEST_F(ThemeTest, GenericCommandsFollowTheThemeWithOursAsFallback) {
   EXPECT_EQ(centre("find"), own("find"));
   // The planetarium's own commands never take a theme picture.
   EXPECT_EQ(centre("zoomIn"), own("zoomIn"));
+}
+
+// The magnitude lamps at night: black and red only (no green or blue above
+// the night colours' 64, nor above the red), and the five still told apart.
+TEST(LampPicturesTest, NightLampsAreRedAndDistinct) {
+  std::set<QByteArray> seen;
+  for (int picture = 1; picture <= 5; ++picture) {
+    const QImage lamp = Icons::NightLamp(picture).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(lamp.size(), Icons::DrawLamp(picture).size()) << picture;
+    EXPECT_GT(VisiblePixels(lamp), 13 * 13 / 2) << picture;
+    for (int y = 0; y < lamp.height(); ++y) {
+      for (int x = 0; x < lamp.width(); ++x) {
+        const QColor c = lamp.pixelColor(x, y);
+        if (c.alpha() == 0) continue;
+        const int other = std::max(c.green(), c.blue());
+        EXPECT_TRUE(other <= 64 && other <= c.red()) << "lamp " << picture << " at " << x << "," << y;
+      }
+    }
+    seen.insert(QByteArray(reinterpret_cast<const char*>(lamp.constBits()), lamp.sizeInBytes()));
+  }
+  EXPECT_EQ(seen.size(), 5u);
 }
 
 }  // namespace

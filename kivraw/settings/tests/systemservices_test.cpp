@@ -122,7 +122,11 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
 
   NightVision::ToggleNightVision(&main);
   EXPECT_EQ(MainWindow::NightVisionOn, -1);
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(128, 0, 0));
+  // Text stands on black; buttons keep the dark red face, their text light red.
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0, 0, 0));
+  EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(192, 48, 48));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(128, 0, 0));
+  EXPECT_EQ(QApplication::palette().color(QPalette::ButtonText), QColor(255, 64, 64));
   EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(128, 0, 0));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0);
   EXPECT_FALSE(starsBw->isEnabled());
