@@ -4,14 +4,18 @@
 # optimisation or debug information. The program, its libraries and the
 # benchmarks keep the build type's flags (-O2 -g for RelWithDebInfo).
 #
+# The program's libraries compile as unity batches too (kivra_program_library_speed),
+# and lld links when installed.
+#
 # Switches (cmake -D...):
 #   CMAKE_DISABLE_PRECOMPILE_HEADERS=ON  no precompiled headers anywhere
-#   KIVRA_UNITY_BUILD=OFF                every test file compiles on its own
+#   KIVRA_UNITY_BUILD=OFF                every file compiles on its own
 #   KIVRA_TEST_COMPILE_OPTIONS="..."     the tests' own flags (e.g. "-O2;-g"
 #                                        to debug an optimised test)
 
-option(KIVRA_UNITY_BUILD "Compile the test programs as unity batches" ON)
+option(KIVRA_UNITY_BUILD "Compile the program's libraries and the test programs as unity batches" ON)
 set(KIVRA_UNITY_BATCH_SIZE 8 CACHE STRING "Test files merged into one unity batch")
+set(KIVRA_PROGRAM_UNITY_BATCH_SIZE 16 CACHE STRING "Program files merged into one unity batch")
 # The tests check the program's and libraries' code, which keeps its own
 # optimised flags; the test code itself compiles fastest unoptimised. A test
 # that fails can be debugged by reconfiguring with "-O0;-g".
@@ -45,6 +49,17 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${kivra_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${kivra_launcher})
+endif()
+
+# lld links the program and the test programs, with their debug information,
+# several times faster than the default linker. Used when installed and
+# accepted by the compiler; a linker chosen by the user is kept.
+include(CheckLinkerFlag)
+if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=" AND NOT CMAKE_SHARED_LINKER_FLAGS MATCHES "-fuse-ld=")
+  check_linker_flag(CXX "-fuse-ld=lld" KIVRA_HAVE_LLD)
+  if(KIVRA_HAVE_LLD)
+    add_link_options("-fuse-ld=lld")
+  endif()
 endif()
 
 # No target's moc needs another target's generated files (the tree has no .ui
@@ -125,4 +140,51 @@ function(kivra_fast_test target)
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endif()
+endfunction()
+
+# The program's files that cannot share a unity batch (relative to kivraw/):
+# each defines a name in an anonymous namespace (or static) that another file
+# defines too, in the same namespace or one enclosing it (kHelpContext, Place,
+# TheWindow, Instance, ...); one file of each such group stays in the batches.
+# A new file that clashes shows as a "redefinition" or "ambiguous" error in a
+# unity_N_cxx.cxx; name it here.
+set(KIVRA_PROGRAM_UNITY_EXCLUDE
+  asteroids/AcChart.cpp asteroids/fmToolAC.cpp asteroids/fmToolACRecent.cpp
+  asteroids/fmToolACexport.cpp asteroids/fmToolACfilter.cpp asteroids/fmToolACimport.cpp
+  asteroids/fmToolACsearch.cpp asteroids/fmToolACselect.cpp asteroids/fmToolACsort.cpp
+  asteroids/fmToolACupdate.cpp chart/ChartCompute.cpp chart/ChartHost.cpp chart/ChartOverlays.cpp
+  chart/ChartSymbols.cpp chart/DrawDeepSky.cpp chart/DrawLines.cpp chart/Labels.cpp
+  chart/NightVisionToggle.cpp chart/Solsys.cpp chart/fmSyntheticSky.cpp images/UpDown.cpp
+  images/fmBkimgAdj.cpp images/fmBrowseTavlo.cpp images/fmDSS.cpp images/fmIminfo.cpp
+  images/fmPicture.cpp images/fmTavlopicture.cpp mainwindow/Icons.cpp mainwindow/fmFieldMarkers.cpp
+  mainwindow/fmMainWindow.cpp objectinfo/fmFind.cpp objectinfo/fmInfo.cpp options/fmColors.cpp
+  options/fmMapFonts.cpp options/fmOptions.cpp options/fmOptionsDeepskyMag.cpp
+  planner/PlannerSearch.cpp printing/PrintBodies.cpp printing/PrintDeepSky.cpp
+  printing/PrintLayers.cpp printing/fmPageSetup.cpp settings/FileAssociations.cpp
+  solarsystem/EphemerisTable.cpp solarsystem/fmEphemeris.cpp solarsystem/fmMoonPhases.cpp
+  solarsystem/fmPposOpt.cpp solarsystem/fmSsTraj.cpp solarsystem/fmVisibility.cpp
+  telescope/fmAscomOptions.cpp telescope/fmThc.cpp telescope/fmThcSetup.cpp
+  telescope/fmThcTracking.cpp telescope/fmTrackingTest.cpp)
+
+# kivra_program_library_speed(target)
+# Every build-speed setting of a library of the program (kivraw_core, or one
+# library per layer): its files compile as unity batches, so the Qt Widgets
+# headers are parsed once per batch rather than once per file. The code keeps
+# the build type's optimisation.
+function(kivra_program_library_speed target)
+  kivra_precompile(${target} QT)
+  if(NOT KIVRA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${KIVRA_PROGRAM_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(file IN LISTS KIVRA_PROGRAM_UNITY_EXCLUDE)
+    set(path "${PROJECT_SOURCE_DIR}/kivraw/${file}")
+    if(path IN_LIST sources)
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
