@@ -128,7 +128,17 @@ function(kivra_fast_test target)
   if(ARG_QTEST)
     list(APPEND headers ${KIVRA_PCH_QTEST})
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  # The test programs of one folder with the same headers have the same flags,
+  # so the first one's precompiled header serves them all (the kivraw folder
+  # has eleven), rather than each compiling its own.
+  set(donor_key "KIVRA_PCH_DONOR_${CMAKE_CURRENT_SOURCE_DIR}_${ARG_QT}_${ARG_QTEST}")
+  get_property(donor GLOBAL PROPERTY "${donor_key}")
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY "${donor_key}" ${target})
+  endif()
   if(KIVRA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${KIVRA_UNITY_BATCH_SIZE})
