@@ -152,49 +152,64 @@ function(kivra_fast_test target)
   endif()
 endfunction()
 
-# The program's files that cannot share a unity batch (relative to kivraw/):
+# The program's files that cannot share a unity batch (relative to the top):
 # each defines a name in an anonymous namespace (or static) that another file
 # defines too, in the same namespace or one enclosing it (kHelpContext, Place,
 # TheWindow, Instance, ...); one file of each such group stays in the batches.
 # A new file that clashes shows as a "redefinition" or "ambiguous" error in a
 # unity_N_cxx.cxx; name it here.
 set(KIVRA_PROGRAM_UNITY_EXCLUDE
-  asteroids/AcChart.cpp asteroids/fmToolAC.cpp asteroids/fmToolACRecent.cpp
-  asteroids/fmToolACexport.cpp asteroids/fmToolACfilter.cpp asteroids/fmToolACimport.cpp
-  asteroids/fmToolACsearch.cpp asteroids/fmToolACselect.cpp asteroids/fmToolACsort.cpp
-  asteroids/fmToolACupdate.cpp chart/ChartCompute.cpp chart/ChartHost.cpp chart/ChartOverlays.cpp
-  chart/ChartSymbols.cpp chart/DrawDeepSky.cpp chart/DrawLines.cpp chart/Labels.cpp
-  chart/NightVisionToggle.cpp chart/Solsys.cpp chart/fmSyntheticSky.cpp images/UpDown.cpp
-  images/fmBkimgAdj.cpp images/fmBrowseTavlo.cpp images/fmDSS.cpp images/fmIminfo.cpp
-  images/fmPicture.cpp images/fmTavlopicture.cpp mainwindow/Icons.cpp mainwindow/fmFieldMarkers.cpp
-  mainwindow/fmMainWindow.cpp objectinfo/fmFind.cpp objectinfo/fmInfo.cpp options/fmColors.cpp
-  options/fmMapFonts.cpp options/fmOptions.cpp options/fmOptionsDeepskyMag.cpp
-  planner/PlannerSearch.cpp printing/PrintBodies.cpp printing/PrintDeepSky.cpp
-  printing/PrintLayers.cpp printing/fmPageSetup.cpp settings/FileAssociations.cpp
-  solarsystem/EphemerisTable.cpp solarsystem/fmEphemeris.cpp solarsystem/fmMoonPhases.cpp
-  solarsystem/fmPposOpt.cpp solarsystem/fmSsTraj.cpp solarsystem/fmVisibility.cpp
-  telescope/fmAscomOptions.cpp telescope/fmThc.cpp telescope/fmThcSetup.cpp
-  telescope/fmThcTracking.cpp telescope/fmTrackingTest.cpp)
+  helvo/source/atlas.cpp helvo/source/constellations.cpp helvo/source/deepsky.cpp
+  helvo/source/filelookup.cpp helvo/source/orbits/numtext.cpp helvo/source/rngcic.cpp
+  helvo/source/usno.cpp kivraw/asteroids/AcChart.cpp kivraw/asteroids/fmToolAC.cpp
+  kivraw/asteroids/fmToolACRecent.cpp kivraw/asteroids/fmToolACexport.cpp
+  kivraw/asteroids/fmToolACfilter.cpp kivraw/asteroids/fmToolACimport.cpp
+  kivraw/asteroids/fmToolACsearch.cpp kivraw/asteroids/fmToolACselect.cpp
+  kivraw/asteroids/fmToolACsort.cpp kivraw/asteroids/fmToolACupdate.cpp
+  kivraw/chart/ChartCompute.cpp kivraw/chart/ChartHost.cpp kivraw/chart/ChartOverlays.cpp
+  kivraw/chart/ChartSymbols.cpp kivraw/chart/DrawDeepSky.cpp kivraw/chart/DrawLines.cpp
+  kivraw/chart/Labels.cpp kivraw/chart/NightVisionToggle.cpp kivraw/chart/Solsys.cpp
+  kivraw/chart/fmSyntheticSky.cpp kivraw/images/UpDown.cpp kivraw/images/fmBkimgAdj.cpp
+  kivraw/images/fmBrowseTavlo.cpp kivraw/images/fmDSS.cpp kivraw/images/fmIminfo.cpp
+  kivraw/images/fmPicture.cpp kivraw/images/fmTavlopicture.cpp kivraw/mainwindow/Icons.cpp
+  kivraw/mainwindow/fmFieldMarkers.cpp kivraw/mainwindow/fmMainWindow.cpp
+  kivraw/objectinfo/fmFind.cpp kivraw/objectinfo/fmInfo.cpp kivraw/options/fmColors.cpp
+  kivraw/options/fmMapFonts.cpp kivraw/options/fmOptions.cpp kivraw/options/fmOptionsDeepskyMag.cpp
+  kivraw/planner/PlannerSearch.cpp kivraw/printing/PrintBodies.cpp kivraw/printing/PrintDeepSky.cpp
+  kivraw/printing/PrintLayers.cpp kivraw/printing/fmPageSetup.cpp
+  kivraw/settings/FileAssociations.cpp kivraw/solarsystem/EphemerisTable.cpp
+  kivraw/solarsystem/fmEphemeris.cpp kivraw/solarsystem/fmMoonPhases.cpp
+  kivraw/solarsystem/fmPposOpt.cpp kivraw/solarsystem/fmSsTraj.cpp
+  kivraw/solarsystem/fmVisibility.cpp kivraw/telescope/fmAscomOptions.cpp
+  kivraw/telescope/fmThc.cpp kivraw/telescope/fmThcSetup.cpp kivraw/telescope/fmThcTracking.cpp
+  kivraw/telescope/fmTrackingTest.cpp)
 
-# kivra_program_library_speed(target)
-# Every build-speed setting of a library of the program (kivraw_core, or one
-# library per layer): its files compile as unity batches, so the Qt Widgets
-# headers are parsed once per batch rather than once per file. The code keeps
-# the build type's optimisation.
-function(kivra_program_library_speed target)
-  kivra_precompile(${target} QT)
+# kivra_unity_library(target)
+# The library's files compile as unity batches (of KIVRA_PROGRAM_UNITY_BATCH_SIZE),
+# so the headers they share are parsed once per batch rather than once per
+# file; the files of KIVRA_PROGRAM_UNITY_EXCLUDE compile on their own. The
+# code keeps the build type's optimisation.
+function(kivra_unity_library target)
   if(NOT KIVRA_UNITY_BUILD)
     return()
   endif()
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${KIVRA_PROGRAM_UNITY_BATCH_SIZE})
   get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(file IN LISTS KIVRA_PROGRAM_UNITY_EXCLUDE)
-    set(path "${PROJECT_SOURCE_DIR}/kivraw/${file}")
+    set(path "${PROJECT_SOURCE_DIR}/${file}")
     if(path IN_LIST sources)
       set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# kivra_program_library_speed(target)
+# Every build-speed setting of a library of the program (kivraw_core, or one
+# library per layer of it): the C++ library and Qt Widgets headers
+# precompiled, and unity batches (kivra_unity_library).
+function(kivra_program_library_speed target)
+  kivra_precompile(${target} QT)
+  kivra_unity_library(${target})
 endfunction()
