@@ -1,11 +1,9 @@
-# How the tree compiles quickly: a compiler cache when installed, precompiled
-# headers for the heavy common headers (the C++ library, Qt Widgets,
-# GoogleTest), unity builds of the test programs, and tests compiled without
-# optimisation or debug information. The program, its libraries and the
-# benchmarks keep the build type's flags (-O2 -g for RelWithDebInfo).
-#
-# The program's libraries compile as unity batches too (kivra_program_library_speed),
-# and lld links when installed.
+# How the tree compiles quickly: a compiler cache when installed, unity
+# builds of the program's libraries and of the test programs, precompiled
+# headers for the test programs (the C++ library, Qt Widgets, GoogleTest),
+# tests compiled without optimisation or debug information, and lld when
+# installed. The program, its libraries and the benchmarks keep the build
+# type's flags (-O2 -g for RelWithDebInfo).
 #
 # Switches (cmake -D...):
 #   CMAKE_DISABLE_PRECOMPILE_HEADERS=ON  no precompiled headers anywhere
@@ -74,7 +72,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# The headers precompiled once per target. Only system headers: a project
+# The headers precompiled for the test programs. Only system headers: a project
 # header in a precompiled header would rebuild every file of the target on
 # each edit, and would hide a missing #include.
 set(KIVRA_PCH_STD
@@ -89,17 +87,6 @@ set(KIVRA_PCH_QT
   <QHBoxLayout> <QGridLayout> <QKeyEvent> <QCloseEvent> <QTemporaryDir>)
 set(KIVRA_PCH_GTEST <gtest/gtest.h>)
 set(KIVRA_PCH_QTEST <QTest>)
-
-# kivra_precompile(target STD|QT)
-# STD: the C++ library headers; QT: those and Qt Widgets' (the target must
-# see Qt Widgets).
-function(kivra_precompile target kind)
-  set(headers ${KIVRA_PCH_STD})
-  if(kind STREQUAL "QT")
-    list(APPEND headers ${KIVRA_PCH_QT})
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
-endfunction()
 
 # kivra_fast_test(target [QT] [QTEST] [UNITY_EXCLUDE file...])
 # The test program's flags, its precompiled headers (the C++ library and
@@ -207,9 +194,10 @@ endfunction()
 
 # kivra_program_library_speed(target)
 # Every build-speed setting of a library of the program (kivraw_core, or one
-# library per layer of it): the C++ library and Qt Widgets headers
-# precompiled, and unity batches (kivra_unity_library).
+# library per layer of it): unity batches (kivra_unity_library). No
+# precompiled header: with the program's -g it is over 200 MB, and loading it
+# cost each file more system time (about 6 s under load) than it saved in
+# parsing (about 2 s), while a unity batch parses the headers once anyway.
 function(kivra_program_library_speed target)
-  kivra_precompile(${target} QT)
   kivra_unity_library(${target})
 endfunction()
