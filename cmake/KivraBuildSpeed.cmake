@@ -1,17 +1,19 @@
-# How the tree compiles quickly: a compiler cache when installed, precompiled
-# headers for the heavy common headers (the C++ library, Qt Widgets,
-# GoogleTest), unity builds of the test programs, and tests compiled without
-# optimisation or debug information. The program, its libraries and the
-# benchmarks keep the build type's flags (-O2 -g for RelWithDebInfo).
+# How the tree compiles quickly: a compiler cache when installed, unity
+# builds of the program's libraries and of the test programs, precompiled
+# headers for the test programs (the C++ library, Qt Widgets, GoogleTest),
+# tests compiled without optimisation or debug information, and lld when
+# installed. The program, its libraries and the benchmarks keep the build
+# type's flags (-O2 -g for RelWithDebInfo).
 #
 # Switches (cmake -D...):
 #   CMAKE_DISABLE_PRECOMPILE_HEADERS=ON  no precompiled headers anywhere
-#   KIVRA_UNITY_BUILD=OFF                every test file compiles on its own
+#   KIVRA_UNITY_BUILD=OFF                every file compiles on its own
 #   KIVRA_TEST_COMPILE_OPTIONS="..."     the tests' own flags (e.g. "-O2;-g"
 #                                        to debug an optimised test)
 
-option(KIVRA_UNITY_BUILD "Compile the test programs as unity batches" ON)
+option(KIVRA_UNITY_BUILD "Compile the program's libraries and the test programs as unity batches" ON)
 set(KIVRA_UNITY_BATCH_SIZE 8 CACHE STRING "Test files merged into one unity batch")
+set(KIVRA_PROGRAM_UNITY_BATCH_SIZE 16 CACHE STRING "Program files merged into one unity batch")
 # The tests check the program's and libraries' code, which keeps its own
 # optimised flags; the test code itself compiles fastest unoptimised. A test
 # that fails can be debugged by reconfiguring with "-O0;-g".
@@ -47,6 +49,17 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${kivra_launcher})
 endif()
 
+# lld links the program and the test programs, with their debug information,
+# several times faster than the default linker. Used when installed and
+# accepted by the compiler; a linker chosen by the user is kept.
+include(CheckLinkerFlag)
+if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=" AND NOT CMAKE_SHARED_LINKER_FLAGS MATCHES "-fuse-ld=")
+  check_linker_flag(CXX "-fuse-ld=lld" KIVRA_HAVE_LLD)
+  if(KIVRA_HAVE_LLD)
+    add_link_options("-fuse-ld=lld")
+  endif()
+endif()
+
 # No target's moc needs another target's generated files (the tree has no .ui
 # forms or generated headers), so a target's moc and compile need not wait
 # until the libraries it links are built: the tests compile alongside the
@@ -59,7 +72,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# The headers precompiled once per target. Only system headers: a project
+# The headers precompiled for the test programs. Only system headers: a project
 # header in a precompiled header would rebuild every file of the target on
 # each edit, and would hide a missing #include.
 set(KIVRA_PCH_STD
@@ -74,17 +87,6 @@ set(KIVRA_PCH_QT
   <QHBoxLayout> <QGridLayout> <QKeyEvent> <QCloseEvent> <QTemporaryDir>)
 set(KIVRA_PCH_GTEST <gtest/gtest.h>)
 set(KIVRA_PCH_QTEST <QTest>)
-
-# kivra_precompile(target STD|QT)
-# STD: the C++ library headers; QT: those and Qt Widgets' (the target must
-# see Qt Widgets).
-function(kivra_precompile target kind)
-  set(headers ${KIVRA_PCH_STD})
-  if(kind STREQUAL "QT")
-    list(APPEND headers ${KIVRA_PCH_QT})
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
-endfunction()
 
 # kivra_fast_test(target [QT] [QTEST] [UNITY_EXCLUDE file...])
 # The test program's flags, its precompiled headers (the C++ library and
@@ -113,7 +115,17 @@ function(kivra_fast_test target)
   if(ARG_QTEST)
     list(APPEND headers ${KIVRA_PCH_QTEST})
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  # The test programs of one folder with the same headers have the same flags,
+  # so the first one's precompiled header serves them all (the kivraw folder
+  # has eleven), rather than each compiling its own.
+  set(donor_key "KIVRA_PCH_DONOR_${CMAKE_CURRENT_SOURCE_DIR}_${ARG_QT}_${ARG_QTEST}")
+  get_property(donor GLOBAL PROPERTY "${donor_key}")
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY "${donor_key}" ${target})
+  endif()
   if(KIVRA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${KIVRA_UNITY_BATCH_SIZE})
@@ -125,4 +137,67 @@ function(kivra_fast_test target)
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endif()
+endfunction()
+
+# The program's files that cannot share a unity batch (relative to the top):
+# each defines a name in an anonymous namespace (or static) that another file
+# defines too, in the same namespace or one enclosing it (kHelpContext, Place,
+# TheWindow, Instance, ...); one file of each such group stays in the batches.
+# A new file that clashes shows as a "redefinition" or "ambiguous" error in a
+# unity_N_cxx.cxx; name it here.
+set(KIVRA_PROGRAM_UNITY_EXCLUDE
+  helvo/source/atlas.cpp helvo/source/constellations.cpp helvo/source/deepsky.cpp
+  helvo/source/filelookup.cpp helvo/source/orbits/numtext.cpp helvo/source/rngcic.cpp
+  helvo/source/usno.cpp kivraw/asteroids/AcChart.cpp kivraw/asteroids/fmToolAC.cpp
+  kivraw/asteroids/fmToolACRecent.cpp kivraw/asteroids/fmToolACexport.cpp
+  kivraw/asteroids/fmToolACfilter.cpp kivraw/asteroids/fmToolACimport.cpp
+  kivraw/asteroids/fmToolACsearch.cpp kivraw/asteroids/fmToolACselect.cpp
+  kivraw/asteroids/fmToolACsort.cpp kivraw/asteroids/fmToolACupdate.cpp
+  kivraw/chart/ChartCompute.cpp kivraw/chart/ChartHost.cpp kivraw/chart/ChartOverlays.cpp
+  kivraw/chart/ChartSymbols.cpp kivraw/chart/DrawDeepSky.cpp kivraw/chart/DrawLines.cpp
+  kivraw/chart/Labels.cpp kivraw/chart/NightVisionToggle.cpp kivraw/chart/Solsys.cpp
+  kivraw/chart/fmSyntheticSky.cpp kivraw/images/UpDown.cpp kivraw/images/fmBkimgAdj.cpp
+  kivraw/images/fmBrowseTavlo.cpp kivraw/images/fmDSS.cpp kivraw/images/fmIminfo.cpp
+  kivraw/images/fmPicture.cpp kivraw/images/fmTavlopicture.cpp kivraw/mainwindow/Icons.cpp
+  kivraw/mainwindow/fmFieldMarkers.cpp kivraw/mainwindow/fmMainWindow.cpp
+  kivraw/objectinfo/fmFind.cpp kivraw/objectinfo/fmInfo.cpp kivraw/options/fmColors.cpp
+  kivraw/options/fmMapFonts.cpp kivraw/options/fmOptions.cpp kivraw/options/fmOptionsDeepskyMag.cpp
+  kivraw/planner/PlannerSearch.cpp kivraw/printing/PrintBodies.cpp kivraw/printing/PrintDeepSky.cpp
+  kivraw/printing/PrintLayers.cpp kivraw/printing/fmPageSetup.cpp
+  kivraw/settings/FileAssociations.cpp kivraw/solarsystem/EphemerisTable.cpp
+  kivraw/solarsystem/fmEphemeris.cpp kivraw/solarsystem/fmMoonPhases.cpp
+  kivraw/solarsystem/fmPposOpt.cpp kivraw/solarsystem/fmSsTraj.cpp
+  kivraw/solarsystem/fmVisibility.cpp kivraw/telescope/fmAscomOptions.cpp
+  kivraw/telescope/fmThc.cpp kivraw/telescope/fmThcSetup.cpp kivraw/telescope/fmThcTracking.cpp
+  kivraw/telescope/fmTrackingTest.cpp)
+
+# kivra_unity_library(target)
+# The library's files compile as unity batches (of KIVRA_PROGRAM_UNITY_BATCH_SIZE),
+# so the headers they share are parsed once per batch rather than once per
+# file; the files of KIVRA_PROGRAM_UNITY_EXCLUDE compile on their own. The
+# code keeps the build type's optimisation.
+function(kivra_unity_library target)
+  if(NOT KIVRA_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${KIVRA_PROGRAM_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(file IN LISTS KIVRA_PROGRAM_UNITY_EXCLUDE)
+    set(path "${PROJECT_SOURCE_DIR}/${file}")
+    if(path IN_LIST sources)
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# kivra_program_library_speed(target)
+# Every build-speed setting of a library of the program (kivraw_core, or one
+# library per layer of it): unity batches (kivra_unity_library). No
+# precompiled header: with the program's -g it is over 200 MB, and loading it
+# cost each file more system time (about 6 s under load) than it saved in
+# parsing (about 2 s), while a unity batch parses the headers once anyway.
+function(kivra_program_library_speed target)
+  kivra_unity_library(${target})
 endfunction()
