@@ -24,6 +24,7 @@
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/ToolACHooks.h"
+#include "asteroids/TwoStateClickBox.h"
 #include "asteroids/fmToolACadd.h"
 #include "asteroids/fmToolACexport.h"
 #include "asteroids/fmToolACfilter.h"
@@ -40,6 +41,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -47,32 +49,6 @@ constexpr int kHelpContext = 18;
 
 // The window's size (twips), fixed.
 constexpr float kWidthTwips = 11400, kHeightTwips = 7800;
-
-// Grey only when code sets it: a click on the grey box ticks it and the box
-// goes back to two states.
-class TwoStateClickBox : public QCheckBox {
- public:
-  using QCheckBox::QCheckBox;
-  void SetGrey() {
-    setTristate(true);
-    setCheckState(Qt::PartiallyChecked);
-  }
-  void SetTicked(bool ticked) {
-    setTristate(false);
-    setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-  }
-
- protected:
-  void nextCheckState() override {
-    if (checkState() == Qt::PartiallyChecked) {
-      setTristate(false);
-      setCheckState(Qt::Checked);
-      return;
-    }
-    setTristate(false);
-    QCheckBox::nextCheckState();
-  }
-};
 
 int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
 
@@ -92,27 +68,40 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   DialogGuards::Install(this, 18);
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
-  const auto& tw = Tables::TwipsPerPixel;
-  setFixedSize(static_cast<int>(kWidthTwips / tw.x), static_cast<int>(kHeightTwips / tw.y));
+  setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kHeightTwips));
 
-  const auto button = [this](const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-  };
-  const auto box = [this](const QString& name, bool readOnly = false) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(name);
-    b->setReadOnly(readOnly);
-    return b;
-  };
-  const auto label = [this](const QString& name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(name);
-    return l;
-  };
+  auto* top = new QHBoxLayout;
+  top->addLayout(BuildListColumn(), 4);
+  top->addLayout(BuildElementColumn(), 6);
+  txtLegend = NewBox(QStringLiteral("txtLegend"), true);
+  txtLegend->setFocusPolicy(Qt::NoFocus);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top, 1);
+  all->addWidget(txtLegend);
+  ConnectControls();
+}
 
+QPushButton* fmToolAC::NewButton(const char* name) {
+  auto* b = new QPushButton(this);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLineEdit* fmToolAC::NewBox(const QString& name, bool readOnly) {
+  auto* b = new QLineEdit(this);
+  b->setObjectName(name);
+  b->setReadOnly(readOnly);
+  return b;
+}
+
+QLabel* fmToolAC::NewLabel(const QString& name) {
+  auto* l = new QLabel(this);
+  l->setObjectName(name);
+  return l;
+}
+
+QLayout* fmToolAC::BuildListColumn() {
   // Left column: the kind, the list and its commands.
   fraACType = new QGroupBox(this);
   fraACType->setObjectName(QStringLiteral("fraACType"));
@@ -132,16 +121,16 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   connect(lstAC, &QListWidget::itemDoubleClicked, this, [this] { NameChange(); });
   chkACdisplayNum = new QCheckBox(this);
   chkACdisplayNum->setObjectName(QStringLiteral("chkACdisplayNum"));
-  picFilter = label(QStringLiteral("picFilter"));
+  picFilter = NewLabel(QStringLiteral("picFilter"));
   picFilter->setFixedSize(16, 16);
-  cmdACfilter = button("cmdACfilter");
-  cmdACsearch = button("cmdACsearch");
-  cmdACsort = button("cmdACsort");
-  cmdACadd = button("cmdACadd");
-  cmdACdelete = button("cmdACdelete");
-  cmdACclear = button("cmdACclear");
-  cmdACimport = button("cmdACimport");
-  cmdACexport = button("cmdACexport");
+  cmdACfilter = NewButton("cmdACfilter");
+  cmdACsearch = NewButton("cmdACsearch");
+  cmdACsort = NewButton("cmdACsort");
+  cmdACadd = NewButton("cmdACadd");
+  cmdACdelete = NewButton("cmdACdelete");
+  cmdACclear = NewButton("cmdACclear");
+  cmdACimport = NewButton("cmdACimport");
+  cmdACexport = NewButton("cmdACexport");
 
   auto* left = new QVBoxLayout;
   left->addWidget(fraACType);
@@ -156,39 +145,59 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
                                 cmdACdelete, cmdACclear,  cmdACimport, cmdACexport};
   for (int k = 0; k < 8; ++k) commands->addWidget(listButtons[k], k / 2, k % 2);
   left->addLayout(commands);
+  return left;
+}
 
+QLayout* fmToolAC::BuildElementColumn() {
+  BuildElements();
+  BuildDisplay();
+  auto* right = new QVBoxLayout;
+  right->addWidget(fraACOE);
+  right->addWidget(fraACDisplay);
+  right->addStretch();
+  cmdACapply = NewButton("cmdACapply");
+  cmdACclose = NewButton("cmdACclose");
+  auto* closeRow = new QHBoxLayout;
+  closeRow->addStretch();
+  closeRow->addWidget(cmdACapply);
+  closeRow->addWidget(cmdACclose);
+  right->addLayout(closeRow);
+  return right;
+}
+
+void fmToolAC::BuildElements() {
   // Right column: the elements, the computed place, the display settings.
   fraACOE = new QGroupBox(this);
   fraACOE->setObjectName(QStringLiteral("fraACOE"));
   auto* oe = new QGridLayout(fraACOE);
   for (int i = 0; i < 9; ++i) {
-    lblACOE[static_cast<size_t>(i)] = label(QStringLiteral("lblACOE_%1").arg(i));
-    txtACOE[static_cast<size_t>(i)] = box(QStringLiteral("txtACOE_%1").arg(i));
+    lblACOE[static_cast<size_t>(i)] = NewLabel(QStringLiteral("lblACOE_%1").arg(i));
+    txtACOE[static_cast<size_t>(i)] = NewBox(QStringLiteral("txtACOE_%1").arg(i));
     oe->addWidget(lblACOE[static_cast<size_t>(i)], i % 5, (i / 5) * 3);
     oe->addWidget(txtACOE[static_cast<size_t>(i)], i % 5, (i / 5) * 3 + 1);
   }
-  imgACOET = button("imgACOET");
-  imgACOEEpoch = button("imgACOEEpoch");
+  imgACOET = NewButton("imgACOET");
+  imgACOEEpoch = NewButton("imgACOEEpoch");
   for (QPushButton* b : {imgACOET, imgACOEEpoch}) {
     b->setText(QStringLiteral("..."));
     b->setFixedWidth(24);
   }
   oe->addWidget(imgACOET, 2, 5);
   oe->addWidget(imgACOEEpoch, 3, 5);
-  lblMagElts = label(QStringLiteral("lblMagElts"));
+  lblMagElts = NewLabel(QStringLiteral("lblMagElts"));
   oe->addWidget(lblMagElts, 4, 3);
   auto* magRow = new QHBoxLayout;
   for (int i = 0; i < 2; ++i) {
-    txtMagElts[static_cast<size_t>(i)] = box(QStringLiteral("txtMagElts_%1").arg(i));
+    txtMagElts[static_cast<size_t>(i)] = NewBox(QStringLiteral("txtMagElts_%1").arg(i));
     magRow->addWidget(txtMagElts[static_cast<size_t>(i)]);
   }
   oe->addLayout(magRow, 4, 4, 1, 2);
-  lblRA = label(QStringLiteral("lblRA"));
-  lblDE = label(QStringLiteral("lblDE"));
-  lblMagnitude = label(QStringLiteral("lblMagnitude"));
-  txtRA = box(QStringLiteral("txtRA"), true);
-  txtDE = box(QStringLiteral("txtDE"), true);
-  txtMag = box(QStringLiteral("txtMag"), true);
+  lblRA = NewLabel(QStringLiteral("lblRA"));
+  lblDE = NewLabel(QStringLiteral("lblDE"));
+  lblMagnitude = NewLabel(QStringLiteral("lblMagnitude"));
+  txtRA = NewBox(QStringLiteral("txtRA"), true);
+  txtDE = NewBox(QStringLiteral("txtDE"), true);
+  txtMag = NewBox(QStringLiteral("txtMag"), true);
   auto* place = new QHBoxLayout;
   place->addWidget(lblRA);
   place->addWidget(txtRA);
@@ -197,20 +206,22 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   place->addWidget(lblMagnitude);
   place->addWidget(txtMag);
   oe->addLayout(place, 5, 0, 1, 6);
+}
 
+void fmToolAC::BuildDisplay() {
   fraACDisplay = new QGroupBox(this);
   fraACDisplay->setObjectName(QStringLiteral("fraACDisplay"));
   auto* display = new QGridLayout(fraACDisplay);
-  chkACDisplayPosition = new TwoStateClickBox(fraACDisplay);
+  chkACDisplayPosition = new ToolAC::TwoStateClickBox(fraACDisplay);
   chkACDisplayPosition->setObjectName(QStringLiteral("chkACDisplayPosition"));
   chkACDisplayPosition->setText(QStringLiteral("Position"));
-  chkACDisplayTrajectory = new TwoStateClickBox(fraACDisplay);
+  chkACDisplayTrajectory = new ToolAC::TwoStateClickBox(fraACDisplay);
   chkACDisplayTrajectory->setObjectName(QStringLiteral("chkACDisplayTrajectory"));
-  cmdACDisplayAll = button("cmdACDisplayAll");
-  cmdACDisplayNone = button("cmdACDisplayNone");
-  cmdACgoto = button("cmdACgoto");
-  cmdACTrajectoryNone = button("cmdACTrajectoryNone");
-  cmdACTrajectorygoto = button("cmdACTrajectorygoto");
+  cmdACDisplayAll = NewButton("cmdACDisplayAll");
+  cmdACDisplayNone = NewButton("cmdACDisplayNone");
+  cmdACgoto = NewButton("cmdACgoto");
+  cmdACTrajectoryNone = NewButton("cmdACTrajectoryNone");
+  cmdACTrajectorygoto = NewButton("cmdACTrajectorygoto");
   display->addWidget(chkACDisplayPosition, 0, 0);
   display->addWidget(cmdACDisplayAll, 0, 1);
   display->addWidget(cmdACDisplayNone, 0, 2);
@@ -219,16 +230,16 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   display->addWidget(cmdACTrajectoryNone, 1, 2);
   display->addWidget(cmdACTrajectorygoto, 1, 3);
   for (int i = 0; i < 3; ++i) {
-    lblACTrajectorySettings[static_cast<size_t>(i)] = label(QStringLiteral("lblACTrajectorySettings_%1").arg(i));
+    lblACTrajectorySettings[static_cast<size_t>(i)] = NewLabel(QStringLiteral("lblACTrajectorySettings_%1").arg(i));
   }
   for (int i = 0; i < 2; ++i) {
     const auto k = static_cast<size_t>(i);
-    txtACTrajectory[k] = box(QStringLiteral("txtACTrajectory_%1").arg(i));
-    lblACTrajectory[k] = label(QStringLiteral("lblACTrajectory_%1").arg(i));
-    imgACTrajectory[k] = button(i == 0 ? "imgACTrajectory_0" : "imgACTrajectory_1");
+    txtACTrajectory[k] = NewBox(QStringLiteral("txtACTrajectory_%1").arg(i));
+    lblACTrajectory[k] = NewLabel(QStringLiteral("lblACTrajectory_%1").arg(i));
+    imgACTrajectory[k] = NewButton(i == 0 ? "imgACTrajectory_0" : "imgACTrajectory_1");
     imgACTrajectory[k]->setText(QStringLiteral("..."));
     imgACTrajectory[k]->setFixedWidth(24);
-    cmdACCurrentDate[k] = button(i == 0 ? "cmdACCurrentDate_0" : "cmdACCurrentDate_1");
+    cmdACCurrentDate[k] = NewButton(i == 0 ? "cmdACCurrentDate_0" : "cmdACCurrentDate_1");
     cmdACCurrentDate[k]->setText(QStringLiteral("!"));
     cmdACCurrentDate[k]->setFixedWidth(24);
     display->addWidget(lblACTrajectorySettings[k], 2 + i, 0);
@@ -238,14 +249,14 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
     display->addWidget(lblACTrajectory[k], 2 + i, 3);
   }
   display->addWidget(lblACTrajectorySettings[2], 4, 0);
-  txtACNbSteps = box(QStringLiteral("txtACNbSteps"));
+  txtACNbSteps = NewBox(QStringLiteral("txtACNbSteps"));
   cmbACTypesStep = new QComboBox(fraACDisplay);
   cmbACTypesStep->setObjectName(QStringLiteral("cmbACTypesStep"));
   display->addWidget(txtACNbSteps, 4, 1);
   display->addWidget(cmbACTypesStep, 4, 2);
-  cmdCopy = button("cmdCopy");
-  cmdPaste = button("cmdPaste");
-  cmdACTrajectoryReset = button("cmdACTrajectoryReset");
+  cmdCopy = NewButton("cmdCopy");
+  cmdPaste = NewButton("cmdPaste");
+  cmdACTrajectoryReset = NewButton("cmdACTrajectoryReset");
   cmdCopy->setText(QStringLiteral("Copy"));
   cmdPaste->setText(QStringLiteral("Paste"));
   cmdACTrajectoryReset->setText(QStringLiteral("0"));
@@ -254,28 +265,9 @@ fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   copyRow->addWidget(cmdPaste);
   copyRow->addWidget(cmdACTrajectoryReset);
   display->addLayout(copyRow, 4, 3);
+}
 
-  auto* right = new QVBoxLayout;
-  right->addWidget(fraACOE);
-  right->addWidget(fraACDisplay);
-  right->addStretch();
-  cmdACapply = button("cmdACapply");
-  cmdACclose = button("cmdACclose");
-  auto* closeRow = new QHBoxLayout;
-  closeRow->addStretch();
-  closeRow->addWidget(cmdACapply);
-  closeRow->addWidget(cmdACclose);
-  right->addLayout(closeRow);
-
-  txtLegend = box(QStringLiteral("txtLegend"), true);
-  txtLegend->setFocusPolicy(Qt::NoFocus);
-  auto* top = new QHBoxLayout;
-  top->addLayout(left, 4);
-  top->addLayout(right, 6);
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(top, 1);
-  all->addWidget(txtLegend);
-
+void fmToolAC::ConnectControls() {
   connect(cmdACclose, &QPushButton::clicked, this, &fmToolAC::Close);
   connect(cmdACimport, &QPushButton::clicked, this, &fmToolAC::Import);
   lstAC->installEventFilter(this);
@@ -406,9 +398,8 @@ void fmToolAC::FormUnload() {
     if (System::Show(box) == System::Answer::Yes) state.repository->Save(ToolAC::DatabasePath());
   }
   Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::ToolAC)] = 0;
-  const auto& tw = Tables::TwipsPerPixel;
-  Param::Sng(Param::ToolAC_left) = static_cast<float>(x()) * tw.x;
-  Param::Sng(Param::ToolAC_top) = static_cast<float>(y()) * tw.y;
+  Param::Sng(Param::ToolAC_left) = Twips::FromPixelsX(x());
+  Param::Sng(Param::ToolAC_top) = Twips::FromPixelsY(y());
 }
 
 void fmToolAC::SetToolTips(bool on) {
@@ -588,8 +579,8 @@ void fmToolAC::SelectionDisplay() {
     if (lstAC->item(k)->isSelected()) selected.push_back(&table[state.AcListMap[static_cast<size_t>(k)]]);
   }
   const ToolAC::SelectionSummary s = ToolAC::GatherSelection(selected);
-  auto* position = static_cast<TwoStateClickBox*>(chkACDisplayPosition);
-  auto* trajectory = static_cast<TwoStateClickBox*>(chkACDisplayTrajectory);
+  auto* position = static_cast<ToolAC::TwoStateClickBox*>(chkACDisplayPosition);
+  auto* trajectory = static_cast<ToolAC::TwoStateClickBox*>(chkACDisplayTrajectory);
   if (s.n >= 2) {
     EnableElementFields(1);
     ClearElementBoxes();
@@ -674,10 +665,10 @@ void fmToolAC::EnableDisplayControls(int16_t state) {
   const bool on = state != 1;
   if (!on) {
     PositionClickArmed = false;
-    static_cast<TwoStateClickBox*>(chkACDisplayPosition)->SetTicked(false);
+    static_cast<ToolAC::TwoStateClickBox*>(chkACDisplayPosition)->SetTicked(false);
     PositionClickArmed = true;
     TrajectoryClickArmed = false;
-    static_cast<TwoStateClickBox*>(chkACDisplayTrajectory)->SetTicked(false);
+    static_cast<ToolAC::TwoStateClickBox*>(chkACDisplayTrajectory)->SetTicked(false);
     TrajectoryClickArmed = true;
     for (int i = 0; i < 2; ++i) {
       txtACTrajectory[static_cast<size_t>(i)]->clear();
@@ -737,7 +728,6 @@ void fmToolAC::SelectAll() {
   lstAC->show();
   SelectionDisplay();
 }
-
 
 bool fmToolAC::Visible() const { return isVisible(); }
 
@@ -807,505 +797,3 @@ bool fmToolAC::eventFilter(QObject* watched, QEvent* event) {
   return KivraDialog::eventFilter(watched, event);
 }
 
-// ---- editing of the selection ----------------------------------------------
-
-namespace {
-
-ToolAC::ACrepository& Repo() { return ToolAC::Repository(); }
-
-void Warn(int title, int text) {
-  System::MessageBox box;
-  box.title = Messages::Text(title);
-  box.text = Messages::Text(text);
-  box.icon = System::Icon::Warning;
-  System::Show(box);
-}
-
-bool AskYesNo(int title, int text, bool defaultNo) {
-  System::MessageBox box;
-  box.title = Messages::Text(title);
-  box.text = Messages::Text(text);
-  box.icon = System::Icon::Warning;
-  box.buttons = System::Buttons::YesNo;
-  box.defaultNo = defaultNo;
-  return System::Show(box) == System::Answer::Yes;
-}
-
-double ChartJulianDay() { return Date2JulianDay(&SiteDate::Date()); }
-
-// The record's place at `jd` with the Sun at `sunDistance`; false when the
-// library cannot compute it.
-bool ComputePlace(const ToolAC::AcRecord& r, double jd, double sunDistance, const QByteArray& path, float* ra,
-                  float* dec, float* x, float* y, float* magnitude) {
-  const auto& view = Global::ViewState;
-  double distance = 0;
-  return ToolAC::Library().position(r.asteroid, Param::Int(Param::Solsys_topo), r.elements, r.h, r.g,
-                                    r.magnitudeLaw, jd, &SiteDate::Site(), view.CentreRA, view.CentreDec,
-                                    view.FieldLarger, view.Rotation, view.Mirror, sunDistance, path.constData(), ra,
-                                    dec, x, y, magnitude, &distance) >= 0;
-}
-
-}  // namespace
-
-std::vector<int32_t> fmToolAC::SelectedRecords() const {
-  const auto& state = ToolAC::State();
-  std::vector<int32_t> out;
-  for (int k = 0; k < lstAC->count() && k < state.AcListCount; ++k) {
-    if (lstAC->item(k)->isSelected()) out.push_back(state.AcListMap[static_cast<size_t>(k)]);
-  }
-  return out;
-}
-
-void fmToolAC::BoxGotFocus(QWidget* box) {
-  auto* line = qobject_cast<QLineEdit*>(box);
-  if (!line) return;
-  if (line != txtRA && line != txtDE && line != txtMag) FocusText = line->text();
-  QTimer::singleShot(0, line, &QLineEdit::selectAll);
-}
-
-void fmToolAC::ValidateBox(QObject* box) {
-  for (int i = 0; i < 9; ++i) {
-    if (box == txtACOE[static_cast<size_t>(i)]) return ValidateElement(i);
-  }
-  for (int i = 0; i < 2; ++i) {
-    if (box == txtMagElts[static_cast<size_t>(i)]) return ValidateMagnitude(i);
-    if (box == txtACTrajectory[static_cast<size_t>(i)]) return ValidateTrajectoryDate(i);
-  }
-  if (box == txtACNbSteps) return ValidateSteps();
-  if (box == cmbACTypesStep) return ValidateUnit();
-}
-
-void fmToolAC::Refuse(QLineEdit* box, int message) {
-  Warn(514, message);
-  box->setText(FocusText);
-}
-
-void fmToolAC::ValidateElement(int index) {
-  if (index < 0 || index >= ToolAC::kElementCount) return;
-  QLineEdit* box = txtACOE[static_cast<size_t>(index)];
-  const int record = FocusedRecord();
-  if (record < 1 || SelectedRecords().size() != 1) return;
-  double value = 0;
-  if (!ToolAC::ReadElementText(box->text(), &value)) return Refuse(box, 513);
-  ToolAC::AcRecord& r = Repo().Table()[record];
-  if (value != r.elements[index]) {
-    r.elements[index] = value;
-    Repo().HasChanged = true;
-  }
-}
-
-void fmToolAC::ValidateMagnitude(int index) {
-  if (index < 0 || index > 1) return;
-  QLineEdit* box = txtMagElts[static_cast<size_t>(index)];
-  const int record = FocusedRecord();
-  if (record < 1 || SelectedRecords().size() != 1) return;
-  ToolAC::AcRecord& r = Repo().Table()[record];
-  float& parameter = index == 0 ? r.h : r.g;
-  float value = 0;
-  switch (ToolAC::ReadMagnitudeText(box->text(), &value)) {
-    case ToolAC::MagnitudeText::Refused: return Refuse(box, 639);
-    case ToolAC::MagnitudeText::Empty: value = ToolAC::kNoValue; break;
-    case ToolAC::MagnitudeText::Value: break;
-  }
-  if (value != parameter) {
-    parameter = value;
-    Repo().HasChanged = true;
-  }
-}
-
-void fmToolAC::ValidateTrajectoryDate(int index) {
-  if (index < 0 || index > 1) return;
-  QLineEdit* box = txtACTrajectory[static_cast<size_t>(index)];
-  double value = 0;
-  if (!ToolAC::ReadTrajectoryDateText(box->text(), &value)) return Refuse(box, 539);
-  ToolAC::AcTable& table = Repo().Table();
-  for (int32_t i : SelectedRecords()) {
-    double& stored = index == 0 ? table[i].trajectoryStart : table[i].trajectoryEnd;
-    if (stored != value) {
-      stored = value;
-      Repo().HasChanged = true;
-    }
-  }
-  ShowTrajectoryDate(static_cast<int16_t>(index));
-}
-
-void fmToolAC::ValidateSteps() {
-  int16_t value = 0;
-  if (!ToolAC::ReadStepText(txtACNbSteps->text(), &value)) return Refuse(txtACNbSteps, 540);
-  ToolAC::AcTable& table = Repo().Table();
-  for (int32_t i : SelectedRecords()) {
-    if (table[i].trajectorySteps != value) {
-      table[i].trajectorySteps = value;
-      Repo().HasChanged = true;
-    }
-  }
-}
-
-void fmToolAC::ValidateUnit() {
-  // No unit shown (the selected records differ): nothing to write.
-  const int position = cmbACTypesStep->currentIndex();
-  if (position < 0) return;
-  ToolAC::AcTable& table = Repo().Table();
-  for (int32_t i : SelectedRecords()) {
-    if (table[i].trajectoryUnit != position) {
-      table[i].trajectoryUnit = static_cast<int16_t>(position);
-      Repo().HasChanged = true;
-    }
-  }
-}
-
-void fmToolAC::PositionClick() {
-  const bool on = chkACDisplayPosition->checkState() == Qt::Checked;
-  const double jd = ChartJulianDay();
-  const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
-  const double sunDistance = Solsys::SolarSystemBodies.SunDistance;
-  ToolAC::AcTable& table = Repo().Table();
-  for (int32_t i : SelectedRecords()) {
-    ToolAC::AcRecord& r = table[i];
-    r.showPosition = on ? 1 : 0;
-    float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
-    if (on && ComputePlace(r, jd, sunDistance, path, &ra, &dec, &x, &y, &magnitude)) {
-      r.ra = ra;
-      r.dec = dec;
-      r.x = x;
-      r.y = y;
-      r.magnitude = magnitude;
-    } else {
-      r.ra = r.dec = r.magnitude = ToolAC::kNoValue;
-    }
-  }
-  SelectionDisplay();
-  Repo().HasChanged = true;
-}
-
-void fmToolAC::TrajectoryClick() {
-  const bool on = chkACDisplayTrajectory->checkState() == Qt::Checked;
-  ToolAC::AcTable& table = Repo().Table();
-  const std::vector<int32_t> selected = SelectedRecords();
-  for (int32_t i : selected) table[i].showTrajectory = on ? 1 : 0;
-  cmdACTrajectorygoto->setEnabled(on && selected.size() == 1);
-  Repo().HasChanged = true;
-}
-
-void fmToolAC::NumbersClick() {
-  Param::Int(Param::Ac_display_num) = chkACdisplayNum->isChecked() ? 1 : 0;
-  BuildList();
-}
-
-void fmToolAC::ElementDateClick(int box) {
-  if (box != ToolAC::kT && box != ToolAC::kEpoch) return;
-  QLineEdit* edit = txtACOE[static_cast<size_t>(box)];
-  if (!edit->isEnabled()) return;
-  if (QApplication::focusWidget() != edit) FocusText = edit->text();
-  // A box without a number starts the picker on the chart date.
-  double jd = 0;
-  if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentHooks().pickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
-  ValidateElement(box);
-  edit->setFocus();
-}
-
-void fmToolAC::TrajectoryDateClick(int index) {
-  if (index < 0 || index > 1) return;
-  QLineEdit* edit = txtACTrajectory[static_cast<size_t>(index)];
-  if (!edit->isEnabled()) return;
-  if (QApplication::focusWidget() != edit) FocusText = edit->text();
-  double jd = 0;
-  if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentHooks().pickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
-  ValidateTrajectoryDate(index);
-}
-
-void fmToolAC::CurrentDateClick(int index) {
-  if (index < 0 || index > 1) return;
-  QLineEdit* edit = txtACTrajectory[static_cast<size_t>(index)];
-  edit->setText(ToolAC::JulianDayText(ToolAC::TodayJulianDay()));
-  ShowTrajectoryDate(static_cast<int16_t>(index));
-  edit->setFocus();
-}
-
-void fmToolAC::TrajectoryReset() {
-  for (int i = 0; i < 2; ++i) {
-    txtACTrajectory[static_cast<size_t>(i)]->clear();
-    ValidateTrajectoryDate(i);
-  }
-  txtACNbSteps->clear();
-  ValidateSteps();
-  cmbACTypesStep->setCurrentIndex(3);
-  ValidateUnit();
-}
-
-void fmToolAC::TrajectoryNone() {
-  auto& state = ToolAC::State();
-  state.AcScopeDialogMode = 4;
-  ToolAC::ShowScopeDialog(this);
-  if (state.AcScopeDialogResult != -1) return;
-  ToolAC::AcTable& table = Repo().Table();
-  bool changed = false;
-  for (int32_t i : ToolAC::ScopeRecords(table, state.AcScopeChoice, state.AcListMap.data(), state.AcListCount)) {
-    if (table[i].showTrajectory != 0) {
-      table[i].showTrajectory = 0;
-      changed = true;
-    }
-  }
-  if (!changed) return;
-  Repo().HasChanged = true;
-  SelectionDisplay();
-}
-
-void fmToolAC::ShowPositionFailure() { Warn(573, 891); }
-
-void fmToolAC::TrajectoryGoto() {
-  const int record = FocusedRecord();
-  if (record < 1) return;
-  ToolAC::AcRecord& r = Repo().Table()[record];
-  if (!ToolAC::TrajectoryUsable(r)) {
-    Warn(504, 685);
-    return;
-  }
-  System::ShowStatus(10);
-  Busy(true);
-  const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
-  double sunRa = 0, sunDec = 0, sunDistance = 0;
-  float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
-  // The record keeps its stored place: only the chart moves.
-  const bool placed = ToolAC::Library().sun(r.trajectoryStart, path.constData(), &sunRa, &sunDec, &sunDistance) &&
-                      ComputePlace(r, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
-  if (placed) {
-    const auto& view = Global::ViewState;
-    ToolAC::CurrentHooks().centreChart(ra, dec, view.FieldWidth, view.FieldHeight);
-  }
-  System::ShowStatus(1);
-  Busy(false);
-  if (!placed) ShowPositionFailure();
-}
-
-bool fmToolAC::OfferDisplayOptions() {
-  const auto& state = ToolAC::State();
-  const ToolAC::AcTable& table = Repo().Table();
-  const auto listed = [&](auto wanted) {
-    for (int32_t k = 0; k < state.AcListCount; ++k) {
-      if (wanted(table[state.AcListMap[static_cast<size_t>(k)]])) return true;
-    }
-    return false;
-  };
-  bool result = false;
-  if (Param::Int(Param::Solsys_ac) == 0 && listed([](const ToolAC::AcRecord& r) { return r.showPosition == 1; }) &&
-      AskYesNo(5283, 5284, false)) {
-    Param::Int(Param::Solsys_ac) = 1;
-    ToolAC::CurrentHooks().setToolbarButton("ac", true);
-    result = true;
-  }
-  if (Param::Int(Param::Solsys_paths) != 0) return result;
-  if (listed([](const ToolAC::AcRecord& r) { return r.showTrajectory == 1; }) && AskYesNo(5283, 5282, false)) {
-    Param::Int(Param::Solsys_paths) = 1;
-    ToolAC::CurrentHooks().setToolbarButton("solsyspaths", true);
-    return true;
-  }
-  return result;
-}
-
-// ---- command buttons ---------------------------------------------------------
-
-void fmToolAC::Add() {
-  auto& state = ToolAC::State();
-  state.AcAddDialogMode = -1;
-  state.AcAddDialogResult = 0;
-  ToolAC::ShowAddDialog(this);
-  if (state.AcAddDialogResult != -1) return;
-  double elements[ToolAC::kElementCount];
-  ToolAC::NewObjectElements(ToolAC::TodayJulianDay(), elements);
-  Repo().Add(state.AcAddDialogAsteroid != 0, state.AcAddDialogName, state.AcAddDialogNumber, elements,
-             ToolAC::kNoValue, ToolAC::kNoValue, 0, 0, 0, 3);
-  Repo().HasChanged = true;
-  BuildList();
-}
-
-void fmToolAC::Delete() {
-  System::MessageBox box;
-  box.title = Messages::Text(512);
-  box.text = Messages::Text(511);
-  box.icon = System::Icon::Warning;
-  if (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::No) != ToolAC::Choice::Yes) return;
-  ToolAC::AcTable& table = Repo().Table();
-  for (int32_t i : SelectedRecords()) table[i].inUse = 0;
-  Repo().HasChanged = true;
-  BuildList();
-}
-
-void fmToolAC::Clear() {
-  auto& state = ToolAC::State();
-  state.AcScopeDialogMode = 1;
-  ToolAC::ShowScopeDialog(this);
-  if (state.AcScopeDialogResult != -1) return;
-  const int16_t scope = state.AcScopeChoice;
-  const int questions[4] = {560, 597, 598, 599};
-  if (scope >= 0 && scope <= 3 && AskYesNo(512, questions[scope], true)) {
-    ToolAC::AcTable& table = Repo().Table();
-    for (int32_t i : ToolAC::ScopeRecords(table, scope, state.AcListMap.data(), state.AcListCount)) {
-      table[i].inUse = 0;
-    }
-  }
-  // Whatever the answer: pending changes reach helvo.ac and the table is
-  // compacted.
-  Repo().Pack(ToolAC::DatabasePath());
-  BuildList();
-}
-
-void fmToolAC::DisplayAll() {
-  auto& state = ToolAC::State();
-  state.AcScopeDialogMode = 2;
-  ToolAC::ShowScopeDialog(this);
-  // Cancelled: every flag stays as it was.
-  if (state.AcScopeDialogResult != -1) return;
-  ToolAC::AcTable& table = Repo().Table();
-  std::vector<uint8_t> before(static_cast<size_t>(table.Count()));
-  for (int32_t i = 1; i <= table.Count(); ++i) {
-    before[static_cast<size_t>(i - 1)] = table[i].showPosition;
-    table[i].showPosition = 0;
-  }
-  // Every record of the scope gets the flag anew: that alone is a change.
-  bool changed = false;
-  for (int32_t i : ToolAC::ScopeRecords(table, state.AcScopeChoice, state.AcListMap.data(), state.AcListCount)) {
-    table[i].showPosition = 1;
-    changed = true;
-  }
-  for (int32_t i = 1; i <= table.Count(); ++i) changed |= before[static_cast<size_t>(i - 1)] != table[i].showPosition;
-  if (!changed) return;
-  Repo().HasChanged = true;
-  ToolAC::ComputeChartPositions();
-  SelectionDisplay();
-}
-
-void fmToolAC::DisplayNone() {
-  auto& state = ToolAC::State();
-  state.AcScopeDialogMode = 3;
-  ToolAC::ShowScopeDialog(this);
-  if (state.AcScopeDialogResult != -1) return;
-  const int16_t scope = state.AcScopeChoice;
-  ToolAC::AcTable& table = Repo().Table();
-  bool changed = false;
-  for (int32_t i : ToolAC::ScopeRecords(table, scope, state.AcListMap.data(), state.AcListCount)) {
-    ToolAC::AcRecord& r = table[i];
-    if (r.showPosition == 0) continue;
-    r.showPosition = 0;
-    r.ra = r.dec = ToolAC::kNoValue;
-    if (scope == 0) r.magnitude = ToolAC::kNoValue;
-    changed = true;
-  }
-  if (!changed) return;
-  Repo().HasChanged = true;
-  SelectionDisplay();
-}
-
-void fmToolAC::Goto() {
-  const int record = FocusedRecord();
-  if (record < 1) return;
-  ToolAC::AcRecord& r = Repo().Table()[record];
-  if (r.showPosition != 1) {
-    // Ticked by code with the box armed: its click computes the place.
-    PositionClickArmed = true;
-    static_cast<TwoStateClickBox*>(chkACDisplayPosition)->SetTicked(true);
-  }
-  // A place the library could not compute is no place to go to.
-  if (r.ra <= ToolAC::kNoValue) return ShowPositionFailure();
-  System::ShowStatus(10);
-  Busy(true);
-  const auto& view = Global::ViewState;
-  ToolAC::CurrentHooks().centreChart(r.ra, r.dec, view.FieldWidth, view.FieldHeight);
-  System::ShowStatus(1);
-  Busy(false);
-}
-
-void fmToolAC::Import() {
-  ToolAC::CurrentHooks().showImport(this);
-  BuildList();
-}
-
-void fmToolAC::Export() {
-  // The dialog opens on the kind the list shows, so that "displayed in the
-  // list" means the objects the user sees.
-  Param::Int(Param::Ac_mem_exp_asteroid) = ToolAC::State().AcShownKind == 1 ? 1 : 0;
-  ToolAC::ShowExportDialog(this);
-}
-
-void fmToolAC::Filter() {
-  const int16_t kind = ToolAC::State().AcShownKind;
-  const ToolAC::FilterSettings before = ToolAC::ReadFilterSettings(kind);
-  ToolAC::ShowFilterDialog(this);
-  if (ToolAC::ReadFilterSettings(kind) == before) return;
-  if (ToolAC::FilterMissesMagnitudes(Repo().Table(), kind)) {
-    System::MessageBox box;
-    box.title = Messages::Text(664);
-    box.text = Messages::Text(663);
-    box.icon = System::Icon::Information;
-    System::Show(box);
-  }
-  BuildList();
-}
-
-void fmToolAC::Search() {
-  ToolAC::State().AcSearchDialogResult = 0;
-  ToolAC::ShowSearchDialog(this);
-  if (ToolAC::State().AcSearchDialogResult == -1) SearchList();
-}
-
-void fmToolAC::Sort() {
-  auto& state = ToolAC::State();
-  const auto key = [&state] {
-    return state.AcShownKind == 1 ? Param::Int(Param::AC_a_sort) : Param::Int(Param::Ac_c_sort);
-  };
-  const int16_t before = key();
-  state.AcSortDialogResult = 0;
-  ToolAC::ShowSortDialog(this);
-  if (state.AcSortDialogResult == -1 && key() != before) BuildList();
-}
-
-void fmToolAC::Copy() {
-  CopiedTrajectory.start = txtACTrajectory[0]->text();
-  CopiedTrajectory.end = txtACTrajectory[1]->text();
-  CopiedTrajectory.steps = txtACNbSteps->text();
-  CopiedTrajectory.unit = static_cast<int16_t>(cmbACTypesStep->currentIndex());
-}
-
-void fmToolAC::Paste() {
-  if (CopiedTrajectory.unit < 0) return;
-  const Copied copied = CopiedTrajectory;
-  txtACTrajectory[0]->setText(copied.start);
-  ValidateTrajectoryDate(0);
-  txtACTrajectory[1]->setText(copied.end);
-  ValidateTrajectoryDate(1);
-  txtACNbSteps->setText(copied.steps);
-  ValidateSteps();
-  cmbACTypesStep->setCurrentIndex(copied.unit);
-  ValidateUnit();
-}
-
-void fmToolAC::Apply() {
-  OfferDisplayOptions();
-  if (Repo().HasChanged) Repo().Save(ToolAC::DatabasePath());
-  SelectionDisplay();
-  ToolAC::CurrentHooks().recomputeChart(-1);
-  ToolAC::CurrentHooks().restartAutoRefresh();
-}
-
-void fmToolAC::Close() {
-  if (OfferDisplayOptions()) ToolAC::CurrentHooks().recomputeChart(-1);
-  if (Repo().HasChanged) {
-    System::MessageBox box;
-    box.title = Messages::Text(531);
-    box.text = Messages::Text(712);
-    box.icon = System::Icon::Warning;
-    switch (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::Cancel)) {
-      case ToolAC::Choice::Cancel: return;
-      case ToolAC::Choice::Yes:
-        // A failed save (its message shown) keeps the changes pending and
-        // the window open, so they can still be saved.
-        if (!Repo().Save(ToolAC::DatabasePath())) return;
-        break;
-      case ToolAC::Choice::No: break;
-    }
-  }
-  Repo().HasChanged = false;
-  hide();
-}

@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -115,6 +116,15 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's control groups, built in the order the Tab key visits them.
+  QLayout* BuildListColumn();
+  QLayout* BuildElementColumn();
+  void BuildElements();
+  void BuildDisplay();
+  void ConnectControls();
+  QPushButton* NewButton(const char* name);
+  QLineEdit* NewBox(const QString& name, bool readOnly = false);
+  QLabel* NewLabel(const QString& name);
   void SetToolTips(bool on);
   void PaintFilterIndicator();
   void ClearElementBoxes();

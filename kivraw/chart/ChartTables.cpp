@@ -10,7 +10,7 @@
 
 namespace Tables {
 
-TwipsPair TwipsPerPixel;
+TwipsPair& TwipsPerPixel = Twips::PerPixel;
 float PictureWindowMaxHeight = 0;
 float PictureWindowMinWidth = 0;
 float AtlasWindowMinWidth = 0;
@@ -39,13 +39,6 @@ QColor ToQColor(int32_t colour) {
 }
 
 int32_t FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
-
-TwipsPair TwipsFromDpi(double dpiX, double dpiY) {
-  TwipsPair t;
-  if (dpiX > 0) t.x = static_cast<float>(1440.0 / dpiX);
-  if (dpiY > 0) t.y = static_cast<float>(1440.0 / dpiY);
-  return t;
-}
 
 void SetWindowLimits(float screenWidthTwips, float screenHeightTwips) {
   PictureWindowMaxHeight = 0.7f * screenHeightTwips;

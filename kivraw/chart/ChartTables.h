@@ -16,6 +16,7 @@
 
 #include "chart/ChartStyle.h"
 #include "settings/ToolbarFlags.h"
+#include "settings/Twips.h"
 
 namespace Tables {
 
@@ -23,14 +24,11 @@ constexpr int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 QColor ToQColor(int32_t colour);
 int32_t FromQColor(const QColor& c);
 
-// Twips per screen pixel; 1440 twips make an inch, so 15 at 96 dpi.
-struct TwipsPair {
-  float x = 15.0f;
-  float y = 15.0f;
-};
-extern TwipsPair TwipsPerPixel;
+// Twips per screen pixel (the screen's ratio kept in settings/Twips.h).
+using TwipsPair = Twips::Ratio;
+extern TwipsPair& TwipsPerPixel;
 // From the logical dpi of the screen (1440 / dpi in each direction).
-TwipsPair TwipsFromDpi(double dpiX, double dpiY);
+inline TwipsPair TwipsFromDpi(double dpiX, double dpiY) { return Twips::FromDpi(dpiX, dpiY); }
 
 // Size limits of the picture windows (twips).
 extern float PictureWindowMaxHeight;  // 0.7 x screen height

@@ -26,9 +26,10 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
-#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
+#include "settings/SvgPictures.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 
 namespace Backimages {
 
@@ -124,14 +125,6 @@ fmBackImages*& TheWindow() {
   return window;
 }
 
-float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
-float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
-
-void Place(QWidget* w, float left, float top, float width, float height) {
-  w->setGeometry(static_cast<int>(std::lround(left / Tx())), static_cast<int>(std::lround(top / Ty())),
-                 static_cast<int>(std::lround(width / Tx())), static_cast<int>(std::lround(height / Ty())));
-}
-
 }  // namespace
 
 fmBackImages& fmBackImages::Instance() {
@@ -145,11 +138,11 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   setObjectName(QStringLiteral("fmBackImages"));
   setWindowTitle(Messages::Text(5056));
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  setFixedSize(static_cast<int>(std::lround(6780 / Tx())), static_cast<int>(std::lround(5040 / Ty())));
+  setFixedSize(Twips::ToPixelsX(6780), Twips::ToPixelsY(5040));
   lstImages_ = new QListWidget(this);
   lstImages_->setObjectName(QStringLiteral("lstImages"));
   lstImages_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  Place(lstImages_, 60, 120, 6195, 2400);
+  Twips::Place(lstImages_, 60, 120, 6195, 2400);
   connect(lstImages_, &QListWidget::itemSelectionChanged, this, [this] {
     if (!filling_) lstImagesClick();
   });
@@ -158,7 +151,7 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
     auto* b = new QToolButton(this);
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(text));
-    Place(b, l, t, 375, h);
+    Twips::Place(b, l, t, 375, h);
     connect(b, &QToolButton::clicked, this, slot);
     return b;
   };
@@ -174,7 +167,7 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   auto label = [this](const char* name, int message, float t) {
     auto* l = new QLabel(Messages::Text(message), this);
     l->setObjectName(QLatin1String(name));
-    Place(l, 60, t, 855, 255);
+    Twips::Place(l, 60, t, 855, 255);
   };
   auto box = [this](const char* name, float t) {
     auto* b = new QLineEdit(this);
@@ -184,7 +177,7 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     pal.setColor(QPalette::Text, QColor(128, 0, 0));
     b->setPalette(pal);
-    Place(b, 60, t, 1095, 285);
+    Twips::Place(b, 60, t, 1095, 285);
     return b;
   };
   label("lblRA", 5123, 2610);
@@ -196,11 +189,11 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   label("lblFieldY", 5126, 4410);
   txtFieldY_ = box("txtFieldY", 4650);
   picPreview_ = new PreviewBox(this);
-  Place(picPreview_, 1320, 2580, 4215, 2395);
+  Twips::Place(picPreview_, 1320, 2580, 4215, 2395);
   auto button = [this](const char* name, const QString& text, float t, void (fmBackImages::*slot)()) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QLatin1String(name));
-    Place(b, 5640, t, 1095, 315);
+    Twips::Place(b, 5640, t, 1095, 315);
     connect(b, &QPushButton::clicked, this, slot);
     return b;
   };
@@ -210,12 +203,12 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   cmdPosition_ = button("cmdPosition", QStringLiteral("Position..."), 3720, &fmBackImages::cmdPositionClick);
   chkVisible_ = new QCheckBox(QStringLiteral("Visible"), this);
   chkVisible_->setObjectName(QStringLiteral("chkVisible"));
-  Place(chkVisible_, 5640, 4080, 1095, 255);
+  Twips::Place(chkVisible_, 5640, 4080, 1095, 255);
   connect(chkVisible_, &QCheckBox::clicked, this, [this] { chkVisibleClick(); });
   cmdClose_ = button("cmdClose", Messages::Text(5118), 4650, &fmBackImages::cmdCloseClick);
   NoAutoDefault();
-  move(static_cast<int>(Param::Sng(Param::Backimage_left) / Tx()),
-       static_cast<int>(Param::Sng(Param::Backimage_top) / Ty()));
+  move(static_cast<int>(Param::Sng(Param::Backimage_left) / Twips::PerPixel.x),
+       static_cast<int>(Param::Sng(Param::Backimage_top) / Twips::PerPixel.y));
   if (!TheWindow()) TheWindow() = this;
 }
 
@@ -472,8 +465,8 @@ void fmBackImages::cmdPositionClick() {
 }
 
 void fmBackImages::StorePlace() {
-  Param::Sng(Param::Backimage_top) = static_cast<float>(y()) * Ty();
-  Param::Sng(Param::Backimage_left) = static_cast<float>(x()) * Tx();
+  Param::Sng(Param::Backimage_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Backimage_left) = Twips::FromPixelsX(x());
 }
 
 void fmBackImages::cmdCloseClick() {

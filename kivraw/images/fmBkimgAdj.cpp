@@ -13,8 +13,9 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "settings/SettingTables.h"
-#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
+#include "settings/SvgPictures.h"
+#include "settings/Twips.h"
 
 namespace Backimages {
 
@@ -60,14 +61,6 @@ fmBkimgAdj*& TheWindow() {
   return window;
 }
 
-float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
-float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
-
-void Place(QWidget* w, float left, float top, float width, float height) {
-  w->setGeometry(static_cast<int>(std::lround(left / Tx())), static_cast<int>(std::lround(top / Ty())),
-                 static_cast<int>(std::lround(width / Tx())), static_cast<int>(std::lround(height / Ty())));
-}
-
 }  // namespace
 
 fmBkimgAdj& fmBkimgAdj::Instance() {
@@ -79,11 +72,11 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
   setObjectName(QStringLiteral("fmBkimgAdj"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(Messages::Text(5836));
-  setFixedSize(static_cast<int>(std::lround(2355 / Tx())), static_cast<int>(std::lround(2580 / Ty())));
+  setFixedSize(Twips::ToPixelsX(2355), Twips::ToPixelsY(2580));
   auto frame = [this](const char* name, int message, float l, float t, float w, float h) {
     auto* f = new QGroupBox(Messages::Text(message), this);
     f->setObjectName(QLatin1String(name));
-    Place(f, l, t, w, h);
+    Twips::Place(f, l, t, w, h);
     return f;
   };
   // A button with a drawn picture in the toolbar's style ("picture") shows
@@ -94,7 +87,7 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(text));
     if (picture) SvgPictures::SetButtonPicture(b, QLatin1String(picture));
-    Place(b, l, t, 315, 315);
+    Twips::Place(b, l, t, 315, 315);
     QObject::connect(b, &QToolButton::clicked, parent, handler);
     return b;
   };
@@ -117,19 +110,19 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
   for (int i = 0; i < 4; ++i) {
     optShift_[i] = new QRadioButton(this);
     optShift_[i]->setObjectName(QStringLiteral("optShift%1").arg(i));
-    Place(optShift_[i], lefts[i], 1560, 255, 255);
+    Twips::Place(optShift_[i], lefts[i], 1560, 255, 255);
     connect(optShift_[i], &QRadioButton::clicked, this, [this, i] { optShiftClick(i); });
     auto* label = new QLabel(QString::number(i + 1), this);
     label->setAlignment(Qt::AlignCenter);
-    Place(label, labelLefts[i], 1800, 240, 255);
+    Twips::Place(label, labelLefts[i], 1800, 240, 255);
   }
   cmdClose_ = new QPushButton(Messages::Text(5837), this);
   cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-  Place(cmdClose_, 1560, 2160, 735, 375);
+  Twips::Place(cmdClose_, 1560, 2160, 735, 375);
   connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
   NoAutoDefault();
-  move(static_cast<int>(Param::Sng(Param::Backimage_adj_left) / Tx()),
-       static_cast<int>(Param::Sng(Param::Backimage_adj_top) / Ty()));
+  move(static_cast<int>(Param::Sng(Param::Backimage_adj_left) / Twips::PerPixel.x),
+       static_cast<int>(Param::Sng(Param::Backimage_adj_top) / Twips::PerPixel.y));
   if (!TheWindow()) TheWindow() = this;
 }
 
@@ -171,7 +164,7 @@ void fmBkimgAdj::MoveClick(Backimages::Move direction) {
   const auto& v = Global::ViewState;
   const auto& s = Global::ChartScale;
   Backimages::MoveEntry(*e, direction, Backimages::StepsFor(Param::Int(Param::Backimage_shift)).move, v.FieldWidth,
-                        v.FieldHeight, s.HalfWidth, s.HalfHeight, Tx(), Ty());
+                        v.FieldHeight, s.HalfWidth, s.HalfHeight, Twips::PerPixel.x, Twips::PerPixel.y);
   Global::InvalidateChart();
 }
 
@@ -194,8 +187,8 @@ void fmBkimgAdj::cmdZoomClick(bool in) { View::Zoom(in ? -1 : 0); }
 void fmBkimgAdj::optShiftClick(int index) { Param::Int(Param::Backimage_shift) = static_cast<int16_t>(index); }
 
 void fmBkimgAdj::cmdCloseClick() {
-  Param::Sng(Param::Backimage_adj_top) = static_cast<float>(y()) * Ty();
-  Param::Sng(Param::Backimage_adj_left) = static_cast<float>(x()) * Tx();
+  Param::Sng(Param::Backimage_adj_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Backimage_adj_left) = Twips::FromPixelsX(x());
   hide();
   Backimages::SaveBackImageList();
 }

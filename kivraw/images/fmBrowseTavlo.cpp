@@ -17,6 +17,7 @@
 #include "platform/text/cp1252.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 
 namespace {
@@ -29,7 +30,6 @@ fmBrowseTavlo*& TheWindow() {
 std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
 // Twips of the form's layout to pixels at 96 dpi.
-int Px(int twips) { return twips / 15; }
 
 }  // namespace
 
@@ -45,23 +45,24 @@ fmBrowseTavlo::fmBrowseTavlo(QWidget* parent) : KivraDialog(parent, 75) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   setWindowTitle(Messages::Text(5045));
-  setFixedSize(Px(4785), Px(4035));
+  setFixedSize(Twips::ToPixelsX(4785), Twips::ToPixelsY(4035));
   lstTavloName_ = new QListWidget(this);
   lstTavloName_->setObjectName(QStringLiteral("lstTavloName"));
-  lstTavloName_->setGeometry(Px(120), Px(120), Px(3135), Px(3375));
+  Twips::Place(lstTavloName_, 120, 120, 3135, 3375);
   txtTavloNumber_ = new QLineEdit(this);
   txtTavloNumber_->setObjectName(QStringLiteral("txtTavloNumber"));
-  txtTavloNumber_->setGeometry(Px(3360), Px(120), Px(1335), Px(285) + 2);
+  txtTavloNumber_->setGeometry(Twips::ToPixelsX(3360), Twips::ToPixelsY(120), Twips::ToPixelsX(1335),
+                               Twips::ToPixelsY(285) + 2);
   lstTavlopredef_ = new QListWidget(this);
   lstTavlopredef_->setObjectName(QStringLiteral("lstTavlopredef"));
-  lstTavlopredef_->setGeometry(Px(3360), Px(480), Px(1335), Px(2985));
+  Twips::Place(lstTavlopredef_, 3360, 480, 1335, 2985);
   lstTavlopredef_->installEventFilter(this);
   cmdDisplayTavloatlasImage_ = new QPushButton(Messages::Text(5047), this);
   cmdDisplayTavloatlasImage_->setObjectName(QStringLiteral("cmdDisplayTavloatlasImage"));
-  cmdDisplayTavloatlasImage_->setGeometry(Px(2760), Px(3600), Px(915), Px(375));
+  Twips::Place(cmdDisplayTavloatlasImage_, 2760, 3600, 915, 375);
   cmdClose_ = new QPushButton(Messages::Text(5046), this);
   cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-  cmdClose_->setGeometry(Px(3720), Px(3600), Px(975), Px(375));
+  Twips::Place(cmdClose_, 3720, 3600, 975, 375);
 
   const QStringList& names = Find::AtlasCatalogueNames();
   lstTavloName_->addItems(names.mid(1));  // the first entry is the free designation of the find window

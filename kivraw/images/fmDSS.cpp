@@ -19,6 +19,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ fmDSS*& TheWindow() {
 }
 
 // Twips of the form's layout to pixels at 96 dpi.
-int Px(int twips) { return twips / 15; }
 
 const char* const kEsoEntries[] = {"DSS-1", "DSS-2-red", "DSS-2-blue", "DSS-2-infrared"};
 const char* const kStsciEntries[] = {"POSS2/UKSTU",   "POSS2/UKSTU Red", "POSS2/UKSTU Blue", "POSS2/UKSTU IR", "DSS1",
@@ -50,21 +50,21 @@ std::optional<int16_t> Number(const QString& text) {
 QLineEdit* Box(QWidget* parent, const char* name, int left, int top, int maxLength = 32767) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(Px(left), Px(top), Px(375), Px(285) + 2);
+  box->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(375), Twips::ToPixelsY(285) + 2);
   box->setMaxLength(maxLength);
   return box;
 }
 
 void Caption(QWidget* parent, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(Px(left), Px(top) - 16, Px(375), 16);
+  label->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top) - 16, Twips::ToPixelsX(375), 16);
   label->setAlignment(Qt::AlignCenter);
 }
 
 QLabel* RowTitle(QWidget* parent, const char* name, int16_t message, int left, int top, int width) {
   auto* label = new QLabel(Messages::Text(message), parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(Px(left), Px(top), Px(width), Px(255));
+  Twips::Place(label, left, top, width, 255);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont font = label->font();
   font.setBold(true);
@@ -86,15 +86,15 @@ fmDSS::fmDSS(QWidget* parent) : KivraDialog(parent, 71) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   setWindowTitle(QStringLiteral("Digitized Sky Survey"));
-  setFixedSize(Px(5940), Px(3750));
+  setFixedSize(Twips::ToPixelsX(5940), Twips::ToPixelsY(3750));
 
   auto* frame = new QGroupBox(QStringLiteral("Survey"), this);
   frame->setObjectName(QStringLiteral("Frame1"));
-  frame->setGeometry(Px(60), Px(60), Px(5820), Px(615));
+  Twips::Place(frame, 60, 60, 5820, 615);
   optSurvey_[0] = new QRadioButton(QStringLiteral("ESO Digitized Sky Survey"), frame);
-  optSurvey_[0]->setGeometry(Px(360), Px(240), Px(2295), Px(255));
+  Twips::Place(optSurvey_[0], 360, 240, 2295, 255);
   optSurvey_[1] = new QRadioButton(QStringLiteral("STScI Digitized Sky Survey"), frame);
-  optSurvey_[1]->setGeometry(Px(3120), Px(240), Px(2415), Px(255));
+  Twips::Place(optSurvey_[1], 3120, 240, 2415, 255);
   for (int i = 0; i < 2; ++i) {
     optSurvey_[i]->setObjectName(QStringLiteral("optSurvey%1").arg(i));
     connect(optSurvey_[i], &QRadioButton::clicked, this, [this, i] { optSurveyClick(i); });
@@ -127,59 +127,59 @@ fmDSS::fmDSS(QWidget* parent) : KivraDialog(parent, 71) {
 
   cmbODSSSurvey_ = new QComboBox(this);
   cmbODSSSurvey_->setObjectName(QStringLiteral("cmbODSSSurvey"));
-  cmbODSSSurvey_->setGeometry(Px(4080), Px(960), Px(1815), Px(315));
+  Twips::Place(cmbODSSSurvey_, 4080, 960, 1815, 315);
   auto* surveyLabel = new QLabel(QStringLiteral("Survey"), this);
-  surveyLabel->setGeometry(Px(4080), Px(960) - 16, Px(1815), 16);
+  surveyLabel->setGeometry(Twips::ToPixelsX(4080), Twips::ToPixelsY(960) - 16, Twips::ToPixelsX(1815), 16);
   cmbODSSFormat_ = new QComboBox(this);
   cmbODSSFormat_->setObjectName(QStringLiteral("cmbODSSFormat"));
-  cmbODSSFormat_->setGeometry(Px(4080), Px(1530), Px(1815), Px(315));
+  Twips::Place(cmbODSSFormat_, 4080, 1530, 1815, 315);
   cmbODSSFormat_->addItems({QStringLiteral("GIF"), QStringLiteral("FITS")});
   auto* formatLabel = new QLabel(QStringLiteral("Format"), this);
-  formatLabel->setGeometry(Px(4080), Px(1530) - 16, Px(1815), 16);
+  formatLabel->setGeometry(Twips::ToPixelsX(4080), Twips::ToPixelsY(1530) - 16, Twips::ToPixelsX(1815), 16);
 
   cmdODSSSet_ = new QPushButton(Messages::Text(5043), this);
   cmdODSSSet_->setObjectName(QStringLiteral("cmdODSSSet"));
-  cmdODSSSet_->setGeometry(Px(480), Px(1920), Px(1335), Px(315));
+  Twips::Place(cmdODSSSet_, 480, 1920, 1335, 315);
   connect(cmdODSSSet_, &QPushButton::clicked, this, &fmDSS::cmdODSSSetClick);
   chkAutoUpdate_ = new QCheckBox(Messages::Text(5042), this);
   chkAutoUpdate_->setObjectName(QStringLiteral("chkAutoUpdate"));
-  chkAutoUpdate_->setGeometry(Px(2040), Px(1950), Px(3255), Px(255));
+  Twips::Place(chkAutoUpdate_, 2040, 1950, 3255, 255);
   connect(chkAutoUpdate_, &QCheckBox::clicked, this, &fmDSS::chkAutoUpdateClick);
 
   auto* fraCoo = new QGroupBox(Messages::Text(5264), this);
   fraCoo->setObjectName(QStringLiteral("fraCoo"));
-  fraCoo->setGeometry(Px(120), Px(2340), Px(2175), Px(615));
+  Twips::Place(fraCoo, 120, 2340, 2175, 615);
   optODSScoosys_[0] = new QRadioButton(QStringLiteral("J2000"), fraCoo);
   optODSScoosys_[1] = new QRadioButton(QStringLiteral("B1950"), fraCoo);
   auto* fraImageBack = new QGroupBox(Messages::Text(5057), this);
   fraImageBack->setObjectName(QStringLiteral("fraImageBack"));
-  fraImageBack->setGeometry(Px(2400), Px(2340), Px(3495), Px(615));
+  Twips::Place(fraImageBack, 2400, 2340, 3495, 615);
   optImageBack_[0] = new QRadioButton(Messages::Text(5058), fraImageBack);
   optImageBack_[1] = new QRadioButton(Messages::Text(5059), fraImageBack);
   for (int i = 0; i < 2; ++i) {
     optODSScoosys_[i]->setObjectName(QStringLiteral("optODSScoosys%1").arg(i));
-    optODSScoosys_[i]->setGeometry(Px(120 + 1000 * i), Px(240), Px(950), Px(255));
+    Twips::Place(optODSScoosys_[i], 120 + 1000 * i, 240, 950, 255);
     optImageBack_[i]->setObjectName(QStringLiteral("optImageBack%1").arg(i));
-    optImageBack_[i]->setGeometry(Px(120 + 1300 * i), Px(240), Px(1900 - 500 * (1 - i)), Px(255));
+    Twips::Place(optImageBack_[i], 120 + 1300 * i, 240, 1900 - 500 * (1 - i), 255);
   }
 
   cmdStopTransfer_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), QString(), this);
   cmdStopTransfer_->setObjectName(QStringLiteral("cmdStopTransfer"));
-  cmdStopTransfer_->setGeometry(Px(3840), Px(3060), Px(495), Px(375));
+  Twips::Place(cmdStopTransfer_, 3840, 3060, 495, 375);
   connect(cmdStopTransfer_, &QPushButton::clicked, this, &fmDSS::cmdStopTransferClick);
   cmdODSSSend_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QString(), this);
   cmdODSSSend_->setObjectName(QStringLiteral("cmdODSSSend"));
-  cmdODSSSend_->setGeometry(Px(4440), Px(3060), Px(495), Px(375));
+  Twips::Place(cmdODSSSend_, 4440, 3060, 495, 375);
   connect(cmdODSSSend_, &QPushButton::clicked, this, &fmDSS::cmdODSSSendClick);
   cmdExit_ = new QPushButton(Messages::Text(5033), this);
   cmdExit_->setObjectName(QStringLiteral("cmdExit"));
-  cmdExit_->setGeometry(Px(5040), Px(3060), Px(855), Px(375));
+  Twips::Place(cmdExit_, 5040, 3060, 855, 375);
   connect(cmdExit_, &QPushButton::clicked, this, &fmDSS::cmdExitClick);
   txtLegend_ = new QLineEdit(this);
   txtLegend_->setObjectName(QStringLiteral("txtLegend"));
   txtLegend_->setReadOnly(true);
   txtLegend_->setFocusPolicy(Qt::NoFocus);
-  txtLegend_->setGeometry(0, Px(3480), Px(6015), Px(285));
+  txtLegend_->setGeometry(0, Twips::ToPixelsY(3480), Twips::ToPixelsX(6015), Twips::ToPixelsY(285));
   txtLegend_->setBackgroundRole(QPalette::Button);
   NoAutoDefault();
 

@@ -14,17 +14,10 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "tavlo32.h"
 
 namespace {
-
-float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
-float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
-
-void Place(QWidget* w, float left, float top, float width, float height) {
-  w->setGeometry(static_cast<int>(std::lround(left / Tx())), static_cast<int>(std::lround(top / Ty())),
-                 static_cast<int>(std::lround(width / Tx())), static_cast<int>(std::lround(height / Ty())));
-}
 
 }  // namespace
 
@@ -38,8 +31,8 @@ void HistogramChart::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
   using namespace Picture;
-  const double left = kPlotLeft / Tx(), right = kPlotRight / Tx();
-  const double top = kPlotTop / Ty(), bottom = kPlotBottom / Ty();
+  const double left = kPlotLeft / Twips::PerPixel.x, right = kPlotRight / Twips::PerPixel.x;
+  const double top = kPlotTop / Twips::PerPixel.y, bottom = kPlotBottom / Twips::PerPixel.y;
   p.setPen(Qt::black);
   p.drawRect(QRectF(left, top, right - left, bottom - top));
   // Both series on one scale: the larger of their highest values fills the plot.
@@ -58,25 +51,27 @@ void HistogramChart::paintEvent(QPaintEvent*) {
 
 void HistogramChart::mousePressEvent(QMouseEvent* e) {
   if (mouseDown) {
-    mouseDown(e->button() == Qt::LeftButton ? 1 : 2, static_cast<float>(e->position().x()) * Tx(),
-              static_cast<float>(e->position().y()) * Ty());
+    mouseDown(e->button() == Qt::LeftButton ? 1 : 2, static_cast<float>(e->position().x()) * Twips::PerPixel.x,
+              static_cast<float>(e->position().y()) * Twips::PerPixel.y);
   }
 }
 
 void HistogramChart::mouseMoveEvent(QMouseEvent* e) {
-  if (mouseMove) mouseMove(static_cast<float>(e->position().x()) * Tx(), static_cast<float>(e->position().y()) * Ty());
+  if (mouseMove)
+    mouseMove(static_cast<float>(e->position().x()) * Twips::PerPixel.x,
+              static_cast<float>(e->position().y()) * Twips::PerPixel.y);
 }
 
 fmIminfo::fmIminfo(QWidget* parent) : KivraDialog(parent, 10) {
   setObjectName(QStringLiteral("fmIminfo"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(static_cast<int>(std::lround(4785 / Tx())), static_cast<int>(std::lround(4065 / Ty())));
+  setFixedSize(Twips::ToPixelsX(4785), Twips::ToPixelsY(4065));
   setWindowTitle(Messages::Text(134));
   auto label = [this](const char* name, int message, float l, float t, float w, float h) {
     auto* lbl = new QLabel(Messages::Text(message), this);
     lbl->setObjectName(QLatin1String(name));
     lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(lbl, l, t, w, h);
+    Twips::Place(lbl, l, t, w, h);
     return lbl;
   };
   auto box = [this](const char* name, float l, float t, float w, float h, QColor colour, bool border) {
@@ -88,7 +83,7 @@ fmIminfo::fmIminfo(QWidget* parent) : KivraDialog(parent, 10) {
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     pal.setColor(QPalette::Text, colour);
     b->setPalette(pal);
-    Place(b, l, t, w, h);
+    Twips::Place(b, l, t, w, h);
     return b;
   };
   lblIminfoName_ = label("lblIminfoName", 5860, 120, 60, 435, 255);
@@ -103,9 +98,9 @@ fmIminfo::fmIminfo(QWidget* parent) : KivraDialog(parent, 10) {
   txtIminfo_->setObjectName(QStringLiteral("txtIminfo"));
   txtIminfo_->setReadOnly(true);
   txtIminfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(txtIminfo_, 120, 690, 4575, 915);
+  Twips::Place(txtIminfo_, 120, 690, 4575, 915);
   MSCHisto_ = new HistogramChart(this);
-  Place(MSCHisto_, 120, 1680, 4575, 1815);
+  Twips::Place(MSCHisto_, 120, 1680, 4575, 1815);
   MSCHisto_->mouseDown = [this](int button, float x, float y) { ChartMouseDown(button, x, y); };
   MSCHisto_->mouseMove = [this](float x, float y) { ChartMouseMove(x, y); };
   txtHistoMaxValue_ = box("txtHistoMaxValue", 480, 1770, 1095, 195, Qt::black, false);
@@ -117,7 +112,7 @@ fmIminfo::fmIminfo(QWidget* parent) : KivraDialog(parent, 10) {
   txtHistoMax_->setAlignment(Qt::AlignRight);
   cmdIminfoOk_ = new QPushButton(QStringLiteral("OK"), this);
   cmdIminfoOk_->setObjectName(QStringLiteral("cmdIminfoOk"));
-  Place(cmdIminfoOk_, 2040, 3600, 855, 375);
+  Twips::Place(cmdIminfoOk_, 2040, 3600, 855, 375);
   connect(cmdIminfoOk_, &QPushButton::clicked, this, &QWidget::hide);
   NoAutoDefault();
 }
@@ -146,7 +141,7 @@ void fmIminfo::FillFields(const Picture::ImageBuffer& image, const QString& name
   MSCHisto_->setVisible(is16);
   MSCHisto_->setEnabled(is16);
   for (QWidget* w : {txtHistoMaxValue_, txtHistoCursor_, txtHistoMin_, txtHistoMax_}) w->setVisible(is16);
-  Place(txtIminfo_, 120, 690, 4575, is16 ? 915 : 2775);
+  Twips::Place(txtIminfo_, 120, 690, 4575, is16 ? 915 : 2775);
   if (!is16) return;
   range_ = {};
   txtHistoMin_->setText(QStringLiteral("0"));
@@ -208,4 +203,6 @@ QString fmIminfo::Text(const QString& control) const {
 
 bool fmIminfo::ChartShown() const { return MSCHisto_->isVisibleTo(this); }
 
-int fmIminfo::DescriptionHeightTwips() const { return static_cast<int>(std::lround(txtIminfo_->height() * Ty())); }
+int fmIminfo::DescriptionHeightTwips() const {
+  return static_cast<int>(std::lround(txtIminfo_->height() * Twips::PerPixel.y));
+}

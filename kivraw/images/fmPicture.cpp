@@ -21,22 +21,23 @@
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartTables.h"
-#include "images/ImagePopup.h"
+#include "chart/View.h"
 #include "chart/ViewState.h"
+#include "images/ImagePopup.h"
 #include "images/UpDown.h"
 #include "images/UserImages.h"
-#include "platform/printer/Printer.h"
-#include "printing/Print.h"
 #include "images/fmBackImages.h"
 #include "images/fmIminfo.h"
-#include "chart/View.h"
+#include "platform/printer/Printer.h"
+#include "printing/Print.h"
 #include "settings/BackImageList.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
-#include "settings/SvgPictures.h"
 #include "settings/StringTable.h"
+#include "settings/SvgPictures.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
+#include "settings/Twips.h"
 
 using Picture::State;
 
@@ -82,13 +83,6 @@ fmPicture*& TheWindow() {
   return window;
 }
 
-// The picture window's twips layout: place `w` at (left, top) with the size
-// w x h in twips.
-void Place(QWidget* w, float left, float top, float width, float height, float tx, float ty) {
-  w->setGeometry(static_cast<int>(std::lround(left / tx)), static_cast<int>(std::lround(top / ty)),
-                 static_cast<int>(std::lround(width / tx)), static_cast<int>(std::lround(height / ty)));
-}
-
 // A VB filter entry "Caption (*.a;*.b)|*.a;*.b" as a Qt filter.
 QString QtFilter(int message) {
   QString caption = Messages::Text(message).section(QLatin1Char('|'), 0, 0);
@@ -124,16 +118,16 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   if (s.maxWidth <= 0 || s.maxHeight <= 0) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1024, 768);
-    s.maxWidth = 0.75f * size.width() * Tx();
-    s.maxHeight = 0.7f * size.height() * Ty();
+    s.maxWidth = 0.75f * size.width() * Twips::PerPixel.x;
+    s.maxHeight = 0.7f * size.height() * Twips::PerPixel.y;
   }
   s.currentKind = 0;
   s.zoom = 1;
   s.layoutBusy = -1;
   setWindowTitle(Messages::Text(5081));
-  resize(static_cast<int>(9030 / Tx()), static_cast<int>(5430 / Ty()));
-  move(static_cast<int>(Param::Sng(Param::Picture_left) / Tx()),
-       static_cast<int>(Param::Sng(Param::Picture_top) / Ty()));
+  Twips::Resize(this, 9030, 5430);
+  move(static_cast<int>(Param::Sng(Param::Picture_left) / Twips::PerPixel.x),
+       static_cast<int>(Param::Sng(Param::Picture_top) / Twips::PerPixel.y));
   SetControlStates(0, -1, false, ViewerMode() == -1);
   if (TheWindow() == nullptr) TheWindow() = this;
 }
@@ -143,24 +137,23 @@ fmPicture::~fmPicture() {
   if (TheWindow() == this) TheWindow() = nullptr;
 }
 
-float fmPicture::Tx() const { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
-float fmPicture::Ty() const { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
+float fmPicture::Tx() const { return Twips::PerPixel.x; }
+float fmPicture::Ty() const { return Twips::PerPixel.y; }
 
 void fmPicture::BuildControls() {
-  const float tx = Tx(), ty = Ty();
   auto label = [&](const char* name, float l, float t, float w, float h, Qt::Alignment align, bool border) {
     auto* lbl = new QLabel(this);
     lbl->setObjectName(QString::fromLatin1(name));
     lbl->setAlignment(align | Qt::AlignVCenter);
     if (border) lbl->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Place(lbl, l, t, w, h, tx, ty);
+    Twips::Place(lbl, l, t, w, h);
     return lbl;
   };
   auto button = [&](const char* name, float l, float t, const QString& text, auto handler) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
-    Place(b, l, t, 375, 375, tx, ty);
+    Twips::Place(b, l, t, 375, 375);
     connect(b, &QToolButton::clicked, this, handler);
     return b;
   };
@@ -170,22 +163,22 @@ void fmPicture::BuildControls() {
   lblLowThresh_->setText(Messages::Text(146));
   txtHighThresh_ = new QLineEdit(this);
   txtHighThresh_->setObjectName(QStringLiteral("txtHighThresh"));
-  Place(txtHighThresh_, 480, 105, 615, 285, tx, ty);
+  Twips::Place(txtHighThresh_, 480, 105, 615, 285);
   txtLowThresh_ = new QLineEdit(this);
   txtLowThresh_->setObjectName(QStringLiteral("txtLowThresh"));
-  Place(txtLowThresh_, 480, 465, 615, 285, tx, ty);
+  Twips::Place(txtLowThresh_, 480, 465, 615, 285);
   updHighThresh_ = new UpDown(this, txtHighThresh_);
   updHighThresh_->setObjectName(QStringLiteral("updHighThresh"));
-  Place(updHighThresh_, 1080, 105, 240, 285, tx, ty);
+  Twips::Place(updHighThresh_, 1080, 105, 240, 285);
   updLowThresh_ = new UpDown(this, txtLowThresh_);
   updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
-  Place(updLowThresh_, 1080, 465, 240, 285, tx, ty);
+  Twips::Place(updLowThresh_, 1080, 465, 240, 285);
   sldHighThresh_ = new QSlider(Qt::Horizontal, this);
   sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
-  Place(sldHighThresh_, 1770, 120, 2655, 285, tx, ty);
+  Twips::Place(sldHighThresh_, 1770, 120, 2655, 285);
   sldLowThresh_ = new QSlider(Qt::Horizontal, this);
   sldLowThresh_->setObjectName(QStringLiteral("sldLowThresh"));
-  Place(sldLowThresh_, 1770, 480, 2655, 285, tx, ty);
+  Twips::Place(sldLowThresh_, 1770, 480, 2655, 285);
   for (QSlider* s : {sldHighThresh_, sldLowThresh_}) {
     s->setRange(0, 32767);
     s->setPageStep(1000);
@@ -247,13 +240,13 @@ void fmPicture::BuildControls() {
   lblPicX_->setPalette(green);
   lblPicY_->setPalette(green);
   picImage_ = new PictureBox(this);
-  Place(picImage_, 0, 840, 7215, 4335, tx, ty);
+  Twips::Place(picImage_, 0, 840, 7215, 4335);
   hsbPicture_ = new QScrollBar(Qt::Horizontal, this);
   hsbPicture_->setObjectName(QStringLiteral("hsbPicture"));
-  Place(hsbPicture_, 0, 5160, 7215, 255, tx, ty);
+  Twips::Place(hsbPicture_, 0, 5160, 7215, 255);
   vsbPicture_ = new QScrollBar(Qt::Vertical, this);
   vsbPicture_->setObjectName(QStringLiteral("vsbPicture"));
-  Place(vsbPicture_, 7200, 840, 255, 4335, tx, ty);
+  Twips::Place(vsbPicture_, 7200, 840, 255, 4335);
   hsbPicture_->hide();
   vsbPicture_->hide();
   hsbPicture_->installEventFilter(this);
@@ -522,14 +515,13 @@ Picture::PictureFrame fmPicture::Frame() const {
   f.maxWidth = State().maxWidth;
   f.maxHeight = State().maxHeight;
   f.minWidth = State().minWidth;
-  f.tx = Tx();
-  f.ty = Ty();
+  f.tx = Twips::PerPixel.x;
+  f.ty = Twips::PerPixel.y;
   f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
   return f;
 }
 
 void fmPicture::ApplyLayout(const Picture::PictureLayout& layout, bool resizeWindow) {
-  const float tx = Tx(), ty = Ty();
   const auto f = Frame();
   const bool wasBusy = State().layoutBusy != 0;
   State().layoutBusy = -1;
@@ -537,10 +529,9 @@ void fmPicture::ApplyLayout(const Picture::PictureLayout& layout, bool resizeWin
   vsbPicture_->blockSignals(true);
   if (resizeWindow) {
     if (isMinimized() || isMaximized()) showNormal();
-    resize(static_cast<int>(std::lround(layout.windowWidth / tx)),
-           static_cast<int>(std::lround(layout.windowHeight / ty)));
+    Twips::Resize(this, layout.windowWidth, layout.windowHeight);
   }
-  Place(picImage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight, tx, ty);
+  Twips::Place(picImage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight);
   hsbPicture_->setRange(0, layout.hRange.max);
   hsbPicture_->setPageStep(layout.hRange.largeChange);
   hsbPicture_->setSingleStep(layout.hRange.smallChange);
@@ -549,8 +540,8 @@ void fmPicture::ApplyLayout(const Picture::PictureLayout& layout, bool resizeWin
   vsbPicture_->setPageStep(layout.vRange.largeChange);
   vsbPicture_->setSingleStep(layout.vRange.smallChange);
   vsbPicture_->setValue(layout.v);
-  if (layout.hbar) Place(hsbPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight, tx, ty);
-  if (layout.vbar) Place(vsbPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight, tx, ty);
+  if (layout.hbar) Twips::Place(hsbPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight);
+  if (layout.vbar) Twips::Place(vsbPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight);
   hsbPicture_->setVisible(layout.hbar);
   vsbPicture_->setVisible(layout.vbar);
   hsbPicture_->blockSignals(false);
@@ -560,8 +551,8 @@ void fmPicture::ApplyLayout(const Picture::PictureLayout& layout, bool resizeWin
 
 void fmPicture::FitImageWindow() {
   auto& s = State();
-  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Tx();
-  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Ty();
+  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Twips::PerPixel.x;
+  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Twips::PerPixel.y;
   s.zoom = 1;
   const auto layout = Picture::FitImageWindow(Frame(), memW, memH);
   s.fitHeight = layout.windowHeight;
@@ -571,10 +562,10 @@ void fmPicture::FitImageWindow() {
 }
 
 void fmPicture::LayoutImageWindow(int h, int v) {
-  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Tx();
-  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Ty();
-  const auto layout = Picture::LayoutImageWindow(Frame(), width() * Tx(), height() * Ty(), memW, memH,
-                                                 State().zoom, h, v);
+  const float memW = picImageMem_.isNull() ? 0 : picImageMem_.width() * Twips::PerPixel.x;
+  const float memH = picImageMem_.isNull() ? 0 : picImageMem_.height() * Twips::PerPixel.y;
+  const auto layout = Picture::LayoutImageWindow(Frame(), width() * Twips::PerPixel.x, height() * Twips::PerPixel.y,
+                                                 memW, memH, State().zoom, h, v);
   ApplyLayout(layout, false);
 }
 
@@ -674,13 +665,13 @@ void fmPicture::MouseWheelPicture(int keys, int delta, int, int) {
     case Picture::WheelAction::ScrollH:
       if (hsbPicture_->isVisibleTo(this)) {
         hsbPicture_->setValue(Picture::WheelScroll(hsbPicture_->value(), hsbPicture_->maximum(),
-                                                   picImage_->width() * Tx(), Tx(), delta));
+                                                   picImage_->width() * Twips::PerPixel.x, Twips::PerPixel.x, delta));
       }
       break;
     case Picture::WheelAction::ScrollV:
       if (vsbPicture_->isVisibleTo(this)) {
         vsbPicture_->setValue(Picture::WheelScroll(vsbPicture_->value(), vsbPicture_->maximum(),
-                                                   picImage_->height() * Ty(), Ty(), delta));
+                                                   picImage_->height() * Twips::PerPixel.y, Twips::PerPixel.y, delta));
       }
       break;
     case Picture::WheelAction::None:
@@ -690,8 +681,8 @@ void fmPicture::MouseWheelPicture(int keys, int delta, int, int) {
 
 void fmPicture::PictureMouseMove(float X, float Y) {
   const auto& s = State();
-  const auto place = Picture::PixelUnder(X, Y, HPosition(), VPosition(), Tx(), Ty(), s.zoom, s.currentKind,
-                                         s.sizeWidth, s.sizeHeight);
+  const auto place = Picture::PixelUnder(X, Y, HPosition(), VPosition(), Twips::PerPixel.x, Twips::PerPixel.y, s.zoom,
+                                         s.currentKind, s.sizeWidth, s.sizeHeight);
   const bool is16 = Picture::Is16Bit(s.currentKind);
   if (place.inside) {
     lblPicX_->setText(QString::number(place.x));
@@ -718,7 +709,7 @@ void fmPicture::ShowTitlePopup(float X, float Y) {
   const QPoint origin = picImage_->mapToGlobal(QPoint(0, 0));
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
-  const float px = Tx(), py = Ty();
+  const float px = Twips::PerPixel.x, py = Twips::PerPixel.y;
   const auto place = Picture::TitlePopup(origin.x() * px, origin.y() * py, X, Y, popup_->width() * px,
                                          popup_->height() * py, size.width() * px, size.height() * py, px, py);
   popup_->setGeometry(static_cast<int>(place.left / px), static_cast<int>(place.top / py),
@@ -753,22 +744,21 @@ void fmPicture::resizeEvent(QResizeEvent* event) {
   KivraDialog::resizeEvent(event);
   auto& s = State();
   if (s.layoutBusy != 0 || isMinimized()) return;
-  const float w = width() * Tx(), h = height() * Ty();
-  if (std::lround(w / Tx()) == std::lround(s.fitWidth / Tx()) && std::lround(h / Ty()) == std::lround(s.fitHeight / Ty())) {
+  const float w = width() * Twips::PerPixel.x, h = height() * Twips::PerPixel.y;
+  if (Twips::ToPixelsX(w) == Twips::ToPixelsX(s.fitWidth) && Twips::ToPixelsY(h) == Twips::ToPixelsY(s.fitHeight)) {
     return;
   }
   const float minW = s.minWidth + 120, minH = 2000;
   if (w < minW || h < minH) {
-    resize(static_cast<int>(std::lround(std::max(w, minW) / Tx())),
-           static_cast<int>(std::lround(std::max(h, minH) / Ty())));
+    resize(Twips::ToPixelsX(std::max(w, minW)), Twips::ToPixelsY(std::max(h, minH)));
     return;
   }
   LayoutImageWindow(HPosition(), VPosition());
 }
 
 void fmPicture::QueryUnload() {
-  Param::Sng(Param::Picture_top) = static_cast<float>(y()) * Ty();
-  Param::Sng(Param::Picture_left) = static_cast<float>(x()) * Tx();
+  Param::Sng(Param::Picture_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Picture_left) = Twips::FromPixelsX(x());
 }
 
 // The rendered picture and the converted FITS are working copies of this
@@ -842,7 +832,8 @@ void fmPicture::cmdPictureSaveClick() {
 void fmPicture::cmdPicturePrintClick() {
   if (picImageMem_.isNull()) return;
   // The whole picture at its zoom-1 size on the screen.
-  Picture::PrintPicture(picImageMem_, picImageMem_.width() * Tx(), picImageMem_.height() * Ty());
+  Picture::PrintPicture(picImageMem_, picImageMem_.width() * Twips::PerPixel.x,
+                        picImageMem_.height() * Twips::PerPixel.y);
 }
 
 // ---- background -----------------------------------------------------------------------

@@ -25,19 +25,20 @@
 #include "chart/ChartTables.h"
 #include "images/ImagePopup.h"
 #include "images/Picture.h"
-#include "images/fmIminfo.h"
-#include "objectinfo/InfoText.h"
+#include "images/PictureMath.h"
 #include "images/TavloPicture.h"
 #include "images/UpDown.h"
-#include "images/PictureMath.h"
+#include "images/fmIminfo.h"
+#include "objectinfo/InfoText.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
-#include "settings/System.h"
-#include "settings/SystemServices.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -45,9 +46,6 @@ fmTavlopicture*& TheWindow() {
   static fmTavlopicture* window = nullptr;
   return window;
 }
-
-float Tx() { return Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f; }
-float Ty() { return Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f; }
 
 // The window's designed size and its picture area's place (twips).
 constexpr float kDesignedWidth = 7560, kDesignedHeight = 5430;
@@ -64,11 +62,6 @@ constexpr float kMinimumHeight = 2000;
 // A box whose caption is wider than its designed place keeps its place and
 // grows to show the whole caption (the user's font may be larger).
 void WidenToCaption(QWidget* w) { w->resize(std::max(w->width(), w->sizeHint().width()), w->height()); }
-
-void Place(QWidget* w, float left, float top, float width, float height) {
-  w->setGeometry(static_cast<int>(std::lround(left / Tx())), static_cast<int>(std::lround(top / Ty())),
-                 static_cast<int>(std::lround(width / Tx())), static_cast<int>(std::lround(height / Ty())));
-}
 
 // A threshold text read as a number, rounded (halves to even) and held to 0..32767.
 std::optional<int16_t> ThresholdOf(const QString& text) {
@@ -150,8 +143,8 @@ fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 8) {
   Global::ToolWindowLoaded(Global::ToolWindow::TavloPicture, this,
                            [] { TavloPicture::UnloadWindow(); });
   // The picture window's place, shared by both windows.
-  move(static_cast<int>(Param::Sng(Param::Picture_left) / Tx()),
-       static_cast<int>(Param::Sng(Param::Picture_top) / Ty()));
+  move(static_cast<int>(Param::Sng(Param::Picture_left) / Twips::PerPixel.x),
+       static_cast<int>(Param::Sng(Param::Picture_top) / Twips::PerPixel.y));
 }
 
 fmTavlopicture::~fmTavlopicture() {
@@ -268,7 +261,7 @@ void fmTavlopicture::BuildControls() {
   popup_->setObjectName(QStringLiteral("lblInfo"));
   popup_->setAttribute(Qt::WA_ShowWithoutActivating);
   popup_->setMargin(2);
-  resize(static_cast<int>(std::lround(kDesignedWidth / Tx())), static_cast<int>(std::lround(kDesignedHeight / Ty())));
+  resize(Twips::ToPixelsX(kDesignedWidth), Twips::ToPixelsY(kDesignedHeight));
 }
 
 bool fmTavlopicture::LoadPicture(const QString& path) {
@@ -390,8 +383,8 @@ void fmTavlopicture::Activate() {
 }
 
 void fmTavlopicture::QueryUnload() {
-  Param::Sng(Param::Picture_top) = static_cast<float>(y()) * Ty();
-  Param::Sng(Param::Picture_left) = static_cast<float>(x()) * Tx();
+  Param::Sng(Param::Picture_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Picture_left) = Twips::FromPixelsX(x());
 }
 
 void fmTavlopicture::cmdPictureViewClick() {
@@ -506,7 +499,7 @@ void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
       {cmdPictureClose_, 6000, 60, kButton, kButton},    {cmdTavloPictureInfo_, 6000, 420, kButton, kButton},
       {chkTavloHotSpots_, 6480, 30, 1095, 255},  {lblPicX_, 6480, 270, 495, 255},
       {lblPicY_, 7020, 270, 495, 255},           {lblPicValue_, kValueLeft, 540, kValueWidth, 255}};
-  for (const auto& p : kPlaces) Place(p.control, p.left, p.top, p.width, p.height);
+  for (const auto& p : kPlaces) Twips::Place(p.control, p.left, p.top, p.width, p.height);
   WidenToCaption(chkTavloHotSpots_);
   pictureTop_ = kPictureTop;
   const bool pic = imageKind == 1;
@@ -525,13 +518,13 @@ void fmTavlopicture::ApplyImageKind(int16_t imageKind) {
   const float previousRight = 60 + kButton, nextRight = previousRight + kButton;
   const float closeLeft = nextRight + 240, printLeft = closeLeft + kButton;
   const float xLeft = printLeft + kButton + 240, yLeft = xLeft + 495 + 60;
-  Place(cmdPicturePrevious_, 60, buttonTop, kButton, kButton);
-  Place(cmdPictureNext_, previousRight, buttonTop, kButton, kButton);
-  Place(cmdPictureClose_, closeLeft, buttonTop, kButton, kButton);
-  Place(cmdPicturePrint_, printLeft, buttonTop, kButton, kButton);
-  Place(lblPicX_, xLeft, buttonTop + 60, 495, 255);
-  Place(lblPicY_, yLeft, buttonTop + 60, 495, 255);
-  Place(chkTavloHotSpots_, yLeft + 495 + 240, 120, 1095, 255);
+  Twips::Place(cmdPicturePrevious_, 60, buttonTop, kButton, kButton);
+  Twips::Place(cmdPictureNext_, previousRight, buttonTop, kButton, kButton);
+  Twips::Place(cmdPictureClose_, closeLeft, buttonTop, kButton, kButton);
+  Twips::Place(cmdPicturePrint_, printLeft, buttonTop, kButton, kButton);
+  Twips::Place(lblPicX_, xLeft, buttonTop + 60, 495, 255);
+  Twips::Place(lblPicY_, yLeft, buttonTop + 60, 495, 255);
+  Twips::Place(chkTavloHotSpots_, yLeft + 495 + 240, 120, 1095, 255);
   WidenToCaption(chkTavloHotSpots_);
   pictureTop_ = kPictureTop - (kButton - 60);
   setTabOrder(cmdPicturePrevious_, cmdPictureNext_);
@@ -616,18 +609,20 @@ Picture::PictureFrame fmTavlopicture::Frame() const {
   // The picture window's largest picture area serves both windows.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
-  f.maxWidth = Tables::PictureWindowMaxWidth > 0 ? Tables::PictureWindowMaxWidth : 0.75f * size.width() * Tx();
-  f.maxHeight = Tables::PictureWindowMaxHeight > 0 ? Tables::PictureWindowMaxHeight : 0.7f * size.height() * Ty();
+  f.maxWidth =
+      Tables::PictureWindowMaxWidth > 0 ? Tables::PictureWindowMaxWidth : 0.75f * size.width() * Twips::PerPixel.x;
+  f.maxHeight =
+      Tables::PictureWindowMaxHeight > 0 ? Tables::PictureWindowMaxHeight : 0.7f * size.height() * Twips::PerPixel.y;
   f.minWidth = kAtlasMinWidth;
-  f.tx = Tx();
-  f.ty = Ty();
+  f.tx = Twips::PerPixel.x;
+  f.ty = Twips::PerPixel.y;
   f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
   return f;
 }
 
 void fmTavlopicture::ApplyLayout(const Picture::PictureLayout& layout) {
   const Picture::PictureFrame f = Frame();
-  Place(picTavloimage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight);
+  Twips::Place(picTavloimage_, f.picLeft, f.picTop, layout.picWidth, layout.picHeight);
   for (auto [bar, range] : {std::pair{hsbTavloPicture_, layout.hRange}, std::pair{vsbTavloPicture_, layout.vRange}}) {
     const QSignalBlocker block(bar);
     bar->setRange(0, range.max);
@@ -635,8 +630,8 @@ void fmTavlopicture::ApplyLayout(const Picture::PictureLayout& layout) {
     bar->setSingleStep(range.smallChange);
     bar->setValue(0);
   }
-  if (layout.hbar) Place(hsbTavloPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight);
-  if (layout.vbar) Place(vsbTavloPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight);
+  if (layout.hbar) Twips::Place(hsbTavloPicture_, f.picLeft, layout.hsbTop, layout.picWidth, f.hsbHeight);
+  if (layout.vbar) Twips::Place(vsbTavloPicture_, layout.vsbLeft, f.picTop, f.vsbWidth, layout.picHeight);
   hsbTavloPicture_->setVisible(layout.hbar);
   vsbTavloPicture_->setVisible(layout.vbar);
   picTavloimage_->update();
@@ -644,9 +639,8 @@ void fmTavlopicture::ApplyLayout(const Picture::PictureLayout& layout) {
 
 void fmTavlopicture::FitToPicture() {
   const Picture::PictureLayout layout =
-      Picture::FitImageWindow(Frame(), picture_.width() * Tx(), picture_.height() * Ty());
-  fitSize_ = QSize(static_cast<int>(std::lround(layout.windowWidth / Tx())),
-                   static_cast<int>(std::lround(layout.windowHeight / Ty())));
+      Picture::FitImageWindow(Frame(), picture_.width() * Twips::PerPixel.x, picture_.height() * Twips::PerPixel.y);
+  fitSize_ = QSize(Twips::ToPixelsX(layout.windowWidth), Twips::ToPixelsY(layout.windowHeight));
   fitting_ = true;
   if (isMinimized() || isMaximized()) showNormal();
   resize(fitSize_);
@@ -655,11 +649,12 @@ void fmTavlopicture::FitToPicture() {
 }
 
 void fmTavlopicture::LayoutPicture() {
-  ApplyLayout(Picture::LayoutImageWindow(Frame(), width() * Tx(), height() * Ty(), picture_.width() * Tx(),
-                                         picture_.height() * Ty(), 1, 0, 0));
+  ApplyLayout(Picture::LayoutImageWindow(Frame(), width() * Twips::PerPixel.x, height() * Twips::PerPixel.y,
+                                         picture_.width() * Twips::PerPixel.x, picture_.height() * Twips::PerPixel.y, 1,
+                                         0, 0));
 }
 
-int fmTavlopicture::MinimumWidth() { return static_cast<int>(std::lround((kAtlasMinWidth + 120) / Tx())); }
+int fmTavlopicture::MinimumWidth() { return Twips::ToPixelsX((kAtlasMinWidth + 120)); }
 
 void fmTavlopicture::closeEvent(QCloseEvent* event) {
   KivraDialog::closeEvent(event);
@@ -671,7 +666,7 @@ void fmTavlopicture::resizeEvent(QResizeEvent* event) {
   KivraDialog::resizeEvent(event);
   // The fit's own resize, and a minimized window, lay nothing out again.
   if (fitting_ || isMinimized() || size() == fitSize_) return;
-  const int minimumHeight = static_cast<int>(std::lround(kMinimumHeight / Ty()));
+  const int minimumHeight = Twips::ToPixelsY(kMinimumHeight);
   if (width() < MinimumWidth() || height() < minimumHeight) {
     fitting_ = true;
     resize(std::max(width(), MinimumWidth()), std::max(height(), minimumHeight));

@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainInteractionParts.h"
 #include "settings/PlaceOfDate.h"
+#include "settings/Twips.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -304,9 +305,8 @@ void MainInteraction::PlacePopup(float x, float y, float k, bool hideFirst) {
       (picInWindow.y() + (w_->geometry().y() - frame.y())) * Ty(), (frame.x() - s.x()) * Tx(),
       (frame.y() - s.y()) * Ty(), x, y, k, popup_->lblInfo->width() * Tx(), popup_->lblInfo->height() * Ty(),
       s.width() * Tx(), s.height() * Ty(), Tx(), Ty());
-  popup_->setGeometry(s.x() + static_cast<int>(std::lround(r.left / Tx())),
-                      s.y() + static_cast<int>(std::lround(r.top / Ty())),
-                      static_cast<int>(std::lround(r.width / Tx())), static_cast<int>(std::lround(r.height / Ty())));
+  popup_->setGeometry(s.x() + Twips::ToPixelsX(r.left), s.y() + Twips::ToPixelsY(r.top), Twips::ToPixelsX(r.width),
+                      Twips::ToPixelsY(r.height));
   popup_->raise();
   popup_->show();
 }

@@ -3,6 +3,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/Twips.h"
 
 using namespace MainInteractionParts;
 
@@ -139,8 +140,7 @@ void MainInteraction::BuildTextBuffer() {
   connect(buttons[0], &QPushButton::clicked, this, [] { Info::CopyTextBuffer(); });
   connect(buttons[1], &QPushButton::clicked, this, [] { Info::ClearTextBuffer(); });
   connect(buttons[2], &QPushButton::clicked, this, [] { Info::ToggleTextBuffer(); });
-  txtBuffer->setGeometry(static_cast<int>(std::lround(120 / Tx())), static_cast<int>(std::lround(360 / Ty())),
-                         static_cast<int>(std::lround(3015 / Tx())), static_cast<int>(std::lround(2655 / Ty())));
+  Twips::Place(txtBuffer, 120, 360, 3015, 2655);
   Info::SetTextBufferControls({txtBuffer, buttons[0], buttons[1], buttons[2],
                                Item(QStringLiteral("TextBufferMenuItem")), w_->picMap});
 }

@@ -13,16 +13,14 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 
-namespace {
-int PxX(float twips) { return static_cast<int>(twips / Tables::TwipsPerPixel.x + 0.5f); }
-int PxY(float twips) { return static_cast<int>(twips / Tables::TwipsPerPixel.y + 0.5f); }
-}  // namespace
+namespace {}  // namespace
 
 fmLoading::fmLoading(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName("fmLoading");
-  setFixedSize(PxX(3855), PxY(2580));
+  setFixedSize(Twips::ToPixelsX(3855), Twips::ToPixelsY(2580));
   imgLoading = new QLabel(this);
   imgLoading->setObjectName("imgLoading");
   imgLoading->setGeometry(rect());
@@ -31,7 +29,7 @@ fmLoading::fmLoading(const QString& programFolder, QWidget* parent)
   lblLoading->setObjectName("lblLoading");
   lblLoading->setAlignment(Qt::AlignCenter);
   lblLoading->setStyleSheet("color: rgb(255,255,0); background: black;");
-  lblLoading->setGeometry(PxX(120), PxY(2280), PxX(3615), PxY(255));
+  Twips::Place(lblLoading, 120, 2280, 3615, 255);
   QPixmap picture;
   if (picture.load(programFolder + QStringLiteral("/Kivraw_eng.bmp"))) {
     imgLoading->setPixmap(picture);
@@ -44,7 +42,7 @@ fmWelcome::fmWelcome(QWidget* parent) : QDialog(parent) {
   setObjectName("fmWelcome");
   setWindowTitle(Messages::Text(224));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(PxX(4950), PxY(5925));
+  setFixedSize(Twips::ToPixelsX(4950), Twips::ToPixelsY(5925));
   auto* layout = new QVBoxLayout(this);
   const auto label = [&](const char* name, int message) {
     auto* l = new QLabel(Messages::Text(message), this);
@@ -100,11 +98,11 @@ void fmWelcome::keyPressEvent(QKeyEvent* event) {
 fmMessage::fmMessage(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("fmMessage");
   setWindowTitle(Messages::Text(3));
-  setFixedSize(PxX(3330), PxY(465));
+  setFixedSize(Twips::ToPixelsX(3330), Twips::ToPixelsY(465));
   lblMsg = new QLabel(this);
   lblMsg->setObjectName("lblMsg");
   lblMsg->setAlignment(Qt::AlignCenter);
-  lblMsg->setGeometry(PxX(120), PxY(120), PxX(3135), PxY(255));
+  Twips::Place(lblMsg, 120, 120, 3135, 255);
 }
 
 void fmMessage::ShowText(const QString& text) {

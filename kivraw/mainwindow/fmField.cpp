@@ -22,6 +22,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -251,8 +252,8 @@ void fmField::cmdFieldDefCloseClick() {
 
 void fmField::QueryUnload() {
   loaded_ = 0;
-  Param::Sng(Param::Field_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
-  Param::Sng(Param::Field_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
+  Param::Sng(Param::Field_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Field_left) = Twips::FromPixelsX(x());
   Param::Int(Param::Field_displayed_at_launch) = 1;
 }
 

@@ -39,6 +39,7 @@
 #include "mainwindow/Modules.h"
 #include "mainwindow/SmallWindows.h"
 #include "mainwindow/Toolbars.h"
+#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmField.h"
 #include "objectinfo/Find.h"
 #include "objectinfo/Info.h"
@@ -52,10 +53,10 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/ToolbarFlags.h"
+#include "settings/Twips.h"
 #include "solarsystem/Ephemeris.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
-#include "mainwindow/WindowPlacement.h"
 
 namespace {
 
@@ -135,10 +136,10 @@ void fmMainWindow::DrawSolarSystemBodies() {
 void fmMainWindow::ShowFieldDialog(bool onTop) { FieldDialog::ShowFieldDialog(onTop); }
 void fmMainWindow::FieldViewAccepted() { FieldDialog::TakeAppliedFieldDefinition(); }
 
-float fmMainWindow::Twx(int px) const { return px * Tables::TwipsPerPixel.x; }
-float fmMainWindow::Twy(int px) const { return px * Tables::TwipsPerPixel.y; }
-int fmMainWindow::Pxx(float twips) const { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int fmMainWindow::Pxy(float twips) const { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
+float fmMainWindow::Twx(int px) const { return Twips::FromPixelsX(px); }
+float fmMainWindow::Twy(int px) const { return Twips::FromPixelsY(px); }
+int fmMainWindow::Pxx(float twips) const { return Twips::ToPixelsX(twips); }
+int fmMainWindow::Pxy(float twips) const { return Twips::ToPixelsY(twips); }
 void fmMainWindow::SetTop(QWidget* w, float twips) { w->move(w->x(), Pxy(twips)); }
 void fmMainWindow::SetLeft(QWidget* w, float twips) { w->move(Pxx(twips), w->y()); }
 

@@ -12,11 +12,9 @@
 #include "chart/DrawChart.h"
 #include "chart/DrawMessages.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
-namespace {
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-}  // namespace
+namespace {}  // namespace
 
 void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -33,10 +31,10 @@ fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {
   picPhoto->move(0, 0);
   cmdPhoto = new QToolButton(picPhoto);
   cmdPhoto->setObjectName(QStringLiteral("cmdPhoto"));
-  cmdPhoto->setGeometry(0, 0, Px(375), Py(375));
+  cmdPhoto->setGeometry(0, 0, Twips::ToPixelsX(375), Twips::ToPixelsY(375));
   cmdPhoto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   connect(cmdPhoto, &QToolButton::clicked, this, &fmPhoto::TakeSnapshot);
-  resize(Px(7000), Py(5000));
+  resize(Twips::ToPixelsX(7000), Twips::ToPixelsY(5000));
 }
 
 void fmPhoto::TakeSnapshot() {
@@ -62,7 +60,7 @@ void fmPhoto::showEvent(QShowEvent* event) {
 
 void fmPhoto::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  picPhoto->resize(width() + Px(100), height() + Py(100));
+  picPhoto->resize(width() + Twips::ToPixelsX(100), height() + Twips::ToPixelsY(100));
 }
 
 void fmPhoto::keyPressEvent(QKeyEvent* event) {

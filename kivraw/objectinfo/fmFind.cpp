@@ -21,20 +21,20 @@
 #include "chart/Limits.h"
 #include "chart/Markers.h"
 #include "chart/Solsys.h"
-#include "chart/TwipsLayout.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
 #include "platform/text/cp1252.h"
-#include "settings/CommonDialogs.h"
 #include "settings/Commands.h"
+#include "settings/CommonDialogs.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 
 namespace {
@@ -47,11 +47,6 @@ QPointer<fmFind>& InstancePointer() {
   static QPointer<fmFind> p;
   return p;
 }
-
-float Tpp(float v) { return v > 0 ? v : 15.0f; }
-int PxX(int twips) { return Tables::TwipsToPixelsX(twips); }
-int PxY(int twips) { return Tables::TwipsToPixelsY(twips); }
-void Place(QWidget* w, int left, int top, int width, int height) { Tables::PlaceTwips(w, left, top, width, height); }
 
 std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
@@ -102,7 +97,6 @@ class fmFind::Busy {
   bool done_ = false;
 };
 
-
 fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setObjectName("fmFind");
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -121,15 +115,15 @@ fmFind& fmFind::Instance() {
 bool fmFind::Exists() { return !InstancePointer().isNull(); }
 
 void fmFind::BuildLayout() {
-  setFixedSize(PxX(kWidthTwips), PxY(kHeightTwips));
-  Tables::UseDesignFont(this);
+  setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kHeightTwips));
+  Twips::UseDesignFont(this);
   const auto frame = [&](const char* name, int top, int height) {
     auto* f = new QGroupBox(this);
     f->setObjectName(name);
     QFont bold = f->font();
     bold.setBold(true);
     f->setFont(bold);
-    Place(f, 60, top, 3345, height);
+    Twips::Place(f, 60, top, 3345, height);
     return f;
   };
   const auto plain = [](QWidget* w) {
@@ -169,66 +163,66 @@ void fmFind::BuildLayout() {
 
   frmFindSolsys = frame("frmFindSolsys", 30, 675);
   cbSolsysName = combo(frmFindSolsys, "cbSolsysName");
-  Place(cbSolsysName, 120, 270, 2175, 330);
+  Twips::Place(cbSolsysName, 120, 270, 2175, 330);
   cmdFindSolsys = button(frmFindSolsys, "cmdFindSolsys");
-  Place(cmdFindSolsys, 2400, 255, 825, 360);
+  Twips::Place(cmdFindSolsys, 2400, 255, 825, 360);
 
   frmFindStars = frame("frmFindStars", 720, 1035);
   lstFindStar = new QListWidget(frmFindStars);
   lstFindStar->setObjectName("lstFindStar");
   plain(lstFindStar);
   lstFindStar->installEventFilter(this);
-  Place(lstFindStar, 120, 270, 975, 690);
+  Twips::Place(lstFindStar, 120, 270, 975, 690);
   cbStarName = combo(frmFindStars, "cbStarName");
-  Place(cbStarName, 1200, 270, 2025, 330);
+  Twips::Place(cbStarName, 1200, 270, 2025, 330);
   txtStarData = box(frmFindStars, "txtStarData");
-  Place(txtStarData, 1200, 645, 1095, 330);
+  Twips::Place(txtStarData, 1200, 645, 1095, 330);
   cmdFindStar = button(frmFindStars, "cmdFindStar");
-  Place(cmdFindStar, 2400, 630, 825, 360);
+  Twips::Place(cmdFindStar, 2400, 630, 825, 360);
 
   frmFindConstellation = frame("frmFindConstellation", 1770, 1035);
   cbConstellationName = combo(frmFindConstellation, "cbConstellationName");
-  Place(cbConstellationName, 120, 270, 2175, 330);
+  Twips::Place(cbConstellationName, 120, 270, 2175, 330);
   cmdFindConstellation = button(frmFindConstellation, "cmdFindConstellation");
-  Place(cmdFindConstellation, 2400, 255, 825, 360);
+  Twips::Place(cmdFindConstellation, 2400, 255, 825, 360);
   for (int i = 0; i < 2; ++i) {
     optConstellBF[i] = new QRadioButton(frmFindConstellation);
     optConstellBF[i]->setObjectName(QStringLiteral("optConstellBF%1").arg(i));
     plain(optConstellBF[i]);
     optConstellBF[i]->installEventFilter(this);
-    Place(optConstellBF[i], i == 0 ? 120 : 960, 660, i == 0 ? 840 : 1140, 300);
+    Twips::Place(optConstellBF[i], i == 0 ? 120 : 960, 660, i == 0 ? 840 : 1140, 300);
   }
   optConstellBF[0]->setChecked(true);
   cbConstellationBayerFlams = combo(frmFindConstellation, "cbConstellationBayerFlams");
-  Place(cbConstellationBayerFlams, 2160, 645, 1065, 330);
+  Twips::Place(cbConstellationBayerFlams, 2160, 645, 1065, 330);
 
   frmFindTavloAtlas = frame("frmFindTavloAtlas", 2820, 1035);
   cbTavloName = combo(frmFindTavloAtlas, "cbTavloName");
-  Place(cbTavloName, 120, 270, 3105, 330);
+  Twips::Place(cbTavloName, 120, 270, 3105, 330);
   txtTavloNumber = box(frmFindTavloAtlas, "txtTavloNumber");
-  Place(txtTavloNumber, 120, 645, 975, 330);
+  Twips::Place(txtTavloNumber, 120, 645, 975, 330);
   cbFindTavlopredef = combo(frmFindTavloAtlas, "cbFindTavlopredef");
-  Place(cbFindTavlopredef, 1170, 645, 1125, 330);
+  Twips::Place(cbFindTavlopredef, 1170, 645, 1125, 330);
   cmdFindTavloatlas = button(frmFindTavloAtlas, "cmdFindTavloatlas");
-  Place(cmdFindTavloatlas, 2400, 630, 825, 360);
+  Twips::Place(cmdFindTavloatlas, 2400, 630, 825, 360);
 
   frmFindDeepSky = frame("frmFindDeepSky", 3870, 675);
   cbDeepSkyName = combo(frmFindDeepSky, "cbDeepSkyName");
-  Place(cbDeepSkyName, 120, 270, 1095, 330);
+  Twips::Place(cbDeepSkyName, 120, 270, 1095, 330);
   txtDeepSkyNumber = box(frmFindDeepSky, "txtDeepSkyNumber");
-  Place(txtDeepSkyNumber, 1275, 270, 1020, 330);
+  Twips::Place(txtDeepSkyNumber, 1275, 270, 1020, 330);
   cmdFindDeepSky = button(frmFindDeepSky, "cmdFindDeepSky");
-  Place(cmdFindDeepSky, 2400, 255, 825, 360);
+  Twips::Place(cmdFindDeepSky, 2400, 255, 825, 360);
 
   lblQuickSearch = new QLabel(this);
   lblQuickSearch->setObjectName("lblQuickSearch");
-  Place(lblQuickSearch, 120, 4590, 2200, 255);
+  Twips::Place(lblQuickSearch, 120, 4590, 2200, 255);
   txtQuickSearch = box(this, "txtQuickSearch");
-  Place(txtQuickSearch, 120, 4860, 2295, 330);
+  Twips::Place(txtQuickSearch, 120, 4860, 2295, 330);
   cmdFindQuickSearch = button(this, "cmdFindQuickSearch");
-  Place(cmdFindQuickSearch, 2460, 4845, 825, 360);
+  Twips::Place(cmdFindQuickSearch, 2460, 4845, 825, 360);
   cmdFindClose = button(this, "cmdFindClose");
-  Place(cmdFindClose, 2460, 5190, 825, 345);
+  Twips::Place(cmdFindClose, 2460, 5190, 825, 345);
 
   connect(cmdFindSolsys, &QPushButton::clicked, this, &fmFind::cmdFindSolsysClick);
   connect(cmdFindStar, &QPushButton::clicked, this, &fmFind::cmdFindStarClick);
@@ -258,8 +252,8 @@ void fmFind::Load() {
   if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
   // A stored place off every screen (a screen since removed) comes back onto
   // the main window's screen.
-  const QPoint place(PxX(static_cast<int>(Param::Sng(Param::Find_left))),
-                     PxY(static_cast<int>(Param::Sng(Param::Find_top))));
+  const QPoint place(Twips::ToPixelsX(static_cast<int>(Param::Sng(Param::Find_left))),
+                     Twips::ToPixelsY(static_cast<int>(Param::Sng(Param::Find_top))));
   const QRect wanted(place, size());
   bool onScreen = false;
   for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(wanted);
@@ -923,8 +917,8 @@ void fmFind::cmdFindCloseClick() {
 void fmFind::QueryUnload() {
   loaded_ = 0;
   Global::ToolWindowUnloaded(Global::ToolWindow::Find);
-  Param::Sng(Param::Find_top) = static_cast<float>(y()) * Tpp(Tables::TwipsPerPixel.y);
-  Param::Sng(Param::Find_left) = static_cast<float>(x()) * Tpp(Tables::TwipsPerPixel.x);
+  Param::Sng(Param::Find_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Find_left) = Twips::FromPixelsX(x());
   Param::Int(Param::Find_displayed_at_launch) = 1;
 }
 

@@ -35,6 +35,7 @@
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 
 namespace Info {
@@ -61,10 +62,6 @@ QPointer<fmInfo>& InstancePointer() {
 
 // The main window: the chart's host is the main window when one is registered.
 QWidget* MainWindow() { return dynamic_cast<QWidget*>(&Global::Host()); }
-
-int Px(int twips) { return static_cast<int>(twips / Tables::TwipsPerPixel.x + 0.5f); }
-int Py(int twips) { return static_cast<int>(twips / Tables::TwipsPerPixel.y + 0.5f); }
-QRect Twips(int left, int top, int width, int height) { return {Px(left), Py(top), Px(width), Py(height)}; }
 
 // The height of the tab headers, which the places inside a tab include.
 constexpr int kTabHeaderTwips = 360;
@@ -98,11 +95,11 @@ fmInfo::fmInfo(QWidget* parent) : KivraDialog(parent, 9) {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   // The client area holds the tabs and the button row under them.
-  setFixedSize(Px(kWidthTwips), Py(kClientHeightTwips));
+  setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kClientHeightTwips));
 
   SSTabInfo = new QTabWidget(this);
   SSTabInfo->setObjectName("SSTabInfo");
-  SSTabInfo->setGeometry(Twips(60, 60, 4365, 3525));
+  Twips::Place(SSTabInfo, 60, 60, 4365, 3525);
   auto* details = new QWidget;
   auto* circles = new QWidget;
   SSTabInfo->addTab(details, QString());
@@ -116,7 +113,7 @@ fmInfo::fmInfo(QWidget* parent) : KivraDialog(parent, 9) {
   const auto button = [this](const char* name, int left) {
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    b->setGeometry(Twips(left, 3660, 975, 375));
+    Twips::Place(b, left, 3660, 975, 375);
     return b;
   };
   cmdInfoCenter = button("cmdInfoCenter", 120);
@@ -146,7 +143,7 @@ void fmInfo::BuildDetailsTab(QWidget* page) {
     box = new QLineEdit(page);
     box->setObjectName(boxName);
     box->setReadOnly(true);
-    box->setGeometry(Twips(left, top - kTabHeaderTwips, width, 285));
+    Twips::Place(box, left, top - kTabHeaderTwips, width, 285);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     if (colour.isValid()) p.setColor(QPalette::Text, colour);
@@ -155,7 +152,7 @@ void fmInfo::BuildDetailsTab(QWidget* page) {
     label->setObjectName(labelName);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int labelWidth = left == 780 ? 660 : left == 1620 ? 440 : 560;
-    label->setGeometry(Twips(left - labelWidth - 60, top - kTabHeaderTwips, labelWidth, 285));
+    Twips::Place(label, left - labelWidth - 60, top - kTabHeaderTwips, labelWidth, 285);
   };
   const QColor darkRed(128, 0, 0), darkGreen(0, 64, 0);
   row(lblInfoObject, "lblInfoObject", txtInfoObject, "txtInfoObject", 780, 480, 3495, darkRed);
@@ -172,7 +169,7 @@ void fmInfo::BuildDetailsTab(QWidget* page) {
   txtInfoMisc->setReadOnly(true);
   txtInfoMisc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtInfoMisc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtInfoMisc->setGeometry(Twips(780, 1980 - kTabHeaderTwips, 3495, 1455));
+  Twips::Place(txtInfoMisc, 780, 1980 - kTabHeaderTwips, 3495, 1455);
   QPalette p = txtInfoMisc->palette();
   p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
   p.setColor(QPalette::Text, QColor(0, 64, 0));
@@ -180,7 +177,7 @@ void fmInfo::BuildDetailsTab(QWidget* page) {
   lblInfoMisc = new QLabel(page);
   lblInfoMisc->setObjectName("lblInfoMisc");
   lblInfoMisc->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  lblInfoMisc->setGeometry(Twips(60, 1980 - kTabHeaderTwips, 660, 285));
+  Twips::Place(lblInfoMisc, 60, 1980 - kTabHeaderTwips, 660, 285);
   for (QLineEdit* b : {txtInfoObject, txtInfoName, txtInfoRA, txtInfoDE, txtInfoMag, txtInfoSpectralType, txtInfoAz,
                        txtInfoAlt})
     SelectAllOnFocus(b);
@@ -190,7 +187,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   const auto label = [page](const char* name, int left, int top, int width, int height) {
     auto* l = new QLabel(page);
     l->setObjectName(name);
-    l->setGeometry(Twips(left, top - kTabHeaderTwips, width, height));
+    Twips::Place(l, left, top - kTabHeaderTwips, width, height);
     return l;
   };
   const auto large = [page](const char* name, int top, const QColor& colour) {
@@ -198,7 +195,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
     b->setObjectName(name);
     b->setReadOnly(true);
     b->setFrame(false);
-    b->setGeometry(Twips(1080, top - kTabHeaderTwips, 3135, 555));
+    Twips::Place(b, 1080, top - kTabHeaderTwips, 3135, 555);
     b->setFont(LargeFont(b->font(), b->width(), QStringLiteral("-00\u00B0 00' 00.00\"")));
     QPalette p = b->palette();
     p.setColor(QPalette::Text, colour);
@@ -226,7 +223,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
     auto* b = new QLineEdit(page);
     b->setObjectName(name);
     b->setMaxLength(2);
-    b->setGeometry(Twips(left, 2460 - kTabHeaderTwips, 495, 285));
+    Twips::Place(b, left, 2460 - kTabHeaderTwips, 495, 285);
     SelectAllOnFocus(b);
     return b;
   };
@@ -235,11 +232,11 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtSeconds = timeBox("txtSeconds", 2160);
   cmdIn = new QPushButton(page);
   cmdIn->setObjectName("cmdIn");
-  cmdIn->setGeometry(Twips(2700, 2460 - kTabHeaderTwips, 495, 315));
+  Twips::Place(cmdIn, 2700, 2460 - kTabHeaderTwips, 495, 315);
   connect(cmdIn, &QPushButton::clicked, this, &fmInfo::cmdInClick);
   cmbInterval = new QComboBox(page);
   cmbInterval->setObjectName("cmbInterval");
-  cmbInterval->setGeometry(Twips(3240, 2460 - kTabHeaderTwips, 675, 315));
+  Twips::Place(cmbInterval, 3240, 2460 - kTabHeaderTwips, 675, 315);
   cmbInterval->addItems(Countdown::IntervalTexts());
   connect(cmbInterval, &QComboBox::activated, this,
           [](int index) { Param::Int(Param::Info_interval_index) = static_cast<int16_t>(index); });
@@ -252,7 +249,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtCountDown->setReadOnly(true);
   txtCountDown->setFrame(false);
   txtCountDown->setAlignment(Qt::AlignCenter);
-  txtCountDown->setGeometry(Twips(1080, 2880 - kTabHeaderTwips, 1095, 555));
+  Twips::Place(txtCountDown, 1080, 2880 - kTabHeaderTwips, 1095, 555);
   txtCountDown->setFont(LargeFont(txtCountDown->font(), txtCountDown->width(), QStringLiteral("999")));
   SetTextColor(txtCountDown, Qt::yellow);
   QPalette black = txtCountDown->palette();
@@ -260,10 +257,10 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtCountDown->setPalette(black);
   fraUT = new QGroupBox(page);
   fraUT->setObjectName("fraUT");
-  fraUT->setGeometry(Twips(2280, 2880 - kTabHeaderTwips, 1095, 495));
+  Twips::Place(fraUT, 2280, 2880 - kTabHeaderTwips, 1095, 495);
   lblTime = new QLabel(fraUT);
   lblTime->setObjectName("lblTime");
-  lblTime->setGeometry(Twips(120, 240, 900, 240));
+  Twips::Place(lblTime, 120, 240, 900, 240);
   QFont timeFont = lblTime->font();
   timeFont.setPointSizeF(8.25);
   timeFont.setBold(true);
@@ -273,7 +270,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   lblTime->setPalette(grey);
   cmdGo = new QPushButton(page);
   cmdGo->setObjectName("cmdGo");
-  cmdGo->setGeometry(Twips(3480, 3000 - kTabHeaderTwips, 735, 375));
+  Twips::Place(cmdGo, 3480, 3000 - kTabHeaderTwips, 735, 375);
   connect(cmdGo, &QPushButton::clicked, this, &fmInfo::cmdGoClick);
 }
 
@@ -503,8 +500,8 @@ void fmInfo::cmdInfoVisibilityClick() {
 void fmInfo::QueryUnload() {
   loaded_ = 0;
   Global::ToolWindowUnloaded(Global::ToolWindow::Info);
-  Param::Sng(Param::Info_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
-  Param::Sng(Param::Info_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
+  Param::Sng(Param::Info_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Info_left) = Twips::FromPixelsX(x());
   Param::Int(Param::Info_displayed_at_launch) = 1;
   Param::Int(Param::Info_tab) = static_cast<int16_t>(SSTabInfo->currentIndex());
 }

@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "chart/TwipsLayout.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 
 namespace AutoMagnitude {
@@ -67,7 +67,7 @@ AutoMagnitudeDialog::AutoMagnitudeDialog(QWidget* parent, Param::TextSetting set
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setModal(true);
-  Tables::UseDesignFont(this);
+  Twips::UseDesignFont(this);
   for (int i = 0; i < boxCount; ++i) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("txtAutoMag%1").arg(i));

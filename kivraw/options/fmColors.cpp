@@ -12,12 +12,12 @@
 #include <QPushButton>
 
 #include "chart/ChartTables.h"
-#include "chart/TwipsLayout.h"
 #include "options/OptionsSubDialogs.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 
 namespace ColorSetup {
@@ -85,24 +85,23 @@ void Plain(QWidget* w) {
 }  // namespace
 
 fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
-  using Tables::PlaceTwips;
   setObjectName("fmColors");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setModal(true);
-  Tables::UseDesignFont(this);
+  Twips::UseDesignFont(this);
   lstColorsItems = new QListWidget(this);
   lstColorsItems->setObjectName("lstColorsItems");
-  PlaceTwips(lstColorsItems, 120, 120, 2655, 2400);
+  Twips::Place(lstColorsItems, 120, 120, 2655, 2400);
   shpColorsCurrent = new QLabel(this);
   shpColorsCurrent->setObjectName("shpColorsCurrent");
   shpColorsCurrent->setAutoFillBackground(true);
   shpColorsCurrent->setFrameShape(QFrame::Box);
-  PlaceTwips(shpColorsCurrent, 2880, 120, 975, 255);
+  Twips::Place(shpColorsCurrent, 2880, 120, 975, 255);
   const auto button = [&](const char* name, int top) {
     auto* b = new QPushButton(this);
     b->setObjectName(name);
-    PlaceTwips(b, 2880, top, 975, 375);
+    Twips::Place(b, 2880, top, 975, 375);
     return b;
   };
   cmdColorsDefineColor = button("cmdColorsDefineColor", 480);
@@ -111,29 +110,29 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   fraBCM = new QGroupBox(this);
   fraBCM->setObjectName("fraBCM");
   Bold(fraBCM);
-  PlaceTwips(fraBCM, 120, 2640, 3735, 1935);
+  Twips::Place(fraBCM, 120, 2640, 3735, 1935);
   chkBCMactive = new QCheckBox(fraBCM);
   chkBCMactive->setObjectName("chkBCMactive");
-  PlaceTwips(chkBCMactive, 60, 240, 3615, 375);
+  Twips::Place(chkBCMactive, 60, 240, 3615, 375);
   chkBCMmoon = new QCheckBox(fraBCM);
   chkBCMmoon->setObjectName("chkBCMmoon");
-  PlaceTwips(chkBCMmoon, 480, 720, 3135, 255);
+  Twips::Place(chkBCMmoon, 480, 720, 3135, 255);
   lblBCMexplain = new QLabel(fraBCM);
   lblBCMexplain->setObjectName("lblBCMexplain");
   lblBCMexplain->setWordWrap(true);
-  PlaceTwips(lblBCMexplain, 120, 1020, 3495, 450);
+  Twips::Place(lblBCMexplain, 120, 1020, 3495, 450);
   lblBCMnight = new QLabel(fraBCM);
   lblBCMnight->setObjectName("lblBCMnight");
-  PlaceTwips(lblBCMnight, 120, 1575, 945, 255);
+  Twips::Place(lblBCMnight, 120, 1575, 945, 255);
   txtBCMnight = new QLineEdit(fraBCM);
   txtBCMnight->setObjectName("txtBCMnight");
-  PlaceTwips(txtBCMnight, 1080, 1560, 495, 285);
+  Twips::Place(txtBCMnight, 1080, 1560, 495, 285);
   lblBCMday = new QLabel(fraBCM);
   lblBCMday->setObjectName("lblBCMday");
-  PlaceTwips(lblBCMday, 1800, 1575, 945, 255);
+  Twips::Place(lblBCMday, 1800, 1575, 945, 255);
   txtBCMday = new QLineEdit(fraBCM);
   txtBCMday->setObjectName("txtBCMday");
-  PlaceTwips(txtBCMday, 2760, 1560, 495, 285);
+  Twips::Place(txtBCMday, 2760, 1560, 495, 285);
   for (QWidget* w : fraBCM->findChildren<QWidget*>()) {
     Plain(w);
     // The frame's long captions fit its 3735 twips only a little smaller.
@@ -202,7 +201,7 @@ void fmColors::Activate() {
   if (shownSet_ == 1 && !workingChart_) shownSet_ = 0;
   const bool set1 = shownSet_ == 1;
   fraBCM->setVisible(shownSet_ != 2);
-  setFixedSize(Tables::TwipsToPixelsX(4035), Tables::TwipsToPixelsY(shownSet_ == 2 ? 3015 : 5085));
+  setFixedSize(Twips::ToPixelsX(4035), Twips::ToPixelsY(shownSet_ == 2 ? 3015 : 5085));
 
   const bool tips = Param::Int(Param::Display_tooltips_help) != 0;
   const std::pair<QWidget*, int> tipTable[] = {{lstColorsItems, 1089}, {cmdColorsDefineColor, 1090},

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "chart/TwipsLayout.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
 namespace MapFonts {
 
@@ -55,7 +55,6 @@ constexpr int kButtonMessages[MapFonts::kFontCount] = {5242, 5243, 5244, 5250, 5
 }  // namespace
 
 fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kHelpContext) {
-  using Tables::PlaceTwips;
   setObjectName("fmMapFonts");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
@@ -64,26 +63,26 @@ fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kHelpContext) {
     const int top = 120 + i * 480;
     cmdFont[i] = new QPushButton(Messages::Text(kButtonMessages[i]), this);
     cmdFont[i]->setObjectName(QStringLiteral("cmdFont%1").arg(i));
-    PlaceTwips(cmdFont[i], 120, top, 2415, 375);
+    Twips::Place(cmdFont[i], 120, top, 2415, 375);
     connect(cmdFont[i], &QPushButton::clicked, this, [this, i] { cmdFontClick(i); });
     lblFont[i] = new QLabel(this);
     lblFont[i]->setObjectName(QStringLiteral("lblFont%1").arg(i));
-    PlaceTwips(lblFont[i], 2640, top + 30, 4215, 345);
+    Twips::Place(lblFont[i], 2640, top + 30, 4215, 345);
     linFont[i] = new QFrame(this);
     linFont[i]->setObjectName(QStringLiteral("linFont%1").arg(i));
     linFont[i]->setFrameShape(QFrame::HLine);
     linFont[i]->setFrameShadow(QFrame::Sunken);
-    PlaceTwips(linFont[i], 2640, top + 405, 4200, 30);
+    Twips::Place(linFont[i], 2640, top + 405, 4200, 30);
   }
   cmdDefault = new QPushButton(Messages::Text(5248), this);
   cmdDefault->setObjectName("cmdDefault");
-  PlaceTwips(cmdDefault, 120, 3600, 1575, 375);
+  Twips::Place(cmdDefault, 120, 3600, 1575, 375);
   cmdClose = new QPushButton(Messages::Text(5249), this);
   cmdClose->setObjectName("cmdClose");
-  PlaceTwips(cmdClose, 5280, 3600, 1575, 375);
+  Twips::Place(cmdClose, 5280, 3600, 1575, 375);
   connect(cmdDefault, &QPushButton::clicked, this, &fmMapFonts::cmdDefaultClick);
   connect(cmdClose, &QPushButton::clicked, this, &fmMapFonts::cmdCloseClick);
-  setFixedSize(Tables::TwipsToPixelsX(7035), Tables::TwipsToPixelsY(4110));
+  setFixedSize(Twips::ToPixelsX(7035), Twips::ToPixelsY(4110));
   setWindowTitle(Messages::Text(5251));
   NoAutoDefault();
 }

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "chart/TwipsLayout.h"
 #include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
 namespace {
 constexpr int kBoxes = 4;
@@ -15,17 +15,16 @@ constexpr int kBoxes = 4;
 
 fmOptionsDeepskyMag::fmOptionsDeepskyMag(QWidget* parent)
     : AutoMagnitudeDialog(parent, Param::Automag_deepsky, kBoxes) {
-  using Tables::PlaceTwips;
   setObjectName("fmOptionsDeepskyMag");
   for (int i = 0; i < kBoxes; ++i) {
     lblLegende[i]->setText(Messages::Text(449 + i));
-    PlaceTwips(lblLegende[i], 120, 180 + i * 420, 2295, 285);
-    PlaceTwips(txtAutoMag[i], 2520, 165 + i * 420, 735, 315);
+    Twips::Place(lblLegende[i], 120, 180 + i * 420, 2295, 285);
+    Twips::Place(txtAutoMag[i], 2520, 165 + i * 420, 735, 315);
   }
-  PlaceTwips(cmdDefaultValues, 120, 1920, 1335, 375);
-  PlaceTwips(cmdOk, 1560, 1920, 795, 375);
-  PlaceTwips(cmdCancel, 2460, 1920, 795, 375);
-  setFixedSize(Tables::TwipsToPixelsX(3375), Tables::TwipsToPixelsY(2415));
+  Twips::Place(cmdDefaultValues, 120, 1920, 1335, 375);
+  Twips::Place(cmdOk, 1560, 1920, 795, 375);
+  Twips::Place(cmdCancel, 2460, 1920, 795, 375);
+  setFixedSize(Twips::ToPixelsX(3375), Twips::ToPixelsY(2415));
   setWindowTitle(Messages::Text(448));
   NoAutoDefault();
 }

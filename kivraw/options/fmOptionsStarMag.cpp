@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "chart/TwipsLayout.h"
 #include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
 namespace {
 constexpr int kBoxes = 14;
@@ -18,7 +18,6 @@ constexpr int kLabelMessages[kBoxes] = {433, 434, 435, 436, 437, 438, 439, 440, 
 }  // namespace
 
 fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent, Param::Automag_star, kBoxes) {
-  using Tables::PlaceTwips;
   setObjectName("fmOptionsStarMag");
   const auto frame = [&](const char* name, int message, int left, int top, int width, int height) {
     auto* f = new QGroupBox(Messages::Text(message), this);
@@ -26,7 +25,7 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
     QFont bold = f->font();
     bold.setBold(true);
     f->setFont(bold);
-    PlaceTwips(f, left, top, width, height);
+    Twips::Place(f, left, top, width, height);
     return f;
   };
   fraSao = frame("fraSao", 445, 120, 120, 2775, 3735);
@@ -35,9 +34,9 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
   const auto row = [&](int box, QGroupBox* f, int line) {
     lblLegende[box]->setParent(f);
     lblLegende[box]->setText(Messages::Text(kLabelMessages[box]));
-    PlaceTwips(lblLegende[box], 120, 300 + line * 360, 1920, 285);
+    Twips::Place(lblLegende[box], 120, 300 + line * 360, 1920, 285);
     txtAutoMag[box]->setParent(f);
-    PlaceTwips(txtAutoMag[box], 2070, 285 + line * 360, 585, 300);
+    Twips::Place(txtAutoMag[box], 2070, 285 + line * 360, 585, 300);
     txtAutoMag[box]->installEventFilter(this);
   };
   for (int i = 0; i < 8; ++i) row(i, fraSao, i);
@@ -61,7 +60,7 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
     QFont plain = b->font();
     plain.setBold(false);
     b->setFont(plain);
-    PlaceTwips(b, s.step > 0 ? 2070 : 2370, 300 + s.rows * 360, 285, 285);
+    Twips::Place(b, s.step > 0 ? 2070 : 2370, 300 + s.rows * 360, 285, 285);
     const int first = s.first, last = s.last;
     const double step = s.step;
     connect(b, &QPushButton::clicked, this, [this, first, last, step] { StepBoxes(first, last, step); });
@@ -73,10 +72,10 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
       w->setFont(plain);
     }
   }
-  PlaceTwips(cmdDefaultValues, 120, 3960, 1500, 375);
-  PlaceTwips(cmdOk, 3480, 3960, 1095, 375);
-  PlaceTwips(cmdCancel, 4680, 3960, 1095, 375);
-  setFixedSize(Tables::TwipsToPixelsX(5895), Tables::TwipsToPixelsY(4455));
+  Twips::Place(cmdDefaultValues, 120, 3960, 1500, 375);
+  Twips::Place(cmdOk, 3480, 3960, 1095, 375);
+  Twips::Place(cmdCancel, 4680, 3960, 1095, 375);
+  setFixedSize(Twips::ToPixelsX(5895), Twips::ToPixelsY(4455));
   setWindowTitle(Messages::Text(431));
   NoAutoDefault();
 }

@@ -20,13 +20,14 @@
 
 #include "chart/ChartTables.h"
 #include "platform/printer/Printer.h"
-#include "settings/CommonDialogs.h"
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
+#include "settings/CommonDialogs.h"
 #include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
+#include "settings/Twips.h"
 
 const std::array<const char*, 42> kPaperNames = {
     "",
@@ -119,11 +120,6 @@ QComboBox* EditableList(QWidget* parent, const char* name) {
     }
   });
   return box;
-}
-
-int Pixels(float twips, bool vertical) {
-  const float tpp = vertical ? Tables::TwipsPerPixel.y : Tables::TwipsPerPixel.x;
-  return static_cast<int>(std::lround(twips / (tpp > 0 ? tpp : 15.0f)));
 }
 
 }  // namespace
@@ -235,7 +231,7 @@ fmPageSetup::fmPageSetup(QWidget* parent) : QDialog(parent) {
   connect(cmdPaperSizeCancel, &QPushButton::clicked, this, [this] { cmdPaperSizeCancelClick(); });
   FormLoad();
   const QSize hint = sizeHint();
-  setFixedSize(std::max(Pixels(5175, false), hint.width()), std::max(Pixels(5295, true), hint.height()));
+  setFixedSize(std::max(Twips::ToPixelsX(5175), hint.width()), std::max(Twips::ToPixelsY(5295), hint.height()));
 }
 
 void fmPageSetup::FormLoad() {

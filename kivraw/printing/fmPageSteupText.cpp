@@ -15,6 +15,7 @@
 #include "chart/ChartTables.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
 namespace {
 QString T(int n) { return Messages::Text(n); }
@@ -77,11 +78,8 @@ fmPageSteupText::fmPageSteupText(QWidget* parent) : QDialog(parent) {
   connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOkClick(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
-  const float tx = Tables::TwipsPerPixel.x > 0 ? Tables::TwipsPerPixel.x : 15.0f;
-  const float ty = Tables::TwipsPerPixel.y > 0 ? Tables::TwipsPerPixel.y : 15.0f;
   const QSize hint = sizeHint();
-  setFixedSize(std::max(static_cast<int>(std::lround(4815 / tx)), hint.width()),
-               std::max(static_cast<int>(std::lround(1650 / ty)), hint.height()));
+  setFixedSize(std::max(Twips::ToPixelsX(4815), hint.width()), std::max(Twips::ToPixelsY(1650), hint.height()));
 }
 
 void fmPageSteupText::showEvent(QShowEvent* event) {

@@ -33,6 +33,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/EphemerisWindowLogic.h"
@@ -48,13 +49,6 @@ constexpr int kLoadedGridRows = 50;
 constexpr int kMaxListItems = 2000;
 
 QString Msg(int n) { return Messages::Text(n); }
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(Px(left), Py(top), Px(width), Py(height));
-}
 
 template <typename T>
 T* Make(QWidget* parent, const QString& name) {
@@ -109,7 +103,7 @@ fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   // The narrow sans serif of the design's sizes.
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
-  setFixedSize(Px(kClientWidth), Py(kClientHeight));
+  setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
   BuildControls();
   LoadSettings();
 }
@@ -122,19 +116,19 @@ void fmEphemeris::BuildControls() {
   QStyle* st = style();
   QPushButton* cmdNone = Make<QPushButton>(this, QStringLiteral("cmdNone"));
   cmdNone->setText(Msg(506));
-  Place(cmdNone, 120, 120, 855, 435);
+  Twips::Place(cmdNone, 120, 120, 855, 435);
   QPushButton* cmdAll = Make<QPushButton>(this, QStringLiteral("cmdAll"));
   cmdAll->setText(Msg(505));
-  Place(cmdAll, 120, 600, 855, 435);
+  Twips::Place(cmdAll, 120, 600, 855, 435);
   QPushButton* cmdSunMoon = PictureButton(this, QStringLiteral("cmdSunMoon"), SunMoonIcon());
-  Place(cmdSunMoon, 1200, 120, 855, 435);
+  Twips::Place(cmdSunMoon, 1200, 120, 855, 435);
   connect(cmdNone, &QPushButton::clicked, this, &fmEphemeris::cmdNoneClick);
   connect(cmdAll, &QPushButton::clicked, this, &fmEphemeris::cmdAllClick);
   connect(cmdSunMoon, &QPushButton::clicked, this, &fmEphemeris::cmdSunMoonClick);
 
   QGroupBox* fraAC = Make<QGroupBox>(this, QStringLiteral("fraAC"));
   fraAC->setTitle(Msg(860));
-  Place(fraAC, 120, 1140, 9495, 675);
+  Twips::Place(fraAC, 120, 1140, 9495, 675);
 
   // Body boxes: Sun and Moon under the Sun-and-Moon button, the planets in two columns.
   const int bodyPlaces[10][2] = {{1200, 600}, {2400, 120}, {2400, 360}, {2400, 600}, {2400, 840},
@@ -145,44 +139,44 @@ void fmEphemeris::BuildControls() {
     chkObject_[static_cast<size_t>(i)] = c;
     if (i < 10) {
       c->setText(Msg(385 + i));
-      Place(c, bodyPlaces[i][0], bodyPlaces[i][1], 975, 255);
+      Twips::Place(c, bodyPlaces[i][0], bodyPlaces[i][1], 975, 255);
     } else {
       c->setText(Msg(i == 10 ? 861 : 862));
       c->setLayoutDirection(Qt::RightToLeft);  // text left of the box
       if (i == 10)
-        Place(c, 240, 270, 1095, 255);
+        Twips::Place(c, 240, 270, 1095, 255);
       else
-        Place(c, 4920, 270, 975, 255);
+        Twips::Place(c, 4920, 270, 975, 255);
     }
     connect(c, &QCheckBox::toggled, this, [this, i](bool) { ObjectToggled(i); });
   }
   cmbAsteroid_ = Make<QComboBox>(fraAC, QStringLiteral("cmbAsteroid"));
   cmbAsteroid_->setEditable(true);
-  Place(cmbAsteroid_, 1440, 240, 3135, 315);
+  Twips::Place(cmbAsteroid_, 1440, 240, 3135, 315);
   cmbComet_ = Make<QComboBox>(fraAC, QStringLiteral("cmbComet"));
   cmbComet_->setEditable(true);
-  Place(cmbComet_, 6000, 240, 3135, 315);
+  Twips::Place(cmbComet_, 6000, 240, 3135, 315);
 
   for (int i = 0; i < 2; ++i) {
     QLabel* line = Make<QLabel>(this, QStringLiteral("lblEphRange(%1)").arg(i));
     line->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
-    Place(line, i == 0 ? 5280 : 7440, 120, 1815, 255);
+    Twips::Place(line, i == 0 ? 5280 : 7440, 120, 1815, 255);
     lblEphRange_[static_cast<size_t>(i)] = line;
     QLineEdit* box = Make<QLineEdit>(this, QStringLiteral("txtEphRange(%1)").arg(i));
-    Place(box, i == 0 ? 5280 : 7440, 360, 1215, 285);
+    Twips::Place(box, i == 0 ? 5280 : 7440, 360, 1215, 285);
     box->installEventFilter(this);
     txtEphRange_[static_cast<size_t>(i)] = box;
     QToolButton* cal = Make<QToolButton>(this, QStringLiteral("imgEphRange(%1)").arg(i));
     cal->setIcon(CalendarIcon());
     cal->setAutoRaise(true);
     cal->setFocusPolicy(Qt::NoFocus);  // a picture: clicking it moves no focus
-    Place(cal, i == 0 ? 6540 : 8700, 420, 165, 195);
+    Twips::Place(cal, i == 0 ? 6540 : 8700, 420, 165, 195);
     imgEphRange_[static_cast<size_t>(i)] = cal;
     connect(cal, &QToolButton::clicked, this, [this, i] { imgEphRangeClick(i); });
     QPushButton* now = Make<QPushButton>(this, QStringLiteral("cmdEphCurrentDate(%1)").arg(i));
     now->setText(QStringLiteral("!"));
     now->setAutoDefault(false);
-    Place(now, i == 0 ? 6780 : 8940, 360, 315, 315);
+    Twips::Place(now, i == 0 ? 6780 : 8940, 360, 315, 315);
     connect(now, &QPushButton::clicked, this, [this, i] { cmdEphCurrentDateClick(i); });
   }
   const struct {
@@ -194,29 +188,29 @@ void fmEphemeris::BuildControls() {
     QLabel* l = Make<QLabel>(this, QStringLiteral("lblEphRangeSettings(%1)").arg(i));
     l->setText(Msg(labels[i].message));
     l->setAlignment(labels[i].align | Qt::AlignTop);
-    Place(l, labels[i].left, labels[i].top, labels[i].width, 255);
+    Twips::Place(l, labels[i].left, labels[i].top, labels[i].width, 255);
   }
   QPushButton* month = Make<QPushButton>(this, QStringLiteral("cmdEphCurrentMonth"));
   month->setText(QStringLiteral("!!"));
   month->setAutoDefault(false);
-  Place(month, 9300, 360, 315, 315);
+  Twips::Place(month, 9300, 360, 315, 315);
   connect(month, &QPushButton::clicked, this, &fmEphemeris::cmdEphCurrentMonthClick);
 
   txtEphNbSteps_ = Make<QLineEdit>(this, QStringLiteral("txtEphNbSteps"));
-  Place(txtEphNbSteps_, 5280, 780, 615, 285);
+  Twips::Place(txtEphNbSteps_, 5280, 780, 615, 285);
   txtEphNbSteps_->installEventFilter(this);
   cmbEphTypesStep_ = Make<QComboBox>(this, QStringLiteral("cmbEphTypesStep"));
   cmbEphTypesStep_->setEditable(true);
-  Place(cmbEphTypesStep_, 6000, 780, 1095, 315);
+  Twips::Place(cmbEphTypesStep_, 6000, 780, 1095, 315);
 
   QPushButton* apply = PictureButton(this, QStringLiteral("cmdApply"), st->standardIcon(QStyle::SP_MediaPlay));
   QPushButton* clear = PictureButton(this, QStringLiteral("cmdClear"), st->standardIcon(QStyle::SP_DialogResetButton));
   cmdSave_ = PictureButton(this, QStringLiteral("cmdSave"), st->standardIcon(QStyle::SP_DialogSaveButton));
   cmdPrint_ = PictureButton(this, QStringLiteral("cmdPrint"), st->standardIcon(QStyle::SP_FileDialogDetailedView));
-  Place(apply, 7320, 780, 315, 315);
-  Place(clear, 7680, 780, 315, 315);
-  Place(cmdSave_, 8040, 780, 315, 315);
-  Place(cmdPrint_, 8400, 780, 315, 315);
+  Twips::Place(apply, 7320, 780, 315, 315);
+  Twips::Place(clear, 7680, 780, 315, 315);
+  Twips::Place(cmdSave_, 8040, 780, 315, 315);
+  Twips::Place(cmdPrint_, 8400, 780, 315, 315);
   connect(apply, &QPushButton::clicked, this, &fmEphemeris::cmdApplyClick);
   connect(clear, &QPushButton::clicked, this, &fmEphemeris::cmdClearClick);
   connect(cmdSave_, &QPushButton::clicked, this, &fmEphemeris::cmdSaveClick);
@@ -224,7 +218,7 @@ void fmEphemeris::BuildControls() {
   QPushButton* reset = Make<QPushButton>(this, QStringLiteral("cmdEphRangeReset"));
   reset->setText(QStringLiteral("0"));
   reset->setAutoDefault(false);
-  Place(reset, 8940, 780, 315, 315);
+  Twips::Place(reset, 8940, 780, 315, 315);
   connect(reset, &QPushButton::clicked, this, &fmEphemeris::cmdEphRangeResetClick);
 
   cmbAsteroid_->installEventFilter(this);
@@ -235,13 +229,13 @@ void fmEphemeris::BuildControls() {
   auto frame = [this](const char* name, int message, int left, int width) {
     QGroupBox* g = Make<QGroupBox>(this, QString::fromLatin1(name));
     g->setTitle(Msg(message));
-    Place(g, left, 1860, width, 615);
+    Twips::Place(g, left, 1860, width, 615);
     return g;
   };
   auto option = [](QGroupBox* g, const QString& name, const QString& text, int left, int width) {
     QRadioButton* o = Make<QRadioButton>(g, name);
     o->setText(text);
-    Place(o, left, 240, width, 255);
+    Twips::Place(o, left, 240, width, 255);
     return o;
   };
   QGroupBox* fraEquinox = frame("fraEquinox", 832, 120, 2055);
@@ -262,7 +256,7 @@ void fmEphemeris::BuildControls() {
   QPushButton* exit = Make<QPushButton>(this, QStringLiteral("cmdExit"));
   exit->setText(Msg(859));
   exit->setAutoDefault(false);
-  Place(exit, 8760, 1980, 855, 375);
+  Twips::Place(exit, 8760, 1980, 855, 375);
   connect(exit, &QPushButton::clicked, this, &fmEphemeris::cmdExitClick);
   cmdNone->setAutoDefault(false);
   cmdAll->setAutoDefault(false);
@@ -275,8 +269,8 @@ void fmEphemeris::BuildControls() {
   fgEphem_->setTextElideMode(Qt::ElideNone);
   fgEphem_->setWordWrap(false);
   fgEphem_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  fgEphem_->verticalHeader()->setDefaultSectionSize(Py(240));
-  Place(fgEphem_, 120, 2520, kGridWidth, 4815);
+  fgEphem_->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(240));
+  Twips::Place(fgEphem_, 120, 2520, kGridWidth, 4815);
 }
 
 void fmEphemeris::LoadSettings() {
@@ -329,7 +323,7 @@ void fmEphemeris::InitGrid() {
     item->setFont(bold);
     item->setTextAlignment(Qt::AlignCenter);
     fgEphem_->setHorizontalHeaderItem(c, item);
-    fgEphem_->setColumnWidth(c, Px(ColumnWidthTwips(kGridWidth, widths[c])));
+    fgEphem_->setColumnWidth(c, Twips::ToPixelsX(ColumnWidthTwips(kGridWidth, widths[c])));
   }
   fgEphem_->setCurrentCell(-1, 8);
 }
@@ -477,8 +471,8 @@ void fmEphemeris::QueryUnload() {
   if (unloaded_) return;
   unloaded_ = true;
   Global::ToolWindowUnloaded(Global::ToolWindow::Ephemeris);
-  Param::Sng(Param::Ephem_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
-  Param::Sng(Param::Ephem_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
+  Param::Sng(Param::Ephem_left) = Twips::FromPixelsX(x());
+  Param::Sng(Param::Ephem_top) = Twips::FromPixelsY(y());
   std::array<bool, 10> ticks{};
   for (int i = 0; i < 10; ++i) ticks[static_cast<size_t>(i)] = chkObject_[static_cast<size_t>(i)]->isChecked();
   Param::Txt(Param::Ephem_select) = SelectText(ticks);

@@ -12,12 +12,8 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 #include "solarsystem/MonthYearLists.h"
-#include "solarsystem/WindowTwips.h"
-
-using WindowTwips::Place;
-using WindowTwips::Px;
-using WindowTwips::Py;
 
 namespace {
 
@@ -35,11 +31,13 @@ class CalendarBack : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     p.setPen(QColor(64, 64, 64));
-    const QPoint origin(Px(120), Py(360));
+    const QPoint origin(Twips::ToPixelsX(120), Twips::ToPixelsY(360));
     for (int y : {600, 1740, 2820, 3900, 4980, 6060})
-      p.drawLine(QPoint(Px(120), Py(y)) - origin, QPoint(Px(6120), Py(y)) - origin);
+      p.drawLine(QPoint(Twips::ToPixelsX(120), Twips::ToPixelsY(y)) - origin,
+                 QPoint(Twips::ToPixelsX(6120), Twips::ToPixelsY(y)) - origin);
     for (int x : {1035, 1875, 2715, 3555, 4395, 5235})
-      p.drawLine(QPoint(Px(x), Py(600)) - origin, QPoint(Px(x), Py(7200)) - origin);
+      p.drawLine(QPoint(Twips::ToPixelsX(x), Twips::ToPixelsY(600)) - origin,
+                 QPoint(Twips::ToPixelsX(x), Twips::ToPixelsY(7200)) - origin);
   }
 };
 
@@ -70,7 +68,7 @@ fmMoonPhases::fmMoonPhases(QWidget* parent) : KivraDialog(parent, kHelpContext) 
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   settingUp_ = -1;
   setWindowTitle(Messages::Text(5106));
-  setFixedSize(Px(kWidth), Py(kHeight));
+  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
   BuildControls();
   NoAutoDefault();
 
@@ -85,7 +83,7 @@ fmMoonPhases::fmMoonPhases(QWidget* parent) : KivraDialog(parent, kHelpContext) 
 void fmMoonPhases::BuildControls() {
   auto* back = new CalendarBack(this);
   back->setObjectName(QStringLiteral("shpBack"));
-  Place(back, 120, 360, 6015, 6855);
+  Twips::Place(back, 120, 360, 6015, 6855);
 
   lblMonthYear_ = Label(this, QStringLiteral("lblMonthYear"), Qt::AlignCenter, QColor(255, 255, 128));
   lblMonthYear_->setAutoFillBackground(true);
@@ -96,15 +94,15 @@ void fmMoonPhases::BuildControls() {
   title.setPointSizeF(9.75);
   title.setBold(true);
   lblMonthYear_->setFont(title);
-  Place(lblMonthYear_, 720, 60, 4815, 255);
+  Twips::Place(lblMonthYear_, 720, 60, 4815, 255);
 
   cmdPrev_ = new QPushButton(QStringLiteral("<<"), this);
   cmdPrev_->setObjectName(QStringLiteral("cmdPrev"));
-  Place(cmdPrev_, 120, 30, 615, 315);
+  Twips::Place(cmdPrev_, 120, 30, 615, 315);
   connect(cmdPrev_, &QPushButton::clicked, this, &fmMoonPhases::cmdPrevClick);
   cmdNext_ = new QPushButton(QStringLiteral(">>"), this);
   cmdNext_->setObjectName(QStringLiteral("cmdNext"));
-  Place(cmdNext_, 5520, 30, 615, 315);
+  Twips::Place(cmdNext_, 5520, 30, 615, 315);
   connect(cmdNext_, &QPushButton::clicked, this, &fmMoonPhases::cmdNextClick);
 
   QFont bold = font();
@@ -113,7 +111,7 @@ void fmMoonPhases::BuildControls() {
     QLabel* day = Label(this, QStringLiteral("lblDay(%1)").arg(c), Qt::AlignCenter, QColor(224, 224, 224));
     day->setText(Messages::Text(5095 + c));
     day->setFont(bold);
-    Place(day, 360 + 840 * c, 390, 495, 195);
+    Twips::Place(day, 360 + 840 * c, 390, 495, 195);
   }
   QFont dateFont(QStringLiteral("Liberation Sans"));
   dateFont.setPointSizeF(8.25);
@@ -121,16 +119,16 @@ void fmMoonPhases::BuildControls() {
   for (int i = 0; i < MoonCalendar::kCells; ++i) {
     const int r = i / 7, c = i % 7;
     QLabel* picture = Label(this, QStringLiteral("imgMoon(%1)").arg(i), Qt::AlignCenter, Qt::white);
-    Place(picture, 240 + 840 * c, 720 + 1080 * r, 750, 750);
+    Twips::Place(picture, 240 + 840 * c, 720 + 1080 * r, 750, 750);
     imgMoon_[static_cast<size_t>(i)] = picture;
     QLabel* date = Label(this, QStringLiteral("lblMoonDate(%1)").arg(i), Qt::AlignCenter, kDayColour);
     date->setFont(dateFont);
-    Place(date, 240 + 840 * c, 1500 + 1080 * r, 255, 195);
+    Twips::Place(date, 240 + 840 * c, 1500 + 1080 * r, 255, 195);
     lblMoonDate_[static_cast<size_t>(i)] = date;
     QLabel* phase =
         Label(this, QStringLiteral("lblMoonPhase(%1)").arg(i), Qt::AlignRight | Qt::AlignVCenter, QColor(192, 192, 192));
     phase->setFont(SmallFont());
-    Place(phase, 600 + 840 * c, 1530 + 1080 * r, 390, 195);
+    Twips::Place(phase, 600 + 840 * c, 1530 + 1080 * r, 390, 195);
     lblMoonPhase_[static_cast<size_t>(i)] = phase;
   }
   for (int j = 0; j < 4; ++j) {
@@ -140,29 +138,29 @@ void fmMoonPhases::BuildControls() {
     blue.setColor(QPalette::Window, QColor(0, 0, 192));
     event->setPalette(blue);
     event->setFont(SmallFont());
-    event->resize(Px(585), Py(165));
+    event->resize(Twips::ToPixelsX(585), Twips::ToPixelsY(165));
     event->hide();
     lblMoonEvent_[static_cast<size_t>(j)] = event;
   }
 
   cmbMonth_ = new QComboBox(this);
   cmbMonth_->setObjectName(QStringLiteral("cmbMonth"));
-  Place(cmbMonth_, 120, 7320, 1335, 315);
+  Twips::Place(cmbMonth_, 120, 7320, 1335, 315);
   cmbYear_ = new QComboBox(this);
   cmbYear_->setObjectName(QStringLiteral("cmbYear"));
-  Place(cmbYear_, 1560, 7320, 855, 315);
+  Twips::Place(cmbYear_, 1560, 7320, 855, 315);
   cmdCurMonth_ = new QPushButton(QStringLiteral("!"), this);
   cmdCurMonth_->setObjectName(QStringLiteral("cmdCurMonth"));
-  Place(cmdCurMonth_, 2520, 7320, 315, 315);
+  Twips::Place(cmdCurMonth_, 2520, 7320, 315, 315);
   chkDisplayPhaseDates_ = new QCheckBox(Messages::Text(5108), this);
   chkDisplayPhaseDates_->setObjectName(QStringLiteral("chkDisplayPhaseDates"));
-  Place(chkDisplayPhaseDates_, 3000, 7260, 2055, 255);
+  Twips::Place(chkDisplayPhaseDates_, 3000, 7260, 2055, 255);
   chkLocalTime_ = new QCheckBox(Messages::Text(5109), this);
   chkLocalTime_->setObjectName(QStringLiteral("chkLocalTime"));
-  Place(chkLocalTime_, 3000, 7500, 2055, 255);
+  Twips::Place(chkLocalTime_, 3000, 7500, 2055, 255);
   cmdClose_ = new QPushButton(Messages::Text(5107), this);
   cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-  Place(cmdClose_, 5160, 7320, 975, 375);
+  Twips::Place(cmdClose_, 5160, 7320, 975, 375);
 
   connect(cmbMonth_, &QComboBox::currentIndexChanged, this, &fmMoonPhases::MonthChosen);
   connect(cmbYear_, &QComboBox::currentIndexChanged, this, &fmMoonPhases::YearChosen);

@@ -17,13 +17,9 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "solarsystem/MonthYearLists.h"
 #include "solarsystem/Ppos.h"
-#include "solarsystem/WindowTwips.h"
-
-using WindowTwips::Place;
-using WindowTwips::Px;
-using WindowTwips::Py;
 
 namespace {
 
@@ -70,12 +66,14 @@ fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   move(static_cast<int>(Param::Sng(Param::Ppos_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Ppos_top) / Tables::TwipsPerPixel.y));
   setWindowTitle(Messages::Text(5132));
-  setFixedSize(Px(kWidth), Py(kHeight));
+  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
   BuildControls();
   NoAutoDefault();
 
   SolarSystemTools::FillMonthAndYearLists(cmbMonth_, cmbYear_, Param::Int(Param::Ppos_month), Param::Int(Param::Ppos_year));
-  const auto place = [](QWidget* w) { return std::array<float, 2>{WindowTwips::TwipsY(w->y()), WindowTwips::TwipsX(w->x())}; };
+  const auto place = [](QWidget* w) {
+    return std::array<float, 2>{Twips::FromPixelsY(w->y()), Twips::FromPixelsX(w->x())};
+  };
   auto& base = state.baseLayout;
   base[0] = kWidth, base[1] = kHeight, base[2] = kGraphWidth, base[3] = kGraphHeight;
   QWidget* moving[] = {cmdPposClose_, cmdOptions_, chkPposExpand_, fraNight_, fraMarks_,
@@ -94,15 +92,15 @@ fmPpos::~fmPpos() {
 void fmPpos::BuildControls() {
   picPpos_ = new GraphPicture(this, graph_);
   picPpos_->setObjectName(QStringLiteral("picPpos"));
-  Place(picPpos_, 60, 0, kGraphWidth, kGraphHeight);
+  Twips::Place(picPpos_, 60, 0, kGraphWidth, kGraphHeight);
 
   fraNight_ = new QGroupBox(Messages::Text(5139), this);
   fraNight_->setObjectName(QStringLiteral("fraNight"));
-  Place(fraNight_, 120, 3820, 1095, 1095);
+  Twips::Place(fraNight_, 120, 3820, 1095, 1095);
   for (int i = 0; i < 3; ++i) {
     auto* o = new QRadioButton(Messages::Text(5136 + i), fraNight_);
     o->setObjectName(QStringLiteral("optNight(%1)").arg(i));
-    Place(o, 120, 240 + 240 * i, 855, 255);
+    Twips::Place(o, 120, 240 + 240 * i, 855, 255);
     optNight_[static_cast<size_t>(i)] = o;
     connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) NightChosen(i);
@@ -111,7 +109,7 @@ void fmPpos::BuildControls() {
 
   fraMarks_ = new QGroupBox(Messages::Text(5167), this);
   fraMarks_->setObjectName(QStringLiteral("fraMarks"));
-  Place(fraMarks_, 1320, 3820, 2175, 1095);
+  Twips::Place(fraMarks_, 1320, 3820, 2175, 1095);
   const struct {
     QCheckBox** box;
     const char* name;
@@ -124,7 +122,7 @@ void fmPpos::BuildControls() {
   for (const auto& m : marks) {
     auto* c = new QCheckBox(Messages::Text(m.message), fraMarks_);
     c->setObjectName(QString::fromLatin1(m.name));
-    Place(c, 120, m.top, m.width, 255);
+    Twips::Place(c, 120, m.top, m.width, 255);
     *m.box = c;
     const Param::IntegerSetting setting = m.setting;
     connect(c, &QCheckBox::toggled, this, [this, c, setting](bool) { MarkToggled(c, setting); });
@@ -132,25 +130,25 @@ void fmPpos::BuildControls() {
 
   cmbMonth_ = new QComboBox(this);
   cmbMonth_->setObjectName(QStringLiteral("cmbMonth"));
-  Place(cmbMonth_, 3600, 3880, 1335, 315);
+  Twips::Place(cmbMonth_, 3600, 3880, 1335, 315);
   cmbYear_ = new QComboBox(this);
   cmbYear_->setObjectName(QStringLiteral("cmbYear"));
-  Place(cmbYear_, 4980, 3900, 855, 315);
+  Twips::Place(cmbYear_, 4980, 3900, 855, 315);
   cmdCurMonth_ = new QPushButton(QStringLiteral("!"), this);
   cmdCurMonth_->setObjectName(QStringLiteral("cmdCurMonth"));
-  Place(cmdCurMonth_, 5880, 3900, 315, 315);
+  Twips::Place(cmdCurMonth_, 5880, 3900, 315, 315);
   chkPposExpand_ = new QCheckBox(Messages::Text(5134), this);
   chkPposExpand_->setObjectName(QStringLiteral("chkPposExpand"));
-  Place(chkPposExpand_, 6240, 3960, 1215, 195);
+  Twips::Place(chkPposExpand_, 6240, 3960, 1215, 195);
   cmdColors_ = new QPushButton(Messages::Text(5177), this);
   cmdColors_->setObjectName(QStringLiteral("cmdColors"));
-  Place(cmdColors_, 4320, 4500, 975, 375);
+  Twips::Place(cmdColors_, 4320, 4500, 975, 375);
   cmdOptions_ = new QPushButton(QStringLiteral("Options..."), this);
   cmdOptions_->setObjectName(QStringLiteral("cmdOptions"));
-  Place(cmdOptions_, 5400, 4500, 975, 375);
+  Twips::Place(cmdOptions_, 5400, 4500, 975, 375);
   cmdPposClose_ = new QPushButton(Messages::Text(5133), this);
   cmdPposClose_->setObjectName(QStringLiteral("cmdPposClose"));
-  Place(cmdPposClose_, 6480, 4500, 975, 375);
+  Twips::Place(cmdPposClose_, 6480, 4500, 975, 375);
 
   connect(cmbMonth_, &QComboBox::currentIndexChanged, this, &fmPpos::MonthChosen);
   connect(cmbYear_, &QComboBox::currentIndexChanged, this, &fmPpos::YearChosen);
@@ -193,19 +191,20 @@ void fmPpos::Activate() {
   state.settingUp = 0;
 }
 
-float fmPpos::GraphWidthTwips() const { return WindowTwips::TwipsX(picPpos_->width()); }
-float fmPpos::GraphHeightTwips() const { return WindowTwips::TwipsY(picPpos_->height()); }
+float fmPpos::GraphWidthTwips() const { return Twips::FromPixelsX(picPpos_->width()); }
+float fmPpos::GraphHeightTwips() const { return Twips::FromPixelsY(picPpos_->height()); }
 
 void fmPpos::Layout() {
   const auto& b = Ppos::ModuleState().baseLayout;
   const bool expand = Param::Int(Param::Ppos_expand) == 1;
   const QSize d = expand ? Enlargement(Param::Int(Param::Ppos_view_size)) : QSize(0, 0);
-  setFixedSize(Px(b[0] + d.width()), Py(b[1] + d.height()));
-  picPpos_->setGeometry(Px(60), Py(0), Px(b[2] + d.width()), Py(b[3] + d.height()));
+  setFixedSize(Twips::ToPixelsX(b[0] + d.width()), Twips::ToPixelsY(b[1] + d.height()));
+  picPpos_->setGeometry(Twips::ToPixelsX(60), Twips::ToPixelsY(0), Twips::ToPixelsX(b[2] + d.width()),
+                        Twips::ToPixelsY(b[3] + d.height()));
   QWidget* moving[] = {cmdPposClose_, cmdOptions_, chkPposExpand_, fraNight_, fraMarks_,
                        cmbMonth_,     cmbYear_,    cmdCurMonth_,   cmdColors_};
   for (size_t k = 0; k < std::size(moving); ++k)
-    moving[k]->move(Px(b[5 + 2 * k] + d.width()), Py(b[4 + 2 * k] + d.height()));
+    moving[k]->move(Twips::ToPixelsX(b[5 + 2 * k] + d.width()), Twips::ToPixelsY(b[4 + 2 * k] + d.height()));
 }
 
 void fmPpos::ApplyLayout() {
@@ -282,8 +281,8 @@ void fmPpos::cmdOptionsClick() {
 }
 
 void fmPpos::StorePlace() {
-  Param::Sng(Param::Ppos_top) = WindowTwips::TwipsY(y());
-  Param::Sng(Param::Ppos_left) = WindowTwips::TwipsX(x());
+  Param::Sng(Param::Ppos_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Ppos_left) = Twips::FromPixelsX(x());
 }
 
 void fmPpos::cmdPposCloseClick() {

@@ -14,13 +14,9 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "solarsystem/PposOptionsLogic.h"
 #include "solarsystem/TrajectorySettings.h"
-#include "solarsystem/WindowTwips.h"
-
-using WindowTwips::Place;
-using WindowTwips::Px;
-using WindowTwips::Py;
 
 namespace {
 
@@ -33,7 +29,7 @@ QGroupBox* Frame(QWidget* parent, const char* name, int message, double left, do
                  double height) {
   auto* f = new QGroupBox(Msg(message), parent);
   f->setObjectName(QString::fromLatin1(name));
-  Place(f, left, top, width, height);
+  Twips::Place(f, left, top, width, height);
   return f;
 }
 
@@ -42,14 +38,14 @@ T* Make(QWidget* parent, const QString& name, const QString& text, double left, 
         double height) {
   auto* w = new T(text, parent);
   w->setObjectName(name);
-  Place(w, left, top, width, height);
+  Twips::Place(w, left, top, width, height);
   return w;
 }
 
 QLineEdit* Box(QWidget* parent, const char* name, double left, double top) {
   auto* b = new QLineEdit(parent);
   b->setObjectName(QString::fromLatin1(name));
-  Place(b, left, top, 555, 285);
+  Twips::Place(b, left, top, 555, 285);
   return b;
 }
 
@@ -61,7 +57,7 @@ fmPposOpt::fmPposOpt(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   setWindowTitle(Msg(5140));
-  setFixedSize(Px(kWidth), Py(kHeight));
+  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
   BuildControls();
   NoAutoDefault();
   controlsFilled_ = 0;
@@ -89,7 +85,7 @@ void fmPposOpt::BuildControls() {
   Make<QLabel>(altitude, QStringLiteral("lblMaxAltitude(0)"), Msg(5146), 120, 270, 1815, 255);
   cmbMaxAltitude_ = new QComboBox(altitude);
   cmbMaxAltitude_->setObjectName(QStringLiteral("cmbMaxAltitude"));
-  Place(cmbMaxAltitude_, 120, 570, 795, 315);
+  Twips::Place(cmbMaxAltitude_, 120, 570, 795, 315);
   for (int a = 30; a <= 90; a += 10) cmbMaxAltitude_->addItem(QString::number(a));
   Make<QLabel>(altitude, QStringLiteral("lblMaxAltitude(1)"), QString(QChar(0xB0)), 960, 600, 200, 255);
 

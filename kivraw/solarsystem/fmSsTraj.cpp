@@ -16,15 +16,11 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 #include "solarsystem/EphemerisWindowLogic.h"
 #include "solarsystem/SsTraj.h"
 #include "solarsystem/TrajectorySettings.h"
-#include "solarsystem/WindowTwips.h"
-
-using WindowTwips::Place;
-using WindowTwips::Px;
-using WindowTwips::Py;
 
 namespace {
 
@@ -43,7 +39,7 @@ fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   controlsFilled_ = 0;
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   setWindowTitle(Msg(917));
-  setFixedSize(Px(kWidth), Py(kHeight));
+  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
   BuildControls();
   NoAutoDefault();
   for (int k = 0; k < 7; ++k) cmbTypesStep_->addItem(Msg(532 + k));
@@ -52,65 +48,65 @@ fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 void fmSsTraj::BuildControls() {
   auto* fraSolarSystem = new QGroupBox(Msg(918), this);
   fraSolarSystem->setObjectName(QStringLiteral("fraSolarSystem"));
-  Place(fraSolarSystem, 120, 60, 2175, 2415);
+  Twips::Place(fraSolarSystem, 120, 60, 2175, 2415);
   for (int i = 0; i < 10; ++i) {
     auto* c = new QCheckBox(Msg(385 + i), fraSolarSystem);
     c->setObjectName(QStringLiteral("chkObject(%1)").arg(i));
-    Place(c, i < 5 ? 120 : 1140, 300 + 300 * (i % 5), 1000, 255);
+    Twips::Place(c, i < 5 ? 120 : 1140, 300 + 300 * (i % 5), 1000, 255);
     chkObject_[static_cast<size_t>(i)] = c;
   }
   cmdAll_ = new QPushButton(Msg(924), fraSolarSystem);
   cmdAll_->setObjectName(QStringLiteral("cmdAll"));
-  Place(cmdAll_, 120, 1950, 915, 315);
+  Twips::Place(cmdAll_, 120, 1950, 915, 315);
   cmdNone_ = new QPushButton(Msg(925), fraSolarSystem);
   cmdNone_->setObjectName(QStringLiteral("cmdNone"));
-  Place(cmdNone_, 1140, 1950, 915, 315);
+  Twips::Place(cmdNone_, 1140, 1950, 915, 315);
 
   auto* fraTrajectory = new QGroupBox(Msg(919), this);
   fraTrajectory->setObjectName(QStringLiteral("fraTrajectorySettings"));
-  Place(fraTrajectory, 2400, 60, 3255, 2415);
+  Twips::Place(fraTrajectory, 2400, 60, 3255, 2415);
   for (int i = 0; i < 2; ++i) {
     const int top = 480 + 600 * i;
     auto* caption = new QLabel(Msg(921 + i), fraTrajectory);
     caption->setObjectName(QStringLiteral("lblTrajectorySettings(%1)").arg(i));
-    Place(caption, 120, top + 30, 560, 255);
+    Twips::Place(caption, 120, top + 30, 560, 255);
     auto* date = new QLabel(fraTrajectory);
     date->setObjectName(QStringLiteral("lblTrajectory(%1)").arg(i));
     QPalette palette = date->palette();
     palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
     date->setPalette(palette);
-    Place(date, 720, top - 230, 2400, 210);
+    Twips::Place(date, 720, top - 230, 2400, 210);
     lblTrajectory_[static_cast<size_t>(i)] = date;
     auto* box = new QLineEdit(fraTrajectory);
     box->setObjectName(QStringLiteral("txtTrajectory(%1)").arg(i));
-    Place(box, 720, top, 1575, 300);
+    Twips::Place(box, 720, top, 1575, 300);
     box->installEventFilter(this);
     txtTrajectory_[static_cast<size_t>(i)] = box;
     auto* calendar = new QToolButton(fraTrajectory);
     calendar->setObjectName(QStringLiteral("imgTrajectory(%1)").arg(i));
     calendar->setText(QStringLiteral("..."));
     calendar->setFocusPolicy(Qt::NoFocus);  // a picture: the box keeps the focus
-    Place(calendar, 2340, top, 330, 300);
+    Twips::Place(calendar, 2340, top, 330, 300);
     imgTrajectory_[static_cast<size_t>(i)] = calendar;
     connect(calendar, &QToolButton::clicked, this, [this, i] { imgTrajectoryClick(i); });
     auto* today = new QPushButton(QStringLiteral("!"), fraTrajectory);
     today->setObjectName(QStringLiteral("cmdCurrentDate(%1)").arg(i));
-    Place(today, 2760, top, 360, 300);
+    Twips::Place(today, 2760, top, 360, 300);
     cmdCurrentDate_[static_cast<size_t>(i)] = today;
     connect(today, &QPushButton::clicked, this, [this, i] { cmdCurrentDateClick(i); });
   }
   auto* step = new QLabel(Msg(923), fraTrajectory);
   step->setObjectName(QStringLiteral("lblTrajectorySettings(2)"));
-  Place(step, 120, 1530, 560, 255);
+  Twips::Place(step, 120, 1530, 560, 255);
   txtNbSteps_ = new QLineEdit(fraTrajectory);
   txtNbSteps_->setObjectName(QStringLiteral("txtNbSteps"));
-  Place(txtNbSteps_, 720, 1500, 615, 300);
+  Twips::Place(txtNbSteps_, 720, 1500, 615, 300);
   txtNbSteps_->installEventFilter(this);
   cmbTypesStep_ = new QComboBox(fraTrajectory);
   cmbTypesStep_->setObjectName(QStringLiteral("cmbTypesStep"));
   cmbTypesStep_->setEditable(true);
   cmbTypesStep_->setInsertPolicy(QComboBox::NoInsert);
-  Place(cmbTypesStep_, 1440, 1500, 1680, 315);
+  Twips::Place(cmbTypesStep_, 1440, 1500, 1680, 315);
   const struct {
     QPushButton** button;
     const char* name;
@@ -122,15 +118,15 @@ void fmSsTraj::BuildControls() {
   for (const auto& r : row) {
     *r.button = new QPushButton(r.caption, fraTrajectory);
     (*r.button)->setObjectName(QString::fromLatin1(r.name));
-    Place(*r.button, r.left, 1950, 375, 315);
+    Twips::Place(*r.button, r.left, 1950, 375, 315);
   }
 
   cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
   cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-  Place(cmdOk_, 3360, 2580, 1095, 375);
+  Twips::Place(cmdOk_, 3360, 2580, 1095, 375);
   cmdCancel_ = new QPushButton(Msg(920), this);
   cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  Place(cmdCancel_, 4560, 2580, 1095, 375);
+  Twips::Place(cmdCancel_, 4560, 2580, 1095, 375);
 
   connect(cmdAll_, &QPushButton::clicked, this, &fmSsTraj::cmdAllClick);
   connect(cmdNone_, &QPushButton::clicked, this, &fmSsTraj::cmdNoneClick);

@@ -19,18 +19,13 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "solarsystem/Visibility.h"
 
 namespace {
 
 constexpr int kWidth = 6480, kHeight = 4455;
 constexpr int kExpandX = 3400, kExpandY = 1700;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Py(top), Px(width), Py(height));
-}
 
 // The picture box of the graph: shows the image its window drew last.
 class GraphPicture : public QWidget {
@@ -65,7 +60,7 @@ fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   move(static_cast<int>(Param::Sng(Param::Visibility_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Visibility_top) / Tables::TwipsPerPixel.y));
-  setFixedSize(Px(kWidth), Py(kHeight));
+  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
   BuildControls();
   state.baseLayout = {kWidth, kHeight, 2880, 2880, 2880, 120, 2520, 4800, 4020, 5400, 6375, 2775, 3120, 2460};
 }
@@ -77,28 +72,28 @@ fmVisibility::~fmVisibility() {
 void fmVisibility::BuildControls() {
   picVisibility_ = new GraphPicture(this, graph_);
   picVisibility_->setObjectName(QStringLiteral("picVisibility"));
-  Place(picVisibility_, 60, 60, 6375, 2775);
+  Twips::Place(picVisibility_, 60, 60, 6375, 2775);
 
   fraSolarSystem_ = new QGroupBox(Messages::Text(903), this);
   fraSolarSystem_->setObjectName(QStringLiteral("fraSolarSystem"));
-  Place(fraSolarSystem_, 120, 2880, 2295, 1515);
+  Twips::Place(fraSolarSystem_, 120, 2880, 2295, 1515);
   // Sun, Moon, Mercury, Venus, Mars on the left; Jupiter .. Pluto on the right.
   const int order[10] = {0, 9, 1, 2, 3, 4, 5, 6, 7, 8};
   for (int k = 0; k < 10; ++k) {
     const int body = order[k];
     auto* c = new QCheckBox(Messages::Text(385 + body), fraSolarSystem_);
     c->setObjectName(QStringLiteral("chkObject(%1)").arg(body));
-    Place(c, k < 5 ? 120 : 1200, 240 + 240 * (k % 5), 1020, 255);
+    Twips::Place(c, k < 5 ? 120 : 1200, 240 + 240 * (k % 5), 1020, 255);
     chkObject_[static_cast<size_t>(body)] = c;
     connect(c, &QCheckBox::toggled, this, [this](bool) { BodyToggled(); });
   }
 
   fraMarks_ = new QGroupBox(Messages::Text(902), this);
   fraMarks_->setObjectName(QStringLiteral("fraMarks"));
-  Place(fraMarks_, 2520, 2880, 2175, 1515);
+  Twips::Place(fraMarks_, 2520, 2880, 2175, 1515);
   fraDisplay_ = new QGroupBox(Messages::Text(906), this);
   fraDisplay_->setObjectName(QStringLiteral("fraDisplay"));
-  Place(fraDisplay_, 4800, 2880, 1575, 1095);
+  Twips::Place(fraDisplay_, 4800, 2880, 1575, 1095);
   const struct {
     const char* name;
     int message;
@@ -116,7 +111,7 @@ void fmVisibility::BuildControls() {
   for (const auto& o : options) {
     auto* c = new QCheckBox(Messages::Text(o.message), o.marks ? fraMarks_ : fraDisplay_);
     c->setObjectName(QString::fromLatin1(o.name));
-    Place(c, 120, 240 + 240 * o.row, o.marks ? 1950 : 1350, 255);
+    Twips::Place(c, 120, 240 + 240 * o.row, o.marks ? 1950 : 1350, 255);
     if (o.setting == Param::Visibility_expand) {
       chkVisiExpand_ = c;
       connect(c, &QCheckBox::toggled, this, &fmVisibility::ExpandToggled);
@@ -129,7 +124,7 @@ void fmVisibility::BuildControls() {
   cmdVisibilityClose_ = new QPushButton(Messages::Text(905), this);
   cmdVisibilityClose_->setObjectName(QStringLiteral("cmdVisibilityClose"));
   cmdVisibilityClose_->setAutoDefault(false);
-  Place(cmdVisibilityClose_, 5400, 4020, 975, 375);
+  Twips::Place(cmdVisibilityClose_, 5400, 4020, 975, 375);
   connect(cmdVisibilityClose_, &QPushButton::clicked, this, &fmVisibility::cmdVisibilityCloseClick);
 
   picMoonPhase_ = new QLabel(this);
@@ -138,7 +133,7 @@ void fmVisibility::BuildControls() {
   QPalette palette = picMoonPhase_->palette();
   palette.setColor(QPalette::Window, QColor(32, 32, 32));
   picMoonPhase_->setPalette(palette);
-  Place(picMoonPhase_, 3120, 2460, 255, 285);
+  Twips::Place(picMoonPhase_, 3120, 2460, 255, 285);
   picMoonPhase_->hide();
   picMoonPhase_->raise();
 }
@@ -212,13 +207,13 @@ void fmVisibility::ApplyLayout() {
   const auto& b = Visibility::ModuleState().baseLayout;
   const bool expand = Param::Int(Param::Visibility_expand) == 1;
   const double dx = expand ? kExpandX : 0, dy = expand ? kExpandY : 0;
-  setFixedSize(Px(b[0] + dx), Py(b[1] + dy));
-  fraSolarSystem_->move(Px(b[5] + dx), Py(b[2] + dy));
-  fraMarks_->move(Px(b[6] + dx), Py(b[3] + dy));
-  fraDisplay_->move(Px(b[7] + dx), Py(b[4] + dy));
-  cmdVisibilityClose_->move(Px(b[9] + dx), Py(b[8] + dy));
-  picVisibility_->setGeometry(Px(60), Py(60), Px(b[10] + dx), Py(b[11] + dy));
-  picMoonPhase_->move(Px(b[12] + dx), Py(b[13] + dy));
+  setFixedSize(Twips::ToPixelsX(b[0] + dx), Twips::ToPixelsY(b[1] + dy));
+  fraSolarSystem_->move(Twips::ToPixelsX(b[5] + dx), Twips::ToPixelsY(b[2] + dy));
+  fraMarks_->move(Twips::ToPixelsX(b[6] + dx), Twips::ToPixelsY(b[3] + dy));
+  fraDisplay_->move(Twips::ToPixelsX(b[7] + dx), Twips::ToPixelsY(b[4] + dy));
+  cmdVisibilityClose_->move(Twips::ToPixelsX(b[9] + dx), Twips::ToPixelsY(b[8] + dy));
+  Twips::Place(picVisibility_, 60, 60, b[10] + dx, b[11] + dy);
+  picMoonPhase_->move(Twips::ToPixelsX(b[12] + dx), Twips::ToPixelsY(b[13] + dy));
 }
 
 void fmVisibility::ShowMoonPicture(int16_t index) {
@@ -306,8 +301,8 @@ void fmVisibility::keyPressEvent(QKeyEvent* e) {
 }
 
 void fmVisibility::cmdVisibilityCloseClick() {
-  Param::Sng(Param::Visibility_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
-  Param::Sng(Param::Visibility_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
+  Param::Sng(Param::Visibility_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Visibility_left) = Twips::FromPixelsX(x());
   hide();
 }
 
@@ -321,7 +316,7 @@ void fmVisibility::QueryUnload() {
   if (unloaded_) return;
   unloaded_ = true;
   Global::ToolWindowUnloaded(Global::ToolWindow::Visibility);
-  Param::Sng(Param::Visibility_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
-  Param::Sng(Param::Visibility_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
+  Param::Sng(Param::Visibility_top) = Twips::FromPixelsY(y());
+  Param::Sng(Param::Visibility_left) = Twips::FromPixelsX(x());
   Param::Int(Param::Visibility_displayed_at_launch) = 1;
 }

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include "chart/ChartTables.h"
-#include "chart/TwipsLayout.h"
 #include "mainwindow/DialogCommands.h"
 #include "mainwindow/Help.h"
 #include "options/OptionsSubDialogs.h"
@@ -30,6 +29,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(SubDialogTest, PlanetSetShowsItsEighteenEntriesAndStoresNothing) {
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->count(), 18);
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->item(6)->text(), Messages::Text(1539));
   EXPECT_FALSE(Child<QGroupBox>(&d, "fraBCM")->isVisible());
-  EXPECT_EQ(d.height(), Tables::TwipsToPixelsY(3015));
+  EXPECT_EQ(d.height(), Twips::ToPixelsY(3015));
   Child<QLineEdit>(&d, "txtBCMnight")->setText("junk");
   const int16_t night = Param::Int(Param::Bcm_color_index_night);
   d.cmdColorsCloseClick();
@@ -165,7 +165,7 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
   Options::ColorSetSelector = 1;
   d.show();
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->count(), 40);
-  EXPECT_EQ(d.height(), Tables::TwipsToPixelsY(5085));
+  EXPECT_EQ(d.height(), Twips::ToPixelsY(5085));
   Child<QLineEdit>(&d, "txtBCMnight")->setText("200");
   Child<QLineEdit>(&d, "txtBCMday")->setText("100");
   d.cmdColorsCloseClick();

@@ -12,10 +12,10 @@
 #include "helvo.h"
 #include "mainwindow/Help.h"
 #include "settings/SettingTables.h"
+#include "settings/Twips.h"
 #include "solarsystem/MoonCalendar.h"
 #include "solarsystem/MoonPhases.h"
 #include "solarsystem/fmMoonPhases.h"
-#include "solarsystem/WindowTwips.h"
 
 namespace {
 
@@ -262,8 +262,8 @@ TEST_F(MoonPhasesWindowTest, FirstOpeningTakesTheChartMonth) {
   EXPECT_EQ(Year(), 2005);
   EXPECT_EQ(Child<QLabel>("lblMonthYear")->text(), QStringLiteral("January 2005"));
   EXPECT_EQ(w.Drawings(), 1);
-  EXPECT_NEAR(w.width(), WindowTwips::Px(6225), 1);
-  EXPECT_NEAR(w.height(), WindowTwips::Py(7770), 1);
+  EXPECT_NEAR(w.width(), Twips::ToPixelsX(6225), 1);
+  EXPECT_NEAR(w.height(), Twips::ToPixelsY(7770), 1);
   // 31 January 2005 is the chart's date: cell 30 (the month begins on a Saturday).
   EXPECT_EQ(Child<QLabel>("lblMoonDate(35)")->text(), QStringLiteral("31"));
   EXPECT_EQ(Child<QLabel>("lblMoonDate(35)")->palette().color(QPalette::WindowText), QColor(255, 128, 0));

@@ -17,10 +17,10 @@
 #include "options/fmColors.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "solarsystem/Ppos.h"
 #include "solarsystem/PposGraph.h"
 #include "solarsystem/PposOptionsLogic.h"
-#include "solarsystem/WindowTwips.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
 
@@ -404,8 +404,6 @@ class PposWindowTest : public sstest::SolarSystemTest {
   T* Child(const char* name) const {
     return Ppos::Window()->findChild<T*>(QString::fromLatin1(name));
   }
-  static int Px(double twips) { return WindowTwips::Px(twips); }
-  static int Py(double twips) { return WindowTwips::Py(twips); }
   Ppos::Services saved_;
 };
 
@@ -417,9 +415,9 @@ TEST_F(PposWindowTest, FirstOpeningShowsAndStoresTheChartMonth) {
   EXPECT_EQ(Child<QComboBox>("cmbMonth")->currentIndex(), 0);
   EXPECT_EQ(Child<QComboBox>("cmbYear")->currentText(), QStringLiteral("2005"));
   EXPECT_EQ(w.Drawings(), 1);
-  EXPECT_NEAR(w.x(), Px(1500), 1);
-  EXPECT_NEAR(w.width(), Px(7485), 1);
-  EXPECT_NEAR(w.height(), Py(4965), 1);
+  EXPECT_NEAR(w.x(), Twips::ToPixelsX(1500), 1);
+  EXPECT_NEAR(w.width(), Twips::ToPixelsX(7485), 1);
+  EXPECT_NEAR(w.height(), Twips::ToPixelsY(4965), 1);
   EXPECT_TRUE(Child<QRadioButton>("optNight(0)")->isChecked());
   EXPECT_FALSE(w.LastOutcome().timeText.isEmpty());
 }
@@ -453,8 +451,8 @@ TEST_F(PposWindowTest, EnlargedLayouts) {
   Param::Int(Param::Ppos_expand) = 1;
   Param::Int(Param::Ppos_view_size) = 2;
   fmPpos& w = Shown();
-  EXPECT_NEAR(w.width(), Px(13485), 1);
-  EXPECT_NEAR(w.height(), Py(7965), 1);
+  EXPECT_NEAR(w.width(), Twips::ToPixelsX(13485), 1);
+  EXPECT_NEAR(w.height(), Twips::ToPixelsY(7965), 1);
   EXPECT_NEAR(w.GraphWidthTwips(), 13375, Tables::TwipsPerPixel.x);
   EXPECT_NEAR(w.GraphHeightTwips(), 6775, Tables::TwipsPerPixel.y);
   EXPECT_TRUE(Child<QCheckBox>("chkPposExpand")->isChecked());
@@ -464,20 +462,20 @@ TEST_F(PposWindowTest, EnlargedLayouts) {
   Child<QCheckBox>("chkPposExpand")->setChecked(true);
   QApplication::processEvents();
   EXPECT_TRUE(w.isVisible());
-  EXPECT_NEAR(w.width(), Px(10485), 1);
-  EXPECT_NEAR(w.height(), Py(6465), 1);
+  EXPECT_NEAR(w.width(), Twips::ToPixelsX(10485), 1);
+  EXPECT_NEAR(w.height(), Twips::ToPixelsY(6465), 1);
   EXPECT_NEAR(w.GraphWidthTwips(), 10375, Tables::TwipsPerPixel.x);
   EXPECT_NEAR(w.GraphHeightTwips(), 5275, Tables::TwipsPerPixel.y);
   auto* close = Child<QPushButton>("cmdPposClose");
-  EXPECT_NEAR(close->x(), Px(9480), 1);
-  EXPECT_NEAR(close->y(), Py(6000), 1);
-  EXPECT_NEAR(Child<QGroupBox>("fraMarks")->x(), Px(4320), 1);
+  EXPECT_NEAR(close->x(), Twips::ToPixelsX(9480), 1);
+  EXPECT_NEAR(close->y(), Twips::ToPixelsY(6000), 1);
+  EXPECT_NEAR(Child<QGroupBox>("fraMarks")->x(), Twips::ToPixelsX(4320), 1);
 
   Child<QCheckBox>("chkPposExpand")->setChecked(false);
   EXPECT_EQ(Param::Int(Param::Ppos_expand), 0);
-  EXPECT_NEAR(w.width(), Px(7485), 1);
-  EXPECT_NEAR(close->x(), Px(6480), 1);
-  EXPECT_NEAR(close->y(), Py(4500), 1);
+  EXPECT_NEAR(w.width(), Twips::ToPixelsX(7485), 1);
+  EXPECT_NEAR(close->x(), Twips::ToPixelsX(6480), 1);
+  EXPECT_NEAR(close->y(), Twips::ToPixelsY(4500), 1);
   EXPECT_NEAR(w.GraphHeightTwips(), 3775, Tables::TwipsPerPixel.y);
 }
 
@@ -571,7 +569,7 @@ TEST_F(PposWindowTest, OptionsRedrawOrLayOutAgain) {
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.Drawings() - before, c.drawings);
-    EXPECT_NEAR(w.width(), Px(c.width), 1);
+    EXPECT_NEAR(w.width(), Twips::ToPixelsX(c.width), 1);
   }
 }
 
@@ -587,7 +585,7 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w.show();
-    w.move(Px(3000), Py(1200));
+    w.move(Twips::ToPixelsX(3000), Twips::ToPixelsY(1200));
     QApplication::processEvents();
     Param::Sng(Param::Ppos_left) = 0;
     c.close();
@@ -600,7 +598,7 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
   QApplication::processEvents();
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.Drawings(), drawings + 1);
-  EXPECT_NEAR(w.x(), Px(3000), 1);
+  EXPECT_NEAR(w.x(), Twips::ToPixelsX(3000), 1);
   Ppos::ShowGraph();  // visible: redrawn at once
   EXPECT_EQ(w.Drawings(), drawings + 2);
   // The main window restored from its minimised state shows it again on top.
