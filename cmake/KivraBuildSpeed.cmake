@@ -169,7 +169,10 @@ set(KIVRA_PROGRAM_UNITY_EXCLUDE
   kivraw/solarsystem/fmPposOpt.cpp kivraw/solarsystem/fmSsTraj.cpp
   kivraw/solarsystem/fmVisibility.cpp kivraw/telescope/fmAscomOptions.cpp
   kivraw/telescope/fmThc.cpp kivraw/telescope/fmThcSetup.cpp kivraw/telescope/fmThcTracking.cpp
-  kivraw/telescope/fmTrackingTest.cpp)
+  kivraw/telescope/fmTrackingTest.cpp
+  # Split out of the asteroid tool and the options dialog; they share its file-local helpers.
+  kivraw/asteroids/fmToolACedit.cpp kivraw/options/fmOptionsStore.cpp
+  kivraw/options/OptionsPagesSky.cpp kivraw/options/OptionsPagesPlace.cpp)
 
 # kivra_unity_library(target)
 # The library's files compile as unity batches (of KIVRA_PROGRAM_UNITY_BATCH_SIZE),

@@ -24,9 +24,9 @@
 #include <memory>
 
 #include "chart/ChartHost.h"
+#include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/Markers.h"
-#include "chart/TwipsLayout.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo/helvo_angles.h"
@@ -41,6 +41,7 @@
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
@@ -334,7 +335,7 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   cmdOptions = button(this, QStringLiteral("Options..."), 900, 8040, 1020, 360);
   cmdSetup = button(this, QString(), 1980, 8040, 1020, 360);
   cmdClose = button(this, QString(), 5040, 8040, 1200, 360);
-  resize(Tables::TwipsToPixelsX(6390), Tables::TwipsToPixelsY(8475));
+  resize(Twips::ToPixelsX(6390), Twips::ToPixelsY(8475));
 
   connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnectClick(); });
   connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnectClick(); });
@@ -410,9 +411,9 @@ void fmThc::Place(QWidget* w, double left, double top, double width, double heig
   // the controls grow with their texts.
   const auto l = static_cast<int>(std::lround(left)), t = static_cast<int>(std::lround(top));
   if (width < 0) {
-    w->move(Tables::TwipsToPixelsX(l), Tables::TwipsToPixelsY(t));
+    w->move(Twips::ToPixelsX(l), Twips::ToPixelsY(t));
   } else {
-    Tables::PlaceTwips(w, l, t, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    Twips::Place(w, l, t, static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
   }
 }
 
@@ -756,8 +757,8 @@ void fmThc::ApplyFormFactor(int layout) {
   Place(cmdDisconnect, disc[i].l, disc[i].t);
   Place(cmdClose, close[i].l, close[i].t);
   const double height = close[i].t + 360 + BottomMargin;
-  setFixedSize(Tables::TwipsToPixelsX(static_cast<int>(std::lround(widths[i]))),
-               Tables::TwipsToPixelsY(static_cast<int>(std::lround(height))));
+  setFixedSize(Twips::ToPixelsX(static_cast<int>(std::lround(widths[i]))),
+               Twips::ToPixelsY(static_cast<int>(std::lround(height))));
   for (QWidget* w : std::initializer_list<QWidget*>{
            fraDisplayAzimut, fraModeAlpha, fraModeDelta, chkControlUnGear, chkCenteringMini, chkSpeedLink, fraFocus,
            fraEquatorialCoordinates, fraLocalCoordinates, fraCalibration, fraMessages, lblTelescopeStatus,

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "chart/TwipsLayout.h"
+#include "settings/Twips.h"
 #include "settings/StringTable.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcPictures.h"
@@ -18,7 +18,7 @@ using Telescope::TelescopeState;
 namespace {
 
 void Place(QWidget* w, double l, double t, double width, double height) {
-  Tables::PlaceTwips(w, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)),
+  Twips::Place(w, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)),
                      static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
 }
 
@@ -31,7 +31,7 @@ fmThcSwing::Seam& TheSeam() {
 
 fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
   setModal(true);
-  setFixedSize(Tables::TwipsToPixelsX(2865), Tables::TwipsToPixelsY(2235));
+  setFixedSize(Twips::ToPixelsX(2865), Twips::ToPixelsY(2235));
   lblText = new QLabel(this);
   lblText->setAlignment(Qt::AlignCenter);
   Place(lblText, 0, 60, 2895, 255);
