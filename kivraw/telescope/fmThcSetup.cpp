@@ -16,6 +16,7 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 
@@ -25,12 +26,6 @@ using Telescope::TelescopeState;
 namespace {
 
 constexpr int kHelpContext = 0;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Py(top), Px(width), Py(height));
-}
 
 // At least two digits; more digits are shown whole.
 QString Two(int v) {
@@ -85,7 +80,7 @@ fmThcSetup::PositionRequests& fmThcSetup::PositionRequestsCall() {
 fmThcSetup::fmThcSetup(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   BuildControls();
-  setFixedSize(Px(5100), Py(3180));
+  setFixedSize(Twips::ToPixelsX(5100), Twips::ToPixelsY(3180));
   setWindowTitle(Messages::Text(5335));
 }
 
@@ -93,7 +88,7 @@ void fmThcSetup::BuildControls() {
   const QColor green(0, 128, 0), darkRed(192, 0, 0), black(0, 0, 0);
   auto frame = [this](int message, double top, double height) {
     auto* f = new QGroupBox(Messages::Text(message), this);
-    Place(f, 120, top, 3300, height);
+    Twips::Place(f, 120, top, 3300, height);
     return f;
   };
   fraThcSetupTime_ = frame(5343, 60, 1080);
@@ -101,7 +96,7 @@ void fmThcSetup::BuildControls() {
   fraThcSetupLocalCoordinates_ = frame(5345, 2280, 780);
   auto row = [](QGroupBox* f, int index, const QString& caption, const QColor& colour, QLabel** captionOut) {
     auto* l = new QLabel(caption, f);
-    Place(l, 120, 240 + 270 * index, 900, 255);
+    Twips::Place(l, 120, 240 + 270 * index, 900, 255);
     if (captionOut) *captionOut = l;
     auto* v = new QLabel(f);
     QFont bold = v->font();
@@ -110,7 +105,7 @@ void fmThcSetup::BuildControls() {
     QPalette p = v->palette();
     p.setColor(QPalette::WindowText, colour);
     v->setPalette(p);
-    Place(v, 1080, 240 + 270 * index, 2100, 255);
+    Twips::Place(v, 1080, 240 + 270 * index, 2100, 255);
     return v;
   };
   values_[0] = row(fraThcSetupTime_, 0, QStringLiteral("Date"), green, nullptr);
@@ -127,7 +122,7 @@ void fmThcSetup::BuildControls() {
 
   auto button = [this](int message, double top) {
     auto* b = new QPushButton(Messages::Text(message), this);
-    Place(b, 3600, top, 1335, 375);
+    Twips::Place(b, 3600, top, 1335, 375);
     return b;
   };
   cmdSetDate_ = button(5336, 120);

@@ -13,16 +13,11 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 #include "telescope/Telescope.h"
 
 namespace {
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Py(top), Px(width), Py(height));
-}
 
 const QString kUpDownTip = QStringLiteral("Set the high value");
 
@@ -51,7 +46,7 @@ void TrackingUpDown::Step(int direction) {
 
 fmThcTracking::fmThcTracking(QWidget* parent) : KivraDialog(parent, 0) {
   BuildControls();
-  setFixedSize(Px(6285), Py(1710));
+  setFixedSize(Twips::ToPixelsX(6285), Twips::ToPixelsY(1710));
   setWindowTitle(Messages::Text(5465));
 }
 
@@ -59,7 +54,7 @@ void fmThcTracking::BuildControls() {
   auto label = [this](int message, double l, double t, double w, Qt::Alignment a) {
     auto* lab = new QLabel(Messages::Text(message), this);
     lab->setAlignment(a | Qt::AlignVCenter);
-    Place(lab, l, t, w, 255);
+    Twips::Place(lab, l, t, w, 255);
     return lab;
   };
   lblSpeedRA_ = label(5466, 0, 360, 4215, Qt::AlignRight);
@@ -69,7 +64,7 @@ void fmThcTracking::BuildControls() {
   auto box = [this](double l, double t, int maxLength) {
     auto* b = new QLineEdit(this);
     b->setMaxLength(maxLength);
-    Place(b, l, t, 855, 285);
+    Twips::Place(b, l, t, 855, 285);
     SelectAllOnFocus(b);
     return b;
   };
@@ -78,9 +73,9 @@ void fmThcTracking::BuildControls() {
   txtSpeedIncrRA_ = box(5400, 300, 7);
   txtSpeedIncrDE_ = box(5400, 780, 7);
   updSpeedIncrRA_ = new TrackingUpDown(this, txtSpeedRA_, -99999999, 99999999);
-  Place(updSpeedIncrRA_, 5160, 240, 240, 405);
+  Twips::Place(updSpeedIncrRA_, 5160, 240, 240, 405);
   updSpeedIncrDE_ = new TrackingUpDown(this, txtSpeedDE_, -9999999, 9999999);
-  Place(updSpeedIncrDE_, 5160, 720, 240, 405);
+  Twips::Place(updSpeedIncrDE_, 5160, 720, 240, 405);
   for (TrackingUpDown* u : {updSpeedIncrRA_, updSpeedIncrDE_}) {
     const int w = u->width(), h = u->height() / 2;
     u->UpButton()->setGeometry(0, 0, w, h);
@@ -88,7 +83,7 @@ void fmThcTracking::BuildControls() {
   }
   auto button = [this](int message, double l) {
     auto* b = new QPushButton(Messages::Text(message), this);
-    Place(b, l, 1320, 1095, 375);
+    Twips::Place(b, l, 1320, 1095, 375);
     return b;
   };
   cmdReset_ = button(5469, 120);

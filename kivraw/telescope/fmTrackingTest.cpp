@@ -24,6 +24,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 #include "settings/Util.h"
 #include "chart/ChartTables.h"
 #include "telescope/Telescope.h"
@@ -33,12 +34,6 @@ using namespace TrackingDrift;
 namespace {
 
 // The layout is designed in twips.
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Py(top), Px(width), Py(height));
-}
-
 constexpr int kHelpContext = 84;
 
 std::optional<QByteArray> ReadWholeFile(const QString& path) {
@@ -103,7 +98,7 @@ void DriftPlotWidget::mouseMoveEvent(QMouseEvent* e) {
 fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   BuildControls();
-  setFixedSize(Px(9435), Py(7320));
+  setFixedSize(Twips::ToPixelsX(9435), Twips::ToPixelsY(7320));
   setWindowTitle(Messages::Text(5652));
   data_.count = 0;
   {
@@ -131,7 +126,7 @@ fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kHelpConte
 
 void fmTrackingTest::BuildControls() {
   mscPlot_ = new DriftPlotWidget(this);
-  Place(mscPlot_, 0, 0, 9435, 5415);
+  Twips::Place(mscPlot_, 0, 0, 9435, 5415);
   connect(mscPlot_, &DriftPlotWidget::MouseDown, this, &fmTrackingTest::PlotMouseDown);
   connect(mscPlot_, &DriftPlotWidget::MouseMoved, this, &fmTrackingTest::PlotMouseMoved);
   QFont small(QStringLiteral("Liberation Sans"));
@@ -142,73 +137,73 @@ void fmTrackingTest::BuildControls() {
     l->setAlignment(Qt::AlignCenter);
     l->setFont(small);
     // Wide enough for "10m50s" on the same centres as the grid's ticks.
-    Place(l, 435 + 600 * k, 5160, 585, 195);
+    Twips::Place(l, 435 + 600 * k, 5160, 585, 195);
     txtLbl_[static_cast<size_t>(k)] = l;
   }
   txtTimevalue_ = ReadOnlyBox(this);
-  Place(txtTimevalue_, 720, 60, 1455, 285);
+  Twips::Place(txtTimevalue_, 720, 60, 1455, 285);
   txtPosvalue_ = ReadOnlyBox(this);
-  Place(txtPosvalue_, 2220, 60, 1425, 285);
+  Twips::Place(txtPosvalue_, 2220, 60, 1425, 285);
   txtRange_ = ReadOnlyBox(this);
   txtRange_->setStyleSheet(QStringLiteral("background-color: #FFFFC0"));
-  Place(txtRange_, 3690, 60, 1575, 285);
+  Twips::Place(txtRange_, 3690, 60, 1575, 285);
   cmdZoomOut_ = BoldButton(this, QStringLiteral("-"));
-  Place(cmdZoomOut_, 5280, 60, 375, 255);
+  Twips::Place(cmdZoomOut_, 5280, 60, 375, 255);
   cmdZoomIn_ = BoldButton(this, QStringLiteral("+"));
-  Place(cmdZoomIn_, 5760, 60, 375, 255);
+  Twips::Place(cmdZoomIn_, 5760, 60, 375, 255);
   cmdGlobal_ = BoldButton(this, QStringLiteral("G"));
-  Place(cmdGlobal_, 6240, 60, 375, 255);
+  Twips::Place(cmdGlobal_, 6240, 60, 375, 255);
   cmdCopy_ = new QPushButton(Messages::Text(5653), this);
-  Place(cmdCopy_, 6720, 60, 615, 255);
+  Twips::Place(cmdCopy_, 6720, 60, 615, 255);
   txtStandardDeviation_ = ReadOnlyBox(this);
-  Place(txtStandardDeviation_, 7440, 60, 1695, 285);
+  Twips::Place(txtStandardDeviation_, 7440, 60, 1695, 285);
   cmdLeft_ = BoldButton(this, QStringLiteral("<"));
-  Place(cmdLeft_, 30, 2640, 255, 495);
+  Twips::Place(cmdLeft_, 30, 2640, 255, 495);
   cmdRight_ = BoldButton(this, QStringLiteral(">"));
-  Place(cmdRight_, 9150, 2640, 255, 495);
+  Twips::Place(cmdRight_, 9150, 2640, 255, 495);
 
   fraXY_ = new QGroupBox(Messages::Text(5654), this);
-  Place(fraXY_, 120, 5490, 1455, 1335);
+  Twips::Place(fraXY_, 120, 5490, 1455, 1335);
   for (int i = 0; i < 3; ++i) {
     auto* o = new QRadioButton(Messages::Text(5655 + i), fraXY_);
-    Place(o, 120, 240 + 360 * i, 1300, 255);
+    Twips::Place(o, 120, 240 + 360 * i, 1300, 255);
     optAxis_[static_cast<size_t>(i)] = o;
     connect(o, &QRadioButton::clicked, this, [this, i] { optAxisClick(static_cast<int16_t>(i)); });
   }
   fraConv_ = new QGroupBox(Messages::Text(5670), this);
-  Place(fraConv_, 1680, 5490, 3135, 615);
+  Twips::Place(fraConv_, 1680, 5490, 3135, 615);
   lblResolution_ = new QLabel(Messages::Text(5660), fraConv_);
   lblResolution_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblResolution_, 120, 240, 2040, 255);
+  Twips::Place(lblResolution_, 120, 240, 2040, 255);
   txtResolution_ = new QLineEdit(fraConv_);
-  Place(txtResolution_, 2190, 240, 735, 285);
+  Twips::Place(txtResolution_, 2190, 240, 735, 285);
   fraScale_ = new QGroupBox(Messages::Text(5671), this);
-  Place(fraScale_, 4920, 5490, 4455, 615);
+  Twips::Place(fraScale_, 4920, 5490, 4455, 615);
   chkAuto_ = new QCheckBox(QStringLiteral("Auto"), fraScale_);
-  Place(chkAuto_, 120, 240, 780, 255);
+  Twips::Place(chkAuto_, 120, 240, 780, 255);
   lblMinimum_ = new QLabel(QStringLiteral("Minimum :"), fraScale_);
   lblMinimum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblMinimum_, 900, 270, 1035, 255);
+  Twips::Place(lblMinimum_, 900, 270, 1035, 255);
   txtMinimum_ = new QLineEdit(fraScale_);
-  Place(txtMinimum_, 1965, 270, 720, 285);
+  Twips::Place(txtMinimum_, 1965, 270, 720, 285);
   lblMaximum_ = new QLabel(QStringLiteral("Maximum :"), fraScale_);
   lblMaximum_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place(lblMaximum_, 2700, 270, 1035, 255);
+  Twips::Place(lblMaximum_, 2700, 270, 1035, 255);
   txtMaximum_ = new QLineEdit(fraScale_);
-  Place(txtMaximum_, 3765, 270, 600, 285);
+  Twips::Place(txtMaximum_, 3765, 270, 600, 285);
   fraFile_ = new QGroupBox(Messages::Text(5658), this);
-  Place(fraFile_, 1680, 6120, 7695, 705);
+  Twips::Place(fraFile_, 1680, 6120, 7695, 705);
   cmdFileSelect_ = new QPushButton(Messages::Text(5659), fraFile_);
-  Place(cmdFileSelect_, 120, 300, 855, 285);
+  Twips::Place(cmdFileSelect_, 120, 300, 855, 285);
   txtFilePath_ = ReadOnlyBox(fraFile_);
   txtFilePath_->setBackgroundRole(QPalette::Button);
-  Place(txtFilePath_, 1080, 300, 6495, 285);
+  Twips::Place(txtFilePath_, 1080, 300, 6495, 285);
   chkDisplayRegression_ = new QCheckBox(Messages::Text(5661), this);
-  Place(chkDisplayRegression_, 120, 6960, 2775, 255);
+  Twips::Place(chkDisplayRegression_, 120, 6960, 2775, 255);
   chkNormalizeRegression_ = new QCheckBox(Messages::Text(5669), this);
-  Place(chkNormalizeRegression_, 2880, 6960, 2655, 255);
+  Twips::Place(chkNormalizeRegression_, 2880, 6960, 2655, 255);
   cmdClose_ = new QPushButton(Messages::Text(5662), this);
-  Place(cmdClose_, 8400, 6900, 975, 375);
+  Twips::Place(cmdClose_, 8400, 6900, 975, 375);
 
   connect(cmdZoomOut_, &QPushButton::clicked, this, &fmTrackingTest::cmdZoomOutClick);
   connect(cmdZoomIn_, &QPushButton::clicked, this, &fmTrackingTest::cmdZoomInClick);
