@@ -15,16 +15,14 @@
 #include "settings/MainServices.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/Twips.h"
 
 namespace {
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.y)); }
 
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
   widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(Px(left), Py(top), Px(width), Py(height));
+  Twips::Place(widget, left, top, width, height);
   return widget;
 }
 
@@ -38,7 +36,7 @@ void CheckSyntheticMenuItem(bool checked) {
 fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fmSyntheticSky"));
   DialogGuards::Install(this, 70);
-  setFixedSize(Px(4035), Py(2490));
+  setFixedSize(Twips::ToPixelsX(4035), Twips::ToPixelsY(2490));
   setWindowTitle(Messages::Text(963));
   chkDisplaySyntheticSky = Place(new QCheckBox(Messages::Text(964), this), "chkDisplaySyntheticSky", 120, 120, 3015, 255);
   optSyntheticSky0 = Place(new QRadioButton(Messages::Text(965), this), "optSyntheticSky0", 480, 480, 3135, 255);
