@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,10 +16,12 @@
 
 #include "asteroids/ACrepository.h"
 #include "asteroids/ToolAC.h"
+#include "asteroids/fmToolAC.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/ToolWindows.h"
 
 namespace actest {
 
@@ -66,9 +69,23 @@ inline QByteArray ReadAll(const std::filesystem::path& path) {
   return f.readAll();
 }
 
+// The module keeps the tool window it loads (through Repository() or the
+// menu command) for the whole process; in the program only the exit unloads
+// it. One left by an earlier test would stay the module's window over a
+// repository the next test resets, its loaded flag cleared by another test's
+// own window, and the menu command would then find it and load none.
+inline void EndToolWindows() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<fmToolAC*>(w)) delete w;
+  }
+  Global::ToolWindowUnloaded(Global::ToolWindow::ToolAC);
+}
+
 class AsteroidTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    EndToolWindows();
     ASSERT_TRUE(dir_.isValid());
     folder_ = std::filesystem::path(dir_.path().toStdString());
     previousDataHome_ = std::getenv("KIVRA_DATA_HOME") ? std::getenv("KIVRA_DATA_HOME") : "";
@@ -89,6 +106,7 @@ class AsteroidTest : public ::testing::Test {
     ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
   }
   void TearDown() override {
+    EndToolWindows();
     System::SetMessageSink(previousSink_);
     ToolAC::State().display = nullptr;
     ToolAC::Library() = ToolAC::LibraryCalls::Helvo();

@@ -12,6 +12,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "telescope/fmThc.h"
 
 namespace mainwindowtest {
 
@@ -32,8 +33,12 @@ class RecordingSink : public System::MessageSink {
 };
 
 // Points the settings store and the writable data folder into `dir` and
-// starts from the default settings with the welcome window off.
+// starts from the default settings with the welcome window off. The hand
+// controller lives for the whole process: an earlier main window's exit
+// unloads it but leaves it in place (in the program the exit ends the
+// process), and the next start-up would then find it and not load it again.
 inline void UseFreshSettings(const QTemporaryDir& dir) {
+  if (Telescope::HandControllerLoaded()) delete &Telescope::HandController();
   qputenv("KIVRA_REGISTRY_ROOT", dir.filePath("registry").toUtf8());
   qputenv("KIVRA_DATA_HOME", dir.filePath("data").toUtf8());
   MainWindow::AllowWelcomeWindow = false;
