@@ -2,7 +2,6 @@
 // the position display with the chart marker, the pad and the fields.
 #include "telescope/fmThc.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTime>
 #include <QRegularExpression>
 #include <algorithm>
