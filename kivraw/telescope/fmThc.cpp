@@ -1,5 +1,6 @@
-// The hand controller window: load, layouts, connection, the three ticks,
-// the position display with the chart marker, the pad and the fields.
+// The hand controller window: connection, the three ticks, the position
+// display with the chart marker, the pad and the fields (its controls are
+// built in fmThcBuild.cpp, its load and hooks are in fmThcLoad.cpp).
 #include "telescope/fmThc.h"
 
 #include <QApplication>
