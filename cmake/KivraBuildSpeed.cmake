@@ -174,7 +174,9 @@ set(KIVRA_PROGRAM_UNITY_EXCLUDE
   kivraw/asteroids/fmToolACedit.cpp kivraw/options/fmOptionsStore.cpp
   kivraw/options/OptionsPagesSky.cpp kivraw/options/OptionsPagesPlace.cpp
   # Split out of the planner window; it shares its file-local helpers.
-  kivraw/planner/fmPlannerFiles.cpp)
+  kivraw/planner/fmPlannerFiles.cpp
+  # Split out of the hand controller window; they share its file-local helpers.
+  kivraw/telescope/fmThcBuild.cpp kivraw/telescope/fmThcLoad.cpp)
 
 # kivra_unity_library(target)
 # The library's files compile as unity batches (of KIVRA_PROGRAM_UNITY_BATCH_SIZE),

@@ -118,6 +118,27 @@ class fmThc : public QDialog {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The constructor's control groups, each created in the window's order.
+  void BuildPositionDisplays();
+  void BuildControlPad();
+  void BuildFocus();
+  void BuildCoordinates();
+  void BuildTimeAndConnection();
+  void BuildCalibration();
+  void BuildMessages();
+  void BuildBottomButtons();
+  void ConnectControls();
+  QGroupBox* NewGroup(QWidget* parent, double l, double t, double w, double h);  // parent null: the window
+  QLabel* NewLabel(QWidget* parent, const QString& text, double l, double t, double w, double h);
+  QPushButton* NewButton(QWidget* parent, const QString& text, double l, double t, double w, double h);
+  QFrame* NewShape(QWidget* parent, double l, double t, double w, double h, const QColor& c);
+  QLabel* NewBigDisplay(QWidget* parent, double left);  // one of the six large digit pairs
+  void AddPad(int button, QWidget* parent, double l, double t, double w, double h);
+  // The load's texts of the controls in the language of the string table.
+  void ApplyCaptions();
+  // The hooks through which the Telescope procedures draw the pad, the
+  // position and the messages of this window.
+  void InstallWindowHooks();
   void Place(QWidget* w, double left, double top, double width = -1, double height = -1);
   void SetStatusColour(QFrame* shape, const QColor& colour);
   void SetConnectedButtons(bool connected);
