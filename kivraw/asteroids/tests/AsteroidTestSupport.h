@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "asteroids/ACrepository.h"
+#include "asteroids/ElementFiles.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolAC.h"
 #include "settings/SettingTables.h"
@@ -128,6 +129,27 @@ class AsteroidTest : public ::testing::Test {
  private:
   System::MessageSink* previousSink_ = nullptr;
   std::string previousDataHome_;
+};
+
+// Imports and exports into a repository of the test's own, with the table
+// and its temporary file in the test's folder.
+class ElementStoreTest : public AsteroidTest {
+ protected:
+  ToolAC::ElementStore Store() {
+    ToolAC::ElementStore s;
+    s.repository = &repository;
+    s.database = Path("helvo.ac");
+    s.temporary = Path("helvo.act");
+    return s;
+  }
+  // Writes `text` as the source file of an import.
+  QString Source(const std::string& text) {
+    const auto p = Path("source.txt");
+    std::ofstream(p, std::ios::trunc) << text;
+    return QString::fromStdString(p.string());
+  }
+
+  ToolAC::ACrepository repository;
 };
 
 }  // namespace actest

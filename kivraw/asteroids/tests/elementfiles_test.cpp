@@ -24,22 +24,7 @@ std::string BrokenCeres() {
   return line;
 }
 
-class ElementFilesTest : public actest::AsteroidTest {
- protected:
-  ToolAC::ElementStore Store() {
-    ToolAC::ElementStore s;
-    s.repository = &repository;
-    s.database = Path("helvo.ac");
-    s.temporary = Path("helvo.act");
-    return s;
-  }
-  QString Source(const std::string& text) {
-    const auto p = Path("source.txt");
-    std::ofstream(p, std::ios::trunc) << text;
-    return QString::fromStdString(p.string());
-  }
-  ToolAC::ACrepository repository;
-};
+class ElementFilesTest : public actest::ElementStoreTest {};
 
 TEST_F(ElementFilesTest, ImportResults) {
   std::string eleven;

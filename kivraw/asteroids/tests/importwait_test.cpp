@@ -46,23 +46,11 @@ void HoldUntil(const std::atomic<int>& stage, int wanted) {
   }
 }
 
-class ImportWaitTest : public actest::AsteroidTest {
+class ImportWaitTest : public actest::ElementStoreTest {
  protected:
   void TearDown() override {
     ToolAC::FinishCancelledParse();
-    AsteroidTest::TearDown();
-  }
-  ToolAC::ElementStore Store() {
-    ToolAC::ElementStore s;
-    s.repository = &repository;
-    s.database = Path("helvo.ac");
-    s.temporary = Path("helvo.act");
-    return s;
-  }
-  QString Source(const std::string& text) {
-    const auto p = Path("source.txt");
-    std::ofstream(p, std::ios::trunc) << text;
-    return QString::fromStdString(p.string());
+    ElementStoreTest::TearDown();
   }
   // Every record of the table as the file holds it.
   std::string TableBytes() const {
@@ -79,7 +67,6 @@ class ImportWaitTest : public actest::AsteroidTest {
     repository.Load(Path("start.ac"));
     ASSERT_EQ(repository.Table().Count(), 3);
   }
-  ToolAC::ACrepository repository;
 };
 
 TEST_F(ImportWaitTest, WindowAnswersWithAMovingCountWhileTheParseRuns) {
