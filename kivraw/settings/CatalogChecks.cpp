@@ -25,7 +25,7 @@ bool Matches(const QString& pattern) {
 
 // These boxes are built here rather than by System's composers, but look
 // the same: title message 3, one OK button.
-void Box(const QString& text, System::Icon icon) {
+void CatalogBox(const QString& text, System::Icon icon) {
   System::MessageBox box;
   box.title = Messages::Text(kTitle);
   box.text = text;
@@ -35,7 +35,7 @@ void Box(const QString& text, System::Icon icon) {
 
 int16_t Check(bool passed, int16_t message) {
   if (passed) return -1;
-  Box(Messages::Text(message), System::Icon::Warning);
+  CatalogBox(Messages::Text(message), System::Icon::Warning);
   return 0;
 }
 
@@ -57,7 +57,7 @@ bool IsFile(const QString& path) {
 void CheckCatalogDirectory() {
   ReportCatalogFileErrors = -1;
   if (IsFolder(Param::Txt(Param::Catalog_path))) return;
-  Box(Messages::Text(5457) + kBreak + kBreak + Messages::Text(5458) + kBreak + kBreak + Messages::Text(5459),
+  CatalogBox(Messages::Text(5457) + kBreak + kBreak + Messages::Text(5458) + kBreak + kBreak + Messages::Text(5459),
       System::Icon::Error);
   ReportCatalogFileErrors = 0;
 }

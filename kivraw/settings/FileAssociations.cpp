@@ -132,12 +132,12 @@ void SetDataHome(const QString& folder) { dataHomeOverride = folder; }
 }  // namespace Associations
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
-static void InitIconResource() { Q_INIT_RESOURCE(icons); }
+static void InitAssociationIcons() { Q_INIT_RESOURCE(icons); }
 
 namespace Associations {
 
 QString ProgramIconPath() {
-  InitIconResource();
+  InitAssociationIcons();
   const QString folder = DataHome() + QStringLiteral("/icons/hicolor/256x256/apps");
   const QString path = folder + QStringLiteral("/org.kivra.Kivra.png");
   if (QFile::exists(path)) return path;

@@ -143,6 +143,8 @@ QString PadRight(const QString& text, int16_t width) {
   return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
 }
 
+QString ZeroPadTwo(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
 QString CutAtNul(const QString& text) {
   const qsizetype at = text.indexOf(QChar(0));
   return at < 0 ? text : text.left(at);

@@ -61,6 +61,9 @@ QString TrimTrailingSpaces(const QString& text);
 // `text` followed by blanks up to `width` characters; a longer text is kept
 // whole, so the text stands at the left of its field.
 QString PadRight(const QString& text, int16_t width);
+// A whole number in at least two characters, a zero in front of one digit
+// ("05", "12", "123"; -5 stays "-5"): the date and time fields of the lists.
+QString ZeroPadTwo(int value);
 // The part before the first NUL character.
 QString CutAtNul(const QString& text);
 // The path without one trailing separator ("/" or "\").

@@ -108,6 +108,16 @@ TEST(UtilText, SplitString) {
   }
 }
 
+// The lists' two-character fields read as C's printf("%02d") writes them
+// (values from Python's '%02d' % v, which follows it).
+TEST(UtilText, ZeroPadTwoMatchesPrintf) {
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {{0, "00"}, {5, "05"}, {9, "09"}, {10, "10"}, {59, "59"}, {123, "123"}, {-5, "-5"}, {-12, "-12"}};
+  for (const auto& c : cases) EXPECT_EQ(Util::ZeroPadTwo(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
 TEST(UtilText, TrimPadAndFields) {
   EXPECT_EQ(Util::PadRight("abcde", 3), "abcde");
   EXPECT_EQ(Util::PadRight("ab", 4), "ab  ");
