@@ -25,12 +25,13 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace Global {
 namespace {
 
 // The main program's pi, used for the star catalogue field bounds.
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 
 ComputeObjectsPositionsFn g_compute;
 ComputeReport g_report;
@@ -278,23 +279,23 @@ bool ChooseStarCatalogue(ChartParameters& params, int16_t database, float field)
       break;
     case 2:
       chosen = &ChartParameters::gscOn;
-      fits = within(kProgramPi / 15);
+      fits = within(kPi / 15);
       break;
     case 4:
       chosen = &ChartParameters::tycho2On;
-      fits = within(kProgramPi / 12);
+      fits = within(kPi / 12);
       break;
     case 12:
       chosen = &ChartParameters::ucac1On;
-      fits = within(kProgramPi / 60);
+      fits = within(kPi / 60);
       break;
     case 15:
       chosen = &ChartParameters::ucac2On;
-      fits = within(kProgramPi / 60);
+      fits = within(kPi / 60);
       break;
     default:
       chosen = &ChartParameters::usnoOn;
-      fits = within(kProgramPi / 90);
+      fits = within(kPi / 90);
       break;
   }
   if (!fits) chosen = &ChartParameters::saoOn;

@@ -3,17 +3,17 @@
 namespace Global {
 namespace {
 
-ChartHost g_idleHost;
-ChartHost* g_host = nullptr;
+ChartHost g_idleChartHost;
+ChartHost* g_chartHost = nullptr;
 
 }  // namespace
 
 ChartHost* SetChartHost(ChartHost* host) {
-  ChartHost* previous = g_host;
-  g_host = host;
+  ChartHost* previous = g_chartHost;
+  g_chartHost = host;
   return previous;
 }
 
-ChartHost& Host() { return g_host ? *g_host : g_idleHost; }
+ChartHost& Host() { return g_chartHost ? *g_chartHost : g_idleChartHost; }
 
 }  // namespace Global

@@ -18,9 +18,9 @@
 namespace Draw {
 namespace {
 
-QPointF Px(const Canvas& c, double x, double y) { return QPointF(x / c.tpx, y / c.tpy); }
+QPointF OverlayPoint(const Canvas& c, double x, double y) { return QPointF(x / c.tpx, y / c.tpy); }
 
-void SetPen(const Canvas& c, QRgb colour) {
+void SetOverlayPen(const Canvas& c, QRgb colour) {
   QPen pen{QColor(colour)};
   pen.setWidth(1);
   pen.setCosmetic(true);
@@ -29,8 +29,8 @@ void SetPen(const Canvas& c, QRgb colour) {
   c.painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
-void Line(const Canvas& c, double x1, double y1, double x2, double y2) {
-  c.painter->drawLine(Px(c, x1, y1), Px(c, x2, y2));
+void OverlayLine(const Canvas& c, double x1, double y1, double x2, double y2) {
+  c.painter->drawLine(OverlayPoint(c, x1, y1), OverlayPoint(c, x2, y2));
 }
 
 // Text with its top-left corner at (x, y) twips.
@@ -47,13 +47,13 @@ void TurnedBox(const Canvas& c, double w, double h, double angle, double ox, dou
   for (const auto& p : corners) {
     const double x = p[0] * std::cos(angle) - p[1] * std::sin(angle) + ox;
     const double y = p[0] * std::sin(angle) + p[1] * std::cos(angle) + oy;
-    outline << Px(c, x, y);
+    outline << OverlayPoint(c, x, y);
   }
   c.painter->drawPolygon(outline);
 }
 
-void Box(const Canvas& c, double x1, double y1, double x2, double y2) {
-  c.painter->drawRect(QRectF(Px(c, x1, y1), Px(c, x2, y2)).normalized());
+void OverlayBox(const Canvas& c, double x1, double y1, double x2, double y2) {
+  c.painter->drawRect(QRectF(OverlayPoint(c, x1, y1), OverlayPoint(c, x2, y2)).normalized());
 }
 
 QPoint Pixel(double x, double y) {
@@ -105,7 +105,7 @@ void FillAround(const Canvas& c, const ChartStyle& style, QRgb border) {
 
 void DrawHorizonLine(const Canvas& c, const ChartStyle& style, int16_t pass) {
   if (!c.painter) return;
-  SetPen(c, style.chartColors[23]);
+  SetOverlayPen(c, style.chartColors[23]);
   const Global::PointList& list = Global::HorizonPointList;
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   bool hasPrevious = false;
@@ -123,8 +123,8 @@ void DrawHorizonLine(const Canvas& c, const ChartStyle& style, int16_t pass) {
     const double tx = Global::PictureX(list.values[static_cast<size_t>(i + 2)]);
     const double ty = Global::PictureY(list.values[static_cast<size_t>(i + 3)]);
     i += 4;
-    if (hasPrevious) Line(c, px, py, hx, hy);
-    if (pass == -1) Line(c, hx, hy, tx, ty);
+    if (hasPrevious) OverlayLine(c, px, py, hx, hy);
+    if (pass == -1) OverlayLine(c, hx, hy, tx, ty);
     hasPrevious = true;
     px = hx;
     py = hy;
@@ -178,14 +178,14 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
     if (!FieldMarkerExtent(W, m.SizeX[k], m.SizeY[k], rX, rY, &d)) continue;
     if (rX < 2 * tpx || (rectangle && rY < 2 * tpy)) continue;
     const QRgb colour = style.chartColors[static_cast<size_t>(30 + k)];
-    SetPen(c, colour);
+    SetOverlayPen(c, colour);
     const float ccdRotation = Param::Sng(Param::Fm_ccd_rot);
     if (!rectangle) {
-      c.painter->drawEllipse(Px(c, s.CentreX, s.CentreY), rX / tpx, rX / tpx);
+      c.painter->drawEllipse(OverlayPoint(c, s.CentreX, s.CentreY), rX / tpx, rX / tpx);
     } else if (ccdRotation > 0 && k == 0) {
       TurnedBox(c, rX, rY, -D2R(ccdRotation), s.CentreX, s.CentreY);
     } else {
-      Box(c, s.CentreX - rX, s.CentreY + rY, s.CentreX + rX, s.CentreY - rY);
+      OverlayBox(c, s.CentreX - rX, s.CentreY + rY, s.CentreX + rX, s.CentreY - rY);
     }
 
     if (rectangle && k == 0 && Param::Int(Param::Fm_guide) == 1) {
@@ -200,7 +200,7 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
           if (guideRotation > 0) b += D2R(guideRotation);
           TurnedBox(c, gw, gh, -b, s.CentreX + ox, s.CentreY - oy);
         } else {
-          Box(c, s.CentreX + gx - gw, s.CentreY - gy + gh, s.CentreX + gx + gw, s.CentreY - gy - gh);
+          OverlayBox(c, s.CentreX + gx - gw, s.CentreY - gy + gh, s.CentreX + gx + gw, s.CentreY - gy - gh);
         }
       }
     }
@@ -215,7 +215,7 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
       const QFontMetricsF metrics(font);
       const double textWidth = metrics.horizontalAdvance(m.Label[k]) * tpx;
       const double textHeight = metrics.height() * tpy;
-      SetPen(c, style.chartColors[35]);
+      SetOverlayPen(c, style.chartColors[35]);
       const double r = rectangle ? rY : rX;
       TextAt(c, s.CentreX - textWidth / 2, s.CentreY - r - textHeight, m.Label[k]);
     }
@@ -235,9 +235,9 @@ void DrawReferenceMarker(const Canvas& c, double ra, double dec, const QString& 
                                                       SiteDate::LocalSiderealTime(), SiteDate::Site())
                             .altitude);
   const QRgb colour = h > 20 ? kBrightGreen : h > 0 ? kLightYellow : kOlive;
-  SetPen(c, colour);
+  SetOverlayPen(c, colour);
   c.painter->setBrush(QColor(colour));
-  c.painter->drawEllipse(Px(c, x, y), 14.0, 14.0 * c.tpx / c.tpy);
+  c.painter->drawEllipse(OverlayPoint(c, x, y), 14.0, 14.0 * c.tpx / c.tpy);
   c.painter->setBrush(Qt::NoBrush);
   const QFontMetricsF metrics(c.painter->font());
   TextAt(c, x + 18 * c.tpx, y - 2 * metrics.height() * c.tpy, label);

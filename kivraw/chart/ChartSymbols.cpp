@@ -9,11 +9,12 @@
 #include "helvo.h"
 #include "platform/graphics/FloodFill.h"
 #include "settings/SettingTables.h"
+#include "settings/Util.h"
 
 namespace Draw {
 namespace {
 
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 constexpr double kHalfPi = 1.570796326795;
 constexpr double kThreeHalvesPi = 4.7123889803850005;
 constexpr double kTwoPi = 6.28318530718;
@@ -165,8 +166,8 @@ double NorthAngleAtCentre() {
     if (dx == 0) return kHalfPi;
     return std::atan(-dx / dy) + kHalfPi;
   }
-  if (dy == 0) return dx >= 0 ? 0.0 : kProgramPi;
-  if (dx < 0) return std::atan(dy / dx) + kProgramPi;
+  if (dy == 0) return dx >= 0 ? 0.0 : kPi;
+  if (dx < 0) return std::atan(dy / dx) + kPi;
   if (dx == 0) return kThreeHalvesPi;
   return std::atan(dx / -dy) + kThreeHalvesPi;
 }
@@ -243,7 +244,7 @@ void DrawDeepSkySymbol(const Canvas& c, const ChartStyle& style, float& x, float
     const Global::ViewStateRecord& view = Global::ViewState;
     theta = NorthAngleAtCentre() + D2R(positionAngle) + view.Rotation;
     if (view.Mirror == 1 || view.Mirror == 3) theta = -theta;
-    if (view.Mirror == 2 || view.Mirror == 3) theta = kProgramPi - theta;
+    if (view.Mirror == 2 || view.Mirror == 3) theta = kPi - theta;
     while (theta < 0) theta += kTwoPi;
     while (theta > kTwoPi) theta -= kTwoPi;
   }

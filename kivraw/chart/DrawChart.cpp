@@ -21,12 +21,13 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
+#include "settings/Util.h"
 
 namespace Draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 
 QStringList* g_trace = nullptr;
 
@@ -36,7 +37,7 @@ SolarPositionsFn& SolarSource() {
   return fn;
 }
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 QRgb Qrgb(int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -89,17 +90,17 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
   st.drawStyle = 0;
   const int32_t defaultStar = Tables::ChartColors[12];
   const int32_t nonStellar = Tables::ChartColors[13];
-  const int16_t database = I(Param::Star_database);
-  const bool colouredSao = I(Param::Colored_SAO_stars) == 1;
+  const int16_t database = Int(Param::Star_database);
+  const bool colouredSao = Int(Param::Colored_SAO_stars) == 1;
   if (!colouredSao || database == 2 || database == 3 || database == 4 || database == 12 || database == 15) {
     st.fillColor = defaultStar;
   }
   int16_t colourClass = 5;
-  const bool labels = I(Param::Stars_label_names) == 1;
+  const bool labels = Int(Param::Stars_label_names) == 1;
   int16_t labelLimit = 25;
   if (labels) {
     picture.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-                    I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+                    Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
     labelLimit = Info::StarLabelLimit(picture.Width(), picture.Height());
   }
   const float w = picture.Width();
@@ -107,8 +108,9 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
   const float tpx = picture.Tpx();
   const float tpy = picture.Tpy();
   const float field = Global::ViewState.FieldLarger;
-  const bool synthetic = I(Param::SynthDisplay) == 1 &&
-                         (I(Param::SynthField) != 1 || DrawUtil::SyntheticFieldAllows(I(Param::SynthFieldVal), field));
+  const bool synthetic =
+      Int(Param::SynthDisplay) == 1 &&
+      (Int(Param::SynthField) != 1 || DrawUtil::SyntheticFieldAllows(Int(Param::SynthFieldVal), field));
   const auto& list = Global::ChartObjectList;
   const int count = std::min<int>(list.count, static_cast<int>(list.items.size()));
   for (int i = 0; i < count; ++i) {
@@ -152,8 +154,8 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
       st.drawStyle = 0;
       picture.Circle(x, y, Tables::StarDiscRadius[static_cast<size_t>(sizeClass)], outline);
     } else {
-      const int16_t g = I(Param::SynthGaussian);
-      const bool grey = I(Param::SynthColor) == 0 || Synthetic::ColouredFallback;
+      const int16_t g = Int(Param::SynthGaussian);
+      const bool grey = Int(Param::SynthColor) == 0 || Synthetic::ColouredFallback;
       if (!grey) {
         if (const QImage* star = Synthetic::ColouredStarPicture(g, sizeClass, colourClass)) {
           picture.PaintPicture(*star, x - star->width() * tpx / 2, y - star->height() * tpy / 2, RasterOp::Paint);
@@ -183,7 +185,7 @@ void DrawReferencePoints(Picture& picture) {
   picture.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size), false, false);
   picture.state().drawStyle = 0;
   picture.state().fillStyle = 1;
-  if (I(Param::Solsys_display) == 1) {
+  if (Int(Param::Solsys_display) == 1) {
     for (int body : {1, 2, 3, 4, 5, 9}) {
       double ra = 0, dec = 0;
       QString name;
@@ -197,7 +199,7 @@ void DrawMaskAndBorder(Picture& picture) {
   const auto& cs = Global::ChartScale;
   const float W = picture.Width();
   const float H = picture.Height();
-  const float v = (cs.Aspect <= 1 || I(Param::FullFieldVisible) == 1) ? cs.HalfHeight : cs.HalfHeight / cs.Aspect;
+  const float v = (cs.Aspect <= 1 || Int(Param::FullFieldVisible) == 1) ? cs.HalfHeight : cs.HalfHeight / cs.Aspect;
   picture.state().drawStyle = 0;
   const float left = cs.CentreX - cs.HalfWidth, right = cs.CentreX + cs.HalfWidth;
   const float top = cs.CentreY - v, bottom = cs.CentreY + v;
@@ -205,7 +207,7 @@ void DrawMaskAndBorder(Picture& picture) {
   if (W - right > 0) picture.BoxFilled(right, 0, W, H, 0);
   if (H - bottom > 0) picture.BoxFilled(0, bottom, W, H, 0);
   if (left > 0) picture.BoxFilled(0, 0, left, H, 0);
-  if (I(Param::Field_border) == 1) {
+  if (Int(Param::Field_border) == 1) {
     picture.state().fillStyle = 1;
     picture.Box(left, bottom, right, top, Tables::ChartColors[7]);
   }
@@ -231,7 +233,7 @@ void DrawMapIcon(Picture& picture) {
   const float tpx = picture.Tpx(), tpy = picture.Tpy();
   const auto& vs = Global::ViewState;
   const auto& cs = Global::ChartScale;
-  if (I(Param::Map_field) != 0) {
+  if (Int(Param::Map_field) != 0) {
     static const QImage icon = MapIcon(true);
     const float d = vs.CentreDec + vs.FieldWidth / 10;
     bool atPole = false;
@@ -257,7 +259,7 @@ void DrawMapIcon(Picture& picture) {
     st.fillStyle = 0;
     st.drawStyle = 0;
     picture.SetFont(Param::Txt(Param::Font_azimut_name), Param::Sng(Param::Font_azimut_size),
-                    I(Param::Font_azimut_bold) == 1, I(Param::Font_azimut_italic) == 1);
+                    Int(Param::Font_azimut_bold) == 1, Int(Param::Font_azimut_italic) == 1);
     st.foreColor = 0;
     picture.Box(1 * tpx, 0, 30 * tpx, picture.TextHeight(text), Tables::NamedColors[27]);
     picture.Print(16 * tpx - picture.TextWidth(text) / 2, 0, text);
@@ -277,9 +279,9 @@ void DrawLegends(Picture& picture) {
     picture.SetFont(QStringLiteral("Arial"), 7, false, false);
     st.foreColor = Tables::NamedColors[26];
   };
-  if (I(Param::Dso_database_name) == 1 && I(Param::Display_deepsky) != 0) {
+  if (Int(Param::Dso_database_name) == 1 && Int(Param::Display_deepsky) != 0) {
     QString text;
-    switch (I(Param::Deepsky_database)) {
+    switch (Int(Param::Deepsky_database)) {
       case 6: text = Messages::Text(253); break;
       case 11: text = Messages::Text(5723); break;
       case 5: text = Messages::Text(127); break;
@@ -291,9 +293,9 @@ void DrawLegends(Picture& picture) {
     picture.Print(W - tw - 8 * tpx, 0, text);
     right = W - tw - 12 * tpx;
   }
-  if (I(Param::Star_database_name) == 1 && I(Param::Display_stars) != 0) {
+  if (Int(Param::Star_database_name) == 1 && Int(Param::Display_stars) != 0) {
     prepare();
-    const int16_t db = I(Param::Star_database);
+    const int16_t db = Int(Param::Star_database);
     QString text;
     switch (db) {
       case 1: text = QStringLiteral("SAO"); break;
@@ -397,14 +399,15 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   const float W = picture.Width();
   const float H = picture.Height();
   int16_t sizeShift = 0;
-  Layer("size shift", report, [&] { sizeShift = static_cast<int16_t>(ComputeStarSizeShift(W, H) + I(Param::SizeShift)); });
+  Layer("size shift", report,
+        [&] { sizeShift = static_cast<int16_t>(ComputeStarSizeShift(W, H) + Int(Param::SizeShift)); });
 
   const auto& vs = Global::ViewState;
   const float halfDegree = static_cast<float>(kPi / 360);
   const bool gate = vs.FieldWidth > halfDegree && vs.FieldHeight > halfDegree;
   const ChartStyle style = BuildChartStyle();
 
-  if (I(Param::Map_field) == 1) Layer("background images", report, [&] {
+  if (Int(Param::Map_field) == 1) Layer("background images", report, [&] {
       if (const auto& draw = ModuleLayers().drawBackgroundImages) draw(picture);
       show();
     });
@@ -412,48 +415,57 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   Layer("compass points reset", report, [&] {
     for (auto& p : CardinalPointPositions) p.shown = 0;
   });
-  if (I(Param::Display_horizon) != 0 && gate) Layer("horizon", report, [&] { DrawHorizonAndGround(picture, sky); });
-  if (I(Param::Milkyway_displayed) != 0 && gate) Layer("milky way", report, [&] { ExtObj::DrawMilkyWay(picture, sky); });
+  if (Int(Param::Display_horizon) != 0 && gate) Layer("horizon", report, [&] { DrawHorizonAndGround(picture, sky); });
+  if (Int(Param::Milkyway_displayed) != 0 && gate)
+    Layer("milky way", report, [&] { ExtObj::DrawMilkyWay(picture, sky); });
   Layer("field markers", report, [&] { DrawFieldMarkers(picture.canvas(), style); });
-  if (I(Param::Grid_displayed) != 0) {
+  if (Int(Param::Grid_displayed) != 0) {
     Layer("grid", report, [&] {
       DrawGridLines(picture);
-      if (I(Param::Grid_type) == 1 && I(Param::Display_horizon) != 0 && gate) DrawHorizonLine(picture.canvas(), style, -1);
+      if (Int(Param::Grid_type) == 1 && Int(Param::Display_horizon) != 0 && gate)
+        DrawHorizonLine(picture.canvas(), style, -1);
     });
   }
-  if (I(Param::Constellation_displayed) != 0 && gate) Layer("constellations", report, [&] { DrawConstellationFigures(picture); });
-  if (I(Param::Solsys_ecliptic) == 1 && gate) Layer("ecliptic", report, [&] { DrawEcliptic(picture); });
-  if (I(Param::Meridian_displayed) == 1 && gate) Layer("meridian", report, [&] { DrawMeridian(picture); });
-  if (I(Param::Constellation_boundaries_displayed) == 1 && gate) {
-    Layer("boundaries", report, [&] { DrawConstellationBoundary(picture, I(Param::Constellation_fill_boundaries) == 1); });
+  if (Int(Param::Constellation_displayed) != 0 && gate)
+    Layer("constellations", report, [&] { DrawConstellationFigures(picture); });
+  if (Int(Param::Solsys_ecliptic) == 1 && gate) Layer("ecliptic", report, [&] { DrawEcliptic(picture); });
+  if (Int(Param::Meridian_displayed) == 1 && gate) Layer("meridian", report, [&] { DrawMeridian(picture); });
+  if (Int(Param::Constellation_boundaries_displayed) == 1 && gate) {
+    Layer("boundaries", report,
+          [&] { DrawConstellationBoundary(picture, Int(Param::Constellation_fill_boundaries) == 1); });
   }
-  if (I(Param::Field_border) == 1) Layer("field border", report, [&] { DrawFieldBorder(picture); });
-  if (I(Param::Field_square) == 1 && I(Param::Field_circle) == 1) Layer("field circle", report, [&] { DrawFieldCircle(picture); });
+  if (Int(Param::Field_border) == 1) Layer("field border", report, [&] { DrawFieldBorder(picture); });
+  if (Int(Param::Field_square) == 1 && Int(Param::Field_circle) == 1)
+    Layer("field circle", report, [&] { DrawFieldCircle(picture); });
   int16_t fieldClass = 0;
   Layer("field class", report, [&] { fieldClass = DrawUtil::FieldClass(picture.Width(), picture.Height(), vs.FieldLarger); });
-  if (I(Param::Plnr_display) == 1) Layer("planner marks", report, [&] {
+  if (Int(Param::Plnr_display) == 1) Layer("planner marks", report, [&] {
       if (const auto& draw = ModuleLayers().drawPlannerMarks) draw(picture, fieldClass);
     });
   Layer("deep-sky set-up", report, [&] { PrepareDeepSkyLayer(picture); });
-  if (I(Param::Display_deepsky) == 1 && I(Param::Deepsky_extobj) == 1 && vs.FieldLarger <= static_cast<float>(kPi / 2)) {
+  if (Int(Param::Display_deepsky) == 1 && Int(Param::Deepsky_extobj) == 1 &&
+      vs.FieldLarger <= static_cast<float>(kPi / 2)) {
     Layer("extended objects", report, [&] { DrawExtendedObjects(picture, sky); });
   }
   Layer("deep sky", report, [&] { DrawDeepSkyObjects(picture, fieldClass, sky); });
   Layer("stars", report, [&] { DrawStars(picture, sizeShift); });
   Layer("refresh", report, show);
-  if (I(Param::Solsys_paths) == 1 || I(Param::Solsys_ac) == 1) Layer("asteroids and comets", report, [&] {
+  if (Int(Param::Solsys_paths) == 1 || Int(Param::Solsys_ac) == 1) Layer("asteroids and comets", report, [&] {
       if (const auto& draw = ModuleLayers().drawAsteroidsAndComets) draw(picture);
     });
-  if (I(Param::Solsys_paths) == 1) Layer("solar-system paths", report, [&] { Solsys::DrawSolarSystemPaths(picture); });
+  if (Int(Param::Solsys_paths) == 1)
+    Layer("solar-system paths", report, [&] { Solsys::DrawSolarSystemPaths(picture); });
   Layer("label state", report, [&] {
     auto& st = picture.state();
     st.fillColor = Tables::ChartColors[9];
     st.fillStyle = 0;
     st.drawStyle = 0;
   });
-  if (I(Param::Grid_displayed) != 0 && HasGridLabels()) Layer("grid labels", report, [&] { DrawGridLabels(picture); });
+  if (Int(Param::Grid_displayed) != 0 && HasGridLabels())
+    Layer("grid labels", report, [&] { DrawGridLabels(picture); });
   Layer("compass point labels", report, [&] { DrawCompassPointLabels(picture); });
-  if (I(Param::Constellation_names_displayed) == 1) Layer("constellation names", report, [&] { DrawConstellationNames(picture); });
+  if (Int(Param::Constellation_names_displayed) == 1)
+    Layer("constellation names", report, [&] { DrawConstellationNames(picture); });
   Layer("reference points", report, [&] { DrawReferencePoints(picture); });
   Layer("frame mask", report, [&] { DrawMaskAndBorder(picture); });
   Layer("map icon", report, [&] { DrawMapIcon(picture); });

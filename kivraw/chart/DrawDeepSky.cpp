@@ -17,17 +17,16 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/SettingTables.h"
+#include "settings/Util.h"
 
 namespace Draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 constexpr int kDiffuseNebula = 12;
 
 float g_deepSkyLabelLimit = 30;
-
-QRgb Rgb(int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // One symbol picture: the kind's classic sign in its colour on a
 // transparent ground, so the chart shows around it.
@@ -88,7 +87,8 @@ const std::array<std::vector<QImage>, 3>& DeepSkySymbolPictures() {
   static bool ready = false;
   const auto& s = Tables::DeepSkySymbolStyles;
   std::array<QRgb, 23> colours{};
-  for (int k = 0; k < 23; ++k) colours[static_cast<size_t>(k)] = Rgb(s.SymbolColor[static_cast<size_t>(k)]);
+  for (int k = 0; k < 23; ++k)
+    colours[static_cast<size_t>(k)] = Tables::ToQColor(s.SymbolColor[static_cast<size_t>(k)]).rgb();
   if (!ready || colours != made) {
     const int sizes[3] = {32, 24, 16};
     for (int m = 0; m < 3; ++m) {
@@ -139,8 +139,8 @@ void DrawExtendedObjects(Picture& picture, int32_t skyColour) {
   const auto& vs = Global::ViewState;
   const auto& b = DeepSkyDrawBounds;
   const auto& s = Tables::DeepSkySymbolStyles;
-  const QRgb outline = Rgb(s.SymbolOutlineColor[kDiffuseNebula]);
-  const QRgb fill = Rgb(s.SymbolFillColor[kDiffuseNebula]);
+  const QRgb outline = Tables::ToQColor(s.SymbolOutlineColor[kDiffuseNebula]).rgb();
+  const QRgb fill = Tables::ToQColor(s.SymbolFillColor[kDiffuseNebula]).rgb();
   for (int i = 0; i < eo.NamedObjectCount && i < ExtObj::kNamedObjectCount; ++i) {
     const float ra = eo.LabelRA[static_cast<size_t>(i)], dec = eo.LabelDec[static_cast<size_t>(i)];
     if (ra <= ExtObj::kNoLabelPoint) continue;  // not in the outline file
@@ -148,8 +148,8 @@ void DrawExtendedObjects(Picture& picture, int32_t skyColour) {
     Equa2XY(ra, dec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
     const float X = Global::PictureX(x), Y = Global::PictureY(y);
     if (X >= b.xMin && X <= b.xMax && Y >= b.yMin && Y <= b.yMax) {
-      ExtObj::DrawExtendedObject(picture.canvas(), eo.ShortNames[static_cast<size_t>(i)], outline, fill, Rgb(skyColour),
-                                 eo.DisplayNames[static_cast<size_t>(i)]);
+      ExtObj::DrawExtendedObject(picture.canvas(), eo.ShortNames[static_cast<size_t>(i)], outline, fill,
+                                 Tables::ToQColor(skyColour).rgb(), eo.DisplayNames[static_cast<size_t>(i)]);
     }
   }
   picture.state().fillStyle = 1;
@@ -176,7 +176,7 @@ void DrawDeepSkyObjects(Picture& picture, int16_t fieldClass, int32_t skyColour)
     std::memcpy(bytes, o.name, 16);
     const QString name = QString::fromLatin1(bytes);
     DrawDeepSkySymbol(picture.canvas(), style, x, y, o.ra, o.dec, o.kind, o.size1, o.size2, o.positionAngle,
-                      fieldClass, name, Rgb(skyColour));
+                      fieldClass, name, Tables::ToQColor(skyColour).rgb());
     if (marks && o.code != 0) {
       picture.PaintPicture(mark, x - mark.width() * picture.Tpx() / 2, y - mark.height() * picture.Tpy() / 2,
                            RasterOp::Invert);

@@ -15,7 +15,7 @@
 namespace Draw {
 
 namespace {
-const QString kDegree = QStringLiteral("\u00B0");
+const QString kDegreeText = QStringLiteral("\u00B0");
 }  // namespace
 
 QString RaGridLabelText(double ra) {
@@ -34,9 +34,9 @@ QString DecGridLabelText(double angle) {
   ComputeDEDetailsLp(&d);
   const QString minus = d.minusZero == 1 ? QStringLiteral("-") : QString();
   if (d.seconds != 0)
-    return minus + QStringLiteral("%1%2%3'%4\"").arg(d.degrees).arg(kDegree).arg(d.minutes).arg(d.seconds);
-  if (d.minutes != 0) return minus + QStringLiteral("%1%2%3'").arg(d.degrees).arg(kDegree).arg(d.minutes);
-  return QStringLiteral("%1%2").arg(d.degrees).arg(kDegree);
+    return minus + QStringLiteral("%1%2%3'%4\"").arg(d.degrees).arg(kDegreeText).arg(d.minutes).arg(d.seconds);
+  if (d.minutes != 0) return minus + QStringLiteral("%1%2%3'").arg(d.degrees).arg(kDegreeText).arg(d.minutes);
+  return QStringLiteral("%1%2").arg(d.degrees).arg(kDegreeText);
 }
 
 void DrawGridLines(Picture& picture) {

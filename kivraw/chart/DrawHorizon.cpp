@@ -21,7 +21,6 @@ constexpr double kQuarterPi = 0.7853981633975;
 constexpr double kBelowHorizon = -0.000290888;
 constexpr int32_t kGrey = 128 + 256 * 128 + 65536 * 128;  // NamedColors entry 12
 
-QRgb Rgb(int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 }  // namespace
 
 int32_t GroundColour(int32_t skyColour) {
@@ -55,8 +54,8 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
   }
 
   const int32_t ground = GroundColour(skyColour);
-  const QRgb groundRgb = Rgb(ground);
-  const QRgb skyRgb = Rgb(skyColour);
+  const QRgb groundRgb = Tables::ToQColor(ground).rgb();
+  const QRgb skyRgb = Tables::ToQColor(skyColour).rgb();
   ObjectCoordinates probe{};
   probe.rotation = vs.Rotation;
   probe.mirror = vs.Mirror;

@@ -17,16 +17,15 @@
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
+#include "settings/Util.h"
 
 namespace Draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 constexpr float kNoPrevious = -100000.0f;
 constexpr int32_t kOutlineGrey = 72 + 256 * 72 + 65536 * 72;  // NamedColors entry 28
-
-QRgb Rgb(int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Margin of the ecliptic and the meridian as a share of the picture, by the
 // field width: a curve goes on through points this far outside.
@@ -196,8 +195,8 @@ void DrawConstellationBoundary(Picture& picture, bool fillOutside) {
   st.fillStyle = 0;
   st.fillColor = Tables::ChartColors[37];
   if (chosen < 0) return;
-  const QRgb fill = Rgb(Tables::ChartColors[37]);
-  const QRgb border = Rgb(colour);
+  const QRgb fill = Tables::ToQColor(Tables::ChartColors[37]).rgb();
+  const QRgb border = Tables::ToQColor(colour).rgb();
   const float W = picture.Width(), H = picture.Height();
   const auto& objects = Global::ChartObjectList;
   const int n = std::min<int>(objects.count, static_cast<int>(objects.items.size()));

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "helvo.h"
+#include "settings/Util.h"
 
 namespace DrawUtil {
 
 namespace {
 // The main program's pi, as its settings and thresholds were computed with.
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 constexpr double kTwoPi = 6.28318530718;
 
 float Threshold(double angle) { return static_cast<float>(angle); }

@@ -13,6 +13,7 @@
 #include "platform/graphics/SurfaceFill.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace ExtObj {
 
@@ -25,7 +26,7 @@ constexpr float kNoChord = -100000.0f;
 constexpr float kTension = 0.8f;
 // The field thresholds of the step tables: pi taken as 3.14159265359 and
 // rounded to single precision, as the field they are compared with.
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 
 struct NamedObject {
   const char* shortName;

@@ -15,12 +15,12 @@
 namespace Info {
 namespace {
 
-QString FieldText(const char* field, size_t capacity) {
+QString LabelFieldText(const char* field, size_t capacity) {
   const size_t length = strnlen(field, capacity);
   return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(field, length)));
 }
 
-QString Designation(const DrawnObject& o) { return FieldText(o.name, sizeof o.name); }
+QString Designation(const DrawnObject& o) { return LabelFieldText(o.name, sizeof o.name); }
 
 // The integer value of a text, as the program reads a number: leading
 // blanks skipped, an optional sign, digits up to the first other character.
@@ -81,15 +81,15 @@ QString ObjectLabelText(const DrawnObject& o) {
       if (inConstellation) {
         char latin[32] = {}, gen[32] = {}, common[32] = {}, abbreviation[32] = {};
         ConstellationName(record.constellation, StringTableIsEnglish, latin, gen, common, abbreviation);
-        genitive = FieldText(gen, sizeof gen);
+        genitive = LabelFieldText(gen, sizeof gen);
       }
-      const QString proper = FieldText(name, sizeof name);
+      const QString proper = LabelFieldText(name, sizeof name);
       if (!proper.isEmpty()) return proper;
       if (inConstellation) {
         if (hasBayer) {
           char letter[32] = {};
           GreekId(record.bayer, letter);
-          const QString greek = FieldText(letter, sizeof letter);
+          const QString greek = LabelFieldText(letter, sizeof letter);
           if (record.bayerComponent >= 0)
             return greek + QLatin1Char(' ') + QString::number(record.bayerComponent) +
                    QLatin1Char(' ') + genitive;

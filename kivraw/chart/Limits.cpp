@@ -5,13 +5,14 @@
 #include <string>
 
 #include "settings/SettingTables.h"
+#include "settings/Util.h"
 
 namespace Global {
 namespace {
 
 // The main program's pi: the thresholds below are computed from it in
 // double and rounded to single before they are compared with the field.
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 
 float Bound(double radians) { return static_cast<float>(radians); }
 
@@ -23,20 +24,20 @@ struct StarEntry {
   Catalogues catalogues;
 };
 const StarEntry kStarEntries[14] = {
-    {15.70796326795 / 6, Catalogues::All},   // 150 degrees
-    {6.28318530718 / 3, Catalogues::All},    // 120
-    {kProgramPi / 2, Catalogues::All},       // 90
-    {kProgramPi / 3, Catalogues::All},       // 60
-    {kProgramPi / 4, Catalogues::All},       // 45
-    {kProgramPi / 5, Catalogues::All},       // 36
-    {kProgramPi / 8, Catalogues::All},       // 22.5
-    {kProgramPi / 12, Catalogues::All},      // 15
-    {kProgramPi / 18, Catalogues::Deep},     // 10
-    {kProgramPi / 22.5, Catalogues::Deep},   // 8
-    {kProgramPi / 30, Catalogues::Deep},     // 6
-    {kProgramPi / 60, Catalogues::Deep},     // 3
-    {kProgramPi / 15, Catalogues::Tycho2},   // 12
-    {kProgramPi / 22.5, Catalogues::Tycho2}, // 8
+    {15.70796326795 / 6, Catalogues::All},  // 150 degrees
+    {6.28318530718 / 3, Catalogues::All},   // 120
+    {kPi / 2, Catalogues::All},             // 90
+    {kPi / 3, Catalogues::All},             // 60
+    {kPi / 4, Catalogues::All},             // 45
+    {kPi / 5, Catalogues::All},             // 36
+    {kPi / 8, Catalogues::All},             // 22.5
+    {kPi / 12, Catalogues::All},            // 15
+    {kPi / 18, Catalogues::Deep},           // 10
+    {kPi / 22.5, Catalogues::Deep},         // 8
+    {kPi / 30, Catalogues::Deep},           // 6
+    {kPi / 60, Catalogues::Deep},           // 3
+    {kPi / 15, Catalogues::Tycho2},         // 12
+    {kPi / 22.5, Catalogues::Tycho2},       // 8
 };
 
 bool Applies(Catalogues c, int16_t database) {
@@ -92,7 +93,7 @@ float AutoDeepSkyMagnitude(float field) {
   if (pieces.size() != 4 || Param::Int(Param::Auto_DS_filter) == 0)
     return Param::Sng(Param::Deepsky_mag_filter);
   ChartLimitingMagnitudes.DeepSkyLimitAutomatic = -1;
-  const double bounds[4] = {15.70796326795 / 6, 6.28318530718 / 3, kProgramPi / 3, kProgramPi / 6};
+  const double bounds[4] = {15.70796326795 / 6, 6.28318530718 / 3, kPi / 3, kPi / 6};
   for (int i = 0; i < 4; ++i)
     if (field > Bound(bounds[i])) return static_cast<float>(LeadingNumber(pieces[i]));
   ChartLimitingMagnitudes.DeepSkyLimitAutomatic = 0;

@@ -23,9 +23,9 @@ QPalette savedPalette;
 // and the dark grey (64, 64, 64) of the night palette.
 constexpr int kNightGreenBlue = 64;
 
-const QColor kBlack(0, 0, 0);
-const QColor kDarkRed(128, 0, 0);
-const QColor kRed(192, 48, 48);
+const QColor kToggleBlack(0, 0, 0);
+const QColor kToggleDarkRed(128, 0, 0);
+const QColor kToggleRed(192, 48, 48);
 
 void SetTextColour(QWidget* w, const QColor& c) {
   if (!w) return;
@@ -69,15 +69,15 @@ void LegendColours(QWidget* main, bool night) {
     // it could not be read on the black window.
     KeepDayPalette(date);
     QPalette p = date->palette();
-    p.setColor(QPalette::Window, kRed);
+    p.setColor(QPalette::Window, kToggleRed);
     date->setPalette(p);
     date->setAutoFillBackground(true);
-    SetTextColour(date, kBlack);
+    SetTextColour(date, kToggleBlack);
   } else {
     RestoreDayPalette(date);
     date->setAutoFillBackground(false);
     const bool pcTime = Param::Int(Param::Date_PC_time) == 1;
-    SetTextColour(date, pcTime ? kDarkRed : QColor(64, 64, 64));
+    SetTextColour(date, pcTime ? kToggleDarkRed : QColor(64, 64, 64));
   }
 }
 

@@ -27,11 +27,11 @@
 namespace Solsys {
 namespace {
 
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kHalfPi = 1.570796326795;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 // A path as the library takes it; empty when it does not fit the library's
 // field, which the callers then report as a file that cannot be opened.
@@ -57,7 +57,7 @@ int32_t ChartColour(int entry) { return Tables::ChartColors[static_cast<size_t>(
 
 void SetObjectsFont(Draw::Picture& p) {
   p.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-            I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+            Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
 }
 
 struct PlaneXY {
@@ -137,7 +137,7 @@ const int32_t kDiscColours[kBodyCount] = {
 QString EphemerisPath() { return Param::Txt(Param::Catalog_path) + QLatin1Char('/') + EphemerisRange.fileName; }
 
 void LoadEphemerisRange() {
-  const int16_t kind = I(Param::Solsys_planetary_pos);
+  const int16_t kind = Int(Param::Solsys_planetary_pos);
   EphemerisRange.fileName = kind == 0 ? QStringLiteral("helvo.bdl") : QStringLiteral("helvo.b98");
   if (kind == 0) {
     EphemerisRange.firstYear = 1987;
@@ -178,10 +178,10 @@ void InitSolarSystem() {
     Param::Int(Param::Solsys_ecliptic) = 0;
     EclipticFileRead = false;
   }
-  const double limits[kBodyCount] = {kProgramPi / 9,           kProgramPi / 900,  kProgramPi / 90,
-                                     21.99114857513 / 10800,   kProgramPi / 180,  34.55751918949 / 5400,
-                                     21.99114857513 / 10800,   kProgramPi / 3600, kProgramPi / 10800,
-                                     kProgramPi / 9};
+  const double limits[kBodyCount] = {kPi / 9,           kPi / 900,  kPi / 90,
+                                     21.99114857513 / 10800,   kPi / 180,  34.55751918949 / 5400,
+                                     21.99114857513 / 10800,   kPi / 3600, kPi / 10800,
+                                     kPi / 9};
   for (int i = 0; i < kBodyCount; ++i) {
     SolarSystemBodies.PictureFieldLimit[i] = limits[i];
     SolarSystemBodies.DiscColor[i] = kDiscColours[i];
@@ -217,10 +217,10 @@ void PrecessToJ2000(double ra, double dec, double jd, double* ra2000, double* de
 
 FramedPlace PlaceInFrames(double raOfDate, double decOfDate, double distance, double jd, double lst) {
   double r = raOfDate, d = decOfDate;
-  if (I(Param::Solsys_topo) == 1) Parallax(&SiteDate::Site(), distance, lst, raOfDate, decOfDate, &r, &d);
+  if (Int(Param::Solsys_topo) == 1) Parallax(&SiteDate::Site(), distance, lst, raOfDate, decOfDate, &r, &d);
   FramedPlace p;
   PrecessToJ2000(r, d, jd, &p.ra, &p.dec);
-  if (I(Param::Solsys_equinox_date) == 1) {
+  if (Int(Param::Solsys_equinox_date) == 1) {
     p.textRa = r;
     p.textDec = d;
   } else {
@@ -244,7 +244,7 @@ void ComputeSolarSystem() {
     SwitchSolarSystemOff();
     if (first) b.SunDistance = 1.0;
   };
-  if (path.isEmpty() || EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
+  if (path.isEmpty() || EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
                                                EphemerisRange.lastJd, -1, jd, path.constData(), ofDate, ra, dec,
                                                ill, diam, mag, dist, &message) < 0) {
     fail(true);
@@ -263,7 +263,7 @@ void ComputeSolarSystem() {
   }
   b.SunDistance = b.Distance[kSun];
   b.computed = true;
-  if (EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd, EphemerisRange.lastJd, kMoon,
+  if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd, EphemerisRange.lastJd, kMoon,
                              jd + 0.0007, path.constData(), 0, ra, dec, ill, diam, mag, dist, &message) < 0) {
     fail(false);
     return;
@@ -282,7 +282,7 @@ bool BodyPosition(int body, double& ra, double& dec, QString& name) {
 
 double JupiterAxisPositionAngle(double ra, double dec, double jd) {
   const double t = (jd - 2451545.0) / 36525.0;
-  const double deg = kProgramPi / 180.0;
+  const double deg = kPi / 180.0;
   // The periodic terms of the pole (Ja..Je) stay below 0.0006 degree.
   const double a0 = (268.056595 - 0.006499 * t) * deg;
   const double d0 = (64.495303 + 0.002413 * t) * deg;
@@ -362,7 +362,7 @@ QString PlanetPictureFile(int body) {
 // ---- bodies on the chart ----------------------------------------------------
 
 void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
-  if (I(Param::Solsys_label_names) == 1) {
+  if (Int(Param::Solsys_label_names) == 1) {
     SetObjectsFont(P);
     P.state().foreColor = ChartColour(24);
   }
@@ -462,12 +462,12 @@ int16_t DrawBodyPicture(Draw::Picture& P, int i, float x, float y, const BodyDra
   } else {
     const QString file = PlanetPictureFile(i);
     QImage picture;
-    if (!file.isEmpty() && I(Param::Solsys_planet_images) == 1 && QFile::exists(file)) picture.load(file);
+    if (!file.isEmpty() && Int(Param::Solsys_planet_images) == 1 && QFile::exists(file)) picture.load(file);
     if (!picture.isNull()) {
       const double turn = i == kJupiter ? NorthAngleAt(-1) : 0.0;
       picture = picture.convertToFormat(QImage::Format_RGB32);
       const QRgb transparent = picture.pixel(0, 0);
-      const QImage turned = RotatePicture(picture, I(Param::Map_symmetry_H) != 0, I(Param::Map_symmetry_V) != 0,
+      const QImage turned = RotatePicture(picture, Int(Param::Map_symmetry_H) != 0, Int(Param::Map_symmetry_V) != 0,
                                           -turn, transparent);
       const double h = i == kSaturn ? 2 * R : R;
       const int left = static_cast<int>(std::lround((x - h) / P.Tpx()));
@@ -499,7 +499,7 @@ void DrawBodyIcon(Draw::Picture& P, int i, float x, float y) {
     P.PaintPicture(icon, m.iconX - w / 2, m.iconY - h / 2, Draw::RasterOp::Invert);
   }
   P.PaintPicture(icon, x - w / 2, y - h / 2, Draw::RasterOp::Invert);
-  if (I(Param::Solsys_label_names) == 1) {
+  if (Int(Param::Solsys_label_names) == 1) {
     P.Print(x + w, y - h / 2, Tables::SolarSystemBodyNames[static_cast<size_t>(i)]);
   }
   m.iconX = x;
@@ -547,7 +547,7 @@ double NorthAngleAt(int16_t pictureFlag) {
                                 JulianDayOfChart());
   a += view.Rotation;
   const int m = view.Mirror;
-  if (m == 1 || m == 3) a = (pictureFlag == 0 ? kProgramPi : kTwoPi) - a;
+  if (m == 1 || m == 3) a = (pictureFlag == 0 ? kPi : kTwoPi) - a;
   if (m == 2 || m == 3) a = -a;
   while (a >= kTwoPi) a -= kTwoPi;
   while (a < 0) a += kTwoPi;
@@ -559,7 +559,7 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
   if (body != kJupiter) return 0;
   const double a = NorthAngleAt(0);
   const double c = std::cos(a), s = std::sin(a);
-  const bool labels = I(Param::Solsys_label_names) == 1;
+  const bool labels = Int(Param::Solsys_label_names) == 1;
   if (labels) {
     SetObjectsFont(P);
     P.state().foreColor = ChartColour(24);
@@ -597,11 +597,11 @@ int16_t PrintJupiterSatellites(Draw::Picture& P, float x, float y, double R, int
                                const double* oy, const QString* names) {
   const double a = NorthAngleAt(0);
   const double c = std::cos(a), s = std::sin(a);
-  const bool colour = I(Param::Color_printing) == 1;
-  const bool autoColour = I(Param::Color_autocolor) == 1;
-  const bool contrast = I(Param::Color_max_contrast) != 0;
+  const bool colour = Int(Param::Color_printing) == 1;
+  const bool autoColour = Int(Param::Color_autocolor) == 1;
+  const bool contrast = Int(Param::Color_max_contrast) != 0;
   const int32_t grey = Tables::Rgb(192, 192, 192);
-  const bool labels = I(Param::Solsys_label_names) == 1;
+  const bool labels = Int(Param::Solsys_label_names) == 1;
   if (labels) {
     SetObjectsFont(P);
     P.state().foreColor = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : ChartColour(24)) : (contrast ? 0 : grey);

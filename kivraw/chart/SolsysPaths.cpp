@@ -17,12 +17,12 @@
 namespace Solsys {
 namespace {
 
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 constexpr float kNoPosition = -100000.0f;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 }  // namespace
 
@@ -48,10 +48,10 @@ double TrajectoryMarkFactor(float fieldWidth, float fieldHeight, int n) {
   static const double kTable[5][4] = {
       {1.0, 0.5, 0.5, 0.2}, {1.5, 1.0, 1.0, 0.5}, {2.0, 1.5, 1.5, 1.0}, {0, 2.0, 2.0, 1.5}, {0, 0, 2.0, 1.5}};
   int row = 4;
-  if (above(kProgramPi / 3)) row = 0;
-  else if (above(kProgramPi / 6)) row = 1;
-  else if (above(kProgramPi / 18)) row = 2;
-  else if (above(kProgramPi / 180)) row = 3;
+  if (above(kPi / 3)) row = 0;
+  else if (above(kPi / 6)) row = 1;
+  else if (above(kPi / 18)) row = 2;
+  else if (above(kPi / 180)) row = 3;
   return kTable[row][column];
 }
 
@@ -114,11 +114,11 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
       selected[i] = pieces[i].toInt(&ok) == 1 && ok;
     }
   }
-  const bool names = I(Param::Solsys_label_names) == 1;
-  const bool dates = I(Param::Solsys_label_dates) == 1;
+  const bool names = Int(Param::Solsys_label_names) == 1;
+  const bool dates = Int(Param::Solsys_label_dates) == 1;
   if (names) {
     P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-              I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+              Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
   }
   const int32_t lineColour = S.line, markColour = S.mark;
   const int32_t nameColour = S.name, dateColour = S.date;
@@ -126,11 +126,11 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   P.state().fillColor = markColour;
   P.state().drawStyle = 0;
 
-  const double step = TrajectoryStepDays(I(Param::Sstraj_step), I(Param::Sstraj_step_type));
+  const double step = TrajectoryStepDays(Int(Param::Sstraj_step), Int(Param::Sstraj_step_type));
   const double from = Param::Dbl(Param::Sstraj_from), to = Param::Dbl(Param::Sstraj_to);
   // A drawing that shows no position leaves none to identify.
   if (S.screen) PlanetTrajectoryPoints.clear();
-  if (!(from > 0 && to > 0 && I(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
+  if (!(from > 0 && to > 0 && Int(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
   bool overflow = false;
 
   char path[260];
@@ -141,7 +141,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   const float w = anyIcon.width() * S.screenTpx, h = anyIcon.height() * S.screenTpy;
   const float labelW = 1.5f * P.TextWidth(QStringLiteral("xx/xx/xxxx"));
   const float labelH = 2.0f * P.TextHeight(QStringLiteral("xx/xx/xxxx"));
-  const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
+  const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
   const Global::ViewStateRecord& view = Global::ViewState;
 
   for (int body = 0; body < kBodyCount; ++body) {
@@ -155,7 +155,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
     for (int k = 0; k < 1000; ++k) {
       double ra[kBodyCount], dec[kBodyCount], ill[kBodyCount], diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
       int16_t message = 0;
-      const bool ok = EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
+      const bool ok = EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
                                              EphemerisRange.lastJd, -1, t, path, ofDate, ra, dec, ill, diam, mag,
                                              dist, &message) >= 0;
       ChartDate date{};
@@ -165,7 +165,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
         prevX = kNoPosition;
       } else {
         double lst = 0;
-        if (I(Param::Solsys_topo) == 1) {
+        if (Int(Param::Solsys_topo) == 1) {
           // The sidereal time of this position's own date, not the chart's.
           ChartDate exact{};
           JulianDay2Date(t, 0, &exact);
@@ -209,10 +209,10 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
           if (label) {
             labelX = x;
             labelY = y;
-            const QString dateText = Two(date.day) + QLatin1Char('/') + Two(date.month) + QLatin1Char('/') +
-                                     QString::number(date.year);
-            const QString timeText = Two(date.hour) + QLatin1Char(':') + Two(date.minute) + QLatin1Char(':') +
-                                     Two(static_cast<int>(std::lround(date.seconds)));
+            const QString dateText = ZeroPadTwo(date.day) + QLatin1Char('/') + ZeroPadTwo(date.month) +
+                                     QLatin1Char('/') + QString::number(date.year);
+            const QString timeText = ZeroPadTwo(date.hour) + QLatin1Char(':') + ZeroPadTwo(date.minute) +
+                                     QLatin1Char(':') + ZeroPadTwo(static_cast<int>(std::lround(date.seconds)));
             P.state().foreColor = dateColour;
             P.Print(x + w / 2, y - h / 2, dateText);
             dateHeight = P.TextHeight(dateText);

@@ -9,12 +9,13 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace View {
 namespace {
 
 // The main program's circle constants.
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 constexpr double kHalfPi = 1.570796326795;
 
 bool Outside(int value, int low, int high) { return value < low || value > high; }
@@ -71,8 +72,8 @@ int16_t ApplyViewSettings() {
   double degrees = deD < 0 ? deD - deM / 60.0 - deS / 3600.0 : deD + deM / 60.0 + deS / 3600.0;
   v.CentreDec = static_cast<float>(D2R(degrees));
   if (Int(De_negzero) == 1) v.CentreDec = -v.CentreDec;
-  if (!(v.CentreDec >= static_cast<float>(-kProgramPi / 2) &&
-        v.CentreDec <= static_cast<float>(kProgramPi / 2)))
+  if (!(v.CentreDec >= static_cast<float>(-kPi / 2) &&
+        v.CentreDec <= static_cast<float>(kPi / 2)))
     return Reject(47);
 
   const double lst = SiteDate::LocalSiderealTime();
@@ -212,7 +213,7 @@ void ShowHorizonView() {
   switch (HorizonDirection) {
     case 2: azimuth = 0; break;
     case 1: azimuth = kHalfPi; break;
-    case 0: azimuth = kProgramPi; break;
+    case 0: azimuth = kPi; break;
     case 3: azimuth = 4.7123889803850005; break;
     default: azimuth = D2R(Param::Int(Param::Map_horizon_azimut)); break;
   }
@@ -225,7 +226,7 @@ void ShowHorizonView() {
 
 void ShowZenithView() {
   double ra = 0, dec = 0;
-  Horiz2Equa(0, kProgramPi / 2, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  Horiz2Equa(0, kPi / 2, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
   const double field = Param::Sng(Param::Global_field_value);
   SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(field),
           static_cast<float>(field));

@@ -20,7 +20,7 @@
 namespace {
 
 template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+W* PlaceNamed(W* widget, const char* name, int left, int top, int width, int height) {
   widget->setObjectName(QString::fromLatin1(name));
   Twips::Place(widget, left, top, width, height);
   return widget;
@@ -38,21 +38,23 @@ fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Tool | Qt:
   DialogGuards::Install(this, 70);
   setFixedSize(Twips::ToPixelsX(4035), Twips::ToPixelsY(2490));
   setWindowTitle(Messages::Text(963));
-  chkDisplaySyntheticSky = Place(new QCheckBox(Messages::Text(964), this), "chkDisplaySyntheticSky", 120, 120, 3015, 255);
-  optSyntheticSky0 = Place(new QRadioButton(Messages::Text(965), this), "optSyntheticSky0", 480, 480, 3135, 255);
-  optSyntheticSky1 = Place(new QRadioButton(Messages::Text(966), this), "optSyntheticSky1", 480, 840, 2655, 255);
-  cmbSyntheticSky = Place(new QComboBox(this), "cmbSyntheticSky", 3120, 780, 855, 315);
+  chkDisplaySyntheticSky =
+      PlaceNamed(new QCheckBox(Messages::Text(964), this), "chkDisplaySyntheticSky", 120, 120, 3015, 255);
+  optSyntheticSky0 = PlaceNamed(new QRadioButton(Messages::Text(965), this), "optSyntheticSky0", 480, 480, 3135, 255);
+  optSyntheticSky1 = PlaceNamed(new QRadioButton(Messages::Text(966), this), "optSyntheticSky1", 480, 840, 2655, 255);
+  cmbSyntheticSky = PlaceNamed(new QComboBox(this), "cmbSyntheticSky", 3120, 780, 855, 315);
   cmbSyntheticSky->addItems({QStringLiteral("60\u00B0"), QStringLiteral("30\u00B0"), QStringLiteral("10\u00B0"),
                              QStringLiteral("5\u00B0"), QStringLiteral("1\u00B0"), QStringLiteral("30'")});
-  lblGaussian = Place(new QLabel(Messages::Text(967), this), "lblGaussian", 480, 1320, 2535, 255);
-  cmbGaussian = Place(new QComboBox(this), "cmbGaussian", 3120, 1260, 855, 315);
+  lblGaussian = PlaceNamed(new QLabel(Messages::Text(967), this), "lblGaussian", 480, 1320, 2535, 255);
+  cmbGaussian = PlaceNamed(new QComboBox(this), "cmbGaussian", 3120, 1260, 855, 315);
   cmbGaussian->addItems({QStringLiteral("1.5"), QStringLiteral("2"), QStringLiteral("3")});
   // Both lists are pick-only: a typed value would store no valid position.
   cmbSyntheticSky->setEditable(false);
   cmbGaussian->setEditable(false);
-  chkColorSyntheticSky = Place(new QCheckBox(Messages::Text(5721), this), "chkColorSyntheticSky", 120, 1680, 3855, 255);
-  cmdOk = Place(new QPushButton(QStringLiteral("OK"), this), "cmdOk", 2160, 2040, 855, 375);
-  cmdCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", 3120, 2040, 855, 375);
+  chkColorSyntheticSky =
+      PlaceNamed(new QCheckBox(Messages::Text(5721), this), "chkColorSyntheticSky", 120, 1680, 3855, 255);
+  cmdOk = PlaceNamed(new QPushButton(QStringLiteral("OK"), this), "cmdOk", 2160, 2040, 855, 375);
+  cmdCancel = PlaceNamed(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel", 3120, 2040, 855, 375);
   setProperty("helpContext", 70);
   connect(chkDisplaySyntheticSky, &QCheckBox::toggled, this, &fmSyntheticSky::ApplyEnabling);
   connect(cmdOk, &QPushButton::clicked, this, &fmSyntheticSky::cmdOkClick);
