@@ -18,16 +18,17 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/Util.h"
 
 namespace ToolAC {
 namespace {
 
-constexpr double kProgramPi = 3.14159265359;
+using Util::kPi;
 constexpr float kPenUp = -100000.0f;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 bool InsideFrame(float x, float y) {
   const auto& v = Global::ViewState;
@@ -58,8 +59,8 @@ LibraryCalls LibraryCalls::Helvo() {
   c.sun = [](double jd, const char* path, double* ra, double* dec, double* distance) {
     double r[10], d[10], ill[10], diam[10], mag[10], dist[10];
     int16_t message = 0;
-    const int16_t j2000 = I(Param::Solsys_equinox_date) != 1 ? 1 : 0;
-    if (EphemerisBdLEquatorial(I(Param::Solsys_planetary_pos), Solsys::EphemerisRange.firstJd,
+    const int16_t j2000 = Int(Param::Solsys_equinox_date) != 1 ? 1 : 0;
+    if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), Solsys::EphemerisRange.firstJd,
                                Solsys::EphemerisRange.lastJd, -1, jd, path, j2000, r, d, ill, diam, mag, dist,
                                &message) < 0) {
       return false;
@@ -79,13 +80,13 @@ LibraryCalls& Library() {
 
 double TailAngle(float x, float y, float xr, float yr) {
   if (xr == x && yr == y) return 0;
-  if (xr == x) return yr < y ? kProgramPi / 2 : 3 * kProgramPi / 2;
-  if (yr == y) return xr > x ? 0 : kProgramPi;
+  if (xr == x) return yr < y ? kPi / 2 : 3 * kPi / 2;
+  if (yr == y) return xr > x ? 0 : kPi;
   const double a = std::atan(std::fabs(static_cast<double>(yr) - y) / std::fabs(static_cast<double>(xr) - x));
   if (xr > x && yr < y) return a;
-  if (xr < x && yr < y) return kProgramPi - a;
-  if (xr < x && yr > y) return kProgramPi + a;
-  return 2 * kProgramPi - a;
+  if (xr < x && yr < y) return kPi - a;
+  if (xr < x && yr > y) return kPi + a;
+  return 2 * kPi - a;
 }
 
 QPointF TailReference(double ra, double dec, double sunRa, double sunDec) {
@@ -94,8 +95,8 @@ QPointF TailReference(double ra, double dec, double sunRa, double sunDec) {
   // large enough for the point to leave the comet's pixel on any field.
   const double s = static_cast<double>(v.FieldLarger) / 200.0;
   double dRa = sunRa - ra;
-  while (dRa > kProgramPi) dRa -= 2 * kProgramPi;
-  while (dRa < -kProgramPi) dRa += 2 * kProgramPi;
+  while (dRa > kPi) dRa -= 2 * kPi;
+  while (dRa < -kPi) dRa += 2 * kPi;
   const double dDec = sunDec - dec;
   double ra2 = ra, dec2 = dec;
   if (dRa > 0) {
@@ -133,9 +134,10 @@ bool DateLabelDue(int& counter, int16_t every, bool beforeLastDate) {
 QStringList DateLabelLines(double jd) {
   ChartDate d{};
   JulianDay2Date(jd, 1, &d);
-  QStringList lines{Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + QString::number(d.year)};
-  const QString time = Two(d.hour) + QLatin1Char(':') + Two(d.minute) + QLatin1Char(':') +
-                       Two(static_cast<int>(std::lround(d.seconds)));
+  QStringList lines{ZeroPadTwo(d.day) + QLatin1Char('/') + ZeroPadTwo(d.month) + QLatin1Char('/') +
+                    QString::number(d.year)};
+  const QString time = ZeroPadTwo(d.hour) + QLatin1Char(':') + ZeroPadTwo(d.minute) + QLatin1Char(':') +
+                       ZeroPadTwo(static_cast<int>(std::lround(d.seconds)));
   if (time != QLatin1String("00:00:00")) lines << time;
   return lines;
 }
@@ -188,7 +190,7 @@ void ComputeChartPositions() {
   if (visible) display->Progress(Messages::Text(580), true);
   const double jd = Date2JulianDay(&SiteDate::Date());
   const auto& view = Global::ViewState;
-  const int16_t topo = I(Param::Solsys_topo);
+  const int16_t topo = Int(Param::Solsys_topo);
   const double sunDistance = Solsys::SolarSystemBodies.SunDistance;
   const auto& position = Library().position;
   const int32_t count = table.Count();
@@ -229,7 +231,7 @@ void WalkTrajectory(const AcRecord& r, const std::function<void(const Trajectory
   const double step = Solsys::TrajectoryStepDays(r.trajectorySteps, r.trajectoryUnit);
   if (!(step > 0)) return;
   const QByteArray path = EphemerisPathBytes();
-  const int16_t topo = I(Param::Solsys_topo);
+  const int16_t topo = Int(Param::Solsys_topo);
   const auto& view = Global::ViewState;
   double date = r.trajectoryStart;
   for (int n = 0; n < 1000;) {
@@ -257,15 +259,15 @@ int16_t DrawObjects(Draw::Picture& P) {
   S.trajectoryPoints.clear();
   S.trajectoryOverflow = false;
   AcTable& table = Repository().Table();
-  const bool names = I(Param::Solsys_label_names) == 1;
-  const bool dates = I(Param::Solsys_label_dates) == 1;
-  const bool tails = I(Param::Solsys_comet_tail) == 1;
-  const bool positions = I(Param::Solsys_ac) == 1;
-  const bool paths = I(Param::Solsys_paths) == 1;
-  const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
+  const bool names = Int(Param::Solsys_label_names) == 1;
+  const bool dates = Int(Param::Solsys_label_dates) == 1;
+  const bool tails = Int(Param::Solsys_comet_tail) == 1;
+  const bool positions = Int(Param::Solsys_ac) == 1;
+  const bool paths = Int(Param::Solsys_paths) == 1;
+  const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
   if (names) {
     P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-              I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+              Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
   }
   const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;
   const QImage& anyIcon = Solsys::SolsysIcon(11);

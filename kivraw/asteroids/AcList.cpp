@@ -13,7 +13,7 @@
 namespace ToolAC {
 namespace {
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 bool Present(float v) { return v > kNoValue; }
 
@@ -157,7 +157,7 @@ QString RaText(float ra) {
     ++hh;
   }
   if (hh >= 24) hh = 0;
-  return Two(hh) + QLatin1Char('h') + Two(mm) + QLatin1Char('m') + Two(s) + QLatin1Char('s');
+  return ZeroPadTwo(hh) + QLatin1Char('h') + ZeroPadTwo(mm) + QLatin1Char('m') + ZeroPadTwo(s) + QLatin1Char('s');
 }
 
 QString DeText(float dec) {
@@ -180,7 +180,7 @@ QString DeText(float dec) {
     ++deg;
   }
   const QString sign = negative ? QStringLiteral("-") : QStringLiteral("+");
-  return sign + Two(deg) + QChar(0x00B0) + Two(mm) + QLatin1Char('\'') + Two(s) + QLatin1Char('"');
+  return sign + ZeroPadTwo(deg) + QChar(0x00B0) + ZeroPadTwo(mm) + QLatin1Char('\'') + ZeroPadTwo(s) + QLatin1Char('"');
 }
 
 // The user's decimal separator, without group separators (a box must read
@@ -203,9 +203,9 @@ QString JulianDayText(double jd) {
 QString CalendarText(double jd) {
   ChartDate d{};
   JulianDay2Date(jd, 1, &d);
-  return Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + QString::number(d.year) +
-         QLatin1Char(' ') + Two(d.hour) + QLatin1Char(':') + Two(d.minute) + QLatin1Char(':') +
-         Two(static_cast<int>(std::nearbyint(d.seconds)));
+  return ZeroPadTwo(d.day) + QLatin1Char('/') + ZeroPadTwo(d.month) + QLatin1Char('/') + QString::number(d.year) +
+         QLatin1Char(' ') + ZeroPadTwo(d.hour) + QLatin1Char(':') + ZeroPadTwo(d.minute) + QLatin1Char(':') +
+         ZeroPadTwo(static_cast<int>(std::nearbyint(d.seconds)));
 }
 
 bool ReadDouble(const QString& text, double* value) {

@@ -18,13 +18,13 @@
 namespace ToolAC {
 namespace {
 
-constexpr float kPenUp = -100000.0f;
+constexpr float kPrintPenUp = -100000.0f;
 constexpr int16_t kAsteroidSymbol = 11, kCometSymbol = 12;
 constexpr int16_t kAsteroidPointSymbol = 13, kCometPointSymbol = 14;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
-bool InsideFrame(float x, float y) {
+bool InsidePrintFrame(float x, float y) {
   const auto& v = Global::ViewState;
   return std::fabs(x) <= v.HalfWidth && std::fabs(y) <= v.HalfHeight;
 }
@@ -34,7 +34,7 @@ bool InsideFrame(float x, float y) {
 void PrintLabel(platform::printer::Printer& P, float x, float y, const QString& text, int32_t colour) {
   P.ForeColor = colour;
   P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-            I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+            Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
   P.CurrentX = x;
   P.CurrentY = y;
   P.Print(text);
@@ -45,12 +45,12 @@ void PrintLabel(platform::printer::Printer& P, float x, float y, const QString& 
 void PrintObjects(platform::printer::Printer& P) {
   if (!State().repository) return;
   const AcTable& table = State().repository->Table();
-  const bool names = I(Param::Solsys_label_names) == 1;
-  const bool dates = I(Param::Solsys_label_dates) == 1;
-  const bool positions = I(Param::Solsys_ac) == 1;
-  const bool paths = I(Param::Solsys_paths) == 1;
-  const int16_t dateSteps = I(Param::Solsys_traj_date_steps);
-  const bool colour = I(Param::Color_printing) == 1;
+  const bool names = Int(Param::Solsys_label_names) == 1;
+  const bool dates = Int(Param::Solsys_label_dates) == 1;
+  const bool positions = Int(Param::Solsys_ac) == 1;
+  const bool paths = Int(Param::Solsys_paths) == 1;
+  const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
+  const bool colour = Int(Param::Color_printing) == 1;
   const int32_t black = Tables::NamedColors[0];
   const int32_t asteroidLabel = colour ? Tables::ChartColors[27] : black;
   const int32_t cometLabel = colour ? Tables::ChartColors[28] : black;
@@ -66,7 +66,7 @@ void PrintObjects(platform::printer::Printer& P) {
     const bool asteroid = r.asteroid == 1;
     const int32_t labelColour = asteroid ? asteroidLabel : cometLabel;
 
-    if (r.showPosition == 1 && positions && InsideFrame(r.x, r.y)) {
+    if (r.showPosition == 1 && positions && InsidePrintFrame(r.x, r.y)) {
       const float X = Print::PageX(r.x), Y = Print::PageY(r.y);
       Print::PrintObjectSymbol(P, 1, 1, asteroid ? kAsteroidSymbol : kCometSymbol, X, Y);
       if (names) {
@@ -78,16 +78,16 @@ void PrintObjects(platform::printer::Printer& P) {
     if (r.showTrajectory != 1 || !paths) continue;
     const int32_t segmentColour = asteroid ? cometLabel : asteroidLabel;
     std::vector<QPointF> centres;
-    float prevX = kPenUp, prevY = kPenUp;
-    float labelX = kPenUp, labelY = kPenUp;
+    float prevX = kPrintPenUp, prevY = kPrintPenUp;
+    float labelX = kPrintPenUp, labelY = kPrintPenUp;
     bool first = true;
     int counter = -1;
     WalkTrajectory(r, [&](const TrajectoryDate& t) {
       if (!t.drawn) {
-        prevX = kPenUp;
+        prevX = kPrintPenUp;
       } else {
         const float X = Print::PageX(t.x), Y = Print::PageY(t.y);
-        if (prevX != kPenUp) {
+        if (prevX != kPrintPenUp) {
           P.DrawStyle = platform::printer::kDrawSolid;
           P.Line(prevX, prevY, X, Y, segmentColour);
         }
@@ -99,7 +99,7 @@ void PrintObjects(platform::printer::Printer& P) {
           if (dateSteps != 0) {
             label = DateLabelDue(counter, dateSteps, t.beforeLastDate);
           } else {
-            label = labelX == kPenUp || std::fabs(X - labelX) > 1.5f * P.TextWidth(sample) ||
+            label = labelX == kPrintPenUp || std::fabs(X - labelX) > 1.5f * P.TextWidth(sample) ||
                     std::fabs(Y - labelY) > 2.0f * P.TextHeight(sample);
           }
           if (label) {
@@ -114,7 +114,7 @@ void PrintObjects(platform::printer::Printer& P) {
           const QString text = LabelText(r, false);
           if (!text.isEmpty()) {
             P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-                      I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+                      Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
             const float lx = dates ? X - W - P.TextWidth(text) : X + W;
             PrintLabel(P, lx, Y - H / 2, text, labelColour);
           }

@@ -15,7 +15,7 @@ namespace {
 
 using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
 
-void Warn(int title, const QString& text, System::Icon icon = System::Icon::Warning) {
+void WarnElementFile(int title, const QString& text, System::Icon icon = System::Icon::Warning) {
   System::MessageBox box;
   box.title = Messages::Text(title);
   box.text = text;
@@ -49,17 +49,18 @@ int16_t Import(Parser parse, int16_t first, int formatMessage, const QString& so
   // A refused source leaves what the parser wrote before the bad line.
   if (result < 0) remove(store.temporary);
   switch (result) {
-    case -1: Warn(550, Messages::Text(552)); return 0;
-    case -2: Warn(550, Messages::Text(555)); return 0;
-    case -3: Warn(550, Messages::Text(556)); return 0;
+    case -1: WarnElementFile(550, Messages::Text(552)); return 0;
+    case -2: WarnElementFile(550, Messages::Text(555)); return 0;
+    case -3: WarnElementFile(550, Messages::Text(556)); return 0;
     case -4:
-      Warn(550, Messages::Text(formatMessage) + QString::number(line) + QStringLiteral("\r\n") + Messages::Text(795));
+      WarnElementFile(
+          550, Messages::Text(formatMessage) + QString::number(line) + QStringLiteral("\r\n") + Messages::Text(795));
       return 0;
-    case -5: Warn(550, Messages::Text(5716)); return 0;
+    case -5: WarnElementFile(550, Messages::Text(5716)); return 0;
     default: break;
   }
   if (store.repository) store.repository->Import(store.temporary);
-  if (!remove(store.temporary)) Warn(667, Messages::Text(666) + QFile::decodeName(store.temporary.c_str()));
+  if (!remove(store.temporary)) WarnElementFile(667, Messages::Text(666) + QFile::decodeName(store.temporary.c_str()));
   return 1;
 }
 
@@ -94,11 +95,11 @@ int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QSt
   const QByteArray out = QFile::encodeName(target);
   const int16_t result = ExportACKivra(asteroids, listed, append, store.database.c_str(), out.constData());
   switch (result) {
-    case -1: Warn(670, Messages::Text(680)); break;
-    case -2: Warn(670, Messages::Text(681)); break;
-    case -3: Warn(670, Messages::Text(5990)); break;
+    case -1: WarnElementFile(670, Messages::Text(680)); break;
+    case -2: WarnElementFile(670, Messages::Text(681)); break;
+    case -3: WarnElementFile(670, Messages::Text(5990)); break;
     default:
-      if (result > 0) Warn(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
+      if (result > 0) WarnElementFile(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
       break;
   }
   return result;

@@ -45,12 +45,12 @@
 
 namespace {
 
-constexpr int kHelpContext = 18;
+constexpr int kToolACHelpContext = 18;
 
 // The window's size (twips), fixed.
 constexpr float kWidthTwips = 11400, kHeightTwips = 7800;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 // The button-face grey of read-only boxes, the window-background white of
 // editable ones.
@@ -63,7 +63,7 @@ void Paint(QLineEdit* box, bool white) {
 
 }  // namespace
 
-fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kToolACHelpContext) {
   setObjectName(QStringLiteral("fmToolAC"));
   DialogGuards::Install(this, 18);
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -447,9 +447,9 @@ void fmToolAC::SetToolTips(bool on) {
 }
 
 void fmToolAC::Activate() {
-  SetToolTips(I(Param::Display_tooltips_help) != 0);
+  SetToolTips(Int(Param::Display_tooltips_help) != 0);
   CopiedTrajectory.unit = -1;
-  const int option = I(Param::Ac_asteroid) == 1 ? 0 : 1;
+  const int option = Int(Param::Ac_asteroid) == 1 ? 0 : 1;
   if (option != shownOption_) {
     shownOption_ = option;
     optAC[static_cast<size_t>(option)]->setChecked(true);
@@ -470,7 +470,7 @@ void fmToolAC::KindClick(int index) {
   } else {
     Param::Int(Param::Ac_asteroid) = 1;
     chkACdisplayNum->setEnabled(true);
-    chkACdisplayNum->setChecked(I(Param::Ac_display_num) == 1);
+    chkACdisplayNum->setChecked(Int(Param::Ac_display_num) == 1);
   }
   NumbersClickArmed = true;
   BuildList();
@@ -503,11 +503,11 @@ void fmToolAC::BuildList() {
     }
     state.AcListMap[static_cast<size_t>(state.AcListCount++)] = i;
   }
-  const int16_t key = state.AcShownKind == 1 ? I(Param::AC_a_sort) : I(Param::Ac_c_sort);
+  const int16_t key = state.AcShownKind == 1 ? Int(Param::AC_a_sort) : Int(Param::Ac_c_sort);
   if (key >= 0 && key <= 4) ToolAC::SortList(state.AcListMap.data(), state.AcListCount, key, table);
   QStringList lines;
   lines.reserve(state.AcListCount);
-  const int16_t numbers = I(Param::Ac_display_num);
+  const int16_t numbers = Int(Param::Ac_display_num);
   for (int32_t k = 0; k < state.AcListCount; ++k) {
     lines << ToolAC::LineText(table[state.AcListMap[static_cast<size_t>(k)]], state.AcShownKind, numbers);
   }
@@ -542,7 +542,7 @@ void fmToolAC::BuildList() {
 void fmToolAC::SearchList() {
   auto& state = ToolAC::State();
   const int32_t k = ToolAC::SearchList(state.AcListMap.data(), state.AcListCount, ToolAC::Repository().Table(),
-                                       Param::Txt(Param::Ac_search_str), I(Param::Ac_search_case) == 1);
+                                       Param::Txt(Param::Ac_search_str), Int(Param::Ac_search_case) == 1);
   if (k < 0) {
     System::MessageBox box;
     box.title = Messages::Text(569);

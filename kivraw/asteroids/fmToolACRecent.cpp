@@ -14,7 +14,7 @@
 namespace {
 
 // The help context of the import dialog and its pickers.
-constexpr int kHelpContext = 0;
+constexpr int kRecentHelpContext = 0;
 // The format positions of the default addresses: TheSky for asteroids, MPC
 // for comets.
 constexpr int16_t kAsteroidDefaultFormat = 3;
@@ -22,7 +22,7 @@ constexpr int16_t kCometDefaultFormat = 1;
 
 }  // namespace
 
-fmToolACRecent::fmToolACRecent(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACRecent::fmToolACRecent(QWidget* parent) : KivraDialog(parent, kRecentHelpContext) {
   setObjectName(QStringLiteral("fmToolACRecent"));
   lstRecent = new QListWidget(this);
   lstRecent->setObjectName(QStringLiteral("lstRecent"));

@@ -51,7 +51,7 @@ namespace {
 
 ToolAC::ACrepository& Repo() { return ToolAC::Repository(); }
 
-void Warn(int title, int text) {
+void WarnEdit(int title, int text) {
   System::MessageBox box;
   box.title = Messages::Text(title);
   box.text = Messages::Text(text);
@@ -114,7 +114,7 @@ void fmToolAC::ValidateBox(QObject* box) {
 }
 
 void fmToolAC::Refuse(QLineEdit* box, int message) {
-  Warn(514, message);
+  WarnEdit(514, message);
   box->setText(FocusText);
 }
 
@@ -291,14 +291,14 @@ void fmToolAC::TrajectoryNone() {
   SelectionDisplay();
 }
 
-void fmToolAC::ShowPositionFailure() { Warn(573, 891); }
+void fmToolAC::ShowPositionFailure() { WarnEdit(573, 891); }
 
 void fmToolAC::TrajectoryGoto() {
   const int record = FocusedRecord();
   if (record < 1) return;
   ToolAC::AcRecord& r = Repo().Table()[record];
   if (!ToolAC::TrajectoryUsable(r)) {
-    Warn(504, 685);
+    WarnEdit(504, 685);
     return;
   }
   System::ShowStatus(10);

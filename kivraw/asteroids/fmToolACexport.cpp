@@ -27,25 +27,25 @@
 
 namespace {
 
-constexpr int kHelpContext = 18;
+constexpr int kExportHelpContext = 18;
 // The status line after an export that did not complete.
 constexpr int kExportFailedMessage = 5994;
 
-struct KindSettings {
+struct ExportKindSettings {
   Param::IntegerSetting format, choice, append;
   Param::TextSetting file;
   int allCaption, listedCaption;
 };
-const KindSettings kKinds[2] = {
+const ExportKindSettings kKinds[2] = {
     {Param::Ac_exp_a_format, Param::Ac_exp_a_choice, Param::Ac_exp_a_append, Param::Ac_exp_a_file, 674, 675},
     {Param::Ac_exp_c_format, Param::Ac_exp_c_choice, Param::Ac_exp_c_append, Param::Ac_exp_c_file, 676, 677},
 };
 
-void Status(int message, bool busy) {
+void ExportStatus(int message, bool busy) {
   if (ToolAC::RepositoryDisplay* d = ToolAC::State().display) d->Progress(Messages::Text(message), busy);
 }
 
-void Warn(int title, const QString& text) {
+void WarnExport(int title, const QString& text) {
   System::MessageBox box;
   box.title = Messages::Text(title);
   box.text = text;
@@ -55,7 +55,7 @@ void Warn(int title, const QString& text) {
 
 }  // namespace
 
-fmToolACexport::fmToolACexport(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACexport::fmToolACexport(QWidget* parent) : KivraDialog(parent, kExportHelpContext) {
   setObjectName(QStringLiteral("fmToolACexport"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
@@ -124,7 +124,7 @@ void fmToolACexport::Activate() {
 }
 
 void fmToolACexport::KindClick(int index) {
-  const KindSettings& k = kKinds[index == 0 ? 0 : 1];
+  const ExportKindSettings& k = kKinds[index == 0 ? 0 : 1];
   cmbFormat->clear();
   cmbFormat->addItem(Messages::Text(547));
   cmbFormat->setCurrentIndex(Param::Int(k.format) == 0 ? 0 : -1);
@@ -147,7 +147,7 @@ void fmToolACexport::Ok() {
   const QString file = txtFile->text();
   if (file.isEmpty()) {
     hide();
-    Warn(670, Messages::Text(669));
+    WarnExport(670, Messages::Text(669));
     return;
   }
   if (QFileInfo::exists(file) && !chkAppend->isChecked()) {
@@ -162,7 +162,7 @@ void fmToolACexport::Ok() {
     }
   }
   const bool asteroids = optAorC[0]->isChecked();
-  const KindSettings& k = kKinds[asteroids ? 0 : 1];
+  const ExportKindSettings& k = kKinds[asteroids ? 0 : 1];
   const int16_t choice = optExport[0]->isChecked() ? 0 : 1;
   const int16_t append = chkAppend->isChecked() ? 1 : 0;
   Param::Int(Param::Ac_mem_exp_asteroid) = asteroids ? 1 : 0;
@@ -179,12 +179,12 @@ void fmToolACexport::Ok() {
   ToolAC::ACrepository& repository = ToolAC::Repository();
   if (choice == 1 || repository.HasChanged) done = repository.Save(ToolAC::DatabasePath());
   if (done) {
-    Status(671, true);
+    ExportStatus(671, true);
     // Without a format chosen nothing is written, which is no success.
     done = cmbFormat->currentText() == Messages::Text(547) &&
            ToolAC::ExportKivraFile(asteroids ? 1 : 0, choice, append, file);
   }
-  Status(done ? 672 : kExportFailedMessage, false);
+  ExportStatus(done ? 672 : kExportFailedMessage, false);
 }
 
 void fmToolACexport::Cancel() { hide(); }
@@ -212,14 +212,14 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
                            QStringLiteral(".XXXXXX"));
   temporary.setAutoRemove(true);
   if (!temporary.open()) {
-    Warn(670, Messages::Text(681));
+    WarnExport(670, Messages::Text(681));
     return false;
   }
   const bool appending = append != 0 && info.exists();
   if (appending) {
     QFile old(target);
     if (!old.open(QIODevice::ReadOnly) || temporary.write(old.readAll()) != old.size() || !temporary.flush()) {
-      Warn(670, Messages::Text(681));
+      WarnExport(670, Messages::Text(681));
       return false;
     }
   }
@@ -230,7 +230,7 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
   if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName()) < 0) return false;
   if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
       0) {
-    Warn(670, Messages::Text(681));
+    WarnExport(670, Messages::Text(681));
     return false;
   }
   temporary.setAutoRemove(false);

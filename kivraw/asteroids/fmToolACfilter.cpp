@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 18;
+constexpr int kFilterHelpContext = 18;
 
 // A 32-bit asteroid number bound.
 bool ReadNumberBound(const QString& text, int32_t* value) {
@@ -48,7 +48,7 @@ void Shade(QWidget* w, bool on) {
 
 }  // namespace
 
-fmToolACfilter::fmToolACfilter(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACfilter::fmToolACfilter(QWidget* parent) : KivraDialog(parent, kFilterHelpContext) {
   setObjectName(QStringLiteral("fmToolACfilter"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);

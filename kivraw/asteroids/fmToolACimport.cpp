@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 0;
+constexpr int kImportHelpContext = 0;
 constexpr int kSourceFile = 0, kSourceWeb = 1, kSourceFtp = 2, kSourceClipboard = 3;
 // Shown in the tool window when the wrapper imported nothing.
 constexpr int kImportFailedMessage = 5998;
@@ -43,28 +43,28 @@ constexpr int kImportCancelledMessage = 5996;
 // The bytes of a Web answer searched for "error".
 constexpr qsizetype kFirstChunk = 1024;
 
-QString T(int n) { return Messages::Text(n); }
+using Messages::Text;
 
 // "A Web address may not hold a user name or password; it was not stored:"
 constexpr int kCredentialsRefusedMessage = 6034;
 
-void Box(int title, const QString& text) {
+void ImportBox(int title, const QString& text) {
   System::MessageBox box;
-  box.title = T(title);
+  box.title = Text(title);
   box.text = text;
   System::Show(box);
 }
 
 // The hourglass while something runs; restored on every way out.
-class WaitPointer {
+class ImportWaitPointer {
  public:
-  WaitPointer() {
+  ImportWaitPointer() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       on_ = true;
     }
   }
-  ~WaitPointer() { Release(); }
+  ~ImportWaitPointer() { Release(); }
   void Release() {
     if (on_) QApplication::restoreOverrideCursor();
     on_ = false;
@@ -74,25 +74,47 @@ class WaitPointer {
   bool on_ = false;
 };
 
-struct KindSettings {
+struct ImportKindSettings {
   Param::IntegerSetting source, fileFormat, urlFormat, ftpFormat, clipboardFormat;
   Param::TextSetting file, url, ftpServer, ftpFile, ftpUser, ftpPassword;
   const char *fileCode, *urlCode, *ftpCode;
   int16_t fileCategory;  // the picker category of files; addresses +1, FTP +2
 };
-const KindSettings& Settings(int16_t asteroids) {
-  static const KindSettings a{Param::Ac_imp_a_source,      Param::Ac_imp_a_file_format, Param::Ac_imp_a_url_format,
-                              Param::Ac_imp_a_ftp_format,  Param::Ac_imp_a_clpb_format, Param::Ac_imp_a_file,
-                              Param::Ac_imp_a_url,         Param::Ac_imp_a_ftp_server,  Param::Ac_imp_a_ftp_file,
-                              Param::Ac_imp_a_ftp_username, Param::Ac_imp_a_ftp_password, "AFIL", "AURL", "AFTP", 1};
-  static const KindSettings c{Param::Ac_imp_c_source,      Param::Ac_imp_c_file_format, Param::Ac_imp_c_url_format,
-                              Param::Ac_imp_c_ftp_format,  Param::Ac_imp_c_clpb_format, Param::Ac_imp_c_file,
-                              Param::Ac_imp_c_url,         Param::Ac_imp_c_ftp_server,  Param::Ac_imp_c_ftp_file,
-                              Param::Ac_imp_c_ftp_username, Param::Ac_imp_c_ftp_password, "CFIL", "CURL", "CFTP", 4};
+const ImportKindSettings& Settings(int16_t asteroids) {
+  static const ImportKindSettings a{Param::Ac_imp_a_source,
+                                    Param::Ac_imp_a_file_format,
+                                    Param::Ac_imp_a_url_format,
+                                    Param::Ac_imp_a_ftp_format,
+                                    Param::Ac_imp_a_clpb_format,
+                                    Param::Ac_imp_a_file,
+                                    Param::Ac_imp_a_url,
+                                    Param::Ac_imp_a_ftp_server,
+                                    Param::Ac_imp_a_ftp_file,
+                                    Param::Ac_imp_a_ftp_username,
+                                    Param::Ac_imp_a_ftp_password,
+                                    "AFIL",
+                                    "AURL",
+                                    "AFTP",
+                                    1};
+  static const ImportKindSettings c{Param::Ac_imp_c_source,
+                                    Param::Ac_imp_c_file_format,
+                                    Param::Ac_imp_c_url_format,
+                                    Param::Ac_imp_c_ftp_format,
+                                    Param::Ac_imp_c_clpb_format,
+                                    Param::Ac_imp_c_file,
+                                    Param::Ac_imp_c_url,
+                                    Param::Ac_imp_c_ftp_server,
+                                    Param::Ac_imp_c_ftp_file,
+                                    Param::Ac_imp_c_ftp_username,
+                                    Param::Ac_imp_c_ftp_password,
+                                    "CFIL",
+                                    "CURL",
+                                    "CFTP",
+                                    4};
   return asteroids ? a : c;
 }
 
-Param::IntegerSetting FormatSetting(const KindSettings& s, int source) {
+Param::IntegerSetting FormatSetting(const ImportKindSettings& s, int source) {
   switch (source) {
     case kSourceWeb: return s.urlFormat;
     case kSourceFtp: return s.ftpFormat;
@@ -111,16 +133,16 @@ std::vector<int> ImportFormats(int16_t asteroids) {
 }
 
 QString ImportFileFilter(int formatMessage) {
-  const QString text = T(553) + QStringLiteral(" (*.txt)");
+  const QString text = Text(553) + QStringLiteral(" (*.txt)");
   QStringList entries;
   switch (formatMessage) {
-    case 547: entries << T(547) + QStringLiteral(" (*.kivra)") << text; break;
-    case 546: entries << text << T(546) + QStringLiteral(" (*.dat)"); break;
-    case 662: entries << T(662) + QStringLiteral(" (*.dat)") << text; break;
-    case 5709: entries << text << T(5709) + QStringLiteral(" (*.dat)"); break;
+    case 547: entries << Text(547) + QStringLiteral(" (*.kivra)") << text; break;
+    case 546: entries << text << Text(546) + QStringLiteral(" (*.dat)"); break;
+    case 662: entries << Text(662) + QStringLiteral(" (*.dat)") << text; break;
+    case 5709: entries << text << Text(5709) + QStringLiteral(" (*.dat)"); break;
     default: entries << text; break;
   }
-  entries << T(554) + QStringLiteral(" (*)");
+  entries << Text(554) + QStringLiteral(" (*)");
   return entries.join(QStringLiteral(";;"));
 }
 
@@ -176,7 +198,7 @@ void ShowImportDialog(QWidget* parent) {
 }  // namespace ToolAC
 
 fmToolACimport::fmToolACimport(QWidget* parent)
-    : KivraDialog(parent, kHelpContext), inetImport(std::make_unique<platform::net::Transfer>()) {
+    : KivraDialog(parent, kImportHelpContext), inetImport(std::make_unique<platform::net::Transfer>()) {
   setObjectName(QStringLiteral("fmToolACimport"));
   setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
   auto named = [](QWidget* w, const char* name) {
@@ -293,24 +315,24 @@ fmToolACimport::fmToolACimport(QWidget* parent)
   layout->addLayout(status);
 
   // Captions from the string table.
-  setWindowTitle(T(543));
-  optAorC[0]->setText(T(544));
-  optAorC[1]->setText(T(545));
-  optImportSource[0]->setText(T(613));
-  optImportSource[1]->setText(T(614));
-  optImportSource[2]->setText(T(615));
-  optImportSource[3]->setText(T(5710));
-  lblFile->setText(T(548));
-  cmdRecentFiles->setText(T(694));
-  lblUrl->setText(T(616));
-  cmdRecentURLs->setText(T(695));
-  lblFtpServer->setText(T(617));
-  lblFtpFile->setText(T(635));
-  lblFtpUserName->setText(T(636));
-  lblFtpPassword->setText(T(637));
-  cmdRecentFTPs->setText(T(696));
-  cmdSeeClipBoard->setText(T(5717));
-  cmdCancel->setText(T(519));
+  setWindowTitle(Text(543));
+  optAorC[0]->setText(Text(544));
+  optAorC[1]->setText(Text(545));
+  optImportSource[0]->setText(Text(613));
+  optImportSource[1]->setText(Text(614));
+  optImportSource[2]->setText(Text(615));
+  optImportSource[3]->setText(Text(5710));
+  lblFile->setText(Text(548));
+  cmdRecentFiles->setText(Text(694));
+  lblUrl->setText(Text(616));
+  cmdRecentURLs->setText(Text(695));
+  lblFtpServer->setText(Text(617));
+  lblFtpFile->setText(Text(635));
+  lblFtpUserName->setText(Text(636));
+  lblFtpPassword->setText(Text(637));
+  cmdRecentFTPs->setText(Text(696));
+  cmdSeeClipBoard->setText(Text(5717));
+  cmdCancel->setText(Text(519));
 
   NoAutoDefault();
   connect(cmdFile, &QPushButton::clicked, this, &fmToolACimport::Browse);
@@ -323,7 +345,7 @@ fmToolACimport::fmToolACimport(QWidget* parent)
   inetImport->stateChanged = [this](int state) { StateChanged(state); };
   inetImport->progress = [this](int64_t bytes) {
     txtSize->setText(QString::number(std::llround(static_cast<double>(bytes) / 1024.0)) + QLatin1Char(' ') +
-                     T(776));
+                     Text(776));
   };
 }
 
@@ -344,8 +366,8 @@ void fmToolACimport::KindChoice(int index) {
   const int16_t asteroids = index == 0 ? 1 : 0;
   optAorC[static_cast<size_t>(index)]->setChecked(true);
   cmbFormat->clear();
-  for (int message : ToolAC::ImportFormats(asteroids)) cmbFormat->addItem(T(message));
-  const KindSettings& s = Settings(asteroids);
+  for (int message : ToolAC::ImportFormats(asteroids)) cmbFormat->addItem(Text(message));
+  const ImportKindSettings& s = Settings(asteroids);
   txtFile->setText(Param::Txt(s.file));
   txtUrl->setText(Param::Txt(s.url));
   txtFtpServer->setText(Param::Txt(s.ftpServer));
@@ -424,8 +446,8 @@ void fmToolACimport::RecentClick(int source) {
 void fmToolACimport::ShowClipboard() {
   const QString text = QGuiApplication::clipboard()->text();
   System::MessageBox box;
-  box.title = T(5715);
-  box.text = text.isEmpty() ? T(5714) : text;
+  box.title = Text(5715);
+  box.text = text.isEmpty() ? Text(5714) : text;
   box.icon = System::Icon::None;
   System::Show(box);
 }
@@ -434,14 +456,14 @@ void fmToolACimport::Legend(const QString& text) { txtLegend->setText(text); }
 
 void fmToolACimport::StateChanged(int state) {
   if (state >= 1 && state <= 10) {
-    Legend(T(617 + state));
+    Legend(Text(617 + state));
   } else if (state == 11) {
-    Legend(T(628));
-    Box(632, T(631) + QStringLiteral("\r\n") + QString::number(inetImport->ResponseCode()) + QStringLiteral(" : ") +
-                 inetImport->ResponseInfo());
+    Legend(Text(628));
+    ImportBox(632, Text(631) + QStringLiteral("\r\n") + QString::number(inetImport->ResponseCode()) +
+                       QStringLiteral(" : ") + inetImport->ResponseInfo());
     busy_ = false;
   } else if (state == 12) {
-    Legend(T(629));
+    Legend(Text(629));
     if (webTransfer_) {
       WebCompleted();
     } else {
@@ -460,9 +482,9 @@ void fmToolACimport::WebCompleted() {
   const QByteArray first = file.read(kFirstChunk);
   const qint64 size = file.size();
   file.close();
-  txtSize->setText(QString::number(std::llround(static_cast<double>(size) / 1024.0)) + QLatin1Char(' ') + T(776));
+  txtSize->setText(QString::number(std::llround(static_cast<double>(size) / 1024.0)) + QLatin1Char(' ') + Text(776));
   if (ToolAC::LooksLikeErrorPage(first)) {
-    Box(632, T(634));
+    ImportBox(632, Text(634));
     dataReady_ = false;
     return;
   }
@@ -497,7 +519,7 @@ bool fmToolACimport::Fetch(bool web, const QString& address, const QString& user
 void fmToolACimport::Ok() {
   if (busy_) return;
   const int16_t asteroids = Kind();
-  const KindSettings& s = Settings(asteroids);
+  const ImportKindSettings& s = Settings(asteroids);
   const int16_t format = static_cast<int16_t>(cmbFormat->currentIndex());
   Param::Int(FormatSetting(s, source_)) = format;
   dataReady_ = false;
@@ -506,13 +528,13 @@ void fmToolACimport::Ok() {
       const QString name = txtFile->text();
       if (name.isEmpty()) {
         hide();
-        Box(550, T(549));
+        ImportBox(550, Text(549));
         return;
       }
       const QString path = ToolAC::ResolveImportFile(name);
       if (!QFile::exists(path)) {
         hide();
-        Box(550, T(551));
+        ImportBox(550, Text(551));
         return;
       }
       Param::Int(s.source) = kSourceFile;
@@ -531,7 +553,8 @@ void fmToolACimport::Ok() {
       // Settings and the recent list are kept in the clear.
       if (platform::net::HoldsCredentials(address)) {
         hide();
-        Box(550, T(kCredentialsRefusedMessage) + QStringLiteral("\r\n") + platform::net::WithoutCredentials(address));
+        ImportBox(550, Text(kCredentialsRefusedMessage) + QStringLiteral("\r\n") +
+                           platform::net::WithoutCredentials(address));
         return;
       }
       Param::Txt(s.url) = address;
@@ -539,11 +562,11 @@ void fmToolACimport::Ok() {
         hide();
         return;
       }
-      WaitPointer pointer;
-      Legend(T(633));
+      ImportWaitPointer pointer;
+      Legend(Text(633));
       if (!Fetch(true, address, {}, {})) {
         pointer.Release();
-        Box(632, T(887));
+        ImportBox(632, Text(887));
         hide();
         return;
       }
@@ -563,14 +586,14 @@ void fmToolACimport::Ok() {
         hide();
         return;
       }
-      WaitPointer pointer;
-      Legend(T(633));
+      ImportWaitPointer pointer;
+      Legend(Text(633));
       // The remote name is one percent-encoded path of the address; the
       // local file is the transfer's own business.
       const QString address = platform::net::FtpAddress(txtFtpServer->text(), txtFtpFile->text());
       if (!Fetch(false, address, txtFtpUserName->text(), txtFtpPassword->text())) {
         pointer.Release();
-        Box(632, T(630));
+        ImportBox(632, Text(630));
         hide();
         return;
       }
@@ -584,7 +607,7 @@ void fmToolACimport::Ok() {
       const QString text = QGuiApplication::clipboard()->text();
       if (text.isEmpty()) {
         hide();
-        Box(550, T(5711));
+        ImportBox(550, Text(5711));
         return;
       }
       const std::filesystem::path temporary = ToolAC::ImportTemporaryPath();
@@ -593,7 +616,7 @@ void fmToolACimport::Ok() {
       QFile file(QString::fromStdString(temporary.string()));
       if (!file.open(QIODevice::WriteOnly)) {
         hide();
-        Box(550, T(5712));
+        ImportBox(550, Text(5712));
         return;
       }
       const QByteArray bytes = ToolAC::ClipboardFileText(text);
@@ -601,7 +624,7 @@ void fmToolACimport::Ok() {
         file.close();
         std::filesystem::remove(temporary, ignored);
         hide();
-        Box(550, T(5713));
+        ImportBox(550, Text(5713));
         return;
       }
       file.close();
@@ -619,8 +642,8 @@ void fmToolACimport::ImportStep() {
   std::error_code ignored;
   if (dataReady_ && !cancelled_) {
     ToolAC::RepositoryDisplay* display = ToolAC::State().display;
-    if (display) display->Progress(T(578), true);
-    WaitPointer pointer;
+    if (display) display->Progress(Text(578), true);
+    ImportWaitPointer pointer;
     const int16_t asteroids = Kind();
     int16_t result = 0;
     // The parse runs off the window's thread, with progress and Cancel.
@@ -637,7 +660,8 @@ void fmToolACimport::ImportStep() {
     if (result == 1) ToolAC::Repository().HasChanged = true;
     // The tool window's display may have been set by the import's load.
     display = ToolAC::State().display;
-    if (display) display->Progress(T(result == 1 ? 579 : cancelled ? kImportCancelledMessage : kImportFailedMessage), false);
+    if (display)
+      display->Progress(Text(result == 1 ? 579 : cancelled ? kImportCancelledMessage : kImportFailedMessage), false);
   }
   // A file chosen by the user is never deleted; the temporary one always.
   if (source_ != kSourceFile) std::filesystem::remove(temporary, ignored);

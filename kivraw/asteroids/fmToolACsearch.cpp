@@ -16,10 +16,10 @@
 #include "settings/StringTable.h"
 
 namespace {
-constexpr int kHelpContext = 18;
+constexpr int kSearchHelpContext = 18;
 }
 
-fmToolACsearch::fmToolACsearch(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACsearch::fmToolACsearch(QWidget* parent) : KivraDialog(parent, kSearchHelpContext) {
   setObjectName(QStringLiteral("fmToolACsearch"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 18;
+constexpr int kSelectHelpContext = 18;
 
 struct ScopeMode {
   int caption, question;
@@ -32,7 +32,7 @@ const ScopeMode* ModeOf(int16_t mode) { return mode >= 1 && mode <= 4 ? &kModes[
 
 }  // namespace
 
-fmToolACselect::fmToolACselect(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACselect::fmToolACselect(QWidget* parent) : KivraDialog(parent, kSelectHelpContext) {
   setObjectName(QStringLiteral("fmToolACselect"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);

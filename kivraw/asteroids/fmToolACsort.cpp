@@ -15,10 +15,10 @@
 #include "settings/StringTable.h"
 
 namespace {
-constexpr int kHelpContext = 18;
+constexpr int kSortHelpContext = 18;
 }
 
-fmToolACsort::fmToolACsort(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmToolACsort::fmToolACsort(QWidget* parent) : KivraDialog(parent, kSortHelpContext) {
   setObjectName(QStringLiteral("fmToolACsort"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 0;
+constexpr int kUpdateHelpContext = 0;
 // The failure of one run, followed by its output file.
 constexpr int kRunFailedMessage = 5999;
 // The closing counts: 6030 written, 6031 not written.
@@ -41,17 +41,17 @@ constexpr int kNoFtpAddressMessage = 6032;
 // "A Web address may not hold a user name or password; it was not stored:"
 constexpr int kCredentialsNotStoredMessage = 6034;
 
-QString T(int n) { return Messages::Text(n); }
+using Messages::Text;
 
-class WaitPointer {
+class UpdateWaitPointer {
  public:
-  WaitPointer() {
+  UpdateWaitPointer() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       on_ = true;
     }
   }
-  ~WaitPointer() {
+  ~UpdateWaitPointer() {
     if (on_) QApplication::restoreOverrideCursor();
   }
 
@@ -172,7 +172,7 @@ int RunCommandLineUpdate(const std::function<void(const QString&)>& err) {
 }  // namespace ToolAC
 
 fmToolACupdate::fmToolACupdate(QWidget* parent)
-    : KivraDialog(parent, kHelpContext), inetUpdate(std::make_unique<platform::net::Transfer>()) {
+    : KivraDialog(parent, kUpdateHelpContext), inetUpdate(std::make_unique<platform::net::Transfer>()) {
   setObjectName(QStringLiteral("fmToolACupdate"));
   setWindowTitle(QStringLiteral("Orbital Elements Update"));
   setSizeGripEnabled(true);
@@ -248,7 +248,7 @@ fmToolACupdate::fmToolACupdate(QWidget* parent)
   inetUpdate->stateChanged = [this](int state) { StateChanged(state); };
   inetUpdate->progress = [this](int64_t bytes) {
     txtSize->setText(QString::number(std::llround(static_cast<double>(bytes) / 1024.0)) + QLatin1Char(' ') +
-                     T(776));
+                     Text(776));
   };
 }
 
@@ -280,7 +280,7 @@ void fmToolACupdate::Close() {
     // keeps the one stored before.
     const QString address = platform::net::CleanAddress(box->text());
     if (platform::net::HoldsCredentials(address)) {
-      Warn(5019, T(kCredentialsNotStoredMessage) + QStringLiteral("\r\n") +
+      Warn(5019, Text(kCredentialsNotStoredMessage) + QStringLiteral("\r\n") +
                      platform::net::WithoutCredentials(address));
       continue;
     }
@@ -297,14 +297,14 @@ void fmToolACupdate::Legend(const QString& text) {
 
 void fmToolACupdate::Warn(int title, const QString& text) {
   System::MessageBox box;
-  box.title = T(title);
+  box.title = Text(title);
   box.text = text;
   System::Show(box);
 }
 
 void fmToolACupdate::RunFailed(const QString& output, const QString& why) {
   ++failed_;
-  QString text = T(kRunFailedMessage) + output;
+  QString text = Text(kRunFailedMessage) + output;
   if (!why.isEmpty()) text += QStringLiteral(" (") + why + QLatin1Char(')');
   Legend(text);
 }
@@ -314,7 +314,7 @@ bool fmToolACupdate::Update() {
   stop_ = false;
   const QString outputDir = txtOutputDir->text();
   if (outputDir.isEmpty()) {
-    Warn(5019, T(5018));
+    Warn(5019, Text(5018));
     return false;
   }
   running_ = true;
@@ -368,7 +368,7 @@ bool fmToolACupdate::Update() {
     std::filesystem::remove(downloadPath_, ignored);
   }
   if (!stop_) {
-    Legend(T(kWrittenMessage) + QString::number(written_) + T(kNotWrittenMessage) + QString::number(failed_));
+    Legend(Text(kWrittenMessage) + QString::number(written_) + Text(kNotWrittenMessage) + QString::number(failed_));
   }
   cmdUpdate->setEnabled(true);
   running_ = false;
@@ -404,7 +404,7 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
                 : QString();
         if (address.isEmpty()) {
           importPathValid_ = false;
-          why = T(kNoFtpAddressMessage) + platform::net::WithoutCredentials(source);
+          why = Text(kNoFtpAddressMessage) + platform::net::WithoutCredentials(source);
           if (echo) echo(why);
         } else {
           importPathValid_ = DownloadFtp(address, url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
@@ -422,8 +422,8 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
   if (sourceOk) {
     // The window's log and an unattended run's standard error show the
     // address, never a password it may carry.
-    Legend(T(5020) + platform::net::WithoutCredentials(source));
-    WaitPointer pointer;
+    Legend(Text(5020) + platform::net::WithoutCredentials(source));
+    UpdateWaitPointer pointer;
     EmptyStore(store);
     const int16_t imported = run.maxLines > 0 ? ToolAC::ImportBowell(run.maxLines, importPath_, store)
                                               : ToolAC::ImportMpc(run.asteroids, importPath_, store);
@@ -443,7 +443,7 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
         RunFailed(output, QString());
       } else {
         ++written_;
-        Legend(T(5017));
+        Legend(Text(5017));
       }
     }
   } else {
@@ -459,8 +459,8 @@ bool fmToolACupdate::DownloadHttp(const QString& address) {
   platform::net::Request request;
   request.address = address;
   ProxyAccess::Apply(request, platform::net::Access::Direct);
-  WaitPointer pointer;
-  Legend(T(633));
+  UpdateWaitPointer pointer;
+  Legend(Text(633));
   downloadPath_ = platform::WritableDataFolder() / "helvo.acu";
   request.target = downloadPath_;
   std::error_code ignored;
@@ -468,7 +468,7 @@ bool fmToolACupdate::DownloadHttp(const QString& address) {
   webFetch_ = true;
   fetchOk_ = false;
   if (!inetUpdate->Start(request)) {
-    Warn(632, T(887));
+    Warn(632, Text(887));
     return false;
   }
   if (!Wait(true)) return false;
@@ -482,8 +482,8 @@ bool fmToolACupdate::DownloadFtp(const QString& address, const QString& user, co
   request.userName = user;
   request.password = password;
   ProxyAccess::Apply(request, platform::net::Access::System);
-  WaitPointer pointer;
-  Legend(T(633));
+  UpdateWaitPointer pointer;
+  Legend(Text(633));
   downloadPath_ = platform::WritableDataFolder() / "helvo.acu";
   request.target = downloadPath_;
   std::error_code ignored;
@@ -491,7 +491,7 @@ bool fmToolACupdate::DownloadFtp(const QString& address, const QString& user, co
   webFetch_ = false;
   fetchOk_ = false;
   if (address.isEmpty() || !inetUpdate->Start(request)) {
-    Warn(632, T(887));
+    Warn(632, Text(887));
     return false;
   }
   Wait(false);
@@ -513,8 +513,8 @@ bool fmToolACupdate::Wait(bool limited) {
       inetUpdate->Cancel();
       waiting_ = false;
       stop_ = true;
-      Legend(T(628));
-      Warn(632, T(5021));
+      Legend(Text(628));
+      Warn(632, Text(5021));
     }
     if (!waiting_) loop.quit();
   });
@@ -525,19 +525,19 @@ bool fmToolACupdate::Wait(bool limited) {
 
 void fmToolACupdate::StateChanged(int state) {
   if (state >= 1 && state <= 10) {
-    txtLegend->setText(T(617 + state));
+    txtLegend->setText(Text(617 + state));
   } else if (state == 11) {
-    Legend(T(628));
-    Warn(632, T(631) + QStringLiteral("\r\n") + QString::number(inetUpdate->ResponseCode()) + QStringLiteral(" : ") +
+    Legend(Text(628));
+    Warn(632, Text(631) + QStringLiteral("\r\n") + QString::number(inetUpdate->ResponseCode()) + QStringLiteral(" : ") +
                   inetUpdate->ResponseInfo());
     waiting_ = false;
   } else if (state == 12) {
-    txtLegend->setText(T(629));
+    txtLegend->setText(Text(629));
     fetchOk_ = true;
     if (webFetch_) {
       QFile file(QString::fromStdString(downloadPath_.string()));
       if (file.open(QIODevice::ReadOnly) && file.read(1024).toLower().contains("error")) {
-        Warn(632, T(634));
+        Warn(632, Text(634));
         fetchOk_ = false;
       }
     }
