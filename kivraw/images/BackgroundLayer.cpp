@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "chart/Solsys.h"
 #include "helvo/helvo_coordinates.h"
@@ -15,7 +16,6 @@ namespace Backimages {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct CachedPicture {
   QDateTime modified;
@@ -46,7 +46,7 @@ bool ReachesView(const BackImageEntry& e, const Global::ViewStateRecord& view) {
 }
 
 double LayerAngle(float mapRotationDegrees, int16_t mirror, float entryRotation) {
-  double a = -(mapRotationDegrees * kPi / 180.0);
+  double a = -(mapRotationDegrees * std::numbers::pi / 180.0);
   if (mirror == 1 || mirror == 3) a = 6.28318530718 - a;
   if (mirror == 2 || mirror == 3) a = -a;
   return a + entryRotation;

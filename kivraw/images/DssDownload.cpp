@@ -26,7 +26,7 @@ QString InDataFolder(const char* name) {
 // The body as received (the writable data folder, as every temporary file), before it is copied into the answer file.
 QString ReceivedPath() { return InDataFolder("_Kivraw_tmp.dss"); }
 
-QString Msg(int16_t id) { return Messages::Text(id); }
+using Messages::Text;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
   request_ = r;
   chart_ = chart;
   asBackground_ = asBackground;
-  Legend(Msg(r.server == 1 ? 5259 : 5034));
+  Legend(Text(r.server == 1 ? 5259 : 5034));
   stopFlag_ = 0;
 
   platform::net::Request net;
@@ -71,8 +71,8 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
   transfer_->stateChanged = [this](int state) { OnState(state); };
   if (!transfer_->Start(net)) {
     System::MessageBox box;
-    box.title = Msg(632);
-    box.text = Msg(r.server == 1 ? 5260 : 5060);
+    box.title = Text(632);
+    box.text = Text(r.server == 1 ? 5260 : 5060);
     box.icon = System::Icon::Error;
     System::Show(box);
     transfer_.reset();
@@ -90,9 +90,9 @@ void Download::Stop() {
   const bool wasRunning = running_ && transfer_ && transfer_->Running();
   if (wasRunning) {
     transfer_->Cancel();
-    Legend(Msg(5040));
+    Legend(Text(5040));
   } else {
-    Legend(Msg(5041));
+    Legend(Text(5041));
   }
   stopFlag_ = -1;
   if (running_) {
@@ -116,7 +116,7 @@ void Download::Failed() {
   System::ShowMessageWithText(
       5031, QString::number(transfer_->ResponseCode()) + QStringLiteral(": ") + transfer_->ResponseInfo(), -1);
   transfer_->Cancel();
-  Legend(Msg(5035));
+  Legend(Text(5035));
   stopFlag_ = -1;
   Idle();
   if (hooks.finished) hooks.finished();
@@ -134,7 +134,7 @@ bool Download::CopyPieces(const QString& answerPath) {
   for (;;) {
     const QByteArray piece = in.read(kPiece);
     ++pieces;
-    if (pieces % 50 == 0) Legend(Msg(5038) + QString::number(pieces) + QStringLiteral(" ") + Msg(5039));
+    if (pieces % 50 == 0) Legend(Text(5038) + QString::number(pieces) + QStringLiteral(" ") + Text(5039));
     if (out.write(piece) != piece.size()) {
       out.close();
       QFile::remove(answerPath);
@@ -158,11 +158,11 @@ bool Download::CopyPieces(const QString& answerPath) {
 void Download::Completed() {
   if (!running_) return;
   const QString answerPath = AnswerPath(request_.format);
-  Legend(Msg(5038) + QStringLiteral("0 ") + Msg(5039));
+  Legend(Text(5038) + QStringLiteral("0 ") + Text(5039));
   const bool copied = CopyPieces(answerPath);
   Idle();
   if (copied) {
-    if (stopFlag_ == 0) Legend(Msg(5037));
+    if (stopFlag_ == 0) Legend(Text(5037));
     CheckAndOpen(answerPath);
   }
   if (hooks.finished) hooks.finished();

@@ -10,7 +10,7 @@
 
 namespace {
 
-UpDown::Clock& TheClock() {
+UpDown::Clock& UpDownClock() {
   static UpDown::Clock clock;
   return clock;
 }
@@ -68,10 +68,10 @@ void UpDown::ReleaseArrow() {
   emit released();
 }
 
-void UpDown::SetClock(Clock clock) { TheClock() = std::move(clock); }
+void UpDown::SetClock(Clock clock) { UpDownClock() = std::move(clock); }
 
 std::chrono::steady_clock::time_point UpDown::Now() {
-  return TheClock() ? TheClock()() : std::chrono::steady_clock::now();
+  return UpDownClock() ? UpDownClock()() : std::chrono::steady_clock::now();
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {

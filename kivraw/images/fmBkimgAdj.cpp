@@ -56,7 +56,7 @@ void SizeEntry(BackImageEntry& e, bool larger, int16_t shift) {
 
 namespace {
 
-fmBkimgAdj*& TheWindow() {
+fmBkimgAdj*& BkimgAdjWindow() {
   static fmBkimgAdj* window = nullptr;
   return window;
 }
@@ -64,8 +64,8 @@ fmBkimgAdj*& TheWindow() {
 }  // namespace
 
 fmBkimgAdj& fmBkimgAdj::Instance() {
-  if (!TheWindow()) TheWindow() = new fmBkimgAdj();
-  return *TheWindow();
+  if (!BkimgAdjWindow()) BkimgAdjWindow() = new fmBkimgAdj();
+  return *BkimgAdjWindow();
 }
 
 fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
@@ -123,11 +123,11 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
   NoAutoDefault();
   move(static_cast<int>(Param::Sng(Param::Backimage_adj_left) / Twips::PerPixel.x),
        static_cast<int>(Param::Sng(Param::Backimage_adj_top) / Twips::PerPixel.y));
-  if (!TheWindow()) TheWindow() = this;
+  if (!BkimgAdjWindow()) BkimgAdjWindow() = this;
 }
 
 fmBkimgAdj::~fmBkimgAdj() {
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (BkimgAdjWindow() == this) BkimgAdjWindow() = nullptr;
 }
 
 void fmBkimgAdj::Activate() {

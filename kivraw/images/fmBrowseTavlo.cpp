@@ -22,23 +22,23 @@
 
 namespace {
 
-fmBrowseTavlo*& TheWindow() {
+fmBrowseTavlo*& BrowseTavloWindow() {
   static fmBrowseTavlo* window = nullptr;
   return window;
 }
 
-std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
+std::string BrowseAnsi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
 // Twips of the form's layout to pixels at 96 dpi.
 
 }  // namespace
 
 fmBrowseTavlo& fmBrowseTavlo::Instance() {
-  if (!TheWindow()) TheWindow() = new fmBrowseTavlo();
-  return *TheWindow();
+  if (!BrowseTavloWindow()) BrowseTavloWindow() = new fmBrowseTavlo();
+  return *BrowseTavloWindow();
 }
 
-bool fmBrowseTavlo::IsLoaded() { return TheWindow() != nullptr; }
+bool fmBrowseTavlo::IsLoaded() { return BrowseTavloWindow() != nullptr; }
 
 fmBrowseTavlo::fmBrowseTavlo(QWidget* parent) : KivraDialog(parent, 75) {
   setObjectName(QStringLiteral("fmBrowseTavlo"));
@@ -76,13 +76,13 @@ fmBrowseTavlo::fmBrowseTavlo(QWidget* parent) : KivraDialog(parent, 75) {
 }
 
 fmBrowseTavlo::~fmBrowseTavlo() {
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (BrowseTavloWindow() == this) BrowseTavloWindow() = nullptr;
 }
 
 bool fmBrowseTavlo::FillDesignations(const QString& catalogue, const QString& prefix) {
   int16_t count = 0;
-  const std::string name = Ansi(catalogue);
-  const std::string filter = Ansi(prefix);
+  const std::string name = BrowseAnsi(catalogue);
+  const std::string filter = BrowseAnsi(prefix);
   if (QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count, Find::AtlasDesignationList.data(),
                            Find::kAtlasDesignationCapacity, filter.c_str()) < 0) {
     return false;
@@ -154,23 +154,23 @@ void fmBrowseTavlo::cmdDisplayTavloatlasImageClick() {
       return;
     }
     System::ShowStatus(10);
-    catalogue = Ansi(Find::kAtlasNgc);
-    listed = Ansi(designation);
+    catalogue = BrowseAnsi(Find::kAtlasNgc);
+    listed = BrowseAnsi(designation);
   } else if (catalogueItem) {
     if (designation.isEmpty()) {
       System::ShowMessage(91, 0);
       focusList();
       return;
     }
-    catalogue = Ansi(catalogueItem->text());
-    listed = Ansi(designation);
+    catalogue = BrowseAnsi(catalogueItem->text());
+    listed = BrowseAnsi(designation);
   } else {
     if (txtTavloNumber_->text().isEmpty()) {
       System::ShowMessage(91, 0);
       focusList();
       return;
     }
-    freeText = Ansi(txtTavloNumber_->text());
+    freeText = BrowseAnsi(txtTavloNumber_->text());
   }
   setCursor(Qt::WaitCursor);
   double ra = 0, dec = 0;
@@ -224,7 +224,7 @@ void fmBrowseTavlo::cmdDisplayTavloatlasImageClick() {
 void fmBrowseTavlo::closeEvent(QCloseEvent* event) {
   // Closed by its title bar, the browser is unloaded: the next opening fills it again.
   KivraDialog::closeEvent(event);
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (BrowseTavloWindow() == this) BrowseTavloWindow() = nullptr;
   deleteLater();
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-fmDSS*& TheWindow() {
+fmDSS*& DssWindow() {
   static fmDSS* window = nullptr;
   return window;
 }
@@ -47,7 +47,7 @@ std::optional<int16_t> Number(const QString& text) {
   return static_cast<int16_t>(v);
 }
 
-QLineEdit* Box(QWidget* parent, const char* name, int left, int top, int maxLength = 32767) {
+QLineEdit* DssBox(QWidget* parent, const char* name, int left, int top, int maxLength = 32767) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(375), Twips::ToPixelsY(285) + 2);
@@ -75,11 +75,11 @@ QLabel* RowTitle(QWidget* parent, const char* name, int16_t message, int left, i
 }  // namespace
 
 fmDSS& fmDSS::Instance() {
-  if (!TheWindow()) TheWindow() = new fmDSS();
-  return *TheWindow();
+  if (!DssWindow()) DssWindow() = new fmDSS();
+  return *DssWindow();
 }
 
-bool fmDSS::IsLoaded() { return TheWindow() != nullptr; }
+bool fmDSS::IsLoaded() { return DssWindow() != nullptr; }
 
 fmDSS::fmDSS(QWidget* parent) : KivraDialog(parent, 71) {
   setObjectName(QStringLiteral("fmDSS"));
@@ -109,15 +109,15 @@ fmDSS::fmDSS(QWidget* parent) : KivraDialog(parent, 71) {
   const char* raUnits[] = {"h", "m", "s"};
   const char* deUnits[] = {"\xc2\xb0", "m", "s"};
   for (int i = 0; i < 3; ++i) {
-    ra_[i] = Box(this, raNames[i], 480 + 480 * i, 960);
-    de_[i] = Box(this, deNames[i], 480 + 480 * i, 1530);
+    ra_[i] = DssBox(this, raNames[i], 480 + 480 * i, 960);
+    de_[i] = DssBox(this, deNames[i], 480 + 480 * i, 1530);
     Caption(this, QString::fromUtf8(raUnits[i]), 480 + 480 * i, 960);
     Caption(this, QString::fromUtf8(deUnits[i]), 480 + 480 * i, 1530);
   }
-  fieldX_[0] = Box(this, "txtODSSFieldValueXm", 3000, 960, 2);
-  fieldX_[1] = Box(this, "txtODSSFieldValueXs", 3480, 960, 2);
-  fieldY_[0] = Box(this, "txtODSSFieldValueYm", 3000, 1530, 2);
-  fieldY_[1] = Box(this, "txtODSSFieldValueYs", 3480, 1560, 2);
+  fieldX_[0] = DssBox(this, "txtODSSFieldValueXm", 3000, 960, 2);
+  fieldX_[1] = DssBox(this, "txtODSSFieldValueXs", 3480, 960, 2);
+  fieldY_[0] = DssBox(this, "txtODSSFieldValueYm", 3000, 1530, 2);
+  fieldY_[1] = DssBox(this, "txtODSSFieldValueYs", 3480, 1560, 2);
   for (int i = 0; i < 2; ++i) {
     Caption(this, QString::fromLatin1(raUnits[i + 1]), 3000 + 480 * i, 960);
     Caption(this, QString::fromLatin1(raUnits[i + 1]), 3000 + 480 * i, 1530);
@@ -198,7 +198,7 @@ fmDSS::fmDSS(QWidget* parent) : KivraDialog(parent, 71) {
 }
 
 fmDSS::~fmDSS() {
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (DssWindow() == this) DssWindow() = nullptr;
 }
 
 Dss::ChartState fmDSS::CurrentChart() {
@@ -442,6 +442,6 @@ void fmDSS::closeEvent(QCloseEvent* event) {
   }
   // Closed by its title bar, the window is unloaded without storing.
   KivraDialog::closeEvent(event);
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (DssWindow() == this) DssWindow() = nullptr;
   deleteLater();
 }

@@ -78,7 +78,7 @@ class fmPicture::PictureBox : public QWidget {
 
 namespace {
 
-fmPicture*& TheWindow() {
+fmPicture*& PictureWindow() {
   static fmPicture* window = nullptr;
   return window;
 }
@@ -91,7 +91,7 @@ QString QtFilter(int message) {
   return caption;
 }
 
-int16_t ViewerMode() {
+int16_t PictureViewerMode() {
   auto& host = Picture::Host();
   return host.imageViewerMode ? host.imageViewerMode() : int16_t{0};
 }
@@ -99,11 +99,11 @@ int16_t ViewerMode() {
 }  // namespace
 
 fmPicture& fmPicture::Instance() {
-  if (!TheWindow()) TheWindow() = new fmPicture();
-  return *TheWindow();
+  if (!PictureWindow()) PictureWindow() = new fmPicture();
+  return *PictureWindow();
 }
 
-bool fmPicture::IsLoaded() { return TheWindow() != nullptr; }
+bool fmPicture::IsLoaded() { return PictureWindow() != nullptr; }
 
 fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   setObjectName(QStringLiteral("fmPicture"));
@@ -128,13 +128,13 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   Twips::Resize(this, 9030, 5430);
   move(static_cast<int>(Param::Sng(Param::Picture_left) / Twips::PerPixel.x),
        static_cast<int>(Param::Sng(Param::Picture_top) / Twips::PerPixel.y));
-  SetControlStates(0, -1, false, ViewerMode() == -1);
-  if (TheWindow() == nullptr) TheWindow() = this;
+  SetControlStates(0, -1, false, PictureViewerMode() == -1);
+  if (PictureWindow() == nullptr) PictureWindow() = this;
 }
 
 fmPicture::~fmPicture() {
   delete popup_;  // a top-level window of its own
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (PictureWindow() == this) PictureWindow() = nullptr;
 }
 
 float fmPicture::Tx() const { return Twips::PerPixel.x; }
@@ -737,7 +737,7 @@ void fmPicture::keyPressEvent(QKeyEvent* event) {
 }
 
 void fmPicture::EscAction() {
-  if (ViewerMode() == 0) cmdPictureCloseClick();
+  if (PictureViewerMode() == 0) cmdPictureCloseClick();
 }
 
 void fmPicture::resizeEvent(QResizeEvent* event) {
@@ -772,13 +772,13 @@ void fmPicture::closeEvent(QCloseEvent* event) {
   QueryUnload();
   KivraDialog::closeEvent(event);
   RemoveTemporaryFiles();
-  if (ViewerMode() == -1 && Picture::Host().exitProgram) Picture::Host().exitProgram();
+  if (PictureViewerMode() == -1 && Picture::Host().exitProgram) Picture::Host().exitProgram();
 }
 
 void fmPicture::cmdPictureCloseClick() {
   hide();
   RemoveTemporaryFiles();
-  if (ViewerMode() == -1) {
+  if (PictureViewerMode() == -1) {
     QueryUnload();
     if (Picture::Host().exitProgram) Picture::Host().exitProgram();
   }

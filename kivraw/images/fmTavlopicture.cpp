@@ -42,7 +42,7 @@
 
 namespace {
 
-fmTavlopicture*& TheWindow() {
+fmTavlopicture*& TavlopictureWindow() {
   static fmTavlopicture* window = nullptr;
   return window;
 }
@@ -129,11 +129,11 @@ class fmTavlopicture::PictureArea : public QWidget {
 };
 
 fmTavlopicture& fmTavlopicture::Instance() {
-  if (!TheWindow()) TheWindow() = new fmTavlopicture();
-  return *TheWindow();
+  if (!TavlopictureWindow()) TavlopictureWindow() = new fmTavlopicture();
+  return *TavlopictureWindow();
 }
 
-bool fmTavlopicture::IsLoaded() { return TheWindow() != nullptr; }
+bool fmTavlopicture::IsLoaded() { return TavlopictureWindow() != nullptr; }
 
 fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 8) {
   setObjectName(QStringLiteral("fmTavlopicture"));
@@ -150,7 +150,7 @@ fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 8) {
 fmTavlopicture::~fmTavlopicture() {
   QueryUnload();
   delete popup_;
-  if (TheWindow() == this) TheWindow() = nullptr;
+  if (TavlopictureWindow() == this) TavlopictureWindow() = nullptr;
   Global::ToolWindowUnloaded(Global::ToolWindow::TavloPicture);
 }
 
