@@ -10,15 +10,16 @@
 
 #include "chart/View.h"
 #include "platform/text/cp1252.h"
+#include "settings/Util.h"
 
 namespace ChartInput {
 
 namespace {
 // The program's value of pi: the thresholds below are compared in single
 // precision, so they must be the values the settings were written with.
-constexpr double kProgramPi = 3.14159265359;
-constexpr float Threshold(double divisor) { return static_cast<float>(kProgramPi / divisor); }
-const QChar kDegree(0x00B0);
+using Util::kPi;
+constexpr float Threshold(double divisor) { return static_cast<float>(kPi / divisor); }
+const QChar kDegreeSign(0x00B0);
 const QChar kSecondsMark('"');
 
 QString NameOf(const DrawnObject& o) {
@@ -42,7 +43,7 @@ QString CutAtNul(const char* text, size_t capacity) {
 }
 
 QString DegMinSec(const DecDetailsLp& d) {
-  return TwoDigits(d.degrees) + kDegree + TwoDigits(d.minutes) + QLatin1Char('\'') + TwoDigits(d.seconds) +
+  return TwoDigits(d.degrees) + kDegreeSign + TwoDigits(d.minutes) + QLatin1Char('\'') + TwoDigits(d.seconds) +
          kSecondsMark;
 }
 
@@ -180,25 +181,27 @@ std::optional<QString> NamePopupText(const DrawnObject& object, const NameSource
 QString AzAltPopupText(const DecDetailsLp& az, const DecDetailsLp& alt, float largerField) {
   const QString sign = AltitudeSign(alt);
   if (largerField <= Threshold(36)) {
-    return QStringLiteral("Az = ") + TwoDigits(az.degrees) + kDegree + QLatin1Char(' ') + TwoDigits(az.minutes) +
+    return QStringLiteral("Az = ") + TwoDigits(az.degrees) + kDegreeSign + QLatin1Char(' ') + TwoDigits(az.minutes) +
            QStringLiteral("' ") + TwoDigits(az.seconds) + kSecondsMark + QStringLiteral(" / ") +
-           QStringLiteral("Alt = ") + sign + TwoDigits(alt.degrees) + kDegree + QLatin1Char(' ') +
+           QStringLiteral("Alt = ") + sign + TwoDigits(alt.degrees) + kDegreeSign + QLatin1Char(' ') +
            TwoDigits(alt.minutes) + QStringLiteral("' ") + TwoDigits(alt.seconds) + kSecondsMark;
   }
-  return QStringLiteral("Az = ") + TwoDigits(az.degrees) + kDegree + QLatin1Char(' ') + TwoDigits(az.minutes) +
+  return QStringLiteral("Az = ") + TwoDigits(az.degrees) + kDegreeSign + QLatin1Char(' ') + TwoDigits(az.minutes) +
          QStringLiteral("' ") + QStringLiteral(" / ") + QStringLiteral("Alt = ") + sign + TwoDigits(alt.degrees) +
-         kDegree + QLatin1Char(' ') + TwoDigits(alt.minutes) + QStringLiteral("' ");
+         kDegreeSign + QLatin1Char(' ') + TwoDigits(alt.minutes) + QStringLiteral("' ");
 }
 
 QString DistanceText(const DecDetailsLp& d, float fieldWidth, float fieldHeight) {
-  const QString head = TwoDigits(d.degrees) + kDegree + QLatin1Char(' ') + TwoDigits(d.minutes) + QStringLiteral("' ");
+  const QString head =
+      TwoDigits(d.degrees) + kDegreeSign + QLatin1Char(' ') + TwoDigits(d.minutes) + QStringLiteral("' ");
   if (fieldWidth > Threshold(36) || fieldHeight > Threshold(36)) return head;
   return head + TwoDigits(d.seconds) + kSecondsMark;
 }
 
 QString DistanceInitialText(float fieldWidth, float fieldHeight) {
-  if (fieldWidth > Threshold(36) || fieldHeight > Threshold(36)) return QStringLiteral("00") + kDegree + QStringLiteral(" 00'");
-  return QStringLiteral("00") + kDegree + QStringLiteral(" 00' 00") + kSecondsMark;
+  if (fieldWidth > Threshold(36) || fieldHeight > Threshold(36))
+    return QStringLiteral("00") + kDegreeSign + QStringLiteral(" 00'");
+  return QStringLiteral("00") + kDegreeSign + QStringLiteral(" 00' 00") + kSecondsMark;
 }
 
 void ZoomField(float dx, float dy, bool zoomOut, bool fieldSquare, float fw, float fh, float halfWidth,
@@ -294,14 +297,14 @@ QString RaDecLegendText(const ObjectCoordinates& c, float fw, float fh) {
     sign = QStringLiteral("  ");
   }
   return TwoDigits(h) + QLatin1Char('h') + TwoDigits(m) + QLatin1Char('m') + TwoDigits(s) + QLatin1Char('s') + sign +
-         TwoDigits(d) + kDegree + TwoDigits(am) + QLatin1Char('\'') + TwoDigits(as) + kSecondsMark;
+         TwoDigits(d) + kDegreeSign + TwoDigits(am) + QLatin1Char('\'') + TwoDigits(as) + kSecondsMark;
 }
 
 QString AzAltLegendText(const DecDetailsLp& az, const DecDetailsLp& alt, float largerField) {
   const QString sign = AltitudeSign(alt);
   if (largerField <= Threshold(36)) return DegMinSec(az) + QStringLiteral("  ") + sign + DegMinSec(alt);
   const auto noSeconds = [](const DecDetailsLp& d) {
-    return TwoDigits(d.degrees) + kDegree + TwoDigits(d.minutes) + QStringLiteral("'00") + kSecondsMark;
+    return TwoDigits(d.degrees) + kDegreeSign + TwoDigits(d.minutes) + QStringLiteral("'00") + kSecondsMark;
   };
   return noSeconds(az) + QStringLiteral("  ") + sign + noSeconds(alt);
 }

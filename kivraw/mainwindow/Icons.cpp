@@ -12,7 +12,7 @@
 
 // The resources live in the static core library: registered on first use
 // (outside any namespace, as Q_INIT_RESOURCE requires).
-static void InitIconResource() { Q_INIT_RESOURCE(icons); }
+static void InitIconsResource() { Q_INIT_RESOURCE(icons); }
 
 namespace Icons {
 
@@ -43,7 +43,7 @@ QImage Glyph(const QString& text, QColor colour, int size = 16) {
 }
 
 void RegisterResources() {
-  static const bool registered = (InitIconResource(), true);
+  static const bool registered = (InitIconsResource(), true);
   (void)registered;
 }
 

@@ -11,6 +11,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolbarFlags.h"
+#include "settings/Util.h"
 
 namespace MainLogic {
 
@@ -32,7 +33,7 @@ float ToolbarAllowance(bool mainToolbar, bool secondaryToolbar) {
   return t;
 }
 int DaysIn(int month, int year) { return DaysInMonth(static_cast<int16_t>(month), static_cast<int16_t>(year)); }
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 }  // namespace
 
 float StartupChartHeight(int clientHeightPx, float tpy, bool mainToolbar, bool secondaryToolbar, float windowHeight) {
@@ -54,8 +55,8 @@ QString DateLabelText(const ChartDate& date) {
   QString year = QString::number(std::abs(d.year));
   if (year.size() < 2) year.prepend(QLatin1Char('0'));
   if (d.year < 0) year.prepend(QLatin1Char('-'));
-  return Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + year + QLatin1Char(' ') + Two(d.hours) +
-         QLatin1Char(':') + Two(d.minutes) + QLatin1Char(':') + Two(seconds);
+  return ZeroPadTwo(d.day) + QLatin1Char('/') + ZeroPadTwo(d.month) + QLatin1Char('/') + year + QLatin1Char(' ') +
+         ZeroPadTwo(d.hours) + QLatin1Char(':') + ZeroPadTwo(d.minutes) + QLatin1Char(':') + ZeroPadTwo(seconds);
 }
 
 int NamedColourOfDateLabel(int16_t datePcTime, int16_t nightVisionOn, int16_t timeDisplayLocal) {

@@ -29,7 +29,7 @@ using Param::Int;
 using Param::Sng;
 using Param::Txt;
 
-void SetBoxEnabled(QWidget* box, bool on) {
+void SetMarkerBoxEnabled(QWidget* box, bool on) {
   box->setEnabled(on);
   QPalette p = box->palette();
   p.setColor(QPalette::Base, QApplication::palette().color(on ? QPalette::Base : QPalette::Button));
@@ -444,14 +444,14 @@ void fmFieldMarkers::Activate() {
 
 void fmFieldMarkers::SetGuideBoxes() {
   const bool on = CurrentKind() == 2 && chkCCDguide->isChecked();
-  for (int i = 10; i < 15; ++i) SetBoxEnabled(txtCCD[static_cast<size_t>(i)], on);
+  for (int i = 10; i < 15; ++i) SetMarkerBoxEnabled(txtCCD[static_cast<size_t>(i)], on);
 }
 
 void fmFieldMarkers::optFieldMarkersClick(int kind) {
   for (int k = 0; k < 3; ++k) {
     const bool on = k == kind;
     fraFieldMarkers[static_cast<size_t>(k)]->setEnabled(on);
-    for (QLineEdit* b : fraFieldMarkers[static_cast<size_t>(k)]->findChildren<QLineEdit*>()) SetBoxEnabled(b, on);
+    for (QLineEdit* b : fraFieldMarkers[static_cast<size_t>(k)]->findChildren<QLineEdit*>()) SetMarkerBoxEnabled(b, on);
   }
   SetGuideBoxes();
 }

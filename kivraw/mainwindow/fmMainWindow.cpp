@@ -60,7 +60,7 @@
 
 namespace {
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 const char* const kCentreBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs"};
 
@@ -409,37 +409,37 @@ void fmMainWindow::InitInterface() {
   // the same commands, as the model gives them.
   for (const CommandModel::Menu& model : CommandModel::kMenus) {
     for (const CommandModel::Entry& e : model.entries) {
-      if (e.check == CommandModel::Check::Setting) Item(e.name)->setChecked(I(e.setting) == 1);
+      if (e.check == CommandModel::Check::Setting) Item(e.name)->setChecked(Int(e.setting) == 1);
     }
   }
   for (const CommandModel::Button& b : CommandModel::kMainToolbar) {
     const CommandModel::Entry* e = CommandModel::Find(b.command);
-    if (b.checkable && e && e->check == CommandModel::Check::Setting) SetMainButton(b.key, I(e->setting) == 1);
+    if (b.checkable && e && e->check == CommandModel::Check::Setting) SetMainButton(b.key, Int(e->setting) == 1);
   }
-  Item("ManualSwingTelescopeMenuItem")->setEnabled(I(Param::Thc_swing_on) == 1);
+  Item("ManualSwingTelescopeMenuItem")->setEnabled(Int(Param::Thc_swing_on) == 1);
   if (auto* b = MainButton("gridType")) {
-    b->setEnabled(I(Param::Grid_displayed) == 1);
+    b->setEnabled(Int(Param::Grid_displayed) == 1);
     for (QAction* a : b->menu()->actions()) {
       const bool equatorial = a->objectName() == QLatin1String("gridTypeE");
-      a->setEnabled(I(Param::Grid_type) != 0 ? equatorial : !equatorial);
+      a->setEnabled(Int(Param::Grid_type) != 0 ? equatorial : !equatorial);
     }
   }
   // The toolbar's own display buttons: pressed while their setting is not 0.
   const std::pair<const char*, Param::IntegerSetting> pressedUnlessZero[] = {
       {"horizon", Param::Display_horizon}, {"stars", Param::Display_stars}, {"deepSky", Param::Display_deepsky},
       {"solsys", Param::Solsys_display},   {"ac", Param::Solsys_ac},        {"solsyspaths", Param::Solsys_paths}};
-  for (const auto& [key, setting] : pressedUnlessZero) SetMainButton(key, I(setting) != 0);
+  for (const auto& [key, setting] : pressedUnlessZero) SetMainButton(key, Int(setting) != 0);
   Item("RefPointsMenuItem")->setChecked(false);
-  SetMainButton("starsBw", I(Param::Colored_SAO_stars) != 1);
+  SetMainButton("starsBw", Int(Param::Colored_SAO_stars) != 1);
 
-  const bool fieldView = I(Param::Map_field) == 1;
+  const bool fieldView = Int(Param::Map_field) == 1;
   for (QAction* a : tbSecondary->actions()) {
     if (a->objectName() == QLatin1String("hSym")) {
       a->setEnabled(fieldView);
-      a->setChecked(fieldView && I(Param::Map_symmetry_H) == 1);
+      a->setChecked(fieldView && Int(Param::Map_symmetry_H) == 1);
     } else if (a->objectName() == QLatin1String("vSym")) {
       a->setEnabled(fieldView);
-      a->setChecked(fieldView && I(Param::Map_symmetry_V) == 1);
+      a->setChecked(fieldView && Int(Param::Map_symmetry_V) == 1);
     }
   }
   if (auto* rot = tbSecondary->findChild<QLineEdit*>("txtRot")) {
@@ -516,7 +516,7 @@ void fmMainWindow::FormLoad() {
   SiteDate::UpdateObservingSite();
   SiteDate::UpdateChartDate();
   Solsys::InitSolarSystem();
-  if (I(Param::Map_field) == 0) View::CenterOnHorizontal(Param::Dbl(Param::Az), Param::Dbl(Param::Alt));
+  if (Int(Param::Map_field) == 0) View::CenterOnHorizontal(Param::Dbl(Param::Az), Param::Dbl(Param::Alt));
   if (View::ApplyViewSettings() == 0) Global::ResetView();
 
   if (windowState() == Qt::WindowNoState) {
@@ -536,8 +536,8 @@ void fmMainWindow::FormLoad() {
   const QSize client(width(), std::max(0, height() - menuBar()->sizeHint().height()));
   const float chartWidth = Twx(client.width());
   const float chartHeight = MainLogic::StartupChartHeight(client.height(), Tables::TwipsPerPixel.y,
-                                                          I(Param::Toolbar_display_main) == 1,
-                                                          I(Param::Toolbar_display_secondary) == 1, Twy(height()));
+                                                          Int(Param::Toolbar_display_main) == 1,
+                                                          Int(Param::Toolbar_display_secondary) == 1, Twy(height()));
   picMap->resize(Pxx(chartWidth), std::max(0, Pxy(chartHeight)));
   picMap->MatchSize();
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
@@ -562,12 +562,12 @@ void fmMainWindow::FormLoad() {
   }
   ignoreResize_ = 0;
   Global::ShowLegendCoordinates();
-  if (I(Param::Main_window_maximized) == 1) setWindowState(Qt::WindowMaximized);
+  if (Int(Param::Main_window_maximized) == 1) setWindowState(Qt::WindowMaximized);
   Global::InvalidateChart();
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
   // At program start only, not when a configuration load runs the start-up again.
-  if (I(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow && MainWindow::CommandLineDone == 0) {
+  if (Int(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow && MainWindow::CommandLineDone == 0) {
     fmWelcome welcome(this);
     welcome.exec();
   }
@@ -575,11 +575,11 @@ void fmMainWindow::FormLoad() {
   tmrSecondTimer();
   Info::LoadHiddenWindows();
   bool opened = false;
-  if (I(Param::Thc_display_at_startup) == 1) { Telescope::ShowHandController(); opened = true; }
-  if (I(Param::Find_displayed_at_launch) == 1) { Find::ShowFind(); opened = true; }
-  if (I(Param::Field_displayed_at_launch) == 1) { Dialogs::OpenFieldWindow(); opened = true; }
-  if (I(Param::Info_displayed_at_launch) == 1 && I(Param::Info_auto_place) == 0) {
-    Info::OpenInfoWindow(I(Param::Info_on_top) == 1);
+  if (Int(Param::Thc_display_at_startup) == 1) { Telescope::ShowHandController(); opened = true; }
+  if (Int(Param::Find_displayed_at_launch) == 1) { Find::ShowFind(); opened = true; }
+  if (Int(Param::Field_displayed_at_launch) == 1) { Dialogs::OpenFieldWindow(); opened = true; }
+  if (Int(Param::Info_displayed_at_launch) == 1 && Int(Param::Info_auto_place) == 0) {
+    Info::OpenInfoWindow(Int(Param::Info_on_top) == 1);
     opened = true;
   }
   if (opened) {
@@ -598,19 +598,19 @@ void fmMainWindow::FormLoad() {
 
 void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged) {
   float d = 0;
-  if (mainChanged == -1) d = I(Param::Toolbar_display_main) == 1 ? 360.0f : -360.0f;
-  if (secondaryChanged == -1) d += I(Param::Toolbar_display_secondary) == 1 ? 360.0f : -360.0f;
+  if (mainChanged == -1) d = Int(Param::Toolbar_display_main) == 1 ? 360.0f : -360.0f;
+  if (secondaryChanged == -1) d += Int(Param::Toolbar_display_secondary) == 1 ? 360.0f : -360.0f;
   // The window's width: before the first show the central area is not laid
   // out yet and would give the toolbars its default width.
   const int barWidth = width();
   float y = 0;
-  tbMain->setVisible(I(Param::Toolbar_display_main) == 1);
-  if (I(Param::Toolbar_display_main) == 1) {
+  tbMain->setVisible(Int(Param::Toolbar_display_main) == 1);
+  if (Int(Param::Toolbar_display_main) == 1) {
     tbMain->setGeometry(0, 0, barWidth, Pxy(360));
     y = 360;
   }
-  tbSecondary->setVisible(I(Param::Toolbar_display_secondary) == 1);
-  if (I(Param::Toolbar_display_secondary) == 1) {
+  tbSecondary->setVisible(Int(Param::Toolbar_display_secondary) == 1);
+  if (Int(Param::Toolbar_display_secondary) == 1) {
     tbSecondary->setGeometry(0, Pxy(y), barWidth, Pxy(360));
     y += 360;
   }
@@ -637,10 +637,10 @@ void fmMainWindow::ArrangeLegends() {
     SetTop(L(n), b + 10);
   }
   for (const char* n : {"lblLgdRA", "lblLgdDE", "lblLgdFD"}) SetTop(L(n), b + 50);
-  const bool square = I(Param::Field_square) == 1;
+  const bool square = Int(Param::Field_square) == 1;
   L("txtLgdField")->setVisible(!square);
   for (const char* n : {"txtLgdFDd", "txtLgdFDm", "txtLgdFDs"}) L(n)->setVisible(square);
-  QWidget* f = I(Param::Field_square) != 0 ? L("txtLgdFDs") : L("txtLgdField");
+  QWidget* f = Int(Param::Field_square) != 0 ? L("txtLgdFDs") : L("txtLgdField");
   QWidget* star = L("picStarMagFilter");
   QWidget* deep = L("picDeepSkyMagFilter");
   QWidget* pos = L("txtLgdPos");
@@ -664,12 +664,12 @@ void fmMainWindow::ArrangeLegends() {
   SetTop(size, b - 30);
   SetLeft(size, left(moon) + wid(moon) + 50);
   size->setVisible(fits(size));
-  if (fits(size)) size->setValue(I(Param::SizeShift));
+  if (fits(size)) size->setValue(Int(Param::SizeShift));
   auto* lut = qobject_cast<QSlider*>(L("sldLUT"));
   SetTop(lut, b + 120);
   SetLeft(lut, left(size));
   lut->setVisible(fits(lut));
-  if (fits(lut)) lut->setValue(I(Param::StarLut));
+  if (fits(lut)) lut->setValue(Int(Param::StarLut));
   QWidget* plus = L("cmdMagPlus");
   QWidget* minus = L("cmdMagMinus");
   SetTop(plus, b + 30);
@@ -732,8 +732,8 @@ void fmMainWindow::Resized() {
   const QSize client = centralWidget()->size();
   picMap->resize(std::max(0, client.width()),
                  Pxy(MainLogic::ResizedChartHeight(client.height(), Tables::TwipsPerPixel.y,
-                                                   I(Param::Toolbar_display_main) == 1,
-                                                   I(Param::Toolbar_display_secondary) == 1)));
+                                                   Int(Param::Toolbar_display_main) == 1,
+                                                   Int(Param::Toolbar_display_secondary) == 1)));
   picMap->MatchSize();
   ApplyToolbarLayout(0, 0);
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
@@ -745,8 +745,8 @@ void fmMainWindow::Resized() {
 
 void fmMainWindow::Minimised() {
   Tables::ReopenPending = -1;
-  reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, I(Param::Find_on_top), I(Param::Info_on_top),
-                                                 I(Param::Field_on_top));
+  reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, Int(Param::Find_on_top), Int(Param::Info_on_top),
+                                                 Int(Param::Field_on_top));
 }
 
 void fmMainWindow::resizeEvent(QResizeEvent* event) {
@@ -792,27 +792,27 @@ void fmMainWindow::ReportDrawFailure() {
 
 void fmMainWindow::tmrSecondTimer() {
   SiteDate::UpdateChartDate();
-  const int colour = MainLogic::NamedColourOfDateLabel(I(Param::Date_PC_time), MainWindow::NightVisionOn,
-                                                       I(Param::Time_display_local_time));
+  const int colour = MainLogic::NamedColourOfDateLabel(Int(Param::Date_PC_time), MainWindow::NightVisionOn,
+                                                       Int(Param::Time_display_local_time));
   QPalette p = lblDate->palette();
   p.setColor(QPalette::WindowText, Tables::NamedQColor(colour));
   lblDate->setPalette(p);
   ChartDate shown = SiteDate::Date();
-  if (I(Param::Time_display_local_time) == 1) {
+  if (Int(Param::Time_display_local_time) == 1) {
     ChartDate ut = SiteDate::Date();
     Legal2UT(&shown, &ut, &SiteDate::Site(), 0, 1);
   }
   const QString text = MainLogic::DateLabelText(shown);
   if (lblDate->text() != text) lblDate->setText(text);
-  if (I(Param::Solsys_ac) == 1 || I(Param::Display_horizon) == 1) {
-    if (I(Param::Date_PC_time) == 1) ++Tables::RefreshCounter;
-    if (Tables::RefreshCounter >= I(Param::Refresh_value)) {
+  if (Int(Param::Solsys_ac) == 1 || Int(Param::Display_horizon) == 1) {
+    if (Int(Param::Date_PC_time) == 1) ++Tables::RefreshCounter;
+    if (Tables::RefreshCounter >= Int(Param::Refresh_value)) {
       Tables::RefreshCounter = 0;
       Global::RecomputeChart(-1);
     }
   }
-  if (I(Param::Solsys_every_second) == 1 && I(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
-  if (I(Param::Solsys_display) != 0) {
+  if (Int(Param::Solsys_every_second) == 1 && Int(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
+  if (Int(Param::Solsys_display) != 0) {
     DrawSolarSystemBodies();
   } else {
     MainWindow::MoonPhaseIcon = -1;
@@ -820,7 +820,7 @@ void fmMainWindow::tmrSecondTimer() {
 }
 
 void fmMainWindow::tmrMinuteTimer() {
-  if (I(Param::Solsys_every_second) == 0 && I(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
+  if (Int(Param::Solsys_every_second) == 0 && Int(Param::Solsys_display) == 1) Solsys::ComputeSolarSystem();
 }
 
 void fmMainWindow::tmrFastPlanetTimer() {
