@@ -39,16 +39,16 @@
 
 namespace {
 
-constexpr int kHelpContext = 5;
-constexpr int kWidthTwips = 3465;
+constexpr int kFindHelpContext = 5;
+constexpr int kFindWidthTwips = 3465;
 constexpr int kHeightTwips = 5595;
 
-QPointer<fmFind>& InstancePointer() {
+QPointer<fmFind>& FindInstance() {
   static QPointer<fmFind> p;
   return p;
 }
 
-std::string Ansi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
+std::string FindAnsi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
 // The entry chosen from the list: a text typed over it is no selection.
 int ListIndex(const QComboBox* box) {
@@ -91,7 +91,7 @@ class fmFind::Busy {
   bool done_ = false;
 };
 
-fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kFindHelpContext) {
   setObjectName("fmFind");
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
@@ -101,15 +101,15 @@ fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kHelpContext) {
 }
 
 fmFind& fmFind::Instance() {
-  QPointer<fmFind>& p = InstancePointer();
+  QPointer<fmFind>& p = FindInstance();
   if (!p) p = new fmFind(CommonDialogs::MainWindowWidget());
   return *p;
 }
 
-bool fmFind::Exists() { return !InstancePointer().isNull(); }
+bool fmFind::Exists() { return !FindInstance().isNull(); }
 
 void fmFind::BuildLayout() {
-  setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kHeightTwips));
+  setFixedSize(Twips::ToPixelsX(kFindWidthTwips), Twips::ToPixelsY(kHeightTwips));
   Twips::UseDesignFont(this);
   const auto frame = [&](const char* name, int top, int height) {
     auto* f = new QGroupBox(this);
@@ -464,7 +464,7 @@ void fmFind::cbConstellationNameClick() {
     return;
   }
   Param::Txt(Param::Constellation_find_name) = name;
-  const std::string ansi = Ansi(name);
+  const std::string ansi = FindAnsi(name);
   QStringList entries;
   int noted = -1;
   int16_t message = 0;
@@ -520,8 +520,8 @@ void fmFind::cbConstellationBayerFlamsClick() {
 
 void fmFind::FillDesignations(const QString& catalogue, const QString& prefix, bool enableWhenEmpty) {
   int16_t count = 0;
-  const std::string name = Ansi(catalogue);
-  const std::string filter = Ansi(prefix);
+  const std::string name = FindAnsi(catalogue);
+  const std::string filter = FindAnsi(prefix);
   const int16_t result = QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count,
                                               Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity,
                                               filter.c_str());
@@ -618,7 +618,7 @@ void fmFind::cmdFindStarClick() {
   } else if (kind == Messages::Text(203)) {
     if (text.isEmpty() && cbStarName->currentText().isEmpty()) return refuse(86);
     Busy busy(this, 10);
-    const std::string name = Ansi(text.isEmpty() ? cbStarName->currentText() : text);
+    const std::string name = FindAnsi(text.isEmpty() ? cbStarName->currentText() : text);
     if (SearchSaoName(name.c_str(), &ra, &dec, &message) < 0) {
       busy.Done();
       System::ShowMessage(87, 0);
@@ -637,7 +637,7 @@ void fmFind::cmdFindConstellationClick() {
   }
   Busy busy(this, 10);
   const int chosen = ListIndex(cbConstellationBayerFlams);
-  const std::string ansi = Ansi(name);
+  const std::string ansi = FindAnsi(name);
   double ra = 0, dec = 0;
   int16_t message = 0;
   int16_t result = 0;
@@ -646,7 +646,7 @@ void fmFind::cmdFindConstellationClick() {
         chosen >= 0 ? static_cast<int16_t>(cbConstellationBayerFlams->itemText(chosen).toInt()) : int16_t{-1};
     result = SearchConstellation(ansi.c_str(), "", number, &ra, &dec, &message);
   } else {
-    const std::string greek = chosen >= 0 ? Ansi(cbConstellationBayerFlams->itemText(chosen)) : std::string();
+    const std::string greek = chosen >= 0 ? FindAnsi(cbConstellationBayerFlams->itemText(chosen)) : std::string();
     result = SearchConstellation(ansi.c_str(), greek.c_str(), -1, &ra, &dec, &message);
   }
   if (result < 0) {
@@ -671,7 +671,7 @@ void fmFind::cmdFindTavloatlasClick() {
       System::ShowMessage(91, 0);
       return focusList();
     }
-    free = Ansi(txtTavloNumber->text());
+    free = FindAnsi(txtTavloNumber->text());
   } else if (catalogue == Find::kAtlasNgc) {
     if (designation.isEmpty()) {
       System::ShowMessage(txtTavloNumber->text().isEmpty() ? 89 : 90, 0);
@@ -682,16 +682,16 @@ void fmFind::cmdFindTavloatlasClick() {
       }
       return;
     }
-    name = Ansi(catalogue);
-    number = Ansi(designation);
+    name = FindAnsi(catalogue);
+    number = FindAnsi(designation);
     status = 10;
   } else {
     if (designation.isEmpty()) {
       System::ShowMessage(91, 0);
       return focusList();
     }
-    name = Ansi(catalogue);
-    number = Ansi(designation);
+    name = FindAnsi(catalogue);
+    number = FindAnsi(designation);
   }
   WarnDeepSkyFilters();
   Busy busy(this, status);
@@ -728,12 +728,12 @@ void fmFind::cmdFindDeepSkyClick() {
       System::ShowMessage(979, 0);
       return focusBox();
     }
-    const std::string ext = Ansi(extension);
+    const std::string ext = FindAnsi(extension);
     result = SearchRngcicObject(kind, n, ext.c_str(), component, &ra, &dec, &message);
   } else if (Find::DeepSkyNumberOutOfRange(kind, number)) {
     result = -2;
   } else {
-    const std::string designation = Ansi(number);
+    const std::string designation = FindAnsi(number);
     result = SearchDeepSkyObject(kind, designation.c_str(), &ra, &dec, &message);
   }
   if (result == -2) {
@@ -882,7 +882,7 @@ void fmFind::QuickSearchLater(const QString& search) {
   if (Param::Int(Param::Display_user_catalogues) == 1) {
     Busy busy(this, 10);
     const std::string list = Global::UserCatalogueListPath().toStdString();
-    const std::string name = Ansi(search);
+    const std::string name = FindAnsi(search);
     double ra = 0, dec = 0;
     const int16_t result = SearchUserCatalogues(list.c_str(), name.c_str(), &ra, &dec);
     busy.Done();

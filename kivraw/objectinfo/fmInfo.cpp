@@ -55,7 +55,7 @@ std::function<void(int16_t)>& AlertSound() {
 
 namespace {
 
-QPointer<fmInfo>& InstancePointer() {
+QPointer<fmInfo>& InfoInstance() {
   static QPointer<fmInfo> p;
   return p;
 }
@@ -67,12 +67,12 @@ QWidget* MainWindow() { return dynamic_cast<QWidget*>(&Global::Host()); }
 constexpr int kTabHeaderTwips = 360;
 
 // The window's own hourglass, restored on every path out.
-class BusyPointer {
+class InfoBusyPointer {
  public:
-  explicit BusyPointer(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
-  ~BusyPointer() { w_->unsetCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
+  explicit InfoBusyPointer(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
+  ~InfoBusyPointer() { w_->unsetCursor(); }
+  InfoBusyPointer(const InfoBusyPointer&) = delete;
+  InfoBusyPointer& operator=(const InfoBusyPointer&) = delete;
 
  private:
   QWidget* w_;
@@ -275,13 +275,13 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
 }
 
 fmInfo& fmInfo::Instance() {
-  QPointer<fmInfo>& p = InstancePointer();
+  QPointer<fmInfo>& p = InfoInstance();
   if (!p) p = new fmInfo(MainWindow());
   if (p->loaded_ == 0) p->Load();
   return *p;
 }
 
-bool fmInfo::Exists() { return !InstancePointer().isNull(); }
+bool fmInfo::Exists() { return !InfoInstance().isNull(); }
 
 bool fmInfo::TimerActive() const { return tmrInfo->isActive(); }
 
@@ -486,7 +486,7 @@ void fmInfo::cmdInfoCenterClick() {
 void fmInfo::cmdInfoImageClick() {
   System::ShowStatus(14);
   {
-    const BusyPointer busy(this);
+    const InfoBusyPointer busy(this);
     if (Info::ObjectImageSource == 1) Info::OpenRequestedAtlasImage();
     else if (Info::ObjectImageSource == 2) Info::ShowUserImages();
   }
