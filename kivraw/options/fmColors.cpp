@@ -68,7 +68,7 @@ IndexCheck CheckIndexes(const QString& night, const QString& day) {
 }  // namespace ColorSetup
 
 namespace {
-constexpr int kHelpContext = 12;
+constexpr int kColorsHelpContext = 12;
 
 QColor FromWindowsRgb(int32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
@@ -84,7 +84,7 @@ void Plain(QWidget* w) {
 }
 }  // namespace
 
-fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kColorsHelpContext) {
   setObjectName("fmColors");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);

@@ -50,11 +50,11 @@ void RestoreDefaults() {
 }  // namespace MapFonts
 
 namespace {
-constexpr int kHelpContext = 80;
+constexpr int kMapFontsHelpContext = 80;
 constexpr int kButtonMessages[MapFonts::kFontCount] = {5242, 5243, 5244, 5250, 5245, 5246, 5247};
 }  // namespace
 
-fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kMapFontsHelpContext) {
   setObjectName("fmMapFonts");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);

@@ -34,14 +34,14 @@ namespace {
 
 constexpr int kTabCount = 11;
 constexpr int kTelescopeTab = 9;
-constexpr int kHelpContext = 4;
+constexpr int kOptionsHelpContext = 4;
 
 }  // namespace
 
 using Options::ChosenId;
 using Options::TabStop;
 
-fmOptions::fmOptions(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmOptions::fmOptions(QWidget* parent) : KivraDialog(parent, kOptionsHelpContext) {
   setObjectName("fmOptions");
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);

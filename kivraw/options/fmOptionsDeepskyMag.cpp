@@ -10,13 +10,13 @@
 #include "settings/Twips.h"
 
 namespace {
-constexpr int kBoxes = 4;
+constexpr int kDeepskyBoxes = 4;
 }  // namespace
 
 fmOptionsDeepskyMag::fmOptionsDeepskyMag(QWidget* parent)
-    : AutoMagnitudeDialog(parent, Param::Automag_deepsky, kBoxes) {
+    : AutoMagnitudeDialog(parent, Param::Automag_deepsky, kDeepskyBoxes) {
   setObjectName("fmOptionsDeepskyMag");
-  for (int i = 0; i < kBoxes; ++i) {
+  for (int i = 0; i < kDeepskyBoxes; ++i) {
     lblLegende[i]->setText(Messages::Text(449 + i));
     Twips::Place(lblLegende[i], 120, 180 + i * 420, 2295, 285);
     Twips::Place(txtAutoMag[i], 2520, 165 + i * 420, 735, 315);
@@ -36,7 +36,7 @@ fmOptionsDeepskyMag& fmOptionsDeepskyMag::Instance() {
 }
 
 QStringList fmOptionsDeepskyMag::TableTexts(const QString& table, bool) const {
-  return AutoMagnitude::BoxTexts(table, kBoxes);
+  return AutoMagnitude::BoxTexts(table, kDeepskyBoxes);
 }
 
 void fmOptionsDeepskyMag::SetToolTips(bool on) {
