@@ -20,20 +20,20 @@
 namespace Planner {
 
 namespace {
-QPointer<fmPlanner>& Instance() {
+QPointer<fmPlanner>& PlannerWindow() {
   static QPointer<fmPlanner> window;
   return window;
 }
 }  // namespace
 
-fmPlanner* Window() { return Instance().data(); }
+fmPlanner* Window() { return PlannerWindow().data(); }
 
 void ShowPlanner() {
   if (EntryProbe::Taken(QStringLiteral("ShowPlanner"))) return;
   // A window closed by its close box is on its way out even before it is deleted.
-  if (Instance() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) Instance() = nullptr;
-  if (!Instance()) Instance() = new fmPlanner(nullptr);
-  fmPlanner* w = Instance();
+  if (PlannerWindow() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) PlannerWindow() = nullptr;
+  if (!PlannerWindow()) PlannerWindow() = new fmPlanner(nullptr);
+  fmPlanner* w = PlannerWindow();
   w->show();
   w->raise();
   w->activateWindow();

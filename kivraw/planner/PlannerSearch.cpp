@@ -99,7 +99,7 @@ void DefaultPointer() {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
-void Warn(int16_t message) {
+void WarnSearch(int16_t message) {
   DefaultPointer();
   System::ShowMessage(message, 0);
 }
@@ -116,7 +116,7 @@ System::MessageBox Question(int message, System::Buttons buttons = System::Butto
 bool Append(const PlannerEntry& entry) {
   auto& results = PlannerResults;
   if (results.count >= kResultCapacity) {
-    Warn(5499);
+    WarnSearch(5499);
     return false;
   }
   results.entries[static_cast<size_t>(results.count++)] = entry;
@@ -166,7 +166,7 @@ bool ComputeSearchZone(SearchZone& zone) {
     case 1: {
       const auto& t = Telescope::TelescopeState;
       if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) {
-        Warn(5494);
+        WarnSearch(5494);
         return false;
       }
       zone.ra = static_cast<float>(t.RightAscensionRad);
@@ -177,13 +177,13 @@ bool ComputeSearchZone(SearchZone& zone) {
       const int16_t h = Int(Param::Plnr_search_ra_h), m = Int(Param::Plnr_search_ra_m),
                     s = Int(Param::Plnr_search_ra_s);
       if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) {
-        Warn(5495);
+        WarnSearch(5495);
         return false;
       }
       const int16_t d = Int(Param::Plnr_search_de_d), dm = Int(Param::Plnr_search_de_m),
                     ds = Int(Param::Plnr_search_de_s);
       if (d < -90 || d > 90 || dm < 0 || dm > 59 || ds < 0 || ds > 59 || ((d == 90 || d == -90) && (dm != 0 || ds != 0))) {
-        Warn(5496);
+        WarnSearch(5496);
         return false;
       }
       zone.ra = static_cast<float>(Hms2R(h, m, s));
@@ -207,7 +207,7 @@ bool ComputeSearchZone(SearchZone& zone) {
       float largest = 0;
       for (float size : Tables::FieldMarkers.SizeX) largest = std::max(largest, size);
       if (largest <= 0) {
-        Warn(5497);
+        WarnSearch(5497);
         return false;
       }
       zone.diameter = largest;
@@ -217,7 +217,7 @@ bool ComputeSearchZone(SearchZone& zone) {
       const int16_t d = Int(Param::Plnr_search_diam_d), m = Int(Param::Plnr_search_diam_m),
                     s = Int(Param::Plnr_search_diam_s);
       if (d < 0 || d > 199 || m < 0 || m > 59 || s < 0 || s > 59 || (d == 0 && m == 0 && s == 0)) {
-        Warn(5498);
+        WarnSearch(5498);
         return false;
       }
       zone.diameter = static_cast<float>(Dms2R(0, d, m, s));
@@ -382,7 +382,7 @@ int16_t SearchDeepSky(const SearchZone& zone) {
   ShowStatus(Messages::Text(5520));
   if (result == 0) return 0;
   if (message == 5499) {
-    Warn(5499);
+    WarnSearch(5499);
     return 0;
   }
   DefaultPointer();

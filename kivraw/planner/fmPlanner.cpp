@@ -56,7 +56,7 @@ namespace {
 using Param::Int;
 using Param::Sng;
 
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 constexpr float kTwipsPerPixel = 15.0f;
 // The window whose status box Planner.ShowStatus writes.
 fmPlanner* statusOwner = nullptr;
@@ -361,39 +361,39 @@ void fmPlanner::BuildControls() {
 }
 
 void fmPlanner::SetCaptions() {
-  setWindowTitle(Msg(5480));
-  fraPlnrObjects->setTitle(Msg(5566));
-  optPlnrObjectType[0]->setText(Msg(5567));
-  optPlnrObjectType[1]->setText(Msg(5568));
-  for (int i = 0; i < 3; ++i) chkPlnrSolsys[static_cast<size_t>(i)]->setText(Msg(5569 + i));
-  for (int i = 0; i < 6; ++i) chkPlnrDeepsky[static_cast<size_t>(i)]->setText(Msg(5572 + i));
-  cmdPlnrObjectAll->setText(Msg(5578));
-  cmdPlnrObjectNone->setText(Msg(5579));
-  fraPlnrPosCriteria->setTitle(Msg(5580));
-  lblHpAz->setText(Msg(5581));
-  lblHpAlt->setText(Msg(5581));
-  fraPlnrPosAz->setTitle(Msg(5582));
-  fraPlnrPosAlt->setTitle(Msg(5583));
-  fraPlnrSearchZone->setTitle(Msg(5584));
-  chkPlnrSearchEverywhere->setText(Msg(5585));
-  fraPlnrSearchZoneCenter->setTitle(Msg(5586));
-  for (int i = 0; i < 3; ++i) optPlnrSearchZoneCenter[static_cast<size_t>(i)]->setText(Msg(5587 + i));
-  lblPlnrRA->setText(Msg(5590));
-  fraPlnrSearchZoneDiam->setTitle(Msg(5591));
-  optPlnrSearchZoneDiam[0]->setText(Msg(5592));
-  optPlnrSearchZoneDiam[1]->setText(Msg(5593));
-  optPlnrSearchZoneDiam[2]->setText(Msg(5589));
-  fraPlnrNoMag->setTitle(Msg(5594));
-  optPlnrWoMag[0]->setText(Msg(5595));
-  optPlnrWoMag[1]->setText(Msg(5596));
-  optPlnrMagType[0]->setText(Msg(5597));
-  optPlnrMagType[1]->setText(Msg(5598));
-  fraPlnrSize->setTitle(Msg(5599));
-  fraPlnrNoSize->setTitle(Msg(5600));
-  optPlnrWoSize[0]->setText(Msg(5595));
-  optPlnrWoSize[1]->setText(Msg(5596));
-  cmdPlnrClose->setText(Msg(5601));
-  chkPlnrDisplay->setText(Msg(5602));
+  setWindowTitle(Text(5480));
+  fraPlnrObjects->setTitle(Text(5566));
+  optPlnrObjectType[0]->setText(Text(5567));
+  optPlnrObjectType[1]->setText(Text(5568));
+  for (int i = 0; i < 3; ++i) chkPlnrSolsys[static_cast<size_t>(i)]->setText(Text(5569 + i));
+  for (int i = 0; i < 6; ++i) chkPlnrDeepsky[static_cast<size_t>(i)]->setText(Text(5572 + i));
+  cmdPlnrObjectAll->setText(Text(5578));
+  cmdPlnrObjectNone->setText(Text(5579));
+  fraPlnrPosCriteria->setTitle(Text(5580));
+  lblHpAz->setText(Text(5581));
+  lblHpAlt->setText(Text(5581));
+  fraPlnrPosAz->setTitle(Text(5582));
+  fraPlnrPosAlt->setTitle(Text(5583));
+  fraPlnrSearchZone->setTitle(Text(5584));
+  chkPlnrSearchEverywhere->setText(Text(5585));
+  fraPlnrSearchZoneCenter->setTitle(Text(5586));
+  for (int i = 0; i < 3; ++i) optPlnrSearchZoneCenter[static_cast<size_t>(i)]->setText(Text(5587 + i));
+  lblPlnrRA->setText(Text(5590));
+  fraPlnrSearchZoneDiam->setTitle(Text(5591));
+  optPlnrSearchZoneDiam[0]->setText(Text(5592));
+  optPlnrSearchZoneDiam[1]->setText(Text(5593));
+  optPlnrSearchZoneDiam[2]->setText(Text(5589));
+  fraPlnrNoMag->setTitle(Text(5594));
+  optPlnrWoMag[0]->setText(Text(5595));
+  optPlnrWoMag[1]->setText(Text(5596));
+  optPlnrMagType[0]->setText(Text(5597));
+  optPlnrMagType[1]->setText(Text(5598));
+  fraPlnrSize->setTitle(Text(5599));
+  fraPlnrNoSize->setTitle(Text(5600));
+  optPlnrWoSize[0]->setText(Text(5595));
+  optPlnrWoSize[1]->setText(Text(5596));
+  cmdPlnrClose->setText(Text(5601));
+  chkPlnrDisplay->setText(Text(5602));
 }
 
 void fmPlanner::Activate() {
@@ -423,7 +423,7 @@ void fmPlanner::Activate() {
       {cmdPlnrClear, 1737},         {cmdPlnrApply, 1738},         {cmdPlnrRefresh, 1759},
       {cmdPlnrClose, 1739},         {chkPlnrDisplay, 1740},       {cmdPlnrLoad, 1756},
       {cmdPlnrSaveText, 1757},      {cmdPlnrDelete, 1758}};
-  for (const auto& [widget, message] : tips) widget->setToolTip(Msg(message));
+  for (const auto& [widget, message] : tips) widget->setToolTip(Text(message));
 }
 
 bool fmPlanner::DeepSkyLayout() const { return Int(Param::Plnr_object_type) != 0; }
@@ -691,15 +691,15 @@ void fmPlanner::cmdPlnrApplyClick() {
   Busy(true);
   const int16_t result = RunSearch();
   if (result != 0) {
-    ShowStatus(Msg(5516));
+    ShowStatus(Text(5516));
   } else {
     if (Int(Param::Plnr_object_type) == 0 && Int(Param::Plnr_sort_criteria) == 3) Int(Param::Plnr_sort_criteria) = 0;
-    ShowStatus(Msg(5522));
+    ShowStatus(Text(5522));
     SortList();
-    ShowStatus(Msg(5523));
+    ShowStatus(Text(5523));
     FillGrid(1);
     Global::InvalidateChart();
-    ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Msg(5510));
+    ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Text(5510));
   }
   Busy(false);
 }
@@ -707,10 +707,10 @@ void fmPlanner::cmdPlnrApplyClick() {
 void fmPlanner::cmdPlnrCenterClick() {
   const int row = grid_->Row();
   if (row < 1 || row > PlannerResults.count) {
-    ShowStatus(Msg(5532));
+    ShowStatus(Text(5532));
     return;
   }
-  ShowStatus(Msg(5527));
+  ShowStatus(Text(5527));
   const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(row - 1)];
   const auto& view = Global::ViewState;
   View::SetView(e.ra, e.dec, view.FieldWidth, view.FieldHeight);
@@ -719,10 +719,10 @@ void fmPlanner::cmdPlnrCenterClick() {
 void fmPlanner::cmdPlnrTelescopeClick() {
   const int row = grid_->Row();
   if (row < 1 || row > PlannerResults.count) {
-    ShowStatus(Msg(5532));
+    ShowStatus(Text(5532));
     return;
   }
-  ShowStatus(Msg(5530));
+  ShowStatus(Text(5530));
   const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(row - 1)];
   Telescope::SlewTo(e.ra, e.dec);
 }
@@ -736,7 +736,7 @@ void fmPlanner::cmdPlnrDeleteClick() {
   const int16_t first = static_cast<int16_t>(std::min(grid_->Row(), grid_->RowSel()));
   int16_t last = static_cast<int16_t>(std::max(grid_->Row(), grid_->RowSel()));
   if (first > results.count || first <= 0) {
-    ShowStatus(Msg(5612));
+    ShowStatus(Text(5612));
     return;
   }
   if (last > results.count) last = static_cast<int16_t>(results.count);
@@ -745,12 +745,12 @@ void fmPlanner::cmdPlnrDeleteClick() {
     results.entries[static_cast<size_t>(i - removed)] = results.entries[static_cast<size_t>(i)];
   results.count -= removed;
   FillGrid(first);
-  ShowStatus(QString::number(results.count) + QLatin1Char(' ') + Msg(5611));
+  ShowStatus(QString::number(results.count) + QLatin1Char(' ') + Text(5611));
   Global::InvalidateChart();
 }
 
 void fmPlanner::cmdPlnrClearClick() {
-  ShowStatus(Msg(5531));
+  ShowStatus(Text(5531));
   for (QLineEdit* box : {txtPlnrPosAzMin, txtPlnrPosAzMax, txtPlnrMagMin, txtPlnrMagMax, txtPlnrSizeMin,
                          txtPlnrSizeMax, txtPlnrPosAltMin, txtPlnrPosAltMax})
     box->clear();
@@ -774,10 +774,10 @@ void fmPlanner::cmdPlnrCloseClick() {
 void fmPlanner::cmdPlnrRefreshClick() {
   auto& results = PlannerResults;
   if (results.count == 0) {
-    ShowStatus(Msg(5533));
+    ShowStatus(Text(5533));
     return;
   }
-  ShowStatus(Msg(5647));
+  ShowStatus(Text(5647));
   const double jd = Date2JulianDay(&SiteDate::Date());
   for (int32_t i = 0; i < results.count; ++i) {
     PlannerEntry& e = results.entries[static_cast<size_t>(i)];
@@ -786,11 +786,11 @@ void fmPlanner::cmdPlnrRefreshClick() {
     e.azimuth = static_cast<float>(h.azimuth);
     e.altitude = static_cast<float>(h.altitude);
   }
-  ShowStatus(Msg(5523));
+  ShowStatus(Text(5523));
   FillGrid(grid_->Row());
   Global::ComputeChartObjects();
   Global::InvalidateChart();
-  ShowStatus(Msg(5648));
+  ShowStatus(Text(5648));
 }
 
 void fmPlanner::fgPlannerClick() {
@@ -807,11 +807,11 @@ void fmPlanner::fgPlannerClick() {
     }
   }
   Busy(true);
-  ShowStatus(Msg(5522));
+  ShowStatus(Text(5522));
   SortList();
-  ShowStatus(Msg(5523));
+  ShowStatus(Text(5523));
   FillGrid(1);
-  ShowStatus(Msg(5646));
+  ShowStatus(Text(5646));
   Busy(false);
 }
 

@@ -31,7 +31,7 @@ namespace {
 using Param::Int;
 using Param::Sng;
 
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ QString fmPlanner::ChooseSavePath(const QString& filter, int titleMessage) {
   const auto& choose = CurrentServices().chooseSaveFile;
   const QString path = FileNames::WithFilterExtension(choose ? choose(filter) : QString(), filter);
   if (path.isEmpty() || !QFile::exists(path)) return path;
-  System::MessageBox question{Msg(titleMessage), path + Msg(679), System::Icon::Warning, System::Buttons::YesNo};
+  System::MessageBox question{Text(titleMessage), path + Text(679), System::Icon::Warning, System::Buttons::YesNo};
   question.defaultNo = true;
   return System::Show(question) == System::Answer::Yes ? path : QString();
 }
@@ -77,7 +77,7 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
     Busy(false);
     return;
   }
-  ShowStatus(Msg(5518));
+  ShowStatus(Text(5518));
   Global::ComputeChartObjects();
   grid_->ClearTexts();
   grid_->SetRows(kMinimumGridRows);
@@ -86,12 +86,12 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
   SetSelectionToEnd(1);
   PlannerResults.count = 0;
   Global::InvalidateChart();
-  ShowStatus(Msg(5644));
+  ShowStatus(Text(5644));
   int16_t message = 0, lineNumber = 0;
   const QByteArray file = QFile::encodeName(path);
   const int16_t result = ParsePlannerFile(file.constData(), PlannerResults.entries.data(), &PlannerResults.count,
                                           kResultCapacity, &message, &lineNumber);
-  ShowStatus(Msg(5520));
+  ShowStatus(Text(5520));
   if (result < 0) {
     Busy(false);
     if (message == 5641) {
@@ -104,44 +104,44 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
     return;
   }
   if (Int(Param::Plnr_object_type) == 0 && Int(Param::Plnr_sort_criteria) == 3) Int(Param::Plnr_sort_criteria) = 0;
-  ShowStatus(Msg(5522));
+  ShowStatus(Text(5522));
   SortList();
-  ShowStatus(Msg(5523));
+  ShowStatus(Text(5523));
   FillGrid(1);
   Global::InvalidateChart();
-  ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Msg(5645));
+  ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Text(5645));
   Busy(false);
 }
 
 void fmPlanner::cmdPlnrSaveTextClick() {
   if (PlannerResults.count == 0) {
-    ShowStatus(Msg(5533));
+    ShowStatus(Text(5533));
     return;
   }
-  ShowStatus(Msg(5528));
+  ShowStatus(Text(5528));
   SaveTextFile(QString());
 }
 
 void fmPlanner::cmdPlnrSaveClick() {
   if (PlannerResults.count == 0) {
-    ShowStatus(Msg(5533));
+    ShowStatus(Text(5533));
     return;
   }
-  ShowStatus(Msg(5614));
+  ShowStatus(Text(5614));
   SavePlanningFile(QString());
 }
 
 void fmPlanner::cmdPlnrLoadClick() {
-  ShowStatus(Msg(5643));
+  ShowStatus(Text(5643));
   LoadPlanningFile(QString());
 }
 
 void fmPlanner::cmdPlnrPrintClick() {
   if (PlannerResults.count == 0) {
-    ShowStatus(Msg(5533));
+    ShowStatus(Text(5533));
     return;
   }
-  ShowStatus(Msg(5529));
+  ShowStatus(Text(5529));
   auto& services = CurrentServices();
   if (!services.pageSetup || !services.pageSetup()) return;
   if (!PrintList()) System::ShowMessage(302, 0);

@@ -28,7 +28,7 @@
 namespace UserCatalogue {
 
 namespace {
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 }  // namespace
 
 QStringList SplitShellWords(const QString& command, bool* complete) {
@@ -133,13 +133,13 @@ fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
   cmdEdit = new QPushButton(this), cmdCancel = new QPushButton(this), cmdOk = new QPushButton(QStringLiteral("OK"), this);
   int row = 1;
   for (QPushButton* b : {cmdAdd, cmdRemove, cmdClear, cmdEdit, cmdCancel, cmdOk}) grid->addWidget(b, row++, 1);
-  setWindowTitle(Msg(5215));
-  lblUserCatalogues->setText(Msg(5214));
-  cmdClear->setText(Msg(5216));
-  cmdRemove->setText(Msg(5218));
-  cmdAdd->setText(Msg(5217));
-  cmdCancel->setText(Msg(5219));
-  cmdEdit->setText(Msg(5233));
+  setWindowTitle(Text(5215));
+  lblUserCatalogues->setText(Text(5214));
+  cmdClear->setText(Text(5216));
+  cmdRemove->setText(Text(5218));
+  cmdAdd->setText(Text(5217));
+  cmdCancel->setText(Text(5219));
+  cmdEdit->setText(Text(5233));
   connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddClick(); });
   connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveClick(); });
   connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
@@ -166,7 +166,7 @@ void fmUserCatalogue::Activate() {
   if (Param::Int(Param::Display_tooltips_help) == 1) {
     const std::pair<QWidget*, int> tips[] = {{cmdOk, 1565},  {cmdCancel, 1566}, {lstFiles, 1567}, {cmdAdd, 1568},
                                              {cmdRemove, 1569}, {cmdClear, 1570}, {cmdEdit, 1571}};
-    for (const auto& [w, m] : tips) w->setToolTip(Msg(m));
+    for (const auto& [w, m] : tips) w->setToolTip(Text(m));
   } else {
     for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   }
@@ -209,8 +209,8 @@ bool fmUserCatalogue::AddPath(const QString& path) {
 }
 
 void fmUserCatalogue::cmdAddClick() {
-  const QString filter = Msg(5211) + QStringLiteral(" (*.kivra);;") + Msg(5384) + QStringLiteral(" (*.ccc);;") +
-                         Msg(553) + QStringLiteral(" (*.txt);;") + Msg(554) + QStringLiteral(" (*)");
+  const QString filter = Text(5211) + QStringLiteral(" (*.kivra);;") + Text(5384) + QStringLiteral(" (*.ccc);;") +
+                         Text(553) + QStringLiteral(" (*.txt);;") + Text(554) + QStringLiteral(" (*)");
   const auto& choose = Planner::CurrentServices().chooseOpenFile;
   const QString path = choose ? choose(filter) : QString();
   if (path.isEmpty()) return;
@@ -228,7 +228,7 @@ void fmUserCatalogue::cmdRemoveClick() {
 }
 
 void fmUserCatalogue::cmdClearClick() {
-  System::MessageBox box{Msg(5213), Msg(5212), System::Icon::Warning, System::Buttons::YesNoCancel};
+  System::MessageBox box{Text(5213), Text(5212), System::Icon::Warning, System::Buttons::YesNoCancel};
   box.defaultNo = true;
   if (System::Show(box) != System::Answer::Yes) return;
   lstFiles->clear();
@@ -252,10 +252,10 @@ void fmUserCatalogue::cmdEditClick() {
   if (kind == 2) {
     const QString name = Util::CutAtNul(Util::BytesToText(title, sizeof title));
     System::MessageBox box;
-    box.title = Msg(5387);
+    box.title = Text(5387);
     box.icon = System::Icon::Information;
-    box.text = Msg(5386) + QStringLiteral("\r\n") + QStringLiteral("Catalogue: ") + name + QStringLiteral("\r\n") +
-               Msg(5385) + QStringLiteral(": ") + path + QStringLiteral("\r\n") + Msg(5388) + QStringLiteral(": ") +
+    box.text = Text(5386) + QStringLiteral("\r\n") + QStringLiteral("Catalogue: ") + name + QStringLiteral("\r\n") +
+               Text(5385) + QStringLiteral(": ") + path + QStringLiteral("\r\n") + Text(5388) + QStringLiteral(": ") +
                QString::number(count);
     System::Show(box);
     return;
@@ -287,7 +287,7 @@ void fmUserCatalogue::cmdOkClick() {
     System::ShowMessageWithText(Planner::kFileNotWrittenMessage, path, 0);
   hide();
   if (Param::Int(Param::Display_user_catalogues) == 0) {
-    System::MessageBox box{Msg(5241), Msg(5240), System::Icon::Question, System::Buttons::YesNo};
+    System::MessageBox box{Text(5241), Text(5240), System::Icon::Question, System::Buttons::YesNo};
     box.defaultNo = true;
     if (System::Show(box) == System::Answer::Yes) {
       Param::Int(Param::Display_user_catalogues) = 1;
