@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <climits>
+#include <numbers>
 
 #include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
@@ -30,7 +31,6 @@ namespace Print {
 
 namespace {
 using namespace platform::printer;
-constexpr double kPi = 3.14159265358979323846;
 
 PageSource& Source() {
   static PageSource source;
@@ -80,7 +80,8 @@ void RepaintWindow(QWidget* picMap) {
 
 bool BothFields() {
   const Global::ViewStateRecord& v = Global::ViewState;
-  return v.FieldWidth > static_cast<float>(kPi / 360) && v.FieldHeight > static_cast<float>(kPi / 360);
+  return v.FieldWidth > static_cast<float>(std::numbers::pi / 360) &&
+         v.FieldHeight > static_cast<float>(std::numbers::pi / 360);
 }
 
 void PrintPaths(Printer& P) {

@@ -1,6 +1,7 @@
 // The printed field markers, horizon, Sun, Moon and planets.
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 #include "chart/ChartLists.h"
 #include "chart/ChartTables.h"
@@ -18,9 +19,8 @@ namespace Print {
 
 namespace {
 using namespace platform::printer;
-constexpr double kPi = 3.14159265358979323846;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 // Lines joining four corners (page offsets) turned by `a` about (cx, cy).
 void TurnedBox(Printer& P, float cx, float cy, float hx, float hy, double a, int32_t colour) {
@@ -61,7 +61,7 @@ void MarkerLabel(Printer& P, const QString& label, float above) {
   if (label.isEmpty()) return;
   const PrintGeometryRecord& g = PrintGeometry;
   P.SetFont(Param::Txt(Param::Font_marker_name), Param::Sng(Param::Font_marker_size),
-            I(Param::Font_marker_bold) == 1, I(Param::Font_marker_italic) == 1);
+            Int(Param::Font_marker_bold) == 1, Int(Param::Font_marker_italic) == 1);
   P.ForeColor = Tables::ChartColors[35];
   P.CurrentX = g.CentreX - P.TextWidth(label) / 2;
   P.CurrentY = g.CentreY - above - P.TextHeight(label);
@@ -78,7 +78,7 @@ void ProjectBody(int body, double& x, double& y, double decOffset = 0) {
 int32_t BodyLabelColour() {
   if (!ColourPrinting()) return kBlack;
   const int32_t c = Tables::ChartColors[24];
-  return c == Rgb(255, 255, 0) && I(Param::Color_autocolor) == 1 ? kBlack : c;
+  return c == Rgb(255, 255, 0) && Int(Param::Color_autocolor) == 1 ? kBlack : c;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void PrintFieldMarkers(Printer& P) {
     } else {
       P.Box(g.CentreX - hx, g.CentreY + hy, g.CentreX + hx, g.CentreY - hy, colour);
     }
-    if (i == 0 && I(Param::Fm_guide) == 1) {
+    if (i == 0 && Int(Param::Fm_guide) == 1) {
       const float ox = static_cast<float>(hw * m.GuideOffsetX / w), oy = static_cast<float>(hw * m.GuideOffsetY / w);
       const float gx = static_cast<float>(hw * m.GuideSizeX / (4 * w));
       const float gy = static_cast<float>(hw * m.GuideSizeY / (4 * w));
@@ -160,7 +160,8 @@ void PrintHorizon(Printer& P) {
 }
 
 void PrintMoonPhase(Printer& P, float x, float y, float r, double f, bool waxing, int32_t dark) {
-  const double right0 = -kPi / 2, right1 = kPi / 2, left0 = kPi / 2, left1 = 3 * kPi / 2;
+  const double right0 = -std::numbers::pi / 2, right1 = std::numbers::pi / 2, left0 = std::numbers::pi / 2,
+               left1 = 3 * std::numbers::pi / 2;
   const double t = std::fabs(2 * f - 1);
   const double aspect = t > 0 ? 1.0 / t : 0;
   P.FillStyle = kFillSolid;
@@ -188,7 +189,7 @@ int16_t PrintPlanetDisc(Printer& P, int body, float x, float y) {
   const float r = static_cast<float>(std::hypot(static_cast<double>(PageX(ex) - x), static_cast<double>(PageY(ey) - y)));
   P.FillStyle = kFillSolid;
   P.DrawStyle = kDrawSolid;
-  const bool colour = ColourPrinting(), contrast = I(Param::Color_max_contrast) == 1;
+  const bool colour = ColourPrinting(), contrast = Int(Param::Color_max_contrast) == 1;
   if (body != Solsys::kMoon) {
     P.FillColor = colour ? b.DiscColor[body] : (contrast ? kDarkGrey : kLightGrey);
     P.Circle(x, y, r, kBlack);
@@ -210,9 +211,9 @@ int16_t PrintPlanetDisc(Printer& P, int body, float x, float y) {
 
 void PrintBodyImage(Printer& P, int body, float x, float y) {
   PrintObjectSymbol(P, 1, 1, static_cast<int16_t>(body + 1), x, y);
-  if (I(Param::Solsys_label_names) != 1) return;
+  if (Int(Param::Solsys_label_names) != 1) return;
   P.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
-            I(Param::Font_objects_bold) == 1, I(Param::Font_objects_italic) == 1);
+            Int(Param::Font_objects_bold) == 1, Int(Param::Font_objects_italic) == 1);
   P.ForeColor = BodyLabelColour();
   const QImage& icon = Solsys::SolsysIcon(1);
   P.CurrentX = x + icon.width() * Tables::TwipsPerPixel.x;

@@ -17,7 +17,7 @@ namespace Print {
 namespace {
 using namespace platform::printer;
 
-bool InFrame(float X, float Y) {
+bool InDeepSkyFrame(float X, float Y) {
   const PrintGeometryRecord& g = PrintGeometry;
   return g.CentreX - g.HalfWidth <= X && X <= g.CentreX + g.HalfWidth && g.CentreY - g.HalfHeight <= Y &&
          Y <= g.CentreY + g.HalfHeight;
@@ -28,7 +28,7 @@ bool InBounds(const Draw::DrawBounds& b, float x, float y) {
 }
 
 // The page point of (ra, dec).
-void PagePoint(double ra, double dec, float& X, float& Y) {
+void DeepSkyPagePoint(double ra, double dec, float& X, float& Y) {
   const Global::ViewStateRecord& v = Global::ViewState;
   double x = 0, y = 0;
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
@@ -39,14 +39,14 @@ void PagePoint(double ra, double dec, float& X, float& Y) {
 // The page radius of half the size `s` (tenths of an arc minute).
 float ProjectedRadius(float x, float y, float ra, float dec, int16_t s) {
   float X = 0, Y = 0;
-  PagePoint(ra, dec + D2R(s / 10.0 / 120.0), X, Y);
+  DeepSkyPagePoint(ra, dec + D2R(s / 10.0 / 120.0), X, Y);
   return static_cast<float>(std::hypot(static_cast<double>(X - x), static_cast<double>(Y - y)));
 }
 
 // The direction of north at the object, anticlockwise from the page's x axis.
 double NorthDirection(float x, float y, float ra, float dec) {
   float NX = 0, NY = 0;
-  PagePoint(ra, dec + 0.00290888, NX, NY);
+  DeepSkyPagePoint(ra, dec + 0.00290888, NX, NY);
   const double dx = NX - x, dy = NY - y;
   if (dy > 0) {
     if (dx > 0) return std::atan(dx / dy) + 4.7123889803850005;
@@ -131,10 +131,10 @@ void PrintDeepSkySymbol(Printer& P, float x, float y, float ra, float dec, int16
   const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
   const int16_t symbolSize = mode == 0 ? 4 : mode == 1 ? 3 : 2;
   auto symbol = [&] {
-    if (InFrame(x, y)) PrintObjectSymbol(P, 2, symbolSize, kind, x, y);
+    if (InDeepSkyFrame(x, y)) PrintObjectSymbol(P, 2, symbolSize, kind, x, y);
   };
   if (mode >= 3) {
-    if (!InFrame(x, y)) return;
+    if (!InDeepSkyFrame(x, y)) return;
     P.FillStyle = kFillSolid;
     P.DrawStyle = kDrawSolid;
     int32_t fill = kLightGrey, line = kLightGrey;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "chart/ChartLists.h"
 #include "chart/ChartSymbols.h"
@@ -26,17 +27,16 @@ namespace Print {
 
 namespace {
 using namespace platform::printer;
-constexpr double kPi = 3.14159265358979323846;
 
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
-bool On(Param::IntegerSetting s) { return Param::Int(s) == 1; }
+using Param::Int;
+bool LayerOn(Param::IntegerSetting s) { return Param::Int(s) == 1; }
 
 void SetFontFrom(Printer& P, Param::TextSetting name, Param::SingleSetting size, Param::IntegerSetting bold,
                  Param::IntegerSetting italic, float extra = 0) {
-  P.SetFont(Param::Txt(name), Param::Sng(size) + extra, I(bold) == 1, I(italic) == 1);
+  P.SetFont(Param::Txt(name), Param::Sng(size) + extra, Int(bold) == 1, Int(italic) == 1);
 }
 
-bool InFrame(float X, float Y) {
+bool InLayerFrame(float X, float Y) {
   const PrintGeometryRecord& g = PrintGeometry;
   return g.CentreX - g.HalfWidth <= X && X <= g.CentreX + g.HalfWidth && g.CentreY - g.HalfHeight <= Y &&
          Y <= g.CentreY + g.HalfHeight;
@@ -93,7 +93,7 @@ struct MarginCurve {
 int32_t AutoBlack(int entry, int32_t defaultValue) {
   if (!ColourPrinting()) return kBlack;
   const int32_t v = Tables::ChartColors[static_cast<size_t>(entry)];
-  return I(Param::Color_autocolor) == 1 && v == defaultValue ? kBlack : v;
+  return Int(Param::Color_autocolor) == 1 && v == defaultValue ? kBlack : v;
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void CollectCompassPositions(Printer& P, PrintContext& c) {
   const Global::ViewStateRecord& v = Global::ViewState;
   for (int j = 0; j < 8; ++j) {
     double x = 0, y = 0;
-    ProjectHorizontal(j * kPi / 4, 0, x, y);
+    ProjectHorizontal(j * std::numbers::pi / 4, 0, x, y);
     if (!(std::fabs(x) <= v.HalfWidth && std::fabs(y) <= v.HalfHeight)) continue;
     const QString& name = Tables::CompassPointNames[static_cast<size_t>(j)];
     const float X = PageX(x) - P.TextWidth(name) / 2, Y = PageY(y);
@@ -219,8 +219,8 @@ void PrintConstellationFigures(Printer& P, PrintContext& c) {
 }
 
 float MarginFactor(float fieldWidth) {
-  if (fieldWidth <= static_cast<float>(kPi / 36)) return 1.0f;
-  if (fieldWidth <= static_cast<float>(kPi / 6)) return 0.25f;
+  if (fieldWidth <= static_cast<float>(std::numbers::pi / 36)) return 1.0f;
+  if (fieldWidth <= static_cast<float>(std::numbers::pi / 6)) return 0.25f;
   return 0.125f;
 }
 
@@ -244,7 +244,7 @@ void PrintMeridian(Printer& P, const PrintContext& c) {
     MarginCurve curve{P, c, m, colour};
     for (int k = 0; k <= 180; ++k) {
       double x = 0, y = 0;
-      ProjectHorizontal(half * kPi, k * 0.5 * kPi / 180, x, y);
+      ProjectHorizontal(half * std::numbers::pi, k * 0.5 * std::numbers::pi / 180, x, y);
       curve.Add(x, y);
     }
     if (half == 0 && curve.Near(curve.px, curve.py)) {
@@ -307,11 +307,11 @@ void PrintFieldCircle(Printer& P) {
 
 int16_t SymbolModeFor(double pictureArea, float larger) {
   int16_t mode = pictureArea < 30000000.0 ? 1 : 0;
-  if (larger > static_cast<float>(kPi / 2)) {
+  if (larger > static_cast<float>(std::numbers::pi / 2)) {
     mode = 3;
-  } else if (larger > static_cast<float>(5 * kPi / 18)) {
+  } else if (larger > static_cast<float>(5 * std::numbers::pi / 18)) {
     mode = 2;
-  } else if (larger > static_cast<float>(kPi / 9)) {
+  } else if (larger > static_cast<float>(std::numbers::pi / 9)) {
     mode = 1;
   }
   return mode;
@@ -319,11 +319,11 @@ int16_t SymbolModeFor(double pictureArea, float larger) {
 
 Draw::DrawBounds DrawBoundsFor(float larger, float w, float h) {
   float k = 0;
-  if (larger <= static_cast<float>(kPi / 180)) {
+  if (larger <= static_cast<float>(std::numbers::pi / 180)) {
     k = 4;
-  } else if (larger <= static_cast<float>(kPi / 90)) {
+  } else if (larger <= static_cast<float>(std::numbers::pi / 90)) {
     k = 3;
-  } else if (larger <= static_cast<float>(kPi / 9)) {
+  } else if (larger <= static_cast<float>(std::numbers::pi / 9)) {
     k = 2;
   }
   if (k == 0) return {0, w, 0, h};
@@ -346,7 +346,7 @@ void PrintExtendedObjectsLayer(Printer& P, const PrintContext& c) {
 }
 
 void PrintDeepSkyLayer(Printer& P, const PrintContext& c) {
-  const bool labels = On(Param::Deepsky_label_names);
+  const bool labels = LayerOn(Param::Deepsky_label_names);
   float limit = 0;
   if (labels) {
     SetFontFrom(P, Param::Font_objects_name, Param::Font_objects_size, Param::Font_objects_bold,
@@ -363,14 +363,14 @@ void PrintDeepSkyLayer(Printer& P, const PrintContext& c) {
     if (!(X >= 0 && X <= std::floor(c.W) && Y >= 0 && Y <= std::floor(c.H)) || o.kind == 0) continue;
     if (Global::DeepSkyKindFilterActive == 1 && !Info::IsDeepSkyKindShown(o.kind)) continue;
     const bool messier = o.code != 0;
-    if (On(Param::Deepsky_messier_only) && !messier) continue;
+    if (LayerOn(Param::Deepsky_messier_only) && !messier) continue;
     const QString name = QString::fromLatin1(o.name, static_cast<int>(qstrnlen(o.name, sizeof o.name)));
     PrintDeepSkySymbol(P, X, Y, o.ra, o.dec, o.kind, o.size1, o.size2, o.positionAngle, mode, name, bounds);
-    if (On(Param::Deepsky_messier_marks) && messier) {
+    if (LayerOn(Param::Deepsky_messier_marks) && messier) {
       P.FillStyle = kFillTransparent;
       P.Circle(X, Y, 12 * c.tx, kLightGrey);
     }
-    if (labels && (limit >= 30 || (o.magnitude > -1000 && o.magnitude <= limit)) && InFrame(X, Y)) {
+    if (labels && (limit >= 30 || (o.magnitude > -1000 && o.magnitude <= limit)) && InLayerFrame(X, Y)) {
       if (labels) SetFontFrom(P, Param::Font_objects_name, Param::Font_objects_size, Param::Font_objects_bold,
                               Param::Font_objects_italic);
       P.ForeColor = AutoBlack(34, Rgb(0, 255, 0));
@@ -385,14 +385,14 @@ void PrintDeepSkyLayer(Printer& P, const PrintContext& c) {
 
 int32_t StarFillColour(const DrawnObject& o) {
   const bool cp = ColourPrinting();
-  const bool cs = On(Param::Colored_SAO_stars);
+  const bool cs = LayerOn(Param::Colored_SAO_stars);
   const bool fb = Global::SaoFallback == -1;
   const int32_t F = cp ? Tables::ChartColors[12] : kDarkGrey;
   const int32_t G = Tables::ChartColors[13];
   const int ci = std::clamp<int>(o.size2, 0, 9);
   const int32_t classColour = Tables::StarColorTable[static_cast<size_t>(ci)];
   const bool byClass = cp && cs;
-  switch (I(Param::Star_database)) {
+  switch (Int(Param::Star_database)) {
     case 1: return byClass ? classColour : F;
     case 2:
       if (fb) return byClass ? classColour : F;
@@ -410,7 +410,7 @@ int32_t StarFillColour(const DrawnObject& o) {
 void PrintStars(Printer& P, const PrintContext& c) {
   P.FillStyle = kFillSolid;
   P.DrawStyle = kDrawSolid;
-  const bool labels = On(Param::Stars_label_names);
+  const bool labels = LayerOn(Param::Stars_label_names);
   int16_t limit = 0;
   if (labels) {
     SetFontFrom(P, Param::Font_objects_name, Param::Font_objects_size, Param::Font_objects_bold,
@@ -440,7 +440,7 @@ void PrintGridLabels(Printer& P, const PrintContext& c) {
   P.FillColor = kWhite;
   P.FillStyle = kFillSolid;
   P.DrawStyle = kDrawSolid;
-  if (!On(Param::Grid_displayed) || c.gridLabels.empty()) return;
+  if (!LayerOn(Param::Grid_displayed) || c.gridLabels.empty()) return;
   SetFontFrom(P, Param::Font_grid_name, Param::Font_grid_size, Param::Font_grid_bold, Param::Font_grid_italic,
               PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f);
   const int32_t border = GridColour();
@@ -486,7 +486,7 @@ void PrintCompassLabels(Printer& P, const PrintContext& c) {
 
 void PrintConstellationNames(Printer& P) {
   const float extra = PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f;
-  if (Global::ViewState.FieldLarger <= static_cast<float>(5 * kPi / 18)) {
+  if (Global::ViewState.FieldLarger <= static_cast<float>(5 * std::numbers::pi / 18)) {
     SetFontFrom(P, Param::Font_const2_name, Param::Font_const2_size, Param::Font_const2_bold,
                 Param::Font_const2_italic, extra);
   } else {
@@ -497,7 +497,7 @@ void PrintConstellationNames(Printer& P) {
   const auto& pos = Global::ConstellationLabelPositions;
   for (int k = 0; k < 88; ++k) {
     const float X = PageX(pos.x[static_cast<size_t>(k)]), Y = PageY(pos.y[static_cast<size_t>(k)]);
-    if (!InFrame(X, Y)) continue;
+    if (!InLayerFrame(X, Y)) continue;
     P.CurrentX = X;
     P.CurrentY = Y;
     P.Print(Global::ConstellationListName(k));
@@ -549,7 +549,7 @@ void PrintUserText(Printer& P) {
   }
   if (!t0.isEmpty() && !t1.isEmpty()) h = 2 * h + e;
   float X = 0, Y = 0;
-  switch (I(Param::Page_setup_text_pos)) {
+  switch (Int(Param::Page_setup_text_pos)) {
     case 0:
       X = g.CentreX - g.HalfWidth + 100;
       Y = g.CentreY + g.HalfHeight - h - 100;

@@ -12,7 +12,7 @@
 namespace Print {
 
 namespace {
-int16_t I(Param::IntegerSetting s) { return Param::Int(s); }
+using Param::Int;
 
 constexpr int32_t kBlue = Rgb(0, 0, 128), kGreen = Rgb(0, 128, 0), kRed = Rgb(128, 0, 0);
 constexpr int32_t kMagenta = Rgb(128, 0, 128), kOlive = Rgb(128, 128, 0), kLightRed = Rgb(255, 0, 0);
@@ -64,8 +64,8 @@ struct Symbol {
 };
 
 void BodySymbol(Symbol& s, int16_t sizeMode, int16_t code) {
-  const bool colour = I(Param::Color_printing) == 1;
-  const bool contrast = I(Param::Color_max_contrast) == 1;
+  const bool colour = Int(Param::Color_printing) == 1;
+  const bool contrast = Int(Param::Color_max_contrast) == 1;
   const bool small = sizeMode == 2;
   if (code >= 1 && code <= 10) {
     if (colour) {
@@ -89,8 +89,8 @@ void BodySymbol(Symbol& s, int16_t sizeMode, int16_t code) {
 
 void DeepSkySymbol(Symbol& s, int16_t sizeMode, int16_t kind) {
   using namespace platform::printer;
-  const bool colour = I(Param::Color_printing) == 1;
-  const bool contrast = I(Param::Color_max_contrast) == 1;
+  const bool colour = Int(Param::Color_printing) == 1;
+  const bool contrast = Int(Param::Color_max_contrast) == 1;
   const int n = sizeMode == 4 ? 0 : sizeMode == 3 ? 1 : 2;
   auto size = [n](float big, float medium, float small) { return n == 0 ? big : n == 1 ? medium : small; };
   const int32_t mono = contrast ? kBlack : kDarkGrey;
@@ -133,7 +133,7 @@ void DeepSkySymbol(Symbol& s, int16_t sizeMode, int16_t kind) {
 
 bool ComputePrintScale(float W, float H) {
   PrintGeometryRecord g = PrintGeometry;
-  if (I(Param::Field_square) == 1) {
+  if (Int(Param::Field_square) == 1) {
     const float m = std::min(W, H);
     g.Scale = g.HalfWidth = g.HalfHeight = (m - m / 8) / 2;
   } else {
@@ -168,15 +168,15 @@ bool ComputePrintScale(float W, float H) {
   return true;
 }
 
-bool ColourPrinting() { return I(Param::Color_printing) == 1; }
+bool ColourPrinting() { return Int(Param::Color_printing) == 1; }
 
 int32_t LayerColour(int entry) {
   return ColourPrinting() ? Tables::ChartColors[static_cast<size_t>(entry)] : kBlack;
 }
 
 int32_t GridColour() {
-  if (ColourPrinting()) return I(Param::Color_autocolor) == 1 ? kLightGrey : Tables::ChartColors[8];
-  return I(Param::Color_max_contrast) == 1 ? kBlack : kLightGrey;
+  if (ColourPrinting()) return Int(Param::Color_autocolor) == 1 ? kLightGrey : Tables::ChartColors[8];
+  return Int(Param::Color_max_contrast) == 1 ? kBlack : kLightGrey;
 }
 
 void PrintObjectSymbol(Printer& page, int family, int16_t sizeMode, int16_t code, float x, float y) {

@@ -79,13 +79,13 @@ namespace {
 // The printer list's text when no printer is installed.
 constexpr int kNoPrinterMessage = 5923;
 
-QPointer<fmPageSetup>& Instance() {
+QPointer<fmPageSetup>& PageSetupWindow() {
   static QPointer<fmPageSetup> instance;
   return instance;
 }
 
-QString T(int n) { return Messages::Text(n); }
-int16_t& I(Param::IntegerSetting s) { return Param::Int(s); }
+using Messages::Text;
+using Param::Int;
 
 // The program's font dialog, the one of the map fonts: only what a printout
 // can show (no strikeout or underline).
@@ -236,22 +236,22 @@ fmPageSetup::fmPageSetup(QWidget* parent) : QDialog(parent) {
 
 void fmPageSetup::FormLoad() {
   setWindowIcon(QApplication::windowIcon());
-  lblPrinter->setText(T(868));
-  lblPaperSize->setText(T(295));
-  fraPrint->setTitle(T(883));
-  chkPageSetupColorPrinting->setText(T(296));
-  chkPageSetupAutoColor->setText(T(867));
-  chkPageSetupMaxContrast->setText(T(874));
-  chkPageSetupDateAndTime->setText(T(882));
-  cmdAddText->setText(T(5265));
-  frmOrientationMap->setTitle(T(299));
-  frmOrientationEphemeris->setTitle(T(858));
+  lblPrinter->setText(Text(868));
+  lblPaperSize->setText(Text(295));
+  fraPrint->setTitle(Text(883));
+  chkPageSetupColorPrinting->setText(Text(296));
+  chkPageSetupAutoColor->setText(Text(867));
+  chkPageSetupMaxContrast->setText(Text(874));
+  chkPageSetupDateAndTime->setText(Text(882));
+  cmdAddText->setText(Text(5265));
+  frmOrientationMap->setTitle(Text(299));
+  frmOrientationEphemeris->setTitle(Text(858));
   for (auto* opts : {&optOrientationMap, &optOrientationEphemeris}) {
-    (*opts)[0]->setText(T(300));
-    (*opts)[1]->setText(T(301));
+    (*opts)[0]->setText(Text(300));
+    (*opts)[1]->setText(Text(301));
   }
-  cmdFontText->setText(T(857));
-  cmdPaperSizeCancel->setText(T(297));
+  cmdFontText->setText(Text(857));
+  cmdPaperSizeCancel->setText(Text(297));
   cmbPrinters->clear();
   cmbPrinters->addItems(platform::printer::InstalledPrinters());
   cmbPaperSize->clear();
@@ -277,8 +277,8 @@ void fmPageSetup::ShowPagePicture(QLabel* picture, bool portrait) {
 }
 
 void fmPageSetup::FormActivate() {
-  const bool tips = I(Param::Display_tooltips_help) == 1;
-  auto tip = [tips](QWidget* w, int n) { w->setToolTip(tips ? T(n) : QString()); };
+  const bool tips = Int(Param::Display_tooltips_help) == 1;
+  auto tip = [tips](QWidget* w, int n) { w->setToolTip(tips ? Text(n) : QString()); };
   tip(cmbPaperSize, 1099);
   tip(chkPageSetupColorPrinting, 1100);
   tip(chkPageSetupAutoColor, 1337);
@@ -292,21 +292,21 @@ void fmPageSetup::FormActivate() {
   tip(cmdPaperSizeOk, 1101);
   tip(cmdPaperSizeCancel, 1102);
   const bool printing = Print::PageSetupMode == -1;
-  setWindowTitle(T(printing ? 871 : 294));
-  cmdPaperSizeOk->setText(T(printing ? 870 : 869));
+  setWindowTitle(Text(printing ? 871 : 294));
+  cmdPaperSizeOk->setText(Text(printing ? 870 : 869));
 
-  const int paper = I(Param::Paper_size);
+  const int paper = Int(Param::Paper_size);
   // A stored code outside the list shows no paper selected.
   cmbPaperSize->setCurrentIndex(paper >= 1 && paper <= cmbPaperSize->count() ? paper - 1 : -1);
   if (cmbPaperSize->currentIndex() < 0) cmbPaperSize->setEditText(QString());
-  chkPageSetupColorPrinting->setChecked(I(Param::Color_printing) == 1);
-  chkPageSetupAutoColor->setChecked(I(Param::Color_autocolor) == 1);
-  chkPageSetupMaxContrast->setChecked(I(Param::Color_max_contrast) == 1);
-  chkPageSetupDateAndTime->setChecked(I(Param::Print_datetime) == 1);
-  const bool mapPortrait = I(Param::Orientation_map_portrait) == 1;
+  chkPageSetupColorPrinting->setChecked(Int(Param::Color_printing) == 1);
+  chkPageSetupAutoColor->setChecked(Int(Param::Color_autocolor) == 1);
+  chkPageSetupMaxContrast->setChecked(Int(Param::Color_max_contrast) == 1);
+  chkPageSetupDateAndTime->setChecked(Int(Param::Print_datetime) == 1);
+  const bool mapPortrait = Int(Param::Orientation_map_portrait) == 1;
   optOrientationMap[mapPortrait ? 0 : 1]->setChecked(true);
   ShowPagePicture(imaOrientationMap, mapPortrait);
-  const bool textPortrait = I(Param::Orientation_ephemeris_portrait) == 1;
+  const bool textPortrait = Int(Param::Orientation_ephemeris_portrait) == 1;
   optOrientationEphemeris[textPortrait ? 0 : 1]->setChecked(true);
   ShowPagePicture(imaOrientationEphemeris, textPortrait);
 
@@ -315,7 +315,7 @@ void fmPageSetup::FormActivate() {
   cmbPrinters->setCurrentIndex(match >= 0 ? match : (cmbPrinters->count() > 0 ? 0 : -1));
   if (cmbPrinters->currentIndex() < 0) cmbPrinters->setEditText(QString());
   // Without a printer the empty list says where a print goes instead.
-  cmbPrinters->lineEdit()->setPlaceholderText(cmbPrinters->count() == 0 ? T(kNoPrinterMessage) : QString());
+  cmbPrinters->lineEdit()->setPlaceholderText(cmbPrinters->count() == 0 ? Text(kNoPrinterMessage) : QString());
   chkPageSetupColorPrintingClick();
 }
 
@@ -326,12 +326,12 @@ void fmPageSetup::chkPageSetupColorPrintingClick() {
 }
 
 void fmPageSetup::optOrientationMapClick(int index) {
-  I(Param::Orientation_map_portrait) = index == 0 ? 1 : 0;
+  Int(Param::Orientation_map_portrait) = index == 0 ? 1 : 0;
   ShowPagePicture(imaOrientationMap, index == 0);
 }
 
 void fmPageSetup::optOrientationEphemerisClick(int index) {
-  I(Param::Orientation_ephemeris_portrait) = index == 0 ? 1 : 0;
+  Int(Param::Orientation_ephemeris_portrait) = index == 0 ? 1 : 0;
   ShowPagePicture(imaOrientationEphemeris, index == 0);
 }
 
@@ -339,13 +339,13 @@ void fmPageSetup::cmdFontTextClick() {
   Print::FontChoice font;
   font.name = Param::Txt(Param::Ephem_fontname);
   font.size = Param::Sng(Param::Ephem_fontsize);
-  font.bold = I(Param::Ephem_fontbold) == 1;
-  font.italic = I(Param::Ephem_fontitalic) == 1;
+  font.bold = Int(Param::Ephem_fontbold) == 1;
+  font.italic = Int(Param::Ephem_fontitalic) == 1;
   if (!Print::CurrentFontChooser().Choose(font)) return;
   Param::Txt(Param::Ephem_fontname) = font.name;
   Param::Sng(Param::Ephem_fontsize) = font.size;
-  I(Param::Ephem_fontbold) = font.bold ? 1 : 0;
-  I(Param::Ephem_fontitalic) = font.italic ? 1 : 0;
+  Int(Param::Ephem_fontbold) = font.bold ? 1 : 0;
+  Int(Param::Ephem_fontitalic) = font.italic ? 1 : 0;
 }
 
 void fmPageSetup::cmdAddTextClick() {
@@ -357,13 +357,13 @@ void fmPageSetup::cmdAddTextClick() {
 
 void fmPageSetup::cmdPaperSizeOkClick() {
   hide();
-  I(Param::Paper_size) = static_cast<int16_t>(cmbPaperSize->currentIndex() + 1);
-  I(Param::Color_printing) = chkPageSetupColorPrinting->isChecked() ? 1 : 0;
-  I(Param::Color_autocolor) = chkPageSetupAutoColor->isChecked() ? 1 : 0;
-  I(Param::Color_max_contrast) = chkPageSetupMaxContrast->isChecked() ? 1 : 0;
-  I(Param::Print_datetime) = chkPageSetupDateAndTime->isChecked() ? 1 : 0;
-  I(Param::Orientation_map_portrait) = optOrientationMap[0]->isChecked() ? 1 : 0;
-  I(Param::Orientation_ephemeris_portrait) = optOrientationEphemeris[0]->isChecked() ? 1 : 0;
+  Int(Param::Paper_size) = static_cast<int16_t>(cmbPaperSize->currentIndex() + 1);
+  Int(Param::Color_printing) = chkPageSetupColorPrinting->isChecked() ? 1 : 0;
+  Int(Param::Color_autocolor) = chkPageSetupAutoColor->isChecked() ? 1 : 0;
+  Int(Param::Color_max_contrast) = chkPageSetupMaxContrast->isChecked() ? 1 : 0;
+  Int(Param::Print_datetime) = chkPageSetupDateAndTime->isChecked() ? 1 : 0;
+  Int(Param::Orientation_map_portrait) = optOrientationMap[0]->isChecked() ? 1 : 0;
+  Int(Param::Orientation_ephemeris_portrait) = optOrientationEphemeris[0]->isChecked() ? 1 : 0;
   Param::Txt(Param::Printer_default) = cmbPrinters->currentIndex() >= 0 ? cmbPrinters->currentText() : QString();
   System::SelectDefaultPrinter();
   Print::PageSetupMode = -1;
@@ -392,15 +392,15 @@ void fmPageSetup::closeEvent(QCloseEvent* event) {
   Print::PageSetupMode = 0;
   event->accept();
   deleteLater();
-  Instance() = nullptr;
+  PageSetupWindow() = nullptr;
   done(QDialog::Rejected);
 }
 
-fmPageSetup* fmPageSetup::Loaded() { return Instance(); }
+fmPageSetup* fmPageSetup::Loaded() { return PageSetupWindow(); }
 
 void fmPageSetup::Unload() {
-  fmPageSetup* dialog = Instance();
-  Instance() = nullptr;
+  fmPageSetup* dialog = PageSetupWindow();
+  PageSetupWindow() = nullptr;
   if (dialog && dialog->isVisible()) {
     dialog->deleteLater();
   } else {
@@ -409,14 +409,14 @@ void fmPageSetup::Unload() {
 }
 
 void fmPageSetup::ShowModal(int16_t /*mode*/) {
-  if (!Instance()) {
+  if (!PageSetupWindow()) {
     // Owned by the main window; never by a window that may go before it.
     QWidget* owner = QApplication::activeWindow();
     while (owner && owner->parentWidget()) owner = owner->parentWidget();
     if (qobject_cast<QDialog*>(owner)) owner = nullptr;
-    Instance() = new fmPageSetup(owner);
+    PageSetupWindow() = new fmPageSetup(owner);
   }
-  fmPageSetup* dialog = Instance();
+  fmPageSetup* dialog = PageSetupWindow();
   dialog->FormActivate();
   dialog->exec();
 }

@@ -18,7 +18,7 @@
 #include "settings/Twips.h"
 
 namespace {
-QString T(int n) { return Messages::Text(n); }
+using Messages::Text;
 constexpr int kLineLength = 60;
 }  // namespace
 
@@ -68,13 +68,13 @@ fmPageSteupText::fmPageSteupText(QWidget* parent) : QDialog(parent) {
   root->addLayout(buttons);
 
   // Load: caption, options and buttons from the string table.
-  setWindowTitle(T(5266));
-  optTextPos[0]->setText(T(5267));
-  optTextPos[1]->setText(T(5268));
-  optTextPos[2]->setText(T(5269));
-  cmdClear->setText(T(5271));
+  setWindowTitle(Text(5266));
+  optTextPos[0]->setText(Text(5267));
+  optTextPos[1]->setText(Text(5268));
+  optTextPos[2]->setText(Text(5269));
+  cmdClear->setText(Text(5271));
   cmdOK->setText(QStringLiteral("OK"));
-  cmdCancel->setText(T(5270));
+  cmdCancel->setText(Text(5270));
   connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOkClick(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
@@ -89,7 +89,7 @@ void fmPageSteupText::showEvent(QShowEvent* event) {
 
 void fmPageSteupText::FormActivate() {
   const bool tips = Param::Int(Param::Display_tooltips_help) == 1;
-  auto tip = [tips](QWidget* w, int n) { w->setToolTip(tips ? T(n) : QString()); };
+  auto tip = [tips](QWidget* w, int n) { w->setToolTip(tips ? Text(n) : QString()); };
   tip(txtText[0], 1597);
   tip(txtText[1], 1597);
   tip(optTextPos[0], 1594);
