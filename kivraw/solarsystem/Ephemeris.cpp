@@ -12,14 +12,14 @@
 namespace Ephemeris {
 namespace {
 
-QPointer<fmEphemeris>& Instance() {
+QPointer<fmEphemeris>& EphemerisWindow() {
   static QPointer<fmEphemeris> window;
   return window;
 }
 
 fmEphemeris* Loaded() {
-  if (!Instance()) Instance() = new fmEphemeris(nullptr);
-  return Instance();
+  if (!EphemerisWindow()) EphemerisWindow() = new fmEphemeris(nullptr);
+  return EphemerisWindow();
 }
 
 Services DefaultServices() {
@@ -42,7 +42,7 @@ Services& CurrentServices() {
 
 void LoadHidden() { Loaded(); }
 
-fmEphemeris* Window() { return Instance(); }
+fmEphemeris* Window() { return EphemerisWindow(); }
 
 void ShowEphemeris() {
   if (EntryProbe::Taken(QStringLiteral("ShowEphemeris"))) return;

@@ -11,7 +11,7 @@ namespace EphemerisTable {
 namespace {
 
 // The table's own circle constants (the library keeps its own for D2R/R2D).
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 constexpr double kTwoPi = 6.28318530718;
 
 constexpr int16_t kNoObject = 823, kBadDates = 824, kToNotAfterFrom = 825, kOutsideInterval = 826,
@@ -25,7 +25,7 @@ const QString kSunPhase = QStringLiteral("-   ");
 const QString kNoRiseSet = QStringLiteral("-     ");
 const QString kNoTransit = QStringLiteral("-        ");
 
-QString Two(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 QString PadLeft(const QString& text, int width) { return text.rightJustified(width, QLatin1Char(' ')); }
 
@@ -371,7 +371,8 @@ QString RightAscensionText(double ra, int decimals, const QLocale& locale) {
       if (++h == 24) h = 0;
     }
   }
-  return Two(h) + QLatin1Char('h') + Two(m) + QLatin1Char('m') + SecondsText(s, places, locale) + QLatin1Char('s');
+  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m') + SecondsText(s, places, locale) +
+         QLatin1Char('s');
 }
 
 QString DeclinationText(double dec, int decimals, const QLocale& locale) {
@@ -389,7 +390,7 @@ QString DeclinationText(double dec, int decimals, const QLocale& locale) {
       ++deg;
     }
   }
-  return QLatin1Char(negative ? '-' : '+') + Two(deg) + QChar(0x00B0) + Two(m) + QLatin1Char('\'') +
+  return QLatin1Char(negative ? '-' : '+') + ZeroPadTwo(deg) + QChar(0x00B0) + ZeroPadTwo(m) + QLatin1Char('\'') +
          SecondsText(s, places, locale) + QLatin1Char('"');
 }
 
@@ -403,7 +404,7 @@ QString RiseSetText(double angle) {
       ++h;
     }
   }
-  return Two(h) + QLatin1Char('h') + Two(m) + QLatin1Char('m');
+  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m');
 }
 
 QString TransitText(double angle) {
@@ -412,7 +413,8 @@ QString TransitText(double angle) {
   R2Hms(angle, &h, &m, &s);
   double whole = NearestInt(s);
   if (whole >= 60) whole = 59;
-  return Two(h) + QLatin1Char('h') + Two(m) + QLatin1Char('m') + Two(static_cast<int>(whole)) + QLatin1Char('s');
+  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m') + ZeroPadTwo(static_cast<int>(whole)) +
+         QLatin1Char('s');
 }
 
 double ToLocalDayAngle(double angle, double tz) {
@@ -425,9 +427,9 @@ double ToLocalDayAngle(double angle, double tz) {
 }
 
 QString DateCellText(const ChartDate& date) {
-  return QString::number(date.year) + QLatin1Char('-') + Two(date.month) + QLatin1Char('-') + Two(date.day) +
-         QStringLiteral(" / ") + Two(date.hour) + QLatin1Char(':') + Two(date.minute) + QLatin1Char(':') +
-         Two(static_cast<int>(std::floor(date.seconds + 1e-6)));
+  return QString::number(date.year) + QLatin1Char('-') + ZeroPadTwo(date.month) + QLatin1Char('-') +
+         ZeroPadTwo(date.day) + QStringLiteral(" / ") + ZeroPadTwo(date.hour) + QLatin1Char(':') +
+         ZeroPadTwo(date.minute) + QLatin1Char(':') + ZeroPadTwo(static_cast<int>(std::floor(date.seconds + 1e-6)));
 }
 
 }  // namespace EphemerisTable

@@ -16,7 +16,7 @@
 namespace EphemerisWindowLogic {
 namespace {
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 constexpr double kLastCalendarJd = 5373484.5;  // 10000-01-01 0 h
 
@@ -50,9 +50,9 @@ QString DateLineText(double jd) {
   if (!(jd >= 0 && jd <= kLastCalendarJd)) return QString();
   ChartDate d{};
   JulianDay2Date(jd, 1, &d);
-  return Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + QString::number(d.year) +
-         QLatin1Char(' ') + Two(d.hour) + QLatin1Char(':') + Two(d.minute) + QLatin1Char(':') +
-         Two(static_cast<int>(std::floor(d.seconds + 1e-6)));
+  return ZeroPadTwo(d.day) + QLatin1Char('/') + ZeroPadTwo(d.month) + QLatin1Char('/') + QString::number(d.year) +
+         QLatin1Char(' ') + ZeroPadTwo(d.hour) + QLatin1Char(':') + ZeroPadTwo(d.minute) + QLatin1Char(':') +
+         ZeroPadTwo(static_cast<int>(std::floor(d.seconds + 1e-6)));
 }
 
 QString JulianDayText(double jd, const QLocale& userLocale) {

@@ -18,7 +18,7 @@ constexpr int kMoon = 9;
 // The lit fraction a little later tells whether the Moon waxes.
 constexpr double kWaxingStep = 0.0007;
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 }  // namespace
 
@@ -79,7 +79,7 @@ const QImage& PhasePicture(int k) {
 }
 
 QString PhaseLabel(const QString& abbreviation, const ChartDate& instant) {
-  return abbreviation + QLatin1Char(' ') + Two(instant.hour) + QLatin1Char(':') + Two(instant.minute);
+  return abbreviation + QLatin1Char(' ') + ZeroPadTwo(instant.hour) + QLatin1Char(':') + ZeroPadTwo(instant.minute);
 }
 
 Month Build(const Inputs& in) {

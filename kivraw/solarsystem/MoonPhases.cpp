@@ -11,29 +11,29 @@
 namespace MoonPhases {
 namespace {
 
-QPointer<fmMoonPhases>& Instance() {
+QPointer<fmMoonPhases>& MoonPhasesWindow() {
   static QPointer<fmMoonPhases> window;
   return window;
 }
 
 }  // namespace
 
-fmMoonPhases* Window() { return Instance(); }
+fmMoonPhases* Window() { return MoonPhasesWindow(); }
 
 void ShowMoonPhases() {
   if (EntryProbe::Taken(QStringLiteral("ShowMoonPhases"))) return;
-  if (!Instance()) {
+  if (!MoonPhasesWindow()) {
     QWidget* owner = CommonDialogs::MainWindowWidget();
     if (!owner) owner = QApplication::activeWindow();
-    Instance() = new fmMoonPhases(nullptr);
-    fmMoonPhases* w = Instance();
+    MoonPhasesWindow() = new fmMoonPhases(nullptr);
+    fmMoonPhases* w = MoonPhasesWindow();
     // Centred on the window it was opened from, at its first showing only.
     QRect around = owner ? owner->frameGeometry() : QRect();
     if (around.isEmpty())
       if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
     if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  fmMoonPhases* w = Instance();
+  fmMoonPhases* w = MoonPhasesWindow();
   w->show();
   w->raise();
   w->activateWindow();

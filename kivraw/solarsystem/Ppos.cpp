@@ -10,7 +10,7 @@
 namespace Ppos {
 namespace {
 
-QPointer<fmPpos>& Instance() {
+QPointer<fmPpos>& PposWindow() {
   static QPointer<fmPpos> window;
   return window;
 }
@@ -21,8 +21,8 @@ QPointer<fmPposOpt>& OptionsInstance() {
 }
 
 fmPpos& Loaded() {
-  if (!Instance()) Instance() = new fmPpos(nullptr);
-  return *Instance();
+  if (!PposWindow()) PposWindow() = new fmPpos(nullptr);
+  return *PposWindow();
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ Services& CurrentServices() {
   return services;
 }
 
-fmPpos* Window() { return Instance(); }
+fmPpos* Window() { return PposWindow(); }
 
 fmPposOpt& OptionsDialog() {
   if (!OptionsInstance()) OptionsInstance() = new fmPposOpt(nullptr);
@@ -73,13 +73,13 @@ void ShowGraph() {
 }
 
 void CloseGraph() {
-  if (fmPpos* w = Instance()) w->cmdPposCloseClick();
+  if (fmPpos* w = PposWindow()) w->cmdPposCloseClick();
 }
 
-void RefreshGraph() { GraphRepaint::Refresh(Instance().data(), ModuleState()); }
+void RefreshGraph() { GraphRepaint::Refresh(PposWindow().data(), ModuleState()); }
 
 void ApplyLayout() {
-  if (fmPpos* w = Instance()) w->ApplyLayout();
+  if (fmPpos* w = PposWindow()) w->ApplyLayout();
 }
 
 }  // namespace Ppos

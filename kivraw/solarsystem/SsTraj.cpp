@@ -12,7 +12,7 @@
 namespace SsTraj {
 namespace {
 
-QPointer<fmSsTraj>& Instance() {
+QPointer<fmSsTraj>& SsTrajWindow() {
   static QPointer<fmSsTraj> dialog;
   return dialog;
 }
@@ -30,11 +30,11 @@ Services& CurrentServices() {
   return services;
 }
 
-fmSsTraj* Window() { return Instance(); }
+fmSsTraj* Window() { return SsTrajWindow(); }
 
 fmSsTraj& Dialog() {
-  if (!Instance()) Instance() = new fmSsTraj(nullptr);
-  return *Instance();
+  if (!SsTrajWindow()) SsTrajWindow() = new fmSsTraj(nullptr);
+  return *SsTrajWindow();
 }
 
 void ShowSsTraj() {

@@ -8,7 +8,7 @@
 namespace Visibility {
 namespace {
 
-QPointer<fmVisibility>& Instance() {
+QPointer<fmVisibility>& VisibilityWindow() {
   static QPointer<fmVisibility> window;
   return window;
 }
@@ -20,14 +20,14 @@ State& ModuleState() {
   return state;
 }
 
-fmVisibility* Window() { return Instance(); }
+fmVisibility* Window() { return VisibilityWindow(); }
 
-bool Shown() { return Instance() && Instance()->isVisible(); }
+bool Shown() { return VisibilityWindow() && VisibilityWindow()->isVisible(); }
 
 void ShowGraph() {
   if (EntryProbe::Taken(QStringLiteral("ShowVisibilityGraph"))) return;
-  if (!Instance()) Instance() = new fmVisibility(nullptr);
-  fmVisibility* w = Instance();
+  if (!VisibilityWindow()) VisibilityWindow() = new fmVisibility(nullptr);
+  fmVisibility* w = VisibilityWindow();
   if (w->isVisible()) {
     RefreshGraph();
   } else {
@@ -40,10 +40,10 @@ void ShowGraph() {
   w->activateWindow();
 }
 
-void RefreshGraph() { GraphRepaint::Refresh(Instance().data(), ModuleState()); }
+void RefreshGraph() { GraphRepaint::Refresh(VisibilityWindow().data(), ModuleState()); }
 
 void ApplyLayout() {
-  if (fmVisibility* w = Instance()) w->ApplyLayout();
+  if (fmVisibility* w = VisibilityWindow()) w->ApplyLayout();
 }
 
 }  // namespace Visibility

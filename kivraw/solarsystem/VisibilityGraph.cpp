@@ -17,7 +17,7 @@ namespace VisibilityGraph {
 namespace {
 
 // The graph's own circle constants; D2R and R2D keep the library's.
-constexpr double kPi = 3.14159265359;
+using Util::kPi;
 constexpr double kTwoPi = 6.28318530718;
 constexpr int kColumns = 1000;
 constexpr int kSamples = 241;  // one every 0.1 h from -12 h to +12 h
@@ -39,7 +39,7 @@ ChartDate DateOf(double jd) {
   return d;
 }
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 
 // A label in a black box: the box from (x1, y1) to (x2, y2), the text at (tx, ty).
 void Label(Draw::Picture& p, const QString& text, int32_t colour, float x1, float y1, float x2, float y2, float tx,
@@ -298,7 +298,7 @@ Outcome Draw(QImage& image, float widthTwips, float heightTwips, float tpx, floa
   }
 
   // The date of the central midnight and the object's label.
-  out.dateLabel = Two(d.day) + QLatin1Char('/') + Two(d.month) + QLatin1Char('/') + Two(d.year);
+  out.dateLabel = ZeroPadTwo(d.day) + QLatin1Char('/') + ZeroPadTwo(d.month) + QLatin1Char('/') + ZeroPadTwo(d.year);
   p.SetFont(QStringLiteral("Arial"), 8, false, false);
   {
     const float w = p.TextWidth(out.dateLabel), h = p.TextHeight(out.dateLabel);

@@ -42,16 +42,16 @@ namespace {
 
 using namespace EphemerisWindowLogic;
 
-constexpr int16_t kWarning = 0;
+constexpr int16_t kEphemerisWarning = 0;
 constexpr int kClientWidth = 9690, kClientHeight = 7425;
 constexpr int kGridWidth = 9495;
 constexpr int kLoadedGridRows = 50;
 constexpr int kMaxListItems = 2000;
 
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 
 template <typename T>
-T* Make(QWidget* parent, const QString& name) {
+T* MakeControl(QWidget* parent, const QString& name) {
   T* w = new T(parent);
   w->setObjectName(name);
   return w;
@@ -85,7 +85,7 @@ QIcon CalendarIcon() {
 }
 
 QPushButton* PictureButton(QWidget* parent, const QString& name, const QIcon& icon) {
-  QPushButton* b = Make<QPushButton>(parent, name);
+  QPushButton* b = MakeControl<QPushButton>(parent, name);
   b->setIcon(icon);
   b->setAutoDefault(false);
   return b;
@@ -99,7 +99,7 @@ fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   DialogGuards::Install(this, 20);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   Global::ToolWindowLoaded(Global::ToolWindow::Ephemeris, this);
-  setWindowTitle(Msg(822));
+  setWindowTitle(Text(822));
   // The narrow sans serif of the design's sizes.
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
@@ -114,11 +114,11 @@ fmEphemeris::~fmEphemeris() {
 
 void fmEphemeris::BuildControls() {
   QStyle* st = style();
-  QPushButton* cmdNone = Make<QPushButton>(this, QStringLiteral("cmdNone"));
-  cmdNone->setText(Msg(506));
+  QPushButton* cmdNone = MakeControl<QPushButton>(this, QStringLiteral("cmdNone"));
+  cmdNone->setText(Text(506));
   Twips::Place(cmdNone, 120, 120, 855, 435);
-  QPushButton* cmdAll = Make<QPushButton>(this, QStringLiteral("cmdAll"));
-  cmdAll->setText(Msg(505));
+  QPushButton* cmdAll = MakeControl<QPushButton>(this, QStringLiteral("cmdAll"));
+  cmdAll->setText(Text(505));
   Twips::Place(cmdAll, 120, 600, 855, 435);
   QPushButton* cmdSunMoon = PictureButton(this, QStringLiteral("cmdSunMoon"), SunMoonIcon());
   Twips::Place(cmdSunMoon, 1200, 120, 855, 435);
@@ -126,8 +126,8 @@ void fmEphemeris::BuildControls() {
   connect(cmdAll, &QPushButton::clicked, this, &fmEphemeris::cmdAllClick);
   connect(cmdSunMoon, &QPushButton::clicked, this, &fmEphemeris::cmdSunMoonClick);
 
-  QGroupBox* fraAC = Make<QGroupBox>(this, QStringLiteral("fraAC"));
-  fraAC->setTitle(Msg(860));
+  QGroupBox* fraAC = MakeControl<QGroupBox>(this, QStringLiteral("fraAC"));
+  fraAC->setTitle(Text(860));
   Twips::Place(fraAC, 120, 1140, 9495, 675);
 
   // Body boxes: Sun and Moon under the Sun-and-Moon button, the planets in two columns.
@@ -135,13 +135,13 @@ void fmEphemeris::BuildControls() {
                                  {3600, 120}, {3600, 360}, {3600, 600}, {3600, 840}, {1200, 840}};
   for (int i = 0; i < 12; ++i) {
     QWidget* parent = i < 10 ? static_cast<QWidget*>(this) : fraAC;
-    QCheckBox* c = Make<QCheckBox>(parent, QStringLiteral("chkObject(%1)").arg(i));
+    QCheckBox* c = MakeControl<QCheckBox>(parent, QStringLiteral("chkObject(%1)").arg(i));
     chkObject_[static_cast<size_t>(i)] = c;
     if (i < 10) {
-      c->setText(Msg(385 + i));
+      c->setText(Text(385 + i));
       Twips::Place(c, bodyPlaces[i][0], bodyPlaces[i][1], 975, 255);
     } else {
-      c->setText(Msg(i == 10 ? 861 : 862));
+      c->setText(Text(i == 10 ? 861 : 862));
       c->setLayoutDirection(Qt::RightToLeft);  // text left of the box
       if (i == 10)
         Twips::Place(c, 240, 270, 1095, 255);
@@ -150,30 +150,30 @@ void fmEphemeris::BuildControls() {
     }
     connect(c, &QCheckBox::toggled, this, [this, i](bool) { ObjectToggled(i); });
   }
-  cmbAsteroid_ = Make<QComboBox>(fraAC, QStringLiteral("cmbAsteroid"));
+  cmbAsteroid_ = MakeControl<QComboBox>(fraAC, QStringLiteral("cmbAsteroid"));
   cmbAsteroid_->setEditable(true);
   Twips::Place(cmbAsteroid_, 1440, 240, 3135, 315);
-  cmbComet_ = Make<QComboBox>(fraAC, QStringLiteral("cmbComet"));
+  cmbComet_ = MakeControl<QComboBox>(fraAC, QStringLiteral("cmbComet"));
   cmbComet_->setEditable(true);
   Twips::Place(cmbComet_, 6000, 240, 3135, 315);
 
   for (int i = 0; i < 2; ++i) {
-    QLabel* line = Make<QLabel>(this, QStringLiteral("lblEphRange(%1)").arg(i));
+    QLabel* line = MakeControl<QLabel>(this, QStringLiteral("lblEphRange(%1)").arg(i));
     line->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
     Twips::Place(line, i == 0 ? 5280 : 7440, 120, 1815, 255);
     lblEphRange_[static_cast<size_t>(i)] = line;
-    QLineEdit* box = Make<QLineEdit>(this, QStringLiteral("txtEphRange(%1)").arg(i));
+    QLineEdit* box = MakeControl<QLineEdit>(this, QStringLiteral("txtEphRange(%1)").arg(i));
     Twips::Place(box, i == 0 ? 5280 : 7440, 360, 1215, 285);
     box->installEventFilter(this);
     txtEphRange_[static_cast<size_t>(i)] = box;
-    QToolButton* cal = Make<QToolButton>(this, QStringLiteral("imgEphRange(%1)").arg(i));
+    QToolButton* cal = MakeControl<QToolButton>(this, QStringLiteral("imgEphRange(%1)").arg(i));
     cal->setIcon(CalendarIcon());
     cal->setAutoRaise(true);
     cal->setFocusPolicy(Qt::NoFocus);  // a picture: clicking it moves no focus
     Twips::Place(cal, i == 0 ? 6540 : 8700, 420, 165, 195);
     imgEphRange_[static_cast<size_t>(i)] = cal;
     connect(cal, &QToolButton::clicked, this, [this, i] { imgEphRangeClick(i); });
-    QPushButton* now = Make<QPushButton>(this, QStringLiteral("cmdEphCurrentDate(%1)").arg(i));
+    QPushButton* now = MakeControl<QPushButton>(this, QStringLiteral("cmdEphCurrentDate(%1)").arg(i));
     now->setText(QStringLiteral("!"));
     now->setAutoDefault(false);
     Twips::Place(now, i == 0 ? 6780 : 8940, 360, 315, 315);
@@ -185,21 +185,21 @@ void fmEphemeris::BuildControls() {
   } labels[3] = {{508, 4680, 390, 495, Qt::AlignRight}, {509, 7080, 390, 375, Qt::AlignHCenter},
                  {510, 4680, 780, 495, Qt::AlignRight}};
   for (int i = 0; i < 3; ++i) {
-    QLabel* l = Make<QLabel>(this, QStringLiteral("lblEphRangeSettings(%1)").arg(i));
-    l->setText(Msg(labels[i].message));
+    QLabel* l = MakeControl<QLabel>(this, QStringLiteral("lblEphRangeSettings(%1)").arg(i));
+    l->setText(Text(labels[i].message));
     l->setAlignment(labels[i].align | Qt::AlignTop);
     Twips::Place(l, labels[i].left, labels[i].top, labels[i].width, 255);
   }
-  QPushButton* month = Make<QPushButton>(this, QStringLiteral("cmdEphCurrentMonth"));
+  QPushButton* month = MakeControl<QPushButton>(this, QStringLiteral("cmdEphCurrentMonth"));
   month->setText(QStringLiteral("!!"));
   month->setAutoDefault(false);
   Twips::Place(month, 9300, 360, 315, 315);
   connect(month, &QPushButton::clicked, this, &fmEphemeris::cmdEphCurrentMonthClick);
 
-  txtEphNbSteps_ = Make<QLineEdit>(this, QStringLiteral("txtEphNbSteps"));
+  txtEphNbSteps_ = MakeControl<QLineEdit>(this, QStringLiteral("txtEphNbSteps"));
   Twips::Place(txtEphNbSteps_, 5280, 780, 615, 285);
   txtEphNbSteps_->installEventFilter(this);
-  cmbEphTypesStep_ = Make<QComboBox>(this, QStringLiteral("cmbEphTypesStep"));
+  cmbEphTypesStep_ = MakeControl<QComboBox>(this, QStringLiteral("cmbEphTypesStep"));
   cmbEphTypesStep_->setEditable(true);
   Twips::Place(cmbEphTypesStep_, 6000, 780, 1095, 315);
 
@@ -215,7 +215,7 @@ void fmEphemeris::BuildControls() {
   connect(clear, &QPushButton::clicked, this, &fmEphemeris::cmdClearClick);
   connect(cmdSave_, &QPushButton::clicked, this, &fmEphemeris::cmdSaveClick);
   connect(cmdPrint_, &QPushButton::clicked, this, &fmEphemeris::cmdPrintClick);
-  QPushButton* reset = Make<QPushButton>(this, QStringLiteral("cmdEphRangeReset"));
+  QPushButton* reset = MakeControl<QPushButton>(this, QStringLiteral("cmdEphRangeReset"));
   reset->setText(QStringLiteral("0"));
   reset->setAutoDefault(false);
   Twips::Place(reset, 8940, 780, 315, 315);
@@ -227,41 +227,41 @@ void fmEphemeris::BuildControls() {
   for (QComboBox* list : {cmbAsteroid_, cmbComet_, cmbEphTypesStep_}) list->setInsertPolicy(QComboBox::NoInsert);
 
   auto frame = [this](const char* name, int message, int left, int width) {
-    QGroupBox* g = Make<QGroupBox>(this, QString::fromLatin1(name));
-    g->setTitle(Msg(message));
+    QGroupBox* g = MakeControl<QGroupBox>(this, QString::fromLatin1(name));
+    g->setTitle(Text(message));
     Twips::Place(g, left, 1860, width, 615);
     return g;
   };
   auto option = [](QGroupBox* g, const QString& name, const QString& text, int left, int width) {
-    QRadioButton* o = Make<QRadioButton>(g, name);
+    QRadioButton* o = MakeControl<QRadioButton>(g, name);
     o->setText(text);
     Twips::Place(o, left, 240, width, 255);
     return o;
   };
   QGroupBox* fraEquinox = frame("fraEquinox", 832, 120, 2055);
-  optEquinox_[0] = option(fraEquinox, QStringLiteral("optEquinox(0)"), Msg(833), 120, 735);
-  optEquinox_[1] = option(fraEquinox, QStringLiteral("optEquinox(1)"), Msg(834), 840, 1095);
+  optEquinox_[0] = option(fraEquinox, QStringLiteral("optEquinox(0)"), Text(833), 120, 735);
+  optEquinox_[1] = option(fraEquinox, QStringLiteral("optEquinox(1)"), Text(834), 840, 1095);
   QGroupBox* fraPositions = frame("fraPositions", 835, 2280, 3135);
-  optPositions_[0] = option(fraPositions, QStringLiteral("optPositions(0)"), Msg(836), 120, 1335);
-  optPositions_[1] = option(fraPositions, QStringLiteral("optPositions(1)"), Msg(837), 1560, 1455);
+  optPositions_[0] = option(fraPositions, QStringLiteral("optPositions(0)"), Text(836), 120, 1335);
+  optPositions_[1] = option(fraPositions, QStringLiteral("optPositions(1)"), Text(837), 1560, 1455);
   QGroupBox* fraDecimals = frame("fraDecimals", 848, 5520, 1695);
   const char* decimalTexts[3] = {"2", "1", "0"};
   for (int i = 0; i < 3; ++i)
     optDecimals_[static_cast<size_t>(i)] = option(fraDecimals, QStringLiteral("optDecimals(%1)").arg(i),
                                                   QString::fromLatin1(decimalTexts[i]), 120 + 480 * i, 495);
   QGroupBox* fraTime = frame("fraTime", 5192, 7320, 1335);
-  optTime_[0] = option(fraTime, QStringLiteral("optTime(0)"), Msg(5193), 120, 555);
+  optTime_[0] = option(fraTime, QStringLiteral("optTime(0)"), Text(5193), 120, 555);
   optTime_[1] = option(fraTime, QStringLiteral("optTime(1)"), QStringLiteral("Loc"), 660, 615);
 
-  QPushButton* exit = Make<QPushButton>(this, QStringLiteral("cmdExit"));
-  exit->setText(Msg(859));
+  QPushButton* exit = MakeControl<QPushButton>(this, QStringLiteral("cmdExit"));
+  exit->setText(Text(859));
   exit->setAutoDefault(false);
   Twips::Place(exit, 8760, 1980, 855, 375);
   connect(exit, &QPushButton::clicked, this, &fmEphemeris::cmdExitClick);
   cmdNone->setAutoDefault(false);
   cmdAll->setAutoDefault(false);
 
-  fgEphem_ = Make<QTableWidget>(this, QStringLiteral("fgEphem"));
+  fgEphem_ = MakeControl<QTableWidget>(this, QStringLiteral("fgEphem"));
   fgEphem_->setColumnCount(EphemerisTable::kColumns);
   fgEphem_->verticalHeader()->hide();
   fgEphem_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -274,7 +274,7 @@ void fmEphemeris::BuildControls() {
 }
 
 void fmEphemeris::LoadSettings() {
-  for (int n = 532; n <= 538; ++n) cmbEphTypesStep_->addItem(Msg(n));
+  for (int n = 532; n <= 538; ++n) cmbEphTypesStep_->addItem(Text(n));
   move(static_cast<int>(Param::Sng(Param::Ephem_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Ephem_top) / Tables::TwipsPerPixel.y));
   const std::array<bool, 10> ticks = SelectFlags(Param::Txt(Param::Ephem_select));
@@ -319,7 +319,7 @@ void fmEphemeris::InitGrid() {
   QFont bold = fgEphem_->font();
   bold.setBold(true);
   for (int c = 0; c < 9; ++c) {
-    auto* item = new QTableWidgetItem(Msg(titles[c]));
+    auto* item = new QTableWidgetItem(Text(titles[c]));
     item->setFont(bold);
     item->setTextAlignment(Qt::AlignCenter);
     fgEphem_->setHorizontalHeaderItem(c, item);
@@ -340,13 +340,13 @@ void fmEphemeris::ValidateRange(int index) {
     ShowRangeDate(index);
     return;
   }
-  System::Show({Msg(514), Msg(539), System::Icon::Warning, System::Buttons::Ok});
+  System::Show({Text(514), Text(539), System::Icon::Warning, System::Buttons::Ok});
   box->setText(textBeforeEdit_);
 }
 
 void fmEphemeris::ValidateSteps() {
   if (IsStepCountText(txtEphNbSteps_->text())) return;
-  System::Show({Msg(514), Msg(540), System::Icon::Warning, System::Buttons::Ok});
+  System::Show({Text(514), Text(540), System::Icon::Warning, System::Buttons::Ok});
   txtEphNbSteps_->setText(textBeforeEdit_);
 }
 
@@ -395,7 +395,7 @@ void fmEphemeris::FillAcList(int which) {
   list->setEnabled(true);
   const AcListing listing = ListAcRecords(ToolAC::LibraryRecords(), which == 0, Param::Int(Param::Ac_display_num) == 1,
                                           kMaxListItems);
-  if (listing.overflow) System::ShowMessage(which == 0 ? 863 : 864, kWarning);
+  if (listing.overflow) System::ShowMessage(which == 0 ? 863 : 864, kEphemerisWarning);
   map = listing.recordIndices;
   list->addItems(listing.texts);
   if (list->count() > 0) {
@@ -407,7 +407,7 @@ void fmEphemeris::FillAcList(int which) {
 
 void fmEphemeris::SetToolTips(bool on) {
   auto tip = [&](const QString& name, int message) {
-    if (QWidget* w = findChild<QWidget*>(name)) w->setToolTip(on ? Msg(message) : QString());
+    if (QWidget* w = findChild<QWidget*>(name)) w->setToolTip(on ? Text(message) : QString());
   };
   if (!on) {
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -606,7 +606,7 @@ EphemerisTable::Context fmEphemeris::BuildContext() const {
   c.firstYear = Solsys::EphemerisRange.firstYear;
   c.lastYear = Solsys::EphemerisRange.lastYear;
   c.path = QFile::encodeName(Solsys::EphemerisPath());
-  for (int i = 0; i < 10; ++i) c.bodyNames << Msg(385 + i);
+  for (int i = 0; i < 10; ++i) c.bodyNames << Text(385 + i);
   const Global::ViewStateRecord& v = Global::ViewState;
   c.centreRa = v.CentreRA;
   c.centreDec = v.CentreDec;
@@ -687,7 +687,7 @@ QString fmEphemeris::ChooseSavePath() const {
   const auto& choose = Ephemeris::CurrentServices().chooseSaveFile;
   const QString path = choose ? choose(QStringLiteral("Text (*.txt)")) : QString();
   if (path.isEmpty() || !QFile::exists(path)) return path;
-  System::MessageBox question{Msg(847), path + Msg(679), System::Icon::Warning, System::Buttons::YesNo};
+  System::MessageBox question{Text(847), path + Text(679), System::Icon::Warning, System::Buttons::YesNo};
   question.defaultNo = true;
   return System::Show(question) == System::Answer::Yes ? path : QString();
 }
@@ -701,7 +701,7 @@ bool fmEphemeris::WriteTextFile(const QString& givenPath) {
 
 void fmEphemeris::cmdSaveClick() {
   if (!WriteTextFile(QString()))
-    System::ShowMessageWithText(EphemerisFile::kWriteFailedMessage, lastWrittenPath_, kWarning);
+    System::ShowMessageWithText(EphemerisFile::kWriteFailedMessage, lastWrittenPath_, kEphemerisWarning);
 }
 
 void fmEphemeris::cmdPrintClick() {
@@ -712,7 +712,7 @@ void fmEphemeris::cmdPrintClick() {
   if (!printer) return;
   const PrintSettings settings = PrintSettingsFromParams();
   if (!ApplyPaperSize(*printer, settings.paperSize)) {
-    System::ShowMessage(303, kWarning);
+    System::ShowMessage(303, kEphemerisWarning);
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -723,6 +723,6 @@ void fmEphemeris::cmdPrintClick() {
   if (ok) ok = PrintTextFile(*printer, path, settings);
   QFile::remove(path);
   QApplication::restoreOverrideCursor();
-  if (!ok) System::ShowMessage(302, kWarning);
+  if (!ok) System::ShowMessage(302, kEphemerisWarning);
   else if (printer->outputFormat() == QPrinter::PdfFormat) Print::ConfirmPdfWritten(printer->outputFileName());
 }

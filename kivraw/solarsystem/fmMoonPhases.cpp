@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kHelpContext = 74;
-constexpr int kWidth = 6225, kHeight = 7770;
+constexpr int kMoonPhasesHelpContext = 74;
+constexpr int kMoonPhasesWidth = 6225, kMoonPhasesHeight = 7770;
 const QColor kToday(255, 128, 0), kDayColour(255, 255, 192);
 
 // The black back of the calendar with its grid, drawn in window twips.
@@ -41,7 +41,7 @@ class CalendarBack : public QWidget {
   }
 };
 
-QLabel* Label(QWidget* parent, const QString& name, Qt::Alignment align, const QColor& text) {
+QLabel* MoonLabel(QWidget* parent, const QString& name, Qt::Alignment align, const QColor& text) {
   auto* l = new QLabel(parent);
   l->setObjectName(name);
   l->setAlignment(align);
@@ -61,14 +61,14 @@ QFont SmallFont() {
 
 }  // namespace
 
-fmMoonPhases::fmMoonPhases(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmMoonPhases::fmMoonPhases(QWidget* parent) : KivraDialog(parent, kMoonPhasesHelpContext) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("fmMoonPhases"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   settingUp_ = -1;
   setWindowTitle(Messages::Text(5106));
-  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+  setFixedSize(Twips::ToPixelsX(kMoonPhasesWidth), Twips::ToPixelsY(kMoonPhasesHeight));
   BuildControls();
   NoAutoDefault();
 
@@ -85,7 +85,7 @@ void fmMoonPhases::BuildControls() {
   back->setObjectName(QStringLiteral("shpBack"));
   Twips::Place(back, 120, 360, 6015, 6855);
 
-  lblMonthYear_ = Label(this, QStringLiteral("lblMonthYear"), Qt::AlignCenter, QColor(255, 255, 128));
+  lblMonthYear_ = MoonLabel(this, QStringLiteral("lblMonthYear"), Qt::AlignCenter, QColor(255, 255, 128));
   lblMonthYear_->setAutoFillBackground(true);
   QPalette red = lblMonthYear_->palette();
   red.setColor(QPalette::Window, QColor(192, 0, 0));
@@ -108,7 +108,7 @@ void fmMoonPhases::BuildControls() {
   QFont bold = font();
   bold.setBold(true);
   for (int c = 0; c < 7; ++c) {
-    QLabel* day = Label(this, QStringLiteral("lblDay(%1)").arg(c), Qt::AlignCenter, QColor(224, 224, 224));
+    QLabel* day = MoonLabel(this, QStringLiteral("lblDay(%1)").arg(c), Qt::AlignCenter, QColor(224, 224, 224));
     day->setText(Messages::Text(5095 + c));
     day->setFont(bold);
     Twips::Place(day, 360 + 840 * c, 390, 495, 195);
@@ -118,21 +118,21 @@ void fmMoonPhases::BuildControls() {
   dateFont.setBold(true);
   for (int i = 0; i < MoonCalendar::kCells; ++i) {
     const int r = i / 7, c = i % 7;
-    QLabel* picture = Label(this, QStringLiteral("imgMoon(%1)").arg(i), Qt::AlignCenter, Qt::white);
+    QLabel* picture = MoonLabel(this, QStringLiteral("imgMoon(%1)").arg(i), Qt::AlignCenter, Qt::white);
     Twips::Place(picture, 240 + 840 * c, 720 + 1080 * r, 750, 750);
     imgMoon_[static_cast<size_t>(i)] = picture;
-    QLabel* date = Label(this, QStringLiteral("lblMoonDate(%1)").arg(i), Qt::AlignCenter, kDayColour);
+    QLabel* date = MoonLabel(this, QStringLiteral("lblMoonDate(%1)").arg(i), Qt::AlignCenter, kDayColour);
     date->setFont(dateFont);
     Twips::Place(date, 240 + 840 * c, 1500 + 1080 * r, 255, 195);
     lblMoonDate_[static_cast<size_t>(i)] = date;
-    QLabel* phase =
-        Label(this, QStringLiteral("lblMoonPhase(%1)").arg(i), Qt::AlignRight | Qt::AlignVCenter, QColor(192, 192, 192));
+    QLabel* phase = MoonLabel(this, QStringLiteral("lblMoonPhase(%1)").arg(i), Qt::AlignRight | Qt::AlignVCenter,
+                              QColor(192, 192, 192));
     phase->setFont(SmallFont());
     Twips::Place(phase, 600 + 840 * c, 1530 + 1080 * r, 390, 195);
     lblMoonPhase_[static_cast<size_t>(i)] = phase;
   }
   for (int j = 0; j < 4; ++j) {
-    QLabel* event = Label(this, QStringLiteral("lblMoonEvent(%1)").arg(j), Qt::AlignCenter, QColor(255, 255, 128));
+    QLabel* event = MoonLabel(this, QStringLiteral("lblMoonEvent(%1)").arg(j), Qt::AlignCenter, QColor(255, 255, 128));
     event->setAutoFillBackground(true);
     QPalette blue = event->palette();
     blue.setColor(QPalette::Window, QColor(0, 0, 192));

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kHelpContext = 77;
-constexpr int kWidth = 7485, kHeight = 4965;
+constexpr int kPposHelpContext = 77;
+constexpr int kPposWidth = 7485, kPposHeight = 4965;
 constexpr int kGraphWidth = 7375, kGraphHeight = 3775;
 
 // The picture box of the graph: shows the image its window drew last.
-class GraphPicture : public QWidget {
+class PposGraphPicture : public QWidget {
  public:
-  GraphPicture(QWidget* parent, const QImage& image) : QWidget(parent), image_(image) {}
+  PposGraphPicture(QWidget* parent, const QImage& image) : QWidget(parent), image_(image) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -52,7 +52,7 @@ QSize Enlargement(int16_t viewSize) {
 
 }  // namespace
 
-fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kPposHelpContext) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("fmPpos"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
@@ -66,7 +66,7 @@ fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kHelpContext) {
   move(static_cast<int>(Param::Sng(Param::Ppos_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Ppos_top) / Tables::TwipsPerPixel.y));
   setWindowTitle(Messages::Text(5132));
-  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+  setFixedSize(Twips::ToPixelsX(kPposWidth), Twips::ToPixelsY(kPposHeight));
   BuildControls();
   NoAutoDefault();
 
@@ -75,7 +75,7 @@ fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kHelpContext) {
     return std::array<float, 2>{Twips::FromPixelsY(w->y()), Twips::FromPixelsX(w->x())};
   };
   auto& base = state.baseLayout;
-  base[0] = kWidth, base[1] = kHeight, base[2] = kGraphWidth, base[3] = kGraphHeight;
+  base[0] = kPposWidth, base[1] = kPposHeight, base[2] = kGraphWidth, base[3] = kGraphHeight;
   QWidget* moving[] = {cmdPposClose_, cmdOptions_, chkPposExpand_, fraNight_, fraMarks_,
                        cmbMonth_,     cmbYear_,    cmdCurMonth_,   cmdColors_};
   for (size_t k = 0; k < std::size(moving); ++k) {
@@ -90,7 +90,7 @@ fmPpos::~fmPpos() {
 }
 
 void fmPpos::BuildControls() {
-  picPpos_ = new GraphPicture(this, graph_);
+  picPpos_ = new PposGraphPicture(this, graph_);
   picPpos_->setObjectName(QStringLiteral("picPpos"));
   Twips::Place(picPpos_, 60, 0, kGraphWidth, kGraphHeight);
 

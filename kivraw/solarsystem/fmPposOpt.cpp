@@ -20,21 +20,21 @@
 
 namespace {
 
-constexpr int kHelpContext = 78;
-constexpr int kWidth = 6615, kHeight = 4560;
+constexpr int kPposOptHelpContext = 78;
+constexpr int kPposOptWidth = 6615, kPposOptHeight = 4560;
 
-QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+using Messages::Text;
 
-QGroupBox* Frame(QWidget* parent, const char* name, int message, double left, double top, double width,
+QGroupBox* OptionFrame(QWidget* parent, const char* name, int message, double left, double top, double width,
                  double height) {
-  auto* f = new QGroupBox(Msg(message), parent);
+  auto* f = new QGroupBox(Text(message), parent);
   f->setObjectName(QString::fromLatin1(name));
   Twips::Place(f, left, top, width, height);
   return f;
 }
 
 template <typename T>
-T* Make(QWidget* parent, const QString& name, const QString& text, double left, double top, double width,
+T* MakeOption(QWidget* parent, const QString& name, const QString& text, double left, double top, double width,
         double height) {
   auto* w = new T(text, parent);
   w->setObjectName(name);
@@ -42,7 +42,7 @@ T* Make(QWidget* parent, const QString& name, const QString& text, double left, 
   return w;
 }
 
-QLineEdit* Box(QWidget* parent, const char* name, double left, double top) {
+QLineEdit* OptionBox(QWidget* parent, const char* name, double left, double top) {
   auto* b = new QLineEdit(parent);
   b->setObjectName(QString::fromLatin1(name));
   Twips::Place(b, left, top, 555, 285);
@@ -51,43 +51,43 @@ QLineEdit* Box(QWidget* parent, const char* name, double left, double top) {
 
 }  // namespace
 
-fmPposOpt::fmPposOpt(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmPposOpt::fmPposOpt(QWidget* parent) : KivraDialog(parent, kPposOptHelpContext) {
   setObjectName(QStringLiteral("fmPposOpt"));
   setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
-  setWindowTitle(Msg(5140));
-  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+  setWindowTitle(Text(5140));
+  setFixedSize(Twips::ToPixelsX(kPposOptWidth), Twips::ToPixelsY(kPposOptHeight));
   BuildControls();
   NoAutoDefault();
   controlsFilled_ = 0;
 }
 
 void fmPposOpt::BuildControls() {
-  QGroupBox* bodies = Frame(this, "fraSolarSystem", 5141, 120, 60, 1935, 3135);
+  QGroupBox* bodies = OptionFrame(this, "fraSolarSystem", 5141, 120, 60, 1935, 3135);
   // The Moon first, then Mercury to Pluto; the Sun cannot be chosen here.
   for (int i = 0; i < 10; ++i) {
     const int row = i == 9 ? 0 : i;
-    auto* c = Make<QCheckBox>(bodies, QStringLiteral("chkObject(%1)").arg(i), Msg(385 + i), 120, 240 + 300 * row, 1695,
-                              255);
+    auto* c = MakeOption<QCheckBox>(bodies, QStringLiteral("chkObject(%1)").arg(i), Text(385 + i), 120, 240 + 300 * row,
+                                    1695, 255);
     chkObject_[static_cast<size_t>(i)] = c;
     connect(c, &QCheckBox::toggled, this, [this](bool) { BodyTicked(); });
   }
   chkObject_[0]->hide();
 
-  QGroupBox* azimut = Frame(this, "fraAzimut", 5142, 2160, 60, 2175, 975);
-  Make<QLabel>(azimut, QStringLiteral("lblMinAzimut"), Msg(5143), 120, 270, 1335, 255);
-  txtMinAzimut_ = Box(azimut, "txtMinAzimut", 1500, 240);
-  Make<QLabel>(azimut, QStringLiteral("lblMaxAzimut"), Msg(5144), 120, 600, 1335, 255);
-  txtMaxAzimut_ = Box(azimut, "txtMaxAzimut", 1500, 570);
+  QGroupBox* azimut = OptionFrame(this, "fraAzimut", 5142, 2160, 60, 2175, 975);
+  MakeOption<QLabel>(azimut, QStringLiteral("lblMinAzimut"), Text(5143), 120, 270, 1335, 255);
+  txtMinAzimut_ = OptionBox(azimut, "txtMinAzimut", 1500, 240);
+  MakeOption<QLabel>(azimut, QStringLiteral("lblMaxAzimut"), Text(5144), 120, 600, 1335, 255);
+  txtMaxAzimut_ = OptionBox(azimut, "txtMaxAzimut", 1500, 570);
 
-  QGroupBox* altitude = Frame(this, "fraAltitude", 5145, 4440, 60, 2055, 975);
-  Make<QLabel>(altitude, QStringLiteral("lblMaxAltitude(0)"), Msg(5146), 120, 270, 1815, 255);
+  QGroupBox* altitude = OptionFrame(this, "fraAltitude", 5145, 4440, 60, 2055, 975);
+  MakeOption<QLabel>(altitude, QStringLiteral("lblMaxAltitude(0)"), Text(5146), 120, 270, 1815, 255);
   cmbMaxAltitude_ = new QComboBox(altitude);
   cmbMaxAltitude_->setObjectName(QStringLiteral("cmbMaxAltitude"));
   Twips::Place(cmbMaxAltitude_, 120, 570, 795, 315);
   for (int a = 30; a <= 90; a += 10) cmbMaxAltitude_->addItem(QString::number(a));
-  Make<QLabel>(altitude, QStringLiteral("lblMaxAltitude(1)"), QString(QChar(0xB0)), 960, 600, 200, 255);
+  MakeOption<QLabel>(altitude, QStringLiteral("lblMaxAltitude(1)"), QString(QChar(0xB0)), 960, 600, 200, 255);
 
   const struct {
     const char* frame;
@@ -104,19 +104,19 @@ void fmPposOpt::BuildControls() {
                 {"fraNightEnd", 5148, 4440, &txtNightEnd_, "txtNightEnd", "lblNightEndMinutes", &optNightEnd_,
                  "optNightEnd(%1)", 5151}};
   for (const auto& n : nights) {
-    QGroupBox* f = Frame(this, n.frame, n.caption, n.left, 1140, 2055, 1095);
-    *n.box = Box(f, n.boxName, 120, 270);
-    Make<QLabel>(f, QString::fromLatin1(n.minutes), QStringLiteral("minutes"), 720, 300, 1000, 255);
+    QGroupBox* f = OptionFrame(this, n.frame, n.caption, n.left, 1140, 2055, 1095);
+    *n.box = OptionBox(f, n.boxName, 120, 270);
+    MakeOption<QLabel>(f, QString::fromLatin1(n.minutes), QStringLiteral("minutes"), 720, 300, 1000, 255);
     auto* group = new QButtonGroup(f);
     for (int k = 0; k < 2; ++k) {
-      auto* o = Make<QRadioButton>(f, QString::fromLatin1(n.optionName).arg(k), Msg(n.firstOption + k), 120,
+      auto* o = MakeOption<QRadioButton>(f, QString::fromLatin1(n.optionName).arg(k), Text(n.firstOption + k), 120,
                                    600 + 240 * k, 1815, 225);
       group->addButton(o);
       (*n.options)[static_cast<size_t>(k)] = o;
     }
   }
 
-  QGroupBox* display = Frame(this, "fraDisplay", 5176, 2160, 2340, 4335, 1635);
+  QGroupBox* display = OptionFrame(this, "fraDisplay", 5176, 2160, 2340, 4335, 1635);
   const struct {
     QCheckBox** box;
     const char* name;
@@ -128,17 +128,18 @@ void fmPposOpt::BuildControls() {
                   {&chkPposOptDots_, "chkPposOptDots", 5175}};
   int row = 0;
   for (const auto& s : switches)
-    *s.box = Make<QCheckBox>(display, QString::fromLatin1(s.name), Msg(s.caption), 120, 240 + 270 * row++, 4095, 255);
+    *s.box =
+        MakeOption<QCheckBox>(display, QString::fromLatin1(s.name), Text(s.caption), 120, 240 + 270 * row++, 4095, 255);
 
-  Make<QLabel>(this, QStringLiteral("lblViewSize"), Msg(5174), 120, 3330, 1935, 255);
+  MakeOption<QLabel>(this, QStringLiteral("lblViewSize"), Text(5174), 120, 3330, 1935, 255);
   auto* sizes = new QButtonGroup(this);
   for (int k = 0; k < 3; ++k) {
-    auto* o = Make<QRadioButton>(this, QStringLiteral("optViewSize(%1)").arg(k), QString::number(k + 1), 120 + 600 * k,
-                                 3600, 555, 255);
+    auto* o = MakeOption<QRadioButton>(this, QStringLiteral("optViewSize(%1)").arg(k), QString::number(k + 1),
+                                       120 + 600 * k, 3600, 555, 255);
     sizes->addButton(o);
     optViewSize_[static_cast<size_t>(k)] = o;
   }
-  cmdClose_ = Make<QPushButton>(this, QStringLiteral("cmdClose"), Msg(5154), 5400, 4080, 1095, 375);
+  cmdClose_ = MakeOption<QPushButton>(this, QStringLiteral("cmdClose"), Text(5154), 5400, 4080, 1095, 375);
   connect(cmdClose_, &QPushButton::clicked, this, &fmPposOpt::cmdCloseClick);
   for (QLineEdit* b : {txtMinAzimut_, txtMaxAzimut_, txtNightBegin_, txtNightEnd_}) SelectAllOnFocus(b);
 }
@@ -146,8 +147,8 @@ void fmPposOpt::BuildControls() {
 void fmPposOpt::SetToolTips(bool on) {
   for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   if (!on) return;
-  chkObject_[9]->setToolTip(Msg(1495));
-  for (int i = 1; i <= 8; ++i) chkObject_[static_cast<size_t>(i)]->setToolTip(Msg(1495 + i));
+  chkObject_[9]->setToolTip(Text(1495));
+  for (int i = 1; i <= 8; ++i) chkObject_[static_cast<size_t>(i)]->setToolTip(Text(1495 + i));
   const struct {
     QWidget* control;
     int message;
@@ -157,7 +158,7 @@ void fmPposOpt::SetToolTips(bool on) {
               {chkPposOptLinks_, 1513},  {chkPposOptTime_, 1514},   {chkPposOptNames_, 1515},
               {chkPposOptDates_, 1516},  {chkPposOptDots_, 1517},   {optViewSize_[0], 1519},
               {optViewSize_[1], 1520},   {optViewSize_[2], 1521},   {cmdClose_, 1494}};
-  for (const auto& t : tips) t.control->setToolTip(Msg(t.message));
+  for (const auto& t : tips) t.control->setToolTip(Text(t.message));
 }
 
 void fmPposOpt::Activate() {

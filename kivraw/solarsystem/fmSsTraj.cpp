@@ -24,50 +24,50 @@
 
 namespace {
 
-constexpr int kHelpContext = 67;
-constexpr int kWidth = 5775, kHeight = 3120;
+constexpr int kSsTrajHelpContext = 67;
+constexpr int kSsTrajWidth = 5775, kSsTrajHeight = 3120;
 constexpr int kDaysUnit = 3;
 
-QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+using Messages::Text;
 
 }  // namespace
 
-fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kSsTrajHelpContext) {
   setObjectName(QStringLiteral("fmSsTraj"));
   setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   controlsFilled_ = 0;
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
-  setWindowTitle(Msg(917));
-  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+  setWindowTitle(Text(917));
+  setFixedSize(Twips::ToPixelsX(kSsTrajWidth), Twips::ToPixelsY(kSsTrajHeight));
   BuildControls();
   NoAutoDefault();
-  for (int k = 0; k < 7; ++k) cmbTypesStep_->addItem(Msg(532 + k));
+  for (int k = 0; k < 7; ++k) cmbTypesStep_->addItem(Text(532 + k));
 }
 
 void fmSsTraj::BuildControls() {
-  auto* fraSolarSystem = new QGroupBox(Msg(918), this);
+  auto* fraSolarSystem = new QGroupBox(Text(918), this);
   fraSolarSystem->setObjectName(QStringLiteral("fraSolarSystem"));
   Twips::Place(fraSolarSystem, 120, 60, 2175, 2415);
   for (int i = 0; i < 10; ++i) {
-    auto* c = new QCheckBox(Msg(385 + i), fraSolarSystem);
+    auto* c = new QCheckBox(Text(385 + i), fraSolarSystem);
     c->setObjectName(QStringLiteral("chkObject(%1)").arg(i));
     Twips::Place(c, i < 5 ? 120 : 1140, 300 + 300 * (i % 5), 1000, 255);
     chkObject_[static_cast<size_t>(i)] = c;
   }
-  cmdAll_ = new QPushButton(Msg(924), fraSolarSystem);
+  cmdAll_ = new QPushButton(Text(924), fraSolarSystem);
   cmdAll_->setObjectName(QStringLiteral("cmdAll"));
   Twips::Place(cmdAll_, 120, 1950, 915, 315);
-  cmdNone_ = new QPushButton(Msg(925), fraSolarSystem);
+  cmdNone_ = new QPushButton(Text(925), fraSolarSystem);
   cmdNone_->setObjectName(QStringLiteral("cmdNone"));
   Twips::Place(cmdNone_, 1140, 1950, 915, 315);
 
-  auto* fraTrajectory = new QGroupBox(Msg(919), this);
+  auto* fraTrajectory = new QGroupBox(Text(919), this);
   fraTrajectory->setObjectName(QStringLiteral("fraTrajectorySettings"));
   Twips::Place(fraTrajectory, 2400, 60, 3255, 2415);
   for (int i = 0; i < 2; ++i) {
     const int top = 480 + 600 * i;
-    auto* caption = new QLabel(Msg(921 + i), fraTrajectory);
+    auto* caption = new QLabel(Text(921 + i), fraTrajectory);
     caption->setObjectName(QStringLiteral("lblTrajectorySettings(%1)").arg(i));
     Twips::Place(caption, 120, top + 30, 560, 255);
     auto* date = new QLabel(fraTrajectory);
@@ -95,7 +95,7 @@ void fmSsTraj::BuildControls() {
     cmdCurrentDate_[static_cast<size_t>(i)] = today;
     connect(today, &QPushButton::clicked, this, [this, i] { cmdCurrentDateClick(i); });
   }
-  auto* step = new QLabel(Msg(923), fraTrajectory);
+  auto* step = new QLabel(Text(923), fraTrajectory);
   step->setObjectName(QStringLiteral("lblTrajectorySettings(2)"));
   Twips::Place(step, 120, 1530, 560, 255);
   txtNbSteps_ = new QLineEdit(fraTrajectory);
@@ -114,7 +114,7 @@ void fmSsTraj::BuildControls() {
     int left;
   } row[] = {{&cmdTrajectoryReset_, "cmdTrajectoryReset", QStringLiteral("0"), 720},
              {&cmdCurrentMonth_, "cmdCurrentMonth", QStringLiteral("M"), 1200},
-             {&cmdCurrentYear_, "cmdCurrentYear", Msg(935), 1680}};
+             {&cmdCurrentYear_, "cmdCurrentYear", Text(935), 1680}};
   for (const auto& r : row) {
     *r.button = new QPushButton(r.caption, fraTrajectory);
     (*r.button)->setObjectName(QString::fromLatin1(r.name));
@@ -124,7 +124,7 @@ void fmSsTraj::BuildControls() {
   cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
   cmdOk_->setObjectName(QStringLiteral("cmdOk"));
   Twips::Place(cmdOk_, 3360, 2580, 1095, 375);
-  cmdCancel_ = new QPushButton(Msg(920), this);
+  cmdCancel_ = new QPushButton(Text(920), this);
   cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
   Twips::Place(cmdCancel_, 4560, 2580, 1095, 375);
 
@@ -140,7 +140,7 @@ void fmSsTraj::BuildControls() {
 void fmSsTraj::SetToolTips(bool on) {
   for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   if (!on) return;
-  for (QCheckBox* c : chkObject_) c->setToolTip(Msg(1406));
+  for (QCheckBox* c : chkObject_) c->setToolTip(Text(1406));
   const struct {
     QWidget* control;
     int message;
@@ -149,7 +149,7 @@ void fmSsTraj::SetToolTips(bool on) {
               {cmdCurrentDate_[0], 1237}, {cmdCurrentDate_[1], 1238}, {txtNbSteps_, 1239},
               {cmbTypesStep_, 1240},     {cmdTrajectoryReset_, 1244}, {cmdCurrentMonth_, 1409},
               {cmdCurrentYear_, 1412},   {cmdOk_, 1410},            {cmdCancel_, 1411}};
-  for (const auto& t : tips) t.control->setToolTip(Msg(t.message));
+  for (const auto& t : tips) t.control->setToolTip(Text(t.message));
 }
 
 void fmSsTraj::Activate() {
@@ -193,13 +193,13 @@ void fmSsTraj::ValidateRange(int box) {
     ShowRangeDate(box);
     return;
   }
-  System::Show({Msg(514), Msg(539), System::Icon::Warning, System::Buttons::Ok});
+  System::Show({Text(514), Text(539), System::Icon::Warning, System::Buttons::Ok});
   edit->setText(textAtFocus_);
 }
 
 void fmSsTraj::ValidateSteps() {
   if (EphemerisWindowLogic::IsStepCountText(txtNbSteps_->text())) return;
-  System::Show({Msg(514), Msg(540), System::Icon::Warning, System::Buttons::Ok});
+  System::Show({Text(514), Text(540), System::Icon::Warning, System::Buttons::Ok});
   txtNbSteps_->setText(textAtFocus_);
 }
 

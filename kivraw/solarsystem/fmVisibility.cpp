@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 6480, kHeight = 4455;
+constexpr int kVisibilityWidth = 6480, kVisibilityHeight = 4455;
 constexpr int kExpandX = 3400, kExpandY = 1700;
 
 // The picture box of the graph: shows the image its window drew last.
@@ -60,9 +60,10 @@ fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   move(static_cast<int>(Param::Sng(Param::Visibility_left) / Tables::TwipsPerPixel.x),
        static_cast<int>(Param::Sng(Param::Visibility_top) / Tables::TwipsPerPixel.y));
-  setFixedSize(Twips::ToPixelsX(kWidth), Twips::ToPixelsY(kHeight));
+  setFixedSize(Twips::ToPixelsX(kVisibilityWidth), Twips::ToPixelsY(kVisibilityHeight));
   BuildControls();
-  state.baseLayout = {kWidth, kHeight, 2880, 2880, 2880, 120, 2520, 4800, 4020, 5400, 6375, 2775, 3120, 2460};
+  state.baseLayout = {
+      kVisibilityWidth, kVisibilityHeight, 2880, 2880, 2880, 120, 2520, 4800, 4020, 5400, 6375, 2775, 3120, 2460};
 }
 
 fmVisibility::~fmVisibility() {
