@@ -57,13 +57,13 @@ void FocusStop(bool enabled) {
   if (Hooks().setFocusStopEnabled) Hooks().setFocusStopEnabled(enabled);
 }
 
-void BusyPointer(bool busy) {
+void AscomBusyPointer(bool busy) {
   if (Hooks().setBusyPointer) Hooks().setBusyPointer(busy);
 }
 
 // The driver's boxes never stand between the user and the stop while the
 // mount moves (Telescope::ShowKeepingTheStop).
-void Warn(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, 0)); }
+void WarnAscom(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, 0)); }
 void Error(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, -1)); }
 
 void DebugLine(int16_t id) {
@@ -115,12 +115,12 @@ bool Parked() {
 // Tells the user why the driver did not carry out a command.
 void ShowRefusal(const AlpacaError& e) {
   if (e.ErrorNumber() == platform::ascom::kNotConnected) {
-    Warn(kNotConnectedMessage);
+    WarnAscom(kNotConnectedMessage);
   } else if (e.ErrorNumber() != 0) {
     Telescope::ShowKeepingTheStop(System::ComposeMessageWithText(
         kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0));
   } else {
-    Warn(5179);
+    WarnAscom(5179);
   }
 }
 
@@ -222,7 +222,7 @@ int16_t Connect() {
   ReleaseObjects();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
   if (scopeId.isEmpty()) {
-    Warn(5732);
+    WarnAscom(5732);
     return 0;
   }
   Telescope::LogActionMessage(Messages::Text(5733));
@@ -231,7 +231,7 @@ int16_t Connect() {
     s.AscomTelescope = Create(scopeId, QStringLiteral("telescope"));
     s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
-    Warn(5731);
+    WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5734));
     return 0;
   }
@@ -265,7 +265,7 @@ int16_t Connect() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
   const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
   if (focuserId.isEmpty()) {
-    Warn(5802);
+    WarnAscom(5802);
     return 0;
   }
   Telescope::LogActionMessage(Messages::Text(5803));
@@ -274,7 +274,7 @@ int16_t Connect() {
     s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
     s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
-    Warn(5731);
+    WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5804));
     return 0;
   }
@@ -316,14 +316,14 @@ int16_t Tracking(int16_t onOff) {
     });
   }
   if (Parked()) {
-    if (onOff == 1) Warn(5774);
+    if (onOff == 1) WarnAscom(5774);
     return 0;
   }
   if (Telescope::TelescopeState.TrackingControllable == -1) {
     if (Scope().GetBool(QStringLiteral("cansettracking"))) {
       Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), onOff == 1);
     } else {
-      Warn(5737);
+      WarnAscom(5737);
     }
   }
   return 1;
@@ -334,7 +334,7 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   const int axis = delta ? 1 : 0;
   if (args.OnOff != 1) return StopAxis(axis);
   if (Parked()) {
-    Warn(5774);
+    WarnAscom(5774);
     return 0;
   }
   bool known = false;
@@ -342,7 +342,7 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   if (!known) return 1;
   if (rate < 0) {
     // Both axes warn: a silent Delta button would look like a broken mount.
-    Warn(5765);
+    WarnAscom(5765);
     return 1;
   }
   const uint32_t stopsBefore = g_stopsAsked[static_cast<size_t>(axis)];
@@ -368,7 +368,7 @@ int16_t FocusGoTo() {
   try {
     Device& f = Focuser();
     if (f.GetBool(QStringLiteral("ismoving"))) {
-      Warn(5813);
+      WarnAscom(5813);
       return 1;
     }
     const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
@@ -405,11 +405,11 @@ int16_t FocusStopCommand() {
 int16_t ParkOrUnpark() {
   auto& s = State();
   if (s.AscomParkManaged != -1) {
-    Warn(5791);
+    WarnAscom(5791);
     return 1;
   }
   if (!Scope().GetBool(QStringLiteral("canpark"))) {
-    Warn(5771);
+    WarnAscom(5771);
     ParkColour(kGrey);
     s.AscomParkManaged = 0;
     return 1;
@@ -422,14 +422,14 @@ int16_t ParkOrUnpark() {
   }
   Hooks().emergencyStop();
   System::ShowInformation(5773);
-  BusyPointer(true);
+  AscomBusyPointer(true);
   try {
     Scope().Put(QStringLiteral("park"), {}, true);
   } catch (const AlpacaError&) {
-    BusyPointer(false);
+    AscomBusyPointer(false);
     throw;
   }
-  BusyPointer(false);
+  AscomBusyPointer(false);
   ParkColour(kLightRed);
   return 1;
 }
@@ -437,11 +437,11 @@ int16_t ParkOrUnpark() {
 int16_t Calibrate() {
   auto& t = Telescope::TelescopeState;
   if (!Scope().GetBool(QStringLiteral("cansync"))) {
-    Warn(5738);
+    WarnAscom(5738);
     return 0;
   }
   if (Parked()) {
-    Warn(5739);
+    WarnAscom(5739);
     return 0;
   }
   if (t.TrackingControllable == -1 && !Scope().GetBool(QStringLiteral("tracking"))) {
@@ -480,12 +480,12 @@ int16_t Slew(int16_t onOff) {
   }
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
   if (!canSlew) {
-    Warn(5768);
+    WarnAscom(5768);
     return 0;
   }
   const bool canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
   if (Parked()) {
-    Warn(5739);
+    WarnAscom(5739);
     return 0;
   }
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)),

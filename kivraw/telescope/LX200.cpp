@@ -1,3 +1,4 @@
+#include "settings/Util.h"
 #include "telescope/LX200.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ bool AudeCom() { return Kind() == 3; }
 bool Native() { return AudeCom() && Param::Int(Param::Audecom_mode) == 1; }
 QString PortNumber() { return QString::number(Param::Int(Param::Lx200_com_port) + 1); }
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+using Util::ZeroPadTwo;
 QString Three(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
 
 // A sequence under construction.
@@ -364,7 +365,8 @@ int16_t SetupWrite(int16_t code) {
   auto accepted = [](const QString& reply) { return reply.startsWith(QLatin1Char('1')); };
   switch (code) {
     case 601: {
-      const QString date = Two(v.month) + QLatin1Char('/') + Two(v.day) + QLatin1Char('/') + Two(v.year % 100);
+      const QString date =
+          ZeroPadTwo(v.month) + QLatin1Char('/') + ZeroPadTwo(v.day) + QLatin1Char('/') + ZeroPadTwo(v.year % 100);
       const QString reply = Exchange(DateText(v.day, v.month, v.year));
       SetPositionRequests(kOn);
       // No answer is no acceptance.
@@ -375,7 +377,8 @@ int16_t SetupWrite(int16_t code) {
       return 1;
     }
     case 602: {
-      const QString time = Two(v.hours) + QLatin1Char(':') + Two(v.minutes) + QLatin1Char(':') + Two(v.seconds);
+      const QString time =
+          ZeroPadTwo(v.hours) + QLatin1Char(':') + ZeroPadTwo(v.minutes) + QLatin1Char(':') + ZeroPadTwo(v.seconds);
       const QString reply = Exchange(TimeText(v.hours, v.minutes, v.seconds));
       SetPositionRequests(kOn);
       if (!accepted(reply)) {
@@ -638,22 +641,24 @@ QString RateText(int32_t speed, bool audeCom) {
 }
 
 QString RightAscensionText(int h, int m, int s, const QString& prefix) {
-  return prefix + Two(h) + QLatin1Char(':') + Two(m) + QLatin1Char(':') + Two(s) + QLatin1Char('#');
+  return prefix + ZeroPadTwo(h) + QLatin1Char(':') + ZeroPadTwo(m) + QLatin1Char(':') + ZeroPadTwo(s) +
+         QLatin1Char('#');
 }
 
 static QChar DecSign(int d, int negZero) { return d < 0 || negZero == 1 ? QLatin1Char('-') : QLatin1Char('+'); }
 
 QString DeclinationText(int d, int m, int s, int negZero, const QString& prefix) {
-  return prefix + DecSign(d, negZero) + Two(std::abs(d)) + QLatin1Char('*') + Two(m) + QLatin1Char(':') + Two(s) +
-         QLatin1Char('#');
+  return prefix + DecSign(d, negZero) + ZeroPadTwo(std::abs(d)) + QLatin1Char('*') + ZeroPadTwo(m) + QLatin1Char(':') +
+         ZeroPadTwo(s) + QLatin1Char('#');
 }
 
 QString NativeRightAscensionText(char letter, int h, int m, int s) {
-  return QLatin1Char(letter) + Two(h) + Two(m) + Two(s) + QLatin1Char('\r');
+  return QLatin1Char(letter) + ZeroPadTwo(h) + ZeroPadTwo(m) + ZeroPadTwo(s) + QLatin1Char('\r');
 }
 
 QString NativeDeclinationText(char letter, int d, int m, int s, int negZero) {
-  return QLatin1Char(letter) + DecSign(d, negZero) + Two(std::abs(d)) + Two(m) + Two(s) + QLatin1Char('\r');
+  return QLatin1Char(letter) + DecSign(d, negZero) + ZeroPadTwo(std::abs(d)) + ZeroPadTwo(m) + ZeroPadTwo(s) +
+         QLatin1Char('\r');
 }
 
 QString LatitudeText() {
@@ -665,8 +670,8 @@ QString LatitudeText() {
     ++d;
   }
   d = std::min(d, 90);
-  return QStringLiteral("#:St") + (Int(Latitude_south) == 1 ? QLatin1Char('-') : QLatin1Char('+')) + Two(d) +
-         QLatin1Char('*') + Two(m) + QLatin1Char('#');
+  return QStringLiteral("#:St") + (Int(Latitude_south) == 1 ? QLatin1Char('-') : QLatin1Char('+')) + ZeroPadTwo(d) +
+         QLatin1Char('*') + ZeroPadTwo(m) + QLatin1Char('#');
 }
 
 QString LongitudeText() {
@@ -680,7 +685,7 @@ QString LongitudeText() {
     }
     d = std::min(d, 180);
     return QStringLiteral("#:Sg") + (Int(Longitude_east) == 1 ? QLatin1Char('-') : QLatin1Char('+')) + Three(d) +
-           QLatin1Char('*') + Two(m) + QLatin1Char('#');
+           QLatin1Char('*') + ZeroPadTwo(m) + QLatin1Char('#');
   }
   // Single precision, as the controller's own arithmetic is judged by it.
   float v = static_cast<float>(Int(Longitude_d)) + static_cast<float>(Int(Longitude_m)) / 60.0f +
@@ -688,7 +693,7 @@ QString LongitudeText() {
   if (Int(Longitude_east) == 0) v = 360.0f - v;
   const int d = static_cast<int>(v);
   const int m = std::min(59, static_cast<int>(NearestInt((v - static_cast<float>(d)) * 60.0)));
-  return QStringLiteral("#:Sg") + Three(d) + QLatin1Char('*') + Two(m) + QLatin1Char('#');
+  return QStringLiteral("#:Sg") + Three(d) + QLatin1Char('*') + ZeroPadTwo(m) + QLatin1Char('#');
 }
 
 QString TimeZoneText(double zone) {
@@ -699,12 +704,13 @@ QString TimeZoneText(double zone) {
 }
 
 QString DateText(int day, int month, int year) {
-  return QStringLiteral("#:SC") + Two(month) + QLatin1Char('/') + Two(day) + QLatin1Char('/') + Two(year % 100) +
-         QLatin1Char('#');
+  return QStringLiteral("#:SC") + ZeroPadTwo(month) + QLatin1Char('/') + ZeroPadTwo(day) + QLatin1Char('/') +
+         ZeroPadTwo(year % 100) + QLatin1Char('#');
 }
 
 QString TimeText(int h, int m, int s) {
-  return QStringLiteral("#:SL") + Two(h) + QLatin1Char(':') + Two(m) + QLatin1Char(':') + Two(s) + QLatin1Char('#');
+  return QStringLiteral("#:SL") + ZeroPadTwo(h) + QLatin1Char(':') + ZeroPadTwo(m) + QLatin1Char(':') + ZeroPadTwo(s) +
+         QLatin1Char('#');
 }
 
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {

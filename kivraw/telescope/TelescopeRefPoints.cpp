@@ -1,3 +1,4 @@
+#include "settings/Util.h"
 #include "telescope/TelescopeRefPoints.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@
 namespace TelescopeRefPoints {
 namespace {
 
-constexpr double kDegree = 3.14159265359 / 180.0;
+constexpr double kRadiansPerDegree = Util::kPi / 180.0;
 // The library's name buffer: 31 bytes and the terminating zero.
 constexpr size_t kLongestName = 31;
 
@@ -88,9 +89,9 @@ void LoadReferenceStars() {
   main.SetRotationBox(false, QString());
   View::HorizonDirection = 0;
   double ra = 0, dec = 0;
-  Horiz2Equa(3.14159265359, 80 * kDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
-  View::SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(200 * kDegree),
-                static_cast<float>(200 * kDegree));
+  Horiz2Equa(3.14159265359, 80 * kRadiansPerDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  View::SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(200 * kRadiansPerDegree),
+                static_cast<float>(200 * kRadiansPerDegree));
 }
 
 void ClearReferenceStars() { ReferenceStarList.count = 0; }

@@ -119,17 +119,17 @@ void ThcLink::WatchContact() {
 }
 
 namespace {
-std::unique_ptr<ThcLink>& Instance() {
+std::unique_ptr<ThcLink>& TheLink() {
   static std::unique_ptr<ThcLink> link;
   return link;
 }
 }  // namespace
 
 ThcLink& Thc() {
-  if (!Instance()) Instance() = std::make_unique<ThcLink>();
-  return *Instance();
+  if (!TheLink()) TheLink() = std::make_unique<ThcLink>();
+  return *TheLink();
 }
 
-void ResetThc() { Instance() = std::make_unique<ThcLink>(); }
+void ResetThc() { TheLink() = std::make_unique<ThcLink>(); }
 
 }  // namespace Telescope

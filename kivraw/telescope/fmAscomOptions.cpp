@@ -23,7 +23,7 @@
 namespace Telescope {
 namespace {
 
-QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+using Messages::Text;
 
 Ascom::Device& OptionsScope() {
   if (!Ascom::State().AscomOptionsTelescope) throw platform::ascom::AlpacaError("no telescope");
@@ -34,10 +34,10 @@ Ascom::Device& OptionsScope() {
 
 fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
   setObjectName(QStringLiteral("fmAscomOptions"));
-  setWindowTitle(Msg(5747));
+  setWindowTitle(Text(5747));
   auto* root = new QVBoxLayout(this);
   auto makeAxis = [&](AxisControls& a, const char* prefix, int title) {
-    auto* fra = new QGroupBox(Msg(title));
+    auto* fra = new QGroupBox(Text(title));
     fra->setObjectName(QStringLiteral("fra%1Rates").arg(QLatin1String(prefix)));
     // Bold title only: the controls inside keep the dialog's font.
     fra->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
@@ -46,11 +46,11 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
       w->setObjectName(QString::fromLatin1(n).arg(QLatin1String(prefix)));
       w->setFont(font());
     };
-    auto* lblRates = new QLabel(Msg(5753));
+    auto* lblRates = new QLabel(Text(5753));
     name(lblRates, "lbl%1Rates");
     a.lstRates = new QListWidget;
     name(a.lstRates, "lst%1Rates");
-    a.cmdUpdateRates = new QPushButton(Msg(5819));
+    a.cmdUpdateRates = new QPushButton(Text(5819));
     name(a.cmdUpdateRates, "cmdUpdate%1Rates");
     a.txtRateMin = new QLineEdit;
     name(a.txtRateMin, "txt%1RateMin");
@@ -58,8 +58,8 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
     name(a.txtRateMax, "txt%1RateMax");
     a.txtRateMin->setReadOnly(true);
     a.txtRateMax->setReadOnly(true);
-    auto* lblMin = new QLabel(Msg(5754));
-    auto* lblMax = new QLabel(Msg(5755));
+    auto* lblMin = new QLabel(Text(5754));
+    auto* lblMax = new QLabel(Text(5755));
     name(lblMin, "lbl%1MinRate");
     name(lblMax, "lbl%1MaxRate");
     g->addWidget(lblRates, 0, 0);
@@ -73,7 +73,7 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
     const char* names[4] = {"CenteringMin", "Centering", "Pointing", "Moving"};
     const int captions[4] = {5764, 5756, 5757, 5758};
     for (int i = 0; i < 4; ++i) {
-      auto* lbl = new QLabel(Msg(captions[i]));
+      auto* lbl = new QLabel(Text(captions[i]));
       lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       lbl->setObjectName(QStringLiteral("lblSpeed%1%2").arg(QLatin1String(prefix), QLatin1String(names[i])));
       lbl->setFont(font());
@@ -93,7 +93,7 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
   auto* fraInfos = new QGroupBox(QStringLiteral("Telescope Information"));
   fraInfos->setObjectName(QStringLiteral("fraInfos"));
   auto* li = new QVBoxLayout(fraInfos);
-  cmdUpdateInfo = new QPushButton(Msg(5819));
+  cmdUpdateInfo = new QPushButton(Text(5819));
   cmdUpdateInfo->setObjectName(QStringLiteral("cmdUpdateInfo"));
   lblEquatorialCoordinateSystem = new QLabel;
   lblEquatorialCoordinateSystem->setObjectName(QStringLiteral("lblEquatorialCoordinateSystem"));
@@ -103,13 +103,13 @@ fmAscomOptions::fmAscomOptions(QWidget* parent) : KivraDialog(parent, 0) {
   li->addWidget(lblEquatorialCoordinateSystem);
   li->addWidget(lblAlignementMode);
   root->addWidget(fraInfos);
-  chkManageParkUnpark = new QCheckBox(Msg(5789));
+  chkManageParkUnpark = new QCheckBox(Text(5789));
   chkManageParkUnpark->setObjectName(QStringLiteral("chkManageParkUnpark"));
-  chkManageSideralTracking = new QCheckBox(Msg(5790));
+  chkManageSideralTracking = new QCheckBox(Text(5790));
   chkManageSideralTracking->setObjectName(QStringLiteral("chkManageSideralTracking"));
   root->addWidget(chkManageParkUnpark);
   root->addWidget(chkManageSideralTracking);
-  cmdClose = new QPushButton(Msg(5748));
+  cmdClose = new QPushButton(Text(5748));
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -134,7 +134,7 @@ void fmAscomOptions::Activate() {
       {ra.txtRateMin, 1807},           {ra.txtRateMax, 1808},           {de.lstRates, 1813},
       {de.cmdUpdateRates, 1814},       {de.txtRateMin, 1815},           {de.txtRateMax, 1816},
       {cmdUpdateInfo, 1821},           {cmdClose, 1824}};
-  for (const auto& [w, id] : tipList) w->setToolTip(tips ? Msg(id) : QString());
+  for (const auto& [w, id] : tipList) w->setToolTip(tips ? Text(id) : QString());
   lblEquatorialCoordinateSystem->clear();
   lblAlignementMode->clear();
   rates[0].count = 0;
@@ -207,10 +207,11 @@ void fmAscomOptions::UpdateInfo() {
   try {
     const int system = OptionsScope().Get(QStringLiteral("equatorialsystem")).toInt(-1);
     static const QMap<int, int> kSystems{{0, 5780}, {1, 5777}, {2, 5778}, {3, 5779}, {4, 5781}};
-    lblEquatorialCoordinateSystem->setText(Msg(5776) + (kSystems.contains(system) ? Msg(kSystems[system]) : QString()));
+    lblEquatorialCoordinateSystem->setText(Text(5776) +
+                                           (kSystems.contains(system) ? Text(kSystems[system]) : QString()));
     const int mode = OptionsScope().Get(QStringLiteral("alignmentmode")).toInt(-1);
     static const QMap<int, int> kModes{{0, 5783}, {1, 5785}, {2, 5784}};
-    lblAlignementMode->setText(Msg(5782) + (kModes.contains(mode) ? Msg(kModes[mode]) : QString()));
+    lblAlignementMode->setText(Text(5782) + (kModes.contains(mode) ? Text(kModes[mode]) : QString()));
   } catch (const platform::ascom::AlpacaError&) {
     System::ShowMessage(5788, -1);
   }

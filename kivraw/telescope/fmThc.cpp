@@ -58,8 +58,8 @@ using Telescope::TelescopeState;
 
 namespace {
 
-QString Two(int v) { return QString::asprintf("%02d", v); }
-QString Msg(int n) { return Messages::Text(n); }
+using Util::ZeroPadTwo;
+using Messages::Text;
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 
 // A Skysensor 2000 PC has no focus commands: its focus pad is shown disabled.
@@ -76,7 +76,7 @@ double LeadingValue(const QString& text) {
   return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-fmThc*& Instance() {
+fmThc*& ThcWindow() {
   static fmThc* window = nullptr;
   return window;
 }
@@ -96,17 +96,17 @@ AlphaTexts Alpha() {
     Util::DecimalToDms(24.0 - Util::DmsToDecimal(h, m, s), h, m, s);
     negative = true;
   }
-  const QString hours = (twelve && !negative ? QStringLiteral("+") : QString()) + Two(h);
+  const QString hours = (twelve && !negative ? QStringLiteral("+") : QString()) + ZeroPadTwo(h);
   AlphaTexts a;
-  a.hourAngle = (negative ? QStringLiteral("-") : QString()) + hours + QStringLiteral("h") + Two(m) +
-                QStringLiteral("m") + Two(s) + QStringLiteral("s");
-  a.rightAscension = Two(t.RightAscensionH) + QStringLiteral("h") + Two(t.RightAscensionM) + QStringLiteral("m") +
-                     Two(t.RightAscensionS) + QStringLiteral("s");
+  a.hourAngle = (negative ? QStringLiteral("-") : QString()) + hours + QStringLiteral("h") + ZeroPadTwo(m) +
+                QStringLiteral("m") + ZeroPadTwo(s) + QStringLiteral("s");
+  a.rightAscension = ZeroPadTwo(t.RightAscensionH) + QStringLiteral("h") + ZeroPadTwo(t.RightAscensionM) +
+                     QStringLiteral("m") + ZeroPadTwo(t.RightAscensionS) + QStringLiteral("s");
   if (Param::Int(Param::Thc_display_hangle) == 1) {
-    a.big = {hours, Two(m), Two(s)};
+    a.big = {hours, ZeroPadTwo(m), ZeroPadTwo(s)};
     a.minus = negative;
   } else {
-    a.big = {Two(t.RightAscensionH), Two(t.RightAscensionM), Two(t.RightAscensionS)};
+    a.big = {ZeroPadTwo(t.RightAscensionH), ZeroPadTwo(t.RightAscensionM), ZeroPadTwo(t.RightAscensionS)};
   }
   return a;
 }
@@ -117,12 +117,12 @@ DeltaTexts Delta() {
   d.minus = t.DeclinationNegative != 0;
   // The sign written as a character of the display's own font: a minus
   // drawn apart was far smaller than the plus.
-  const QString degrees = (d.minus ? QStringLiteral("-") : QStringLiteral("+")) + Two(t.DeclinationD);
-  d.big = {degrees, Two(t.DeclinationM), Two(t.DeclinationS)};
+  const QString degrees = (d.minus ? QStringLiteral("-") : QStringLiteral("+")) + ZeroPadTwo(t.DeclinationD);
+  d.big = {degrees, ZeroPadTwo(t.DeclinationM), ZeroPadTwo(t.DeclinationS)};
   // Before the first replies nothing is known but the stored position.
   if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return d;
   d.declination = degrees + QStringLiteral("°") +
-                  Two(t.DeclinationM) + QStringLiteral("'") + Two(t.DeclinationS) + QStringLiteral("\"");
+                  ZeroPadTwo(t.DeclinationM) + QStringLiteral("'") + ZeroPadTwo(t.DeclinationS) + QStringLiteral("\"");
   // A place no longer read is not the telescope's: nothing is derived from it.
   if (Telescope::Thc().ContactLost()) return d;
   Telescope::HorizontalOf(t.RightAscensionRad, t.DeclinationRad, t.PositionSiderealTime, t.AzimuthRad, t.AltitudeRad);
@@ -130,8 +130,8 @@ DeltaTexts Delta() {
     int16_t deg = 0, min = 0;
     double sec = 0;
     const int16_t negZero = R2Dms(rad, normalise, &deg, &min, &sec);
-    return (negZero == 1 ? QStringLiteral("-") : QString()) + Two(deg) + QStringLiteral("°") + Two(min) +
-           QStringLiteral("'") + Two(static_cast<int>(sec)) + QStringLiteral("\"");
+    return (negZero == 1 ? QStringLiteral("-") : QString()) + ZeroPadTwo(deg) + QStringLiteral("°") + ZeroPadTwo(min) +
+           QStringLiteral("'") + ZeroPadTwo(static_cast<int>(sec)) + QStringLiteral("\"");
   };
   d.azimuth = dms(t.AzimuthRad, 1);
   d.altitude = dms(t.AltitudeRad, 0);
@@ -141,7 +141,7 @@ DeltaTexts Delta() {
 
 QString SiderealText(double lst) {
   const Telescope::RoundedHms r = Telescope::RoundRightAscension(lst);
-  return Two(r.h) + QLatin1Char(':') + Two(r.m) + QLatin1Char(':') + Two(r.s);
+  return ZeroPadTwo(r.h) + QLatin1Char(':') + ZeroPadTwo(r.m) + QLatin1Char(':') + ZeroPadTwo(r.s);
 }
 
 }  // namespace ThcDisplay
@@ -159,7 +159,7 @@ fmThc::~fmThc() {
   thc.clockWork = {};
   thc.contactChanged = {};
   thc.visible = false;
-  if (Instance() == this) Instance() = nullptr;
+  if (ThcWindow() == this) ThcWindow() = nullptr;
 }
 
 void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
@@ -182,7 +182,7 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
                      static_cast<QWidget*>(cmdFocusGoto), static_cast<QWidget*>(cmdFocusZeroOrStop)}) {
     w->setVisible(!focusPad);
   }
-  cmdFocusZeroOrStop->setText(Msg(ascom ? 5812 : 5811));
+  cmdFocusZeroOrStop->setText(Text(ascom ? 5812 : 5811));
   // The serial interface decides here whether tracking can be driven; an
   // ASCOM mount tells it at the connection.
   if (!ascom) {
@@ -258,12 +258,12 @@ void fmThc::Activate() {
         {cmdTracking, 1676}, {cmdMessagesDelete, 1677}, {cmdMessagesClear, 1678}, {cmdEmergencyStop, 1679},
         {cmdOptions, 1680}, {cmdSetup, 1681}, {cmdClose, 1682}, {txtFocusGet, 1792}, {txtFocusSet, 1793},
         {cmdFocusGoto, 1794}, {cmdParkUnpark, 1797}};
-    for (auto [w, n] : table) w->setToolTip(Msg(n));
-    cmdFocusZeroOrStop->setToolTip(Msg(Param::Int(Param::Telescope_type) == 2 ? 1796 : 1795));
+    for (auto [w, n] : table) w->setToolTip(Text(n));
+    cmdFocusZeroOrStop->setToolTip(Text(Param::Int(Param::Telescope_type) == 2 ? 1796 : 1795));
   }
   const int16_t type = Param::Int(Param::Telescope_type);
-  if (type == 1) cmdFocusZeroOrStop->setText(Msg(5811));
-  if (type == 2) cmdFocusZeroOrStop->setText(Msg(5812));
+  if (type == 1) cmdFocusZeroOrStop->setText(Text(5811));
+  if (type == 2) cmdFocusZeroOrStop->setText(Text(5812));
 }
 
 void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
@@ -398,9 +398,9 @@ void fmThc::cmdConnectClick() {
   if (isVisible()) cmdDisconnect->setFocus();
   if (t.TrackingControllable == -1) {
     Telescope::ExecuteCommand(701, -1, 0);
-    Telescope::LogActionMessage(Msg(5534) + QString::number(Param::Lng(Param::Thc_tracking_ra)));
+    Telescope::LogActionMessage(Text(5534) + QString::number(Param::Lng(Param::Thc_tracking_ra)));
     Telescope::ExecuteCommand(702, -1, 0);
-    Telescope::LogActionMessage(Msg(5535) + QString::number(Param::Lng(Param::Thc_tracking_de)));
+    Telescope::LogActionMessage(Text(5535) + QString::number(Param::Lng(Param::Thc_tracking_de)));
   }
   unsetCursor();
 }
@@ -465,9 +465,11 @@ void fmThc::ClockTick() {
   t.LocalSiderealTime = lst;
   lblTimeST->setText(ThcDisplay::SiderealText(lst));
   if (Param::Int(Param::Thc_display_TU) == 1) {
-    lblTimeUT->setText(Two(c.utcHour) + QLatin1Char(':') + Two(c.utcMinute) + QLatin1Char(':') + Two(c.utcSecond));
+    lblTimeUT->setText(ZeroPadTwo(c.utcHour) + QLatin1Char(':') + ZeroPadTwo(c.utcMinute) + QLatin1Char(':') +
+                       ZeroPadTwo(c.utcSecond));
   } else {
-    lblTimeUT->setText(Two(c.hour) + QLatin1Char(':') + Two(c.minute) + QLatin1Char(':') + Two(c.second));
+    lblTimeUT->setText(ZeroPadTwo(c.hour) + QLatin1Char(':') + ZeroPadTwo(c.minute) + QLatin1Char(':') +
+                       ZeroPadTwo(c.second));
   }
   lblTrkDate->setText(QLocale().toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat));
   Telescope::SwingWatchdog();
@@ -569,7 +571,7 @@ void fmThc::AlphaSpeedClick(int32_t speed) {
   if (Param::Int(Param::Ungear) == 0) {
     Telescope::ReleaseAlphaButtons(0);
     Telescope::ExecuteCommand(6, 0, speed);
-    Telescope::LogActionMessage(Msg(speed == 2 ? 5603 : speed == 4 ? 5607 : 5605));
+    Telescope::LogActionMessage(Text(speed == 2 ? 5603 : speed == 4 ? 5607 : 5605));
   }
 }
 
@@ -580,7 +582,7 @@ void fmThc::DeltaSpeedClick(int32_t speed) {
   if (Param::Int(Param::Ungear) == 0) {
     Telescope::ReleaseDeltaButtons();
     Telescope::ExecuteCommand(7, 0, speed);
-    Telescope::LogActionMessage(Msg(speed == 2 ? 5604 : speed == 4 ? 5608 : 5606));
+    Telescope::LogActionMessage(Text(speed == 2 ? 5604 : speed == 4 ? 5608 : 5606));
   }
   if (Param::Int(Param::Control_speed_link) == 1) {
     QRadioButton* a = speed == 2 ? optControlCenteringAlpha : speed == 4 ? optControlPointingAlpha : optControlMovingAlpha;
@@ -597,7 +599,7 @@ void fmThc::SpeedLinkClick() {
   }
   if (link) {
     fraModeAlpha->setTitle(QString());
-    fraModeDelta->setTitle(Msg(5505));
+    fraModeDelta->setTitle(Text(5505));
     const std::pair<QRadioButton*, QRadioButton*> pairs[] = {{optControlCenteringDelta, optControlCenteringAlpha},
                                                              {optControlPointingDelta, optControlPointingAlpha},
                                                              {optControlMovingDelta, optControlMovingAlpha}};
@@ -609,8 +611,8 @@ void fmThc::SpeedLinkClick() {
       }
     }
   } else {
-    fraModeAlpha->setTitle(Msg(5506));
-    fraModeDelta->setTitle(Msg(5504));
+    fraModeAlpha->setTitle(Text(5506));
+    fraModeDelta->setTitle(Text(5504));
   }
 }
 
@@ -802,14 +804,14 @@ void fmThc::changeEvent(QEvent* event) {
 namespace Telescope {
 
 fmThc& HandController() {
-  if (!Instance()) {
-    Instance() = new fmThc();
-    Instance()->FormLoad();
+  if (!ThcWindow()) {
+    ThcWindow() = new fmThc();
+    ThcWindow()->FormLoad();
   }
-  return *Instance();
+  return *ThcWindow();
 }
 
-bool HandControllerLoaded() { return Instance() != nullptr; }
+bool HandControllerLoaded() { return ThcWindow() != nullptr; }
 
 void ShowHandController() {
   if (EntryProbe::Taken(QStringLiteral("ShowHandController"))) return;

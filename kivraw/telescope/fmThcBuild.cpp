@@ -25,7 +25,7 @@ using Telescope::TelescopeState;
 
 namespace {
 
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 
 }  // namespace
 
@@ -172,8 +172,8 @@ void fmThc::BuildFocus() {
 
 void fmThc::BuildCoordinates() {
   fraEquatorialCoordinates = NewGroup(nullptr, 3240, 3420, 3100, 900);
-  NewLabel(fraEquatorialCoordinates, Msg(5321), 60, 200, 500, 220);
-  NewLabel(fraEquatorialCoordinates, Msg(5322), 60, 420, 500, 220);
+  NewLabel(fraEquatorialCoordinates, Text(5321), 60, 200, 500, 220);
+  NewLabel(fraEquatorialCoordinates, Text(5322), 60, 420, 500, 220);
   NewLabel(fraEquatorialCoordinates, QStringLiteral("Dec"), 60, 640, 500, 220);
   lblTrkRa = NewLabel(fraEquatorialCoordinates, QString(), 600, 200, 2400, 220);
   lblTrkHa = NewLabel(fraEquatorialCoordinates, QString(), 600, 420, 2400, 220);
@@ -181,7 +181,7 @@ void fmThc::BuildCoordinates() {
   fraLocalCoordinates = NewGroup(nullptr, 60, 4380, 3120, 900);
   NewLabel(fraLocalCoordinates, QStringLiteral("Az"), 60, 200, 500, 220);
   NewLabel(fraLocalCoordinates, QStringLiteral("h"), 60, 420, 500, 220);
-  NewLabel(fraLocalCoordinates, Msg(5323), 60, 640, 500, 220);
+  NewLabel(fraLocalCoordinates, Text(5323), 60, 640, 500, 220);
   lblTrkAz = NewLabel(fraLocalCoordinates, QString(), 600, 200, 2400, 220);
   lblTrkHe = NewLabel(fraLocalCoordinates, QString(), 600, 420, 2400, 220);
   lblTrkAm = NewLabel(fraLocalCoordinates, QString(), 600, 640, 2400, 220);

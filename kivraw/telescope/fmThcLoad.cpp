@@ -37,7 +37,7 @@ using Telescope::TelescopeState;
 
 namespace {
 
-QString Msg(int n) { return Messages::Text(n); }
+using Messages::Text;
 
 }  // namespace
 
@@ -137,8 +137,8 @@ void fmThc::FormLoad() {
     PreviousCalibrationTexts[i] = txtCalibr[i]->text();
   }
 
-  fraDisplayAlpha->setTitle(Msg(Param::Int(Param::Thc_display_hangle) == 1 ? 5311 : 5312));
-  lblTorUT->setText(Msg(Param::Int(Param::Thc_display_TU) == 1 ? 5461 : 5462));
+  fraDisplayAlpha->setTitle(Text(Param::Int(Param::Thc_display_hangle) == 1 ? 5311 : 5312));
+  lblTorUT->setText(Text(Param::Int(Param::Thc_display_TU) == 1 ? 5461 : 5462));
 
   Telescope::LoadLastPosition();
   Telescope::InitControllerButtons();
@@ -153,40 +153,40 @@ void fmThc::FormLoad() {
 }
 
 void fmThc::ApplyCaptions() {
-  setWindowTitle(Msg(5296));
-  fraDisplayDelta->setTitle(Msg(5324));
-  fraDisplayAzimut->setTitle(Msg(5301));
-  fraControl->setTitle(Msg(5315));
-  fraFocus->setTitle(Msg(5302));
-  fraEquatorialCoordinates->setTitle(Msg(5303));
-  fraLocalCoordinates->setTitle(Msg(5304));
-  fraDisplayTime->setTitle(Msg(5463));
-  cmdConnect->setText(Msg(5305));
-  cmdDisconnect->setText(Msg(5306));
-  lblTelescopeStatus->setText(Msg(5434));
-  lblQueue->setText(Msg(5432));
-  fraCalibration->setTitle(Msg(5404));
-  cmdCalib->setText(Msg(5310));
-  cmdSlew->setText(Msg(5403));
-  cmdTracking->setText(Msg(5464));
-  cmdMessagesDelete->setText(Msg(5609));
-  cmdMessagesClear->setText(Msg(5610));
-  cmdSetup->setText(Msg(5289));
-  cmdClose->setText(Msg(5307));
-  optFocus[0]->setText(Msg(5313));
-  optFocus[1]->setText(Msg(5314));
-  optCalibrAlpha[0]->setText(Msg(5308));
-  optCalibrAlpha[1]->setText(Msg(5309));
-  lblControlTracking->setText(Msg(5316));
-  chkCenteringMini->setText(Msg(5502));
-  chkSpeedLink->setText(Msg(5503));
-  optControlCenteringAlpha->setText(Msg(5317));
-  optControlPointingAlpha->setText(Msg(5318));
-  optControlMovingAlpha->setText(Msg(5319));
-  optControlCenteringDelta->setText(Msg(5317));
-  optControlPointingDelta->setText(Msg(5318));
-  optControlMovingDelta->setText(Msg(5319));
-  chkControlUnGear->setText(Msg(5320));
+  setWindowTitle(Text(5296));
+  fraDisplayDelta->setTitle(Text(5324));
+  fraDisplayAzimut->setTitle(Text(5301));
+  fraControl->setTitle(Text(5315));
+  fraFocus->setTitle(Text(5302));
+  fraEquatorialCoordinates->setTitle(Text(5303));
+  fraLocalCoordinates->setTitle(Text(5304));
+  fraDisplayTime->setTitle(Text(5463));
+  cmdConnect->setText(Text(5305));
+  cmdDisconnect->setText(Text(5306));
+  lblTelescopeStatus->setText(Text(5434));
+  lblQueue->setText(Text(5432));
+  fraCalibration->setTitle(Text(5404));
+  cmdCalib->setText(Text(5310));
+  cmdSlew->setText(Text(5403));
+  cmdTracking->setText(Text(5464));
+  cmdMessagesDelete->setText(Text(5609));
+  cmdMessagesClear->setText(Text(5610));
+  cmdSetup->setText(Text(5289));
+  cmdClose->setText(Text(5307));
+  optFocus[0]->setText(Text(5313));
+  optFocus[1]->setText(Text(5314));
+  optCalibrAlpha[0]->setText(Text(5308));
+  optCalibrAlpha[1]->setText(Text(5309));
+  lblControlTracking->setText(Text(5316));
+  chkCenteringMini->setText(Text(5502));
+  chkSpeedLink->setText(Text(5503));
+  optControlCenteringAlpha->setText(Text(5317));
+  optControlPointingAlpha->setText(Text(5318));
+  optControlMovingAlpha->setText(Text(5319));
+  optControlCenteringDelta->setText(Text(5317));
+  optControlPointingDelta->setText(Text(5318));
+  optControlMovingDelta->setText(Text(5319));
+  chkControlUnGear->setText(Text(5320));
 }
 
 void fmThc::InstallWindowHooks() {
@@ -211,7 +211,7 @@ void fmThc::InstallWindowHooks() {
     for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(six[i]);
   };
   hooks.askYesNo = [](int16_t title, int16_t text) {
-    System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
+    System::MessageBox box{Text(title), Text(text), System::Icon::Warning, System::Buttons::YesNo};
     return System::Show(box) == System::Answer::Yes;
   };
   auto& d = Telescope::Display();

@@ -31,7 +31,7 @@
 namespace Telescope {
 namespace {
 
-QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+using Messages::Text;
 
 // Closes the connection with the driver now in use, as the hand controller's
 // Disconnect does when the window is not there: the stops first.
@@ -115,7 +115,7 @@ void fmThcOptions::SetChecked(QCheckBox* box, bool on) {
 
 fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   setObjectName(QStringLiteral("fmThcOptions"));
-  setWindowTitle(Msg(5187));
+  setWindowTitle(Text(5187));
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   auto tag = [](QWidget* w, int tab) { w->setProperty("tag", QString::number(tab)); };
   auto check = [&](const char* name, const QString& text, int tab) {
@@ -150,8 +150,8 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   // Interface.
   auto* t0 = new QWidget;
   auto* l0 = new QVBoxLayout(t0);
-  optTelescopeInterface[0] = radio(QStringLiteral("optTelescopeInterface_0"), Msg(5396), 0);
-  optTelescopeInterface[1] = radio(QStringLiteral("optTelescopeInterface_1"), Msg(5730), 0);
+  optTelescopeInterface[0] = radio(QStringLiteral("optTelescopeInterface_0"), Text(5396), 0);
+  optTelescopeInterface[1] = radio(QStringLiteral("optTelescopeInterface_1"), Text(5730), 0);
   auto* fraSerial = new QGroupBox;
   fraSerial->setObjectName(QStringLiteral("fraSerialTelescopeController"));
   auto* ls = new QGridLayout(fraSerial);
@@ -162,12 +162,12 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   tag(cmbPortTelescopeController, 0);
   cmbPortTelescopeController->addItems({QStringLiteral("COM1:"), QStringLiteral("COM2:"), QStringLiteral("COM3:"),
                                         QStringLiteral("COM4:")});
-  cmdTelescopeControllerReset = button("cmdTelescopeControllerReset", Msg(5189), 0);
-  cmdAudeComOptions = button("cmdAudeComOptions", Msg(5493), 0);
-  auto* fraType = new QGroupBox(Msg(5397));
+  cmdTelescopeControllerReset = button("cmdTelescopeControllerReset", Text(5189), 0);
+  cmdAudeComOptions = button("cmdAudeComOptions", Text(5493), 0);
+  auto* fraType = new QGroupBox(Text(5397));
   fraType->setObjectName(QStringLiteral("fraTelescopeControllerType"));
   auto* lt = new QVBoxLayout(fraType);
-  const QString typeNames[3] = {Msg(5398), QStringLiteral("Skysensor 2000 PC"), Msg(5399)};
+  const QString typeNames[3] = {Text(5398), QStringLiteral("Skysensor 2000 PC"), Text(5399)};
   for (int i = 0; i < 3; ++i) {
     optTelescopeControllerType[i] = radio(QStringLiteral("optTelescopeControllerType_%1").arg(i), typeNames[i], 0);
     lt->addWidget(optTelescopeControllerType[i]);
@@ -181,12 +181,12 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   auto* fraAscom = new QGroupBox;
   fraAscom->setObjectName(QStringLiteral("fraAscomDriver"));
   auto* la = new QGridLayout(fraAscom);
-  cmdASCOMTelescopeDriver = button("cmdASCOMTelescopeDriver", Msg(5742), 0);
-  cmdASCOMTelescopeOptions = button("cmdASCOMTelescopeOptions", Msg(5743), 0);
-  cmdASCOMFocuserDriver = button("cmdASCOMFocuserDriver", Msg(5769), 0);
-  cmdASCOMFocuserOptions = button("cmdASCOMFocuserOptions", Msg(5770), 0);
+  cmdASCOMTelescopeDriver = button("cmdASCOMTelescopeDriver", Text(5742), 0);
+  cmdASCOMTelescopeOptions = button("cmdASCOMTelescopeOptions", Text(5743), 0);
+  cmdASCOMFocuserDriver = button("cmdASCOMFocuserDriver", Text(5769), 0);
+  cmdASCOMFocuserOptions = button("cmdASCOMFocuserOptions", Text(5770), 0);
   cmdASCOMFocuserOptions->setVisible(false);
-  chkAscomUseFocuser = check("chkAscomUseFocuser", Msg(5801), 0);
+  chkAscomUseFocuser = check("chkAscomUseFocuser", Text(5801), 0);
   la->addWidget(cmdASCOMTelescopeDriver, 0, 0);
   la->addWidget(cmdASCOMTelescopeOptions, 0, 1);
   la->addWidget(cmdASCOMFocuserDriver, 1, 0);
@@ -202,27 +202,27 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   // Commands.
   auto* t1 = new QWidget;
   auto* l1 = new QVBoxLayout(t1);
-  auto* fraRevert = new QGroupBox(Msg(5400));
+  auto* fraRevert = new QGroupBox(Text(5400));
   auto* lr = new QVBoxLayout(fraRevert);
-  chkOptionsInvAlpha = check("chkOptionsInvAlpha", Msg(5401), 1);
-  chkOptionsInvDelta = check("chkOptionsInvDelta", Msg(5402), 1);
+  chkOptionsInvAlpha = check("chkOptionsInvAlpha", Text(5401), 1);
+  chkOptionsInvDelta = check("chkOptionsInvDelta", Text(5402), 1);
   lr->addWidget(chkOptionsInvAlpha);
   lr->addWidget(chkOptionsInvDelta);
   auto* fraBehavior = new QGroupBox(QStringLiteral("Comportement de la raquette"));
   auto* lb = new QVBoxLayout(fraBehavior);
-  chkOptionsAllowMoves = check("chkOptionsAllowMoves", Msg(5491), 1);
-  chkOptionsStopMoves = check("chkOptionsStopMoves", Msg(5492), 1);
+  chkOptionsAllowMoves = check("chkOptionsAllowMoves", Text(5491), 1);
+  chkOptionsStopMoves = check("chkOptionsStopMoves", Text(5492), 1);
   lb->addWidget(chkOptionsAllowMoves);
   lb->addWidget(chkOptionsStopMoves);
-  auto* fraSwing = new QGroupBox(Msg(5438));
+  auto* fraSwing = new QGroupBox(Text(5438));
   auto* lw = new QGridLayout(fraSwing);
-  chkSwing = check("chkSwing", Msg(5437), 1);
+  chkSwing = check("chkSwing", Text(5437), 1);
   txtSwingStrip = edit("txtSwingStrip", 1);
   txtSwingTolerance = edit("txtSwingTolerance", 1);
   lw->addWidget(chkSwing, 0, 0, 1, 2);
-  lw->addWidget(new QLabel(Msg(5439)), 1, 0);
+  lw->addWidget(new QLabel(Text(5439)), 1, 0);
   lw->addWidget(txtSwingStrip, 1, 1);
-  lw->addWidget(new QLabel(Msg(5440)), 2, 0);
+  lw->addWidget(new QLabel(Text(5440)), 2, 0);
   lw->addWidget(txtSwingTolerance, 2, 1);
   l1->addWidget(fraRevert);
   l1->addWidget(fraBehavior);
@@ -235,7 +235,7 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   txtOptionsDeltaM = edit("txtOptionsDeltaM", 2, 8);
   txtOptionsAlphaP = edit("txtOptionsAlphaP", 2, 8);
   txtOptionsAlphaM = edit("txtOptionsAlphaM", 2, 8);
-  auto* fraControl = new QGroupBox(Msg(5407));
+  auto* fraControl = new QGroupBox(Text(5407));
   auto* lc = new QGridLayout(fraControl);
   lc->addWidget(txtOptionsDeltaP, 0, 1);
   lc->addWidget(txtOptionsAlphaM, 1, 0);
@@ -246,17 +246,17 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   // Display.
   auto* t3 = new QWidget;
   auto* l3 = new QVBoxLayout(t3);
-  chkOptionsGUIinfoDisplay = check("chkOptionsGUIinfoDisplay", Msg(5408), 3);
-  chkOptionsDisplayHAngle = check("chkOptionsDisplayHAngle", Msg(5410), 3);
-  chkOptionsHAngle12 = check("chkOptionsHAngle12", Msg(5411), 3);
-  chkOptionsDisplayTU = check("chkOptionsDisplayTU", Msg(5413), 3);
+  chkOptionsGUIinfoDisplay = check("chkOptionsGUIinfoDisplay", Text(5408), 3);
+  chkOptionsDisplayHAngle = check("chkOptionsDisplayHAngle", Text(5410), 3);
+  chkOptionsHAngle12 = check("chkOptionsHAngle12", Text(5411), 3);
+  chkOptionsDisplayTU = check("chkOptionsDisplayTU", Text(5413), 3);
   auto* fraMessages = new QGroupBox(QStringLiteral("Messages"));
   (new QVBoxLayout(fraMessages))->addWidget(chkOptionsGUIinfoDisplay);
-  auto* fraHA = new QGroupBox(Msg(5409));
+  auto* fraHA = new QGroupBox(Text(5409));
   auto* lh = new QVBoxLayout(fraHA);
   lh->addWidget(chkOptionsDisplayHAngle);
   lh->addWidget(chkOptionsHAngle12);
-  auto* fraTime = new QGroupBox(Msg(5412));
+  auto* fraTime = new QGroupBox(Text(5412));
   (new QVBoxLayout(fraTime))->addWidget(chkOptionsDisplayTU);
   l3->addWidget(fraMessages);
   l3->addWidget(fraHA);
@@ -265,22 +265,22 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   // System.
   auto* t4 = new QWidget;
   auto* l4 = new QVBoxLayout(t4);
-  auto* fraTimer = new QGroupBox(Msg(5798));
+  auto* fraTimer = new QGroupBox(Text(5798));
   auto* lm = new QGridLayout(fraTimer);
   txtOptionsTimerValueTds = edit("txtOptionsTimerValueTds", 4);
   txtOptionsTimerValuePos = edit("txtOptionsTimerValuePos", 4);
-  lm->addWidget(new QLabel(Msg(5414)), 0, 0, 1, 2);
-  lm->addWidget(new QLabel(Msg(5415)), 1, 0);
+  lm->addWidget(new QLabel(Text(5414)), 0, 0, 1, 2);
+  lm->addWidget(new QLabel(Text(5415)), 1, 0);
   lm->addWidget(txtOptionsTimerValueTds, 1, 1);
-  lm->addWidget(new QLabel(Msg(5416)), 2, 0);
+  lm->addWidget(new QLabel(Text(5416)), 2, 0);
   lm->addWidget(txtOptionsTimerValuePos, 2, 1);
-  auto* lblWarningTimer = new QLabel(Msg(5433));
+  auto* lblWarningTimer = new QLabel(Text(5433));
   lblWarningTimer->setObjectName(QStringLiteral("lblWarningTimer"));
   lblWarningTimer->setWordWrap(true);
   lblWarningTimer->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
   lm->addWidget(lblWarningTimer, 3, 0, 1, 2);
-  auto* fraSounds = new QGroupBox(Msg(5417));
-  chkOptionsSounds = check("chkOptionsSounds", Msg(5418), 4);
+  auto* fraSounds = new QGroupBox(Text(5417));
+  chkOptionsSounds = check("chkOptionsSounds", Text(5418), 4);
   (new QVBoxLayout(fraSounds))->addWidget(chkOptionsSounds);
   l4->addWidget(fraTimer);
   l4->addWidget(fraSounds);
@@ -288,17 +288,17 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   // Misc.
   auto* t5 = new QWidget;
   auto* l5 = new QVBoxLayout(t5);
-  chkOptionsTelescopeAutoTracking = check("chkOptionsTelescopeAutoTracking", Msg(5419), 5);
-  chkOptionsTelescopeDisplayAtStartup = check("chkOptionsTelescopeDisplayAtStartup", Msg(5425), 5);
-  chkOptionsTelescopeAlwaysOnTop = check("chkOptionsTelescopeAlwaysOnTop", Msg(5703), 5);
-  chkOptionsTelescopeAutoConnect = check("chkOptionsTelescopeAutoConnect", Msg(5426), 5);
-  chkLX200Debug = check("chkLX200Debug", Msg(5188), 5);
-  auto* fraDebug = new QGroupBox(Msg(5420));
+  chkOptionsTelescopeAutoTracking = check("chkOptionsTelescopeAutoTracking", Text(5419), 5);
+  chkOptionsTelescopeDisplayAtStartup = check("chkOptionsTelescopeDisplayAtStartup", Text(5425), 5);
+  chkOptionsTelescopeAlwaysOnTop = check("chkOptionsTelescopeAlwaysOnTop", Text(5703), 5);
+  chkOptionsTelescopeAutoConnect = check("chkOptionsTelescopeAutoConnect", Text(5426), 5);
+  chkLX200Debug = check("chkLX200Debug", Text(5188), 5);
+  auto* fraDebug = new QGroupBox(Text(5420));
   auto* ld = new QGridLayout(fraDebug);
-  chkOptionsDebugFile = check("chkOptionsDebugFile", Msg(5421), 5);
+  chkOptionsDebugFile = check("chkOptionsDebugFile", Text(5421), 5);
   txtOptionsDebugFile = edit("txtOptionsDebugFile", 5);
   cmdOptionsDebugFile = button("cmdOptionsDebugFile", QStringLiteral("...."), 5);
-  chkOptionsDebugFileTicks = check("chkOptionsDebugFileTicks", Msg(5422), 5);
+  chkOptionsDebugFileTicks = check("chkOptionsDebugFileTicks", Text(5422), 5);
   ld->addWidget(chkOptionsDebugFile, 0, 0, 1, 2);
   ld->addWidget(txtOptionsDebugFile, 1, 0);
   ld->addWidget(cmdOptionsDebugFile, 1, 1);
@@ -310,9 +310,9 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   }
 
   const QWidget* tabs[6] = {t0, t1, t2, t3, t4, t5};
-  for (int i = 0; i < 6; ++i) SSTabThcOptions->addTab(const_cast<QWidget*>(tabs[i]), Msg(5390 + i));
+  for (int i = 0; i < 6; ++i) SSTabThcOptions->addTab(const_cast<QWidget*>(tabs[i]), Text(5390 + i));
   cmdOptionsOK = button("cmdOptionsOK", QStringLiteral("OK"), -1);
-  cmdOptionsCancel = button("cmdOptionsCancel", Msg(5423), -1);
+  cmdOptionsCancel = button("cmdOptionsCancel", Text(5423), -1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOptionsOK);
@@ -372,7 +372,7 @@ void fmThcOptions::Activate() {
       {chkOptionsTelescopeAutoConnect, 1614}, {chkLX200Debug, 1645}, {chkOptionsDebugFile, 1646},
       {txtOptionsDebugFile, 1647}, {cmdOptionsDebugFile, 1648}, {chkOptionsDebugFileTicks, 1649},
       {cmdOptionsOK, 1631}, {cmdOptionsCancel, 1632}};
-  for (const auto& [w, id] : tipList) w->setToolTip(tips ? Msg(id) : QString());
+  for (const auto& [w, id] : tipList) w->setToolTip(tips ? Text(id) : QString());
 
   cmdOptionsCancel->setEnabled(true);
   if (TelescopeState.OptionsInitialised == -1) {
@@ -511,11 +511,11 @@ void fmThcOptions::LiveCheck(QCheckBox* box) {
   }
   if (box == chkOptionsDisplayHAngle) {
     Param::Int(Param::Thc_display_hangle) = v;
-    if (OptionsHost().setAlphaFrameCaption) OptionsHost().setAlphaFrameCaption(Msg(v == 1 ? 5311 : 5312));
+    if (OptionsHost().setAlphaFrameCaption) OptionsHost().setAlphaFrameCaption(Text(v == 1 ? 5311 : 5312));
   }
   if (box == chkOptionsDisplayTU) {
     Param::Int(Param::Thc_display_TU) = v == 1 ? 0 : 1;
-    if (OptionsHost().setTimeLabel) OptionsHost().setTimeLabel(Msg(v == 1 ? 5462 : 5461));
+    if (OptionsHost().setTimeLabel) OptionsHost().setTimeLabel(Text(v == 1 ? 5462 : 5461));
   }
   if (box == chkOptionsDebugFile) {
     Param::Int(Param::Thc_debug_trace_in_file) = v;
@@ -761,8 +761,8 @@ void fmThcOptions::AscomOptionsClick() {
   }
   auto ask = [](int16_t title, int16_t text) {
     System::MessageBox box;
-    box.title = Msg(title);
-    box.text = Msg(text);
+    box.title = Text(title);
+    box.text = Text(text);
     box.icon = System::Icon::Warning;
     box.buttons = System::Buttons::YesNo;
     return System::Show(box) == System::Answer::Yes;

@@ -25,32 +25,34 @@ using Telescope::TelescopeState;
 
 namespace {
 
-constexpr int kHelpContext = 0;
+constexpr int kThcSetupHelpContext = 0;
 
 // At least two digits; more digits are shown whole.
-QString Two(int v) {
+QString SignedTwoDigits(int v) {
   return v < 0 ? QStringLiteral("-") + QStringLiteral("%1").arg(-v, 2, 10, QLatin1Char('0'))
                : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-const QChar kDegree(0x00B0);
+const QChar kSetupDegreeSign(0x00B0);
 
 }  // namespace
 
 namespace ThcSetupText {
 
 QString Date(const SetupReadingsRecord::Date& d) {
-  return Two(d.month) + QLatin1Char('/') + Two(d.day) + QLatin1Char('/') + Two(d.year);
+  return SignedTwoDigits(d.month) + QLatin1Char('/') + SignedTwoDigits(d.day) + QLatin1Char('/') +
+         SignedTwoDigits(d.year);
 }
 QString Hms(const SetupReadingsRecord::Hms& t) {
-  return Two(t.hours) + QLatin1Char(':') + Two(t.minutes) + QLatin1Char(':') + Two(t.seconds);
+  return SignedTwoDigits(t.hours) + QLatin1Char(':') + SignedTwoDigits(t.minutes) + QLatin1Char(':') +
+         SignedTwoDigits(t.seconds);
 }
 QString Latitude(const SetupReadingsRecord::Angle& a) {
-  return Two(a.degrees) + kDegree + Two(a.minutes) + QLatin1Char('\'') +
+  return SignedTwoDigits(a.degrees) + kSetupDegreeSign + SignedTwoDigits(a.minutes) + QLatin1Char('\'') +
          (a.sign > 0 ? QStringLiteral(" N") : QStringLiteral(" S"));
 }
 QString Longitude(const SetupReadingsRecord::Angle& a) {
-  return Two(a.degrees) + kDegree + Two(a.minutes) + QLatin1Char('\'') +
+  return SignedTwoDigits(a.degrees) + kSetupDegreeSign + SignedTwoDigits(a.minutes) + QLatin1Char('\'') +
          (a.sign > 0 ? QLatin1Char(' ') + Messages::Text(5507) : QStringLiteral(" E"));
 }
 QString TimeZone(float hours) {
@@ -59,7 +61,8 @@ QString TimeZone(float hours) {
 }
 QString Elevation(double metres) { return QString::number(metres, 'g', QLocale::FloatingPointShortest); }
 QString Azimuth(const SetupReadingsRecord::Angle& a) {
-  return Two(a.degrees) + kDegree + Two(a.minutes) + QLatin1Char('\'') + Two(a.seconds) + QLatin1Char('"');
+  return SignedTwoDigits(a.degrees) + kSetupDegreeSign + SignedTwoDigits(a.minutes) + QLatin1Char('\'') +
+         SignedTwoDigits(a.seconds) + QLatin1Char('"');
 }
 QString Altitude(const SetupReadingsRecord::Angle& a) {
   return (a.sign > 0 ? QLatin1Char('+') : QLatin1Char('-')) + Azimuth(a);
@@ -77,7 +80,7 @@ fmThcSetup::PositionRequests& fmThcSetup::PositionRequestsCall() {
   return call;
 }
 
-fmThcSetup::fmThcSetup(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmThcSetup::fmThcSetup(QWidget* parent) : KivraDialog(parent, kThcSetupHelpContext) {
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   BuildControls();
   setFixedSize(Twips::ToPixelsX(5100), Twips::ToPixelsY(3180));

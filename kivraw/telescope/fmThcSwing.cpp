@@ -17,11 +17,6 @@ using Telescope::TelescopeState;
 
 namespace {
 
-void Place(QWidget* w, double l, double t, double width, double height) {
-  Twips::Place(w, static_cast<int>(std::lround(l)), static_cast<int>(std::lround(t)),
-                     static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
-}
-
 fmThcSwing::Seam& TheSeam() {
   static fmThcSwing::Seam seam;
   return seam;
@@ -34,7 +29,7 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
   setFixedSize(Twips::ToPixelsX(2865), Twips::ToPixelsY(2235));
   lblText = new QLabel(this);
   lblText->setAlignment(Qt::AlignCenter);
-  Place(lblText, 0, 60, 2895, 255);
+  Twips::Place(lblText, 0, 60, 2895, 255);
   QFont bold = font();
   bold.setBold(true);
   auto side = [&](int message, double left) {
@@ -44,7 +39,7 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(192, 0, 0));
     l->setPalette(p);
-    Place(l, left, 360, 735, 255);
+    Twips::Place(l, left, 360, 735, 255);
     return l;
   };
   lblEast = side(5447, 360);
@@ -53,7 +48,7 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
     auto* p = new QLabel(this);
     p->setPixmap(pm);
     p->setAlignment(Qt::AlignCenter);
-    Place(p, l, t, w, h);
+    Twips::Place(p, l, t, w, h);
     return p;
   };
   picWest = picture(Telescope::SwingMount(true), 240, 600, 900, 780);
@@ -61,9 +56,9 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
   picWestToEast = picture(Telescope::SwingArrow(false), 1200, 720, 570, 360);
   picEastToWest = picture(Telescope::SwingArrow(true), 1200, 720, 570, 360);
   cmdEastOrLaunch = new QPushButton(this);
-  Place(cmdEastOrLaunch, 120, 1560, 1215, 615);
+  Twips::Place(cmdEastOrLaunch, 120, 1560, 1215, 615);
   cmdWestOrCancel = new QPushButton(this);
-  Place(cmdWestOrCancel, 1560, 1560, 1215, 615);
+  Twips::Place(cmdWestOrCancel, 1560, 1560, 1215, 615);
   connect(cmdEastOrLaunch, &QPushButton::clicked, this, [this] { EastOrLaunchClick(); });
   connect(cmdWestOrCancel, &QPushButton::clicked, this, [this] { WestOrCancelClick(); });
 }

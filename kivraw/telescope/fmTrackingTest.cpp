@@ -34,7 +34,7 @@ using namespace TrackingDrift;
 namespace {
 
 // The layout is designed in twips.
-constexpr int kHelpContext = 84;
+constexpr int kTrackingTestHelpContext = 84;
 
 std::optional<QByteArray> ReadWholeFile(const QString& path) {
   if (QFileInfo(path).isDir()) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<QByteArray> ReadWholeFile(const QString& path) {
   return file.readAll();
 }
 
-QString SingleText(float value) { return QLocale().toString(static_cast<double>(value), 'g', 7); }
+QString TrackingSingleText(float value) { return QLocale().toString(static_cast<double>(value), 'g', 7); }
 
 // A read-only box in place of a label (the readouts, the range, the labels).
 QLineEdit* ReadOnlyBox(QWidget* parent) {
@@ -95,7 +95,7 @@ void DriftPlotWidget::mouseMoveEvent(QMouseEvent* e) {
 
 // ---- the window ----------------------------------------------------------------
 
-fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kHelpContext) {
+fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kTrackingTestHelpContext) {
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
   BuildControls();
   setFixedSize(Twips::ToPixelsX(9435), Twips::ToPixelsY(7320));
@@ -103,11 +103,11 @@ fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kHelpConte
   data_.count = 0;
   {
     const QSignalBlocker b1(txtResolution_);
-    txtResolution_->setText(SingleText(Param::Sng(Param::Tracking_test_resolution)));
+    txtResolution_->setText(TrackingSingleText(Param::Sng(Param::Tracking_test_resolution)));
     txtMinimum_->setText(Param::Int(Param::Tracking_test_scale_min_ok) == 1
-                             ? SingleText(Param::Sng(Param::Tracking_test_scale_min)) : QString());
+                             ? TrackingSingleText(Param::Sng(Param::Tracking_test_scale_min)) : QString());
     txtMaximum_->setText(Param::Int(Param::Tracking_test_scale_max_ok) == 1
-                             ? SingleText(Param::Sng(Param::Tracking_test_scale_max)) : QString());
+                             ? TrackingSingleText(Param::Sng(Param::Tracking_test_scale_max)) : QString());
   }
   // Each control set as a user's click would; nothing is drawn, count being 0.
   chkAuto_->setChecked(Param::Int(Param::Tracking_test_scale_auto) == 1);
@@ -397,7 +397,7 @@ void fmTrackingTest::PlotMouseMoved(float x, float y) {
   txtTimevalue_->setText(Messages::Text(5666) + MinuteSecondShortText(t));
   const PlotModel& m = mscPlot_->Model();
   const float v = (m.axisMax - m.axisMin) * (1.0f - (y - kPlotTop) / (kPlotBottom - kPlotTop)) + m.axisMin;
-  txtPosvalue_->setText(Messages::Text(5667) + SingleText(v));
+  txtPosvalue_->setText(Messages::Text(5667) + TrackingSingleText(v));
   txtTimevalue_->show();
   txtPosvalue_->show();
 }
@@ -484,28 +484,28 @@ QString fmTrackingTest::PosValueText() const { return txtPosvalue_->text(); }
 
 namespace Telescope {
 namespace {
-QPointer<fmTrackingTest>& Instance() {
+QPointer<fmTrackingTest>& TrackingTestInstance() {
   static QPointer<fmTrackingTest> window;
   return window;
 }
 }  // namespace
 
-fmTrackingTest* TrackingTestWindow() { return Instance(); }
+fmTrackingTest* TrackingTestWindow() { return TrackingTestInstance(); }
 
 void ShowTrackingTest() {
   if (EntryProbe::Taken(QStringLiteral("ShowTrackingTest"))) return;
-  if (!Instance()) {
+  if (!TrackingTestInstance()) {
     QWidget* owner = CommonDialogs::MainWindowWidget();
     if (!owner) owner = QApplication::activeWindow();
     auto* w = new fmTrackingTest(nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    Instance() = w;
+    TrackingTestInstance() = w;
     QRect around = owner ? owner->frameGeometry() : QRect();
     if (around.isEmpty())
       if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
     if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  fmTrackingTest* w = Instance();
+  fmTrackingTest* w = TrackingTestInstance();
   w->show();
   w->raise();
   w->activateWindow();
