@@ -17,8 +17,8 @@
 namespace helvo {
 namespace {
 
-constexpr char kFileName[] = "Helvo.tavlo";
-constexpr size_t kRecordSize = 83;
+constexpr char kAtlasFileName[] = "Helvo.tavlo";
+constexpr size_t kAtlasRecordSize = 83;
 
 struct AtlasRecord {
   const unsigned char* p;
@@ -44,7 +44,7 @@ struct AtlasFile {
 // Opens the catalogue and reads its hour table; -1 with 64, 65 or 66.
 int16_t OpenAtlas(AtlasFile& atlas) {
   int64_t size = 0;
-  atlas.file.reset(OpenCatalogFile(ChartState().catalogFolder, kFileName, &size));
+  atlas.file.reset(OpenCatalogFile(ChartState().catalogFolder, kAtlasFileName, &size));
   if (!atlas.file.ok()) return Fail(64);
   unsigned char header[2];
   if (!ReadRange(atlas.file.get(), 0, 2, header)) return Fail(65);
@@ -69,7 +69,7 @@ int16_t ReadAtlasZone(const AtlasFile& atlas, int hour, int band,
     bytes.clear();
     return 0;
   }
-  if (!ReadRange(atlas.file.get(), zoneOffset + 2, static_cast<size_t>(count) * kRecordSize,
+  if (!ReadRange(atlas.file.get(), zoneOffset + 2, static_cast<size_t>(count) * kAtlasRecordSize,
                  bytes)) {
     return Fail(67);
   }
@@ -92,7 +92,7 @@ int16_t FindAtlasObject(float ra, float dec, bool chartZonesOnly, char* d1, char
     for (int band = 0; band < kZoneBands; ++band) {
       if (chartZonesOnly && !state.zoneMask[hour][band]) continue;
       if (ReadAtlasZone(atlas, hour, band, bytes) != 0) return -1;
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      for (size_t at = 0; at + kAtlasRecordSize <= bytes.size(); at += kAtlasRecordSize) {
         const AtlasRecord r{bytes.data() + at};
         float drawn = 0;
         if (chartZonesOnly && !PassAtlasMagnitude(r, &drawn)) continue;
@@ -127,7 +127,7 @@ int CatalogueByPrefix(std::string_view prefix) {
 }
 
 // Leading decimal digits; 0 when none.
-int LeadingValue(std::string_view text) {
+int AtlasLeadingValue(std::string_view text) {
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') break;
@@ -156,7 +156,7 @@ std::string AtlasSearchKey(std::string_view designation, int* messier) {
   if (key.size() > 7 && StartsWith(key, "MESSIER")) key = "M" + key.substr(7);
   *messier = 0;
   if (key.size() >= 2 && key[0] == 'M' && isDigit(key[1])) {
-    *messier = LeadingValue(std::string_view(key).substr(1));
+    *messier = AtlasLeadingValue(std::string_view(key).substr(1));
   }
   return key;
 }
@@ -171,7 +171,7 @@ int16_t FillAtlasObjects(int32_t& appended) {
     for (int band = 0; band < kZoneBands; ++band) {
       if (!state.zoneMask[hour][band]) continue;
       if (ReadAtlasZone(atlas, hour, band, bytes) != 0) return -1;
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      for (size_t at = 0; at + kAtlasRecordSize <= bytes.size(); at += kAtlasRecordSize) {
         const AtlasRecord r{bytes.data() + at};
         float magnitude = 0;
         if (!PassAtlasMagnitude(r, &magnitude)) continue;
@@ -266,8 +266,8 @@ extern "C" HELVO_API int16_t SearchTavloobject(const char* designation, const ch
   } else {
     const std::string_view name = catalogue != nullptr ? catalogue : "";
     if (name == "Messier") {
-      messier = LeadingValue(numberText);
-      if (numberText.size() > 0 && numberText[0] == '+') messier = LeadingValue(numberText.substr(1));
+      messier = AtlasLeadingValue(numberText);
+      if (numberText.size() > 0 && numberText[0] == '+') messier = AtlasLeadingValue(numberText.substr(1));
     }
     int row = CatalogueByName(name, language);
     if (row < 0) row = CatalogueByPrefix(name);
@@ -282,7 +282,7 @@ extern "C" HELVO_API int16_t SearchTavloobject(const char* designation, const ch
   for (int hour = 0; hour < kZoneHours; ++hour) {
     for (int band = 0; band < kZoneBands; ++band) {
       if (ReadAtlasZone(atlas, hour, band, bytes) != 0) return -1;
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      for (size_t at = 0; at + kAtlasRecordSize <= bytes.size(); at += kAtlasRecordSize) {
         const AtlasRecord r{bytes.data() + at};
         if ((messier > 0 && r.messier() == messier) || key == r.designation1() ||
             key == r.designation2() || key == r.designation3()) {

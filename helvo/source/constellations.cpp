@@ -180,7 +180,7 @@ bool Inside(double x, double y) {
   return std::fabs(x) <= g.halfWidth && std::fabs(y) <= g.halfHeight;
 }
 
-void Project(double ra, double dec, double* x, double* y) {
+void ProjectOnLastChart(double ra, double dec, double* x, double* y) {
   ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
 
@@ -195,10 +195,10 @@ class BoundaryWriter {
       ax = endX_;
       ay = endY_;
     } else {
-      Project(raA, decA, &ax, &ay);
+      ProjectOnLastChart(raA, decA, &ax, &ay);
     }
     double bx, by;
-    Project(raB, decB, &bx, &by);
+    ProjectOnLastChart(raB, decB, &bx, &by);
     endRa_ = raB;
     endDec_ = decB;
     endX_ = bx;
@@ -275,7 +275,7 @@ struct FigurePoint {
   bool inside = false;
   void Project() {
     if (projected) return;
-    helvo::Project(ra, dec, &x, &y);
+    helvo::ProjectOnLastChart(ra, dec, &x, &y);
     projected = true;
   }
 };

@@ -11,8 +11,8 @@
 namespace helvo {
 namespace {
 
-constexpr char kFileName[] = "Helvo.dsk";
-constexpr size_t kRecordSize = 52;
+constexpr char kDeepSkyFileName[] = "Helvo.dsk";
+constexpr size_t kDeepSkyRecordSize = 52;
 
 struct DeepSkyRecord {
   uint8_t catalogue;
@@ -27,7 +27,7 @@ struct DeepSkyRecord {
   std::string_view name;
 };
 
-DeepSkyRecord Decode(const unsigned char* p) {
+DeepSkyRecord DecodeDeepSky(const unsigned char* p) {
   DeepSkyRecord r;
   r.catalogue = p[0];
   r.designation = FieldText(p + 1, 9);
@@ -48,11 +48,11 @@ DeepSkyRecord Decode(const unsigned char* p) {
 // Opens the file of the last chart's catalogue folder and reads its tables;
 // -1 with 239 or 240.
 int16_t OpenDeepSky(FileHandle& file, ZoneTable& table) {
-  return OpenZonedFile(ChartState().catalogFolder, kFileName, 239, 240, file, table);
+  return OpenZonedFile(ChartState().catalogFolder, kDeepSkyFileName, 239, 240, file, table);
 }
 
-bool ReadZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
-  return ReadZoneRecords(fd, table, zone, kRecordSize, bytes);
+bool ReadDeepSkyZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
+  return ReadZoneRecords(fd, table, zone, kDeepSkyRecordSize, bytes);
 }
 
 std::string Designation(const DeepSkyRecord& r) {
@@ -65,7 +65,7 @@ std::string Designation(const DeepSkyRecord& r) {
 }
 
 // Leading decimal digits of a text; 0 when there are none.
-int LeadingValue(const char* text) {
+int DeepSkyLeadingValue(const char* text) {
   int value = 0;
   for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
     value = value * 10 + (*c - '0');
@@ -92,9 +92,9 @@ int16_t FillDeepSkyObjects(int32_t& appended) {
     for (int band = 0; band < kZoneBands; ++band) {
       if (!state.zoneMask[hour][band]) continue;
       const int zone = hour * kZoneBands + band;
-      if (!ReadZone(file.get(), table, zone, bytes)) return Fail(241);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const DeepSkyRecord r = Decode(bytes.data() + at);
+      if (!ReadDeepSkyZone(file.get(), table, zone, bytes)) return Fail(241);
+      for (size_t at = 0; at + kDeepSkyRecordSize <= bytes.size(); at += kDeepSkyRecordSize) {
+        const DeepSkyRecord r = DecodeDeepSky(bytes.data() + at);
         float magnitude = 0;
         if (!PassDeepSkyMagnitude(r.magnitude10 > -100, r.magnitude10 / 10.0, &magnitude)) continue;
         double x = 0, y = 0;
@@ -133,9 +133,9 @@ extern "C" HELVO_API int16_t InfoDeepSky(float ra, float dec, int16_t* messier, 
     for (int hour = 0; hour < kZoneHours; ++hour) {
       for (int band = 0; band < kZoneBands; ++band) {
         if (!state.zoneMask[hour][band]) continue;
-        if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(241);
-        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-          const DeepSkyRecord r = Decode(bytes.data() + at);
+        if (!ReadDeepSkyZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(241);
+        for (size_t at = 0; at + kDeepSkyRecordSize <= bytes.size(); at += kDeepSkyRecordSize) {
+          const DeepSkyRecord r = DecodeDeepSky(bytes.data() + at);
           // The chart passed the stored single-precision values on unchanged.
           if (r.ra != ra || r.dec != dec) continue;
           *messier = r.messier == 0 ? -1 : r.messier;
@@ -165,12 +165,12 @@ extern "C" HELVO_API int16_t SearchDeepSkyObject(int16_t kind, const char* desig
     for (char& c : key) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    const int messierValue = kind == 3 ? LeadingValue(key.c_str()) : 0;
+    const int messierValue = kind == 3 ? DeepSkyLeadingValue(key.c_str()) : 0;
     std::vector<unsigned char> bytes;
     for (int zone = 0; zone < kZoneCount; ++zone) {
-      if (!ReadZone(file.get(), table, zone, bytes)) return Fail(241);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-        const DeepSkyRecord r = Decode(bytes.data() + at);
+      if (!ReadDeepSkyZone(file.get(), table, zone, bytes)) return Fail(241);
+      for (size_t at = 0; at + kDeepSkyRecordSize <= bytes.size(); at += kDeepSkyRecordSize) {
+        const DeepSkyRecord r = DecodeDeepSky(bytes.data() + at);
         bool match = false;
         if (kind == 1 || kind == 2) {
           match = r.catalogue == kind && r.designation == key;

@@ -23,7 +23,7 @@ struct Listing {
 
 // Per thread: a parse may resolve its file on a worker thread while the
 // window's thread opens catalogues.
-std::map<std::string, Listing>& Cache() {
+std::map<std::string, Listing>& FolderCache() {
   thread_local std::map<std::string, Listing> cache;
   return cache;
 }
@@ -44,7 +44,7 @@ std::string WithSlashes(std::string_view path) {
   return out;
 }
 
-bool Exists(const std::string& path) {
+bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
@@ -53,7 +53,7 @@ bool Exists(const std::string& path) {
 const std::vector<std::string>* ListFolder(const std::string& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  auto& cache = Cache();
+  auto& cache = FolderCache();
   auto it = cache.find(folder);
   if (it != cache.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
       it->second.modified.tv_nsec == st.st_mtim.tv_nsec) {
@@ -134,7 +134,7 @@ std::string ResolvePath(std::string_view folder, std::string_view name) {
 std::string ResolveFullPath(std::string_view path) {
   const std::string wanted = WithSlashes(path);
   if (wanted.empty()) return {};
-  if (Exists(wanted)) return wanted;
+  if (PathExists(wanted)) return wanted;
   std::string resolved = wanted.front() == '/' ? "/" : "";
   size_t start = 0;
   while (start <= wanted.size()) {
@@ -148,7 +148,7 @@ std::string ResolveFullPath(std::string_view path) {
       continue;
     }
     const std::string exact = Append(resolved, component);
-    if (Exists(exact)) {
+    if (PathExists(exact)) {
       resolved = exact;
       continue;
     }
@@ -176,7 +176,7 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) 
   return fd;
 }
 
-void ClearLookupCache() { Cache().clear(); }
+void ClearLookupCache() { FolderCache().clear(); }
 
 namespace {
 

@@ -147,7 +147,7 @@ void Classify(const GridFrame& frame, LazySample& s) {
   s.inside = frame.Inside(s.x, s.y);
 }
 
-void Place(const GridFrame& frame, LazySample& s) {
+void PlaceSample(const GridFrame& frame, LazySample& s) {
   if (s.projected) return;
   frame.Project(s.lon, s.lat, &s.x, &s.y);
   s.projected = true;
@@ -177,11 +177,11 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
       s.lat = lat;
       Classify(frame, s);
       if (s.inside && havePrevious && !previous.inside) {
-        Place(frame, previous);
+        PlaceSample(frame, previous);
         if (!frame.Put(previous.x, previous.y)) return -1;
       }
       if (writing) {
-        Place(frame, s);
+        PlaceSample(frame, s);
         if (!frame.Put(s.x, s.y)) return -1;
         if (s.inside && std::fabs(lat) < kHalfPi - 2 * kPoleEpsilon) {
           const double key = preferEquator ? std::fabs(lat) : std::fabs(s.y);
@@ -221,7 +221,7 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
       Classify(frame, s);
       if (s.inside) {
         if (havePrevious && !previous.inside && !previousIsFirst) {
-          Place(frame, previous);
+          PlaceSample(frame, previous);
           if (!frame.Put(previous.x, previous.y)) return -1;
         }
         if (!frame.Put(s.x, s.y)) return -1;
@@ -230,7 +230,7 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
           labelled = true;
         }
       } else if (havePrevious && previous.inside) {
-        Place(frame, s);
+        PlaceSample(frame, s);
         if (!frame.Put(s.x, s.y) || !frame.Put(HELVO_PEN_UP)) return -1;
       }
       previousIsFirst = i == 0;

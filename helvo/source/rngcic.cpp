@@ -15,8 +15,8 @@
 namespace helvo {
 namespace {
 
-constexpr char kFileName[] = "Helvo.rni";
-constexpr size_t kRecordSize = 212;
+constexpr char kRngcicFileName[] = "Helvo.rni";
+constexpr size_t kRngcicRecordSize = 212;
 
 struct RngcicRecord {
   const unsigned char* p;
@@ -58,11 +58,11 @@ std::string RecordName(const RngcicRecord& r) {
 }
 
 int16_t OpenRngcic(std::string_view folder, FileHandle& file, ZoneTable& table) {
-  return OpenZonedFile(folder, kFileName, 969, 970, file, table);
+  return OpenZonedFile(folder, kRngcicFileName, 969, 970, file, table);
 }
 
-bool ReadZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
-  return ReadZoneRecords(fd, table, zone, kRecordSize, bytes);
+bool ReadRngcicZone(int fd, const ZoneTable& table, int zone, std::vector<unsigned char>& bytes) {
+  return ReadZoneRecords(fd, table, zone, kRngcicRecordSize, bytes);
 }
 
 float Magnitude10(int16_t value) { return value <= -100 ? -1000.0f : static_cast<float>(value / 10.0); }
@@ -87,8 +87,8 @@ int16_t FillRngcicObjects(int16_t magnitudeKind, int32_t& appended) {
   for (int hour = 0; hour < kZoneHours; ++hour) {
     for (int band = 0; band < kZoneBands; ++band) {
       if (!state.zoneMask[hour][band]) continue;
-      if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      if (!ReadRngcicZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
+      for (size_t at = 0; at + kRngcicRecordSize <= bytes.size(); at += kRngcicRecordSize) {
         const RngcicRecord r{bytes.data() + at};
         const int16_t m10 = magnitudeKind == 0 ? r.visual10() : r.photographic10();
         float magnitude = 0;
@@ -134,8 +134,8 @@ extern "C" HELVO_API int16_t InfoRngcic(float ra, float dec, int16_t* messier, i
     for (int hour = 0; hour < kZoneHours; ++hour) {
       for (int band = 0; band < kZoneBands; ++band) {
         if (!state.zoneMask[hour][band]) continue;
-        if (!ReadZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
-        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+        if (!ReadRngcicZone(file.get(), table, hour * kZoneBands + band, bytes)) return Fail(971);
+        for (size_t at = 0; at + kRngcicRecordSize <= bytes.size(); at += kRngcicRecordSize) {
           const RngcicRecord r{bytes.data() + at};
           // The chart passed the stored single-precision values on unchanged.
           if (r.ra() != ra || r.dec() != dec) continue;
@@ -178,8 +178,8 @@ extern "C" HELVO_API int16_t SearchRngcicObject(int16_t catalogue, int16_t numbe
     if (OpenRngcic(ChartState().catalogFolder, file, table) != 0) return -1;
     std::vector<unsigned char> bytes;
     for (int zone = 0; zone < kZoneCount; ++zone) {
-      if (!ReadZone(file.get(), table, zone, bytes)) return Fail(971);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      if (!ReadRngcicZone(file.get(), table, zone, bytes)) return Fail(971);
+      for (size_t at = 0; at + kRngcicRecordSize <= bytes.size(); at += kRngcicRecordSize) {
         const RngcicRecord r{bytes.data() + at};
         bool match;
         if (catalogue == 3) {
@@ -216,8 +216,8 @@ extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteri
     const bool zone = c.zoneRa > -1000.0f && c.zoneDec > -1000.0f;
     std::vector<unsigned char> bytes;
     for (int z = 0; z < kZoneCount; ++z) {
-      if (!ReadZone(file.get(), table, z, bytes)) return Fail(971);
-      for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      if (!ReadRngcicZone(file.get(), table, z, bytes)) return Fail(971);
+      for (size_t at = 0; at + kRngcicRecordSize <= bytes.size(); at += kRngcicRecordSize) {
         const RngcicRecord r{bytes.data() + at};
         const int kind = r.kind();
         if (kind > 22 || c.kinds[kind] != 1) continue;

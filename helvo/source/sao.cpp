@@ -27,7 +27,7 @@ constexpr int16_t kSaoCannotRead = 72;
 constexpr int16_t kSaoCannotReadStars = 73;
 constexpr int16_t kSaoUnknownSpectrum = 74;
 
-constexpr int kZoneHeaderBytes = 4 + 3 * 4 * kZoneBands;
+constexpr int kSaoZoneHeaderBytes = 4 + 3 * 4 * kZoneBands;
 constexpr int kStarBytes = 13;
 // Stars read per call: a band is read in a few large reads, never a record
 // per call, and a bright limit does not pull in a whole faint band.
@@ -65,7 +65,7 @@ int OpenSaoZone(int hour, ZoneHeader* header) {
     StoreMessage(kSaoCannotOpen);
     return -1;
   }
-  unsigned char bytes[kZoneHeaderBytes];
+  unsigned char bytes[kSaoZoneHeaderBytes];
   if (!ReadExactlyAt(fd, 0, bytes, sizeof bytes)) {
     FileCloser closer(fd);
     StoreMessage(kSaoCannotRead);

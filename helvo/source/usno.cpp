@@ -24,7 +24,7 @@
 namespace helvo {
 namespace {
 
-constexpr char kCaption[] = "USNO";
+constexpr char kUsnoCaption[] = "USNO";
 constexpr int kDiscs[24] = {1, 1, 9, 7, 5, 4, 3, 2, 1, 6, 7, 10, 9, 8, 8, 11, 10, 11, 6, 4, 2, 3, 3, 2};
 
 std::string ZoneName(int zone, const char* extension) {
@@ -52,7 +52,7 @@ bool FolderHoldsZoneFiles(const std::string& folder) {
   return found;
 }
 
-bool Exists(const std::string& folder, const std::string& name) {
+bool UsnoFileExists(const std::string& folder, const std::string& name) {
   return !ResolvePath(folder, name).empty();
 }
 
@@ -83,14 +83,14 @@ Located LocateSlice(const UsnoSlice& slice, bool firstHoldsZones, SliceLocation&
   for (;;) {
     std::string folder = state.usnoFolder;
     if (!firstHoldsZones) firstHoldsZones = FolderHoldsZoneFiles(state.usnoFolder);
-    if (!firstHoldsZones && Exists(state.usnoFolderAlt, cat)) {
+    if (!firstHoldsZones && UsnoFileExists(state.usnoFolderAlt, cat)) {
       folder = state.usnoFolderAlt;
     }
-    if (Exists(folder, cat) && Exists(folder, acc)) {
+    if (UsnoFileExists(folder, cat) && UsnoFileExists(folder, acc)) {
       where.folder = folder;
       break;
     }
-    if (!AskForDisc(kCaption, FormatDiscPrompt(state.usnoPrompt, kDiscs[slice.zone]))) {
+    if (!AskForDisc(kUsnoCaption, FormatDiscPrompt(state.usnoPrompt, kDiscs[slice.zone]))) {
       return Located::kCancelled;
     }
     ClearLookupCache();

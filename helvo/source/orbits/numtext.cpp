@@ -29,7 +29,7 @@ size_t NumberPrefix(std::string_view text) {
   return i;
 }
 
-std::string_view SkipBlanks(std::string_view text) {
+std::string_view SkipLeadingBlanks(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   return text.substr(i);
@@ -38,7 +38,7 @@ std::string_view SkipBlanks(std::string_view text) {
 }  // namespace
 
 double DecimalValue(std::string_view text) {
-  text = SkipBlanks(text);
+  text = SkipLeadingBlanks(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -60,7 +60,7 @@ int32_t IntegerValue(std::string_view text) {
 }
 
 bool ParseInt32(std::string_view text, int32_t* value) {
-  text = SkipBlanks(text);
+  text = SkipLeadingBlanks(text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   int32_t parsed = 0;
