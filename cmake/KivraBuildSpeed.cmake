@@ -139,44 +139,14 @@ function(kivra_fast_test target)
   endif()
 endfunction()
 
-# The program's files that cannot share a unity batch (relative to the top):
-# each defines a name in an anonymous namespace (or static) that another file
-# defines too, in the same namespace or one enclosing it (kHelpContext, Place,
-# TheWindow, Instance, ...); one file of each such group stays in the batches.
-# A new file that clashes shows as a "redefinition" or "ambiguous" error in a
-# unity_N_cxx.cxx; name it here.
-set(KIVRA_PROGRAM_UNITY_EXCLUDE
-  helvo/source/atlas.cpp helvo/source/constellations.cpp helvo/source/deepsky.cpp
-  helvo/source/filelookup.cpp helvo/source/orbits/numtext.cpp helvo/source/rngcic.cpp
-  helvo/source/usno.cpp kivraw/asteroids/AcChart.cpp kivraw/asteroids/fmToolAC.cpp
-  kivraw/asteroids/fmToolACRecent.cpp kivraw/asteroids/fmToolACexport.cpp
-  kivraw/asteroids/fmToolACfilter.cpp kivraw/asteroids/fmToolACimport.cpp
-  kivraw/asteroids/fmToolACsearch.cpp kivraw/asteroids/fmToolACselect.cpp
-  kivraw/asteroids/fmToolACsort.cpp kivraw/asteroids/fmToolACupdate.cpp
-  kivraw/chart/ChartCompute.cpp kivraw/chart/ChartHost.cpp kivraw/chart/ChartOverlays.cpp
-  kivraw/chart/ChartSymbols.cpp kivraw/chart/DrawDeepSky.cpp kivraw/chart/DrawLines.cpp
-  kivraw/chart/Labels.cpp kivraw/chart/NightVisionToggle.cpp kivraw/chart/Solsys.cpp
-  kivraw/chart/fmSyntheticSky.cpp kivraw/images/UpDown.cpp kivraw/images/fmBkimgAdj.cpp
-  kivraw/images/fmBrowseTavlo.cpp kivraw/images/fmDSS.cpp kivraw/images/fmIminfo.cpp
-  kivraw/images/fmPicture.cpp kivraw/images/fmTavlopicture.cpp kivraw/mainwindow/Icons.cpp
-  kivraw/mainwindow/fmFieldMarkers.cpp kivraw/mainwindow/fmMainWindow.cpp
-  kivraw/objectinfo/fmFind.cpp kivraw/objectinfo/fmInfo.cpp kivraw/options/fmColors.cpp
-  kivraw/options/fmMapFonts.cpp kivraw/options/fmOptions.cpp kivraw/options/fmOptionsDeepskyMag.cpp
-  kivraw/planner/PlannerSearch.cpp kivraw/printing/PrintBodies.cpp kivraw/printing/PrintDeepSky.cpp
-  kivraw/printing/PrintLayers.cpp kivraw/printing/fmPageSetup.cpp
-  kivraw/settings/FileAssociations.cpp kivraw/solarsystem/EphemerisTable.cpp
-  kivraw/solarsystem/fmEphemeris.cpp kivraw/solarsystem/fmMoonPhases.cpp
-  kivraw/solarsystem/fmPposOpt.cpp kivraw/solarsystem/fmSsTraj.cpp
-  kivraw/solarsystem/fmVisibility.cpp kivraw/telescope/fmAscomOptions.cpp
-  kivraw/telescope/fmThc.cpp kivraw/telescope/fmThcSetup.cpp kivraw/telescope/fmThcTracking.cpp
-  kivraw/telescope/fmTrackingTest.cpp
-  # Split out of the asteroid tool and the options dialog; they share its file-local helpers.
-  kivraw/asteroids/fmToolACedit.cpp kivraw/options/fmOptionsStore.cpp
-  kivraw/options/OptionsPagesSky.cpp kivraw/options/OptionsPagesPlace.cpp
-  # Split out of the planner window; it shares its file-local helpers.
-  kivraw/planner/fmPlannerFiles.cpp
-  # Split out of the hand controller window; they share its file-local helpers.
-  kivraw/telescope/fmThcBuild.cpp kivraw/telescope/fmThcLoad.cpp)
+# The program's files that cannot share a unity batch (relative to the top).
+# A batch compiles its files as one, so a name defined at file scope (in an
+# anonymous namespace, or static) in two files of one library clashes there:
+# give such helpers names of their own (kFindHelpContext, PposWindow), or use
+# the shared one (Util::kPi, Messages::Text, Param::Int). A clash shows as a
+# "redefinition" or "ambiguous" error in a unity_N_cxx.cxx. A file named here
+# compiles on its own; none needs to today.
+set(KIVRA_PROGRAM_UNITY_EXCLUDE)
 
 # kivra_unity_library(target)
 # The library's files compile as unity batches (of KIVRA_PROGRAM_UNITY_BATCH_SIZE),
