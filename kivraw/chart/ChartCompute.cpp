@@ -165,7 +165,7 @@ void ReportFailure(ChartParameters& params) {
       SwitchUserCataloguesOff(params);
       break;
     case 71:
-      if (Global::ReportCatalogFileErrors == -1) System::ShowTwoMessages(43, 71, -1);
+      if (Global::ReportCatalogFileErrors() == -1) System::ShowTwoMessages(43, 71, -1);
       break;
     default:
       System::ShowTwoMessages(43, n, -1);

@@ -75,7 +75,7 @@ extern std::array<QString, 8> CompassPointNames;  // N, NE, E, SE, S, SW, W, NW
 
 // Visibility of the keyed buttons of tbMain (separators not counted), 1 shown.
 constexpr int kToolbarFlagCount = Global::kToolbarFlagCount;
-inline auto& ToolbarButtonFlags = Global::ToolbarButtonFlags;
+using Global::ToolbarButtonFlags;
 
 // The field markers, copied from the Fm_ settings at start-up and back
 // before the settings are saved.

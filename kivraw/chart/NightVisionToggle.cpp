@@ -101,7 +101,7 @@ QImage NightPicture(const QImage& picture, const QRect& area) {
 }
 
 void ToggleNightVision(QWidget* main) {
-  int16_t& on = NightVisionOn;
+  int16_t& on = NightVisionOn();
   QToolButton* starsBw = main ? main->findChild<QToolButton*>(QStringLiteral("starsBw")) : nullptr;
   QAction* item = main ? main->findChild<QAction*>(QStringLiteral("NightVisionMenuItem")) : nullptr;
   if (on != -1) {

@@ -51,7 +51,7 @@ void SwitchSolarSystemOff() {
   for (const char* key : {"solsys", "ac", "solsyspaths"}) Global::MainWindowServices().SetMainButton(key, false);
 }
 
-bool ReportFileErrors() { return Global::ReportCatalogFileErrors == -1; }
+bool ReportFileErrors() { return Global::ReportCatalogFileErrors() == -1; }
 
 int32_t ChartColour(int entry) { return Tables::ChartColors[static_cast<size_t>(entry)]; }
 
@@ -385,7 +385,7 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
     shown = SolarSystemBodies.MoonPhaseIcon;
     if (auto* label = qobject_cast<QLabel*>(host.moonPhase); label && label->isVisible()) {
       const QImage& picture = MoonPhasePicture(shown);
-      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn == -1
+      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn() == -1
                                               ? NightVision::NightPicture(picture, picture.rect())
                                               : picture));
     }

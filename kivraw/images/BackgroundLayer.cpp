@@ -99,7 +99,7 @@ QImage TurnedPicture(const QString& path, double angle, bool mirrorH, bool mirro
 }  // namespace
 
 void DrawBackgroundImages(Draw::Picture& picture) {
-  const auto& list = BackImageList;
+  const auto& list = BackImageList();
   if (Param::Int(Param::Map_field) != 1 || list.count < 1) return;
   const Draw::Canvas& canvas = picture.canvas();
   if (!canvas.image) return;  // a printed page takes no copied pictures

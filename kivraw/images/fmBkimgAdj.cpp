@@ -153,9 +153,9 @@ int fmBkimgAdj::SelectedLevel() const {
 }
 
 Backimages::BackImageEntry* fmBkimgAdj::Entry() {
-  const int16_t k = Backimages::BackImageList.positioned;
+  const int16_t k = Backimages::BackImageList().positioned;
   if (k < 0 || k >= Backimages::kCapacity) return nullptr;
-  return &Backimages::BackImageList.entries[k];
+  return &Backimages::BackImageList().entries[k];
 }
 
 void fmBkimgAdj::MoveClick(Backimages::Move direction) {

@@ -517,7 +517,7 @@ Picture::PictureFrame fmPicture::Frame() const {
   f.minWidth = State().minWidth;
   f.tx = Twips::PerPixel.x;
   f.ty = Twips::PerPixel.y;
-  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  f.windowsXp = System::WindowsVersionText().name == QLatin1String("Windows XP");
   return f;
 }
 

@@ -616,7 +616,7 @@ Picture::PictureFrame fmTavlopicture::Frame() const {
   f.minWidth = kAtlasMinWidth;
   f.tx = Twips::PerPixel.x;
   f.ty = Twips::PerPixel.y;
-  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  f.windowsXp = System::WindowsVersionText().name == QLatin1String("Windows XP");
   return f;
 }
 

@@ -15,7 +15,7 @@ void MainInteraction::PaintFilterLamps() {
                                                   I(Param::Deepsky_messier_only), Global::DeepSkyKindFilterActive,
                                                   I(Param::Auto_DS_filter), l.DeepSkyLimitAutomatic);
   const auto picture = [](int lamp) {
-    return QPixmap::fromImage(NightVision::NightVisionOn == -1 ? Icons::NightLamp(lamp) : Icons::Lamp(lamp));
+    return QPixmap::fromImage(NightVision::NightVisionOn() == -1 ? Icons::NightLamp(lamp) : Icons::Lamp(lamp));
   };
   if (auto* lamp = qobject_cast<QLabel*>(Legend("picStarMagFilter"))) {
     lamp->setPixmap(picture(star.picture));

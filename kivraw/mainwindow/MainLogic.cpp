@@ -69,7 +69,7 @@ void SetDefaultToolbarButtons() {
 }
 
 std::array<int16_t, Global::kToolbarFlagCount> DefaultToolbarButtons() {
-  std::array<int16_t, Global::kToolbarFlagCount> flags = Global::ToolbarButtonFlags;
+  std::array<int16_t, Global::kToolbarFlagCount> flags = Global::ToolbarButtonFlags();
   Global::SetDefaultToolbarButtons(Global::ToolbarEntries(Toolbars::kMainEntries.begin(), Toolbars::kMainEntries.end()),
                                    flags);
   return flags;
@@ -91,9 +91,9 @@ void SettingsToTables(const QString& cdromDrive) {
     Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
   }
   if (auto v = Param::ParseIntegerList(Param::Txt(Param::Icons_displayed), Tables::kToolbarFlagCount)) {
-    std::copy(v->begin(), v->end(), Tables::ToolbarButtonFlags.begin());
+    std::copy(v->begin(), v->end(), Tables::ToolbarButtonFlags().begin());
   } else {
-    Tables::ToolbarButtonFlags.fill(0);
+    Tables::ToolbarButtonFlags().fill(0);
     SetDefaultToolbarButtons();
   }
   if (auto v = Param::ParseIntegerList(Param::Txt(Param::Deepsky_object_filter), Global::kDeepSkyFilterFlags)) {
@@ -120,7 +120,7 @@ void TablesToSettings() {
   Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
   Param::Txt(Param::Ppos_color_preferences) =
       Param::FormatList(Tables::PlanetChartColors.data(), Tables::kPlanetChartColorCount);
-  Param::Txt(Param::Icons_displayed) = Param::FormatList(Tables::ToolbarButtonFlags.data(), Tables::kToolbarFlagCount);
+  Param::Txt(Param::Icons_displayed) = Param::FormatList(Tables::ToolbarButtonFlags().data(), Tables::kToolbarFlagCount);
   Param::Txt(Param::Deepsky_object_filter) =
       Param::FormatList(Global::DeepSkyKindFilter.data(), Global::kDeepSkyFilterFlags);
   const auto& fm = Tables::FieldMarkers;

@@ -81,7 +81,7 @@ void ChartPicture::MatchSize() {
 void ChartPicture::paintEvent(QPaintEvent* event) {
   emit painted();
   QPainter p(this);
-  if (NightVision::NightVisionOn == -1) {
+  if (NightVision::NightVisionOn() == -1) {
     const QRect area = event->rect() & image_.rect();
     p.drawImage(area.topLeft(), NightVision::NightPicture(image_, area));
   } else {
@@ -395,7 +395,7 @@ void fmMainWindow::InitConstantsAndVariables() {
   const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
   const QSize size = screen ? screen->size() : QSize(1024, 768);
   Tables::InitConstantTables(dpiX, dpiY, size.width(), size.height());
-  MainWindow::NightVisionOn = 0;
+  MainWindow::NightVisionOn() = 0;
 }
 
 void fmMainWindow::PrepareLaunch() {
@@ -588,7 +588,7 @@ void fmMainWindow::FormLoad() {
     activateWindow();
   }
   MainWindow::FocusTarget = 1;
-  MainWindow::ReportCatalogFileErrors = -1;
+  MainWindow::ReportCatalogFileErrors() = -1;
   HookMouseWheel();
   if (MainWindow::CommandLineDone == 0) {
     MainWindow::CommandLineDone = 1;
@@ -792,7 +792,7 @@ void fmMainWindow::ReportDrawFailure() {
 
 void fmMainWindow::tmrSecondTimer() {
   SiteDate::UpdateChartDate();
-  const int colour = MainLogic::NamedColourOfDateLabel(I(Param::Date_PC_time), MainWindow::NightVisionOn,
+  const int colour = MainLogic::NamedColourOfDateLabel(I(Param::Date_PC_time), MainWindow::NightVisionOn(),
                                                        I(Param::Time_display_local_time));
   QPalette p = lblDate->palette();
   p.setColor(QPalette::WindowText, Tables::NamedQColor(colour));
@@ -832,7 +832,7 @@ void fmMainWindow::PrepareExit() {
   if (exited_) return;
   exited_ = true;
   const QString key = MainLogic::SettingsKey(settingsKeyBase_);
-  if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(this);
+  if (MainWindow::NightVisionOn() == -1) NightVision::ToggleNightVision(this);
   Picture::StoreWindowPlace();
   Global::UnloadToolWindows();
   UpdateVariablesBeforeSaving();

@@ -142,7 +142,7 @@ int FirstLowerCaseMatch(const QStringList& list, const QString& search) {
 
 // The constellation 0..87 one of whose four names equals `text` in lower case.
 int ConstellationOf(const QString& text) {
-  const auto& n = Global::ConstellationNames;
+  const auto& n = Global::ConstellationNames();
   for (int k = 0; k < Global::kConstellationCount; ++k) {
     if (n.latin[k].toLower() == text || n.abbreviation[k].toLower() == text || n.english[k].toLower() == text ||
         n.genitive[k].toLower() == text) {
@@ -177,7 +177,7 @@ bool ReadConstellationStar(const QuickSearchInput& in, const QString& search, co
     k = ConstellationOf(head.isEmpty() ? search : tail);
     if (k < 0) return false;
   }
-  const auto& n = Global::ConstellationNames;
+  const auto& n = Global::ConstellationNames();
   QString listName;
   switch (in.constellationNameType) {
     case 0: listName = n.latin[k]; break;

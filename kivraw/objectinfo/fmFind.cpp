@@ -341,8 +341,8 @@ void fmFind::Activate() {
   int noted = 0;
   Quietly(cbConstellationName, [&] {
     for (int k = 0; k <= Global::kConstellationCount; ++k) {
-      cbConstellationName->addItem(Global::ConstellationList[k]);
-      if (Global::ConstellationList[k] == Param::Txt(Param::Constellation_find_name)) noted = k;
+      cbConstellationName->addItem(Global::ConstellationList()[k]);
+      if (Global::ConstellationList()[k] == Param::Txt(Param::Constellation_find_name)) noted = k;
     }
     cbConstellationName->setCurrentIndex(0);
   });

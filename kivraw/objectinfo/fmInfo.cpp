@@ -325,7 +325,7 @@ void fmInfo::Activate() {
   } else {
     for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   }
-  const bool night = NightVision::NightVisionOn == -1;
+  const bool night = NightVision::NightVisionOn() == -1;
   SetTextColor(txtInfoObject, night ? QColor(Qt::black) : QColor(128, 0, 0));
   SetTextColor(txtInfoMisc, night ? QApplication::palette().color(QPalette::WindowText) : QColor(0, 128, 0));
   const int tab = Param::Int(Param::Info_tab);
@@ -401,7 +401,7 @@ void fmInfo::UpdateHorizontalInfo() {
   const DrawnObject& o = Info::IdentifiedObject.object;
   const Info::HorizontalTexts t = Info::HorizontalInfo(o.ra, o.dec, Date2JulianDay(&SiteDate::Date()),
                                                        SiteDate::LocalSiderealTime(), SiteDate::Site());
-  const QColor colour = NightVision::NightVisionOn == -1 ? QColor(255, 0, 0) : QColor(0, 64, 0);
+  const QColor colour = NightVision::NightVisionOn() == -1 ? QColor(255, 0, 0) : QColor(0, 64, 0);
   SetTextColor(txtInfoAz, colour);
   SetTextColor(txtInfoAlt, colour);
   txtInfoAz->setText(t.azimuth);

@@ -53,10 +53,10 @@ void fmOptions::Prepare(int16_t startTab) {
 
 void fmOptions::Activate() {
   Options::OptionsState& state = Options::State();
-  if (Global::ConstellationListChanged == -1 || field_->cmbOptionsFieldDisplayBoundary->count() == 0) {
+  if (Global::ConstellationListChanged() == -1 || field_->cmbOptionsFieldDisplayBoundary->count() == 0) {
     field_->cmbOptionsFieldDisplayBoundary->clear();
-    for (const QString& name : Global::ConstellationList) field_->cmbOptionsFieldDisplayBoundary->addItem(name);
-    Global::ConstellationListChanged = 0;
+    for (const QString& name : Global::ConstellationList()) field_->cmbOptionsFieldDisplayBoundary->addItem(name);
+    Global::ConstellationListChanged() = 0;
   }
   azimuthBoxArmed_ = 0;
   if (state.loaded == -1) return;
@@ -199,9 +199,9 @@ static QString BoundaryName(int16_t constellation, int16_t nameType) {
   if (constellation < 0 || constellation >= Global::kConstellationCount) return {};
   const auto i = static_cast<size_t>(constellation);
   switch (nameType) {
-    case 0: return Global::ConstellationNames.latin[i];
-    case 1: return Global::ConstellationNames.abbreviation[i];
-    case 2: return Global::ConstellationNames.english[i];
+    case 0: return Global::ConstellationNames().latin[i];
+    case 1: return Global::ConstellationNames().abbreviation[i];
+    case 2: return Global::ConstellationNames().english[i];
     default: return {};
   }
 }

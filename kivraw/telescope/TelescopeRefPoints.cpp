@@ -54,7 +54,7 @@ void LoadReferenceStars() {
   const QString path = ReferenceFilePath(Param::Txt(Param::Catalog_path));
   QFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-    if (Global::ReportCatalogFileErrors == -1) System::ShowMessageAroundText(5672, path, 429, -1);
+    if (Global::ReportCatalogFileErrors() == -1) System::ShowMessageAroundText(5672, path, 429, -1);
     return;
   }
   const QByteArray text = file.readAll();

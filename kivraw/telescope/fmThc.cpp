@@ -237,7 +237,7 @@ void fmThc::FormUnload() {
     Telescope::EmergencyStop();
     cmdDisconnectClick();
   }
-  Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
+  Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
   Param::Sng(Param::Thc_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
   Param::Sng(Param::Thc_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
   Telescope::SaveLastPosition();

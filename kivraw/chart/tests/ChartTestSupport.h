@@ -77,7 +77,7 @@ class ChartTest : public ::testing::Test {
     SiteDate::LocalSiderealTime() = 1.2;
     // As after a start-up that found the catalogue folder missing: the
     // solar system computed with every chart stays silent about its file.
-    Global::ReportCatalogFileErrors = 0;
+    Global::ReportCatalogFileErrors() = 0;
     Global::ForgetReportedChartFailures();
   }
   void TearDown() override {

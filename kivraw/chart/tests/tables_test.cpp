@@ -76,12 +76,12 @@ TEST_F(TablesTest, SettingsRoundTrip) {
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',').size(), 40);
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',')[3], "33023");
   const auto colours = Tables::ChartColors;
-  const auto flags = Tables::ToolbarButtonFlags;
+  const auto flags = Tables::ToolbarButtonFlags();
   Tables::ChartColors.fill(0);
   Tables::FieldMarkers = {};
   MainLogic::SettingsToTables("/media/cd");
   EXPECT_EQ(Tables::ChartColors, colours);
-  EXPECT_EQ(Tables::ToolbarButtonFlags, flags);
+  EXPECT_EQ(Tables::ToolbarButtonFlags(), flags);
   EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
   EXPECT_FLOAT_EQ(Tables::FieldMarkers.SizeX[1], 0.01f);
   EXPECT_EQ(Tables::FieldMarkers.Label[2], "Guide");
@@ -97,8 +97,8 @@ TEST_F(TablesTest, BadListsFallBack) {
   MainLogic::SettingsToTables("/media/cd");
   EXPECT_EQ(Tables::ChartColors, Tables::DefaultChartColors);
   EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
-  EXPECT_EQ(Tables::ToolbarButtonFlags[0], 0) << "open is hidden by default";
-  EXPECT_EQ(Tables::ToolbarButtonFlags[2], 1) << "zoomIn is shown by default";
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[0], 0) << "open is hidden by default";
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[2], 1) << "zoomIn is shown by default";
   EXPECT_FLOAT_EQ(Param::Sng(Param::Zoom_factor), 0.5f);
   EXPECT_EQ(Param::Txt(Param::Tavlo_images_path), "/media/cd/Tavlo");
 }

@@ -206,8 +206,8 @@ TEST_F(DssDownloadTest, ImageLaidWhereTheRequestWasMade) {
   Global::ViewState.CentreDec = -0.3f;
   Global::ViewState.FieldWidth = 0.5f;
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 10000));
-  ASSERT_EQ(Backimages::BackImageList.count, 1) << Box(0).toStdString();
-  const auto& entry = Backimages::BackImageList.entries[0];
+  ASSERT_EQ(Backimages::BackImageList().count, 1) << Box(0).toStdString();
+  const auto& entry = Backimages::BackImageList().entries[0];
   EXPECT_FLOAT_EQ(entry.ra, 1.25f);
   EXPECT_FLOAT_EQ(entry.dec, 0.5f);
   EXPECT_FLOAT_EQ(entry.fieldX, 0.01f);

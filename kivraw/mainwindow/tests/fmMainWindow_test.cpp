@@ -511,7 +511,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   ASSERT_GT(PixelsOffTheNightRule(dayChart), 1000) << "the day chart has colours for night vision to change";
 
   NightVision::ToggleNightVision(&window);
-  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   const auto night = grab();
   for (const auto& [name, image] : night) {
     EXPECT_EQ(PixelsOffTheNightRule(image), 0) << name.toStdString();
@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   EXPECT_GE(TextContrast(window.findChild<QWidget*>(QStringLiteral("txtLegend"))->grab().toImage(), 3), 3.0);
 
   NightVision::ToggleNightVision(&window);
-  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  ASSERT_EQ(MainWindow::NightVisionOn(), 0);
   const auto after = grab();
   for (const auto& [name, image] : day) {
     const auto it = after.find(name);

@@ -60,7 +60,7 @@ class WiringTest : public mainwindowtest::MainWindowFixture {
   }
   void TearDown() override {
     if (fmField::Exists()) fmField::Instance().hide();
-    if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(window_.get());
+    if (MainWindow::NightVisionOn() == -1) NightVision::ToggleNightVision(window_.get());
     MainWindowFixture::TearDown();
   }
 
@@ -134,15 +134,15 @@ TEST_F(WiringTest, FieldItemButtonAndLabelShowTheFieldWindow) {
 }
 
 TEST_F(WiringTest, NightVisionItemSwitchesBothWays) {
-  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  ASSERT_EQ(MainWindow::NightVisionOn(), 0);
   auto* ra = window_->findChild<QWidget*>(QStringLiteral("txtLgdRAh"));
   ASSERT_NE(ra, nullptr);
   const QColor startUp = ra->palette().color(QPalette::Text);
   Action("NightVisionMenuItem")->trigger();
-  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_EQ(MainWindow::NightVisionOn(), -1);
   EXPECT_NE(ra->palette().color(QPalette::Text), startUp);
   Action("NightVisionMenuItem")->trigger();
-  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_EQ(ra->palette().color(QPalette::Text), startUp);
   EXPECT_TRUE(modules_.calls.isEmpty());
 }
@@ -169,7 +169,7 @@ TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
   Param::Int(Param::Colored_SAO_stars) = 1;
   Tables::ChartColors[3] = Tables::Rgb(1, 2, 3);
   Action("NightVisionMenuItem")->trigger();
-  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   Action("RestorePointMenuItem")->trigger();
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0) << "night vision keeps its own value while on";
   Action("NightVisionMenuItem")->trigger();
@@ -223,13 +223,13 @@ TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
 }
 
 TEST(AboutBoxVersion, LinuxTextsWithoutServicePack) {
-  System::WindowsVersionText = {};
+  System::WindowsVersionText() = {};
   const QStringList texts = AboutBox::SystemVersionTexts();
   ASSERT_EQ(texts.size(), 4);
   EXPECT_FALSE(texts[0].isEmpty());
-  EXPECT_EQ(texts[1], System::WindowsVersionText.version);
+  EXPECT_EQ(texts[1], System::WindowsVersionText().version);
   EXPECT_FALSE(texts[1].isEmpty());
-  EXPECT_EQ(texts[2], System::WindowsVersionText.build);
+  EXPECT_EQ(texts[2], System::WindowsVersionText().build);
   EXPECT_TRUE(texts[3].isEmpty());
 }
 

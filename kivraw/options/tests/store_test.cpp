@@ -209,14 +209,14 @@ TEST(OptionsStore, BoundaryConstellationFollowsTheNameType) {
   Param::Int(Param::Constellation_boundaries_name_index) = -1;
   fmOptions& d = f.Open();
   auto* list = f.Find<QComboBox>("cmbOptionsFieldDisplayBoundary");
-  const QString latin = Global::ConstellationNames.latin[5];
+  const QString latin = Global::ConstellationNames().latin[5];
   list->setCurrentIndex(list->findText(latin));
   f.Find<QComboBox>("cmbConstellNameType")->setCurrentIndex(1);
   d.OkClick();
   EXPECT_EQ(Param::Int(Param::Constellation_boundaries_name_index), 5);
   EXPECT_EQ(Param::Int(Param::Constellation_name_type), 1);
   f.Open();
-  EXPECT_EQ(list->currentText(), Global::ConstellationNames.abbreviation[5]);
+  EXPECT_EQ(list->currentText(), Global::ConstellationNames().abbreviation[5]);
   EXPECT_EQ(list->count(), Global::kConstellationCount + 1);
 }
 

@@ -82,10 +82,10 @@ TEST(Wait, WaitsOnTheMonotonicClockAndKeepsTimersRunning) {
 
 TEST(SystemVersion, LinuxTexts) {
   System::GetWindowsVersion();
-  EXPECT_FALSE(System::WindowsVersionText.name.isEmpty());
-  EXPECT_FALSE(System::WindowsVersionText.version.isEmpty());
-  EXPECT_FALSE(System::WindowsVersionText.build.isEmpty());
-  EXPECT_TRUE(System::WindowsVersionText.servicePack.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().name.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().version.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().build.isEmpty());
+  EXPECT_TRUE(System::WindowsVersionText().servicePack.isEmpty());
 }
 
 TEST(MouseWheelHook, ForwardsOnlyWhileHooked) {
@@ -121,7 +121,7 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   const QColor raDay = ra->palette().color(QPalette::Text);
 
   NightVision::ToggleNightVision(&main);
-  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_EQ(MainWindow::NightVisionOn(), -1);
   // Text stands on black; buttons keep the dark red face, their text light red.
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(192, 48, 48));
@@ -138,7 +138,7 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   EXPECT_EQ(sao, 1);
 
   NightVision::ToggleNightVision(&main);
-  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), day.color(QPalette::Window));
   EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(10, 20, 30));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);

@@ -64,7 +64,7 @@ class RefPointsTest : public TelescopeTest {
     Param::Int(Param::Map_field) = 1;
     ReferenceStarList.count = 0;
     View::HorizonDirection = -1;
-    Global::ReportCatalogFileErrors = -1;
+    Global::ReportCatalogFileErrors() = -1;
   }
   void TearDown() override {
     Search() = previousSearch_;
@@ -173,7 +173,7 @@ TEST_F(RefPointsTest, MissingFileKeepsTheView) {
   EXPECT_EQ(Global::ViewState.FieldWidth, width);
   // Silent while the catalogue file errors are not reported.
   sink.boxes.clear();
-  Global::ReportCatalogFileErrors = 0;
+  Global::ReportCatalogFileErrors() = 0;
   LoadReferenceStars();
   EXPECT_TRUE(sink.boxes.empty());
 }

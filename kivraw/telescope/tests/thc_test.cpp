@@ -284,7 +284,7 @@ class ThcWindowTest : public PadTest {
   }
   void TearDown() override {
     w.reset();
-    Global::ToolWindowLoadedFlags = {};
+    Global::ToolWindowLoadedFlags() = {};
     PadTest::TearDown();
   }
   fmThc& Load() {
@@ -559,7 +559,7 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   EXPECT_EQ(TelescopeState.Connected, 0);
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Txt(Param::Thc_alpha_pos).section(',', 0, 0), "7");
-  EXPECT_EQ(Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
+  EXPECT_EQ(Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
 }
 
 }  // namespace
