@@ -419,7 +419,7 @@ bool fmBackImages::AskFieldMap() {
   if (answer == System::Answer::Cancel) return false;
   if (answer == System::Answer::Yes) {
     Param::Int(Param::Map_field) = 1;
-    View::HorizonDirection = -1;
+    View::HorizonDirection() = -1;
     if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
   }
   return true;
@@ -432,7 +432,7 @@ void fmBackImages::cmdGotoClick() {
   System::ShowStatus(10);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   View::SetView(e.ra, e.dec, e.fieldX, e.fieldY);
-  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
   System::ShowStatus(1);
   QApplication::restoreOverrideCursor();
   activateWindow();

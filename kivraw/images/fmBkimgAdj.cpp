@@ -161,8 +161,8 @@ Backimages::BackImageEntry* fmBkimgAdj::Entry() {
 void fmBkimgAdj::MoveClick(Backimages::Move direction) {
   auto* e = Entry();
   if (!e) return;
-  const auto& v = Global::ViewState;
-  const auto& s = Global::ChartScale;
+  const auto& v = Global::ViewState();
+  const auto& s = Global::ChartScale();
   Backimages::MoveEntry(*e, direction, Backimages::StepsFor(Param::Int(Param::Backimage_shift)).move, v.FieldWidth,
                         v.FieldHeight, s.HalfWidth, s.HalfHeight, Twips::PerPixel.x, Twips::PerPixel.y);
   Global::InvalidateChart();

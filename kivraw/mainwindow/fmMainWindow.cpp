@@ -404,7 +404,7 @@ void fmMainWindow::PrepareLaunch() {
 }
 
 void fmMainWindow::InitInterface() {
-  Tables::EnglishTexts = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
+  Tables::EnglishTexts() = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
   // The check marks that mirror a setting, and the toolbar buttons that run
   // the same commands, as the model gives them.
   for (const CommandModel::Menu& model : CommandModel::kMenus) {
@@ -449,8 +449,8 @@ void fmMainWindow::InitInterface() {
   // Deep-sky icons are 32, 24 and 16 pixels square.
   const float sizes[3] = {32, 24, 16};
   for (int i = 0; i < 3; ++i) {
-    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i)] = sizes[i] * Tables::TwipsPerPixel.x / 2;
-    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i + 1)] = sizes[i] * Tables::TwipsPerPixel.y / 2;
+    Tables::DeepSkyIconHalfSize()[static_cast<size_t>(2 * i)] = sizes[i] * Tables::TwipsPerPixel.x / 2;
+    Tables::DeepSkyIconHalfSize()[static_cast<size_t>(2 * i + 1)] = sizes[i] * Tables::TwipsPerPixel.y / 2;
   }
   ApplyToolbarButtonFlags();
 }
@@ -546,7 +546,7 @@ void fmMainWindow::FormLoad() {
   interaction_->ApplyTooltips();
   loading.reset();
   Backimages::LoadBackImageList();
-  Global::ChartRedrawPending = 0;
+  Global::ChartRedrawPending() = 0;
   ToolAC::LoadToolWindow();
   Ephemeris::LoadHidden();
   Telescope::HandController();
@@ -739,12 +739,12 @@ void fmMainWindow::Resized() {
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
-  Global::ChartRedrawPending = -1;
+  Global::ChartRedrawPending() = -1;
   picMap->update();
 }
 
 void fmMainWindow::Minimised() {
-  Tables::ReopenPending = -1;
+  Tables::ReopenPending() = -1;
   reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, I(Param::Find_on_top), I(Param::Info_on_top),
                                                  I(Param::Field_on_top));
 }
@@ -760,10 +760,10 @@ void fmMainWindow::changeEvent(QEvent* event) {
 }
 
 void fmMainWindow::PaintChartIfPending() {
-  if (Global::ChartRedrawPending == -1) {
+  if (Global::ChartRedrawPending() == -1) {
     System::ShowStatus(2);
     SetBusyPointer(true);
-    Global::ChartRedrawPending = 0;
+    Global::ChartRedrawPending() = 0;
     picMap->MatchSize();
     Global::ResetArrowMarker();
     Global::ResetTargetMarker();
@@ -780,8 +780,8 @@ void fmMainWindow::PaintChartIfPending() {
     // Messages the layers raised are shown once, after the paint.
     if (Draw::HasDeferredMessages()) QTimer::singleShot(0, this, [] { Draw::ShowDeferredMessages(); });
   }
-  if (Tables::ReopenPending == -1) {
-    Tables::ReopenPending = 0;
+  if (Tables::ReopenPending() == -1) {
+    Tables::ReopenPending() = 0;
     if (!MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_)) activateWindow();
   }
 }
@@ -805,9 +805,9 @@ void fmMainWindow::tmrSecondTimer() {
   const QString text = MainLogic::DateLabelText(shown);
   if (lblDate->text() != text) lblDate->setText(text);
   if (I(Param::Solsys_ac) == 1 || I(Param::Display_horizon) == 1) {
-    if (I(Param::Date_PC_time) == 1) ++Tables::RefreshCounter;
-    if (Tables::RefreshCounter >= I(Param::Refresh_value)) {
-      Tables::RefreshCounter = 0;
+    if (I(Param::Date_PC_time) == 1) ++Tables::RefreshCounter();
+    if (Tables::RefreshCounter() >= I(Param::Refresh_value)) {
+      Tables::RefreshCounter() = 0;
       Global::RecomputeChart(-1);
     }
   }
@@ -815,7 +815,7 @@ void fmMainWindow::tmrSecondTimer() {
   if (I(Param::Solsys_display) != 0) {
     DrawSolarSystemBodies();
   } else {
-    MainWindow::MoonPhaseIcon = -1;
+    MainWindow::MoonPhaseIcon() = -1;
   }
 }
 

@@ -190,7 +190,7 @@ inline int16_t FocusTarget = 1;
 // -1 while night vision is on.
 using NightVision::NightVisionOn;
 // -1 while the solar system is off (forces the Moon picture at the next drawing).
-inline int16_t& MoonPhaseIcon = Solsys::MoonPhaseIcon;
+using Solsys::MoonPhaseIcon;
 // Whether a modal welcome window may be shown (tests turn it off).
 inline bool AllowWelcomeWindow = true;
 }  // namespace MainWindow

@@ -273,7 +273,7 @@ QuickDecision ClassifyQuickSearch(const QuickSearchInput& in) {
 }
 
 int ExtendedObjectIndex(const QString& search) {
-  const auto& e = ExtObj::ExtendedObjects;
+  const auto& e = ExtObj::ExtendedObjects();
   for (int i = 0; i < ExtObj::kNamedObjectCount; ++i) {
     if (e.DisplayNames[i].isEmpty() || e.DisplayNames[i].toLower() != search) continue;
     // A name the outline file lacks has no place on the sky: not found.
@@ -281,6 +281,17 @@ int ExtendedObjectIndex(const QString& search) {
     return i;
   }
   return -1;
+}
+
+}  // namespace Find
+
+namespace Find {
+
+// The module's one state value, for the whole run (FindSearch.h says what it
+// holds).
+std::array<char, kAtlasDesignationCapacity>& AtlasDesignationList() {
+  static std::array<char, kAtlasDesignationCapacity> value{};
+  return value;
 }
 
 }  // namespace Find

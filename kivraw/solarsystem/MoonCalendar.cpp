@@ -25,8 +25,8 @@ QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'))
 EphemerisSource ProgramEphemeris() {
   EphemerisSource s;
   s.fileKind = Param::Int(Param::Solsys_planetary_pos);
-  s.firstJd = Solsys::EphemerisRange.firstJd;
-  s.lastJd = Solsys::EphemerisRange.lastJd;
+  s.firstJd = Solsys::EphemerisRange().firstJd;
+  s.lastJd = Solsys::EphemerisRange().lastJd;
   s.path = QFile::encodeName(Solsys::EphemerisPath());
   return s;
 }

@@ -86,7 +86,7 @@ void LoadReferenceStars() {
   main.SetSecondaryButtonEnabled("hSym", false);
   main.SetSecondaryButtonEnabled("vSym", false);
   main.SetRotationBox(false, QString());
-  View::HorizonDirection = 0;
+  View::HorizonDirection() = 0;
   double ra = 0, dec = 0;
   Horiz2Equa(3.14159265359, 80 * kDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
   View::SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(200 * kDegree),

@@ -69,8 +69,8 @@ class ChartTest : public ::testing::Test {
     previousSink_ = System::SetMessageSink(&sink);
     previousHost_ = Global::SetChartHost(&host);
     Global::AllocateChartLists();
-    Global::ViewState = Global::ViewStateRecord{};
-    Global::ChartScale = Global::ChartScaleRecord{};
+    Global::ViewState() = Global::ViewStateRecord{};
+    Global::ChartScale() = Global::ChartScaleRecord{};
     Global::ResetFieldHistory();
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};

@@ -292,7 +292,7 @@ TEST_F(BackgroundDialogTest, PositionDialogLevelsAndClose) {
 }
 
 TEST_F(BackgroundDialogTest, LayUnderTheChartFromThePictureWindow) {
-  auto& view = Global::ViewState;
+  auto& view = Global::ViewState();
   const auto saved = view;
   view.CentreRA = 1;
   view.CentreDec = 0.2f;

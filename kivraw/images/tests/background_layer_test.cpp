@@ -18,22 +18,22 @@ class BackgroundLayerTest : public ImagesTest {
  protected:
   void SetUp() override {
     ImagesTest::SetUp();
-    savedView_ = Global::ViewState;
-    savedScale_ = Global::ChartScale;
-    auto& v = Global::ViewState;
+    savedView_ = Global::ViewState();
+    savedScale_ = Global::ChartScale();
+    auto& v = Global::ViewState();
     v = {};
     v.CentreRA = 1.0f;
     v.CentreDec = 0.5f;
     v.FieldWidth = v.FieldHeight = v.FieldLarger = static_cast<float>(10 * kDeg);
-    auto& s = Global::ChartScale;
+    auto& s = Global::ChartScale();
     s.Scale = 4500;
     s.HalfWidth = s.HalfHeight = 4500;
     s.CentreX = s.CentreY = 4500;
     Param::Int(Param::Map_field) = 1;
   }
   void TearDown() override {
-    Global::ViewState = savedView_;
-    Global::ChartScale = savedScale_;
+    Global::ViewState() = savedView_;
+    Global::ChartScale() = savedScale_;
     ImagesTest::TearDown();
   }
   QString Solid(const QString& name, QColor colour) {

@@ -37,9 +37,9 @@ TEST_F(ChartBackgroundTest, TheImageLiesUnderTheStars) {
   auto& e = list.entries[list.count++];
   e.inUse = -1;
   e.imageFile = file;
-  e.ra = Global::ViewState.CentreRA;
-  e.dec = Global::ViewState.CentreDec;
-  e.fieldX = e.fieldY = Global::ViewState.FieldWidth / 2;
+  e.ra = Global::ViewState().CentreRA;
+  e.dec = Global::ViewState().CentreDec;
+  e.fieldX = e.fieldY = Global::ViewState().FieldWidth / 2;
   e.visible = 1;
   Draw::PictureState state;
   const QImage chart = skyscenes::Draw(kW, kH, state);

@@ -418,7 +418,7 @@ TEST_F(PictureOpenTest, LoadFiltersKindsAndCancel) {
 }
 
 TEST_F(PictureOpenTest, AsBackgroundLaysTheImageUnderTheChartOrShowsIt) {
-  auto& view = Global::ViewState;
+  auto& view = Global::ViewState();
   const auto saved = view;
   view.CentreRA = 1.5f;
   view.CentreDec = -0.2f;

@@ -351,7 +351,7 @@ TEST_F(DialogTest, MarkerValidationAndOkComputes) {
   m.optBarlow1[1]->setChecked(true);
   m.cmdOkClick();
   EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_eyepiece_efield), 50.0f);
-  EXPECT_NEAR(Tables::FieldMarkers.SizeX[0], 0.00545415f, 5e-8);
+  EXPECT_NEAR(Tables::FieldMarkers().SizeX[0], 0.00545415f, 5e-8);
   EXPECT_EQ(Param::Sng(Param::Fm_ccd_g_x), -1.0f);
 }
 

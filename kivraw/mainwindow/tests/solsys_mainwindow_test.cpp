@@ -49,7 +49,7 @@ TEST_F(SolsysWindowTest, ConfigurationLoadRunsTheStartUpAgain) {
   window.FormLoad();
   window.PaintChartIfPending();
   window.tmrSecondTimer();
-  EXPECT_TRUE(Solsys::SolarSystemBodies.computed);
+  EXPECT_TRUE(Solsys::SolarSystemBodies().computed);
   auto* moon = window.findChild<QLabel*>(QStringLiteral("picMoonPhase"));
   ASSERT_NE(moon, nullptr);
   EXPECT_TRUE(moon->toolTip().startsWith(QStringLiteral("Phase: ")));

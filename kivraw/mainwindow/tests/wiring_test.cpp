@@ -167,13 +167,13 @@ TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
   // A colour changed since the start and night vision on: the restore
   // point keeps the new day colour and the user's coloured stars.
   Param::Int(Param::Colored_SAO_stars) = 1;
-  Tables::ChartColors[3] = Tables::Rgb(1, 2, 3);
+  Tables::ChartColors()[3] = Tables::Rgb(1, 2, 3);
   Action("NightVisionMenuItem")->trigger();
   ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   Action("RestorePointMenuItem")->trigger();
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0) << "night vision keeps its own value while on";
   Action("NightVisionMenuItem")->trigger();
-  const QString dayColours = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const QString dayColours = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   Param::Txt(Param::Color_preferences).clear();
   Param::Int(Param::Colored_SAO_stars) = 0;
   Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
@@ -254,20 +254,20 @@ class PlanetIdentificationTest : public WiringTest {
   }
   // The picture pixel of a sky position, or (-1, -1) outside the field.
   QPoint PixelOf(double ra, double dec) {
-    const auto& v = Global::ViewState;
+    const auto& v = Global::ViewState();
     double u = 0, w = 0;
     Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
     if (std::fabs(u) > v.HalfWidth || std::fabs(w) > v.HalfHeight) return {-1, -1};
-    const auto& s = Global::ChartScale;
+    const auto& s = Global::ChartScale();
     return {static_cast<int>(std::lround((s.CentreX + u * s.Scale) / Tables::TwipsPerPixel.x)),
             static_cast<int>(std::lround((s.CentreY - w * s.Scale) / Tables::TwipsPerPixel.y))};
   }
 };
 
 TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
-  ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
+  ASSERT_TRUE(Solsys::SolarSystemBodies().computed);
   const QPoint at =
-      PixelOf(Solsys::SolarSystemBodies.RA[Solsys::kJupiter], Solsys::SolarSystemBodies.Dec[Solsys::kJupiter]);
+      PixelOf(Solsys::SolarSystemBodies().RA[Solsys::kJupiter], Solsys::SolarSystemBodies().Dec[Solsys::kJupiter]);
   ASSERT_GE(at.x(), 0) << "Jupiter outside the field";
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
@@ -275,7 +275,7 @@ TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window_->picMap, &dbl);
   EXPECT_TRUE(modules_.calls.contains(QStringLiteral("ShowObjectInfo")));
-  const DrawnObject& o = Info::IdentifiedObject.object;
+  const DrawnObject& o = Info::IdentifiedObject().object;
   EXPECT_EQ(o.kind, 22);
   EXPECT_EQ(o.source, 7);
   EXPECT_EQ(o.size1, Solsys::kJupiter);

@@ -273,7 +273,7 @@ TEST_F(QuickSearchTest, ConstellationOutsideTheListFormGoesOn) {
 }
 
 TEST(ExtendedObjectLookup, NameWithoutPlaceIsNotFound) {
-  auto& e = ExtObj::ExtendedObjects;
+  auto& e = ExtObj::ExtendedObjects();
   const auto saved = e;
   e.DisplayNames[0] = QStringLiteral("Barnard's Loop");
   e.LabelRA[0] = 1.5f;
@@ -315,7 +315,7 @@ TEST_F(ShippedOutlinesTest, NamedObjectsOfTheDataAreFound) {
     EXPECT_EQ(Find::ClassifyQuickSearch(in).kind, Find::QuickDecision::Kind::Later);
     const int i = Find::ExtendedObjectIndex(in.text.toLower());
     ASSERT_GE(i, 0);
-    const auto& e = ExtObj::ExtendedObjects;
+    const auto& e = ExtObj::ExtendedObjects();
     const double distance = AngularDistance(e.LabelRA[static_cast<size_t>(i)], e.LabelDec[static_cast<size_t>(i)],
                                             c.raHours * 15 * 3.141592654 / 180, c.decDeg * 3.141592654 / 180);
     EXPECT_LT(distance, 3.141592654 / 180) << "more than a degree from its centre";

@@ -243,17 +243,17 @@ TEST_F(ConfigFileTest, ValueWithALineBreakIsRefusedAndTheOldFileKept) {
 }
 
 TEST_F(ConfigFileTest, SavedDuringNightVisionKeepsTheDayColours) {
-  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
-  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Tables::ChartColors().fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors().fill(Tables::Rgb(128, 0, 0));
   Param::Int(Param::Colored_SAO_stars) = 1;
   NightVision::ToggleNightVision(nullptr);
   ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   // What the window writes back before a save: the tables as they are now.
-  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   const std::optional<QByteArray> text = System::ConfigFileText();
   NightVision::ToggleNightVision(nullptr);
   ASSERT_TRUE(text.has_value());
-  const QString day = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const QString day = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   EXPECT_TRUE(text->contains("\r\nColor_preferences " + day.toLatin1() + "\r\n"));
   EXPECT_TRUE(text->contains("\r\nColored_SAO_stars 1\r\n"));
 }

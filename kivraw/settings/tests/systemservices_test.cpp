@@ -115,8 +115,8 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   auto* ra = new QLineEdit(&main);
   ra->setObjectName(QStringLiteral("txtLgdRAh"));
   Param::Int(Param::Colored_SAO_stars) = 1;
-  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
-  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Tables::ChartColors().fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors().fill(Tables::Rgb(128, 0, 0));
   const QPalette day = QApplication::palette();
   const QColor raDay = ra->palette().color(QPalette::Text);
 
@@ -127,7 +127,7 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(192, 48, 48));
   EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(128, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::ButtonText), QColor(255, 64, 64));
-  EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(128, 0, 0));
+  EXPECT_EQ(Tables::ChartColors()[0], Tables::Rgb(128, 0, 0));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0);
   EXPECT_FALSE(starsBw->isEnabled());
   // A save meanwhile stores the day values.
@@ -140,7 +140,7 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   NightVision::ToggleNightVision(&main);
   EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), day.color(QPalette::Window));
-  EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(10, 20, 30));
+  EXPECT_EQ(Tables::ChartColors()[0], Tables::Rgb(10, 20, 30));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);
   EXPECT_TRUE(starsBw->isEnabled());
   EXPECT_FALSE(starsBw->isChecked());  // released: coloured stars
