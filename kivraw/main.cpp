@@ -40,7 +40,7 @@ int ReportFirstChart(const QString& path) {
   QTextStream out(&file);
   out << "catalog " << Param::Txt(Param::Catalog_path) << '\n';
   for (const QString& text : sink.texts) out << "box " << QString(text).replace('\n', ' ') << '\n';
-  const Global::ObjectList& objects = Global::ChartObjectList;
+  const Global::ObjectList& objects = Global::ChartObjectList();
   for (int i = 0; i < objects.count && i < static_cast<int>(objects.items.size()); ++i) {
     const DrawnObject& o = objects.items[static_cast<size_t>(i)];
     out << "object " << QString::fromLatin1(o.name, static_cast<qsizetype>(strnlen(o.name, sizeof o.name)))

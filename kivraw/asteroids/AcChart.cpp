@@ -31,7 +31,7 @@ using Param::Int;
 using Util::ZeroPadTwo;
 
 bool InsideFrame(float x, float y) {
-  const auto& v = Global::ViewState;
+  const auto& v = Global::ViewState();
   return std::fabs(x) <= v.HalfWidth && std::fabs(y) <= v.HalfHeight;
 }
 
@@ -60,8 +60,8 @@ LibraryCalls LibraryCalls::Helvo() {
     double r[10], d[10], ill[10], diam[10], mag[10], dist[10];
     int16_t message = 0;
     const int16_t j2000 = Int(Param::Solsys_equinox_date) != 1 ? 1 : 0;
-    if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), Solsys::EphemerisRange.firstJd,
-                               Solsys::EphemerisRange.lastJd, -1, jd, path, j2000, r, d, ill, diam, mag, dist,
+    if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), Solsys::EphemerisRange().firstJd,
+                               Solsys::EphemerisRange().lastJd, -1, jd, path, j2000, r, d, ill, diam, mag, dist,
                                &message) < 0) {
       return false;
     }
@@ -90,7 +90,7 @@ double TailAngle(float x, float y, float xr, float yr) {
 }
 
 QPointF TailReference(double ra, double dec, double sunRa, double sunDec) {
-  const auto& v = Global::ViewState;
+  const auto& v = Global::ViewState();
   // A step small enough for the projection to stay valid near the comet and
   // large enough for the point to leave the comet's pixel on any field.
   const double s = static_cast<double>(v.FieldLarger) / 200.0;
@@ -143,10 +143,10 @@ QStringList DateLabelLines(double jd) {
 }
 
 void PublishIdentificationCandidates() {
-  auto& out = Info::Candidates::AcTable;
+  auto& out = Info::Candidates::AcTable();
   out.clear();
   if (!State().repository) {
-    Info::Candidates::AcTrajectoryPoints.clear();
+    Info::Candidates::AcTrajectoryPoints().clear();
     return;
   }
   const AcTable& table = State().repository->Table();
@@ -173,7 +173,7 @@ void PublishIdentificationCandidates() {
     v.number = r.number;
     if (r.inUse == 1 && (r.showPosition == 1 || r.showTrajectory == 1)) v.name = QString(NameText(r));
   }
-  auto& points = Info::Candidates::AcTrajectoryPoints;
+  auto& points = Info::Candidates::AcTrajectoryPoints();
   points.clear();
   for (const AcTrajectoryPoint& p : State().trajectoryPoints) {
     points.push_back({p.record - 1, p.jd, p.magnitude, p.ra, p.dec, p.x, p.y});
@@ -189,9 +189,9 @@ void ComputeChartPositions() {
   const QByteArray path = EphemerisPathBytes();
   if (visible) display->Progress(Messages::Text(580), true);
   const double jd = Date2JulianDay(&SiteDate::Date());
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   const int16_t topo = Int(Param::Solsys_topo);
-  const double sunDistance = Solsys::SolarSystemBodies.SunDistance;
+  const double sunDistance = Solsys::SolarSystemBodies().SunDistance;
   const auto& position = Library().position;
   const int32_t count = table.Count();
   for (int32_t i = 1; i <= count; ++i) {
@@ -232,7 +232,7 @@ void WalkTrajectory(const AcRecord& r, const std::function<void(const Trajectory
   if (!(step > 0)) return;
   const QByteArray path = EphemerisPathBytes();
   const int16_t topo = Int(Param::Solsys_topo);
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   double date = r.trajectoryStart;
   for (int n = 0; n < 1000;) {
     TrajectoryDate t;
@@ -272,9 +272,9 @@ int16_t DrawObjects(Draw::Picture& P) {
   const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;
   const QImage& anyIcon = Solsys::SolsysIcon(11);
   const float W = anyIcon.width() * tpx, H = anyIcon.height() * tpy;
-  const int32_t asteroidLabel = Tables::ChartColors[27], cometLabel = Tables::ChartColors[28];
-  const int32_t dateColour = Tables::ChartColors[29];
-  const double sunRa = Solsys::SolarSystemBodies.RA[0], sunDec = Solsys::SolarSystemBodies.Dec[0];
+  const int32_t asteroidLabel = Tables::ChartColors()[27], cometLabel = Tables::ChartColors()[28];
+  const int32_t dateColour = Tables::ChartColors()[29];
+  const double sunRa = Solsys::SolarSystemBodies().RA[0], sunDec = Solsys::SolarSystemBodies().Dec[0];
   const QString sample = QStringLiteral("xx/xx/xxxx");
 
   const int32_t count = table.Count();

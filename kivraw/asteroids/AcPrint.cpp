@@ -25,7 +25,7 @@ constexpr int16_t kAsteroidPointSymbol = 13, kCometPointSymbol = 14;
 using Param::Int;
 
 bool InsidePrintFrame(float x, float y) {
-  const auto& v = Global::ViewState;
+  const auto& v = Global::ViewState();
   return std::fabs(x) <= v.HalfWidth && std::fabs(y) <= v.HalfHeight;
 }
 
@@ -51,10 +51,10 @@ void PrintObjects(platform::printer::Printer& P) {
   const bool paths = Int(Param::Solsys_paths) == 1;
   const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
   const bool colour = Int(Param::Color_printing) == 1;
-  const int32_t black = Tables::NamedColors[0];
-  const int32_t asteroidLabel = colour ? Tables::ChartColors[27] : black;
-  const int32_t cometLabel = colour ? Tables::ChartColors[28] : black;
-  const int32_t dateColour = colour ? Tables::ChartColors[29] : black;
+  const int32_t black = Tables::NamedColors()[0];
+  const int32_t asteroidLabel = colour ? Tables::ChartColors()[27] : black;
+  const int32_t cometLabel = colour ? Tables::ChartColors()[28] : black;
+  const int32_t dateColour = colour ? Tables::ChartColors()[29] : black;
   // The screen icon's size in twips serves as the offsets on paper.
   const QImage& anyIcon = Solsys::SolsysIcon(kAsteroidSymbol);
   const float W = anyIcon.width() * Tables::TwipsPerPixel.x, H = anyIcon.height() * Tables::TwipsPerPixel.y;

@@ -94,10 +94,10 @@ Hooks Hooks::Program() {
   h.recomputeChart = [](int16_t flag) { Global::RecomputeChart(flag); };
   h.centreChart = [](float ra, float dec, float width, float height) {
     View::SetView(ra, dec, width, height);
-    Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+    Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
   };
   h.showImport = [](QWidget* owner) { ShowImportDialog(owner); };
-  h.restartAutoRefresh = [] { Tables::RefreshCounter = 0; };
+  h.restartAutoRefresh = [] { Tables::RefreshCounter() = 0; };
   return h;
 }
 

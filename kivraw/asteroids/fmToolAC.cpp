@@ -327,7 +327,7 @@ fmToolAC::~fmToolAC() {
 
 void fmToolAC::FormLoad() {
   using Messages::Text;
-  Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::ToolAC)] = -1;
+  Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::ToolAC)] = -1;
   setWindowTitle(Text(481));
   fraACOE->setTitle(Text(489));
   fraACType->setTitle(Text(490));
@@ -397,7 +397,7 @@ void fmToolAC::FormUnload() {
     box.buttons = System::Buttons::YesNo;
     if (System::Show(box) == System::Answer::Yes) state.repository->Save(ToolAC::DatabasePath());
   }
-  Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::ToolAC)] = 0;
+  Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::ToolAC)] = 0;
   Param::Sng(Param::ToolAC_left) = Twips::FromPixelsX(x());
   Param::Sng(Param::ToolAC_top) = Twips::FromPixelsY(y());
 }

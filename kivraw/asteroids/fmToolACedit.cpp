@@ -75,7 +75,7 @@ double ChartJulianDay() { return Date2JulianDay(&SiteDate::Date()); }
 // library cannot compute it.
 bool ComputePlace(const ToolAC::AcRecord& r, double jd, double sunDistance, const QByteArray& path, float* ra,
                   float* dec, float* x, float* y, float* magnitude) {
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   double distance = 0;
   return ToolAC::Library().position(r.asteroid, Param::Int(Param::Solsys_topo), r.elements, r.h, r.g,
                                     r.magnitudeLaw, jd, &SiteDate::Site(), view.CentreRA, view.CentreDec,
@@ -196,7 +196,7 @@ void fmToolAC::PositionClick() {
   const bool on = chkACDisplayPosition->checkState() == Qt::Checked;
   const double jd = ChartJulianDay();
   const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
-  const double sunDistance = Solsys::SolarSystemBodies.SunDistance;
+  const double sunDistance = Solsys::SolarSystemBodies().SunDistance;
   ToolAC::AcTable& table = Repo().Table();
   for (int32_t i : SelectedRecords()) {
     ToolAC::AcRecord& r = table[i];
@@ -310,7 +310,7 @@ void fmToolAC::TrajectoryGoto() {
   const bool placed = ToolAC::Library().sun(r.trajectoryStart, path.constData(), &sunRa, &sunDec, &sunDistance) &&
                       ComputePlace(r, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
   if (placed) {
-    const auto& view = Global::ViewState;
+    const auto& view = Global::ViewState();
     ToolAC::CurrentHooks().centreChart(ra, dec, view.FieldWidth, view.FieldHeight);
   }
   System::ShowStatus(1);
@@ -449,7 +449,7 @@ void fmToolAC::Goto() {
   if (r.ra <= ToolAC::kNoValue) return ShowPositionFailure();
   System::ShowStatus(10);
   Busy(true);
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   ToolAC::CurrentHooks().centreChart(r.ra, r.dec, view.FieldWidth, view.FieldHeight);
   System::ShowStatus(1);
   Busy(false);

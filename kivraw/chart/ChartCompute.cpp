@@ -90,18 +90,18 @@ bool GrowList(int16_t message, ChartParameters& params) {
   for (const ListSlot& slot : kSlots) {
     if (slot.message != message) continue;
     if (message == 109) {
-      const int16_t grown = GrownCapacity(ChartObjectList.capacity, *slot.growth, slot.limit);
+      const int16_t grown = GrownCapacity(ChartObjectList().capacity, *slot.growth, slot.limit);
       if (grown == 0) return false;
       // The old content is dropped: the next call rewrites everything.
-      ChartObjectList.items.assign(static_cast<size_t>(grown), DrawnObject{});
-      ChartObjectList.capacity = grown;
+      ChartObjectList().items.assign(static_cast<size_t>(grown), DrawnObject{});
+      ChartObjectList().capacity = grown;
       params.*slot.capacityField = grown;
       return true;
     }
-    PointList* list = message == 110   ? &GridPointList
-                      : message == 111 ? &ConstellationPointList
-                      : message == 425 ? &HorizonPointList
-                                       : &MilkyWayPointList;
+    PointList* list = message == 110   ? &GridPointList()
+                      : message == 111 ? &ConstellationPointList()
+                      : message == 425 ? &HorizonPointList()
+                                       : &MilkyWayPointList();
     const int16_t grown = GrownCapacity(list->capacity, *slot.growth, slot.limit);
     if (grown == 0) return false;
     list->values.assign(static_cast<size_t>(grown), 0.0);
@@ -123,11 +123,11 @@ void EnsureAllocated() {
   auto fits = [](int16_t capacity, size_t size) {
     return capacity > 0 && size >= static_cast<size_t>(capacity);
   };
-  if (!fits(ChartObjectList.capacity, ChartObjectList.items.size()) ||
-      !fits(GridPointList.capacity, GridPointList.values.size()) ||
-      !fits(ConstellationPointList.capacity, ConstellationPointList.values.size()) ||
-      !fits(HorizonPointList.capacity, HorizonPointList.values.size()) ||
-      !fits(MilkyWayPointList.capacity, MilkyWayPointList.values.size()))
+  if (!fits(ChartObjectList().capacity, ChartObjectList().items.size()) ||
+      !fits(GridPointList().capacity, GridPointList().values.size()) ||
+      !fits(ConstellationPointList().capacity, ConstellationPointList().values.size()) ||
+      !fits(HorizonPointList().capacity, HorizonPointList().values.size()) ||
+      !fits(MilkyWayPointList().capacity, MilkyWayPointList().values.size()))
     AllocateChartLists();
 }
 
@@ -166,7 +166,7 @@ void ReportFailure(ChartParameters& params) {
       SwitchUserCataloguesOff(params);
       break;
     case 71:
-      if (Global::ReportCatalogFileErrors == -1) System::ShowTwoMessages(43, 71, -1);
+      if (Global::ReportCatalogFileErrors() == -1) System::ShowTwoMessages(43, 71, -1);
       break;
     default:
       System::ShowTwoMessages(43, n, -1);
@@ -241,12 +241,12 @@ void CopyCounts(const ChartParameters& params) {
   auto clamp = [](int16_t count, int16_t capacity) {
     return static_cast<int16_t>(std::clamp<int>(count, 0, capacity));
   };
-  ChartStarCount = params.starCount <= 0 ? int16_t{1} : params.starCount;
-  ChartObjectList.count = clamp(params.objectCount, ChartObjectList.capacity);
-  GridPointList.count = clamp(params.gridCount, GridPointList.capacity);
-  ConstellationPointList.count = clamp(params.constellationCount, ConstellationPointList.capacity);
-  HorizonPointList.count = clamp(params.horizonCount, HorizonPointList.capacity);
-  MilkyWayPointList.count = clamp(params.milkyWayCount, MilkyWayPointList.capacity);
+  ChartStarCount() = params.starCount <= 0 ? int16_t{1} : params.starCount;
+  ChartObjectList().count = clamp(params.objectCount, ChartObjectList().capacity);
+  GridPointList().count = clamp(params.gridCount, GridPointList().capacity);
+  ConstellationPointList().count = clamp(params.constellationCount, ConstellationPointList().capacity);
+  HorizonPointList().count = clamp(params.horizonCount, HorizonPointList().capacity);
+  MilkyWayPointList().count = clamp(params.milkyWayCount, MilkyWayPointList().capacity);
 }
 
 }  // namespace
@@ -305,7 +305,7 @@ bool ChooseStarCatalogue(ChartParameters& params, int16_t database, float field)
 
 bool FillChartParameters(ChartParameters& params, QString* failedPath) {
   std::memset(&params, 0, sizeof params);
-  SaoFallback = 0;
+  SaoFallback() = 0;
   const QString program = ProgramFolder();
   struct PathField {
     QString text;
@@ -339,19 +339,19 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
     std::memcpy(params.boundaryName, latin, sizeof params.boundaryName - 1);
   }
 
-  const ViewStateRecord& v = ViewState;
+  const ViewStateRecord& v = ViewState();
   params.centreRa = v.CentreRA;
   params.centreDec = v.CentreDec;
   params.field = v.FieldWidth >= v.FieldHeight ? v.FieldWidth : v.FieldHeight;
   params.halfWidth = v.HalfWidth;
   params.halfHeight = v.HalfHeight;
-  params.aspect = ChartScale.Aspect;
+  params.aspect = ChartScale().Aspect;
   params.rotation = v.Rotation;
   params.mirror = v.Mirror;
 
   params.saoOn = params.gscOn = params.usnoOn = params.tycho2On = params.ucac1On = params.ucac2On = 0;
   if (Param::Int(Param::Display_stars) != 0)
-    SaoFallback = ChooseStarCatalogue(params, Param::Int(Param::Star_database), params.field) ? -1 : 0;
+    SaoFallback() = ChooseStarCatalogue(params, Param::Int(Param::Star_database), params.field) ? -1 : 0;
   params.gscNonStellar = Param::Int(Param::Staradv_gscnso);
   params.usnoMagnitudeChoice = Param::Int(Param::Staradv_usnomagrb);
   params.tycho2MagnitudeChoice = Param::Int(Param::Staradv_tycmagbv);
@@ -390,16 +390,16 @@ void ComputeChartObjects() {
     System::ShowMessageWithText(Messages::kPathTooLongForLibrary, failedPath, -1);
     std::memset(&params, 0, sizeof params);
   } else {
-    ChartLimitingMagnitudes.StarLimit = params.starLimit = AutoStarMagnitude(params.field);
-    ChartLimitingMagnitudes.DeepSkyLimit = params.deepSkyLimit = AutoDeepSkyMagnitude(params.field);
+    ChartLimitingMagnitudes().StarLimit = params.starLimit = AutoStarMagnitude(params.field);
+    ChartLimitingMagnitudes().DeepSkyLimit = params.deepSkyLimit = AutoDeepSkyMagnitude(params.field);
     Host().PaintFilterLamps();
 
     const double epoch = ChartEpoch(SiteDate::Date());
-    params.objectCapacity = ChartObjectList.capacity;
-    params.gridCapacity = GridPointList.capacity;
-    params.constellationCapacity = ConstellationPointList.capacity;
-    params.horizonCapacity = HorizonPointList.capacity;
-    params.milkyWayCapacity = MilkyWayPointList.capacity;
+    params.objectCapacity = ChartObjectList().capacity;
+    params.gridCapacity = GridPointList().capacity;
+    params.constellationCapacity = ConstellationPointList().capacity;
+    params.horizonCapacity = HorizonPointList().capacity;
+    params.milkyWayCapacity = MilkyWayPointList().capacity;
 
     // A full list is enlarged and the whole computation made again; the
     // library keeps nothing of the failed call.
@@ -409,9 +409,9 @@ void ComputeChartObjects() {
       int16_t result = 0;
       for (;;) {
         p.messageNumber = -1;
-        result = compute(&p, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(), ChartObjectList.items.data(),
-                         GridPointList.values.data(), ConstellationPointList.values.data(),
-                         HorizonPointList.values.data(), MilkyWayPointList.values.data());
+        result = compute(&p, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(), ChartObjectList().items.data(),
+                         GridPointList().values.data(), ConstellationPointList().values.data(),
+                         HorizonPointList().values.data(), MilkyWayPointList().values.data());
         ++calls;
         if (result >= 0) break;
         if (!IsFullListMessage(p.messageNumber)) break;
@@ -437,10 +437,10 @@ void ComputeChartObjects() {
 
   CopyCounts(params);
   PushFieldHistory();
-  ConstellationNamesPosition(ViewState.CentreRA, ViewState.CentreDec, ViewState.FieldLarger,
-                             ViewState.Rotation, ViewState.Mirror,
-                             ConstellationLabelPositions.x.data(),
-                             ConstellationLabelPositions.y.data());
+  ConstellationNamesPosition(ViewState().CentreRA, ViewState().CentreDec, ViewState().FieldLarger,
+                             ViewState().Rotation, ViewState().Mirror,
+                             ConstellationLabelPositions().x.data(),
+                             ConstellationLabelPositions().y.data());
   Solsys::ClearSatellitePoints();
   Solsys::ComputeSolarSystem();
   if (Param::Int(Param::Solsys_ac) == 1) {
@@ -464,7 +464,7 @@ void RecomputeChart(int16_t flag) {
 
 void ComputeChartScale(float width, float height) {
   const double W = width, H = height;
-  const ViewStateRecord& v = ViewState;
+  const ViewStateRecord& v = ViewState();
   const double r = v.FieldHeight != 0 ? static_cast<double>(v.FieldWidth) / v.FieldHeight : 1.0;
   double scale, halfWidth, halfHeight, aspect;
   if (Param::Int(Param::FullFieldVisible) != 1) {
@@ -504,12 +504,12 @@ void ComputeChartScale(float width, float height) {
     }
   }
   auto positive = [](double value) { return value > 0 ? static_cast<float>(value) : 1.0f; };
-  ChartScale.Scale = positive(scale);
-  ChartScale.HalfWidth = positive(halfWidth);
-  ChartScale.HalfHeight = positive(halfHeight);
-  ChartScale.Aspect = static_cast<float>(aspect);
-  ChartScale.CentreX = static_cast<float>(W / 2 - W / 360);
-  ChartScale.CentreY = static_cast<float>(H / 2 - H / 360);
+  ChartScale().Scale = positive(scale);
+  ChartScale().HalfWidth = positive(halfWidth);
+  ChartScale().HalfHeight = positive(halfHeight);
+  ChartScale().Aspect = static_cast<float>(aspect);
+  ChartScale().CentreX = static_cast<float>(W / 2 - W / 360);
+  ChartScale().CentreY = static_cast<float>(H / 2 - H / 360);
 }
 
 void InvalidateChart() {
@@ -517,7 +517,7 @@ void InvalidateChart() {
   ResetArrowMarker();
   ResetTargetMarker();
   Solsys::ResetPlanetMarkers();
-  ChartRedrawPending = -1;
+  ChartRedrawPending() = -1;
   Host().RefreshChart();
 }
 

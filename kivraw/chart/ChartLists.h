@@ -44,18 +44,18 @@ constexpr ListGrowth kConstellationGrowth{2500, 500, 111};
 constexpr ListGrowth kHorizonGrowth{800, 200, 425};
 constexpr ListGrowth kMilkyWayGrowth{1200, 200, 5831};
 
-inline ObjectList ChartObjectList;
-inline PointList GridPointList;
-inline PointList ConstellationPointList;
-inline PointList HorizonPointList;
-inline PointList MilkyWayPointList;
+ObjectList& ChartObjectList();
+PointList& GridPointList();
+PointList& ConstellationPointList();
+PointList& HorizonPointList();
+PointList& MilkyWayPointList();
 
 // Number of stars placed on the chart, 1 when there is none (the renderer's
 // star-size rule divides by it).
-inline int16_t ChartStarCount = 1;
+int16_t& ChartStarCount();
 // -1 when the field was too wide for the chosen star catalogue and the chart
 // was computed with SAO stars instead; 0 otherwise.
-inline int16_t SaoFallback = 0;
+int16_t& SaoFallback();
 
 // Chart-plane positions of the 88 constellation names, in the order of the
 // library's constellation table.
@@ -63,7 +63,7 @@ struct ConstellationLabelPositionsRecord {
   std::array<float, 88> x{};
   std::array<float, 88> y{};
 };
-inline ConstellationLabelPositionsRecord ConstellationLabelPositions;
+ConstellationLabelPositionsRecord& ConstellationLabelPositions();
 
 // Sets the start capacities of the five lists and allocates them, counts 0.
 void AllocateChartLists();

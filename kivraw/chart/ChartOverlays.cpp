@@ -77,7 +77,7 @@ bool IsLargestMarker(const FieldMarkerSet& m, int k) {
 
 void FillAround(const Canvas& c, const ChartStyle& style, QRgb border) {
   if (!c.image) return;
-  const Global::ChartScaleRecord& s = Global::ChartScale;
+  const Global::ChartScaleRecord& s = Global::ChartScale();
   const float tpx = c.tpx, tpy = c.tpy;
   QPoint seeds[4];
   if (s.Aspect <= 1 || Param::Int(Param::FullFieldVisible) == 1) {
@@ -106,7 +106,7 @@ void FillAround(const Canvas& c, const ChartStyle& style, QRgb border) {
 void DrawHorizonLine(const Canvas& c, const ChartStyle& style, int16_t pass) {
   if (!c.painter) return;
   SetOverlayPen(c, style.chartColors[23]);
-  const Global::PointList& list = Global::HorizonPointList;
+  const Global::PointList& list = Global::HorizonPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   bool hasPrevious = false;
   double px = 0, py = 0;
@@ -133,8 +133,8 @@ void DrawHorizonLine(const Canvas& c, const ChartStyle& style, int16_t pass) {
 
 bool FieldMarkerExtent(float widthTwips, float sizeX, float sizeY, float& rX, float& rY,
                        double* spanned) {
-  const Global::ChartScaleRecord& s = Global::ChartScale;
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ChartScaleRecord& s = Global::ChartScale();
+  const Global::ViewStateRecord& v = Global::ViewState();
   auto sky = [&](double pictureX, double& ra, double& dec) {
     ObjectCoordinates p{};
     p.x = static_cast<float>((pictureX - s.CentreX) / s.Scale);
@@ -162,7 +162,7 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
   const bool secondaryToolbar = Param::Int(Param::Toolbar_display_secondary) == 1;
   const float W = c.WidthTwips();
   const float tpx = c.tpx, tpy = c.tpy;
-  const Global::ChartScaleRecord& s = Global::ChartScale;
+  const Global::ChartScaleRecord& s = Global::ChartScale();
   for (int k = 0; k < 3; ++k) {
     if (!(m.SizeX[k] > 0)) {
       if (secondaryToolbar) Global::Host().SetMarkerButtonEnabled(k, false);
@@ -170,8 +170,8 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
     }
     if (secondaryToolbar) Global::Host().SetMarkerButtonEnabled(k, true);
     const bool rectangle = m.SizeY[k] > 0;
-    if (m.SizeX[k] > Global::ViewState.FieldWidth &&
-        (!rectangle || m.SizeY[k] > Global::ViewState.FieldHeight))
+    if (m.SizeX[k] > Global::ViewState().FieldWidth &&
+        (!rectangle || m.SizeY[k] > Global::ViewState().FieldHeight))
       continue;
     float rX = 0, rY = 0;
     double d = 0;
@@ -226,7 +226,7 @@ void DrawFieldMarkers(const Canvas& c, const ChartStyle& style) {
 
 void DrawReferenceMarker(const Canvas& c, double ra, double dec, const QString& label) {
   if (!c.painter) return;
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   double u = 0, w = 0;
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
   const double x = Global::PictureX(u), y = Global::PictureY(w);

@@ -142,7 +142,7 @@ void DrawRotatedEllipse(const Canvas& c, float cx, float cy, float a, float b, d
 }
 
 float ApparentRadius(float x, float y, float ra, float dec, double arcminutes) {
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
   double u = 0, v = 0;
   Equa2XY(ra, dec + D2R(arcminutes / 120.0), view.CentreRA, view.CentreDec, view.FieldLarger,
           view.Rotation, view.Mirror, &u, &v);
@@ -152,15 +152,15 @@ float ApparentRadius(float x, float y, float ra, float dec, double arcminutes) {
 }
 
 double NorthAngleAtCentre() {
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
   ObjectCoordinates centre{};
   ComputeObjectCoordinates(&centre);
   double u = 0, v = 0;
   Equa2XY(centre.ra, centre.dec + kTenArcminutes, view.CentreRA, view.CentreDec, view.FieldLarger,
           0, 0, &u, &v);
   const double sx = Global::PictureX(u), sy = Global::PictureY(v);
-  const double dx = sx - Global::ChartScale.CentreX;
-  const double dy = Global::ChartScale.CentreY - sy;
+  const double dx = sx - Global::ChartScale().CentreX;
+  const double dy = Global::ChartScale().CentreY - sy;
   if (dy > 0) {
     if (dx > 0) return std::atan(dy / dx);
     if (dx == 0) return kHalfPi;
@@ -241,7 +241,7 @@ void DrawDeepSkySymbol(const Canvas& c, const ChartStyle& style, float& x, float
   QRgb hatch = kLightGrey;
   if (positionAngle >= 0) {
     hatch = kDarkGrey;
-    const Global::ViewStateRecord& view = Global::ViewState;
+    const Global::ViewStateRecord& view = Global::ViewState();
     theta = NorthAngleAtCentre() + D2R(positionAngle) + view.Rotation;
     if (view.Mirror == 1 || view.Mirror == 3) theta = -theta;
     if (view.Mirror == 2 || view.Mirror == 3) theta = kPi - theta;

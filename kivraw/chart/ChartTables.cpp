@@ -11,28 +11,65 @@
 namespace Tables {
 
 TwipsPair& TwipsPerPixel = Twips::PerPixel;
-float PictureWindowMaxHeight = 0;
-float PictureWindowMinWidth = 0;
-float AtlasWindowMinWidth = 0;
-float PictureWindowMaxWidth = 0;
-std::array<float, 26> StarDiscRadius{};
-std::array<int32_t, kNamedColorCount> NamedColors{};
-std::array<int32_t, kChartColorCount> DefaultChartColors{};
-std::array<int32_t, kChartColorCount> NightChartColors{};
-std::array<int32_t, kPlanetChartColorCount> DefaultPlanetChartColors{};
-std::array<int32_t, kChartColorCount> ChartColors{};
-std::array<int32_t, kPlanetChartColorCount> PlanetChartColors{};
-DeepSkySymbolStyleTables DeepSkySymbolStyles;
-std::array<int32_t, 10> StarColorTable{};
-std::array<QString, 10> SolarSystemBodyNames;
-std::array<QString, 4> JupiterSatelliteNames;
-std::array<QString, 8> CompassPointNames;
-Draw::FieldMarkerSet FieldMarkers;
-int16_t RefreshCounter = 0;
-int16_t ReopenPending = 0;
-int16_t SyntheticListGaussian = -1;
-int16_t EnglishTexts = 1;
-std::array<float, 6> DeepSkyIconHalfSize{};
+
+namespace {
+
+// The module's state, in one place for the whole run (ChartTables.h says
+// what each part holds).
+struct TablesState {
+  float pictureWindowMaxHeight = 0;
+  float pictureWindowMinWidth = 0;
+  float atlasWindowMinWidth = 0;
+  float pictureWindowMaxWidth = 0;
+  std::array<float, 26> starDiscRadius{};
+  std::array<int32_t, kNamedColorCount> namedColors{};
+  std::array<int32_t, kChartColorCount> defaultChartColors{};
+  std::array<int32_t, kChartColorCount> nightChartColors{};
+  std::array<int32_t, kPlanetChartColorCount> defaultPlanetChartColors{};
+  std::array<int32_t, kChartColorCount> chartColors{};
+  std::array<int32_t, kPlanetChartColorCount> planetChartColors{};
+  DeepSkySymbolStyleTables deepSkySymbolStyles;
+  std::array<int32_t, 10> starColorTable{};
+  std::array<QString, 10> solarSystemBodyNames;
+  std::array<QString, 4> jupiterSatelliteNames;
+  std::array<QString, 8> compassPointNames;
+  Draw::FieldMarkerSet fieldMarkers;
+  int16_t refreshCounter = 0;
+  int16_t reopenPending = 0;
+  int16_t syntheticListGaussian = -1;
+  int16_t englishTexts = 1;
+  std::array<float, 6> deepSkyIconHalfSize{};
+};
+
+TablesState& TablesModule() {
+  static TablesState state;
+  return state;
+}
+
+}  // namespace
+
+float& PictureWindowMaxHeight() { return TablesModule().pictureWindowMaxHeight; }
+float& PictureWindowMinWidth() { return TablesModule().pictureWindowMinWidth; }
+float& AtlasWindowMinWidth() { return TablesModule().atlasWindowMinWidth; }
+float& PictureWindowMaxWidth() { return TablesModule().pictureWindowMaxWidth; }
+std::array<float, 26>& StarDiscRadius() { return TablesModule().starDiscRadius; }
+std::array<int32_t, kNamedColorCount>& NamedColors() { return TablesModule().namedColors; }
+std::array<int32_t, kChartColorCount>& DefaultChartColors() { return TablesModule().defaultChartColors; }
+std::array<int32_t, kChartColorCount>& NightChartColors() { return TablesModule().nightChartColors; }
+std::array<int32_t, kPlanetChartColorCount>& DefaultPlanetChartColors() { return TablesModule().defaultPlanetChartColors; }
+std::array<int32_t, kChartColorCount>& ChartColors() { return TablesModule().chartColors; }
+std::array<int32_t, kPlanetChartColorCount>& PlanetChartColors() { return TablesModule().planetChartColors; }
+DeepSkySymbolStyleTables& DeepSkySymbolStyles() { return TablesModule().deepSkySymbolStyles; }
+std::array<int32_t, 10>& StarColorTable() { return TablesModule().starColorTable; }
+std::array<QString, 10>& SolarSystemBodyNames() { return TablesModule().solarSystemBodyNames; }
+std::array<QString, 4>& JupiterSatelliteNames() { return TablesModule().jupiterSatelliteNames; }
+std::array<QString, 8>& CompassPointNames() { return TablesModule().compassPointNames; }
+Draw::FieldMarkerSet& FieldMarkers() { return TablesModule().fieldMarkers; }
+int16_t& RefreshCounter() { return TablesModule().refreshCounter; }
+int16_t& ReopenPending() { return TablesModule().reopenPending; }
+int16_t& SyntheticListGaussian() { return TablesModule().syntheticListGaussian; }
+int16_t& EnglishTexts() { return TablesModule().englishTexts; }
+std::array<float, 6>& DeepSkyIconHalfSize() { return TablesModule().deepSkyIconHalfSize; }
 
 QColor ToQColor(int32_t colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -41,10 +78,10 @@ QColor ToQColor(int32_t colour) {
 int32_t FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
 
 void SetWindowLimits(float screenWidthTwips, float screenHeightTwips) {
-  PictureWindowMaxHeight = 0.7f * screenHeightTwips;
-  PictureWindowMinWidth = 0.3f * screenWidthTwips;
-  AtlasWindowMinWidth = 0.3f * screenWidthTwips;
-  PictureWindowMaxWidth = 0.75f * screenWidthTwips;
+  PictureWindowMaxHeight() = 0.7f * screenHeightTwips;
+  PictureWindowMinWidth() = 0.3f * screenWidthTwips;
+  AtlasWindowMinWidth() = 0.3f * screenWidthTwips;
+  PictureWindowMaxWidth() = 0.75f * screenWidthTwips;
 }
 
 QColor NamedQColor(int entry) {
@@ -53,16 +90,16 @@ QColor NamedQColor(int entry) {
     return Qt::black;
   }
   if (entry < 0 || entry >= kNamedColorCount) return Qt::black;
-  return ToQColor(NamedColors[static_cast<size_t>(entry)]);
+  return ToQColor(NamedColors()[static_cast<size_t>(entry)]);
 }
 
 namespace {
 
 void FillStarDiscRadius() {
-  StarDiscRadius.fill(0);
-  for (int c = 1; c <= 13; ++c) StarDiscRadius[static_cast<size_t>(c)] = 15;
+  StarDiscRadius().fill(0);
+  for (int c = 1; c <= 13; ++c) StarDiscRadius()[static_cast<size_t>(c)] = 15;
   constexpr float kLarger[] = {30, 45, 60, 75, 85, 95, 105, 115, 125, 145, 155, 155};
-  for (int c = 14; c <= 25; ++c) StarDiscRadius[static_cast<size_t>(c)] = kLarger[c - 14];
+  for (int c = 14; c <= 25; ++c) StarDiscRadius()[static_cast<size_t>(c)] = kLarger[c - 14];
 }
 
 void FillNamedColors() {
@@ -75,16 +112,16 @@ void FillNamedColors() {
       Rgb(255, 0, 255),   Rgb(255, 255, 102), Rgb(192, 192, 192), Rgb(72, 72, 72),    Rgb(96, 96, 96),
       Rgb(192, 0, 0),     Rgb(64, 0, 0),      Rgb(128, 0, 0),     Rgb(0, 64, 0),      Rgb(0, 128, 0),
       Rgb(0, 160, 0),     Rgb(0, 192, 0),     Rgb(255, 255, 255), Rgb(128, 0, 128),   0};
-  for (int i = 0; i < kNamedColorCount; ++i) NamedColors[static_cast<size_t>(i)] = kNamed[i];
+  for (int i = 0; i < kNamedColorCount; ++i) NamedColors()[static_cast<size_t>(i)] = kNamed[i];
   // Entry 39 is a reference to the desktop's window-text colour; the value
   // here is only what a drawing call sees when it does not resolve it.
-  NamedColors[39] = FromQColor(NamedQColor(39));
+  NamedColors()[39] = FromQColor(NamedQColor(39));
 }
 
 void FillNames() {
-  for (int i = 0; i < 10; ++i) SolarSystemBodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
-  for (int i = 0; i < 4; ++i) JupiterSatelliteNames[static_cast<size_t>(i)] = Messages::Text(5207 + i);
-  for (int i = 0; i < 8; ++i) CompassPointNames[static_cast<size_t>(i)] = Messages::Text(473 + i);
+  for (int i = 0; i < 10; ++i) SolarSystemBodyNames()[static_cast<size_t>(i)] = Messages::Text(385 + i);
+  for (int i = 0; i < 4; ++i) JupiterSatelliteNames()[static_cast<size_t>(i)] = Messages::Text(5207 + i);
+  for (int i = 0; i < 8; ++i) CompassPointNames()[static_cast<size_t>(i)] = Messages::Text(473 + i);
 }
 
 void FillChartColors() {
@@ -112,10 +149,10 @@ void FillChartColors() {
       Rgb(192, 192, 192), Rgb(0, 128, 0),    Rgb(255, 0, 0),      Rgb(128, 0, 0),     Rgb(255, 0, 255),
       Rgb(0, 255, 0),     Rgb(0, 0, 255),    Rgb(128, 128, 0)};
   for (int i = 0; i < kChartColorCount; ++i) {
-    DefaultChartColors[static_cast<size_t>(i)] = kDay[i];
-    NightChartColors[static_cast<size_t>(i)] = kNight[i];
+    DefaultChartColors()[static_cast<size_t>(i)] = kDay[i];
+    NightChartColors()[static_cast<size_t>(i)] = kNight[i];
   }
-  for (int i = 0; i < kPlanetChartColorCount; ++i) DefaultPlanetChartColors[static_cast<size_t>(i)] = kPlanet[i];
+  for (int i = 0; i < kPlanetChartColorCount; ++i) DefaultPlanetChartColors()[static_cast<size_t>(i)] = kPlanet[i];
 }
 
 void FillStarColors() {
@@ -131,7 +168,7 @@ void FillStarColors() {
                                  Rgb(255, 0, 0),
                                  Rgb(128, 0, 0),
                                  Rgb(128, 0, 0)};
-  for (int i = 0; i < 10; ++i) StarColorTable[static_cast<size_t>(i)] = kBase[i];
+  for (int i = 0; i < 10; ++i) StarColorTable()[static_cast<size_t>(i)] = kBase[i];
 }
 
 void FillDeepSkyStyles() {
@@ -167,20 +204,20 @@ void FillDeepSkyStyles() {
   };
   for (int k = 0; k < kObjectKindCount; ++k) {
     const auto i = static_cast<size_t>(k);
-    DeepSkySymbolStyles.SymbolColor[i] = kRows[k].symbol;
-    DeepSkySymbolStyles.SymbolOutlineColor[i] = kRows[k].outline;
-    DeepSkySymbolStyles.SymbolFillColor[i] = kRows[k].fill;
-    DeepSkySymbolStyles.ExtendedOutlineColor[i] = kRows[k].extOutline;
-    DeepSkySymbolStyles.ExtendedFillColor[i] = kRows[k].extFill;
-    DeepSkySymbolStyles.SymbolDrawStyle[i] = kRows[k].style;
+    DeepSkySymbolStyles().SymbolColor[i] = kRows[k].symbol;
+    DeepSkySymbolStyles().SymbolOutlineColor[i] = kRows[k].outline;
+    DeepSkySymbolStyles().SymbolFillColor[i] = kRows[k].fill;
+    DeepSkySymbolStyles().ExtendedOutlineColor[i] = kRows[k].extOutline;
+    DeepSkySymbolStyles().ExtendedFillColor[i] = kRows[k].extFill;
+    DeepSkySymbolStyles().SymbolDrawStyle[i] = kRows[k].style;
   }
 }
 
 }  // namespace
 
 void InitConstantTables(double dpiX, double dpiY, int screenWidthPx, int screenHeightPx) {
-  RefreshCounter = 0;
-  ReopenPending = 0;
+  RefreshCounter() = 0;
+  ReopenPending() = 0;
   TwipsPerPixel = TwipsFromDpi(dpiX, dpiY);
   SetWindowLimits(static_cast<float>(screenWidthPx) * TwipsPerPixel.x,
                   static_cast<float>(screenHeightPx) * TwipsPerPixel.y);
@@ -189,7 +226,7 @@ void InitConstantTables(double dpiX, double dpiY, int screenWidthPx, int screenH
   FillNames();
   FillChartColors();
   FillStarColors();
-  SyntheticListGaussian = -1;
+  SyntheticListGaussian() = -1;
   FillDeepSkyStyles();
 }
 

@@ -31,28 +31,28 @@ extern TwipsPair& TwipsPerPixel;
 inline TwipsPair TwipsFromDpi(double dpiX, double dpiY) { return Twips::FromDpi(dpiX, dpiY); }
 
 // Size limits of the picture windows (twips).
-extern float PictureWindowMaxHeight;  // 0.7 x screen height
-extern float PictureWindowMinWidth;   // 0.3 x screen width
-extern float AtlasWindowMinWidth;     // 0.3 x screen width
-extern float PictureWindowMaxWidth;   // 0.75 x screen width
+float& PictureWindowMaxHeight();  // 0.7 x screen height
+float& PictureWindowMinWidth();   // 0.3 x screen width
+float& AtlasWindowMinWidth();     // 0.3 x screen width
+float& PictureWindowMaxWidth();   // 0.75 x screen width
 void SetWindowLimits(float screenWidthTwips, float screenHeightTwips);
 
 // Disc radius in twips by star size class 1..25 (entry 0 unused).
-extern std::array<float, 26> StarDiscRadius;
+std::array<float, 26>& StarDiscRadius();
 
 constexpr int kNamedColorCount = 40;
-extern std::array<int32_t, kNamedColorCount> NamedColors;
+std::array<int32_t, kNamedColorCount>& NamedColors();
 // Entry 39 stands for the desktop's window-text colour; this resolves it.
 QColor NamedQColor(int entry);
 
 constexpr int kChartColorCount = 40;
 constexpr int kPlanetChartColorCount = 18;
-extern std::array<int32_t, kChartColorCount> DefaultChartColors;
-extern std::array<int32_t, kChartColorCount> NightChartColors;
-extern std::array<int32_t, kPlanetChartColorCount> DefaultPlanetChartColors;
+std::array<int32_t, kChartColorCount>& DefaultChartColors();
+std::array<int32_t, kChartColorCount>& NightChartColors();
+std::array<int32_t, kPlanetChartColorCount>& DefaultPlanetChartColors();
 // The active tables (night vision swaps ChartColors for NightChartColors).
-extern std::array<int32_t, kChartColorCount> ChartColors;
-extern std::array<int32_t, kPlanetChartColorCount> PlanetChartColors;
+std::array<int32_t, kChartColorCount>& ChartColors();
+std::array<int32_t, kPlanetChartColorCount>& PlanetChartColors();
 
 // Colours and line styles of deep-sky symbols by ObjectKind 0..22.
 constexpr int kObjectKindCount = 23;
@@ -64,30 +64,30 @@ struct DeepSkySymbolStyleTables {
   std::array<int32_t, kObjectKindCount> ExtendedFillColor{};
   std::array<int16_t, kObjectKindCount> SymbolDrawStyle{};  // 0 solid, 2 dotted
 };
-extern DeepSkySymbolStyleTables DeepSkySymbolStyles;
+DeepSkySymbolStyleTables& DeepSkySymbolStyles();
 
 // Star colours by colour class 0..9 (entry 0 stays 0).
-extern std::array<int32_t, 10> StarColorTable;
+std::array<int32_t, 10>& StarColorTable();
 
-extern std::array<QString, 10> SolarSystemBodyNames;  // 0 Sun .. 8 Pluto, 9 Moon
-extern std::array<QString, 4> JupiterSatelliteNames;
-extern std::array<QString, 8> CompassPointNames;  // N, NE, E, SE, S, SW, W, NW
+std::array<QString, 10>& SolarSystemBodyNames();  // 0 Sun .. 8 Pluto, 9 Moon
+std::array<QString, 4>& JupiterSatelliteNames();
+std::array<QString, 8>& CompassPointNames();  // N, NE, E, SE, S, SW, W, NW
 
 // Visibility of the keyed buttons of tbMain (separators not counted), 1 shown.
 constexpr int kToolbarFlagCount = Global::kToolbarFlagCount;
-inline auto& ToolbarButtonFlags = Global::ToolbarButtonFlags;
+using Global::ToolbarButtonFlags;
 
 // The field markers, copied from the Fm_ settings at start-up and back
 // before the settings are saved.
-extern Draw::FieldMarkerSet FieldMarkers;
+Draw::FieldMarkerSet& FieldMarkers();
 
 // Run-state variables of other parts that the start-up puts to their
 // starting values.
-extern int16_t RefreshCounter;        // seconds towards the next automatic recomputation
-extern int16_t ReopenPending;         // -1 from a minimise to the next paint
-extern int16_t SyntheticListGaussian; // Gaussian width of the loaded coloured star pictures; -1 none
-extern int16_t EnglishTexts;          // 1 when the string table is English
-extern std::array<float, 6> DeepSkyIconHalfSize;  // big, medium, small: half width, half height (twips)
+int16_t& RefreshCounter();        // seconds towards the next automatic recomputation
+int16_t& ReopenPending();         // -1 from a minimise to the next paint
+int16_t& SyntheticListGaussian(); // Gaussian width of the loaded coloured star pictures; -1 none
+int16_t& EnglishTexts();          // 1 when the string table is English
+std::array<float, 6>& DeepSkyIconHalfSize();  // big, medium, small: half width, half height (twips)
 
 // Fills every constant table in its order; `dpiX`/`dpiY` are the screen's
 // logical dots per inch and the screen size is in pixels.

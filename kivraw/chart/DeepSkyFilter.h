@@ -12,12 +12,12 @@ constexpr int kDeepSkyFilterFlags = 9;
 // 1 shown, 0 hidden; index 0 galaxies, 1 galaxy clusters, 2 open clusters,
 // 3 globular clusters, 4 planetary nebulae, 5 diffuse nebulae, 6 dark
 // nebulae, 7 unidentified objects, 8 others.
-inline std::array<int16_t, kDeepSkyFilterFlags> DeepSkyKindFilter{1, 1, 1, 1, 1, 1, 1, 1, 1};
+std::array<int16_t, kDeepSkyFilterFlags>& DeepSkyKindFilter();
 // 1 when at least one flag is 0.
-inline int16_t DeepSkyKindFilterActive = 0;
+int16_t& DeepSkyKindFilterActive();
 // -1 from the filter dialog's OK until the options dialog takes its boxes
 // over; 0 otherwise.
-inline int16_t DeepSkyFilterConfirmed = 0;
+int16_t& DeepSkyFilterConfirmed();
 
 // Reads Deepsky_object_filter ("1,1,0,..."): a text that does not give nine
 // pieces turns every flag on. Sets DeepSkyKindFilterActive.

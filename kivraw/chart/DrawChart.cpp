@@ -88,8 +88,8 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
   auto& st = picture.state();
   st.fillStyle = 0;
   st.drawStyle = 0;
-  const int32_t defaultStar = Tables::ChartColors[12];
-  const int32_t nonStellar = Tables::ChartColors[13];
+  const int32_t defaultStar = Tables::ChartColors()[12];
+  const int32_t nonStellar = Tables::ChartColors()[13];
   const int16_t database = Int(Param::Star_database);
   const bool colouredSao = Int(Param::Colored_SAO_stars) == 1;
   if (!colouredSao || database == 2 || database == 3 || database == 4 || database == 12 || database == 15) {
@@ -107,11 +107,11 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
   const float h = picture.Height();
   const float tpx = picture.Tpx();
   const float tpy = picture.Tpy();
-  const float field = Global::ViewState.FieldLarger;
+  const float field = Global::ViewState().FieldLarger;
   const bool synthetic =
       Int(Param::SynthDisplay) == 1 &&
       (Int(Param::SynthField) != 1 || DrawUtil::SyntheticFieldAllows(Int(Param::SynthFieldVal), field));
-  const auto& list = Global::ChartObjectList;
+  const auto& list = Global::ChartObjectList();
   const int count = std::min<int>(list.count, static_cast<int>(list.items.size()));
   for (int i = 0; i < count; ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
@@ -123,22 +123,22 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
     const auto byColourClass = [&] {
       // Colour classes index the ten entries of the star colour table.
       const int16_t cc = std::clamp<int16_t>(o.size2, 0, 9);
-      st.fillColor = Tables::StarColorTable[static_cast<size_t>(cc)];
+      st.fillColor = Tables::StarColorTable()[static_cast<size_t>(cc)];
       colourClass = cc;
     };
     if (o.source == 14) {
       byColourClass();
-    } else if (database == 1 || Global::SaoFallback == -1) {
+    } else if (database == 1 || Global::SaoFallback() == -1) {
       if (colouredSao) byColourClass();
     } else if (database == 2) {
       st.fillColor = o.size2 == 1 ? nonStellar : defaultStar;
       colourClass = 5;
     } else if (database == 4) {
       if (o.code == 1) {
-        st.fillColor = Tables::NamedColors[20];
+        st.fillColor = Tables::NamedColors()[20];
         colourClass = 2;
       } else if (o.code == 2) {
-        st.fillColor = Tables::NamedColors[27];
+        st.fillColor = Tables::NamedColors()[27];
         colourClass = 3;
       } else {
         st.fillColor = defaultStar;
@@ -147,15 +147,15 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
     } else {
       st.fillColor = defaultStar;
       colourClass = 5;
-      if (database == 15 && o.positionAngle < 0) outline = Tables::NamedColors[24];
+      if (database == 15 && o.positionAngle < 0) outline = Tables::NamedColors()[24];
     }
     const int16_t sizeClass = static_cast<int16_t>(std::clamp(o.size1 + sizeShift, 1, 25));
     if (!synthetic) {
       st.drawStyle = 0;
-      picture.Circle(x, y, Tables::StarDiscRadius[static_cast<size_t>(sizeClass)], outline);
+      picture.Circle(x, y, Tables::StarDiscRadius()[static_cast<size_t>(sizeClass)], outline);
     } else {
       const int16_t g = Int(Param::SynthGaussian);
-      const bool grey = Int(Param::SynthColor) == 0 || Synthetic::ColouredFallback;
+      const bool grey = Int(Param::SynthColor) == 0 || Synthetic::ColouredFallback();
       if (!grey) {
         if (const QImage* star = Synthetic::ColouredStarPicture(g, sizeClass, colourClass)) {
           picture.PaintPicture(*star, x - star->width() * tpx / 2, y - star->height() * tpy / 2, RasterOp::Paint);
@@ -166,7 +166,7 @@ void DrawStars(Picture& picture, int16_t sizeShift) {
       }
     }
     if (labels && o.size1 >= labelLimit) {
-      st.foreColor = Tables::ChartColors[33];
+      st.foreColor = Tables::ChartColors()[33];
       picture.Print(x + 12 * tpx, y - 5 * tpy, Info::ObjectLabelText(o));
     }
   }
@@ -196,7 +196,7 @@ void DrawReferencePoints(Picture& picture) {
 }
 
 void DrawMaskAndBorder(Picture& picture) {
-  const auto& cs = Global::ChartScale;
+  const auto& cs = Global::ChartScale();
   const float W = picture.Width();
   const float H = picture.Height();
   const float v = (cs.Aspect <= 1 || Int(Param::FullFieldVisible) == 1) ? cs.HalfHeight : cs.HalfHeight / cs.Aspect;
@@ -209,7 +209,7 @@ void DrawMaskAndBorder(Picture& picture) {
   if (left > 0) picture.BoxFilled(0, 0, left, H, 0);
   if (Int(Param::Field_border) == 1) {
     picture.state().fillStyle = 1;
-    picture.Box(left, bottom, right, top, Tables::ChartColors[7]);
+    picture.Box(left, bottom, right, top, Tables::ChartColors()[7]);
   }
 }
 
@@ -231,8 +231,8 @@ QImage MapIcon(bool field) {
 
 void DrawMapIcon(Picture& picture) {
   const float tpx = picture.Tpx(), tpy = picture.Tpy();
-  const auto& vs = Global::ViewState;
-  const auto& cs = Global::ChartScale;
+  const auto& vs = Global::ViewState();
+  const auto& cs = Global::ChartScale();
   if (Int(Param::Map_field) != 0) {
     static const QImage icon = MapIcon(true);
     const float d = vs.CentreDec + vs.FieldWidth / 10;
@@ -249,19 +249,19 @@ void DrawMapIcon(Picture& picture) {
     if (!atPole) {
       picture.state().drawStyle = 0;
       picture.Line(15 * tpx, 15 * tpy, static_cast<float>((15 + 10 * std::cos(l)) * tpx),
-                   static_cast<float>((15 - 10 * std::sin(l)) * tpy), Tables::NamedColors[26]);
+                   static_cast<float>((15 - 10 * std::sin(l)) * tpy), Tables::NamedColors()[26]);
     }
   } else {
     static const QImage icon = MapIcon(false);
     const QString text = DrawUtil::AzimuthIconText(Param::Dbl(Param::Az));
     auto& st = picture.state();
-    st.fillColor = Tables::NamedColors[27];
+    st.fillColor = Tables::NamedColors()[27];
     st.fillStyle = 0;
     st.drawStyle = 0;
     picture.SetFont(Param::Txt(Param::Font_azimut_name), Param::Sng(Param::Font_azimut_size),
                     Int(Param::Font_azimut_bold) == 1, Int(Param::Font_azimut_italic) == 1);
     st.foreColor = 0;
-    picture.Box(1 * tpx, 0, 30 * tpx, picture.TextHeight(text), Tables::NamedColors[27]);
+    picture.Box(1 * tpx, 0, 30 * tpx, picture.TextHeight(text), Tables::NamedColors()[27]);
     picture.Print(16 * tpx - picture.TextWidth(text) / 2, 0, text);
     picture.PaintPicture(icon, 0, 0, RasterOp::Invert);
   }
@@ -277,7 +277,7 @@ void DrawLegends(Picture& picture) {
     st.fillStyle = 0;
     st.drawStyle = 0;
     picture.SetFont(QStringLiteral("Arial"), 7, false, false);
-    st.foreColor = Tables::NamedColors[26];
+    st.foreColor = Tables::NamedColors()[26];
   };
   if (Int(Param::Dso_database_name) == 1 && Int(Param::Display_deepsky) != 0) {
     QString text;
@@ -289,7 +289,7 @@ void DrawLegends(Picture& picture) {
     }
     prepare();
     const float tw = picture.TextWidth(text), th = picture.TextHeight(text);
-    picture.BoxFilled(W - tw - 10 * tpx, 0, W - 6 * tpx, th - 1 * tpy, Tables::NamedColors[4]);
+    picture.BoxFilled(W - tw - 10 * tpx, 0, W - 6 * tpx, th - 1 * tpy, Tables::NamedColors()[4]);
     picture.Print(W - tw - 8 * tpx, 0, text);
     right = W - tw - 12 * tpx;
   }
@@ -305,10 +305,10 @@ void DrawLegends(Picture& picture) {
       case 15: text = QStringLiteral("UCAC2"); break;
       default: text = QStringLiteral("USNO"); break;
     }
-    int32_t box = Tables::NamedColors[12];
-    if (db != 1 && Global::SaoFallback == -1) {
+    int32_t box = Tables::NamedColors()[12];
+    if (db != 1 && Global::SaoFallback() == -1) {
       text = QStringLiteral("SAO");
-      box = Tables::NamedColors[6];
+      box = Tables::NamedColors()[6];
     }
     const float tw = picture.TextWidth(text), th = picture.TextHeight(text);
     picture.BoxFilled(right - tw - 4 * tpx, 0, right, th - 1 * tpy, box);
@@ -320,8 +320,8 @@ void DrawLegends(Picture& picture) {
 
 ChartStyle BuildChartStyle() {
   ChartStyle style;
-  for (int i = 0; i < Tables::kChartColorCount; ++i) style.chartColors[static_cast<size_t>(i)] = Qrgb(Tables::ChartColors[static_cast<size_t>(i)]);
-  const auto& s = Tables::DeepSkySymbolStyles;
+  for (int i = 0; i < Tables::kChartColorCount; ++i) style.chartColors[static_cast<size_t>(i)] = Qrgb(Tables::ChartColors()[static_cast<size_t>(i)]);
+  const auto& s = Tables::DeepSkySymbolStyles();
   for (int k = 0; k < Tables::kObjectKindCount; ++k) {
     const auto i = static_cast<size_t>(k);
     style.deepSky.symbolColor[i] = Qrgb(s.SymbolColor[i]);
@@ -329,8 +329,8 @@ ChartStyle BuildChartStyle() {
     style.deepSky.outlineColor[i] = Qrgb(s.SymbolOutlineColor[i]);
     style.deepSky.fillColor[i] = Qrgb(s.SymbolFillColor[i]);
   }
-  style.iconOffsets = Tables::DeepSkyIconHalfSize;
-  style.fieldMarkers = Tables::FieldMarkers;
+  style.iconOffsets = Tables::DeepSkyIconHalfSize();
+  style.fieldMarkers = Tables::FieldMarkers();
   return style;
 }
 
@@ -356,7 +356,7 @@ const std::array<QImage, 26>& GreyStarPictures(int gaussian) {
 }
 
 int32_t SkyBackgroundColour() {
-  if (Param::Int(Param::Bcm_active) != 1) return Tables::ChartColors[0];
+  if (Param::Int(Param::Bcm_active) != 1) return Tables::ChartColors()[0];
   double ra[10] = {}, dec[10] = {}, lit[10] = {};
   ChartDate date = SiteDate::Date();
   if (SolarSource()) SolarSource()(Date2JulianDay(&date), ra, dec, lit);
@@ -374,11 +374,11 @@ int16_t ComputeStarSizeShift(float width, float height) {
   DrawUtil::SizeShiftInputs in;
   in.displayStars = Param::Int(Param::Display_stars);
   in.starDatabase = Param::Int(Param::Star_database);
-  in.saoFallback = Global::SaoFallback;
-  in.chartStarCount = Global::ChartStarCount;
+  in.saoFallback = Global::SaoFallback();
+  in.chartStarCount = Global::ChartStarCount();
   in.fullFieldVisible = Param::Int(Param::FullFieldVisible);
-  in.field = Global::ViewState.FieldLarger;
-  in.aspect = Global::ChartScale.Aspect;
+  in.field = Global::ViewState().FieldLarger;
+  in.aspect = Global::ChartScale().Aspect;
   return DrawUtil::StarSizeShift(width, height, in);
 }
 
@@ -390,8 +390,8 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   };
 
   ClearDeferredMessages();
-  ChartDrawTime = SteadyClockNow();
-  int32_t sky = Tables::ChartColors[0];
+  ChartDrawTime() = SteadyClockNow();
+  int32_t sky = Tables::ChartColors()[0];
   Layer("sky", report, [&] {
     sky = SkyBackgroundColour();
     picture.Cls(sky);
@@ -402,7 +402,7 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   Layer("size shift", report,
         [&] { sizeShift = static_cast<int16_t>(ComputeStarSizeShift(W, H) + Int(Param::SizeShift)); });
 
-  const auto& vs = Global::ViewState;
+  const auto& vs = Global::ViewState();
   const float halfDegree = static_cast<float>(kPi / 360);
   const bool gate = vs.FieldWidth > halfDegree && vs.FieldHeight > halfDegree;
   const ChartStyle style = BuildChartStyle();
@@ -413,7 +413,7 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
     });
   Layer("chart outline", report, [&] { DrawChartOutline(picture); });
   Layer("compass points reset", report, [&] {
-    for (auto& p : CardinalPointPositions) p.shown = 0;
+    for (auto& p : CardinalPointPositions()) p.shown = 0;
   });
   if (Int(Param::Display_horizon) != 0 && gate) Layer("horizon", report, [&] { DrawHorizonAndGround(picture, sky); });
   if (Int(Param::Milkyway_displayed) != 0 && gate)
@@ -457,7 +457,7 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
     Layer("solar-system paths", report, [&] { Solsys::DrawSolarSystemPaths(picture); });
   Layer("label state", report, [&] {
     auto& st = picture.state();
-    st.fillColor = Tables::ChartColors[9];
+    st.fillColor = Tables::ChartColors()[9];
     st.fillStyle = 0;
     st.drawStyle = 0;
   });
@@ -473,5 +473,27 @@ DrawReport DrawChart(QImage& image, PictureState& state, float tpx, float tpy, c
   Layer("final refresh", report, show);
   return report;
 }
+
+}  // namespace Draw
+
+namespace Draw {
+namespace {
+
+// The module's state, in one place for the whole run (DrawChart.h says what
+// each part holds).
+struct DrawChartState {
+  int64_t chartDrawTime = 0;
+  std::array<CardinalPoint, 8> cardinalPointPositions;
+};
+
+DrawChartState& DrawChartModule() {
+  static DrawChartState state;
+  return state;
+}
+
+}  // namespace
+
+int64_t& ChartDrawTime() { return DrawChartModule().chartDrawTime; }
+std::array<CardinalPoint, 8>& CardinalPointPositions() { return DrawChartModule().cardinalPointPositions; }
 
 }  // namespace Draw

@@ -26,7 +26,7 @@ namespace Draw {
 // The steady clock's reading (nanoseconds) when the last drawing started.
 // Unlike a time of day it never goes back at midnight, so "drawn since" tests
 // against it hold across midnight.
-inline int64_t ChartDrawTime = 0;
+int64_t& ChartDrawTime();
 inline int64_t SteadyClockNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -38,7 +38,7 @@ struct CardinalPoint {
   float x = 0, y = 0;
   int16_t shown = 0;
 };
-inline std::array<CardinalPoint, 8> CardinalPointPositions;
+std::array<CardinalPoint, 8>& CardinalPointPositions();
 
 // The first failure of the last drawing, if any.
 struct DrawReport {

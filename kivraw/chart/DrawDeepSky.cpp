@@ -85,7 +85,7 @@ const std::array<std::vector<QImage>, 3>& DeepSkySymbolPictures() {
   static std::array<std::vector<QImage>, 3> lists;
   static std::array<QRgb, 23> made{};
   static bool ready = false;
-  const auto& s = Tables::DeepSkySymbolStyles;
+  const auto& s = Tables::DeepSkySymbolStyles();
   std::array<QRgb, 23> colours{};
   for (int k = 0; k < 23; ++k)
     colours[static_cast<size_t>(k)] = Tables::ToQColor(s.SymbolColor[static_cast<size_t>(k)]).rgb();
@@ -131,14 +131,14 @@ void PrepareDeepSkyLayer(Picture& picture) {
                     Param::Int(Param::Font_objects_bold) == 1, Param::Int(Param::Font_objects_italic) == 1);
     g_deepSkyLabelLimit = Info::DeepSkyLabelLimit(picture.Width(), picture.Height());
   }
-  DeepSkyDrawBounds = DeepSkyBoundsFor(picture.Width(), picture.Height(), Global::ViewState.FieldLarger);
+  DeepSkyDrawBounds() = DeepSkyBoundsFor(picture.Width(), picture.Height(), Global::ViewState().FieldLarger);
 }
 
 void DrawExtendedObjects(Picture& picture, int32_t skyColour) {
-  const auto& eo = ExtObj::ExtendedObjects;
-  const auto& vs = Global::ViewState;
-  const auto& b = DeepSkyDrawBounds;
-  const auto& s = Tables::DeepSkySymbolStyles;
+  const auto& eo = ExtObj::ExtendedObjects();
+  const auto& vs = Global::ViewState();
+  const auto& b = DeepSkyDrawBounds();
+  const auto& s = Tables::DeepSkySymbolStyles();
   const QRgb outline = Tables::ToQColor(s.SymbolOutlineColor[kDiffuseNebula]).rgb();
   const QRgb fill = Tables::ToQColor(s.SymbolFillColor[kDiffuseNebula]).rgb();
   for (int i = 0; i < eo.NamedObjectCount && i < ExtObj::kNamedObjectCount; ++i) {
@@ -157,20 +157,20 @@ void DrawExtendedObjects(Picture& picture, int32_t skyColour) {
 
 void DrawDeepSkyObjects(Picture& picture, int16_t fieldClass, int32_t skyColour) {
   ChartStyle style = BuildChartStyle();
-  style.deepSkyDrawBounds = DeepSkyDrawBounds;
+  style.deepSkyDrawBounds = DeepSkyDrawBounds();
   const auto& pictures = DeepSkySymbolPictures();
   style.icons = {&pictures[0], &pictures[1], &pictures[2]};
   const bool messierOnly = Param::Int(Param::Deepsky_messier_only) == 1;
   const bool marks = Param::Int(Param::Deepsky_messier_marks) == 1;
   const bool labels = Param::Int(Param::Deepsky_label_names) == 1;
   const QImage& mark = MessierMarkPicture();
-  const auto& list = Global::ChartObjectList;
+  const auto& list = Global::ChartObjectList();
   const int count = std::min<int>(list.count, static_cast<int>(list.items.size()));
   for (int i = 0; i < count; ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
     float x = Global::PictureX(o.x), y = Global::PictureY(o.y);
     if (o.kind == 0) continue;
-    if (Global::DeepSkyKindFilterActive == 1 && Info::IsDeepSkyKindShown(o.kind) != -1) continue;
+    if (Global::DeepSkyKindFilterActive() == 1 && Info::IsDeepSkyKindShown(o.kind) != -1) continue;
     if (messierOnly && o.code == 0) continue;
     char bytes[17] = {};
     std::memcpy(bytes, o.name, 16);
@@ -182,7 +182,7 @@ void DrawDeepSkyObjects(Picture& picture, int16_t fieldClass, int32_t skyColour)
                            RasterOp::Invert);
     }
     if (labels && (g_deepSkyLabelLimit >= 30 || (o.magnitude > -1000 && o.magnitude <= g_deepSkyLabelLimit))) {
-      picture.state().foreColor = Tables::ChartColors[34];
+      picture.state().foreColor = Tables::ChartColors()[34];
       picture.Print(x + 13 * picture.Tpx(), y - 3 * picture.Tpy(), Info::ObjectLabelText(o));
     }
   }

@@ -40,10 +40,10 @@ QString DecGridLabelText(double angle) {
 }
 
 void DrawGridLines(Picture& picture) {
-  GridLabelTable.clear();
-  const auto& list = Global::GridPointList;
+  GridLabelTable().clear();
+  const auto& list = Global::GridPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
-  const int32_t colour = Tables::ChartColors[8];
+  const int32_t colour = Tables::ChartColors()[8];
   picture.state().fillStyle = 1;
   picture.state().drawStyle = 0;
   const float W = picture.Width(), H = picture.Height();
@@ -68,8 +68,8 @@ void DrawGridLines(Picture& picture) {
     if (x < 0) x = 0;
     if (x + w > W) x = beside ? W - w - 200 : W - w;
     // The table holds 64 labels; a crowded grid loses the rest.
-    if (static_cast<int>(GridLabelTable.size()) < kGridLabelCapacity)
-      GridLabelTable.push_back(GridLabel{x, y, static_cast<int16_t>(beside ? -1 : 0), text});
+    if (static_cast<int>(GridLabelTable().size()) < kGridLabelCapacity)
+      GridLabelTable().push_back(GridLabel{x, y, static_cast<int16_t>(beside ? -1 : 0), text});
   };
 
   int i = 0;
@@ -109,20 +109,20 @@ void DrawGridLines(Picture& picture) {
   }
 }
 
-bool HasGridLabels() { return !GridLabelTable.empty(); }
+bool HasGridLabels() { return !GridLabelTable().empty(); }
 
 void DrawGridLabels(Picture& picture) {
   auto& st = picture.state();
-  st.fillColor = Tables::ChartColors[9];
+  st.fillColor = Tables::ChartColors()[9];
   st.fillStyle = 0;
   st.drawStyle = 0;
   picture.SetFont(Param::Txt(Param::Font_grid_name), Param::Sng(Param::Font_grid_size),
                   Param::Int(Param::Font_grid_bold) == 1, Param::Int(Param::Font_grid_italic) == 1);
-  for (const GridLabel& label : GridLabelTable) {
+  for (const GridLabel& label : GridLabelTable()) {
     const float x = static_cast<float>(label.x), y = static_cast<float>(label.y);
     const float w = picture.TextWidth(label.text), h = picture.TextHeight(label.text);
-    picture.Box(x - 25, y, x + w, y + h - 25, Tables::ChartColors[8]);
-    st.foreColor = label.side == -1 ? Tables::ChartColors[11] : Tables::ChartColors[10];
+    picture.Box(x - 25, y, x + w, y + h - 25, Tables::ChartColors()[8]);
+    st.foreColor = label.side == -1 ? Tables::ChartColors()[11] : Tables::ChartColors()[10];
     picture.Print(x, y, label.text);
   }
 }

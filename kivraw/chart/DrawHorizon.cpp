@@ -25,7 +25,7 @@ constexpr int32_t kGrey = 128 + 256 * 128 + 65536 * 128;  // NamedColors entry 1
 
 int32_t GroundColour(int32_t skyColour) {
   // The picture is a true-colour image: the nearest colour is the colour.
-  const int32_t ground = Tables::ChartColors[1];
+  const int32_t ground = Tables::ChartColors()[1];
   return (skyColour == 0 && ground == 0) ? kGrey : ground;
 }
 
@@ -34,8 +34,8 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
   const Canvas& c = picture.canvas();
   DrawHorizonLine(c, style, 0);
 
-  const auto& vs = Global::ViewState;
-  const auto& cs = Global::ChartScale;
+  const auto& vs = Global::ViewState();
+  const auto& cs = Global::ChartScale();
   const double lst = SiteDate::LocalSiderealTime();
   const ObservingSite& site = SiteDate::Site();
   double azimuth = 0;
@@ -45,11 +45,11 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
     Equa2XY(ra, dec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
     azimuth += kQuarterPi;
     if (!(std::fabs(x) <= vs.HalfWidth && std::fabs(y) <= vs.HalfHeight)) continue;
-    const float w = picture.TextWidth(Tables::CompassPointNames[static_cast<size_t>(i)]);
+    const float w = picture.TextWidth(Tables::CompassPointNames()[static_cast<size_t>(i)]);
     const float X = static_cast<float>(x * cs.Scale + cs.CentreX - w / 2);
     const float Y = static_cast<float>(cs.CentreY - y * cs.Scale);
     if (X >= 0 && X <= picture.Width() && Y >= 0 && Y <= picture.Height()) {
-      CardinalPointPositions[static_cast<size_t>(i)] = CardinalPoint{X, Y, -1};
+      CardinalPointPositions()[static_cast<size_t>(i)] = CardinalPoint{X, Y, -1};
     }
   }
 
@@ -82,21 +82,21 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
 
 void DrawCompassPointLabels(Picture& picture) {
   bool any = false;
-  for (const auto& p : CardinalPointPositions) any = any || p.shown == -1;
+  for (const auto& p : CardinalPointPositions()) any = any || p.shown == -1;
   if (!any) return;
   auto& st = picture.state();
-  st.fillColor = Tables::ChartColors[9];
+  st.fillColor = Tables::ChartColors()[9];
   st.fillStyle = 0;
   st.drawStyle = 0;
   picture.SetFont(Param::Txt(Param::Font_cardinal_name), Param::Sng(Param::Font_cardinal_size),
                   Param::Int(Param::Font_cardinal_bold) == 1, Param::Int(Param::Font_cardinal_italic) == 1);
-  st.foreColor = Tables::ChartColors[23];
-  for (size_t i = 0; i < CardinalPointPositions.size(); ++i) {
-    const CardinalPoint& p = CardinalPointPositions[i];
+  st.foreColor = Tables::ChartColors()[23];
+  for (size_t i = 0; i < CardinalPointPositions().size(); ++i) {
+    const CardinalPoint& p = CardinalPointPositions()[i];
     if (p.shown != -1) continue;
-    const QString& name = Tables::CompassPointNames[i];
+    const QString& name = Tables::CompassPointNames()[i];
     const float w = picture.TextWidth(name), h = picture.TextHeight(name);
-    picture.Box(p.x - 50, p.y, p.x + w + 25, p.y + h - 25, Tables::ChartColors[23]);
+    picture.Box(p.x - 50, p.y, p.x + w + 25, p.y + h - 25, Tables::ChartColors()[23]);
     picture.Print(p.x, p.y, name);
   }
 }

@@ -39,10 +39,10 @@ float MarginFactor(float fieldWidth) {
 class MarginCurve {
  public:
   MarginCurve(Picture& picture, int32_t colour)
-      : picture_(picture), colour_(colour), k_(MarginFactor(Global::ViewState.FieldWidth)) {}
+      : picture_(picture), colour_(colour), k_(MarginFactor(Global::ViewState().FieldWidth)) {}
   // Returns whether the point lies within the margin.
   bool Add(double ra, double dec) {
-    const auto& vs = Global::ViewState;
+    const auto& vs = Global::ViewState();
     double x = 0, y = 0;
     Equa2XY(ra, dec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
     const float X = Global::PictureX(x), Y = Global::PictureY(y);
@@ -73,7 +73,7 @@ class MarginCurve {
 // Index just past the first -2000 of the constellation list (its count
 // when there is none): where the boundary of the chosen constellation starts.
 int BoundaryStart() {
-  const auto& list = Global::ConstellationPointList;
+  const auto& list = Global::ConstellationPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   for (int i = 0; i < count; ++i)
     if (list.values[static_cast<size_t>(i)] == -2000) return i + 1;
@@ -106,7 +106,7 @@ QString ConstellationNameOnChart(int n) {
 }  // namespace
 
 void DrawChartOutline(Picture& picture) {
-  const auto& cs = Global::ChartScale;
+  const auto& cs = Global::ChartScale();
   picture.state().fillStyle = 1;
   picture.state().drawStyle = 0;
   const float aspect = cs.Aspect != 0 ? cs.Aspect : 1;
@@ -115,9 +115,9 @@ void DrawChartOutline(Picture& picture) {
 }
 
 void DrawConstellationFigures(Picture& picture) {
-  const auto& list = Global::ConstellationPointList;
+  const auto& list = Global::ConstellationPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
-  const int32_t colour = Tables::ChartColors[3];
+  const int32_t colour = Tables::ChartColors()[3];
   picture.state().fillStyle = 1;
   picture.state().drawStyle = 0;
   float prevX = kNoPrevious, prevY = 0;
@@ -137,9 +137,9 @@ void DrawConstellationFigures(Picture& picture) {
 }
 
 void DrawEcliptic(Picture& picture) {
-  const auto& e = Solsys::EclipticPoints;
+  const auto& e = Solsys::EclipticPoints();
   picture.state().drawStyle = 0;
-  MarginCurve curve(picture, Tables::ChartColors[21]);
+  MarginCurve curve(picture, Tables::ChartColors()[21]);
   for (int i = 0; i <= 365; ++i) {
     const size_t k = static_cast<size_t>(i == 365 ? 0 : i);
     curve.Add(e.ra[k], e.dec[k]);
@@ -148,7 +148,7 @@ void DrawEcliptic(Picture& picture) {
 
 void DrawMeridian(Picture& picture) {
   picture.state().drawStyle = 0;
-  const int32_t colour = Tables::ChartColors[22];
+  const int32_t colour = Tables::ChartColors()[22];
   const double lst = SiteDate::LocalSiderealTime();
   const ObservingSite& site = SiteDate::Site();
   for (const double azimuth : {0.0, kPi}) {
@@ -169,9 +169,9 @@ void DrawMeridian(Picture& picture) {
 }
 
 void DrawConstellationBoundary(Picture& picture, bool fillOutside) {
-  const auto& list = Global::ConstellationPointList;
+  const auto& list = Global::ConstellationPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
-  const int32_t colour = Tables::ChartColors[4];
+  const int32_t colour = Tables::ChartColors()[4];
   picture.state().drawStyle = 0;
   float prevX = kNoPrevious, prevY = 0;
   int i = BoundaryStart();
@@ -193,12 +193,12 @@ void DrawConstellationBoundary(Picture& picture, bool fillOutside) {
   auto& st = picture.state();
   st.drawStyle = 0;
   st.fillStyle = 0;
-  st.fillColor = Tables::ChartColors[37];
+  st.fillColor = Tables::ChartColors()[37];
   if (chosen < 0) return;
-  const QRgb fill = Tables::ToQColor(Tables::ChartColors[37]).rgb();
+  const QRgb fill = Tables::ToQColor(Tables::ChartColors()[37]).rgb();
   const QRgb border = Tables::ToQColor(colour).rgb();
   const float W = picture.Width(), H = picture.Height();
-  const auto& objects = Global::ChartObjectList;
+  const auto& objects = Global::ChartObjectList();
   const int n = std::min<int>(objects.count, static_cast<int>(objects.items.size()));
   QImage& image = *picture.canvas().image;
   for (int k = 0; k < n; ++k) {
@@ -219,22 +219,22 @@ void DrawConstellationBoundary(Picture& picture, bool fillOutside) {
 }
 
 void DrawFieldBorder(Picture& picture) {
-  const auto& cs = Global::ChartScale;
+  const auto& cs = Global::ChartScale();
   picture.state().fillStyle = 1;
   picture.state().drawStyle = 0;
   const float v = (cs.Aspect > 1 && Param::Int(Param::FullFieldVisible) != 1) ? cs.HalfHeight / cs.Aspect : cs.HalfHeight;
-  picture.Box(cs.CentreX - cs.HalfWidth, cs.CentreY + v, cs.CentreX + cs.HalfWidth, cs.CentreY - v, Tables::ChartColors[7]);
+  picture.Box(cs.CentreX - cs.HalfWidth, cs.CentreY + v, cs.CentreX + cs.HalfWidth, cs.CentreY - v, Tables::ChartColors()[7]);
 }
 
 void DrawFieldCircle(Picture& picture) {
-  const auto& cs = Global::ChartScale;
+  const auto& cs = Global::ChartScale();
   picture.state().fillStyle = 1;
   picture.state().drawStyle = 0;
-  picture.Circle(cs.CentreX, cs.CentreY, cs.Scale, Tables::ChartColors[6]);
+  picture.Circle(cs.CentreX, cs.CentreY, cs.Scale, Tables::ChartColors()[6]);
 }
 
 void DrawConstellationNames(Picture& picture) {
-  const bool wide = Global::ViewState.FieldLarger > static_cast<float>(5 * kPi / 18);
+  const bool wide = Global::ViewState().FieldLarger > static_cast<float>(5 * kPi / 18);
   if (wide) {
     picture.SetFont(Param::Txt(Param::Font_const1_name), Param::Sng(Param::Font_const1_size),
                     Param::Int(Param::Font_const1_bold) == 1, Param::Int(Param::Font_const1_italic) == 1);
@@ -242,9 +242,9 @@ void DrawConstellationNames(Picture& picture) {
     picture.SetFont(Param::Txt(Param::Font_const2_name), Param::Sng(Param::Font_const2_size),
                     Param::Int(Param::Font_const2_bold) == 1, Param::Int(Param::Font_const2_italic) == 1);
   }
-  picture.state().foreColor = Tables::ChartColors[5];
-  const auto& cs = Global::ChartScale;
-  const auto& pos = Global::ConstellationLabelPositions;
+  picture.state().foreColor = Tables::ChartColors()[5];
+  const auto& cs = Global::ChartScale();
+  const auto& pos = Global::ConstellationLabelPositions();
   for (int n = 0; n < 88; ++n) {
     const float x = cs.CentreX + cs.Scale * pos.x[static_cast<size_t>(n)];
     const float y = cs.CentreY - cs.Scale * pos.y[static_cast<size_t>(n)];

@@ -143,7 +143,7 @@ int MilkyWaySteps(float field) { return RowFor(field).milkyWay; }
 int ExtendedObjectSteps(float field) { return RowFor(field).extended; }
 
 void LoadExtendedObjectPositions() {
-  auto& eo = ExtendedObjects;
+  auto& eo = ExtendedObjects();
   eo.NamedObjectCount = kNamedObjectCount;
   for (int i = 0; i < kNamedObjectCount; ++i) {
     eo.ShortNames[static_cast<size_t>(i)] = QString::fromLatin1(kNamedObjects[i].shortName);
@@ -181,7 +181,7 @@ void LoadExtendedObjectPositions() {
 }
 
 void LoadExtendedObjectNames() {
-  auto& eo = ExtendedObjects;
+  auto& eo = ExtendedObjects();
   char buffer[1024] = {};
   int16_t count = 0, message = 0;
   const int16_t r = BuildExtendedObjectList(static_cast<int16_t>(sizeof buffer), &count, buffer, &message);
@@ -203,7 +203,7 @@ void LoadExtendedObjectNames() {
 }
 
 int16_t IsExtendedObject(const QString& name) {
-  const auto& eo = ExtendedObjects;
+  const auto& eo = ExtendedObjects();
   const int n = std::min<int>(eo.OutlinedObjectCount, static_cast<int>(eo.OutlinedObjectNames.size()));
   for (int i = 0; i < n; ++i)
     if (eo.OutlinedObjectNames[i] == name) return -1;
@@ -212,11 +212,11 @@ int16_t IsExtendedObject(const QString& name) {
 
 void DrawMilkyWay(Draw::Picture& picture, int32_t skyColour) {
   const Draw::Canvas& c = picture.canvas();
-  const auto& list = Global::MilkyWayPointList;
+  const auto& list = Global::MilkyWayPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
-  const auto& cs = Global::ChartScale;
-  const int steps = MilkyWaySteps(Global::ViewState.FieldLarger);
-  const QRgb lineColour = Rgb(Tables::ChartColors[38]);
+  const auto& cs = Global::ChartScale();
+  const int steps = MilkyWaySteps(Global::ViewState().FieldLarger);
+  const QRgb lineColour = Rgb(Tables::ChartColors()[38]);
   const QRgb sky = Rgb(skyColour);
   const bool filled = Param::Int(Param::Milkyway_filled) == 1;
   picture.state().fillStyle = 1;
@@ -295,8 +295,8 @@ void DrawMilkyWay(Draw::Picture& picture, int32_t skyColour) {
   }
   if (filled && c.image) {
     picture.state().fillStyle = 0;
-    picture.state().fillColor = Tables::ChartColors[39];
-    const QRgb fill = Rgb(Tables::ChartColors[39]);
+    picture.state().fillColor = Tables::ChartColors()[39];
+    const QRgb fill = Rgb(Tables::ChartColors()[39]);
     const int last = std::min(region, kMilkyWayRegions);
     for (int r = 1; r <= last; ++r) {
       const Region& g = regions[static_cast<size_t>(r)];
@@ -322,11 +322,11 @@ void DrawExtendedObject(const Draw::Canvas& c, const QString& name, QRgb outline
     return;
   }
   const int count = std::clamp<int>(written, 0, kOutlineCapacity);
-  const float field = Global::ViewState.FieldLarger;
+  const float field = Global::ViewState().FieldLarger;
   const int steps = ExtendedObjectSteps(field);
   const bool mayFill = field < static_cast<float>(kPi / 3);
   const float W = c.WidthTwips(), H = c.HeightTwips();
-  const QRgb milkyWayFill = Rgb(Tables::ChartColors[39]);
+  const QRgb milkyWayFill = Rgb(Tables::ChartColors()[39]);
   SetLinePen(c, outline);
   c.painter->setBrush(Qt::NoBrush);
 
@@ -392,10 +392,21 @@ void DrawExtendedObject(const Draw::Canvas& c, const QString& name, QRgb outline
   }
   if (lx > -1000 && ly > -1000 && Param::Int(Param::Deepsky_label_names) == 1) {
     const PointF p = Screen(lx, ly);
-    SetLinePen(c, Rgb(Tables::ChartColors[34]));
+    SetLinePen(c, Rgb(Tables::ChartColors()[34]));
     const QFontMetricsF fm(c.painter->font(), c.image);
     c.painter->drawText(QPointF(std::lround(p.x / c.tpx), std::lround(p.y / c.tpy) + fm.ascent()), label);
   }
+}
+
+}  // namespace ExtObj
+
+namespace ExtObj {
+
+// The module's one state value, for the whole run (ExtObj.h says what it
+// holds).
+ExtendedObjectsRecord& ExtendedObjects() {
+  static ExtendedObjectsRecord value;
+  return value;
 }
 
 }  // namespace ExtObj

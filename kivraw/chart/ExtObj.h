@@ -42,7 +42,7 @@ struct ExtendedObjectsRecord {
   int16_t OutlinedObjectCount = 0;                      // objects of helvo.eob; 0 after a failure
   QStringList OutlinedObjectNames;                      // in file order
 };
-inline ExtendedObjectsRecord ExtendedObjects;
+ExtendedObjectsRecord& ExtendedObjects();
 
 // Fills the named objects' label points from helvo.eob (start-up).
 void LoadExtendedObjectPositions();

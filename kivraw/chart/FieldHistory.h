@@ -22,7 +22,7 @@ struct FieldHistoryRecord {
   std::array<float, kFieldHistorySize> EntryWidth{};
   std::array<float, kFieldHistorySize> EntryHeight{};
 };
-inline FieldHistoryRecord FieldHistory;
+FieldHistoryRecord& FieldHistory();
 
 // Empties the history (Position 1, Mode 0) and disables Previous and Next.
 void ResetFieldHistory();

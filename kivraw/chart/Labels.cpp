@@ -80,7 +80,7 @@ QString ObjectLabelText(const DrawnObject& o) {
       QString genitive;
       if (inConstellation) {
         char latin[32] = {}, gen[32] = {}, common[32] = {}, abbreviation[32] = {};
-        ConstellationName(record.constellation, StringTableIsEnglish, latin, gen, common, abbreviation);
+        ConstellationName(record.constellation, StringTableIsEnglish(), latin, gen, common, abbreviation);
         genitive = LabelFieldText(gen, sizeof gen);
       }
       const QString proper = LabelFieldText(name, sizeof name);
@@ -108,7 +108,7 @@ QString ObjectLabelText(const DrawnObject& o) {
 
 int16_t StarLabelLimit(float widthTwips, float heightTwips) {
   std::array<int, 26> counts{};
-  const Global::ObjectList& list = Global::ChartObjectList;
+  const Global::ObjectList& list = Global::ChartObjectList();
   for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
     if (o.kind != KindStar || !InsidePicture(o, widthTwips, heightTwips)) continue;
@@ -119,8 +119,8 @@ int16_t StarLabelLimit(float widthTwips, float heightTwips) {
 
 float DeepSkyLabelLimit(float widthTwips, float heightTwips) {
   std::array<int, 31> counts{};
-  const Global::ObjectList& list = Global::ChartObjectList;
-  const bool filter = Global::DeepSkyKindFilterActive == 1;
+  const Global::ObjectList& list = Global::ChartObjectList();
+  const bool filter = Global::DeepSkyKindFilterActive() == 1;
   const bool messierOnly = Param::Int(Param::Deepsky_messier_only) == 1;
   for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
@@ -142,6 +142,17 @@ float DeepSkyLabelLimit(float widthTwips, float heightTwips) {
       ++counts[static_cast<size_t>(m)];
   }
   return static_cast<float>(LabelLimit(counts.data(), 1, 30, 1));
+}
+
+}  // namespace Info
+
+namespace Info {
+
+// The module's one state value, for the whole run (Labels.h says what it
+// holds).
+int16_t& StringTableIsEnglish() {
+  static int16_t value = 1;
+  return value;
 }
 
 }  // namespace Info

@@ -11,7 +11,7 @@ namespace Info {
 
 // 1 when the program's texts are English (message 248 reads "English"): the
 // language of the constellation genitives.
-inline int16_t StringTableIsEnglish = 1;
+int16_t& StringTableIsEnglish();
 
 // The label of a chart object: an SAO star's proper name, Bayer or
 // Flamsteed designation, "M 31" for a Messier object, else its designation.

@@ -21,10 +21,10 @@ struct GridLabel {
   int16_t side = 0;     // -1 Dec and altitude labels (beside their line), 0 RA and azimuth
   QString text;
 };
-inline std::vector<GridLabel> GridLabelTable;
+std::vector<GridLabel>& GridLabelTable();
 
 // DeepSkyDrawBounds, twips; written at every drawing by the deep-sky set-up.
-inline DrawBounds DeepSkyDrawBounds;
+DrawBounds& DeepSkyDrawBounds();
 
 // The label of an RA (or azimuth in hours) grid line: "5h30m12s", "5h30m",
 // "5h"; seconds rounded to whole with carries (23h59m59.6s gives "0h").

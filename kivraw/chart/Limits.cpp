@@ -77,27 +77,38 @@ double LeadingNumber(const QString& piece) {
 float AutoStarMagnitude(float field) {
   QStringList pieces = Param::Txt(Param::Automag_star).split(QLatin1Char(','));
   if (pieces.size() != 14) pieces = QString::fromLatin1(kFallbackStarTable).split(QLatin1Char(','));
-  ChartLimitingMagnitudes.StarLimitAutomatic = -1;
+  ChartLimitingMagnitudes().StarLimitAutomatic = -1;
   const int16_t database = Param::Int(Param::Star_database);
   for (int i = 0; i < 14; ++i) {
     if (!Applies(kStarEntries[i].catalogues, database)) continue;
     if (field > Bound(kStarEntries[i].bound)) return static_cast<float>(LeadingNumber(pieces[i]));
   }
-  ChartLimitingMagnitudes.StarLimitAutomatic = 0;
+  ChartLimitingMagnitudes().StarLimitAutomatic = 0;
   return Param::Sng(Param::Star_mag_filter);
 }
 
 float AutoDeepSkyMagnitude(float field) {
-  ChartLimitingMagnitudes.DeepSkyLimitAutomatic = 0;
+  ChartLimitingMagnitudes().DeepSkyLimitAutomatic = 0;
   const QStringList pieces = Param::Txt(Param::Automag_deepsky).split(QLatin1Char(','));
   if (pieces.size() != 4 || Param::Int(Param::Auto_DS_filter) == 0)
     return Param::Sng(Param::Deepsky_mag_filter);
-  ChartLimitingMagnitudes.DeepSkyLimitAutomatic = -1;
+  ChartLimitingMagnitudes().DeepSkyLimitAutomatic = -1;
   const double bounds[4] = {15.70796326795 / 6, 6.28318530718 / 3, kPi / 3, kPi / 6};
   for (int i = 0; i < 4; ++i)
     if (field > Bound(bounds[i])) return static_cast<float>(LeadingNumber(pieces[i]));
-  ChartLimitingMagnitudes.DeepSkyLimitAutomatic = 0;
+  ChartLimitingMagnitudes().DeepSkyLimitAutomatic = 0;
   return 1000.0f;
+}
+
+}  // namespace Global
+
+namespace Global {
+
+// The module's one state value, for the whole run (Limits.h says what it
+// holds).
+ChartLimitingMagnitudesRecord& ChartLimitingMagnitudes() {
+  static ChartLimitingMagnitudesRecord value;
+  return value;
 }
 
 }  // namespace Global

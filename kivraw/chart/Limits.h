@@ -13,7 +13,7 @@ struct ChartLimitingMagnitudesRecord {
   int16_t StarLimitAutomatic = 0;      // -1 from the table, 0 manual Star_mag_filter
   int16_t DeepSkyLimitAutomatic = 0;   // -1 from the table, 0 otherwise
 };
-inline ChartLimitingMagnitudesRecord ChartLimitingMagnitudes;
+ChartLimitingMagnitudesRecord& ChartLimitingMagnitudes();
 
 // The star limit for field F (radians, the larger side): Automag_star by
 // field and Star_database, else Star_mag_filter. Sets StarLimitAutomatic.

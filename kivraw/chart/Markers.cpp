@@ -37,22 +37,22 @@ void PaintInverted(QImage& image, const QImage& picture, QPoint topLeft) {
 }
 
 void ResetArrowMarker() {
-  ArrowMarker.x = kNoMarker;
-  ArrowMarker.y = kNoMarker;
+  ArrowMarker().x = kNoMarker;
+  ArrowMarker().y = kNoMarker;
 }
 
 void ResetTargetMarker() {
-  TargetMarker.x = kNoMarker;
-  TargetMarker.y = kNoMarker;
+  TargetMarker().x = kNoMarker;
+  TargetMarker().y = kNoMarker;
 }
 
 void DrawArrowMarker(float x, float y) {
   const QImage arrow = Host().ArrowPicture();
-  if (ArrowMarker.x != kNoMarker && (x != ArrowMarker.x || y != ArrowMarker.y))
-    PaintOnChart(arrow, ArrowMarker.x, ArrowMarker.y);
+  if (ArrowMarker().x != kNoMarker && (x != ArrowMarker().x || y != ArrowMarker().y))
+    PaintOnChart(arrow, ArrowMarker().x, ArrowMarker().y);
   PaintOnChart(arrow, x, y);
-  ArrowMarker.x = x;
-  ArrowMarker.y = y;
+  ArrowMarker().x = x;
+  ArrowMarker().y = y;
   Host().UpdateChartImage();
 }
 
@@ -61,18 +61,40 @@ void DrawTargetMarker(int16_t hide, float x, float y) {
   const QImage target = host.TargetPicture();
   const float w = target.width() * host.TwipsPerPixelX();
   const float h = target.height() * host.TwipsPerPixelY();
-  if (TargetMarker.Shown == -1 && TargetMarker.x != kNoMarker &&
-      (x != TargetMarker.x || y != TargetMarker.y)) {
-    PaintOnChart(target, TargetMarker.x - w / 2, TargetMarker.y - h / 2);
-    TargetMarker.Shown = 0;
+  if (TargetMarker().Shown == -1 && TargetMarker().x != kNoMarker &&
+      (x != TargetMarker().x || y != TargetMarker().y)) {
+    PaintOnChart(target, TargetMarker().x - w / 2, TargetMarker().y - h / 2);
+    TargetMarker().Shown = 0;
   }
   if (hide == 0) {
     PaintOnChart(target, x - w / 2, y - h / 2);
-    TargetMarker.Shown = -1;
+    TargetMarker().Shown = -1;
   }
-  TargetMarker.x = x;
-  TargetMarker.y = y;
+  TargetMarker().x = x;
+  TargetMarker().y = y;
   host.UpdateChartImage();
 }
+
+}  // namespace Global
+
+namespace Global {
+namespace {
+
+// The module's state, in one place for the whole run (Markers.h says what
+// each part holds).
+struct MarkersState {
+  ArrowMarkerRecord arrowMarker;
+  TargetMarkerRecord targetMarker;
+};
+
+MarkersState& MarkersModule() {
+  static MarkersState state;
+  return state;
+}
+
+}  // namespace
+
+ArrowMarkerRecord& ArrowMarker() { return MarkersModule().arrowMarker; }
+TargetMarkerRecord& TargetMarker() { return MarkersModule().targetMarker; }
 
 }  // namespace Global

@@ -21,8 +21,8 @@ struct TargetMarkerRecord {
   float y = kNoMarker;
   int16_t Shown = 0;    // -1 while the target picture is on the chart
 };
-inline ArrowMarkerRecord ArrowMarker;
-inline TargetMarkerRecord TargetMarker;
+ArrowMarkerRecord& ArrowMarker();
+TargetMarkerRecord& TargetMarker();
 
 void ResetArrowMarker();
 void ResetTargetMarker();

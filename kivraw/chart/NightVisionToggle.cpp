@@ -101,7 +101,7 @@ QImage NightPicture(const QImage& picture, const QRect& area) {
 }
 
 void ToggleNightVision(QWidget* main) {
-  int16_t& on = NightVisionOn;
+  int16_t& on = NightVisionOn();
   QToolButton* starsBw = main ? main->findChild<QToolButton*>(QStringLiteral("starsBw")) : nullptr;
   QAction* item = main ? main->findChild<QAction*>(QStringLiteral("NightVisionMenuItem")) : nullptr;
   if (on != -1) {
@@ -109,8 +109,8 @@ void ToggleNightVision(QWidget* main) {
     savedPalette = QApplication::palette();
     QApplication::setPalette(NightPalette());
     LegendColours(main, true);
-    RememberDayValues(Tables::ChartColors, Param::Int(Param::Colored_SAO_stars));
-    Tables::ChartColors = Tables::NightChartColors;
+    RememberDayValues(Tables::ChartColors(), Param::Int(Param::Colored_SAO_stars));
+    Tables::ChartColors() = Tables::NightChartColors();
     Param::Int(Param::Colored_SAO_stars) = 0;
     if (starsBw) starsBw->setEnabled(false);
     if (item) {
@@ -118,13 +118,13 @@ void ToggleNightVision(QWidget* main) {
       item->setChecked(true);
     }
   } else {
-    std::array<int32_t, 40> dayColours = Tables::ChartColors;
+    std::array<int32_t, 40> dayColours = Tables::ChartColors();
     int16_t daySao = Param::Int(Param::Colored_SAO_stars);
     DayValues(dayColours, daySao);
     on = 0;
     QApplication::setPalette(savedPalette);
     LegendColours(main, false);
-    Tables::ChartColors = dayColours;
+    Tables::ChartColors() = dayColours;
     Param::Int(Param::Colored_SAO_stars) = daySao;
     if (starsBw) {
       starsBw->setEnabled(true);

@@ -51,9 +51,9 @@ void SwitchSolarSystemOff() {
   for (const char* key : {"solsys", "ac", "solsyspaths"}) Global::MainWindowServices().SetMainButton(key, false);
 }
 
-bool ReportFileErrors() { return Global::ReportCatalogFileErrors == -1; }
+bool ReportFileErrors() { return Global::ReportCatalogFileErrors() == -1; }
 
-int32_t ChartColour(int entry) { return Tables::ChartColors[static_cast<size_t>(entry)]; }
+int32_t ChartColour(int entry) { return Tables::ChartColors()[static_cast<size_t>(entry)]; }
 
 void SetObjectsFont(Draw::Picture& p) {
   p.SetFont(Param::Txt(Param::Font_objects_name), Param::Sng(Param::Font_objects_size),
@@ -65,15 +65,15 @@ struct PlaneXY {
 };
 
 PlaneXY Project(double ra, double dec) {
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
   PlaneXY p;
   Equa2XY(ra, dec, view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror, &p.u, &p.v);
   return p;
 }
 
 bool InsideFrame(const PlaneXY& p) {
-  return !(static_cast<float>(std::fabs(p.u)) > Global::ViewState.HalfWidth ||
-           static_cast<float>(std::fabs(p.v)) > Global::ViewState.HalfHeight);
+  return !(static_cast<float>(std::fabs(p.u)) > Global::ViewState().HalfWidth ||
+           static_cast<float>(std::fabs(p.v)) > Global::ViewState().HalfHeight);
 }
 
 double JulianDayOfChart() { return Date2JulianDay(&SiteDate::Date()); }
@@ -134,16 +134,16 @@ const int32_t kDiscColours[kBodyCount] = {
 
 // ---- ephemeris set-up -----------------------------------------------------
 
-QString EphemerisPath() { return Param::Txt(Param::Catalog_path) + QLatin1Char('/') + EphemerisRange.fileName; }
+QString EphemerisPath() { return Param::Txt(Param::Catalog_path) + QLatin1Char('/') + EphemerisRange().fileName; }
 
 void LoadEphemerisRange() {
   const int16_t kind = Int(Param::Solsys_planetary_pos);
-  EphemerisRange.fileName = kind == 0 ? QStringLiteral("helvo.bdl") : QStringLiteral("helvo.b98");
+  EphemerisRange().fileName = kind == 0 ? QStringLiteral("helvo.bdl") : QStringLiteral("helvo.b98");
   if (kind == 0) {
-    EphemerisRange.firstYear = 1987;
-    EphemerisRange.lastYear = 2009;
-    EphemerisRange.firstJd = 2446768.5;
-    EphemerisRange.lastJd = 2455216.5;
+    EphemerisRange().firstYear = 1987;
+    EphemerisRange().lastYear = 2009;
+    EphemerisRange().firstJd = 2446768.5;
+    EphemerisRange().lastJd = 2455216.5;
     return;
   }
   const QByteArray path = LibraryPath(EphemerisPath());
@@ -152,16 +152,16 @@ void LoadEphemerisRange() {
   if (path.isEmpty() || GetSLP98Boundaries(path.constData(), &first, &last, &message) != 0) {
     if (message != 379 || ReportFileErrors()) System::ShowMessage(message, -1);
     SwitchSolarSystemOff();
-    SolarSystemBodies.SunDistance = 1.0;
+    SolarSystemBodies().SunDistance = 1.0;
     return;
   }
-  EphemerisRange.firstJd = first;
-  EphemerisRange.lastJd = last;
+  EphemerisRange().firstJd = first;
+  EphemerisRange().lastJd = last;
   ChartDate d{};
   JulianDay2Date(first, 1, &d);
-  EphemerisRange.firstYear = static_cast<int16_t>(d.year + 1);
+  EphemerisRange().firstYear = static_cast<int16_t>(d.year + 1);
   JulianDay2Date(last, 1, &d);
-  EphemerisRange.lastYear = static_cast<int16_t>(d.year - 1);
+  EphemerisRange().lastYear = static_cast<int16_t>(d.year - 1);
 }
 
 void InitSolarSystem() {
@@ -171,20 +171,20 @@ void InitSolarSystem() {
   ResetPlanetMarkers();
   const QByteArray path = LibraryPath(ecliptic);
   int16_t message = 401;
-  EclipticFileRead = true;
+  EclipticFileRead() = true;
   if (path.isEmpty() ||
-      GetEclipticData(path.constData(), EclipticPoints.ra.data(), EclipticPoints.dec.data(), &message) < 0) {
+      GetEclipticData(path.constData(), EclipticPoints().ra.data(), EclipticPoints().dec.data(), &message) < 0) {
     if (message != 401 || ReportFileErrors()) System::ShowMessage(message, -1);
     Param::Int(Param::Solsys_ecliptic) = 0;
-    EclipticFileRead = false;
+    EclipticFileRead() = false;
   }
   const double limits[kBodyCount] = {kPi / 9,           kPi / 900,  kPi / 90,
                                      21.99114857513 / 10800,   kPi / 180,  34.55751918949 / 5400,
                                      21.99114857513 / 10800,   kPi / 3600, kPi / 10800,
                                      kPi / 9};
   for (int i = 0; i < kBodyCount; ++i) {
-    SolarSystemBodies.PictureFieldLimit[i] = limits[i];
-    SolarSystemBodies.DiscColor[i] = kDiscColours[i];
+    SolarSystemBodies().PictureFieldLimit[i] = limits[i];
+    SolarSystemBodies().DiscColor[i] = kDiscColours[i];
   }
   // The sky background colour follows the Sun and the Moon of the chart date.
   Draw::SetSolarPositionsSource([](double jd, double ra[10], double dec[10], double lit[10]) {
@@ -192,8 +192,8 @@ void InitSolarSystem() {
     double diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
     int16_t message = 0;
     return !file.isEmpty() &&
-           EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
-                                  EphemerisRange.lastJd, -1, jd, file.constData(),
+           EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
+                                  EphemerisRange().lastJd, -1, jd, file.constData(),
                                   Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0, ra, dec, lit, diam, mag,
                                   dist, &message) >= 0;
   });
@@ -231,7 +231,7 @@ FramedPlace PlaceInFrames(double raOfDate, double decOfDate, double distance, do
 }
 
 void ComputeSolarSystem() {
-  SolarSystemBodiesRecord& b = SolarSystemBodies;
+  SolarSystemBodiesRecord& b = SolarSystemBodies();
   const QByteArray path = LibraryPath(EphemerisPath());
   // Places of the date, where the sidereal time and the parallax belong; the
   // chart's own frame (J2000) follows from them.
@@ -244,8 +244,8 @@ void ComputeSolarSystem() {
     SwitchSolarSystemOff();
     if (first) b.SunDistance = 1.0;
   };
-  if (path.isEmpty() || EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
-                                               EphemerisRange.lastJd, -1, jd, path.constData(), ofDate, ra, dec,
+  if (path.isEmpty() || EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
+                                               EphemerisRange().lastJd, -1, jd, path.constData(), ofDate, ra, dec,
                                                ill, diam, mag, dist, &message) < 0) {
     fail(true);
     return;
@@ -263,7 +263,7 @@ void ComputeSolarSystem() {
   }
   b.SunDistance = b.Distance[kSun];
   b.computed = true;
-  if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd, EphemerisRange.lastJd, kMoon,
+  if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd, EphemerisRange().lastJd, kMoon,
                              jd + 0.0007, path.constData(), 0, ra, dec, ill, diam, mag, dist, &message) < 0) {
     fail(false);
     return;
@@ -273,10 +273,10 @@ void ComputeSolarSystem() {
 }
 
 bool BodyPosition(int body, double& ra, double& dec, QString& name) {
-  if (body < 0 || body >= kBodyCount || !SolarSystemBodies.computed) return false;
-  ra = SolarSystemBodies.RA[body];
-  dec = SolarSystemBodies.Dec[body];
-  name = Tables::SolarSystemBodyNames[static_cast<size_t>(body)];
+  if (body < 0 || body >= kBodyCount || !SolarSystemBodies().computed) return false;
+  ra = SolarSystemBodies().RA[body];
+  dec = SolarSystemBodies().Dec[body];
+  name = Tables::SolarSystemBodyNames()[static_cast<size_t>(body)];
   return true;
 }
 
@@ -294,14 +294,14 @@ double JupiterAxisPositionAngle(double ra, double dec, double jd) {
 
 // ---- drawing state --------------------------------------------------------
 
-int16_t& ShownMoonPhaseIcon() { return MoonPhaseIcon; }
+int16_t& ShownMoonPhaseIcon() { return MoonPhaseIcon(); }
 
 void ResetPlanetMarkers() {
-  for (BodyMarker& m : BodyMarkers) m = BodyMarker{};
+  for (BodyMarker& m : BodyMarkers()) m = BodyMarker{};
 }
 
 void ClearSatellitePoints() {
-  SatellitePoints.clear();
+  SatellitePoints().clear();
 }
 
 const QImage& SolsysIcon(int index) {
@@ -367,12 +367,12 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
     P.state().foreColor = ChartColour(24);
   }
   for (int i = 0; i < kBodyCount; ++i) {
-    const PlaneXY uv = Project(SolarSystemBodies.RA[i], SolarSystemBodies.Dec[i]);
+    const PlaneXY uv = Project(SolarSystemBodies().RA[i], SolarSystemBodies().Dec[i]);
     if (!InsideFrame(uv)) continue;
     const float x = Global::PictureX(uv.u), y = Global::PictureY(uv.v);
     const int32_t px = static_cast<int32_t>(std::lround(x / P.Tpx()));
     const int32_t py = static_cast<int32_t>(std::lround(y / P.Tpy()));
-    BodyMarker& m = BodyMarkers[static_cast<size_t>(i)];
+    BodyMarker& m = BodyMarkers()[static_cast<size_t>(i)];
     if (px == m.px && py == m.py) continue;
     if (x >= 0 && x <= P.Width() && y >= 0 && y <= P.Height()) {
       if (DrawBodyPicture(P, i, x, y, host) == 0) DrawBodyIcon(P, i, x, y);
@@ -381,17 +381,17 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
     m.py = py;
   }
   int16_t& shown = ShownMoonPhaseIcon();
-  if (SolarSystemBodies.MoonPhaseIcon != shown) {
-    shown = SolarSystemBodies.MoonPhaseIcon;
+  if (SolarSystemBodies().MoonPhaseIcon != shown) {
+    shown = SolarSystemBodies().MoonPhaseIcon;
     if (auto* label = qobject_cast<QLabel*>(host.moonPhase); label && label->isVisible()) {
       const QImage& picture = MoonPhasePicture(shown);
-      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn == -1
+      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn() == -1
                                               ? NightVision::NightPicture(picture, picture.rect())
                                               : picture));
     }
   }
   if (host.moonPhase) {
-    const long percent = std::lround(SolarSystemBodies.IlluminatedFraction[kMoon] * 100.0);
+    const long percent = std::lround(SolarSystemBodies().IlluminatedFraction[kMoon] * 100.0);
     host.moonPhase->setToolTip(QStringLiteral("Phase: ") + QString::number(percent) + QStringLiteral("%"));
   }
 }
@@ -449,8 +449,8 @@ QImage Masked(const QImage& picture, QRgb transparent) {
 }  // namespace
 
 int16_t DrawBodyPicture(Draw::Picture& P, int i, float x, float y, const BodyDrawHost& host) {
-  const SolarSystemBodiesRecord& b = SolarSystemBodies;
-  if (static_cast<float>(b.PictureFieldLimit[i]) < Global::ViewState.FieldWidth) {
+  const SolarSystemBodiesRecord& b = SolarSystemBodies();
+  if (static_cast<float>(b.PictureFieldLimit[i]) < Global::ViewState().FieldWidth) {
     if ((i == kMoon || i == kMercury || i == kVenus) && host.fastPlanetTimer) host.fastPlanetTimer->stop();
     return 0;
   }
@@ -484,7 +484,7 @@ int16_t DrawBodyPicture(Draw::Picture& P, int i, float x, float y, const BodyDra
     if (i == kJupiter) {
       double ox[4] = {}, oy[4] = {};
       JupiterSatPosMeeus(&SiteDate::Date(), ox, oy);
-      DrawJupiterSatellites(P, i, x, y, R, 4, ox, oy, Tables::JupiterSatelliteNames.data());
+      DrawJupiterSatellites(P, i, x, y, R, 4, ox, oy, Tables::JupiterSatelliteNames().data());
     }
   }
   FastPlanetTimer(host, i, R, P.Width());
@@ -493,14 +493,14 @@ int16_t DrawBodyPicture(Draw::Picture& P, int i, float x, float y, const BodyDra
 
 void DrawBodyIcon(Draw::Picture& P, int i, float x, float y) {
   const QImage& icon = SolsysIcon(i + 1);
-  BodyMarker& m = BodyMarkers[static_cast<size_t>(i)];
+  BodyMarker& m = BodyMarkers()[static_cast<size_t>(i)];
   const float w = icon.width() * P.Tpx(), h = icon.height() * P.Tpy();
   if (m.iconX != -1000 && (m.iconX != x || m.iconY != y)) {
     P.PaintPicture(icon, m.iconX - w / 2, m.iconY - h / 2, Draw::RasterOp::Invert);
   }
   P.PaintPicture(icon, x - w / 2, y - h / 2, Draw::RasterOp::Invert);
   if (Int(Param::Solsys_label_names) == 1) {
-    P.Print(x + w, y - h / 2, Tables::SolarSystemBodyNames[static_cast<size_t>(i)]);
+    P.Print(x + w, y - h / 2, Tables::SolarSystemBodyNames()[static_cast<size_t>(i)]);
   }
   m.iconX = x;
   m.iconY = y;
@@ -531,19 +531,19 @@ QImage RotatePicture(const QImage& source, bool mirrorH, bool mirrorV, double an
 // ---- Jupiter's satellites ---------------------------------------------------
 
 double NorthAngleAt(int16_t pictureFlag) {
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
   ObjectCoordinates centre{};
   ComputeObjectCoordinates(&centre);
   double u = 0, v = 0;
   Equa2XY(centre.ra, centre.dec + 0.000290888, view.CentreRA, view.CentreDec, view.FieldLarger, 0, 0, &u, &v);
-  const double dx = Global::PictureX(u) - Global::ChartScale.CentreX;
-  const double dy = Global::PictureY(v) - Global::ChartScale.CentreY;
+  const double dx = Global::PictureX(u) - Global::ChartScale().CentreX;
+  const double dy = Global::PictureY(v) - Global::ChartScale().CentreY;
   double a = std::fabs(dy) < 1 ? kHalfPi : std::atan(dx / dy);
   // Jupiter's satellites orbit in its equator: its axis, not the ecliptic's,
   // sets their line. The pole is given for J2000 and the place may be of the
   // date; the difference turns P by a fraction of a degree, far below what
   // the drawing shows.
-  a -= JupiterAxisPositionAngle(SolarSystemBodies.RA[kJupiter], SolarSystemBodies.Dec[kJupiter],
+  a -= JupiterAxisPositionAngle(SolarSystemBodies().RA[kJupiter], SolarSystemBodies().Dec[kJupiter],
                                 JulianDayOfChart());
   a += view.Rotation;
   const int m = view.Mirror;
@@ -564,10 +564,10 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
     SetObjectsFont(P);
     P.state().foreColor = ChartColour(24);
   }
-  const Global::ViewStateRecord& view = Global::ViewState;
-  const Global::ChartScaleRecord& scale = Global::ChartScale;
+  const Global::ViewStateRecord& view = Global::ViewState();
+  const Global::ChartScaleRecord& scale = Global::ChartScale();
   // Only the latest drawing of Jupiter is kept: one entry per satellite.
-  SatellitePoints.clear();
+  SatellitePoints().clear();
   for (int k = 0; k < n; ++k) {
     const double sx = ox[k] * R, sy = oy[k] * R;
     const float X = x + static_cast<float>(std::floor(c * sx - s * sy + 0.5));
@@ -587,7 +587,7 @@ int16_t DrawJupiterSatellites(Draw::Picture& P, int body, float x, float y, doub
     sp.name = names ? names[k] : QString();
     sp.offsetX = static_cast<float>(ox[k]);
     sp.offsetY = static_cast<float>(oy[k]);
-    SatellitePoints.push_back(sp);
+    SatellitePoints().push_back(sp);
     if (labels) P.Print(X + 3 * P.Tpx(), Y, sp.name);
   }
   return 1;
@@ -617,5 +617,41 @@ int16_t PrintJupiterSatellites(Draw::Picture& P, float x, float y, double R, int
   }
   return 1;
 }
+
+}  // namespace Solsys
+
+namespace Solsys {
+namespace {
+
+// The module's state, in one place for the whole run (Solsys.h says what
+// each part holds).
+struct SolsysState {
+  int16_t moonPhaseIcon = -1;
+  EphemerisRangeRecord ephemerisRange;
+  EclipticPointsRecord eclipticPoints;
+  bool eclipticFileRead = true;
+  SolarSystemBodiesRecord solarSystemBodies;
+  std::array<BodyMarker, kBodyCount> bodyMarkers;
+  std::vector<SatellitePoint> satellitePoints;
+  std::vector<PlanetTrajectoryPoint> planetTrajectoryPoints;
+  bool trajectoryPointsOverflowed = false;
+};
+
+SolsysState& SolsysModule() {
+  static SolsysState state;
+  return state;
+}
+
+}  // namespace
+
+int16_t& MoonPhaseIcon() { return SolsysModule().moonPhaseIcon; }
+EphemerisRangeRecord& EphemerisRange() { return SolsysModule().ephemerisRange; }
+EclipticPointsRecord& EclipticPoints() { return SolsysModule().eclipticPoints; }
+bool& EclipticFileRead() { return SolsysModule().eclipticFileRead; }
+SolarSystemBodiesRecord& SolarSystemBodies() { return SolsysModule().solarSystemBodies; }
+std::array<BodyMarker, kBodyCount>& BodyMarkers() { return SolsysModule().bodyMarkers; }
+std::vector<SatellitePoint>& SatellitePoints() { return SolsysModule().satellitePoints; }
+std::vector<PlanetTrajectoryPoint>& PlanetTrajectoryPoints() { return SolsysModule().planetTrajectoryPoints; }
+bool& TrajectoryPointsOverflowed() { return SolsysModule().trajectoryPointsOverflowed; }
 
 }  // namespace Solsys

@@ -28,7 +28,7 @@ void ResetPlanetMarkers();
 // Empties SatellitePoints before a computation.
 void ClearSatellitePoints();
 // -1 while the solar system is off (forces the Moon picture at the next drawing).
-inline int16_t MoonPhaseIcon = -1;
+int16_t& MoonPhaseIcon();
 
 constexpr int kBodyCount = 10;  // 0 Sun, 1 Mercury .. 8 Pluto, 9 Moon
 constexpr int kSun = 0, kMercury = 1, kVenus = 2, kJupiter = 4, kSaturn = 5, kPluto = 8, kMoon = 9;
@@ -41,17 +41,17 @@ struct EphemerisRangeRecord {
   int16_t firstYear = 0;   // first calendar year the date inputs accept
   int16_t lastYear = 0;
 };
-inline EphemerisRangeRecord EphemerisRange;
+EphemerisRangeRecord& EphemerisRange();
 
 // 365 points of the ecliptic (J2000), radians.
 struct EclipticPointsRecord {
   std::array<float, 365> ra{};
   std::array<float, 365> dec{};
 };
-inline EclipticPointsRecord EclipticPoints;
+EclipticPointsRecord& EclipticPoints();
 // False after the ecliptic file could not be read: the options dialog then
 // offers no ecliptic.
-inline bool EclipticFileRead = true;
+bool& EclipticFileRead();
 
 struct SolarSystemBodiesRecord {
   // Filled by the library in body order.
@@ -74,7 +74,7 @@ struct SolarSystemBodiesRecord {
   int16_t MoonPhaseIcon = 1;                    // 1 new, 5 first quarter, 9 full, 13 last quarter
   bool computed = false;                        // a computation has succeeded
 };
-inline SolarSystemBodiesRecord SolarSystemBodies;
+SolarSystemBodiesRecord& SolarSystemBodies();
 
 // A place of mean equator and equinox of the date jd (universal time) taken
 // back to J2000 (IAU 1976 precession; Meeus, Astronomical Algorithms, ch. 21,
@@ -95,7 +95,7 @@ struct BodyMarker {
   int32_t px = -1000, py = -1000;  // pixel
   float iconX = -1000, iconY = -1000;  // twips
 };
-inline std::array<BodyMarker, kBodyCount> BodyMarkers;
+std::array<BodyMarker, kBodyCount>& BodyMarkers();
 
 // One drawn satellite of Jupiter, for identification.
 struct SatellitePoint {
@@ -105,7 +105,7 @@ struct SatellitePoint {
   float offsetX = 0, offsetY = 0;  // Jupiter radii
 };
 // The satellites of the latest drawing of Jupiter only (four entries at most).
-inline std::vector<SatellitePoint> SatellitePoints;
+std::vector<SatellitePoint>& SatellitePoints();
 
 // One drawn trajectory position, for identification.
 struct PlanetTrajectoryPoint {
@@ -115,9 +115,9 @@ struct PlanetTrajectoryPoint {
   float x = 0, y = 0;     // chart plane
 };
 constexpr int kTrajectoryPointCapacity = 3000;
-inline std::vector<PlanetTrajectoryPoint> PlanetTrajectoryPoints;
+std::vector<PlanetTrajectoryPoint>& PlanetTrajectoryPoints();
 // True once message 686 was due in the last drawing.
-inline bool TrajectoryPointsOverflowed = false;
+bool& TrajectoryPointsOverflowed();
 
 // ---- ephemeris set-up and positions -----------------------------------------
 

@@ -72,15 +72,15 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S);
 
 void DrawSolarSystemPaths(Draw::Picture& P) {
   PathSurface s;
-  s.scale = Global::ChartScale.Scale;
-  s.centreX = Global::ChartScale.CentreX;
-  s.centreY = Global::ChartScale.CentreY;
+  s.scale = Global::ChartScale().Scale;
+  s.centreX = Global::ChartScale().CentreX;
+  s.centreY = Global::ChartScale().CentreY;
   s.screenTpx = Tables::TwipsPerPixel.x;
   s.screenTpy = Tables::TwipsPerPixel.y;
-  s.line = Tables::ChartColors[25];
-  s.mark = Tables::ChartColors[26];
-  s.name = Tables::ChartColors[24];
-  s.date = Tables::ChartColors[29];
+  s.line = Tables::ChartColors()[25];
+  s.mark = Tables::ChartColors()[26];
+  s.name = Tables::ChartColors()[24];
+  s.date = Tables::ChartColors()[29];
   DrawPaths(P, s);
 }
 
@@ -94,10 +94,10 @@ void PrintSolarSystemPaths(Draw::Picture& page, const PrintSurface& print) {
   const bool colour = Param::Int(Param::Color_printing) == 1;
   const bool autoColour = Param::Int(Param::Color_autocolor) == 1;
   const int32_t black = 0;
-  s.line = colour ? Tables::ChartColors[25] : black;
-  s.mark = colour ? (autoColour ? Tables::Rgb(0, 128, 0) : Tables::ChartColors[26]) : black;
-  s.name = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : Tables::ChartColors[24]) : black;
-  s.date = colour ? (autoColour ? black : Tables::ChartColors[29]) : black;
+  s.line = colour ? Tables::ChartColors()[25] : black;
+  s.mark = colour ? (autoColour ? Tables::Rgb(0, 128, 0) : Tables::ChartColors()[26]) : black;
+  s.name = colour ? (autoColour ? Tables::Rgb(72, 72, 72) : Tables::ChartColors()[24]) : black;
+  s.date = colour ? (autoColour ? black : Tables::ChartColors()[29]) : black;
   s.screen = false;
   s.symbol = print.pointSymbol;
   DrawPaths(page, s);
@@ -129,7 +129,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   const double step = TrajectoryStepDays(Int(Param::Sstraj_step), Int(Param::Sstraj_step_type));
   const double from = Param::Dbl(Param::Sstraj_from), to = Param::Dbl(Param::Sstraj_to);
   // A drawing that shows no position leaves none to identify.
-  if (S.screen) PlanetTrajectoryPoints.clear();
+  if (S.screen) PlanetTrajectoryPoints().clear();
   if (!(from > 0 && to > 0 && Int(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
   bool overflow = false;
 
@@ -142,7 +142,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   const float labelW = 1.5f * P.TextWidth(QStringLiteral("xx/xx/xxxx"));
   const float labelH = 2.0f * P.TextHeight(QStringLiteral("xx/xx/xxxx"));
   const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
 
   for (int body = 0; body < kBodyCount; ++body) {
     if (!selected[body]) continue;
@@ -155,8 +155,8 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
     for (int k = 0; k < 1000; ++k) {
       double ra[kBodyCount], dec[kBodyCount], ill[kBodyCount], diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
       int16_t message = 0;
-      const bool ok = EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange.firstJd,
-                                             EphemerisRange.lastJd, -1, t, path, ofDate, ra, dec, ill, diam, mag,
+      const bool ok = EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
+                                             EphemerisRange().lastJd, -1, t, path, ofDate, ra, dec, ill, diam, mag,
                                              dist, &message) >= 0;
       ChartDate date{};
       JulianDay2Date(t, 1, &date);
@@ -185,8 +185,8 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
           prevX = x;
           prevY = y;
           if (!S.screen) {
-          } else if (static_cast<int>(PlanetTrajectoryPoints.size()) < kTrajectoryPointCapacity) {
-            PlanetTrajectoryPoints.push_back({static_cast<int16_t>(body), t, static_cast<float>(r),
+          } else if (static_cast<int>(PlanetTrajectoryPoints().size()) < kTrajectoryPointCapacity) {
+            PlanetTrajectoryPoints().push_back({static_cast<int16_t>(body), t, static_cast<float>(r),
                                               static_cast<float>(d), static_cast<float>(u), static_cast<float>(v)});
           } else if (!overflow) {
             overflow = true;
@@ -221,7 +221,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
           if (names && first) {
             P.state().foreColor = nameColour;
             const float ny = dates ? y - h / 2 + 2 * P.TextHeight(QStringLiteral("00/00/0000")) : y - h / 2;
-            P.Print(x + w, ny, Tables::SolarSystemBodyNames[static_cast<size_t>(body)]);
+            P.Print(x + w, ny, Tables::SolarSystemBodyNames()[static_cast<size_t>(body)]);
           }
           first = false;
         }
@@ -244,7 +244,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
       }
     }
   }
-  if (S.screen) TrajectoryPointsOverflowed = overflow;
+  if (S.screen) TrajectoryPointsOverflowed() = overflow;
 }
 
 }  // namespace

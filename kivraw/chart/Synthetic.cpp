@@ -35,9 +35,18 @@ const PackLayout& PackTables() {
   return tables;
 }
 
-QByteArray g_pack;  // the open pack; empty when closed
-bool g_open = false;
-std::vector<QImage> g_pictures;  // ilStars_color, index = image number - 1
+// The module's state, in one place for the whole run.
+struct SyntheticState {
+  QByteArray pack;  // the open pack; empty when closed
+  bool open = false;
+  std::vector<QImage> pictures;  // ilStars_color, index = image number - 1
+  bool colouredFallback = false;  // Synthetic.h says what it means
+};
+
+SyntheticState& SyntheticModule() {
+  static SyntheticState state;
+  return state;
+}
 
 }  // namespace
 
@@ -64,60 +73,62 @@ bool OpenSyntheticStarPack(const QString& catalogFolder) {
     Draw::DeferMessage(System::ComposeMessageWithText(5722, path, -1));
     return false;
   }
-  g_pack = file.readAll();
-  g_open = true;
+  SyntheticModule().pack = file.readAll();
+  SyntheticModule().open = true;
   return true;
 }
 
 QByteArray ExtractSyntheticStarImage(int16_t sigma, int16_t image) {
   const int16_t index = PictureIndex(sigma, image);
-  if (!g_open || index < 0) return {};
+  if (!SyntheticModule().open || index < 0) return {};
   const int32_t offset = PictureOffset(index);
   const int16_t length = PictureLength(index);
-  if (offset + length > g_pack.size()) return {};  // a short pack: the picture is missing
-  return g_pack.mid(offset, length);
+  if (offset + length > SyntheticModule().pack.size()) return {};  // a short pack: the picture is missing
+  return SyntheticModule().pack.mid(offset, length);
 }
 
 void CloseSyntheticStarPack() {
-  g_pack.clear();
-  g_open = false;
+  SyntheticModule().pack.clear();
+  SyntheticModule().open = false;
 }
 
 const QImage* ColouredStarPicture(int16_t gaussian, int sizeClass, int colourClass) {
-  if (ColouredFallback || gaussian < 0 || gaussian > 2) return nullptr;
-  if (::Tables::SyntheticListGaussian != gaussian) {
-    g_pictures.clear();
+  if (ColouredFallback() || gaussian < 0 || gaussian > 2) return nullptr;
+  if (::Tables::SyntheticListGaussian() != gaussian) {
+    SyntheticModule().pictures.clear();
     if (!OpenSyntheticStarPack(Param::Txt(Param::Catalog_path))) {
-      ColouredFallback = true;
+      ColouredFallback() = true;
       return nullptr;
     }
-    ::Tables::SyntheticListGaussian = gaussian;
-    g_pictures.reserve(kPicturesPerSigma);
+    ::Tables::SyntheticListGaussian() = gaussian;
+    SyntheticModule().pictures.reserve(kPicturesPerSigma);
     for (int16_t n = 1; n <= kPicturesPerSigma; ++n) {
       QImage picture;
       picture.loadFromData(ExtractSyntheticStarImage(gaussian, n));
-      g_pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
+      SyntheticModule().pictures.push_back(picture.convertToFormat(QImage::Format_RGB32));
     }
     CloseSyntheticStarPack();
   }
   const int size = std::clamp(sizeClass, 1, 25);
   const int colour = std::clamp(colourClass, 1, 8);
   const size_t index = static_cast<size_t>((size - 1) * 8 + colour - 1);
-  if (index >= g_pictures.size() || g_pictures[index].isNull()) return nullptr;
-  return &g_pictures[index];
+  if (index >= SyntheticModule().pictures.size() || SyntheticModule().pictures[index].isNull()) return nullptr;
+  return &SyntheticModule().pictures[index];
 }
 
 QSize LoadedPictureSize() {
-  for (const QImage& p : g_pictures)
+  for (const QImage& p : SyntheticModule().pictures)
     if (!p.isNull()) return p.size();
   return {};
 }
 
 void ResetLoadedPictures() {
-  g_pictures.clear();
-  ::Tables::SyntheticListGaussian = -1;
-  ColouredFallback = false;
+  SyntheticModule().pictures.clear();
+  ::Tables::SyntheticListGaussian() = -1;
+  ColouredFallback() = false;
   CloseSyntheticStarPack();
 }
+
+bool& ColouredFallback() { return SyntheticModule().colouredFallback; }
 
 }  // namespace Synthetic

@@ -35,7 +35,7 @@ int16_t PictureIndex(int16_t sigma, int16_t image);
 // for the rest of the run, or until the user turns coloured stars on again.
 // Kept in memory only, so a pack missing for one run does not change the
 // stored SynthColor for good.
-inline bool ColouredFallback = false;
+bool& ColouredFallback();
 
 // Opens the pack of `catalogFolder` (read into memory). On failure message
 // 5722 with the full path is kept for after the paint and false returned.

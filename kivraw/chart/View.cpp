@@ -66,7 +66,7 @@ int16_t ApplyViewSettings() {
 
   // The new view is built in a copy and committed only when every check
   // passed, so a rejected view never mixes with the chart in the lists.
-  Global::ViewStateRecord v = Global::ViewState;
+  Global::ViewStateRecord v = Global::ViewState();
   v.CentreRA = static_cast<float>(D2R(raH * 15 + raM * 0.25 + raS * 0.004166667));
   if (!(v.CentreRA >= 0 && v.CentreRA <= static_cast<float>(6.28318530718))) return Reject(46);
   double degrees = deD < 0 ? deD - deM / 60.0 - deS / 3600.0 : deD + deM / 60.0 + deS / 3600.0;
@@ -108,7 +108,7 @@ int16_t ApplyViewSettings() {
     Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, 0, 0, &x, &y);
     v.Rotation = RotationTowardZenith(x, y);
   }
-  Global::ViewState = v;
+  Global::ViewState() = v;
   Dbl(Az) = azimuth;
   Dbl(Alt) = altitude;
   Global::Host().FieldViewAccepted();
@@ -155,14 +155,14 @@ void StoreFieldSettings(float width, float height) {
 void SetView(float ra, float dec, float width, float height) {
   StoreCenterSettings(ra, dec);
   // An unchanged field keeps its stored degrees, minutes and seconds exactly.
-  if (width != Global::ViewState.FieldWidth || height != Global::ViewState.FieldHeight)
+  if (width != Global::ViewState().FieldWidth || height != Global::ViewState().FieldHeight)
     StoreFieldSettings(width, height);
   if (ApplyViewSettings() == -1) {
     Global::RecomputeChart(0);
     return;
   }
   // The view settings keep the rejected values for the user to correct.
-  FieldDialog::FieldDialogRefresh = -1;
+  FieldDialog::FieldDialogRefresh() = -1;
   Global::Host().ShowFieldDialog(Param::Int(Param::Field_on_top) == 1);
 }
 
@@ -175,12 +175,12 @@ void SetSquareField(float size) {
     Global::Host().Beep();
     size = MaximumFieldSide();
   }
-  SetView(Global::ViewState.CentreRA, Global::ViewState.CentreDec, size, size);
+  SetView(Global::ViewState().CentreRA, Global::ViewState().CentreDec, size, size);
 }
 
 void Zoom(int16_t direction) {
   const float k = Param::Sng(Param::Zoom_factor) + 1.0f;
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   float w, h;
   bool limited = false;
   if (direction == -1) {
@@ -202,15 +202,15 @@ void Zoom(int16_t direction) {
 void CenterOnHorizontal(double azimuth, double altitude) {
   double ra = 0, dec = 0;
   Horiz2Equa(azimuth, altitude, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
-  Global::ViewState.CentreRA = static_cast<float>(ra);
-  Global::ViewState.CentreDec = static_cast<float>(dec);
-  StoreCenterSettings(Global::ViewState.CentreRA, Global::ViewState.CentreDec);
+  Global::ViewState().CentreRA = static_cast<float>(ra);
+  Global::ViewState().CentreDec = static_cast<float>(dec);
+  StoreCenterSettings(Global::ViewState().CentreRA, Global::ViewState().CentreDec);
 }
 
 void ShowHorizonView() {
-  if (HorizonDirection < 0) return;
+  if (HorizonDirection() < 0) return;
   double azimuth;
-  switch (HorizonDirection) {
+  switch (HorizonDirection()) {
     case 2: azimuth = 0; break;
     case 1: azimuth = kHalfPi; break;
     case 0: azimuth = kPi; break;
@@ -232,7 +232,7 @@ void ShowZenithView() {
           static_cast<float>(field));
 }
 
-void ResetHorizonDirection() { HorizonDirection = -1; }
+void ResetHorizonDirection() { HorizonDirection() = -1; }
 
 }  // namespace View
 
@@ -244,8 +244,30 @@ void ResetView() {
   Int(De_d) = Int(De_m) = Int(De_s) = Int(De_negzero) = 0;
   Int(Field_x_d) = Int(Field_y_d) = 1;
   Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
-  ViewState.CentreRA = ViewState.CentreDec = 0;
-  ViewState.FieldWidth = ViewState.FieldHeight = static_cast<float>(3.14159265359 / 180);
+  ViewState().CentreRA = ViewState().CentreDec = 0;
+  ViewState().FieldWidth = ViewState().FieldHeight = static_cast<float>(3.14159265359 / 180);
 }
 
 }  // namespace Global
+
+namespace View {
+
+// The module's one state value, for the whole run (View.h says what it
+// holds).
+int16_t& HorizonDirection() {
+  static int16_t value = -1;
+  return value;
+}
+
+}  // namespace View
+
+namespace FieldDialog {
+
+// The module's one state value, for the whole run (View.h says what it
+// holds).
+int16_t& FieldDialogRefresh() {
+  static int16_t value = 0;
+  return value;
+}
+
+}  // namespace FieldDialog

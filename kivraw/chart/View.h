@@ -12,7 +12,7 @@ namespace View {
 
 // Direction of the horizon view: -1 none, 0 south, 1 east, 2 north, 3 west,
 // 4 (or any other positive value) the azimuth Map_horizon_azimut.
-inline int16_t HorizonDirection = -1;
+int16_t& HorizonDirection();
 
 // Smallest field side: 30 arc seconds in radians (rounded to single).
 float MinimumFieldSide();
@@ -59,5 +59,5 @@ void ResetView();
 namespace FieldDialog {
 // -1 asks the field dialog to load its boxes from the view settings when it
 // is next activated.
-inline int16_t FieldDialogRefresh = 0;
+int16_t& FieldDialogRefresh();
 }  // namespace FieldDialog

@@ -39,20 +39,20 @@ struct ChartScaleRecord {
   float Aspect = 1;
 };
 
-inline ViewStateRecord ViewState;
-inline ChartScaleRecord ChartScale;
+ViewStateRecord& ViewState();
+ChartScaleRecord& ChartScale();
 
 // -1 when the main window must redraw the chart at its next paint; the paint
 // clears it before it draws.
-inline int16_t ChartRedrawPending = 0;
+int16_t& ChartRedrawPending();
 
 // The picture point of a chart-plane point under ChartScale (twips).
-inline float PictureX(double u) { return static_cast<float>(ChartScale.CentreX + u * ChartScale.Scale); }
-inline float PictureY(double v) { return static_cast<float>(ChartScale.CentreY - v * ChartScale.Scale); }
+inline float PictureX(double u) { return static_cast<float>(ChartScale().CentreX + u * ChartScale().Scale); }
+inline float PictureY(double v) { return static_cast<float>(ChartScale().CentreY - v * ChartScale().Scale); }
 
 // The chart-plane point of a picture point (twips), the inverse of PictureX
 // and PictureY: the point ComputeObjectCoordinates takes.
-inline float ChartPlaneX(double x) { return static_cast<float>((x - ChartScale.CentreX) / ChartScale.Scale); }
-inline float ChartPlaneY(double y) { return static_cast<float>((ChartScale.CentreY - y) / ChartScale.Scale); }
+inline float ChartPlaneX(double x) { return static_cast<float>((x - ChartScale().CentreX) / ChartScale().Scale); }
+inline float ChartPlaneY(double y) { return static_cast<float>((ChartScale().CentreY - y) / ChartScale().Scale); }
 
 }  // namespace Global

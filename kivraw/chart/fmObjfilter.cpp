@@ -78,7 +78,7 @@ fmObjfilter::fmObjfilter(QWidget* parent) : QDialog(parent) {
   connect(cmdDSObjectFilterCancel_, &QPushButton::clicked, this, &fmObjfilter::Cancel);
 
   // A fresh dialog has nothing waiting to be taken over.
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
 }
 
 std::array<int16_t, Global::kDeepSkyFilterFlags> fmObjfilter::Boxes() const {
@@ -106,9 +106,9 @@ void fmObjfilter::Activate() {
   tip(chkDSMessierMarks_, 1414);
 
   // After an OK not yet taken over, the boxes keep what the user set.
-  if (Global::DeepSkyFilterConfirmed == -1) return;
+  if (Global::DeepSkyFilterConfirmed() == -1) return;
   for (int i = 0; i < Global::kDeepSkyFilterFlags; ++i) {
-    chkDSObjectFilter_[i]->setChecked(Global::DeepSkyKindFilter[i] != 0);
+    chkDSObjectFilter_[i]->setChecked(Global::DeepSkyKindFilter()[i] != 0);
   }
   chkDSMessierDisplayOnly_->setChecked(Param::Int(Param::Deepsky_messier_only) == 1);
   chkDSMessierMarks_->setChecked(Param::Int(Param::Deepsky_messier_marks) == 1);
@@ -120,12 +120,12 @@ void fmObjfilter::SelectAll(bool checked) {
 
 void fmObjfilter::Ok() {
   hide();
-  Global::DeepSkyFilterConfirmed = -1;
+  Global::DeepSkyFilterConfirmed() = -1;
   Param::Int(Param::Deepsky_messier_only) = chkDSMessierDisplayOnly_->isChecked() ? 1 : 0;
   Param::Int(Param::Deepsky_messier_marks) = chkDSMessierMarks_->isChecked() ? 1 : 0;
 }
 
 void fmObjfilter::Cancel() {
   hide();
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
 }

@@ -102,7 +102,7 @@ void fmSyntheticSky::cmdOkClick() {
   Param::Int(Param::SynthDisplay) = chkDisplaySyntheticSky->isChecked() ? 1 : 0;
   const int16_t colour = chkColorSyntheticSky->isChecked() ? 1 : 0;
   // Turning coloured stars on tries the picture pack again.
-  if (colour == 1) Synthetic::ColouredFallback = false;
+  if (colour == 1) Synthetic::ColouredFallback() = false;
   Param::Int(Param::SynthColor) = colour;
   CheckSyntheticMenuItem(Param::Int(Param::SynthDisplay) == 1);
   Param::Int(Param::SynthField) = optSyntheticSky0->isChecked() ? 0 : 1;

@@ -99,12 +99,12 @@ QImage TurnedPicture(const QString& path, double angle, bool mirrorH, bool mirro
 }  // namespace
 
 void DrawBackgroundImages(Draw::Picture& picture) {
-  const auto& list = BackImageList;
+  const auto& list = BackImageList();
   if (Param::Int(Param::Map_field) != 1 || list.count < 1) return;
   const Draw::Canvas& canvas = picture.canvas();
   if (!canvas.image) return;  // a printed page takes no copied pictures
-  const auto& view = Global::ViewState;
-  const auto& scale = Global::ChartScale;
+  const auto& view = Global::ViewState();
+  const auto& scale = Global::ChartScale();
   QPainter& painter = picture.painter();
   for (int k = 0; k < list.count && k < kCapacity; ++k) {
     const BackImageEntry& e = list.entries[k];

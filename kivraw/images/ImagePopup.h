@@ -18,7 +18,7 @@ constexpr int kImageTargetText = 18;
 inline void ColourPopup(QLabel* popup, int chartColour) {
   popup->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid gray;")
                            .arg(QToolTip::palette().color(QPalette::ToolTipBase).name(),
-                                Tables::ToQColor(Tables::ChartColors[chartColour]).name()));
+                                Tables::ToQColor(Tables::ChartColors()[chartColour]).name()));
 }
 
 }  // namespace Picture

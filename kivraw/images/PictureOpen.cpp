@@ -49,7 +49,7 @@ void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, 
                          const QString& picPath) {
   auto& s = State();
   if (asBackground == -1 && ImageBackgroundStatus == 0) {
-    const auto& view = Global::ViewState;
+    const auto& view = Global::ViewState();
     const BackgroundPlace place = NextBackgroundPlace.value_or(
         BackgroundPlace{view.CentreRA, view.CentreDec, view.FieldWidth, view.FieldHeight});
     NextBackgroundPlace.reset();

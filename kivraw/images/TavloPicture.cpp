@@ -179,7 +179,7 @@ void SetAtlasImageFormat() {
 
 bool LocateAtlasImage(int16_t hour) {
   auto& s = State();
-  auto& request = Info::AtlasImageRequest;
+  auto& request = Info::AtlasImageRequest();
   const QString root = AtlasRoot();
   const QString name = request.imageName + s.imageExtension;
   if (!RootReadable(root)) {
@@ -205,7 +205,7 @@ bool LocateAtlasImage(int16_t hour) {
 
 bool ListAtlasImages() {
   auto& s = State();
-  const QString base = Info::AtlasImageRequest.imageName;
+  const QString base = Info::AtlasImageRequest().imageName;
   std::vector<SeriesEntry> series;
   const SeriesEntry first{base + s.imageExtension, InFolderIgnoringCase(s.imageFolder, base + s.imageExtension)};
   series.push_back(first);
@@ -271,7 +271,7 @@ void ShowAtlasImage() {
   if (s.series.empty()) return;
   fmTavlopicture& window = fmTavlopicture::Instance();
   const SeriesEntry& entry = s.series[s.seriesIndex - 1];
-  window.setWindowTitle(Messages::Text(104) + QStringLiteral(" - ") + Info::AtlasImageRequest.objectName +
+  window.setWindowTitle(Messages::Text(104) + QStringLiteral(" - ") + Info::AtlasImageRequest().objectName +
                         QStringLiteral(" [") + entry.fileName + QLatin1Char(']'));
   LoadAtlasInfo();
   if (s.imageKind == 1) {
@@ -306,7 +306,7 @@ void ShowAtlasImage() {
 }
 
 void OpenAtlasImage() {
-  auto& request = Info::AtlasImageRequest;
+  auto& request = Info::AtlasImageRequest();
   if (!LocateAtlasImage(request.raHour)) return;
   if (!Find(request.imagePath)) {
     System::ShowMessageWithText(58, request.imagePath, -1);
@@ -325,7 +325,7 @@ void InstallHooks() {
   ops.locate = [](int16_t hour) -> int16_t { return LocateAtlasImage(hour) ? -1 : 0; };
   ops.list = [] {
     listedOk = ListAtlasImages();
-    if (!listedOk) System::ShowMessageWithText(59, Info::AtlasImageRequest.imagePath, -1);
+    if (!listedOk) System::ShowMessageWithText(59, Info::AtlasImageRequest().imagePath, -1);
   };
   ops.show = [] {
     if (listedOk) ShowAtlasImage();

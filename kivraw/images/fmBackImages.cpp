@@ -231,7 +231,7 @@ void fmBackImages::Activate() {
 }
 
 int fmBackImages::ListIndexToEntry(int position) {
-  const auto& list = Backimages::BackImageList;
+  const auto& list = Backimages::BackImageList();
   int seen = -1;
   for (int k = 0; k < list.count && k < Backimages::kCapacity; ++k) {
     if (list.entries[k].inUse != -1) continue;
@@ -249,7 +249,7 @@ void fmBackImages::ClearEntry() {
 }
 
 void fmBackImages::FillImageList() {
-  const auto& list = Backimages::BackImageList;
+  const auto& list = Backimages::BackImageList();
   filling_ = true;
   lstImages_->clear();
   for (int k = 0; k < list.count && k < Backimages::kCapacity; ++k) {
@@ -314,7 +314,7 @@ void fmBackImages::lstImagesClick() {
 }
 
 void fmBackImages::ShowEntry(int slot) {
-  const auto& e = Backimages::BackImageList.entries[slot];
+  const auto& e = Backimages::BackImageList().entries[slot];
   cmdEdit_->setEnabled(HasPic(e));
   chkVisible_->setChecked(e.visible == 1);
   txtRA_->setText(Backimages::RaText(e.ra));
@@ -331,7 +331,7 @@ void fmBackImages::ShowEntry(int slot) {
 void fmBackImages::chkVisibleClick() {
   const auto selected = lstImages_->selectedItems();
   if (selected.size() != 1) return;
-  auto& e = Backimages::BackImageList.entries[ListIndexToEntry(lstImages_->row(selected.front()))];
+  auto& e = Backimages::BackImageList().entries[ListIndexToEntry(lstImages_->row(selected.front()))];
   e.visible = chkVisible_->isChecked() ? 1 : 0;
   Global::InvalidateChart();
   FillImageList();
@@ -340,7 +340,7 @@ void fmBackImages::chkVisibleClick() {
 
 void fmBackImages::cmdRenameClick() {
   if (lstImages_->count() == 0 || lstImages_->currentRow() < 0) return;
-  auto& e = Backimages::BackImageList.entries[ListIndexToEntry(lstImages_->currentRow())];
+  auto& e = Backimages::BackImageList().entries[ListIndexToEntry(lstImages_->currentRow())];
   auto& seams = Backimages::Seams();
   const QString prompt = Messages::Text(5121), title = Messages::Text(5122);
   const QString answer = seams.inputBox ? seams.inputBox(prompt, title, e.name)
@@ -358,7 +358,7 @@ void fmBackImages::cmdRenameClick() {
 void fmBackImages::cmdUpClick() {
   const int row = lstImages_->currentRow();
   if (lstImages_->count() < 2 || row <= 0) return;
-  auto& entries = Backimages::BackImageList.entries;
+  auto& entries = Backimages::BackImageList().entries;
   std::swap(entries[ListIndexToEntry(row)], entries[ListIndexToEntry(row - 1)]);
   remembered_ = row - 1;
   Backimages::SaveBackImageList();
@@ -369,7 +369,7 @@ void fmBackImages::cmdUpClick() {
 void fmBackImages::cmdDownClick() {
   const int row = lstImages_->currentRow();
   if (lstImages_->count() < 2 || row < 0 || row >= lstImages_->count() - 1) return;
-  auto& entries = Backimages::BackImageList.entries;
+  auto& entries = Backimages::BackImageList().entries;
   std::swap(entries[ListIndexToEntry(row)], entries[ListIndexToEntry(row + 1)]);
   remembered_ = row + 1;
   Backimages::SaveBackImageList();
@@ -399,7 +399,7 @@ void fmBackImages::cmdClearClick() {
   box.buttons = System::Buttons::YesNoCancel;
   box.defaultNo = true;
   if (System::Show(box) != System::Answer::Yes) return;
-  auto& list = Backimages::BackImageList;
+  auto& list = Backimages::BackImageList();
   for (int k = 0; k < list.count && k < Backimages::kCapacity; ++k) list.entries[k].inUse = 0;
   preview_ = QImage();
   Global::InvalidateChart();
@@ -419,7 +419,7 @@ bool fmBackImages::AskFieldMap() {
   if (answer == System::Answer::Cancel) return false;
   if (answer == System::Answer::Yes) {
     Param::Int(Param::Map_field) = 1;
-    View::HorizonDirection = -1;
+    View::HorizonDirection() = -1;
     if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
   }
   return true;
@@ -428,11 +428,11 @@ bool fmBackImages::AskFieldMap() {
 void fmBackImages::cmdGotoClick() {
   if (lstImages_->count() == 0 || lstImages_->currentRow() < 0) return;
   if (!AskFieldMap()) return;
-  const auto e = Backimages::BackImageList.entries[ListIndexToEntry(lstImages_->currentRow())];
+  const auto e = Backimages::BackImageList().entries[ListIndexToEntry(lstImages_->currentRow())];
   System::ShowStatus(10);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   View::SetView(e.ra, e.dec, e.fieldX, e.fieldY);
-  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
   System::ShowStatus(1);
   QApplication::restoreOverrideCursor();
   activateWindow();
@@ -441,7 +441,7 @@ void fmBackImages::cmdGotoClick() {
 void fmBackImages::cmdEditClick() {
   if (lstImages_->currentRow() < 0) return;
   const int slot = ListIndexToEntry(lstImages_->currentRow());
-  const auto e = Backimages::BackImageList.entries[slot];
+  const auto e = Backimages::BackImageList().entries[slot];
   if (e.picFile.isEmpty()) {
     System::ShowMessage(5257, -1);
     return;
@@ -455,7 +455,7 @@ void fmBackImages::cmdEditClick() {
 
 void fmBackImages::cmdPositionClick() {
   if (lstImages_->currentRow() < 0) return;
-  Backimages::BackImageList.positioned = static_cast<int16_t>(ListIndexToEntry(lstImages_->currentRow()));
+  Backimages::BackImageList().positioned = static_cast<int16_t>(ListIndexToEntry(lstImages_->currentRow()));
   hide();
   auto& adj = fmBkimgAdj::Instance();
   adj.show();

@@ -153,16 +153,16 @@ int fmBkimgAdj::SelectedLevel() const {
 }
 
 Backimages::BackImageEntry* fmBkimgAdj::Entry() {
-  const int16_t k = Backimages::BackImageList.positioned;
+  const int16_t k = Backimages::BackImageList().positioned;
   if (k < 0 || k >= Backimages::kCapacity) return nullptr;
-  return &Backimages::BackImageList.entries[k];
+  return &Backimages::BackImageList().entries[k];
 }
 
 void fmBkimgAdj::MoveClick(Backimages::Move direction) {
   auto* e = Entry();
   if (!e) return;
-  const auto& v = Global::ViewState;
-  const auto& s = Global::ChartScale;
+  const auto& v = Global::ViewState();
+  const auto& s = Global::ChartScale();
   Backimages::MoveEntry(*e, direction, Backimages::StepsFor(Param::Int(Param::Backimage_shift)).move, v.FieldWidth,
                         v.FieldHeight, s.HalfWidth, s.HalfHeight, Twips::PerPixel.x, Twips::PerPixel.y);
   Global::InvalidateChart();

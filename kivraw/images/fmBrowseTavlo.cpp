@@ -83,12 +83,12 @@ bool fmBrowseTavlo::FillDesignations(const QString& catalogue, const QString& pr
   int16_t count = 0;
   const std::string name = BrowseAnsi(catalogue);
   const std::string filter = BrowseAnsi(prefix);
-  if (QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count, Find::AtlasDesignationList.data(),
+  if (QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count, Find::AtlasDesignationList().data(),
                            Find::kAtlasDesignationCapacity, filter.c_str()) < 0) {
     return false;
   }
   const QStringList designations =
-      Find::SplitDesignations(Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity, count);
+      Find::SplitDesignations(Find::AtlasDesignationList().data(), Find::kAtlasDesignationCapacity, count);
   lstTavlopredef_->clear();
   lstTavlopredef_->addItems(designations);
   if (!designations.isEmpty()) lstTavlopredef_->setCurrentRow(0);
@@ -194,7 +194,7 @@ void fmBrowseTavlo::cmdDisplayTavloatlasImageClick() {
     Global::Host().SetBusyPointer(false);
     return;
   }
-  auto& request = Info::AtlasImageRequest;
+  auto& request = Info::AtlasImageRequest();
   const QString texts[3] = {Util::CutAtNul(Util::BytesToText(d1, 9)), Util::CutAtNul(Util::BytesToText(d2, 10)),
                             Util::CutAtNul(Util::BytesToText(d3, 14))};
   for (const QString& t : texts) {

@@ -221,10 +221,10 @@ Dss::ChartState fmDSS::CurrentChart() {
   c.symmetryH = Int(Map_symmetry_H);
   c.symmetryV = Int(Map_symmetry_V);
   c.rotation = Sng(Map_field_rotation);
-  c.centreRa = Global::ViewState.CentreRA;
-  c.centreDe = Global::ViewState.CentreDec;
-  c.fieldWidth = Global::ViewState.FieldWidth;
-  c.fieldHeight = Global::ViewState.FieldHeight;
+  c.centreRa = Global::ViewState().CentreRA;
+  c.centreDe = Global::ViewState().CentreDec;
+  c.fieldWidth = Global::ViewState().FieldWidth;
+  c.fieldHeight = Global::ViewState().FieldHeight;
   return c;
 }
 
@@ -331,7 +331,7 @@ void fmDSS::cmdODSSSetClick() {
   if (activating_ == -1) return;
   using namespace Param;
   const int16_t server = optSurvey_[1]->isChecked() ? 1 : 0;
-  if (Dss::FieldOverLimit(Global::ViewState.FieldWidth, Global::ViewState.FieldHeight, server))
+  if (Dss::FieldOverLimit(Global::ViewState().FieldWidth, Global::ViewState().FieldHeight, server))
     System::ShowMessage(server == 1 ? 5263 : 5030, 0);
   const Dss::ChartState chart = CurrentChart();
   ra_[0]->setText(QString::number(chart.raH));

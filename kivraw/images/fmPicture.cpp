@@ -113,8 +113,8 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   Picture::LastImageOpen.neverOpened = -1;
   auto& s = State();
   s.minWidth = 7920 + 1035 + 60;
-  if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth;
-  if (s.maxHeight <= 0) s.maxHeight = Tables::PictureWindowMaxHeight;
+  if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth();
+  if (s.maxHeight <= 0) s.maxHeight = Tables::PictureWindowMaxHeight();
   if (s.maxWidth <= 0 || s.maxHeight <= 0) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1024, 768);
@@ -517,7 +517,7 @@ Picture::PictureFrame fmPicture::Frame() const {
   f.minWidth = State().minWidth;
   f.tx = Twips::PerPixel.x;
   f.ty = Twips::PerPixel.y;
-  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  f.windowsXp = System::WindowsVersionText().name == QLatin1String("Windows XP");
   return f;
 }
 
@@ -857,12 +857,12 @@ void fmPicture::cmdImageBackClick() {
       if (answer == System::Answer::Cancel) return;
       if (answer == System::Answer::Yes) {
         Param::Int(Param::Map_field) = 1;
-        View::HorizonDirection = -1;
+        View::HorizonDirection() = -1;
         if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
       }
     }
     const auto& s = State();
-    const auto& view = Global::ViewState;
+    const auto& view = Global::ViewState();
     float fieldX = 0, fieldY = 0;
     Picture::FitIntoField(s.sizeWidth, s.sizeHeight, view.FieldWidth, view.FieldHeight, fieldX, fieldY);
     const bool is16 = Picture::Is16Bit(s.currentKind);

@@ -451,7 +451,7 @@ void fmTavlopicture::cmdTavloPictureInfoClick(bool modal) {
   if (s.imageKind != 1 || s.series.empty()) return;
   if (!iminfo_) iminfo_ = new fmIminfo(this);
   const auto& image = Picture::AtlasBuffer();
-  iminfo_->FillFields(image, Info::AtlasImageRequest.objectName, s.series[s.seriesIndex - 1].fileName, image.width,
+  iminfo_->FillFields(image, Info::AtlasImageRequest().objectName, s.series[s.seriesIndex - 1].fileName, image.width,
                       image.height, s.info.description, true);
   System::ShowStatus(1);
   if (modal) {
@@ -610,13 +610,13 @@ Picture::PictureFrame fmTavlopicture::Frame() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
   f.maxWidth =
-      Tables::PictureWindowMaxWidth > 0 ? Tables::PictureWindowMaxWidth : 0.75f * size.width() * Twips::PerPixel.x;
+      Tables::PictureWindowMaxWidth() > 0 ? Tables::PictureWindowMaxWidth() : 0.75f * size.width() * Twips::PerPixel.x;
   f.maxHeight =
-      Tables::PictureWindowMaxHeight > 0 ? Tables::PictureWindowMaxHeight : 0.7f * size.height() * Twips::PerPixel.y;
+      Tables::PictureWindowMaxHeight() > 0 ? Tables::PictureWindowMaxHeight() : 0.7f * size.height() * Twips::PerPixel.y;
   f.minWidth = kAtlasMinWidth;
   f.tx = Twips::PerPixel.x;
   f.ty = Twips::PerPixel.y;
-  f.windowsXp = System::WindowsVersionText.name == QLatin1String("Windows XP");
+  f.windowsXp = System::WindowsVersionText().name == QLatin1String("Windows XP");
   return f;
 }
 

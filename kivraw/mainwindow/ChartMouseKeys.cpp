@@ -251,7 +251,7 @@ void MainInteraction::MouseDown(int button, int16_t shift, float x, float y) {
       ShowAzAltPopup(x, y);
       break;
     case ChartInput::PressKind::DistanceLine: {
-      overlay_->lineColour = Tables::ToQColor(Tables::ChartColors[16]);
+      overlay_->lineColour = Tables::ToQColor(Tables::ChartColors()[16]);
       overlay_->line = QLine(static_cast<int>(x / Tx()), static_cast<int>(y / Ty()), static_cast<int>(x / Tx()),
                              static_cast<int>(y / Ty()));
       overlay_->lineVisible = true;
@@ -259,16 +259,16 @@ void MainInteraction::MouseDown(int button, int16_t shift, float x, float y) {
       distanceStatusShown_ = false;
       anchorX_ = x;
       anchorY_ = y;
-      const auto& v = Global::ViewState;
+      const auto& v = Global::ViewState();
       popup_->SetInfo(ChartInput::DistanceInitialText(v.FieldWidth, v.FieldHeight),
-                      Tables::ToQColor(Tables::ChartColors[20]));
+                      Tables::ToQColor(Tables::ChartColors()[20]));
       PlacePopup(x, y, 25, false);
       break;
     }
     case ChartInput::PressKind::ZoomOut:
     case ChartInput::PressKind::ZoomIn:
       zoomOut_ = kind == ChartInput::PressKind::ZoomOut;
-      overlay_->rectColour = Tables::ToQColor(Tables::ChartColors[zoomOut_ ? 15 : 14]);
+      overlay_->rectColour = Tables::ToQColor(Tables::ChartColors()[zoomOut_ ? 15 : 14]);
       anchorX_ = x;
       anchorY_ = y;
       overlay_->rect = QRect(static_cast<int>(x / Tx()), static_cast<int>(y / Ty()), 0, 0);
@@ -320,7 +320,7 @@ ChartInput::NameSources MainInteraction::NameSources() const {
   s.genitive = [](int16_t row) {
     if (row < 0 || row >= 88) return QString();
     char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
-    ConstellationName(row, Tables::EnglishTexts, latin, genitive, common, abbreviation);
+    ConstellationName(row, Tables::EnglishTexts(), latin, genitive, common, abbreviation);
     return QString::fromLatin1(genitive, static_cast<int>(strnlen(genitive, sizeof genitive)));
   };
   s.greek = [](int16_t index) {
@@ -330,14 +330,14 @@ ChartInput::NameSources MainInteraction::NameSources() const {
     return QString::fromLatin1(text, static_cast<int>(strnlen(text, sizeof text)));
   };
   s.bodyName = [](int16_t body) {
-    return body >= 0 && body < 10 ? Tables::SolarSystemBodyNames[static_cast<size_t>(body)] : QString();
+    return body >= 0 && body < 10 ? Tables::SolarSystemBodyNames()[static_cast<size_t>(body)] : QString();
   };
   s.satelliteName = [](int16_t i) {
-    const auto& list = Solsys::SatellitePoints;
+    const auto& list = Solsys::SatellitePoints();
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].name : QString();
   };
   s.acRecord = [](int32_t index, QString* name, int32_t* number) {
-    const auto& table = Info::Candidates::AcTable;
+    const auto& table = Info::Candidates::AcTable();
     if (index < 0 || static_cast<size_t>(index) >= table.size()) return false;
     *name = table[static_cast<size_t>(index)].name.trimmed();
     *number = table[static_cast<size_t>(index)].number;
@@ -374,9 +374,9 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
 
 void MainInteraction::ShowNamePopup() {
   if (Info::IdentifyObjectAt(contextX, contextY) == 0) return;
-  const std::optional<QString> text = ChartInput::NamePopupText(Info::IdentifiedObject.object, NameSources());
+  const std::optional<QString> text = ChartInput::NamePopupText(Info::IdentifiedObject().object, NameSources());
   if (!text) return;
-  popup_->SetInfo(*text, Tables::ToQColor(Tables::ChartColors[19]));
+  popup_->SetInfo(*text, Tables::ToQColor(Tables::ChartColors()[19]));
   PlacePopup(contextX, contextY, 62, true);
 }
 
@@ -384,8 +384,8 @@ void MainInteraction::ShowAzAltPopup(float x, float y) {
   ObjectCoordinates c{};
   c.x = Global::ChartPlaneX(x);
   c.y = Global::ChartPlaneY(y);
-  c.rotation = Global::ViewState.Rotation;
-  c.mirror = Global::ViewState.Mirror;
+  c.rotation = Global::ViewState().Rotation;
+  c.mirror = Global::ViewState().Mirror;
   ComputeObjectCoordinates(&c);
   const PlaceOfDate::Horizontal horizontal = HorizontalOfChartPoint(c);
   DecDetailsLp a{};
@@ -395,7 +395,7 @@ void MainInteraction::ShowAzAltPopup(float x, float y) {
   h.dec = static_cast<float>(horizontal.altitude);
   ComputeDEDetailsLp(&h);
   const QColor colour = popup_->lblInfo->palette().color(QPalette::WindowText);
-  popup_->SetInfo(ChartInput::AzAltPopupText(a, h, Global::ViewState.FieldLarger), colour);
+  popup_->SetInfo(ChartInput::AzAltPopupText(a, h, Global::ViewState().FieldLarger), colour);
   PlacePopup(x, y, 62, true);
 }
 
@@ -426,14 +426,14 @@ void MainInteraction::MouseMove(float x, float y) {
     if ((anchorX_ != x || anchorY_ != y) && plane(anchorX_, anchorY_, &u1, &v1) && plane(x, y, &u2, &v2)) {
       ObjectCoordinates c1{}, c2{};
       c1.x = u1, c1.y = v1, c2.x = u2, c2.y = v2;
-      c1.rotation = c2.rotation = Global::ViewState.Rotation;
-      c1.mirror = c2.mirror = Global::ViewState.Mirror;
+      c1.rotation = c2.rotation = Global::ViewState().Rotation;
+      c1.mirror = c2.mirror = Global::ViewState().Mirror;
       ComputeObjectCoordinates(&c1);
       ComputeObjectCoordinates(&c2);
       DecDetailsLp d{};
       d.dec = static_cast<float>(AngularDistance(c1.ra, c1.dec, c2.ra, c2.dec));
       ComputeDEDetailsLp(&d);
-      const auto& v = Global::ViewState;
+      const auto& v = Global::ViewState();
       const QPoint keep = popup_->pos();
       popup_->SetInfo(ChartInput::DistanceText(d, v.FieldWidth, v.FieldHeight),
                       popup_->lblInfo->palette().color(QPalette::WindowText));
@@ -454,11 +454,11 @@ void MainInteraction::MouseMove(float x, float y) {
   ObjectCoordinates c{};
   c.x = u;
   c.y = v;
-  c.rotation = Global::ViewState.Rotation;
-  c.mirror = Global::ViewState.Mirror;
+  c.rotation = Global::ViewState().Rotation;
+  c.mirror = Global::ViewState().Mirror;
   ComputeObjectCoordinates(&c);
   QPalette p = pos->palette();
-  const auto& vs = Global::ViewState;
+  const auto& vs = Global::ViewState();
   if (I(Param::Legend_pos_RADE) == 1) {
     p.setColor(QPalette::Text, Tables::ToQColor(0x4000));
     pos->setText(ChartInput::RaDecLegendText(c, vs.FieldWidth, vs.FieldHeight));
@@ -492,20 +492,20 @@ void MainInteraction::MouseUp(float x, float y) {
       const int32_t ry = ChartInput::ClampRelease(y, ph);
       const int32_t mx = ChartInput::RoundedMiddle(anchorX_, rx);
       const int32_t my = ChartInput::RoundedMiddle(anchorY_, ry);
-      const auto& s = Global::ChartScale;
+      const auto& s = Global::ChartScale();
       ObjectCoordinates c{};
       c.x = Global::ChartPlaneX(mx);
       c.y = Global::ChartPlaneY(my);
       if (std::fabs(c.x) > 1 || std::fabs(c.y) > 1) {
         cancel();
       } else {
-        c.rotation = Global::ViewState.Rotation;
-        c.mirror = Global::ViewState.Mirror;
+        c.rotation = Global::ViewState().Rotation;
+        c.mirror = Global::ViewState().Mirror;
         ComputeObjectCoordinates(&c);
         float wNew = 0, hNew = 0;
         ChartInput::ZoomField(std::fabs(anchorX_ - rx), std::fabs(anchorY_ - ry), zoomOut_,
-                              I(Param::Field_square) != 0, Global::ViewState.FieldWidth,
-                              Global::ViewState.FieldHeight, s.HalfWidth, s.HalfHeight, pw, ph, &wNew, &hNew);
+                              I(Param::Field_square) != 0, Global::ViewState().FieldWidth,
+                              Global::ViewState().FieldHeight, s.HalfWidth, s.HalfHeight, pw, ph, &wNew, &hNew);
         View::SetView(c.ra, c.dec, wNew, hNew);
       }
     }
@@ -522,7 +522,7 @@ void MainInteraction::MouseUp(float x, float y) {
 void MainInteraction::DblClick() {
   if (contextX < 0 || contextY < 0) return;
   const float tx = Tx(), ty = Ty();
-  const auto& positions = Draw::CardinalPointPositions;
+  const auto& positions = Draw::CardinalPointPositions();
   for (int i = 1; i <= 8; ++i) {
     const auto& point = positions[static_cast<size_t>(i - 1)];
     const float px = point.x;
@@ -532,7 +532,7 @@ void MainInteraction::DblClick() {
       FieldViewControls(false);
       static const int16_t directions[8] = {2, 4, 1, 4, 0, 4, 3, 4};
       static const int16_t azimuths[8] = {0, 45, 0, 135, 0, 225, 0, 315};
-      View::HorizonDirection = directions[i - 1];
+      View::HorizonDirection() = directions[i - 1];
       I(Param::Map_horizon_azimut) = azimuths[i - 1];
       View::ShowHorizonView();
       return;
@@ -545,7 +545,7 @@ void MainInteraction::DblClick() {
       if (answer.isEmpty()) return;
       if (Util::ValidateSingleText(answer, 943, 944, 945, -359.999f, 359.999f) != -1) return;
       const float value = Util::TextToSingle(answer);
-      View::HorizonDirection = -1;
+      View::HorizonDirection() = -1;
       Param::Sng(Param::Map_field_rotation) = value;
       View::ApplyViewSettings();
       Global::ComputeChartObjects();
@@ -556,7 +556,7 @@ void MainInteraction::DblClick() {
       if (answer.isEmpty()) return;
       if (Util::ValidateIntegerText(answer, 938, 939, 940, 0, 359) != -1) return;
       const int value = answer.trimmed().toInt();
-      View::HorizonDirection = 4;
+      View::HorizonDirection() = 4;
       I(Param::Map_horizon_azimut) = static_cast<int16_t>(value);
       View::ShowHorizonView();
     }
@@ -566,8 +566,8 @@ void MainInteraction::DblClick() {
   w_->SetBusyPointer(true);
   if (Info::IdentifyObjectAt(contextX, contextY) == -1) {
     Info::ShowObjectInfo(0);
-    Global::DrawArrowMarker(Global::PictureX(Info::IdentifiedObject.object.x),
-                            Global::PictureY(Info::IdentifiedObject.object.y));
+    Global::DrawArrowMarker(Global::PictureX(Info::IdentifiedObject().object.x),
+                            Global::PictureY(Info::IdentifiedObject().object.y));
     w_->SetBusyPointer(false);
     System::ShowStatus(1);
   } else {
@@ -628,9 +628,9 @@ void MainInteraction::KeyPress(QChar key) {
   const QChar c = key.toLower();
   const bool wasField = I(Param::Map_field) != 0;
   const auto horizon = [&](int16_t direction) {
-    if (wasField || (direction == 4 && View::HorizonDirection != 4)) Global::ResetFieldHistory();
+    if (wasField || (direction == 4 && View::HorizonDirection() != 4)) Global::ResetFieldHistory();
     FieldViewControls(false);
-    View::HorizonDirection = direction;
+    View::HorizonDirection() = direction;
     View::ShowHorizonView();
   };
   if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
@@ -655,7 +655,7 @@ void MainInteraction::KeyPress(QChar key) {
   } else if (c == QLatin1Char('h')) {
     if (wasField) Global::ResetFieldHistory();
     FieldViewControls(false);
-    View::HorizonDirection = -1;
+    View::HorizonDirection() = -1;
     View::ApplyViewSettings();
     Global::ComputeChartObjects();
     Redraw();
@@ -663,7 +663,7 @@ void MainInteraction::KeyPress(QChar key) {
     const bool kindChanged = I(Param::Map_field) != 1;
     if (kindChanged) Global::ResetFieldHistory();
     FieldViewControls(true);
-    View::HorizonDirection = -1;
+    View::HorizonDirection() = -1;
     if (c == QLatin1Char('f')) {
       View::ApplyViewSettings();
       Global::ComputeChartObjects();
@@ -672,7 +672,7 @@ void MainInteraction::KeyPress(QChar key) {
       View::ShowZenithView();
     } else {
       const float g = Param::Sng(Param::Global_field_value);
-      const auto& v = Global::ViewState;
+      const auto& v = Global::ViewState();
       if (kindChanged || std::fabs(v.FieldWidth - g) > 0.00005f || std::fabs(v.FieldHeight - g) > 0.00005f) {
         View::SetView(v.CentreRA, v.CentreDec, g, g);
       }
@@ -688,7 +688,7 @@ void MainInteraction::KeyPress(QChar key) {
 }
 
 void MainInteraction::KeyDown(int code, int16_t shift) {
-  auto& v = Global::ViewState;
+  auto& v = Global::ViewState();
   const float factor = ChartInput::KeyFactor(shift);
   const float tf = Param::Sng(Param::Translation_factor);
   const float hStep = v.FieldWidth * tf * factor;
@@ -741,7 +741,7 @@ void MainInteraction::KeyDown(int code, int16_t shift) {
   } else if (code == 69) {
     if (shift == 7) ToolAC::ShowToolACUpdate();
   } else if ((code == 33 || code == 107 || code == 34 || code == 109) && (shift & 2) != 0) {
-    const auto& m = Tables::FieldMarkers;
+    const auto& m = Tables::FieldMarkers();
     if (!(m.SizeX[0] > 0 && m.SizeY[0] > 0)) return;
     float& rot = Param::Sng(Param::Fm_ccd_rot);
     const float step = (shift & 1) ? 5.0f : 1.0f;

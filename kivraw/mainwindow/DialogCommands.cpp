@@ -82,7 +82,7 @@ void CopyMenuItemClick(fmMainWindow* window) {
 void PrintMenuItemClick(fmMainWindow* window) {
   const bool partial = Param::Int(Param::FullFieldVisible) == 0;
   if (partial) {
-    Global::ChartScale.Aspect = 1;
+    Global::ChartScale().Aspect = 1;
     Global::ComputeChartObjects();
   }
   Print::PrintMap(window ? window->picMap : nullptr);

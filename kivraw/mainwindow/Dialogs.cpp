@@ -22,7 +22,7 @@ QWidget* MainWindowWidget() { return CommonDialogs::MainWindowWidget(); }
 
 void OpenFieldWindow() {
   FieldDialog::TakeAppliedFieldDefinition();
-  FieldDialog::FieldDialogRefresh = -1;
+  FieldDialog::FieldDialogRefresh() = -1;
   FieldDialog::ShowFieldDialog(Param::Int(Param::Field_on_top) == 1);
 }
 

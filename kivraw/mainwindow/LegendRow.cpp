@@ -9,13 +9,13 @@ using namespace MainInteractionParts;
 // ---------------------------------------------------------------- legend row
 
 void MainInteraction::PaintFilterLamps() {
-  const auto& l = Global::ChartLimitingMagnitudes;
+  const auto& l = Global::ChartLimitingMagnitudes();
   const ChartInput::StarLamp star = ChartInput::StarLampState(I(Param::Display_stars), l.StarLimit, l.StarLimitAutomatic);
   const int deep = ChartInput::DeepSkyLampPicture(I(Param::Display_deepsky), l.DeepSkyLimit,
-                                                  I(Param::Deepsky_messier_only), Global::DeepSkyKindFilterActive,
+                                                  I(Param::Deepsky_messier_only), Global::DeepSkyKindFilterActive(),
                                                   I(Param::Auto_DS_filter), l.DeepSkyLimitAutomatic);
   const auto picture = [](int lamp) {
-    return QPixmap::fromImage(NightVision::NightVisionOn == -1 ? Icons::NightLamp(lamp) : Icons::Lamp(lamp));
+    return QPixmap::fromImage(NightVision::NightVisionOn() == -1 ? Icons::NightLamp(lamp) : Icons::Lamp(lamp));
   };
   if (auto* lamp = qobject_cast<QLabel*>(Legend("picStarMagFilter"))) {
     lamp->setPixmap(picture(star.picture));
@@ -34,7 +34,7 @@ void MainInteraction::ShowMagFilterPopup(QWidget* button) {
   const float filter = Param::Sng(Param::Star_mag_filter);
   const QString text = filter == 1000.0f ? Messages::Text(961) : ChartInput::MagnitudeText(filter);
   popup_->hide();
-  popup_->SetInfo(text, Tables::ToQColor(Tables::ChartColors[18]));
+  popup_->SetInfo(text, Tables::ToQColor(Tables::ChartColors()[18]));
   const QPoint inWindow = button->mapTo(w_, QPoint(0, 0));
   const QPoint global = w_->mapToGlobal(QPoint(inWindow.x() + 4, w_->tbMain->height() + inWindow.y()));
   popup_->move(global);
@@ -43,7 +43,7 @@ void MainInteraction::ShowMagFilterPopup(QWidget* button) {
 }
 
 void MainInteraction::MagButtonDown(bool plus, int button) {
-  if (Global::ChartLimitingMagnitudes.StarLimitAutomatic == -1) {
+  if (Global::ChartLimitingMagnitudes().StarLimitAutomatic == -1) {
     System::ShowMessage(960, 0);
     return;
   }

@@ -70,7 +70,7 @@ void SetDefaultToolbarButtons() {
 }
 
 std::array<int16_t, Global::kToolbarFlagCount> DefaultToolbarButtons() {
-  std::array<int16_t, Global::kToolbarFlagCount> flags = Global::ToolbarButtonFlags;
+  std::array<int16_t, Global::kToolbarFlagCount> flags = Global::ToolbarButtonFlags();
   Global::SetDefaultToolbarButtons(Global::ToolbarEntries(Toolbars::kMainEntries.begin(), Toolbars::kMainEntries.end()),
                                    flags);
   return flags;
@@ -82,32 +82,32 @@ void SettingsToTables(const QString& cdromDrive) {
   if (zoom < 0 || zoom > 1) zoom = 0.5f;
 
   if (auto v = Param::ParseLongList(Param::Txt(Param::Color_preferences), Tables::kChartColorCount)) {
-    std::copy(v->begin(), v->end(), Tables::ChartColors.begin());
+    std::copy(v->begin(), v->end(), Tables::ChartColors().begin());
   } else {
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
   }
   if (auto v = Param::ParseLongList(Param::Txt(Param::Ppos_color_preferences), Tables::kPlanetChartColorCount)) {
-    std::copy(v->begin(), v->end(), Tables::PlanetChartColors.begin());
+    std::copy(v->begin(), v->end(), Tables::PlanetChartColors().begin());
   } else {
-    Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
+    Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
   }
   if (auto v = Param::ParseIntegerList(Param::Txt(Param::Icons_displayed), Tables::kToolbarFlagCount)) {
-    std::copy(v->begin(), v->end(), Tables::ToolbarButtonFlags.begin());
+    std::copy(v->begin(), v->end(), Tables::ToolbarButtonFlags().begin());
   } else {
-    Tables::ToolbarButtonFlags.fill(0);
+    Tables::ToolbarButtonFlags().fill(0);
     SetDefaultToolbarButtons();
   }
   if (auto v = Param::ParseIntegerList(Param::Txt(Param::Deepsky_object_filter), Global::kDeepSkyFilterFlags)) {
-    Global::DeepSkyKindFilterActive = 0;
+    Global::DeepSkyKindFilterActive() = 0;
     for (int i = 0; i < Global::kDeepSkyFilterFlags; ++i) {
-      Global::DeepSkyKindFilter[static_cast<size_t>(i)] = (*v)[static_cast<size_t>(i)];
-      if ((*v)[static_cast<size_t>(i)] == 0) Global::DeepSkyKindFilterActive = 1;
+      Global::DeepSkyKindFilter()[static_cast<size_t>(i)] = (*v)[static_cast<size_t>(i)];
+      if ((*v)[static_cast<size_t>(i)] == 0) Global::DeepSkyKindFilterActive() = 1;
     }
   } else {
-    Global::DeepSkyKindFilter.fill(1);
-    Global::DeepSkyKindFilterActive = 0;
+    Global::DeepSkyKindFilter().fill(1);
+    Global::DeepSkyKindFilterActive() = 0;
   }
-  auto& fm = Tables::FieldMarkers;
+  auto& fm = Tables::FieldMarkers();
   fm.SizeX = {Param::Sng(Param::Fm_x_0), Param::Sng(Param::Fm_x_1), Param::Sng(Param::Fm_x_2)};
   fm.SizeY = {Param::Sng(Param::Fm_y_0), Param::Sng(Param::Fm_y_1), Param::Sng(Param::Fm_y_2)};
   fm.Label = {Param::Txt(Param::Fm_n_0), Param::Txt(Param::Fm_n_1), Param::Txt(Param::Fm_n_2)};
@@ -118,13 +118,13 @@ void SettingsToTables(const QString& cdromDrive) {
 }
 
 void TablesToSettings() {
-  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   Param::Txt(Param::Ppos_color_preferences) =
-      Param::FormatList(Tables::PlanetChartColors.data(), Tables::kPlanetChartColorCount);
-  Param::Txt(Param::Icons_displayed) = Param::FormatList(Tables::ToolbarButtonFlags.data(), Tables::kToolbarFlagCount);
+      Param::FormatList(Tables::PlanetChartColors().data(), Tables::kPlanetChartColorCount);
+  Param::Txt(Param::Icons_displayed) = Param::FormatList(Tables::ToolbarButtonFlags().data(), Tables::kToolbarFlagCount);
   Param::Txt(Param::Deepsky_object_filter) =
-      Param::FormatList(Global::DeepSkyKindFilter.data(), Global::kDeepSkyFilterFlags);
-  const auto& fm = Tables::FieldMarkers;
+      Param::FormatList(Global::DeepSkyKindFilter().data(), Global::kDeepSkyFilterFlags);
+  const auto& fm = Tables::FieldMarkers();
   Param::Sng(Param::Fm_x_0) = fm.SizeX[0];
   Param::Sng(Param::Fm_x_1) = fm.SizeX[1];
   Param::Sng(Param::Fm_x_2) = fm.SizeX[2];

@@ -53,7 +53,7 @@ void MainInteraction::PrepareChartMenu() {
   }
   const auto enable = [this](const char* n, bool on) { Item(QString::fromLatin1(n))->setEnabled(on); };
   if (Info::IdentifyObjectAt(contextX, contextY) == -1) {
-    const DrawnObject& o = Info::IdentifiedObject.object;
+    const DrawnObject& o = Info::IdentifiedObject().object;
     for (const char* n : {"InfosMenuItem", "VisibilityMenuItem", "PopupSlewMenuItem", "PopupCalibrateMenuItem",
                           "PopupConnectMenuItem"}) {
       enable(n, true);
@@ -87,7 +87,7 @@ void MainInteraction::PrepareChartMenu() {
         imageCommandKind = 2;
       }
     }
-    Info::ObjectImageSource = imageCommandKind;
+    Info::ObjectImageSource() = imageCommandKind;
     if (I(Param::Constellation_boundaries_displayed) == 1 && o.source == 1) {
       SaoInfoRecord record{};
       char proper[32] = {};
@@ -107,7 +107,7 @@ void MainInteraction::PrepareChartMenu() {
       enable(n, false);
     }
     imageCommandKind = 0;
-    Info::ObjectImageSource = 0;
+    Info::ObjectImageSource() = 0;
   }
   ShowMenu(mapMenu_);
 }
@@ -282,7 +282,7 @@ void MainInteraction::RegisterCommands() {
   });
   on("PopupBoundariesMenuItem", [](MainInteraction& m, const Context&) {
     char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
-    ConstellationName(m.contextConstellation, Tables::EnglishTexts, latin, genitive, common, abbreviation);
+    ConstellationName(m.contextConstellation, Tables::EnglishTexts(), latin, genitive, common, abbreviation);
     const QString name = QString::fromLatin1(latin, static_cast<int>(strnlen(latin, sizeof latin)));
     for (int16_t i = 0; i < 88; ++i) {
       // Each message lists the Latin name first, then the other forms.

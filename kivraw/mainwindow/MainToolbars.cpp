@@ -140,7 +140,7 @@ void MainInteraction::SecondaryToolbarClick(const QString& key) {
   }
   for (int m = 0; m < 3; ++m) {
     if (key == QStringLiteral("M%1").arg(m + 1)) {
-      View::SetSquareField(Tables::FieldMarkers.SizeX[static_cast<size_t>(m)]);
+      View::SetSquareField(Tables::FieldMarkers().SizeX[static_cast<size_t>(m)]);
       return;
     }
   }

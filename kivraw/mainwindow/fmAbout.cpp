@@ -20,10 +20,10 @@ namespace AboutBox {
 
 QStringList SystemVersionTexts() {
   // The start-up reads them once; a box shown before that reads them now.
-  if (System::WindowsVersionText.name.isEmpty() && System::WindowsVersionText.version.isEmpty()) {
+  if (System::WindowsVersionText().name.isEmpty() && System::WindowsVersionText().version.isEmpty()) {
     System::GetWindowsVersion();
   }
-  const System::WindowsVersionTexts& t = System::WindowsVersionText;
+  const System::WindowsVersionTexts& t = System::WindowsVersionText();
   return {t.name, t.version, t.build, t.servicePack};
 }
 

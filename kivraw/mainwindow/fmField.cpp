@@ -56,7 +56,7 @@ void TakeAppliedFieldDefinition() {
 void RestoreAppliedFieldDefinition() {
   if (!AppliedFieldDefinitionTaken) {
     // No view accepted yet: the one the chart shows.
-    const auto& v = Global::ViewState;
+    const auto& v = Global::ViewState();
     View::StoreCenterSettings(v.CentreRA, v.CentreDec);
     View::StoreFieldSettings(v.FieldWidth, v.FieldHeight);
     return;
@@ -204,8 +204,8 @@ void fmField::Activate() {
     txtFieldValueYs->setText(QString::number(Int(Field_y_s)));
   }
   for (QLabel* l : {LblFieldY, lblFieldYd, lblFieldYm, lblFieldYs}) l->setEnabled(!square);
-  if (FieldDialog::FieldDialogRefresh == -1) txtFieldValueXd->setFocus(Qt::OtherFocusReason);
-  FieldDialog::FieldDialogRefresh = 0;
+  if (FieldDialog::FieldDialogRefresh() == -1) txtFieldValueXd->setFocus(Qt::OtherFocusReason);
+  FieldDialog::FieldDialogRefresh() = 0;
 }
 
 void fmField::cmdFieldDefApplyClick() {

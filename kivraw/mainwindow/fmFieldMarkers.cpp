@@ -38,7 +38,7 @@ void SetMarkerBoxEnabled(QWidget* box, bool on) {
 
 void SetLineColour(QFrame* line, int entry) {
   QPalette p = line->palette();
-  p.setColor(QPalette::Window, Tables::ToQColor(Tables::ChartColors[static_cast<size_t>(entry)]));
+  p.setColor(QPalette::Window, Tables::ToQColor(Tables::ChartColors()[static_cast<size_t>(entry)]));
   line->setPalette(p);
 }
 
@@ -563,7 +563,7 @@ void fmFieldMarkers::cmdOkClick() {
   Sng(Fm_g_rot) = StoredRotation(txtCCD[14]);
   finishPresets(2);
   Txt(Fm_ccd_label1) = txtLabelCCD1->text();
-  Tables::FieldMarkers = DialogLogic::ComputeFieldMarkers(DialogLogic::FieldMarkerInputsFromSettings());
+  Tables::FieldMarkers() = DialogLogic::ComputeFieldMarkers(DialogLogic::FieldMarkerInputsFromSettings());
   hide();
   Global::InvalidateChart();
 }

@@ -81,7 +81,7 @@ void ChartPicture::MatchSize() {
 void ChartPicture::paintEvent(QPaintEvent* event) {
   emit painted();
   QPainter p(this);
-  if (NightVision::NightVisionOn == -1) {
+  if (NightVision::NightVisionOn() == -1) {
     const QRect area = event->rect() & image_.rect();
     p.drawImage(area.topLeft(), NightVision::NightPicture(image_, area));
   } else {
@@ -395,7 +395,7 @@ void fmMainWindow::InitConstantsAndVariables() {
   const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
   const QSize size = screen ? screen->size() : QSize(1024, 768);
   Tables::InitConstantTables(dpiX, dpiY, size.width(), size.height());
-  MainWindow::NightVisionOn = 0;
+  MainWindow::NightVisionOn() = 0;
 }
 
 void fmMainWindow::PrepareLaunch() {
@@ -404,7 +404,7 @@ void fmMainWindow::PrepareLaunch() {
 }
 
 void fmMainWindow::InitInterface() {
-  Tables::EnglishTexts = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
+  Tables::EnglishTexts() = Messages::Text(248) == QLatin1String("English") ? 1 : 0;
   // The check marks that mirror a setting, and the toolbar buttons that run
   // the same commands, as the model gives them.
   for (const CommandModel::Menu& model : CommandModel::kMenus) {
@@ -449,8 +449,8 @@ void fmMainWindow::InitInterface() {
   // Deep-sky icons are 32, 24 and 16 pixels square.
   const float sizes[3] = {32, 24, 16};
   for (int i = 0; i < 3; ++i) {
-    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i)] = sizes[i] * Tables::TwipsPerPixel.x / 2;
-    Tables::DeepSkyIconHalfSize[static_cast<size_t>(2 * i + 1)] = sizes[i] * Tables::TwipsPerPixel.y / 2;
+    Tables::DeepSkyIconHalfSize()[static_cast<size_t>(2 * i)] = sizes[i] * Tables::TwipsPerPixel.x / 2;
+    Tables::DeepSkyIconHalfSize()[static_cast<size_t>(2 * i + 1)] = sizes[i] * Tables::TwipsPerPixel.y / 2;
   }
   ApplyToolbarButtonFlags();
 }
@@ -546,7 +546,7 @@ void fmMainWindow::FormLoad() {
   interaction_->ApplyTooltips();
   loading.reset();
   Backimages::LoadBackImageList();
-  Global::ChartRedrawPending = 0;
+  Global::ChartRedrawPending() = 0;
   ToolAC::LoadToolWindow();
   Ephemeris::LoadHidden();
   Telescope::HandController();
@@ -588,7 +588,7 @@ void fmMainWindow::FormLoad() {
     activateWindow();
   }
   MainWindow::FocusTarget = 1;
-  MainWindow::ReportCatalogFileErrors = -1;
+  MainWindow::ReportCatalogFileErrors() = -1;
   HookMouseWheel();
   if (MainWindow::CommandLineDone == 0) {
     MainWindow::CommandLineDone = 1;
@@ -739,12 +739,12 @@ void fmMainWindow::Resized() {
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
-  Global::ChartRedrawPending = -1;
+  Global::ChartRedrawPending() = -1;
   picMap->update();
 }
 
 void fmMainWindow::Minimised() {
-  Tables::ReopenPending = -1;
+  Tables::ReopenPending() = -1;
   reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, Int(Param::Find_on_top), Int(Param::Info_on_top),
                                                  Int(Param::Field_on_top));
 }
@@ -760,10 +760,10 @@ void fmMainWindow::changeEvent(QEvent* event) {
 }
 
 void fmMainWindow::PaintChartIfPending() {
-  if (Global::ChartRedrawPending == -1) {
+  if (Global::ChartRedrawPending() == -1) {
     System::ShowStatus(2);
     SetBusyPointer(true);
-    Global::ChartRedrawPending = 0;
+    Global::ChartRedrawPending() = 0;
     picMap->MatchSize();
     Global::ResetArrowMarker();
     Global::ResetTargetMarker();
@@ -780,8 +780,8 @@ void fmMainWindow::PaintChartIfPending() {
     // Messages the layers raised are shown once, after the paint.
     if (Draw::HasDeferredMessages()) QTimer::singleShot(0, this, [] { Draw::ShowDeferredMessages(); });
   }
-  if (Tables::ReopenPending == -1) {
-    Tables::ReopenPending = 0;
+  if (Tables::ReopenPending() == -1) {
+    Tables::ReopenPending() = 0;
     if (!MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_)) activateWindow();
   }
 }
@@ -792,7 +792,7 @@ void fmMainWindow::ReportDrawFailure() {
 
 void fmMainWindow::tmrSecondTimer() {
   SiteDate::UpdateChartDate();
-  const int colour = MainLogic::NamedColourOfDateLabel(Int(Param::Date_PC_time), MainWindow::NightVisionOn,
+  const int colour = MainLogic::NamedColourOfDateLabel(Int(Param::Date_PC_time), MainWindow::NightVisionOn(),
                                                        Int(Param::Time_display_local_time));
   QPalette p = lblDate->palette();
   p.setColor(QPalette::WindowText, Tables::NamedQColor(colour));
@@ -805,9 +805,9 @@ void fmMainWindow::tmrSecondTimer() {
   const QString text = MainLogic::DateLabelText(shown);
   if (lblDate->text() != text) lblDate->setText(text);
   if (Int(Param::Solsys_ac) == 1 || Int(Param::Display_horizon) == 1) {
-    if (Int(Param::Date_PC_time) == 1) ++Tables::RefreshCounter;
-    if (Tables::RefreshCounter >= Int(Param::Refresh_value)) {
-      Tables::RefreshCounter = 0;
+    if (Int(Param::Date_PC_time) == 1) ++Tables::RefreshCounter();
+    if (Tables::RefreshCounter() >= Int(Param::Refresh_value)) {
+      Tables::RefreshCounter() = 0;
       Global::RecomputeChart(-1);
     }
   }
@@ -815,7 +815,7 @@ void fmMainWindow::tmrSecondTimer() {
   if (Int(Param::Solsys_display) != 0) {
     DrawSolarSystemBodies();
   } else {
-    MainWindow::MoonPhaseIcon = -1;
+    MainWindow::MoonPhaseIcon() = -1;
   }
 }
 
@@ -832,7 +832,7 @@ void fmMainWindow::PrepareExit() {
   if (exited_) return;
   exited_ = true;
   const QString key = MainLogic::SettingsKey(settingsKeyBase_);
-  if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(this);
+  if (MainWindow::NightVisionOn() == -1) NightVision::ToggleNightVision(this);
   Picture::StoreWindowPlace();
   Global::UnloadToolWindows();
   UpdateVariablesBeforeSaving();

@@ -184,13 +184,13 @@ inline int16_t CommandLineDone = 0;
 // -1 when the program was started with an image file.
 inline int16_t ImageOnlyStart = 0;
 // -1 at the end of the start-up: loaders report missing data files.
-inline int16_t& ReportCatalogFileErrors = Global::ReportCatalogFileErrors;
+using Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
 inline int16_t FocusTarget = 1;
 // -1 while night vision is on.
-inline int16_t& NightVisionOn = NightVision::NightVisionOn;
+using NightVision::NightVisionOn;
 // -1 while the solar system is off (forces the Moon picture at the next drawing).
-inline int16_t& MoonPhaseIcon = Solsys::MoonPhaseIcon;
+using Solsys::MoonPhaseIcon;
 // Whether a modal welcome window may be shown (tests turn it off).
 inline bool AllowWelcomeWindow = true;
 }  // namespace MainWindow

@@ -101,7 +101,7 @@ void fmToolbar::Activate() {
     ++buttonCount_;
     buttonOfPosition_[static_cast<size_t>(buttonCount_)] = b;
     if (buttonCount_ - 1 < Tables::kToolbarFlagCount)
-      workingFlags_[static_cast<size_t>(buttonCount_)] = Tables::ToolbarButtonFlags[static_cast<size_t>(buttonCount_ - 1)];
+      workingFlags_[static_cast<size_t>(buttonCount_)] = Tables::ToolbarButtonFlags()[static_cast<size_t>(buttonCount_ - 1)];
   }
   currentPosition_ = 0;
   cmdNextClick();
@@ -170,7 +170,7 @@ void fmToolbar::cmdDefaultClick() {
 
 void fmToolbar::cmdOkClick() {
   for (int p = 1; p <= buttonCount_ && p - 1 < Tables::kToolbarFlagCount; ++p)
-    Tables::ToolbarButtonFlags[static_cast<size_t>(p - 1)] = workingFlags_[static_cast<size_t>(p)];
+    Tables::ToolbarButtonFlags()[static_cast<size_t>(p - 1)] = workingFlags_[static_cast<size_t>(p)];
   if (apply_) apply_();
   hide();
 }

@@ -14,8 +14,8 @@
 namespace Info {
 
 namespace {
-float ObjectPictureX() { return Global::PictureX(IdentifiedObject.object.x); }
-float ObjectPictureY() { return Global::PictureY(IdentifiedObject.object.y); }
+float ObjectPictureX() { return Global::PictureX(IdentifiedObject().object.x); }
+float ObjectPictureY() { return Global::PictureY(IdentifiedObject().object.y); }
 
 // Runs a telescope step on the object's place when the telescope installed it.
 void OnObjectPlace(const std::function<void(float, float)>& step, const DrawnObject& o) {
@@ -23,8 +23,8 @@ void OnObjectPlace(const std::function<void(float, float)>& step, const DrawnObj
 }
 
 void CentreOn(float ra, float dec) {
-  View::SetView(ra, dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
-  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  View::SetView(ra, dec, Global::ViewState().FieldWidth, Global::ViewState().FieldHeight);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ void ActOnObjectAt(int16_t action, float x, float y) {
   System::ShowStatus(4);
   Global::Host().SetBusyPointer(true);
   const bool found = IdentifyObjectAt(x, y) == -1;
-  const DrawnObject& o = IdentifiedObject.object;
+  const DrawnObject& o = IdentifiedObject().object;
   if (found) {
     switch (action) {
       case 1:
@@ -40,9 +40,9 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
         break;
       case 2:
-        if (ObjectImageSource == 1) {
+        if (ObjectImageSource() == 1) {
           ShowAtlasImageOfObject();
-        } else if (ObjectImageSource == 2) {
+        } else if (ObjectImageSource() == 2) {
           System::ShowStatus(14);
           Info::ShowUserImages();
           System::ShowStatus(1);
@@ -74,8 +74,8 @@ void ActOnObjectAt(int16_t action, float x, float y) {
     ObjectCoordinates c{};
     c.x = Global::ChartPlaneX(x);
     c.y = Global::ChartPlaneY(y);
-    c.rotation = Global::ViewState.Rotation;
-    c.mirror = Global::ViewState.Mirror;
+    c.rotation = Global::ViewState().Rotation;
+    c.mirror = Global::ViewState().Mirror;
     ComputeObjectCoordinates(&c);
     CentreOn(c.ra, c.dec);
   } else {
@@ -83,6 +83,17 @@ void ActOnObjectAt(int16_t action, float x, float y) {
   }
   Global::Host().SetBusyPointer(false);
   if (found && (action == 4 || action == 5)) System::ShowStatus(1);
+}
+
+}  // namespace Info
+
+namespace Info {
+
+// The module's one state value, for the whole run (Actions.h says what it
+// holds).
+int16_t& ObjectImageSource() {
+  static int16_t value = 0;
+  return value;
 }
 
 }  // namespace Info

@@ -7,7 +7,7 @@ namespace Info {
 
 // What the image action opens: 0 nothing, 1 the atlas image, 2 the user's
 // own images. Set when the object is identified for the chart menu.
-inline int16_t ObjectImageSource = 0;
+int16_t& ObjectImageSource();
 
 // action: 1 information, 2 image, 3 centre, 4 calibrate the telescope,
 // 5 slew it, 6 visibility graph, 7 coordinates to the hand controller.

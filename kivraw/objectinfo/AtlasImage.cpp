@@ -40,7 +40,7 @@ int16_t Locate(int16_t hour) {
 }  // namespace
 
 bool OpenLocatedAtlasImage(const FileProbe& probe) {
-  const QString path = AtlasImageRequest.imagePath;
+  const QString path = AtlasImageRequest().imagePath;
   switch (probe(path)) {
     case FileState::Missing:
       System::ShowMessageWithText(58, path, -1);
@@ -59,12 +59,12 @@ bool OpenLocatedAtlasImage(const FileProbe& probe) {
 }
 
 void OpenRequestedAtlasImage(const FileProbe& probe) {
-  if (Locate(AtlasImageRequest.raHour) == 0) return;
+  if (Locate(AtlasImageRequest().raHour) == 0) return;
   OpenLocatedAtlasImage(probe);
 }
 
 void ShowAtlasImageOfObject(const FileProbe& probe) {
-  const DrawnObject& o = IdentifiedObject.object;
+  const DrawnObject& o = IdentifiedObject().object;
   char d1[9] = {}, d2[10] = {}, d3[14] = {}, image[9] = {};
   int16_t messier = 0, message = 0;
   if (Helvo().TavloInField(o.ra, o.dec, d1, d2, d3, image, &messier, &message) == -1) {
@@ -75,7 +75,7 @@ void ShowAtlasImageOfObject(const FileProbe& probe) {
                             Util::CutAtNul(Util::BytesToText(d3, 14))};
   for (const QString& t : texts) {
     if (!t.isEmpty()) {
-      AtlasImageRequest.objectName = t;
+      AtlasImageRequest().objectName = t;
       break;
     }
   }
@@ -89,8 +89,8 @@ void ShowAtlasImageOfObject(const FileProbe& probe) {
   RaDetailsLp r{};
   r.ra = o.ra;
   Helvo().RaDetailsLp(&r);
-  AtlasImageRequest.imageName = imageName;
-  AtlasImageRequest.raHour = r.hours;
+  AtlasImageRequest().imageName = imageName;
+  AtlasImageRequest().raHour = r.hours;
   OpenRequestedAtlasImage(probe);
   System::ShowStatus(1);
   Global::Host().SetBusyPointer(false);

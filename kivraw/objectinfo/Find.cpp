@@ -8,7 +8,7 @@
 
 namespace Find {
 
-int16_t LanguageIsEnglish() { return Tables::EnglishTexts == 1 ? 1 : 0; }
+int16_t LanguageIsEnglish() { return Tables::EnglishTexts() == 1 ? 1 : 0; }
 
 void LoadHidden() {
   if (!fmFind::Exists()) fmFind::Instance();

@@ -142,7 +142,7 @@ int FirstLowerCaseMatch(const QStringList& list, const QString& search) {
 
 // The constellation 0..87 one of whose four names equals `text` in lower case.
 int ConstellationOf(const QString& text) {
-  const auto& n = Global::ConstellationNames;
+  const auto& n = Global::ConstellationNames();
   for (int k = 0; k < Global::kConstellationCount; ++k) {
     if (n.latin[k].toLower() == text || n.abbreviation[k].toLower() == text || n.english[k].toLower() == text ||
         n.genitive[k].toLower() == text) {
@@ -177,7 +177,7 @@ bool ReadConstellationStar(const QuickSearchInput& in, const QString& search, co
     k = ConstellationOf(head.isEmpty() ? search : tail);
     if (k < 0) return false;
   }
-  const auto& n = Global::ConstellationNames;
+  const auto& n = Global::ConstellationNames();
   QString listName;
   switch (in.constellationNameType) {
     case 0: listName = n.latin[k]; break;
@@ -273,7 +273,7 @@ QuickDecision ClassifyQuickSearch(const QuickSearchInput& in) {
 }
 
 int ExtendedObjectIndex(const QString& search) {
-  const auto& e = ExtObj::ExtendedObjects;
+  const auto& e = ExtObj::ExtendedObjects();
   for (int i = 0; i < ExtObj::kNamedObjectCount; ++i) {
     if (e.DisplayNames[i].isEmpty() || e.DisplayNames[i].toLower() != search) continue;
     // A name the outline file lacks has no place on the sky: not found.
@@ -281,6 +281,17 @@ int ExtendedObjectIndex(const QString& search) {
     return i;
   }
   return -1;
+}
+
+}  // namespace Find
+
+namespace Find {
+
+// The module's one state value, for the whole run (FindSearch.h says what it
+// holds).
+std::array<char, kAtlasDesignationCapacity>& AtlasDesignationList() {
+  static std::array<char, kAtlasDesignationCapacity> value{};
+  return value;
 }
 
 }  // namespace Find

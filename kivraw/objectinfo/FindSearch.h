@@ -35,7 +35,7 @@ inline const QString kAtlasMessier = QStringLiteral("Messier");
 // designations, 3947 bytes with their NUL separators; the whole NGC (20192
 // bytes) fits too, so no caller can overflow it.
 constexpr int16_t kAtlasDesignationCapacity = 20480;
-inline std::array<char, kAtlasDesignationCapacity> AtlasDesignationList{};
+std::array<char, kAtlasDesignationCapacity>& AtlasDesignationList();
 // The `count` NUL-ended texts at the start of `buffer`; stops at the end of
 // the buffer whatever the count says.
 QStringList SplitDesignations(const char* buffer, int capacity, int count);

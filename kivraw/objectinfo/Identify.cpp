@@ -47,12 +47,12 @@ struct Body {
 };
 
 Body BodyAt(size_t i) {
-  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies;
+  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies();
   return {b.computed, b.RA[i], b.Dec[i], b.Magnitude[i]};
 }
 
 void ProjectBody(const Body& b, double* x, double* y) {
-  const auto& v = Global::ViewState;
+  const auto& v = Global::ViewState();
   Equa2XY(b.ra, b.dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, x, y);
 }
 
@@ -75,7 +75,7 @@ float RoundedTo(double value, int decimals) {
 
 void FillFromBody(int i) {
   const Body b = BodyAt(static_cast<size_t>(i));
-  DrawnObject& o = IdentifiedObject.object;
+  DrawnObject& o = IdentifiedObject().object;
   double x = 0, y = 0;
   ProjectBody(b, &x, &y);
   o.kind = 22;
@@ -91,8 +91,8 @@ void FillFromBody(int i) {
 }  // namespace
 
 void Candidates::Clear() {
-  AcTable.clear();
-  AcTrajectoryPoints.clear();
+  AcTable().clear();
+  AcTrajectoryPoints().clear();
 }
 
 QString ObjectName(const DrawnObject& object) {
@@ -102,7 +102,7 @@ QString ObjectName(const DrawnObject& object) {
 }
 
 int16_t IdentifyObjectAt(float px, float py) {
-  const auto& s = Global::ChartScale;
+  const auto& s = Global::ChartScale();
   const double x = (static_cast<double>(px) - s.CentreX) / s.Scale;
   const double y = (static_cast<double>(s.CentreY) - py) / s.Scale;
   const bool solsys = Param::Int(Param::Solsys_display) == 1;
@@ -111,8 +111,8 @@ int16_t IdentifyObjectAt(float px, float py) {
 
   Candidate satellite, body, acObject, acPoint, planetPoint, drawn;
   if (solsys) {
-    for (size_t i = 0; i < Solsys::SatellitePoints.size(); ++i) {
-      const auto& p = Solsys::SatellitePoints[i];
+    for (size_t i = 0; i < Solsys::SatellitePoints().size(); ++i) {
+      const auto& p = Solsys::SatellitePoints()[i];
       Consider(satellite, Distance(x, y, p.x, p.y), i);
     }
     for (size_t i = 0; i < static_cast<size_t>(Solsys::kBodyCount); ++i) {
@@ -124,27 +124,27 @@ int16_t IdentifyObjectAt(float px, float py) {
     }
   }
   if (ac) {
-    for (size_t i = 0; i < Candidates::AcTable.size(); ++i) {
-      const auto& r = Candidates::AcTable[i];
+    for (size_t i = 0; i < Candidates::AcTable().size(); ++i) {
+      const auto& r = Candidates::AcTable()[i];
       if (r.showPosition == 1) Consider(acObject, Distance(x, y, r.x, r.y), i);
     }
   }
   if (paths) {
-    for (size_t i = 0; i < Candidates::AcTrajectoryPoints.size(); ++i) {
-      const auto& p = Candidates::AcTrajectoryPoints[i];
+    for (size_t i = 0; i < Candidates::AcTrajectoryPoints().size(); ++i) {
+      const auto& p = Candidates::AcTrajectoryPoints()[i];
       Consider(acPoint, Distance(x, y, p.x, p.y), i);
     }
-    for (size_t i = 0; i < Solsys::PlanetTrajectoryPoints.size(); ++i) {
-      const auto& p = Solsys::PlanetTrajectoryPoints[i];
+    for (size_t i = 0; i < Solsys::PlanetTrajectoryPoints().size(); ++i) {
+      const auto& p = Solsys::PlanetTrajectoryPoints()[i];
       Consider(planetPoint, Distance(x, y, p.x, p.y), i);
     }
   }
   const bool dsoFirst = Param::Int(Param::Display_identify_DSO_first) == 1;
   bool drawnPreferred = false;
-  const auto& list = Global::ChartObjectList;
+  const auto& list = Global::ChartObjectList();
   for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
-    if (o.kind != 0 && Global::DeepSkyKindFilterActive == 1 && IsDeepSkyKindShown(o.kind) == 0) continue;
+    if (o.kind != 0 && Global::DeepSkyKindFilterActive() == 1 && IsDeepSkyKindShown(o.kind) == 0) continue;
     const float d = Distance(x, y, o.x, o.y);
     if (d >= kIdentifyRadius) continue;
     const bool preferred = dsoFirst ? o.kind != 0 : o.kind == 0;
@@ -153,8 +153,8 @@ int16_t IdentifyObjectAt(float px, float py) {
     if (!take) continue;
     drawn = {true, d, static_cast<size_t>(i)};
     drawnPreferred = preferred;
-    IdentifiedObject.object = o;
-    IdentifiedObject.flag = 0;
+    IdentifiedObject().object = o;
+    IdentifiedObject().flag = 0;
   }
 
   enum class Winner { None, Drawn, Body, Ac, AcPoint, PlanetPoint, Satellite };
@@ -173,7 +173,7 @@ int16_t IdentifyObjectAt(float px, float py) {
     }
   }
   if (winner == Winner::None) return 0;
-  DrawnObject& o = IdentifiedObject.object;
+  DrawnObject& o = IdentifiedObject().object;
   switch (winner) {
     case Winner::Drawn:
       o = list.items[drawn.index];
@@ -182,7 +182,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       FillFromBody(static_cast<int>(body.index));
       break;
     case Winner::Ac: {
-      const auto& r = Candidates::AcTable[acObject.index];
+      const auto& r = Candidates::AcTable()[acObject.index];
       o.kind = r.asteroid == 1 ? 5 : 6;
       o.source = 8;
       o.position = static_cast<int32_t>(acObject.index);
@@ -194,9 +194,9 @@ int16_t IdentifyObjectAt(float px, float py) {
       break;
     }
     case Winner::AcPoint: {
-      const auto& p = Candidates::AcTrajectoryPoints[acPoint.index];
-      const bool asteroid = p.acIndex >= 0 && static_cast<size_t>(p.acIndex) < Candidates::AcTable.size() &&
-                            Candidates::AcTable[static_cast<size_t>(p.acIndex)].asteroid == 1;
+      const auto& p = Candidates::AcTrajectoryPoints()[acPoint.index];
+      const bool asteroid = p.acIndex >= 0 && static_cast<size_t>(p.acIndex) < Candidates::AcTable().size() &&
+                            Candidates::AcTable()[static_cast<size_t>(p.acIndex)].asteroid == 1;
       o.kind = asteroid ? 5 : 6;
       o.source = 9;
       o.position = p.acIndex;
@@ -209,7 +209,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       break;
     }
     case Winner::PlanetPoint: {
-      const auto& p = Solsys::PlanetTrajectoryPoints[planetPoint.index];
+      const auto& p = Solsys::PlanetTrajectoryPoints()[planetPoint.index];
       o.kind = 22;
       o.source = 10;
       o.size1 = p.body;
@@ -223,7 +223,7 @@ int16_t IdentifyObjectAt(float px, float py) {
       break;
     }
     case Winner::Satellite: {
-      const auto& p = Solsys::SatellitePoints[satellite.index];
+      const auto& p = Solsys::SatellitePoints()[satellite.index];
       o.kind = 7;
       o.source = 13;
       o.size1 = static_cast<int16_t>(satellite.index);
@@ -237,17 +237,17 @@ int16_t IdentifyObjectAt(float px, float py) {
     case Winner::None:
       break;
   }
-  IdentifiedObject.flag = 0;
+  IdentifiedObject().flag = 0;
   return -1;
 }
 
 int16_t SelectObjectAtCoordinates(float ra, float dec) {
-  const auto& list = Global::ChartObjectList;
+  const auto& list = Global::ChartObjectList();
   for (int i = 0; i < list.count && i < static_cast<int>(list.items.size()); ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
     if (o.ra == ra && o.dec == dec) {
-      IdentifiedObject.object = o;
-      IdentifiedObject.flag = 0;
+      IdentifiedObject().object = o;
+      IdentifiedObject().flag = 0;
       return -1;
     }
   }
@@ -256,7 +256,7 @@ int16_t SelectObjectAtCoordinates(float ra, float dec) {
       const Body b = BodyAt(i);
       if (b.placed && static_cast<float>(b.ra) == ra && static_cast<float>(b.dec) == dec) {
         FillFromBody(static_cast<int>(i));
-        IdentifiedObject.flag = 0;
+        IdentifiedObject().flag = 0;
         return -1;
       }
     }
@@ -265,3 +265,36 @@ int16_t SelectObjectAtCoordinates(float ra, float dec) {
 }
 
 }  // namespace Info
+
+namespace Info {
+
+// The module's one state value, for the whole run (Identify.h says what it
+// holds).
+IdentifiedObjectRecord& IdentifiedObject() {
+  static IdentifiedObjectRecord value;
+  return value;
+}
+
+}  // namespace Info
+
+namespace Info::Candidates {
+namespace {
+
+// The module's state, in one place for the whole run (Identify.h says what
+// each part holds).
+struct CandidatesState {
+  std::vector<AcRecordView> acTable;
+  std::vector<AcPathPoint> acTrajectoryPoints;
+};
+
+CandidatesState& CandidatesModule() {
+  static CandidatesState state;
+  return state;
+}
+
+}  // namespace
+
+std::vector<AcRecordView>& AcTable() { return CandidatesModule().acTable; }
+std::vector<AcPathPoint>& AcTrajectoryPoints() { return CandidatesModule().acTrajectoryPoints; }
+
+}  // namespace Info::Candidates

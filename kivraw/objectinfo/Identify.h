@@ -17,7 +17,7 @@ struct IdentifiedObjectRecord {
   // -1 until the first identification of the run, 0 after each success.
   int16_t flag = -1;
 };
-inline IdentifiedObjectRecord IdentifiedObject;
+IdentifiedObjectRecord& IdentifiedObject();
 
 // The asteroid and comet lists that identification looks at besides the
 // chart's object list and the solar system's own state; the asteroid and
@@ -33,7 +33,7 @@ struct AcRecordView {
   int32_t number = 0;        // the asteroid's number; 0 none
 };
 // AcTable, in its order (the record index of an identified asteroid).
-inline std::vector<AcRecordView> AcTable;
+std::vector<AcRecordView>& AcTable();
 struct AcPathPoint {
   int32_t acIndex = 0;
   double jd = 0;
@@ -41,7 +41,7 @@ struct AcPathPoint {
   double ra = 0, dec = 0;
   float x = 0, y = 0;
 };
-inline std::vector<AcPathPoint> AcTrajectoryPoints;  // at most 1000
+std::vector<AcPathPoint>& AcTrajectoryPoints();  // at most 1000
 void Clear();
 }  // namespace Candidates
 

@@ -46,18 +46,18 @@ bool FindUserImage(const QString& name) {
 
 InfoInputs CurrentInputs() {
   InfoInputs in;
-  in.object = IdentifiedObject.object;
+  in.object = IdentifiedObject().object;
   in.solsysTopo = Param::Int(Param::Solsys_topo);
   in.timeDisplayLocal = Param::Int(Param::Time_display_local_time);
   in.planetaryPos = Param::Int(Param::Solsys_planetary_pos);
-  in.languageIsEnglish = Info::StringTableIsEnglish;
+  in.languageIsEnglish = Info::StringTableIsEnglish();
   in.site = SiteDate::Site();
   in.date = SiteDate::Date();
   in.siderealTime = SiteDate::LocalSiderealTime();
   in.ephemerisPath = Solsys::EphemerisPath();
-  in.ephemerisFirst = Solsys::EphemerisRange.firstJd;
-  in.ephemerisLast = Solsys::EphemerisRange.lastJd;
-  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies;
+  in.ephemerisFirst = Solsys::EphemerisRange().firstJd;
+  in.ephemerisLast = Solsys::EphemerisRange().lastJd;
+  const Solsys::SolarSystemBodiesRecord& b = Solsys::SolarSystemBodies();
   for (size_t i = 0; i < 10; ++i) {
     in.bodyNames[i] = Messages::Text(385 + static_cast<int>(i));
     in.illuminated[i] = b.IlluminatedFraction[i];
@@ -67,8 +67,8 @@ InfoInputs CurrentInputs() {
     in.textDec[i] = b.TextDec[i];
   }
   in.bodiesComputed = b.computed;
-  for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
-  for (const Candidates::AcRecordView& r : Candidates::AcTable) in.acTable.push_back({r.number, r.name});
+  for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints()) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
+  for (const Candidates::AcRecordView& r : Candidates::AcTable()) in.acTable.push_back({r.number, r.name});
   in.findUserImage = [](const QString& name) { return FindUserImage(name); };
   in.loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
     if (const auto& load = ObjectSteps().loadUserCatalogues) return load();

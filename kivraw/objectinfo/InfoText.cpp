@@ -673,3 +673,14 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
 }
 
 }  // namespace Info
+
+namespace Info {
+
+// The module's one state value, for the whole run (InfoText.h says what it
+// holds).
+AtlasImageRequestRecord& AtlasImageRequest() {
+  static AtlasImageRequestRecord value;
+  return value;
+}
+
+}  // namespace Info

@@ -25,7 +25,7 @@ struct AtlasImageRequestRecord {
   int16_t raHour = 0;
   QString imagePath;
 };
-inline AtlasImageRequestRecord AtlasImageRequest;
+AtlasImageRequestRecord& AtlasImageRequest();
 
 // Everything the content depends on besides the library.
 struct InfoInputs {

@@ -341,8 +341,8 @@ void fmFind::Activate() {
   int noted = 0;
   Quietly(cbConstellationName, [&] {
     for (int k = 0; k <= Global::kConstellationCount; ++k) {
-      cbConstellationName->addItem(Global::ConstellationList[k]);
-      if (Global::ConstellationList[k] == Param::Txt(Param::Constellation_find_name)) noted = k;
+      cbConstellationName->addItem(Global::ConstellationList()[k]);
+      if (Global::ConstellationList()[k] == Param::Txt(Param::Constellation_find_name)) noted = k;
     }
     cbConstellationName->setCurrentIndex(0);
   });
@@ -523,11 +523,11 @@ void fmFind::FillDesignations(const QString& catalogue, const QString& prefix, b
   const std::string name = FindAnsi(catalogue);
   const std::string filter = FindAnsi(prefix);
   const int16_t result = QueryTavloObjectList(name.c_str(), Find::LanguageIsEnglish(), &count,
-                                              Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity,
+                                              Find::AtlasDesignationList().data(), Find::kAtlasDesignationCapacity,
                                               filter.c_str());
   if (result < 0) return;  // the caller's guard restores the pointer and "Ready"
   const QStringList designations =
-      Find::SplitDesignations(Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity, count);
+      Find::SplitDesignations(Find::AtlasDesignationList().data(), Find::kAtlasDesignationCapacity, count);
   Quietly(cbFindTavlopredef, [&] {
     cbFindTavlopredef->clear();
     for (const QString& d : designations) cbFindTavlopredef->addItem(d);
@@ -578,7 +578,7 @@ void fmFind::cmdFindSolsysClick() {
   }
   Param::Txt(Param::Solsys_find_object) = cbSolsysName->itemText(body);
   Busy busy(this, 10);
-  CentreOnFoundObject(Solsys::SolarSystemBodies.RA[body], Solsys::SolarSystemBodies.Dec[body]);
+  CentreOnFoundObject(Solsys::SolarSystemBodies().RA[body], Solsys::SolarSystemBodies().Dec[body]);
 }
 
 void fmFind::cmdFindStarClick() {
@@ -755,8 +755,8 @@ namespace {
 // Steps 1 to 4 of the ending: the chart centred with its field, the arrow
 // in the middle, "Ready".
 void CentreAndMark(QWidget* window, float ra, float dec) {
-  View::SetView(ra, dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
-  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  View::SetView(ra, dec, Global::ViewState().FieldWidth, Global::ViewState().FieldHeight);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
   System::ShowStatus(1);
   window->unsetCursor();
 }
@@ -773,8 +773,8 @@ void fmFind::CentreOnFoundObject(double ra, double dec) {
 }
 
 void fmFind::WarnDeepSkyFilters() {
-  if (Global::ChartLimitingMagnitudes.DeepSkyLimit == 1000.0f && Param::Int(Param::Deepsky_messier_only) <= 0 &&
-      Global::DeepSkyKindFilterActive != 1) {
+  if (Global::ChartLimitingMagnitudes().DeepSkyLimit == 1000.0f && Param::Int(Param::Deepsky_messier_only) <= 0 &&
+      Global::DeepSkyKindFilterActive() != 1) {
     return;
   }
   System::Show({Messages::Text(258), Messages::Text(257), System::Icon::Warning, System::Buttons::Ok});
@@ -894,7 +894,7 @@ void fmFind::QuickSearchLater(const QString& search) {
   }
   const int extended = Find::ExtendedObjectIndex(search);
   if (extended >= 0) {
-    CentreAndMark(this, ExtObj::ExtendedObjects.LabelRA[extended], ExtObj::ExtendedObjects.LabelDec[extended]);
+    CentreAndMark(this, ExtObj::ExtendedObjects().LabelRA[extended], ExtObj::ExtendedObjects().LabelDec[extended]);
     activateWindow();
     return;
   }

@@ -325,7 +325,7 @@ void fmInfo::Activate() {
   } else {
     for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   }
-  const bool night = NightVision::NightVisionOn == -1;
+  const bool night = NightVision::NightVisionOn() == -1;
   SetTextColor(txtInfoObject, night ? QColor(Qt::black) : QColor(128, 0, 0));
   SetTextColor(txtInfoMisc, night ? QApplication::palette().color(QPalette::WindowText) : QColor(0, 128, 0));
   const int tab = Param::Int(Param::Info_tab);
@@ -358,8 +358,8 @@ void fmInfo::ShowObjectInfo(int16_t clear) {
       const QRect g = main->frameGeometry();
       const QRectF mainTwips(g.left() * tx, g.top() * ty, g.width() * tx, g.height() * ty);
       const QSizeF own(frameGeometry().width() * tx, frameGeometry().height() * ty);
-      const QPointF at = Info::AutoPlace(mainTwips, own, Info::IdentifiedObject.object.x,
-                                         Info::IdentifiedObject.object.y);
+      const QPointF at = Info::AutoPlace(mainTwips, own, Info::IdentifiedObject().object.x,
+                                         Info::IdentifiedObject().object.y);
       move(static_cast<int>(at.x() / tx), static_cast<int>(at.y() / ty));
     }
   }
@@ -367,8 +367,8 @@ void fmInfo::ShowObjectInfo(int16_t clear) {
 }
 
 void fmInfo::ShowContent(const Info::InfoContent& c) {
-  Info::ObjectImageSource = c.imageSource;
-  if (c.atlasRequest) Info::AtlasImageRequest = *c.atlasRequest;
+  Info::ObjectImageSource() = c.imageSource;
+  if (c.atlasRequest) Info::AtlasImageRequest() = *c.atlasRequest;
   cmdInfoImage->setEnabled(c.imageEnabled);
   txtInfoObject->setText(c.object);
   txtInfoRA->setText(c.ra);
@@ -398,10 +398,10 @@ void fmInfo::ClearObjectInfo() {
 }
 
 void fmInfo::UpdateHorizontalInfo() {
-  const DrawnObject& o = Info::IdentifiedObject.object;
+  const DrawnObject& o = Info::IdentifiedObject().object;
   const Info::HorizontalTexts t = Info::HorizontalInfo(o.ra, o.dec, Date2JulianDay(&SiteDate::Date()),
                                                        SiteDate::LocalSiderealTime(), SiteDate::Site());
-  const QColor colour = NightVision::NightVisionOn == -1 ? QColor(255, 0, 0) : QColor(0, 64, 0);
+  const QColor colour = NightVision::NightVisionOn() == -1 ? QColor(255, 0, 0) : QColor(0, 64, 0);
   SetTextColor(txtInfoAz, colour);
   SetTextColor(txtInfoAlt, colour);
   txtInfoAz->setText(t.azimuth);
@@ -478,17 +478,17 @@ void fmInfo::TimerTick() {
 
 void fmInfo::cmdInfoCenterClick() {
   Global::Host().RefreshChart();
-  const DrawnObject& o = Info::IdentifiedObject.object;
-  View::SetView(o.ra, o.dec, Global::ViewState.FieldWidth, Global::ViewState.FieldHeight);
-  Global::DrawArrowMarker(Global::ChartScale.CentreX, Global::ChartScale.CentreY);
+  const DrawnObject& o = Info::IdentifiedObject().object;
+  View::SetView(o.ra, o.dec, Global::ViewState().FieldWidth, Global::ViewState().FieldHeight);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
 }
 
 void fmInfo::cmdInfoImageClick() {
   System::ShowStatus(14);
   {
     const InfoBusyPointer busy(this);
-    if (Info::ObjectImageSource == 1) Info::OpenRequestedAtlasImage();
-    else if (Info::ObjectImageSource == 2) Info::ShowUserImages();
+    if (Info::ObjectImageSource() == 1) Info::OpenRequestedAtlasImage();
+    else if (Info::ObjectImageSource() == 2) Info::ShowUserImages();
   }
   System::ShowStatus(1);
 }

@@ -21,13 +21,13 @@ void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartC
 
 bool EditPlanetChartColors() {
   if (EntryProbe::Taken(QStringLiteral("EditPlanetChartColors"))) return false;
-  WorkingPlanetChartColors = Tables::PlanetChartColors;
+  WorkingPlanetChartColors = Tables::PlanetChartColors();
   ColorSetSelector = 2;
   fmColors& d = fmColors::Instance();
   d.SetChartTargets(nullptr, nullptr);
   d.exec();
-  if (WorkingPlanetChartColors == Tables::PlanetChartColors) return false;
-  Tables::PlanetChartColors = WorkingPlanetChartColors;
+  if (WorkingPlanetChartColors == Tables::PlanetChartColors()) return false;
+  Tables::PlanetChartColors() = WorkingPlanetChartColors;
   return true;
 }
 

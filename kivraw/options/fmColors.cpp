@@ -270,9 +270,9 @@ void fmColors::cmdColorsDefineColorClick() {
 
 void fmColors::cmdColorsResetClick() {
   if (shownSet_ == 1 && workingChart_) {
-    std::copy(Tables::DefaultChartColors.begin(), Tables::DefaultChartColors.end(), workingChart_);
+    std::copy(Tables::DefaultChartColors().begin(), Tables::DefaultChartColors().end(), workingChart_);
   } else if (shownSet_ == 2) {
-    Options::WorkingPlanetChartColors = Tables::DefaultPlanetChartColors;
+    Options::WorkingPlanetChartColors = Tables::DefaultPlanetChartColors();
   } else {
     return;
   }

@@ -339,7 +339,7 @@ void fmOptions::AutoDeepSkyToggled(bool on) {
                                        deepSky_->cmdOptionsDeepSkyMagFilterClear}) {
     w->setEnabled(!on);
   }
-  const float limit = on ? Global::ChartLimitingMagnitudes.DeepSkyLimit : Param::Sng(Param::Deepsky_mag_filter);
+  const float limit = on ? Global::ChartLimitingMagnitudes().DeepSkyLimit : Param::Sng(Param::Deepsky_mag_filter);
   deepSky_->txtOptionsDeepSkyMagFilter->setText(limit >= 1000 ? QString() : Options::LocaleNumber(limit));
 }
 

@@ -53,18 +53,18 @@ void fmOptions::Prepare(int16_t startTab) {
 
 void fmOptions::Activate() {
   Options::OptionsState& state = Options::State();
-  if (Global::ConstellationListChanged == -1 || field_->cmbOptionsFieldDisplayBoundary->count() == 0) {
+  if (Global::ConstellationListChanged() == -1 || field_->cmbOptionsFieldDisplayBoundary->count() == 0) {
     field_->cmbOptionsFieldDisplayBoundary->clear();
-    for (const QString& name : Global::ConstellationList) field_->cmbOptionsFieldDisplayBoundary->addItem(name);
-    Global::ConstellationListChanged = 0;
+    for (const QString& name : Global::ConstellationList()) field_->cmbOptionsFieldDisplayBoundary->addItem(name);
+    Global::ConstellationListChanged() = 0;
   }
   azimuthBoxArmed_ = 0;
   if (state.loaded == -1) return;
   state.loaded = -1;
   LoadControls();
   snapshot_ = Options::TakeSnapshot();
-  state.workingColors = Tables::ChartColors;
-  View::HorizonDirection = -1;
+  state.workingColors = Tables::ChartColors();
+  View::HorizonDirection() = -1;
   ClearGroup(maps_->optMapHorizon);
   if (state.startTab >= 0) {
     const int before = SSTabOptions_->Tab();
@@ -95,12 +95,12 @@ void fmOptions::LoadSkyPages() {
   using namespace Param;
   // Stars: the limit is the automatic one while that is on.
   stars_->Load();
-  const bool automatic = Global::ChartLimitingMagnitudes.StarLimitAutomatic != 0;
+  const bool automatic = Global::ChartLimitingMagnitudes().StarLimitAutomatic != 0;
   for (QWidget* w : std::initializer_list<QWidget*>{stars_->lblOptionsStarMagFilter, stars_->txtOptionsStarMagFilter,
                                                     stars_->cmdOptionsStarMagFilterClear}) {
     w->setEnabled(!automatic);
   }
-  stars_->txtOptionsStarMagFilter->setText(automatic ? Options::LocaleNumber(Global::ChartLimitingMagnitudes.StarLimit)
+  stars_->txtOptionsStarMagFilter->setText(automatic ? Options::LocaleNumber(Global::ChartLimitingMagnitudes().StarLimit)
                                                      : MagnitudeText(Sng(Star_mag_filter)));
   // Deep sky: the identification boxes are opposite.
   deepSky_->Load();
@@ -111,10 +111,10 @@ void fmOptions::LoadSkyPages() {
                                        deepSky_->cmdOptionsDeepSkyMagFilterClear}) {
     w->setEnabled(manual);
   }
-  deepSky_->txtOptionsDeepSkyMagFilter->setText(MagnitudeText(Global::ChartLimitingMagnitudes.DeepSkyLimit));
+  deepSky_->txtOptionsDeepSkyMagFilter->setText(MagnitudeText(Global::ChartLimitingMagnitudes().DeepSkyLimit));
   stars_->chkOptionsIdentifyStarFirst->setChecked(Int(Display_identify_DSO_first) != 1);
   // Solar system: the ecliptic only when its file was read.
-  solsys_->chkSolsysEcliptic->setEnabled(Solsys::EclipticFileRead);
+  solsys_->chkSolsysEcliptic->setEnabled(Solsys::EclipticFileRead());
   solsys_->Load();
   maps_->Load();
   // Field: the square field follows the full field, the circle the square.
@@ -199,9 +199,9 @@ static QString BoundaryName(int16_t constellation, int16_t nameType) {
   if (constellation < 0 || constellation >= Global::kConstellationCount) return {};
   const auto i = static_cast<size_t>(constellation);
   switch (nameType) {
-    case 0: return Global::ConstellationNames.latin[i];
-    case 1: return Global::ConstellationNames.abbreviation[i];
-    case 2: return Global::ConstellationNames.english[i];
+    case 0: return Global::ConstellationNames().latin[i];
+    case 1: return Global::ConstellationNames().abbreviation[i];
+    case 2: return Global::ConstellationNames().english[i];
     default: return {};
   }
 }
@@ -228,8 +228,8 @@ void fmOptions::FillSiteList(const QStringList& entries) {
 void Options::DateBox::CheckOnLeave() {
   int16_t minimum = minimum_, maximum = maximum_, rangeMessage = rangeMessage_;
   if (yearBox_) {
-    minimum = Solsys::EphemerisRange.firstYear;
-    maximum = Solsys::EphemerisRange.lastYear;
+    minimum = Solsys::EphemerisRange().firstYear;
+    maximum = Solsys::EphemerisRange().lastYear;
     rangeMessage = Param::Int(Param::Solsys_planetary_pos) == 0 ? 362 : 5821;
   }
   if (!Util::ValidateIntegerText(text(), emptyMessage_, notIntegerMessage_, rangeMessage, minimum, maximum)) {
@@ -255,8 +255,8 @@ void fmOptions::OkClick() {
   host.ApplyMainTooltips();
   // The working colours, Paths and Location, then the site.
   bool colorsChanged = false;
-  if (state.workingColors != Tables::ChartColors) {
-    Tables::ChartColors = state.workingColors;
+  if (state.workingColors != Tables::ChartColors()) {
+    Tables::ChartColors() = state.workingColors;
     colorsChanged = true;
   }
   StorePaths();
@@ -274,7 +274,7 @@ void fmOptions::OkClick() {
   StoreMaps();
   // A new catalogue folder, how the chart follows, and the topmost states.
   Options::FollowFlags flags;
-  flags.horizonDirection = View::HorizonDirection;
+  flags.horizonDirection = View::HorizonDirection();
   flags.viewChanged = state.viewChanged;
   flags.recomputeNeeded = state.recomputeNeeded;
   flags.redrawNeeded = state.redrawNeeded;
@@ -285,7 +285,7 @@ void fmOptions::OkClick() {
 
 void fmOptions::CancelClick() {
   done(QDialog::Rejected);
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
 }
 
 void fmOptions::StoreStarsAndDeepSky() {
@@ -310,7 +310,7 @@ void fmOptions::StoreStarsAndDeepSky() {
     if (passed == 0) Int(Star_database) = 1;
   }
   host.SetMainButton("starsBw", Int(Colored_SAO_stars) != 1);
-  if (Global::ChartLimitingMagnitudes.StarLimitAutomatic == 0) {
+  if (Global::ChartLimitingMagnitudes().StarLimitAutomatic == 0) {
     const Options::LimitReading r = Options::ReadMagnitudeLimit(stars_->txtOptionsStarMagFilter->text(), -2, 20, 44);
     if (r.message != 0) System::ShowMessage(r.message, 0);
     if (r.message == 44) stars_->txtOptionsStarMagFilter->clear();
@@ -325,10 +325,10 @@ void fmOptions::StoreStarsAndDeepSky() {
     if (r.message == 75) deepSky_->txtOptionsDeepSkyMagFilter->clear();
     Sng(Deepsky_mag_filter) = r.value;
   }
-  if (Global::DeepSkyFilterConfirmed == -1 && Global::TakeOverDeepSkyKindFilter(ObjectFilter()->Boxes())) {
+  if (Global::DeepSkyFilterConfirmed() == -1 && Global::TakeOverDeepSkyKindFilter(ObjectFilter()->Boxes())) {
     Options::State().redrawNeeded = -1;
   }
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
 }
 
 std::array<fmOptions::Switch, 8> fmOptions::FieldSwitches() const {
@@ -483,7 +483,7 @@ void fmOptions::ValidateFixedDate() {
   Options::FixedDate d;
   // All six boxes pass before any is stored, so a refused box never leaves
   // half a date behind.
-  if (!Options::CheckFixedDate(texts, Solsys::EphemerisRange.firstYear, Solsys::EphemerisRange.lastYear,
+  if (!Options::CheckFixedDate(texts, Solsys::EphemerisRange().firstYear, Solsys::EphemerisRange().lastYear,
                                Int(Solsys_planetary_pos) == 0 ? 362 : 5821, d)) {
     return;
   }
@@ -510,7 +510,7 @@ void fmOptions::StoreMaps() {
     host.SetSecondaryButtonEnabled("vSym", false);
     host.SetRotationBox(false, QString());
   }
-  View::HorizonDirection = static_cast<int16_t>(ChosenId(maps_->optMapHorizon));
+  View::HorizonDirection() = static_cast<int16_t>(ChosenId(maps_->optMapHorizon));
   host.SetSecondaryButton("hSym", Int(Map_symmetry_H) == 1);
   host.SetSecondaryButton("vSym", Int(Map_symmetry_V) == 1);
   const auto snap = [this](IntegerSetting s) { return Options::Value(snapshot_.ints, s); };

@@ -57,7 +57,7 @@ void DrawPlannerMarks(Draw::Picture& picture, int16_t fieldClass) {
   constexpr int32_t kYellow = 255 + 256 * 255;
   // Solid lines; the fill is what the layers before left.
   picture.state().drawStyle = 0;
-  const auto& vs = Global::ViewState;
+  const auto& vs = Global::ViewState();
   for (int32_t i = 0; i < results.count; ++i) {
     const PlannerEntry& e = results.entries[static_cast<size_t>(i)];
     double x = 0, y = 0;

@@ -157,7 +157,7 @@ void SetRngcicSearch(RngcicSearch search) { Rngcic() = std::move(search); }
 bool ComputeSearchZone(SearchZone& zone) {
   zone = SearchZone{};
   if (Int(Param::Plnr_search_everywhere) != 0) return true;
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   switch (Int(Param::Plnr_search_center)) {
     case 0:
       zone.ra = view.CentreRA;
@@ -205,7 +205,7 @@ bool ComputeSearchZone(SearchZone& zone) {
       break;
     case 1: {
       float largest = 0;
-      for (float size : Tables::FieldMarkers.SizeX) largest = std::max(largest, size);
+      for (float size : Tables::FieldMarkers().SizeX) largest = std::max(largest, size);
       if (largest <= 0) {
         WarnSearch(5497);
         return false;
@@ -302,13 +302,13 @@ int16_t SearchSolarSystem(const Limits& limits) {
       if (services.showMoonPhase) services.showMoonPhase();
       Global::RecomputeChart(-1);
     }
-    const auto& bodies = Solsys::SolarSystemBodies;
+    const auto& bodies = Solsys::SolarSystemBodies();
     for (int i = 0; i < Solsys::kBodyCount; ++i) {
       // The Sun's own magnitude would make a limit of -26 drop it.
       const float magnitude = i == Solsys::kSun ? -26.0f : static_cast<float>(bodies.Magnitude[i]);
       float az = 0, alt = 0;
       if (!PassesLimits(limits, bodies.RA[i], bodies.Dec[i], magnitude, az, alt)) continue;
-      QString name = Tables::SolarSystemBodyNames[static_cast<size_t>(i)];
+      QString name = Tables::SolarSystemBodyNames()[static_cast<size_t>(i)];
       if (name.isEmpty()) name = Messages::Text(385 + i);
       if (!Append(MakeEntry(bodies.RA[i], bodies.Dec[i], az, alt, kKindSolarSystem, name, magnitude))) return 0;
     }
@@ -324,10 +324,10 @@ int16_t SearchSolarSystem(const Limits& limits) {
     }
     const double jd = Date2JulianDay(&SiteDate::Date());
     const QByteArray ephemeris =
-        QFile::encodeName(Param::Txt(Param::Catalog_path) + QLatin1Char('/') + Solsys::EphemerisRange.fileName);
+        QFile::encodeName(Param::Txt(Param::Catalog_path) + QLatin1Char('/') + Solsys::EphemerisRange().fileName);
     ShowStatus(Messages::Text(5517) + QStringLiteral(" (") + QLocale().toString(tableCount) + Messages::Text(5521) +
                QStringLiteral(")"));
-    const auto& view = Global::ViewState;
+    const auto& view = Global::ViewState();
     const auto& position = ToolAC::Library().position;
     ToolAC::AcTable& table = repository->Table();
     for (int32_t i = 1; i <= table.Count(); ++i) {
@@ -340,7 +340,7 @@ int16_t SearchSolarSystem(const Limits& limits) {
       const int16_t result =
           position ? position(r.asteroid, Int(Param::Solsys_topo), r.elements, r.h, r.g, r.magnitudeLaw, jd,
                               &SiteDate::Site(), view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation,
-                              view.Mirror, Solsys::SolarSystemBodies.SunDistance, ephemeris.constData(), &ra, &dec,
+                              view.Mirror, Solsys::SolarSystemBodies().SunDistance, ephemeris.constData(), &ra, &dec,
                               &x, &y, &magnitude, &distance)
                    : -1;
       if (result < 0) {

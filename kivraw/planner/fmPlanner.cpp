@@ -712,7 +712,7 @@ void fmPlanner::cmdPlnrCenterClick() {
   }
   ShowStatus(Text(5527));
   const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(row - 1)];
-  const auto& view = Global::ViewState;
+  const auto& view = Global::ViewState();
   View::SetView(e.ra, e.dec, view.FieldWidth, view.FieldHeight);
 }
 

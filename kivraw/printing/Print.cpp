@@ -79,7 +79,7 @@ void RepaintWindow(QWidget* picMap) {
 }
 
 bool BothFields() {
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   return v.FieldWidth > static_cast<float>(std::numbers::pi / 360) &&
          v.FieldHeight > static_cast<float>(std::numbers::pi / 360);
 }
@@ -180,8 +180,8 @@ void PrintPage(Printer& P, QWidget* picMap) {
     c.pictureW = static_cast<float>(picMap->width() * c.tx);
     c.pictureH = static_cast<float>(picMap->height() * c.ty);
   } else {
-    c.pictureW = static_cast<float>(Global::ChartScale.CentreX * 2);
-    c.pictureH = static_cast<float>(Global::ChartScale.CentreY * 2);
+    c.pictureW = static_cast<float>(Global::ChartScale().CentreX * 2);
+    c.pictureH = static_cast<float>(Global::ChartScale().CentreY * 2);
   }
   const int32_t shift = static_cast<int32_t>(Draw::ComputeStarSizeShift(c.pictureW, c.pictureH)) +
                         static_cast<int32_t>(Param::Int(Param::SizeShift));

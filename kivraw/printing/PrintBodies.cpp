@@ -40,7 +40,7 @@ void TurnedBox(Printer& P, float cx, float cy, float hx, float hy, double a, int
 // The angle on the sky that half the frame's half width spans on the page.
 double MarkerSpan() {
   const PrintGeometryRecord& g = PrintGeometry;
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   auto sky = [&](double pageX, double& ra, double& dec) {
     ObjectCoordinates p{};
     p.x = static_cast<float>((pageX - g.CentreX) / g.Scale);
@@ -62,31 +62,31 @@ void MarkerLabel(Printer& P, const QString& label, float above) {
   const PrintGeometryRecord& g = PrintGeometry;
   P.SetFont(Param::Txt(Param::Font_marker_name), Param::Sng(Param::Font_marker_size),
             Int(Param::Font_marker_bold) == 1, Int(Param::Font_marker_italic) == 1);
-  P.ForeColor = Tables::ChartColors[35];
+  P.ForeColor = Tables::ChartColors()[35];
   P.CurrentX = g.CentreX - P.TextWidth(label) / 2;
   P.CurrentY = g.CentreY - above - P.TextHeight(label);
   P.Print(label);
 }
 
 void ProjectBody(int body, double& x, double& y, double decOffset = 0) {
-  const Global::ViewStateRecord& v = Global::ViewState;
-  const auto& b = Solsys::SolarSystemBodies;
+  const Global::ViewStateRecord& v = Global::ViewState();
+  const auto& b = Solsys::SolarSystemBodies();
   Equa2XY(b.RA[body], b.Dec[body] + decOffset, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x,
           &y);
 }
 
 int32_t BodyLabelColour() {
   if (!ColourPrinting()) return kBlack;
-  const int32_t c = Tables::ChartColors[24];
+  const int32_t c = Tables::ChartColors()[24];
   return c == Rgb(255, 255, 0) && Int(Param::Color_autocolor) == 1 ? kBlack : c;
 }
 
 }  // namespace
 
 void PrintFieldMarkers(Printer& P) {
-  const Draw::FieldMarkerSet& m = Tables::FieldMarkers;
+  const Draw::FieldMarkerSet& m = Tables::FieldMarkers();
   const PrintGeometryRecord& g = PrintGeometry;
-  const Global::ViewStateRecord& view = Global::ViewState;
+  const Global::ViewStateRecord& view = Global::ViewState();
   const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
   const float hw = g.HalfWidth;
   for (int i = 0; i < 3; ++i) {
@@ -101,7 +101,7 @@ void PrintFieldMarkers(Printer& P) {
     if (hx < 2 * tx) continue;
     P.FillStyle = kFillTransparent;
     P.DrawStyle = kDrawSolid;
-    const int32_t colour = ColourPrinting() ? Tables::ChartColors[30 + k] : kBlack;
+    const int32_t colour = ColourPrinting() ? Tables::ChartColors()[30 + k] : kBlack;
     if (!rectangle) {
       P.Circle(g.CentreX, g.CentreY, hx, colour);
       MarkerLabel(P, m.Label[k], hx);
@@ -138,7 +138,7 @@ void PrintHorizon(Printer& P) {
   const int32_t colour = LayerColour(23);
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
-  const auto& list = Global::HorizonPointList;
+  const auto& list = Global::HorizonPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   auto value = [&](int i) { return static_cast<float>(list.values[static_cast<size_t>(i)]); };
   float prevX = -100000, prevY = 0;
@@ -182,8 +182,8 @@ void PrintMoonPhase(Printer& P, float x, float y, float r, double f, bool waxing
 }
 
 int16_t PrintPlanetDisc(Printer& P, int body, float x, float y) {
-  const auto& b = Solsys::SolarSystemBodies;
-  if (static_cast<float>(b.PictureFieldLimit[body]) < Global::ViewState.FieldWidth) return 0;
+  const auto& b = Solsys::SolarSystemBodies();
+  if (static_cast<float>(b.PictureFieldLimit[body]) < Global::ViewState().FieldWidth) return 0;
   double ex = 0, ey = 0;
   ProjectBody(body, ex, ey, b.ApparentDiameter[body] / 2);
   const float r = static_cast<float>(std::hypot(static_cast<double>(PageX(ex) - x), static_cast<double>(PageY(ey) - y)));
@@ -199,7 +199,7 @@ int16_t PrintPlanetDisc(Printer& P, int body, float x, float y) {
       if (QPainter* painter = P.Painter()) {
         Draw::PictureState state;
         Draw::Picture page(*painter, state, P.Width(), P.Height());
-        Solsys::PrintJupiterSatellites(page, x, y, r, 4, sx, sy, Tables::JupiterSatelliteNames.data());
+        Solsys::PrintJupiterSatellites(page, x, y, r, 4, sx, sy, Tables::JupiterSatelliteNames().data());
       }
     }
   } else {
@@ -218,11 +218,11 @@ void PrintBodyImage(Printer& P, int body, float x, float y) {
   const QImage& icon = Solsys::SolsysIcon(1);
   P.CurrentX = x + icon.width() * Tables::TwipsPerPixel.x;
   P.CurrentY = y - icon.height() * Tables::TwipsPerPixel.y / 2;
-  P.Print(Tables::SolarSystemBodyNames[static_cast<size_t>(body)]);
+  P.Print(Tables::SolarSystemBodyNames()[static_cast<size_t>(body)]);
 }
 
 void PrintSolarSystem(Printer& P) {
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   for (int body = 0; body < Solsys::kBodyCount; ++body) {
     double x = 0, y = 0;
     ProjectBody(body, x, y);

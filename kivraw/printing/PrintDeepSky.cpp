@@ -29,7 +29,7 @@ bool InBounds(const Draw::DrawBounds& b, float x, float y) {
 
 // The page point of (ra, dec).
 void DeepSkyPagePoint(double ra, double dec, float& X, float& Y) {
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   double x = 0, y = 0;
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
   X = PageX(x);
@@ -67,7 +67,7 @@ void CentreCross(Printer& P, float x, float y, int32_t colour) {
 }
 
 int32_t KindColour(int16_t kind) {
-  return Tables::DeepSkySymbolStyles.SymbolColor[static_cast<size_t>(std::clamp<int>(kind, 0, 22))];
+  return Tables::DeepSkySymbolStyles().SymbolColor[static_cast<size_t>(std::clamp<int>(kind, 0, 22))];
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ void PrintDeepSkySymbol(Printer& P, float x, float y, float ra, float dec, int16
     return;
   }
   if (!InBounds(bounds, x, y)) return;
-  const int16_t drawStyle = Tables::DeepSkySymbolStyles.SymbolDrawStyle[static_cast<size_t>(std::clamp<int>(kind, 0, 22))];
+  const int16_t drawStyle = Tables::DeepSkySymbolStyles().SymbolDrawStyle[static_cast<size_t>(std::clamp<int>(kind, 0, 22))];
   if (circle) {
     const float r = ProjectedRadius(x, y, ra, dec, size1 > 0 ? size1 : size2);
     if (r < 5 * tx) {

@@ -59,7 +59,7 @@ bool MoveInsideFrame(float& x, float& y, float width, float height, float gap) {
 }
 
 void Project(double ra, double dec, double& x, double& y) {
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
 }
 
@@ -92,7 +92,7 @@ struct MarginCurve {
 
 int32_t AutoBlack(int entry, int32_t defaultValue) {
   if (!ColourPrinting()) return kBlack;
-  const int32_t v = Tables::ChartColors[static_cast<size_t>(entry)];
+  const int32_t v = Tables::ChartColors()[static_cast<size_t>(entry)];
   return Int(Param::Color_autocolor) == 1 && v == defaultValue ? kBlack : v;
 }
 
@@ -109,12 +109,12 @@ void PrintFrame(Printer& P) {
 void CollectCompassPositions(Printer& P, PrintContext& c) {
   SetFontFrom(P, Param::Font_cardinal_name, Param::Font_cardinal_size, Param::Font_cardinal_bold,
               Param::Font_cardinal_italic);
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   for (int j = 0; j < 8; ++j) {
     double x = 0, y = 0;
     ProjectHorizontal(j * std::numbers::pi / 4, 0, x, y);
     if (!(std::fabs(x) <= v.HalfWidth && std::fabs(y) <= v.HalfHeight)) continue;
-    const QString& name = Tables::CompassPointNames[static_cast<size_t>(j)];
+    const QString& name = Tables::CompassPointNames()[static_cast<size_t>(j)];
     const float X = PageX(x) - P.TextWidth(name) / 2, Y = PageY(y);
     if (OnPage(X, Y, c)) {
       c.compassX[static_cast<size_t>(j)] = X;
@@ -129,7 +129,7 @@ void PrintGridLines(Printer& P, PrintContext& c) {
   SetFontFrom(P, Param::Font_grid_name, Param::Font_grid_size, Param::Font_grid_bold, Param::Font_grid_italic,
               PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f);
   const int32_t colour = GridColour();
-  const auto& list = Global::GridPointList;
+  const auto& list = Global::GridPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   bool pen = false, anchor = false, A = false, B = false, C = false, D = false;
   float ax = 0, ay = 0, prevX = 0, prevY = 0;
@@ -199,7 +199,7 @@ void PrintConstellationFigures(Printer& P, PrintContext& c) {
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
   const int32_t colour = LayerColour(3);
-  const auto& list = Global::ConstellationPointList;
+  const auto& list = Global::ConstellationPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   bool pen = false;
   float px = 0, py = 0;
@@ -226,8 +226,8 @@ float MarginFactor(float fieldWidth) {
 
 void PrintEcliptic(Printer& P, const PrintContext& c) {
   P.DrawStyle = kDrawSolid;
-  MarginCurve curve{P, c, MarginFactor(Global::ViewState.FieldWidth), LayerColour(21)};
-  const auto& e = Solsys::EclipticPoints;
+  MarginCurve curve{P, c, MarginFactor(Global::ViewState().FieldWidth), LayerColour(21)};
+  const auto& e = Solsys::EclipticPoints();
   for (int k = 0; k <= 365; ++k) {
     const size_t j = static_cast<size_t>(k % 365);
     double x = 0, y = 0;
@@ -238,7 +238,7 @@ void PrintEcliptic(Printer& P, const PrintContext& c) {
 
 void PrintMeridian(Printer& P, const PrintContext& c) {
   P.DrawStyle = kDrawSolid;
-  const float m = MarginFactor(Global::ViewState.FieldWidth);
+  const float m = MarginFactor(Global::ViewState().FieldWidth);
   const int32_t colour = LayerColour(22);
   for (int half = 0; half < 2; ++half) {
     MarginCurve curve{P, c, m, colour};
@@ -258,7 +258,7 @@ void PrintMeridian(Printer& P, const PrintContext& c) {
 void PrintConstellationBoundaries(Printer& P, PrintContext& /*c*/) {
   const int32_t colour = LayerColour(4);
   P.DrawStyle = kDrawSolid;
-  const auto& list = Global::ConstellationPointList;
+  const auto& list = Global::ConstellationPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   int i = 0;
   while (i < count && list.values[static_cast<size_t>(i)] != -2000) ++i;
@@ -331,8 +331,8 @@ Draw::DrawBounds DrawBoundsFor(float larger, float w, float h) {
 }
 
 void PrintExtendedObjectsLayer(Printer& P, const PrintContext& c) {
-  const Draw::DrawBounds b = DrawBoundsFor(Global::ViewState.FieldLarger, c.pictureW, c.pictureH);
-  const auto& eo = ExtObj::ExtendedObjects;
+  const Draw::DrawBounds b = DrawBoundsFor(Global::ViewState().FieldLarger, c.pictureW, c.pictureH);
+  const auto& eo = ExtObj::ExtendedObjects();
   for (int i = 0; i < eo.NamedObjectCount && i < ExtObj::kNamedObjectCount; ++i) {
     const size_t k = static_cast<size_t>(i);
     // Objects without a place in the outline file are not drawable.
@@ -353,15 +353,15 @@ void PrintDeepSkyLayer(Printer& P, const PrintContext& c) {
                 Param::Font_objects_italic);
     limit = Info::DeepSkyLabelLimit(c.pictureW, c.pictureH);
   }
-  const int16_t mode = SymbolModeFor(static_cast<double>(c.pictureW) * c.pictureH, Global::ViewState.FieldLarger);
-  const Draw::DrawBounds bounds = DrawBoundsFor(Global::ViewState.FieldLarger, c.W, c.H);
-  const auto& list = Global::ChartObjectList;
+  const int16_t mode = SymbolModeFor(static_cast<double>(c.pictureW) * c.pictureH, Global::ViewState().FieldLarger);
+  const Draw::DrawBounds bounds = DrawBoundsFor(Global::ViewState().FieldLarger, c.W, c.H);
+  const auto& list = Global::ChartObjectList();
   const int count = std::min<int>(list.count, static_cast<int>(list.items.size()));
   for (int i = 0; i < count; ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
     const float X = PageX(o.x), Y = PageY(o.y);
     if (!(X >= 0 && X <= std::floor(c.W) && Y >= 0 && Y <= std::floor(c.H)) || o.kind == 0) continue;
-    if (Global::DeepSkyKindFilterActive == 1 && !Info::IsDeepSkyKindShown(o.kind)) continue;
+    if (Global::DeepSkyKindFilterActive() == 1 && !Info::IsDeepSkyKindShown(o.kind)) continue;
     const bool messier = o.code != 0;
     if (LayerOn(Param::Deepsky_messier_only) && !messier) continue;
     const QString name = QString::fromLatin1(o.name, static_cast<int>(qstrnlen(o.name, sizeof o.name)));
@@ -386,11 +386,11 @@ void PrintDeepSkyLayer(Printer& P, const PrintContext& c) {
 int32_t StarFillColour(const DrawnObject& o) {
   const bool cp = ColourPrinting();
   const bool cs = LayerOn(Param::Colored_SAO_stars);
-  const bool fb = Global::SaoFallback == -1;
-  const int32_t F = cp ? Tables::ChartColors[12] : kDarkGrey;
-  const int32_t G = Tables::ChartColors[13];
+  const bool fb = Global::SaoFallback() == -1;
+  const int32_t F = cp ? Tables::ChartColors()[12] : kDarkGrey;
+  const int32_t G = Tables::ChartColors()[13];
   const int ci = std::clamp<int>(o.size2, 0, 9);
-  const int32_t classColour = Tables::StarColorTable[static_cast<size_t>(ci)];
+  const int32_t classColour = Tables::StarColorTable()[static_cast<size_t>(ci)];
   const bool byClass = cp && cs;
   switch (Int(Param::Star_database)) {
     case 1: return byClass ? classColour : F;
@@ -417,7 +417,7 @@ void PrintStars(Printer& P, const PrintContext& c) {
                 Param::Font_objects_italic);
     limit = Info::StarLabelLimit(c.pictureW, c.pictureH);
   }
-  const auto& list = Global::ChartObjectList;
+  const auto& list = Global::ChartObjectList();
   const int count = std::min<int>(list.count, static_cast<int>(list.items.size()));
   for (int i = 0; i < count; ++i) {
     const DrawnObject& o = list.items[static_cast<size_t>(i)];
@@ -426,7 +426,7 @@ void PrintStars(Printer& P, const PrintContext& c) {
     if (!OnPage(X, Y, c)) continue;
     P.FillColor = StarFillColour(o);
     const int cls = std::clamp<int>(o.size1 + c.starShift, 1, 25);
-    P.Circle(X, Y, Tables::StarDiscRadius[static_cast<size_t>(cls)], kBlack);
+    P.Circle(X, Y, Tables::StarDiscRadius()[static_cast<size_t>(cls)], kBlack);
     if (labels && o.size1 >= limit) {
       P.ForeColor = AutoBlack(33, Rgb(128, 128, 128));
       P.CurrentX = X + 12 * c.tx;
@@ -470,7 +470,7 @@ void PrintCompassLabels(Printer& P, const PrintContext& c) {
               Param::Font_cardinal_italic);
   for (size_t j = 0; j < 8; ++j) {
     if (!(c.compassX[j] > -1000)) continue;
-    const QString& name = Tables::CompassPointNames[j];
+    const QString& name = Tables::CompassPointNames()[j];
     float x = static_cast<float>(c.compassX[j]), y = static_cast<float>(c.compassY[j]);
     const float TW = P.TextWidth(name), TH = P.TextHeight(name);
     float boxX = x - 50, boxY = y - 100.0f / 3;
@@ -486,7 +486,7 @@ void PrintCompassLabels(Printer& P, const PrintContext& c) {
 
 void PrintConstellationNames(Printer& P) {
   const float extra = PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f;
-  if (Global::ViewState.FieldLarger <= static_cast<float>(5 * std::numbers::pi / 18)) {
+  if (Global::ViewState().FieldLarger <= static_cast<float>(5 * std::numbers::pi / 18)) {
     SetFontFrom(P, Param::Font_const2_name, Param::Font_const2_size, Param::Font_const2_bold,
                 Param::Font_const2_italic, extra);
   } else {
@@ -494,7 +494,7 @@ void PrintConstellationNames(Printer& P) {
                 Param::Font_const1_italic, extra);
   }
   P.ForeColor = LayerColour(5);
-  const auto& pos = Global::ConstellationLabelPositions;
+  const auto& pos = Global::ConstellationLabelPositions();
   for (int k = 0; k < 88; ++k) {
     const float X = PageX(pos.x[static_cast<size_t>(k)]), Y = PageY(pos.y[static_cast<size_t>(k)]);
     if (!InLayerFrame(X, Y)) continue;

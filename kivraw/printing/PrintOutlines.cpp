@@ -35,11 +35,11 @@ bool InFrame(PointF p) {
 }  // namespace
 
 void PrintMilkyWay(Printer& P) {
-  const int n = ExtObj::MilkyWaySteps(Global::ViewState.FieldLarger);
+  const int n = ExtObj::MilkyWaySteps(Global::ViewState().FieldLarger);
   const int32_t colour = LayerColour(38);
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
-  const auto& list = Global::MilkyWayPointList;
+  const auto& list = Global::MilkyWayPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
   auto value = [&](int i) { return list.values[static_cast<size_t>(i)]; };
   int points = 0;
@@ -75,7 +75,7 @@ void PrintMilkyWay(Printer& P) {
 }
 
 bool PrintOutlineValues(Printer& P, const double* values, int count, int32_t colour) {
-  const int n = ExtObj::ExtendedObjectSteps(Global::ViewState.FieldLarger);
+  const int n = ExtObj::ExtendedObjectSteps(Global::ViewState().FieldLarger);
   const int32_t lineColour = ColourPrinting() ? colour : kBlack;
   int i = 0;
   if (count <= 0) {

@@ -137,7 +137,7 @@ bool ComputePrintScale(float W, float H) {
     const float m = std::min(W, H);
     g.Scale = g.HalfWidth = g.HalfHeight = (m - m / 8) / 2;
   } else {
-    const float fw = Global::ViewState.FieldWidth, fh = Global::ViewState.FieldHeight;
+    const float fw = Global::ViewState().FieldWidth, fh = Global::ViewState().FieldHeight;
     // The division by zero of a zero page or field height is a printing error.
     if (fh == 0 || H == 0) return false;
     const float f = fw / fh, gp = W / H;
@@ -171,11 +171,11 @@ bool ComputePrintScale(float W, float H) {
 bool ColourPrinting() { return Int(Param::Color_printing) == 1; }
 
 int32_t LayerColour(int entry) {
-  return ColourPrinting() ? Tables::ChartColors[static_cast<size_t>(entry)] : kBlack;
+  return ColourPrinting() ? Tables::ChartColors()[static_cast<size_t>(entry)] : kBlack;
 }
 
 int32_t GridColour() {
-  if (ColourPrinting()) return Int(Param::Color_autocolor) == 1 ? kLightGrey : Tables::ChartColors[8];
+  if (ColourPrinting()) return Int(Param::Color_autocolor) == 1 ? kLightGrey : Tables::ChartColors()[8];
   return Int(Param::Color_max_contrast) == 1 ? kBlack : kLightGrey;
 }
 

@@ -15,7 +15,16 @@
 namespace Backimages {
 namespace {
 
-std::filesystem::path programFolderOverride;
+// The module's state, for the whole run.
+struct BackImageState {
+  BackImageListRecord list;
+  std::filesystem::path programFolderOverride;  // set by tests; empty: the data folder
+};
+
+BackImageState& BackImageModule() {
+  static BackImageState state;
+  return state;
+}
 
 QString FromFile(const QByteArray& bytes) {
   return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
@@ -36,10 +45,12 @@ QString SingleText(float v) { return QString::fromStdString(Param::SingleToText(
 
 }  // namespace
 
-void SetProgramFolder(const std::filesystem::path& folder) { programFolderOverride = folder; }
+BackImageListRecord& BackImageList() { return BackImageModule().list; }
+
+void SetProgramFolder(const std::filesystem::path& folder) { BackImageModule().programFolderOverride = folder; }
 
 std::filesystem::path ProgramFolder() {
-  return programFolderOverride.empty() ? platform::WritableDataFolder() : programFolderOverride;
+  return BackImageModule().programFolderOverride.empty() ? platform::WritableDataFolder() : BackImageModule().programFolderOverride;
 }
 std::filesystem::path ListFile() { return ProgramFolder() / "helvo.bil"; }
 std::filesystem::path ImageFolder() { return ProgramFolder() / "backimg"; }
@@ -110,7 +121,7 @@ QString FormatLine(const BackImageEntry& e) {
 }
 
 void LoadBackImageList() {
-  BackImageList.count = 0;
+  BackImageList().count = 0;
   QFile file(PathText(ListFile()));
   if (!file.open(QIODevice::ReadOnly)) return;
   const QByteArray all = file.readAll();
@@ -123,21 +134,21 @@ void LoadBackImageList() {
     ++number;
     if (raw.endsWith('\r')) raw.chop(1);
     if (raw.startsWith('#')) continue;
-    if (BackImageList.count >= kCapacity) break;
+    if (BackImageList().count >= kCapacity) break;
     BackImageEntry e;
     if (!ParseLine(FromFile(raw), e)) {
       System::ShowMessageWithText(5114, QString::number(number), -1);
       break;
     }
-    BackImageList.entries[static_cast<size_t>(BackImageList.count)] = e;
-    ++BackImageList.count;
+    BackImageList().entries[static_cast<size_t>(BackImageList().count)] = e;
+    ++BackImageList().count;
   }
 }
 
 std::optional<std::string> ListText() {
   std::string text;
-  for (int i = 0; i < BackImageList.count; ++i) {
-    const BackImageEntry& e = BackImageList.entries[static_cast<size_t>(i)];
+  for (int i = 0; i < BackImageList().count; ++i) {
+    const BackImageEntry& e = BackImageList().entries[static_cast<size_t>(i)];
     if (e.inUse != -1) continue;
     if (!IsStorableName(e.name) || !IsStorablePath(e.imageFile) || !IsStorablePath(e.picFile)) {
       // Such a line would be read back as another entry or a comment and
@@ -179,13 +190,13 @@ int16_t AddBackImage(const QString& name, const QString& imagePath, const QStrin
     return -1;
   }
   int slot = -1;
-  for (int i = 0; i < BackImageList.count; ++i) {
-    if (BackImageList.entries[static_cast<size_t>(i)].inUse == 0) {
+  for (int i = 0; i < BackImageList().count; ++i) {
+    if (BackImageList().entries[static_cast<size_t>(i)].inUse == 0) {
       slot = i;
       break;
     }
   }
-  if (slot < 0 && BackImageList.count >= kCapacity) return -1;
+  if (slot < 0 && BackImageList().count >= kCapacity) return -1;
   std::error_code ec;
   std::filesystem::create_directories(ImageFolder(), ec);
   const QString folder = PathText(ImageFolder());
@@ -210,21 +221,21 @@ int16_t AddBackImage(const QString& name, const QString& imagePath, const QStrin
       System::ShowMessageWithText(5256, picPath, -1);
     }
   }
-  if (slot < 0) slot = BackImageList.count++;
-  BackImageEntry& e = BackImageList.entries[static_cast<size_t>(slot)];
+  if (slot < 0) slot = BackImageList().count++;
+  BackImageEntry& e = BackImageList().entries[static_cast<size_t>(slot)];
   e = BackImageEntry{-1, name, imageCopy, picCopy, ra, dec, fieldX, fieldY, rotation, visible};
   SaveBackImageList();
   return static_cast<int16_t>(slot);
 }
 
 bool ReplaceBackImageFile(int16_t index, const QString& imagePath) {
-  if (index < 0 || index >= BackImageList.count) return false;
-  return CopyOver(imagePath, BackImageList.entries[static_cast<size_t>(index)].imageFile);
+  if (index < 0 || index >= BackImageList().count) return false;
+  return CopyOver(imagePath, BackImageList().entries[static_cast<size_t>(index)].imageFile);
 }
 
 void RemoveBackImage(int16_t index) {
-  if (index < 0 || index >= BackImageList.count) return;
-  BackImageList.entries[static_cast<size_t>(index)].inUse = 0;
+  if (index < 0 || index >= BackImageList().count) return;
+  BackImageList().entries[static_cast<size_t>(index)].inUse = 0;
 }
 
 }  // namespace Backimages

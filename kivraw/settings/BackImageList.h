@@ -35,7 +35,8 @@ struct BackImageListRecord {
   int16_t count = 0;
   int16_t positioned = 0;
 };
-inline BackImageListRecord BackImageList;
+// The module's state, the one list of the run.
+BackImageListRecord& BackImageList();
 
 // The program folder for these files (the writable data folder; tests
 // replace it, an empty path restores it).

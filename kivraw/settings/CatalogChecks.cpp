@@ -54,12 +54,17 @@ bool IsFile(const QString& path) {
   return Matches(p) && !FolderLists(p);
 }
 
+int16_t& ReportCatalogFileErrors() {
+  static int16_t report = -1;
+  return report;
+}
+
 void CheckCatalogDirectory() {
-  ReportCatalogFileErrors = -1;
+  ReportCatalogFileErrors() = -1;
   if (IsFolder(Param::Txt(Param::Catalog_path))) return;
   CatalogBox(Messages::Text(5457) + kBreak + kBreak + Messages::Text(5458) + kBreak + kBreak + Messages::Text(5459),
       System::Icon::Error);
-  ReportCatalogFileErrors = 0;
+  ReportCatalogFileErrors() = 0;
 }
 
 int16_t CheckGuideStarCatalog() { return Check(FolderLists(Param::Txt(Param::GuideStar_path)), 164); }

@@ -7,10 +7,11 @@
 
 namespace Global {
 
-// -1: failures to open data files of the catalogue folder are reported; 0:
-// they are not. 0 only between a failed CheckCatalogDirectory and the end of
-// the start-up, so that one missing folder gives one box, not one per file.
-inline int16_t ReportCatalogFileErrors = -1;
+// The module's state, the one value it keeps: -1 when failures to open data
+// files of the catalogue folder are reported; 0 when they are not. 0 only
+// between a failed CheckCatalogDirectory and the end of the start-up, so
+// that one missing folder gives one box, not one per file.
+int16_t& ReportCatalogFileErrors();
 
 // Sets ReportCatalogFileErrors to -1; when Catalog_path is not a folder,
 // shows the error box of messages 5457, 5458 and 5459 and sets it to 0.

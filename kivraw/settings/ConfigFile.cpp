@@ -183,11 +183,11 @@ void SaveConfigFile(const QString& path) {
     return;
   }
   const QString list = QString::fromStdString(Backimages::ListFile().string());
-  if (QFileInfo::exists(list) && Backimages::BackImageList.count > 0) {
+  if (QFileInfo::exists(list) && Backimages::BackImageList().count > 0) {
     const QString folder = ImageFolderPath() + QLatin1Char('/') + name;
     QDir().mkpath(folder);
-    for (int i = 0; i < Backimages::BackImageList.count; ++i) {
-      Backimages::BackImageEntry& e = Backimages::BackImageList.entries[static_cast<size_t>(i)];
+    for (int i = 0; i < Backimages::BackImageList().count; ++i) {
+      Backimages::BackImageEntry& e = Backimages::BackImageList().entries[static_cast<size_t>(i)];
       if (e.inUse == -1 && QFileInfo::exists(e.imageFile)) {
         if (!CopyAtomically(e.imageFile, folder + QLatin1Char('/') + FileNamePart(e.imageFile))) {
           ShowMessageWithText(5113, e.imageFile, -1);

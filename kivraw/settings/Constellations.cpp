@@ -8,8 +8,13 @@
 
 namespace Global {
 
+ConstellationState& ConstellationModule() {
+  static ConstellationState state;
+  return state;
+}
+
 void LoadConstellationNames() {
-  auto& n = ConstellationNames;
+  auto& n = ConstellationNames();
   for (int k = 0; k < kConstellationCount; ++k) {
     const size_t i = static_cast<size_t>(k);
     QStringList pieces;
@@ -30,22 +35,22 @@ void LoadConstellationNames() {
 }
 
 void BuildConstellationList() {
-  auto& list = ConstellationList;
-  auto& position = ConstellationPosition;
+  auto& list = ConstellationList();
+  auto& position = ConstellationPosition();
   list[0].clear();
   const int16_t type = Param::Int(Param::Constellation_name_type);
   // An unknown form keeps the list as it stands, its positions included:
   // renumbering a list that keeps its old order would mislabel every name.
   if (type < 0 || type > 2) {
-    ConstellationListChanged = -1;
+    ConstellationListChanged() = -1;
     return;
   }
   for (int k = 0; k < kConstellationCount; ++k) {
     const size_t i = static_cast<size_t>(k);
     switch (type) {
-      case 0: list[i + 1] = ConstellationNames.latin[i]; break;
-      case 1: list[i + 1] = ConstellationNames.abbreviation[i]; break;
-      default: list[i + 1] = ConstellationNames.english[i]; break;
+      case 0: list[i + 1] = ConstellationNames().latin[i]; break;
+      case 1: list[i + 1] = ConstellationNames().abbreviation[i]; break;
+      default: list[i + 1] = ConstellationNames().english[i]; break;
     }
     position[i] = static_cast<int16_t>(k + 2);
   }
@@ -65,13 +70,13 @@ void BuildConstellationList() {
       }
     }
   }
-  ConstellationListChanged = -1;
+  ConstellationListChanged() = -1;
 }
 
 QString ConstellationListName(int k) {
   if (k < 0 || k >= kConstellationCount) return {};
-  const int entry = ConstellationPosition[static_cast<size_t>(k)] - 1;
-  return entry >= 1 && entry <= kConstellationCount ? ConstellationList[static_cast<size_t>(entry)] : QString();
+  const int entry = ConstellationPosition()[static_cast<size_t>(k)] - 1;
+  return entry >= 1 && entry <= kConstellationCount ? ConstellationList()[static_cast<size_t>(entry)] : QString();
 }
 
 }  // namespace Global

@@ -16,16 +16,25 @@ constexpr int kFirstConstellationMessage = 2001;
 struct ConstellationNameTable {
   std::array<QString, kConstellationCount> latin, abbreviation, english, genitive;
 };
-inline ConstellationNameTable ConstellationNames;
 
-// Entry 0 empty, entries 1..88 the names in the chosen form, sorted without
-// regard to case.
-inline std::array<QString, kConstellationCount + 1> ConstellationList;
-// For constellation k: one more than the list entry that holds its name.
-inline std::array<int16_t, kConstellationCount> ConstellationPosition{};
-// -1 after the list was rebuilt; the options dialog refills its list and
-// sets it back to 0.
-inline int16_t ConstellationListChanged = 0;
+// The module's state, for the whole run.
+struct ConstellationState {
+  ConstellationNameTable names;
+  // Entry 0 empty, entries 1..88 the names in the chosen form, sorted
+  // without regard to case.
+  std::array<QString, kConstellationCount + 1> list;
+  // For constellation k: one more than the list entry that holds its name.
+  std::array<int16_t, kConstellationCount> position{};
+  // -1 after the list was rebuilt; the options dialog refills its list and
+  // sets it back to 0.
+  int16_t listChanged = 0;
+};
+// The one instance.
+ConstellationState& ConstellationModule();
+inline ConstellationNameTable& ConstellationNames() { return ConstellationModule().names; }
+inline std::array<QString, kConstellationCount + 1>& ConstellationList() { return ConstellationModule().list; }
+inline std::array<int16_t, kConstellationCount>& ConstellationPosition() { return ConstellationModule().position; }
+inline int16_t& ConstellationListChanged() { return ConstellationModule().listChanged; }
 
 // Fills ConstellationNames from messages 2001..2088; a message that does not
 // split into four fields leaves that constellation's names empty.

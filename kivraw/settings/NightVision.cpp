@@ -7,8 +7,18 @@
 namespace NightVision {
 namespace {
 
-std::array<int32_t, 40> dayChartColors{};
-int16_t savedColoredSaoStars = 0;
+// The module's state, for the whole run.
+struct NightVisionState {
+  int16_t on = 0;  // -1 while night vision is on
+  // The user's own values, kept while night vision is on.
+  std::array<int32_t, 40> dayChartColors{};
+  int16_t savedColoredSaoStars = 0;
+};
+
+NightVisionState& NightVisionModule() {
+  static NightVisionState state;
+  return state;
+}
 
 const QColor kBlack(0, 0, 0);
 const QColor kDarkRed(128, 0, 0);
@@ -48,15 +58,17 @@ QPalette NightPalette() {
   return p;
 }
 
+int16_t& NightVisionOn() { return NightVisionModule().on; }
+
 void RememberDayValues(const std::array<int32_t, 40>& chartColours, int16_t coloredSaoStars) {
-  dayChartColors = chartColours;
-  savedColoredSaoStars = coloredSaoStars;
+  NightVisionModule().dayChartColors = chartColours;
+  NightVisionModule().savedColoredSaoStars = coloredSaoStars;
 }
 
 bool DayValues(std::array<int32_t, 40>& chartColours, int16_t& coloredSaoStars) {
-  if (NightVisionOn != -1) return false;
-  chartColours = dayChartColors;
-  coloredSaoStars = savedColoredSaoStars;
+  if (NightVisionModule().on != -1) return false;
+  chartColours = NightVisionModule().dayChartColors;
+  coloredSaoStars = NightVisionModule().savedColoredSaoStars;
   return true;
 }
 

@@ -11,8 +11,9 @@ namespace NightVision {
 // The black and red palette of the program's windows.
 QPalette NightPalette();
 
-// -1 while night vision is on (chart/NightVisionToggle.h switches it).
-inline int16_t NightVisionOn = 0;
+// The module's state as others see it: -1 while night vision is on
+// (chart/NightVisionToggle.h switches it), else 0.
+int16_t& NightVisionOn();
 
 // Kept when night vision turns on: the user's own chart colours and
 // coloured-star choice.

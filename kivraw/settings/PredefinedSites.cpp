@@ -46,7 +46,7 @@ void LoadPredefinedSites() {
   const QString path = SitesFile();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (Global::ReportCatalogFileErrors == -1) System::ShowMessageAroundText(418, path, 429, -1);
+    if (Global::ReportCatalogFileErrors() == -1) System::ShowMessageAroundText(418, path, 429, -1);
     fill();
     return;
   }

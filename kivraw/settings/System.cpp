@@ -168,7 +168,7 @@ void ShowStatus(int16_t code) {
     if (code != 1) {
       // At night the box is black: its text takes the night's red, a failure
       // the light red.
-      if (NightVision::NightVisionOn == -1) {
+      if (NightVision::NightVisionOn() == -1) {
         const QPalette night = NightVision::NightPalette();
         g_status->SetTextColor(night.color(s.failure ? QPalette::HighlightedText : QPalette::Text));
       } else {

@@ -26,28 +26,42 @@
 
 namespace System {
 
+namespace {
+
+// The module's state, for the whole run.
+struct SystemState {
+  WindowsVersionTexts versionTexts;
+  std::optional<QStringList> testArguments;  // set: what CommandArguments gives
+  QString chosenPrinter;
+};
+
+SystemState& SystemModule() {
+  static SystemState state;
+  return state;
+}
+
+}  // namespace
+
+WindowsVersionTexts& WindowsVersionText() { return SystemModule().versionTexts; }
+
 void GetWindowsVersion() {
-  WindowsVersionText = WindowsVersionTexts{};
-  WindowsVersionText.name = QSysInfo::prettyProductName();
+  WindowsVersionText() = WindowsVersionTexts{};
+  WindowsVersionText().name = QSysInfo::prettyProductName();
   struct utsname u {};
   if (uname(&u) == 0) {
-    WindowsVersionText.version = QString::fromLocal8Bit(u.release);
-    WindowsVersionText.build = QString::fromLocal8Bit(u.version);
+    WindowsVersionText().version = QString::fromLocal8Bit(u.release);
+    WindowsVersionText().build = QString::fromLocal8Bit(u.version);
   }
 }
 
-namespace {
-std::optional<QStringList> testArguments;
-QString chosenPrinter;
-}  // namespace
 
 void SetCommandArguments(const QStringList* arguments) {
-  if (arguments) testArguments = *arguments;
-  else testArguments.reset();
+  if (arguments) SystemModule().testArguments = *arguments;
+  else SystemModule().testArguments.reset();
 }
 
 QStringList CommandArguments() {
-  if (testArguments) return *testArguments;
+  if (SystemModule().testArguments) return *SystemModule().testArguments;
   QStringList args = QCoreApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   return args;
@@ -171,11 +185,11 @@ void SelectDefaultPrinter() {
   const QString wanted = Param::Txt(Param::Printer_default);
   if (wanted.isEmpty()) return;
   for (const QString& name : platform::printer::InstalledPrinters()) {
-    if (name == wanted) chosenPrinter = name;
+    if (name == wanted) SystemModule().chosenPrinter = name;
   }
 }
 
-QString CurrentPrinterName() { return chosenPrinter; }
+QString CurrentPrinterName() { return SystemModule().chosenPrinter; }
 
 }  // namespace System
 

@@ -20,7 +20,8 @@ struct WindowsVersionTexts {
   QString build;        // the kernel's build string (uname -v)
   QString servicePack;  // always empty
 };
-inline WindowsVersionTexts WindowsVersionText;
+// Filled once by GetWindowsVersion at start-up.
+WindowsVersionTexts& WindowsVersionText();
 void GetWindowsVersion();
 
 // ---- command line ---------------------------------------------------------------

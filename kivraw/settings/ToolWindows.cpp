@@ -8,10 +8,18 @@ struct Entry {
   std::function<void()> unload;
 };
 
-std::array<Entry, kToolWindowCount>& Entries() {
-  static std::array<Entry, kToolWindowCount> entries;
-  return entries;
+// The module's state, for the whole run.
+struct ToolWindowState {
+  std::array<int16_t, kToolWindowCount> loadedFlags{};  // -1 while loaded
+  std::array<Entry, kToolWindowCount> entries;         // what UnloadToolWindows closes
+};
+
+ToolWindowState& ToolWindowModule() {
+  static ToolWindowState state;
+  return state;
 }
+
+std::array<Entry, kToolWindowCount>& Entries() { return ToolWindowModule().entries; }
 
 size_t Index(ToolWindow w) { return static_cast<size_t>(w); }
 
@@ -29,17 +37,19 @@ void Unload(ToolWindow w, bool onlyWhenVisible) {
 
 }  // namespace
 
+std::array<int16_t, kToolWindowCount>& ToolWindowLoadedFlags() { return ToolWindowModule().loadedFlags; }
+
 void ToolWindowLoaded(ToolWindow which, QWidget* window, std::function<void()> unload) {
-  ToolWindowLoadedFlags[Index(which)] = -1;
+  ToolWindowLoadedFlags()[Index(which)] = -1;
   Entries()[Index(which)] = Entry{window, std::move(unload)};
 }
 
 void ToolWindowUnloaded(ToolWindow which) {
-  ToolWindowLoadedFlags[Index(which)] = 0;
+  ToolWindowLoadedFlags()[Index(which)] = 0;
   Entries()[Index(which)] = Entry{};
 }
 
-bool IsToolWindowLoaded(ToolWindow which) { return ToolWindowLoadedFlags[Index(which)] == -1; }
+bool IsToolWindowLoaded(ToolWindow which) { return ToolWindowLoadedFlags()[Index(which)] == -1; }
 
 QWidget* LoadedToolWindow(ToolWindow which) {
   return IsToolWindowLoaded(which) ? Entries()[Index(which)].window.data() : nullptr;

@@ -23,8 +23,9 @@ enum class ToolWindow {
 };
 constexpr int kToolWindowCount = 10;
 
-// -1 while the window is loaded, in the order of ToolWindow.
-inline std::array<int16_t, kToolWindowCount> ToolWindowLoadedFlags{};
+// -1 while the window is loaded, in the order of ToolWindow (the module's
+// state as others see it; the windows themselves are kept in ToolWindows.cpp).
+std::array<int16_t, kToolWindowCount>& ToolWindowLoadedFlags();
 
 // A tool window calls this when it loads: its flag becomes -1 and `unload`
 // (default: close the window, which runs its own closing and records its

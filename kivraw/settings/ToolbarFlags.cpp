@@ -6,7 +6,12 @@
 
 namespace Global {
 
-void SetDefaultToolbarButtons(const ToolbarEntries& entries) { SetDefaultToolbarButtons(entries, ToolbarButtonFlags); }
+std::array<int16_t, kToolbarFlagCount>& ToolbarButtonFlags() {
+  static std::array<int16_t, kToolbarFlagCount> flags{};
+  return flags;
+}
+
+void SetDefaultToolbarButtons(const ToolbarEntries& entries) { SetDefaultToolbarButtons(entries, ToolbarButtonFlags()); }
 
 void SetDefaultToolbarButtons(const ToolbarEntries& entries, std::array<int16_t, kToolbarFlagCount>& flags) {
   size_t button = 0;
@@ -49,7 +54,7 @@ void ApplyToolbarButtonFlags(QToolBar* toolbar) {
   std::vector<bool> separators;
   separators.reserve(static_cast<size_t>(actions.size()));
   for (QAction* a : actions) separators.push_back(a->isSeparator());
-  const std::vector<bool> visible = ToolbarVisibility(separators, ToolbarButtonFlags);
+  const std::vector<bool> visible = ToolbarVisibility(separators, ToolbarButtonFlags());
   for (qsizetype i = 0; i < actions.size(); ++i) actions[i]->setVisible(visible[static_cast<size_t>(i)]);
 }
 

@@ -12,8 +12,9 @@ namespace Global {
 
 // One flag per button of tbMain in button order, separators not counted:
 // 1 shown, 0 hidden. Built at start-up from Icons_displayed, saved at exit.
+// The module's one state value, for the whole run.
 constexpr int kToolbarFlagCount = 100;
-inline std::array<int16_t, kToolbarFlagCount> ToolbarButtonFlags{};
+std::array<int16_t, kToolbarFlagCount>& ToolbarButtonFlags();
 
 // The keys of the buttons shown by default; every other button is hidden.
 inline constexpr std::array<std::string_view, 32> kDefaultToolbarKeys = {

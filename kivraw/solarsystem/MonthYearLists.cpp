@@ -14,7 +14,7 @@ void FillMonthAndYearLists(QComboBox* months, QComboBox* years, int16_t& month, 
     // Filling a list is no choice of the user's.
     const QSignalBlocker blockMonths(months), blockYears(years);
     for (int k = 0; k < 12; ++k) months->addItem(Messages::Text(5083 + k));
-    for (int y = Solsys::EphemerisRange.firstYear; y <= Solsys::EphemerisRange.lastYear; ++y)
+    for (int y = Solsys::EphemerisRange().firstYear; y <= Solsys::EphemerisRange().lastYear; ++y)
       years->addItem(QString::number(y));
     months->setCurrentIndex(-1);
     years->setCurrentIndex(-1);

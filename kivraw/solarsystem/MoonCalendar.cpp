@@ -25,8 +25,8 @@ using Util::ZeroPadTwo;
 EphemerisSource ProgramEphemeris() {
   EphemerisSource s;
   s.fileKind = Param::Int(Param::Solsys_planetary_pos);
-  s.firstJd = Solsys::EphemerisRange.firstJd;
-  s.lastJd = Solsys::EphemerisRange.lastJd;
+  s.firstJd = Solsys::EphemerisRange().firstJd;
+  s.lastJd = Solsys::EphemerisRange().lastJd;
   s.path = QFile::encodeName(Solsys::EphemerisPath());
   return s;
 }

@@ -337,7 +337,7 @@ QString ObjectLabel(const DrawnObject& object) {
       return QString();
     }
     case 7: case 10:
-      return object.size1 >= 0 && object.size1 < 10 ? Tables::SolarSystemBodyNames[static_cast<size_t>(object.size1)]
+      return object.size1 >= 0 && object.size1 < 10 ? Tables::SolarSystemBodyNames()[static_cast<size_t>(object.size1)]
                                                      : QString();
     case 8: case 9: {
       const auto& table = ToolAC::LibraryRecords();
@@ -347,8 +347,8 @@ QString ObjectLabel(const DrawnObject& object) {
       if (i >= 1 && i <= static_cast<int32_t>(table.size())) {
         name = Util::CutAtNul(Util::BytesToText(table[static_cast<size_t>(i - 1)].name, 48));
         number = table[static_cast<size_t>(i - 1)].number;
-      } else if (i >= 1 && i <= static_cast<int32_t>(Info::Candidates::AcTable.size())) {
-        const auto& view = Info::Candidates::AcTable[static_cast<size_t>(i - 1)];
+      } else if (i >= 1 && i <= static_cast<int32_t>(Info::Candidates::AcTable().size())) {
+        const auto& view = Info::Candidates::AcTable()[static_cast<size_t>(i - 1)];
         name = Util::CutAtNul(view.name);
         number = view.number;
       } else {

@@ -601,19 +601,19 @@ EphemerisTable::Context fmEphemeris::BuildContext() const {
   EphemerisTable::Context c;
   c.site = SiteDate::Site();
   c.fileKind = Param::Int(Param::Solsys_planetary_pos);
-  c.firstJd = Solsys::EphemerisRange.firstJd;
-  c.lastJd = Solsys::EphemerisRange.lastJd;
-  c.firstYear = Solsys::EphemerisRange.firstYear;
-  c.lastYear = Solsys::EphemerisRange.lastYear;
+  c.firstJd = Solsys::EphemerisRange().firstJd;
+  c.lastJd = Solsys::EphemerisRange().lastJd;
+  c.firstYear = Solsys::EphemerisRange().firstYear;
+  c.lastYear = Solsys::EphemerisRange().lastYear;
   c.path = QFile::encodeName(Solsys::EphemerisPath());
   for (int i = 0; i < 10; ++i) c.bodyNames << Text(385 + i);
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   c.centreRa = v.CentreRA;
   c.centreDec = v.CentreDec;
   c.field = v.FieldLarger;
   c.rotation = v.Rotation;
   c.mirror = v.Mirror;
-  c.sunDistance = Solsys::SolarSystemBodies.computed ? Solsys::SolarSystemBodies.SunDistance : 1.0;
+  c.sunDistance = Solsys::SolarSystemBodies().computed ? Solsys::SolarSystemBodies().SunDistance : 1.0;
   c.locale = NumberLocale();
   return c;
 }

@@ -243,7 +243,7 @@ void fmMoonPhases::GoTo(int month, int year) {
 void fmMoonPhases::cmdPrevClick() {
   int month = Param::Int(Param::Moon_month) - 1, year = Param::Int(Param::Moon_year);
   if (month < 1) {
-    if (year - 1 < Solsys::EphemerisRange.firstYear) return;
+    if (year - 1 < Solsys::EphemerisRange().firstYear) return;
     month = 12;
     --year;
   }
@@ -253,7 +253,7 @@ void fmMoonPhases::cmdPrevClick() {
 void fmMoonPhases::cmdNextClick() {
   int month = Param::Int(Param::Moon_month) + 1, year = Param::Int(Param::Moon_year);
   if (month > 12) {
-    if (year + 1 > Solsys::EphemerisRange.lastYear) return;
+    if (year + 1 > Solsys::EphemerisRange().lastYear) return;
     month = 1;
     ++year;
   }

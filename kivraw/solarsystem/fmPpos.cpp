@@ -315,10 +315,10 @@ void fmPpos::DrawGraph() {
   in.time = Int(Ppos_display_time);
   in.site = SiteDate::Site();
   in.fileKind = Int(Solsys_planetary_pos);
-  in.firstJd = Solsys::EphemerisRange.firstJd;
-  in.lastJd = Solsys::EphemerisRange.lastJd;
+  in.firstJd = Solsys::EphemerisRange().firstJd;
+  in.lastJd = Solsys::EphemerisRange().lastJd;
   in.path = QFile::encodeName(Solsys::EphemerisPath());
-  in.colours = Tables::PlanetChartColors;
+  in.colours = Tables::PlanetChartColors();
   for (int i = 0; i < 10; ++i) in.bodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
   in.ut = Messages::Text(5166);
 

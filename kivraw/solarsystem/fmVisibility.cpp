@@ -251,15 +251,15 @@ void fmVisibility::DrawGraph() {
   in.expand = Param::Int(Param::Visibility_expand);
   in.solarSystem = Param::Txt(Param::Visibility_solar_system);
   in.fileKind = Param::Int(Param::Solsys_planetary_pos);
-  in.firstJd = Solsys::EphemerisRange.firstJd;
-  in.lastJd = Solsys::EphemerisRange.lastJd;
+  in.firstJd = Solsys::EphemerisRange().firstJd;
+  in.lastJd = Solsys::EphemerisRange().lastJd;
   in.path = QFile::encodeName(Solsys::EphemerisPath());
-  const Info::IdentifiedObjectRecord& object = Info::IdentifiedObject;
+  const Info::IdentifiedObjectRecord& object = Info::IdentifiedObject();
   in.identified = object.flag == 0;
   in.ra = object.object.ra;
   in.dec = object.object.dec;
   if (in.identified) in.objectLabel = VisibilityGraph::ObjectLabel(object.object);
-  in.moonPhaseIndex = Solsys::SolarSystemBodies.MoonPhaseIcon;
+  in.moonPhaseIndex = Solsys::SolarSystemBodies().MoonPhaseIcon;
 
   const QSize pixels = picVisibility_->size();
   const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;

@@ -57,8 +57,8 @@ void RegisterCommands() {
     const TelescopeStateRecord& t = TelescopeState;
     if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
       View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad),
-                    Global::ViewState.FieldWidth,
-                    Global::ViewState.FieldHeight);
+                    Global::ViewState().FieldWidth,
+                    Global::ViewState().FieldHeight);
     }
   });
   Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"), [](const Context&) { StartManualSwing(); });

@@ -55,7 +55,7 @@ void LoadReferenceStars() {
   const QString path = ReferenceFilePath(Param::Txt(Param::Catalog_path));
   QFile file(path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-    if (Global::ReportCatalogFileErrors == -1) System::ShowMessageAroundText(5672, path, 429, -1);
+    if (Global::ReportCatalogFileErrors() == -1) System::ShowMessageAroundText(5672, path, 429, -1);
     return;
   }
   const QByteArray text = file.readAll();
@@ -87,7 +87,7 @@ void LoadReferenceStars() {
   main.SetSecondaryButtonEnabled("hSym", false);
   main.SetSecondaryButtonEnabled("vSym", false);
   main.SetRotationBox(false, QString());
-  View::HorizonDirection = 0;
+  View::HorizonDirection() = 0;
   double ra = 0, dec = 0;
   Horiz2Equa(3.14159265359, 80 * kRadiansPerDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
   View::SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(200 * kRadiansPerDegree),

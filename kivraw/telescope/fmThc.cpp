@@ -237,7 +237,7 @@ void fmThc::FormUnload() {
     Telescope::EmergencyStop();
     cmdDisconnectClick();
   }
-  Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
+  Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)] = 0;
   Param::Sng(Param::Thc_left) = static_cast<float>(x()) * Tables::TwipsPerPixel.x;
   Param::Sng(Param::Thc_top) = static_cast<float>(y()) * Tables::TwipsPerPixel.y;
   Telescope::SaveLastPosition();
@@ -507,7 +507,7 @@ void fmThc::RefreshPosition() {
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
   const bool swing = Param::Int(Param::Thc_swing_on) == 1;
   if (Telescope::Thc().ContactLost()) return;
-  if (now == t.LastShownPosition && Draw::ChartDrawTime <= t.MarkerDrawTime) {
+  if (now == t.LastShownPosition && Draw::ChartDrawTime() <= t.MarkerDrawTime) {
     // A swing under way is watched at every refresh: its axes must be
     // stopped even while the display has nothing new to show.
     if (swing && t.SwingState == 3) Telescope::SwingSupervision(hourAngle);
@@ -527,7 +527,7 @@ void fmThc::RefreshPosition() {
   t.AzimuthDegrees = static_cast<int16_t>(std::nearbyint(R2D(azimuth)));
   SetTextIfChanged(lblAzimutTelescope, QString::number(t.AzimuthDegrees) + QStringLiteral("°"));
   if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
-    const auto& v = Global::ViewState;
+    const auto& v = Global::ViewState();
     double px = 0, py = 0;
     Equa2XY(t.RightAscensionRad, t.DeclinationRad, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &px,
             &py);
@@ -546,13 +546,13 @@ void fmThc::RefreshPosition() {
     };
     const int32_t cx = cell(x / host.TwipsPerPixelX());
     const int32_t cy = cell(y / host.TwipsPerPixelY());
-    if (!(cx == t.MarkerCellX && cy == t.MarkerCellY && Draw::ChartDrawTime <= t.MarkerDrawTime)) {
+    if (!(cx == t.MarkerCellX && cy == t.MarkerCellY && Draw::ChartDrawTime() <= t.MarkerDrawTime)) {
       t.MarkerDrawTime = Draw::SteadyClockNow();
       size = host.ChartSizeTwips();
       const bool out = x < 0 || y < 0 || x > size.width() || y > size.height();
       if (!out) {
         Global::DrawTargetMarker(0, x, y);
-      } else if (Global::TargetMarker.Shown == -1) {
+      } else if (Global::TargetMarker().Shown == -1) {
         Global::DrawTargetMarker(-1, x, y);
       }
       t.MarkerCellX = cx;

@@ -42,14 +42,14 @@ class ChartLayerTest : public actest::AsteroidTest {
   void SetUp() override {
     AsteroidTest::SetUp();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     Tables::TwipsPerPixel = {15, 15};
-    Global::ViewState = Global::ViewStateRecord{};
-    Global::ViewState.FieldLarger = 0.5f;
-    Global::ChartScale = Global::ChartScaleRecord{};
-    Global::ChartScale.Scale = 1500;
-    Global::ChartScale.CentreX = 1500;
-    Global::ChartScale.CentreY = 1500;
+    Global::ViewState() = Global::ViewStateRecord{};
+    Global::ViewState().FieldLarger = 0.5f;
+    Global::ChartScale() = Global::ChartScaleRecord{};
+    Global::ChartScale().Scale = 1500;
+    Global::ChartScale().CentreX = 1500;
+    Global::ChartScale().CentreY = 1500;
     ToolAC::State().repository = std::make_unique<ToolAC::ACrepository>();
     ToolAC::State().display = &display;
     SiteDate::Date() = ChartDate{1, 1, 2000, 12, 0, 0, 0.0};  // JD 2451545.0
@@ -186,7 +186,7 @@ TEST_F(ChartLayerTest, TrajectoryDates) {
     r.trajectorySteps = row.steps, r.trajectoryUnit = row.unit;
     Draw();
     EXPECT_EQ(ToolAC::State().trajectoryPoints.size(), row.points);
-    EXPECT_EQ(Info::Candidates::AcTrajectoryPoints.size(), row.points);
+    EXPECT_EQ(Info::Candidates::AcTrajectoryPoints().size(), row.points);
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(ChartLayerTest, TailPointsAwayFromTheSun) {
   EXPECT_NEAR(ToolAC::TailAngle(0, 0, 10, 10), 2 * 3.14159265359 - 3.14159265359 / 4, 1e-9);
   // A comet exactly at the Sun's RA with the Sun to the north: the
   // reference point is north of it (up on an unrotated chart).
-  Global::ViewState.CentreRA = 1, Global::ViewState.CentreDec = 0;
+  Global::ViewState().CentreRA = 1, Global::ViewState().CentreDec = 0;
   const QPointF p = ToolAC::TailReference(1.0, 0.0, 1.0, 0.3);
   EXPECT_NEAR(p.x(), 1500, 1e-3);
   EXPECT_LT(p.y(), 1500);
@@ -270,13 +270,13 @@ TEST_F(ChartLayerTest, DrawnAsteroidIsIdentified) {
   AcRecord& r = Add(true, 0.0f);
   r.x = 0.2f, r.y = 0.1f;
   Draw();
-  ASSERT_EQ(Info::Candidates::AcTable.size(), 1u);
-  EXPECT_EQ(Info::Candidates::AcTable[0].showPosition, 1);
-  EXPECT_EQ(Info::Candidates::AcTable[0].name, QStringLiteral("Vesta"));
+  ASSERT_EQ(Info::Candidates::AcTable().size(), 1u);
+  EXPECT_EQ(Info::Candidates::AcTable()[0].showPosition, 1);
+  EXPECT_EQ(Info::Candidates::AcTable()[0].name, QStringLiteral("Vesta"));
   Param::Int(Param::Solsys_ac) = 1;
   ASSERT_EQ(Info::IdentifyObjectAt(Global::PictureX(0.2), Global::PictureY(0.1)), -1);
-  EXPECT_EQ(Info::IdentifiedObject.object.kind, 5);
-  EXPECT_EQ(Info::IdentifiedObject.object.position, 0);
+  EXPECT_EQ(Info::IdentifiedObject().object.kind, 5);
+  EXPECT_EQ(Info::IdentifiedObject().object.position, 0);
 }
 
 }  // namespace
@@ -316,11 +316,11 @@ TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
   double sunRa = 0, sunDec = 0, sunDistance = 1;
   const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
   ASSERT_TRUE(ToolAC::Library().sun(jd, path.constData(), &sunRa, &sunDec, &sunDistance));
-  Solsys::SolarSystemBodies.RA[0] = sunRa;
-  Solsys::SolarSystemBodies.Dec[0] = sunDec;
-  Solsys::SolarSystemBodies.SunDistance = sunDistance;
+  Solsys::SolarSystemBodies().RA[0] = sunRa;
+  Solsys::SolarSystemBodies().Dec[0] = sunDec;
+  Solsys::SolarSystemBodies().SunDistance = sunDistance;
   constexpr double kDegree = 3.14159265358979 / 180;
-  auto& view = Global::ViewState;
+  auto& view = Global::ViewState();
   view.FieldWidth = view.FieldLarger = static_cast<float>(30 * kDegree);
   view.FieldHeight = static_cast<float>(20 * kDegree);
   view.HalfWidth = 1, view.HalfHeight = 20.0f / 30.0f;
@@ -330,9 +330,9 @@ TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
   ToolAC::ComputeChartPositions();
   EXPECT_NEAR(comet.x, 0, 1e-4);
 
-  Global::ChartScale.Scale = 300 * 15;
-  Global::ChartScale.CentreX = 300 * 15;
-  Global::ChartScale.CentreY = 200 * 15;
+  Global::ChartScale().Scale = 300 * 15;
+  Global::ChartScale().CentreX = 300 * 15;
+  Global::ChartScale().CentreY = 200 * 15;
   QImage image(600, 400, QImage::Format_RGB32);
   image.fill(QColor(0, 0, 48));
   Draw::PictureState state;

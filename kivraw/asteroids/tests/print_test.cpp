@@ -22,11 +22,11 @@ class PrintedLayerTest : public actest::AsteroidTest {
   void SetUp() override {
     AsteroidTest::SetUp();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     Tables::TwipsPerPixel = {15, 15};
-    Global::ViewState = Global::ViewStateRecord{};
-    Global::ViewState.HalfWidth = 1;
-    Global::ViewState.HalfHeight = 1;
+    Global::ViewState() = Global::ViewStateRecord{};
+    Global::ViewState().HalfWidth = 1;
+    Global::ViewState().HalfHeight = 1;
     Print::PrintGeometry = Print::PrintGeometryRecord{};
     Print::PrintGeometry.Scale = 5000;
     Print::PrintGeometry.CentreX = 6000;
@@ -90,8 +90,8 @@ class PrintedLayerTest : public actest::AsteroidTest {
 
 TEST_F(PrintedLayerTest, ColourPrintingUsesTheScreenColoursAndBlackOtherwise) {
   Add(true, -0.5f, 3);
-  const int32_t asteroidLabel = Tables::ChartColors[27], cometLabel = Tables::ChartColors[28];
-  const int32_t dates = Tables::ChartColors[29];
+  const int32_t asteroidLabel = Tables::ChartColors()[27], cometLabel = Tables::ChartColors()[28];
+  const int32_t dates = Tables::ChartColors()[29];
   struct Row {
     int16_t colourPrinting;
     int32_t label, segment, date;

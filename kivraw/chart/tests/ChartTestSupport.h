@@ -69,15 +69,15 @@ class ChartTest : public ::testing::Test {
     previousSink_ = System::SetMessageSink(&sink);
     previousHost_ = Global::SetChartHost(&host);
     Global::AllocateChartLists();
-    Global::ViewState = Global::ViewStateRecord{};
-    Global::ChartScale = Global::ChartScaleRecord{};
+    Global::ViewState() = Global::ViewStateRecord{};
+    Global::ChartScale() = Global::ChartScaleRecord{};
     Global::ResetFieldHistory();
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
     // As after a start-up that found the catalogue folder missing: the
     // solar system computed with every chart stays silent about its file.
-    Global::ReportCatalogFileErrors = 0;
+    Global::ReportCatalogFileErrors() = 0;
     Global::ForgetReportedChartFailures();
   }
   void TearDown() override {

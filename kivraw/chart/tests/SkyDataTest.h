@@ -15,7 +15,7 @@ class SkyDataTest : public charttest::ChartTest {
     data_ = DataFolder();
     if (!HasSkyData(data_)) GTEST_SKIP() << "no sky data in " << data_.toStdString();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
   }
   QString data_;
 };

@@ -113,7 +113,7 @@ inline void Compute(Scene scene, const QString& data, float widthTwips, float he
   ExtObj::LoadExtendedObjectNames();
   int16_t message = 0;
   const QByteArray sun = QDir(data).filePath(QStringLiteral("helvo.sun")).toLocal8Bit();
-  GetEclipticData(sun.constData(), Solsys::EclipticPoints.ra.data(), Solsys::EclipticPoints.dec.data(), &message);
+  GetEclipticData(sun.constData(), Solsys::EclipticPoints().ra.data(), Solsys::EclipticPoints().dec.data(), &message);
 }
 
 // Draws the computed chart into a new picture of width x height pixels.

@@ -84,16 +84,16 @@ TEST_F(LibraryComputeTest, ThirteenThousandObjectsGrowOnceToFourteenThousandSile
   ASSERT_EQ(recorder.calls.size(), 2u);
   EXPECT_EQ(recorder.calls[0].objectCapacity, 12000);
   EXPECT_EQ(recorder.calls[1].objectCapacity, 14000);
-  EXPECT_EQ(Global::ChartObjectList.capacity, 14000);
-  EXPECT_GE(Global::ChartObjectList.count, 13000);
-  EXPECT_LT(Global::ChartObjectList.count, 14000);
-  EXPECT_EQ(Global::ChartObjectList.count, recorder.last.starCount + recorder.last.rngcicCount);
-  EXPECT_EQ(Global::ChartStarCount, recorder.last.starCount);
-  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes.StarLimit, 8.25f);
-  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes.DeepSkyLimit, 14.0f);
+  EXPECT_EQ(Global::ChartObjectList().capacity, 14000);
+  EXPECT_GE(Global::ChartObjectList().count, 13000);
+  EXPECT_LT(Global::ChartObjectList().count, 14000);
+  EXPECT_EQ(Global::ChartObjectList().count, recorder.last.starCount + recorder.last.rngcicCount);
+  EXPECT_EQ(Global::ChartStarCount(), recorder.last.starCount);
+  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes().StarLimit, 8.25f);
+  EXPECT_FLOAT_EQ(Global::ChartLimitingMagnitudes().DeepSkyLimit, 14.0f);
   EXPECT_TRUE(sink.boxes.empty());
   // The last record written is a real star, not a stale or empty one.
-  const DrawnObject& lastStar = Global::ChartObjectList.items[recorder.last.starCount - 1];
+  const DrawnObject& lastStar = Global::ChartObjectList().items[recorder.last.starCount - 1];
   EXPECT_EQ(std::strncmp(lastStar.name, "SAO ", 4), 0);
   EXPECT_LE(lastStar.magnitude, 8.25f);
 }
@@ -117,13 +117,13 @@ TEST_F(LibraryComputeTest, ListsThatStartTooSmallGrowInFillOrder) {
     int16_t* capacity;
   };
   const Start starts[] = {
-      {"objects", roomy.objectCount, Global::kObjectGrowth.step, &Global::ChartObjectList.capacity},
-      {"grid", roomy.gridCount, Global::kGridGrowth.step, &Global::GridPointList.capacity},
+      {"objects", roomy.objectCount, Global::kObjectGrowth.step, &Global::ChartObjectList().capacity},
+      {"grid", roomy.gridCount, Global::kGridGrowth.step, &Global::GridPointList().capacity},
       {"constellations", roomy.constellationCount, Global::kConstellationGrowth.step,
-       &Global::ConstellationPointList.capacity},
-      {"horizon", roomy.horizonCount, Global::kHorizonGrowth.step, &Global::HorizonPointList.capacity},
+       &Global::ConstellationPointList().capacity},
+      {"horizon", roomy.horizonCount, Global::kHorizonGrowth.step, &Global::HorizonPointList().capacity},
       {"Milky Way", roomy.milkyWayCount, Global::kMilkyWayGrowth.step,
-       &Global::MilkyWayPointList.capacity},
+       &Global::MilkyWayPointList().capacity},
   };
   for (const Start& start : starts) {
     SCOPED_TRACE(start.name);
@@ -131,9 +131,9 @@ TEST_F(LibraryComputeTest, ListsThatStartTooSmallGrowInFillOrder) {
     ASSERT_LT(start.needed, 2 * start.step);
     *start.capacity = static_cast<int16_t>(start.needed / 2);
   }
-  Global::ChartObjectList.items.resize(static_cast<size_t>(Global::ChartObjectList.capacity));
-  for (Global::PointList* list : {&Global::GridPointList, &Global::ConstellationPointList,
-                                  &Global::HorizonPointList, &Global::MilkyWayPointList})
+  Global::ChartObjectList().items.resize(static_cast<size_t>(Global::ChartObjectList().capacity));
+  for (Global::PointList* list : {&Global::GridPointList(), &Global::ConstellationPointList(),
+                                  &Global::HorizonPointList(), &Global::MilkyWayPointList()})
     list->values.resize(static_cast<size_t>(list->capacity));
 
   recorder.calls.clear();
@@ -143,11 +143,11 @@ TEST_F(LibraryComputeTest, ListsThatStartTooSmallGrowInFillOrder) {
     SCOPED_TRACE(start.name);
     EXPECT_EQ(*start.capacity, start.needed / 2 + start.step);
   }
-  EXPECT_EQ(Global::ChartObjectList.count, roomy.objectCount);
-  EXPECT_EQ(Global::GridPointList.count, roomy.gridCount);
-  EXPECT_EQ(Global::ConstellationPointList.count, roomy.constellationCount);
-  EXPECT_EQ(Global::HorizonPointList.count, roomy.horizonCount);
-  EXPECT_EQ(Global::MilkyWayPointList.count, roomy.milkyWayCount);
+  EXPECT_EQ(Global::ChartObjectList().count, roomy.objectCount);
+  EXPECT_EQ(Global::GridPointList().count, roomy.gridCount);
+  EXPECT_EQ(Global::ConstellationPointList().count, roomy.constellationCount);
+  EXPECT_EQ(Global::HorizonPointList().count, roomy.horizonCount);
+  EXPECT_EQ(Global::MilkyWayPointList().count, roomy.milkyWayCount);
   EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -157,8 +157,8 @@ TEST_F(LibraryComputeTest, ListsThatStartTooSmallGrowInFillOrder) {
 TEST_F(LibraryComputeTest, ListThatNeverFitsStopsAfterElevenCallsWithItsMessage) {
   Param::Txt(Param::Automag_star) = QStringLiteral("1000,6,6.5,7,7.5,8,8.5,9,10,11,12,13,10,11");
   OrionView(200);
-  Global::ChartObjectList.capacity = 1;
-  Global::ChartObjectList.items.assign(1, DrawnObject{});
+  Global::ChartObjectList().capacity = 1;
+  Global::ChartObjectList().items.assign(1, DrawnObject{});
   Global::ComputeChartObjects();
 
   EXPECT_EQ(recorder.Messages(), std::vector<int16_t>(Global::kMaxComputeCalls, 109));
@@ -166,8 +166,8 @@ TEST_F(LibraryComputeTest, ListThatNeverFitsStopsAfterElevenCallsWithItsMessage)
   EXPECT_EQ(recorder.calls.back().objectCapacity, 20001);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, System::ComposeTwoMessages(43, 109, -1).text);
-  EXPECT_EQ(Global::ChartObjectList.count, 0);
-  EXPECT_EQ(Global::GridPointList.count, 0);
+  EXPECT_EQ(Global::ChartObjectList().count, 0);
+  EXPECT_EQ(Global::GridPointList().count, 0);
 }
 
 // The object list grows by 2000 but never to 32000: a whole-sky chart
@@ -175,20 +175,20 @@ TEST_F(LibraryComputeTest, ListThatNeverFitsStopsAfterElevenCallsWithItsMessage)
 TEST_F(LibraryComputeTest, WholeSkyWithoutLimitIsRefusedAtThirtyTwoThousand) {
   Param::Txt(Param::Automag_star) = QStringLiteral("1000,6,6.5,7,7.5,8,8.5,9,10,11,12,13,10,11");
   OrionView(200);
-  Global::ChartObjectList.capacity = 28000;
-  Global::ChartObjectList.items.assign(28000, DrawnObject{});
+  Global::ChartObjectList().capacity = 28000;
+  Global::ChartObjectList().items.assign(28000, DrawnObject{});
   Global::ComputeChartObjects();
 
   EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{109, 109}));
   ASSERT_EQ(recorder.calls.size(), 2u);
   EXPECT_EQ(recorder.calls[1].objectCapacity, 30000);
-  EXPECT_EQ(Global::ChartObjectList.capacity, 30000);
+  EXPECT_EQ(Global::ChartObjectList().capacity, 30000);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, System::ComposeTwoMessages(43, 109, -1).text);
   EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
-  EXPECT_EQ(Global::ChartObjectList.count, 0);
-  EXPECT_EQ(Global::GridPointList.count, 0);
-  EXPECT_EQ(Global::ChartStarCount, 1);
+  EXPECT_EQ(Global::ChartObjectList().count, 0);
+  EXPECT_EQ(Global::GridPointList().count, 0);
+  EXPECT_EQ(Global::ChartStarCount(), 1);
 }
 
 struct SwitchCase {
@@ -221,7 +221,7 @@ TEST_F(LibraryComputeTest, CatalogueSwitchesFromTheSettings) {
     ASSERT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
     EXPECT_TRUE(sink.boxes.empty());
     const ChartParameters& p = recorder.last;
-    EXPECT_EQ(Global::SaoFallback, c.saoFallback);
+    EXPECT_EQ(Global::SaoFallback(), c.saoFallback);
     if (c.displayStars == 0)
       EXPECT_EQ(p.starCount, 0);
     else
@@ -233,7 +233,7 @@ TEST_F(LibraryComputeTest, CatalogueSwitchesFromTheSettings) {
     } else if (c.displayDeepSky == 0) {
       EXPECT_EQ(deepSky, 0);
     }
-    EXPECT_EQ(Global::ChartObjectList.count, p.objectCount);
+    EXPECT_EQ(Global::ChartObjectList().count, p.objectCount);
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(LibraryComputeTest, CatalogueFolderWithNonAsciiNameOpens) {
   Global::ComputeChartObjects();
   EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
   EXPECT_TRUE(sink.boxes.empty());
-  EXPECT_GT(Global::ChartStarCount, 500);
+  EXPECT_GT(Global::ChartStarCount(), 500);
   EXPECT_EQ(QByteArray(recorder.last.catalogFolder), QFile::encodeName(folder));
 }
 
@@ -285,8 +285,8 @@ TEST_F(LibraryComputeTest, StarLabelsNeverShowFlamsteedNumberZero) {
   ASSERT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
   int flamsteedLabels = 0;
   int saoLabels = 0;
-  for (int i = 0; i < Global::ChartObjectList.count; ++i) {
-    const DrawnObject& o = Global::ChartObjectList.items[i];
+  for (int i = 0; i < Global::ChartObjectList().count; ++i) {
+    const DrawnObject& o = Global::ChartObjectList().items[i];
     if (o.source != SourceSao) continue;
     const QString label = Info::ObjectLabelText(o);
     EXPECT_FALSE(label.startsWith(QStringLiteral("0 "))) << label.toStdString();
@@ -353,9 +353,9 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
       const bool milkyWay = QLatin1String(c.leftOut) != QLatin1String("Milky Way");
       EXPECT_EQ(p.starCount > 100, stars) << p.starCount;
       EXPECT_EQ(p.deepSkyCount + p.rngcicCount > 5, deepSky) << p.deepSkyCount << " " << p.rngcicCount;
-      EXPECT_EQ(Global::MilkyWayPointList.count > 0, milkyWay) << Global::MilkyWayPointList.count;
-      EXPECT_GT(Global::GridPointList.count, 0);
-      EXPECT_GT(Global::ConstellationPointList.count, 0);
+      EXPECT_EQ(Global::MilkyWayPointList().count > 0, milkyWay) << Global::MilkyWayPointList().count;
+      EXPECT_GT(Global::GridPointList().count, 0);
+      EXPECT_GT(Global::ConstellationPointList().count, 0);
     }
     EXPECT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(Param::Int(Param::Display_stars), 1);

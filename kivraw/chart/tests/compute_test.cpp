@@ -76,8 +76,8 @@ TEST_F(ComputeTest, ThirteenThousandObjectsGrowOnceSilently) {
   Global::ComputeChartObjects();
   EXPECT_EQ(fake.calls, 2);
   EXPECT_EQ(fake.objectCapacities, (std::vector<int16_t>{12000, 14000}));
-  EXPECT_EQ(Global::ChartObjectList.capacity, 14000);
-  EXPECT_EQ(Global::ChartObjectList.count, 13000);
+  EXPECT_EQ(Global::ChartObjectList().capacity, 14000);
+  EXPECT_EQ(Global::ChartObjectList().count, 13000);
   EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -91,26 +91,26 @@ TEST_F(ComputeTest, GridThatKeepsOverflowingStopsAfterElevenCalls) {
   // growth after it is never used.
   EXPECT_EQ(fake.gridCapacities.front(), 3500);
   EXPECT_EQ(fake.gridCapacities.back(), 13500);
-  EXPECT_EQ(Global::GridPointList.capacity, 14500);
+  EXPECT_EQ(Global::GridPointList().capacity, 14500);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 110, -1).text);
   EXPECT_EQ(sink.boxes[0].icon, System::Icon::Error);
-  EXPECT_EQ(Global::GridPointList.count, 0);
-  EXPECT_EQ(Global::ChartObjectList.count, 0);
+  EXPECT_EQ(Global::GridPointList().count, 0);
+  EXPECT_EQ(Global::ChartObjectList().count, 0);
 }
 
 TEST_F(ComputeTest, ObjectListRefusesThirtyTwoThousand) {
   FakeLibrary fake;
   fake.objects = 31000;
   Use(fake);
-  Global::ChartObjectList.capacity = 30000;
-  Global::ChartObjectList.items.resize(30000);
+  Global::ChartObjectList().capacity = 30000;
+  Global::ChartObjectList().items.resize(30000);
   Global::ComputeChartObjects();
   EXPECT_EQ(fake.calls, 1);
-  EXPECT_EQ(Global::ChartObjectList.capacity, 30000);
+  EXPECT_EQ(Global::ChartObjectList().capacity, 30000);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 109, -1).text);
-  EXPECT_EQ(Global::ChartObjectList.count, 0);
+  EXPECT_EQ(Global::ChartObjectList().count, 0);
 }
 
 // Mended: point-list capacities are 16-bit and used to grow past 32767.
@@ -118,11 +118,11 @@ TEST_F(ComputeTest, PointListStopsBelow32768WithItsMessage) {
   FakeLibrary fake;
   fake.gridValues = 32767;
   Use(fake);
-  Global::GridPointList.capacity = 31800;
-  Global::GridPointList.values.resize(31800);
+  Global::GridPointList().capacity = 31800;
+  Global::GridPointList().values.resize(31800);
   Global::ComputeChartObjects();
   EXPECT_EQ(fake.calls, 1);
-  EXPECT_EQ(Global::GridPointList.capacity, 31800);
+  EXPECT_EQ(Global::GridPointList().capacity, 31800);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 110, -1).text);
   EXPECT_EQ(Global::GrownCapacity(32000, Global::kHorizonGrowth, Global::kListCapacityLimit), 32200);
@@ -135,14 +135,14 @@ TEST_F(ComputeTest, CapacityWithoutItsArrayStartsTheListsAfresh) {
   FakeLibrary fake;
   fake.objects = 100;
   Use(fake);
-  Global::ChartObjectList.capacity = 14000;
-  Global::ChartObjectList.items.clear();
-  Global::GridPointList.values.resize(10);
+  Global::ChartObjectList().capacity = 14000;
+  Global::ChartObjectList().items.clear();
+  Global::GridPointList().values.resize(10);
   Global::ComputeChartObjects();
   EXPECT_EQ(fake.objectCapacities, (std::vector<int16_t>{12000}));
-  EXPECT_EQ(Global::ChartObjectList.items.size(), 12000u);
-  EXPECT_EQ(Global::GridPointList.values.size(), 3500u);
-  EXPECT_EQ(Global::ChartObjectList.count, 100);
+  EXPECT_EQ(Global::ChartObjectList().items.size(), 12000u);
+  EXPECT_EQ(Global::GridPointList().values.size(), 3500u);
+  EXPECT_EQ(Global::ChartObjectList().count, 100);
 }
 
 TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCataloguesOff) {
@@ -173,12 +173,12 @@ TEST_F(ComputeTest, OtherFailuresShowTheirMessageAndEmptyTheLists) {
   FakeLibrary fake;
   fake.failWith = 5832;
   Use(fake);
-  Global::ChartObjectList.count = 5;
+  Global::ChartObjectList().count = 5;
   Global::ComputeChartObjects();
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 5832, -1).text);
-  EXPECT_EQ(Global::ChartObjectList.count, 0);
-  EXPECT_EQ(Global::ChartStarCount, 1);
+  EXPECT_EQ(Global::ChartObjectList().count, 0);
+  EXPECT_EQ(Global::ChartStarCount(), 1);
 }
 
 TEST_F(ComputeTest, ChartWithoutStarsCountsOneStar) {
@@ -186,19 +186,19 @@ TEST_F(ComputeTest, ChartWithoutStarsCountsOneStar) {
   fake.objects = 0;
   Use(fake);
   Global::ComputeChartObjects();
-  EXPECT_EQ(Global::ChartStarCount, 1);
+  EXPECT_EQ(Global::ChartStarCount(), 1);
   EXPECT_TRUE(sink.boxes.empty());
   // Every computation records its view.
-  EXPECT_EQ(Global::FieldHistory.EntryRA[0], Global::ViewState.CentreRA);
+  EXPECT_EQ(Global::FieldHistory().EntryRA[0], Global::ViewState().CentreRA);
 }
 
 TEST_F(ComputeTest, RecomputeMapsScalesAndAsksForRepaint) {
   FakeLibrary fake;
   Use(fake);
   Global::RecomputeChart(0);
-  EXPECT_EQ(Global::ChartRedrawPending, -1);
+  EXPECT_EQ(Global::ChartRedrawPending(), -1);
   EXPECT_EQ(host.refreshes, 1);
-  EXPECT_FLOAT_EQ(Global::ChartScale.CentreX, 4475.0f);
+  EXPECT_FLOAT_EQ(Global::ChartScale().CentreX, 4475.0f);
   EXPECT_EQ(host.legend.raH, QStringLiteral("05"));
   EXPECT_EQ(host.legend.deD, QStringLiteral("-05"));
 }
@@ -244,7 +244,7 @@ TEST_F(ComputeTest, RequestRecordFromSettingsAndView) {
   EXPECT_EQ(p.deepSkyOn + p.rngcicOn, 0);
   EXPECT_STREQ(p.boundaryName, "Andromeda");
   EXPECT_EQ(p.messageNumber, -1);
-  EXPECT_FLOAT_EQ(p.field, Global::ViewState.FieldLarger);
+  EXPECT_FLOAT_EQ(p.field, Global::ViewState().FieldLarger);
 
   Param::Int(Param::Display_deepsky) = 0;
   Param::Int(Param::Display_stars) = 0;
@@ -252,7 +252,7 @@ TEST_F(ComputeTest, RequestRecordFromSettingsAndView) {
   ASSERT_TRUE(Global::FillChartParameters(p, nullptr));
   EXPECT_EQ(p.atlasOn + p.deepSkyOn + p.rngcicOn, 0);
   EXPECT_EQ(p.saoOn + p.gscOn + p.usnoOn + p.tycho2On + p.ucac1On + p.ucac2On, 0);
-  EXPECT_EQ(Global::SaoFallback, 0);
+  EXPECT_EQ(Global::SaoFallback(), 0);
   EXPECT_STREQ(p.boundaryName, "");
 }
 
@@ -295,17 +295,17 @@ TEST_F(ComputeTest, ChartScaleExamples) {
     SCOPED_TRACE(c.name);
     Param::Int(Param::FullFieldVisible) = c.fullField;
     Param::Int(Param::Field_square) = c.square;
-    Global::ViewState.FieldWidth = static_cast<float>(c.fieldW * 3.14159265359 / 180);
-    Global::ViewState.FieldHeight = static_cast<float>(c.fieldH * 3.14159265359 / 180);
+    Global::ViewState().FieldWidth = static_cast<float>(c.fieldW * 3.14159265359 / 180);
+    Global::ViewState().FieldHeight = static_cast<float>(c.fieldH * 3.14159265359 / 180);
     Global::ComputeChartScale(c.width, c.height);
-    EXPECT_NEAR(Global::ChartScale.Scale, c.scale, 0.01);
-    EXPECT_NEAR(Global::ChartScale.HalfWidth, c.halfWidth, 0.01);
-    EXPECT_NEAR(Global::ChartScale.HalfHeight, c.halfHeight, 0.01);
-    EXPECT_NEAR(Global::ChartScale.Aspect, c.aspect, 1e-6);
+    EXPECT_NEAR(Global::ChartScale().Scale, c.scale, 0.01);
+    EXPECT_NEAR(Global::ChartScale().HalfWidth, c.halfWidth, 0.01);
+    EXPECT_NEAR(Global::ChartScale().HalfHeight, c.halfHeight, 0.01);
+    EXPECT_NEAR(Global::ChartScale().Aspect, c.aspect, 1e-6);
   }
   Global::ComputeChartScale(9000, 6000);
-  EXPECT_FLOAT_EQ(Global::ChartScale.CentreX, 4475.0f);
-  EXPECT_NEAR(Global::ChartScale.CentreY, 2983.333, 0.001);
+  EXPECT_FLOAT_EQ(Global::ChartScale().CentreX, 4475.0f);
+  EXPECT_NEAR(Global::ChartScale().CentreY, 2983.333, 0.001);
 }
 
 struct LegendCase {

@@ -20,7 +20,7 @@ using charttest::ChartTest;
 constexpr double kDeg = 3.14159265359 / 180;
 
 void SetField(double degrees) {
-  auto& vs = Global::ViewState;
+  auto& vs = Global::ViewState();
   vs.FieldWidth = vs.FieldHeight = vs.FieldLarger = static_cast<float>(degrees * kDeg);
 }
 
@@ -31,10 +31,10 @@ class DrawChartTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     Tables::InitConstantTables(96, 96, 1024, 768);
-    Tables::ChartColors = Tables::DefaultChartColors;
-    Tables::ChartColors[0] = 0;
+    Tables::ChartColors() = Tables::DefaultChartColors();
+    Tables::ChartColors()[0] = 0;
     image = QImage(200, 100, QImage::Format_RGB32);
-    Global::ChartScale = Global::ChartScaleRecord{1, 1500, 750, 1500, 750, 1};
+    Global::ChartScale() = Global::ChartScaleRecord{1, 1500, 750, 1500, 750, 1};
     SetField(10);
     using namespace Param;
     for (IntegerSetting s : {Bcm_active, Map_field, Display_horizon, Milkyway_displayed, Grid_displayed, Grid_type,
@@ -59,15 +59,15 @@ class DrawChartTest : public ChartTest {
   // A star of `sizeClass` whose centre falls on picture point (X, Y) twips.
   void AddStar(float X, float Y, int16_t sizeClass, int16_t colourClass = 5, int16_t third = 0, uint8_t flag = 0) {
     DrawnObject o{};
-    o.x = X - Global::ChartScale.CentreX;
-    o.y = Global::ChartScale.CentreY - Y;
+    o.x = X - Global::ChartScale().CentreX;
+    o.y = Global::ChartScale().CentreY - Y;
     o.kind = 0;
     o.source = 2;
     o.size1 = sizeClass;
     o.size2 = colourClass;
     o.positionAngle = third;
     o.code = flag;
-    auto& list = Global::ChartObjectList;
+    auto& list = Global::ChartObjectList();
     list.items[static_cast<size_t>(list.count++)] = o;
   }
   QRgb At(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
@@ -159,7 +159,7 @@ TEST_F(DrawChartTest, AFailingLayerIsReportedAndTheRestStillDraws) {
   EXPECT_EQ(report.what, QStringLiteral("ephemeris exploded"));
   EXPECT_EQ(trace.last(), QStringLiteral("final refresh"));
   // The stars after the failure are still painted.
-  EXPECT_EQ(At(100, 50), Tables::ToQColor(Tables::ChartColors[12]).rgb() & 0xFFFFFF);
+  EXPECT_EQ(At(100, 50), Tables::ToQColor(Tables::ChartColors()[12]).rgb() & 0xFFFFFF);
 }
 
 TEST_F(DrawChartTest, StarsOnTheEdgeAreDrawnAndOutsideAreNot) {
@@ -169,10 +169,10 @@ TEST_F(DrawChartTest, StarsOnTheEdgeAreDrawnAndOutsideAreNot) {
   AddStar(-1, 750, 25);     // one twip left of the picture
   AddStar(1500, 750, 0);    // class 0 is drawn as class 1
   Paint();
-  const QRgb star = Tables::ToQColor(Tables::ChartColors[12]).rgb() & 0xFFFFFF;
+  const QRgb star = Tables::ToQColor(Tables::ChartColors()[12]).rgb() & 0xFFFFFF;
   EXPECT_EQ(At(197, 97), star) << "a star on the bottom-right corner";
   EXPECT_EQ(At(1, 50), 0u) << "a star at x = -1 twip";
-  const int radius1 = static_cast<int>(std::lround(Tables::StarDiscRadius[1] / 15));
+  const int radius1 = static_cast<int>(std::lround(Tables::StarDiscRadius()[1] / 15));
   int lit = 0;
   for (int y = 40; y < 60; ++y)
     for (int x = 90; x < 110; ++x) lit += At(x, y) != 0 ? 1 : 0;
@@ -198,11 +198,11 @@ const ColourCase kColourCases[] = {
 
 TEST_F(DrawChartTest, StarColoursFollowTheCatalogue) {
   for (const ColourCase& c : kColourCases) {
-    Global::ChartObjectList.count = 0;
+    Global::ChartObjectList().count = 0;
     Param::Int(Param::Star_database) = c.database;
     AddStar(1500, 750, 25, c.colourClass, c.third, c.flag);
     Paint();
-    const int32_t fill = c.fill == -1 ? Tables::ChartColors[12] : c.fill;
+    const int32_t fill = c.fill == -1 ? Tables::ChartColors()[12] : c.fill;
     EXPECT_EQ(At(100, 50), Tables::ToQColor(fill).rgb() & 0xFFFFFF) << c.name;
     bool red = false;
     for (int y = 0; y < 100; ++y)
@@ -212,8 +212,8 @@ TEST_F(DrawChartTest, StarColoursFollowTheCatalogue) {
 }
 
 TEST_F(DrawChartTest, MaskLeavesTheVisibleHalfHeight) {
-  Global::ChartScale = Global::ChartScaleRecord{1, 1200, 600, 1500, 750, 2};
-  Tables::ChartColors[0] = Tables::Rgb(0, 0, 200);
+  Global::ChartScale() = Global::ChartScaleRecord{1, 1200, 600, 1500, 750, 2};
+  Tables::ChartColors()[0] = Tables::Rgb(0, 0, 200);
   // Aspect 2, FullFieldVisible 0: the frame is 600 / 2 = 300 twips high on each side.
   Param::Int(Param::FullFieldVisible) = 0;
   Paint();

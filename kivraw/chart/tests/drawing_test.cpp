@@ -28,10 +28,10 @@ class LabelTest : public ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
-    Global::ChartScale = Global::ChartScaleRecord{1000, 1000, 1000, 1500, 1500, 1};
+    Global::ChartScale() = Global::ChartScaleRecord{1000, 1000, 1000, 1500, 1500, 1};
   }
   void Add(const DrawnObject& o) {
-    Global::ChartObjectList.items[static_cast<size_t>(Global::ChartObjectList.count++)] = o;
+    Global::ChartObjectList().items[static_cast<size_t>(Global::ChartObjectList().count++)] = o;
   }
   void AddStars(int16_t sizeClass, int n) {
     for (int i = 0; i < n; ++i) Add(Object(0, 0, KindStar, sizeClass, 5));
@@ -44,7 +44,7 @@ TEST_F(LabelTest, StarLimitAimsAtMaxLabels) {
   AddStars(24, 30);
   AddStars(23, 40);
   EXPECT_EQ(Info::StarLabelLimit(3000, 3000), 24);  // excess 30 is not below room 10
-  Global::ChartObjectList.count = 40;
+  Global::ChartObjectList().count = 40;
   AddStars(23, 15);
   EXPECT_EQ(Info::StarLabelLimit(3000, 3000), 23);  // excess 5 < room 10
   Add(Object(5, 0, KindStar, 1, 5));                 // outside the picture
@@ -56,7 +56,7 @@ TEST_F(LabelTest, DeepSkyLimitByWholeMagnitudes) {
   Param::Int(Param::Max_labels_value) = 1;
   Add(Object(0, 0, KindGalaxy, 0, 11.2f));
   EXPECT_FLOAT_EQ(Info::DeepSkyLabelLimit(3000, 3000), 12.0f);
-  Global::ChartObjectList.count = 0;
+  Global::ChartObjectList().count = 0;
   Add(Object(0, 0, KindGalaxy, 0, -1000));
   EXPECT_FLOAT_EQ(Info::DeepSkyLabelLimit(3000, 3000), 30.0f);
   // Hidden kinds and non-Messier objects do not count.
@@ -75,7 +75,7 @@ TEST_F(LabelTest, MessierAndDesignationLabels) {
 
 TEST(DeepSkyFilter, KindsAndTheirFlags) {
   Global::LoadDeepSkyKindFilter(QStringLiteral("0,1,1,1,1,1,1,1,1"));
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 1);
   EXPECT_EQ(Info::IsDeepSkyKindShown(KindGalaxy), 0);
   EXPECT_EQ(Info::IsDeepSkyKindShown(KindNebulaInGalaxy), -1);  // diffuse nebulae on
   Global::LoadDeepSkyKindFilter(QStringLiteral("0,1,1,1,1,0,1,1,1"));
@@ -83,16 +83,16 @@ TEST(DeepSkyFilter, KindsAndTheirFlags) {
   EXPECT_EQ(Info::IsDeepSkyKindShown(KindClusterWithNebula), -1);  // open clusters on
   EXPECT_EQ(Info::IsDeepSkyKindShown(KindQuasar), -1);              // "others"
   Global::LoadDeepSkyKindFilter(QStringLiteral("1,1,1,1,1,1,1,1"));  // eight values
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
   EXPECT_EQ(Global::DeepSkyKindFilterText(), QStringLiteral("1,1,1,1,1,1,1,1,1"));
 
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
   EXPECT_FALSE(Global::TakeOverDeepSkyKindFilter({0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
-  Global::DeepSkyFilterConfirmed = -1;
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
+  Global::DeepSkyFilterConfirmed() = -1;
   EXPECT_TRUE(Global::TakeOverDeepSkyKindFilter({0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 1);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), 0);
   Global::LoadDeepSkyKindFilter(QString());
 }
 
@@ -114,7 +114,7 @@ class CanvasTest : public ChartTest {
     image.fill(kSky);
     painter.begin(&image);
     canvas = Draw::Canvas{&painter, &image, 15, 15};
-    Global::ChartScale = Global::ChartScaleRecord{2900, 2900, 2000, 3000, 2250, 1};
+    Global::ChartScale() = Global::ChartScaleRecord{2900, 2900, 2000, 3000, 2250, 1};
     for (int k = 0; k < 23; ++k) {
       style.deepSky.symbolColor[static_cast<size_t>(k)] = 0xFFFF0000;
       style.deepSky.drawStyle[static_cast<size_t>(k)] = Qt::SolidLine;
@@ -157,7 +157,7 @@ class CanvasTest : public ChartTest {
 TEST_F(CanvasTest, SmallObjectIsAnIconCentredOnItsPoint) {
   View(10);
   float x = 3000, y = 2250;
-  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState.CentreRA, Global::ViewState.CentreDec,
+  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState().CentreRA, Global::ViewState().CentreDec,
                           8, 0, 0, -1, 1, QStringLiteral("NGC 1"), kSky);
   EXPECT_FLOAT_EQ(x, 2925);
   EXPECT_FLOAT_EQ(y, 2175);
@@ -167,7 +167,7 @@ TEST_F(CanvasTest, SmallObjectIsAnIconCentredOnItsPoint) {
 TEST_F(CanvasTest, LargeCircleIsHatchedWithACross) {
   View(1);
   float x = 3000, y = 2250;
-  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState.CentreRA, Global::ViewState.CentreDec,
+  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState().CentreRA, Global::ViewState().CentreDec,
                           8, 100, 100, -1, 1, QStringLiteral("NGC 1"), kSky);
   EXPECT_FLOAT_EQ(x, 3000);  // sized symbols keep the point
   painter.end();
@@ -188,16 +188,16 @@ TEST_F(CanvasTest, DotModeAndOutsideBounds) {
   image.fill(kSky);
   style.deepSkyDrawBounds = Draw::DrawBounds{0, 100, 0, 100};
   View(1);
-  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState.CentreRA, Global::ViewState.CentreDec,
+  Draw::DrawDeepSkySymbol(canvas, style, x, y, Global::ViewState().CentreRA, Global::ViewState().CentreDec,
                           8, 100, 100, -1, 1, QString(), kSky);
   EXPECT_EQ(Count(kSky), 400 * 300);
 }
 
 TEST_F(CanvasTest, HorizonLineBreaksAtPenUp) {
-  Global::ChartScale = Global::ChartScaleRecord{1500, 1500, 1500, 3000, 2250, 1};
+  Global::ChartScale() = Global::ChartScaleRecord{1500, 1500, 1500, 3000, 2250, 1};
   const double values[] = {-1000, -1, 0, -1, -0.1, 0, 0, 0, -0.1, -1000, 1, 0, 1, -0.1};
-  Global::HorizonPointList.count = 14;
-  std::copy(std::begin(values), std::end(values), Global::HorizonPointList.values.begin());
+  Global::HorizonPointList().count = 14;
+  std::copy(std::begin(values), std::end(values), Global::HorizonPointList().values.begin());
   Draw::DrawHorizonLine(canvas, style, 0);
   painter.end();
   EXPECT_EQ(image.pixel(150, 150), 0xFF00FF00u);  // on H1-H2
@@ -235,8 +235,8 @@ TEST_F(CanvasTest, FieldMarkerSizesAndTheFillAroundTheLargest) {
   Draw::DrawFieldMarkers(canvas, style);
   painter.end();
   EXPECT_EQ(image.pixel(10, 10), style.chartColors[2]);  // outside the 30' marker
-  const int cx = static_cast<int>(Global::ChartScale.CentreX / 15);
-  const int cy = static_cast<int>(Global::ChartScale.CentreY / 15);
+  const int cx = static_cast<int>(Global::ChartScale().CentreX / 15);
+  const int cy = static_cast<int>(Global::ChartScale().CentreY / 15);
   EXPECT_EQ(image.pixel(cx, cy), kSky);  // inside stays
   EXPECT_EQ(host.markerButtons[1], 1);
 

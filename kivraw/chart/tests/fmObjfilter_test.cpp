@@ -26,12 +26,12 @@ TEST_F(FilterDialogTest, UnselectAllThenBothOksHidesEveryKind) {
   dialog.Activate();
   Click("cmdDSObjectFilterUnselectAll");
   Click("cmdDSObjectFilterOk");
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, -1);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), -1);
   // The chart keeps the old flags until the options dialog takes them over.
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
   Global::TakeOverDeepSkyKindFilter(dialog.Boxes());
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 1);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), 0);
   for (int16_t kind : {8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 17}) {
     EXPECT_EQ(Info::IsDeepSkyKindShown(kind), 0) << "kind " << kind;
   }
@@ -43,10 +43,10 @@ TEST_F(FilterDialogTest, ReopenedBeforeTakeOverShowsWhatTheUserSet) {
   Click("cmdDSObjectFilterOk");
   dialog.Activate();  // opened again before the options dialog's OK
   EXPECT_FALSE(Box(0)->isChecked());
-  EXPECT_EQ(Global::DeepSkyKindFilter[0], 1);  // still the flags in force
+  EXPECT_EQ(Global::DeepSkyKindFilter()[0], 1);  // still the flags in force
 
   // The options dialog's Cancel drops them: the next opening shows the flags in force.
-  Global::DeepSkyFilterConfirmed = 0;
+  Global::DeepSkyFilterConfirmed() = 0;
   dialog.Activate();
   EXPECT_TRUE(Box(0)->isChecked());
 }
@@ -56,7 +56,7 @@ TEST_F(FilterDialogTest, OkStoresTheMessierSwitchesAtOnceAndCloseStoresNothing) 
   dialog.findChild<QCheckBox*>("chkDSMessierDisplayOnly")->setChecked(true);
   Click("cmdDSObjectFilterCancel");
   EXPECT_EQ(Param::Int(Param::Deepsky_messier_only), 0);
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), 0);
 
   dialog.Activate();
   dialog.findChild<QCheckBox*>("chkDSMessierMarks")->setChecked(true);
@@ -66,7 +66,7 @@ TEST_F(FilterDialogTest, OkStoresTheMessierSwitchesAtOnceAndCloseStoresNothing) 
 
 TEST_F(FilterDialogTest, EightPieceTextShowsEveryKind) {
   Global::LoadDeepSkyKindFilter("0,0,0,0,0,0,0,0");
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
   dialog.Activate();
   for (int i = 0; i < Global::kDeepSkyFilterFlags; ++i) EXPECT_TRUE(Box(i)->isChecked()) << i;
 }

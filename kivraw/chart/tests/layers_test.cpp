@@ -50,12 +50,12 @@ class LayerTest : public charttest::ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     image_ = QImage(200, 200, QImage::Format_RGB32);
     image_.fill(Qt::black);
-    Global::ChartScale = Global::ChartScaleRecord{1500, 1500, 1500, 1500, 1500, 1};
-    Global::ViewState.FieldLarger = static_cast<float>(30 * kDeg);
-    Global::ViewState.FieldWidth = Global::ViewState.FieldHeight = Global::ViewState.FieldLarger;
+    Global::ChartScale() = Global::ChartScaleRecord{1500, 1500, 1500, 1500, 1500, 1};
+    Global::ViewState().FieldLarger = static_cast<float>(30 * kDeg);
+    Global::ViewState().FieldWidth = Global::ViewState().FieldHeight = Global::ViewState().FieldLarger;
     Draw::ClearDeferredMessages();
   }
   void SetPoints(Global::PointList& list, const std::vector<double>& values) {
@@ -73,33 +73,33 @@ TEST_F(LayerTest, GridLabelTableDropsLabelsBeyondSixtyFour) {
     const double y = -0.9 + i * 0.025;
     values.insert(values.end(), {-0.5, y, 0.5, y, -1002, y * 0.1, -1000});
   }
-  SetPoints(Global::GridPointList, values);
+  SetPoints(Global::GridPointList(), values);
   Draw::Picture picture(image_, state_, 15, 15);
   Draw::DrawGridLines(picture);
-  ASSERT_EQ(Draw::GridLabelTable.size(), 64u);
-  EXPECT_EQ(Draw::GridLabelTable.front().side, -1);
+  ASSERT_EQ(Draw::GridLabelTable().size(), 64u);
+  EXPECT_EQ(Draw::GridLabelTable().front().side, -1);
   // The label sits 100 twips right of its anchor, the line's last point inside.
-  EXPECT_NEAR(Draw::GridLabelTable.front().x, Global::PictureX(0.5) + 100, 0.5);
+  EXPECT_NEAR(Draw::GridLabelTable().front().x, Global::PictureX(0.5) + 100, 0.5);
 }
 
 TEST_F(LayerTest, GridLineWithoutAPointInsideGetsNoLabel) {
-  SetPoints(Global::GridPointList, {-3, 2, 3, 2, -1001, 1.0, -1000, -0.5, 0, 0.5, 0, -1001, 1.0});
+  SetPoints(Global::GridPointList(), {-3, 2, 3, 2, -1001, 1.0, -1000, -0.5, 0, 0.5, 0, -1001, 1.0});
   Draw::Picture picture(image_, state_, 15, 15);
   Draw::DrawGridLines(picture);
-  ASSERT_EQ(Draw::GridLabelTable.size(), 1u);
-  EXPECT_EQ(Draw::GridLabelTable[0].side, 0);
+  ASSERT_EQ(Draw::GridLabelTable().size(), 1u);
+  EXPECT_EQ(Draw::GridLabelTable()[0].side, 0);
   // Both ends outside the unit square: the first line is not drawn at all.
   EXPECT_EQ(image_.pixel(100, 0) & 0xFFFFFF, 0u);
 }
 
 TEST_F(LayerTest, GroundIsGreyWhenGroundAndSkyAreBothBlack) {
-  const int32_t saved = Tables::ChartColors[1];
-  Tables::ChartColors[1] = 0;
+  const int32_t saved = Tables::ChartColors()[1];
+  Tables::ChartColors()[1] = 0;
   EXPECT_EQ(Draw::GroundColour(0), 128 + 256 * 128 + 65536 * 128);
   EXPECT_EQ(Draw::GroundColour(255 * 65536), 0);  // a blue sky shows a black ground
-  Tables::ChartColors[1] = 0x003000;
+  Tables::ChartColors()[1] = 0x003000;
   EXPECT_EQ(Draw::GroundColour(0), 0x003000);
-  Tables::ChartColors[1] = saved;
+  Tables::ChartColors()[1] = saved;
 }
 
 TEST(Bezier, TwoPointPieceIsStraight) {
@@ -143,12 +143,12 @@ TEST(OutlineSteps, ByTheLargerField) {
 TEST_F(LayerTest, MilkyWayContourIsFilledOnItsRightSide) {
   Param::Int(Param::Milkyway_filled) = 1;
   // Clockwise on the screen (y down): the inside lies right of the travel.
-  SetPoints(Global::MilkyWayPointList, {-0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5, -0.5, -0.5, 0.5});
+  SetPoints(Global::MilkyWayPointList(), {-0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5, -0.5, -0.5, 0.5});
   {
     Draw::Picture picture(image_, state_, 15, 15);
     ExtObj::DrawMilkyWay(picture, 0);
   }
-  const QRgb fill = Draw::Colour(Tables::ChartColors[39]).rgb();
+  const QRgb fill = Draw::Colour(Tables::ChartColors()[39]).rgb();
   EXPECT_EQ(image_.pixel(100, 100) & 0xFFFFFF, fill & 0xFFFFFF);
   EXPECT_EQ(image_.pixel(5, 5) & 0xFFFFFF, 0u);
   EXPECT_EQ(state_.fillStyle, 1);
@@ -156,13 +156,13 @@ TEST_F(LayerTest, MilkyWayContourIsFilledOnItsRightSide) {
 
 TEST_F(LayerTest, MilkyWayOutlinedOnlyWhenNotFilled) {
   Param::Int(Param::Milkyway_filled) = 0;
-  SetPoints(Global::MilkyWayPointList, {-0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5, -0.5, -0.5, 0.5});
+  SetPoints(Global::MilkyWayPointList(), {-0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5, -0.5, -0.5, 0.5});
   {
     Draw::Picture picture(image_, state_, 15, 15);
     ExtObj::DrawMilkyWay(picture, 0);
   }
   EXPECT_EQ(image_.pixel(100, 100) & 0xFFFFFF, 0u);
-  const QRgb line = Draw::Colour(Tables::ChartColors[38]).rgb() & 0xFFFFFF;
+  const QRgb line = Draw::Colour(Tables::ChartColors()[38]).rgb() & 0xFFFFFF;
   int lit = 0;
   for (int y = 0; y < image_.height(); ++y)
     for (int x = 0; x < image_.width(); ++x) lit += (image_.pixel(x, y) & 0xFFFFFF) == line;
@@ -225,7 +225,7 @@ TEST_F(LayerTest, MissingPackKeepsTheStoredColourChoice) {
   Synthetic::ResetLoadedPictures();
   EXPECT_EQ(Synthetic::ColouredStarPicture(1, 5, 3), nullptr);
   EXPECT_EQ(Synthetic::ColouredStarPicture(1, 6, 3), nullptr);  // not tried again
-  EXPECT_TRUE(Synthetic::ColouredFallback);
+  EXPECT_TRUE(Synthetic::ColouredFallback());
   EXPECT_EQ(Param::Int(Param::SynthColor), 1);  // saved at exit unchanged
   const auto boxes = Draw::TakeDeferredMessages();
   ASSERT_EQ(boxes.size(), 1u);
@@ -303,17 +303,17 @@ TEST_F(LayerTest, NamedObjectMissingFromTheOutlineFileIsNotDrawable) {
 
   ExtObj::LoadExtendedObjectPositions();
   EXPECT_TRUE(sink.boxes.empty());
-  EXPECT_FLOAT_EQ(ExtObj::ExtendedObjects.LabelRA[0], static_cast<float>(98 * kDeg));
-  EXPECT_EQ(ExtObj::ExtendedObjects.LabelRA[1], ExtObj::kNoLabelPoint);  // Ced214
+  EXPECT_FLOAT_EQ(ExtObj::ExtendedObjects().LabelRA[0], static_cast<float>(98 * kDeg));
+  EXPECT_EQ(ExtObj::ExtendedObjects().LabelRA[1], ExtObj::kNoLabelPoint);  // Ced214
   ExtObj::LoadExtendedObjectNames();
-  EXPECT_EQ(ExtObj::ExtendedObjects.OutlinedObjectCount, 1);
+  EXPECT_EQ(ExtObj::ExtendedObjects().OutlinedObjectCount, 1);
   EXPECT_EQ(ExtObj::IsExtendedObject(QStringLiteral("Rosette")), -1);
   EXPECT_EQ(ExtObj::IsExtendedObject(QStringLiteral("rosette")), 0);
 
   // A chart centred where a missing object would sit at RA 0h, Dec 0 draws
   // no outline and raises no message.
-  Global::ViewState.CentreRA = 0;
-  Global::ViewState.CentreDec = 0;
+  Global::ViewState().CentreRA = 0;
+  Global::ViewState().CentreDec = 0;
   Param::Int(Param::Display_deepsky) = 1;
   Param::Int(Param::Deepsky_extobj) = 1;
   {
@@ -349,9 +349,9 @@ TEST_F(LayerTest, ColouredStarComesFromThePack) {
   Param::Int(Param::Grid_displayed) = 0;
   Param::Int(Param::Stars_label_names) = 0;
   Synthetic::ResetLoadedPictures();
-  Global::ChartObjectList.items.assign(1, DrawnObject{});
-  Global::ChartObjectList.count = 1;
-  DrawnObject& star = Global::ChartObjectList.items[0];
+  Global::ChartObjectList().items.assign(1, DrawnObject{});
+  Global::ChartObjectList().count = 1;
+  DrawnObject& star = Global::ChartObjectList().items[0];
   star.size1 = 25;
   star.size2 = 1;  // the bluest colour class
   star.source = 1;
@@ -360,7 +360,7 @@ TEST_F(LayerTest, ColouredStarComesFromThePack) {
   EXPECT_GT(centre.value(), 200);
   const QColor rim(image_.pixel(100 + 8, 100));
   EXPECT_GT(rim.blue(), rim.red());  // a blue-white star
-  EXPECT_EQ(Tables::SyntheticListGaussian, 1);
+  EXPECT_EQ(Tables::SyntheticListGaussian(), 1);
   EXPECT_EQ(Synthetic::LoadedPictureSize(), QSize(25, 25));
   Synthetic::ResetLoadedPictures();
 }
@@ -411,7 +411,7 @@ TEST_F(LayerTest, ExtendedOutlineIsHatchedOnItsSide) {
 TEST_F(LayerTest, FiguresEndAtTheSeparatorAndTheBoundaryFollowsIt) {
   // A figure line at the top, -1000 breaks it, -2000 ends the figures; the
   // boundary piece after it is drawn even with the figures off.
-  SetPoints(Global::ConstellationPointList,
+  SetPoints(Global::ConstellationPointList(),
             {-0.5, 0.6, 0.5, 0.6, -1000, 0.5, 0.0, -2000, -0.5, -0.6, 0.5, -0.6, -1001, 0.5, 0.0, -0.5, 0.0});
   const auto count = [&](int32_t colour, int row) {
     const QRgb want = Draw::Colour(colour).rgb() & 0xFFFFFF;
@@ -423,17 +423,17 @@ TEST_F(LayerTest, FiguresEndAtTheSeparatorAndTheBoundaryFollowsIt) {
     Draw::Picture picture(image_, state_, 15, 15);
     Draw::DrawConstellationBoundary(picture, false);
   }
-  EXPECT_EQ(count(Tables::ChartColors[3], 40), 0);   // no figure line
-  EXPECT_GT(count(Tables::ChartColors[4], 160), 90);  // the boundary
-  EXPECT_GT(count(Tables::ChartColors[4], 100), 90);  // the next piece
+  EXPECT_EQ(count(Tables::ChartColors()[3], 40), 0);   // no figure line
+  EXPECT_GT(count(Tables::ChartColors()[4], 160), 90);  // the boundary
+  EXPECT_GT(count(Tables::ChartColors()[4], 100), 90);  // the next piece
   // Broken at -1001: no line from the first piece's end to the next piece.
-  EXPECT_NE(image_.pixel(150, 130) & 0xFFFFFF, Draw::Colour(Tables::ChartColors[4]).rgb() & 0xFFFFFF);
+  EXPECT_NE(image_.pixel(150, 130) & 0xFFFFFF, Draw::Colour(Tables::ChartColors()[4]).rgb() & 0xFFFFFF);
   {
     Draw::Picture picture(image_, state_, 15, 15);
     Draw::DrawConstellationFigures(picture);
   }
-  EXPECT_GT(count(Tables::ChartColors[3], 40), 90);
-  EXPECT_EQ(count(Tables::ChartColors[3], 100), 0);  // the lone point after -1000 draws nothing
+  EXPECT_GT(count(Tables::ChartColors()[3], 40), 90);
+  EXPECT_EQ(count(Tables::ChartColors()[3], 100), 0);  // the lone point after -1000 draws nothing
 }
 
 }  // namespace

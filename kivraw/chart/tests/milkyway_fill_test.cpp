@@ -68,9 +68,9 @@ TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
   for (const WideView& v : kViews) {
     SCOPED_TRACE(v.name);
     const QImage image = Draw(v);
-    const QRgb fill = Draw::Colour(Tables::ChartColors[39]).rgb() & 0xFFFFFF;
-    const auto& vs = Global::ViewState;
-    const auto& cs = Global::ChartScale;
+    const QRgb fill = Draw::Colour(Tables::ChartColors()[39]).rgb() & 0xFFFFFF;
+    const auto& vs = Global::ViewState();
+    const auto& cs = Global::ChartScale();
     int band = 0, bandFilled = 0, far = 0, farFilled = 0;
     for (int dec = -88; dec <= 88; dec += 2) {
       for (int ra = 0; ra < 360; ra += 2) {
@@ -126,7 +126,7 @@ TEST_F(MilkyWayFillTest, TheLargeMagellanicCloudIsDrawnAtItsPlace) {
   Global::ComputeChartScale(kSide * Tables::TwipsPerPixel.x, kSide * Tables::TwipsPerPixel.y);
   ExtObj::LoadExtendedObjectPositions();
   ExtObj::LoadExtendedObjectNames();
-  const auto& eo = ExtObj::ExtendedObjects;
+  const auto& eo = ExtObj::ExtendedObjects();
   for (int i = 0; i < ExtObj::kNamedObjectCount; ++i) {
     const QString& name = eo.ShortNames[static_cast<size_t>(i)];
     if (!eo.OutlinedObjectNames.contains(name)) continue;

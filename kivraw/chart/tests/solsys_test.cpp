@@ -42,25 +42,25 @@ class SolsysTest : public ChartTest {
     Param::Int(Param::Solsys_topo) = 0;
     Param::Int(Param::Solsys_label_names) = 1;
     Param::Int(Param::Solsys_planet_images) = 1;
-    Tables::ChartColors.fill(Tables::Rgb(128, 128, 128));
-    Tables::ChartColors[24] = Tables::Rgb(255, 255, 0);
-    Tables::ChartColors[25] = Tables::Rgb(0, 200, 255);
-    Tables::ChartColors[26] = Tables::Rgb(255, 128, 0);
-    Tables::ChartColors[29] = Tables::Rgb(200, 200, 200);
-    Tables::ChartColors[36] = Tables::Rgb(0, 255, 0);
+    Tables::ChartColors().fill(Tables::Rgb(128, 128, 128));
+    Tables::ChartColors()[24] = Tables::Rgb(255, 255, 0);
+    Tables::ChartColors()[25] = Tables::Rgb(0, 200, 255);
+    Tables::ChartColors()[26] = Tables::Rgb(255, 128, 0);
+    Tables::ChartColors()[29] = Tables::Rgb(200, 200, 200);
+    Tables::ChartColors()[36] = Tables::Rgb(0, 255, 0);
     const char* names[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto", "Moon"};
-    for (int i = 0; i < 10; ++i) Tables::SolarSystemBodyNames[static_cast<size_t>(i)] = QString::fromLatin1(names[i]);
+    for (int i = 0; i < 10; ++i) Tables::SolarSystemBodyNames()[static_cast<size_t>(i)] = QString::fromLatin1(names[i]);
     const char* sat[] = {"Io", "Europe", "Ganymede", "Callisto"};
-    for (int i = 0; i < 4; ++i) Tables::JupiterSatelliteNames[static_cast<size_t>(i)] = QString::fromLatin1(sat[i]);
-    Solsys::SolarSystemBodies = {};
-    Solsys::SatellitePoints.clear();
+    for (int i = 0; i < 4; ++i) Tables::JupiterSatelliteNames()[static_cast<size_t>(i)] = QString::fromLatin1(sat[i]);
+    Solsys::SolarSystemBodies() = {};
+    Solsys::SatellitePoints().clear();
     Solsys::InitSolarSystem();
   }
 
   // A square view of `field` radians centred on (ra, dec) over a picture of
   // `pixels` x `pixels`, and the library's last chart on the same centre.
   void View(double ra, double dec, double field, int pixels) {
-    Global::ViewStateRecord& v = Global::ViewState;
+    Global::ViewStateRecord& v = Global::ViewState();
     v.CentreRA = static_cast<float>(ra);
     v.CentreDec = static_cast<float>(dec);
     v.FieldWidth = v.FieldHeight = v.FieldLarger = static_cast<float>(field);
@@ -169,27 +169,27 @@ TEST_F(SolsysTest, TrajectoryStepUnits) {
 }
 
 TEST_F(SolsysTest, EphemerisRangeFromTheFileAndPositionsAtTheChartDate) {
-  ASSERT_EQ(Solsys::EphemerisRange.fileName, QStringLiteral("helvo.b98"));
-  ASSERT_LT(Solsys::EphemerisRange.firstYear, 2005);
-  ASSERT_GT(Solsys::EphemerisRange.lastYear, 2005);
+  ASSERT_EQ(Solsys::EphemerisRange().fileName, QStringLiteral("helvo.b98"));
+  ASSERT_LT(Solsys::EphemerisRange().firstYear, 2005);
+  ASSERT_GT(Solsys::EphemerisRange().lastYear, 2005);
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
   ASSERT_TRUE(sink.boxes.empty());
   // Full Moon of 25 January 2005 (10:32 UT, USNO phases): six days later it
   // is waning and well lit.
-  EXPECT_EQ(Solsys::SolarSystemBodies.MoonWaxing, 0);
-  EXPECT_GT(Solsys::SolarSystemBodies.IlluminatedFraction[Solsys::kMoon], 0.5);
-  EXPECT_GE(Solsys::SolarSystemBodies.MoonPhaseIcon, 10);
-  EXPECT_NEAR(Solsys::SolarSystemBodies.SunDistance, 0.985, 0.002);  // early February, near perihelion
+  EXPECT_EQ(Solsys::SolarSystemBodies().MoonWaxing, 0);
+  EXPECT_GT(Solsys::SolarSystemBodies().IlluminatedFraction[Solsys::kMoon], 0.5);
+  EXPECT_GE(Solsys::SolarSystemBodies().MoonPhaseIcon, 10);
+  EXPECT_NEAR(Solsys::SolarSystemBodies().SunDistance, 0.985, 0.002);  // early February, near perihelion
 }
 
 TEST_F(SolsysTest, DateOutsideTheFileSwitchesTheSolarSystemOff) {
-  SiteDate::Date() = ChartDate{1, 1, static_cast<int16_t>(Solsys::EphemerisRange.lastYear + 5), 0, 0, 0, 0.0};
+  SiteDate::Date() = ChartDate{1, 1, static_cast<int16_t>(Solsys::EphemerisRange().lastYear + 5), 0, 0, 0, 0.0};
   Param::Int(Param::Solsys_display) = 1;
   Solsys::ComputeSolarSystem();
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(Param::Int(Param::Solsys_display), 0);
-  EXPECT_DOUBLE_EQ(Solsys::SolarSystemBodies.SunDistance, 1.0);
+  EXPECT_DOUBLE_EQ(Solsys::SolarSystemBodies().SunDistance, 1.0);
 }
 
 TEST_F(SolsysTest, JupiterAxisPositionAngleAgainstMeeus) {
@@ -198,7 +198,7 @@ TEST_F(SolsysTest, JupiterAxisPositionAngleAgainstMeeus) {
   double ra[10], dec[10], ill[10], diam[10], mag[10], dist[10];
   int16_t message = 0;
   const QByteArray path = Solsys::EphemerisPath().toLocal8Bit();
-  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, 2448972.5,
+  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange().firstJd, Solsys::EphemerisRange().lastJd, -1, 2448972.5,
                                    path.constData(), 0, ra, dec, ill, diam, mag, dist, &message),
             0);
   const double p = Solsys::JupiterAxisPositionAngle(ra[4], dec[4], 2448972.5);
@@ -208,13 +208,13 @@ TEST_F(SolsysTest, JupiterAxisPositionAngleAgainstMeeus) {
 TEST_F(SolsysTest, NorthAngleWithNorthUpIsTwoPiLessJupitersAxis) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
-  const double ra = Solsys::SolarSystemBodies.RA[Solsys::kJupiter], dec = Solsys::SolarSystemBodies.Dec[Solsys::kJupiter];
+  const double ra = Solsys::SolarSystemBodies().RA[Solsys::kJupiter], dec = Solsys::SolarSystemBodies().Dec[Solsys::kJupiter];
   View(ra, dec, 2 * kDeg, 400);
   const double p = Solsys::JupiterAxisPositionAngle(ra, dec, Date2JulianDay(&SiteDate::Date()));
   EXPECT_NEAR(WrappedDifference(Solsys::NorthAngleAt(0), 2 * kPi - p), 0, 1e-3);
   EXPECT_NEAR(WrappedDifference(Solsys::NorthAngleAt(-1), 2 * kPi - p), 0, 1e-3);
   // A horizontal mirror: pi less the angle for the satellites, 2 pi less it for the picture.
-  Global::ViewState.Mirror = 1;
+  Global::ViewState().Mirror = 1;
   EXPECT_NEAR(WrappedDifference(Solsys::NorthAngleAt(0), kPi - (2 * kPi - p)), 0, 1e-3);
   EXPECT_NEAR(WrappedDifference(Solsys::NorthAngleAt(-1), p), 0, 1e-3);
 }
@@ -255,11 +255,11 @@ TEST_F(SolsysTest, HalfLitMoonDrawsAHalfDisc) {
 TEST_F(SolsysTest, JupiterFieldShowsThePictureAndFourSatellites) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
-  const double ra = Solsys::SolarSystemBodies.RA[Solsys::kJupiter], dec = Solsys::SolarSystemBodies.Dec[Solsys::kJupiter];
+  const double ra = Solsys::SolarSystemBodies().RA[Solsys::kJupiter], dec = Solsys::SolarSystemBodies().Dec[Solsys::kJupiter];
   View(ra, dec, 2 * kDeg, 600);
   QImage wide = Render(600, false);
   Keep(wide, "jupiter-2deg.png");
-  EXPECT_TRUE(Solsys::SatellitePoints.empty());
+  EXPECT_TRUE(Solsys::SatellitePoints().empty());
   EXPECT_GT(CountColour(wide, qRgb(128, 0, 0), QRect(295, 295, 11, 11)), 10);  // the icon (XOR on black)
   EXPECT_GT(CountColour(wide, qRgb(255, 255, 0)), 10);                          // its name
 
@@ -271,8 +271,8 @@ TEST_F(SolsysTest, JupiterFieldShowsThePictureAndFourSatellites) {
   EXPECT_NE(centre & 0xFFFFFF, 0u);
   EXPECT_NE(centre & 0xFFFFFF, qRgb(255, 0, 255) & 0xFFFFFF);
   EXPECT_EQ(CountColour(image, qRgb(255, 0, 255)), 0);
-  ASSERT_EQ(Solsys::SatellitePoints.size(), 4u);
-  for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints) {
+  ASSERT_EQ(Solsys::SatellitePoints().size(), 4u);
+  for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints()) {
     SCOPED_TRACE(s.name.toStdString());
     const int px = static_cast<int>(std::lround(Global::PictureX(s.x) / 15.0));
     const int py = static_cast<int>(std::lround(Global::PictureY(s.y) / 15.0));
@@ -284,7 +284,7 @@ TEST_F(SolsysTest, JupiterFieldShowsThePictureAndFourSatellites) {
   // Drawing Jupiter again keeps only the latest four satellites.
   Solsys::ResetPlanetMarkers();
   Render(600, false);
-  EXPECT_EQ(Solsys::SatellitePoints.size(), 4u);
+  EXPECT_EQ(Solsys::SatellitePoints().size(), 4u);
 }
 
 // Screenshot: a 40 degree field on the Moon on 2005-01-31 (near Jupiter)
@@ -292,7 +292,7 @@ TEST_F(SolsysTest, JupiterFieldShowsThePictureAndFourSatellites) {
 TEST_F(SolsysTest, MoonFieldWithATrajectory) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
-  const double ra = Solsys::SolarSystemBodies.RA[Solsys::kMoon], dec = Solsys::SolarSystemBodies.Dec[Solsys::kMoon];
+  const double ra = Solsys::SolarSystemBodies().RA[Solsys::kMoon], dec = Solsys::SolarSystemBodies().Dec[Solsys::kMoon];
   View(ra, dec, 40 * kDeg, 600);
   Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
   Param::Dbl(Param::Sstraj_from) = 2453401.5;  // 2005-01-31 0 h UT
@@ -304,12 +304,12 @@ TEST_F(SolsysTest, MoonFieldWithATrajectory) {
   QImage image = Render(600, true);
   Keep(image, "moon-40deg-jupiter-path.png");
   // Jupiter, 4.5 degrees from the Moon, goes 4 degrees west in 60 days: 31 positions.
-  EXPECT_EQ(Solsys::PlanetTrajectoryPoints.size(), 31u);
+  EXPECT_EQ(Solsys::PlanetTrajectoryPoints().size(), 31u);
   EXPECT_GT(CountColour(image, qRgb(0, 200, 255)), 5);    // the line between the marks
   EXPECT_GT(CountColour(image, qRgb(255, 128, 0)), 10);   // the marks
   // The Moon is wider than its picture limit (20 degrees): its icon.
   EXPECT_GT(CountColour(image, qRgb(0, 0, 255), QRect(295, 295, 11, 11)), 10);
-  for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints) EXPECT_EQ(p.body, 4);
+  for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints()) EXPECT_EQ(p.body, 4);
 }
 
 TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero) {
@@ -318,13 +318,13 @@ TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero)
   // A field on RA 0, Dec 0, where a failed position used to land.
   View(0, 0, 10 * kDeg, 300);
   Param::Txt(Param::Sstraj_objects) = QStringLiteral("1,0,0,0,0,0,0,0,0,0");
-  const double last = Solsys::EphemerisRange.lastJd;
+  const double last = Solsys::EphemerisRange().lastJd;
   Param::Dbl(Param::Sstraj_from) = last + 100;
   Param::Dbl(Param::Sstraj_to) = last + 200;
   Param::Int(Param::Sstraj_step) = 1;
   Param::Int(Param::Sstraj_step_type) = 3;
   Render(300, true);
-  EXPECT_TRUE(Solsys::PlanetTrajectoryPoints.empty());
+  EXPECT_TRUE(Solsys::PlanetTrajectoryPoints().empty());
 }
 
 // Extent of the pixels that differ from black on the centre row.
@@ -343,8 +343,8 @@ int LitWidth(const QImage& image) {
 TEST_F(SolsysTest, SaturnsPictureHoldsTheRingsAndTheDiscIsItsColourWithoutPictures) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
-  const double ra = Solsys::SolarSystemBodies.RA[Solsys::kSaturn], dec = Solsys::SolarSystemBodies.Dec[Solsys::kSaturn];
-  const double diameter = Solsys::SolarSystemBodies.ApparentDiameter[Solsys::kSaturn];
+  const double ra = Solsys::SolarSystemBodies().RA[Solsys::kSaturn], dec = Solsys::SolarSystemBodies().Dec[Solsys::kSaturn];
+  const double diameter = Solsys::SolarSystemBodies().ApparentDiameter[Solsys::kSaturn];
   const double field = 2.0 / 60 * kDeg;  // 2 arc minutes, well inside the 22' limit
   View(ra, dec, field, 600);
   const double radiusPx = diameter / 2 / (field / 2) * 300;
@@ -363,19 +363,19 @@ TEST_F(SolsysTest, TopocentricTrajectoryUsesEachDatesSiderealTime) {
   SiteDate::LocalSiderealTime() = 1.2;  // the chart's, which must not be used for other dates
   Solsys::ComputeSolarSystem();
   Param::Int(Param::Solsys_topo) = 1;
-  View(Solsys::SolarSystemBodies.RA[Solsys::kMoon], Solsys::SolarSystemBodies.Dec[Solsys::kMoon], 60 * kDeg, 300);
+  View(Solsys::SolarSystemBodies().RA[Solsys::kMoon], Solsys::SolarSystemBodies().Dec[Solsys::kMoon], 60 * kDeg, 300);
   Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,0,0,0,0,0,1");
   Param::Dbl(Param::Sstraj_from) = 2453402.0;
   Param::Dbl(Param::Sstraj_to) = 2453402.25;
   Param::Int(Param::Sstraj_step) = 6;
   Param::Int(Param::Sstraj_step_type) = 2;
   Render(300, true);
-  ASSERT_EQ(Solsys::PlanetTrajectoryPoints.size(), 2u);
-  for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints) {
+  ASSERT_EQ(Solsys::PlanetTrajectoryPoints().size(), 2u);
+  for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints()) {
     double ra[10], dec[10], ill[10], diam[10], mag[10], dist[10];
     int16_t message = 0;
     const QByteArray path = Solsys::EphemerisPath().toLocal8Bit();
-    ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, p.jd,
+    ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange().firstJd, Solsys::EphemerisRange().lastJd, -1, p.jd,
                                      path.constData(), Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0, ra,
                                      dec, ill, diam, mag, dist, &message),
               0);
@@ -422,17 +422,17 @@ void DateToJ2000ByMatrix(double ra, double dec, double jd, double* ra0, double* 
 // lies some 20' away, which the chart must not draw.
 TEST_F(SolsysTest, BodiesAreDrawnInTheFrameOfTheStars) {
   SiteDate::Date() = ChartDate{12, 12, 2026, 16, 21, 0, 0.0};
-  ASSERT_LT(Solsys::EphemerisRange.firstJd, Date2JulianDay(&SiteDate::Date()));
-  ASSERT_GT(Solsys::EphemerisRange.lastJd, Date2JulianDay(&SiteDate::Date()));
+  ASSERT_LT(Solsys::EphemerisRange().firstJd, Date2JulianDay(&SiteDate::Date()));
+  ASSERT_GT(Solsys::EphemerisRange().lastJd, Date2JulianDay(&SiteDate::Date()));
   SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
   const double jd = Date2JulianDay(&SiteDate::Date());
   const double arcsec = kPi / 648000.0;
   const QByteArray path = Solsys::EphemerisPath().toLocal8Bit();
   double ra0[10], dec0[10], raD[10], decD[10], ill[10], diam[10], mag[10], dist[10];
   int16_t message = 0;
-  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, jd,
+  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange().firstJd, Solsys::EphemerisRange().lastJd, -1, jd,
                                    path.constData(), 1, ra0, dec0, ill, diam, mag, dist, &message), 0);
-  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, jd,
+  ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange().firstJd, Solsys::EphemerisRange().lastJd, -1, jd,
                                    path.constData(), 0, raD, decD, ill, diam, mag, dist, &message), 0);
   const int saturn = 5, moon = Solsys::kMoon;
   ASSERT_GT(AngularDistance(ra0[saturn], dec0[saturn], raD[saturn], decD[saturn]), 10 * 60 * arcsec);
@@ -456,7 +456,7 @@ TEST_F(SolsysTest, BodiesAreDrawnInTheFrameOfTheStars) {
     Param::Int(Param::Solsys_equinox_date) = c.equinoxOfDate;
     Param::Int(Param::Solsys_topo) = c.topo;
     Solsys::ComputeSolarSystem();
-    ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
+    ASSERT_TRUE(Solsys::SolarSystemBodies().computed);
     double refRa = ra0[c.body], refDec = dec0[c.body];
     double textRa = c.equinoxOfDate == 1 ? raD[c.body] : ra0[c.body];
     double textDec = c.equinoxOfDate == 1 ? decD[c.body] : dec0[c.body];
@@ -466,10 +466,10 @@ TEST_F(SolsysTest, BodiesAreDrawnInTheFrameOfTheStars) {
       DateToJ2000ByMatrix(r, d, jd, &refRa, &refDec);
       textRa = r, textDec = d;
     }
-    const double ra = Solsys::SolarSystemBodies.RA[c.body], dec = Solsys::SolarSystemBodies.Dec[c.body];
+    const double ra = Solsys::SolarSystemBodies().RA[c.body], dec = Solsys::SolarSystemBodies().Dec[c.body];
     EXPECT_LT(AngularDistance(ra, dec, refRa, refDec) / arcsec, c.tolerance);
     EXPECT_LT(planeDistance(ra, dec, refRa, refDec) / arcsec, c.tolerance);
-    EXPECT_LT(AngularDistance(Solsys::SolarSystemBodies.TextRA[c.body], Solsys::SolarSystemBodies.TextDec[c.body],
+    EXPECT_LT(AngularDistance(Solsys::SolarSystemBodies().TextRA[c.body], Solsys::SolarSystemBodies().TextDec[c.body],
                               textRa, textDec) / arcsec, 1.0);
   }
   // The test's own precession agrees with the library's for a geocentric place.
@@ -494,7 +494,7 @@ const PrintModeCase kPrintModes[] = {
 TEST_F(SolsysTest, PrintedTrajectoryTakesThePrintColoursAndRemembersNothing) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();
-  View(Solsys::SolarSystemBodies.RA[Solsys::kMoon], Solsys::SolarSystemBodies.Dec[Solsys::kMoon], 40 * kDeg, 300);
+  View(Solsys::SolarSystemBodies().RA[Solsys::kMoon], Solsys::SolarSystemBodies().Dec[Solsys::kMoon], 40 * kDeg, 300);
   Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
   Param::Dbl(Param::Sstraj_from) = 2453401.5;
   Param::Dbl(Param::Sstraj_to) = 2453461.5;
@@ -503,7 +503,7 @@ TEST_F(SolsysTest, PrintedTrajectoryTakesThePrintColoursAndRemembersNothing) {
   Param::Int(Param::Solsys_label_dates) = 0;
   Param::Int(Param::Solsys_label_names) = 0;
   Render(300, true);
-  const size_t remembered = Solsys::PlanetTrajectoryPoints.size();
+  const size_t remembered = Solsys::PlanetTrajectoryPoints().size();
   for (const PrintModeCase& c : kPrintModes) {
     SCOPED_TRACE(c.name);
     Param::Int(Param::Color_printing) = c.colour;
@@ -515,13 +515,13 @@ TEST_F(SolsysTest, PrintedTrajectoryTakesThePrintColoursAndRemembersNothing) {
     {
       Draw::Picture picture(page, state, 15.0f, 15.0f);
       Solsys::PrintSurface surface;
-      surface.scale = Global::ChartScale.Scale * 2;
-      surface.centreX = Global::ChartScale.CentreX * 2;
-      surface.centreY = Global::ChartScale.CentreY * 2;
+      surface.scale = Global::ChartScale().Scale * 2;
+      surface.centreX = Global::ChartScale().CentreX * 2;
+      surface.centreY = Global::ChartScale().CentreY * 2;
       Solsys::PrintSolarSystemPaths(picture, surface);
     }
     EXPECT_GT(CountColour(page, c.mark), 10);
-    EXPECT_EQ(Solsys::PlanetTrajectoryPoints.size(), remembered);
+    EXPECT_EQ(Solsys::PlanetTrajectoryPoints().size(), remembered);
   }
 }
 
@@ -538,7 +538,7 @@ TEST_F(SolsysTest, TooManyPositionsAreReportedOnceAfterTheDrawing) {
   Param::Int(Param::Solsys_label_dates) = 0;
   Render(200, true);
   Render(200, true);
-  EXPECT_EQ(Solsys::PlanetTrajectoryPoints.size(), 3000u);
+  EXPECT_EQ(Solsys::PlanetTrajectoryPoints().size(), 3000u);
   EXPECT_TRUE(sink.boxes.empty());  // never from inside the drawing
   QCoreApplication::processEvents();
   ASSERT_EQ(sink.boxes.size(), 1u);

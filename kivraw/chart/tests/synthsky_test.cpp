@@ -101,14 +101,14 @@ TEST_F(SyntheticSkyTest, ToolTipsFollowTheSetting) {
 }
 
 TEST_F(SyntheticSkyTest, TurningColourOnTriesThePackAgain) {
-  Synthetic::ColouredFallback = true;
+  Synthetic::ColouredFallback() = true;
   Int(Param::SynthColor) = 0;
   dialog.Activate();
   dialog.chkDisplaySyntheticSky->setChecked(true);
   dialog.chkColorSyntheticSky->setChecked(true);
   dialog.cmdOkClick();
   EXPECT_EQ(Int(Param::SynthColor), 1);
-  EXPECT_FALSE(Synthetic::ColouredFallback);
+  EXPECT_FALSE(Synthetic::ColouredFallback());
 }
 
 }  // namespace

@@ -20,30 +20,30 @@ class TablesTest : public ::testing::Test {
 
 TEST_F(TablesTest, ScreenMetricsAt96Dpi) {
   EXPECT_FLOAT_EQ(Tables::TwipsPerPixel.x, 15.0f);
-  EXPECT_FLOAT_EQ(Tables::PictureWindowMaxHeight, 8064.0f);
-  EXPECT_FLOAT_EQ(Tables::PictureWindowMinWidth, 4608.0f);
-  EXPECT_FLOAT_EQ(Tables::AtlasWindowMinWidth, 4608.0f);
-  EXPECT_FLOAT_EQ(Tables::PictureWindowMaxWidth, 11520.0f);
+  EXPECT_FLOAT_EQ(Tables::PictureWindowMaxHeight(), 8064.0f);
+  EXPECT_FLOAT_EQ(Tables::PictureWindowMinWidth(), 4608.0f);
+  EXPECT_FLOAT_EQ(Tables::AtlasWindowMinWidth(), 4608.0f);
+  EXPECT_FLOAT_EQ(Tables::PictureWindowMaxWidth(), 11520.0f);
 }
 
 TEST_F(TablesTest, DefaultTables) {
-  EXPECT_EQ(Tables::StarDiscRadius[1], 15.0f);
-  EXPECT_EQ(Tables::StarDiscRadius[13], 15.0f);
-  EXPECT_EQ(Tables::StarDiscRadius[14], 30.0f);
-  EXPECT_EQ(Tables::StarDiscRadius[24], 155.0f);
-  EXPECT_EQ(Tables::StarDiscRadius[25], 155.0f);
-  EXPECT_EQ(Tables::NamedColors[26], Tables::Rgb(255, 255, 102));
-  EXPECT_EQ(Tables::NamedColors[18], Tables::Rgb(255, 128, 0));
-  EXPECT_EQ(Tables::DefaultChartColors[5], 33023);  // (255, 128, 0)
-  EXPECT_EQ(Tables::DefaultChartColors[39], Tables::Rgb(0, 0, 32));
-  EXPECT_EQ(Tables::NightChartColors[15], Tables::Rgb(0, 255, 0));
-  EXPECT_EQ(Tables::DefaultPlanetChartColors[13], Tables::Rgb(128, 0, 0));
-  EXPECT_EQ(Tables::DeepSkySymbolStyles.ExtendedFillColor[12], Tables::Rgb(64, 64, 64));
-  EXPECT_EQ(Tables::DeepSkySymbolStyles.SymbolDrawStyle[10], 2);
-  EXPECT_EQ(Tables::StarColorTable[0], 0);
-  EXPECT_EQ(Tables::StarColorTable[6], Tables::Rgb(255, 128, 0));
-  EXPECT_EQ(Tables::SyntheticListGaussian, -1);
-  EXPECT_EQ(Tables::CompassPointNames[4], "S");
+  EXPECT_EQ(Tables::StarDiscRadius()[1], 15.0f);
+  EXPECT_EQ(Tables::StarDiscRadius()[13], 15.0f);
+  EXPECT_EQ(Tables::StarDiscRadius()[14], 30.0f);
+  EXPECT_EQ(Tables::StarDiscRadius()[24], 155.0f);
+  EXPECT_EQ(Tables::StarDiscRadius()[25], 155.0f);
+  EXPECT_EQ(Tables::NamedColors()[26], Tables::Rgb(255, 255, 102));
+  EXPECT_EQ(Tables::NamedColors()[18], Tables::Rgb(255, 128, 0));
+  EXPECT_EQ(Tables::DefaultChartColors()[5], 33023);  // (255, 128, 0)
+  EXPECT_EQ(Tables::DefaultChartColors()[39], Tables::Rgb(0, 0, 32));
+  EXPECT_EQ(Tables::NightChartColors()[15], Tables::Rgb(0, 255, 0));
+  EXPECT_EQ(Tables::DefaultPlanetChartColors()[13], Tables::Rgb(128, 0, 0));
+  EXPECT_EQ(Tables::DeepSkySymbolStyles().ExtendedFillColor[12], Tables::Rgb(64, 64, 64));
+  EXPECT_EQ(Tables::DeepSkySymbolStyles().SymbolDrawStyle[10], 2);
+  EXPECT_EQ(Tables::StarColorTable()[0], 0);
+  EXPECT_EQ(Tables::StarColorTable()[6], Tables::Rgb(255, 128, 0));
+  EXPECT_EQ(Tables::SyntheticListGaussian(), -1);
+  EXPECT_EQ(Tables::CompassPointNames()[4], "S");
 }
 
 TEST(VersionCode, Examples) {
@@ -67,25 +67,25 @@ TEST(ListSetting, ParseAndFormat) {
 TEST_F(TablesTest, SettingsRoundTrip) {
   Param::Txt(Param::Color_preferences).clear();
   MainLogic::SettingsToTables("/media/cd");
-  EXPECT_EQ(Tables::ChartColors, Tables::DefaultChartColors);
-  Tables::ChartColors[3] = Tables::Rgb(255, 128, 0);
-  Global::DeepSkyKindFilter[1] = 0;
-  Tables::FieldMarkers.SizeX[1] = 0.01f;
-  Tables::FieldMarkers.Label[2] = "Guide";
+  EXPECT_EQ(Tables::ChartColors(), Tables::DefaultChartColors());
+  Tables::ChartColors()[3] = Tables::Rgb(255, 128, 0);
+  Global::DeepSkyKindFilter()[1] = 0;
+  Tables::FieldMarkers().SizeX[1] = 0.01f;
+  Tables::FieldMarkers().Label[2] = "Guide";
   MainLogic::TablesToSettings();
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',').size(), 40);
   EXPECT_EQ(Param::Txt(Param::Color_preferences).split(',')[3], "33023");
-  const auto colours = Tables::ChartColors;
-  const auto flags = Tables::ToolbarButtonFlags;
-  Tables::ChartColors.fill(0);
-  Tables::FieldMarkers = {};
+  const auto colours = Tables::ChartColors();
+  const auto flags = Tables::ToolbarButtonFlags();
+  Tables::ChartColors().fill(0);
+  Tables::FieldMarkers() = {};
   MainLogic::SettingsToTables("/media/cd");
-  EXPECT_EQ(Tables::ChartColors, colours);
-  EXPECT_EQ(Tables::ToolbarButtonFlags, flags);
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
-  EXPECT_FLOAT_EQ(Tables::FieldMarkers.SizeX[1], 0.01f);
-  EXPECT_EQ(Tables::FieldMarkers.Label[2], "Guide");
-  Global::DeepSkyKindFilter.fill(1);
+  EXPECT_EQ(Tables::ChartColors(), colours);
+  EXPECT_EQ(Tables::ToolbarButtonFlags(), flags);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 1);
+  EXPECT_FLOAT_EQ(Tables::FieldMarkers().SizeX[1], 0.01f);
+  EXPECT_EQ(Tables::FieldMarkers().Label[2], "Guide");
+  Global::DeepSkyKindFilter().fill(1);
 }
 
 TEST_F(TablesTest, BadListsFallBack) {
@@ -95,10 +95,10 @@ TEST_F(TablesTest, BadListsFallBack) {
   Param::Sng(Param::Zoom_factor) = 1.5f;
   Param::Txt(Param::Tavlo_images_path).clear();
   MainLogic::SettingsToTables("/media/cd");
-  EXPECT_EQ(Tables::ChartColors, Tables::DefaultChartColors);
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 0);
-  EXPECT_EQ(Tables::ToolbarButtonFlags[0], 0) << "open is hidden by default";
-  EXPECT_EQ(Tables::ToolbarButtonFlags[2], 1) << "zoomIn is shown by default";
+  EXPECT_EQ(Tables::ChartColors(), Tables::DefaultChartColors());
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[0], 0) << "open is hidden by default";
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[2], 1) << "zoomIn is shown by default";
   EXPECT_FLOAT_EQ(Param::Sng(Param::Zoom_factor), 0.5f);
   EXPECT_EQ(Param::Txt(Param::Tavlo_images_path), "/media/cd/Tavlo");
 }

@@ -77,7 +77,7 @@ TEST_F(ViewTest, GeometryOfTheView) {
   Param::Int(Param::Map_symmetry_H) = 1;
   Param::Int(Param::Map_symmetry_V) = 0;
   ASSERT_EQ(View::ApplyViewSettings(), -1);
-  const Global::ViewStateRecord& v = Global::ViewState;
+  const Global::ViewStateRecord& v = Global::ViewState();
   EXPECT_NEAR(v.CentreDec, -0.5 * 3.141592654 / 180, 1e-7);
   EXPECT_FLOAT_EQ(v.HalfWidth, 1.0f);
   EXPECT_NEAR(v.HalfHeight, 0.5f, 1e-6);
@@ -86,9 +86,9 @@ TEST_F(ViewTest, GeometryOfTheView) {
   Param::Int(Param::Map_symmetry_V) = 1;
   charttest::SetViewSettings(6, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0);
   ASSERT_EQ(View::ApplyViewSettings(), -1);
-  EXPECT_NEAR(Global::ViewState.HalfWidth, 0.5f, 1e-6);
-  EXPECT_FLOAT_EQ(Global::ViewState.HalfHeight, 1.0f);
-  EXPECT_EQ(Global::ViewState.Mirror, 3);
+  EXPECT_NEAR(Global::ViewState().HalfWidth, 0.5f, 1e-6);
+  EXPECT_FLOAT_EQ(Global::ViewState().HalfHeight, 1.0f);
+  EXPECT_EQ(Global::ViewState().Mirror, 3);
 }
 
 // Mended: a rejected view used to leave the centre changed while the lists
@@ -96,13 +96,13 @@ TEST_F(ViewTest, GeometryOfTheView) {
 TEST_F(ViewTest, RejectedViewLeavesViewStateWhole) {
   charttest::SetViewSettings(6, 0, 0, 10, 0, 0, 5, 0, 0, 5, 0, 0);
   ASSERT_EQ(View::ApplyViewSettings(), -1);
-  const Global::ViewStateRecord before = Global::ViewState;
+  const Global::ViewStateRecord before = Global::ViewState();
   const double azBefore = Param::Dbl(Param::Az);
   charttest::SetViewSettings(12, 0, 0, 40, 0, 0, 0, 0, 10, 5, 0, 0);  // field too small
   EXPECT_EQ(View::ApplyViewSettings(), 0);
-  EXPECT_EQ(Global::ViewState.CentreRA, before.CentreRA);
-  EXPECT_EQ(Global::ViewState.CentreDec, before.CentreDec);
-  EXPECT_EQ(Global::ViewState.FieldWidth, before.FieldWidth);
+  EXPECT_EQ(Global::ViewState().CentreRA, before.CentreRA);
+  EXPECT_EQ(Global::ViewState().CentreDec, before.CentreDec);
+  EXPECT_EQ(Global::ViewState().FieldWidth, before.FieldWidth);
   EXPECT_EQ(Param::Dbl(Param::Az), azBefore);
   // The settings keep the rejected values for the field dialog.
   EXPECT_EQ(Param::Int(Param::Ra_h), 12);
@@ -113,14 +113,14 @@ TEST_F(ViewTest, SetViewRecomputesOrOpensTheFieldDialog) {
   ASSERT_EQ(View::ApplyViewSettings(), -1);
   // An unchanged field keeps its stored seconds exactly.
   Param::Int(Param::Field_x_s) = 0;
-  View::SetView(Global::ViewState.CentreRA, Global::ViewState.CentreDec, Global::ViewState.FieldWidth,
-                Global::ViewState.FieldHeight);
+  View::SetView(Global::ViewState().CentreRA, Global::ViewState().CentreDec, Global::ViewState().FieldWidth,
+                Global::ViewState().FieldHeight);
   EXPECT_EQ(computations, 1);
   EXPECT_EQ(Param::Int(Param::Field_x_d), 5);
   EXPECT_EQ(Param::Int(Param::Ra_h), 6);
   EXPECT_EQ(Param::Int(Param::De_d), 10);
 
-  View::SetView(Global::ViewState.CentreRA, Global::ViewState.CentreDec, Deg(0.001), Deg(0.001));
+  View::SetView(Global::ViewState().CentreRA, Global::ViewState().CentreDec, Deg(0.001), Deg(0.001));
   EXPECT_EQ(computations, 1);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, System::ComposeMessage(45, 0).text);
@@ -184,7 +184,7 @@ TEST_F(ViewTest, AutomaticStarLimitAtThresholds) {
     SCOPED_TRACE(c.name);
     Param::Int(Param::Star_database) = c.database;
     EXPECT_FLOAT_EQ(Global::AutoStarMagnitude(c.field), c.limit);
-    EXPECT_EQ(Global::ChartLimitingMagnitudes.StarLimitAutomatic, c.automatic);
+    EXPECT_EQ(Global::ChartLimitingMagnitudes().StarLimitAutomatic, c.automatic);
   }
   Param::Txt(Param::Automag_star) = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
   Param::Int(Param::Star_database) = 1;
@@ -194,14 +194,14 @@ TEST_F(ViewTest, AutomaticStarLimitAtThresholds) {
 TEST_F(ViewTest, AutomaticDeepSkyLimit) {
   Param::Int(Param::Auto_DS_filter) = 1;
   EXPECT_FLOAT_EQ(Global::AutoDeepSkyMagnitude(Deg(45)), 15.0f);
-  EXPECT_EQ(Global::ChartLimitingMagnitudes.DeepSkyLimitAutomatic, -1);
+  EXPECT_EQ(Global::ChartLimitingMagnitudes().DeepSkyLimitAutomatic, -1);
   EXPECT_FLOAT_EQ(Global::AutoDeepSkyMagnitude(Deg(20)), 1000.0f);
-  EXPECT_EQ(Global::ChartLimitingMagnitudes.DeepSkyLimitAutomatic, 0);
+  EXPECT_EQ(Global::ChartLimitingMagnitudes().DeepSkyLimitAutomatic, 0);
   EXPECT_FLOAT_EQ(Global::AutoDeepSkyMagnitude(static_cast<float>(15.70796326795 / 6)), 13.0f);
   Param::Txt(Param::Automag_deepsky) = QStringLiteral("1,2,3,4,5");
   Param::Sng(Param::Deepsky_mag_filter) = 11.5f;
   EXPECT_FLOAT_EQ(Global::AutoDeepSkyMagnitude(Deg(100)), 11.5f);
-  EXPECT_EQ(Global::ChartLimitingMagnitudes.DeepSkyLimitAutomatic, 0);
+  EXPECT_EQ(Global::ChartLimitingMagnitudes().DeepSkyLimitAutomatic, 0);
 }
 
 TEST(LeadingNumber, ReadsThePointWhateverTheLocale) {
@@ -215,10 +215,10 @@ class HistoryTest : public ViewTest {
  protected:
   // Records a view with centre RA `n` (a marker for the entry).
   void Record(int n) {
-    Global::ViewState.CentreRA = static_cast<float>(n);
+    Global::ViewState().CentreRA = static_cast<float>(n);
     Global::PushFieldHistory();
   }
-  float Entry(int i) const { return Global::FieldHistory.EntryRA[static_cast<size_t>(i - 1)]; }
+  float Entry(int i) const { return Global::FieldHistory().EntryRA[static_cast<size_t>(i - 1)]; }
 };
 
 TEST_F(HistoryTest, RecordingAndWalking) {
@@ -236,11 +236,11 @@ TEST_F(HistoryTest, RecordingAndWalking) {
 
 TEST_F(HistoryTest, NewViewAfterSteppingBackDropsTheNewerOnes) {
   for (int n = 1; n <= 5; ++n) Record(n);
-  Global::FieldHistory.Mode = 2;
+  Global::FieldHistory().Mode = 2;
   Record(0);
-  Global::FieldHistory.Mode = 2;
+  Global::FieldHistory().Mode = 2;
   Record(0);
-  EXPECT_EQ(Global::FieldHistory.Position, 3);
+  EXPECT_EQ(Global::FieldHistory().Position, 3);
   EXPECT_TRUE(host.nextEnabled);
   Record(9);
   EXPECT_EQ(Entry(1), 9);
@@ -248,21 +248,21 @@ TEST_F(HistoryTest, NewViewAfterSteppingBackDropsTheNewerOnes) {
   EXPECT_EQ(Entry(3), 2);
   EXPECT_EQ(Entry(4), 1);
   EXPECT_EQ(Entry(5), Global::kEmptyEntry);
-  EXPECT_EQ(Global::FieldHistory.Position, 1);
+  EXPECT_EQ(Global::FieldHistory().Position, 1);
   EXPECT_FALSE(host.nextEnabled);
 }
 
 TEST_F(HistoryTest, FullHistoryAndOneStepBack) {
   for (int n = 1; n <= 20; ++n) Record(n);
-  Global::FieldHistory.Mode = 2, Record(0);
-  Global::FieldHistory.Mode = 2, Record(0);
+  Global::FieldHistory().Mode = 2, Record(0);
+  Global::FieldHistory().Mode = 2, Record(0);
   Record(99);
   EXPECT_EQ(Entry(2), 18);
   EXPECT_EQ(Entry(19), 1);
   EXPECT_EQ(Entry(20), Global::kEmptyEntry);
 
-  Global::FieldHistory.Mode = 2, Record(0);
-  EXPECT_EQ(Global::FieldHistory.Position, 2);
+  Global::FieldHistory().Mode = 2, Record(0);
+  EXPECT_EQ(Global::FieldHistory().Position, 2);
   Record(50);
   EXPECT_EQ(Entry(1), 50);
   EXPECT_EQ(Entry(2), 18);
@@ -276,12 +276,12 @@ TEST_F(HistoryTest, PreviousFieldCommandWalksThroughSetView) {
   ASSERT_EQ(View::ApplyViewSettings(), -1);
   Global::ComputeChartObjects();
   Global::StepPreviousField();
-  EXPECT_EQ(Global::FieldHistory.Position, 2);
+  EXPECT_EQ(Global::FieldHistory().Position, 2);
   EXPECT_EQ(Param::Int(Param::Ra_h), 6);
   EXPECT_FALSE(host.previousEnabled);  // the oldest recorded view
   EXPECT_TRUE(host.nextEnabled);
   Global::StepNextField();
-  EXPECT_EQ(Global::FieldHistory.Position, 1);
+  EXPECT_EQ(Global::FieldHistory().Position, 1);
   EXPECT_EQ(Param::Int(Param::Ra_h), 8);
 }
 
@@ -322,14 +322,14 @@ TEST_F(MarkerTest, MovingTheArrowLeavesOneArrow) {
 
 TEST_F(MarkerTest, TargetIsCentredAndHidden) {
   Global::DrawTargetMarker(0, 1500, 1500);  // centre pixel 100, 100
-  EXPECT_EQ(Global::TargetMarker.Shown, -1);
+  EXPECT_EQ(Global::TargetMarker().Shown, -1);
   EXPECT_NE(host.image.pixel(95, 95), clean.pixel(95, 95));
   EXPECT_EQ(host.image.pixel(94, 94), clean.pixel(94, 94));
   EXPECT_EQ(host.image.pixel(105, 105), clean.pixel(105, 105));
   Global::DrawTargetMarker(-1, 600, 600);
   EXPECT_EQ(host.image, clean);
-  EXPECT_EQ(Global::TargetMarker.Shown, 0);
-  EXPECT_EQ(Global::TargetMarker.x, 600);
+  EXPECT_EQ(Global::TargetMarker().Shown, 0);
+  EXPECT_EQ(Global::TargetMarker().x, 600);
   Global::DrawTargetMarker(0, 900, 900);
   EXPECT_NE(host.image.pixel(60, 60), clean.pixel(60, 60));
   EXPECT_EQ(host.image.pixel(40, 40), clean.pixel(40, 40));
@@ -338,8 +338,8 @@ TEST_F(MarkerTest, TargetIsCentredAndHidden) {
 TEST_F(MarkerTest, InvalidateForgetsMarkers) {
   Global::DrawArrowMarker(300, 300);
   Global::InvalidateChart();
-  EXPECT_EQ(Global::ArrowMarker.x, Global::kNoMarker);
-  EXPECT_EQ(Global::ChartRedrawPending, -1);
+  EXPECT_EQ(Global::ArrowMarker().x, Global::kNoMarker);
+  EXPECT_EQ(Global::ChartRedrawPending(), -1);
   const QImage withArrow = host.image.copy();
   Global::DrawArrowMarker(600, 600);  // paints only at the new place
   EXPECT_EQ(host.image.pixel(20, 20), withArrow.pixel(20, 20));

@@ -86,7 +86,7 @@ class ImagesTest : public ::testing::Test {
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
     Backimages::SetProgramFolder(env.writableData);
-    Backimages::BackImageList = {};
+    Backimages::BackImageList() = {};
     previousSink_ = System::SetMessageSink(&sink);
     auto& s = Picture::State();
     s = {};

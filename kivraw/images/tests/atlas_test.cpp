@@ -42,7 +42,7 @@ class AtlasTest : public imagestest::ImagesTest {
     TavloPicture::State().series.clear();
     TavloPicture::FileAccess() = {};
     TavloPicture::InstallHooks();
-    Info::AtlasImageRequest = {};
+    Info::AtlasImageRequest() = {};
     TavloPicture::UnloadWindow();
   }
   void TearDown() override {
@@ -61,9 +61,9 @@ class AtlasTest : public imagestest::ImagesTest {
     f.write(text);
   }
   void Request(const QString& image, int16_t hour, const QString& object = QStringLiteral("M 31")) {
-    Info::AtlasImageRequest.imageName = image;
-    Info::AtlasImageRequest.objectName = object;
-    Info::AtlasImageRequest.raHour = hour;
+    Info::AtlasImageRequest().imageName = image;
+    Info::AtlasImageRequest().objectName = object;
+    Info::AtlasImageRequest().raHour = hour;
   }
   bool Shown(int id) const {
     for (const auto& b : sink.boxes)
@@ -106,7 +106,7 @@ TEST_F(AtlasTest, LocateTakesTheFirstCandidateHoldingTheImage) {
     ASSERT_TRUE(TavloPicture::LocateAtlasImage(c.hour)) << c.image;
     const QString folder = root + QLatin1Char('/') + QLatin1String(c.folder) + QLatin1Char('/');
     EXPECT_EQ(TavloPicture::State().imageFolder, folder) << c.image;
-    EXPECT_EQ(Info::AtlasImageRequest.imagePath, folder + QLatin1String(c.image) + ".PIC") << c.image;
+    EXPECT_EQ(Info::AtlasImageRequest().imagePath, folder + QLatin1String(c.image) + ".PIC") << c.image;
     EXPECT_EQ(TavloPicture::State().archivePath, root + QLatin1Char('/') + QLatin1String(c.archive)) << c.image;
   }
   EXPECT_TRUE(sink.boxes.empty());
@@ -118,7 +118,7 @@ TEST_F(AtlasTest, NamesAreFoundWithoutRegardToCase) {
   QFile(root + "/05h/05h.idx").open(QIODevice::WriteOnly);
   Request("M31_1", 5);
   ASSERT_TRUE(TavloPicture::LocateAtlasImage(5));
-  EXPECT_EQ(Info::AtlasImageRequest.imagePath, image);
+  EXPECT_EQ(Info::AtlasImageRequest().imagePath, image);
   EXPECT_EQ(TavloPicture::State().archivePath, root + "/05h/05h.idx");
   ASSERT_TRUE(TavloPicture::ListAtlasImages());
   EXPECT_EQ(SeriesNames(), QStringList({"M31_1.PIC", "M31_2.PIC"}));
@@ -133,7 +133,7 @@ TEST_F(AtlasTest, RootFailuresAndCandidateFailures) {
   Request("X", 5);
   EXPECT_FALSE(TavloPicture::LocateAtlasImage(5));
   EXPECT_TRUE(Shown(158));
-  EXPECT_EQ(Info::AtlasImageRequest.imagePath, root + "/05H/X.PIC");
+  EXPECT_EQ(Info::AtlasImageRequest().imagePath, root + "/05H/X.PIC");
   // A failed query of one candidate only skips it.
   sink.boxes.clear();
   TavloPicture::FileAccess() = {};
@@ -142,7 +142,7 @@ TEST_F(AtlasTest, RootFailuresAndCandidateFailures) {
     return TavloPicture::FindIgnoringCase(p);
   };
   EXPECT_TRUE(TavloPicture::LocateAtlasImage(5));
-  EXPECT_EQ(Info::AtlasImageRequest.imagePath, root + "/06H/X.PIC");
+  EXPECT_EQ(Info::AtlasImageRequest().imagePath, root + "/06H/X.PIC");
   EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -424,8 +424,8 @@ TEST_F(BrowseTest, ImageOfAMessierObjectIsOpenedFromItsHourFolder) {
   EXPECT_TRUE(Shown(106));
   ASSERT_TRUE(fmTavlopicture::IsLoaded());
   EXPECT_TRUE(fmTavlopicture::Instance().isVisible());
-  EXPECT_EQ(Info::AtlasImageRequest.imageName, "A031");
-  EXPECT_EQ(Info::AtlasImageRequest.objectName, "N224");
+  EXPECT_EQ(Info::AtlasImageRequest().imageName, "A031");
+  EXPECT_EQ(Info::AtlasImageRequest().objectName, "N224");
   EXPECT_EQ(fmTavlopicture::Instance().windowTitle(), Messages::Text(104) + " - N224 [A031.PIC]");
 }
 
@@ -480,7 +480,7 @@ TEST_F(AtlasTest, HotSpotsBoxHidesTheRectanglesButClicksStillFindThem) {
   EXPECT_EQ(w.Popup()->text(), "spot");
   // A label is written in the user's "Image Target Text" colour (entry 18),
   // the description in "Image Information Text" (entry 17).
-  const auto colourName = [](int entry) { return Tables::ToQColor(Tables::ChartColors[entry]).name(); };
+  const auto colourName = [](int entry) { return Tables::ToQColor(Tables::ChartColors()[entry]).name(); };
   EXPECT_TRUE(w.Popup()->styleSheet().contains(QStringLiteral("color: ") + colourName(18)));
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 40));
   EXPECT_FALSE(w.Popup()->isVisible());

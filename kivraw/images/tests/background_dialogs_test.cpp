@@ -97,7 +97,7 @@ class BackgroundDialogTest : public ImagesTest {
     image.fill(colour);
     const QString file = Path(name + QStringLiteral(".bmp"));
     ASSERT_TRUE(image.save(file, "BMP"));
-    auto& list = Backimages::BackImageList;
+    auto& list = Backimages::BackImageList();
     auto& e = list.entries[list.count++];
     e.inUse = -1;
     e.name = name;
@@ -157,7 +157,7 @@ TEST_F(BackgroundDialogTest, UpDownDeleteAndClearSaveAtOnce) {
   EXPECT_EQ(w.Names(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
   w.cmdUpClick();
   EXPECT_EQ(w.Names(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
-  EXPECT_EQ(Backimages::BackImageList.entries[1].name, QStringLiteral("C"));
+  EXPECT_EQ(Backimages::BackImageList().entries[1].name, QStringLiteral("C"));
   EXPECT_TRUE(SavedList().startsWith(QStringLiteral("A;")));
   EXPECT_TRUE(SavedList().contains(QStringLiteral("\r\nC;")));
 
@@ -197,7 +197,7 @@ TEST_F(BackgroundDialogTest, RenameVisibleAndEdit) {
     sink.boxes.clear();
     Backimages::Seams().inputBox = [&c](const QString&, const QString&, const QString&) { return c.answer; };
     w.cmdRenameClick();
-    EXPECT_EQ(Backimages::BackImageList.entries[0].name, c.after) << c.name;
+    EXPECT_EQ(Backimages::BackImageList().entries[0].name, c.after) << c.name;
     EXPECT_EQ(static_cast<int>(sink.boxes.size()), c.boxes) << c.name;
   }
   EXPECT_TRUE(SavedList().startsWith(QStringLiteral("M 42;")));
@@ -205,11 +205,11 @@ TEST_F(BackgroundDialogTest, RenameVisibleAndEdit) {
   // Edit without a companion, with a missing one.
   w.cmdEditClick();
   sink.boxes.clear();
-  Backimages::BackImageList.entries[0].picFile = Path(QStringLiteral("gone.pic"));
+  Backimages::BackImageList().entries[0].picFile = Path(QStringLiteral("gone.pic"));
   w.cmdEditClick();
   EXPECT_TRUE(sink.boxes.back().text.startsWith(Messages::Text(5258)));
   // With one: the picture window opens it as the entry's image.
-  Backimages::BackImageList.entries[0].picFile = WritePic(QStringLiteral("o.pic"), 12, 8);
+  Backimages::BackImageList().entries[0].picFile = WritePic(QStringLiteral("o.pic"), 12, 8);
   w.cmdEditClick();
   EXPECT_EQ(Picture::LastImageOpen.entryIndex, 0);
   EXPECT_EQ(Picture::State().sizeWidth, 12);
@@ -275,7 +275,7 @@ TEST_F(BackgroundDialogTest, LetterButtonsShowDrawnPictures) {
 
 TEST_F(BackgroundDialogTest, PositionDialogLevelsAndClose) {
   AddEntry(QStringLiteral("Orion"), Qt::red);
-  Backimages::BackImageList.positioned = 0;
+  Backimages::BackImageList().positioned = 0;
   Param::Int(Param::Backimage_shift) = 7;
   auto& adj = fmBkimgAdj::Instance();
   adj.WindowActivated(true);
@@ -283,7 +283,7 @@ TEST_F(BackgroundDialogTest, PositionDialogLevelsAndClose) {
   EXPECT_EQ(Param::Int(Param::Backimage_shift), 0);
   adj.optShiftClick(1);
   adj.cmdSizeClick(true);
-  EXPECT_FLOAT_EQ(Backimages::BackImageList.entries[0].fieldX, static_cast<float>(kDeg) * 1.5f);
+  EXPECT_FLOAT_EQ(Backimages::BackImageList().entries[0].fieldX, static_cast<float>(kDeg) * 1.5f);
   EXPECT_TRUE(SavedList().isEmpty());  // held in memory until Close
   adj.show();
   adj.close();  // the title bar's close acts as Close
@@ -292,7 +292,7 @@ TEST_F(BackgroundDialogTest, PositionDialogLevelsAndClose) {
 }
 
 TEST_F(BackgroundDialogTest, LayUnderTheChartFromThePictureWindow) {
-  auto& view = Global::ViewState;
+  auto& view = Global::ViewState();
   const auto saved = view;
   view.CentreRA = 1;
   view.CentreDec = 0.2f;
@@ -318,15 +318,15 @@ TEST_F(BackgroundDialogTest, LayUnderTheChartFromThePictureWindow) {
       {"Yes switches to a field map", 0, 0, System::Answer::Yes, 1, 1},
   };
   for (const auto& c : kCases) {
-    const int before = Backimages::BackImageList.count;
+    const int before = Backimages::BackImageList().count;
     Picture::ImageBackgroundStatus = c.status;
     Param::Int(Param::Map_field) = c.mapField;
     sink.answer = c.answer;
     fmPicture::Instance().cmdImageBackClick();
-    EXPECT_EQ(Backimages::BackImageList.count - before, c.added) << c.name;
+    EXPECT_EQ(Backimages::BackImageList().count - before, c.added) << c.name;
     EXPECT_EQ(Param::Int(Param::Map_field), c.mapAfter) << c.name;
   }
-  const auto& e = Backimages::BackImageList.entries[0];
+  const auto& e = Backimages::BackImageList().entries[0];
   EXPECT_FLOAT_EQ(e.fieldX, 0.1f);  // a square image in a field twice as wide
   EXPECT_FLOAT_EQ(e.fieldY, 0.1f);
   EXPECT_TRUE(e.picFile.isEmpty());  // a picture passes no PIC file

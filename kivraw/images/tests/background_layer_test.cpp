@@ -18,22 +18,22 @@ class BackgroundLayerTest : public ImagesTest {
  protected:
   void SetUp() override {
     ImagesTest::SetUp();
-    savedView_ = Global::ViewState;
-    savedScale_ = Global::ChartScale;
-    auto& v = Global::ViewState;
+    savedView_ = Global::ViewState();
+    savedScale_ = Global::ChartScale();
+    auto& v = Global::ViewState();
     v = {};
     v.CentreRA = 1.0f;
     v.CentreDec = 0.5f;
     v.FieldWidth = v.FieldHeight = v.FieldLarger = static_cast<float>(10 * kDeg);
-    auto& s = Global::ChartScale;
+    auto& s = Global::ChartScale();
     s.Scale = 4500;
     s.HalfWidth = s.HalfHeight = 4500;
     s.CentreX = s.CentreY = 4500;
     Param::Int(Param::Map_field) = 1;
   }
   void TearDown() override {
-    Global::ViewState = savedView_;
-    Global::ChartScale = savedScale_;
+    Global::ViewState() = savedView_;
+    Global::ChartScale() = savedScale_;
     ImagesTest::TearDown();
   }
   QString Solid(const QString& name, QColor colour) {
@@ -44,7 +44,7 @@ class BackgroundLayerTest : public ImagesTest {
     return path;
   }
   void Add(const QString& file, float ra, float dec, float fieldDegrees) {
-    auto& list = Backimages::BackImageList;
+    auto& list = Backimages::BackImageList();
     auto& e = list.entries[list.count++];
     e.inUse = -1;
     e.imageFile = file;
@@ -126,7 +126,7 @@ TEST_F(BackgroundLayerTest, AnImageCoversItsFieldCentredOnItsPlace) {
   Param::Int(Param::Map_field) = 0;
   EXPECT_EQ(Draw().pixel(300, 300), qRgb(255, 255, 255));
   Param::Int(Param::Map_field) = 1;
-  Backimages::BackImageList.entries[0].visible = 0;
+  Backimages::BackImageList().entries[0].visible = 0;
   EXPECT_EQ(Draw().pixel(300, 300), qRgb(255, 255, 255));
 }
 
@@ -136,7 +136,7 @@ TEST_F(BackgroundLayerTest, TheHigherSlotIsOnTop) {
   QImage chart = Draw();
   EXPECT_EQ(chart.pixel(300, 300), qRgb(0, 0, 255));
   EXPECT_EQ(chart.pixel(180, 300), qRgb(255, 0, 0));
-  std::swap(Backimages::BackImageList.entries[0], Backimages::BackImageList.entries[1]);
+  std::swap(Backimages::BackImageList().entries[0], Backimages::BackImageList().entries[1]);
   chart = Draw();
   EXPECT_EQ(chart.pixel(300, 300), qRgb(255, 0, 0));
 }

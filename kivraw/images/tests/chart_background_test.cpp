@@ -17,7 +17,7 @@ class ChartBackgroundTest : public skyscenes::SkyDataTest {
   }
   void TearDown() override {
     Draw::ModuleLayers().drawBackgroundImages = previous_;
-    Backimages::BackImageList = {};
+    Backimages::BackImageList() = {};
     ChartTest::TearDown();
   }
   QTemporaryDir dir_;
@@ -32,14 +32,14 @@ TEST_F(ChartBackgroundTest, TheImageLiesUnderTheStars) {
   const QString file = dir_.path() + QStringLiteral("/plate.bmp");
   ASSERT_TRUE(picture.save(file, "BMP"));
   skyscenes::Compute(skyscenes::Scene::M42Field, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
-  auto& list = Backimages::BackImageList;
+  auto& list = Backimages::BackImageList();
   list = {};
   auto& e = list.entries[list.count++];
   e.inUse = -1;
   e.imageFile = file;
-  e.ra = Global::ViewState.CentreRA;
-  e.dec = Global::ViewState.CentreDec;
-  e.fieldX = e.fieldY = Global::ViewState.FieldWidth / 2;
+  e.ra = Global::ViewState().CentreRA;
+  e.dec = Global::ViewState().CentreDec;
+  e.fieldX = e.fieldY = Global::ViewState().FieldWidth / 2;
   e.visible = 1;
   Draw::PictureState state;
   const QImage chart = skyscenes::Draw(kW, kH, state);

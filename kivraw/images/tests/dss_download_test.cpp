@@ -199,15 +199,15 @@ TEST_F(DssDownloadTest, ImageLaidWhereTheRequestWasMade) {
   atSend.centreDe = 0.5;
   atSend.fieldWidth = 0.01;
   atSend.fieldHeight = 0.02;
-  Global::ViewState.CentreRA = 1.25f;
+  Global::ViewState().CentreRA = 1.25f;
   Picture::ImageBackgroundStatus = 0;
   ASSERT_TRUE(download.Start(Gif(0), -1, atSend));
-  Global::ViewState.CentreRA = 2.5f;  // the user pans
-  Global::ViewState.CentreDec = -0.3f;
-  Global::ViewState.FieldWidth = 0.5f;
+  Global::ViewState().CentreRA = 2.5f;  // the user pans
+  Global::ViewState().CentreDec = -0.3f;
+  Global::ViewState().FieldWidth = 0.5f;
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 10000));
-  ASSERT_EQ(Backimages::BackImageList.count, 1) << Box(0).toStdString();
-  const auto& entry = Backimages::BackImageList.entries[0];
+  ASSERT_EQ(Backimages::BackImageList().count, 1) << Box(0).toStdString();
+  const auto& entry = Backimages::BackImageList().entries[0];
   EXPECT_FLOAT_EQ(entry.ra, 1.25f);
   EXPECT_FLOAT_EQ(entry.dec, 0.5f);
   EXPECT_FLOAT_EQ(entry.fieldX, 0.01f);

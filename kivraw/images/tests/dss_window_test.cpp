@@ -51,8 +51,8 @@ class DssWindowTest : public imagestest::ImagesTest {
     Param::Int(Param::Field_y_d) = static_cast<int16_t>(yd);
     Param::Int(Param::Field_y_m) = static_cast<int16_t>(ym);
     Param::Int(Param::Field_y_s) = 0;
-    Global::ViewState.FieldWidth = static_cast<float>(D2R(xd + xm / 60.0));
-    Global::ViewState.FieldHeight = static_cast<float>(D2R(yd + ym / 60.0));
+    Global::ViewState().FieldWidth = static_cast<float>(D2R(xd + xm / 60.0));
+    Global::ViewState().FieldHeight = static_cast<float>(D2R(yd + ym / 60.0));
   }
   bool WaitIdle() {
     return QTest::qWaitFor([] { return !fmDSS::Instance().Transfer().Running(); }, 10000);

@@ -418,7 +418,7 @@ TEST_F(PictureOpenTest, LoadFiltersKindsAndCancel) {
 }
 
 TEST_F(PictureOpenTest, AsBackgroundLaysTheImageUnderTheChartOrShowsIt) {
-  auto& view = Global::ViewState;
+  auto& view = Global::ViewState();
   const auto saved = view;
   view.CentreRA = 1.5f;
   view.CentreDec = -0.2f;
@@ -437,13 +437,13 @@ TEST_F(PictureOpenTest, AsBackgroundLaysTheImageUnderTheChartOrShowsIt) {
   };
   for (const auto& c : kCases) {
     if (fmPicture::IsLoaded()) fmPicture::Instance().hide();
-    const int before = Backimages::BackImageList.count;
+    const int before = Backimages::BackImageList().count;
     Picture::ImageBackgroundStatus = c.status;
     Picture::OpenImage(1, pic, QStringLiteral("DSS"), -1, -1, 0, QString());
-    EXPECT_EQ(Backimages::BackImageList.count - before, c.added) << c.name;
+    EXPECT_EQ(Backimages::BackImageList().count - before, c.added) << c.name;
     EXPECT_EQ(fmPicture::Instance().isVisible(), c.shown) << c.name;
   }
-  const auto& e = Backimages::BackImageList.entries[0];
+  const auto& e = Backimages::BackImageList().entries[0];
   EXPECT_EQ(e.name, QStringLiteral("DSS"));
   EXPECT_FLOAT_EQ(e.ra, 1.5f);
   EXPECT_FLOAT_EQ(e.fieldX, 0.03f);
@@ -461,7 +461,7 @@ TEST_F(PictureOpenTest, UpdateReplacesTheBackgroundEntrysPictureOnly) {
   const int16_t index = Backimages::AddBackImage(QStringLiteral("entry"), Path(QStringLiteral("old.bmp")), QString(),
                                                  1, 0, 0.01f, 0.01f, 0, 1);
   ASSERT_GE(index, 0);
-  const QString entryFile = Backimages::BackImageList.entries[index].imageFile;
+  const QString entryFile = Backimages::BackImageList().entries[index].imageFile;
   const QByteArray before = ReadAll(entryFile);
   const QString pic = WritePic(QStringLiteral("e.pic"), 20, 20);
   // Not opened from an entry: no effect.
@@ -472,7 +472,7 @@ TEST_F(PictureOpenTest, UpdateReplacesTheBackgroundEntrysPictureOnly) {
   Picture::OpenImage(1, pic, QStringLiteral("e"), 0, index, 0, QString());
   fmPicture::Instance().cmdUpdateImageBackClick();
   EXPECT_EQ(ReadAll(entryFile), ReadAll(Picture::TemporaryBmpPath()));
-  EXPECT_EQ(Backimages::BackImageList.entries[index].imageFile, entryFile);
+  EXPECT_EQ(Backimages::BackImageList().entries[index].imageFile, entryFile);
 }
 
 TEST_F(PictureOpenTest, TheFittedAreaIsExactlyThePicture) {

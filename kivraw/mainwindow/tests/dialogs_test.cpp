@@ -351,7 +351,7 @@ TEST_F(DialogTest, MarkerValidationAndOkComputes) {
   m.optBarlow1[1]->setChecked(true);
   m.cmdOkClick();
   EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_eyepiece_efield), 50.0f);
-  EXPECT_NEAR(Tables::FieldMarkers.SizeX[0], 0.00545415f, 5e-8);
+  EXPECT_NEAR(Tables::FieldMarkers().SizeX[0], 0.00545415f, 5e-8);
   EXPECT_EQ(Param::Sng(Param::Fm_ccd_g_x), -1.0f);
 }
 
@@ -489,11 +489,11 @@ TEST_F(DialogTest, DisplayNoneThenOkHidesEveryButtonAndSeparator) {
   bar.addSeparator();
   bar.addAction("b");
   bar.addAction("c");
-  Tables::ToolbarButtonFlags.fill(1);
+  Tables::ToolbarButtonFlags().fill(1);
   const auto apply = [&bar] {
     int entry = 0;
     for (QAction* a : bar.actions())
-      if (!a->isSeparator()) a->setVisible(Tables::ToolbarButtonFlags[static_cast<size_t>(entry++)] != 0);
+      if (!a->isSeparator()) a->setVisible(Tables::ToolbarButtonFlags()[static_cast<size_t>(entry++)] != 0);
     for (QAction* a : bar.actions())
       if (a->isSeparator()) a->setVisible(false);
   };
@@ -505,30 +505,30 @@ TEST_F(DialogTest, DisplayNoneThenOkHidesEveryButtonAndSeparator) {
   EXPECT_EQ(t.CurrentPosition(), 1);
   t.cmdDisplayAllClick();
   t.cmdCancelClick();
-  EXPECT_EQ(Tables::ToolbarButtonFlags[0], 1);
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[0], 1);
   t.show();
   t.cmdDisplayNoneClick();
   t.cmdOkClick();
   for (QAction* a : bar.actions()) EXPECT_FALSE(a->isVisible());
-  EXPECT_EQ(Tables::ToolbarButtonFlags[2], 0);
+  EXPECT_EQ(Tables::ToolbarButtonFlags()[2], 0);
 }
 
 TEST_F(DialogTest, DefaultsChangeOnlyTheDialogsCopyUntilOk) {
   QToolBar bar;
   for (const char* name : {"a", "b", "c"}) bar.addAction(QString::fromLatin1(name));
-  Tables::ToolbarButtonFlags.fill(1);
+  Tables::ToolbarButtonFlags().fill(1);
   const auto defaults = MainLogic::DefaultToolbarButtons();
-  ASSERT_EQ(Tables::ToolbarButtonFlags[0], 1) << "computing the defaults changed the shared flags";
+  ASSERT_EQ(Tables::ToolbarButtonFlags()[0], 1) << "computing the defaults changed the shared flags";
   ASSERT_NE(defaults[0], 1) << "the first default button must differ for this test";
   fmToolbar t(&bar, [] {});
   t.show();
   t.cmdDefaultClick();
   t.cmdCancelClick();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags[static_cast<size_t>(i)], 1) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags()[static_cast<size_t>(i)], 1) << i;
   t.show();
   t.cmdDefaultClick();
   t.cmdOkClick();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags[static_cast<size_t>(i)], defaults[static_cast<size_t>(i)]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Tables::ToolbarButtonFlags()[static_cast<size_t>(i)], defaults[static_cast<size_t>(i)]) << i;
 }
 
 // ---- About box ---------------------------------------------------------------

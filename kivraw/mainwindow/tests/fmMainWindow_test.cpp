@@ -70,7 +70,7 @@ constexpr double kDeg = 3.14159265359 / 180;
 // Pixels of the picture within `r` pixels of where (ra, dec) (degrees,
 // J2000) lies on the current chart that pass `test`.
 int PixelsNear(const QImage& chart, double ra, double dec, int r, const std::function<bool(QColor)>& test) {
-  const auto& vs = Global::ViewState;
+  const auto& vs = Global::ViewState();
   double x = 0, y = 0;
   Equa2XY(ra * kDeg, dec * kDeg, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
   const int px = static_cast<int>(std::lround(Global::PictureX(x) / 15));
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, TheTelescopeMarkerIsDrawnAtTheTelescopesPlace) {
   window.PaintChartIfPending();
   Telescope::HandController();
   const QImage before = window.picMap->image().copy();
-  const auto& vs = Global::ViewState;
+  const auto& vs = Global::ViewState();
   // The telescope points at the chart's centre.
   auto& t = Telescope::TelescopeState;
   t.RightAscensionRad = vs.CentreRA;
@@ -446,11 +446,11 @@ TEST(NightColourTest, KeepsTheNightPaletteAndTurnsTheDayRed) {
   const auto qrgb = [](int32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
   for (int i = 0; i < Tables::kChartColorCount; ++i) {
     if (i == 15) continue;
-    const QRgb night = qrgb(Tables::NightChartColors[static_cast<size_t>(i)]);
+    const QRgb night = qrgb(Tables::NightChartColors()[static_cast<size_t>(i)]);
     EXPECT_EQ(NightVision::NightColour(night), night) << "night entry " << i;
   }
-  std::vector<int32_t> day(Tables::DefaultChartColors.begin(), Tables::DefaultChartColors.end());
-  day.insert(day.end(), Tables::NamedColors.begin(), Tables::NamedColors.end());
+  std::vector<int32_t> day(Tables::DefaultChartColors().begin(), Tables::DefaultChartColors().end());
+  day.insert(day.end(), Tables::NamedColors().begin(), Tables::NamedColors().end());
   for (int32_t c : day) {
     const QImage one = [&] {
       QImage image(1, 1, QImage::Format_RGB32);
@@ -511,7 +511,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   ASSERT_GT(PixelsOffTheNightRule(dayChart), 1000) << "the day chart has colours for night vision to change";
 
   NightVision::ToggleNightVision(&window);
-  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   const auto night = grab();
   for (const auto& [name, image] : night) {
     EXPECT_EQ(PixelsOffTheNightRule(image), 0) << name.toStdString();
@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   EXPECT_GE(TextContrast(window.findChild<QWidget*>(QStringLiteral("txtLegend"))->grab().toImage(), 3), 3.0);
 
   NightVision::ToggleNightVision(&window);
-  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  ASSERT_EQ(MainWindow::NightVisionOn(), 0);
   const auto after = grab();
   for (const auto& [name, image] : day) {
     const auto it = after.find(name);

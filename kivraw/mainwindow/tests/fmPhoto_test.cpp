@@ -40,10 +40,10 @@ class PhotoTest : public ::testing::Test {
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     Global::AllocateChartLists();
-    Global::ViewState = Global::ViewStateRecord{};
-    Global::ViewState.FieldWidth = Global::ViewState.FieldHeight = Global::ViewState.FieldLarger = 0.5f;
+    Global::ViewState() = Global::ViewStateRecord{};
+    Global::ViewState().FieldWidth = Global::ViewState().FieldHeight = Global::ViewState().FieldLarger = 0.5f;
     previous_ = Global::SetChartHost(&host_);
     previousSink_ = System::SetMessageSink(&sink_);
   }
@@ -59,7 +59,7 @@ class PhotoTest : public ::testing::Test {
 
 TEST_F(PhotoTest, FirstShowingDrawsAndEscKeepsTheSnapshot) {
   Global::ComputeChartScale(9000, 6000);
-  const Global::ChartScaleRecord mainScale = Global::ChartScale;
+  const Global::ChartScaleRecord mainScale = Global::ChartScale();
   fmPhoto photo;
   photo.resize(300, 200);
   photo.show();
@@ -69,8 +69,8 @@ TEST_F(PhotoTest, FirstShowingDrawsAndEscKeepsTheSnapshot) {
   const QImage first = photo.picPhoto->image;
   EXPECT_FALSE(first.isNull());
   // The main chart's scale is given back.
-  EXPECT_FLOAT_EQ(Global::ChartScale.Scale, mainScale.Scale);
-  EXPECT_FLOAT_EQ(Global::ChartScale.CentreX, mainScale.CentreX);
+  EXPECT_FLOAT_EQ(Global::ChartScale().Scale, mainScale.Scale);
+  EXPECT_FLOAT_EQ(Global::ChartScale().CentreX, mainScale.CentreX);
 
   QTest::keyClick(&photo, Qt::Key_Escape);
   EXPECT_FALSE(photo.isVisible());

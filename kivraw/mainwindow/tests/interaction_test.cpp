@@ -99,7 +99,7 @@ class InteractionTest : public mainwindowtest::MainWindowFixture {
   QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
   // The picture point (pixels) of a chart-plane point.
   QPoint Pixel(double u, double v) {
-    const auto& s = Global::ChartScale;
+    const auto& s = Global::ChartScale();
     return {static_cast<int>(std::lround((s.CentreX + u * s.Scale) / Tables::TwipsPerPixel.x)),
             static_cast<int>(std::lround((s.CentreY - v * s.Scale) / Tables::TwipsPerPixel.y))};
   }
@@ -120,8 +120,8 @@ class InteractionTest : public mainwindowtest::MainWindowFixture {
 };
 
 TEST_F(InteractionTest, CtrlDragZoomsOutIntoTheFrame) {
-  const float fw = Global::ViewState.FieldWidth;
-  const float halfWidth = Global::ChartScale.HalfWidth;
+  const float fw = Global::ViewState().FieldWidth;
+  const float halfWidth = Global::ChartScale().HalfWidth;
   const QPoint from = Pixel(-0.2, 0.1);
   const QPoint to = Pixel(0.2, -0.05);
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::ControlModifier, from);
@@ -132,15 +132,15 @@ TEST_F(InteractionTest, CtrlDragZoomsOutIntoTheFrame) {
   // The frame is wider than high: k = dx / (2 half width), w = fw / k.
   const float dx = (to.x() - from.x()) * Tables::TwipsPerPixel.x;
   const float k = dx / (2 * halfWidth);
-  EXPECT_NEAR(Global::ViewState.FieldWidth, std::min<float>(fw / k, static_cast<float>(200 * kDeg)), 2e-3);
+  EXPECT_NEAR(Global::ViewState().FieldWidth, std::min<float>(fw / k, static_cast<float>(200 * kDeg)), 2e-3);
 }
 
 TEST_F(InteractionTest, AClickLeavesTheViewAndSaysReady) {
-  const float fw = Global::ViewState.FieldWidth;
+  const float fw = Global::ViewState().FieldWidth;
   const QPoint at = Pixel(0.1, 0.1);
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 2));
-  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+  EXPECT_FLOAT_EQ(Global::ViewState().FieldWidth, fw);
   EXPECT_EQ(window_->txtLegend->text(), Messages::Text(5));
 }
 
@@ -152,7 +152,7 @@ TEST_F(InteractionTest, CursorLegendFollowsTheMouse) {
   // Outside the chart's square the box keeps its text.
   const QString kept = pos->text();
   QTest::mouseMove(window_->picMap, QPoint(1, 1));
-  if (std::fabs((Global::ChartScale.CentreX - Tables::TwipsPerPixel.x) / Global::ChartScale.Scale) > 1) {
+  if (std::fabs((Global::ChartScale().CentreX - Tables::TwipsPerPixel.x) / Global::ChartScale().Scale) > 1) {
     EXPECT_EQ(pos->text(), kept);
   }
   // A double click switches to azimuth and altitude.
@@ -164,11 +164,11 @@ TEST_F(InteractionTest, CursorLegendFollowsTheMouse) {
 // Every pointer command reads the sky under the pointer, not the point
 // mirrored through the chart centre.
 TEST_F(InteractionTest, PointerCommandsReadTheSkyUnderThePointer) {
-  const double ra0 = Global::ViewState.CentreRA;
-  const double dec0 = Global::ViewState.CentreDec;
+  const double ra0 = Global::ViewState().CentreRA;
+  const double dec0 = Global::ViewState().CentreDec;
   // A chart-plane unit is half the larger field (azimuthal equidistant
   // about the centre, north up, east to the left).
-  const double half = Global::ViewState.FieldLarger / 2.0;
+  const double half = Global::ViewState().FieldLarger / 2.0;
   const auto legend = [this](double* ra, double* dec) {
     const QString text = window_->findChild<QLineEdit*>("txtLgdPos")->text();
     const QStringList n = text.split(QRegularExpression("[^0-9+-]+"), Qt::SkipEmptyParts);
@@ -198,24 +198,24 @@ TEST_F(InteractionTest, PointerCommandsReadTheSkyUnderThePointer) {
     EXPECT_NEAR(dec, dec0 + c.dDec, tol);
   }
   // Alt and a right press on empty sky centres on that point.
-  Global::ChartObjectList.count = 0;
+  Global::ChartObjectList().count = 0;
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(-0.5, 0.3));
-  EXPECT_NEAR(Global::ViewState.CentreRA, ra0 + 0.5 * half, 0.02 * kDeg);
-  EXPECT_NEAR(Global::ViewState.CentreDec, dec0 + 0.3 * half, 0.02 * kDeg);
+  EXPECT_NEAR(Global::ViewState().CentreRA, ra0 + 0.5 * half, 0.02 * kDeg);
+  EXPECT_NEAR(Global::ViewState().CentreDec, dec0 + 0.3 * half, 0.02 * kDeg);
 }
 
 TEST_F(InteractionTest, ZoomFrameCentresOnItsMiddle) {
-  const double ra0 = Global::ViewState.CentreRA;
-  const double dec0 = Global::ViewState.CentreDec;
-  const double half = Global::ViewState.FieldLarger / 2.0;
+  const double ra0 = Global::ViewState().CentreRA;
+  const double dec0 = Global::ViewState().CentreDec;
+  const double half = Global::ViewState().FieldLarger / 2.0;
   // A frame around the point (0.3, 0.4): north-west of the centre.
   const QPoint from = Pixel(0.2, 0.5);
   const QPoint to = Pixel(0.4, 0.3);
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(window_->picMap, to);
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, to);
-  EXPECT_NEAR(Global::ViewState.CentreRA, ra0 - 0.3 * half, 0.05 * kDeg);
-  EXPECT_NEAR(Global::ViewState.CentreDec, dec0 + 0.4 * half, 0.05 * kDeg);
+  EXPECT_NEAR(Global::ViewState().CentreRA, ra0 - 0.3 * half, 0.05 * kDeg);
+  EXPECT_NEAR(Global::ViewState().CentreDec, dec0 + 0.4 * half, 0.05 * kDeg);
 }
 
 // F1 anywhere in the main window opens the help on the main screen's page,
@@ -254,22 +254,22 @@ TEST_F(InteractionTest, WheelTable) {
   };
   for (const Case& c : cases) {
     Param::Int(Param::Mouse_wheel) = c.mouseWheel;
-    const float w = Global::ViewState.FieldWidth;
-    const float ra = Global::ViewState.CentreRA;
+    const float w = Global::ViewState().FieldWidth;
+    const float ra = Global::ViewState().CentreRA;
     Wheel(c.angle, c.modifiers, c.buttons);
-    const float dw = Global::ViewState.FieldWidth - w;
-    const float dra = Global::ViewState.CentreRA - ra;
+    const float dw = Global::ViewState().FieldWidth - w;
+    const float dra = Global::ViewState().CentreRA - ra;
     EXPECT_EQ((dw > 1e-6f) - (dw < -1e-6f), c.widthSign) << c.name;
     EXPECT_EQ((dra > 1e-6f) - (dra < -1e-6f), c.raSign) << c.name;
   }
   // Three deltas of 40 make one step, at the third.
   Param::Int(Param::Mouse_wheel) = 1;
-  const float w = Global::ViewState.FieldWidth;
+  const float w = Global::ViewState().FieldWidth;
   Wheel({0, 40}, Qt::NoModifier);
   Wheel({0, 40}, Qt::NoModifier);
-  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, w);
+  EXPECT_FLOAT_EQ(Global::ViewState().FieldWidth, w);
   Wheel({0, 40}, Qt::NoModifier);
-  EXPECT_GT(Global::ViewState.FieldWidth, w);
+  EXPECT_GT(Global::ViewState().FieldWidth, w);
   // The sliders never move with the wheel.
   auto* slider = window_->findChild<QSlider*>("sldSizeShift");
   const int value = slider->value();
@@ -292,8 +292,8 @@ TEST_F(InteractionTest, SlidersSpanTheirLayoutRanges) {
 
 TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
   // Ctrl + keypad "+" turns the CCD rectangle; it is no date step.
-  Tables::FieldMarkers.SizeX[0] = 0.01f;
-  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  Tables::FieldMarkers().SizeX[0] = 0.01f;
+  Tables::FieldMarkers().SizeY[0] = 0.005f;
   Param::Sng(Param::Fm_ccd_rot) = 358;
   const int16_t day = Param::Int(Param::Date_day);
   const int16_t hours = Param::Int(Param::Date_hours);
@@ -361,7 +361,7 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   QTest::keyClick(size, Qt::Key_Backspace);
   QTest::keyClicks(size, "0'");
   QTest::keyClick(size, Qt::Key_Return);
-  EXPECT_NEAR(Global::ViewState.FieldWidth, 50.0 / 60 * kDeg, 1e-6);
+  EXPECT_NEAR(Global::ViewState().FieldWidth, 50.0 / 60 * kDeg, 1e-6);
   EXPECT_EQ(MainWindow::FocusTarget, 1);
   // Space copies the cursor position into the text buffer.
   Info::ClearTextBuffer();
@@ -374,8 +374,8 @@ TEST_F(InteractionTest, KeysTypedIntoABoxActOnThatBoxOnly) {
   // Every key the chart takes, typed into every box of the main window: the
   // box gets it, the chart's date, clock mode, view, CCD angle and text
   // buffer stay as they were.
-  Tables::FieldMarkers.SizeX[0] = 0.01f;
-  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  Tables::FieldMarkers().SizeX[0] = 0.01f;
+  Tables::FieldMarkers().SizeY[0] = 0.005f;
   Param::Int(Param::Date_PC_time) = 0;
   const char* const kBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs",
                                 "txtLgdFDd", "txtLgdFDm", "txtLgdFDs", "txtLgdField", "txtLgdPos", "txtLegend",
@@ -419,7 +419,7 @@ TEST_F(InteractionTest, KeysTypedIntoABoxActOnThatBoxOnly) {
       Param::Sng(Param::Fm_ccd_rot) = 10;
       const int16_t day = Param::Int(Param::Date_day), hours = Param::Int(Param::Date_hours);
       const int16_t field = Param::Int(Param::Map_field);
-      const float ra = Global::ViewState.CentreRA, dec = Global::ViewState.CentreDec, fw = Global::ViewState.FieldWidth;
+      const float ra = Global::ViewState().CentreRA, dec = Global::ViewState().CentreDec, fw = Global::ViewState().FieldWidth;
       box->setFocus();
       QApplication::processEvents();
       QTest::keyClick(box, k.key, k.modifiers);
@@ -427,9 +427,9 @@ TEST_F(InteractionTest, KeysTypedIntoABoxActOnThatBoxOnly) {
       EXPECT_EQ(Param::Int(Param::Date_hours), hours);
       EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
       EXPECT_EQ(Param::Int(Param::Map_field), field);
-      EXPECT_FLOAT_EQ(Global::ViewState.CentreRA, ra);
-      EXPECT_FLOAT_EQ(Global::ViewState.CentreDec, dec);
-      EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+      EXPECT_FLOAT_EQ(Global::ViewState().CentreRA, ra);
+      EXPECT_FLOAT_EQ(Global::ViewState().CentreDec, dec);
+      EXPECT_FLOAT_EQ(Global::ViewState().FieldWidth, fw);
       EXPECT_FLOAT_EQ(Param::Sng(Param::Fm_ccd_rot), 10);
       EXPECT_TRUE(Info::TextBufferText().isEmpty());
       EXPECT_TRUE(box->hasFocus());
@@ -454,8 +454,8 @@ TEST_F(InteractionTest, KeysTypedIntoABoxActOnThatBoxOnly) {
 }
 
 TEST_F(InteractionTest, CcdRotationKeysWrapAndKeepTheFraction) {
-  Tables::FieldMarkers.SizeX[0] = 0.01f;
-  Tables::FieldMarkers.SizeY[0] = 0.005f;
+  Tables::FieldMarkers().SizeX[0] = 0.01f;
+  Tables::FieldMarkers().SizeY[0] = 0.005f;
   struct Case {
     const char* name;
     float from;
@@ -487,7 +487,7 @@ TEST_F(InteractionTest, FieldAndMagnitudeBoxesReadBothSeparatorsInAnyLocale) {
     size->setText(QString::fromLatin1(typed));
     size->setFocus();
     QTest::keyClick(size, Qt::Key_Return);
-    EXPECT_NEAR(Global::ViewState.FieldWidth, 1.5 * kDeg, 1e-6) << typed;
+    EXPECT_NEAR(Global::ViewState().FieldWidth, 1.5 * kDeg, 1e-6) << typed;
   }
   for (const char* typed : {"7.5", "7,5"}) {
     Param::Sng(Param::Star_mag_filter) = 1000;
@@ -538,8 +538,8 @@ TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
   EXPECT_TRUE(modules_.calls.isEmpty());
   // A left press on empty sky, away from any compass label, then a double
   // click: "No object found".
-  for (auto& point : Draw::CardinalPointPositions) point.shown = 0;
-  Global::ChartObjectList.count = 0;
+  for (auto& point : Draw::CardinalPointPositions()) point.shown = 0;
+  Global::ChartObjectList().count = 0;
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, Pixel(0.5, 0.3));
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, Pixel(0.5, 0.3));
   QMouseEvent left(QEvent::MouseButtonDblClick, QPointF(Pixel(0.5, 0.3)), QPointF(), Qt::LeftButton,
@@ -551,7 +551,7 @@ TEST_F(InteractionTest, DoubleClickAfterShiftRightPressDoesNothing) {
 }
 
 TEST_F(InteractionTest, CornerDoubleClickAsksForTheRotation) {
-  for (auto& point : Draw::CardinalPointPositions) point.shown = 0;
+  for (auto& point : Draw::CardinalPointPositions()) point.shown = 0;
   const QPoint corner(5, 5);
   const auto doubleClick = [&] {
     QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, corner);
@@ -589,7 +589,7 @@ TEST_F(InteractionTest, CornerDoubleClickAsksForTheRotation) {
 }
 
 TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
-  Global::ChartObjectList.count = 0;
+  Global::ChartObjectList().count = 0;
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::NoModifier, Pixel(0.5, 0.5));
   EXPECT_EQ(shownMenus_, QStringList{"MapContextMenu"});
   for (const char* n : {"InfosMenuItem", "VisibilityMenuItem", "ImageMenuItem", "PopupSlewMenuItem",
@@ -599,9 +599,9 @@ TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {
   EXPECT_TRUE(Action("CenterMenuItem")->isEnabled());
   EXPECT_FALSE(Action("PopupBoundariesMenuItem")->isVisible());
   // Alt and a right press centres on the point itself.
-  const float ra = Global::ViewState.CentreRA;
+  const float ra = Global::ViewState().CentreRA;
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.5, 0));
-  EXPECT_NE(Global::ViewState.CentreRA, ra);
+  EXPECT_NE(Global::ViewState().CentreRA, ra);
   EXPECT_EQ(shownMenus_.size(), 1);
 }
 
@@ -609,7 +609,7 @@ TEST_F(InteractionTest, BoundariesCommandOutlinesTheConstellationUnderTheMenu) {
   // Rows 0..87 of the library's constellation table: first, two inside, last.
   for (int16_t row : {int16_t{0}, int16_t{43}, int16_t{60}, int16_t{87}}) {
     char latin[32] = {}, genitive[32] = {}, common[32] = {}, abbreviation[32] = {};
-    ConstellationName(row, Tables::EnglishTexts, latin, genitive, common, abbreviation);
+    ConstellationName(row, Tables::EnglishTexts(), latin, genitive, common, abbreviation);
     Param::Int(Param::Constellation_boundaries_name_index) = -1;
     interaction_->contextConstellation = row;
     Action("PopupBoundariesMenuItem")->trigger();
@@ -629,8 +629,8 @@ TEST_F(InteractionTest, NamePopupAndChartActionsOnAnObject) {
     o.ra = 1.5f;
     o.dec = 0.2f;
     std::strncpy(o.name, "NGC 1976", sizeof o.name);
-    Global::ChartObjectList.items[0] = o;
-    Global::ChartObjectList.count = 1;
+    Global::ChartObjectList().items[0] = o;
+    Global::ChartObjectList().count = 1;
   };
   place();
   // Shift and a left press: the name popup, hidden again by the release.
@@ -658,11 +658,11 @@ TEST_F(InteractionTest, NamePopupAndChartActionsOnAnObject) {
   EXPECT_EQ(window_->txtLegend->text(), Messages::Text(108));
   // Alt and a right press centres on the object, keeping the field.
   place();
-  const float fw = Global::ViewState.FieldWidth;
+  const float fw = Global::ViewState().FieldWidth;
   QTest::mousePress(window_->picMap, Qt::RightButton, Qt::AltModifier, Pixel(0.21, 0.1));
-  EXPECT_NEAR(Global::ViewState.CentreRA, 1.5, 1e-4);
-  EXPECT_NEAR(Global::ViewState.CentreDec, 0.2, 1e-4);
-  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, fw);
+  EXPECT_NEAR(Global::ViewState().CentreRA, 1.5, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreDec, 0.2, 1e-4);
+  EXPECT_FLOAT_EQ(Global::ViewState().FieldWidth, fw);
 }
 
 TEST_F(InteractionTest, ViewMenuMarksAndGridType) {
@@ -717,18 +717,18 @@ TEST_F(InteractionTest, PopupIsAToolWindowThatTakesNoFocus) {
 
 TEST_F(InteractionTest, ArrowKeysStepAndStopAtThePole) {
   const float tf = Param::Sng(Param::Translation_factor);
-  const float fw = Global::ViewState.FieldWidth;
-  const float ra = Global::ViewState.CentreRA;
+  const float fw = Global::ViewState().FieldWidth;
+  const float ra = Global::ViewState().CentreRA;
   // Left grows the RA by fw x Translation_factor; with Alt twice as far.
   QTest::keyClick(window_->picMap, Qt::Key_Left);
-  EXPECT_NEAR(Global::ViewState.CentreRA, ra + fw * tf, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreRA, ra + fw * tf, 1e-4);
   QTest::keyClick(window_->picMap, Qt::Key_Right, Qt::AltModifier);
-  EXPECT_NEAR(Global::ViewState.CentreRA, ra + fw * tf - 2 * fw * tf, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreRA, ra + fw * tf - 2 * fw * tf, 1e-4);
   // Up stops at +90 degrees.
-  for (int i = 0; i < 40 && Global::ViewState.CentreDec < 1.5707f; ++i) {
+  for (int i = 0; i < 40 && Global::ViewState().CentreDec < 1.5707f; ++i) {
     QTest::keyClick(window_->picMap, Qt::Key_Up, Qt::AltModifier);
   }
-  EXPECT_NEAR(Global::ViewState.CentreDec, 3.14159265359 / 2, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreDec, 3.14159265359 / 2, 1e-4);
 }
 
 TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
@@ -774,7 +774,7 @@ TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {
   Param::Sng(Param::Star_mag_filter) = 9;
   sink_.texts.clear();
   QTest::mousePress(plus, Qt::RightButton);
-  if (Global::ChartLimitingMagnitudes.StarLimitAutomatic == -1) {
+  if (Global::ChartLimitingMagnitudes().StarLimitAutomatic == -1) {
     // The automatic limit is in force: message 960 and no change.
     ASSERT_EQ(sink_.texts.size(), 1);
     EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 9);

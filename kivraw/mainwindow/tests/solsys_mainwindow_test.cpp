@@ -39,7 +39,7 @@ class SolsysWindowTest : public mainwindowtest::MainWindowFixture {
     Param::Sng(Param::Mainwin_height) = 700 * 15.0f;
   }
   void TearDown() override {
-    if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(nullptr);
+    if (MainWindow::NightVisionOn() == -1) NightVision::ToggleNightVision(nullptr);
     MainWindowFixture::TearDown();
   }
 };
@@ -49,7 +49,7 @@ TEST_F(SolsysWindowTest, ConfigurationLoadRunsTheStartUpAgain) {
   window.FormLoad();
   window.PaintChartIfPending();
   window.tmrSecondTimer();
-  EXPECT_TRUE(Solsys::SolarSystemBodies.computed);
+  EXPECT_TRUE(Solsys::SolarSystemBodies().computed);
   auto* moon = window.findChild<QLabel*>(QStringLiteral("picMoonPhase"));
   ASSERT_NE(moon, nullptr);
   EXPECT_TRUE(moon->toolTip().startsWith(QStringLiteral("Phase: ")));
@@ -86,10 +86,10 @@ TEST_F(SolsysWindowTest, NightVisionOnTheWindowAndOffAtExit) {
   auto* starsBw = window.findChild<QToolButton*>(QStringLiteral("starsBw"));
   ASSERT_NE(starsBw, nullptr);
   NightVision::ToggleNightVision(&window);
-  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_EQ(MainWindow::NightVisionOn(), -1);
   EXPECT_FALSE(starsBw->isEnabled());
   window.PrepareExit();
-  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_TRUE(starsBw->isEnabled());
 }
 

@@ -60,7 +60,7 @@ class WiringTest : public mainwindowtest::MainWindowFixture {
   }
   void TearDown() override {
     if (fmField::Exists()) fmField::Instance().hide();
-    if (MainWindow::NightVisionOn == -1) NightVision::ToggleNightVision(window_.get());
+    if (MainWindow::NightVisionOn() == -1) NightVision::ToggleNightVision(window_.get());
     MainWindowFixture::TearDown();
   }
 
@@ -134,15 +134,15 @@ TEST_F(WiringTest, FieldItemButtonAndLabelShowTheFieldWindow) {
 }
 
 TEST_F(WiringTest, NightVisionItemSwitchesBothWays) {
-  ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  ASSERT_EQ(MainWindow::NightVisionOn(), 0);
   auto* ra = window_->findChild<QWidget*>(QStringLiteral("txtLgdRAh"));
   ASSERT_NE(ra, nullptr);
   const QColor startUp = ra->palette().color(QPalette::Text);
   Action("NightVisionMenuItem")->trigger();
-  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_EQ(MainWindow::NightVisionOn(), -1);
   EXPECT_NE(ra->palette().color(QPalette::Text), startUp);
   Action("NightVisionMenuItem")->trigger();
-  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_EQ(ra->palette().color(QPalette::Text), startUp);
   EXPECT_TRUE(modules_.calls.isEmpty());
 }
@@ -167,13 +167,13 @@ TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
   // A colour changed since the start and night vision on: the restore
   // point keeps the new day colour and the user's coloured stars.
   Param::Int(Param::Colored_SAO_stars) = 1;
-  Tables::ChartColors[3] = Tables::Rgb(1, 2, 3);
+  Tables::ChartColors()[3] = Tables::Rgb(1, 2, 3);
   Action("NightVisionMenuItem")->trigger();
-  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   Action("RestorePointMenuItem")->trigger();
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0) << "night vision keeps its own value while on";
   Action("NightVisionMenuItem")->trigger();
-  const QString dayColours = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const QString dayColours = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   Param::Txt(Param::Color_preferences).clear();
   Param::Int(Param::Colored_SAO_stars) = 0;
   Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
@@ -223,13 +223,13 @@ TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
 }
 
 TEST(AboutBoxVersion, LinuxTextsWithoutServicePack) {
-  System::WindowsVersionText = {};
+  System::WindowsVersionText() = {};
   const QStringList texts = AboutBox::SystemVersionTexts();
   ASSERT_EQ(texts.size(), 4);
   EXPECT_FALSE(texts[0].isEmpty());
-  EXPECT_EQ(texts[1], System::WindowsVersionText.version);
+  EXPECT_EQ(texts[1], System::WindowsVersionText().version);
   EXPECT_FALSE(texts[1].isEmpty());
-  EXPECT_EQ(texts[2], System::WindowsVersionText.build);
+  EXPECT_EQ(texts[2], System::WindowsVersionText().build);
   EXPECT_TRUE(texts[3].isEmpty());
 }
 
@@ -254,20 +254,20 @@ class PlanetIdentificationTest : public WiringTest {
   }
   // The picture pixel of a sky position, or (-1, -1) outside the field.
   QPoint PixelOf(double ra, double dec) {
-    const auto& v = Global::ViewState;
+    const auto& v = Global::ViewState();
     double u = 0, w = 0;
     Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &u, &w);
     if (std::fabs(u) > v.HalfWidth || std::fabs(w) > v.HalfHeight) return {-1, -1};
-    const auto& s = Global::ChartScale;
+    const auto& s = Global::ChartScale();
     return {static_cast<int>(std::lround((s.CentreX + u * s.Scale) / Tables::TwipsPerPixel.x)),
             static_cast<int>(std::lround((s.CentreY - w * s.Scale) / Tables::TwipsPerPixel.y))};
   }
 };
 
 TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
-  ASSERT_TRUE(Solsys::SolarSystemBodies.computed);
+  ASSERT_TRUE(Solsys::SolarSystemBodies().computed);
   const QPoint at =
-      PixelOf(Solsys::SolarSystemBodies.RA[Solsys::kJupiter], Solsys::SolarSystemBodies.Dec[Solsys::kJupiter]);
+      PixelOf(Solsys::SolarSystemBodies().RA[Solsys::kJupiter], Solsys::SolarSystemBodies().Dec[Solsys::kJupiter]);
   ASSERT_GE(at.x(), 0) << "Jupiter outside the field";
   QTest::mousePress(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, at);
@@ -275,7 +275,7 @@ TEST_F(PlanetIdentificationTest, DoubleClickOnJupiterIdentifiesIt) {
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window_->picMap, &dbl);
   EXPECT_TRUE(modules_.calls.contains(QStringLiteral("ShowObjectInfo")));
-  const DrawnObject& o = Info::IdentifiedObject.object;
+  const DrawnObject& o = Info::IdentifiedObject().object;
   EXPECT_EQ(o.kind, 22);
   EXPECT_EQ(o.source, 7);
   EXPECT_EQ(o.size1, Solsys::kJupiter);

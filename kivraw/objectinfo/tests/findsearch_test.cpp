@@ -163,12 +163,12 @@ class QuickSearchTest : public ::testing::Test {
     in.text = text;
     in.bodies = Find::SolarSystemBodyNames();
     in.starNames = Find::ProperStarNames();
-    for (const QString& c : Global::ConstellationList) in.constellationList << c;
+    for (const QString& c : Global::ConstellationList()) in.constellationList << c;
     return in;
   }
   int Entry(const char* latin) const {
-    for (int i = 0; i < static_cast<int>(Global::ConstellationList.size()); ++i) {
-      if (Global::ConstellationList[i] == QLatin1String(latin)) return i;
+    for (int i = 0; i < static_cast<int>(Global::ConstellationList().size()); ++i) {
+      if (Global::ConstellationList()[i] == QLatin1String(latin)) return i;
     }
     return -1;
   }
@@ -265,7 +265,7 @@ TEST_F(QuickSearchTest, ConstellationOutsideTheListFormGoesOn) {
   in.constellationNameType = 1;
   Find::QuickDecision d = Find::ClassifyQuickSearch(in);
   ASSERT_EQ(d.kind, Kind::Constellation);
-  EXPECT_EQ(Global::ConstellationList[d.index], QStringLiteral("Ori"));
+  EXPECT_EQ(Global::ConstellationList()[d.index], QStringLiteral("Ori"));
   in.constellationNameType = 7;
   EXPECT_EQ(Find::ClassifyQuickSearch(in).kind, Kind::Later);
   Param::Int(Param::Constellation_name_type) = 0;
@@ -273,7 +273,7 @@ TEST_F(QuickSearchTest, ConstellationOutsideTheListFormGoesOn) {
 }
 
 TEST(ExtendedObjectLookup, NameWithoutPlaceIsNotFound) {
-  auto& e = ExtObj::ExtendedObjects;
+  auto& e = ExtObj::ExtendedObjects();
   const auto saved = e;
   e.DisplayNames[0] = QStringLiteral("Barnard's Loop");
   e.LabelRA[0] = 1.5f;
@@ -311,11 +311,11 @@ TEST_F(ShippedOutlinesTest, NamedObjectsOfTheDataAreFound) {
     SCOPED_TRACE(c.typed);
     Find::QuickSearchInput in;
     in.text = QString::fromLatin1(c.typed);
-    in.constellationList = QStringList(Global::ConstellationList.begin(), Global::ConstellationList.end());
+    in.constellationList = QStringList(Global::ConstellationList().begin(), Global::ConstellationList().end());
     EXPECT_EQ(Find::ClassifyQuickSearch(in).kind, Find::QuickDecision::Kind::Later);
     const int i = Find::ExtendedObjectIndex(in.text.toLower());
     ASSERT_GE(i, 0);
-    const auto& e = ExtObj::ExtendedObjects;
+    const auto& e = ExtObj::ExtendedObjects();
     const double distance = AngularDistance(e.LabelRA[static_cast<size_t>(i)], e.LabelDec[static_cast<size_t>(i)],
                                             c.raHours * 15 * 3.141592654 / 180, c.decDeg * 3.141592654 / 180);
     EXPECT_LT(distance, 3.141592654 / 180) << "more than a degree from its centre";

@@ -132,14 +132,14 @@ class FindDialogTest : public charttest::ChartTest {
     Param::Txt(Param::Catalog_path) = folder_->path() + QLatin1Char('/');
     Param::Int(Param::Deepsky_database) = 0;
     Param::Int(Param::Display_user_catalogues) = 0;
-    Global::DeepSkyKindFilterActive = 0;
+    Global::DeepSkyKindFilterActive() = 0;
     charttest::SetViewSettings(0, 0, 0, 0, 0, 0, 20, 0, 0, 20, 0, 0);
     View::ApplyViewSettings();
     Global::ComputeChartObjects();
     // The writer library links a second copy of the library's objects into
     // this test program; the exports it carries read that copy's state.
     helvo::ChartState().catalogFolder = folder_->path().toStdString();
-    Global::ChartLimitingMagnitudes.DeepSkyLimit = 1000;
+    Global::ChartLimitingMagnitudes().DeepSkyLimit = 1000;
     sink.boxes.clear();
     find_ = new fmFind;
     find_->show();
@@ -173,8 +173,8 @@ class FindDialogTest : public charttest::ChartTest {
   }
   void ExpectCentre(double raDeg, double decDeg, const char* what) {
     // The view keeps its centre in whole seconds (1 s of time is 7.3e-5 rad).
-    EXPECT_NEAR(Global::ViewState.CentreRA, static_cast<float>(raDeg * kDeg), 8e-5) << what;
-    EXPECT_NEAR(Global::ViewState.CentreDec, static_cast<float>(decDeg * kDeg), 8e-5) << what;
+    EXPECT_NEAR(Global::ViewState().CentreRA, static_cast<float>(raDeg * kDeg), 8e-5) << what;
+    EXPECT_NEAR(Global::ViewState().CentreDec, static_cast<float>(decDeg * kDeg), 8e-5) << what;
   }
   void SetStarKind(int row) { Get<QListWidget>("lstFindStar")->setCurrentRow(row); }
   void QuickSearch(const QString& text) {
@@ -291,11 +291,11 @@ TEST_F(FindDialogTest, AtlasDesignationListsFromTheLibraryTable) {
   auto* number = Get<QLineEdit>("txtTavloNumber");
   const auto libraryList = [](const char* name, const char* prefix) {
     int16_t count = 0;
-    if (QueryTavloObjectList(name, 1, &count, Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity,
+    if (QueryTavloObjectList(name, 1, &count, Find::AtlasDesignationList().data(), Find::kAtlasDesignationCapacity,
                              prefix) < 0) {
       return QStringList();
     }
-    return Find::SplitDesignations(Find::AtlasDesignationList.data(), Find::kAtlasDesignationCapacity, count);
+    return Find::SplitDesignations(Find::AtlasDesignationList().data(), Find::kAtlasDesignationCapacity, count);
   };
   const QStringList abell = libraryList("Abell", "");
   ASSERT_FALSE(abell.isEmpty());
@@ -321,7 +321,7 @@ TEST_F(FindDialogTest, AtlasDesignationListsFromTheLibraryTable) {
   EXPECT_EQ(Shown(), std::vector<int>{90});
 
   // With a kind filter on, the warning comes before every search.
-  Global::DeepSkyKindFilterActive = 1;
+  Global::DeepSkyKindFilterActive() = 1;
   catalogue->setCurrentIndex(0);
   emit catalogue->activated(0);
   number->setText("m 31");
@@ -360,7 +360,7 @@ TEST_F(FindDialogTest, DeepSkyCatalogueSearches) {
     Param::Int(Param::Deepsky_database) = c.database;
     catalogue->setEditText(QString::fromLatin1(c.catalogue));
     Get<QLineEdit>("txtDeepSkyNumber")->setText(QString::fromLatin1(c.number));
-    Global::ViewState.CentreRA = 0;
+    Global::ViewState().CentreRA = 0;
     Click("cmdFindDeepSky");
     EXPECT_EQ(Shown(), c.message ? std::vector<int>{c.message} : std::vector<int>{}) << c.name;
     if (c.message == 0) ExpectCentre(c.ra, c.dec, c.name);
@@ -372,12 +372,12 @@ TEST_F(FindDialogTest, BodyMustBeChosenFromTheList) {
   find_->hide();
   find_->show();
   auto* bodies = Get<QComboBox>("cbSolsysName");
-  Solsys::SolarSystemBodies.RA[4] = 1.0;
-  Solsys::SolarSystemBodies.Dec[4] = 0.2;
+  Solsys::SolarSystemBodies().RA[4] = 1.0;
+  Solsys::SolarSystemBodies().Dec[4] = 0.2;
   bodies->setCurrentIndex(4);
   Click("cmdFindSolsys");
   EXPECT_TRUE(Shown().empty());
-  EXPECT_NEAR(Global::ViewState.CentreRA, 1.0f, 8e-5);
+  EXPECT_NEAR(Global::ViewState().CentreRA, 1.0f, 8e-5);
   EXPECT_EQ(Param::Txt(Param::Solsys_find_object), QStringLiteral("Jupiter"));
   bodies->setEditText("Saturn");
   Click("cmdFindSolsys");
@@ -411,10 +411,10 @@ TEST_F(FindDialogTest, QuickSearchHandsTheTextToTheFrames) {
     EXPECT_EQ(box->selectedText(), box->text()) << c.text;
   }
   // Enter in an empty box does nothing at all.
-  Global::ViewState.CentreRA = 0.5f;
+  Global::ViewState().CentreRA = 0.5f;
   QuickSearch(QString());
   EXPECT_TRUE(Shown().empty());
-  EXPECT_FLOAT_EQ(Global::ViewState.CentreRA, 0.5f);
+  EXPECT_FLOAT_EQ(Global::ViewState().CentreRA, 0.5f);
 }
 
 TEST_F(FindDialogTest, QuickSearchOnTheAtlasTakesOnlyAnExactNgcDesignation) {
@@ -460,13 +460,13 @@ TEST_F(FindDialogTest, EnablingFollowsTheDisplayedLayers) {
 }
 
 TEST_F(FindDialogTest, EndingCentresWithTheFieldAndLeavesAHiddenInfoWindowAlone) {
-  const float width = Global::ViewState.FieldWidth;
-  Info::IdentifiedObject.flag = 0;
-  std::strcpy(Info::IdentifiedObject.object.name, "before");
+  const float width = Global::ViewState().FieldWidth;
+  Info::IdentifiedObject().flag = 0;
+  std::strcpy(Info::IdentifiedObject().object.name, "before");
   find_->CentreOnFoundObject(kVegaRa * kDeg, kVegaDec * kDeg);
   ExpectCentre(kVegaRa, kVegaDec, "Vega");
-  EXPECT_FLOAT_EQ(Global::ViewState.FieldWidth, width);
-  EXPECT_STREQ(Info::IdentifiedObject.object.name, "before");
+  EXPECT_FLOAT_EQ(Global::ViewState().FieldWidth, width);
+  EXPECT_STREQ(Info::IdentifiedObject().object.name, "before");
 }
 
 TEST_F(FindDialogTest, EndingDescribesTheObjectWhileTheInfoWindowIsShown) {

@@ -90,12 +90,12 @@ class FmInfoTest : public ::testing::Test {
     previousHost_ = Global::SetChartHost(&main_);
     SiteDate::SetClock([this] { return clock_; });
     Info::AlertSound() = [this](int16_t flag) { sounds_ << flag; };
-    Info::IdentifiedObject = {};
-    Info::ObjectImageSource = 0;
-    Global::ChartScale = {};
-    Global::ChartScale.Scale = 1000;
-    Global::ChartScale.CentreX = 5000;
-    Global::ChartScale.CentreY = 5000;
+    Info::IdentifiedObject() = {};
+    Info::ObjectImageSource() = 0;
+    Global::ChartScale() = {};
+    Global::ChartScale().Scale = 1000;
+    Global::ChartScale().CentreX = 5000;
+    Global::ChartScale().CentreY = 5000;
   }
   void TearDown() override {
     if (fmInfo::Exists()) fmInfo::Instance().hide();
@@ -106,10 +106,10 @@ class FmInfoTest : public ::testing::Test {
   }
   // An SAO star with a proper name and designations, shown.
   void ShowStar() {
-    Info::IdentifiedObject.object = infotest::Object(0, 1, "SAO 113271", 1.5497f, -0.0182f);
-    Info::IdentifiedObject.object.magnitude = 0.5f;
-    Info::IdentifiedObject.object.code = 'B';
-    Info::InfoInputs in = infotest::Inputs(Info::IdentifiedObject.object);
+    Info::IdentifiedObject().object = infotest::Object(0, 1, "SAO 113271", 1.5497f, -0.0182f);
+    Info::IdentifiedObject().object.magnitude = 0.5f;
+    Info::IdentifiedObject().object.code = 'B';
+    Info::InfoInputs in = infotest::Inputs(Info::IdentifiedObject().object);
     infotest::FakeLibrary lib;
     lib.sao = [](SaoInfoRecord* r, char* name, int16_t*) {
       *r = {};
@@ -171,8 +171,8 @@ TEST_F(FmInfoTest, AutoPlaceOppositeTheObject) {
   EXPECT_EQ(other.y(), 1500 + 975);
   // The window itself.
   Param::Int(Param::Info_auto_place) = 1;
-  Info::IdentifiedObject.object.x = 0.4f;
-  Info::IdentifiedObject.object.y = 0.3f;
+  Info::IdentifiedObject().object.x = 0.4f;
+  Info::IdentifiedObject().object.y = 0.3f;
   fmInfo& f = fmInfo::Instance();
   f.ShowObjectInfo(-1);
   const QRect mainFrame = main_.frameGeometry();
@@ -304,13 +304,13 @@ class ActionsTest : public FmInfoTest {
       calls << e;
       return true;
     });
-    Global::ChartObjectList.items.assign(4, DrawnObject{});
-    Global::ChartObjectList.count = 0;
+    Global::ChartObjectList().items.assign(4, DrawnObject{});
+    Global::ChartObjectList().count = 0;
     Info::Candidates::Clear();
-    Solsys::SolarSystemBodies = {};
-    Solsys::SatellitePoints.clear();
-    Solsys::PlanetTrajectoryPoints.clear();
-    Global::ArrowMarker = {};
+    Solsys::SolarSystemBodies() = {};
+    Solsys::SatellitePoints().clear();
+    Solsys::PlanetTrajectoryPoints().clear();
+    Global::ArrowMarker() = {};
   }
   void TearDown() override {
     EntryProbe::Install(previousProbe_);
@@ -321,7 +321,7 @@ class ActionsTest : public FmInfoTest {
     DrawnObject o = infotest::Object(0, 1, "SAO 1", 1.0f, 0.5f);
     o.x = x;
     o.y = y;
-    Global::ChartObjectList.items[static_cast<size_t>(Global::ChartObjectList.count++)] = o;
+    Global::ChartObjectList().items[static_cast<size_t>(Global::ChartObjectList().count++)] = o;
   }
   QStringList calls;
   EntryProbe::Probe previousProbe_;
@@ -330,38 +330,38 @@ class ActionsTest : public FmInfoTest {
 
 TEST_F(ActionsTest, ImageWithoutSourceAndSlew) {
   AddStar(0.5f, 0.2f);
-  Info::ObjectImageSource = 0;
+  Info::ObjectImageSource() = 0;
   Info::ActOnObjectAt(2, Global::PictureX(0.5), Global::PictureY(0.2));
   EXPECT_EQ(status_.texts.last(), Messages::Text(108));
   status_.texts.clear();
   Info::ActOnObjectAt(5, Global::PictureX(0.51), Global::PictureY(0.2));
   EXPECT_TRUE(calls.contains("TelescopeSlewTo"));
-  EXPECT_EQ(Global::ArrowMarker.x, Global::PictureX(0.5));
-  EXPECT_EQ(Global::ArrowMarker.y, Global::PictureY(0.2));
+  EXPECT_EQ(Global::ArrowMarker().x, Global::PictureX(0.5));
+  EXPECT_EQ(Global::ArrowMarker().y, Global::PictureY(0.2));
   EXPECT_EQ(status_.texts.last(), Messages::Text(5));
 }
 
 TEST_F(ActionsTest, InfoOnAPlanetPutsTheArrowOnThePlanet) {
   Param::Int(Param::Solsys_display) = 1;
-  Global::ViewState.CentreRA = 1.0f;
-  Global::ViewState.CentreDec = 0.2f;
-  Global::ViewState.FieldLarger = 0.5f;
-  Solsys::SolarSystemBodies.RA[4] = 1.0;
-  Solsys::SolarSystemBodies.Dec[4] = 0.2;
-  Solsys::SolarSystemBodies.Magnitude[4] = -2.0;
-  Solsys::SolarSystemBodies.computed = true;
+  Global::ViewState().CentreRA = 1.0f;
+  Global::ViewState().CentreDec = 0.2f;
+  Global::ViewState().FieldLarger = 0.5f;
+  Solsys::SolarSystemBodies().RA[4] = 1.0;
+  Solsys::SolarSystemBodies().Dec[4] = 0.2;
+  Solsys::SolarSystemBodies().Magnitude[4] = -2.0;
+  Solsys::SolarSystemBodies().computed = true;
   for (int i = 0; i < 10; ++i) {
-    if (i != 4) Solsys::SolarSystemBodies.Dec[i] = -1.5;
+    if (i != 4) Solsys::SolarSystemBodies().Dec[i] = -1.5;
   }
   Info::ActOnObjectAt(1, Global::PictureX(0.02), Global::PictureY(0.0));
   EXPECT_TRUE(calls.contains("ShowObjectInfo"));
-  EXPECT_EQ(Info::IdentifiedObject.object.source, 7);
-  EXPECT_NEAR(Global::ArrowMarker.x, Global::PictureX(0.0), 0.01);
-  EXPECT_NEAR(Global::ArrowMarker.y, Global::PictureY(0.0), 0.01);
+  EXPECT_EQ(Info::IdentifiedObject().object.source, 7);
+  EXPECT_NEAR(Global::ArrowMarker().x, Global::PictureX(0.0), 0.01);
+  EXPECT_NEAR(Global::ArrowMarker().y, Global::PictureY(0.0), 0.01);
 }
 
 TEST_F(ActionsTest, AtlasImageFileChecks) {
-  Info::AtlasImageRequest.imagePath = "/atlas/H05/ANDROMED.GIF";
+  Info::AtlasImageRequest().imagePath = "/atlas/H05/ANDROMED.GIF";
   int shown = 0;
   Info::AtlasWindowHooks().show = [&] { ++shown; };
   EXPECT_FALSE(Info::OpenLocatedAtlasImage([](const QString&) { return Info::FileState::Missing; }));

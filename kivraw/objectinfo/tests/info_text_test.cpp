@@ -200,21 +200,21 @@ TEST_F(InfoTextTest, MagnitudeAndSpectralType) {
 
 // A satellite identified after a star of magnitude 3.2 shows no magnitude.
 TEST_F(InfoTextTest, SatelliteAfterAStarHasNoMagnitude) {
-  Global::ChartScale = {};
-  Global::ChartScale.Scale = 1000;
-  Global::ChartScale.CentreX = 5000;
-  Global::ChartScale.CentreY = 5000;
+  Global::ChartScale() = {};
+  Global::ChartScale().Scale = 1000;
+  Global::ChartScale().CentreX = 5000;
+  Global::ChartScale().CentreY = 5000;
   Info::Candidates::Clear();
-  Solsys::SolarSystemBodies = {};
-  Solsys::PlanetTrajectoryPoints.clear();
-  Info::IdentifiedObject = {};
-  Info::IdentifiedObject.object.magnitude = 3.2f;
+  Solsys::SolarSystemBodies() = {};
+  Solsys::PlanetTrajectoryPoints().clear();
+  Info::IdentifiedObject() = {};
+  Info::IdentifiedObject().object.magnitude = 3.2f;
   Param::Int(Param::Solsys_display) = 1;
   Param::Int(Param::Solsys_paths) = 1;
-  Solsys::SatellitePoints = {{0.1f, 0.2f, 0.5f, 0.5f, "Io", 1.5f, -0.5f}};
+  Solsys::SatellitePoints() = {{0.1f, 0.2f, 0.5f, 0.5f, "Io", 1.5f, -0.5f}};
   ASSERT_EQ(Info::IdentifyObjectAt(5500, 4500), -1);
-  EXPECT_EQ(Info::IdentifiedObject.object.magnitude, -1000.0f);
-  Info::InfoInputs in = Inputs(Info::IdentifiedObject.object);
+  EXPECT_EQ(Info::IdentifiedObject().object.magnitude, -1000.0f);
+  Info::InfoInputs in = Inputs(Info::IdentifiedObject().object);
   in.satellites = {{"Io", 1.5f, -0.5f}};
   const Info::InfoContent c = Info::BuildObjectInfo(in, lib);
   EXPECT_FALSE(c.magnitudeEnabled);
@@ -223,12 +223,12 @@ TEST_F(InfoTextTest, SatelliteAfterAStarHasNoMagnitude) {
   EXPECT_EQ(c.lines[1], "DeltaX = 1.5");
   EXPECT_EQ(c.lines[2], "DeltaY = -0.5");
   // The same for a planet trajectory point.
-  Info::IdentifiedObject.object.magnitude = 3.2f;
-  Solsys::SatellitePoints.clear();
-  Solsys::PlanetTrajectoryPoints = {{4, 2451545.0, 0.1f, 0.2f, 0.5f, 0.5f}};
+  Info::IdentifiedObject().object.magnitude = 3.2f;
+  Solsys::SatellitePoints().clear();
+  Solsys::PlanetTrajectoryPoints() = {{4, 2451545.0, 0.1f, 0.2f, 0.5f, 0.5f}};
   ASSERT_EQ(Info::IdentifyObjectAt(5500, 4500), -1);
-  EXPECT_EQ(Info::IdentifiedObject.object.magnitude, -1000.0f);
-  Solsys::PlanetTrajectoryPoints.clear();
+  EXPECT_EQ(Info::IdentifiedObject().object.magnitude, -1000.0f);
+  Solsys::PlanetTrajectoryPoints().clear();
 }
 
 TEST_F(InfoTextTest, UserImagesAndTheMessierSecondLook) {

@@ -46,7 +46,7 @@ TEST(OptionsInterplay, FieldChainAndOppositeBoxes) {
     EXPECT_NE(dsoFirst->isChecked(), starFirst->isChecked());
   }
 
-  Global::ChartLimitingMagnitudes.DeepSkyLimit = 1000;
+  Global::ChartLimitingMagnitudes().DeepSkyLimit = 1000;
   auto* automatic = f.Find<QCheckBox>("chkAutoDSFilter");
   automatic->setChecked(false);
   automatic->setChecked(true);
@@ -279,7 +279,7 @@ TEST(OptionsLocale, OkWithoutChangesKeepsEverySetting) {
     Param::Sng(Param::Star_mag_filter) = 9.5f;
     Param::Sng(Param::Map_field_rotation) = -359.999f;
     Param::Dbl(Param::Delta_gmt) = -3.5;
-    Global::ChartLimitingMagnitudes = {};
+    Global::ChartLimitingMagnitudes() = {};
     SiteDate::UpdateObservingSite();
     std::vector<QString> values;
     for (Param::Table t : Param::kWalkOrder) {

@@ -58,7 +58,7 @@ TEST(OptionsStore, NumberBoxes) {
   const auto sng = [](SingleSetting s) { return [s] { return double(Sng(s)); }; };
   const auto num = [](IntegerSetting s) { return [s] { return double(Int(s)); }; };
   const auto dbl = [](DoubleSetting s) { return [s] { return Dbl(s); }; };
-  Global::ChartLimitingMagnitudes = {};
+  Global::ChartLimitingMagnitudes() = {};
   const double kept = NAN;
   RunBoxCases({
       {"star limit 20", "txtOptionsStarMagFilter", "20", sng(Star_mag_filter), 20, {}},
@@ -88,7 +88,7 @@ TEST(OptionsStore, NumberBoxes) {
 }
 
 TEST(OptionsStore, DeepSkyLimitWhenManual) {
-  Global::ChartLimitingMagnitudes = {};
+  Global::ChartLimitingMagnitudes() = {};
   for (const auto& [text, value, message] : {std::tuple{"30", 30.0f, 0}, std::tuple{"30.1", 1000.0f, 75}}) {
     OptionsFixture f;
     Param::Int(Param::Auto_DS_filter) = 0;
@@ -102,8 +102,8 @@ TEST(OptionsStore, DeepSkyLimitWhenManual) {
 
 TEST(OptionsStore, AutomaticStarTableLeavesTheLimit) {
   OptionsFixture f;
-  Global::ChartLimitingMagnitudes.StarLimitAutomatic = -1;
-  Global::ChartLimitingMagnitudes.StarLimit = 11;
+  Global::ChartLimitingMagnitudes().StarLimitAutomatic = -1;
+  Global::ChartLimitingMagnitudes().StarLimit = 11;
   Param::Sng(Param::Star_mag_filter) = 8;
   fmOptions& d = f.Open();
   auto* box = f.Find<QLineEdit>("txtOptionsStarMagFilter");
@@ -111,7 +111,7 @@ TEST(OptionsStore, AutomaticStarTableLeavesTheLimit) {
   box->setText("30");
   d.OkClick();
   EXPECT_FLOAT_EQ(Param::Sng(Param::Star_mag_filter), 8);
-  Global::ChartLimitingMagnitudes = {};
+  Global::ChartLimitingMagnitudes() = {};
 }
 
 TEST(OptionsStore, StarCatalogues) {
@@ -209,14 +209,14 @@ TEST(OptionsStore, BoundaryConstellationFollowsTheNameType) {
   Param::Int(Param::Constellation_boundaries_name_index) = -1;
   fmOptions& d = f.Open();
   auto* list = f.Find<QComboBox>("cmbOptionsFieldDisplayBoundary");
-  const QString latin = Global::ConstellationNames.latin[5];
+  const QString latin = Global::ConstellationNames().latin[5];
   list->setCurrentIndex(list->findText(latin));
   f.Find<QComboBox>("cmbConstellNameType")->setCurrentIndex(1);
   d.OkClick();
   EXPECT_EQ(Param::Int(Param::Constellation_boundaries_name_index), 5);
   EXPECT_EQ(Param::Int(Param::Constellation_name_type), 1);
   f.Open();
-  EXPECT_EQ(list->currentText(), Global::ConstellationNames.abbreviation[5]);
+  EXPECT_EQ(list->currentText(), Global::ConstellationNames().abbreviation[5]);
   EXPECT_EQ(list->count(), Global::kConstellationCount + 1);
 }
 
@@ -225,16 +225,16 @@ TEST(OptionsStore, WorkingColoursAtOkOnlyAndWheelWithoutRestart) {
     OptionsFixture f;
     Param::Int(Param::Date_PC_time) = 0;  // a clock that moves on would recompute the chart
     SiteDate::UpdateChartDate();
-    Tables::ChartColors.fill(0x102030);
+    Tables::ChartColors().fill(0x102030);
     fmOptions& d = f.Open();
     Options::State().workingColors[3] = 0x0000ff;
     d.CancelClick();
-    EXPECT_EQ(Tables::ChartColors[3], 0x102030);
+    EXPECT_EQ(Tables::ChartColors()[3], 0x102030);
     f.Open();
     Options::State().workingColors[3] = 0x0000ff;
     f.chart.clear();
     d.OkClick();
-    EXPECT_EQ(Tables::ChartColors[3], 0x0000ff);
+    EXPECT_EQ(Tables::ChartColors()[3], 0x0000ff);
     EXPECT_EQ(f.chart, (QStringList{"scale", "legend", "redraw"})) << f.chart.join(' ').toStdString();
   }
   {
@@ -254,14 +254,14 @@ TEST(OptionsStore, WorkingColoursAtOkOnlyAndWheelWithoutRestart) {
 
 TEST(OptionsStore, CancelDropsConfirmedObjectKinds) {
   OptionsFixture f;
-  Global::DeepSkyKindFilter.fill(1);
+  Global::DeepSkyKindFilter().fill(1);
   fmOptions& d = f.Open();
-  Global::DeepSkyFilterConfirmed = -1;  // the filter dialog's OK
+  Global::DeepSkyFilterConfirmed() = -1;  // the filter dialog's OK
   d.CancelClick();
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), 0);
   f.Open();
   d.OkClick();
-  EXPECT_EQ(Global::DeepSkyKindFilter[0], 1);
+  EXPECT_EQ(Global::DeepSkyKindFilter()[0], 1);
 }
 
 TEST(OptionsStore, SubDialogKeepsTheEditsAndItsFlagRecomputes) {
@@ -284,20 +284,20 @@ TEST(OptionsStore, ConfirmedObjectKindsReachTheFilterAtOk) {
   OptionsFixture f;
   Param::Int(Param::Date_PC_time) = 0;
   SiteDate::UpdateChartDate();
-  Global::DeepSkyKindFilter.fill(1);
-  Global::DeepSkyKindFilterActive = 0;
+  Global::DeepSkyKindFilter().fill(1);
+  Global::DeepSkyKindFilterActive() = 0;
   fmOptions& d = f.Open(1);
   QList<QCheckBox*> boxes = d.ObjectFilter()->findChildren<QCheckBox*>(QRegularExpression("^chkDSObjectFilter"));
   ASSERT_FALSE(boxes.isEmpty());
   for (QCheckBox* b : boxes) b->setChecked(true);
   boxes.first()->setChecked(false);
-  Global::DeepSkyFilterConfirmed = -1;  // the filter dialog's OK
+  Global::DeepSkyFilterConfirmed() = -1;  // the filter dialog's OK
   d.OkClick();
-  EXPECT_EQ(Global::DeepSkyKindFilterActive, 1);
-  EXPECT_EQ(Global::DeepSkyFilterConfirmed, 0);
+  EXPECT_EQ(Global::DeepSkyKindFilterActive(), 1);
+  EXPECT_EQ(Global::DeepSkyFilterConfirmed(), 0);
   EXPECT_EQ(f.chart, (QStringList{"scale", "legend", "redraw"}));
-  Global::DeepSkyKindFilter.fill(1);
-  Global::DeepSkyKindFilterActive = 0;
+  Global::DeepSkyKindFilter().fill(1);
+  Global::DeepSkyKindFilterActive() = 0;
 }
 
 TEST(OptionsStore, HorizonDirectionDoubleClickConfirms) {
@@ -308,7 +308,7 @@ TEST(OptionsStore, HorizonDirectionDoubleClickConfirms) {
   ASSERT_TRUE(south->isEnabled());
   QTest::mouseDClick(south, Qt::LeftButton);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(View::HorizonDirection, 0);
+  EXPECT_EQ(View::HorizonDirection(), 0);
   EXPECT_EQ(f.chart, QStringList{"horizon"});
 }
 

@@ -68,8 +68,8 @@ class SubDialogTest : public ::testing::Test {
     Param::InitSettingTables(Param::CurrentEnvironment());
     Param::ApplyDefaults();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
-    Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
+    Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
     previousSink_ = System::SetMessageSink(&sink_);
     previousChooser_ = DialogCommands::SetFileChooser(&chooser_);
   }
@@ -132,7 +132,7 @@ TEST(ColorIndexCheck, Table) {
 TEST_F(SubDialogTest, PlanetSetShowsItsEighteenEntriesAndStoresNothing) {
   fmColors d;
   Options::ColorSetSelector = 2;
-  Options::WorkingPlanetChartColors = Tables::PlanetChartColors;
+  Options::WorkingPlanetChartColors = Tables::PlanetChartColors();
   d.show();
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->count(), 18);
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->item(6)->text(), Messages::Text(1539));
@@ -146,19 +146,19 @@ TEST_F(SubDialogTest, PlanetSetShowsItsEighteenEntriesAndStoresNothing) {
 }
 
 TEST_F(SubDialogTest, PlanetCallerTakesTheWorkingCopyBackOnlyWhenItDiffers) {
-  Tables::PlanetChartColors.fill(0x123456);
+  Tables::PlanetChartColors().fill(0x123456);
   QTimer::singleShot(0, [] {
     fmColors::Instance().cmdColorsResetClick();
     fmColors::Instance().cmdColorsCloseClick();
   });
   EXPECT_TRUE(Options::EditPlanetChartColors());
-  EXPECT_EQ(Tables::PlanetChartColors, Tables::DefaultPlanetChartColors);
+  EXPECT_EQ(Tables::PlanetChartColors(), Tables::DefaultPlanetChartColors());
   QTimer::singleShot(0, [] { fmColors::Instance().cmdColorsCloseClick(); });
   EXPECT_FALSE(Options::EditPlanetChartColors());
 }
 
 TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
-  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
+  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors();
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
@@ -193,7 +193,7 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
 }
 
 TEST_F(SubDialogTest, OnlyTheManagementSwitchAndTheIndexBoxesAskForARedraw) {
-  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
+  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors();
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
@@ -220,8 +220,8 @@ TEST_F(SubDialogTest, OnlyTheManagementSwitchAndTheIndexBoxesAskForARedraw) {
 }
 
 TEST_F(SubDialogTest, ResetAndColourChoiceTouchOnlyTheWorkingCopy) {
-  Tables::ChartColors.fill(0x00FF00);
-  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
+  Tables::ChartColors().fill(0x00FF00);
+  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors();
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
@@ -230,7 +230,7 @@ TEST_F(SubDialogTest, ResetAndColourChoiceTouchOnlyTheWorkingCopy) {
   // The entry's own colour chosen: nothing differs, so no redraw is due.
   chooser_.colour = working[0];
   d.cmdColorsDefineColorClick();
-  EXPECT_EQ(working, Tables::ChartColors);
+  EXPECT_EQ(working, Tables::ChartColors());
   // Cancelled: the entry keeps its colour.
   chooser_.colour = -1;
   d.cmdColorsDefineColorClick();
@@ -240,13 +240,13 @@ TEST_F(SubDialogTest, ResetAndColourChoiceTouchOnlyTheWorkingCopy) {
   EXPECT_EQ(working[0], 0x0000FF);
   EXPECT_EQ(Child<QLabel>(&d, "shpColorsCurrent")->palette().color(QPalette::Window), QColor(255, 0, 0));
   d.cmdColorsResetClick();
-  EXPECT_EQ(working, Tables::DefaultChartColors);
-  EXPECT_NE(Tables::ChartColors, Tables::DefaultChartColors);
+  EXPECT_EQ(working, Tables::DefaultChartColors());
+  EXPECT_NE(Tables::ChartColors(), Tables::DefaultChartColors());
   EXPECT_EQ(redraw, 0);
 }
 
 TEST_F(SubDialogTest, ColorSetupScreenshot) {
-  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors;
+  std::array<int32_t, Tables::kChartColorCount> working = Tables::ChartColors();
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);

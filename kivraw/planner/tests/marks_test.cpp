@@ -23,7 +23,7 @@ class PlannerMarksTest : public PlannerTest {
     image.fill(Qt::black);
     Draw::PictureState state;
     state.fillStyle = 1;
-    auto& vs = Global::ViewState;
+    auto& vs = Global::ViewState();
     vs = Global::ViewStateRecord{};
     vs.FieldWidth = vs.FieldHeight = vs.FieldLarger = static_cast<float>(D2R(fieldDegrees));
     Global::ComputeChartScale(w * 15.0f, h * 15.0f);

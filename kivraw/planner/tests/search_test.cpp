@@ -29,18 +29,18 @@ class PlannerSearchTest : public PlannerTest {
     PlannerTest::SetUp();
     Int(Param::Plnr_search_everywhere) = 1;
     Telescope::TelescopeState = Telescope::TelescopeStateRecord{};
-    Tables::FieldMarkers.SizeX = {0, 0, 0};
-    auto& b = Solsys::SolarSystemBodies;
+    Tables::FieldMarkers().SizeX = {0, 0, 0};
+    auto& b = Solsys::SolarSystemBodies();
     for (int i = 0; i < Solsys::kBodyCount; ++i) {
       b.RA[i] = 0.3 * i;
       b.Dec[i] = 0.05 * i - 0.2;
       b.Magnitude[i] = i;  // the Sun's own -26.74 below
-      Tables::SolarSystemBodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
+      Tables::SolarSystemBodyNames()[static_cast<size_t>(i)] = Messages::Text(385 + i);
     }
     b.Magnitude[0] = -26.74;
   }
   void TearDown() override {
-    Tables::FieldMarkers.SizeX = {0, 0, 0};
+    Tables::FieldMarkers().SizeX = {0, 0, 0};
     PlannerTest::TearDown();
   }
   // The asteroid and comet table of `kinds` (true asteroid), each placed by
@@ -152,17 +152,17 @@ TEST_F(PlannerSearchTest, ZoneCentresAndDiameters) {
   Telescope::TelescopeState.RightAscensionRad = 1.5;
   Telescope::TelescopeState.DeclinationRad = 0.25;
   Int(Param::Plnr_search_diam) = 1;
-  Tables::FieldMarkers.SizeX = {0.01f, 0.03f, -1.0f};
+  Tables::FieldMarkers().SizeX = {0.01f, 0.03f, -1.0f};
   ASSERT_TRUE(Planner::ComputeSearchZone(zone));
   EXPECT_FLOAT_EQ(zone.ra, 1.5f);
   EXPECT_FLOAT_EQ(zone.diameter, 0.03f);
 
   Int(Param::Plnr_search_center) = 0;
   Int(Param::Plnr_search_diam) = 0;
-  Global::ViewState.CentreRA = 2.0f;
-  Global::ViewState.CentreDec = -0.5f;
-  Global::ViewState.FieldWidth = 0.2f;
-  Global::ViewState.FieldHeight = 0.3f;
+  Global::ViewState().CentreRA = 2.0f;
+  Global::ViewState().CentreDec = -0.5f;
+  Global::ViewState().FieldWidth = 0.2f;
+  Global::ViewState().FieldHeight = 0.3f;
   ASSERT_TRUE(Planner::ComputeSearchZone(zone));
   EXPECT_FLOAT_EQ(zone.ra, 2.0f);
   EXPECT_FLOAT_EQ(zone.diameter, 0.3f);

@@ -55,7 +55,7 @@ class PlannerWindowTest : public PlannerTest {
     PlannerTest::SetUp();
     previousLocale_ = QLocale();
     QLocale::setDefault(QLocale::c());
-    Global::ViewState.FieldWidth = Global::ViewState.FieldHeight = Global::ViewState.FieldLarger = 0.5f;
+    Global::ViewState().FieldWidth = Global::ViewState().FieldHeight = Global::ViewState().FieldLarger = 0.5f;
   }
   void TearDown() override {
     delete window_;
@@ -176,7 +176,7 @@ TEST_F(PlannerWindowTest, SolarSystemApplyTurnsTheSizeKeyIntoTheName) {
   w.optPlnrObjectType[0]->setChecked(true);
   w.chkPlnrSolsys[0]->setChecked(true);
   w.chkPlnrSearchEverywhere->setChecked(true);
-  for (int i = 0; i < Solsys::kBodyCount; ++i) Tables::SolarSystemBodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
+  for (int i = 0; i < Solsys::kBodyCount; ++i) Tables::SolarSystemBodyNames()[static_cast<size_t>(i)] = Messages::Text(385 + i);
   w.cmdPlnrApplyClick();
   EXPECT_EQ(Int(Param::Plnr_sort_criteria), 0);
   ASSERT_EQ(PlannerResults.count, 10);
@@ -292,15 +292,15 @@ TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   EXPECT_EQ(Status(), Messages::Text(5532));
   charttest::SetViewSettings(0, 0, 0, 0, 0, 0, 20, 0, 0, 10, 0, 0);
   ASSERT_EQ(View::ApplyViewSettings(), -1);
-  const float width = Global::ViewState.FieldWidth, height = Global::ViewState.FieldHeight;
+  const float width = Global::ViewState().FieldWidth, height = Global::ViewState().FieldHeight;
   w.Grid().SetCurrent(5, 0);
   w.Grid().SetMouse(5, 1);
   w.fgPlannerDblClick();
   EXPECT_EQ(Status(), Messages::Text(5527));
-  EXPECT_EQ(Global::ViewState.FieldWidth, width);
-  EXPECT_EQ(Global::ViewState.FieldHeight, height);
-  EXPECT_NEAR(Global::ViewState.CentreRA, PlannerResults.entries[4].ra, 1e-4);
-  EXPECT_NEAR(Global::ViewState.CentreDec, PlannerResults.entries[4].dec, 1e-4);
+  EXPECT_EQ(Global::ViewState().FieldWidth, width);
+  EXPECT_EQ(Global::ViewState().FieldHeight, height);
+  EXPECT_NEAR(Global::ViewState().CentreRA, PlannerResults.entries[4].ra, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreDec, PlannerResults.entries[4].dec, 1e-4);
 
   SetResults({});
   w.cmdPlnrRefreshClick();

@@ -48,7 +48,7 @@ class PrintTest : public charttest::ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
     Print::SetPageSource([this]() -> std::shared_ptr<platform::printer::Printer> {
       page = std::make_shared<Recorder>();
@@ -80,7 +80,7 @@ class PrintTest : public charttest::ChartTest {
   // A square view of `degrees` around RA 0, Dec 0 on a page geometry of
   // A4 portrait with Field_square 1.
   static void View(float widthDeg, float heightDeg) {
-    Global::ViewStateRecord& v = Global::ViewState;
+    Global::ViewStateRecord& v = Global::ViewState();
     v.CentreRA = 0;
     v.CentreDec = 0;
     v.FieldWidth = widthDeg * 3.14159265f / 180;

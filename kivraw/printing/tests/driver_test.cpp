@@ -31,7 +31,7 @@ class DriverTest : public PrintTest {
                        &Param::Int(Param::Solsys_paths), &Param::Int(Param::Meridian_displayed),
                        &Param::Int(Param::Solsys_ecliptic)})
       *s = 0;
-    Global::ChartObjectList.count = 0;
+    Global::ChartObjectList().count = 0;
   }
   // Prints with the dialog confirmed; the recorded page.
   const std::vector<Op>& Print() {
@@ -162,8 +162,8 @@ TEST_F(DriverTest, MonochromeColoursOfTheInlineLayers) {
   Param::Int(Param::Constellation_displayed) = 1;
   Param::Int(Param::Constellation_boundaries_displayed) = 1;
   Param::Int(Param::Print_datetime) = 0;
-  SetList(Global::GridPointList, {0.1, 0.1, 0.2, 0.1, -1000});
-  SetList(Global::ConstellationPointList, {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
+  SetList(Global::GridPointList(), {0.1, 0.1, 0.2, 0.1, -1000});
+  SetList(Global::ConstellationPointList(), {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
   const std::vector<Op> ops = Print();
   const Print::PrintGeometryRecord& g = Print::PrintGeometry;
   auto lineAt = [&](double x, double y) -> const Op* {
@@ -189,7 +189,7 @@ TEST_F(DriverTest, SeventyGridLabelsPrintSixtyFourAndThePage) {
   for (int k = 0; k < 70; ++k) {
     values.insert(values.end(), {-0.9 + k * 0.025, 0.0, -1001, k * 0.01, -1000});
   }
-  SetList(Global::GridPointList, values);
+  SetList(Global::GridPointList(), values);
   const std::vector<Op> ops = Print();
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(recorder->ended);
@@ -202,7 +202,7 @@ TEST_F(DriverTest, SeventyGridLabelsPrintSixtyFourAndThePage) {
 TEST_F(DriverTest, AGridAngleWithoutAPointOnThePageMakesNoLabel) {
   Param::Int(Param::Grid_displayed) = 1;
   // The line's points lie far off the page.
-  SetList(Global::GridPointList, {50, 50, 60, 60, -1001, 1.5, -1000});
+  SetList(Global::GridPointList(), {50, 50, 60, 60, -1001, 1.5, -1000});
   const std::vector<Op> ops = Print();
   EXPECT_EQ(Text(ops, QStringLiteral("5h43m46s")), nullptr);
   for (const Op& o : ops) EXPECT_FALSE(o.kind == Kind::Text && o.text.contains(QLatin1Char('h'))) << o.text.toStdString();
@@ -223,7 +223,7 @@ TEST_F(DriverTest, GridLabelsAnchoredBeyondTheFrameMoveInsideIt) {
     }();
     ASSERT_LT(g0.CentreX + g0.HalfWidth, 16837 - 1000) << "the frame leaves a margin";
     const double x = (16837 - 20 - g0.CentreX) / g0.Scale;
-    SetList(Global::GridPointList, {x, 0.0, marker, 0.1, -1000});
+    SetList(Global::GridPointList(), {x, 0.0, marker, 0.1, -1000});
     const std::vector<Op> ops = Print();
     std::vector<Op> texts = OfKind(ops, Kind::Text);
     ASSERT_FALSE(texts.empty());
@@ -255,7 +255,7 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    SetList(Global::GridPointList, {c.x * 0.5, c.y * 0.5, c.x, c.y, c.marker, c.angle, -1000});
+    SetList(Global::GridPointList(), {c.x * 0.5, c.y * 0.5, c.x, c.y, c.marker, c.angle, -1000});
     const std::vector<Op> ops = Print();
     const Print::PrintGeometryRecord& g = Print::PrintGeometry;
     const float left = g.CentreX - g.HalfWidth, right = g.CentreX + g.HalfWidth;
@@ -277,15 +277,15 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
 TEST_F(DriverTest, WithoutTheHorizonNoCompassPointIsPrinted) {
   Param::Int(Param::Display_horizon) = 0;
   const std::vector<Op> ops = Print();
-  for (const QString& name : Tables::CompassPointNames) EXPECT_EQ(Text(ops, name), nullptr);
+  for (const QString& name : Tables::CompassPointNames()) EXPECT_EQ(Text(ops, name), nullptr);
 }
 
 TEST_F(DriverTest, AConstellationNameOutsideTheFrameIsNotPrinted) {
   Param::Int(Param::Constellation_names_displayed) = 1;
-  Global::ConstellationLabelPositions.x.fill(5);
-  Global::ConstellationLabelPositions.y.fill(5);
-  Global::ConstellationLabelPositions.x[0] = 0.2f;
-  Global::ConstellationLabelPositions.y[0] = 0.2f;
+  Global::ConstellationLabelPositions().x.fill(5);
+  Global::ConstellationLabelPositions().y.fill(5);
+  Global::ConstellationLabelPositions().x[0] = 0.2f;
+  Global::ConstellationLabelPositions().y[0] = 0.2f;
   Param::Int(Param::Print_datetime) = 0;
   const std::vector<Op> texts = OfKind(Print(), Kind::Text);
   ASSERT_EQ(texts.size(), 1u);
@@ -308,10 +308,10 @@ TEST_F(DriverTest, StarDiscsTakeTheirClassAndColour) {
   Param::Int(Param::SizeShift) = 3;
   Param::Int(Param::Star_database) = 2;  // GSC, not fallen back
   Param::Int(Param::Stars_label_names) = 0;
-  Global::SaoFallback = 0;
-  Global::ChartObjectList.items[0] = Star(0.1f, 0.1f, 25, 0);
-  Global::ChartObjectList.items[1] = Star(-0.1f, 0.1f, 5, 1);  // a non-stellar object
-  Global::ChartObjectList.count = 2;
+  Global::SaoFallback() = 0;
+  Global::ChartObjectList().items[0] = Star(0.1f, 0.1f, 25, 0);
+  Global::ChartObjectList().items[1] = Star(-0.1f, 0.1f, 5, 1);  // a non-stellar object
+  Global::ChartObjectList().count = 2;
   for (int16_t colour : {1, 0}) {
     SCOPED_TRACE(colour);
     Param::Int(Param::Color_printing) = colour;
@@ -320,8 +320,8 @@ TEST_F(DriverTest, StarDiscsTakeTheirClassAndColour) {
     for (const Op& o : OfKind(ops, Kind::Circle))
       if (o.fillStyle == 0 && o.colour == 0) discs.push_back(o);
     ASSERT_GE(discs.size(), 2u);
-    EXPECT_FLOAT_EQ(discs[0].r, Tables::StarDiscRadius[25]);
-    EXPECT_EQ(discs[1].fillColor, colour ? Tables::ChartColors[13] : Print::kDarkGrey);
+    EXPECT_FLOAT_EQ(discs[0].r, Tables::StarDiscRadius()[25]);
+    EXPECT_EQ(discs[1].fillColor, colour ? Tables::ChartColors()[13] : Print::kDarkGrey);
   }
 }
 

@@ -21,7 +21,7 @@ class LayerTest : public PrintTest {
     Param::Int(Param::Field_square) = widthDeg == heightDeg ? 1 : 0;
     ASSERT_TRUE(Print::ComputePrintScale(16840, 11900));
     // The library's last chart: the projection ComputeObjectCoordinates inverts.
-    const Global::ViewStateRecord& v = Global::ViewState;
+    const Global::ViewStateRecord& v = Global::ViewState();
     ChartParameters p{};
     p.centreRa = v.CentreRA;
     p.centreDec = v.CentreDec;
@@ -43,7 +43,7 @@ class LayerTest : public PrintTest {
   float Y0() const { return Print::PageY(0); }
   // The page radius of half a size (tenths of an arc minute) at the centre.
   float Radius(int16_t size) const {
-    const Global::ViewStateRecord& v = Global::ViewState;
+    const Global::ViewStateRecord& v = Global::ViewState();
     double x = 0, y = 0;
     Equa2XY(0, D2R(size / 10.0 / 120.0), v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
     return static_cast<float>(std::hypot(Print::PageX(x) - X0(), Print::PageY(y) - Y0()));
@@ -144,8 +144,8 @@ TEST_F(LayerTest, MessierMarksAreLightGreyInColourToo) {
   o.kind = 10;
   o.code = 45;
   std::strcpy(o.name, "M 45");
-  Global::ChartObjectList.items[0] = o;
-  Global::ChartObjectList.count = 1;
+  Global::ChartObjectList().items[0] = o;
+  Global::ChartObjectList().count = 1;
   Print::PrintContext c;
   c.W = 16840;
   c.H = 11900;
@@ -167,10 +167,10 @@ TEST_F(LayerTest, CurveStepsByTheLargerField) {
 
 TEST_F(LayerTest, ATwoPointMilkyWayIsAStraightLine) {
   Page(40, 40);
-  Global::MilkyWayPointList.values = {0.1, 0.1, 0.3, 0.2, -1000, -2000};
-  Global::MilkyWayPointList.count = 6;
+  Global::MilkyWayPointList().values = {0.1, 0.1, 0.3, 0.2, -1000, -2000};
+  Global::MilkyWayPointList().count = 6;
   Print::PrintMilkyWay(page);
-  const int n = ExtObj::MilkyWaySteps(Global::ViewState.FieldLarger);
+  const int n = ExtObj::MilkyWaySteps(Global::ViewState().FieldLarger);
   ASSERT_EQ(static_cast<int>(page.ops.size()), n);
   for (const Op& o : page.ops) {
     // Every piece lies on the line through both points.
@@ -182,7 +182,7 @@ TEST_F(LayerTest, ATwoPointMilkyWayIsAStraightLine) {
 
 TEST_F(LayerTest, ExtendedObjectContours) {
   Page(40, 40);
-  const int n = ExtObj::ExtendedObjectSteps(Global::ViewState.FieldLarger);
+  const int n = ExtObj::ExtendedObjectSteps(Global::ViewState().FieldLarger);
   const double four[] = {-1001, 0.1, 0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.2};
   EXPECT_TRUE(Print::PrintOutlineValues(page, four, 9, 0));
   EXPECT_EQ(static_cast<int>(page.ops.size()), 4 * n);
@@ -201,7 +201,7 @@ TEST_F(LayerTest, ExtendedObjectContours) {
 
 TEST_F(LayerTest, FieldMarkersThatFitArePrinted) {
   Page(2, 1.5);
-  Draw::FieldMarkerSet& m = Tables::FieldMarkers;
+  Draw::FieldMarkerSet& m = Tables::FieldMarkers();
   m = Draw::FieldMarkerSet{};
   m.SizeX = {static_cast<float>(3 * kDeg), static_cast<float>(3 * kDeg), static_cast<float>(0.5 * kDeg)};
   m.SizeY = {static_cast<float>(0.5 * kDeg), static_cast<float>(2 * kDeg), 0};
@@ -217,7 +217,7 @@ TEST_F(LayerTest, FieldMarkersThatFitArePrinted) {
 
 TEST_F(LayerTest, CameraRotationTurnsOnlyMarkerOne) {
   Page(2, 2);
-  Draw::FieldMarkerSet& m = Tables::FieldMarkers;
+  Draw::FieldMarkerSet& m = Tables::FieldMarkers();
   m = Draw::FieldMarkerSet{};
   m.SizeX = {static_cast<float>(1 * kDeg), static_cast<float>(0.8 * kDeg), 0};
   m.SizeY = {static_cast<float>(0.5 * kDeg), static_cast<float>(0.4 * kDeg), 0};
@@ -247,9 +247,9 @@ class BodyTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    Solsys::SolarSystemBodies = {};
+    Solsys::SolarSystemBodies() = {};
     Solsys::InitSolarSystem();
-    for (int b = 0; b < 10; ++b) Solsys::SolarSystemBodies.ApparentDiameter[b] = 0.001;
+    for (int b = 0; b < 10; ++b) Solsys::SolarSystemBodies().ApparentDiameter[b] = 0.001;
   }
 };
 
@@ -305,7 +305,7 @@ TEST_F(BodyTest, MonochromeDiscsAndLabelColours) {
   Param::Int(Param::Color_printing) = 1;
   Param::Int(Param::Color_autocolor) = 1;
   Param::Int(Param::Solsys_label_names) = 1;
-  Tables::ChartColors[24] = Print::Rgb(255, 255, 0);
+  Tables::ChartColors()[24] = Print::Rgb(255, 255, 0);
   Recorder p;
   Print::PrintBodyImage(p, 3, X0(), Y0());
   ASSERT_FALSE(OfKind(p.ops, Kind::Text).empty());

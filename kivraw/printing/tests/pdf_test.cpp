@@ -118,7 +118,7 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
 
     // The two largest star discs: their distance on paper is their
     // chart-plane distance times the printed scale.
-    const auto& list = Global::ChartObjectList;
+    const auto& list = Global::ChartObjectList();
     std::vector<const DrawnObject*> stars;
     for (int i = 0; i < list.count; ++i)
       if (list.items[static_cast<size_t>(i)].kind == 0) stars.push_back(&list.items[static_cast<size_t>(i)]);

@@ -31,7 +31,7 @@ class BackimagesTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     Backimages::SetProgramFolder(dir_);
-    Backimages::BackImageList = {};
+    Backimages::BackImageList() = {};
     previous_ = System::SetMessageSink(&sink_);
   }
   void TearDown() override {
@@ -90,13 +90,13 @@ TEST_F(BackimagesTest, ReadsTheThreeLineForms) {
 TEST_F(BackimagesTest, LoadStopsAtABadLineAndKeepsTheEntriesAbove) {
   WriteList("# comment\r\na;/x/a.bmp;1;2;3;4\r\n\r\nb;/x/b.bmp;1;2;3;4\r\n");
   Backimages::LoadBackImageList();
-  EXPECT_EQ(Backimages::BackImageList.count, 1);
+  EXPECT_EQ(Backimages::BackImageList().count, 1);
   ASSERT_EQ(sink_.boxes.size(), 1u);
   EXPECT_TRUE(sink_.boxes[0].text.endsWith(QStringLiteral("\r\n3")));
 }
 
 TEST_F(BackimagesTest, SaveAndLoadKeepSevenDigitsAndFreeSlotsDisappear) {
-  auto& list = Backimages::BackImageList;
+  auto& list = Backimages::BackImageList();
   list.count = 3;
   list.entries[0] = {-1, "first", "/x/a.bmp", "", 1.4634567f, -0.0942f, 0.01745329f, 0.01308997f, 0.1f, 1};
   list.entries[1] = {0, "removed", "/x/b.bmp", "", 0, 0, 0, 0, 0, 1};
@@ -118,7 +118,7 @@ TEST_F(BackimagesTest, NamesTheFileCannotHoldAreRefused) {
   for (const char* name : bad) EXPECT_FALSE(Backimages::IsStorableName(QString::fromLatin1(name))) << name;
   EXPECT_TRUE(Backimages::IsStorableName(QStringLiteral("M 31 # 2")));
   // An entry renamed to such a name leaves the file as it was: no later entry is lost.
-  auto& list = Backimages::BackImageList;
+  auto& list = Backimages::BackImageList();
   list.count = 2;
   list.entries[0] = {-1, "good", "/x/a.bmp", "", 1, 1, 1, 1, 0, 1};
   list.entries[1] = {-1, "later", "/x/b.bmp", "", 1, 1, 1, 1, 0, 1};
@@ -137,7 +137,7 @@ TEST_F(BackimagesTest, AddCopiesIntoBackimgAndFillsAFreeSlotFirst) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("GIF89a");
   }
-  auto& list = Backimages::BackImageList;
+  auto& list = Backimages::BackImageList();
   list.count = 2;
   list.entries[0] = {-1, "kept", "/x/a.bmp", "", 1, 1, 1, 1, 0, 1};
   list.entries[1] = {0, "free", "/x/b.bmp", "", 1, 1, 1, 1, 0, 1};

@@ -44,10 +44,10 @@ class CatalogChecksTest : public ::testing::Test {
     QDir(dir_.path()).mkpath("data/tycho2dir");
     QFile tycho(Path("data/TYC2.DAT"));
     ASSERT_TRUE(tycho.open(QIODevice::WriteOnly));
-    Global::ReportCatalogFileErrors = -1;
+    Global::ReportCatalogFileErrors() = -1;
   }
   void TearDown() override {
-    Global::ReportCatalogFileErrors = -1;
+    Global::ReportCatalogFileErrors() = -1;
     SiteDate::SetHooks({});
   }
   QString Path(const QString& rel) const { return dir_.path() + "/" + rel; }
@@ -71,7 +71,7 @@ TEST_F(CatalogChecksTest, MissingCatalogueFolderGivesOneBoxAndSilencesTheStartUp
   EXPECT_EQ(sink.boxes[0].title, Messages::Text(3));
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5457) + "\r\n\r\n" + Messages::Text(5458) + "\r\n\r\n" +
                                     Messages::Text(5459));
-  EXPECT_EQ(Global::ReportCatalogFileErrors, 0);
+  EXPECT_EQ(Global::ReportCatalogFileErrors(), 0);
   // The missing helvo.loc of the same start-up stays silent.
   SiteDate::LoadPredefinedSites();
   EXPECT_EQ(sink.boxes.size(), 1u);
@@ -81,7 +81,7 @@ TEST_F(CatalogChecksTest, MissingCatalogueFolderGivesOneBoxAndSilencesTheStartUp
   Param::Txt(Param::Catalog_path) = Path("data/");
   Global::CheckCatalogDirectory();
   EXPECT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(Global::ReportCatalogFileErrors, -1);
+  EXPECT_EQ(Global::ReportCatalogFileErrors(), -1);
 }
 
 TEST_F(CatalogChecksTest, StarCatalogueChecks) {

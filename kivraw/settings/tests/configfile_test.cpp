@@ -65,7 +65,7 @@ class ConfigFileTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "program");
     Backimages::SetProgramFolder(dir_ / "program");
-    Backimages::BackImageList = {};
+    Backimages::BackImageList() = {};
     Param::SettingEnvironment env;
     env.programData = "/nonexistent/kivra/data";
     env.writableData = dir_ / "program";
@@ -243,17 +243,17 @@ TEST_F(ConfigFileTest, ValueWithALineBreakIsRefusedAndTheOldFileKept) {
 }
 
 TEST_F(ConfigFileTest, SavedDuringNightVisionKeepsTheDayColours) {
-  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
-  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Tables::ChartColors().fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors().fill(Tables::Rgb(128, 0, 0));
   Param::Int(Param::Colored_SAO_stars) = 1;
   NightVision::ToggleNightVision(nullptr);
-  ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  ASSERT_EQ(MainWindow::NightVisionOn(), -1);
   // What the window writes back before a save: the tables as they are now.
-  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  Param::Txt(Param::Color_preferences) = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   const std::optional<QByteArray> text = System::ConfigFileText();
   NightVision::ToggleNightVision(nullptr);
   ASSERT_TRUE(text.has_value());
-  const QString day = Param::FormatList(Tables::ChartColors.data(), Tables::kChartColorCount);
+  const QString day = Param::FormatList(Tables::ChartColors().data(), Tables::kChartColorCount);
   EXPECT_TRUE(text->contains("\r\nColor_preferences " + day.toLatin1() + "\r\n"));
   EXPECT_TRUE(text->contains("\r\nColored_SAO_stars 1\r\n"));
 }
@@ -331,12 +331,12 @@ TEST_F(ConfigFileTest, HostileCompanionListCopiesNothingOutsideBackimg) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Backimages::ListFile().string()) + QStringLiteral(".old")));
 
   EXPECT_EQ(ReadFile(QString::fromStdString(outside.string())), QByteArray("original"));
-  ASSERT_EQ(Backimages::BackImageList.count, 2);
+  ASSERT_EQ(Backimages::BackImageList().count, 2);
   for (int i = 0; i < 2; ++i) {
-    const Backimages::BackImageEntry& e = Backimages::BackImageList.entries[static_cast<size_t>(i)];
+    const Backimages::BackImageEntry& e = Backimages::BackImageList().entries[static_cast<size_t>(i)];
     EXPECT_EQ(e.imageFile, folder + QStringLiteral("/outside.bmp"));
   }
-  EXPECT_EQ(Backimages::BackImageList.entries[1].picFile, folder + QStringLiteral("/x.pic"));
+  EXPECT_EQ(Backimages::BackImageList().entries[1].picFile, folder + QStringLiteral("/x.pic"));
   // Nothing was written beside the configuration's folder either.
   for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
     const std::string p = entry.path().string();
@@ -349,9 +349,9 @@ TEST_F(ConfigFileTest, HostileCompanionListCopiesNothingOutsideBackimg) {
 TEST_F(ConfigFileTest, SaveCopiesTheImagesIntoTheConfigurationsFolder) {
   const QString image = Path("program/backimg/Img00042.gif");
   WriteFile(image, "GIF89a");
-  Backimages::BackImageList.count = 2;
-  Backimages::BackImageList.entries[0] = {-1, "M31", image, {}, 0.18f, 0.72f, 0.05f, 0.04f, 0, 1};
-  Backimages::BackImageList.entries[1] = {-1, "gone", Path("program/backimg/missing.gif"), {}, 0, 0, 0.1f, 0.1f, 0, 1};
+  Backimages::BackImageList().count = 2;
+  Backimages::BackImageList().entries[0] = {-1, "M31", image, {}, 0.18f, 0.72f, 0.05f, 0.04f, 0, 1};
+  Backimages::BackImageList().entries[1] = {-1, "gone", Path("program/backimg/missing.gif"), {}, 0, 0, 0.1f, 0.1f, 0, 1};
   Backimages::SaveBackImageList();
   System::SaveConfigFile(Path("night.ccf"));
   EXPECT_EQ(ReadFile(Path("program/backimg/night/Img00042.gif")), QByteArray("GIF89a"));
@@ -359,7 +359,7 @@ TEST_F(ConfigFileTest, SaveCopiesTheImagesIntoTheConfigurationsFolder) {
   // The entry whose image is gone is dropped from the companion list too.
   EXPECT_FALSE(ReadFile(Path("night.bil")).contains("gone;"));
   EXPECT_EQ(ReadFile(Path("night.bil")).count("\r\n"), 1);
-  EXPECT_EQ(Backimages::BackImageList.entries[1].inUse, 0);
+  EXPECT_EQ(Backimages::BackImageList().entries[1].inUse, 0);
   EXPECT_TRUE(QFile::exists(Path("night.ccf")));
 }
 

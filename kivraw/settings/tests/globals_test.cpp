@@ -33,7 +33,7 @@ class ConstellationsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ConstellationsTest, NamesComeFromTheStringTable) {
-  const auto& n = Global::ConstellationNames;
+  const auto& n = Global::ConstellationNames();
   EXPECT_EQ(n.latin[0], "Andromeda");
   EXPECT_EQ(n.abbreviation[0], "And");
   EXPECT_EQ(n.genitive[0], "Andromedae");
@@ -47,27 +47,27 @@ TEST_F(ConstellationsTest, NamesComeFromTheStringTable) {
 
 TEST_F(ConstellationsTest, EnglishListIsSortedAndPositionsFollowTheNames) {
   Build(2);
-  const auto& list = Global::ConstellationList;
+  const auto& list = Global::ConstellationList();
   EXPECT_TRUE(list[0].isEmpty());
   EXPECT_EQ(list[1], "Air Pump");
   EXPECT_EQ(list[2], "Altar");
-  EXPECT_EQ(Global::ConstellationPosition[1], 2) << "Antlia is entry 1";
+  EXPECT_EQ(Global::ConstellationPosition()[1], 2) << "Antlia is entry 1";
   for (size_t j = 2; j < list.size(); ++j)
     EXPECT_LE(QString::compare(list[j - 1], list[j], Qt::CaseInsensitive), 0) << list[j].toStdString();
   for (int k = 0; k < Global::kConstellationCount; ++k)
-    EXPECT_EQ(Global::ConstellationListName(k), Global::ConstellationNames.english[static_cast<size_t>(k)]) << k;
-  EXPECT_EQ(Global::ConstellationListChanged, -1);
+    EXPECT_EQ(Global::ConstellationListName(k), Global::ConstellationNames().english[static_cast<size_t>(k)]) << k;
+  EXPECT_EQ(Global::ConstellationListChanged(), -1);
 }
 
 TEST_F(ConstellationsTest, AbbreviationsKeepTheMessageOrder) {
   Build(1);
   for (int k = 0; k < Global::kConstellationCount; ++k) {
-    EXPECT_EQ(Global::ConstellationList[static_cast<size_t>(k + 1)],
-              Global::ConstellationNames.abbreviation[static_cast<size_t>(k)]);
-    EXPECT_EQ(Global::ConstellationPosition[static_cast<size_t>(k)], k + 2);
+    EXPECT_EQ(Global::ConstellationList()[static_cast<size_t>(k + 1)],
+              Global::ConstellationNames().abbreviation[static_cast<size_t>(k)]);
+    EXPECT_EQ(Global::ConstellationPosition()[static_cast<size_t>(k)], k + 2);
   }
   Build(0);
-  EXPECT_EQ(Global::ConstellationList[1], "Andromeda");
+  EXPECT_EQ(Global::ConstellationList()[1], "Andromeda");
   EXPECT_EQ(Global::ConstellationListName(19), "Canis Major");
 }
 
@@ -75,14 +75,14 @@ TEST_F(ConstellationsTest, AbbreviationsKeepTheMessageOrder) {
 // constellation still finds its own name.
 TEST_F(ConstellationsTest, UnknownNameFormKeepsListAndPositions) {
   Build(2);
-  const auto list = Global::ConstellationList;
-  const auto positions = Global::ConstellationPosition;
-  Global::ConstellationListChanged = 0;
+  const auto list = Global::ConstellationList();
+  const auto positions = Global::ConstellationPosition();
+  Global::ConstellationListChanged() = 0;
   Build(7);
-  EXPECT_EQ(Global::ConstellationList, list);
-  EXPECT_EQ(Global::ConstellationPosition, positions);
+  EXPECT_EQ(Global::ConstellationList(), list);
+  EXPECT_EQ(Global::ConstellationPosition(), positions);
   EXPECT_EQ(Global::ConstellationListName(1), "Air Pump");
-  EXPECT_EQ(Global::ConstellationListChanged, -1);
+  EXPECT_EQ(Global::ConstellationListChanged(), -1);
 }
 
 TEST(ToolbarFlags, SeparatorsFollowTheGroupBeforeThem) {
@@ -109,11 +109,11 @@ TEST(ToolbarFlags, SeparatorsFollowTheGroupBeforeThem) {
 
 TEST(ToolbarFlags, DefaultsAndTheirApplicationToAToolbar) {
   const Global::ToolbarEntries entries = {"open", "save", "", "zoomIn", "find", "", "DSS", "Tavlo", "", "telescope"};
-  Global::ToolbarButtonFlags.fill(9);
+  Global::ToolbarButtonFlags().fill(9);
   Global::SetDefaultToolbarButtons(entries);
   const std::array<int16_t, 7> expected = {0, 0, 1, 0, 0, 0, 1};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Global::ToolbarButtonFlags[i], expected[i]) << i;
-  EXPECT_EQ(Global::ToolbarButtonFlags[7], 9) << "flags past the last button are left alone";
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Global::ToolbarButtonFlags()[i], expected[i]) << i;
+  EXPECT_EQ(Global::ToolbarButtonFlags()[7], 9) << "flags past the last button are left alone";
 
   QToolBar bar;
   std::vector<QAction*> actions;
@@ -138,5 +138,5 @@ TEST(ToolWindows, ExitUnloadsVisibleWindowsAndAlwaysTheOthers) {
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Ephemeris));
   EXPECT_EQ(ephemerisUnloads, 1) << "hidden, but unloaded all the same";
   Global::ToolWindowUnloaded(Global::ToolWindow::Find);
-  EXPECT_EQ(Global::ToolWindowLoadedFlags, (std::array<int16_t, Global::kToolWindowCount>{}));
+  EXPECT_EQ(Global::ToolWindowLoadedFlags(), (std::array<int16_t, Global::kToolWindowCount>{}));
 }

@@ -82,10 +82,10 @@ TEST(Wait, WaitsOnTheMonotonicClockAndKeepsTimersRunning) {
 
 TEST(SystemVersion, LinuxTexts) {
   System::GetWindowsVersion();
-  EXPECT_FALSE(System::WindowsVersionText.name.isEmpty());
-  EXPECT_FALSE(System::WindowsVersionText.version.isEmpty());
-  EXPECT_FALSE(System::WindowsVersionText.build.isEmpty());
-  EXPECT_TRUE(System::WindowsVersionText.servicePack.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().name.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().version.isEmpty());
+  EXPECT_FALSE(System::WindowsVersionText().build.isEmpty());
+  EXPECT_TRUE(System::WindowsVersionText().servicePack.isEmpty());
 }
 
 TEST(MouseWheelHook, ForwardsOnlyWhileHooked) {
@@ -115,19 +115,19 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   auto* ra = new QLineEdit(&main);
   ra->setObjectName(QStringLiteral("txtLgdRAh"));
   Param::Int(Param::Colored_SAO_stars) = 1;
-  Tables::ChartColors.fill(Tables::Rgb(10, 20, 30));
-  Tables::NightChartColors.fill(Tables::Rgb(128, 0, 0));
+  Tables::ChartColors().fill(Tables::Rgb(10, 20, 30));
+  Tables::NightChartColors().fill(Tables::Rgb(128, 0, 0));
   const QPalette day = QApplication::palette();
   const QColor raDay = ra->palette().color(QPalette::Text);
 
   NightVision::ToggleNightVision(&main);
-  EXPECT_EQ(MainWindow::NightVisionOn, -1);
+  EXPECT_EQ(MainWindow::NightVisionOn(), -1);
   // Text stands on black; buttons keep the dark red face, their text light red.
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(192, 48, 48));
   EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(128, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::ButtonText), QColor(255, 64, 64));
-  EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(128, 0, 0));
+  EXPECT_EQ(Tables::ChartColors()[0], Tables::Rgb(128, 0, 0));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0);
   EXPECT_FALSE(starsBw->isEnabled());
   // A save meanwhile stores the day values.
@@ -138,9 +138,9 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   EXPECT_EQ(sao, 1);
 
   NightVision::ToggleNightVision(&main);
-  EXPECT_EQ(MainWindow::NightVisionOn, 0);
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), day.color(QPalette::Window));
-  EXPECT_EQ(Tables::ChartColors[0], Tables::Rgb(10, 20, 30));
+  EXPECT_EQ(Tables::ChartColors()[0], Tables::Rgb(10, 20, 30));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 1);
   EXPECT_TRUE(starsBw->isEnabled());
   EXPECT_FALSE(starsBw->isChecked());  // released: coloured stars

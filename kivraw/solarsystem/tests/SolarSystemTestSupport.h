@@ -67,7 +67,7 @@ class SolarSystemTest : public charttest::ChartTest {
     ChartTest::SetUp();
     Param::Txt(Param::Catalog_path) = DataFolder();
     UseEphemeris(0);
-    for (int i = 0; i < 10; ++i) Tables::SolarSystemBodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
+    for (int i = 0; i < 10; ++i) Tables::SolarSystemBodyNames()[static_cast<size_t>(i)] = Messages::Text(385 + i);
     AcRecords().clear();
     ToolAC::LibraryRecordsSource = [] { return AcRecords(); };
     ToolAC::State().AcListChanged = {};

@@ -28,10 +28,10 @@ class EphemerisTableTest : public sstest::SolarSystemTest {
     Context c;
     c.site = SiteDate::Site();
     c.fileKind = Param::Int(Param::Solsys_planetary_pos);
-    c.firstJd = Solsys::EphemerisRange.firstJd;
-    c.lastJd = Solsys::EphemerisRange.lastJd;
-    c.firstYear = Solsys::EphemerisRange.firstYear;
-    c.lastYear = Solsys::EphemerisRange.lastYear;
+    c.firstJd = Solsys::EphemerisRange().firstJd;
+    c.lastJd = Solsys::EphemerisRange().lastJd;
+    c.firstYear = Solsys::EphemerisRange().firstYear;
+    c.lastYear = Solsys::EphemerisRange().lastYear;
     c.path = QFile::encodeName(Solsys::EphemerisPath());
     for (int i = 0; i < 10; ++i) c.bodyNames << Messages::Text(385 + i);
     c.locale = QLocale::c();
@@ -407,7 +407,7 @@ TEST_F(EphemerisTableTest, MoonriseAndMoonsetFollowTheAlmanacConvention) {
       const double jd = Jd(2026, 12, day, t.mid(0, 2).toInt(), t.mid(3, 2).toInt());
       double ra[10], dec[10], lit[10], dia[10], mag[10], dist[10];
       int16_t message = 0;
-      ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange.firstJd, Solsys::EphemerisRange.lastJd, -1, jd,
+      ASSERT_EQ(EphemerisBdLEquatorial(1, Solsys::EphemerisRange().firstJd, Solsys::EphemerisRange().lastJd, -1, jd,
                                        QFile::encodeName(Solsys::EphemerisPath()).constData(), 0, ra, dec, lit, dia,
                                        mag, dist, &message),
                 0);

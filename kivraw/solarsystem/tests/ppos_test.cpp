@@ -46,10 +46,10 @@ class PposGraphTest : public sstest::SolarSystemTest {
     in.year = static_cast<int16_t>(year);
     in.site = ObservingSite{48.86 * kPi / 180, -2.35 * kPi / 180, 50, 0, 1};
     in.fileKind = Param::Int(Param::Solsys_planetary_pos);
-    in.firstJd = Solsys::EphemerisRange.firstJd;
-    in.lastJd = Solsys::EphemerisRange.lastJd;
+    in.firstJd = Solsys::EphemerisRange().firstJd;
+    in.lastJd = Solsys::EphemerisRange().lastJd;
     in.path = QFile::encodeName(Solsys::EphemerisPath());
-    in.colours = Tables::DefaultPlanetChartColors;
+    in.colours = Tables::DefaultPlanetChartColors();
     for (int i = 0; i < 10; ++i) in.bodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
     return in;
   }
@@ -387,7 +387,7 @@ class PposWindowTest : public sstest::SolarSystemTest {
     Param::Sng(Param::Ppos_left) = 1500;
     Param::Sng(Param::Ppos_top) = 900;
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
+    Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
     saved_ = Ppos::CurrentServices();
   }
   void TearDown() override {
@@ -532,15 +532,15 @@ TEST_F(PposWindowTest, ColoursRedrawOnlyWhenTheyChanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.startFromDefaults)
-      Tables::PlanetChartColors = Tables::DefaultPlanetChartColors;
+      Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
     else
-      Tables::PlanetChartColors.fill(Tables::Rgb(1, 2, 3));
-    const auto before = Tables::PlanetChartColors;
+      Tables::PlanetChartColors().fill(Tables::Rgb(1, 2, 3));
+    const auto before = Tables::PlanetChartColors();
     const int drawings = w.Drawings();
     QTimer::singleShot(0, c.inDialog);
     w.cmdColorsClick();
     EXPECT_EQ(w.Drawings() - drawings, c.drawings);
-    EXPECT_EQ(Tables::PlanetChartColors == before, c.drawings == 0);
+    EXPECT_EQ(Tables::PlanetChartColors() == before, c.drawings == 0);
   }
 }
 

@@ -53,8 +53,8 @@ class VisibilityGraphTest : public sstest::SolarSystemTest {
     in.site = ObservingSite{latitudeDeg * kPi / 180, -2.35 * kPi / 180, 50, 0, tz};
     in.chartDate = date;
     in.fileKind = Param::Int(Param::Solsys_planetary_pos);
-    in.firstJd = Solsys::EphemerisRange.firstJd;
-    in.lastJd = Solsys::EphemerisRange.lastJd;
+    in.firstJd = Solsys::EphemerisRange().firstJd;
+    in.lastJd = Solsys::EphemerisRange().lastJd;
     in.path = QFile::encodeName(Solsys::EphemerisPath());
     return in;
   }
@@ -262,7 +262,7 @@ class VisibilityWindowTest : public sstest::SolarSystemTest {
     Param::Sng(Param::Visibility_left) = 1500;
     Param::Sng(Param::Visibility_top) = 900;
     SolarSystemTools::RegisterCommands();
-    Info::IdentifiedObject = {};
+    Info::IdentifiedObject() = {};
   }
   void TearDown() override {
     delete Visibility::Window();
@@ -368,11 +368,11 @@ TEST_F(VisibilityWindowTest, Screenshots) {
   UseEphemeris(1);
   Solsys::InitSolarSystem();
   Param::Txt(Param::Visibility_solar_system) = QStringLiteral("0,0,0,0,0,0,0,0,0,1");
-  Info::IdentifiedObject.flag = 0;
-  Info::IdentifiedObject.object.source = 1;
-  std::memcpy(Info::IdentifiedObject.object.name, "SAO 113271", 11);
-  Info::IdentifiedObject.object.ra = static_cast<float>((5 + 55.0 / 60 + 10.3 / 3600) * kPi / 12);
-  Info::IdentifiedObject.object.dec = static_cast<float>((7 + 24.0 / 60 + 25 / 3600.0) * kPi / 180);
+  Info::IdentifiedObject().flag = 0;
+  Info::IdentifiedObject().object.source = 1;
+  std::memcpy(Info::IdentifiedObject().object.name, "SAO 113271", 11);
+  Info::IdentifiedObject().object.ra = static_cast<float>((5 + 55.0 / 60 + 10.3 / 3600) * kPi / 12);
+  Info::IdentifiedObject().object.dec = static_cast<float>((7 + 24.0 / 60 + 25 / 3600.0) * kPi / 180);
   fmVisibility& w = Shown();
   w.repaint();
   QApplication::processEvents();

@@ -63,8 +63,8 @@ class RefPointsTest : public TelescopeTest {
     Param::Txt(Param::Catalog_path) = dir.path();
     Param::Int(Param::Map_field) = 1;
     ReferenceStarList.count = 0;
-    View::HorizonDirection = -1;
-    Global::ReportCatalogFileErrors = -1;
+    View::HorizonDirection() = -1;
+    Global::ReportCatalogFileErrors() = -1;
   }
   void TearDown() override {
     Search() = previousSearch_;
@@ -153,16 +153,16 @@ TEST_F(RefPointsTest, AllSkyViewAfterLoading) {
   LoadReferenceStars();
   EXPECT_TRUE(OwnTexts().isEmpty());
   EXPECT_EQ(Param::Int(Param::Map_field), 0);
-  EXPECT_EQ(View::HorizonDirection, 0);
+  EXPECT_EQ(View::HorizonDirection(), 0);
   EXPECT_EQ(host.disabled, (QStringList{QStringLiteral("hSym"), QStringLiteral("vSym")}));
   EXPECT_EQ(host.rotationCalls, 1);
   EXPECT_FALSE(host.rotationFieldMap);
   EXPECT_TRUE(host.rotationText.isEmpty());
-  EXPECT_NEAR(Global::ViewState.FieldWidth, 200 * 3.14159265359 / 180, 1e-5);
+  EXPECT_NEAR(Global::ViewState().FieldWidth, 200 * 3.14159265359 / 180, 1e-5);
 }
 
 TEST_F(RefPointsTest, MissingFileKeepsTheView) {
-  const float width = Global::ViewState.FieldWidth;
+  const float width = Global::ViewState().FieldWidth;
   LoadReferenceStars();
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5672).trimmed()));
@@ -170,10 +170,10 @@ TEST_F(RefPointsTest, MissingFileKeepsTheView) {
   EXPECT_TRUE(sink.boxes[0].text.contains(dir.filePath(QStringLiteral("helvo.vrs"))));
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
   EXPECT_EQ(host.rotationCalls, 0);
-  EXPECT_EQ(Global::ViewState.FieldWidth, width);
+  EXPECT_EQ(Global::ViewState().FieldWidth, width);
   // Silent while the catalogue file errors are not reported.
   sink.boxes.clear();
-  Global::ReportCatalogFileErrors = 0;
+  Global::ReportCatalogFileErrors() = 0;
   LoadReferenceStars();
   EXPECT_TRUE(sink.boxes.empty());
 }

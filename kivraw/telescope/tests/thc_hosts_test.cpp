@@ -49,7 +49,7 @@ class ThcHostsTest : public TelescopeTest {
     if (w && TelescopeState.Connected != 0) w->cmdDisconnectClick();
     options.reset();
     w.reset();
-    Global::ToolWindowLoadedFlags = {};
+    Global::ToolWindowLoadedFlags() = {};
     Ascom::Reset();
     ResetOptionsHost();
     Hooks() = {};

@@ -40,7 +40,7 @@ class ThcAgainstMount : public TelescopeTest {
   void TearDown() override {
     if (TelescopeState.Connected != 0) w->cmdDisconnectClick();
     w.reset();
-    Global::ToolWindowLoadedFlags = {};
+    Global::ToolWindowLoadedFlags() = {};
     Hooks() = {};
     Swing() = {};
     TelescopeTest::TearDown();

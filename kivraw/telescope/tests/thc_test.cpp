@@ -284,7 +284,7 @@ class ThcWindowTest : public PadTest {
   }
   void TearDown() override {
     w.reset();
-    Global::ToolWindowLoadedFlags = {};
+    Global::ToolWindowLoadedFlags() = {};
     PadTest::TearDown();
   }
   fmThc& Load() {
@@ -443,39 +443,39 @@ TEST_F(ThcWindowTest, RefreshMovesTheMarkerOnlyWhenSomethingChanged) {
   ChartOf1500 host;
   Global::ChartHost* previous = Global::SetChartHost(&host);
   Global::ResetTargetMarker();
-  Global::ChartScale.CentreX = Global::ChartScale.CentreY = 750;
-  Global::ChartScale.Scale = 750;
-  auto& v = Global::ViewState;
+  Global::ChartScale().CentreX = Global::ChartScale().CentreY = 750;
+  Global::ChartScale().Scale = 750;
+  auto& v = Global::ViewState();
   v.CentreRA = 1.0f;
   v.CentreDec = 0.3f;
   v.FieldLarger = v.FieldWidth = v.FieldHeight = 0.2f;
   v.Rotation = 0;
   v.Mirror = 0;
-  Draw::ChartDrawTime = 0;
+  Draw::ChartDrawTime() = 0;
   auto& t = TelescopeState;
   t.RightAscensionRad = 1.0;
   t.DeclinationRad = 0.3;
   t.RightAscensionH = 3;
   f.RefreshPosition();
-  EXPECT_EQ(Global::TargetMarker.Shown, -1);
-  EXPECT_NEAR(Global::TargetMarker.x, 750, 1);
+  EXPECT_EQ(Global::TargetMarker().Shown, -1);
+  EXPECT_NEAR(Global::TargetMarker().x, 750, 1);
   // Nothing changed: neither the marker nor the azimuth box is touched.
   f.lblAzimutTelescope->setText("untouched");
-  Global::TargetMarker.x = 1;
+  Global::TargetMarker().x = 1;
   for (int tick = 0; tick < 3; ++tick) f.RefreshPosition();
   EXPECT_EQ(f.lblAzimutTelescope->text(), "untouched");
-  EXPECT_EQ(Global::TargetMarker.x, 1);
+  EXPECT_EQ(Global::TargetMarker().x, 1);
   // A chart drawn since the marker (whatever the time of day) puts it back.
-  Draw::ChartDrawTime = Draw::SteadyClockNow();
+  Draw::ChartDrawTime() = Draw::SteadyClockNow();
   f.RefreshPosition();
-  EXPECT_NEAR(Global::TargetMarker.x, 750, 1);
-  Global::TargetMarker.x = 750;
+  EXPECT_NEAR(Global::TargetMarker().x, 750, 1);
+  Global::TargetMarker().x = 750;
   // Off the chart without automatic tracking: the marker goes, the chart stays.
   Param::Int(Param::Thc_auto_tracking) = 0;
   t.RightAscensionRad = 2.0;
   t.RightAscensionH = 7;
   f.RefreshPosition();
-  EXPECT_EQ(Global::TargetMarker.Shown, 0);
+  EXPECT_EQ(Global::TargetMarker().Shown, 0);
   EXPECT_FLOAT_EQ(v.CentreRA, 1.0f);
   Global::SetChartHost(previous);
 }
@@ -559,7 +559,7 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   EXPECT_EQ(TelescopeState.Connected, 0);
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Txt(Param::Thc_alpha_pos).section(',', 0, 0), "7");
-  EXPECT_EQ(Global::ToolWindowLoadedFlags[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
+  EXPECT_EQ(Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
 }
 
 }  // namespace
