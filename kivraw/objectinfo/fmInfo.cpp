@@ -326,8 +326,24 @@ void fmInfo::Activate() {
     for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   }
   const bool night = NightVision::NightVisionOn == -1;
-  SetTextColor(txtInfoObject, night ? QColor(Qt::black) : QColor(128, 0, 0));
-  SetTextColor(txtInfoMisc, night ? QApplication::palette().color(QPalette::WindowText) : QColor(0, 128, 0));
+  // The boxes stand on the button colour. Taken when the window was built,
+  // it stayed the day's light grey at night; the night's own button colour,
+  // dark red, lets neither black nor the night's reds be read. So at night
+  // they stand on the night's black, and the object, black by day's rule,
+  // takes the light red that sets it apart from the other boxes' red.
+  const QPalette& shown = QApplication::palette();
+  const QColor ground = night ? NightVision::NightPalette().color(QPalette::Base) : shown.color(QPalette::Button);
+  for (QWidget* box : std::initializer_list<QWidget*>{txtInfoObject, txtInfoName, txtInfoRA, txtInfoDE,
+                                                     txtInfoSpectralType, txtInfoMag, txtInfoAz, txtInfoAlt, txtInfoH,
+                                                     txtInfoMisc}) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, ground);
+    box->setPalette(p);
+  }
+  const QPalette nightColours = NightVision::NightPalette();
+  SetTextColor(txtInfoObject, night ? nightColours.color(QPalette::HighlightedText) : QColor(128, 0, 0));
+  SetTextColor(txtInfoMisc, night ? shown.color(QPalette::WindowText) : QColor(0, 128, 0));
+  SetTextColor(txtInfoH, night ? nightColours.color(QPalette::WindowText) : QColor(128, 0, 0));
   const int tab = Param::Int(Param::Info_tab);
   SSTabInfo->setCurrentIndex(tab >= 0 && tab < SSTabInfo->count() ? tab : 0);
   const int interval = Param::Int(Param::Info_interval_index);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QFile>
 #include <QSet>
@@ -27,6 +31,7 @@
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
+#include "objectinfo/Info.h"
 #include "MainWindowTestSupport.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -414,6 +419,12 @@ int PixelsOffTheNightRule(const QImage& image) {
   return n;
 }
 
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  return nullptr;
+}
+
 int LitPixels(const QImage& image) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -486,7 +497,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   window.PaintChartIfPending();
   window.tmrSecondTimer();
   const QStringList legend = {"txtLegend", "txtLgdRAh", "txtLgdDEd", "txtLgdPos", "lblDate", "lblLoc",
-                              "picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase"};
+                              "picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase", "tbMain", "tbSecondary"};
   const auto grab = [&] {
     QCoreApplication::processEvents();  // the palette reaches the widgets through events
     window.PaintChartIfPending();
@@ -504,11 +515,12 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   // night vision is.
   Global::InvalidateChart();
   const auto day = grab();
-  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase"}) {
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase", "tbMain"}) {
     ASSERT_TRUE(day.count(QString::fromLatin1(name))) << name << " is not shown";
   }
   const QImage& dayChart = day.at(QStringLiteral("picMap"));
   ASSERT_GT(PixelsOffTheNightRule(dayChart), 1000) << "the day chart has colours for night vision to change";
+  ASSERT_GT(PixelsOffTheNightRule(day.at(QStringLiteral("tbMain"))), 100) << "the toolbar's pictures have colours";
 
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn, -1);
@@ -529,6 +541,54 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   // A message shown at night is as readable.
   System::ShowStatus(2);
   EXPECT_GE(TextContrast(window.findChild<QWidget*>(QStringLiteral("txtLegend"))->grab().toImage(), 3), 3.0);
+
+  // The chart leaves the window at night as it is shown: the snapshot window
+  // and the copy on the clipboard carry its night form.
+  window.findChild<QAction*>(QStringLiteral("SnaphotMenuItem"))->trigger();
+  QWidget* snapshot = TopLevel("fmPhoto");
+  ASSERT_NE(snapshot, nullptr);
+  QCoreApplication::processEvents();
+  // The picture alone, without the button lying over its corner.
+  QWidget* photo = snapshot->findChild<QWidget*>(QStringLiteral("picPhoto"));
+  ASSERT_NE(photo, nullptr);
+  QImage snapshotShown(photo->size(), QImage::Format_RGB32);
+  photo->render(&snapshotShown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  EXPECT_GT(LitPixels(snapshotShown), 1000);
+  EXPECT_EQ(PixelsOffTheNightRule(snapshotShown), 0) << "snapshot";
+  snapshot->close();
+  window.findChild<QAction*>(QStringLiteral("CopyMenuItem"))->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(PixelsOffTheNightRule(copied), 0) << "copy";
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), nightChart.convertToFormat(QImage::Format_RGB32));
+
+  // The information window's boxes: black and red, and the object's name
+  // (black by day's rule) readable on them.
+  Info::ShowObjectInfo(-1);
+  QWidget* info = TopLevel("fmInfo");
+  ASSERT_NE(info, nullptr);
+  auto* object = info->findChild<QLineEdit*>(QStringLiteral("txtInfoObject"));
+  ASSERT_NE(object, nullptr);
+  // The other-lines box by its text area: the style shades its scroll bar
+  // from the night's reds a shade beyond them.
+  auto* misc = info->findChild<QPlainTextEdit*>(QStringLiteral("txtInfoMisc"));
+  ASSERT_NE(misc, nullptr);
+  misc->setPlainText(QStringLiteral("Visual Magnitude: 13.7"));
+  std::map<const char*, QWidget*> boxes = {{"txtInfoMisc", misc->viewport()}};
+  for (const auto& [name, text] : {std::pair{"txtInfoObject", "Galaxy"}, std::pair{"txtInfoName", "NGC 3024"},
+                                    std::pair{"txtInfoRA", "09h 50m 27s"}, std::pair{"txtInfoH", "+02h 54m 38s"}}) {
+    auto* box = info->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (box) box->setText(QString::fromLatin1(text));
+    boxes[name] = box;
+  }
+  for (const auto& [name, box] : boxes) {
+    ASSERT_NE(box, nullptr) << name;
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GT(LitPixels(shown), 0) << name;
+  }
+  EXPECT_GE(TextContrast(object->grab().toImage(), 3), 3.0);
+  info->close();
 
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn, 0);
