@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -514,6 +515,11 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   // left them; the day to compare with is a redrawing, as the one after
   // night vision is.
   Global::InvalidateChart();
+  window.show();
+  const QPoint cursor = window.picMap->rect().center();
+  QTest::mouseMove(window.picMap, cursor - QPoint(20, 20));
+  QTest::mouseMove(window.picMap, cursor);
+  ASSERT_FALSE(window.findChild<QLineEdit*>(QStringLiteral("txtLgdPos"))->text().isEmpty());
   const auto day = grab();
   for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase", "tbMain"}) {
     ASSERT_TRUE(day.count(QString::fromLatin1(name))) << name << " is not shown";
@@ -524,6 +530,8 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
 
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn, -1);
+  // The cursor's place is written into its legend box as the mouse moves.
+  QTest::mouseMove(window.picMap, window.picMap->rect().center() + QPoint(20, 20));
   const auto night = grab();
   for (const auto& [name, image] : night) {
     EXPECT_EQ(PixelsOffTheNightRule(image), 0) << name.toStdString();
@@ -533,7 +541,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   EXPECT_GE(LitPixels(nightChart), LitPixels(dayChart) * 9 / 10);
   // 3:1 is the least contrast the guidelines allow for large text; the
   // night's own colours allow no more than 3.7:1 for red on black.
-  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "txtLgdRAh"}) {
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "txtLgdRAh", "txtLgdPos"}) {
     const auto it = night.find(QString::fromLatin1(name));
     ASSERT_NE(it, night.end()) << name;
     EXPECT_GE(TextContrast(it->second, 3), 3.0) << name;
@@ -592,6 +600,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
 
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn, 0);
+  QTest::mouseMove(window.picMap, cursor);
   const auto after = grab();
   for (const auto& [name, image] : day) {
     const auto it = after.find(name);
