@@ -34,6 +34,16 @@ class DriverTest : public PrintTest {
       *s = 0;
     Global::ChartObjectList.count = 0;
   }
+  // A grid line at (0.1, 0.1), constellation lines at (0.3, 0.3) and
+  // (0.5, 0.5), the boundaries on, no date line.
+  static void LineLayers() {
+    Param::Int(Param::Grid_displayed) = 1;
+    Param::Int(Param::Constellation_displayed) = 1;
+    Param::Int(Param::Constellation_boundaries_displayed) = 1;
+    Param::Int(Param::Print_datetime) = 0;
+    SetList(Global::GridPointList, {0.1, 0.1, 0.2, 0.1, -1000});
+    SetList(Global::ConstellationPointList, {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
+  }
   // Prints with the dialog confirmed; the recorded page.
   const std::vector<Op>& Print() {
     ConfirmPageSetup();
@@ -159,12 +169,7 @@ TEST_F(DriverTest, TheUserTextBoxTakesItsCorner) {
 TEST_F(DriverTest, MonochromeColoursOfTheInlineLayers) {
   Param::Int(Param::Color_printing) = 0;
   Param::Int(Param::Color_max_contrast) = 0;
-  Param::Int(Param::Grid_displayed) = 1;
-  Param::Int(Param::Constellation_displayed) = 1;
-  Param::Int(Param::Constellation_boundaries_displayed) = 1;
-  Param::Int(Param::Print_datetime) = 0;
-  SetList(Global::GridPointList, {0.1, 0.1, 0.2, 0.1, -1000});
-  SetList(Global::ConstellationPointList, {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
+  LineLayers();
   const std::vector<Op> ops = Print();
   const Print::PrintGeometryRecord& g = Print::PrintGeometry;
   auto lineAt = [&](double x, double y) -> const Op* {
@@ -195,12 +200,7 @@ std::vector<std::pair<int32_t, int32_t>> Colours(const std::vector<Op>& ops) {
 // daylight and takes the day's colours; the screen keeps the night's.
 TEST_F(DriverTest, AColourPagePrintedAtNightTakesTheDayColours) {
   Param::Int(Param::Color_printing) = 1;
-  Param::Int(Param::Grid_displayed) = 1;
-  Param::Int(Param::Constellation_displayed) = 1;
-  Param::Int(Param::Constellation_boundaries_displayed) = 1;
-  Param::Int(Param::Print_datetime) = 0;
-  SetList(Global::GridPointList, {0.1, 0.1, 0.2, 0.1, -1000});
-  SetList(Global::ConstellationPointList, {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
+  LineLayers();
   const auto day = Colours(Print());
   ASSERT_FALSE(day.empty());
 
