@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QLabel>
 #include <QFile>
 #include <QSet>
@@ -596,6 +597,18 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
     EXPECT_GT(LitPixels(shown), 0) << name;
   }
   EXPECT_GE(TextContrast(object->grab().toImage(), 3), 3.0);
+  // The large coordinates of its second tab: blue, red and black by day.
+  info->findChild<QTabWidget*>(QStringLiteral("SSTabInfo"))->setCurrentIndex(1);
+  for (const auto& [name, text] : {std::pair{"txtInfoLargeLST", "09h 56m 40s"},
+                                    std::pair{"txtInfoRALarge", "09h 50m 27s"},
+                                    std::pair{"txtInfoDELarge", "+12\u00B0 45' 56\""}}) {
+    auto* box = info->findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    box->setText(QString::fromUtf8(text));
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GE(TextContrast(shown, 0), 3.0) << name;
+  }
   info->close();
 
   NightVision::ToggleNightVision(&window);
