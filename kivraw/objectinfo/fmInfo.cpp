@@ -353,6 +353,15 @@ void fmInfo::Activate() {
   SetTextColor(txtInfoObject, night ? nightColours.color(QPalette::HighlightedText) : QColor(128, 0, 0));
   SetTextColor(txtInfoMisc, night ? shown.color(QPalette::WindowText) : QColor(0, 128, 0));
   SetTextColor(txtInfoH, night ? nightColours.color(QPalette::WindowText) : QColor(128, 0, 0));
+  // The style draws the tab pages in a red lighter than the night's buttons,
+  // on which the labels' red cannot be read: at night the pages are black.
+  for (int i = 0; i < SSTabInfo->count(); ++i) {
+    QWidget* page = SSTabInfo->widget(i);
+    QPalette ground;
+    if (night) ground.setColor(QPalette::Window, nightColours.color(QPalette::Window));
+    page->setPalette(night ? ground : QPalette());
+    page->setAutoFillBackground(night);
+  }
   SetTextColor(txtInfoLargeLST, AtNight(QColor(0, 0, 192)));
   SetTextColor(txtInfoRALarge, AtNight(QColor(192, 0, 0)));
   SetTextColor(txtInfoDELarge, AtNight(QColor(0, 0, 0)));

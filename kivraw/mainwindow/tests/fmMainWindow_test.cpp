@@ -597,6 +597,14 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
     EXPECT_GT(LitPixels(shown), 0) << name;
   }
   EXPECT_GE(TextContrast(object->grab().toImage(), 3), 3.0);
+  // The labels beside the boxes, on the tab page as the window shows it.
+  for (const char* name : {"lblInfoObject", "lblInfoRA"}) {
+    auto* label = info->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr) << name;
+    const QImage shown = info->grab(QRect(label->mapTo(info, QPoint()), label->size())).toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GE(TextContrast(shown, 0), 3.0) << name;
+  }
   // The large coordinates of its second tab: blue, red and black by day.
   info->findChild<QTabWidget*>(QStringLiteral("SSTabInfo"))->setCurrentIndex(1);
   for (const auto& [name, text] : {std::pair{"txtInfoLargeLST", "09h 56m 40s"},
