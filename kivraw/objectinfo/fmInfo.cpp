@@ -357,9 +357,9 @@ void fmInfo::Activate() {
   // on which the labels' red cannot be read: at night the pages are black.
   for (int i = 0; i < SSTabInfo->count(); ++i) {
     QWidget* page = SSTabInfo->widget(i);
-    QPalette ground;
-    if (night) ground.setColor(QPalette::Window, nightColours.color(QPalette::Window));
-    page->setPalette(night ? ground : QPalette());
+    QPalette black;
+    if (night) black.setColor(QPalette::Window, nightColours.color(QPalette::Window));
+    page->setPalette(night ? black : QPalette());
     page->setAutoFillBackground(night);
   }
   SetTextColor(txtInfoLargeLST, AtNight(QColor(0, 0, 192)));
