@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
 #include <QWidget>
@@ -81,6 +83,54 @@ void LegendColours(QWidget* main, bool night) {
   }
 }
 
+// The toolbars' pictures are drawn in their day colours; at night each is
+// shown through the night rule, every form of it (the greyed one of a
+// disabled button included), and the day picture comes back afterwards.
+constexpr const char* kDayIcon = "kivraDayIcon";
+
+QIcon NightIcon(const QIcon& day, const QSize& size, qreal pixelRatio) {
+  QIcon night;
+  for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+      const QPixmap picture = day.pixmap(size, pixelRatio, mode, state);
+      if (picture.isNull()) continue;
+      QPixmap shown = QPixmap::fromImage(NightPicture(picture.toImage(), picture.rect()));
+      shown.setDevicePixelRatio(picture.devicePixelRatio());
+      night.addPixmap(shown, mode, state);
+    }
+  }
+  return night;
+}
+
+template <typename Holder>
+void ShowPicture(Holder* holder, bool night, const QToolBar* bar) {
+  if (night) {
+    const QIcon day = holder->icon();
+    if (day.isNull()) return;
+    holder->setProperty(kDayIcon, QVariant::fromValue(day));
+    holder->setIcon(NightIcon(day, bar->iconSize(), bar->devicePixelRatioF()));
+  } else if (const QVariant day = holder->property(kDayIcon); day.isValid()) {
+    holder->setIcon(day.value<QIcon>());
+    holder->setProperty(kDayIcon, QVariant());
+  }
+}
+
+void ToolbarPictures(QWidget* main, bool night) {
+  if (!main) return;
+  for (QToolBar* bar : main->findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      // A button placed on the bar as a widget holds its own picture; the
+      // bar's other buttons show their action's.
+      auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+      if (button && button->defaultAction() != a) {
+        ShowPicture(button, night, bar);
+      } else {
+        ShowPicture(a, night, bar);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 QRgb NightColour(QRgb colour) {
@@ -109,6 +159,7 @@ void ToggleNightVision(QWidget* main) {
     savedPalette = QApplication::palette();
     QApplication::setPalette(NightPalette());
     LegendColours(main, true);
+    ToolbarPictures(main, true);
     RememberDayValues(Tables::ChartColors(), Param::Int(Param::Colored_SAO_stars));
     Tables::ChartColors() = Tables::NightChartColors();
     Param::Int(Param::Colored_SAO_stars) = 0;
@@ -124,6 +175,7 @@ void ToggleNightVision(QWidget* main) {
     on = 0;
     QApplication::setPalette(savedPalette);
     LegendColours(main, false);
+    ToolbarPictures(main, false);
     Tables::ChartColors() = dayColours;
     Param::Int(Param::Colored_SAO_stars) = daySao;
     if (starsBw) {

@@ -144,6 +144,23 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   const int16_t dateSteps = Int(Param::Solsys_traj_date_steps);
   const Global::ViewStateRecord& view = Global::ViewState();
 
+  // The bodies layer writes each body's name beside the body itself. A path
+  // that starts there (a span from the chart's date on, as the dialog's date
+  // buttons give) would write the same name a second time just below it.
+  const bool bodiesNamed = names && I(Param::Solsys_display) == 1 && SolarSystemBodies.computed;
+  const auto namedNearby = [&](int body, float x, float y) {
+    if (!bodiesNamed) return false;
+    double u = 0, v = 0;
+    Equa2XY(SolarSystemBodies.RA[body], SolarSystemBodies.Dec[body], view.CentreRA, view.CentreDec, view.FieldLarger,
+            view.Rotation, view.Mirror, &u, &v);
+    if (static_cast<float>(std::fabs(u)) > view.HalfWidth || static_cast<float>(std::fabs(v)) > view.HalfHeight) {
+      return false;
+    }
+    const float bodyX = static_cast<float>(S.centreX + u * S.scale);
+    const float bodyY = static_cast<float>(S.centreY - v * S.scale);
+    return std::fabs(x - bodyX) <= labelW && std::fabs(y - bodyY) <= labelH;
+  };
+
   for (int body = 0; body < kBodyCount; ++body) {
     if (!selected[body]) continue;
     std::vector<QPointF> drawn;
@@ -218,7 +235,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
             dateHeight = P.TextHeight(dateText);
             if (timeText != QStringLiteral("00:00:00")) P.Print(x + w, y - h / 2 + dateHeight, timeText);
           }
-          if (names && first) {
+          if (names && first && !namedNearby(body, x, y)) {
             P.state().foreColor = nameColour;
             const float ny = dates ? y - h / 2 + 2 * P.TextHeight(QStringLiteral("00/00/0000")) : y - h / 2;
             P.Print(x + w, ny, Tables::SolarSystemBodyNames()[static_cast<size_t>(body)]);

@@ -3,6 +3,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/Twips.h"
 
@@ -17,6 +18,14 @@ namespace {
 PlaceOfDate::Horizontal HorizontalOfChartPoint(const ObjectCoordinates& c) {
   return PlaceOfDate::HorizontalOfJ2000(c.ra, c.dec, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(),
                                         SiteDate::Site());
+}
+
+// The cursor legend's text: dark green for right ascension and declination,
+// dark red for azimuth and altitude; at night the night's text colour night
+// vision gave it, since either would hardly show on the black box.
+QColor LegendPosColour(int32_t day) {
+  return NightVision::NightVisionOn == -1 ? NightVision::NightPalette().color(QPalette::WindowText)
+                                          : Tables::ToQColor(day);
 }
 }  // namespace
 
@@ -146,11 +155,11 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
     auto* box = static_cast<QLineEdit*>(watched);
     QPalette p = box->palette();
     if (I(Param::Legend_pos_RADE) == 0) {
-      p.setColor(QPalette::Text, Tables::ToQColor(0x4000));
+      p.setColor(QPalette::Text, LegendPosColour(0x4000));
       box->setText(Messages::Text(995));
       I(Param::Legend_pos_RADE) = 1;
     } else {
-      p.setColor(QPalette::Text, Tables::ToQColor(0x80));
+      p.setColor(QPalette::Text, LegendPosColour(0x80));
       box->setText(Messages::Text(996));
       I(Param::Legend_pos_RADE) = 0;
     }
@@ -460,10 +469,10 @@ void MainInteraction::MouseMove(float x, float y) {
   QPalette p = pos->palette();
   const auto& vs = Global::ViewState();
   if (I(Param::Legend_pos_RADE) == 1) {
-    p.setColor(QPalette::Text, Tables::ToQColor(0x4000));
+    p.setColor(QPalette::Text, LegendPosColour(0x4000));
     pos->setText(ChartInput::RaDecLegendText(c, vs.FieldWidth, vs.FieldHeight));
   } else {
-    p.setColor(QPalette::Text, Tables::ToQColor(0x80));
+    p.setColor(QPalette::Text, LegendPosColour(0x80));
     const PlaceOfDate::Horizontal horizontal = HorizontalOfChartPoint(c);
     DecDetailsLp a{}, h{};
     a.dec = static_cast<float>(horizontal.azimuth);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "chart/ChartCompute.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/ViewState.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
@@ -16,6 +17,7 @@
 #include "printing/Print.h"
 #include "settings/Commands.h"
 #include "settings/ConfigFile.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -76,7 +78,11 @@ void ProductUpgradesMenuItemClick() { Help::ShowUpgrades(); }
 void CopyMenuItemClick(fmMainWindow* window) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  if (window && window->picMap) clipboard->setImage(window->picMap->image());
+  if (!window || !window->picMap) return;
+  // Another program shows the copy as the chart is shown here: at night in
+  // its night form, so that pasting it lights no day colours.
+  const QImage& chart = window->picMap->image();
+  clipboard->setImage(NightVision::NightVisionOn == -1 ? NightVision::NightPicture(chart, chart.rect()) : chart);
 }
 
 void PrintMenuItemClick(fmMainWindow* window) {

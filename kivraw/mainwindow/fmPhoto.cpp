@@ -11,6 +11,8 @@
 #include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
 #include "chart/DrawMessages.h"
+#include "chart/NightVisionToggle.h"
+#include "settings/NightVision.h"
 #include "settings/StringTable.h"
 #include "settings/Twips.h"
 
@@ -19,7 +21,9 @@ namespace {}  // namespace
 void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  if (!image.isNull()) p.drawImage(0, 0, image);
+  if (image.isNull()) return;
+  // The snapshot is the chart drawn again, shown as the chart is.
+  p.drawImage(0, 0, NightVision::NightVisionOn == -1 ? NightVision::NightPicture(image, image.rect()) : image);
 }
 
 fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -17,6 +17,7 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartTables.h"
 #include "chart/Markers.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -54,6 +55,14 @@ std::function<void(int16_t)>& AlertSound() {
 }  // namespace Info
 
 namespace {
+
+// A text colour of the window as night vision shows it: its night form, and
+// black, which the night's black boxes would swallow, the night's text red.
+QColor AtNight(const QColor& day) {
+  if (NightVision::NightVisionOn() != -1) return day;
+  if (day.rgb() == qRgb(0, 0, 0)) return NightVision::NightPalette().color(QPalette::WindowText);
+  return QColor::fromRgb(NightVision::NightColour(day.rgb()));
+}
 
 QPointer<fmInfo>& InfoInstance() {
   static QPointer<fmInfo> p;
@@ -251,7 +260,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtCountDown->setAlignment(Qt::AlignCenter);
   Twips::Place(txtCountDown, 1080, 2880 - kTabHeaderTwips, 1095, 555);
   txtCountDown->setFont(LargeFont(txtCountDown->font(), txtCountDown->width(), QStringLiteral("999")));
-  SetTextColor(txtCountDown, Qt::yellow);
+  SetTextColor(txtCountDown, AtNight(Qt::yellow));
   QPalette black = txtCountDown->palette();
   black.setColor(QPalette::Base, Qt::black);
   txtCountDown->setPalette(black);
@@ -326,8 +335,36 @@ void fmInfo::Activate() {
     for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
   }
   const bool night = NightVision::NightVisionOn() == -1;
-  SetTextColor(txtInfoObject, night ? QColor(Qt::black) : QColor(128, 0, 0));
-  SetTextColor(txtInfoMisc, night ? QApplication::palette().color(QPalette::WindowText) : QColor(0, 128, 0));
+  // The boxes stand on the button colour. Taken when the window was built,
+  // it stayed the day's light grey at night; the night's own button colour,
+  // dark red, lets neither black nor the night's reds be read. So at night
+  // they stand on the night's black, and the object, black by day's rule,
+  // takes the light red that sets it apart from the other boxes' red.
+  const QPalette& shown = QApplication::palette();
+  const QColor ground = night ? NightVision::NightPalette().color(QPalette::Base) : shown.color(QPalette::Button);
+  for (QWidget* box : std::initializer_list<QWidget*>{txtInfoObject, txtInfoName, txtInfoRA, txtInfoDE,
+                                                     txtInfoSpectralType, txtInfoMag, txtInfoAz, txtInfoAlt, txtInfoH,
+                                                     txtInfoMisc}) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, ground);
+    box->setPalette(p);
+  }
+  const QPalette nightColours = NightVision::NightPalette();
+  SetTextColor(txtInfoObject, night ? nightColours.color(QPalette::HighlightedText) : QColor(128, 0, 0));
+  SetTextColor(txtInfoMisc, night ? shown.color(QPalette::WindowText) : QColor(0, 128, 0));
+  SetTextColor(txtInfoH, night ? nightColours.color(QPalette::WindowText) : QColor(128, 0, 0));
+  // The style draws the tab pages in a red lighter than the night's buttons,
+  // on which the labels' red cannot be read: at night the pages are black.
+  for (int i = 0; i < SSTabInfo->count(); ++i) {
+    QWidget* page = SSTabInfo->widget(i);
+    QPalette black;
+    if (night) black.setColor(QPalette::Window, nightColours.color(QPalette::Window));
+    page->setPalette(night ? black : QPalette());
+    page->setAutoFillBackground(night);
+  }
+  SetTextColor(txtInfoLargeLST, AtNight(QColor(0, 0, 192)));
+  SetTextColor(txtInfoRALarge, AtNight(QColor(192, 0, 0)));
+  SetTextColor(txtInfoDELarge, AtNight(QColor(0, 0, 0)));
   const int tab = Param::Int(Param::Info_tab);
   SSTabInfo->setCurrentIndex(tab >= 0 && tab < SSTabInfo->count() ? tab : 0);
   const int interval = Param::Int(Param::Info_interval_index);
@@ -439,7 +476,7 @@ void fmInfo::cmdGoClick() {
                                                 txtSeconds->text().toInt());
   txtInfoLargeLST->setText(Countdown::SiderealTimeText(countdownTarget_, site));
   countdownRunning_ = -1;
-  SetTextColor(txtCountDown, Qt::yellow);
+  SetTextColor(txtCountDown, AtNight(Qt::yellow));
   cmdGo->setText(QStringLiteral("Stop"));
 }
 
@@ -470,7 +507,7 @@ void fmInfo::TimerTick() {
   const Countdown::Display shown = Countdown::DisplayFor((countdownTarget_ - Date2JulianDay(&now)) * 86400.0);
   txtCountDown->setText(shown.text);
   if (shown.reached) {
-    SetTextColor(txtCountDown, Qt::red);
+    SetTextColor(txtCountDown, AtNight(Qt::red));
     StopCountdown();
     Info::AlertSound()(1);
   }

@@ -22,6 +22,7 @@
 #include "printing/fmPageSetup.h"
 #include "settings/EntryProbe.h"
 #include "settings/FileNames.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -143,8 +144,36 @@ void PrintLayers(Printer& P, PrintContext& c, QWidget* picMap) {
   PrintUserText(P);
 }
 
+// Night vision is for the screen: a page (or the PDF file standing for one)
+// is read later by daylight, so it is printed with the day's chart colours
+// and star colours, which night vision keeps aside while it is on.
+class DayColours {
+ public:
+  DayColours() : shown_(Tables::ChartColors), shownSao_(Param::Int(Param::Colored_SAO_stars)) {
+    std::array<int32_t, Tables::kChartColorCount> day{};
+    int16_t daySao = 0;
+    swapped_ = NightVision::DayValues(day, daySao);
+    if (!swapped_) return;
+    Tables::ChartColors = day;
+    Param::Int(Param::Colored_SAO_stars) = daySao;
+  }
+  ~DayColours() {
+    if (!swapped_) return;
+    Tables::ChartColors = shown_;
+    Param::Int(Param::Colored_SAO_stars) = shownSao_;
+  }
+  DayColours(const DayColours&) = delete;
+  DayColours& operator=(const DayColours&) = delete;
+
+ private:
+  std::array<int32_t, Tables::kChartColorCount> shown_;
+  int16_t shownSao_;
+  bool swapped_ = false;
+};
+
 // Steps 2 to 10 on `P`. Throws PrintFailure.
 void PrintPage(Printer& P, QWidget* picMap) {
+  const DayColours dayColours;
   try {
     P.SetColorMode(On(Param::Color_printing) ? kColorColour : kColorMonochrome);
   } catch (const PrinterError&) {

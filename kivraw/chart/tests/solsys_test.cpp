@@ -312,6 +312,62 @@ TEST_F(SolsysTest, MoonFieldWithATrajectory) {
   for (const Solsys::PlanetTrajectoryPoint& p : Solsys::PlanetTrajectoryPoints()) EXPECT_EQ(p.body, 4);
 }
 
+// Pixels of the names' yellow (ChartColors 24 in the fixture): the dates'
+// grey, the lines' blue, the marks' orange and the olive a mark inverted over
+// the planet's disc leaves are not counted.
+int NamePixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 60 && std::abs(qRed(p) - qGreen(p)) < 30) ++n;
+    }
+  }
+  return n;
+}
+
+struct PathNameCase {
+  const char* name;
+  double from;        // first Julian day of Jupiter's path (the chart is 2005-01-31 20 h)
+  int16_t bodies;     // Solsys_display: the bodies layer writes Jupiter's name beside Jupiter
+  bool nameWritten;   // the path writes "Jupiter" at its start
+};
+// Jupiter's path over a span, as the trajectory dialog gives it: its date
+// buttons start the span at the chart's date, where the bodies layer has
+// already written the name.
+const PathNameCase kPathNames[] = {
+    {"from the chart's date", 2453401.5, 1, false},
+    {"from the chart's date, bodies layer off", 2453401.5, 0, true},
+    {"from two months before", 2453341.5, 1, true},
+};
+
+TEST_F(SolsysTest, JupitersPathWritesItsNameOnlyWhereJupitersOwnLabelIsNot) {
+  for (const PathNameCase& c : kPathNames) {
+    SCOPED_TRACE(c.name);
+    SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+    Param::Int(Param::Solsys_display) = c.bodies;
+    Solsys::ComputeSolarSystem();
+    View(Solsys::SolarSystemBodies.RA[Solsys::kJupiter], Solsys::SolarSystemBodies.Dec[Solsys::kJupiter], 20 * kDeg,
+         600);
+    Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
+    Param::Dbl(Param::Sstraj_from) = c.from;
+    Param::Dbl(Param::Sstraj_to) = 2453766.5;  // 2006-01-31
+    Param::Int(Param::Sstraj_step) = 10;
+    Param::Int(Param::Sstraj_step_type) = 3;
+    Param::Int(Param::Solsys_label_dates) = 1;
+    Param::Int(Param::Solsys_traj_date_steps) = 0;
+    const int withoutPath = NamePixels(Render(600, false));
+    const int withPath = NamePixels(Render(600, true));
+    ASSERT_FALSE(Solsys::PlanetTrajectoryPoints.empty());
+    // One written "Jupiter" is some fifty pixels of full yellow.
+    if (c.nameWritten) {
+      EXPECT_GT(withPath - withoutPath, 30) << withoutPath << " " << withPath;
+    } else {
+      EXPECT_LT(std::abs(withPath - withoutPath), 10) << withoutPath << " " << withPath;
+    }
+  }
+}
+
 TEST_F(SolsysTest, PositionsTheFileCannotGiveBreakTheLineInsteadOfFallingAtZero) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   Solsys::ComputeSolarSystem();

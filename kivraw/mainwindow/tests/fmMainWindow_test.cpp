@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QLabel>
 #include <QFile>
 #include <QSet>
@@ -11,6 +16,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -27,6 +33,7 @@
 #include "chart/ViewState.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
+#include "objectinfo/Info.h"
 #include "MainWindowTestSupport.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -414,6 +421,12 @@ int PixelsOffTheNightRule(const QImage& image) {
   return n;
 }
 
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  return nullptr;
+}
+
 int LitPixels(const QImage& image) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -486,7 +499,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   window.PaintChartIfPending();
   window.tmrSecondTimer();
   const QStringList legend = {"txtLegend", "txtLgdRAh", "txtLgdDEd", "txtLgdPos", "lblDate", "lblLoc",
-                              "picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase"};
+                              "picStarMagFilter", "picDeepSkyMagFilter", "picMoonPhase", "tbMain", "tbSecondary"};
   const auto grab = [&] {
     QCoreApplication::processEvents();  // the palette reaches the widgets through events
     window.PaintChartIfPending();
@@ -503,15 +516,23 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   // left them; the day to compare with is a redrawing, as the one after
   // night vision is.
   Global::InvalidateChart();
+  window.show();
+  const QPoint cursor = window.picMap->rect().center();
+  QTest::mouseMove(window.picMap, cursor - QPoint(20, 20));
+  QTest::mouseMove(window.picMap, cursor);
+  ASSERT_FALSE(window.findChild<QLineEdit*>(QStringLiteral("txtLgdPos"))->text().isEmpty());
   const auto day = grab();
-  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase"}) {
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "picStarMagFilter", "picMoonPhase", "tbMain"}) {
     ASSERT_TRUE(day.count(QString::fromLatin1(name))) << name << " is not shown";
   }
   const QImage& dayChart = day.at(QStringLiteral("picMap"));
   ASSERT_GT(PixelsOffTheNightRule(dayChart), 1000) << "the day chart has colours for night vision to change";
+  ASSERT_GT(PixelsOffTheNightRule(day.at(QStringLiteral("tbMain"))), 100) << "the toolbar's pictures have colours";
 
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn(), -1);
+  // The cursor's place is written into its legend box as the mouse moves.
+  QTest::mouseMove(window.picMap, window.picMap->rect().center() + QPoint(20, 20));
   const auto night = grab();
   for (const auto& [name, image] : night) {
     EXPECT_EQ(PixelsOffTheNightRule(image), 0) << name.toStdString();
@@ -521,7 +542,7 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   EXPECT_GE(LitPixels(nightChart), LitPixels(dayChart) * 9 / 10);
   // 3:1 is the least contrast the guidelines allow for large text; the
   // night's own colours allow no more than 3.7:1 for red on black.
-  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "txtLgdRAh"}) {
+  for (const char* name : {"txtLegend", "lblDate", "lblLoc", "txtLgdRAh", "txtLgdPos"}) {
     const auto it = night.find(QString::fromLatin1(name));
     ASSERT_NE(it, night.end()) << name;
     EXPECT_GE(TextContrast(it->second, 3), 3.0) << name;
@@ -530,8 +551,77 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   System::ShowStatus(2);
   EXPECT_GE(TextContrast(window.findChild<QWidget*>(QStringLiteral("txtLegend"))->grab().toImage(), 3), 3.0);
 
+  // The chart leaves the window at night as it is shown: the snapshot window
+  // and the copy on the clipboard carry its night form.
+  window.findChild<QAction*>(QStringLiteral("SnaphotMenuItem"))->trigger();
+  QWidget* snapshot = TopLevel("fmPhoto");
+  ASSERT_NE(snapshot, nullptr);
+  QCoreApplication::processEvents();
+  // The picture alone, without the button lying over its corner.
+  QWidget* photo = snapshot->findChild<QWidget*>(QStringLiteral("picPhoto"));
+  ASSERT_NE(photo, nullptr);
+  QImage snapshotShown(photo->size(), QImage::Format_RGB32);
+  photo->render(&snapshotShown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  EXPECT_GT(LitPixels(snapshotShown), 1000);
+  EXPECT_EQ(PixelsOffTheNightRule(snapshotShown), 0) << "snapshot";
+  snapshot->close();
+  window.findChild<QAction*>(QStringLiteral("CopyMenuItem"))->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(PixelsOffTheNightRule(copied), 0) << "copy";
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), nightChart.convertToFormat(QImage::Format_RGB32));
+
+  // The information window's boxes: black and red, and the object's name
+  // (black by day's rule) readable on them.
+  Info::ShowObjectInfo(-1);
+  QWidget* info = TopLevel("fmInfo");
+  ASSERT_NE(info, nullptr);
+  auto* object = info->findChild<QLineEdit*>(QStringLiteral("txtInfoObject"));
+  ASSERT_NE(object, nullptr);
+  // The other-lines box by its text area: the style shades its scroll bar
+  // from the night's reds a shade beyond them.
+  auto* misc = info->findChild<QPlainTextEdit*>(QStringLiteral("txtInfoMisc"));
+  ASSERT_NE(misc, nullptr);
+  misc->setPlainText(QStringLiteral("Visual Magnitude: 13.7"));
+  std::map<const char*, QWidget*> boxes = {{"txtInfoMisc", misc->viewport()}};
+  for (const auto& [name, text] : {std::pair{"txtInfoObject", "Galaxy"}, std::pair{"txtInfoName", "NGC 3024"},
+                                    std::pair{"txtInfoRA", "09h 50m 27s"}, std::pair{"txtInfoH", "+02h 54m 38s"}}) {
+    auto* box = info->findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (box) box->setText(QString::fromLatin1(text));
+    boxes[name] = box;
+  }
+  for (const auto& [name, box] : boxes) {
+    ASSERT_NE(box, nullptr) << name;
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GT(LitPixels(shown), 0) << name;
+  }
+  EXPECT_GE(TextContrast(object->grab().toImage(), 3), 3.0);
+  // The labels beside the boxes, on the tab page as the window shows it.
+  for (const char* name : {"lblInfoObject", "lblInfoRA"}) {
+    auto* label = info->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr) << name;
+    const QImage shown = info->grab(QRect(label->mapTo(info, QPoint()), label->size())).toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GE(TextContrast(shown, 0), 3.0) << name;
+  }
+  // The large coordinates of its second tab: blue, red and black by day.
+  info->findChild<QTabWidget*>(QStringLiteral("SSTabInfo"))->setCurrentIndex(1);
+  for (const auto& [name, text] : {std::pair{"txtInfoLargeLST", "09h 56m 40s"},
+                                    std::pair{"txtInfoRALarge", "09h 50m 27s"},
+                                    std::pair{"txtInfoDELarge", "+12\u00B0 45' 56\""}}) {
+    auto* box = info->findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    box->setText(QString::fromUtf8(text));
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(PixelsOffTheNightRule(shown), 0) << name;
+    EXPECT_GE(TextContrast(shown, 0), 3.0) << name;
+  }
+  info->close();
+
   NightVision::ToggleNightVision(&window);
   ASSERT_EQ(MainWindow::NightVisionOn(), 0);
+  QTest::mouseMove(window.picMap, cursor);
   const auto after = grab();
   for (const auto& [name, image] : day) {
     const auto it = after.find(name);

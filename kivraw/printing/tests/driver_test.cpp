@@ -7,6 +7,7 @@
 #include "chart/LayerState.h"
 #include "printing/tests/PrintTestSupport.h"
 #include "settings/Constellations.h"
+#include "settings/NightVision.h"
 #include "settings/SiteDate.h"
 
 namespace printtest {
@@ -32,6 +33,16 @@ class DriverTest : public PrintTest {
                        &Param::Int(Param::Solsys_ecliptic)})
       *s = 0;
     Global::ChartObjectList().count = 0;
+  }
+  // A grid line at (0.1, 0.1), constellation lines at (0.3, 0.3) and
+  // (0.5, 0.5), the boundaries on, no date line.
+  static void LineLayers() {
+    Param::Int(Param::Grid_displayed) = 1;
+    Param::Int(Param::Constellation_displayed) = 1;
+    Param::Int(Param::Constellation_boundaries_displayed) = 1;
+    Param::Int(Param::Print_datetime) = 0;
+    SetList(Global::GridPointList(), {0.1, 0.1, 0.2, 0.1, -1000});
+    SetList(Global::ConstellationPointList(), {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
   }
   // Prints with the dialog confirmed; the recorded page.
   const std::vector<Op>& Print() {
@@ -158,12 +169,7 @@ TEST_F(DriverTest, TheUserTextBoxTakesItsCorner) {
 TEST_F(DriverTest, MonochromeColoursOfTheInlineLayers) {
   Param::Int(Param::Color_printing) = 0;
   Param::Int(Param::Color_max_contrast) = 0;
-  Param::Int(Param::Grid_displayed) = 1;
-  Param::Int(Param::Constellation_displayed) = 1;
-  Param::Int(Param::Constellation_boundaries_displayed) = 1;
-  Param::Int(Param::Print_datetime) = 0;
-  SetList(Global::GridPointList(), {0.1, 0.1, 0.2, 0.1, -1000});
-  SetList(Global::ConstellationPointList(), {0.3, 0.3, 0.4, 0.4, -2000, 0.5, 0.5, 0.6, 0.6});
+  LineLayers();
   const std::vector<Op> ops = Print();
   const Print::PrintGeometryRecord& g = Print::PrintGeometry;
   auto lineAt = [&](double x, double y) -> const Op* {
@@ -181,6 +187,33 @@ TEST_F(DriverTest, MonochromeColoursOfTheInlineLayers) {
   EXPECT_EQ(lineAt(0.5, 0.5)->colour, 0);
   EXPECT_EQ(ops.front().kind, Kind::Box);
   EXPECT_EQ(ops.front().colour, 0);
+}
+
+// The colours a page is drawn in, in drawing order.
+std::vector<std::pair<int32_t, int32_t>> Colours(const std::vector<Op>& ops) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const Op& o : ops) out.emplace_back(o.colour, o.fillColor);
+  return out;
+}
+
+// Night vision is for the screen: a page printed at night is read by
+// daylight and takes the day's colours; the screen keeps the night's.
+TEST_F(DriverTest, AColourPagePrintedAtNightTakesTheDayColours) {
+  Param::Int(Param::Color_printing) = 1;
+  LineLayers();
+  const auto day = Colours(Print());
+  ASSERT_FALSE(day.empty());
+
+  // Night vision as its switch leaves the tables: the day's kept aside, the
+  // night palette in force.
+  NightVision::RememberDayValues(Tables::ChartColors, Param::Int(Param::Colored_SAO_stars));
+  Tables::ChartColors = Tables::NightChartColors;
+  NightVision::NightVisionOn = -1;
+  const auto night = Colours(Print());
+  EXPECT_EQ(night, day);
+  EXPECT_EQ(Tables::ChartColors, Tables::NightChartColors) << "the screen keeps the night palette";
+  NightVision::NightVisionOn = 0;
+  Tables::ChartColors = Tables::DefaultChartColors;
 }
 
 TEST_F(DriverTest, SeventyGridLabelsPrintSixtyFourAndThePage) {
