@@ -355,6 +355,7 @@ void fmThc::cmdConnectClick() {
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  Telescope::SlewEnded();
   const int16_t type = Param::Int(Param::Telescope_type);
   // The attempt waits for the controller while the window answers: the light
   // shows that a connection is being tried, a second Connect cannot start
@@ -446,6 +447,7 @@ void fmThc::ConnectionLost() {
   SetStatusColour(shpTelescopeStatus, kRed);
   SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  Telescope::SlewEnded();
   Telescope::ResetButtonStates();
   Telescope::EnableHandController(-1, -1);
   shpDeltaMinus->hide();
