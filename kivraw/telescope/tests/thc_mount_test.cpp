@@ -551,3 +551,72 @@ TEST_F(ThcAgainstMount, ARunningGotoIsAMotionTheStopReaches) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+// Disconnect pressed once the controller has answered, while the rest of the
+// handshake still runs, ends the attempt as it does during the wait for the
+// first answer: no connection, the port let go, the priority given back,
+// nothing running and nothing polling.
+TEST_F(ThcAgainstMount, ADisconnectDuringTheHandshakeEndsTheAttempt) {
+  w->cmdDisconnectClick();
+  w->show();
+  int nice = 0;
+  WatchNice(nice);
+  const struct Case {
+    const char* name;
+    MountKind kind;
+    int audeComMode;      // Audecom_mode; unused for the others
+    std::string pressAt;  // Disconnect is pressed once the mount got this text
+  } cases[] = {
+      {"LX200 after its first answer", MountKind::Lx200, 0, "#:GD#"},
+      {"Skysensor after its first answer", MountKind::Skysensor, 0, "#:GD#"},
+      {"AudeCom in LX200 mode", MountKind::AudeCom, 2, "x"},
+      {"AudeCom in its own mode", MountKind::AudeCom, 1, "#:Lx#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseMount(c.kind);
+    Param::Int(Param::Audecom_mode) = c.audeComMode;
+    Thc().messages.clear();
+    sink.boxes.clear();
+    const size_t mark = mount->Mark();
+    bool pressed = false;
+    clock.onEvents = [&] {
+      const auto sent = mount->Since(mark);
+      if (!pressed && std::find(sent.begin(), sent.end(), c.pressAt) != sent.end()) {
+        pressed = true;
+        QTest::mouseClick(w->cmdDisconnect, Qt::LeftButton);
+      }
+    };
+    w->cmdConnectClick();
+    clock.onEvents = {};
+    ASSERT_TRUE(pressed) << "the handshake reached " << c.pressAt;
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_FALSE(Thc().Port().IsOpen()) << "the port let go";
+    EXPECT_EQ(nice, 0) << "the priority given back";
+    EXPECT_FALSE(Thc().tmrSystemGetPos.Enabled()) << "no position requests";
+    EXPECT_FALSE(Thc().tmrTDS.Enabled()) << "no queue running";
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_TRUE(Thc().messages.contains(Messages::Text(5947))) << Thc().messages.join('|').toStdString();
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w->cmdConnect->isEnabled());
+    EXPECT_FALSE(w->cmdDisconnect->isEnabled());
+    // Nothing is sent to the mount once the attempt has ended.
+    const size_t after = mount->Mark();
+    for (int i = 0; i < 10; ++i) clock.Events();
+    mount->Pump();
+    EXPECT_TRUE(mount->Since(after).empty());
+  }
+  // The next attempt connects.
+  w->cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(nice, -10);
+}
+
+}  // namespace
+}  // namespace telescope_test
