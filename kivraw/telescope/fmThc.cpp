@@ -359,12 +359,11 @@ void fmThc::cmdConnectClick() {
   const int16_t type = Param::Int(Param::Telescope_type);
   // The attempt waits for the controller while the window answers: the light
   // shows that a connection is being tried, a second Connect cannot start
-  // another one meanwhile, and Disconnect ends a serial attempt (an ASCOM
-  // call in progress cannot be let go of halfway; each has its time-out).
+  // another one meanwhile, and Disconnect ends the attempt.
   setCursor(Qt::BusyCursor);
   SetStatusColour(shpTelescopeStatus, kOrange);
   cmdConnect->setEnabled(false);
-  cmdDisconnect->setEnabled(type == 1);
+  cmdDisconnect->setEnabled(type == 1 || type == 2);
   int16_t result = 0;
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
@@ -410,6 +409,7 @@ void fmThc::cmdDisconnectClick() {
   auto& t = TelescopeState;
   // Pressed while a connection is tried: the attempt ends (its caller tidies up).
   if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
+  if (Ascom::Connecting()) return Ascom::CancelConnection();
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();

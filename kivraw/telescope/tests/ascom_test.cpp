@@ -13,7 +13,10 @@
 #include "telescope/fmThc.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace telescope_test {
 namespace {
@@ -897,6 +900,87 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
   Telescope::Thc().PositionTick();
   EXPECT_EQ(TelescopeState.FocusPosition, 4321);
   EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// Disconnect pressed while an ASCOM connection is under way ends it: the
+// call waiting for a device that does not answer is cut instead of waited
+// out, no later step of the connection reaches the devices, what was
+// connected is let go of, and the user is told that the attempt ended.
+TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
+  // A time-out far longer than the attempt may take once ended.
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  const struct Case {
+    const char* name;
+    bool parking, focuser;
+    const char* hangs;      // the member that never answers
+    const char* pressAt;    // Disconnect is pressed once this request came
+    QStringList neverAsked; // steps after it, which must not come
+  } cases[] = {
+      {"the mount's own connection", false, false, "telescope/connected", "PUT telescope/connected",
+       {"GET telescope/cansettracking", "PUT focuser/connected"}},
+      {"the park capability read", true, true, "telescope/canpark", "GET telescope/canpark",
+       {"GET telescope/atpark", "GET telescope/cansettracking", "PUT focuser/connected"}},
+      {"the focuser's connection", false, true, "focuser/connected", "PUT focuser/connected",
+       {"PUT focuser/halt"}},
+  };
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Ascom_manage_parking) = c.parking ? 1 : 0;
+    Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+    Param::Int(Param::Ascom_use_focuser) = c.focuser ? 1 : 0;
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    sim.Fail(QString::fromLatin1(c.hangs), {0, false, true});
+    sim.ClearRequests();
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    bool pressed = false;
+    QElapsedTimer sincePress;
+    clock.onEvents = [&] {
+      if (pressed || sim.Requests(QString::fromLatin1(c.pressAt)).isEmpty()) return;
+      pressed = true;
+      sincePress.start();
+      QTest::mouseClick(w.cmdDisconnect, Qt::LeftButton);
+    };
+    w.cmdConnectClick();
+    clock.onEvents = {};
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(sincePress.elapsed(), 10000) << "ended, not waited out to the 20 s time-out";
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    const QStringList requests = sim.Requests();
+    for (const QString& step : c.neverAsked) {
+      EXPECT_TRUE(requests.filter(step).isEmpty()) << step.toStdString() << " in " << requests.join('|').toStdString();
+    }
+    EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5947)))
+        << Telescope::Thc().messages.join('|').toStdString();
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    EXPECT_FALSE(Ascom::State().AscomTelescope) << "the devices let go of";
+    EXPECT_FALSE(Ascom::State().AscomFocuser);
+    EXPECT_FALSE(Telescope::Thc().tmrSystemGetPos.Enabled()) << "no position requests";
+    sim.With([](AlpacaState& s) {
+      EXPECT_EQ(s.scope.connectedClients, 0);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+      EXPECT_FALSE(s.scope.slewing);
+      EXPECT_FALSE(s.focuser.moving);
+    });
+    EXPECT_EQ(w.shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w.cmdConnect->isEnabled());
+    EXPECT_FALSE(w.cmdDisconnect->isEnabled());
+  }
+  // The devices answer again: the next attempt connects.
+  platform::ascom::CallTimeouts() = {400, 800};
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  w.cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  w.cmdDisconnectClick();
 }
 
 }  // namespace
