@@ -94,6 +94,9 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec);
 // than any goto takes. The mount itself does not say when a goto ends.
 void SlewStarted();
 void SlewEnded();
+// The mount refused the goto just started: the goto before it, if one was
+// still under way, is watched again (the mount goes on with it).
+void SlewRefused();
 bool SlewRunning();
 // The limits of the watch over a goto.
 constexpr double kSlewAtTargetArcmin = 3;   // as close counts as arrived (a short reply's step)

@@ -58,7 +58,7 @@ struct SlewWatch {
   int64_t lastReplyMs = 0;
   double stillRa = 0, stillDec = 0;
   int64_t stillSinceMs = 0;
-} slewWatch;
+} slewWatch, slewWatchBefore;
 
 double Separation(double ra1, double dec1, double ra2, double dec2) {
   const double c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
@@ -102,6 +102,8 @@ bool ConnectedOrConnect() {
 void SlewStarted() {
   auto& w = slewWatch;
   const auto& t = TelescopeState;
+  // A goto the mount refuses leaves the one under way (if any) running.
+  slewWatchBefore = w;
   w.running = true;
   w.ra = Hms2R(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)), static_cast<int16_t>(Param::Int(Param::Slew_alpha_m)),
                static_cast<int16_t>(Param::Int(Param::Slew_alpha_s)));
@@ -117,7 +119,12 @@ void SlewStarted() {
   w.stillSinceMs = w.startMs;
 }
 
-void SlewEnded() { slewWatch.running = false; }
+void SlewEnded() {
+  slewWatch.running = false;
+  slewWatchBefore.running = false;
+}
+
+void SlewRefused() { slewWatch = slewWatchBefore; }
 
 bool SlewRunning() {
   auto& w = slewWatch;

@@ -537,6 +537,29 @@ TEST_F(ThcAgainstMount, ARunningGotoIsAMotionTheStopReaches) {
     mount->raSeconds = 5 * 3600.0;
     mount->decArcsec = 20 * 3600.0;
   }
+  // A second goto the mount refuses while the first runs: the first goes on,
+  // so the refusal is told in the list, and the stop still ends the first.
+  mount->silent = false;
+  Refresh();
+  SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+  Drain();
+  ASSERT_TRUE(mount->slewing);
+  sink.boxes.clear();
+  Thc().messages.clear();
+  mount->refuseCoordinates = true;
+  SlewTo(static_cast<float>(M_PI), static_cast<float>(M_PI / 18));
+  Drain();
+  mount->refuseCoordinates = false;
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  EXPECT_TRUE(Thc().messages.contains(Messages::Text(5178) + " " + Messages::Text(5181)))
+      << Thc().messages.join('|').toStdString();
+  EXPECT_TRUE(mount->slewing);
+  EXPECT_TRUE(MountMoving()) << "the first goto is still watched";
+  QTest::keyClick(w->lstMessages, Qt::Key_S);
+  Drain();
+  mount->Pump();
+  EXPECT_FALSE(mount->AnyMotion());
+  EXPECT_FALSE(MountMoving());
   // A goto the mount refuses never ran: its refusal is a box.
   sink.boxes.clear();
   mount->silent = false;
