@@ -44,6 +44,28 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
+  // An AudeCom swing under way with the mount just past the pole, both axes
+  // running (fresh settings and connection).
+  void SwingPastThePoleUnderWay() {
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    Connect(MountKind::AudeCom);
+    Param::Int(Param::Thc_swing_on) = 1;
+    auto& t = TelescopeState;
+    t = {};
+    t.Connected = -1;
+    t.PierSideKnown = -1;
+    t.SwingState = 3;
+    t.SwingDirection = 2;
+    t.RightAscensionRad = M_PI / 3;
+    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
+    t.SwingTargetRA = M_PI / 3;
+    t.SwingTargetDec = M_PI / 4;
+    t.PositionReplyMs = clock.now;
+    Telescope::ExecuteCommand(5, 1, 8);
+    Telescope::ExecuteCommand(2, 1, 8);
+    TicksToEmpty();
+  }
 };
 
 struct ConnectionCase {
@@ -161,24 +183,8 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
   } cases[] = {{"Cancel", System::Answer::Cancel}, {"OK", System::Answer::Ok}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Param::ApplyDefaults();
-    LX200::ResetFlags();
-    Connect(MountKind::AudeCom);
-    Param::Int(Param::Thc_swing_on) = 1;
+    SwingPastThePoleUnderWay();
     auto& t = TelescopeState;
-    t = {};
-    t.Connected = -1;
-    t.PierSideKnown = -1;
-    t.SwingState = 3;
-    t.SwingDirection = 2;
-    t.RightAscensionRad = M_PI / 3;
-    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
-    t.SwingTargetRA = M_PI / 3;
-    t.SwingTargetDec = M_PI / 4;
-    t.PositionReplyMs = clock.now;
-    Telescope::ExecuteCommand(5, 1, 8);
-    Telescope::ExecuteCommand(2, 1, 8);
-    TicksToEmpty();
     ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
     sink.boxes.clear();
     sink.answer = c.answer;
@@ -242,24 +248,8 @@ TEST_F(AgainstMount, TheShownReversalBoxIsAnsweredByItsButtonsAndEsc) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Param::ApplyDefaults();
-    LX200::ResetFlags();
-    Connect(MountKind::AudeCom);
-    Param::Int(Param::Thc_swing_on) = 1;
+    SwingPastThePoleUnderWay();
     auto& t = TelescopeState;
-    t = {};
-    t.Connected = -1;
-    t.PierSideKnown = -1;
-    t.SwingState = 3;
-    t.SwingDirection = 2;
-    t.RightAscensionRad = M_PI / 3;
-    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
-    t.SwingTargetRA = M_PI / 3;
-    t.SwingTargetDec = M_PI / 4;
-    t.PositionReplyMs = clock.now;
-    Telescope::ExecuteCommand(5, 1, 8);
-    Telescope::ExecuteCommand(2, 1, 8);
-    TicksToEmpty();
     ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
     // The box is found once it is up and the event loop of its exec runs.
     QString title, text;
