@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "settings/SiteDate.h"
 #include "support/AlpacaSimulator.h"
@@ -981,6 +982,84 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
   w.cmdConnectClick();
   EXPECT_EQ(TelescopeState.Connected, -1);
   w.cmdDisconnectClick();
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// An ASCOM goto is a motion too: while the mount slews a refusal goes to the
+// message list and the stop ends the goto; once the mount is at its target
+// (or stopped) a refusal is a box again.
+TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
+  Param::Dbl(Param::Ascom_rate_de_m) = 1;
+  Connect();
+  struct Restore {
+    ~Restore() {
+      Telescope::Thc().visible = false;
+      Telescope::Hooks() = {};
+    }
+  } restore;
+  Telescope::Hooks().beep = [] {};
+  Telescope::Thc().visible = true;
+  const QString refusedLine = Msg(5943) + QStringLiteral(" failure on request");
+  const QString refusedBox = Msg(5943) + QStringLiteral("\r\nfailure on request");
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"the emergency stop", [] { Telescope::EmergencyStop(); }},
+      {"the mount at its target",
+       [this] {
+         sim.With([](AlpacaState& s) {
+           s.scope.slewing = false;
+           s.scope.rightAscension = 6.5;
+           s.scope.declination = -12.25;
+         });
+         clock.Pass(500);
+         Telescope::Thc().PositionTick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Slew_alpha_h) = 6;
+    Param::Int(Param::Slew_alpha_m) = 30;
+    Param::Int(Param::Slew_delta_d) = 12;
+    Param::Int(Param::Slew_delta_m) = 15;
+    Param::Int(Param::Slew_delta_neg_zero) = 1;
+    Telescope::Thc().PositionTick();
+    Telescope::ExecuteCommand(1401, 1, 0);
+    ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
+    EXPECT_TRUE(Telescope::MountMoving());
+    // A move the driver refuses while the mount slews.
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    Telescope::ExecuteCommand(2, 1, 8);
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    EXPECT_TRUE(Telescope::Thc().messages.contains(refusedLine))
+        << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the goto goes on";
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    c.end();
+    sim.With([](AlpacaState& s) {
+      EXPECT_FALSE(s.scope.slewing);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+    });
+    EXPECT_FALSE(Telescope::MountMoving());
+    // At rest the refusal is a box.
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+    sink.boxes.clear();
+    Telescope::ExecuteCommand(2, 1, 8);
+    EXPECT_EQ(sink.Texts(), QStringList{refusedBox});
+    sim.With([](AlpacaState& s) {
+      s.faults.clear();
+      s.scope.rightAscension = 0;
+      s.scope.declination = 0;
+    });
+  }
 }
 
 }  // namespace
