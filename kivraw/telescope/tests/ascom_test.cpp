@@ -51,6 +51,21 @@ class AscomTest : public TelescopeTest {
     sink.boxes.clear();
   }
   QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
+  // The hand controller counted as shown (its boxes give way to the stop
+  // while the mount moves), its beeps counted; undone at the end.
+  struct ShownHandController {
+    int beeps = 0;
+    ShownHandController() {
+      Telescope::Hooks().beep = [this] { ++beeps; };
+      Telescope::Thc().visible = true;
+    }
+    ~ShownHandController() {
+      Telescope::Thc().visible = false;
+      Telescope::Hooks() = {};
+    }
+    ShownHandController(const ShownHandController&) = delete;
+    ShownHandController& operator=(const ShownHandController&) = delete;
+  };
   static QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
 
   AlpacaSimulator sim;
@@ -584,15 +599,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Param::Dbl(Param::Ascom_rate_de_m) = 1;
   Connect();
-  struct Restore {
-    ~Restore() {
-      Telescope::Thc().visible = false;
-      Telescope::Hooks() = {};
-    }
-  } restore;
-  int beeps = 0;
-  Telescope::Hooks().beep = [&beeps] { ++beeps; };
-  Telescope::Thc().visible = true;
+  ShownHandController shown;
   const QString refused = Msg(5943) + QStringLiteral(" failure on request");
   Telescope::ExecuteCommand(4, 1, 8);
   ASSERT_TRUE(Telescope::LastCommandTaken());
@@ -605,7 +612,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(Telescope::Thc().messages.contains(refused))
       << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
-  EXPECT_GE(beeps, 1);
+  EXPECT_GE(shown.beeps, 1);
   sim.With([](AlpacaState& s) { EXPECT_NE(s.scope.axisRate[0], 0) << "the user's move goes on"; });
   // The emergency stop: the abort fails, the axes stop; told in the list.
   sim.With([](AlpacaState& s) { s.faults.clear(); });
@@ -996,14 +1003,7 @@ namespace {
 TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
   Param::Dbl(Param::Ascom_rate_de_m) = 1;
   Connect();
-  struct Restore {
-    ~Restore() {
-      Telescope::Thc().visible = false;
-      Telescope::Hooks() = {};
-    }
-  } restore;
-  Telescope::Hooks().beep = [] {};
-  Telescope::Thc().visible = true;
+  ShownHandController shown;
   const QString refusedLine = Msg(5943) + QStringLiteral(" failure on request");
   const QString refusedBox = Msg(5943) + QStringLiteral("\r\nfailure on request");
   struct Case {
