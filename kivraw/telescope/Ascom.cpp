@@ -15,6 +15,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 #include "telescope/fmAscomChooser.h"
 
@@ -535,8 +536,19 @@ int16_t Slew(int16_t onOff) {
                                            {QStringLiteral("Declination"), FormNumber(dec)}};
   if (canSlewAsync) {
     Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    // The mount slews on its own from now on: watched as a motion.
+    Telescope::SlewStarted();
   } else {
-    Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
+    // The call returns once the mount is there; it slews meanwhile (the
+    // stops get through).
+    Telescope::SlewStarted();
+    try {
+      Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
+    } catch (const AlpacaError&) {
+      Telescope::SlewRefused();
+      throw;
+    }
+    Telescope::SlewEnded();
   }
   return 1;
 }

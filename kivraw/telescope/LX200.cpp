@@ -16,6 +16,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 
 namespace LX200 {
@@ -225,7 +226,10 @@ int16_t Slew(bool on) {
   s.Add(Lx200TDS::kSlewAnswer, {}, kOn);
   s.Add(Lx200TDS::kMarker, {}, kOn, kOn);
   s.Add(Lx200TDS::kStartPositionRequests, {}, kOn, kOn);
-  return Enqueue(s, SequenceKind::Other);
+  const int16_t queued = Enqueue(s, SequenceKind::Other);
+  // Watched from now on; a refusal in the sequence ends the watch.
+  if (queued) Telescope::SlewStarted();
+  return queued;
 }
 
 // ---- setup exchange ---------------------------------------------------------

@@ -179,12 +179,11 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     case 1401:
       if (onOff != 1) LogActionMessage(Messages::Text(5436));
       CallDriver(code, {onOff, -1}, false);
-      // A stop the mount did not take leaves the goto running as far as
-      // the program knows.
+      // The driver that sent a goto starts its watch; a stop the mount did
+      // not take leaves the goto running as far as the program knows.
       if (lastCommandTaken) {
         if (onOff == 1) {
           LogActionMessage(Messages::Text(5435));
-          SlewStarted();
         } else {
           SlewEnded();
         }

@@ -88,10 +88,10 @@ void CalibrateFromFields(const QString& h, const QString& m, const QString& s, c
 // The six texts that FillCalibrationFields writes.
 std::array<QString, 6> CalibrationTexts(double ra, double dec);
 
-// A goto counts as motion of the mount (MountMoving) from the moment it is
-// sent to the mount until it is stopped or refused, the position replies
-// show the mount at its target or standing still, or it has run longer
-// than any goto takes. The mount itself does not say when a goto ends.
+// A goto counts as motion of the mount (MountMoving) from the moment its
+// driver sends it (SlewStarted) until it is stopped or refused, the position
+// replies show the mount at its target or standing still, or it has run
+// longer than any goto takes. The mount itself does not say when a goto ends.
 void SlewStarted();
 void SlewEnded();
 // The mount refused the goto just started: the goto before it, if one was

@@ -1060,6 +1060,17 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
       s.scope.declination = 0;
     });
   }
+  // A mount without the asynchronous goto answers once it is there: a
+  // motion while the call lasts, at rest after it.
+  sim.With([](AlpacaState& s) { s.scope.canSlewAsync = false; });
+  bool movingDuringTheCall = false;
+  clock.onEvents = [&] { movingDuringTheCall = movingDuringTheCall || Telescope::MountMoving(); };
+  sim.Fail(QStringLiteral("telescope/slewtocoordinates"), {0, false, false, 300});
+  Telescope::ExecuteCommand(1401, 1, 0);
+  clock.onEvents = {};
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/slewtocoordinates")).size(), 1);
+  EXPECT_TRUE(movingDuringTheCall);
+  EXPECT_FALSE(Telescope::MountMoving());
 }
 
 }  // namespace
