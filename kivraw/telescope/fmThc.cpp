@@ -149,16 +149,9 @@ QString SiderealText(double lst) {
 // ---------------------------------------------------------------- window
 
 fmThc::~fmThc() {
-  RemoveHooks();
-  auto& hooks = Telescope::Hooks();
-  hooks = {};
-  auto& d = Telescope::Display();
-  d = {};
-  auto& thc = Telescope::Thc();
-  thc.changed = {};
-  thc.clockWork = {};
-  thc.contactChanged = {};
-  thc.visible = false;
+  Telescope::DetachHandControllerView(*this);
+  while (busyDepth_ > 0) SetBusyPointer(false);
+  Telescope::Thc().visible = false;
   if (Instance() == this) Instance() = nullptr;
 }
 
