@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -14,6 +15,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 #include "telescope/fmAscomChooser.h"
 
@@ -41,6 +43,11 @@ constexpr int kDriverTextShown = 200;
 QColor g_parkColour = kGrey;
 // Above 0 while a driver call waits for its answer.
 int g_waiting = 0;
+// A connection attempt under way, and the user's Disconnect meanwhile.
+bool g_connecting = false;
+bool g_connectionCancelled = false;
+// A device left by an ended attempt gets this long to answer each call.
+constexpr int kLetGoMs = 1000;
 // Stops asked for each axis (0 alpha, 1 delta): a start that was answered
 // after a stop of its axis is stopped again.
 std::array<uint32_t, 2> g_stopsAsked{0, 0};
@@ -215,9 +222,32 @@ int16_t SignOf(Dms& d) {
   return d.minusZero ? -1 : 1;
 }
 
+// The user ended the attempt: what was created is let go of (a device that
+// hangs is not waited for long) and the attempt ends with its message.
+int16_t EndAttemptByUser() {
+  g_connectionCancelled = false;
+  auto& limits = platform::ascom::CallTimeouts();
+  const platform::ascom::Timeouts saved = limits;
+  limits.normalMs = std::min(limits.normalMs, kLetGoMs);
+  ReleaseObjects();
+  limits = saved;
+  Telescope::Thc().AddMessage(Messages::Text(5947));
+  return 0;
+}
+
 int16_t Connect() {
   auto& s = State();
   auto& t = Telescope::TelescopeState;
+  struct Attempt {
+    Attempt() {
+      g_connecting = true;
+      g_connectionCancelled = false;
+    }
+    ~Attempt() {
+      g_connecting = false;
+      g_connectionCancelled = false;
+    }
+  } attempt;
   // A second connection never loses hold of the first mount.
   ReleaseObjects();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
@@ -231,6 +261,7 @@ int16_t Connect() {
     s.AscomTelescope = Create(scopeId, QStringLiteral("telescope"));
     s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
+    if (g_connectionCancelled) return EndAttemptByUser();
     WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5734));
     return 0;
@@ -251,16 +282,20 @@ int16_t Connect() {
     }
   } catch (const AlpacaError&) {
   }
+  if (g_connectionCancelled) return EndAttemptByUser();
+  t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
+  bool trackingOn = false;
+  try {
+    trackingOn = t.TrackingControllable == -1 && Scope().GetBool(QStringLiteral("cansettracking")) &&
+                 Scope().GetBool(QStringLiteral("tracking"));
+  } catch (const AlpacaError&) {
+  }
+  if (g_connectionCancelled) return EndAttemptByUser();
   LX200::SetPositionRequests(-1);
   Telescope::Thc().StartContactWatch();
-  t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
-  try {
-    if (t.TrackingControllable == -1 && Scope().GetBool(QStringLiteral("cansettracking")) &&
-        Scope().GetBool(QStringLiteral("tracking"))) {
-      t.ButtonRequested[kTrackingButton] = 1;
-      Hooks().applyButtonStates();
-    }
-  } catch (const AlpacaError&) {
+  if (trackingOn) {
+    t.ButtonRequested[kTrackingButton] = 1;
+    Hooks().applyButtonStates();
   }
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
   const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
@@ -274,6 +309,7 @@ int16_t Connect() {
     s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
     s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
+    if (g_connectionCancelled) return EndAttemptByUser();
     WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5804));
     return 0;
@@ -286,6 +322,7 @@ int16_t Connect() {
     FocusStop(false);
     t.FocusZeroAvailable = 0;
   }
+  if (g_connectionCancelled) return EndAttemptByUser();
   Telescope::LogActionMessage(Messages::Text(5735));
   return 1;
 }
@@ -499,8 +536,19 @@ int16_t Slew(int16_t onOff) {
                                            {QStringLiteral("Declination"), FormNumber(dec)}};
   if (canSlewAsync) {
     Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    // The mount slews on its own from now on: watched as a motion.
+    Telescope::SlewStarted();
   } else {
-    Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
+    // The call returns once the mount is there; it slews meanwhile (the
+    // stops get through).
+    Telescope::SlewStarted();
+    try {
+      Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
+    } catch (const AlpacaError&) {
+      Telescope::SlewRefused();
+      throw;
+    }
+    Telescope::SlewEnded();
   }
   return 1;
 }
@@ -650,6 +698,9 @@ void WaitWhileCalling() {
     ~Waiting() { --g_waiting; }
   } waiting;
   Telescope::Timing::ProcessEvents();
+  // The user ended the connection attempt: the call is cut here rather than
+  // waited out to its time-out.
+  if (g_connecting && g_connectionCancelled) throw AlpacaError("connection ended by the user");
 }
 
 bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
@@ -683,6 +734,11 @@ QColor ParkStatusColour() { return g_parkColour; }
 bool FocusStopEnabled() { return g_focusStopEnabled; }
 
 int16_t IsAscomAvailable() { return -1; }
+
+bool Connecting() { return g_connecting; }
+void CancelConnection() {
+  if (g_connecting) g_connectionCancelled = true;
+}
 
 void SetChooser(Chooser chooser) { g_chooser = std::move(chooser); }
 
@@ -755,6 +811,8 @@ void Reset() {
   g_focusStopEnabled = false;
   g_chooser = {};
   g_waiting = 0;
+  g_connecting = false;
+  g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
   platform::ascom::WaitHook() = {};
   Hooks() = DefaultHooks();

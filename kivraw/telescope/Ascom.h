@@ -59,6 +59,13 @@ void SetChooser(Chooser chooser);
 void ChooseTelescopeDriver();
 void ChooseFocuserDriver();
 
+// True while a connection (1101) is under way. CancelConnection (the user's
+// Disconnect meanwhile) ends it: the call waiting is cut at once instead of
+// running to its time-out, what was created is let go of, and the
+// connection fails with the message that the user ended it.
+bool Connecting();
+void CancelConnection();
+
 // 1 done, 0 refused or failed; shows its own messages.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
 

@@ -17,6 +17,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 
 namespace LX200 {
@@ -226,7 +227,10 @@ int16_t Slew(bool on) {
   s.Add(Lx200TDS::kSlewAnswer, {}, kOn);
   s.Add(Lx200TDS::kMarker, {}, kOn, kOn);
   s.Add(Lx200TDS::kStartPositionRequests, {}, kOn, kOn);
-  return Enqueue(s, SequenceKind::Other);
+  const int16_t queued = Enqueue(s, SequenceKind::Other);
+  // Watched from now on; a refusal in the sequence ends the watch.
+  if (queued) Telescope::SlewStarted();
+  return queued;
 }
 
 // ---- setup exchange ---------------------------------------------------------
@@ -456,6 +460,16 @@ bool AwaitFirstAnswer(Telescope::SerialLink& port) {
   return answered && !connectionCancelled;
 }
 
+// The user ended the attempt (Disconnect while it ran): no connection, the
+// priority given back; the caller lets go of the port.
+void EndAttemptByUser() {
+  Thc().AddMessage(Messages::Text(5947));
+  connectionCancelled = false;
+  GiveBackPriority();
+  serialConnected = 0;
+  serialConnecting = 0;
+}
+
 QString OpenFailureText(Telescope::SerialOpenResult r) {
   switch (r) {
     case Telescope::SerialOpenResult::Missing: return Messages::Text(5932);
@@ -542,24 +556,24 @@ void OpenConnection() {
     SendCommand(QString(QChar(6)), kOn, kOn);
     Pause(100, kOn);
     if (!AwaitFirstAnswer(port)) {
-      if (connectionCancelled) {
-        Thc().AddMessage(Messages::Text(5947));
-      } else {
-        System::ShowTwoMessages(5178, 5179, 0);
-        Telescope::LogActionMessage(Messages::Text(5179));
-      }
-      connectionCancelled = false;
+      if (connectionCancelled) return EndAttemptByUser();
+      System::ShowTwoMessages(5178, 5179, 0);
+      Telescope::LogActionMessage(Messages::Text(5179));
       GiveBackPriority();
       serialConnected = 0;
       serialConnecting = 0;
       return;
     }
+    // The controller answered; the rest of the handshake still waits on it,
+    // and a Disconnect meanwhile ends the attempt as well.
     const QString alignment = QString::fromLatin1(port.ReadAll());
     Debug(Messages::Text(5562) + QStringLiteral(": '") + alignment + QLatin1Char('\''));
     FlushInput();
+    if (connectionCancelled) return EndAttemptByUser();
     SendCommand(QStringLiteral("#:GD#"), kOn, kOn);
     const QString first = ReadReply(kOn);
     Debug(Messages::Text(5563) + QStringLiteral(": '") + first + QLatin1Char('\''));
+    if (connectionCancelled) return EndAttemptByUser();
     if (first.size() < 10 || first.at(9) != QLatin1Char('#')) {
       // The short form: toggle the controller to the long one.
       SendCommand(QStringLiteral("#:U#"), kOn, kOn);
@@ -589,12 +603,14 @@ void OpenConnection() {
                                   QLatin1Char('\r'),
                               QStringLiteral("p")};
       for (const QString& t : texts) {
+        if (connectionCancelled) return EndAttemptByUser();
         SendCommand(t, kOn, kOn);
         Pause(100, kOn);
       }
       FlushInput();
       Pause(100, kOn);
     }
+    if (connectionCancelled) return EndAttemptByUser();
     if (Param::Int(Param::Thc_swing_on) == 1) {
       System::MessageBox box;
       box.title = Messages::Text(5490);
@@ -603,6 +619,7 @@ void OpenConnection() {
       System::Show(box);
     }
   }
+  if (connectionCancelled) return EndAttemptByUser();
   serialConnecting = 0;
 }
 

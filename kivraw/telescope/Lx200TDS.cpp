@@ -11,6 +11,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 
 namespace Lx200TDS {
@@ -122,11 +123,14 @@ void Execute(const SerialAction& a) {
     case kSlewRaAccepted:
     case kSlewDecAccepted:
       if (!native && reply != QLatin1String("1")) {
+        // This goto never started: it is not a motion the box must give way to.
+        Telescope::SlewRefused();
         Telescope::ShowKeepingTheStop(System::ComposeTwoMessages(5178, a.type == kSlewRaAccepted ? 5181 : 5182, 0));
         FlushActionsToMarker();
       }
       break;
     case kSlewAnswer:
+      if (reply.startsWith(QLatin1Char('1')) || reply.startsWith(QLatin1Char('2'))) Telescope::SlewRefused();
       if (reply.startsWith(QLatin1Char('1'))) {
         Telescope::ShowKeepingTheStop(System::ComposeTwoMessages(5178, 5183, 0));
       } else if (reply.startsWith(QLatin1Char('2'))) {

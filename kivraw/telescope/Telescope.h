@@ -46,7 +46,7 @@ PositionDisplay& Display();
 void LogActionMessage(const QString& text);
 
 // True while something of the mount runs as far as the program knows: a move
-// of either axis or of the focuser, or a meridian swing.
+// of either axis or of the focuser, a goto, or a meridian swing.
 bool MountMoving();
 // A box of telescope control. While the hand controller is shown and the
 // mount moves (or `mayStillMove`: a stop that was not confirmed), a modal box

@@ -179,7 +179,15 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     case 1401:
       if (onOff != 1) LogActionMessage(Messages::Text(5436));
       CallDriver(code, {onOff, -1}, false);
-      if (onOff == 1 && lastCommandTaken) LogActionMessage(Messages::Text(5435));
+      // The driver that sent a goto starts its watch; a stop the mount did
+      // not take leaves the goto running as far as the program knows.
+      if (lastCommandTaken) {
+        if (onOff == 1) {
+          LogActionMessage(Messages::Text(5435));
+        } else {
+          SlewEnded();
+        }
+      }
       return;
     default: return;  // 6, 7 and unknown codes do nothing
   }
@@ -202,7 +210,7 @@ void LogActionMessage(const QString& text) {
 bool MountMoving() {
   const auto& t = TelescopeState;
   return (t.AlphaMoveMask & 0x30) != 0 || (t.DeltaMoveMask & 0x30) != 0 || (t.FocusMoveMask & 0x30) != 0 ||
-         t.SwingState == 3;
+         t.SwingState == 3 || SlewRunning();
 }
 
 void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove) {

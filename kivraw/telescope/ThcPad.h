@@ -88,4 +88,20 @@ void CalibrateFromFields(const QString& h, const QString& m, const QString& s, c
 // The six texts that FillCalibrationFields writes.
 std::array<QString, 6> CalibrationTexts(double ra, double dec);
 
+// A goto counts as motion of the mount (MountMoving) from the moment its
+// driver sends it (SlewStarted) until it is stopped or refused, the position
+// replies show the mount at its target or standing still, or it has run
+// longer than any goto takes. The mount itself does not say when a goto ends.
+void SlewStarted();
+void SlewEnded();
+// The mount refused the goto just started: the goto before it, if one was
+// still under way, is watched again (the mount goes on with it).
+void SlewRefused();
+bool SlewRunning();
+// The limits of the watch over a goto.
+constexpr double kSlewAtTargetArcmin = 3;   // as close counts as arrived (a short reply's step)
+constexpr int64_t kSlewStillMs = 10000;     // replies this long without movement: at rest
+constexpr double kSlewStillDegrees = 0.1;   // less than this is no movement (drift included)
+constexpr int64_t kSlewLongestMs = 5 * 60 * 1000;
+
 }  // namespace Telescope

@@ -11,6 +11,7 @@
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
+#include "telescope/Timing.h"
 
 namespace Telescope {
 namespace {
@@ -49,6 +50,21 @@ double RightAscensionOfHourAngle(const QString& h, const QString& m, const QStri
   return RightAscensionAtHourAngle(ha, dec);
 }
 
+// The goto under watch: its target and the last movement the replies showed.
+struct SlewWatch {
+  bool running = false;
+  double ra = 0, dec = 0;
+  int64_t startMs = 0;
+  int64_t lastReplyMs = 0;
+  double stillRa = 0, stillDec = 0;
+  int64_t stillSinceMs = 0;
+} slewWatch, slewWatchBefore;
+
+double Separation(double ra1, double dec1, double ra2, double dec2) {
+  const double c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, c)));
+}
+
 void StoreSlewAlpha(const RoundedHms& a) {
   Param::Int(Param::Slew_alpha_h) = a.h;
   Param::Int(Param::Slew_alpha_m) = a.m;
@@ -82,6 +98,55 @@ bool ConnectedOrConnect() {
 }
 
 }  // namespace
+
+void SlewStarted() {
+  auto& w = slewWatch;
+  const auto& t = TelescopeState;
+  // A goto the mount refuses leaves the one under way (if any) running.
+  slewWatchBefore = w;
+  w.running = true;
+  w.ra = Hms2R(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)), static_cast<int16_t>(Param::Int(Param::Slew_alpha_m)),
+               static_cast<int16_t>(Param::Int(Param::Slew_alpha_s)));
+  const int16_t d = static_cast<int16_t>(Param::Int(Param::Slew_delta_d));
+  const int16_t minus = d < 0 || Param::Int(Param::Slew_delta_neg_zero) > 0 ? 1 : 0;
+  w.dec = Dms2R(minus, static_cast<int16_t>(std::abs(d)), static_cast<int16_t>(Param::Int(Param::Slew_delta_m)),
+                static_cast<int16_t>(Param::Int(Param::Slew_delta_s)));
+  w.startMs = Timing::NowMs();
+  // Only replies taken after the start tell about this goto.
+  w.lastReplyMs = t.PositionReplyMs;
+  w.stillRa = t.RightAscensionRad;
+  w.stillDec = t.DeclinationRad;
+  w.stillSinceMs = w.startMs;
+}
+
+void SlewEnded() {
+  slewWatch.running = false;
+  slewWatchBefore.running = false;
+}
+
+void SlewRefused() { slewWatch = slewWatchBefore; }
+
+bool SlewRunning() {
+  auto& w = slewWatch;
+  if (!w.running) return false;
+  const auto& t = TelescopeState;
+  if (Timing::NowMs() - w.startMs >= kSlewLongestMs) return w.running = false;
+  if (t.PositionReplyMs == w.lastReplyMs || t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return true;
+  // A reply taken since the last look.
+  w.lastReplyMs = t.PositionReplyMs;
+  if (Separation(t.RightAscensionRad, t.DeclinationRad, w.ra, w.dec) <= D2R(kSlewAtTargetArcmin / 60.0)) {
+    return w.running = false;
+  }
+  if (w.stillRa <= -1000 || w.stillDec <= -1000 ||
+      Separation(t.RightAscensionRad, t.DeclinationRad, w.stillRa, w.stillDec) >= D2R(kSlewStillDegrees)) {
+    w.stillRa = t.RightAscensionRad;
+    w.stillDec = t.DeclinationRad;
+    w.stillSinceMs = t.PositionReplyMs;
+    return true;
+  }
+  if (t.PositionReplyMs - w.stillSinceMs >= kSlewStillMs) return w.running = false;
+  return true;
+}
 
 RoundedHms RoundRightAscension(double ra) {
   RoundedHms r;

@@ -149,16 +149,9 @@ QString SiderealText(double lst) {
 // ---------------------------------------------------------------- window
 
 fmThc::~fmThc() {
-  RemoveHooks();
-  auto& hooks = Telescope::Hooks();
-  hooks = {};
-  auto& d = Telescope::Display();
-  d = {};
-  auto& thc = Telescope::Thc();
-  thc.changed = {};
-  thc.clockWork = {};
-  thc.contactChanged = {};
-  thc.visible = false;
+  Telescope::DetachHandControllerView(*this);
+  while (busyDepth_ > 0) SetBusyPointer(false);
+  Telescope::Thc().visible = false;
   if (ThcWindow() == this) ThcWindow() = nullptr;
 }
 
@@ -355,15 +348,15 @@ void fmThc::cmdConnectClick() {
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  Telescope::SlewEnded();
   const int16_t type = Param::Int(Param::Telescope_type);
   // The attempt waits for the controller while the window answers: the light
   // shows that a connection is being tried, a second Connect cannot start
-  // another one meanwhile, and Disconnect ends a serial attempt (an ASCOM
-  // call in progress cannot be let go of halfway; each has its time-out).
+  // another one meanwhile, and Disconnect ends the attempt.
   setCursor(Qt::BusyCursor);
   SetStatusColour(shpTelescopeStatus, kOrange);
   cmdConnect->setEnabled(false);
-  cmdDisconnect->setEnabled(type == 1);
+  cmdDisconnect->setEnabled(type == 1 || type == 2);
   int16_t result = 0;
   if (type == 1) {
     result = LX200::ExecuteCommand(1101, {});
@@ -409,6 +402,7 @@ void fmThc::cmdDisconnectClick() {
   auto& t = TelescopeState;
   // Pressed while a connection is tried: the attempt ends (its caller tidies up).
   if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
+  if (Ascom::Connecting()) return Ascom::CancelConnection();
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();
@@ -446,6 +440,7 @@ void fmThc::ConnectionLost() {
   SetStatusColour(shpTelescopeStatus, kRed);
   SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
+  Telescope::SlewEnded();
   Telescope::ResetButtonStates();
   Telescope::EnableHandController(-1, -1);
   shpDeltaMinus->hide();

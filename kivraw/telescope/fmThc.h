@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 
+#include "telescope/ThcView.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -40,7 +42,7 @@ DeltaTexts Delta();
 QString SiderealText(double lst);
 }  // namespace ThcDisplay
 
-class fmThc : public QDialog {
+class fmThc : public QDialog, public Telescope::HandControllerView {
   Q_OBJECT
  public:
   explicit fmThc(QWidget* parent = nullptr);
@@ -52,27 +54,27 @@ class fmThc : public QDialog {
   void ApplyFormFactor(int layout);
   void FormFactorClick(int layout);
 
-  void cmdConnectClick();
+  void cmdConnectClick() override;
   // The contact with the telescope lost or found again (ThcLink's watch):
   // the position greyed and nothing derived from it, the status light
   // orange, Connect offered for a reconnection.
-  void ShowContact(bool lost);
+  void ShowContact(bool lost) override;
   // On top of the main window while a meridian swing runs (its stop button
   // never hidden), back to the user's choice when it ends.
   void KeepStopReachable();
-  void cmdDisconnectClick();
+  void cmdDisconnectClick() override;
   // The connection gone without Disconnect (a failed controller reset):
   // the window shows it closed.
-  void ConnectionLost();
+  void ConnectionLost() override;
   // The controls of the interface in use: park and focus for ASCOM, the
   // tracking dialog and the position focus for AudeCom in native mode.
-  void ApplyInterfaceLayout(int16_t type, bool audeComNative);
+  void ApplyInterfaceLayout(int16_t type, bool audeComNative) override;
   // The swing's message window: shown with a text, hidden with none.
-  void ShowSwingMessage(const QString& text);
-  void ClockTick();
-  void ShowAlpha();
-  void ShowDelta();
-  void RefreshPosition();
+  void ShowSwingMessage(const QString& text) override;
+  void ClockTick() override;
+  void ShowAlpha() override;
+  void ShowDelta() override;
+  void RefreshPosition() override;
 
   void AlphaSpeedClick(int32_t speed);
   void DeltaSpeedClick(int32_t speed);
@@ -136,23 +138,27 @@ class fmThc : public QDialog {
   void AddPad(int button, QWidget* parent, double l, double t, double w, double h);
   // The load's texts of the controls in the language of the string table.
   void ApplyCaptions();
-  // The hooks through which the Telescope procedures draw the pad, the
-  // position and the messages of this window.
-  void InstallWindowHooks();
+  // The rest of what telescope control asks of this window.
+  void ShowPadButton(int button, bool on) override;
+  void SetPadBusy(bool busy) override;
+  void Beep() override;
+  void FillCoordinateFields(const std::array<QString, 6>& texts) override;
+  bool AskYesNo(int16_t title, int16_t text) override;
+  void ShowFocusPosition() override;
+  void SetParkStatusColour(const QColor& colour) override;
+  void SetFocusStopEnabled(bool on) override;
+  void SetAlphaFrameCaption(const QString& caption) override;
+  void SetTimeLabel(const QString& text) override;
+  void SetCalibration(int maxLength, const QString& h, const QString& m, const QString& s, bool fill) override;
+  void SetOnTop(bool on) override;
   void Place(QWidget* w, double left, double top, double width = -1, double height = -1);
   void SetStatusColour(QFrame* shape, const QColor& colour);
   void SetConnectedButtons(bool connected);
-  void EnableControls(int16_t lockFlag, int16_t allFlag);
+  void EnableControls(int16_t lockFlag, int16_t allFlag) override;
   void SelectSpeedOptions();
-  void UpdateMessages();
-  // The procedures of the ASCOM driver, the options dialog and the swing
-  // reach this window through their hooks; installed at load, removed when
-  // the window goes.
-  void InstallHooks();
-  void RemoveHooks();
-  void SetBusyPointer(bool busy);
+  void UpdateMessages() override;
+  void SetBusyPointer(bool busy) override;
   int busyDepth_ = 0;
-  bool hooksInstalled_ = false;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;
   bool loading_ = false;

@@ -3,7 +3,6 @@
 // options dialog and the swing reach the window.
 #include "telescope/fmThc.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,7 +15,6 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartTables.h"
 #include "settings/DialogGuards.h"
-#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -29,9 +27,6 @@
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcPictures.h"
-#include "telescope/ThcSwing.h"
-#include "telescope/fmThcOptions.h"
-#include "telescope/fmThcSwing.h"
 
 using Telescope::TelescopeState;
 
@@ -54,9 +49,9 @@ void fmThc::FormLoad() {
   Telescope::OpenTraceFile();
   t.Connected = 0;
 
-  // The window's hooks: the Telescope procedures reach it through them.
-  InstallWindowHooks();
-  InstallHooks();
+  // The Telescope procedures reach this window through its view interface.
+  Telescope::AttachHandControllerView(*this);
+  SetStatusColour(shpParkStatus, Ascom::ParkStatusColour());
 
   ApplyCaptions();
 
@@ -189,87 +184,52 @@ void fmThc::ApplyCaptions() {
   chkControlUnGear->setText(Text(5320));
 }
 
-void fmThc::InstallWindowHooks() {
-  auto& thc = Telescope::Thc();
-  auto& hooks = Telescope::Hooks();
-  hooks.setButtonPicture = [this](int b, bool on) {
-    QLabel* l = pad[static_cast<size_t>(b)];
-    l->setPixmap(Telescope::PadPicture(b, on, l->size()));
-    l->setProperty("on", on);
-  };
-  hooks.enableHandController = [this](int16_t lock, int16_t all) { EnableControls(lock, all); };
-  hooks.setBusy = [this](bool busy) {
-    if (busy) {
-      setCursor(Qt::WaitCursor);
-    } else {
-      unsetCursor();
-    }
-  };
-  hooks.beep = [] { QApplication::beep(); };
-  hooks.connect = [this] { cmdConnectClick(); };
-  hooks.fillCoordinateFields = [this](const std::array<QString, 6>& six) {
-    for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(six[i]);
-  };
-  hooks.askYesNo = [](int16_t title, int16_t text) {
-    System::MessageBox box{Text(title), Text(text), System::Icon::Warning, System::Buttons::YesNo};
-    return System::Show(box) == System::Answer::Yes;
-  };
-  auto& d = Telescope::Display();
-  d.beforeRightAscensionQuery = [this] { ShowAlpha(); };
-  d.beforeDeclinationQuery = [this] { ShowDelta(); };
-  d.refresh = [this] { RefreshPosition(); };
-  d.afterFocusQuery = [this] {
-    if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
-  };
-  thc.changed = [this] { UpdateMessages(); };
-  if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
-  thc.clockWork = [this] { ClockTick(); };
-  thc.contactChanged = [this](bool lost) { ShowContact(lost); };
+void fmThc::ShowPadButton(int button, bool on) {
+  QLabel* l = pad[static_cast<size_t>(button)];
+  l->setPixmap(Telescope::PadPicture(button, on, l->size()));
+  l->setProperty("on", on);
 }
 
-void fmThc::InstallHooks() {
-  auto& ascom = Ascom::Hooks();
-  ascom.setParkStatusColour = [this](const QColor& c) { SetStatusColour(shpParkStatus, c); };
-  ascom.setFocusStopEnabled = [this](bool on) { cmdFocusZeroOrStop->setEnabled(on); };
-  ascom.setBusyPointer = [this](bool busy) { SetBusyPointer(busy); };
-  ascom.applyButtonStates = [] { Telescope::ApplyButtonStates(); };
-  ascom.emergencyStop = [] { Telescope::EmergencyStop(); };
-  SetStatusColour(shpParkStatus, Ascom::ParkStatusColour());
-
-  auto& host = Telescope::OptionsHost();
-  host.connect = [this] { cmdConnectClick(); };
-  host.disconnect = [this] { cmdDisconnectClick(); };
-  host.connectionFailed = [this] { ConnectionLost(); };
-  host.setAlphaFrameCaption = [this](const QString& caption) { fraDisplayAlpha->setTitle(caption); };
-  host.setTimeLabel = [this](const QString& text) { lblTorUT->setText(text); };
-  host.setCalibration = [this](int maxLength, const QString& h, const QString& m, const QString& s, bool fill) {
-    txtCalibr[0]->setMaxLength(maxLength);
-    if (!fill) return;
-    const QString texts[3] = {h, m, s};
-    for (size_t i = 0; i < 3; ++i) {
-      txtCalibr[i]->setText(texts[i]);
-      // The settings hold these texts now: a wrong entry goes back to them.
-      PreviousCalibrationTexts[i] = texts[i];
-    }
-  };
-  host.setOnTop = [this](bool on) { System::SetWindowOnTop(this, on); };
-  host.setManualSwingEnabled = [](bool on) {
-    QWidget* main = CommonDialogs::MainWindowWidget();
-    if (!main) return;
-    if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
-  };
-  host.layoutForInterface = [this](int16_t type, bool native) { ApplyInterfaceLayout(type, native); };
-  host.setBusyPointer = [this](bool busy) { SetBusyPointer(busy); };
-
-  Telescope::Swing().swingMessage = [this](const QString& text) { ShowSwingMessage(text); };
-  hooksInstalled_ = true;
+void fmThc::SetPadBusy(bool busy) {
+  if (busy) {
+    setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+  }
 }
 
-void fmThc::RemoveHooks() {
-  if (!hooksInstalled_) return;
-  hooksInstalled_ = false;
-  Ascom::ResetHooks();
-  Telescope::ResetOptionsHost();
-  Telescope::Swing().swingMessage = {};
-  while (busyDepth_ > 0) SetBusyPointer(false);
+void fmThc::Beep() { QApplication::beep(); }
+
+void fmThc::FillCoordinateFields(const std::array<QString, 6>& texts) {
+  for (size_t i = 0; i < 6; ++i) txtCalibr[i]->setText(texts[i]);
 }
+
+bool fmThc::AskYesNo(int16_t title, int16_t text) {
+  System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
+  return System::Show(box) == System::Answer::Yes;
+}
+
+void fmThc::ShowFocusPosition() {
+  if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
+}
+
+void fmThc::SetParkStatusColour(const QColor& colour) { SetStatusColour(shpParkStatus, colour); }
+
+void fmThc::SetFocusStopEnabled(bool on) { cmdFocusZeroOrStop->setEnabled(on); }
+
+void fmThc::SetAlphaFrameCaption(const QString& caption) { fraDisplayAlpha->setTitle(caption); }
+
+void fmThc::SetTimeLabel(const QString& text) { lblTorUT->setText(text); }
+
+void fmThc::SetCalibration(int maxLength, const QString& h, const QString& m, const QString& s, bool fill) {
+  txtCalibr[0]->setMaxLength(maxLength);
+  if (!fill) return;
+  const QString texts[3] = {h, m, s};
+  for (size_t i = 0; i < 3; ++i) {
+    txtCalibr[i]->setText(texts[i]);
+    // The settings hold these texts now: a wrong entry goes back to them.
+    PreviousCalibrationTexts[i] = texts[i];
+  }
+}
+
+void fmThc::SetOnTop(bool on) { System::SetWindowOnTop(this, on); }

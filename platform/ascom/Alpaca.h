@@ -67,7 +67,8 @@ struct Timeouts {
 Timeouts& CallTimeouts();
 
 // Runs between the slices of a call's wait (about every 50 ms); empty: the
-// call simply blocks.
+// call simply blocks. An AlpacaError it throws ends the call there (the
+// program gave up on it); the connection of that call is not used again.
 std::function<void()>& WaitHook();
 
 class AlpacaDevice {

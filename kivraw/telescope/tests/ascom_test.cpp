@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "settings/SiteDate.h"
 #include "support/AlpacaSimulator.h"
@@ -13,7 +14,10 @@
 #include "telescope/fmThc.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace telescope_test {
 namespace {
@@ -47,6 +51,21 @@ class AscomTest : public TelescopeTest {
     sink.boxes.clear();
   }
   QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
+  // The hand controller counted as shown (its boxes give way to the stop
+  // while the mount moves), its beeps counted; undone at the end.
+  struct ShownHandController {
+    int beeps = 0;
+    ShownHandController() {
+      Telescope::Hooks().beep = [this] { ++beeps; };
+      Telescope::Thc().visible = true;
+    }
+    ~ShownHandController() {
+      Telescope::Thc().visible = false;
+      Telescope::Hooks() = {};
+    }
+    ShownHandController(const ShownHandController&) = delete;
+    ShownHandController& operator=(const ShownHandController&) = delete;
+  };
   static QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
 
   AlpacaSimulator sim;
@@ -580,15 +599,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Param::Dbl(Param::Ascom_rate_de_m) = 1;
   Connect();
-  struct Restore {
-    ~Restore() {
-      Telescope::Thc().visible = false;
-      Telescope::Hooks() = {};
-    }
-  } restore;
-  int beeps = 0;
-  Telescope::Hooks().beep = [&beeps] { ++beeps; };
-  Telescope::Thc().visible = true;
+  ShownHandController shown;
   const QString refused = Msg(5943) + QStringLiteral(" failure on request");
   Telescope::ExecuteCommand(4, 1, 8);
   ASSERT_TRUE(Telescope::LastCommandTaken());
@@ -601,7 +612,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(Telescope::Thc().messages.contains(refused))
       << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
-  EXPECT_GE(beeps, 1);
+  EXPECT_GE(shown.beeps, 1);
   sim.With([](AlpacaState& s) { EXPECT_NE(s.scope.axisRate[0], 0) << "the user's move goes on"; });
   // The emergency stop: the abort fails, the axes stop; told in the list.
   sim.With([](AlpacaState& s) { s.faults.clear(); });
@@ -897,6 +908,169 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
   Telescope::Thc().PositionTick();
   EXPECT_EQ(TelescopeState.FocusPosition, 4321);
   EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// Disconnect pressed while an ASCOM connection is under way ends it: the
+// call waiting for a device that does not answer is cut instead of waited
+// out, no later step of the connection reaches the devices, what was
+// connected is let go of, and the user is told that the attempt ended.
+TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
+  // A time-out far longer than the attempt may take once ended.
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  const struct Case {
+    const char* name;
+    bool parking, focuser;
+    const char* hangs;      // the member that never answers
+    const char* pressAt;    // Disconnect is pressed once this request came
+    QStringList neverAsked; // steps after it, which must not come
+  } cases[] = {
+      {"the mount's own connection", false, false, "telescope/connected", "PUT telescope/connected",
+       {"GET telescope/cansettracking", "PUT focuser/connected"}},
+      {"the park capability read", true, true, "telescope/canpark", "GET telescope/canpark",
+       {"GET telescope/atpark", "GET telescope/cansettracking", "PUT focuser/connected"}},
+      {"the focuser's connection", false, true, "focuser/connected", "PUT focuser/connected",
+       {"PUT focuser/halt"}},
+  };
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Ascom_manage_parking) = c.parking ? 1 : 0;
+    Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+    Param::Int(Param::Ascom_use_focuser) = c.focuser ? 1 : 0;
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    sim.Fail(QString::fromLatin1(c.hangs), {0, false, true});
+    sim.ClearRequests();
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    bool pressed = false;
+    QElapsedTimer sincePress;
+    clock.onEvents = [&] {
+      if (pressed || sim.Requests(QString::fromLatin1(c.pressAt)).isEmpty()) return;
+      pressed = true;
+      sincePress.start();
+      QTest::mouseClick(w.cmdDisconnect, Qt::LeftButton);
+    };
+    w.cmdConnectClick();
+    clock.onEvents = {};
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(sincePress.elapsed(), 10000) << "ended, not waited out to the 20 s time-out";
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    const QStringList requests = sim.Requests();
+    for (const QString& step : c.neverAsked) {
+      EXPECT_TRUE(requests.filter(step).isEmpty()) << step.toStdString() << " in " << requests.join('|').toStdString();
+    }
+    EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5947)))
+        << Telescope::Thc().messages.join('|').toStdString();
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    EXPECT_FALSE(Ascom::State().AscomTelescope) << "the devices let go of";
+    EXPECT_FALSE(Ascom::State().AscomFocuser);
+    EXPECT_FALSE(Telescope::Thc().tmrSystemGetPos.Enabled()) << "no position requests";
+    sim.With([](AlpacaState& s) {
+      EXPECT_EQ(s.scope.connectedClients, 0);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+      EXPECT_FALSE(s.scope.slewing);
+      EXPECT_FALSE(s.focuser.moving);
+    });
+    EXPECT_EQ(w.shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w.cmdConnect->isEnabled());
+    EXPECT_FALSE(w.cmdDisconnect->isEnabled());
+  }
+  // The devices answer again: the next attempt connects.
+  platform::ascom::CallTimeouts() = {400, 800};
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  w.cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  w.cmdDisconnectClick();
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// An ASCOM goto is a motion too: while the mount slews a refusal goes to the
+// message list and the stop ends the goto; once the mount is at its target
+// (or stopped) a refusal is a box again.
+TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
+  Param::Dbl(Param::Ascom_rate_de_m) = 1;
+  Connect();
+  ShownHandController shown;
+  const QString refusedLine = Msg(5943) + QStringLiteral(" failure on request");
+  const QString refusedBox = Msg(5943) + QStringLiteral("\r\nfailure on request");
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"the emergency stop", [] { Telescope::EmergencyStop(); }},
+      {"the mount at its target",
+       [this] {
+         sim.With([](AlpacaState& s) {
+           s.scope.slewing = false;
+           s.scope.rightAscension = 6.5;
+           s.scope.declination = -12.25;
+         });
+         clock.Pass(500);
+         Telescope::Thc().PositionTick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Slew_alpha_h) = 6;
+    Param::Int(Param::Slew_alpha_m) = 30;
+    Param::Int(Param::Slew_delta_d) = 12;
+    Param::Int(Param::Slew_delta_m) = 15;
+    Param::Int(Param::Slew_delta_neg_zero) = 1;
+    Telescope::Thc().PositionTick();
+    Telescope::ExecuteCommand(1401, 1, 0);
+    ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
+    EXPECT_TRUE(Telescope::MountMoving());
+    // A move the driver refuses while the mount slews.
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    Telescope::ExecuteCommand(2, 1, 8);
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    EXPECT_TRUE(Telescope::Thc().messages.contains(refusedLine))
+        << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the goto goes on";
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    c.end();
+    sim.With([](AlpacaState& s) {
+      EXPECT_FALSE(s.scope.slewing);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+    });
+    EXPECT_FALSE(Telescope::MountMoving());
+    // At rest the refusal is a box.
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+    sink.boxes.clear();
+    Telescope::ExecuteCommand(2, 1, 8);
+    EXPECT_EQ(sink.Texts(), QStringList{refusedBox});
+    sim.With([](AlpacaState& s) {
+      s.faults.clear();
+      s.scope.rightAscension = 0;
+      s.scope.declination = 0;
+    });
+  }
+  // A mount without the asynchronous goto answers once it is there: a
+  // motion while the call lasts, at rest after it.
+  sim.With([](AlpacaState& s) { s.scope.canSlewAsync = false; });
+  bool movingDuringTheCall = false;
+  clock.onEvents = [&] { movingDuringTheCall = movingDuringTheCall || Telescope::MountMoving(); };
+  sim.Fail(QStringLiteral("telescope/slewtocoordinates"), {0, false, false, 300});
+  Telescope::ExecuteCommand(1401, 1, 0);
+  clock.onEvents = {};
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/slewtocoordinates")).size(), 1);
+  EXPECT_TRUE(movingDuringTheCall);
+  EXPECT_FALSE(Telescope::MountMoving());
 }
 
 }  // namespace

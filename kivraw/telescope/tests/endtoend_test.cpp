@@ -1,9 +1,15 @@
 // The serial driver against a simulated mount on a pseudo-terminal, through
 // the program's own serial layer: connections, timed sequences, setup
 // exchanges and the mended faults.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "support/TelescopeTestSupport.h"
 #include "telescope/ThcPad.h"
@@ -38,6 +44,28 @@ class AgainstMount : public TelescopeTest {
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   }
   bool Contains(const std::string& text) const { return mount->Count(text) > 0; }
+  // An AudeCom swing under way with the mount just past the pole, both axes
+  // running (fresh settings and connection).
+  void SwingPastThePoleUnderWay() {
+    Param::ApplyDefaults();
+    LX200::ResetFlags();
+    Connect(MountKind::AudeCom);
+    Param::Int(Param::Thc_swing_on) = 1;
+    auto& t = TelescopeState;
+    t = {};
+    t.Connected = -1;
+    t.PierSideKnown = -1;
+    t.SwingState = 3;
+    t.SwingDirection = 2;
+    t.RightAscensionRad = M_PI / 3;
+    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
+    t.SwingTargetRA = M_PI / 3;
+    t.SwingTargetDec = M_PI / 4;
+    t.PositionReplyMs = clock.now;
+    Telescope::ExecuteCommand(5, 1, 8);
+    Telescope::ExecuteCommand(2, 1, 8);
+    TicksToEmpty();
+  }
 };
 
 struct ConnectionCase {
@@ -155,24 +183,8 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
   } cases[] = {{"Cancel", System::Answer::Cancel}, {"OK", System::Answer::Ok}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Param::ApplyDefaults();
-    LX200::ResetFlags();
-    Connect(MountKind::AudeCom);
-    Param::Int(Param::Thc_swing_on) = 1;
+    SwingPastThePoleUnderWay();
     auto& t = TelescopeState;
-    t = {};
-    t.Connected = -1;
-    t.PierSideKnown = -1;
-    t.SwingState = 3;
-    t.SwingDirection = 2;
-    t.RightAscensionRad = M_PI / 3;
-    t.DeclinationRad = M_PI / 2 + 0.02;  // past the pole
-    t.SwingTargetRA = M_PI / 3;
-    t.SwingTargetDec = M_PI / 4;
-    t.PositionReplyMs = clock.now;
-    Telescope::ExecuteCommand(5, 1, 8);
-    Telescope::ExecuteCommand(2, 1, 8);
-    TicksToEmpty();
     ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
     sink.boxes.clear();
     sink.answer = c.answer;
@@ -216,6 +228,81 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
       mount->Pump();
       EXPECT_FALSE(mount->AnyMotion());
     }
+  }
+}
+
+// The same box as the program shows it (its own QMessageBox, not the test's
+// sink), answered as a user would: the OK button, the Cancel button, or Esc.
+// The box offers exactly OK and Cancel, Esc is Cancel, and the mount is at
+// rest while it is up.
+TEST_F(AgainstMount, TheShownReversalBoxIsAnsweredByItsButtonsAndEsc) {
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox&)> answer;
+    bool ok;
+  } cases[] = {
+      {"the OK button", [](QMessageBox& b) { QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton); }, true},
+      {"the Cancel button", [](QMessageBox& b) { QTest::mouseClick(b.button(QMessageBox::Cancel), Qt::LeftButton); },
+       false},
+      {"Esc", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwingPastThePoleUnderWay();
+    auto& t = TelescopeState;
+    ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
+    // The box is found once it is up and the event loop of its exec runs.
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+    QAbstractButton *defaultButton = nullptr, *escapeButton = nullptr, *okButton = nullptr, *cancelButton = nullptr;
+    bool seen = false, movingUnderTheBox = false;
+    QTimer finder;
+    finder.setInterval(10);
+    QObject::connect(&finder, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      finder.stop();
+      seen = true;
+      title = box->windowTitle();
+      text = box->text();
+      buttons = box->standardButtons();
+      defaultButton = box->defaultButton();
+      escapeButton = box->escapeButton();
+      okButton = box->button(QMessageBox::Ok);
+      cancelButton = box->button(QMessageBox::Cancel);
+      TicksToEmpty();
+      mount->Pump();
+      movingUnderTheBox = mount->AnyMotion();
+      c.answer(*box);
+    });
+    finder.start();
+    System::MessageSink* recording = System::SetMessageSink(nullptr);  // the program's own boxes
+    const size_t mark = mount->Mark();
+    Telescope::SwingSupervision(M_PI / 2);
+    System::SetMessageSink(recording);
+    finder.stop();
+    TicksToEmpty();
+    mount->Pump();
+    ASSERT_TRUE(seen) << "the box was shown";
+    EXPECT_EQ(title, Messages::Text(5448));
+    EXPECT_EQ(text, Messages::Text(5455) + QStringLiteral("\r\n") + Messages::Text(5456));
+    EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(defaultButton, okButton);
+    EXPECT_EQ(escapeButton, cancelButton);
+    EXPECT_FALSE(movingUnderTheBox) << "the axes stop before the box";
+    const auto sent = mount->Since(mark);
+    const bool synchronised = std::find(sent.begin(), sent.end(), std::string("#:CM#")) != sent.end();
+    EXPECT_EQ(synchronised, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(t.SwingState, 3);
+      EXPECT_TRUE(mount->ra.moving && mount->dec.moving) << "the swing runs on";
+      Telescope::EmergencyStop();
+      TicksToEmpty();
+      mount->Pump();
+    } else {
+      EXPECT_EQ(t.SwingState, 0);
+    }
+    EXPECT_FALSE(mount->AnyMotion());
   }
 }
 

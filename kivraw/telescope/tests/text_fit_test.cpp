@@ -15,7 +15,9 @@
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
 #include "telescope/fmAscomOptions.h"
+#include "settings/Twips.h"
 #include "telescope/fmThc.h"
+#include "telescope/fmThcSwing.h"
 #include "telescope/fmTrackingTest.h"
 
 namespace telescope_test {
@@ -130,6 +132,53 @@ TEST_F(TextFitTest, TelescopeWindowsShowWholeTexts) {
       EXPECT_EQ(ClippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "");
       Ascom::Reset();
     }
+  }
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// The hand controller and the swing window are designed in twips; on a
+// screen at 120 dpi (125 %) a pixel is 12 twips, not the 15 of 96 dpi, so the
+// controls grow with the text. The expected pixels are worked out by hand:
+// twips / (1440 / dpi), rounded to the nearest pixel (halves away from 0).
+TEST(TelescopeWindowsAtTheScreenResolution, ControlsArePlacedAtTheScreensTwipsPerPixel) {
+  struct Restore {
+    Twips::Ratio saved = Twips::PerPixel;
+    ~Restore() { Twips::PerPixel = saved; }
+  } restore;
+  const struct Case {
+    double dpi;
+    QRect stopWide, stopSmall, connectWide;  // cmdEmergencyStop in layouts 0 and 2, cmdConnect in 0
+    int wideWidth;                           // the window in layout 0: 6480 twips
+    QSize swing;                             // the swing window: 2865 x 2235 twips
+    QRect swingPicture;                      // its picEast: 1800, 600, 900 x 780 twips
+  } cases[] = {
+      // 120 dpi: 12 twips a pixel. 120/12 = 10, 8040/12 = 670, 720/12 = 60, 360/12 = 30; 60/12 = 5,
+      // 2760/12 = 230; 5040/12 = 420, 4500/12 = 375, 1200/12 = 100; 6480/12 = 540; 2865/12 = 238.75,
+      // 2235/12 = 186.25; 1800/12 = 150, 600/12 = 50, 900/12 = 75, 780/12 = 65.
+      {120, {10, 670, 60, 30}, {5, 230, 60, 30}, {420, 375, 100, 30}, 540, {239, 186}, {150, 50, 75, 65}},
+      // 96 dpi: 15 twips a pixel. 120/15 = 8, 8040/15 = 536, 720/15 = 48, 360/15 = 24; 60/15 = 4,
+      // 2760/15 = 184; 5040/15 = 336, 4500/15 = 300, 1200/15 = 80; 6480/15 = 432; 2865/15 = 191,
+      // 2235/15 = 149; 1800/15 = 120, 600/15 = 40, 900/15 = 60, 780/15 = 52.
+      {96, {8, 536, 48, 24}, {4, 184, 48, 24}, {336, 300, 80, 24}, 432, {191, 149}, {120, 40, 60, 52}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    Twips::PerPixel = Twips::FromDpi(c.dpi, c.dpi);
+    fmThc w;
+    w.ApplyFormFactor(0);
+    EXPECT_EQ(w.cmdEmergencyStop->geometry(), c.stopWide);
+    EXPECT_EQ(w.cmdConnect->geometry(), c.connectWide);
+    EXPECT_EQ(w.width(), c.wideWidth);
+    w.ApplyFormFactor(2);
+    EXPECT_EQ(w.cmdEmergencyStop->geometry(), c.stopSmall);
+    fmThcSwing swing;
+    EXPECT_EQ(swing.size(), c.swing);
+    EXPECT_EQ(swing.picEast->geometry(), c.swingPicture);
   }
 }
 

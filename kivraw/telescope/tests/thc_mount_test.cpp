@@ -461,3 +461,185 @@ TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+// A goto is a motion of the mount like a held move: while it runs a box that
+// only tells goes to the message list, the stop and the "s" key end it, and
+// once it is over (stopped, refused, the mount at its target or standing
+// still, or no word from it for longer than any goto) boxes are shown again.
+TEST_F(ThcAgainstMount, ARunningGotoIsAMotionTheStopReaches) {
+  w->show();
+  const QString told = Messages::Text(5946).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  auto tellSomething = [&] {
+    w->txtFocusSet->setText(QStringLiteral("3000000000"));
+    w->FocusGotoClick();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"the stop button", [&] { QTest::mouseClick(w->cmdEmergencyStop, Qt::LeftButton); }},
+      {"the s key", [&] { QTest::keyClick(w->lstMessages, Qt::Key_S); }},
+      {"the mount reaches its target",
+       [&] {
+         // Position replies every 500 ms; the goto takes the mount 2 s.
+         for (int i = 0; i < 8 && mount->slewing; ++i) {
+           clock.Pass(500);
+           Refresh();
+           EXPECT_TRUE(MountMoving() || !mount->slewing) << "a goto under way is a motion";
+         }
+         Refresh();
+       }},
+      {"the mount stops short of it (its own pad)",
+       [&] {
+         mount->slewing = false;
+         for (int i = 0; i * 500 < kSlewStillMs + 2000; ++i) {
+           clock.Pass(500);
+           Refresh();
+         }
+       }},
+      {"no reply for longer than any goto takes",
+       [&] {
+         mount->silent = true;
+         clock.Pass(kSlewLongestMs - 5000);
+         EXPECT_TRUE(MountMoving()) << "no word is no end";
+         clock.Pass(5000);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->silent = false;
+    Refresh();
+    sink.boxes.clear();
+    Thc().messages.clear();
+    SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+    Drain();
+    ASSERT_TRUE(mount->slewing);
+    EXPECT_TRUE(MountMoving());
+    tellSomething();
+    EXPECT_TRUE(sink.boxes.empty()) << "no modal box while the mount slews";
+    EXPECT_TRUE(Thc().messages.contains(told)) << Thc().messages.join('|').toStdString();
+    EXPECT_TRUE(mount->slewing) << "the goto goes on until the user stops it";
+    EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
+    c.end();
+    Drain();
+    mount->Pump();
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_FALSE(MountMoving());
+    // At rest a box is shown as before.
+    tellSomething();
+    EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5946)});
+    // The mount is back where it was for the next case.
+    mount->raSeconds = 5 * 3600.0;
+    mount->decArcsec = 20 * 3600.0;
+  }
+  // A second goto the mount refuses while the first runs: the first goes on,
+  // so the refusal is told in the list, and the stop still ends the first.
+  mount->silent = false;
+  Refresh();
+  SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+  Drain();
+  ASSERT_TRUE(mount->slewing);
+  sink.boxes.clear();
+  Thc().messages.clear();
+  mount->refuseCoordinates = true;
+  SlewTo(static_cast<float>(M_PI), static_cast<float>(M_PI / 18));
+  Drain();
+  mount->refuseCoordinates = false;
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  EXPECT_TRUE(Thc().messages.contains(Messages::Text(5178) + " " + Messages::Text(5181)))
+      << Thc().messages.join('|').toStdString();
+  EXPECT_TRUE(mount->slewing);
+  EXPECT_TRUE(MountMoving()) << "the first goto is still watched";
+  QTest::keyClick(w->lstMessages, Qt::Key_S);
+  Drain();
+  mount->Pump();
+  EXPECT_FALSE(mount->AnyMotion());
+  EXPECT_FALSE(MountMoving());
+  // A goto the mount refuses never ran: its refusal is a box.
+  sink.boxes.clear();
+  mount->silent = false;
+  mount->slewAnswer = '1';
+  SlewTo(static_cast<float>(M_PI / 2), static_cast<float>(-M_PI / 18));
+  Drain();
+  EXPECT_FALSE(mount->AnyMotion());
+  EXPECT_FALSE(MountMoving());
+  EXPECT_EQ(sink.Texts(), QStringList{Messages::Text(5178) + "\r\n" + Messages::Text(5183)})
+      << sink.Texts().join('|').toStdString();
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+using namespace Telescope;
+
+// Disconnect pressed once the controller has answered, while the rest of the
+// handshake still runs, ends the attempt as it does during the wait for the
+// first answer: no connection, the port let go, the priority given back,
+// nothing running and nothing polling.
+TEST_F(ThcAgainstMount, ADisconnectDuringTheHandshakeEndsTheAttempt) {
+  w->cmdDisconnectClick();
+  w->show();
+  int nice = 0;
+  WatchNice(nice);
+  const struct Case {
+    const char* name;
+    MountKind kind;
+    int audeComMode;      // Audecom_mode; unused for the others
+    std::string pressAt;  // Disconnect is pressed once the mount got this text
+  } cases[] = {
+      {"LX200 after its first answer", MountKind::Lx200, 0, "#:GD#"},
+      {"Skysensor after its first answer", MountKind::Skysensor, 0, "#:GD#"},
+      {"AudeCom in LX200 mode", MountKind::AudeCom, 2, "x"},
+      {"AudeCom in its own mode", MountKind::AudeCom, 1, "#:Lx#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseMount(c.kind);
+    Param::Int(Param::Audecom_mode) = c.audeComMode;
+    Thc().messages.clear();
+    sink.boxes.clear();
+    const size_t mark = mount->Mark();
+    bool pressed = false;
+    clock.onEvents = [&] {
+      const auto sent = mount->Since(mark);
+      if (!pressed && std::find(sent.begin(), sent.end(), c.pressAt) != sent.end()) {
+        pressed = true;
+        QTest::mouseClick(w->cmdDisconnect, Qt::LeftButton);
+      }
+    };
+    w->cmdConnectClick();
+    clock.onEvents = {};
+    ASSERT_TRUE(pressed) << "the handshake reached " << c.pressAt;
+    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_FALSE(Thc().Port().IsOpen()) << "the port let go";
+    EXPECT_EQ(nice, 0) << "the priority given back";
+    EXPECT_FALSE(Thc().tmrSystemGetPos.Enabled()) << "no position requests";
+    EXPECT_FALSE(Thc().tmrTDS.Enabled()) << "no queue running";
+    EXPECT_FALSE(mount->AnyMotion());
+    EXPECT_TRUE(Thc().messages.contains(Messages::Text(5947))) << Thc().messages.join('|').toStdString();
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w->cmdConnect->isEnabled());
+    EXPECT_FALSE(w->cmdDisconnect->isEnabled());
+    // Nothing is sent to the mount once the attempt has ended.
+    const size_t after = mount->Mark();
+    for (int i = 0; i < 10; ++i) clock.Events();
+    mount->Pump();
+    EXPECT_TRUE(mount->Since(after).empty());
+  }
+  // The next attempt connects.
+  w->cmdConnectClick();
+  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(nice, -10);
+}
+
+}  // namespace
+}  // namespace telescope_test

@@ -1,0 +1,95 @@
+// The one place where the hand controller window's interface meets the
+// seams of telescope control.
+#include "telescope/ThcView.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "settings/CommonDialogs.h"
+#include "telescope/Ascom.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
+#include "telescope/ThcSwing.h"
+#include "telescope/fmThcOptions.h"
+#include "telescope/fmThcSwing.h"
+
+namespace Telescope {
+namespace {
+
+HandControllerView* g_attached = nullptr;
+
+// The main window's menu item of the manual swing (not the hand controller's).
+void SetManualSwingEnabled(bool on) {
+  QWidget* main = CommonDialogs::MainWindowWidget();
+  if (!main) return;
+  if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
+}
+
+}  // namespace
+
+void AttachHandControllerView(HandControllerView& view) {
+  g_attached = &view;
+  HandControllerView* v = &view;
+
+  auto& pad = Hooks();
+  pad.setButtonPicture = [v](int b, bool on) { v->ShowPadButton(b, on); };
+  pad.enableHandController = [v](int16_t lock, int16_t all) { v->EnableControls(lock, all); };
+  pad.setBusy = [v](bool busy) { v->SetPadBusy(busy); };
+  pad.beep = [v] { v->Beep(); };
+  pad.connect = [v] { v->cmdConnectClick(); };
+  pad.fillCoordinateFields = [v](const std::array<QString, 6>& six) { v->FillCoordinateFields(six); };
+  pad.askYesNo = [v](int16_t title, int16_t text) { return v->AskYesNo(title, text); };
+
+  auto& d = Display();
+  d.beforeRightAscensionQuery = [v] { v->ShowAlpha(); };
+  d.beforeDeclinationQuery = [v] { v->ShowDelta(); };
+  d.refresh = [v] { v->RefreshPosition(); };
+  d.afterFocusQuery = [v] { v->ShowFocusPosition(); };
+
+  auto& thc = Thc();
+  thc.changed = [v] { v->UpdateMessages(); };
+  thc.clockWork = [v] { v->ClockTick(); };
+  thc.contactChanged = [v](bool lost) { v->ShowContact(lost); };
+
+  auto& ascom = Ascom::Hooks();
+  ascom.setParkStatusColour = [v](const QColor& c) { v->SetParkStatusColour(c); };
+  ascom.setFocusStopEnabled = [v](bool on) { v->SetFocusStopEnabled(on); };
+  ascom.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
+  ascom.applyButtonStates = [] { ApplyButtonStates(); };
+  ascom.emergencyStop = [] { EmergencyStop(); };
+
+  auto& host = OptionsHost();
+  host.connect = [v] { v->cmdConnectClick(); };
+  host.disconnect = [v] { v->cmdDisconnectClick(); };
+  host.connectionFailed = [v] { v->ConnectionLost(); };
+  host.setAlphaFrameCaption = [v](const QString& caption) { v->SetAlphaFrameCaption(caption); };
+  host.setTimeLabel = [v](const QString& text) { v->SetTimeLabel(text); };
+  host.setCalibration = [v](int maxLength, const QString& h, const QString& m, const QString& s, bool fill) {
+    v->SetCalibration(maxLength, h, m, s, fill);
+  };
+  host.setOnTop = [v](bool on) { v->SetOnTop(on); };
+  host.setManualSwingEnabled = SetManualSwingEnabled;
+  host.layoutForInterface = [v](int16_t type, bool native) { v->ApplyInterfaceLayout(type, native); };
+  host.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
+
+  auto& swing = Swing();
+  if (!swing.askSwingDialog) swing.askSwingDialog = [] { fmThcSwing::Ask(); };
+  swing.swingMessage = [v](const QString& text) { v->ShowSwingMessage(text); };
+}
+
+void DetachHandControllerView(HandControllerView& view) {
+  if (g_attached != &view) return;
+  g_attached = nullptr;
+  Ascom::ResetHooks();
+  ResetOptionsHost();
+  Swing().swingMessage = {};
+  Hooks() = {};
+  Display() = {};
+  auto& thc = Thc();
+  thc.changed = {};
+  thc.clockWork = {};
+  thc.contactChanged = {};
+}
+
+}  // namespace Telescope
