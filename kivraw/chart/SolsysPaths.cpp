@@ -147,11 +147,11 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   // The bodies layer writes each body's name beside the body itself. A path
   // that starts there (a span from the chart's date on, as the dialog's date
   // buttons give) would write the same name a second time just below it.
-  const bool bodiesNamed = names && I(Param::Solsys_display) == 1 && SolarSystemBodies.computed;
+  const bool bodiesNamed = names && Int(Param::Solsys_display) == 1 && SolarSystemBodies().computed;
   const auto namedNearby = [&](int body, float x, float y) {
     if (!bodiesNamed) return false;
     double u = 0, v = 0;
-    Equa2XY(SolarSystemBodies.RA[body], SolarSystemBodies.Dec[body], view.CentreRA, view.CentreDec, view.FieldLarger,
+    Equa2XY(SolarSystemBodies().RA[body], SolarSystemBodies().Dec[body], view.CentreRA, view.CentreDec, view.FieldLarger,
             view.Rotation, view.Mirror, &u, &v);
     if (static_cast<float>(std::fabs(u)) > view.HalfWidth || static_cast<float>(std::fabs(v)) > view.HalfHeight) {
       return false;

@@ -24,7 +24,7 @@ PlaceOfDate::Horizontal HorizontalOfChartPoint(const ObjectCoordinates& c) {
 // dark red for azimuth and altitude; at night the night's text colour night
 // vision gave it, since either would hardly show on the black box.
 QColor LegendPosColour(int32_t day) {
-  return NightVision::NightVisionOn == -1 ? NightVision::NightPalette().color(QPalette::WindowText)
+  return NightVision::NightVisionOn() == -1 ? NightVision::NightPalette().color(QPalette::WindowText)
                                           : Tables::ToQColor(day);
 }
 }  // namespace

@@ -82,7 +82,7 @@ void CopyMenuItemClick(fmMainWindow* window) {
   // Another program shows the copy as the chart is shown here: at night in
   // its night form, so that pasting it lights no day colours.
   const QImage& chart = window->picMap->image();
-  clipboard->setImage(NightVision::NightVisionOn == -1 ? NightVision::NightPicture(chart, chart.rect()) : chart);
+  clipboard->setImage(NightVision::NightVisionOn() == -1 ? NightVision::NightPicture(chart, chart.rect()) : chart);
 }
 
 void PrintMenuItemClick(fmMainWindow* window) {

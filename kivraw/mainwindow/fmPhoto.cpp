@@ -23,7 +23,7 @@ void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   if (image.isNull()) return;
   // The snapshot is the chart drawn again, shown as the chart is.
-  p.drawImage(0, 0, NightVision::NightVisionOn == -1 ? NightVision::NightPicture(image, image.rect()) : image);
+  p.drawImage(0, 0, NightVision::NightVisionOn() == -1 ? NightVision::NightPicture(image, image.rect()) : image);
 }
 
 fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -149,17 +149,17 @@ void PrintLayers(Printer& P, PrintContext& c, QWidget* picMap) {
 // and star colours, which night vision keeps aside while it is on.
 class DayColours {
  public:
-  DayColours() : shown_(Tables::ChartColors), shownSao_(Param::Int(Param::Colored_SAO_stars)) {
+  DayColours() : shown_(Tables::ChartColors()), shownSao_(Param::Int(Param::Colored_SAO_stars)) {
     std::array<int32_t, Tables::kChartColorCount> day{};
     int16_t daySao = 0;
     swapped_ = NightVision::DayValues(day, daySao);
     if (!swapped_) return;
-    Tables::ChartColors = day;
+    Tables::ChartColors() = day;
     Param::Int(Param::Colored_SAO_stars) = daySao;
   }
   ~DayColours() {
     if (!swapped_) return;
-    Tables::ChartColors = shown_;
+    Tables::ChartColors() = shown_;
     Param::Int(Param::Colored_SAO_stars) = shownSao_;
   }
   DayColours(const DayColours&) = delete;

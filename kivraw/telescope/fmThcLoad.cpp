@@ -205,7 +205,7 @@ void fmThc::FillCoordinateFields(const std::array<QString, 6>& texts) {
 }
 
 bool fmThc::AskYesNo(int16_t title, int16_t text) {
-  System::MessageBox box{Msg(title), Msg(text), System::Icon::Warning, System::Buttons::YesNo};
+  System::MessageBox box{Text(title), Text(text), System::Icon::Warning, System::Buttons::YesNo};
   return System::Show(box) == System::Answer::Yes;
 }
 

@@ -347,7 +347,7 @@ TEST_F(SolsysTest, JupitersPathWritesItsNameOnlyWhereJupitersOwnLabelIsNot) {
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     Param::Int(Param::Solsys_display) = c.bodies;
     Solsys::ComputeSolarSystem();
-    View(Solsys::SolarSystemBodies.RA[Solsys::kJupiter], Solsys::SolarSystemBodies.Dec[Solsys::kJupiter], 20 * kDeg,
+    View(Solsys::SolarSystemBodies().RA[Solsys::kJupiter], Solsys::SolarSystemBodies().Dec[Solsys::kJupiter], 20 * kDeg,
          600);
     Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
     Param::Dbl(Param::Sstraj_from) = c.from;
@@ -358,7 +358,7 @@ TEST_F(SolsysTest, JupitersPathWritesItsNameOnlyWhereJupitersOwnLabelIsNot) {
     Param::Int(Param::Solsys_traj_date_steps) = 0;
     const int withoutPath = NamePixels(Render(600, false));
     const int withPath = NamePixels(Render(600, true));
-    ASSERT_FALSE(Solsys::PlanetTrajectoryPoints.empty());
+    ASSERT_FALSE(Solsys::PlanetTrajectoryPoints().empty());
     // One written "Jupiter" is some fifty pixels of full yellow.
     if (c.nameWritten) {
       EXPECT_GT(withPath - withoutPath, 30) << withoutPath << " " << withPath;

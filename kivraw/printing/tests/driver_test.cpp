@@ -206,14 +206,14 @@ TEST_F(DriverTest, AColourPagePrintedAtNightTakesTheDayColours) {
 
   // Night vision as its switch leaves the tables: the day's kept aside, the
   // night palette in force.
-  NightVision::RememberDayValues(Tables::ChartColors, Param::Int(Param::Colored_SAO_stars));
-  Tables::ChartColors = Tables::NightChartColors;
-  NightVision::NightVisionOn = -1;
+  NightVision::RememberDayValues(Tables::ChartColors(), Param::Int(Param::Colored_SAO_stars));
+  Tables::ChartColors() = Tables::NightChartColors();
+  NightVision::NightVisionOn() = -1;
   const auto night = Colours(Print());
   EXPECT_EQ(night, day);
-  EXPECT_EQ(Tables::ChartColors, Tables::NightChartColors) << "the screen keeps the night palette";
-  NightVision::NightVisionOn = 0;
-  Tables::ChartColors = Tables::DefaultChartColors;
+  EXPECT_EQ(Tables::ChartColors(), Tables::NightChartColors()) << "the screen keeps the night palette";
+  NightVision::NightVisionOn() = 0;
+  Tables::ChartColors() = Tables::DefaultChartColors();
 }
 
 TEST_F(DriverTest, SeventyGridLabelsPrintSixtyFourAndThePage) {
