@@ -110,7 +110,7 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   BuildControls();
   // Form.Load
-  Picture::LastImageOpen.neverOpened = -1;
+  Picture::LastImageOpen().neverOpened = -1;
   auto& s = State();
   s.minWidth = 7920 + 1035 + 60;
   if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth();
@@ -311,14 +311,14 @@ void fmPicture::SetToolTips(bool on) {
 
 void fmPicture::Activate() {
   SetToolTips(Param::Int(Param::Display_tooltips_help) == 1);
-  if (Picture::LastImageOpen.neverOpened == -1) {
+  if (Picture::LastImageOpen().neverOpened == -1) {
     const int16_t kind = State().currentKind;
     if (Picture::Is16Bit(kind)) {
       txtHighThresh_->setFocus();
     } else if (kind != Picture::kKindNone) {
       cmdPictureClose_->setFocus();
     }
-    Picture::LastImageOpen.neverOpened = 0;
+    Picture::LastImageOpen().neverOpened = 0;
   }
 }
 
@@ -702,7 +702,7 @@ void fmPicture::PictureMouseMove(float X, float Y) {
 void fmPicture::ShowTitlePopup(float X, float Y) {
   popup_->hide();
   const QString title = windowTitle();
-  if (title.isEmpty() || Picture::LastImageOpen.title.isEmpty()) return;
+  if (title.isEmpty() || Picture::LastImageOpen().title.isEmpty()) return;
   popup_->setText(title);
   Picture::ColourPopup(popup_, Picture::kImageTargetText);
   popup_->adjustSize();
@@ -798,7 +798,7 @@ void fmPicture::cmdPictureLoadClick() {
   if (file.size() <= 4) return;
   const int16_t kind = System::ImageKindOf(file);
   if (kind == 0) System::ShowMessageWithText(5079, file, -1);
-  Picture::ImageBackgroundStatus = 0;
+  Picture::ImageBackgroundStatus() = 0;
   Picture::OpenImage(kind, file, System::FileNamePart(file), 0, -1, 0, QString());
 }
 
@@ -840,7 +840,7 @@ void fmPicture::cmdPicturePrintClick() {
 
 void fmPicture::cmdImageBackClick() {
   static const int16_t kStatusMessages[] = {0, 5053, 5052, 5054, 5055};
-  const int16_t status = Picture::ImageBackgroundStatus;
+  const int16_t status = Picture::ImageBackgroundStatus();
   if (status >= 1 && status <= 4) {
     System::ShowMessage(kStatusMessages[status], 0);
     return;
@@ -866,7 +866,7 @@ void fmPicture::cmdImageBackClick() {
     float fieldX = 0, fieldY = 0;
     Picture::FitIntoField(s.sizeWidth, s.sizeHeight, view.FieldWidth, view.FieldHeight, fieldX, fieldY);
     const bool is16 = Picture::Is16Bit(s.currentKind);
-    Backimages::AddBackImage(Picture::LastImageOpen.title, Param::Txt(Param::Image_path), is16 ? s.picPath : QString(),
+    Backimages::AddBackImage(Picture::LastImageOpen().title, Param::Txt(Param::Image_path), is16 ? s.picPath : QString(),
                              view.CentreRA, view.CentreDec, fieldX, fieldY, 0, 1);
     Global::InvalidateChart();
   }
@@ -874,7 +874,7 @@ void fmPicture::cmdImageBackClick() {
 }
 
 void fmPicture::cmdUpdateImageBackClick() {
-  const int16_t index = Picture::LastImageOpen.entryIndex;
+  const int16_t index = Picture::LastImageOpen().entryIndex;
   if (index < 0) return;
   Backimages::ReplaceBackImageFile(index, Param::Txt(Param::Image_path));
   if (fmBackImages::IsLoaded() && fmBackImages::Instance().isVisible()) fmBackImages::Instance().lstImagesClick();
@@ -882,7 +882,7 @@ void fmPicture::cmdUpdateImageBackClick() {
 }
 
 void fmPicture::cmdPictureNextClick(int direction) {
-  auto& list = UserImages::UserImageList;
+  auto& list = UserImages::UserImageList();
   const int count = static_cast<int>(list.entries.size());
   int index = list.current;
   if (direction > 0) {

@@ -114,7 +114,7 @@ System::MessageBox Question(int message, System::Buttons buttons = System::Butto
 }
 
 bool Append(const PlannerEntry& entry) {
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   if (results.count >= kResultCapacity) {
     Warn(5499);
     return false;
@@ -164,7 +164,7 @@ bool ComputeSearchZone(SearchZone& zone) {
       zone.dec = view.CentreDec;
       break;
     case 1: {
-      const auto& t = Telescope::TelescopeState;
+      const auto& t = Telescope::TelescopeState();
       if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) {
         Warn(5494);
         return false;
@@ -280,7 +280,7 @@ namespace {
 
 int16_t SearchSolarSystem(const Limits& limits) {
   auto& services = CurrentServices();
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   results.count = 0;
   const bool planets = Int(Param::Plnr_solsys_planets) == 1;
   const bool asteroids = Int(Param::Plnr_solsys_asteroids) == 1;
@@ -376,9 +376,9 @@ int16_t SearchDeepSky(const SearchZone& zone) {
   ShowStatus(Messages::Text(5519));
   int16_t message = 0;
   const RngcicSearch& search = Rngcic();
-  const int16_t result = search ? search(&criteria, PlannerResults.entries.data(), &PlannerResults.count, &message)
-                                : ComputePlannerRngcic(&criteria, PlannerResults.entries.data(),
-                                                       &PlannerResults.count, &message);
+  const int16_t result = search ? search(&criteria, PlannerResults().entries.data(), &PlannerResults().count, &message)
+                                : ComputePlannerRngcic(&criteria, PlannerResults().entries.data(),
+                                                       &PlannerResults().count, &message);
   ShowStatus(Messages::Text(5520));
   if (result == 0) return 0;
   if (message == 5499) {

@@ -217,7 +217,7 @@ int16_t SignOf(Dms& d) {
 
 int16_t Connect() {
   auto& s = State();
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   // A second connection never loses hold of the first mount.
   ReleaseObjects();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
@@ -305,7 +305,7 @@ int16_t Disconnect() {
 
 int16_t Tracking(int16_t onOff) {
   if (onOff != 1) {
-    if (Telescope::TelescopeState.TrackingControllable != -1) return 1;
+    if (Telescope::TelescopeState().TrackingControllable != -1) return 1;
     return SendStop([] {
       try {
         Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
@@ -319,7 +319,7 @@ int16_t Tracking(int16_t onOff) {
     if (onOff == 1) Warn(5774);
     return 0;
   }
-  if (Telescope::TelescopeState.TrackingControllable == -1) {
+  if (Telescope::TelescopeState().TrackingControllable == -1) {
     if (Scope().GetBool(QStringLiteral("cansettracking"))) {
       Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), onOff == 1);
     } else {
@@ -435,7 +435,7 @@ int16_t ParkOrUnpark() {
 }
 
 int16_t Calibrate() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   if (!Scope().GetBool(QStringLiteral("cansync"))) {
     Warn(5738);
     return 0;
@@ -506,7 +506,7 @@ int16_t Slew(int16_t onOff) {
 }
 
 void QueryRightAscension() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   const double ra = Util::HoursToRadians(Scope().GetDouble(QStringLiteral("rightascension")));
   int16_t h = 0, m = 0;
   double sec = 0;
@@ -531,7 +531,7 @@ void QueryRightAscension() {
 }
 
 void QueryDeclination() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
   auto s = static_cast<int16_t>(std::nearbyint(d.seconds));
   if (s >= 60) s = 59;
@@ -553,14 +553,14 @@ void QueryFocus() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return;
   try {
     Device& f = Focuser();
-    Telescope::TelescopeState.FocusPosition =
+    Telescope::TelescopeState().FocusPosition =
         f.GetBool(QStringLiteral("absolute")) ? static_cast<int32_t>(f.GetDouble(QStringLiteral("position"))) : 0;
   } catch (const AlpacaError&) {
   }
 }
 
 void SetupQuery(int16_t code) {
-  auto& r = Telescope::TelescopeState.SetupReadings;
+  auto& r = Telescope::TelescopeState().SetupReadings;
   switch (code) {
     case 501: {
       const QDate d = ReadUtcDate().date();
@@ -615,7 +615,7 @@ void SetupQuery(int16_t code) {
 void SetupWrite(int16_t code) {
   if (code == 601 || code == 602) {
     Scope().Put(QStringLiteral("utcdate"),
-                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState.SetupValues)}});
+                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState().SetupValues)}});
     return;
   }
   const ObservingSite& site = SiteDate::Site();
@@ -627,14 +627,14 @@ void SetupWrite(int16_t code) {
 }
 
 void DefaultApplyButtonStates() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   if (t.ButtonRequested[kTrackingButton] == t.ButtonApplied[kTrackingButton]) return;
   t.ButtonApplied[kTrackingButton] = t.ButtonRequested[kTrackingButton];
   Telescope::ExecuteCommand(1, t.ButtonRequested[kTrackingButton] == 1 ? 1 : 0, -1);
 }
 
 void DefaultEmergencyStop() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   Telescope::ExecuteCommand(801, 0, -1);
   t.ButtonRequested.fill(0);
   t.ButtonApplied.fill(0);

@@ -46,7 +46,7 @@ void fmThc::FormLoad() {
   Global::ToolWindowLoaded(Global::ToolWindow::Thc, this, [this] { FormUnload(); });
   BottomMargin = 8475 - 8040 - 360;
   ApplyFormFactor(2);
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   auto& thc = Telescope::Thc();
   thc.LoadFromSettings();
   LX200::ResetFlags();
@@ -219,7 +219,7 @@ void fmThc::InstallWindowHooks() {
   d.beforeDeclinationQuery = [this] { ShowDelta(); };
   d.refresh = [this] { RefreshPosition(); };
   d.afterFocusQuery = [this] {
-    if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
+    if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState().FocusPosition));
   };
   thc.changed = [this] { UpdateMessages(); };
   if (!Telescope::Swing().askSwingDialog) Telescope::Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
