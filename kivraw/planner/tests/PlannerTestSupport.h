@@ -124,7 +124,7 @@ class PlannerTest : public charttest::ChartTest {
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
   AnsweringSink answers;
-  Planner::Reply reply = Planner::Reply::Yes;
+  System::Answer reply = System::Answer::Yes;
   QStringList questions, pressed;
   int moonShown = 0, acSaves = 0;
   QTemporaryDir dir_;

@@ -288,17 +288,17 @@ TEST_F(PlannerSearchTest, AsteroidLayerQuestionAndFailures) {
   UseAcTable({true, true});
   SolarSystem(true, true, false);
   Int(Param::Solsys_ac) = 0;
-  reply = Planner::Reply::Cancel;
+  reply = System::Answer::Cancel;
   EXPECT_EQ(RunSearch(), -1);
   EXPECT_EQ(PlannerResults().count, 10);  // the planets found before the question
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 1}));
   EXPECT_EQ(acSaves, 0);
 
-  reply = Planner::Reply::No;
+  reply = System::Answer::No;
   EXPECT_EQ(RunSearch(), 0);
   EXPECT_EQ(Int(Param::Solsys_ac), 0);
   EXPECT_EQ(PlannerResults().count, 12);
-  reply = Planner::Reply::Yes;
+  reply = System::Answer::Yes;
   EXPECT_EQ(RunSearch(), 0);
   EXPECT_EQ(Int(Param::Solsys_ac), 1);
   EXPECT_TRUE(pressed.contains("ac"));
@@ -379,14 +379,14 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   });
   struct Question {
     int16_t display, database;
-    Planner::Reply reply;
+    System::Answer reply;
     int asked;
     int16_t displayAfter, databaseAfter;
     int16_t searchResult;
   } questionCases[] = {
-      {0, 1, Planner::Reply::Yes, 5511, 1, 11, 0},   {0, 1, Planner::Reply::No, 5511, 0, 1, 0},
-      {0, 1, Planner::Reply::Cancel, 5511, 0, 1, -1}, {1, 2, Planner::Reply::Yes, 5512, 1, 11, 0},
-      {0, 11, Planner::Reply::Yes, 5513, 1, 11, 0},   {1, 11, Planner::Reply::Cancel, 0, 1, 11, 0},
+      {0, 1, System::Answer::Yes, 5511, 1, 11, 0},   {0, 1, System::Answer::No, 5511, 0, 1, 0},
+      {0, 1, System::Answer::Cancel, 5511, 0, 1, -1}, {1, 2, System::Answer::Yes, 5512, 1, 11, 0},
+      {0, 11, System::Answer::Yes, 5513, 1, 11, 0},   {1, 11, System::Answer::Cancel, 0, 1, 11, 0},
   };
   for (const Question& q : questionCases) {
     Int(Param::Display_deepsky) = q.display;

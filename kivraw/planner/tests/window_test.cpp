@@ -553,7 +553,7 @@ TEST_F(PlannerWindowTest, LoadingAPlanningFile) {
 
   // Cancel to the deep-sky question changes nothing.
   Int(Param::Display_deepsky) = 0;
-  reply = Planner::Reply::Cancel;
+  reply = System::Answer::Cancel;
   SetResults(FiveObjects());
   w.LoadPlanningFile(good);
   EXPECT_EQ(PlannerResults().count, 5);
