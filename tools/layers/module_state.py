@@ -24,6 +24,8 @@ import os
 import re
 import sys
 
+from include_layers import program_files
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "kivraw")
 WINDOW = re.compile(r"\bfm[A-Z]\w*")
 
@@ -223,17 +225,12 @@ def main():
             continue
         counts = {"namespace": 0, "inline": 0, "local": 0, "window": 0, "window-raw": 0}
         files_inline = set()
-        for dirpath, dirnames, filenames in os.walk(base):
-            dirnames[:] = [d for d in dirnames if d != "tests"]
-            for name in sorted(filenames):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                for kind, line, text in scan(path):
-                    counts[kind] += 1
-                    if kind == "inline":
-                        files_inline.add(name)
-                    listed.append((folder, kind, os.path.relpath(path, args.root), line, text))
+        for path in program_files(base):
+            for kind, line, text in scan(path):
+                counts[kind] += 1
+                if kind == "inline":
+                    files_inline.add(path)
+                listed.append((folder, kind, os.path.relpath(path, args.root), line, text))
         counts["inline-files"] = len(files_inline)
         rows[folder] = counts
     print(f"{'folder':<12} {'namespace':>9} {'inline':>7} {'(files)':>7} {'local':>6} {'windows':>8} {'(raw)':>6}")
