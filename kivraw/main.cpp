@@ -31,7 +31,7 @@ class ReportingSink : public System::MessageSink {
 int ReportFirstChart(const QString& path) {
   ReportingSink sink;
   System::SetMessageSink(&sink);
-  MainWindow::AllowWelcomeWindow = false;
+  MainWindow::AllowWelcomeWindow() = false;
   fmMainWindow window;
   window.FormLoad();
   window.PaintChartIfPending();
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   // "/update_orbel" runs unattended: no welcome window, and every box of the
   // start-up and the update goes to standard error instead of waiting.
   if (System::IsUpdateCommand(System::CommandArguments())) {
-    MainWindow::AllowWelcomeWindow = false;
+    MainWindow::AllowWelcomeWindow() = false;
     System::SetMessageSink(&ToolAC::UnattendedMessageSink());
   }
   fmMainWindow window;

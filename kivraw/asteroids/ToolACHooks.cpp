@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <cmath>
 
 #include "asteroids/fmToolACimport.h"
@@ -16,36 +15,6 @@
 
 namespace ToolAC {
 namespace {
-
-Choice AskThroughSink(const System::MessageBox& box, Choice defaultButton) {
-  // Peek at the installed sink: SetMessageSink returns the one it replaces.
-  System::MessageSink* sink = System::SetMessageSink(nullptr);
-  System::SetMessageSink(sink);
-  if (sink) {
-    System::MessageBox asked = box;
-    asked.buttons = System::Buttons::YesNo;
-    asked.defaultNo = defaultButton != Choice::Yes;
-    switch (sink->Show(asked)) {
-      case System::Answer::Yes: return Choice::Yes;
-      case System::Answer::No: return Choice::No;
-      default: return Choice::Cancel;
-    }
-  }
-  QMessageBox dialog;
-  dialog.setWindowTitle(box.title);
-  dialog.setText(box.text);
-  dialog.setIcon(box.icon == System::Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
-  dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  dialog.setDefaultButton(defaultButton == Choice::Yes   ? QMessageBox::Yes
-                          : defaultButton == Choice::No  ? QMessageBox::No
-                                                         : QMessageBox::Cancel);
-  dialog.setEscapeButton(QMessageBox::Cancel);
-  switch (dialog.exec()) {
-    case QMessageBox::Yes: return Choice::Yes;
-    case QMessageBox::No: return Choice::No;
-    default: return Choice::Cancel;
-  }
-}
 
 QString SaveFileDialog(const QString& start, const QStringList& filters) {
   QFileDialog dialog;
@@ -87,7 +56,6 @@ bool PickThroughMainWindow(double& jd) {
 Hooks Hooks::Program() {
   Hooks h;
   h.runModal = [](QDialog& dialog) { dialog.exec(); };
-  h.askYesNoCancel = AskThroughSink;
   h.chooseSaveFile = SaveFileDialog;
   h.pickDate = PickThroughMainWindow;
   h.setToolbarButton = [](const char* key, bool pressed) { Global::MainWindowServices().SetMainButton(key, pressed); };

@@ -17,18 +17,10 @@ class QWidget;
 
 namespace ToolAC {
 
-// The answer of a Yes / No / Cancel question.
-enum class Choice { Yes, No, Cancel };
-
 struct Hooks {
   // Shows a dialog modally and returns when it is hidden again. Default:
   // exec().
   std::function<void(QDialog& dialog)> runModal;
-  // Asks `box` with Yes, No and Cancel (`defaultButton` is the default).
-  // Default: through System's message sink, whose Yes and No are taken as
-  // they are and any other answer (the box closed) as Cancel; without a sink
-  // installed, a modal box of its own with the three buttons.
-  std::function<Choice(const System::MessageBox& box, Choice defaultButton)> askYesNoCancel;
   // A save request of the file dialog: accepts a new name, asks no question
   // and adds no suffix; `filters` in Qt's form, the first chosen. Empty when
   // cancelled. Default: the options host's file picker when one is

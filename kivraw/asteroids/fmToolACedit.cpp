@@ -364,7 +364,7 @@ void fmToolAC::Delete() {
   box.title = Messages::Text(512);
   box.text = Messages::Text(511);
   box.icon = System::Icon::Warning;
-  if (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::No) != ToolAC::Choice::Yes) return;
+  if (System::AskYesNoCancel(box, System::Answer::No) != System::Answer::Yes) return;
   ToolAC::AcTable& table = Repo().Table();
   for (int32_t i : SelectedRecords()) table[i].inUse = 0;
   Repo().HasChanged = true;
@@ -534,14 +534,14 @@ void fmToolAC::Close() {
     box.title = Messages::Text(531);
     box.text = Messages::Text(712);
     box.icon = System::Icon::Warning;
-    switch (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::Cancel)) {
-      case ToolAC::Choice::Cancel: return;
-      case ToolAC::Choice::Yes:
+    switch (System::AskYesNoCancel(box, System::Answer::Cancel)) {
+      case System::Answer::Yes:
         // A failed save (its message shown) keeps the changes pending and
         // the window open, so they can still be saved.
         if (!Repo().Save(ToolAC::DatabasePath())) return;
         break;
-      case ToolAC::Choice::No: break;
+      case System::Answer::No: break;
+      default: return;  // Cancel
     }
   }
   Repo().HasChanged = false;

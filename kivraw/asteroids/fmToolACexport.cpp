@@ -155,10 +155,10 @@ void fmToolACexport::Ok() {
     box.title = Messages::Text(670);
     box.text = file + Messages::Text(679);
     box.icon = System::Icon::Warning;
-    switch (ToolAC::CurrentHooks().askYesNoCancel(box, ToolAC::Choice::Cancel)) {
-      case ToolAC::Choice::No: hide(); return;
-      case ToolAC::Choice::Cancel: return;
-      case ToolAC::Choice::Yes: break;
+    switch (System::AskYesNoCancel(box, System::Answer::Cancel)) {
+      case System::Answer::No: hide(); return;
+      case System::Answer::Yes: break;
+      default: return;  // Cancel
     }
   }
   const bool asteroids = optAorC[0]->isChecked();

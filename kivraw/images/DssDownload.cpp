@@ -205,10 +205,10 @@ void Download::CheckAndOpen(const QString& answerPath) {
     kind = 1;
     path = PicPath();
   }
-  Picture::NextBackgroundPlace = Picture::BackgroundPlace{chart_.centreRa, chart_.centreDe, chart_.fieldWidth,
+  Picture::NextBackgroundPlace() = Picture::BackgroundPlace{chart_.centreRa, chart_.centreDe, chart_.fieldWidth,
                                                           chart_.fieldHeight};
   Picture::OpenImage(kind, path, ImageTitle(request_), asBackground_, -1, 0, QString());
-  Picture::NextBackgroundPlace.reset();
+  Picture::NextBackgroundPlace().reset();
 }
 
 }  // namespace Dss

@@ -35,7 +35,7 @@ namespace Dss {
 
 void ShowDss(int16_t autoMode) {
   if (EntryProbe::Taken(QStringLiteral("ShowDss %1").arg(autoMode))) return;
-  Picture::DssAutoMode = autoMode;
+  Picture::DssAutoMode() = autoMode;
   fmDSS& window = fmDSS::Instance();
   window.show();
   window.raise();

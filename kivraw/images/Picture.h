@@ -37,10 +37,10 @@ ImageBuffer& AtlasBuffer();
 // ImageBackgroundStatus: 0 lets an opened image be laid under the chart; 1 the
 // image does not match the chart's field, 2 the chart is no field map, 3 a
 // GIF with a rotated chart, 4 a GIF with a mirrored chart.
-inline int16_t ImageBackgroundStatus = 0;
+int16_t& ImageBackgroundStatus();
 // DssAutoMode: -1 when the sky survey window takes the chart field, sends and
 // hides on activation.
-inline int16_t DssAutoMode = 0;
+int16_t& DssAutoMode();
 
 // Where the next image laid under the chart goes (centre and field, radians)
 // instead of the chart's current view: the sky survey sets it to the view at
@@ -48,7 +48,7 @@ inline int16_t DssAutoMode = 0;
 struct BackgroundPlace {
   double centreRa = 0, centreDec = 0, fieldWidth = 0, fieldHeight = 0;
 };
-inline std::optional<BackgroundPlace> NextBackgroundPlace;
+std::optional<BackgroundPlace>& NextBackgroundPlace();
 
 // The arguments of the last Picture.OpenImage, and whether the picture window
 // has been activated since it was loaded.
@@ -60,7 +60,7 @@ struct LastOpen {
   int16_t entryIndex = -1;
   int16_t neverOpened = -1;  // -1 from the window's load until its first activation
 };
-inline LastOpen LastImageOpen;
+LastOpen& LastImageOpen();
 
 // What the picture module holds about the image in the picture window.
 struct PictureModuleState {
@@ -75,6 +75,11 @@ struct PictureModuleState {
   float maxWidth = 0, maxHeight = 0;    // PictureMaxWidth, PictureMaxHeight (twips)
   float minWidth = 0;                   // PictureMinWidth (twips)
   float fitHeight = 0, fitWidth = 0;    // PictureFitSize (twips)
+  // What the four functions above give.
+  int16_t imageBackgroundStatus = 0;
+  int16_t dssAutoMode = 0;
+  std::optional<BackgroundPlace> nextBackgroundPlace;
+  LastOpen lastImageOpen;
 };
 PictureModuleState& State();
 

@@ -41,6 +41,11 @@ PictureModuleState& State() {
   return state;
 }
 
+int16_t& ImageBackgroundStatus() { return State().imageBackgroundStatus; }
+int16_t& DssAutoMode() { return State().dssAutoMode; }
+std::optional<BackgroundPlace>& NextBackgroundPlace() { return State().nextBackgroundPlace; }
+LastOpen& LastImageOpen() { return State().lastImageOpen; }
+
 PictureHostSet& Host() {
   static PictureHostSet host;
   return host;

@@ -48,11 +48,11 @@ int16_t ViewerMode() { return Host().imageViewerMode ? Host().imageViewerMode() 
 void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, int16_t asBackground,
                          const QString& picPath) {
   auto& s = State();
-  if (asBackground == -1 && ImageBackgroundStatus == 0) {
+  if (asBackground == -1 && ImageBackgroundStatus() == 0) {
     const auto& view = Global::ViewState();
-    const BackgroundPlace place = NextBackgroundPlace.value_or(
+    const BackgroundPlace place = NextBackgroundPlace().value_or(
         BackgroundPlace{view.CentreRA, view.CentreDec, view.FieldWidth, view.FieldHeight});
-    NextBackgroundPlace.reset();
+    NextBackgroundPlace().reset();
     Backimages::AddBackImage(title, Param::Txt(Param::Image_path), picPath, place.centreRa, place.centreDec,
                              place.fieldWidth, place.fieldHeight, 0, 1);
     Global::InvalidateChart();
@@ -129,15 +129,15 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
   if (EntryProbe::Taken(QStringLiteral("OpenImage %1 %2").arg(kind).arg(path))) return;
   fmPicture& window = fmPicture::Instance();
   auto& s = State();
-  LastImageOpen.kind = kind;
-  LastImageOpen.path = path;
-  LastImageOpen.title = title;
-  LastImageOpen.asBackground = asBackground;
-  LastImageOpen.entryIndex = backgroundIndex;
+  LastImageOpen().kind = kind;
+  LastImageOpen().path = path;
+  LastImageOpen().title = title;
+  LastImageOpen().asBackground = asBackground;
+  LastImageOpen().entryIndex = backgroundIndex;
   s.currentKind = kind;
   if (userImage == -1) {
-    const int index = UserImages::UserImageList.current;
-    window.SetUserImageButtons(index > 1, index < static_cast<int>(UserImages::UserImageList.entries.size()));
+    const int index = UserImages::UserImageList().current;
+    window.SetUserImageButtons(index > 1, index < static_cast<int>(UserImages::UserImageList().entries.size()));
   } else {
     window.SetUserImageButtons(false, false);
   }
@@ -172,11 +172,11 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
 
 void OpenImageWindow() {
   if (EntryProbe::Taken(QStringLiteral("OpenImageWindow"))) return;
-  ImageBackgroundStatus = 0;
-  if (!fmPicture::IsLoaded() || LastImageOpen.neverOpened == -1) {
+  ImageBackgroundStatus() = 0;
+  if (!fmPicture::IsLoaded() || LastImageOpen().neverOpened == -1) {
     OpenImage(kKindNone, QString(), QString(), 0, -1, 0, QString());
   } else {
-    const LastOpen last = LastImageOpen;
+    const LastOpen last = LastImageOpen();
     OpenImage(last.kind, last.path, last.title, last.asBackground, -1, 0, QString());
   }
 }
@@ -194,7 +194,7 @@ void RegisterCommands() {
   CommandLine::Targets().openImage = [](int16_t kind, const QString& path, const QString& title,
                                         int16_t asBackground, int16_t backgroundIndex, int16_t userImage,
                                         const QString& companion) {
-    ImageBackgroundStatus = 0;
+    ImageBackgroundStatus() = 0;
     OpenImage(kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
   TavloPicture::InstallHooks();

@@ -16,13 +16,13 @@ namespace Picture {
 void PrintPicture(const QImage& picture, float width, float height) {
   using namespace platform::printer;
   auto& host = Host();
-  Print::PageSetupMode = -1;
+  Print::PageSetupMode() = -1;
   if (host.pageSetup) {
-    if (!host.pageSetup()) Print::PageSetupMode = 0;
+    if (!host.pageSetup()) Print::PageSetupMode() = 0;
   } else {
     Print::ShowPageSetup(-1);
   }
-  if (Print::PageSetupMode == 0) return;
+  if (Print::PageSetupMode() == 0) return;
   QString pdf = host.printFile;
   if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
     // No printer: the page goes into a PDF file the user names.

@@ -62,10 +62,10 @@ QStringList MatchingFiles(const QString& folder, const QString& name) {
 int16_t FindUserImageIn(const QString& folder, const QString& name) {
   const QStringList files = MatchingFiles(folder, name);
   if (files.isEmpty() || ImageKindOf(files.first()) == 0) {
-    UserImageSearchName.clear();
+    UserImageSearchName().clear();
     return 0;
   }
-  UserImageSearchName = name;
+  UserImageSearchName() = name;
   return -1;
 }
 
@@ -83,16 +83,38 @@ std::vector<UserImageEntry> ListUserImages(const QString& folder, const QString&
 }
 
 void ShowUserImages() {
-  UserImageList.entries = ListUserImages(Param::Txt(Param::User_images_path), UserImageSearchName);
-  UserImageList.current = 0;
-  if (UserImageList.entries.empty()) {
+  UserImageList().entries = ListUserImages(Param::Txt(Param::User_images_path), UserImageSearchName());
+  UserImageList().current = 0;
+  if (UserImageList().entries.empty()) {
     System::ShowMessage(5859, 0);
     return;
   }
-  UserImageList.current = 1;
-  const UserImageEntry& first = UserImageList.entries.front();
+  UserImageList().current = 1;
+  const UserImageEntry& first = UserImageList().entries.front();
   const QString description = QFileInfo::exists(first.descriptionPath) ? first.descriptionPath : QString();
   Picture::OpenImage(first.kind, first.imagePath, first.objectName, 0, -1, -1, description);
 }
+
+}  // namespace UserImages
+
+namespace UserImages {
+namespace {
+
+// The module's state, in one place for the whole run (UserImages.h says what
+// each part holds).
+struct UserImagesState {
+  QString userImageSearchName;
+  UserImageListRecord userImageList;
+};
+
+UserImagesState& UserImagesModule() {
+  static UserImagesState state;
+  return state;
+}
+
+}  // namespace
+
+QString& UserImageSearchName() { return UserImagesModule().userImageSearchName; }
+UserImageListRecord& UserImageList() { return UserImagesModule().userImageList; }
 
 }  // namespace UserImages

@@ -19,7 +19,7 @@ namespace UserImages {
 constexpr int kMaxUserImages = 1024;
 
 // The name last confirmed by FindUserImage; empty when it found nothing.
-inline QString UserImageSearchName;
+QString& UserImageSearchName();
 
 struct UserImageEntry {
   QString objectName;
@@ -32,7 +32,7 @@ struct UserImageListRecord {
   std::vector<UserImageEntry> entries;
   int16_t current = 0;
 };
-inline UserImageListRecord UserImageList;
+UserImageListRecord& UserImageList();
 
 // The ImageKind of a file by its last three characters (lower case); 0 when
 // it is not an image.

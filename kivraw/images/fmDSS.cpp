@@ -267,7 +267,7 @@ void fmDSS::Activate() {
   activating_ = 0;
   if (chkAutoUpdate_->isChecked()) cmdODSSSetClick();
   txtLegend_->setText(Messages::Text(5));
-  if (Picture::DssAutoMode == -1) {
+  if (Picture::DssAutoMode() == -1) {
     cmdODSSSetClick();
     hideWhenDone_ = true;
     cmdODSSSendClick();
@@ -401,10 +401,10 @@ void fmDSS::cmdODSSSendClick() {
   // The chart as it is now: the image is aligned and laid with it, whatever
   // the user does with the chart during the wait.
   const Dss::ChartState chart = CurrentChart();
-  Picture::ImageBackgroundStatus = Dss::BackgroundStatus(r, chart);
+  Picture::ImageBackgroundStatus() = Dss::BackgroundStatus(r, chart);
   int16_t asBackground = 0;
   if (r.imageBack != 0) {
-    switch (Picture::ImageBackgroundStatus) {
+    switch (Picture::ImageBackgroundStatus()) {
       case 0:
         asBackground = -1;
         break;
@@ -414,8 +414,8 @@ void fmDSS::cmdODSSSendClick() {
       default: {
         System::MessageBox box;
         box.title = QStringLiteral("DSS");
-        box.text = Messages::Text(Picture::ImageBackgroundStatus == 1   ? 5065
-                                  : Picture::ImageBackgroundStatus == 3 ? 5066
+        box.text = Messages::Text(Picture::ImageBackgroundStatus() == 1   ? 5065
+                                  : Picture::ImageBackgroundStatus() == 3 ? 5066
                                                                         : 5067);
         box.icon = System::Icon::Warning;
         box.buttons = System::Buttons::YesNo;

@@ -126,7 +126,7 @@ void fmIminfo::Activate() {
 
 void fmIminfo::Fill(const Picture::ImageBuffer& image) {
   const auto& s = Picture::State();
-  FillFields(image, Picture::LastImageOpen.title, Picture::LastImageOpen.path, s.sizeWidth, s.sizeHeight,
+  FillFields(image, Picture::LastImageOpen().title, Picture::LastImageOpen().path, s.sizeWidth, s.sizeHeight,
              s.informationText, Picture::Is16Bit(s.currentKind));
 }
 

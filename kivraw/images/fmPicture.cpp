@@ -24,6 +24,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "images/ImagePopup.h"
+#include "images/ThresholdInputs.h"
 #include "images/UpDown.h"
 #include "images/UserImages.h"
 #include "images/fmBackImages.h"
@@ -110,7 +111,7 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   BuildControls();
   // Form.Load
-  Picture::LastImageOpen.neverOpened = -1;
+  Picture::LastImageOpen().neverOpened = -1;
   auto& s = State();
   s.minWidth = 7920 + 1035 + 60;
   if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth();
@@ -179,27 +180,13 @@ void fmPicture::BuildControls() {
   sldLowThresh_ = new QSlider(Qt::Horizontal, this);
   sldLowThresh_->setObjectName(QStringLiteral("sldLowThresh"));
   Twips::Place(sldLowThresh_, 1770, 480, 2655, 285);
-  for (QSlider* s : {sldHighThresh_, sldLowThresh_}) {
-    s->setRange(0, 32767);
-    s->setPageStep(1000);
-    s->installEventFilter(this);
-  }
+  thresholds_ = new ThresholdInputs(this, {txtLowThresh_, updLowThresh_, sldLowThresh_},
+                                    {txtHighThresh_, updHighThresh_, sldHighThresh_});
+  connect(thresholds_, &ThresholdInputs::released, this, [this] { SliderReleased(); });
   SelectAllOnFocus(txtHighThresh_);
   SelectAllOnFocus(txtLowThresh_);
   txtHighThresh_->installEventFilter(this);
   txtLowThresh_->installEventFilter(this);
-  connect(txtHighThresh_, &QLineEdit::textChanged, this,
-          [this] { ThresholdTextChanged(txtHighThresh_, updHighThresh_); });
-  connect(txtLowThresh_, &QLineEdit::textChanged, this,
-          [this] { ThresholdTextChanged(txtLowThresh_, updLowThresh_); });
-  connect(updHighThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updHighThresh_, sldHighThresh_); });
-  connect(updLowThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updLowThresh_, sldLowThresh_); });
-  connect(updHighThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updHighThresh_); });
-  connect(updLowThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updLowThresh_); });
-  connect(updHighThresh_, &UpDown::released, this, [this] { updHighThresh_->setStep(1); });
-  connect(updLowThresh_, &UpDown::released, this, [this] { updLowThresh_->setStep(1); });
-  connect(sldHighThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldHighThresh_, updHighThresh_); });
-  connect(sldLowThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldLowThresh_, updLowThresh_); });
 
   cmdPictureView_ = button("cmdPictureView", 1380, 60, QStringLiteral("R"), [this] { cmdPictureViewClick(); });
   cmdPictureReset_ = button("cmdPictureReset", 1380, 420, QStringLiteral("D"), [this] { cmdPictureResetClick(); });
@@ -311,64 +298,25 @@ void fmPicture::SetToolTips(bool on) {
 
 void fmPicture::Activate() {
   SetToolTips(Param::Int(Param::Display_tooltips_help) == 1);
-  if (Picture::LastImageOpen.neverOpened == -1) {
+  if (Picture::LastImageOpen().neverOpened == -1) {
     const int16_t kind = State().currentKind;
     if (Picture::Is16Bit(kind)) {
       txtHighThresh_->setFocus();
     } else if (kind != Picture::kKindNone) {
       cmdPictureClose_->setFocus();
     }
-    Picture::LastImageOpen.neverOpened = 0;
+    Picture::LastImageOpen().neverOpened = 0;
   }
 }
 
 // ---- the threshold inputs ---------------------------------------------------------
-
-void fmPicture::ThresholdTextChanged(QLineEdit* box, UpDown* upDown) {
-  bool ok = false;
-  const double value = box->text().trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return;
-  if (value < 0) {
-    box->setText(QStringLiteral("0"));
-    return;
-  }
-  if (value > 32767) {
-    box->setText(QStringLiteral("32767"));
-    return;
-  }
-  upDown->setValue(Picture::RoundEven(value));
-}
-
-void fmPicture::UpDownChanged(UpDown* upDown, QSlider* slider) {
-  using namespace std::chrono;
-  const auto held = UpDown::Now() - upDownPressTime_;
-  if (held > seconds(2)) {
-    upDown->setStep(10);
-  } else if (held > seconds(1)) {
-    upDown->setStep(5);
-  }
-  slider->setValue(upDown->value());
-}
-
-void fmPicture::UpDownPressed(UpDown* upDown) {
-  upDown->setStep(1);
-  upDownPressTime_ = UpDown::Now();
-}
-
-void fmPicture::SliderScrolled(QSlider* slider, UpDown* upDown) {
-  upDown->setValue(slider->sliderPosition() / 100 * 100);
-  // The slider snaps to what the up-down took, also when it kept its value.
-  slider->setValue(upDown->value());
-  slider->setSliderPosition(upDown->value());
-}
 
 void fmPicture::SliderReleased() {
   if (Param::Int(Param::Display_auto_refresh) != 0) cmdPictureViewClick();
 }
 
 void fmPicture::DragSlider(QSlider* slider, int value, bool release) {
-  slider->setSliderPosition(value);  // raises actionTriggered(SliderMove) only through the user; do it here
-  SliderScrolled(slider, slider == sldLowThresh_ ? updLowThresh_ : updHighThresh_);
+  thresholds_->Drag(slider, value);
   if (release) SliderReleased();
 }
 
@@ -384,13 +332,6 @@ bool fmPicture::eventFilter(QObject* watched, QEvent* event) {
     // The window's wheel handling acts over its scroll bars too.
     wheelEvent(static_cast<QWheelEvent*>(event));
     return true;
-  }
-  if (watched == sldLowThresh_ || watched == sldHighThresh_) {
-    // The wheel never moves a slider; a release of the mouse acts.
-    if (event->type() == QEvent::Wheel) return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-      QTimer::singleShot(0, this, [this] { SliderReleased(); });
-    }
   }
   if ((watched == txtLowThresh_ || watched == txtHighThresh_) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -414,23 +355,7 @@ QString fmPicture::HighText() const { return txtHighThresh_->text(); }
 void fmPicture::SetLowText(const QString& text) { txtLowThresh_->setText(text); }
 void fmPicture::SetHighText(const QString& text) { txtHighThresh_->setText(text); }
 
-void fmPicture::SetThresholds(int16_t low, int16_t high) {
-  updLowThresh_->setValue(low);
-  updHighThresh_->setValue(high);
-  // An up-down that kept its value still shows it and moves its slider.
-  txtLowThresh_->setText(QString::number(updLowThresh_->value()));
-  txtHighThresh_->setText(QString::number(updHighThresh_->value()));
-  sldLowThresh_->setValue(updLowThresh_->value());
-  sldHighThresh_->setValue(updHighThresh_->value());
-}
-
-int16_t fmPicture::ThresholdOf(QLineEdit* box, UpDown* upDown) const {
-  bool ok = false;
-  const double value = box->text().trimmed().toDouble(&ok);
-  // A box that holds no number renders with the up-down's last valid value.
-  if (!ok || !std::isfinite(value)) return static_cast<int16_t>(upDown->value());
-  return Picture::Saturate16(Picture::RoundEven(value));
-}
+void fmPicture::SetThresholds(int16_t low, int16_t high) { thresholds_->Set(low, high); }
 
 // ---- rendering commands -------------------------------------------------------------
 
@@ -444,7 +369,7 @@ void fmPicture::RenderAndReload(int16_t low, int16_t high, int16_t palette) {
 
 void fmPicture::cmdPictureViewClick() {
   if (!Picture::Is16Bit(State().currentKind)) return;
-  RenderAndReload(ThresholdOf(txtLowThresh_, updLowThresh_), ThresholdOf(txtHighThresh_, updHighThresh_),
+  RenderAndReload(ThresholdInputs::ValueOf(thresholds_->Low()), ThresholdInputs::ValueOf(thresholds_->High()),
                   State().palette);
 }
 
@@ -702,7 +627,7 @@ void fmPicture::PictureMouseMove(float X, float Y) {
 void fmPicture::ShowTitlePopup(float X, float Y) {
   popup_->hide();
   const QString title = windowTitle();
-  if (title.isEmpty() || Picture::LastImageOpen.title.isEmpty()) return;
+  if (title.isEmpty() || Picture::LastImageOpen().title.isEmpty()) return;
   popup_->setText(title);
   Picture::ColourPopup(popup_, Picture::kImageTargetText);
   popup_->adjustSize();
@@ -798,7 +723,7 @@ void fmPicture::cmdPictureLoadClick() {
   if (file.size() <= 4) return;
   const int16_t kind = System::ImageKindOf(file);
   if (kind == 0) System::ShowMessageWithText(5079, file, -1);
-  Picture::ImageBackgroundStatus = 0;
+  Picture::ImageBackgroundStatus() = 0;
   Picture::OpenImage(kind, file, System::FileNamePart(file), 0, -1, 0, QString());
 }
 
@@ -819,7 +744,7 @@ void fmPicture::cmdPictureSaveClick() {
   Param::Int(Param::Picture_save_mem_type) = static_cast<int16_t>(request.filterIndex);
   System::ShowStatus(7);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int16_t low = ThresholdOf(txtLowThresh_, updLowThresh_), high = ThresholdOf(txtHighThresh_, updHighThresh_);
+  const int16_t low = ThresholdInputs::ValueOf(thresholds_->Low()), high = ThresholdInputs::ValueOf(thresholds_->High());
   if (request.filterIndex == 2) {
     Picture::SavePicImage(Picture::PictureBuffer(), low, high, file);
   } else {
@@ -840,7 +765,7 @@ void fmPicture::cmdPicturePrintClick() {
 
 void fmPicture::cmdImageBackClick() {
   static const int16_t kStatusMessages[] = {0, 5053, 5052, 5054, 5055};
-  const int16_t status = Picture::ImageBackgroundStatus;
+  const int16_t status = Picture::ImageBackgroundStatus();
   if (status >= 1 && status <= 4) {
     System::ShowMessage(kStatusMessages[status], 0);
     return;
@@ -866,7 +791,7 @@ void fmPicture::cmdImageBackClick() {
     float fieldX = 0, fieldY = 0;
     Picture::FitIntoField(s.sizeWidth, s.sizeHeight, view.FieldWidth, view.FieldHeight, fieldX, fieldY);
     const bool is16 = Picture::Is16Bit(s.currentKind);
-    Backimages::AddBackImage(Picture::LastImageOpen.title, Param::Txt(Param::Image_path), is16 ? s.picPath : QString(),
+    Backimages::AddBackImage(Picture::LastImageOpen().title, Param::Txt(Param::Image_path), is16 ? s.picPath : QString(),
                              view.CentreRA, view.CentreDec, fieldX, fieldY, 0, 1);
     Global::InvalidateChart();
   }
@@ -874,7 +799,7 @@ void fmPicture::cmdImageBackClick() {
 }
 
 void fmPicture::cmdUpdateImageBackClick() {
-  const int16_t index = Picture::LastImageOpen.entryIndex;
+  const int16_t index = Picture::LastImageOpen().entryIndex;
   if (index < 0) return;
   Backimages::ReplaceBackImageFile(index, Param::Txt(Param::Image_path));
   if (fmBackImages::IsLoaded() && fmBackImages::Instance().isVisible()) fmBackImages::Instance().lstImagesClick();
@@ -882,7 +807,7 @@ void fmPicture::cmdUpdateImageBackClick() {
 }
 
 void fmPicture::cmdPictureNextClick(int direction) {
-  auto& list = UserImages::UserImageList;
+  auto& list = UserImages::UserImageList();
   const int count = static_cast<int>(list.entries.size());
   int index = list.current;
   if (direction > 0) {

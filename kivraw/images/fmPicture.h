@@ -17,6 +17,7 @@ class QLineEdit;
 class QScrollBar;
 class QSlider;
 class QToolButton;
+class ThresholdInputs;
 class UpDown;
 class fmIminfo;
 
@@ -125,13 +126,8 @@ class fmPicture : public KivraDialog {
   class PictureBox;
   void BuildControls();
   void SetToolTips(bool on);
-  void ThresholdTextChanged(QLineEdit* box, UpDown* upDown);
-  void UpDownChanged(UpDown* upDown, QSlider* slider);
-  void UpDownPressed(UpDown* upDown);
-  void SliderScrolled(QSlider* slider, UpDown* upDown);
   void SliderReleased();
   void ThresholdEnter(QLineEdit* box);
-  int16_t ThresholdOf(QLineEdit* box, UpDown* upDown) const;
   void RenderAndReload(int16_t low, int16_t high, int16_t palette);
   Picture::PictureFrame Frame() const;
   void ApplyLayout(const Picture::PictureLayout& layout, bool resizeWindow);
@@ -147,6 +143,7 @@ class fmPicture : public KivraDialog {
   UpDown* updLowThresh_ = nullptr;
   QSlider* sldHighThresh_ = nullptr;
   QSlider* sldLowThresh_ = nullptr;
+  ThresholdInputs* thresholds_ = nullptr;  // the six controls above, wired
   QToolButton* cmdPictureView_ = nullptr;
   QToolButton* cmdPictureReset_ = nullptr;
   QToolButton* cmdPictureNegative_ = nullptr;
@@ -175,7 +172,6 @@ class fmPicture : public KivraDialog {
   QScrollBar* vsbPicture_ = nullptr;
   QLabel* popup_ = nullptr;
   QImage picImageMem_;
-  std::chrono::steady_clock::time_point upDownPressTime_{};
   int wheelAccumulator_ = 0;
   fmIminfo* iminfo_ = nullptr;
   bool infoModal_ = true;

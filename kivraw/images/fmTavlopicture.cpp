@@ -27,6 +27,7 @@
 #include "images/Picture.h"
 #include "images/PictureMath.h"
 #include "images/TavloPicture.h"
+#include "images/ThresholdInputs.h"
 #include "images/UpDown.h"
 #include "images/fmIminfo.h"
 #include "objectinfo/InfoText.h"
@@ -205,27 +206,15 @@ void fmTavlopicture::BuildControls() {
   sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
   sldLowThresh_ = new QSlider(Qt::Horizontal, this);
   sldLowThresh_->setObjectName(QStringLiteral("sldLowThresh"));
-  for (QSlider* slider : {sldHighThresh_, sldLowThresh_}) {
-    slider->setRange(0, 32767);
-    slider->setPageStep(1000);
-    slider->installEventFilter(this);
-  }
+  thresholds_ = new ThresholdInputs(this, {txtLowThresh_, updLowThresh_, sldLowThresh_},
+                                    {txtHighThresh_, updHighThresh_, sldHighThresh_});
+  // The hot-spot colour follows the thresholds.
+  connect(thresholds_, &ThresholdInputs::moved, this, [this] { picTavloimage_->update(); });
+  connect(thresholds_, &ThresholdInputs::released, this, [this] { SliderReleased(); });
   for (QLineEdit* box : {txtLowThresh_, txtHighThresh_}) {
     SelectAllOnFocus(box);
     box->installEventFilter(this);
   }
-  connect(txtHighThresh_, &QLineEdit::textChanged, this,
-          [this] { ThresholdTextChanged(txtHighThresh_, updHighThresh_); });
-  connect(txtLowThresh_, &QLineEdit::textChanged, this,
-          [this] { ThresholdTextChanged(txtLowThresh_, updLowThresh_); });
-  connect(updHighThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updHighThresh_, sldHighThresh_); });
-  connect(updLowThresh_, &UpDown::valueChanged, this, [this] { UpDownChanged(updLowThresh_, sldLowThresh_); });
-  connect(updHighThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updHighThresh_); });
-  connect(updLowThresh_, &UpDown::pressed, this, [this] { UpDownPressed(updLowThresh_); });
-  connect(updHighThresh_, &UpDown::released, this, [this] { updHighThresh_->setStep(1); });
-  connect(updLowThresh_, &UpDown::released, this, [this] { updLowThresh_->setStep(1); });
-  connect(sldHighThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldHighThresh_, updHighThresh_); });
-  connect(sldLowThresh_, &QSlider::actionTriggered, this, [this] { SliderScrolled(sldLowThresh_, updLowThresh_); });
   cmdPictureView_ = button("cmdPictureView", QStringLiteral("R"));
   cmdPictureReset_ = button("cmdPictureReset", QStringLiteral("D"));
   cmdPictureSave_ = button("cmdPictureSave", QStringLiteral("S"));
@@ -272,74 +261,18 @@ bool fmTavlopicture::LoadPicture(const QString& path) {
   return true;
 }
 
-void fmTavlopicture::SetThresholds(int16_t low, int16_t high) {
-  updLowThresh_->setValue(low);
-  updHighThresh_->setValue(high);
-  // An up-down that kept its value still shows it and moves its slider.
-  txtLowThresh_->setText(QString::number(updLowThresh_->value()));
-  txtHighThresh_->setText(QString::number(updHighThresh_->value()));
-  sldLowThresh_->setValue(updLowThresh_->value());
-  sldHighThresh_->setValue(updHighThresh_->value());
-}
-
-void fmTavlopicture::ThresholdTextChanged(QLineEdit* box, UpDown* upDown) {
-  bool ok = false;
-  const double value = box->text().trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return;
-  if (value < 0) {
-    box->setText(QStringLiteral("0"));
-    return;
-  }
-  if (value > 32767) {
-    box->setText(QStringLiteral("32767"));
-    return;
-  }
-  upDown->setValue(Picture::RoundEven(value));
-}
-
-void fmTavlopicture::UpDownChanged(UpDown* upDown, QSlider* slider) {
-  using namespace std::chrono;
-  // Held longer, an arrow takes bigger steps.
-  const auto held = UpDown::Now() - upDownPressTime_;
-  if (held > seconds(2)) {
-    upDown->setStep(10);
-  } else if (held > seconds(1)) {
-    upDown->setStep(5);
-  }
-  slider->setValue(upDown->value());
-  picTavloimage_->update();  // the hot-spot colour follows the thresholds
-}
-
-void fmTavlopicture::UpDownPressed(UpDown* upDown) {
-  upDown->setStep(1);
-  upDownPressTime_ = UpDown::Now();
-}
-
-void fmTavlopicture::SliderScrolled(QSlider* slider, UpDown* upDown) {
-  upDown->setValue(slider->sliderPosition() / 100 * 100);
-  // The slider snaps to what the up-down took, also when it kept its value.
-  slider->setValue(upDown->value());
-  slider->setSliderPosition(upDown->value());
-}
+void fmTavlopicture::SetThresholds(int16_t low, int16_t high) { thresholds_->Set(low, high); }
 
 void fmTavlopicture::SliderReleased() {
   if (Param::Int(Param::Display_auto_refresh) != 0) cmdPictureViewClick();
 }
 
 void fmTavlopicture::DragSlider(QSlider* slider, int value, bool release) {
-  slider->setSliderPosition(value);
-  SliderScrolled(slider, slider == sldLowThresh_ ? updLowThresh_ : updHighThresh_);
+  thresholds_->Drag(slider, value);
   if (release) SliderReleased();
 }
 
 bool fmTavlopicture::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == sldLowThresh_ || watched == sldHighThresh_) {
-    // The wheel never moves a slider; the release of the mouse acts.
-    if (event->type() == QEvent::Wheel) return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-      QTimer::singleShot(0, this, [this] { SliderReleased(); });
-    }
-  }
   if ((watched == txtLowThresh_ || watched == txtHighThresh_) && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class QSlider;
+class ThresholdInputs;
 class UpDown;
 class fmIminfo;
 
@@ -105,10 +106,6 @@ class fmTavlopicture : public KivraDialog {
   class PictureArea;
   void BuildControls();
   void SetToolTips(bool on);
-  void ThresholdTextChanged(QLineEdit* box, UpDown* upDown);
-  void UpDownChanged(UpDown* upDown, QSlider* slider);
-  void UpDownPressed(UpDown* upDown);
-  void SliderScrolled(QSlider* slider, UpDown* upDown);
   void SliderReleased();
   QPoint Offset() const;
   // The fit's and the layout's arithmetic over this window's parts.
@@ -120,7 +117,6 @@ class fmTavlopicture : public KivraDialog {
   QSize fitSize_;            // AtlasFitSize, pixels
   float pictureTop_ = 840;   // the picture area's top (twips), higher for GIF images
   bool firstActivation_ = true;
-  std::chrono::steady_clock::time_point upDownPressTime_{};
   PictureArea* picTavloimage_ = nullptr;
   QScrollBar* hsbTavloPicture_ = nullptr;
   QScrollBar* vsbTavloPicture_ = nullptr;
@@ -137,6 +133,7 @@ class fmTavlopicture : public KivraDialog {
   UpDown* updHighThresh_ = nullptr;
   QSlider* sldLowThresh_ = nullptr;
   QSlider* sldHighThresh_ = nullptr;
+  ThresholdInputs* thresholds_ = nullptr;  // the threshold controls above, wired
   QPushButton* cmdPictureView_ = nullptr;
   QPushButton* cmdPictureSave_ = nullptr;
   QPushButton* cmdPicturePrint_ = nullptr;

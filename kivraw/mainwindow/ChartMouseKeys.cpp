@@ -66,7 +66,7 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
   if (watched == w_ && type == QEvent::Show) {
     // Typed keys belong to the chart from the start.
     w_->picMap->setFocus(Qt::OtherFocusReason);
-    MainWindow::FocusTarget = 1;
+    MainWindow::FocusTarget() = 1;
     return false;
   }
   if (watched == w_->picMap) {
@@ -93,7 +93,7 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
         DblClick();
         return true;
       case QEvent::FocusIn:
-        MainWindow::FocusTarget = 1;
+        MainWindow::FocusTarget() = 1;
         return false;
       default:
         return false;
@@ -103,8 +103,8 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn) {
       const int16_t target = watched == txtFieldVal_ ? 2 : 3;
       auto* box = static_cast<QLineEdit*>(watched);
-      if (MainWindow::FocusTarget != target) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-      MainWindow::FocusTarget = target;
+      if (MainWindow::FocusTarget() != target) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+      MainWindow::FocusTarget() = target;
     }
     return false;
   }
@@ -196,7 +196,7 @@ bool MainInteraction::HandleKey(QObject* watched, QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
       static_cast<QLineEdit*>(watched)->clear();
       w_->picMap->setFocus();
-      MainWindow::FocusTarget = 1;
+      MainWindow::FocusTarget() = 1;
       return true;
     }
   }
@@ -230,12 +230,12 @@ bool MainInteraction::HandleKey(QObject* watched, QKeyEvent* e) {
   if (code != 0) KeyDown(code, shift);
   // Characters only without Ctrl and Alt (Qt gives text to Ctrl + keypad
   // "+" and to Alt + letters).
-  if ((shift & 6) == 0 && !e->text().isEmpty() && MainWindow::FocusTarget == 1) {
+  if ((shift & 6) == 0 && !e->text().isEmpty() && MainWindow::FocusTarget() == 1) {
     const QChar c = e->text().at(0);
     if (c.isPrint()) {
       const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
       KeyPress(c);
-      if (digit && MainWindow::FocusTarget == 2) return true;
+      if (digit && MainWindow::FocusTarget() == 2) return true;
     }
   }
   return false;
@@ -360,7 +360,7 @@ ChartInput::NameSources MainInteraction::NameSources() const {
 QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
   const QString name = Info::ObjectName(o);
   if (!name.isEmpty()) return name;
-  const auto& list = Planner::UserCatalogueList;
+  const auto& list = Planner::UserCatalogueList();
   if (!Planner::LoadUserCatalogueList() || o.userCatalogue < 0 ||
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
@@ -633,7 +633,7 @@ void MainInteraction::DateRefresh() {
 }
 
 void MainInteraction::KeyPress(QChar key) {
-  if (MainWindow::FocusTarget != 1) return;
+  if (MainWindow::FocusTarget() != 1) return;
   const QChar c = key.toLower();
   const bool wasField = I(Param::Map_field) != 0;
   const auto horizon = [&](int16_t direction) {
@@ -688,7 +688,7 @@ void MainInteraction::KeyPress(QChar key) {
     }
   } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
     if (I(Param::Toolbar_display_secondary) != 1 || !txtFieldVal_) return;
-    MainWindow::FocusTarget = 2;
+    MainWindow::FocusTarget() = 2;
     txtFieldVal_->setFocus(Qt::OtherFocusReason);
     txtFieldVal_->setText(QString(c));
     txtFieldVal_->deselect();
@@ -798,7 +798,7 @@ void MainInteraction::FieldValueEnter() {
     w_->Beep();
   }
   w_->picMap->setFocus();
-  MainWindow::FocusTarget = 1;
+  MainWindow::FocusTarget() = 1;
 }
 
 void MainInteraction::RotationEnter() {
@@ -810,6 +810,6 @@ void MainInteraction::RotationEnter() {
     Global::ResetFieldHistory();
   }
   txtRot_->setFocus();
-  MainWindow::FocusTarget = 3;
+  MainWindow::FocusTarget() = 3;
   txtRot_->selectAll();
 }

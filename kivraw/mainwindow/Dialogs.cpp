@@ -32,7 +32,7 @@ void ShowToolbarCustomising() { fmToolbar::Instance().exec(); }
 
 int16_t ShowDateTimePicker() {
   fmDateTime::Instance().exec();
-  return DateTimePickerData.Result;
+  return DateTimePickerData().Result;
 }
 
 void ShowSnapshot() {
@@ -52,7 +52,26 @@ void ShowFileAssociations() {
 
 QString ShowDirectoryPicker() {
   fmDirectory::Instance().exec();
-  return DirectoryPickerPath;
+  return DirectoryPickerPath();
 }
 
 }  // namespace Dialogs
+
+namespace {
+
+// The state of the two pickers, in one place for the whole run (Dialogs.h
+// says what each part holds).
+struct PickerState {
+  DateTimePickerRecord dateTimePickerData;
+  QString directoryPickerPath;
+};
+
+PickerState& PickerModule() {
+  static PickerState state;
+  return state;
+}
+
+}  // namespace
+
+DateTimePickerRecord& DateTimePickerData() { return PickerModule().dateTimePickerData; }
+QString& DirectoryPickerPath() { return PickerModule().directoryPickerPath; }

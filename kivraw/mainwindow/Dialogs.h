@@ -21,11 +21,11 @@ struct DateTimePickerRecord {
   double JulianDate = 0;          // in when StartFromJulianDate is -1; out after OK
   int16_t Result = -1;            // 0 after OK, -1 otherwise
 };
-inline DateTimePickerRecord DateTimePickerData;
+DateTimePickerRecord& DateTimePickerData();
 
 // DirectoryPickerPath: in, the start folder (may be empty); out, the folder
 // picked, or empty after Cancel.
-inline QString DirectoryPickerPath;
+QString& DirectoryPickerPath();
 
 namespace Dialogs {
 

@@ -58,7 +58,7 @@ void MainInteraction::PrepareChartMenu() {
                           "PopupConnectMenuItem"}) {
       enable(n, true);
     }
-    enable("PopupTelescopeCopyMenuItem", Telescope::TelescopeState.Connected == -1);
+    enable("PopupTelescopeCopyMenuItem", Telescope::TelescopeState().Connected == -1);
     const QString name = Info::ObjectName(o);
     QString first, second;
     bool userImages = true;

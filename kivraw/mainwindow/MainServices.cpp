@@ -40,19 +40,19 @@ void fmMainWindow::ShowMoonPhase(bool shown) {
 }
 
 bool fmMainWindow::PickDateTime(Global::PickedDateTime& value) {
-  DateTimePickerData.Day = value.day;
-  DateTimePickerData.Month = value.month;
-  DateTimePickerData.Year = value.year;
-  DateTimePickerData.Hour = value.hour;
-  DateTimePickerData.Minute = value.minute;
-  DateTimePickerData.Seconds = value.seconds;
-  DateTimePickerData.StartFromJulianDate = 0;
+  DateTimePickerData().Day = value.day;
+  DateTimePickerData().Month = value.month;
+  DateTimePickerData().Year = value.year;
+  DateTimePickerData().Hour = value.hour;
+  DateTimePickerData().Minute = value.minute;
+  DateTimePickerData().Seconds = value.seconds;
+  DateTimePickerData().StartFromJulianDate = 0;
   if (Dialogs::ShowDateTimePicker() != 0) return false;
-  value.day = DateTimePickerData.Day;
-  value.month = DateTimePickerData.Month;
-  value.year = DateTimePickerData.Year;
-  value.hour = DateTimePickerData.Hour;
-  value.minute = DateTimePickerData.Minute;
-  value.seconds = DateTimePickerData.Seconds;
+  value.day = DateTimePickerData().Day;
+  value.month = DateTimePickerData().Month;
+  value.year = DateTimePickerData().Year;
+  value.hour = DateTimePickerData().Hour;
+  value.minute = DateTimePickerData().Minute;
+  value.seconds = DateTimePickerData().Seconds;
   return true;
 }

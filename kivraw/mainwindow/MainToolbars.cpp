@@ -70,7 +70,7 @@ void MainInteraction::ToolbarCheckToggle(const char* key) {
 }
 
 void MainInteraction::MainToolbarClick(const QString& key) {
-  MainWindow::FocusTarget = 1;
+  MainWindow::FocusTarget() = 1;
   const QByteArray k = key.toLatin1();
   for (const CommandModel::Button& b : CommandModel::kMainToolbar) {
     if (k != b.key) continue;

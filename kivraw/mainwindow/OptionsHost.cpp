@@ -66,7 +66,7 @@ class MainWindowOptionsHost : public Options::Host {
     }
   }
   QString PickFolder(const QString& start) override {
-    DirectoryPickerPath = start;
+    DirectoryPickerPath() = start;
     return Dialogs::ShowDirectoryPicker();
   }
   QString PickFile(const QStringList& filters, const QString& start) override {

@@ -7,10 +7,10 @@ namespace Modules {
 
 void InstallSolarSystemHost() {
   Ephemeris::CurrentServices().pickDate = [](double startJd) -> std::optional<double> {
-    DateTimePickerData.StartFromJulianDate = -1;
-    DateTimePickerData.JulianDate = startJd;
+    DateTimePickerData().StartFromJulianDate = -1;
+    DateTimePickerData().JulianDate = startJd;
     if (Dialogs::ShowDateTimePicker() != 0) return std::nullopt;
-    return DateTimePickerData.JulianDate;
+    return DateTimePickerData().JulianDate;
   };
 }
 

@@ -114,7 +114,7 @@ fmDateTime& fmDateTime::Instance() {
 
 void fmDateTime::showEvent(QShowEvent* event) {
   // Every showing starts as not confirmed, also when the title bar closes it.
-  DateTimePickerData.Result = -1;
+  DateTimePickerData().Result = -1;
   KivraDialog::showEvent(event);
 }
 
@@ -130,7 +130,7 @@ void fmDateTime::Activate() {
   tip(cmdNow, 1189);
   tip(cmdOk, 1190);
   tip(cmdCancel, 1191);
-  DateTimePickerRecord& d = DateTimePickerData;
+  DateTimePickerRecord& d = DateTimePickerData();
   if (d.StartFromJulianDate == -1) {
     ChartDate c{};
     JulianDay2Date(d.JulianDate, 1, &c);
@@ -174,7 +174,7 @@ void fmDateTime::cmdNowClick() {
 }
 
 void fmDateTime::cmdOkClick() {
-  DateTimePickerRecord& d = DateTimePickerData;
+  DateTimePickerRecord& d = DateTimePickerData();
   d.Day = stCal->cDay();
   d.Month = stCal->cMonth();
   d.Year = stCal->cYear();
@@ -189,5 +189,5 @@ void fmDateTime::cmdOkClick() {
 
 void fmDateTime::cmdCancelClick() {
   hide();
-  DateTimePickerData.Result = -1;
+  DateTimePickerData().Result = -1;
 }

@@ -109,7 +109,7 @@ void fmDirectory::SelectPlaceOf(const QString& folder) {
 }
 
 void fmDirectory::Activate() {
-  const QString start = DirectoryPickerPath;
+  const QString start = DirectoryPickerPath();
   if (start.isEmpty() || !QFileInfo(start).isDir()) return;
   // An unreadable start folder leaves the lists as they were, silently.
   if (OpenFolder(start)) SelectPlaceOf(openPath_);
@@ -127,11 +127,11 @@ void fmDirectory::drvDriveChange(int index) {
 }
 
 void fmDirectory::cmdOkClick() {
-  DirectoryPickerPath = openPath_;
+  DirectoryPickerPath() = openPath_;
   hide();
 }
 
 void fmDirectory::cmdCancelClick() {
-  DirectoryPickerPath.clear();
+  DirectoryPickerPath().clear();
   hide();
 }

@@ -49,19 +49,19 @@ void SetBoxEnabled(QLineEdit* box, bool on) {
 namespace FieldDialog {
 
 void TakeAppliedFieldDefinition() {
-  for (size_t i = 0; i < 13; ++i) AppliedFieldDefinition[i] = Param::Int(kViewSettings[i]);
-  AppliedFieldDefinitionTaken = true;
+  for (size_t i = 0; i < 13; ++i) AppliedFieldDefinition()[i] = Param::Int(kViewSettings[i]);
+  AppliedFieldDefinitionTaken() = true;
 }
 
 void RestoreAppliedFieldDefinition() {
-  if (!AppliedFieldDefinitionTaken) {
+  if (!AppliedFieldDefinitionTaken()) {
     // No view accepted yet: the one the chart shows.
     const auto& v = Global::ViewState();
     View::StoreCenterSettings(v.CentreRA, v.CentreDec);
     View::StoreFieldSettings(v.FieldWidth, v.FieldHeight);
     return;
   }
-  for (size_t i = 0; i < 13; ++i) Param::Int(kViewSettings[i]) = AppliedFieldDefinition[i];
+  for (size_t i = 0; i < 13; ++i) Param::Int(kViewSettings[i]) = AppliedFieldDefinition()[i];
 }
 
 void ShowFieldDialog(bool onTop) {
@@ -291,3 +291,25 @@ bool fmField::eventFilter(QObject* watched, QEvent* event) {
   }
   return KivraDialog::eventFilter(watched, event);
 }
+
+namespace FieldDialog {
+namespace {
+
+// The module's state, in one place for the whole run (fmField.h says what
+// each part holds).
+struct FieldDialogState {
+  std::array<int16_t, 13> appliedFieldDefinition{};
+  bool appliedFieldDefinitionTaken = false;
+};
+
+FieldDialogState& FieldDialogModule() {
+  static FieldDialogState state;
+  return state;
+}
+
+}  // namespace
+
+std::array<int16_t, 13>& AppliedFieldDefinition() { return FieldDialogModule().appliedFieldDefinition; }
+bool& AppliedFieldDefinitionTaken() { return FieldDialogModule().appliedFieldDefinitionTaken; }
+
+}  // namespace FieldDialog

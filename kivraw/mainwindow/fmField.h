@@ -16,10 +16,10 @@ class QPushButton;
 namespace FieldDialog {
 // The centre and field last accepted (Ra_h .. Field_y_s, thirteen values),
 // what Close puts back.
-inline std::array<int16_t, 13> AppliedFieldDefinition{};
+std::array<int16_t, 13>& AppliedFieldDefinition();
 // False until a view was accepted or the Field menu command opened the
 // dialog: Close then takes the view the chart shows.
-inline bool AppliedFieldDefinitionTaken = false;
+bool& AppliedFieldDefinitionTaken();
 // Copies the thirteen settings into AppliedFieldDefinition.
 void TakeAppliedFieldDefinition();
 // Puts AppliedFieldDefinition back into the settings.

@@ -479,7 +479,7 @@ void fmMainWindow::UpdateVariablesBeforeSaving() {
 
 void fmMainWindow::FormLoad() {
   System::GetWindowsVersion();
-  Picture::Host().imageViewerMode = [] { return MainWindow::ImageOnlyStart; };
+  Picture::Host().imageViewerMode = [] { return MainWindow::ImageOnlyStart(); };
   Picture::Host().exitProgram = [this] { ExitMenuItemClick(); };
   Picture::Host().switchToFieldMap = [this] { interaction_->FieldViewControls(true); };
   settingsKeyBase_ = Messages::Text(916);
@@ -489,7 +489,7 @@ void fmMainWindow::FormLoad() {
     Param::InitSettingTables(env);
   }
   std::unique_ptr<fmLoading> loading;
-  if (!isVisible() || MainWindow::CommandLineDone == 0) {
+  if (!isVisible() || MainWindow::CommandLineDone() == 0) {
     // The picture is installed with the default data, not beside the program.
     loading = std::make_unique<fmLoading>(QString::fromStdString(Param::ProgramDataFolder().string()));
     loading->show();
@@ -555,9 +555,9 @@ void fmMainWindow::FormLoad() {
   ExtObj::LoadExtendedObjectNames();
   ignoreResize_ = -1;
   if (System::IsImageFileCommand()) {
-    MainWindow::ImageOnlyStart = -1;
+    MainWindow::ImageOnlyStart() = -1;
   } else {
-    MainWindow::ImageOnlyStart = 0;
+    MainWindow::ImageOnlyStart() = 0;
     show();
   }
   ignoreResize_ = 0;
@@ -567,7 +567,7 @@ void fmMainWindow::FormLoad() {
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
   // At program start only, not when a configuration load runs the start-up again.
-  if (Int(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow && MainWindow::CommandLineDone == 0) {
+  if (Int(Param::Display_welcome_window) == 1 && MainWindow::AllowWelcomeWindow() && MainWindow::CommandLineDone() == 0) {
     fmWelcome welcome(this);
     welcome.exec();
   }
@@ -587,11 +587,11 @@ void fmMainWindow::FormLoad() {
     QCoreApplication::processEvents();
     activateWindow();
   }
-  MainWindow::FocusTarget = 1;
+  MainWindow::FocusTarget() = 1;
   MainWindow::ReportCatalogFileErrors() = -1;
   HookMouseWheel();
-  if (MainWindow::CommandLineDone == 0) {
-    MainWindow::CommandLineDone = 1;
+  if (MainWindow::CommandLineDone() == 0) {
+    MainWindow::CommandLineDone() = 1;
     System::ProcessCommandLine();
   }
 }
@@ -933,3 +933,29 @@ QImage fmMainWindow::TargetPicture() const {
 void fmMainWindow::PaintFilterLamps() {
   if (interaction_) interaction_->PaintFilterLamps();
 }
+
+namespace MainWindow {
+namespace {
+
+// The module's state, in one place for the whole run (fmMainWindow.h says what
+// each part holds).
+struct MainWindowState {
+  int16_t commandLineDone = 0;
+  int16_t imageOnlyStart = 0;
+  int16_t focusTarget = 1;
+  bool allowWelcomeWindow = true;
+};
+
+MainWindowState& MainWindowModule() {
+  static MainWindowState state;
+  return state;
+}
+
+}  // namespace
+
+int16_t& CommandLineDone() { return MainWindowModule().commandLineDone; }
+int16_t& ImageOnlyStart() { return MainWindowModule().imageOnlyStart; }
+int16_t& FocusTarget() { return MainWindowModule().focusTarget; }
+bool& AllowWelcomeWindow() { return MainWindowModule().allowWelcomeWindow; }
+
+}  // namespace MainWindow

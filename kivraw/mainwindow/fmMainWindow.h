@@ -180,17 +180,17 @@ class fmMainWindow : public QMainWindow,
 
 namespace MainWindow {
 // 1 at process start until the command line was handed over.
-inline int16_t CommandLineDone = 0;
+int16_t& CommandLineDone();
 // -1 when the program was started with an image file.
-inline int16_t ImageOnlyStart = 0;
+int16_t& ImageOnlyStart();
 // -1 at the end of the start-up: loaders report missing data files.
 using Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.
-inline int16_t FocusTarget = 1;
+int16_t& FocusTarget();
 // -1 while night vision is on.
 using NightVision::NightVisionOn;
 // -1 while the solar system is off (forces the Moon picture at the next drawing).
 using Solsys::MoonPhaseIcon;
 // Whether a modal welcome window may be shown (tests turn it off).
-inline bool AllowWelcomeWindow = true;
+bool& AllowWelcomeWindow();
 }  // namespace MainWindow

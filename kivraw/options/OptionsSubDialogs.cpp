@@ -12,7 +12,7 @@ namespace Options {
 
 void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartColors, int16_t& redrawNeeded) {
   if (EntryProbe::Taken(QStringLiteral("ShowColorSetup"))) return;
-  ColorSetSelector = 1;
+  ColorSetSelector() = 1;
   fmColors& d = fmColors::Instance();
   d.SetChartTargets(workingChartColors.data(), &redrawNeeded);
   d.exec();
@@ -21,13 +21,13 @@ void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartC
 
 bool EditPlanetChartColors() {
   if (EntryProbe::Taken(QStringLiteral("EditPlanetChartColors"))) return false;
-  WorkingPlanetChartColors = Tables::PlanetChartColors();
-  ColorSetSelector = 2;
+  WorkingPlanetChartColors() = Tables::PlanetChartColors();
+  ColorSetSelector() = 2;
   fmColors& d = fmColors::Instance();
   d.SetChartTargets(nullptr, nullptr);
   d.exec();
-  if (WorkingPlanetChartColors == Tables::PlanetChartColors()) return false;
-  Tables::PlanetChartColors() = WorkingPlanetChartColors;
+  if (WorkingPlanetChartColors() == Tables::PlanetChartColors()) return false;
+  Tables::PlanetChartColors() = WorkingPlanetChartColors();
   return true;
 }
 
@@ -59,5 +59,27 @@ void ShowMapFonts() {
   if (EntryProbe::Taken(QStringLiteral("ShowMapFonts"))) return;
   fmMapFonts::Instance().exec();
 }
+
+}  // namespace Options
+
+namespace Options {
+namespace {
+
+// The module's state, in one place for the whole run (OptionsSubDialogs.h says what
+// each part holds).
+struct OptionsSubDialogsState {
+  int16_t colorSetSelector = 0;
+  std::array<int32_t, Tables::kPlanetChartColorCount> workingPlanetChartColors{};
+};
+
+OptionsSubDialogsState& OptionsSubDialogsModule() {
+  static OptionsSubDialogsState state;
+  return state;
+}
+
+}  // namespace
+
+int16_t& ColorSetSelector() { return OptionsSubDialogsModule().colorSetSelector; }
+std::array<int32_t, Tables::kPlanetChartColorCount>& WorkingPlanetChartColors() { return OptionsSubDialogsModule().workingPlanetChartColors; }
 
 }  // namespace Options

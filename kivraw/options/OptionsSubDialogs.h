@@ -14,9 +14,9 @@ namespace Options {
 
 // Which colour set fmColors edits: 1 the chart's colours, 2 the planet
 // positions graph's. Set by the caller just before the dialog is shown.
-inline int16_t ColorSetSelector = 0;
+int16_t& ColorSetSelector();
 // The working copy of set 2, owned by the planet positions window.
-inline std::array<int32_t, Tables::kPlanetChartColorCount> WorkingPlanetChartColors{};
+std::array<int32_t, Tables::kPlanetChartColorCount>& WorkingPlanetChartColors();
 
 // "Color Setup...": fmColors on set 1, editing `workingChartColors` (the
 // Options dialog's copy of ChartColors). The sky background settings are

@@ -178,7 +178,7 @@ void fmColors::SetChartTargets(int32_t* workingChartColors, int16_t* redrawNeede
 
 int32_t* fmColors::WorkingTable() const {
   if (shownSet_ == 1) return workingChart_;
-  if (shownSet_ == 2) return Options::WorkingPlanetChartColors.data();
+  if (shownSet_ == 2) return Options::WorkingPlanetChartColors().data();
   return nullptr;
 }
 
@@ -197,7 +197,7 @@ void fmColors::ShowSample() {
 }
 
 void fmColors::Activate() {
-  shownSet_ = Options::ColorSetSelector;
+  shownSet_ = Options::ColorSetSelector();
   if (shownSet_ == 1 && !workingChart_) shownSet_ = 0;
   const bool set1 = shownSet_ == 1;
   fraBCM->setVisible(shownSet_ != 2);
@@ -272,7 +272,7 @@ void fmColors::cmdColorsResetClick() {
   if (shownSet_ == 1 && workingChart_) {
     std::copy(Tables::DefaultChartColors().begin(), Tables::DefaultChartColors().end(), workingChart_);
   } else if (shownSet_ == 2) {
-    Options::WorkingPlanetChartColors = Tables::DefaultPlanetChartColors();
+    Options::WorkingPlanetChartColors() = Tables::DefaultPlanetChartColors();
   } else {
     return;
   }

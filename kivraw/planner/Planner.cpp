@@ -50,7 +50,7 @@ bool LoadUserCatalogueList() {
 }
 
 void DrawPlannerMarks(Draw::Picture& picture, int16_t fieldClass) {
-  const auto& results = PlannerResults;
+  const auto& results = PlannerResults();
   if (Param::Int(Param::Plnr_display) != 1 || results.count <= 0) return;
   static constexpr float kRadius[] = {12, 10, 7, 5};
   const float radius = picture.Tpx() * kRadius[std::clamp<int>(fieldClass, 0, 3)];
@@ -73,10 +73,21 @@ void RegisterCommands() {
   };
   Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
     if (!LoadUserCatalogueList()) return std::nullopt;
-    return UserCatalogueList;
+    return UserCatalogueList();
   };
   Commands::Register(QStringLiteral("ObservationPlannerMenuItem"), [](const Context&) { ShowPlanner(); });
   Commands::Register(QStringLiteral("UserCatalogueListMenuItem"), [](const Context&) { ShowUserCatalogues(); });
+}
+
+}  // namespace Planner
+
+namespace Planner {
+
+// The module's one state value, for the whole run (Planner.h says what it
+// holds).
+std::vector<QString>& UserCatalogueList() {
+  static std::vector<QString> value;
+  return value;
 }
 
 }  // namespace Planner

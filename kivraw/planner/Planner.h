@@ -22,7 +22,7 @@ fmPlanner* Window();
 void ShowUserCatalogues();
 
 // The user catalogues of helvo.ucl: the path of each, in the file's order.
-inline std::vector<QString> UserCatalogueList;
+std::vector<QString>& UserCatalogueList();
 // UserCatalogue.LoadList: reads helvo.ucl into UserCatalogueList; false
 // when it cannot be read or stops at a faulty line (the entries before it stay).
 bool LoadUserCatalogueList();

@@ -24,7 +24,7 @@ struct PlannerResultsRecord {
   std::array<PlannerEntry, kResultCapacity> entries{};
   int32_t count = 0;
 };
-inline PlannerResultsRecord PlannerResults;
+PlannerResultsRecord& PlannerResults();
 
 // The name field up to its first zero byte, 64 bytes at most.
 QString EntryName(const PlannerEntry& entry);
@@ -32,7 +32,7 @@ inline bool HasMagnitude(const PlannerEntry& entry) { return entry.magnitude < k
 inline bool HasSize(const PlannerEntry& entry) { return entry.size > kNoLimit; }
 
 // The texts of ObjectKind 0..22 in the grid and the type sort.
-inline std::array<QString, 23> PlannerKindNames;
+std::array<QString, 23>& PlannerKindNames();
 // Fills PlannerKindNames from the string table.
 void LoadPlannerKindNames();
 // The kind's text; "Unknown" for a kind outside 0..22.

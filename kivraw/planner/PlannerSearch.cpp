@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,18 +42,7 @@ using Param::Sng;
 
 Services DefaultServices() {
   Services s;
-  s.askYesNoCancel = [](const System::MessageBox& box) {
-    QMessageBox dialog;
-    dialog.setWindowTitle(box.title);
-    dialog.setText(box.text);
-    dialog.setIcon(QMessageBox::Question);
-    dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    switch (dialog.exec()) {
-      case QMessageBox::Yes: return Reply::Yes;
-      case QMessageBox::No: return Reply::No;
-      default: return Reply::Cancel;
-    }
-  };
+  s.askYesNoCancel = [](const System::MessageBox& box) { return System::AskYesNoCancel(box, System::Answer::Yes); };
   // The main window's controls are found by their names, as the chart's own
   // layer switches find them; the setting is on already, so the button's
   // own handler has nothing left to do.
@@ -114,7 +102,7 @@ System::MessageBox Question(int message, System::Buttons buttons = System::Butto
 }
 
 bool Append(const PlannerEntry& entry) {
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   if (results.count >= kResultCapacity) {
     WarnSearch(5499);
     return false;
@@ -164,7 +152,7 @@ bool ComputeSearchZone(SearchZone& zone) {
       zone.dec = view.CentreDec;
       break;
     case 1: {
-      const auto& t = Telescope::TelescopeState;
+      const auto& t = Telescope::TelescopeState();
       if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) {
         WarnSearch(5494);
         return false;
@@ -265,9 +253,9 @@ bool AskDeepSkyLayer() {
   else if (database != 11) message = 5512;
   else if (display == 0) message = 5513;
   if (message == 0) return true;
-  const Reply reply = services.askYesNoCancel(Question(message));
-  if (reply == Reply::Cancel) return false;
-  if (reply == Reply::No) return true;
+  const System::Answer reply = services.askYesNoCancel(Question(message));
+  if (reply == System::Answer::Cancel) return false;
+  if (reply == System::Answer::No) return true;
   if (message != 5512) {
     display = 1;
     if (services.pressMainButton) services.pressMainButton(QStringLiteral("deepSky"));
@@ -280,7 +268,7 @@ namespace {
 
 int16_t SearchSolarSystem(const Limits& limits) {
   auto& services = CurrentServices();
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   results.count = 0;
   const bool planets = Int(Param::Plnr_solsys_planets) == 1;
   const bool asteroids = Int(Param::Plnr_solsys_asteroids) == 1;
@@ -315,9 +303,9 @@ int16_t SearchSolarSystem(const Limits& limits) {
   }
   if ((asteroids || comets) && tableCount > 0) {
     if (Int(Param::Solsys_ac) == 0) {
-      const Reply reply = services.askYesNoCancel(Question(5515, System::Buttons::YesNo));
-      if (reply == Reply::Cancel) return -1;
-      if (reply == Reply::Yes) {
+      const System::Answer reply = services.askYesNoCancel(Question(5515, System::Buttons::YesNo));
+      if (reply == System::Answer::Cancel) return -1;
+      if (reply == System::Answer::Yes) {
         Int(Param::Solsys_ac) = 1;
         if (services.pressMainButton) services.pressMainButton(QStringLiteral("ac"));
       }
@@ -376,9 +364,9 @@ int16_t SearchDeepSky(const SearchZone& zone) {
   ShowStatus(Messages::Text(5519));
   int16_t message = 0;
   const RngcicSearch& search = Rngcic();
-  const int16_t result = search ? search(&criteria, PlannerResults.entries.data(), &PlannerResults.count, &message)
-                                : ComputePlannerRngcic(&criteria, PlannerResults.entries.data(),
-                                                       &PlannerResults.count, &message);
+  const int16_t result = search ? search(&criteria, PlannerResults().entries.data(), &PlannerResults().count, &message)
+                                : ComputePlannerRngcic(&criteria, PlannerResults().entries.data(),
+                                                       &PlannerResults().count, &message);
   ShowStatus(Messages::Text(5520));
   if (result == 0) return 0;
   if (message == 5499) {

@@ -18,14 +18,13 @@ class QPrinter;
 
 namespace Planner {
 
-enum class Reply { Yes, No, Cancel };
-
 // What the planner needs of the windows around it. Each has a working
 // default; the main window installs the toolbar and Moon picture hooks, and
 // tests answer every one of them without a modal window.
 struct Services {
-  // A question with Yes, No and Cancel. Default: a modal message box.
-  std::function<Reply(const System::MessageBox& box)> askYesNoCancel;
+  // A question with Yes, No and Cancel; the answer is Yes, No or Cancel.
+  // Default: System::AskYesNoCancel, Yes the default button.
+  std::function<System::Answer(const System::MessageBox& box)> askYesNoCancel;
   // The main toolbar button `key` ("solsys", "ac", "deepSky") shown pressed
   // after the planner switched its layer setting on. Default: the button of
   // that name in the program's windows.

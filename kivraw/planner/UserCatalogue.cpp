@@ -32,13 +32,13 @@ ListReading ReadList(const QString& path) {
 
 bool LoadList() {
   const ListReading reading = ReadList(Global::UserCatalogueListPath());
-  Planner::UserCatalogueList.clear();
-  Shown.clear();
+  Planner::UserCatalogueList().clear();
+  Shown().clear();
   for (const Entry& e : reading.entries) {
-    Planner::UserCatalogueList.push_back(e.path);
-    Shown.push_back(e.shown);
+    Planner::UserCatalogueList().push_back(e.path);
+    Shown().push_back(e.shown);
   }
-  FaultyLine = reading.faultyLine;
+  FaultyLine() = reading.faultyLine;
   return reading.complete;
 }
 
@@ -51,5 +51,27 @@ QByteArray ListBytes(const std::vector<Entry>& entries) {
   }
   return bytes;
 }
+
+}  // namespace UserCatalogue
+
+namespace UserCatalogue {
+namespace {
+
+// The module's state, in one place for the whole run (UserCatalogue.h says what
+// each part holds).
+struct UserCatalogueState {
+  std::vector<bool> shown;
+  int faultyLine = 0;
+};
+
+UserCatalogueState& UserCatalogueModule() {
+  static UserCatalogueState state;
+  return state;
+}
+
+}  // namespace
+
+std::vector<bool>& Shown() { return UserCatalogueModule().shown; }
+int& FaultyLine() { return UserCatalogueModule().faultyLine; }
 
 }  // namespace UserCatalogue

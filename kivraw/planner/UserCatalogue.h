@@ -33,9 +33,9 @@ ListReading ReadList(const QString& path);
 // (paths) and Shown; true when the whole file was read.
 bool LoadList();
 // The shown flags parallel to Planner::UserCatalogueList.
-inline std::vector<bool> Shown;
+std::vector<bool>& Shown();
 // The last reading's stopping line (0 none).
-inline int FaultyLine = 0;
+int& FaultyLine();
 
 // The file's bytes for `entries` ("1 " or "0 " and the path, CR LF).
 QByteArray ListBytes(const std::vector<Entry>& entries);

@@ -626,7 +626,7 @@ void fmPlanner::InitGrid() {
 }
 
 void fmPlanner::FillGrid(int row) {
-  const auto& results = PlannerResults;
+  const auto& results = PlannerResults();
   const bool deep = DeepSkyLayout();
   fgPlanner->setUpdatesEnabled(false);
   grid_->ClearTexts();
@@ -658,7 +658,7 @@ void fmPlanner::FillGrid(int row) {
 void fmPlanner::SetSelectionToEnd(int row) { grid_->SetSelection(row, DeepSkyLayout() ? 5 : 4); }
 
 void fmPlanner::SortList() {
-  Planner::SortList(PlannerResults, Int(Param::Plnr_sort_criteria), Int(Param::Plnr_sort_direction));
+  Planner::SortList(PlannerResults(), Int(Param::Plnr_sort_criteria), Int(Param::Plnr_sort_direction));
 }
 
 std::vector<QStringList> fmPlanner::GridRows() const {
@@ -699,31 +699,31 @@ void fmPlanner::cmdPlnrApplyClick() {
     ShowStatus(Text(5523));
     FillGrid(1);
     Global::InvalidateChart();
-    ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Text(5510));
+    ShowStatus(QString::number(PlannerResults().count) + QLatin1Char(' ') + Text(5510));
   }
   Busy(false);
 }
 
 void fmPlanner::cmdPlnrCenterClick() {
   const int row = grid_->Row();
-  if (row < 1 || row > PlannerResults.count) {
+  if (row < 1 || row > PlannerResults().count) {
     ShowStatus(Text(5532));
     return;
   }
   ShowStatus(Text(5527));
-  const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(row - 1)];
+  const PlannerEntry& e = PlannerResults().entries[static_cast<size_t>(row - 1)];
   const auto& view = Global::ViewState();
   View::SetView(e.ra, e.dec, view.FieldWidth, view.FieldHeight);
 }
 
 void fmPlanner::cmdPlnrTelescopeClick() {
   const int row = grid_->Row();
-  if (row < 1 || row > PlannerResults.count) {
+  if (row < 1 || row > PlannerResults().count) {
     ShowStatus(Text(5532));
     return;
   }
   ShowStatus(Text(5530));
-  const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(row - 1)];
+  const PlannerEntry& e = PlannerResults().entries[static_cast<size_t>(row - 1)];
   Telescope::SlewTo(e.ra, e.dec);
 }
 
@@ -732,7 +732,7 @@ void fmPlanner::fgPlannerDblClick() {
 }
 
 void fmPlanner::cmdPlnrDeleteClick() {
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   const int16_t first = static_cast<int16_t>(std::min(grid_->Row(), grid_->RowSel()));
   int16_t last = static_cast<int16_t>(std::max(grid_->Row(), grid_->RowSel()));
   if (first > results.count || first <= 0) {
@@ -762,7 +762,7 @@ void fmPlanner::cmdPlnrClearClick() {
   optPlnrWoMag[0]->setChecked(true);
   optPlnrMagType[0]->setChecked(true);
   optPlnrWoSize[0]->setChecked(true);
-  PlannerResults.count = 0;
+  PlannerResults().count = 0;
   Global::InvalidateChart();
 }
 
@@ -772,7 +772,7 @@ void fmPlanner::cmdPlnrCloseClick() {
 }
 
 void fmPlanner::cmdPlnrRefreshClick() {
-  auto& results = PlannerResults;
+  auto& results = PlannerResults();
   if (results.count == 0) {
     ShowStatus(Text(5533));
     return;
@@ -817,14 +817,14 @@ void fmPlanner::fgPlannerClick() {
 
 void fmPlanner::chkPlnrDisplayClick() {
   Int(Param::Plnr_display) = chkPlnrDisplay->isChecked() ? 1 : 0;
-  if (PlannerResults.count > 0) Global::InvalidateChart();
+  if (PlannerResults().count > 0) Global::InvalidateChart();
 }
 
 void fmPlanner::SelectAllResults() {
-  if (PlannerResults.count <= 0) return;
+  if (PlannerResults().count <= 0) return;
   const int col = grid_->Col();
   fgPlanner->setCurrentCell(1, col, QItemSelectionModel::NoUpdate);
-  grid_->SetSelection(PlannerResults.count, DeepSkyLayout() ? 5 : 4);
+  grid_->SetSelection(PlannerResults().count, DeepSkyLayout() ? 5 : 4);
 }
 
 // ---- window events -----------------------------------------------------------------

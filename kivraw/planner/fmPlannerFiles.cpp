@@ -59,7 +59,7 @@ bool fmPlanner::SaveTextFile(const QString& givenPath) {
 bool fmPlanner::SavePlanningFile(const QString& givenPath) {
   const QString path = givenPath.isEmpty() ? ChooseSavePath(QStringLiteral("Kivra (*.kivra)"), 5613) : givenPath;
   if (path.isEmpty()) return true;
-  return WriteOrReport(path, PlanningFileBytes(PlannerResults));
+  return WriteOrReport(path, PlanningFileBytes(PlannerResults()));
 }
 
 void fmPlanner::LoadPlanningFile(const QString& givenPath) {
@@ -84,12 +84,12 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
   InitGrid();
   grid_->SetCurrent(1, 0);
   SetSelectionToEnd(1);
-  PlannerResults.count = 0;
+  PlannerResults().count = 0;
   Global::InvalidateChart();
   ShowStatus(Text(5644));
   int16_t message = 0, lineNumber = 0;
   const QByteArray file = QFile::encodeName(path);
-  const int16_t result = ParsePlannerFile(file.constData(), PlannerResults.entries.data(), &PlannerResults.count,
+  const int16_t result = ParsePlannerFile(file.constData(), PlannerResults().entries.data(), &PlannerResults().count,
                                           kResultCapacity, &message, &lineNumber);
   ShowStatus(Text(5520));
   if (result < 0) {
@@ -109,12 +109,12 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
   ShowStatus(Text(5523));
   FillGrid(1);
   Global::InvalidateChart();
-  ShowStatus(QString::number(PlannerResults.count) + QLatin1Char(' ') + Text(5645));
+  ShowStatus(QString::number(PlannerResults().count) + QLatin1Char(' ') + Text(5645));
   Busy(false);
 }
 
 void fmPlanner::cmdPlnrSaveTextClick() {
-  if (PlannerResults.count == 0) {
+  if (PlannerResults().count == 0) {
     ShowStatus(Text(5533));
     return;
   }
@@ -123,7 +123,7 @@ void fmPlanner::cmdPlnrSaveTextClick() {
 }
 
 void fmPlanner::cmdPlnrSaveClick() {
-  if (PlannerResults.count == 0) {
+  if (PlannerResults().count == 0) {
     ShowStatus(Text(5533));
     return;
   }
@@ -137,7 +137,7 @@ void fmPlanner::cmdPlnrLoadClick() {
 }
 
 void fmPlanner::cmdPlnrPrintClick() {
-  if (PlannerResults.count == 0) {
+  if (PlannerResults().count == 0) {
     ShowStatus(Text(5533));
     return;
   }

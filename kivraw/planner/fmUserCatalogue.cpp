@@ -174,11 +174,11 @@ void fmUserCatalogue::Activate() {
   const bool complete = LoadList();
   // After a reading that stopped at a faulty line the entries before it are
   // listed too, with a warning that OK will replace the file.
-  if (complete || FaultyLine > 0) {
-    for (size_t i = 0; i < Planner::UserCatalogueList.size(); ++i) {
-      auto* item = new QListWidgetItem(Planner::UserCatalogueList[i], lstFiles);
+  if (complete || FaultyLine() > 0) {
+    for (size_t i = 0; i < Planner::UserCatalogueList().size(); ++i) {
+      auto* item = new QListWidgetItem(Planner::UserCatalogueList()[i], lstFiles);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(Shown[i] ? Qt::Checked : Qt::Unchecked);
+      item->setCheckState(Shown()[i] ? Qt::Checked : Qt::Unchecked);
     }
   }
   if (lstFiles->count() > 0) {
@@ -189,7 +189,7 @@ void fmUserCatalogue::Activate() {
     SetListButtons(false);
     txtCatalogue->clear();
   }
-  if (!complete && FaultyLine > 0) System::ShowMessageWithText(kFaultyLineMessage, QString::number(FaultyLine), 0);
+  if (!complete && FaultyLine() > 0) System::ShowMessageWithText(kFaultyLineMessage, QString::number(FaultyLine()), 0);
 }
 
 bool fmUserCatalogue::AddPath(const QString& path) {

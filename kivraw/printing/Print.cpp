@@ -91,9 +91,9 @@ void PrintPaths(Printer& P) {
   Draw::PictureState state;
   Draw::Picture page(*painter, state, P.Width(), P.Height());
   Solsys::PrintSurface surface;
-  surface.scale = PrintGeometry.Scale;
-  surface.centreX = PrintGeometry.CentreX;
-  surface.centreY = PrintGeometry.CentreY;
+  surface.scale = PrintGeometry().Scale;
+  surface.centreX = PrintGeometry().CentreX;
+  surface.centreY = PrintGeometry().CentreY;
   surface.pointSymbol = [&P, &page](int body, float x, float y) {
     PrintObjectSymbol(P, 1, 2, static_cast<int16_t>(body + 1), x, y);
     // The symbol set the painter's pen and brush behind the picture's back.
@@ -186,7 +186,7 @@ void PrintPage(Printer& P, QWidget* picMap) {
   }
   try {
     P.SetOrientation(On(Param::Orientation_map_portrait) ? kPortrait : kLandscape);
-    PrintGeometry.QualityFlag = P.PrintQuality() > 300 ? -1 : 0;
+    PrintGeometry().QualityFlag = P.PrintQuality() > 300 ? -1 : 0;
     P.SetPrintQuality(kQualityHigh);
   } catch (const PrinterError&) {
     throw PrintFailure{302};
@@ -228,9 +228,9 @@ void PrintPage(Printer& P, QWidget* picMap) {
 }  // namespace
 
 bool ConfirmPageSetup() {
-  PageSetupMode = -1;
+  PageSetupMode() = -1;
   ShowPageSetup(-1);
-  return PageSetupMode != 0;
+  return PageSetupMode() != 0;
 }
 
 QString AskPdfPath() {
@@ -269,9 +269,9 @@ void SetRepaint(std::function<void()> repaint) { Repaint() = std::move(repaint);
 
 void PrintMap(QWidget* picMap) {
   if (EntryProbe::Taken(QStringLiteral("PrintMap"))) return;
-  PageSetupMode = -1;
+  PageSetupMode() = -1;
   fmPageSetup::ShowModal(-1);
-  if (PageSetupMode == 0) return;
+  if (PageSetupMode() == 0) return;
 
   QString pdfPath;
   std::shared_ptr<Printer> page = Source() ? Source()() : DefaultPage(&pdfPath);
@@ -294,8 +294,30 @@ void PrintMap(QWidget* picMap) {
 
 void ShowPageSetup(int16_t mode) {
   if (EntryProbe::Taken(QStringLiteral("ShowPageSetup %1").arg(mode))) return;
-  PageSetupMode = mode;
+  PageSetupMode() = mode;
   fmPageSetup::ShowModal(mode);
 }
+
+}  // namespace Print
+
+namespace Print {
+namespace {
+
+// The module's state, in one place for the whole run (Print.h says what
+// each part holds).
+struct PrintState {
+  int16_t pageSetupMode = 0;
+  PrintGeometryRecord printGeometry;
+};
+
+PrintState& PrintModule() {
+  static PrintState state;
+  return state;
+}
+
+}  // namespace
+
+int16_t& PageSetupMode() { return PrintModule().pageSetupMode; }
+PrintGeometryRecord& PrintGeometry() { return PrintModule().printGeometry; }
 
 }  // namespace Print

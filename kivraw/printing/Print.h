@@ -23,7 +23,7 @@ namespace Print {
 
 // -1 while a print command waits for confirmation (and after OK), 0 after
 // Cancel: the command prints only when it is not 0 once the dialog returns.
-inline int16_t PageSetupMode = 0;
+int16_t& PageSetupMode();
 
 // Print.PrintMap: the page setup in printing mode, then the printed chart
 // of `picMap` (its size sets the star sizes, symbol mode and label limits).
@@ -85,10 +85,10 @@ struct PrintGeometryRecord {
   float CentreY = 0;
   int16_t QualityFlag = 0;  // -1 when the printer prints above 300 dpi
 };
-inline PrintGeometryRecord PrintGeometry;
+PrintGeometryRecord& PrintGeometry();
 
-inline float PageX(double x) { return static_cast<float>(PrintGeometry.CentreX + static_cast<float>(x) * PrintGeometry.Scale); }
-inline float PageY(double y) { return static_cast<float>(PrintGeometry.CentreY - static_cast<float>(y) * PrintGeometry.Scale); }
+inline float PageX(double x) { return static_cast<float>(PrintGeometry().CentreX + static_cast<float>(x) * PrintGeometry().Scale); }
+inline float PageY(double y) { return static_cast<float>(PrintGeometry().CentreY - static_cast<float>(y) * PrintGeometry().Scale); }
 
 // Fits the chart of ViewState to a page of `width` x `height` twips. False
 // when Field_square is 0 and the page or field height is 0 (a division by

@@ -39,7 +39,7 @@ void TurnedBox(Printer& P, float cx, float cy, float hx, float hy, double a, int
 
 // The angle on the sky that half the frame's half width spans on the page.
 double MarkerSpan() {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   const Global::ViewStateRecord& v = Global::ViewState();
   auto sky = [&](double pageX, double& ra, double& dec) {
     ObjectCoordinates p{};
@@ -59,7 +59,7 @@ double MarkerSpan() {
 
 void MarkerLabel(Printer& P, const QString& label, float above) {
   if (label.isEmpty()) return;
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.SetFont(Param::Txt(Param::Font_marker_name), Param::Sng(Param::Font_marker_size),
             Int(Param::Font_marker_bold) == 1, Int(Param::Font_marker_italic) == 1);
   P.ForeColor = Tables::ChartColors()[35];
@@ -85,7 +85,7 @@ int32_t BodyLabelColour() {
 
 void PrintFieldMarkers(Printer& P) {
   const Draw::FieldMarkerSet& m = Tables::FieldMarkers();
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   const Global::ViewStateRecord& view = Global::ViewState();
   const float tx = Tables::TwipsPerPixel.x, ty = Tables::TwipsPerPixel.y;
   const float hw = g.HalfWidth;

@@ -18,7 +18,7 @@ namespace {
 using namespace platform::printer;
 
 bool InDeepSkyFrame(float X, float Y) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   return g.CentreX - g.HalfWidth <= X && X <= g.CentreX + g.HalfWidth && g.CentreY - g.HalfHeight <= Y &&
          Y <= g.CentreY + g.HalfHeight;
 }

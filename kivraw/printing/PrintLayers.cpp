@@ -37,7 +37,7 @@ void SetFontFrom(Printer& P, Param::TextSetting name, Param::SingleSetting size,
 }
 
 bool InLayerFrame(float X, float Y) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   return g.CentreX - g.HalfWidth <= X && X <= g.CentreX + g.HalfWidth && g.CentreY - g.HalfHeight <= Y &&
          Y <= g.CentreY + g.HalfHeight;
 }
@@ -49,7 +49,7 @@ bool OnPage(float X, float Y, const PrintContext& c) { return X >= 0 && X <= c.W
 // frame's line: a box laid over the line would erase part of the frame.
 // False when the box is wider or higher than the frame's inside.
 bool MoveInsideFrame(float& x, float& y, float width, float height, float gap) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   const float left = g.CentreX - g.HalfWidth + gap, right = g.CentreX + g.HalfWidth - gap - width;
   const float top = g.CentreY - g.HalfHeight + gap, bottom = g.CentreY + g.HalfHeight - gap - height;
   if (right < left || bottom < top) return false;
@@ -99,7 +99,7 @@ int32_t AutoBlack(int entry, int32_t defaultValue) {
 }  // namespace
 
 void PrintFrame(Printer& P) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
   P.Box(g.CentreX - g.HalfWidth, g.CentreY + g.HalfHeight, g.CentreX + g.HalfWidth, g.CentreY - g.HalfHeight,
@@ -127,7 +127,7 @@ void PrintGridLines(Printer& P, PrintContext& c) {
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
   SetFontFrom(P, Param::Font_grid_name, Param::Font_grid_size, Param::Font_grid_bold, Param::Font_grid_italic,
-              PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f);
+              PrintGeometry().QualityFlag == -1 ? 1.0f : 0.0f);
   const int32_t colour = GridColour();
   const auto& list = Global::GridPointList();
   const int count = std::min<int>(list.count, static_cast<int>(list.values.size()));
@@ -279,7 +279,7 @@ void PrintConstellationBoundaries(Printer& P, PrintContext& /*c*/) {
 }
 
 void PrintMask(Printer& P, const PrintContext& c) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.DrawStyle = kDrawSolid;
   const float top = g.CentreY - g.HalfHeight, bottom = g.CentreY + g.HalfHeight;
   const float left = g.CentreX - g.HalfWidth, right = g.CentreX + g.HalfWidth;
@@ -290,7 +290,7 @@ void PrintMask(Printer& P, const PrintContext& c) {
 }
 
 void PrintFieldRectangle(Printer& P) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
   P.Box(g.CentreX - g.HalfWidth, g.CentreY + g.HalfHeight, g.CentreX + g.HalfWidth, g.CentreY - g.HalfHeight,
@@ -298,7 +298,7 @@ void PrintFieldRectangle(Printer& P) {
 }
 
 void PrintFieldCircle(Printer& P) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.FillStyle = kFillTransparent;
   P.DrawStyle = kDrawSolid;
   P.Circle(g.CentreX, g.CentreY, g.Scale, LayerColour(6));
@@ -442,7 +442,7 @@ void PrintGridLabels(Printer& P, const PrintContext& c) {
   P.DrawStyle = kDrawSolid;
   if (!LayerOn(Param::Grid_displayed) || c.gridLabels.empty()) return;
   SetFontFrom(P, Param::Font_grid_name, Param::Font_grid_size, Param::Font_grid_bold, Param::Font_grid_italic,
-              PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f);
+              PrintGeometry().QualityFlag == -1 ? 1.0f : 0.0f);
   const int32_t border = GridColour();
   for (const PrintContext::GridLabel& l : c.gridLabels) {
     float x = static_cast<float>(l.x), y = static_cast<float>(l.y);
@@ -485,7 +485,7 @@ void PrintCompassLabels(Printer& P, const PrintContext& c) {
 }
 
 void PrintConstellationNames(Printer& P) {
-  const float extra = PrintGeometry.QualityFlag == -1 ? 1.0f : 0.0f;
+  const float extra = PrintGeometry().QualityFlag == -1 ? 1.0f : 0.0f;
   if (Global::ViewState().FieldLarger <= static_cast<float>(5 * std::numbers::pi / 18)) {
     SetFontFrom(P, Param::Font_const2_name, Param::Font_const2_size, Param::Font_const2_bold,
                 Param::Font_const2_italic, extra);
@@ -513,7 +513,7 @@ QString DateLineText(const ChartDate& d) {
 }
 
 void PrintDateLine(Printer& P) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   P.FillColor = kWhite;
   P.ForeColor = kBlack;
   P.FillStyle = kFillSolid;
@@ -529,7 +529,7 @@ void PrintDateLine(Printer& P) {
 }
 
 void PrintUserText(Printer& P) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   const QString t0 = Param::Txt(Param::Page_setup_text0), t1 = Param::Txt(Param::Page_setup_text1);
   if (t0.isEmpty() && t1.isEmpty()) return;
   P.FillColor = kWhite;

@@ -27,7 +27,7 @@ PointF PagePoint(double x, double y) {
 }
 
 bool InFrame(PointF p) {
-  const PrintGeometryRecord& g = PrintGeometry;
+  const PrintGeometryRecord& g = PrintGeometry();
   return g.CentreX - g.HalfWidth <= p.x && p.x <= g.CentreX + g.HalfWidth && g.CentreY - g.HalfHeight <= p.y &&
          p.y <= g.CentreY + g.HalfHeight;
 }

@@ -29,7 +29,7 @@ struct Symbol {
   float x, y, px;  // px: twips of one pixel
 
   void Letter(const QString& text, int32_t circleColour, float radius) {
-    P.SetFont(QStringLiteral("Arial"), PrintGeometry.QualityFlag == -1 ? 9.0f : 7.0f, true, false);
+    P.SetFont(QStringLiteral("Arial"), PrintGeometry().QualityFlag == -1 ? 9.0f : 7.0f, true, false);
     P.ForeColor = kBlack;
     P.CurrentX = x - P.TextWidth(text) / 2;
     P.CurrentY = y - P.TextHeight(text) / 2;
@@ -132,7 +132,7 @@ void DeepSkySymbol(Symbol& s, int16_t sizeMode, int16_t kind) {
 }  // namespace
 
 bool ComputePrintScale(float W, float H) {
-  PrintGeometryRecord g = PrintGeometry;
+  PrintGeometryRecord g = PrintGeometry();
   if (Int(Param::Field_square) == 1) {
     const float m = std::min(W, H);
     g.Scale = g.HalfWidth = g.HalfHeight = (m - m / 8) / 2;
@@ -164,7 +164,7 @@ bool ComputePrintScale(float W, float H) {
     if (!(*v > 0)) *v = 1;
   g.CentreX = W / 2 - W / 40;
   g.CentreY = H / 2 - H / 40;
-  PrintGeometry = g;
+  PrintGeometry() = g;
   return true;
 }
 

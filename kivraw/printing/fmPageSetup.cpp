@@ -291,7 +291,7 @@ void fmPageSetup::FormActivate() {
   tip(cmdFontText, 1296);
   tip(cmdPaperSizeOk, 1101);
   tip(cmdPaperSizeCancel, 1102);
-  const bool printing = Print::PageSetupMode == -1;
+  const bool printing = Print::PageSetupMode() == -1;
   setWindowTitle(Text(printing ? 871 : 294));
   cmdPaperSizeOk->setText(Text(printing ? 870 : 869));
 
@@ -366,13 +366,13 @@ void fmPageSetup::cmdPaperSizeOkClick() {
   Int(Param::Orientation_ephemeris_portrait) = optOrientationEphemeris[0]->isChecked() ? 1 : 0;
   Param::Txt(Param::Printer_default) = cmbPrinters->currentIndex() >= 0 ? cmbPrinters->currentText() : QString();
   System::SelectDefaultPrinter();
-  Print::PageSetupMode = -1;
+  Print::PageSetupMode() = -1;
   done(QDialog::Accepted);
 }
 
 void fmPageSetup::cmdPaperSizeCancelClick() {
   hide();
-  Print::PageSetupMode = 0;
+  Print::PageSetupMode() = 0;
   done(QDialog::Rejected);
 }
 
@@ -389,7 +389,7 @@ void fmPageSetup::reject() { cmdPaperSizeCancelClick(); }
 void fmPageSetup::closeEvent(QCloseEvent* event) {
   // The title-bar close stores nothing and starts no print; the dialog is
   // unloaded and loads a fresh printer list at its next showing.
-  Print::PageSetupMode = 0;
+  Print::PageSetupMode() = 0;
   event->accept();
   deleteLater();
   PageSetupWindow() = nullptr;

@@ -60,7 +60,9 @@ class DialogSink : public MessageSink {
     }
     if (box.buttons == Buttons::YesNoCancel) {
       dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
+      dialog.setDefaultButton(box.defaultCancel ? QMessageBox::Cancel
+                              : box.defaultNo   ? QMessageBox::No
+                                                : QMessageBox::Yes);
       dialog.setEscapeButton(QMessageBox::Cancel);
       const int pressed = Run(dialog);
       return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
@@ -111,6 +113,14 @@ Answer Show(const MessageBox& box) {
   if (g_sink) return g_sink->Show(box);
   DialogSink dialog;
   return dialog.Show(box);
+}
+
+Answer AskYesNoCancel(MessageBox box, Answer preset) {
+  box.buttons = Buttons::YesNoCancel;
+  box.defaultNo = preset != Answer::Yes;
+  box.defaultCancel = preset == Answer::Cancel;
+  const Answer answer = Show(box);
+  return answer == Answer::Yes || answer == Answer::No ? answer : Answer::Cancel;
 }
 
 MessageBox ComposeInformation(int16_t id) {

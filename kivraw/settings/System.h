@@ -21,7 +21,8 @@ struct MessageBox {
   QString text;
   Icon icon = Icon::Warning;
   Buttons buttons = Buttons::Ok;
-  bool defaultNo = false;  // YesNo, YesNoCancel: No is the default button
+  bool defaultNo = false;  // YesNo, YesNoCancel: Yes is not the default button (No is, or Cancel)
+  bool defaultCancel = false;  // YesNoCancel: Cancel is the default button
 };
 
 class MessageSink {
@@ -36,6 +37,10 @@ class MessageSink {
 MessageSink* SetMessageSink(MessageSink* sink);
 // Shows a box through the installed sink.
 Answer Show(const MessageBox& box);
+// Asks `box` with Yes, No and Cancel, `preset` (Yes, No or Cancel) the
+// default button, through the installed sink. Yes and No are taken as they
+// are; any other answer (the box closed) is Cancel.
+Answer AskYesNoCancel(MessageBox box, Answer preset);
 
 // The composed boxes: title message 3, parts joined by CR LF, error icon when
 // `errorFlag` is -1, else warning. A number without a text gives the

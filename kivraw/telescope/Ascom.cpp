@@ -237,7 +237,7 @@ int16_t EndAttemptByUser() {
 
 int16_t Connect() {
   auto& s = State();
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   struct Attempt {
     Attempt() {
       g_connecting = true;
@@ -342,7 +342,7 @@ int16_t Disconnect() {
 
 int16_t Tracking(int16_t onOff) {
   if (onOff != 1) {
-    if (Telescope::TelescopeState.TrackingControllable != -1) return 1;
+    if (Telescope::TelescopeState().TrackingControllable != -1) return 1;
     return SendStop([] {
       try {
         Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
@@ -356,7 +356,7 @@ int16_t Tracking(int16_t onOff) {
     if (onOff == 1) WarnAscom(5774);
     return 0;
   }
-  if (Telescope::TelescopeState.TrackingControllable == -1) {
+  if (Telescope::TelescopeState().TrackingControllable == -1) {
     if (Scope().GetBool(QStringLiteral("cansettracking"))) {
       Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), onOff == 1);
     } else {
@@ -472,7 +472,7 @@ int16_t ParkOrUnpark() {
 }
 
 int16_t Calibrate() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   if (!Scope().GetBool(QStringLiteral("cansync"))) {
     WarnAscom(5738);
     return 0;
@@ -554,7 +554,7 @@ int16_t Slew(int16_t onOff) {
 }
 
 void QueryRightAscension() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   const double ra = Util::HoursToRadians(Scope().GetDouble(QStringLiteral("rightascension")));
   int16_t h = 0, m = 0;
   double sec = 0;
@@ -579,7 +579,7 @@ void QueryRightAscension() {
 }
 
 void QueryDeclination() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
   auto s = static_cast<int16_t>(std::nearbyint(d.seconds));
   if (s >= 60) s = 59;
@@ -601,14 +601,14 @@ void QueryFocus() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return;
   try {
     Device& f = Focuser();
-    Telescope::TelescopeState.FocusPosition =
+    Telescope::TelescopeState().FocusPosition =
         f.GetBool(QStringLiteral("absolute")) ? static_cast<int32_t>(f.GetDouble(QStringLiteral("position"))) : 0;
   } catch (const AlpacaError&) {
   }
 }
 
 void SetupQuery(int16_t code) {
-  auto& r = Telescope::TelescopeState.SetupReadings;
+  auto& r = Telescope::TelescopeState().SetupReadings;
   switch (code) {
     case 501: {
       const QDate d = ReadUtcDate().date();
@@ -663,7 +663,7 @@ void SetupQuery(int16_t code) {
 void SetupWrite(int16_t code) {
   if (code == 601 || code == 602) {
     Scope().Put(QStringLiteral("utcdate"),
-                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState.SetupValues)}});
+                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState().SetupValues)}});
     return;
   }
   const ObservingSite& site = SiteDate::Site();
@@ -675,14 +675,14 @@ void SetupWrite(int16_t code) {
 }
 
 void DefaultApplyButtonStates() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   if (t.ButtonRequested[kTrackingButton] == t.ButtonApplied[kTrackingButton]) return;
   t.ButtonApplied[kTrackingButton] = t.ButtonRequested[kTrackingButton];
   Telescope::ExecuteCommand(1, t.ButtonRequested[kTrackingButton] == 1 ? 1 : 0, -1);
 }
 
 void DefaultEmergencyStop() {
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   Telescope::ExecuteCommand(801, 0, -1);
   t.ButtonRequested.fill(0);
   t.ButtonApplied.fill(0);

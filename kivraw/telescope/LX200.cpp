@@ -118,7 +118,7 @@ int16_t Tracking(bool on) {
     return Enqueue(s, SequenceKind::Other);
   }
   // Tracking off would stop a running Alpha move: the move goes on.
-  if (TelescopeState.AlphaMoveMask & 0x30) return 1;
+  if (TelescopeState().AlphaMoveMask & 0x30) return 1;
   s.Send(Native() ? QStringLiteral("p") : QStringLiteral("#:Qw#"));
   return Enqueue(s, SequenceKind::Stop);
 }
@@ -279,7 +279,7 @@ bool ParseZone(const QString& text, float& zone) {
 }
 
 void SetupQuery(int16_t code) {
-  auto& r = TelescopeState.SetupReadings;
+  auto& r = TelescopeState().SetupReadings;
   switch (code) {
     case 501: {
       const QString reply = QueryReply(QStringLiteral("#:GC#"));
@@ -365,7 +365,7 @@ int16_t SetupWrite(int16_t code) {
   Pause(200, kOn);
   Lx200TDS::DrainActionQueue();
   FlushInput();
-  const auto& v = TelescopeState.SetupValues;
+  const auto& v = TelescopeState().SetupValues;
   auto accepted = [](const QString& reply) { return reply.startsWith(QLatin1Char('1')); };
   switch (code) {
     case 601: {

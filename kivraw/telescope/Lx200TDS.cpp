@@ -159,10 +159,10 @@ void Execute(const SerialAction& a) {
         bool ok = false;
         const qlonglong v = n.toLongLong(&ok);
         if (ok && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-          TelescopeState.FocusPosition = static_cast<int32_t>(v);
+          TelescopeState().FocusPosition = static_cast<int32_t>(v);
         }
       } else {
-        TelescopeState.FocusPosition = 0;
+        TelescopeState().FocusPosition = 0;
       }
       break;
     default:  // wait one tick, marker, get date: nothing besides the debug line
@@ -317,7 +317,7 @@ bool TakeRightAscension(const QString& reply, bool audeComNative) {
     s = (tenth.unicode() - '0') * 6;
   }
   if (h > 23 || m > 59 || s > 59) return false;
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.RightAscensionH = static_cast<int16_t>(h);
   t.RightAscensionM = static_cast<int16_t>(m);
   t.RightAscensionS = static_cast<int16_t>(s);
@@ -366,7 +366,7 @@ void TakeDeclination(const QString& reply, bool audeComNative) {
     if (!TwoDigits(reply, 1, d) || !TwoDigits(reply, 4, m) || (longForm && !TwoDigits(reply, 7, s))) return;
   }
   if (d > 90 || m > 59 || s > 59 || (d == 90 && (m > 0 || s > 0))) return;
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.DeclinationNegative = static_cast<int16_t>(minus);
   t.DeclinationD = static_cast<int16_t>(d);
   t.DeclinationM = static_cast<int16_t>(m);

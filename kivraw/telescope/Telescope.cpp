@@ -22,7 +22,7 @@ namespace {
 bool Probed(const char* entry) { return EntryProbe::Taken(QString::fromLatin1(entry)).has_value(); }
 
 void ConnectWhenNot() {
-  if (TelescopeState.Connected == 0) Connect();
+  if (TelescopeState().Connected == 0) Connect();
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void RegisterCommands() {
   Commands::Register(QStringLiteral("PopupConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
   Commands::Register(QStringLiteral("TelescopePositionMenuItem"), [](const Context&) {
     ConnectWhenNot();
-    const TelescopeStateRecord& t = TelescopeState;
+    const TelescopeStateRecord& t = TelescopeState();
     if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
       View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad),
                     Global::ViewState().FieldWidth,
@@ -73,7 +73,7 @@ void RegisterCommands() {
     Global::InvalidateChart();
   });
   Commands::Register(QStringLiteral("TelescopeOptionsMenuItem"), [](const Context&) {
-    TelescopeState.OptionsInitialised = 0;
+    TelescopeState().OptionsInitialised = 0;
     ShowTelescopeOptions();
   });
 }
@@ -88,14 +88,14 @@ double ClockJulianDay() {
 double HourAngleOf(double ra, double dec) {
   double raOfDate = 0, decOfDate = 0;
   PlaceOfDate::MeanOfDate(ra, dec, ClockJulianDay(), raOfDate, decOfDate);
-  return Util::NormalizeAngleSigned(TelescopeState.LocalSiderealTime - raOfDate);
+  return Util::NormalizeAngleSigned(TelescopeState().LocalSiderealTime - raOfDate);
 }
 
 double RightAscensionAtHourAngle(double hourAngle, double dec) {
   // The declination given is the chart's, taken as the date's: the 20' or
   // so between them moves the right ascension by far less than a second.
   double ra = 0, ignored = 0;
-  PlaceOfDate::J2000OfMean(Util::NormalizeAngle2Pi(TelescopeState.LocalSiderealTime - hourAngle), dec,
+  PlaceOfDate::J2000OfMean(Util::NormalizeAngle2Pi(TelescopeState().LocalSiderealTime - hourAngle), dec,
                            ClockJulianDay(), ra, ignored);
   return ra;
 }

@@ -99,7 +99,7 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     Timing::AfterPause([=] { ExecuteCommand(code, onOff, speed); });
     return;
   }
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   auto& thc = Thc();
   lastCommandTaken = true;
   const QString speedText = SpeedText(code, speed);
@@ -208,7 +208,7 @@ void LogActionMessage(const QString& text) {
 }
 
 bool MountMoving() {
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   return (t.AlphaMoveMask & 0x30) != 0 || (t.DeltaMoveMask & 0x30) != 0 || (t.FocusMoveMask & 0x30) != 0 ||
          t.SwingState == 3 || SlewRunning();
 }
@@ -228,10 +228,10 @@ void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove) {
 
 void WriteTraceLine(const QString& text) {
   auto& file = TraceFile();
-  if (TelescopeState.TraceFileNumber < 0 || !file) return;
+  if (TelescopeState().TraceFileNumber < 0 || !file) return;
   QString line = text;
   if (Param::Int(Param::Thc_debug_trace_ticks) == 1) {
-    const double seconds = static_cast<double>(Timing::NowMs() - TelescopeState.TraceStartTicks) / 1000.0;
+    const double seconds = static_cast<double>(Timing::NowMs() - TelescopeState().TraceStartTicks) / 1000.0;
     line = QLatin1Char('[') + QString::asprintf("%07.3f", seconds) + QStringLiteral("] ") + text;
   }
   const std::string bytes = platform::Utf8ToCp1252(line.toStdString()) + "\r\n";
@@ -240,7 +240,7 @@ void WriteTraceLine(const QString& text) {
 }
 
 void OpenTraceFile() {
-  TelescopeState.TraceStartTicks = Timing::NowMs();
+  TelescopeState().TraceStartTicks = Timing::NowMs();
   // One file at a time: a reopening never leaves the first one open.
   CloseTraceFile();
   const QString path = Param::Txt(Param::Thc_debug_trace_file);
@@ -248,21 +248,21 @@ void OpenTraceFile() {
   auto file = std::make_unique<QFile>(path);
   if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     System::ShowTwoMessages(5297, 5300, 0);
-    TelescopeState.TraceFileNumber = -1;
+    TelescopeState().TraceFileNumber = -1;
     return;
   }
   TraceFile() = std::move(file);
-  TelescopeState.TraceFileNumber = 1;
+  TelescopeState().TraceFileNumber = 1;
 }
 
 void CloseTraceFile() {
   if (TraceFile()) TraceFile()->close();
   TraceFile().reset();
-  TelescopeState.TraceFileNumber = -1;
+  TelescopeState().TraceFileNumber = -1;
 }
 
 void SaveLastPosition() {
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   auto join = [](std::initializer_list<int> v) {
     QStringList parts;
     for (int x : v) parts << QString::number(x);
@@ -274,7 +274,7 @@ void SaveLastPosition() {
 }
 
 void LoadLastPosition() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   LoadGroup(Param::Txt(Param::Thc_alpha_pos), 3, {&t.HourAngleH, &t.HourAngleM, &t.HourAngleS});
   LoadGroup(Param::Txt(Param::Thc_rightasc_pos), 3, {&t.RightAscensionH, &t.RightAscensionM, &t.RightAscensionS});
   LoadGroup(Param::Txt(Param::Thc_delta_pos), 4,

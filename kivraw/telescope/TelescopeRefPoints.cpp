@@ -50,7 +50,7 @@ QString ReferenceFilePath(const QString& folder) {
 }
 
 void LoadReferenceStars() {
-  auto& list = ReferenceStarList;
+  auto& list = ReferenceStarList();
   list.count = 0;
   const QString path = ReferenceFilePath(Param::Txt(Param::Catalog_path));
   QFile file(path);
@@ -94,13 +94,24 @@ void LoadReferenceStars() {
                 static_cast<float>(200 * kRadiansPerDegree));
 }
 
-void ClearReferenceStars() { ReferenceStarList.count = 0; }
+void ClearReferenceStars() { ReferenceStarList().count = 0; }
 
 void ForEachReferenceStar(const std::function<void(double ra, double dec, const QString& name)>& visit) {
-  for (int16_t i = 1; i <= ReferenceStarList.count; ++i) {
-    const ReferenceStar& s = ReferenceStarList.entries[static_cast<size_t>(i)];
+  for (int16_t i = 1; i <= ReferenceStarList().count; ++i) {
+    const ReferenceStar& s = ReferenceStarList().entries[static_cast<size_t>(i)];
     visit(s.RA, s.Dec, s.name);
   }
+}
+
+}  // namespace TelescopeRefPoints
+
+namespace TelescopeRefPoints {
+
+// The module's one state value, for the whole run (TelescopeRefPoints.h says what it
+// holds).
+ReferenceStarListRecord& ReferenceStarList() {
+  static ReferenceStarListRecord value;
+  return value;
 }
 
 }  // namespace TelescopeRefPoints

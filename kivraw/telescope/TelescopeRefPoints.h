@@ -23,7 +23,7 @@ struct ReferenceStarListRecord {
   std::array<ReferenceStar, kMostReferenceStars + 1> entries;  // [1..count]
   int16_t count = 0;
 };
-inline ReferenceStarListRecord ReferenceStarList;
+ReferenceStarListRecord& ReferenceStarList();
 
 // The name search of the catalogue library (Windows-1252 name); tests
 // replace it. True when found.

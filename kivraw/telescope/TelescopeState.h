@@ -92,6 +92,6 @@ struct TelescopeStateRecord {
 
 // The one telescope state of the program; the main window and the planner
 // read Connected, RightAscensionRad and DeclinationRad directly.
-inline TelescopeStateRecord TelescopeState;
+TelescopeStateRecord& TelescopeState();
 
 }  // namespace Telescope

@@ -104,7 +104,7 @@ void ThcLink::ResumeContactWatch() { contactWatchFromMs_ = Timing::NowMs(); }
 
 void ThcLink::WatchContact() {
   const int64_t now = Timing::NowMs();
-  const int64_t reply = TelescopeState.PositionReplyMs;
+  const int64_t reply = TelescopeState().PositionReplyMs;
   if (contactLost_) {
     // Found again only by a reply taken since the loss.
     if (reply <= contactLostAtMs_) return;

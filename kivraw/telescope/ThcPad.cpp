@@ -38,7 +38,7 @@ bool StartRefused(int n) {
 // Alpha buttons: a move suspends tracking (when the program controls it)
 // until the move ends.
 void ApplyAlpha(int n) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const int other = n == kAlphaMinus ? kAlphaPlus : kAlphaMinus;
   const int16_t code = n == kAlphaMinus ? 5 : 4;
   if (Requested(n) == 1) {
@@ -99,8 +99,8 @@ PadWindowHooks& Hooks() {
   return hooks;
 }
 
-int16_t& Requested(int button) { return TelescopeState.ButtonRequested.at(static_cast<size_t>(button - 1)); }
-int16_t& Applied(int button) { return TelescopeState.ButtonApplied.at(static_cast<size_t>(button - 1)); }
+int16_t& Requested(int button) { return TelescopeState().ButtonRequested.at(static_cast<size_t>(button - 1)); }
+int16_t& Applied(int button) { return TelescopeState().ButtonApplied.at(static_cast<size_t>(button - 1)); }
 
 void SetButtonPicture(int button, int16_t onFlag) {
   if (button < 1 || button > kHandControllerButtons) return;
@@ -117,7 +117,7 @@ void ResetButtonStates() {
     Applied(n) = 0;
     SetButtonPicture(n, 0);
   }
-  TelescopeState.TrackingSuspended = 0;
+  TelescopeState().TrackingSuspended = 0;
 }
 
 void ApplyButtonStates() {
@@ -130,7 +130,7 @@ void ApplyButtonStates() {
   }
   if (n == 0) return;
   Applied(n) = Requested(n);
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   switch (n) {
     case kTracking:
       if (Requested(n) == 1) {
@@ -164,7 +164,7 @@ void ApplyButtonStates() {
 }
 
 void ReleaseAlphaButtons(int16_t withTracking) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.TrackingSuspended = 0;
   if (withTracking == -1 && t.TrackingControllable == -1) {
     Requested(kTracking) = 0;
@@ -236,7 +236,7 @@ void ClickLock(int button) {
 }
 
 void PressTracking() {
-  if (TelescopeState.TrackingControllable != -1) return;
+  if (TelescopeState().TrackingControllable != -1) return;
   Requested(kTracking) = 1;
   ApplyButtonStates();
 }

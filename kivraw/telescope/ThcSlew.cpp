@@ -74,7 +74,7 @@ void StoreSlewAlpha(const RoundedHms& a) {
 // Steps shared by a slew to a position and from the fields: the question
 // while a move runs, the release of the pad, tracking on, the goto.
 void StartSlew() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   if (((t.AlphaMoveMask | t.DeltaMoveMask) & 0x30) != 0) {
     // A modal question must not stand between the user and the stop while
     // an axis runs: the held moves stop first (sent at once), then the slew
@@ -93,8 +93,8 @@ void StartSlew() {
 }
 
 bool ConnectedOrConnect() {
-  if (TelescopeState.Connected == 0) Connect();
-  return TelescopeState.Connected != 0;
+  if (TelescopeState().Connected == 0) Connect();
+  return TelescopeState().Connected != 0;
 }
 
 }  // namespace

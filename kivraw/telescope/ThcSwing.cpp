@@ -30,7 +30,7 @@ struct Watch {
 
 void StartWatch() {
   const int64_t now = Timing::NowMs();
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   watch = {now, now, t.RightAscensionRad, t.DeclinationRad, t.PositionReplyMs, now};
 }
 
@@ -74,7 +74,7 @@ SwingHooks& Swing() {
 }
 
 void SwingSupervision(double hourAngle) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const double distance = hourAngle >= M_PI ? 2 * M_PI - hourAngle : hourAngle;
   if (t.PierSideKnown == 0) {
     t.PierSideKnown = -1;
@@ -146,7 +146,7 @@ void SwingSupervision(double hourAngle) {
 }
 
 void StartSwing(double& ra, double& dec, int16_t manual) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   EmergencyStop();
   t.SwingDialogMode = manual == -1 ? 3 : 2;
   // Only an answer of this question launches a swing: a window closed
@@ -172,7 +172,7 @@ void StartSwing(double& ra, double& dec, int16_t manual) {
 
 void StartManualSwing() {
   if (EntryProbe::Taken(QStringLiteral("TelescopeStartManualSwing"))) return;
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   if (t.Connected == 0) return System::ShowMessage(5792, 0);
   if (Param::Int(Param::Thc_swing_on) != 1) return System::ShowMessage(5793, 0);
   if (t.PierSideKnown != -1) return System::ShowMessage(5794, 0);
@@ -187,12 +187,12 @@ void StartManualSwing() {
 
 void AbortSwing() {
   EmergencyStop();
-  TelescopeState.SwingState = -1;
+  TelescopeState().SwingState = -1;
   SwingMessage({});
 }
 
 void SwingWatchdog() {
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   if (t.SwingState != 3) return;
   const int64_t now = Timing::NowMs();
   if (t.PositionReplyMs != watch.lastReplyMs) {

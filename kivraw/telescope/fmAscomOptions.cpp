@@ -244,7 +244,7 @@ void fmAscomOptions::CloseClick() {
   Param::Int(Param::Ascom_manage_parking) = chkManageParkUnpark->isChecked() ? 1 : 0;
   const bool tracking = chkManageSideralTracking->isChecked();
   Param::Int(Param::Ascom_manage_sideral_tracking) = tracking ? 1 : 0;
-  TelescopeState.TrackingControllable = tracking ? -1 : 0;
+  TelescopeState().TrackingControllable = tracking ? -1 : 0;
   if (negative && missing) {
     System::ShowMessage(5760, 0);
   } else if (negative) {

@@ -88,7 +88,7 @@ fmThc*& ThcWindow() {
 namespace ThcDisplay {
 
 AlphaTexts Alpha() {
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   const bool twelve = Param::Int(Param::Thc_alpha_12) == 1;
   int16_t h = t.HourAngleH, m = t.HourAngleM, s = t.HourAngleS;
   bool negative = false;
@@ -112,7 +112,7 @@ AlphaTexts Alpha() {
 }
 
 DeltaTexts Delta() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   DeltaTexts d;
   d.minus = t.DeclinationNegative != 0;
   // The sign written as a character of the display's own font: a minus
@@ -179,7 +179,7 @@ void fmThc::ApplyInterfaceLayout(int16_t type, bool audeComNative) {
   // The serial interface decides here whether tracking can be driven; an
   // ASCOM mount tells it at the connection.
   if (!ascom) {
-    lblControlTracking->setEnabled(TelescopeState.TrackingControllable == -1);
+    lblControlTracking->setEnabled(TelescopeState().TrackingControllable == -1);
   }
 }
 
@@ -194,7 +194,7 @@ void fmThc::ShowSwingMessage(const QString& text) {
 }
 
 void fmThc::KeepStopReachable() {
-  const bool swinging = TelescopeState.SwingState == 3;
+  const bool swinging = TelescopeState().SwingState == 3;
   if (swinging == onTopForSwing_) return;
   onTopForSwing_ = swinging;
   // While the axes of a swing run, the stop button stays in sight above the
@@ -226,7 +226,7 @@ void fmThc::SetConnectedButtons(bool connected) {
 void fmThc::FormUnload() {
   unloading = true;
   // A telescope left moving when the program ends would go on moving.
-  if (TelescopeState.Connected != 0) {
+  if (TelescopeState().Connected != 0) {
     Telescope::EmergencyStop();
     cmdDisconnectClick();
   }
@@ -260,7 +260,7 @@ void fmThc::Activate() {
 }
 
 void fmThc::EnableControls(int16_t lockFlag, int16_t allFlag) {
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   const bool on = lockFlag != -1;
   const bool link = Param::Int(Param::Control_speed_link) == 1;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -328,7 +328,7 @@ void fmThc::UpdateMessages() {
 // ---------------------------------------------------------------- connection
 
 void fmThc::ShowContact(bool lost) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   if (lost && t.Connected == 0) return;
   if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, lost ? kOrange : kGreen);
   for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
@@ -344,7 +344,7 @@ void fmThc::ShowContact(bool lost) {
 }
 
 void fmThc::cmdConnectClick() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
@@ -399,7 +399,7 @@ void fmThc::cmdConnectClick() {
 }
 
 void fmThc::cmdDisconnectClick() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   // Pressed while a connection is tried: the attempt ends (its caller tidies up).
   if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
   if (Ascom::Connecting()) return Ascom::CancelConnection();
@@ -433,7 +433,7 @@ void fmThc::cmdDisconnectClick() {
 }
 
 void fmThc::ConnectionLost() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   auto& thc = Telescope::Thc();
   thc.tmrClock.SetEnabled(false);
   thc.tmrSystemGetPos.SetEnabled(false);
@@ -450,7 +450,7 @@ void fmThc::ConnectionLost() {
 }
 
 void fmThc::ClockTick() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const SiteDate::ClockReading c = SiteDate::ReadClock();
   // The sidereal time of now, not the chart's: the chart may show another date.
   ChartDate ut{static_cast<int16_t>(c.utcDay),  static_cast<int16_t>(c.utcMonth),
@@ -496,7 +496,7 @@ void fmThc::ShowDelta() {
 }
 
 void fmThc::RefreshPosition() {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const std::array<int16_t, 7> now{t.RightAscensionH, t.RightAscensionM, t.RightAscensionS, t.DeclinationNegative,
                                    t.DeclinationD,     t.DeclinationM,    t.DeclinationS};
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
@@ -649,7 +649,7 @@ void fmThc::FocusGotoClick() {
 }
 
 void fmThc::EmergencyStopClick() {
-  if (TelescopeState.SwingState == 3) {
+  if (TelescopeState().SwingState == 3) {
     Telescope::AbortSwing();
   } else {
     Telescope::EmergencyStop();
@@ -762,7 +762,7 @@ void fmThc::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_F2 && (event->modifiers() & Qt::ShiftModifier)) {
-    TelescopeState.OptionsInitialised = 0;
+    TelescopeState().OptionsInitialised = 0;
     Telescope::ShowTelescopeOptions();
     return;
   }

@@ -89,7 +89,7 @@ void fmThcAudecom::OkClick() {
       Param::Int(Param::Audecom_pulse_width) = typed;
     }
     if (ShownAudecomMode != mode || ShownPulseWidth != typed || (integer && (value > 32767 || value < -32768))) {
-      AudeComOptionsChanged = -1;
+      AudeComOptionsChanged() = -1;
     }
   }
   hide();

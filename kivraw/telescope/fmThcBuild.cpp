@@ -251,7 +251,7 @@ void fmThc::ConnectControls() {
   connect(cmdClose, &QPushButton::clicked, this, [this] { Close(); });
   connect(cmdEmergencyStop, &QPushButton::clicked, this, [this] { EmergencyStopClick(); });
   connect(cmdOptions, &QPushButton::clicked, this, [] {
-    TelescopeState.OptionsInitialised = 0;
+    TelescopeState().OptionsInitialised = 0;
     Telescope::ShowTelescopeOptions();
   });
   connect(cmdParkUnpark, &QPushButton::clicked, this, [] {

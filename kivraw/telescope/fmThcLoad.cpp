@@ -41,7 +41,7 @@ void fmThc::FormLoad() {
   Global::ToolWindowLoaded(Global::ToolWindow::Thc, this, [this] { FormUnload(); });
   BottomMargin = 8475 - 8040 - 360;
   ApplyFormFactor(2);
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   auto& thc = Telescope::Thc();
   thc.LoadFromSettings();
   LX200::ResetFlags();

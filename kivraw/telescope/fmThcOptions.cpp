@@ -43,14 +43,14 @@ void DefaultDisconnect() {
   } else {
     LX200::ExecuteCommand(1102, args);
   }
-  TelescopeState.Connected = 0;
+  TelescopeState().Connected = 0;
 }
 
 void DefaultConnect() {
   const Telescope::TelescopeCommandArgs args{};
   const int16_t done = Param::Int(Param::Telescope_type) == 2 ? Ascom::ExecuteCommand(1101, args)
                                                               : LX200::ExecuteCommand(1101, args);
-  TelescopeState.Connected = done == 1 ? -1 : 0;
+  TelescopeState().Connected = done == 1 ? -1 : 0;
   if (done != 1) {
     if (Param::Int(Param::Telescope_type) == 2) {
       Ascom::ExecuteCommand(1102, args);
@@ -64,7 +64,7 @@ ThcOptionsHost DefaultHost() {
   ThcOptionsHost h;
   h.connect = DefaultConnect;
   h.disconnect = DefaultDisconnect;
-  h.connectionFailed = [] { TelescopeState.Connected = 0; };
+  h.connectionFailed = [] { TelescopeState().Connected = 0; };
   h.wait = [](int32_t ms) { Timing::Pause(ms); };
   h.chooseAscomDevice = {};
   return h;
@@ -375,11 +375,11 @@ void fmThcOptions::Activate() {
   for (const auto& [w, id] : tipList) w->setToolTip(tips ? Text(id) : QString());
 
   cmdOptionsCancel->setEnabled(true);
-  if (TelescopeState.OptionsInitialised == -1) {
-    if (Param::Int(Param::Telescope_type) == 1 && AudeComOptionsChanged == -1) cmdOptionsCancel->setEnabled(false);
+  if (TelescopeState().OptionsInitialised == -1) {
+    if (Param::Int(Param::Telescope_type) == 1 && AudeComOptionsChanged() == -1) cmdOptionsCancel->setEnabled(false);
     return;
   }
-  TelescopeState.OptionsInitialised = -1;
+  TelescopeState().OptionsInitialised = -1;
   TabShown();
   const int16_t port = Param::Int(Param::Lx200_com_port);
   cmbPortTelescopeController->setCurrentIndex(port >= 0 && port < 4 ? port : 0);
@@ -451,7 +451,7 @@ void fmThcOptions::Activate() {
   open_.strip = txtSwingStrip->text();
   open_.tolerance = txtSwingTolerance->text();
   open_.onTop = Param::Int(Param::Thc_on_top);
-  AudeComOptionsChanged = 0;
+  AudeComOptionsChanged() = 0;
 }
 
 void fmThcOptions::InterfaceChosen(int index) {
@@ -466,7 +466,7 @@ void fmThcOptions::InterfaceChosen(int index) {
     w->setEnabled(ascom);
   }
   // The reset reopens the serial port: only for a serial connection.
-  cmdTelescopeControllerReset->setEnabled(!ascom && TelescopeState.Connected != 0 &&
+  cmdTelescopeControllerReset->setEnabled(!ascom && TelescopeState().Connected != 0 &&
                                           Param::Int(Param::Telescope_type) == 1);
   cmdAudeComOptions->setEnabled(!ascom && optTelescopeControllerType[2]->isChecked());
 }
@@ -568,7 +568,7 @@ void fmThcOptions::OkClick() {
   // A change of interface while connected: the driver in use disconnects
   // (stops included) before the other one is stored and connects.
   bool wasConnected = false;
-  if (newType != storedType && TelescopeState.Connected != 0) {
+  if (newType != storedType && TelescopeState().Connected != 0) {
     Call(host.disconnect);
     wasConnected = true;
   }
@@ -577,10 +577,10 @@ void fmThcOptions::OkClick() {
     const auto p = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
     const int16_t d = Checked(chkLX200Debug);
     Param::Int(Param::Telescope_type) = 1;
-    if (t != open_.type || p != open_.port || d != open_.debug || AudeComOptionsChanged == -1) {
+    if (t != open_.type || p != open_.port || d != open_.debug || AudeComOptionsChanged() == -1) {
       if (host.setBusyPointer) host.setBusyPointer(true);
-      AudeComOptionsChanged = 0;
-      if (TelescopeState.Connected != 0) {
+      AudeComOptionsChanged() = 0;
+      if (TelescopeState().Connected != 0) {
         Call(host.disconnect);
         wasConnected = true;
       }
@@ -588,8 +588,8 @@ void fmThcOptions::OkClick() {
       Param::Int(Param::Thc_debug_mode) = d;
       Param::Int(Param::Lx200_type) = t;
       const bool native = t == 3 && Param::Int(Param::Audecom_mode) == 1;
-      TelescopeState.TrackingControllable = native ? -1 : 0;
-      TelescopeState.SpeedShiftAvailable = native ? -1 : 0;
+      TelescopeState().TrackingControllable = native ? -1 : 0;
+      TelescopeState().SpeedShiftAvailable = native ? -1 : 0;
       if (wasConnected) Call(host.connect);
       if (host.setBusyPointer) host.setBusyPointer(false);
     } else if (wasConnected) {
@@ -699,7 +699,7 @@ void fmThcOptions::CancelClick() {
 }
 
 void fmThcOptions::ResetClick() {
-  if (TelescopeState.Connected == 0 || Param::Int(Param::Telescope_type) != 1) return;
+  if (TelescopeState().Connected == 0 || Param::Int(Param::Telescope_type) != 1) return;
   auto& host = OptionsHost();
   if (host.setBusyPointer) host.setBusyPointer(true);
   const Telescope::TelescopeCommandArgs args{};
@@ -767,7 +767,7 @@ void fmThcOptions::AscomOptionsClick() {
     box.buttons = System::Buttons::YesNo;
     return System::Show(box) == System::Answer::Yes;
   };
-  if (TelescopeState.Connected != 0) {
+  if (TelescopeState().Connected != 0) {
     if (!ask(5767, 5766)) return;
     Call(OptionsHost().disconnect);
   }
@@ -819,6 +819,17 @@ fmThcOptions& ThcOptionsDialog() {
 void ShowThcOptions() {
   if (EntryProbe::Taken(QStringLiteral("ShowTelescopeOptions"))) return;
   ThcOptionsDialog().exec();
+}
+
+}  // namespace Telescope
+
+namespace Telescope {
+
+// The module's one state value, for the whole run (fmThcOptions.h says what it
+// holds).
+int16_t& AudeComOptionsChanged() {
+  static int16_t value = 0;
+  return value;
 }
 
 }  // namespace Telescope

@@ -21,7 +21,7 @@ namespace Telescope {
 
 // -1 when the AudeCom options dialog changed the mode or the pulse width
 // since the options dialog opened; OK then reconnects.
-inline int16_t AudeComOptionsChanged = 0;
+int16_t& AudeComOptionsChanged();
 
 // What the dialog changes on the hand controller window and the main
 // window. The hand controller sets these when it is built; the defaults

@@ -197,7 +197,7 @@ void fmThcSetup::Refresh() {
   positionRequests(0);
   for (QLabel* v : values_) v->clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto& r = TelescopeState.SetupReadings;
+  const auto& r = TelescopeState().SetupReadings;
   const int16_t type = Param::Int(Param::Telescope_type);
   auto query = [this](int16_t code, int index, const std::function<QString()>& text) {
     values_[static_cast<size_t>(index)]->setText(CallDriver(code) >= 1 ? text() : QString());
@@ -239,7 +239,7 @@ void fmThcSetup::ReadClock(ChartDate& legal, ChartDate& ut) const {
 void fmThcSetup::TakeClock(int16_t type) {
   ChartDate legal{}, ut{};
   ReadClock(legal, ut);
-  auto& v = TelescopeState.SetupValues;
+  auto& v = TelescopeState().SetupValues;
   if (type == 2) {
     v = {ut.day, ut.month, ut.year, ut.hour, ut.minute, static_cast<int16_t>(std::floor(ut.seconds))};
   }
@@ -250,7 +250,7 @@ void fmThcSetup::cmdSetDateClick() {
   ChartDate legal{}, ut{};
   ReadClock(legal, ut);
   const int16_t type = Param::Int(Param::Telescope_type);
-  auto& v = TelescopeState.SetupValues;
+  auto& v = TelescopeState().SetupValues;
   if (type == 1) {
     v.day = legal.day;
     v.month = legal.month;
@@ -266,7 +266,7 @@ void fmThcSetup::cmdSetDateClick() {
     System::MessageBox box = System::ComposeInformation(5368);
     box.title = Messages::Text(5369);
     System::Show(box);
-  } else if (!(type == 1 ? LX200::SerialConnected() != 0 : TelescopeState.Connected != 0)) {
+  } else if (!(type == 1 ? LX200::SerialConnected() != 0 : TelescopeState().Connected != 0)) {
     System::ShowMessage(5792, 1);
   }
 }
@@ -276,7 +276,7 @@ void fmThcSetup::cmdSetTimeClick() {
   ChartDate legal{}, ut{};
   ReadClock(legal, ut);
   const int16_t type = Param::Int(Param::Telescope_type);
-  auto& v = TelescopeState.SetupValues;
+  auto& v = TelescopeState().SetupValues;
   if (type == 1) {
     v.hours = legal.hour;
     v.minutes = legal.minute;

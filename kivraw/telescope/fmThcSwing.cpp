@@ -64,31 +64,31 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
 }
 
 void fmThcSwing::Activate() {
-  const int16_t mode = TelescopeState.SwingDialogMode;
+  const int16_t mode = TelescopeState().SwingDialogMode;
   if (mode < 1 || mode > 3) return;
   setWindowTitle(Messages::Text(mode == 1 ? 5449 : 5448));
   lblText->setText(Messages::Text(mode == 1 ? 5445 : mode == 2 ? 5454 : 5797));
   cmdEastOrLaunch->setText(Messages::Text(mode == 1 ? 5450 : 5452));
   cmdWestOrCancel->setText(Messages::Text(mode == 1 ? 5451 : 5453));
-  const bool toWest = TelescopeState.SwingDirection == 1;
+  const bool toWest = TelescopeState().SwingDirection == 1;
   picEastToWest->setVisible(mode != 1 && toWest);
   picWestToEast->setVisible(mode != 1 && !toWest);
 }
 
 void fmThcSwing::EastOrLaunchClick() {
-  if (TelescopeState.SwingDialogMode == 1) {
-    TelescopeState.PierSide = 2;
+  if (TelescopeState().SwingDialogMode == 1) {
+    TelescopeState().PierSide = 2;
   } else {
-    TelescopeState.SwingCancelled = 0;
+    TelescopeState().SwingCancelled = 0;
   }
   hide();
 }
 
 void fmThcSwing::WestOrCancelClick() {
-  if (TelescopeState.SwingDialogMode == 1) {
-    TelescopeState.PierSide = 1;
+  if (TelescopeState().SwingDialogMode == 1) {
+    TelescopeState().PierSide = 1;
   } else {
-    TelescopeState.SwingCancelled = -1;
+    TelescopeState().SwingCancelled = -1;
   }
   hide();
 }
@@ -96,7 +96,7 @@ void fmThcSwing::WestOrCancelClick() {
 void fmThcSwing::closeEvent(QCloseEvent* event) {
   // Closing a swing question answers Cancel; the pier-side question keeps
   // the caller's guess.
-  if (TelescopeState.SwingDialogMode != 1) TelescopeState.SwingCancelled = -1;
+  if (TelescopeState().SwingDialogMode != 1) TelescopeState().SwingCancelled = -1;
   QDialog::closeEvent(event);
 }
 

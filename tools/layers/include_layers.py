@@ -58,24 +58,27 @@ def declared_reach():
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/([^"]+)"', re.M)
 
 
+def program_files(base):
+    """The sources and headers below `base`, its tests left out."""
+    for dirpath, dirnames, filenames in os.walk(base):
+        dirnames[:] = [d for d in dirnames if d != "tests"]
+        for name in sorted(filenames):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.join(dirpath, name)
+
+
 def edges(root):
     """(from folder, to folder, file, included path) for each cross-folder include."""
     found = []
     for folder in LAYER:
-        base = os.path.join(root, folder)
-        for dirpath, dirnames, filenames in os.walk(base):
-            dirnames[:] = [d for d in dirnames if d != "tests"]
-            for name in sorted(filenames):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                for m in INCLUDE.finditer(text):
-                    target = m.group(1)
-                    if target in LAYER and target != folder:
-                        found.append((folder, target, os.path.relpath(path, root),
-                                      m.group(1) + "/" + m.group(2)))
+        for path in program_files(os.path.join(root, folder)):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for m in INCLUDE.finditer(text):
+                target = m.group(1)
+                if target in LAYER and target != folder:
+                    found.append((folder, target, os.path.relpath(path, root),
+                                  m.group(1) + "/" + m.group(2)))
     return found
 
 

@@ -17,12 +17,14 @@ A reader of braces, not a compiler: a variable written as `T name(args);` at
 namespace scope reads as a function declaration and is not counted. Prints a
 table; with --list, every counted line. With --check FOLDER..., exits
 non-zero when one of those folders still has an inline mutable variable in a
-header, naming each.
+header, naming each; --check alone checks every folder.
 """
 import argparse
 import os
 import re
 import sys
+
+from include_layers import program_files
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "kivraw")
 WINDOW = re.compile(r"\bfm[A-Z]\w*")
@@ -209,29 +211,26 @@ def scan(path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("root", nargs="?", default=ROOT, help="the kivraw folder (default: this tree's)")
     parser.add_argument("--list", action="store_true", help="print every counted line")
     parser.add_argument("--check", nargs="*", metavar="FOLDER",
-                        help="fail when these folders have an inline mutable variable in a header")
+                        help="fail when these folders (all when none is named) have an inline "
+                             "mutable variable in a header")
     args = parser.parse_args()
     rows = {}
     listed = []
-    for folder in sorted(os.listdir(ROOT)):
-        base = os.path.join(ROOT, folder)
+    for folder in sorted(os.listdir(args.root)):
+        base = os.path.join(args.root, folder)
         if not os.path.isdir(base) or folder in ("testsupport", "resources"):
             continue
         counts = {"namespace": 0, "inline": 0, "local": 0, "window": 0, "window-raw": 0}
         files_inline = set()
-        for dirpath, dirnames, filenames in os.walk(base):
-            dirnames[:] = [d for d in dirnames if d != "tests"]
-            for name in sorted(filenames):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                for kind, line, text in scan(path):
-                    counts[kind] += 1
-                    if kind == "inline":
-                        files_inline.add(name)
-                    listed.append((folder, kind, os.path.relpath(path, ROOT), line, text))
+        for path in program_files(base):
+            for kind, line, text in scan(path):
+                counts[kind] += 1
+                if kind == "inline":
+                    files_inline.add(path)
+                listed.append((folder, kind, os.path.relpath(path, args.root), line, text))
         counts["inline-files"] = len(files_inline)
         rows[folder] = counts
     print(f"{'folder':<12} {'namespace':>9} {'inline':>7} {'(files)':>7} {'local':>6} {'windows':>8} {'(raw)':>6}")
@@ -253,7 +252,8 @@ def main():
         for folder, kind, path, line, text in listed:
             print(f"{kind:<10} {path}:{line}: {text[:110]}")
     if args.check is not None:
-        bad = [(p, l, t) for f, k, p, l, t in listed if k == "inline" and f in args.check]
+        checked = set(args.check) if args.check else set(rows)
+        bad = [(p, l, t) for f, k, p, l, t in listed if k == "inline" and f in checked]
         for p, l, t in bad:
             print(f"error: kivraw/{p}:{l}: inline mutable variable in a header: {t}", file=sys.stderr)
         return 1 if bad else 0

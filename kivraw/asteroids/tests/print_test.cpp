@@ -27,10 +27,10 @@ class PrintedLayerTest : public actest::AsteroidTest {
     Global::ViewState() = Global::ViewStateRecord{};
     Global::ViewState().HalfWidth = 1;
     Global::ViewState().HalfHeight = 1;
-    Print::PrintGeometry = Print::PrintGeometryRecord{};
-    Print::PrintGeometry.Scale = 5000;
-    Print::PrintGeometry.CentreX = 6000;
-    Print::PrintGeometry.CentreY = 8000;
+    Print::PrintGeometry() = Print::PrintGeometryRecord{};
+    Print::PrintGeometry().Scale = 5000;
+    Print::PrintGeometry().CentreX = 6000;
+    Print::PrintGeometry().CentreY = 8000;
     ToolAC::State().repository = std::make_unique<ToolAC::ACrepository>();
     SiteDate::Date() = ChartDate{1, 1, 2000, 12, 0, 0, 0.0};
     Param::Int(Param::Solsys_ac) = 1;

@@ -94,8 +94,8 @@ class ImagesTest : public ::testing::Test {
     s.maxHeight = 0.7f * 768 * 15;
     Picture::PictureBuffer() = {};
     Picture::AtlasBuffer() = {};
-    Picture::LastImageOpen = {};
-    Picture::ImageBackgroundStatus = 0;
+    Picture::LastImageOpen() = {};
+    Picture::ImageBackgroundStatus() = 0;
     Picture::Host() = {};
     previousChooser_ = CommonDialogs::SetFileChooser(&chooser_);
     if (fmPicture::IsLoaded()) delete &fmPicture::Instance();  // a fresh window for every test

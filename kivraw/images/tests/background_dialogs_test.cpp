@@ -211,7 +211,7 @@ TEST_F(BackgroundDialogTest, RenameVisibleAndEdit) {
   // With one: the picture window opens it as the entry's image.
   Backimages::BackImageList().entries[0].picFile = WritePic(QStringLiteral("o.pic"), 12, 8);
   w.cmdEditClick();
-  EXPECT_EQ(Picture::LastImageOpen.entryIndex, 0);
+  EXPECT_EQ(Picture::LastImageOpen().entryIndex, 0);
   EXPECT_EQ(Picture::State().sizeWidth, 12);
   EXPECT_TRUE(fmPicture::Instance().ControlEnabled(QStringLiteral("cmdUpdateImageBack")));
   EXPECT_FALSE(fmPicture::Instance().ControlEnabled(QStringLiteral("cmdImageBack")));
@@ -319,7 +319,7 @@ TEST_F(BackgroundDialogTest, LayUnderTheChartFromThePictureWindow) {
   };
   for (const auto& c : kCases) {
     const int before = Backimages::BackImageList().count;
-    Picture::ImageBackgroundStatus = c.status;
+    Picture::ImageBackgroundStatus() = c.status;
     Param::Int(Param::Map_field) = c.mapField;
     sink.answer = c.answer;
     fmPicture::Instance().cmdImageBackClick();

@@ -93,9 +93,9 @@ TEST_F(DssDownloadTest, AnswerCopiedInPiecesWithItsLegends) {
     EXPECT_EQ(legends.front(), Messages::Text(5034));
     EXPECT_EQ(legends.back(), Messages::Text(5037));
     EXPECT_TRUE(sendEnabled);
-    EXPECT_EQ(Picture::LastImageOpen.kind, 2);
-    EXPECT_EQ(Picture::LastImageOpen.path, Dss::Download::AnswerPath(0));
-    EXPECT_EQ(Picture::LastImageOpen.asBackground, 0);
+    EXPECT_EQ(Picture::LastImageOpen().kind, 2);
+    EXPECT_EQ(Picture::LastImageOpen().path, Dss::Download::AnswerPath(0));
+    EXPECT_EQ(Picture::LastImageOpen().asBackground, 0);
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(DssDownloadTest, ServerNoticeInsteadOfAnImage) {
     EXPECT_EQ(legends.back(), Messages::Text(5037));  // the file was written; the check failed after
     EXPECT_EQ(imagestest::ReadAll(Dss::Download::AnswerPath(c.format)), server.answer.body);
   }
-  EXPECT_TRUE(Picture::LastImageOpen.path.isEmpty());
+  EXPECT_TRUE(Picture::LastImageOpen().path.isEmpty());
 }
 
 TEST_F(DssDownloadTest, FailuresEndInStateElevenWithCodeAndText) {
@@ -200,7 +200,7 @@ TEST_F(DssDownloadTest, ImageLaidWhereTheRequestWasMade) {
   atSend.fieldWidth = 0.01;
   atSend.fieldHeight = 0.02;
   Global::ViewState().CentreRA = 1.25f;
-  Picture::ImageBackgroundStatus = 0;
+  Picture::ImageBackgroundStatus() = 0;
   ASSERT_TRUE(download.Start(Gif(0), -1, atSend));
   Global::ViewState().CentreRA = 2.5f;  // the user pans
   Global::ViewState().CentreDec = -0.3f;
@@ -254,9 +254,9 @@ TEST_F(DssDownloadTest, FitsPlateConvertedAndOpened) {
   turned.symmetryH = 1;
   Run(r, 0, turned);
   EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
-  EXPECT_EQ(Picture::LastImageOpen.kind, 1);
-  EXPECT_EQ(Picture::LastImageOpen.path, Dss::Download::PicPath());
-  EXPECT_EQ(Picture::LastImageOpen.title, Dss::ImageTitle(r));
+  EXPECT_EQ(Picture::LastImageOpen().kind, 1);
+  EXPECT_EQ(Picture::LastImageOpen().path, Dss::Download::PicPath());
+  EXPECT_EQ(Picture::LastImageOpen().title, Dss::ImageTitle(r));
   EXPECT_TRUE(QFile::exists(Dss::Download::HeaderPath()));
   EXPECT_EQ(imagestest::ReadAll(Dss::Download::AnswerPath(1)), server.answer.body);
 }
@@ -274,7 +274,7 @@ TEST_F(DssDownloadTest, AnswerFileThatCannotBeWritten) {
   EXPECT_EQ(sink.boxes[0].text, System::ComposeMessageWithText(5071, Dss::Download::AnswerPath(0), -1).text);
   EXPECT_TRUE(sendEnabled);
   EXPECT_NE(legends.back(), Messages::Text(5037));
-  EXPECT_TRUE(Picture::LastImageOpen.path.isEmpty());
+  EXPECT_TRUE(Picture::LastImageOpen().path.isEmpty());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class DssWindowTest : public imagestest::ImagesTest {
     Dss::SetSurveyStore(store.get());
     Dss::SetBaseAddresses(server.Base(), server.Base());
     server.answer.body = imagestest::TinyGif(100);
-    Picture::DssAutoMode = 0;
+    Picture::DssAutoMode() = 0;
     Param::Int(Param::ODSS_auto_update) = 0;
     Param::Int(Param::Map_field) = 1;
     if (fmDSS::IsLoaded()) delete &fmDSS::Instance();
@@ -34,7 +34,7 @@ class DssWindowTest : public imagestest::ImagesTest {
   void TearDown() override {
     if (fmDSS::IsLoaded()) delete &fmDSS::Instance();
     Dss::SetSurveyStore(nullptr);
-    Picture::DssAutoMode = 0;
+    Picture::DssAutoMode() = 0;
     ImagesTest::TearDown();
   }
   template <class T>
@@ -88,7 +88,7 @@ TEST_F(DssWindowTest, CurrentFieldWithinTheServerLimit) {
     EXPECT_EQ((Text("txtODSSFieldValueXm") + " " + Text("txtODSSFieldValueXs")).toStdString(), c.boxes);
     EXPECT_EQ((Text("txtODSSFieldValueYm") + " " + Text("txtODSSFieldValueYs")).toStdString(), c.boxes);
     w.cmdODSSSendClick();
-    EXPECT_EQ(Picture::ImageBackgroundStatus, c.status);
+    EXPECT_EQ(Picture::ImageBackgroundStatus(), c.status);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(server.requests.size(), 1u);
   }
@@ -133,7 +133,7 @@ TEST_F(DssWindowTest, BackgroundQuestionAndAutomaticMode) {
   fmDSS& w = fmDSS::Instance();
   w.WindowActivated(true);
   w.cmdODSSSendClick();
-  EXPECT_EQ(Picture::ImageBackgroundStatus, 4);
+  EXPECT_EQ(Picture::ImageBackgroundStatus(), 4);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5067));
   EXPECT_EQ(sink.boxes[0].title, QStringLiteral("DSS"));
@@ -143,7 +143,7 @@ TEST_F(DssWindowTest, BackgroundQuestionAndAutomaticMode) {
   // Automatic mode on a horizon view: 5052, the picture window, and the window hides at the end.
   sink.boxes.clear();
   Param::Int(Param::Map_field) = 0;
-  Picture::DssAutoMode = -1;
+  Picture::DssAutoMode() = -1;
   w.show();
   w.WindowActivated(true);
   ASSERT_TRUE(WaitIdle());

@@ -438,7 +438,7 @@ TEST_F(PictureOpenTest, AsBackgroundLaysTheImageUnderTheChartOrShowsIt) {
   for (const auto& c : kCases) {
     if (fmPicture::IsLoaded()) fmPicture::Instance().hide();
     const int before = Backimages::BackImageList().count;
-    Picture::ImageBackgroundStatus = c.status;
+    Picture::ImageBackgroundStatus() = c.status;
     Picture::OpenImage(1, pic, QStringLiteral("DSS"), -1, -1, 0, QString());
     EXPECT_EQ(Backimages::BackImageList().count - before, c.added) << c.name;
     EXPECT_EQ(fmPicture::Instance().isVisible(), c.shown) << c.name;
@@ -499,7 +499,7 @@ TEST_F(PictureOpenTest, TheFittedAreaIsExactlyThePicture) {
 }
 
 TEST_F(PictureOpenTest, PreviousAndNextWalkTheUsersImages) {
-  auto& list = UserImages::UserImageList;
+  auto& list = UserImages::UserImageList();
   list = {};
   for (int i = 1; i <= 3; ++i) {
     QImage image(10 * i, 10, QImage::Format_RGB32);

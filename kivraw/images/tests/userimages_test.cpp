@@ -50,9 +50,9 @@ TEST_F(UserImagesTest, FirstFileDecides) {
       QFile f(d.path() + "/" + n);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    UserImages::UserImageSearchName = QStringLiteral("stale");
+    UserImages::UserImageSearchName() = QStringLiteral("stale");
     EXPECT_EQ(UserImages::FindUserImageIn(d.path(), QString::fromUtf8(c.object)), c.found) << c.name;
-    EXPECT_EQ(UserImages::UserImageSearchName, c.found ? QString::fromUtf8(c.object) : QString()) << c.name;
+    EXPECT_EQ(UserImages::UserImageSearchName(), c.found ? QString::fromUtf8(c.object) : QString()) << c.name;
   }
   // A folder that does not exist: no image.
   EXPECT_EQ(UserImages::FindUserImageIn(folder_ + "/missing", "M31"), 0);
@@ -95,8 +95,8 @@ TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
   ASSERT_EQ(UserImages::FindUserImage("M31"), -1);
   UserImages::ShowUserImages();
   EXPECT_EQ(calls, QStringList({"OpenImage 5 " + folder_ + "/M31_1.jpg"}));
-  EXPECT_EQ(UserImages::UserImageList.entries.size(), 2u);
-  EXPECT_EQ(UserImages::UserImageList.current, 1);
+  EXPECT_EQ(UserImages::UserImageList().entries.size(), 2u);
+  EXPECT_EQ(UserImages::UserImageList().current, 1);
   // Nothing to list: message 5859.
   struct Sink : System::MessageSink {
     QStringList texts;
@@ -106,14 +106,14 @@ TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
     }
   } sink;
   System::MessageSink* old = System::SetMessageSink(&sink);
-  UserImages::UserImageSearchName = "M99";
+  UserImages::UserImageSearchName() = "M99";
   calls.clear();
   UserImages::ShowUserImages();
   System::SetMessageSink(old);
   EntryProbe::Install(previous);
   EXPECT_TRUE(calls.isEmpty());
   ASSERT_EQ(sink.texts.size(), 1);
-  EXPECT_EQ(UserImages::UserImageList.current, 0);
+  EXPECT_EQ(UserImages::UserImageList().current, 0);
 }
 
 }  // namespace

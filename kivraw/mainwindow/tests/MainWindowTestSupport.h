@@ -41,7 +41,7 @@ inline void UseFreshSettings(const QTemporaryDir& dir) {
   if (Telescope::HandControllerLoaded()) delete &Telescope::HandController();
   qputenv("KIVRA_REGISTRY_ROOT", dir.filePath("registry").toUtf8());
   qputenv("KIVRA_DATA_HOME", dir.filePath("data").toUtf8());
-  MainWindow::AllowWelcomeWindow = false;
+  MainWindow::AllowWelcomeWindow() = false;
   Param::InitSettingTables(Param::CurrentEnvironment());
   Param::ApplyDefaults();
   Param::Int(Param::Display_welcome_window) = 0;

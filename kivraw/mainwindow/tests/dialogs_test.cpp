@@ -429,32 +429,32 @@ TEST_F(DialogTest, PickerSecondsAndOk) {
   EXPECT_EQ(DialogLogic::PickerSecondsEntry(59.6), 59);
   EXPECT_EQ(DialogLogic::PickerSecondsEntry(58.5), 58);
   fmDateTime& p = fmDateTime::Instance();
-  DateTimePickerData = {};
-  DateTimePickerData.StartFromJulianDate = -1;
-  DateTimePickerData.JulianDate = 2451545.0;  // 2000-01-01 12:00
+  DateTimePickerData() = {};
+  DateTimePickerData().StartFromJulianDate = -1;
+  DateTimePickerData().JulianDate = 2451545.0;  // 2000-01-01 12:00
   p.show();
   EXPECT_EQ(p.stCal->cYear(), 2000);
   EXPECT_EQ(p.cmbTime[0]->currentIndex(), 12);
   p.cmdOkClick();
-  EXPECT_EQ(DateTimePickerData.Result, 0);
-  EXPECT_DOUBLE_EQ(DateTimePickerData.JulianDate, 2451545.0);
+  EXPECT_EQ(DateTimePickerData().Result, 0);
+  EXPECT_DOUBLE_EQ(DateTimePickerData().JulianDate, 2451545.0);
   // Fields start: 30th of a 31-day month, 59.6 s.
-  DateTimePickerData.StartFromJulianDate = 0;
-  DateTimePickerData.Day = 30;
-  DateTimePickerData.Month = 1;
-  DateTimePickerData.Year = 1750;
-  DateTimePickerData.Seconds = 59.6;
+  DateTimePickerData().StartFromJulianDate = 0;
+  DateTimePickerData().Day = 30;
+  DateTimePickerData().Month = 1;
+  DateTimePickerData().Year = 1750;
+  DateTimePickerData().Seconds = 59.6;
   p.show();
   EXPECT_EQ(p.cmbTime[2]->currentIndex(), 59);
   EXPECT_EQ(p.stCal->cDay(), 30);
-  const double jd = DateTimePickerData.JulianDate;
+  const double jd = DateTimePickerData().JulianDate;
   PressKey(&p, Qt::Key_Escape);
   EXPECT_FALSE(p.isVisible());
-  EXPECT_EQ(DateTimePickerData.Result, -1);
-  EXPECT_EQ(DateTimePickerData.JulianDate, jd);
+  EXPECT_EQ(DateTimePickerData().Result, -1);
+  EXPECT_EQ(DateTimePickerData().JulianDate, jd);
   p.show();
   p.close();  // the title bar: Cancel
-  EXPECT_EQ(DateTimePickerData.Result, -1);
+  EXPECT_EQ(DateTimePickerData().Result, -1);
 }
 
 // ---- Directory picker -------------------------------------------------------
@@ -464,14 +464,14 @@ TEST_F(DialogTest, DirectoryPickerOpensStartFolderAndCancelEmpties) {
   QDir(tmp.path()).mkdir("sub");
   fmDirectory& d = fmDirectory::Instance();
   d.SetPlaces({"/", tmp.path()});
-  DirectoryPickerPath = tmp.filePath("sub");
+  DirectoryPickerPath() = tmp.filePath("sub");
   d.show();
   EXPECT_EQ(d.drvDrive->currentIndex(), 1);  // longest prefix
   d.cmdOkClick();
-  EXPECT_EQ(DirectoryPickerPath, QDir::cleanPath(tmp.filePath("sub")));
+  EXPECT_EQ(DirectoryPickerPath(), QDir::cleanPath(tmp.filePath("sub")));
   d.show();
   PressKey(&d, Qt::Key_Escape);
-  EXPECT_TRUE(DirectoryPickerPath.isEmpty());
+  EXPECT_TRUE(DirectoryPickerPath().isEmpty());
   // An unreadable place: message 5202 and the list goes back.
   d.SetPlaces({"/", tmp.path(), "/nonexistent-place"});
   d.OpenFolder(tmp.path());
@@ -610,8 +610,8 @@ TEST_F(DialogTest, Screenshots) {
   fmFieldMarkers m;
   m.show();
   fmDateTime& p = fmDateTime::Instance();
-  DateTimePickerData.StartFromJulianDate = -1;
-  DateTimePickerData.JulianDate = 2454101.5;  // 2007-01-01
+  DateTimePickerData().StartFromJulianDate = -1;
+  DateTimePickerData().JulianDate = 2454101.5;  // 2007-01-01
   p.show();
   fmAbout a;
   a.show();

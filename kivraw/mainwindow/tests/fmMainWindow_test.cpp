@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, TheTelescopeMarkerIsDrawnAtTheTelescopesPlace) {
   const QImage before = window.picMap->image().copy();
   const auto& vs = Global::ViewState();
   // The telescope points at the chart's centre.
-  auto& t = Telescope::TelescopeState;
+  auto& t = Telescope::TelescopeState();
   t.RightAscensionRad = vs.CentreRA;
   t.DeclinationRad = vs.CentreDec;
   t.RightAscensionH = 5;

@@ -330,12 +330,12 @@ TEST_F(InteractionTest, LineEditKeepsItsShortcutKeys) {
   size->setFocus();
   QApplication::processEvents();
 
-  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(MainWindow::FocusTarget(), 2);
   QTest::keyClick(size, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(copy.count(), 0);
   window_->picMap->setFocus();
   QApplication::processEvents();
-  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  EXPECT_EQ(MainWindow::FocusTarget(), 1);
   QTest::keyClick(window_->picMap, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(copy.count(), 1);
 }
@@ -345,13 +345,13 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   window_->picMap->setFocus();
   QTest::keyClick(window_->picMap, Qt::Key_5);
   auto* size = window_->findChild<QLineEdit*>("txtFieldVal");
-  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(MainWindow::FocusTarget(), 2);
   EXPECT_EQ(size->text(), "5");
   EXPECT_TRUE(size->hasFocus());
   // Space in the box is typed there and nowhere else.
-  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(MainWindow::FocusTarget(), 2);
   QTest::keyClick(size, Qt::Key_Space);
-  EXPECT_EQ(MainWindow::FocusTarget, 2);
+  EXPECT_EQ(MainWindow::FocusTarget(), 2);
   EXPECT_EQ(size->text(), "5 ");
   EXPECT_TRUE(Info::TextBufferText().isEmpty());
   QTest::keyClick(size, Qt::Key_Backspace);
@@ -362,7 +362,7 @@ TEST_F(InteractionTest, TypedFieldSizeAndSpace) {
   QTest::keyClicks(size, "0'");
   QTest::keyClick(size, Qt::Key_Return);
   EXPECT_NEAR(Global::ViewState().FieldWidth, 50.0 / 60 * kDeg, 1e-6);
-  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  EXPECT_EQ(MainWindow::FocusTarget(), 1);
   // Space copies the cursor position into the text buffer.
   Info::ClearTextBuffer();
   QTest::mouseMove(window_->picMap, Pixel(0, 0));
@@ -506,7 +506,7 @@ TEST_F(InteractionTest, KeysOfOtherWindowsAreNotPreviewed) {
   QTest::keyClick(&other, Qt::Key_5);
   EXPECT_EQ(other.text(), "5");
   EXPECT_TRUE(size->text().isEmpty());
-  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  EXPECT_EQ(MainWindow::FocusTarget(), 1);
 }
 
 TEST_F(InteractionTest, SlidersActOnReleaseOnly) {
@@ -582,10 +582,10 @@ TEST_F(InteractionTest, CornerDoubleClickAsksForTheRotation) {
   ASSERT_EQ(sink_.texts.size(), 1);
   EXPECT_TRUE(sink_.texts[0].contains(Messages::Text(5239).section(QLatin1Char('\n'), 0, 0)));
   EXPECT_FLOAT_EQ(Param::Sng(Param::Map_field_rotation), 12.5f);
-  EXPECT_EQ(MainWindow::FocusTarget, 3);
+  EXPECT_EQ(MainWindow::FocusTarget(), 3);
   QTest::keyClick(rot, Qt::Key_Escape);
   EXPECT_TRUE(rot->text().isEmpty());
-  EXPECT_EQ(MainWindow::FocusTarget, 1);
+  EXPECT_EQ(MainWindow::FocusTarget(), 1);
 }
 
 TEST_F(InteractionTest, ChartMenuOnEmptySkyDisablesObjectItems) {

@@ -182,11 +182,11 @@ TEST_F(WiringTest, RestorePointStoresTheDayValuesAsTheyAreNow) {
 }
 
 TEST_F(WiringTest, ConfigurationLoadRunsTheStartUpWithoutTheWelcomeWindow) {
-  ASSERT_EQ(MainWindow::CommandLineDone, 1) << "the first start-up has run";
-  MainWindow::AllowWelcomeWindow = true;
+  ASSERT_EQ(MainWindow::CommandLineDone(), 1) << "the first start-up has run";
+  MainWindow::AllowWelcomeWindow() = true;
   Param::Int(Param::Display_welcome_window) = 1;
   const QStringList shown = ModalDialogsOf([this] { window_->RunStartupAgain(); });
-  MainWindow::AllowWelcomeWindow = false;
+  MainWindow::AllowWelcomeWindow() = false;
   EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char(',')).toStdString();
 }
 
@@ -195,9 +195,9 @@ TEST_F(WiringTest, ConfigurationLoadRunsTheStartUpWithoutTheWelcomeWindow) {
 TEST_F(WiringTest, StartUpGivesThePictureWindowItsHostAndLoadsTheHandController) {
   EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Thc));
   ASSERT_TRUE(Picture::Host().imageViewerMode);
-  MainWindow::ImageOnlyStart = -1;
+  MainWindow::ImageOnlyStart() = -1;
   EXPECT_EQ(Picture::Host().imageViewerMode(), -1);
-  MainWindow::ImageOnlyStart = 0;
+  MainWindow::ImageOnlyStart() = 0;
   EXPECT_EQ(Picture::Host().imageViewerMode(), 0);
   QAction* hSym = nullptr;
   for (QAction* a : window_->findChildren<QAction*>()) {

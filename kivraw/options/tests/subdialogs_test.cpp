@@ -131,8 +131,8 @@ TEST(ColorIndexCheck, Table) {
 
 TEST_F(SubDialogTest, PlanetSetShowsItsEighteenEntriesAndStoresNothing) {
   fmColors d;
-  Options::ColorSetSelector = 2;
-  Options::WorkingPlanetChartColors = Tables::PlanetChartColors();
+  Options::ColorSetSelector() = 2;
+  Options::WorkingPlanetChartColors() = Tables::PlanetChartColors();
   d.show();
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->count(), 18);
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->item(6)->text(), Messages::Text(1539));
@@ -162,7 +162,7 @@ TEST_F(SubDialogTest, SkyBackgroundIndexesAreCheckedAndSwappedAtClose) {
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
-  Options::ColorSetSelector = 1;
+  Options::ColorSetSelector() = 1;
   d.show();
   EXPECT_EQ(Child<QListWidget>(&d, "lstColorsItems")->count(), 40);
   EXPECT_EQ(d.height(), Twips::ToPixelsY(5085));
@@ -197,7 +197,7 @@ TEST_F(SubDialogTest, OnlyTheManagementSwitchAndTheIndexBoxesAskForARedraw) {
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
-  Options::ColorSetSelector = 1;
+  Options::ColorSetSelector() = 1;
   d.show();
   auto* moon = Child<QCheckBox>(&d, "chkBCMmoon");
   moon->click();
@@ -225,7 +225,7 @@ TEST_F(SubDialogTest, ResetAndColourChoiceTouchOnlyTheWorkingCopy) {
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
-  Options::ColorSetSelector = 1;
+  Options::ColorSetSelector() = 1;
   d.show();
   // The entry's own colour chosen: nothing differs, so no redraw is due.
   chooser_.colour = working[0];
@@ -250,7 +250,7 @@ TEST_F(SubDialogTest, ColorSetupScreenshot) {
   int16_t redraw = 0;
   fmColors d;
   d.SetChartTargets(working.data(), &redraw);
-  Options::ColorSetSelector = 1;
+  Options::ColorSetSelector() = 1;
   d.show();
   EXPECT_TRUE(d.grab().save(QStringLiteral(KIVRA_BUILD_DIR "/fmColors.png")));
 }

@@ -60,14 +60,14 @@ inline PlannerEntry Entry(const char* name, int16_t kind, float magnitude, float
 }
 
 inline void SetResults(const std::vector<PlannerEntry>& entries) {
-  Planner::PlannerResults.count = static_cast<int32_t>(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) Planner::PlannerResults.entries[i] = entries[i];
+  Planner::PlannerResults().count = static_cast<int32_t>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) Planner::PlannerResults().entries[i] = entries[i];
 }
 
 inline std::vector<std::string> Names() {
   std::vector<std::string> names;
-  for (int32_t i = 0; i < Planner::PlannerResults.count; ++i)
-    names.push_back(Planner::EntryName(Planner::PlannerResults.entries[static_cast<size_t>(i)]).trimmed().toStdString());
+  for (int32_t i = 0; i < Planner::PlannerResults().count; ++i)
+    names.push_back(Planner::EntryName(Planner::PlannerResults().entries[static_cast<size_t>(i)]).trimmed().toStdString());
   return names;
 }
 
@@ -105,7 +105,7 @@ class PlannerTest : public charttest::ChartTest {
     };
     s.temporaryFolder = [this] { return dir_.path(); };
     Planner::SetRngcicSearch(nullptr);
-    Planner::PlannerResults.count = 0;
+    Planner::PlannerResults().count = 0;
     ToolAC::State().repository.reset();
     ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
   }
@@ -113,7 +113,7 @@ class PlannerTest : public charttest::ChartTest {
     Planner::ResetServices();
     Planner::SetRngcicSearch(nullptr);
     Planner::SetStatusSink(nullptr);
-    Planner::PlannerResults.count = 0;
+    Planner::PlannerResults().count = 0;
     ToolAC::State().repository.reset();
     ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
     System::SetMessageSink(previousSink_);
@@ -124,7 +124,7 @@ class PlannerTest : public charttest::ChartTest {
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
   AnsweringSink answers;
-  Planner::Reply reply = Planner::Reply::Yes;
+  System::Answer reply = System::Answer::Yes;
   QStringList questions, pressed;
   int moonShown = 0, acSaves = 0;
   QTemporaryDir dir_;

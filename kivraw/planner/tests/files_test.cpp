@@ -67,7 +67,7 @@ TEST_F(PlannerFilesTest, PlanningLinesByKindAndMissingValues) {
   for (const Case& c : cases) EXPECT_EQ(Planner::PlanningLine(c.entry), QString::fromLatin1(c.line)) << c.line;
 
   SetResults({Entry("Sun", 22, -26), Entry("Moon", 22, -12), Entry("Ceres", 5, 7), Entry("Halley", 6, 11)});
-  EXPECT_TRUE(Planner::PlanningFileBytes(PlannerResults).isEmpty());
+  EXPECT_TRUE(Planner::PlanningFileBytes(PlannerResults()).isEmpty());
 }
 
 TEST_F(PlannerFilesTest, TextFileHoldsTitlesDashesObjectsAndBlankRows) {
@@ -100,7 +100,7 @@ TEST_F(PlannerFilesTest, SavedPlanningFileLoadsBackThroughTheLibrary) {
       Entry("Jupiter", 22, -2.0f)};
   SetResults(list);
   const QString path = Path("list.kivra");
-  ASSERT_TRUE(Planner::WriteFileSafely(path, Planner::PlanningFileBytes(PlannerResults)));
+  ASSERT_TRUE(Planner::WriteFileSafely(path, Planner::PlanningFileBytes(PlannerResults())));
   std::vector<PlannerEntry> read(10);
   int32_t count = 0;
   int16_t message = 0, line = 0;

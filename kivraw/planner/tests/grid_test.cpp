@@ -71,25 +71,25 @@ TEST_F(PlannerGridTest, SortOrdersEveryKeyAndDirection) {
   };
   for (const Case& c : cases) {
     SetResults(list);
-    Planner::SortList(PlannerResults, c.key, c.direction);
+    Planner::SortList(PlannerResults(), c.key, c.direction);
     EXPECT_EQ(Names(), c.order) << "key " << c.key << " direction " << c.direction;
   }
 }
 
 TEST_F(PlannerGridTest, SortNeverExchangesEqualKeysAndSortsLongLists) {
   SetResults({Entry("B", 8, 5.0f), Entry("A", 8, 5.0f)});
-  Planner::SortList(PlannerResults, 2, 0);
+  Planner::SortList(PlannerResults(), 2, 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A"}));
-  Planner::SortList(PlannerResults, 2, 1);
+  Planner::SortList(PlannerResults(), 2, 1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A"}));
 
   std::vector<PlannerEntry> many;
   for (int i = 0; i < 2000; ++i) many.push_back(Entry("x", 8, static_cast<float>((i * 7919) % 2000) / 10.0f));
   SetResults(many);
-  Planner::SortList(PlannerResults, 2, 0);
+  Planner::SortList(PlannerResults(), 2, 0);
   for (int i = 1; i < 2000; ++i)
-    ASSERT_LE(PlannerResults.entries[static_cast<size_t>(i - 1)].magnitude,
-              PlannerResults.entries[static_cast<size_t>(i)].magnitude);
+    ASSERT_LE(PlannerResults().entries[static_cast<size_t>(i - 1)].magnitude,
+              PlannerResults().entries[static_cast<size_t>(i)].magnitude);
 }
 
 TEST_F(PlannerGridTest, CellTextsOfMagnitudeSizeAndAngles) {

@@ -28,7 +28,7 @@ class PlannerSearchTest : public PlannerTest {
   void SetUp() override {
     PlannerTest::SetUp();
     Int(Param::Plnr_search_everywhere) = 1;
-    Telescope::TelescopeState = Telescope::TelescopeStateRecord{};
+    Telescope::TelescopeState() = Telescope::TelescopeStateRecord{};
     Tables::FieldMarkers().SizeX = {0, 0, 0};
     auto& b = Solsys::SolarSystemBodies();
     for (int i = 0; i < Solsys::kBodyCount; ++i) {
@@ -149,8 +149,8 @@ TEST_F(PlannerSearchTest, ZoneCentresAndDiameters) {
   EXPECT_NEAR(zone.dec, -(45 * 60 + 30) * kArcMinute, 1e-6);
 
   Int(Param::Plnr_search_center) = 1;
-  Telescope::TelescopeState.RightAscensionRad = 1.5;
-  Telescope::TelescopeState.DeclinationRad = 0.25;
+  Telescope::TelescopeState().RightAscensionRad = 1.5;
+  Telescope::TelescopeState().DeclinationRad = 0.25;
   Int(Param::Plnr_search_diam) = 1;
   Tables::FieldMarkers().SizeX = {0.01f, 0.03f, -1.0f};
   ASSERT_TRUE(Planner::ComputeSearchZone(zone));
@@ -190,7 +190,7 @@ TEST_F(PlannerSearchTest, SolarSystemLimitsAreInclusiveAndDoNotWrap) {
   Sng(Param::Plnr_mag_min) = Sng(Param::Plnr_mag_max) = 1000;
   Sng(Param::Plnr_pos_az_min) = Sng(Param::Plnr_pos_az_max) = -1000;
   ASSERT_EQ(RunSearch(), 0);
-  const PlannerEntry& sun = PlannerResults.entries[0];
+  const PlannerEntry& sun = PlannerResults().entries[0];
   EXPECT_EQ(sun.magnitude, -26.0f);
   EXPECT_EQ(sun.kind, 22);
   // The Sun's J2000 chart place taken to the date before it meets the
@@ -204,8 +204,8 @@ TEST_F(PlannerSearchTest, SolarSystemLimitsAreInclusiveAndDoNotWrap) {
   Sng(Param::Plnr_pos_alt_min) = static_cast<float>(R2D(alt));
   Sng(Param::Plnr_pos_alt_max) = static_cast<float>(R2D(alt)) + 0.0001f;
   ASSERT_EQ(RunSearch(), 0);
-  for (int32_t i = 0; i < PlannerResults.count; ++i)
-    EXPECT_GE(PlannerResults.entries[static_cast<size_t>(i)].altitude, static_cast<float>(D2R(Sng(Param::Plnr_pos_alt_min))));
+  for (int32_t i = 0; i < PlannerResults().count; ++i)
+    EXPECT_GE(PlannerResults().entries[static_cast<size_t>(i)].altitude, static_cast<float>(D2R(Sng(Param::Plnr_pos_alt_min))));
 }
 
 TEST_F(PlannerSearchTest, LayerQuestionsOfTheSolarSystemSearch) {
@@ -216,7 +216,7 @@ TEST_F(PlannerSearchTest, LayerQuestionsOfTheSolarSystemSearch) {
   answers.answer = System::Answer::No;
   SetResults({Entry("old", 8, 1)});
   EXPECT_EQ(RunSearch(), -1);
-  EXPECT_EQ(PlannerResults.count, 0);
+  EXPECT_EQ(PlannerResults().count, 0);
   EXPECT_TRUE(answers.Showed(5524));
   EXPECT_EQ(Int(Param::Solsys_display), 0);
 
@@ -225,7 +225,7 @@ TEST_F(PlannerSearchTest, LayerQuestionsOfTheSolarSystemSearch) {
   EXPECT_EQ(Int(Param::Solsys_display), 1);
   EXPECT_EQ(pressed, QStringList{"solsys"});
   EXPECT_EQ(moonShown, 1);
-  EXPECT_EQ(PlannerResults.count, 10);
+  EXPECT_EQ(PlannerResults().count, 10);
 }
 
 TEST_F(PlannerSearchTest, DefaultHooksPressTheMainButtonAndShowTheMoonPicture) {
@@ -254,7 +254,7 @@ TEST_F(PlannerSearchTest, AsteroidsWantedWithAnEmptyTableStillSearchThePlanets) 
   EXPECT_TRUE(answers.Showed(5514));
   EXPECT_EQ(answers.boxes.front().icon, System::Icon::Information);
   EXPECT_EQ(answers.boxes.front().title, Messages::Text(5480));
-  EXPECT_EQ(PlannerResults.count, 10);
+  EXPECT_EQ(PlannerResults().count, 10);
   EXPECT_EQ(acSaves, 0);
 }
 
@@ -264,7 +264,7 @@ TEST_F(PlannerSearchTest, AsteroidAndCometSearchFlagsExactlyTheFoundOnesAndSaves
   Sng(Param::Plnr_mag_max) = 14.0f;  // objects 1 to 4 by magnitude; asteroids only: 1 and 3
   ASSERT_EQ(RunSearch(), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Object 1", "Object 3"}));
-  EXPECT_EQ(PlannerResults.entries[0].kind, 5);
+  EXPECT_EQ(PlannerResults().entries[0].kind, 5);
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 0, 1, 0, 0}));
   EXPECT_EQ(acSaves, 1);
   EXPECT_FLOAT_EQ(ToolAC::State().repository->Table()[3].magnitude, 13.0f);
@@ -273,7 +273,7 @@ TEST_F(PlannerSearchTest, AsteroidAndCometSearchFlagsExactlyTheFoundOnesAndSaves
   SolarSystem(false, false, true);
   ASSERT_EQ(RunSearch(), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Object 2", "Object 4"}));
-  EXPECT_EQ(PlannerResults.entries[0].kind, 6);
+  EXPECT_EQ(PlannerResults().entries[0].kind, 6);
   EXPECT_EQ(ShownFlags(), (std::vector<int>{0, 1, 0, 1, 0}));
   EXPECT_EQ(acSaves, 2);
 
@@ -288,17 +288,17 @@ TEST_F(PlannerSearchTest, AsteroidLayerQuestionAndFailures) {
   UseAcTable({true, true});
   SolarSystem(true, true, false);
   Int(Param::Solsys_ac) = 0;
-  reply = Planner::Reply::Cancel;
+  reply = System::Answer::Cancel;
   EXPECT_EQ(RunSearch(), -1);
-  EXPECT_EQ(PlannerResults.count, 10);  // the planets found before the question
+  EXPECT_EQ(PlannerResults().count, 10);  // the planets found before the question
   EXPECT_EQ(ShownFlags(), (std::vector<int>{1, 1}));
   EXPECT_EQ(acSaves, 0);
 
-  reply = Planner::Reply::No;
+  reply = System::Answer::No;
   EXPECT_EQ(RunSearch(), 0);
   EXPECT_EQ(Int(Param::Solsys_ac), 0);
-  EXPECT_EQ(PlannerResults.count, 12);
-  reply = Planner::Reply::Yes;
+  EXPECT_EQ(PlannerResults().count, 12);
+  reply = System::Answer::Yes;
   EXPECT_EQ(RunSearch(), 0);
   EXPECT_EQ(Int(Param::Solsys_ac), 1);
   EXPECT_TRUE(pressed.contains("ac"));
@@ -317,12 +317,12 @@ TEST_F(PlannerSearchTest, TheTwoThousandFirstObjectStopsTheSearch) {
   UseAcTable(std::vector<bool>(1995, true));
   SolarSystem(true, true, false);
   EXPECT_EQ(RunSearch(), 0);
-  EXPECT_EQ(PlannerResults.count, 2000);
+  EXPECT_EQ(PlannerResults().count, 2000);
   EXPECT_TRUE(answers.Showed(5499));
   EXPECT_EQ(acSaves, 0);  // the database is not written after the overflow
-  EXPECT_EQ(Planner::EntryName(PlannerResults.entries[1999]).trimmed(), QStringLiteral("Object 1990"));
+  EXPECT_EQ(Planner::EntryName(PlannerResults().entries[1999]).trimmed(), QStringLiteral("Object 1990"));
   // The record's 48-character name fills the entry as it is.
-  EXPECT_EQ(Planner::EntryName(PlannerResults.entries[10]).size(), 48);
+  EXPECT_EQ(Planner::EntryName(PlannerResults().entries[10]).size(), 48);
 }
 
 TEST_F(PlannerSearchTest, DeepSkyCriteriaFromTheSettings) {
@@ -363,7 +363,7 @@ TEST_F(PlannerSearchTest, DeepSkyCriteriaFromTheSettings) {
   EXPECT_EQ(RunSearch(), -1);
   EXPECT_TRUE(answers.Showed(Messages::kPathTooLongForLibrary));
   EXPECT_EQ(searches, 0);
-  EXPECT_EQ(PlannerResults.count, 1);
+  EXPECT_EQ(PlannerResults().count, 1);
   Param::Txt(Param::Catalog_path) = QString(127, QLatin1Char('d'));
   EXPECT_EQ(RunSearch(), 0);
   EXPECT_EQ(searches, 1);
@@ -379,14 +379,14 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   });
   struct Question {
     int16_t display, database;
-    Planner::Reply reply;
+    System::Answer reply;
     int asked;
     int16_t displayAfter, databaseAfter;
     int16_t searchResult;
   } questionCases[] = {
-      {0, 1, Planner::Reply::Yes, 5511, 1, 11, 0},   {0, 1, Planner::Reply::No, 5511, 0, 1, 0},
-      {0, 1, Planner::Reply::Cancel, 5511, 0, 1, -1}, {1, 2, Planner::Reply::Yes, 5512, 1, 11, 0},
-      {0, 11, Planner::Reply::Yes, 5513, 1, 11, 0},   {1, 11, Planner::Reply::Cancel, 0, 1, 11, 0},
+      {0, 1, System::Answer::Yes, 5511, 1, 11, 0},   {0, 1, System::Answer::No, 5511, 0, 1, 0},
+      {0, 1, System::Answer::Cancel, 5511, 0, 1, -1}, {1, 2, System::Answer::Yes, 5512, 1, 11, 0},
+      {0, 11, System::Answer::Yes, 5513, 1, 11, 0},   {1, 11, System::Answer::Cancel, 0, 1, 11, 0},
   };
   for (const Question& q : questionCases) {
     Int(Param::Display_deepsky) = q.display;
@@ -403,7 +403,7 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   }
   result = -1, message = 5499;
   EXPECT_EQ(RunSearch(), 0);
-  EXPECT_EQ(PlannerResults.count, 2000);
+  EXPECT_EQ(PlannerResults().count, 2000);
   EXPECT_TRUE(answers.Showed(5499));
   message = 969;
   answers.boxes.clear();
@@ -411,7 +411,7 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   EXPECT_EQ(RunSearch(), -1);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].icon, System::Icon::Error);
-  EXPECT_EQ(PlannerResults.count, 1);
+  EXPECT_EQ(PlannerResults().count, 1);
 }
 
 // The library's own selection on the RNGC/IC catalogue of the data folder.
@@ -421,15 +421,15 @@ TEST_F(PlannerSearchTest, DeepSkySearchOnTheDefaultData) {
   Int(Param::Deepsky_database) = 11;
   Sng(Param::Plnr_mag_max) = 8.0f;
   ASSERT_EQ(RunSearch(), 0);
-  ASSERT_GT(PlannerResults.count, 20);
-  for (int32_t i = 0; i < PlannerResults.count; ++i) {
-    const PlannerEntry& e = PlannerResults.entries[static_cast<size_t>(i)];
+  ASSERT_GT(PlannerResults().count, 20);
+  for (int32_t i = 0; i < PlannerResults().count; ++i) {
+    const PlannerEntry& e = PlannerResults().entries[static_cast<size_t>(i)];
     EXPECT_LE(e.magnitude, 8.0f);
     EXPECT_TRUE(e.kind == 8 || e.kind == 10 || e.kind == 11 || e.kind == 12 || e.kind == 14 || e.kind == 16) << e.kind;
   }
   Sng(Param::Plnr_mag_min) = 9.0f;  // a minimum above the maximum
   ASSERT_EQ(RunSearch(), 0);
-  EXPECT_EQ(PlannerResults.count, 0);
+  EXPECT_EQ(PlannerResults().count, 0);
 
   PlannerCriteria c;
   Sng(Param::Plnr_mag_min) = 1000;

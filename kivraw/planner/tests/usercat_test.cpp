@@ -83,19 +83,19 @@ TEST_F(UserCatalogueTest, ReadingTheListFile) {
     WriteFile(list_, c.bytes);
     EXPECT_EQ(Planner::LoadUserCatalogueList(), c.complete) << c.bytes.constData();
     QStringList entries;
-    for (size_t i = 0; i < Planner::UserCatalogueList.size(); ++i)
-      entries << (UserCatalogue::Shown[i] ? "1 " : "0 ") + Planner::UserCatalogueList[i];
+    for (size_t i = 0; i < Planner::UserCatalogueList().size(); ++i)
+      entries << (UserCatalogue::Shown()[i] ? "1 " : "0 ") + Planner::UserCatalogueList()[i];
     EXPECT_EQ(entries, c.entries) << c.bytes.constData();
-    EXPECT_EQ(UserCatalogue::FaultyLine, c.faultyLine);
+    EXPECT_EQ(UserCatalogue::FaultyLine(), c.faultyLine);
   }
   QFile::remove(list_);
   EXPECT_FALSE(Planner::LoadUserCatalogueList());
-  EXPECT_TRUE(Planner::UserCatalogueList.empty());
+  EXPECT_TRUE(Planner::UserCatalogueList().empty());
   // Paths are the file system's bytes, not text of a code page.
   const QString odd = QStringLiteral("/cat/\u00e9t\u00e9 \u2116.kivra");
   WriteFile(list_, "1 " + QFile::encodeName(odd) + "\r\n");
   ASSERT_TRUE(Planner::LoadUserCatalogueList());
-  EXPECT_EQ(Planner::UserCatalogueList[0], odd);
+  EXPECT_EQ(Planner::UserCatalogueList()[0], odd);
 }
 
 TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
@@ -120,7 +120,7 @@ TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
   EXPECT_EQ(ReadFile(list_), QByteArray());
   EXPECT_TRUE(QFile::exists(list_));
   EXPECT_TRUE(Planner::LoadUserCatalogueList());
-  EXPECT_TRUE(Planner::UserCatalogueList.empty());
+  EXPECT_TRUE(Planner::UserCatalogueList().empty());
 }
 
 TEST_F(UserCatalogueTest, ClearAsksWithCancelAndOnlyYesClears) {

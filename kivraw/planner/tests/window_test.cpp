@@ -163,7 +163,7 @@ TEST_F(PlannerWindowTest, HoursOf24MakeApplyShowTheRightAscensionMessage) {
   w.cmdPlnrApplyClick();
   EXPECT_TRUE(answers.Showed(5495));
   // The list is shown again unchanged, with its count.
-  EXPECT_EQ(PlannerResults.count, 5);
+  EXPECT_EQ(PlannerResults().count, 5);
   EXPECT_EQ(Status(), QStringLiteral("5 ") + Messages::Text(5510));
   EXPECT_EQ(w.Grid().Text(1, 0), QStringLiteral("Messier 31"));  // sorted by magnitude
 }
@@ -179,7 +179,7 @@ TEST_F(PlannerWindowTest, SolarSystemApplyTurnsTheSizeKeyIntoTheName) {
   for (int i = 0; i < Solsys::kBodyCount; ++i) Tables::SolarSystemBodyNames()[static_cast<size_t>(i)] = Messages::Text(385 + i);
   w.cmdPlnrApplyClick();
   EXPECT_EQ(Int(Param::Plnr_sort_criteria), 0);
-  ASSERT_EQ(PlannerResults.count, 10);
+  ASSERT_EQ(PlannerResults().count, 10);
   EXPECT_EQ(w.Grid().Text(1, 0), QStringLiteral("Jupiter"));
   EXPECT_EQ(w.Grid().Text(0, 3), QStringLiteral("Azimut"));
   EXPECT_EQ(w.Grid().Text(0, 5), QString());
@@ -198,7 +198,7 @@ TEST_F(PlannerWindowTest, DeleteRemovesTheSelectedBlock) {
   w.Grid().SetCurrent(0, 0);
   w.cmdPlnrDeleteClick();
   EXPECT_EQ(Status(), Messages::Text(5612));
-  EXPECT_EQ(PlannerResults.count, 1);
+  EXPECT_EQ(PlannerResults().count, 1);
   SetResults({Entry("A", 8, 1), Entry("B", 8, 2), Entry("C", 8, 3), Entry("D", 8, 4)});
   w.FillGrid(1);
   w.Grid().SetCurrent(2, 0);
@@ -269,8 +269,8 @@ TEST_F(PlannerWindowTest, RefreshGivesTheAlmanacsAltitude) {
                     static_cast<float>(Dms2R(0, 28, 1, 34.32)))});
   Window().cmdPlnrRefreshClick();
   constexpr double kArcsecond = M_PI / 648000;
-  EXPECT_NEAR(PlannerResults.entries[0].altitude, (30 * 3600 + 19 * 60 + 54.7) * kArcsecond, 5 * kArcsecond);
-  EXPECT_NEAR(PlannerResults.entries[0].azimuth, (81 * 3600 + 1 * 60 + 24.9) * kArcsecond, 5 * kArcsecond);
+  EXPECT_NEAR(PlannerResults().entries[0].altitude, (30 * 3600 + 19 * 60 + 54.7) * kArcsecond, 5 * kArcsecond);
+  EXPECT_NEAR(PlannerResults().entries[0].azimuth, (81 * 3600 + 1 * 60 + 24.9) * kArcsecond, 5 * kArcsecond);
   SiteDate::Site() = keptSite;
   SiteDate::Date() = keptDate;
   SiteDate::LocalSiderealTime() = keptLst;
@@ -282,8 +282,8 @@ TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   Sng(Param::Plnr_pos_alt_min) = 89;  // not applied again by Refresh
   w.FillGrid(1);
   w.cmdPlnrRefreshClick();
-  ASSERT_EQ(PlannerResults.count, 5);
-  const PlannerEntry& first = PlannerResults.entries[0];
+  ASSERT_EQ(PlannerResults().count, 5);
+  const PlannerEntry& first = PlannerResults().entries[0];
   EXPECT_NE(first.altitude, 0.2f) << "recomputed";
   EXPECT_EQ(Status(), Messages::Text(5648));
 
@@ -299,8 +299,8 @@ TEST_F(PlannerWindowTest, RefreshCenterAndTelescopeActOnTheSelectedObject) {
   EXPECT_EQ(Status(), Messages::Text(5527));
   EXPECT_EQ(Global::ViewState().FieldWidth, width);
   EXPECT_EQ(Global::ViewState().FieldHeight, height);
-  EXPECT_NEAR(Global::ViewState().CentreRA, PlannerResults.entries[4].ra, 1e-4);
-  EXPECT_NEAR(Global::ViewState().CentreDec, PlannerResults.entries[4].dec, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreRA, PlannerResults().entries[4].ra, 1e-4);
+  EXPECT_NEAR(Global::ViewState().CentreDec, PlannerResults().entries[4].dec, 1e-4);
 
   SetResults({});
   w.cmdPlnrRefreshClick();
@@ -340,7 +340,7 @@ TEST_F(PlannerWindowTest, ClearEmptiesLimitsOptionsAndList) {
   EXPECT_TRUE(w.txtPlnrPosAzMin->text().isEmpty());
   EXPECT_TRUE(w.optPlnrWoMag[0]->isChecked());
   EXPECT_TRUE(w.optPlnrWoSize[0]->isChecked());
-  EXPECT_EQ(PlannerResults.count, 0);
+  EXPECT_EQ(PlannerResults().count, 0);
   EXPECT_EQ(w.Grid().Rows(), 20);
   EXPECT_TRUE(w.Grid().Text(1, 0).isEmpty());
   EXPECT_EQ(Sng(Param::Plnr_mag_max), 1000.0f);  // no setting changes until Apply or Close
@@ -478,7 +478,7 @@ TEST_F(PlannerWindowTest, ClosedByTheCloseBoxAndShownAgainTheGridIsEmpty) {
   EXPECT_EQ(second->StatusText(), QStringLiteral("still here"));
   EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Planner));
   EXPECT_TRUE(second->Grid().Text(1, 0).isEmpty());
-  EXPECT_EQ(PlannerResults.count, 5);
+  EXPECT_EQ(PlannerResults().count, 5);
   second->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -513,7 +513,7 @@ TEST_F(PlannerWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(answers.boxes.back().title, Messages::Text(5613));
   answers.answer = System::Answer::Yes;
   w.cmdPlnrSaveClick();
-  EXPECT_EQ(ReadFile(path), Planner::PlanningFileBytes(PlannerResults));
+  EXPECT_EQ(ReadFile(path), Planner::PlanningFileBytes(PlannerResults()));
   SetResults({});
   w.cmdPlnrSaveClick();
   EXPECT_EQ(Status(), Messages::Text(5533));
@@ -525,14 +525,14 @@ TEST_F(PlannerWindowTest, LoadingAPlanningFile) {
   Int(Param::Deepsky_database) = 11;
   SetResults(FiveObjects());
   const QString good = Path("good.kivra");
-  WriteFile(good, Planner::PlanningFileBytes(PlannerResults));
+  WriteFile(good, Planner::PlanningFileBytes(PlannerResults()));
   // Solar-system mode with the size key: sorted by name, no size column.
   Int(Param::Plnr_object_type) = 0;
   Int(Param::Plnr_sort_criteria) = 3;
   SetResults({});
   w.LoadPlanningFile(good);
   EXPECT_EQ(Int(Param::Plnr_sort_criteria), 0);
-  ASSERT_EQ(PlannerResults.count, 5);
+  ASSERT_EQ(PlannerResults().count, 5);
   EXPECT_EQ(w.Grid().Text(1, 0), QStringLiteral("IC 1"));
   EXPECT_EQ(w.Grid().Text(0, 3), QStringLiteral("Azimut"));
   EXPECT_EQ(Status(), QStringLiteral("5 ") + Messages::Text(5645));
@@ -546,17 +546,17 @@ TEST_F(PlannerWindowTest, LoadingAPlanningFile) {
   ASSERT_FALSE(answers.boxes.empty());
   EXPECT_EQ(answers.boxes.back().text, Messages::Text(5641) + QStringLiteral(" 12"));
   EXPECT_TRUE(w.Grid().Text(1, 0).isEmpty());
-  EXPECT_EQ(PlannerResults.count, 11);
+  EXPECT_EQ(PlannerResults().count, 11);
 
   w.LoadPlanningFile(Path("missing.kivra"));
   EXPECT_TRUE(answers.Showed(5638));
 
   // Cancel to the deep-sky question changes nothing.
   Int(Param::Display_deepsky) = 0;
-  reply = Planner::Reply::Cancel;
+  reply = System::Answer::Cancel;
   SetResults(FiveObjects());
   w.LoadPlanningFile(good);
-  EXPECT_EQ(PlannerResults.count, 5);
+  EXPECT_EQ(PlannerResults().count, 5);
   EXPECT_EQ(Int(Param::Display_deepsky), 0);
 }
 
@@ -568,8 +568,8 @@ class PlannerPrintTest : public PlannerWindowTest {
     auto& s = Planner::CurrentServices();
     s.pageSetup = [this] {
       ++pageSetups;
-      Print::PageSetupMode = setupMode;
-      return Print::PageSetupMode != 0;
+      Print::PageSetupMode() = setupMode;
+      return Print::PageSetupMode() != 0;
     };
     s.makePrinter = [this] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -675,7 +675,7 @@ TEST_F(PlannerWindowTest, FilesNamedWithoutExtensionGetTheDialogsOne) {
   w.FillGrid(1);
   Planner::CurrentServices().chooseSaveFile = [&](const QString&) { return Path("tonight"); };
   w.cmdPlnrSaveClick();
-  EXPECT_EQ(ReadFile(Path("tonight.kivra")), Planner::PlanningFileBytes(PlannerResults));
+  EXPECT_EQ(ReadFile(Path("tonight.kivra")), Planner::PlanningFileBytes(PlannerResults()));
   w.cmdPlnrSaveTextClick();
   EXPECT_TRUE(QFile::exists(Path("tonight.txt")));
   EXPECT_FALSE(QFile::exists(Path("tonight")));
@@ -710,11 +710,11 @@ TEST_F(PlannerWindowTest, ScreenshotOfADeepSkyListSortedByMagnitude) {
   fmPlanner& w = Window();
   w.show();
   w.cmdPlnrApplyClick();
-  ASSERT_GT(PlannerResults.count, 10);
-  for (int r = 2; r <= PlannerResults.count; ++r)
-    EXPECT_LE(PlannerResults.entries[static_cast<size_t>(r - 2)].magnitude,
-              PlannerResults.entries[static_cast<size_t>(r - 1)].magnitude);
-  EXPECT_EQ(Status(), QString::number(PlannerResults.count) + QLatin1Char(' ') + Messages::Text(5510));
+  ASSERT_GT(PlannerResults().count, 10);
+  for (int r = 2; r <= PlannerResults().count; ++r)
+    EXPECT_LE(PlannerResults().entries[static_cast<size_t>(r - 2)].magnitude,
+              PlannerResults().entries[static_cast<size_t>(r - 1)].magnitude);
+  EXPECT_EQ(Status(), QString::number(PlannerResults().count) + QLatin1Char(' ') + Messages::Text(5510));
   const QImage shot = w.grab().toImage();
   EXPECT_TRUE(shot.save(QStringLiteral(KIVRA_BUILD_DIR "/planner_deepsky.png")));
 }

@@ -59,7 +59,7 @@ class PrintTest : public charttest::ChartTest {
     });
     Print::SetRepaint([] {});
     System::SetStatusBox(&status);
-    Print::PrintGeometry = Print::PrintGeometryRecord{};
+    Print::PrintGeometry() = Print::PrintGeometryRecord{};
   }
   void TearDown() override {
     System::SetStatusBox(nullptr);

@@ -107,7 +107,7 @@ TEST_F(DriverTest, TheDateLineSitsInTheFramesBottomRightCorner) {
   const std::vector<Op> ops = Print();
   const Op* t = Text(ops, QStringLiteral("03-21-2004  22:05:09"));
   ASSERT_NE(t, nullptr);
-  const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+  const Print::PrintGeometryRecord& g = Print::PrintGeometry();
   Recorder probe;
   probe.SetFont(QStringLiteral("Arial"), 10, true, false);
   const float TW = probe.TextWidth(t->text), TH = probe.TextHeight(t->text);
@@ -140,7 +140,7 @@ TEST_F(DriverTest, TheUserTextBoxTakesItsCorner) {
     Param::Txt(Param::Page_setup_text1) = QString::fromLatin1(c.line1);
     Param::Int(Param::Page_setup_text_pos) = c.pos;
     const std::vector<Op> ops = Print();
-    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry();
     const QString first = QString::fromLatin1(*c.line0 ? c.line0 : c.line1);
     const Op* t = Text(ops, first);
     ASSERT_NE(t, nullptr);
@@ -171,7 +171,7 @@ TEST_F(DriverTest, MonochromeColoursOfTheInlineLayers) {
   Param::Int(Param::Color_max_contrast) = 0;
   LineLayers();
   const std::vector<Op> ops = Print();
-  const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+  const Print::PrintGeometryRecord& g = Print::PrintGeometry();
   auto lineAt = [&](double x, double y) -> const Op* {
     for (const Op& o : ops)
       if (o.kind == Kind::Line && std::fabs(o.x1 - (g.CentreX + x * g.Scale)) < 1 &&
@@ -252,7 +252,7 @@ TEST_F(DriverTest, GridLabelsAnchoredBeyondTheFrameMoveInsideIt) {
     SCOPED_TRACE(marker);
     const Print::PrintGeometryRecord g0 = [] {
       Print::ComputePrintScale(16837, 11905);
-      return Print::PrintGeometry;
+      return Print::PrintGeometry();
     }();
     ASSERT_LT(g0.CentreX + g0.HalfWidth, 16837 - 1000) << "the frame leaves a margin";
     const double x = (16837 - 20 - g0.CentreX) / g0.Scale;
@@ -263,7 +263,7 @@ TEST_F(DriverTest, GridLabelsAnchoredBeyondTheFrameMoveInsideIt) {
     const Op& label = texts.front();
     Recorder probe;
     probe.SetFont(label.fontName, label.fontSize, label.bold, label.italic);
-    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry();
     EXPECT_NEAR(label.x1 + probe.TextWidth(label.text) + 25, g.CentreX + g.HalfWidth - Tables::TwipsPerPixel.y, 0.5);
   }
 }
@@ -290,7 +290,7 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
     SCOPED_TRACE(c.name);
     SetList(Global::GridPointList(), {c.x * 0.5, c.y * 0.5, c.x, c.y, c.marker, c.angle, -1000});
     const std::vector<Op> ops = Print();
-    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry();
     const float left = g.CentreX - g.HalfWidth, right = g.CentreX + g.HalfWidth;
     const float top = g.CentreY - g.HalfHeight, bottom = g.CentreY + g.HalfHeight;
     int labels = 0;

@@ -31,7 +31,7 @@ TEST_F(GeometryTest, FitsTheChartToThePage) {
     Param::Int(Param::Field_square) = c.fieldSquare;
     View(c.fieldW, c.fieldH);
     ASSERT_TRUE(Print::ComputePrintScale(c.W, c.H));
-    const Print::PrintGeometryRecord& g = Print::PrintGeometry;
+    const Print::PrintGeometryRecord& g = Print::PrintGeometry();
     EXPECT_NEAR(g.Scale, c.scale, 0.01);
     EXPECT_NEAR(g.HalfWidth, c.halfW, 0.01);
     EXPECT_NEAR(g.HalfHeight, c.halfH, 0.01);
@@ -148,10 +148,10 @@ TEST_F(SymbolTest, DrawsThePrimitivesOfEachCode) {
 
 TEST_F(SymbolTest, LettersFollowThePrinterQuality) {
   Param::Int(Param::Color_printing) = 0;
-  Print::PrintGeometry.QualityFlag = -1;
+  Print::PrintGeometry().QualityFlag = -1;
   Draw(1, 1, 1);
   EXPECT_FLOAT_EQ(lastFont, 9);
-  Print::PrintGeometry.QualityFlag = 0;
+  Print::PrintGeometry().QualityFlag = 0;
   const std::vector<Op> ops = Draw(1, 1, 1);
   EXPECT_FLOAT_EQ(lastFont, 7);
   // The circle keeps its radius.

@@ -195,7 +195,7 @@ TEST_F(LayerTest, ExtendedObjectContours) {
   const double across[] = {-1004, 0.9, 0.1, 1.4, 0.1, 1.4, 0.3, 0.9, 0.3};
   EXPECT_TRUE(Print::PrintOutlineValues(page, across, 9, 0));
   ASSERT_FALSE(page.ops.empty());
-  const float right = Print::PrintGeometry.CentreX + Print::PrintGeometry.HalfWidth;
+  const float right = Print::PrintGeometry().CentreX + Print::PrintGeometry().HalfWidth;
   for (const Op& o : page.ops) EXPECT_LE(std::max(o.x1, o.x2), right + 0.01);
 }
 

@@ -64,7 +64,7 @@ TEST_F(PageSetupTest, CaptionsOfThePageSetupCommandAndOfAPrint) {
   });
   EXPECT_EQ(caption, QStringLiteral("Page Setup"));
   EXPECT_EQ(ok, QStringLiteral("OK"));
-  EXPECT_EQ(Print::PageSetupMode, -1);
+  EXPECT_EQ(Print::PageSetupMode(), -1);
   Show(-1, [&](fmPageSetup& d) {
     caption = d.windowTitle();
     ok = d.cmdPaperSizeOk->text();
@@ -72,7 +72,7 @@ TEST_F(PageSetupTest, CaptionsOfThePageSetupCommandAndOfAPrint) {
   });
   EXPECT_EQ(caption, QStringLiteral("Printing"));
   EXPECT_EQ(ok, QStringLiteral("Print"));
-  EXPECT_EQ(Print::PageSetupMode, 0);
+  EXPECT_EQ(Print::PageSetupMode(), 0);
 }
 
 TEST_F(PageSetupTest, ShowsTheDefaults) {
@@ -220,7 +220,7 @@ TEST_F(PageSetupTest, TheTitleBarCloseStoresNothingAndPrintsNothing) {
   Print::PrintMap(nullptr);
   EXPECT_EQ(recorder, nullptr);
   EXPECT_EQ(Param::Int(Param::Color_printing), 0);
-  EXPECT_EQ(Print::PageSetupMode, 0);
+  EXPECT_EQ(Print::PageSetupMode(), 0);
 }
 
 // With no printer installed the chart goes into the PDF file the user

@@ -134,7 +134,7 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
       ASSERT_GE(found[k].x(), 0) << k;
     }
     const double expectedMm = std::hypot(stars[0]->x - stars[1]->x, stars[0]->y - stars[1]->y) *
-                              Print::PrintGeometry.Scale / 1440.0 * 25.4;
+                              Print::PrintGeometry().Scale / 1440.0 * 25.4;
     const double foundMm = std::hypot(found[0].x() - found[1].x(), found[0].y() - found[1].y()) / 300.0 * 25.4;
     EXPECT_NEAR(foundMm, expectedMm, 0.5);
   }

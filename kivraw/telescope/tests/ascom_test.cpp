@@ -128,7 +128,7 @@ TEST_F(AscomTest, ConnectionRefusalsAndFocuserOutcomes) {
   EXPECT_EQ(Run(1101), 1);
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_FALSE(Ascom::FocusStopEnabled());
-  EXPECT_EQ(TelescopeState.FocusZeroAvailable, 0);
+  EXPECT_EQ(TelescopeState().FocusZeroAvailable, 0);
   EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.focuser.connected; }));
 
   // An identifier that leads nowhere: 5731.
@@ -168,8 +168,8 @@ TEST_F(AscomTest, ParkingAndTrackingAsDecidedAtConnection) {
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   sim.ClearRequests();
   EXPECT_EQ(Run(1101), 1);
-  EXPECT_EQ(TelescopeState.TrackingControllable, -1);
-  EXPECT_EQ(TelescopeState.ButtonRequested[Ascom::kTrackingButton], 1);
+  EXPECT_EQ(TelescopeState().TrackingControllable, -1);
+  EXPECT_EQ(TelescopeState().ButtonRequested[Ascom::kTrackingButton], 1);
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/tracking")), QStringList{"PUT telescope/tracking tracking=True"});
 }
 
@@ -178,10 +178,10 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
   // Right ascension: 23 h 59 min 59.6 s carries to 0 h 0 min 0 s.
   sim.With([](AlpacaState& s) { s.scope.rightAscension = 23 + 59 / 60.0 + 59.6 / 3600; });
   EXPECT_EQ(Run(301), 1);
-  EXPECT_EQ(TelescopeState.RightAscensionH, 0);
-  EXPECT_EQ(TelescopeState.RightAscensionM, 0);
-  EXPECT_EQ(TelescopeState.RightAscensionS, 0);
-  EXPECT_NEAR(TelescopeState.RightAscensionRad, 0, 1e-9);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 0);
+  EXPECT_EQ(TelescopeState().RightAscensionM, 0);
+  EXPECT_EQ(TelescopeState().RightAscensionS, 0);
+  EXPECT_NEAR(TelescopeState().RightAscensionRad, 0, 1e-9);
 
   struct Dec {
     double degrees;
@@ -196,10 +196,10 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
     SCOPED_TRACE(c.degrees);
     sim.With([&](AlpacaState& s) { s.scope.declination = c.degrees; });
     EXPECT_EQ(Run(302), 1);
-    EXPECT_EQ(TelescopeState.DeclinationNegative, c.minus);
-    EXPECT_EQ(TelescopeState.DeclinationD, c.d);
-    EXPECT_EQ(TelescopeState.DeclinationM, c.m);
-    EXPECT_EQ(TelescopeState.DeclinationS, c.s);
+    EXPECT_EQ(TelescopeState().DeclinationNegative, c.minus);
+    EXPECT_EQ(TelescopeState().DeclinationD, c.d);
+    EXPECT_EQ(TelescopeState().DeclinationM, c.m);
+    EXPECT_EQ(TelescopeState().DeclinationS, c.s);
   }
 
   struct Site {
@@ -218,7 +218,7 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
     });
     EXPECT_EQ(Run(504), 1);
     EXPECT_EQ(Run(505), 1);
-    const auto& r = TelescopeState.SetupReadings;
+    const auto& r = TelescopeState().SetupReadings;
     EXPECT_EQ(r.latitude.sign, c.latSign);
     EXPECT_EQ(r.latitude.degrees, c.latD);
     EXPECT_EQ(r.latitude.minutes, c.latM);
@@ -239,7 +239,7 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
     sim.With([&](AlpacaState& s) { s.scope.utcDate = QString::fromLatin1(c.text); });
     EXPECT_EQ(Run(501), 1);
     EXPECT_EQ(Run(502), 1);
-    const auto& r = TelescopeState.SetupReadings;
+    const auto& r = TelescopeState().SetupReadings;
     EXPECT_EQ(r.date.day, c.day);
     EXPECT_EQ(r.date.month, c.month);
     EXPECT_EQ(r.date.year, c.year);
@@ -255,7 +255,7 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
     s.scope.siteElevation = 1234.5;
   });
   for (int16_t code : {503, 507, 508, 509}) EXPECT_EQ(Run(code), 1) << code;
-  const auto& r = TelescopeState.SetupReadings;
+  const auto& r = TelescopeState().SetupReadings;
   EXPECT_EQ(r.siderealTime.hours, 6);
   EXPECT_EQ(r.siderealTime.minutes, 30);
   EXPECT_EQ(r.siderealTime.seconds, 56);
@@ -270,10 +270,10 @@ TEST_F(AscomTest, PositionAndSetupQueries) {
 
 TEST_F(AscomTest, SetupWritesAndCodesWithoutRequests) {
   Connect();
-  TelescopeState.SetupValues = {5, 3, 2004, 7, 8, 9};
+  TelescopeState().SetupValues = {5, 3, 2004, 7, 8, 9};
   EXPECT_EQ(Run(601), 1);
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.utcDate; }), QStringLiteral("2004-03-05T07:08:09.000Z"));
-  TelescopeState.SetupValues = {31, 2, 2004, 0, 0, 0};  // no such day: a failure, nothing written
+  TelescopeState().SetupValues = {31, 2, 2004, 0, 0, 0};  // no such day: a failure, nothing written
   EXPECT_EQ(Run(602), 0);
 
   SiteDate::Site().latitude = 0.5 * M_PI / 180;
@@ -295,20 +295,20 @@ TEST_F(AscomTest, SetupWritesAndCodesWithoutRequests) {
 TEST_F(AscomTest, FocusPositionQuery) {
   Param::Int(Param::Ascom_use_focuser) = 1;
   Connect();
-  TelescopeState.FocusPosition = 77;
+  TelescopeState().FocusPosition = 77;
   sim.With([](AlpacaState& s) {
     s.focuser.absolute = false;
     s.focuser.position = 500;
   });
   EXPECT_EQ(Run(305), 1);
-  EXPECT_EQ(TelescopeState.FocusPosition, 0);
+  EXPECT_EQ(TelescopeState().FocusPosition, 0);
   sim.With([](AlpacaState& s) { s.focuser.absolute = true; });
   EXPECT_EQ(Run(305), 1);
-  EXPECT_EQ(TelescopeState.FocusPosition, 500);
+  EXPECT_EQ(TelescopeState().FocusPosition, 500);
   Param::Int(Param::Ascom_use_focuser) = 0;
-  TelescopeState.FocusPosition = 77;
+  TelescopeState().FocusPosition = 77;
   EXPECT_EQ(Run(305), 1);
-  EXPECT_EQ(TelescopeState.FocusPosition, 77);
+  EXPECT_EQ(TelescopeState().FocusPosition, 77);
 }
 
 TEST_F(AscomTest, ManualMovesByRateAndSpeed) {
@@ -384,7 +384,7 @@ TEST_F(AscomTest, TrackingThroughTheDriver) {
   sim.With([](AlpacaState& s) { s.scope.canSetTracking = false; });
   EXPECT_EQ(Run(1, 1), 1);
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5737)});
-  TelescopeState.TrackingControllable = 0;
+  TelescopeState().TrackingControllable = 0;
   sim.ClearRequests();
   EXPECT_EQ(Run(1, 1), 1);
   EXPECT_TRUE(sim.Requests().isEmpty());
@@ -543,10 +543,10 @@ TEST_F(AscomTest, EveryKindOfFailureEndsTheCommandWithZero) {
   } cases[] = {{"error number", {1025}}, {"HTTP 500", {0, true}}, {"silence", {0, false, true}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TelescopeState.RightAscensionH = 7;
+    TelescopeState().RightAscensionH = 7;
     sim.Fail(QStringLiteral("telescope/rightascension"), c.fault);
     EXPECT_EQ(Run(301), 0);
-    EXPECT_EQ(TelescopeState.RightAscensionH, 7);
+    EXPECT_EQ(TelescopeState().RightAscensionH, 7);
     EXPECT_TRUE(sink.boxes.empty());
   }
 }
@@ -603,7 +603,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   const QString refused = Msg(5943) + QStringLiteral(" failure on request");
   Telescope::ExecuteCommand(4, 1, 8);
   ASSERT_TRUE(Telescope::LastCommandTaken());
-  ASSERT_NE(TelescopeState.AlphaMoveMask & 0x30, 0);
+  ASSERT_NE(TelescopeState().AlphaMoveMask & 0x30, 0);
   // The other axis refused while the first runs.
   sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
   Telescope::Thc().messages.clear();
@@ -788,7 +788,7 @@ TEST_F(AscomTest, RefusalsAreToldAndNotLoggedAsRunning) {
     EXPECT_EQ(sink.Texts().join(QLatin1Char('|')), c.shown);
     if (c.code == 4) {
       EXPECT_TRUE(Telescope::Thc().messages.isEmpty()) << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
-      EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0) << "no move kept as running";
+      EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "no move kept as running";
     }
   }
   // The park, asked from the hand controller's park button.
@@ -867,8 +867,8 @@ TEST_F(AscomTest, ChunkedRepliesAreRead) {
   });
   Connect();
   EXPECT_EQ(Run(301), 1);
-  EXPECT_EQ(TelescopeState.RightAscensionH, 6);
-  EXPECT_EQ(TelescopeState.RightAscensionM, 30);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 6);
+  EXPECT_EQ(TelescopeState().RightAscensionM, 30);
 }
 
 TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
@@ -906,7 +906,7 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
   w.FormLoad();
   w.ApplyInterfaceLayout(2, false);
   Telescope::Thc().PositionTick();
-  EXPECT_EQ(TelescopeState.FocusPosition, 4321);
+  EXPECT_EQ(TelescopeState().FocusPosition, 4321);
   EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
 }
 

@@ -76,7 +76,7 @@ TEST_F(AscomOptionsTest, CloseStoresTheRatesAndWarnsOnce) {
   QTest::keyClick(dlg.get(), Qt::Key_Escape);
   EXPECT_DOUBLE_EQ(Param::Dbl(Param::Ascom_rate_de_p), 0.75);
   EXPECT_EQ(Param::Int(Param::Ascom_manage_sideral_tracking), 0);
-  EXPECT_EQ(Telescope::TelescopeState.TrackingControllable, 0);
+  EXPECT_EQ(Telescope::TelescopeState().TrackingControllable, 0);
 }
 
 TEST_F(AscomOptionsTest, RatesAreCheckedOnlyAgainstListsUpdatedNow) {

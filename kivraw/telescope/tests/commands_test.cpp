@@ -52,7 +52,7 @@ TEST_F(SerialCommands, EachCodeQueuesTheTextsOfItsController) {
       {"tracking on", kLx200, 1, 1, -1, {}, {"#:RG#", "#:Mw#"}, 1},
       {"tracking off", kSkysensor, 1, 0, -1, {}, {"#:Qw#"}, 1},
       {"tracking off during an Alpha+ move", kLx200, 1, 0, -1,
-       [] { Telescope::TelescopeState.AlphaMoveMask = 0x10 | 0x08; }, {}, 1},
+       [] { Telescope::TelescopeState().AlphaMoveMask = 0x10 | 0x08; }, {}, 1},
       {"tracking on, AudeCom LX200 mode", kAudeComLx200, 1, 1, -1, {}, {}, 1},
       {"tracking on, AudeCom native", kAudeComNative, 1, 1, -1, {}, {"P"}, 1},
       {"tracking off, AudeCom native", kAudeComNative, 1, 0, -1, {}, {"p"}, 1},
@@ -92,7 +92,7 @@ TEST_F(SerialCommands, EachCodeQueuesTheTextsOfItsController) {
     Param::ApplyDefaults();
     SetController(c.controller);
     UseFakePort();
-    Telescope::TelescopeState.AlphaMoveMask = 0;
+    Telescope::TelescopeState().AlphaMoveMask = 0;
     if (c.setup) c.setup();
     const int16_t result = LX200::ExecuteCommand(c.code, {c.onOff, c.speed});
     EXPECT_EQ(result, c.result);

@@ -184,7 +184,7 @@ TEST_F(AgainstMount, TheAudeComReversalBoxAnswersOkOrCancel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SwingPastThePoleUnderWay();
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
     sink.boxes.clear();
     sink.answer = c.answer;
@@ -339,7 +339,7 @@ TEST_F(AgainstMount, APositionIsCompleteFiveTicksAfterTheFirst) {
     SCOPED_TRACE(static_cast<int>(kind));
     Param::ApplyDefaults();
     LX200::ResetFlags();
-    TelescopeState = {};
+    TelescopeState() = {};
     Connect(kind);
     mount->raSeconds = 12 * 3600 + 34 * 60 + 56;
     mount->decArcsec = -(12 * 3600 + 30 * 60 + 15);
@@ -348,13 +348,13 @@ TEST_F(AgainstMount, APositionIsCompleteFiveTicksAfterTheFirst) {
     for (int tick = 1; tick <= 5; ++tick) {
       Tick();
       SCOPED_TRACE(tick);
-      EXPECT_EQ(TelescopeState.RightAscensionH, tick >= 3 ? 12 : 0);
-      EXPECT_EQ(TelescopeState.DeclinationD, tick >= 5 ? 12 : 0);
+      EXPECT_EQ(TelescopeState().RightAscensionH, tick >= 3 ? 12 : 0);
+      EXPECT_EQ(TelescopeState().DeclinationD, tick >= 5 ? 12 : 0);
     }
-    EXPECT_EQ(TelescopeState.RightAscensionM, 34);
-    EXPECT_EQ(TelescopeState.RightAscensionS, 56);
-    EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
-    EXPECT_EQ(TelescopeState.DeclinationS, 15);
+    EXPECT_EQ(TelescopeState().RightAscensionM, 34);
+    EXPECT_EQ(TelescopeState().RightAscensionS, 56);
+    EXPECT_EQ(TelescopeState().DeclinationNegative, 1);
+    EXPECT_EQ(TelescopeState().DeclinationS, 15);
     EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   }
 }
@@ -367,12 +367,12 @@ TEST_F(AgainstMount, NativePositionsAndTheFocus) {
   Telescope::Thc().PositionTick();
   Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   TicksToEmpty();
-  EXPECT_EQ(TelescopeState.RightAscensionH, 1);
-  EXPECT_EQ(TelescopeState.RightAscensionS, 3);
-  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
-  EXPECT_EQ(TelescopeState.DeclinationD, 4);
-  EXPECT_EQ(TelescopeState.DeclinationS, 6);
-  EXPECT_EQ(TelescopeState.FocusPosition, 1500);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 1);
+  EXPECT_EQ(TelescopeState().RightAscensionS, 3);
+  EXPECT_EQ(TelescopeState().DeclinationNegative, 1);
+  EXPECT_EQ(TelescopeState().DeclinationD, 4);
+  EXPECT_EQ(TelescopeState().DeclinationS, 6);
+  EXPECT_EQ(TelescopeState().FocusPosition, 1500);
 }
 
 struct TimedCase {
@@ -444,18 +444,18 @@ TEST_F(AgainstMount, FaultyPositionRepliesLeaveTheStateUnchanged) {
     Param::ApplyDefaults();
     LX200::ResetFlags();
     Connect(MountKind::Lx200);
-    TelescopeState = {};
-    TelescopeState.RightAscensionH = 3;
-    TelescopeState.DeclinationD = 4;
+    TelescopeState() = {};
+    TelescopeState().RightAscensionH = 3;
+    TelescopeState().DeclinationD = 4;
     f.inject(*mount);
     Telescope::Thc().PositionTick();
     Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
     TicksToEmpty();
-    EXPECT_EQ(TelescopeState.RightAscensionH, 3);
-    EXPECT_EQ(TelescopeState.DeclinationD, 4);
-    EXPECT_EQ(TelescopeState.RightAscensionRad, -1000);
-    EXPECT_EQ(TelescopeState.DeclinationRad, -1000);
-    EXPECT_EQ(TelescopeState.HourAngleH, 0);
+    EXPECT_EQ(TelescopeState().RightAscensionH, 3);
+    EXPECT_EQ(TelescopeState().DeclinationD, 4);
+    EXPECT_EQ(TelescopeState().RightAscensionRad, -1000);
+    EXPECT_EQ(TelescopeState().DeclinationRad, -1000);
+    EXPECT_EQ(TelescopeState().HourAngleH, 0);
   }
 }
 
@@ -493,7 +493,7 @@ TEST_F(AgainstMount, SetupQueriesStoreOnlyWholeValidReplies) {
     const char* reply;
     std::function<bool()> check;
   };
-  auto& r = TelescopeState.SetupReadings;
+  auto& r = TelescopeState().SetupReadings;
   const QueryCase cases[] = {
       {"west longitude", MountKind::Lx200, "Gg", "358*30#",
        [&] { return r.longitude.sign == 1 && r.longitude.degrees == 1 && r.longitude.minutes == 30; }},
@@ -522,12 +522,12 @@ TEST_F(AgainstMount, SetupQueriesStoreOnlyWholeValidReplies) {
     Param::ApplyDefaults();
     LX200::ResetFlags();
     Connect(c.kind);
-    TelescopeState = {};
+    TelescopeState() = {};
     mount->setupReplies[c.command] = c.reply;
     EXPECT_EQ(LX200::ExecuteCommand(codes.at(c.command), {0, 0}), 1);
     EXPECT_TRUE(c.check());
     // A garbled or empty reply afterwards keeps what was stored.
-    const auto kept = TelescopeState.SetupReadings;
+    const auto kept = TelescopeState().SetupReadings;
     for (const char* bad : {"", "3x8*30#", "999*99#", "+0a.0#"}) {
       mount->setupReplies[c.command] = bad;
       LX200::ExecuteCommand(codes.at(c.command), {0, 0});
@@ -539,7 +539,7 @@ TEST_F(AgainstMount, SetupQueriesStoreOnlyWholeValidReplies) {
 
 TEST_F(AgainstMount, SetupWritesReportRefusalsAndSilence) {
   Connect(MountKind::Lx200);
-  TelescopeState.SetupValues = {7, 3, 2004, 21, 5, 9};
+  TelescopeState().SetupValues = {7, 3, 2004, 21, 5, 9};
   EXPECT_EQ(LX200::ExecuteCommand(601, {0, 0}), 1);
   EXPECT_TRUE(Contains("#:SC03/07/04#"));
   EXPECT_EQ(LX200::ExecuteCommand(602, {0, 0}), 1);
@@ -579,13 +579,13 @@ TEST_F(AgainstMount, ShortFormRepliesAreReadWhenTheyCome) {
   Telescope::Thc().PositionTick();
   Telescope::Thc().tmrSystemGetPos.SetEnabled(false);
   TicksToEmpty();
-  EXPECT_EQ(TelescopeState.RightAscensionH, 12);
-  EXPECT_EQ(TelescopeState.RightAscensionM, 34);
-  EXPECT_EQ(TelescopeState.RightAscensionS, 54);
-  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
-  EXPECT_EQ(TelescopeState.DeclinationD, 12);
-  EXPECT_EQ(TelescopeState.DeclinationM, 30);
-  EXPECT_EQ(TelescopeState.DeclinationS, 0);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 12);
+  EXPECT_EQ(TelescopeState().RightAscensionM, 34);
+  EXPECT_EQ(TelescopeState().RightAscensionS, 54);
+  EXPECT_EQ(TelescopeState().DeclinationNegative, 1);
+  EXPECT_EQ(TelescopeState().DeclinationD, 12);
+  EXPECT_EQ(TelescopeState().DeclinationM, 30);
+  EXPECT_EQ(TelescopeState().DeclinationS, 0);
 }
 
 TEST_F(AgainstMount, ACalibrationWithARefusedCoordinateNeverSynchronises) {

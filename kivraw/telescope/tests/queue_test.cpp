@@ -118,23 +118,23 @@ TEST_F(ActionQueue, RightAscensionRepliesAreTakenOnlyWhenWholeAndInRange) {
   };
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TelescopeState = {};
-    TelescopeState.RightAscensionH = 7;
-    TelescopeState.LocalSiderealTime = 1.0;
-    const auto before = TelescopeState;
+    TelescopeState() = {};
+    TelescopeState().RightAscensionH = 7;
+    TelescopeState().LocalSiderealTime = 1.0;
+    const auto before = TelescopeState();
     EXPECT_EQ(Lx200TDS::TakeRightAscension(QString::fromLatin1(c.reply), c.native), c.taken);
     if (!c.taken) {
-      EXPECT_EQ(TelescopeState.RightAscensionH, before.RightAscensionH);
-      EXPECT_EQ(TelescopeState.RightAscensionRad, -1000);
-      EXPECT_EQ(TelescopeState.PositionSiderealTime, before.PositionSiderealTime);
-      EXPECT_EQ(TelescopeState.HourAngleH, before.HourAngleH);
+      EXPECT_EQ(TelescopeState().RightAscensionH, before.RightAscensionH);
+      EXPECT_EQ(TelescopeState().RightAscensionRad, -1000);
+      EXPECT_EQ(TelescopeState().PositionSiderealTime, before.PositionSiderealTime);
+      EXPECT_EQ(TelescopeState().HourAngleH, before.HourAngleH);
       continue;
     }
-    EXPECT_EQ(TelescopeState.RightAscensionH, c.h);
-    EXPECT_EQ(TelescopeState.RightAscensionM, c.m);
-    EXPECT_EQ(TelescopeState.RightAscensionS, c.s);
-    EXPECT_DOUBLE_EQ(TelescopeState.RightAscensionRad, Hms2R(c.h, c.m, c.s));
-    EXPECT_EQ(TelescopeState.PositionSiderealTime, 1.0);
+    EXPECT_EQ(TelescopeState().RightAscensionH, c.h);
+    EXPECT_EQ(TelescopeState().RightAscensionM, c.m);
+    EXPECT_EQ(TelescopeState().RightAscensionS, c.s);
+    EXPECT_DOUBLE_EQ(TelescopeState().RightAscensionRad, Hms2R(c.h, c.m, c.s));
+    EXPECT_EQ(TelescopeState().PositionSiderealTime, 1.0);
   }
 }
 
@@ -163,33 +163,33 @@ TEST_F(ActionQueue, DeclinationRepliesAreTakenOnlyWhenWholeAndInRange) {
   };
   for (const DecCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TelescopeState = {};
+    TelescopeState() = {};
     Lx200TDS::TakeDeclination(QString::fromLatin1(c.reply), c.native);
     if (!c.taken) {
-      EXPECT_EQ(TelescopeState.DeclinationD, 0);
-      EXPECT_EQ(TelescopeState.DeclinationRad, -1000) << "an untaken reply makes no position";
+      EXPECT_EQ(TelescopeState().DeclinationD, 0);
+      EXPECT_EQ(TelescopeState().DeclinationRad, -1000) << "an untaken reply makes no position";
       continue;
     }
-    EXPECT_EQ(TelescopeState.DeclinationNegative, c.minus);
-    EXPECT_EQ(TelescopeState.DeclinationD, c.d);
-    EXPECT_EQ(TelescopeState.DeclinationM, c.m);
-    EXPECT_EQ(TelescopeState.DeclinationS, c.s);
-    EXPECT_DOUBLE_EQ(TelescopeState.DeclinationRad, Dms2R(c.minus, c.d, c.m, c.s));
+    EXPECT_EQ(TelescopeState().DeclinationNegative, c.minus);
+    EXPECT_EQ(TelescopeState().DeclinationD, c.d);
+    EXPECT_EQ(TelescopeState().DeclinationM, c.m);
+    EXPECT_EQ(TelescopeState().DeclinationS, c.s);
+    EXPECT_DOUBLE_EQ(TelescopeState().DeclinationRad, Dms2R(c.minus, c.d, c.m, c.s));
   }
 }
 
 TEST_F(ActionQueue, HourAngleCarriesRoundedSecondsUpToZeroHours) {
   // Sidereal time 23 h 59 min 59.6 s after the right ascension.
-  TelescopeState.LocalSiderealTime = Hms2R(1, 0, 0) + Hms2R(23, 59, 59.6);
+  TelescopeState().LocalSiderealTime = Hms2R(1, 0, 0) + Hms2R(23, 59, 59.6);
   ASSERT_TRUE(Lx200TDS::TakeRightAscension(QStringLiteral("01:00:00#"), false));
-  EXPECT_EQ(TelescopeState.HourAngleH, 0);
-  EXPECT_EQ(TelescopeState.HourAngleM, 0);
-  EXPECT_EQ(TelescopeState.HourAngleS, 0);
-  TelescopeState.LocalSiderealTime = Hms2R(4, 30, 15);
+  EXPECT_EQ(TelescopeState().HourAngleH, 0);
+  EXPECT_EQ(TelescopeState().HourAngleM, 0);
+  EXPECT_EQ(TelescopeState().HourAngleS, 0);
+  TelescopeState().LocalSiderealTime = Hms2R(4, 30, 15);
   ASSERT_TRUE(Lx200TDS::TakeRightAscension(QStringLiteral("01:00:00#"), false));
-  EXPECT_EQ(TelescopeState.HourAngleH, 3);
-  EXPECT_EQ(TelescopeState.HourAngleM, 30);
-  EXPECT_EQ(TelescopeState.HourAngleS, 15);
+  EXPECT_EQ(TelescopeState().HourAngleH, 3);
+  EXPECT_EQ(TelescopeState().HourAngleM, 30);
+  EXPECT_EQ(TelescopeState().HourAngleS, 15);
 }
 
 // In 2026 the hour angle comes from the place of the date, 20' from the
@@ -203,10 +203,10 @@ TEST_F(ActionQueue, HourAngleOfThePlaceOfTheDate) {
   SiteDate::Site().latitude = Dms2R(0, 48, 50, 24);
   SiteDate::Site().longitude = Dms2R(-1, 2, 23, 0);
   ChartDate ut{15, 12, 2026, 21, 0, 0, 0.0};
-  TelescopeState.LocalSiderealTime = SideralTime(&ut, &SiteDate::Site());
-  TelescopeState.DeclinationRad = Dms2R(0, 28, 1, 34.32);
+  TelescopeState().LocalSiderealTime = SideralTime(&ut, &SiteDate::Site());
+  TelescopeState().DeclinationRad = Dms2R(0, 28, 1, 34.32);
   ASSERT_TRUE(Lx200TDS::TakeRightAscension(QStringLiteral("07:45:19#"), false));
-  const int seconds = TelescopeState.HourAngleH * 3600 + TelescopeState.HourAngleM * 60 + TelescopeState.HourAngleS;
+  const int seconds = TelescopeState().HourAngleH * 3600 + TelescopeState().HourAngleM * 60 + TelescopeState().HourAngleS;
   EXPECT_NEAR(seconds, 19 * 3600 + 38.35, 2.0);
   SiteDate::Site() = kept;
 }
@@ -214,7 +214,7 @@ TEST_F(ActionQueue, HourAngleOfThePlaceOfTheDate) {
 TEST_F(ActionQueue, ReadingCutsTheSkysensorReplyAfterItsOk) {
   for (int kind : {1, 2}) {
     SCOPED_TRACE(kind);
-    TelescopeState = {};
+    TelescopeState() = {};
     Param::Int(Param::Lx200_type) = static_cast<int16_t>(kind);
     FakePort* port = UseFakePort();
     port->input = "<ok>12:34:56#";
@@ -222,7 +222,7 @@ TEST_F(ActionQueue, ReadingCutsTheSkysensorReplyAfterItsOk) {
     Lx200TDS::EnqueueAction(5, {}, 0, 0);
     Tick();
     EXPECT_EQ(Lx200TDS::LastSerialReply(), kind == 2 ? QStringLiteral("12:34:56#") : QStringLiteral("<ok>12:34:56#"));
-    EXPECT_EQ(TelescopeState.RightAscensionH, kind == 2 ? 12 : 0);
+    EXPECT_EQ(TelescopeState().RightAscensionH, kind == 2 ? 12 : 0);
   }
 }
 

@@ -62,14 +62,14 @@ class RefPointsTest : public TelescopeTest {
     };
     Param::Txt(Param::Catalog_path) = dir.path();
     Param::Int(Param::Map_field) = 1;
-    ReferenceStarList.count = 0;
+    ReferenceStarList().count = 0;
     View::HorizonDirection() = -1;
     Global::ReportCatalogFileErrors() = -1;
   }
   void TearDown() override {
     Search() = previousSearch_;
     Global::SetMainServices(previousHost_);
-    ReferenceStarList.count = 0;
+    ReferenceStarList().count = 0;
     TelescopeTest::TearDown();
   }
   void WriteVrs(const QByteArray& text, const QString& name = QStringLiteral("helvo.vrs")) {
@@ -118,7 +118,7 @@ TEST_F(RefPointsTest, NamesFoundMessagesAndCount) {
     sink.boxes.clear();
     WriteVrs(c.file);
     LoadReferenceStars();
-    EXPECT_EQ(ReferenceStarList.count, c.count);
+    EXPECT_EQ(ReferenceStarList().count, c.count);
     const QStringList texts = OwnTexts();
     EXPECT_EQ(texts.size(), c.messages.size());
     for (int i = 0; i < std::min(texts.size(), c.messages.size()); ++i) EXPECT_EQ(texts[i], c.messages[i]);
@@ -134,9 +134,9 @@ TEST_F(RefPointsTest, NotFoundNamesDoNotUseEntries) {
   for (int i = 0; i < 600; ++i) text += (i % 6 == 5 ? QByteArray("Nope") : QByteArray("Star")) + QByteArray::number(i) + "\n";
   WriteVrs(text);
   LoadReferenceStars();
-  EXPECT_EQ(ReferenceStarList.count, 500);
+  EXPECT_EQ(ReferenceStarList().count, 500);
   EXPECT_FALSE(OwnTexts().join(QLatin1Char('|')).contains(Messages::Text(5673)));
-  EXPECT_EQ(ReferenceStarList.entries[6].name, QStringLiteral("Star6"));
+  EXPECT_EQ(ReferenceStarList().entries[6].name, QStringLiteral("Star6"));
   int visited = 0;
   ForEachReferenceStar([&](double ra, double dec, const QString&) {
     ++visited;
@@ -145,7 +145,7 @@ TEST_F(RefPointsTest, NotFoundNamesDoNotUseEntries) {
   });
   EXPECT_EQ(visited, 500);
   ClearReferenceStars();
-  EXPECT_EQ(ReferenceStarList.count, 0);
+  EXPECT_EQ(ReferenceStarList().count, 0);
 }
 
 TEST_F(RefPointsTest, AllSkyViewAfterLoading) {
@@ -196,9 +196,9 @@ TEST_F(RefPointsTest, ShippedFileLoadsWithoutMessage) {
   sink.boxes.clear();
   LoadReferenceStars();
   EXPECT_TRUE(OwnTexts().isEmpty()) << OwnTexts().join(QLatin1Char('|')).toStdString();
-  EXPECT_GE(ReferenceStarList.count, 50);
-  EXPECT_EQ(ReferenceStarList.entries[1].name, QStringLiteral("Sirius"));
-  EXPECT_NEAR(ReferenceStarList.entries[1].Dec, -16.716 * 3.14159265359 / 180, 1e-3);
+  EXPECT_GE(ReferenceStarList().count, 50);
+  EXPECT_EQ(ReferenceStarList().entries[1].name, QStringLiteral("Sirius"));
+  EXPECT_NEAR(ReferenceStarList().entries[1].Dec, -16.716 * 3.14159265359 / 180, 1e-3);
 
   // The chart of the all-sky view with the marks of the stars.
   Draw::ModuleLayers().forEachReferenceStar = [](const Draw::ReferenceStarVisitor& visit) {

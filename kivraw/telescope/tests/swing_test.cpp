@@ -28,12 +28,12 @@ class SwingTest : public TelescopeTest {
     Hooks() = {};
     Swing() = {};
     Swing().askSwingDialog = [this] {
-      modes.push_back(TelescopeState.SwingDialogMode);
+      modes.push_back(TelescopeState().SwingDialogMode);
       if (answer) answer();
     };
     Swing().swingMessage = [this](const QString& text) { fmMessage = text; };
     Thc().LoadFromSettings();
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     t.Connected = -1;
     t.SwingState = -1;
     t.RightAscensionRad = Hours(5, 0);
@@ -47,11 +47,11 @@ class SwingTest : public TelescopeTest {
   }
   // A swing under way, launched through the dialog.
   void Launch(int16_t pierSide = 1) {
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     t.PierSideKnown = -1;
     t.PierSide = pierSide;
     t.SwingDirection = pierSide == 1 ? 2 : 1;
-    answer = [] { TelescopeState.SwingCancelled = 0; };
+    answer = [] { TelescopeState().SwingCancelled = 0; };
     double ra = t.RightAscensionRad, dec = t.DeclinationRad;
     StartSwing(ra, dec, 0);
     ASSERT_EQ(t.SwingState, 3);
@@ -69,19 +69,19 @@ TEST_F(SwingTest, PierSideIsDeducedOrAsked) {
     bool asked;
   } cases[] = {{2 * M_PI - D2R(30), 1, false}, {D2R(30), 2, false}, {2 * M_PI - D2R(10), 1, true}};
   for (const auto& c : cases) {
-    TelescopeState.PierSideKnown = 0;
+    TelescopeState().PierSideKnown = 0;
     modes.clear();
     SwingSupervision(c.hourAngle);
-    EXPECT_EQ(TelescopeState.PierSide, c.side);
+    EXPECT_EQ(TelescopeState().PierSide, c.side);
     EXPECT_EQ(modes, c.asked ? std::vector<int16_t>{1} : std::vector<int16_t>{});
   }
   // A calibration makes the side be decided again.
   CalibrateOn(1.0f, 0.5f);
-  EXPECT_EQ(TelescopeState.PierSideKnown, 0);
+  EXPECT_EQ(TelescopeState().PierSideKnown, 0);
 }
 
 TEST_F(SwingTest, PassageThroughTheMeridianProposesTheSwing) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.PierSideKnown = -1;
   t.PierSide = 1;
   const struct {
@@ -94,7 +94,7 @@ TEST_F(SwingTest, PassageThroughTheMeridianProposesTheSwing) {
   }
   EXPECT_TRUE(modes.empty());
   // Cancelled: nothing moves, the next passage proposes it again.
-  answer = [] { TelescopeState.SwingCancelled = -1; };
+  answer = [] { TelescopeState().SwingCancelled = -1; };
   Thc().messages.clear();
   SwingSupervision(Hours(0, 5));
   EXPECT_EQ(modes, std::vector<int16_t>{2});
@@ -107,7 +107,7 @@ TEST_F(SwingTest, PassageThroughTheMeridianProposesTheSwing) {
   // telescope points now.
   SwingSupervision(Hours(0, 0, 10));
   SwingSupervision(Hours(0, 0, 20));
-  answer = [] { TelescopeState.SwingCancelled = 0; };
+  answer = [] { TelescopeState().SwingCancelled = 0; };
   SwingSupervision(Hours(0, 5));
   EXPECT_EQ(t.SwingState, 3);
   EXPECT_EQ(t.AlphaMoveMask & 0x20, 0x20);  // Alpha-
@@ -119,7 +119,7 @@ TEST_F(SwingTest, PassageThroughTheMeridianProposesTheSwing) {
 TEST_F(SwingTest, AxesStopNearTheTargetAndTheSwingEnds) {
   for (int16_t lx200 : {1, 3}) {
     Param::Int(Param::Lx200_type) = lx200;
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     t.RightAscensionRad = Hours(5, 0);
     t.DeclinationRad = D2R(20);
     Launch();
@@ -144,7 +144,7 @@ TEST_F(SwingTest, AxesStopNearTheTargetAndTheSwingEnds) {
 }
 
 TEST_F(SwingTest, ManualSwingChecks) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.Connected = 0;
   StartManualSwing();
   EXPECT_EQ(sink.Texts(), QStringList{System::ComposeMessage(5792, 0).text});
@@ -155,7 +155,7 @@ TEST_F(SwingTest, ManualSwingChecks) {
   t.SwingState = 0;
   t.PositionSiderealTime = Hours(6, 0);
   t.RightAscensionRad = Hours(5, 0);
-  answer = [] { TelescopeState.SwingCancelled = 0; };
+  answer = [] { TelescopeState().SwingCancelled = 0; };
   StartManualSwing();
   EXPECT_EQ(modes, std::vector<int16_t>{3});
   EXPECT_EQ(t.SwingDirection, 1);
@@ -163,7 +163,7 @@ TEST_F(SwingTest, ManualSwingChecks) {
 }
 
 TEST_F(SwingTest, WatchdogEndsASilentOrStuckSwing) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   struct Case {
     const char* name;
     bool replies;   // the mount keeps answering
@@ -203,7 +203,7 @@ TEST_F(SwingTest, WatchdogEndsASilentOrStuckSwing) {
 }
 
 TEST_F(SwingTest, ReversalBoxOpenForAMinuteIsNoFailure) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   Param::Int(Param::Lx200_type) = 3;
   Launch();
   Swing().confirmReversal = [this] {
@@ -219,7 +219,7 @@ TEST_F(SwingTest, ReversalBoxOpenForAMinuteIsNoFailure) {
 }
 
 TEST_F(SwingTest, DialogModesAndAnswers) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const struct {
     int16_t mode, direction;
     int title, text, east, west;

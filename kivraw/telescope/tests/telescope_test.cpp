@@ -32,18 +32,18 @@ struct InterfaceCase {
 TEST_F(CommandInterface, MessagesMasksAndTheCodeSent) {
   const InterfaceCase cases[] = {
       {"Delta+ at centring speed", {}, 2, 1, 2, "Centering Delta +", 0, 0x12, 0, {"#:RC#", "#:Mn#"}},
-      {"stop of Delta+", [] { TelescopeState.DeltaMoveMask = 0x12; }, 2, 0, 0, "Stop Delta +", 0, 0, 0, {"#:Qn#"}},
+      {"stop of Delta+", [] { TelescopeState().DeltaMoveMask = 0x12; }, 2, 0, 0, "Stop Delta +", 0, 0, 0, {"#:Qn#"}},
       {"Alpha+ reversed sends Alpha-", [] { Param::Int(Param::Thc_reverse_alp) = 1; }, 4, 1, 8, "Move Alpha +", 0x18, 0,
        0, {"#:RS#", "#:Mw#"}},
-      {"stopping Alpha+ keeps tracking and Alpha-", [] { TelescopeState.AlphaMoveMask = 0x01 | 0x20 | 0x10 | 0x04 | 0x100; },
+      {"stopping Alpha+ keeps tracking and Alpha-", [] { TelescopeState().AlphaMoveMask = 0x01 | 0x20 | 0x10 | 0x04 | 0x100; },
        4, 0, 4, "Stop Pointing Alpha +", 0x121, 0, 0, {"#:Qe#"}},
       {"Delta- reversed", [] { Param::Int(Param::Thc_reverse_del) = 1; }, 3, 1, 4, "Pointing Delta -", 0, 0x24, 0,
        {"#:RM#", "#:Mn#"}},
       {"tracking on", {}, 1, 1, -1, "Hand Controller Tracking", 0x01, 0, 0, {"#:RG#", "#:Mw#"}},
-      {"tracking off", [] { TelescopeState.AlphaMoveMask = 0x01; }, 1, 0, -1, "Hand Controller Tracking Stop", 0, 0, 0,
+      {"tracking off", [] { TelescopeState().AlphaMoveMask = 0x01; }, 1, 0, -1, "Hand Controller Tracking Stop", 0, 0, 0,
        {"#:Qw#"}},
       {"focus intra slow", {}, 10, 1, 1, "Focus Move Intra (slow)", 0, 0, 0x11, {"#:FS#", "#:F+#"}},
-      {"focus extra stop keeps the intra bit", [] { TelescopeState.FocusMoveMask = 0x10 | 0x20 | 0x02; }, 11, 0, 2,
+      {"focus extra stop keeps the intra bit", [] { TelescopeState().FocusMoveMask = 0x10 | 0x20 | 0x02; }, 11, 0, 2,
        "Focus Stop Extra (fast)", 0, 0, 0x10, {"#:FQ#"}},
       {"a caption of the user's", [] { Telescope::Thc().lblControlDeltaP = QStringLiteral("North"); }, 2, 1, 8,
        "Move North", 0, 0x18, 0, {"#:RS#", "#:Mn#"}},
@@ -62,13 +62,13 @@ TEST_F(CommandInterface, MessagesMasksAndTheCodeSent) {
     Telescope::Thc().LoadFromSettings();
     Telescope::Thc().messages.clear();
     Lx200TDS::ResetActionQueue();
-    TelescopeState.AlphaMoveMask = TelescopeState.DeltaMoveMask = TelescopeState.FocusMoveMask = 0;
+    TelescopeState().AlphaMoveMask = TelescopeState().DeltaMoveMask = TelescopeState().FocusMoveMask = 0;
     if (c.setup) c.setup();
     Telescope::ExecuteCommand(c.code, c.onOff, c.speed);
     EXPECT_EQ(Telescope::Thc().messages.isEmpty() ? QString() : Telescope::Thc().messages.last(), c.message);
-    EXPECT_EQ(TelescopeState.AlphaMoveMask, c.alphaMask);
-    EXPECT_EQ(TelescopeState.DeltaMoveMask, c.deltaMask);
-    EXPECT_EQ(TelescopeState.FocusMoveMask, c.focusMask);
+    EXPECT_EQ(TelescopeState().AlphaMoveMask, c.alphaMask);
+    EXPECT_EQ(TelescopeState().DeltaMoveMask, c.deltaMask);
+    EXPECT_EQ(TelescopeState().FocusMoveMask, c.focusMask);
     EXPECT_EQ(QueuedTexts(), c.queued);
   }
 }
@@ -80,7 +80,7 @@ TEST_F(CommandInterface, TheAscomTypeTakesNoSerialOnlyCodesAndOtherTypesReachNoD
   Param::Int(Param::Telescope_type) = 2;
   Telescope::ExecuteCommand(10, 1, 2);
   EXPECT_EQ(Telescope::Thc().messages.last(), QStringLiteral("Focus Move Intra (fast)"));
-  EXPECT_EQ(TelescopeState.FocusMoveMask, 0x12);
+  EXPECT_EQ(TelescopeState().FocusMoveMask, 0x12);
   EXPECT_EQ(Telescope::LastDriverResult(), 1) << "no driver was called";
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Telescope::ExecuteCommand(4, 1, 8);
@@ -88,18 +88,18 @@ TEST_F(CommandInterface, TheAscomTypeTakesNoSerialOnlyCodesAndOtherTypesReachNoD
   EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   Param::Int(Param::Telescope_type) = 3;
   Telescope::ExecuteCommand(2, 1, 8);
-  EXPECT_EQ(TelescopeState.DeltaMoveMask, 0x18);
+  EXPECT_EQ(TelescopeState().DeltaMoveMask, 0x18);
   EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
 }
 
 TEST_F(CommandInterface, CalibrationLeavesThePierSideToBeDecidedAgain) {
-  TelescopeState.PierSideKnown = -1;
+  TelescopeState().PierSideKnown = -1;
   Telescope::ExecuteCommand(1001, -1, -1);
-  EXPECT_EQ(TelescopeState.PierSideKnown, 0);
+  EXPECT_EQ(TelescopeState().PierSideKnown, 0);
   Param::Int(Param::Telescope_type) = 2;
-  TelescopeState.PierSideKnown = -1;
+  TelescopeState().PierSideKnown = -1;
   Telescope::ExecuteCommand(1001, -1, -1);
-  EXPECT_EQ(TelescopeState.PierSideKnown, 0) << "whatever the driver";
+  EXPECT_EQ(TelescopeState().PierSideKnown, 0) << "whatever the driver";
 }
 
 TEST_F(CommandInterface, PositionCommandsRunTheWindowsWorkAroundTheQueries) {
@@ -186,7 +186,7 @@ TEST_F(TelescopeLog, TraceFileOpeningsAndTheirFailures) {
   // No path: nothing opens and nothing is shown.
   Param::Int(Param::Thc_debug_trace_in_file) = 1;
   Telescope::OpenTraceFile();
-  EXPECT_EQ(TelescopeState.TraceFileNumber, -1);
+  EXPECT_EQ(TelescopeState().TraceFileNumber, -1);
   EXPECT_TRUE(sink.boxes.empty());
   // A reopening closes the first file, which keeps what was written to it.
   const QString first = dir.filePath(QStringLiteral("first.txt"));
@@ -204,39 +204,39 @@ TEST_F(TelescopeLog, TraceFileOpeningsAndTheirFailures) {
   // A path that cannot be opened: message 5297 over 5300 and no file.
   Param::Txt(Param::Thc_debug_trace_file) = dir.filePath(QStringLiteral("missing/folder/trace.txt"));
   Telescope::OpenTraceFile();
-  EXPECT_EQ(TelescopeState.TraceFileNumber, -1);
+  EXPECT_EQ(TelescopeState().TraceFileNumber, -1);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5297) + QStringLiteral("\r\n") + Messages::Text(5300));
 }
 
 TEST_F(TelescopeLog, LastPositionRoundTripAndBadTexts) {
-  TelescopeState.DeclinationNegative = 1;
-  TelescopeState.DeclinationD = 12;
-  TelescopeState.DeclinationM = 30;
-  TelescopeState.DeclinationS = 15;
-  TelescopeState.RightAscensionH = 23;
-  TelescopeState.HourAngleM = 7;
+  TelescopeState().DeclinationNegative = 1;
+  TelescopeState().DeclinationD = 12;
+  TelescopeState().DeclinationM = 30;
+  TelescopeState().DeclinationS = 15;
+  TelescopeState().RightAscensionH = 23;
+  TelescopeState().HourAngleM = 7;
   Telescope::SaveLastPosition();
   EXPECT_EQ(Param::Txt(Param::Thc_delta_pos), QStringLiteral("1,12,30,15"));
   EXPECT_EQ(Param::Txt(Param::Thc_rightasc_pos), QStringLiteral("23,0,0"));
-  TelescopeState = {};
-  TelescopeState.RightAscensionRad = 1;
+  TelescopeState() = {};
+  TelescopeState().RightAscensionRad = 1;
   Telescope::LoadLastPosition();
-  EXPECT_EQ(TelescopeState.DeclinationNegative, 1);
-  EXPECT_EQ(TelescopeState.DeclinationD, 12);
-  EXPECT_EQ(TelescopeState.DeclinationS, 15);
-  EXPECT_EQ(TelescopeState.RightAscensionH, 23);
-  EXPECT_EQ(TelescopeState.HourAngleM, 7);
-  EXPECT_EQ(TelescopeState.RightAscensionRad, -1000) << "a loaded position is not a reported one";
-  EXPECT_EQ(TelescopeState.LastShownPosition[0], -100);
+  EXPECT_EQ(TelescopeState().DeclinationNegative, 1);
+  EXPECT_EQ(TelescopeState().DeclinationD, 12);
+  EXPECT_EQ(TelescopeState().DeclinationS, 15);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 23);
+  EXPECT_EQ(TelescopeState().HourAngleM, 7);
+  EXPECT_EQ(TelescopeState().RightAscensionRad, -1000) << "a loaded position is not a reported one";
+  EXPECT_EQ(TelescopeState().LastShownPosition[0], -100);
   // A group with another number of pieces is ignored; pieces read their leading number.
   Param::Txt(Param::Thc_delta_pos) = QStringLiteral("0,5,6");
   Param::Txt(Param::Thc_rightasc_pos) = QStringLiteral("2.5,3.5x,abc");
   Telescope::LoadLastPosition();
-  EXPECT_EQ(TelescopeState.DeclinationD, 12);
-  EXPECT_EQ(TelescopeState.RightAscensionH, 2) << "half to even";
-  EXPECT_EQ(TelescopeState.RightAscensionM, 4);
-  EXPECT_EQ(TelescopeState.RightAscensionS, 0);
+  EXPECT_EQ(TelescopeState().DeclinationD, 12);
+  EXPECT_EQ(TelescopeState().RightAscensionH, 2) << "half to even";
+  EXPECT_EQ(TelescopeState().RightAscensionM, 4);
+  EXPECT_EQ(TelescopeState().RightAscensionS, 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class ThcHostsTest : public TelescopeTest {
     Param::Int(Param::Ascom_use_focuser) = 1;
   }
   void TearDown() override {
-    if (w && TelescopeState.Connected != 0) w->cmdDisconnectClick();
+    if (w && TelescopeState().Connected != 0) w->cmdDisconnectClick();
     options.reset();
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
@@ -65,7 +65,7 @@ class ThcHostsTest : public TelescopeTest {
   }
   fmThcOptions& OpenOptions() {
     if (!options) options = std::make_unique<fmThcOptions>();
-    TelescopeState.OptionsInitialised = 0;
+    TelescopeState().OptionsInitialised = 0;
     options->ActivateNow();
     return *options;
   }
@@ -91,7 +91,7 @@ TEST_F(ThcHostsTest, AscomParkFocusAndTrackingShowOnTheWindow) {
   fmThc& f = Load(2);
   EXPECT_EQ(Fill(f.shpParkStatus), kGrey);
   f.cmdConnectClick();
-  ASSERT_EQ(TelescopeState.Connected, -1) << sink.Texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Fill(f.shpParkStatus), kLightGreen);
   EXPECT_TRUE(f.cmdFocusZeroOrStop->isEnabled());
   // A mount found tracking lights the pad's tracking button, and nothing
@@ -119,7 +119,7 @@ TEST_F(ThcHostsTest, AscomParkFocusAndTrackingShowOnTheWindow) {
   sim.Fail(QStringLiteral("focuser/halt"), {1025});
   Param::Int(Param::Ascom_manage_parking) = 0;
   f.cmdConnectClick();
-  ASSERT_EQ(TelescopeState.Connected, -1);
+  ASSERT_EQ(TelescopeState().Connected, -1);
   EXPECT_FALSE(f.cmdFocusZeroOrStop->isEnabled());
   EXPECT_EQ(Fill(f.shpParkStatus), kGrey);
 }
@@ -129,7 +129,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   fmThc& f = Load(1);
   f.show();
   f.cmdConnectClick();
-  ASSERT_EQ(TelescopeState.Connected, -1);
+  ASSERT_EQ(TelescopeState().Connected, -1);
   ExpectAscomLayout(false);
 
   // Serial to ASCOM: the window's Disconnect lets the port go, its Connect
@@ -140,7 +140,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
   EXPECT_FALSE(Thc().Port().IsOpen());
   EXPECT_EQ(ScopeClients(), 1);
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_TRUE(f.cmdDisconnect->isEnabled());
   EXPECT_FALSE(f.cmdConnect->isEnabled());
   EXPECT_EQ(Fill(f.shpParkStatus), kLightGreen);
@@ -152,7 +152,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   o.OkClick();
   EXPECT_EQ(ScopeClients(), 0);
   EXPECT_TRUE(Thc().Port().IsOpen());
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_TRUE(f.cmdDisconnect->isEnabled());
   ExpectAscomLayout(false);
 
@@ -204,7 +204,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   OpenOptions();
   o.cmbPortTelescopeController->setCurrentIndex(3);  // no such port
   o.ResetClick();
-  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_TRUE(f.cmdConnect->isEnabled());
   EXPECT_FALSE(f.cmdDisconnect->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -219,9 +219,9 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   EXPECT_FALSE(f.SwingMessageWindow->isModal());
   EXPECT_EQ(f.SwingMessageWindow->lblMsg->text(), Messages::Text(5443));
   // The emergency stop of a swing under way ends it and hides the window.
-  TelescopeState.SwingState = 3;
+  TelescopeState().SwingState = 3;
   f.EmergencyStopClick();
-  EXPECT_EQ(TelescopeState.SwingState, -1);
+  EXPECT_EQ(TelescopeState().SwingState, -1);
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
   Swing().swingMessage(Messages::Text(5444));
   EXPECT_EQ(f.SwingMessageWindow->lblMsg->text(), Messages::Text(5444));
@@ -238,7 +238,7 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   EXPECT_FALSE(OptionsHost().setCalibration);
   EXPECT_FALSE(OptionsHost().layoutForInterface);
   OptionsHost().connect();
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(ScopeClients(), 1);
   EXPECT_EQ(Ascom::ParkStatusColour(), kLightGreen);
   OptionsHost().disconnect();

@@ -32,13 +32,13 @@ class ThcAgainstMount : public TelescopeTest {
     w = std::make_unique<fmThc>();
     w->FormLoad();
     w->cmdConnectClick();
-    ASSERT_EQ(TelescopeState.Connected, -1);
+    ASSERT_EQ(TelescopeState().Connected, -1);
     // The ticks are injected by the tests.
     Thc().tmrSystemGetPos.SetEnabled(false);
     Thc().tmrClock.SetEnabled(false);
   }
   void TearDown() override {
-    if (TelescopeState.Connected != 0) w->cmdDisconnectClick();
+    if (TelescopeState().Connected != 0) w->cmdDisconnectClick();
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
     Hooks() = {};
@@ -137,7 +137,7 @@ TEST_F(ThcAgainstMount, SlewsFromFieldsAndChartAndDisconnectStopsThem) {
   mount->Pump();
   EXPECT_FALSE(mount->AnyMotion());
   EXPECT_FALSE(Thc().Port().IsOpen());
-  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_EQ(TelescopeState().Connected, 0);
 }
 
 TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
@@ -170,7 +170,7 @@ TEST_F(ThcAgainstMount, ALatchedFocusMoveStopsWithEveryWayOfLettingGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (TelescopeState.Connected == 0) {
+    if (TelescopeState().Connected == 0) {
       w->cmdConnectClick();
       Thc().tmrSystemGetPos.SetEnabled(false);
     }
@@ -198,12 +198,12 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (TelescopeState.Connected == 0) {
+    if (TelescopeState().Connected == 0) {
       UseMount(MountKind::Lx200);
       w->cmdConnectClick();
       Thc().tmrSystemGetPos.SetEnabled(false);
     }
-    ASSERT_EQ(TelescopeState.Connected, -1);
+    ASSERT_EQ(TelescopeState().Connected, -1);
     w->show();  // the queue's light follows the queue only while shown
     Thc().messages.clear();
     Refresh();
@@ -278,7 +278,7 @@ TEST_F(ThcAgainstMount, ASkysensorOffersNoFocusMovesAndLogsNoneAsSent) {
   UseMount(MountKind::Skysensor);
   w->cmdConnectClick();
   Thc().tmrSystemGetPos.SetEnabled(false);
-  ASSERT_EQ(TelescopeState.Connected, -1);
+  ASSERT_EQ(TelescopeState().Connected, -1);
   w->ApplyInterfaceLayout(1, false);
   EXPECT_FALSE(w->pad[kFocusIntra]->isEnabled());
   EXPECT_FALSE(w->optFocus[0]->isEnabled());
@@ -341,7 +341,7 @@ TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("\x06")), 1) << "one handshake per attempt";
     // The end: not connected, port closed, priority back, the light red,
     // Connect offered again.
-    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_EQ(TelescopeState().Connected, 0);
     EXPECT_FALSE(Thc().Port().IsOpen());
     EXPECT_EQ(nice, 0);
     EXPECT_FALSE(mount->AnyMotion());
@@ -364,7 +364,7 @@ TEST_F(ThcAgainstMount, TheConnectionWaitShowsItsProgressAndCanBeEnded) {
   // The mount answers again: the next attempt connects.
   mount->silent = false;
   w->cmdConnectClick();
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
@@ -448,13 +448,13 @@ TEST_F(ThcAgainstMount, NoModalBoxStandsBetweenTheUserAndTheStop) {
 TEST_F(ThcAgainstMount, TheStopButtonStaysOnTopWhileASwingRuns) {
   Param::Int(Param::Thc_on_top) = 0;
   w->hide();
-  TelescopeState.SwingState = 3;
+  TelescopeState().SwingState = 3;
   w->ShowSwingMessage(Messages::Text(5443));
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->cmdEmergencyStop->isEnabled());
   // The swing ends (or is stopped): the user's choice again.
-  TelescopeState.SwingState = -1;
+  TelescopeState().SwingState = -1;
   w->ShowSwingMessage({});
   EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
 }

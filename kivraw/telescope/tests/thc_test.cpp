@@ -71,14 +71,14 @@ TEST_F(PadTest, OppositeLatchTrackingAndPriority) {
   TakeLog();
 
   // Tracking that the program controls is suspended by an Alpha move.
-  TelescopeState.TrackingControllable = -1;
+  TelescopeState().TrackingControllable = -1;
   PressTracking();
   EXPECT_EQ(TakeLog(), QStringList{M(5291)});
   PressDirection(kAlphaMinus);
   EXPECT_EQ(TakeLog(), (QStringList{M(5292), Start(4, am)}));
   ReleaseDirection(kAlphaMinus);
   EXPECT_EQ(TakeLog(), (QStringList{Stop(am), M(5291)}));
-  EXPECT_EQ(TelescopeState.TrackingSuspended, 0);
+  EXPECT_EQ(TelescopeState().TrackingSuspended, 0);
   // Delta never touches tracking.
   PressDirection(kDeltaPlus);
   EXPECT_EQ(TakeLog(), QStringList{Start(4, dp)});
@@ -105,7 +105,7 @@ TEST_F(PadTest, OppositeLatchTrackingAndPriority) {
 TEST_F(PadTest, UncontrolledTrackingGuardLatchAndStop) {
   const QString am = Thc().lblControlAlphaM;
   // Tracking not controllable: an Alpha press never touches it.
-  TelescopeState.TrackingControllable = 0;
+  TelescopeState().TrackingControllable = 0;
   Requested(kTracking) = 1;
   ApplyButtonStates();
   TakeLog();
@@ -116,11 +116,11 @@ TEST_F(PadTest, UncontrolledTrackingGuardLatchAndStop) {
 
   // The move guard beeps and changes nothing; the release still applies.
   Param::Int(Param::Thc_allow_moves) = 0;
-  const auto before = TelescopeState.ButtonRequested;
+  const auto before = TelescopeState().ButtonRequested;
   PressDirection(kAlphaPlus);
   ClickLock(kDeltaPlusLock);
   EXPECT_EQ(beeps, 2);
-  EXPECT_EQ(TelescopeState.ButtonRequested, before);
+  EXPECT_EQ(TelescopeState().ButtonRequested, before);
   Param::Int(Param::Thc_allow_moves) = 1;
 
   // A latch clicked twice is released.
@@ -146,7 +146,7 @@ TEST_F(PadTest, EmergencyStopClearsEveryButton) {
     EXPECT_EQ(Requested(n), 0) << n;
     EXPECT_EQ(Applied(n), 0) << n;
   }
-  EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0);
+  EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0);
 }
 
 // Angles as the program makes them (the library's own pi).
@@ -171,7 +171,7 @@ TEST_F(PadTest, RoundingsCarryToTheNextUnit) {
 }
 
 TEST_F(PadTest, CalibrationFieldsAndTheirReading) {
-  TelescopeState.LocalSiderealTime = Ra(20, 0, 0);
+  TelescopeState().LocalSiderealTime = Ra(20, 0, 0);
   const struct {
     int16_t alphaRa, alpha12;
     double ra, dec;
@@ -203,7 +203,7 @@ TEST_F(PadTest, CalibrationFieldsAndTheirReading) {
 }
 
 TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   int asked = 0;
   bool answer = false;
   Hooks().askYesNo = [&](int16_t title, int16_t text) {
@@ -211,7 +211,7 @@ TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
     EXPECT_EQ(text, 5350);
     // A modal question never stands between the user and the stop: the
     // held move is stopped before it is asked.
-    EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0);
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0);
     ++asked;
     return answer;
   };
@@ -233,7 +233,7 @@ TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
 }
 
 TEST_F(PadTest, PositionTexts) {
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   const struct {
     int16_t alpha12, hangle, h, m, s;
     QString ha;
@@ -351,7 +351,7 @@ TEST_F(ThcWindowTest, CoordinateFieldValidation) {
     f.PreviousCalibrationTexts = {"1", "1", "1", "2", "2", "2"};
     for (size_t i = 0; i < 6; ++i) f.txtCalibr[i]->setText(c.typed[i]);
     sink.boxes.clear();
-    TelescopeState.Connected = -1;
+    TelescopeState().Connected = -1;
     f.ValidateCoordinateFields(1);
     if (c.message == 0) {
       EXPECT_TRUE(sink.boxes.empty()) << c.typed[0].toStdString();
@@ -406,9 +406,9 @@ TEST_F(ThcWindowTest, FocusEntryAndKeys) {
   EXPECT_EQ(Requested(kAlphaPlus), 0);
   EXPECT_TRUE(TakeLog().contains(Stop(Thc().lblControlAlphaP)));
   // The emergency stop ends a swing under way.
-  TelescopeState.SwingState = 3;
+  TelescopeState().SwingState = 3;
   f.EmergencyStopClick();
-  EXPECT_EQ(TelescopeState.SwingState, -1);
+  EXPECT_EQ(TelescopeState().SwingState, -1);
 }
 
 TEST_F(ThcWindowTest, SpeedOptionsAndLock) {
@@ -452,7 +452,7 @@ TEST_F(ThcWindowTest, RefreshMovesTheMarkerOnlyWhenSomethingChanged) {
   v.Rotation = 0;
   v.Mirror = 0;
   Draw::ChartDrawTime() = 0;
-  auto& t = TelescopeState;
+  auto& t = TelescopeState();
   t.RightAscensionRad = 1.0;
   t.DeclinationRad = 0.3;
   t.RightAscensionH = 3;
@@ -498,8 +498,8 @@ TEST_F(ThcWindowTest, ClockShowsUniversalOrLocalTime) {
     EXPECT_EQ(f.lblTimeUT->text(), c.shown);
   }
   ChartDate ut{14, 3, 2026, 22, 5, 0, 9.0};
-  EXPECT_DOUBLE_EQ(TelescopeState.LocalSiderealTime, SideralTime(&ut, &SiteDate::Site()));
-  EXPECT_EQ(f.lblTimeST->text(), ThcDisplay::SiderealText(TelescopeState.LocalSiderealTime));
+  EXPECT_DOUBLE_EQ(TelescopeState().LocalSiderealTime, SideralTime(&ut, &SiteDate::Site()));
+  EXPECT_EQ(f.lblTimeST->text(), ThcDisplay::SiderealText(TelescopeState().LocalSiderealTime));
   EXPECT_FALSE(f.lblTrkDate->text().isEmpty());
   SiteDate::SetClock({});
 }
@@ -524,7 +524,7 @@ TEST_F(ThcWindowTest, ControlsByTelescopeType) {
     EXPECT_EQ(!f.pad[kFocusIntra]->isHidden(), c.focusPad);
     EXPECT_EQ(!f.txtFocusSet->isHidden(), c.focusBoxes);
     EXPECT_EQ(f.cmdFocusZeroOrStop->text(), M(c.zeroOrStop));
-    EXPECT_EQ(TelescopeState.TrackingControllable, c.park || c.tracking ? -1 : 0);
+    EXPECT_EQ(TelescopeState().TrackingControllable, c.park || c.tracking ? -1 : 0);
   }
 }
 
@@ -533,13 +533,13 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   fmThc& f = Load();
   // No such driver: red light, not connected.
   f.cmdConnectClick();
-  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_TRUE(f.cmdConnect->isEnabled());
 
   Param::Int(Param::Telescope_type) = 1;
   FakePort* port = UseFakePort(false);
   f.cmdConnectClick();  // hidden: no focus moves
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
   EXPECT_FALSE(f.cmdConnect->isEnabled());
   EXPECT_TRUE(f.cmdDisconnect->isEnabled());
@@ -548,15 +548,15 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   f.show();
   f.close();
   EXPECT_TRUE(f.isHidden());
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
 
   // Quitting with Alpha+ latched stops it and lets go of the port.
   ClickLock(kAlphaPlusLock);
-  EXPECT_NE(TelescopeState.AlphaMoveMask & 0x10, 0);
-  TelescopeState.HourAngleH = 7;
+  EXPECT_NE(TelescopeState().AlphaMoveMask & 0x10, 0);
+  TelescopeState().HourAngleH = 7;
   f.FormUnload();
-  EXPECT_EQ(TelescopeState.AlphaMoveMask & 0x30, 0);
-  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0);
+  EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Txt(Param::Thc_alpha_pos).section(',', 0, 0), "7");
   EXPECT_EQ(Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)], 0);

@@ -15,7 +15,7 @@ class ThcAudecomTest : public TelescopeTest {
  protected:
   void SetUp() override {
     TelescopeTest::SetUp();
-    Telescope::AudeComOptionsChanged = 0;
+    Telescope::AudeComOptionsChanged() = 0;
     dlg = std::make_unique<Telescope::fmThcAudecom>();
   }
   std::unique_ptr<Telescope::fmThcAudecom> dlg;
@@ -47,7 +47,7 @@ TEST_F(ThcAudecomTest, OkStoresTheModeAndTheWidth) {
     SCOPED_TRACE(c.typed ? c.typed : "(shown)");
     Param::Int(Param::Audecom_mode) = c.storedMode;
     Param::Int(Param::Audecom_pulse_width) = c.storedWidth;
-    Telescope::AudeComOptionsChanged = 0;
+    Telescope::AudeComOptionsChanged() = 0;
     sink.boxes.clear();
     dlg->ActivateNow();
     EXPECT_EQ(dlg->optAudeControllerMode[1]->isChecked(), c.storedMode != 1);
@@ -57,7 +57,7 @@ TEST_F(ThcAudecomTest, OkStoresTheModeAndTheWidth) {
     EXPECT_EQ(Param::Int(Param::Audecom_mode), c.mode);
     EXPECT_EQ(Param::Int(Param::Audecom_pulse_width), c.width);
     EXPECT_EQ(sink.Texts(), c.message ? QStringList{Messages::Text(static_cast<int16_t>(c.message))} : QStringList{});
-    EXPECT_EQ(Telescope::AudeComOptionsChanged, c.flag ? -1 : 0);
+    EXPECT_EQ(Telescope::AudeComOptionsChanged(), c.flag ? -1 : 0);
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(ThcAudecomTest, NothingChangesWithAscomOrCancel) {
   dlg->CancelClick();
   EXPECT_EQ(Param::Int(Param::Audecom_mode), 2);
   EXPECT_EQ(Param::Int(Param::Audecom_pulse_width), 200);
-  EXPECT_EQ(Telescope::AudeComOptionsChanged, 0);
+  EXPECT_EQ(Telescope::AudeComOptionsChanged(), 0);
   EXPECT_TRUE(sink.boxes.empty());
 }
 

@@ -37,7 +37,7 @@ class ThcOptionsTest : public TelescopeTest {
     TelescopeTest::SetUp();
     Ascom::Reset();
     Telescope::ResetOptionsHost();
-    Telescope::AudeComOptionsChanged = 0;
+    Telescope::AudeComOptionsChanged() = 0;
     platform::ascom::CallTimeouts() = {400, 800};
     auto& h = Telescope::OptionsHost();
     h.wait = [this](int32_t ms) { calls << QStringLiteral("wait %1").arg(ms); };
@@ -54,7 +54,7 @@ class ThcOptionsTest : public TelescopeTest {
     TelescopeTest::TearDown();
   }
   void Open() {
-    TelescopeState.OptionsInitialised = 0;
+    TelescopeState().OptionsInitialised = 0;
     dlg->ActivateNow();
   }
   // Records the hand controller's connect and disconnect with the port then stored.
@@ -63,7 +63,7 @@ class ThcOptionsTest : public TelescopeTest {
     h.connect = [this] { calls << QStringLiteral("connect port %1").arg(Param::Int(Param::Lx200_com_port)); };
     h.disconnect = [this] {
       calls << QStringLiteral("disconnect port %1").arg(Param::Int(Param::Lx200_com_port));
-      TelescopeState.Connected = 0;
+      TelescopeState().Connected = 0;
     };
   }
   std::unique_ptr<fmThcOptions> dlg;
@@ -190,7 +190,7 @@ TEST_F(ThcOptionsTest, HourAngleRange) {
 TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
   RecordConnections();
   // Only the port changed while connected: disconnect, store, connect.
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Open();
   dlg->cmbPortTelescopeController->setCurrentIndex(1);
   dlg->OkClick();
@@ -204,16 +204,16 @@ TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
   EXPECT_EQ(Param::Int(Param::Lx200_com_port), 2);
 
   // An AudeCom change: Cancel disabled at the return, OK reconnects.
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Open();
-  Telescope::OptionsHost().showAudeComOptions = [] { Telescope::AudeComOptionsChanged = -1; };
+  Telescope::OptionsHost().showAudeComOptions = [] { Telescope::AudeComOptionsChanged() = -1; };
   dlg->txtOptionsAlphaP->setText(QStringLiteral("East"));
   dlg->AudeComOptionsClick();
   EXPECT_FALSE(dlg->cmdOptionsCancel->isEnabled());
   EXPECT_EQ(dlg->txtOptionsAlphaP->text(), QStringLiteral("East")) << "a second activation keeps the edits";
   dlg->OkClick();
   EXPECT_EQ(calls, (QStringList{"disconnect port 2", "connect port 2"}));
-  EXPECT_EQ(Telescope::AudeComOptionsChanged, 0);
+  EXPECT_EQ(Telescope::AudeComOptionsChanged(), 0);
   EXPECT_EQ(Param::Txt(Param::Thc_label_alpha_plus), QStringLiteral("East"));
 }
 
@@ -222,7 +222,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   ASSERT_TRUE(sim.Ready());
   Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
   FakePort* port = UseFakePort(true);
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Param::Int(Param::Telescope_type) = 1;
 
   // Serial to ASCOM.
@@ -232,7 +232,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   // The stop reaches the mount now connected.
   sim.ClearRequests();
   port->written.clear();
@@ -252,7 +252,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
 
 TEST_F(ThcOptionsTest, ControllerReset) {
   FakePort* port = UseFakePort(true);
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Open();
   EXPECT_TRUE(dlg->cmdTelescopeControllerReset->isEnabled());
   dlg->cmbPortTelescopeController->setCurrentIndex(1);
@@ -271,15 +271,15 @@ TEST_F(ThcOptionsTest, ControllerReset) {
   bool failed = false;
   Telescope::OptionsHost().connectionFailed = [&] {
     failed = true;
-    TelescopeState.Connected = 0;
+    TelescopeState().Connected = 0;
   };
   dlg->ResetClick();
   EXPECT_TRUE(failed);
-  EXPECT_EQ(TelescopeState.Connected, 0);
+  EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_FALSE(dlg->cmdTelescopeControllerReset->isEnabled());
 
   // Never beside an ASCOM connection.
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Param::Int(Param::Telescope_type) = 2;
   Open();
   EXPECT_FALSE(dlg->cmdTelescopeControllerReset->isEnabled());
@@ -301,7 +301,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   // then an identifier that leads nowhere still opens the dialog.
   answers.texts.clear();
   Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:1/0");
-  TelescopeState.Connected = -1;
+  TelescopeState().Connected = -1;
   Param::Int(Param::Telescope_type) = 1;
   dlg->AscomOptionsClick();
   EXPECT_EQ(answers.texts, (QStringList{Messages::Text(5766), Messages::Text(5745), Messages::Text(5731)}));
@@ -337,7 +337,7 @@ TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
   EXPECT_FALSE(QFile::exists(second));
   dlg->OkClick();
   EXPECT_TRUE(QFile::exists(second));
-  EXPECT_EQ(TelescopeState.TraceFileNumber, 1);
+  EXPECT_EQ(TelescopeState().TraceFileNumber, 1);
   // A cancelled browser changes nothing.
   Open();
   Telescope::OptionsHost().chooseTraceFile = [](const QString&) { return QString(); };

@@ -100,7 +100,7 @@ TEST_F(ThcSetupTest, AscomFormAndQueries) {
   fmThcSetup::DriverCall() = [&](int16_t type, int16_t code) -> int16_t {
     EXPECT_EQ(type, 2);
     codes.push_back(code);
-    Telescope::TelescopeState.SetupReadings.elevation = 152.5;
+    Telescope::TelescopeState().SetupReadings.elevation = 152.5;
     return 1;
   };
   fmThcSetup w;
@@ -144,7 +144,7 @@ TEST_F(ThcSetupTest, SetDateTakesLegalOrUniversalTime) {
       r.year = 2004, r.month = 3, r.day = 1, r.hour = 1, r.minute = 30, r.second = 0;
       return r;
     });
-    Telescope::TelescopeState.SetupValues = {0, 0, 0, 0, 0, 0};
+    Telescope::TelescopeState().SetupValues = {0, 0, 0, 0, 0, 0};
     std::vector<int16_t> codes;
     fmThcSetup::DriverCall() = [&](int16_t, int16_t code) -> int16_t {
       codes.push_back(code);
@@ -152,7 +152,7 @@ TEST_F(ThcSetupTest, SetDateTakesLegalOrUniversalTime) {
     };
     fmThcSetup w;
     w.cmdSetDateClick();
-    const auto& v = Telescope::TelescopeState.SetupValues;
+    const auto& v = Telescope::TelescopeState().SetupValues;
     EXPECT_EQ(codes, std::vector<int16_t>{601});
     EXPECT_EQ(v.day, c.expected.day);
     EXPECT_EQ(v.month, c.expected.month);
@@ -249,7 +249,7 @@ TEST_F(ThcSetupTest, APressWhileAnExchangeWaitsStartsNoSecondOne) {
       EXPECT_EQ(mount->Count(c.firstWrite), 1);
     }
     // What the user sees: the readings, the buttons back, no box.
-    EXPECT_EQ(w.ValueText(3), ThcSetupText::Latitude(Telescope::TelescopeState.SetupReadings.latitude));
+    EXPECT_EQ(w.ValueText(3), ThcSetupText::Latitude(Telescope::TelescopeState().SetupReadings.latitude));
     EXPECT_FALSE(w.ValueText(0).isEmpty());
     EXPECT_TRUE(refresh->isEnabled() && setDate->isEnabled() && setLatLon->isEnabled());
     EXPECT_TRUE(sink.boxes.empty());

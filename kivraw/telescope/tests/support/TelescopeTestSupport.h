@@ -125,7 +125,7 @@ class TelescopeTest : public ::testing::Test {
     Param::ApplyDefaults();
     Telescope::ResetThc();
     Lx200TDS::ResetActionQueue();
-    Telescope::TelescopeState = {};
+    Telescope::TelescopeState() = {};
     LX200::ResetFlags();
     Process::InstallSystemCalls({[](int, int) { return 0; },
                                  [](int, int* nice) {
