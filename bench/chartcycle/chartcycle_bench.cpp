@@ -72,7 +72,7 @@ void Setup(int fieldDegrees, bool labels) {
     System::SetMessageSink(&g_sink);
     Global::SetChartHost(&g_host);
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
@@ -144,8 +144,8 @@ void BM_ChartCycle(benchmark::State& state) {
   const int repeats = static_cast<int>(std::max<int64_t>(5, runs / 2));
   const double lists = SecondsPer(repeats, [&] { cycle.Lists(); });
   const double paint = SecondsPer(repeats, [&] { cycle.Paint(); });
-  const int stars = Global::ChartStarCount;
-  const int objects = Global::ChartObjectList.count;
+  const int stars = Global::ChartStarCount();
+  const int objects = Global::ChartObjectList().count;
   Setup(field, false);
   const double unlabelled = SecondsPer(repeats, [&] { cycle.Whole(); });
   Setup(field, true);

@@ -70,17 +70,17 @@ void BM_RecomputeChart(benchmark::State& state) {
   g_sink.shown = 0;
   for (auto _ : state) {
     Global::RecomputeChart(0);
-    benchmark::DoNotOptimize(Global::GridPointList.count);
+    benchmark::DoNotOptimize(Global::GridPointList().count);
     // A chart that ends in a message box was timed without its content.
     if (g_sink.shown != 0) {
       state.SkipWithError("the chart computation showed a message");
       break;
     }
   }
-  state.counters["objects"] = Global::ChartObjectList.count;
-  state.counters["stars"] = Global::ChartStarCount;
-  state.counters["grid_values"] = Global::GridPointList.count;
-  state.counters["milky_way_values"] = Global::MilkyWayPointList.count;
+  state.counters["objects"] = Global::ChartObjectList().count;
+  state.counters["stars"] = Global::ChartStarCount();
+  state.counters["grid_values"] = Global::GridPointList().count;
+  state.counters["milky_way_values"] = Global::MilkyWayPointList().count;
   state.counters["calls"] = Global::LastComputeReport().calls;
 }
 BENCHMARK(BM_RecomputeChart)->Arg(120)->Arg(20)->Unit(benchmark::kMillisecond);
@@ -99,7 +99,7 @@ void BM_RecomputeChartFullObjectList(benchmark::State& state) {
   Setup(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Global::RecomputeChart(0);
-    benchmark::DoNotOptimize(Global::ChartObjectList.count);
+    benchmark::DoNotOptimize(Global::ChartObjectList().count);
   }
   Global::SetComputeObjectsPositions({});
 }

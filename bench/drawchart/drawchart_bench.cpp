@@ -54,7 +54,7 @@ void Setup(int fieldDegrees, int stars) {
     Param::ApplyDefaults();
     System::SetMessageSink(&sink);
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     SiteDate::Site() = ObservingSite{0.8527, -0.0407, 100, 0, 1.0};
     SiteDate::Date() = ChartDate{15, 1, 2024, 21, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
@@ -85,11 +85,11 @@ void Setup(int fieldDegrees, int stars) {
   Global::ComputeChartScale(kWidthPx * kTwips, kHeightPx * kTwips);
 
   std::mt19937 random(2024);
-  std::uniform_real_distribution<float> ux(-Global::ViewState.HalfWidth, Global::ViewState.HalfWidth);
-  std::uniform_real_distribution<float> uy(-Global::ViewState.HalfHeight, Global::ViewState.HalfHeight);
+  std::uniform_real_distribution<float> ux(-Global::ViewState().HalfWidth, Global::ViewState().HalfWidth);
+  std::uniform_real_distribution<float> uy(-Global::ViewState().HalfHeight, Global::ViewState().HalfHeight);
   std::geometric_distribution<int> faint(0.25);
   std::uniform_int_distribution<int> colour(1, 9);
-  auto& list = Global::ChartObjectList;
+  auto& list = Global::ChartObjectList();
   list.count = 0;
   for (int i = 0; i < stars && i < static_cast<int>(list.items.size()); ++i) {
     DrawnObject o{};
@@ -103,7 +103,7 @@ void Setup(int fieldDegrees, int stars) {
     std::snprintf(o.name, sizeof o.name, "GSC %d", 100000 + i);
     list.items[static_cast<size_t>(list.count++)] = o;
   }
-  Global::ChartStarCount = static_cast<int16_t>(std::min<int>(list.count, 32767));
+  Global::ChartStarCount() = static_cast<int16_t>(std::min<int>(list.count, 32767));
 }
 
 // What DrawChart draws, with QPainter and nothing else.
@@ -127,15 +127,15 @@ struct PlainChart {
     const int16_t shift = static_cast<int16_t>(Draw::ComputeStarSizeShift(kWidthPx * kTwips, kHeightPx * kTwips) +
                                                Param::Int(Param::SizeShift));
     const int16_t limit = Info::StarLabelLimit(kWidthPx * kTwips, kHeightPx * kTwips);
-    const auto& list = Global::ChartObjectList;
+    const auto& list = Global::ChartObjectList();
     for (int i = 0; i < list.count; ++i) {
       const DrawnObject& o = list.items[static_cast<size_t>(i)];
       const float x = Global::PictureX(o.x), y = Global::PictureY(o.y);
       if (!(x >= 0 && x <= kWidthPx * kTwips && y >= 0 && y <= kHeightPx * kTwips)) continue;
       const int c = std::clamp(o.size1 + shift, 1, 25);
       discs.push_back({QPointF(std::lround(x / kTwips), std::lround(y / kTwips)),
-                       Tables::StarDiscRadius[static_cast<size_t>(c)] / kTwips,
-                       Tables::ToQColor(Tables::ChartColors[12])});
+                       Tables::StarDiscRadius()[static_cast<size_t>(c)] / kTwips,
+                       Tables::ToQColor(Tables::ChartColors()[12])});
       if (o.size1 >= limit) labels.push_back({QPointF(std::lround(x / kTwips) + 12, std::lround(y / kTwips) - 5),
                                               Info::ObjectLabelText(o)});
     }

@@ -36,7 +36,7 @@ void BM_DrawChart(benchmark::State& state) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   SiteDate::LocalSiderealTime() = 1.2;
   Tables::InitConstantTables(96, 96, 1920, 1080);
-  Tables::ChartColors = Tables::DefaultChartColors;
+  Tables::ChartColors() = Tables::DefaultChartColors();
   Global::AllocateChartLists();
   constexpr int kW = 900, kH = 675;
   skyscenes::Compute(static_cast<skyscenes::Scene>(state.range(0)), data, kW * Tables::TwipsPerPixel.x,
@@ -46,7 +46,7 @@ void BM_DrawChart(benchmark::State& state) {
     QImage image = skyscenes::Draw(kW, kH, pictureState);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["objects"] = Global::ChartObjectList.count;
+  state.counters["objects"] = Global::ChartObjectList().count;
 }
 BENCHMARK(BM_DrawChart)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"scene"})->Unit(benchmark::kMillisecond);
 

@@ -93,14 +93,14 @@ struct LayerScene {
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
     Param::Int(Param::Map_field) = 1;
-    auto& v = Global::ViewState;
+    auto& v = Global::ViewState();
     v.CentreRA = 1;
     v.CentreDec = 0.3f;
     v.FieldWidth = v.FieldHeight = v.FieldLarger = static_cast<float>(20 * 3.14159265358979 / 180);
-    auto& s = Global::ChartScale;
+    auto& s = Global::ChartScale();
     s.Scale = s.HalfWidth = s.HalfHeight = 7500;
     s.CentreX = s.CentreY = 7500;
-    auto& list = Backimages::BackImageList;
+    auto& list = Backimages::BackImageList();
     list = {};
     for (int i = 0; i < 8; ++i) {
       QImage p(2048, 2048, QImage::Format_RGB32);
@@ -188,16 +188,16 @@ struct ChartScene {
     SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
     SiteDate::LocalSiderealTime() = 1.2;
     Tables::InitConstantTables(96, 96, 1920, 1080);
-    Tables::ChartColors = Tables::DefaultChartColors;
+    Tables::ChartColors() = Tables::DefaultChartColors();
     Global::AllocateChartLists();
     skyscenes::Compute(skyscenes::Scene::Orion60, data, kW * 15.0f, kH * 15.0f);
     Param::Int(Param::Field_x_d) = Param::Int(Param::Field_y_d) = 20;
     View::ApplyViewSettings();
     Global::ComputeChartObjects();
     Global::ComputeChartScale(kW * 15.0f, kH * 15.0f);
-    const auto& v = Global::ViewState;
-    const auto& s = Global::ChartScale;
-    auto& list = Backimages::BackImageList;
+    const auto& v = Global::ViewState();
+    const auto& s = Global::ChartScale();
+    auto& list = Backimages::BackImageList();
     list = {};
     for (int i = 0; i < 8; ++i) {
       QImage p(2048, 2048, QImage::Format_RGB32);

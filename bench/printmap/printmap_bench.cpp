@@ -45,7 +45,7 @@ bool Prepare(int fieldDegrees) {
   SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
   SiteDate::LocalSiderealTime() = 1.2;
   Tables::InitConstantTables(96, 96, 1920, 1080);
-  Tables::ChartColors = Tables::DefaultChartColors;
+  Tables::ChartColors() = Tables::DefaultChartColors();
   Global::AllocateChartLists();
   constexpr float kW = 900 * 15.0f, kH = 675 * 15.0f;
   skyscenes::Compute(skyscenes::Scene::Orion60, data, kW, kH);
@@ -82,7 +82,7 @@ void BM_PrintMap(benchmark::State& state) {
   picture.resize(900, 675);
   const QString pdf = folder.filePath(QStringLiteral("printmap.pdf"));
   for (auto _ : state) PrintOnce(picture, pdf);
-  state.counters["objects"] = Global::ChartObjectList.count;
+  state.counters["objects"] = Global::ChartObjectList().count;
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
 }
 

@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::create_directories(folder);
   Backimages::SetProgramFolder(folder);
   fuzz::WriteScratch("program/helvo.bil", data, size);
-  Backimages::BackImageList = {};
+  Backimages::BackImageList() = {};
   Backimages::LoadBackImageList();
-  if (Backimages::BackImageList.count < 0 || Backimages::BackImageList.count > Backimages::kCapacity)
+  if (Backimages::BackImageList().count < 0 || Backimages::BackImageList().count > Backimages::kCapacity)
     fuzz::Fail("image count outside the list");
   Backimages::ListText();
   return 0;

@@ -101,7 +101,7 @@ bool ConnectedOrConnect() {
 
 void SlewStarted() {
   auto& w = slewWatch;
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   // A goto the mount refuses leaves the one under way (if any) running.
   slewWatchBefore = w;
   w.running = true;
@@ -129,7 +129,7 @@ void SlewRefused() { slewWatch = slewWatchBefore; }
 bool SlewRunning() {
   auto& w = slewWatch;
   if (!w.running) return false;
-  const auto& t = TelescopeState;
+  const auto& t = TelescopeState();
   if (Timing::NowMs() - w.startMs >= kSlewLongestMs) return w.running = false;
   if (t.PositionReplyMs == w.lastReplyMs || t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return true;
   // A reply taken since the last look.

@@ -210,7 +210,7 @@ bool fmThc::AskYesNo(int16_t title, int16_t text) {
 }
 
 void fmThc::ShowFocusPosition() {
-  if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState.FocusPosition));
+  if (txtFocusGet->isVisibleTo(this)) txtFocusGet->setText(QString::number(TelescopeState().FocusPosition));
 }
 
 void fmThc::SetParkStatusColour(const QColor& colour) { SetStatusColour(shpParkStatus, colour); }

@@ -962,7 +962,7 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
     clock.onEvents = {};
     ASSERT_TRUE(pressed);
     EXPECT_LT(sincePress.elapsed(), 10000) << "ended, not waited out to the 20 s time-out";
-    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_EQ(TelescopeState().Connected, 0);
     const QStringList requests = sim.Requests();
     for (const QString& step : c.neverAsked) {
       EXPECT_TRUE(requests.filter(step).isEmpty()) << step.toStdString() << " in " << requests.join('|').toStdString();
@@ -987,7 +987,7 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
   platform::ascom::CallTimeouts() = {400, 800};
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   w.cmdConnectClick();
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   w.cmdDisconnectClick();
 }
 

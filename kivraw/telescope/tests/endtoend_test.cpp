@@ -51,7 +51,7 @@ class AgainstMount : public TelescopeTest {
     LX200::ResetFlags();
     Connect(MountKind::AudeCom);
     Param::Int(Param::Thc_swing_on) = 1;
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     t = {};
     t.Connected = -1;
     t.PierSideKnown = -1;
@@ -249,7 +249,7 @@ TEST_F(AgainstMount, TheShownReversalBoxIsAnsweredByItsButtonsAndEsc) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SwingPastThePoleUnderWay();
-    auto& t = TelescopeState;
+    auto& t = TelescopeState();
     ASSERT_TRUE(mount->ra.moving && mount->dec.moving);
     // The box is found once it is up and the event loop of its exec runs.
     QString title, text;

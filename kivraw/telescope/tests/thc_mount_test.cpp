@@ -618,7 +618,7 @@ TEST_F(ThcAgainstMount, ADisconnectDuringTheHandshakeEndsTheAttempt) {
     w->cmdConnectClick();
     clock.onEvents = {};
     ASSERT_TRUE(pressed) << "the handshake reached " << c.pressAt;
-    EXPECT_EQ(TelescopeState.Connected, 0);
+    EXPECT_EQ(TelescopeState().Connected, 0);
     EXPECT_FALSE(Thc().Port().IsOpen()) << "the port let go";
     EXPECT_EQ(nice, 0) << "the priority given back";
     EXPECT_FALSE(Thc().tmrSystemGetPos.Enabled()) << "no position requests";
@@ -637,7 +637,7 @@ TEST_F(ThcAgainstMount, ADisconnectDuringTheHandshakeEndsTheAttempt) {
   }
   // The next attempt connects.
   w->cmdConnectClick();
-  EXPECT_EQ(TelescopeState.Connected, -1);
+  EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(nice, -10);
 }
 
