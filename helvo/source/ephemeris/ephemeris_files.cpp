@@ -503,6 +503,24 @@ const double* Chebyshev(FileState& f, int length, double tau, int terms) {
   return c.t;
 }
 
+constexpr int kCacheLine = 64;
+
+// The subinterval of a series that holds day x of a record starting at
+// `start`.
+int Subinterval(const SeriesLayout& layout, double x, double start) {
+  int j = x == start + kRecordDays ? layout.subintervals - 1
+                                   : static_cast<int>((x - start) / layout.days);
+  // A stored record end past start + 32 must not run off the series.
+  if (j >= layout.subintervals) j = layout.subintervals - 1;
+  if (j < 0) j = 0;
+  return j;
+}
+
+// The first term (x, y, z of degree 0) of subinterval j of a series.
+const double* SeriesTerms(const KeptRecord& record, const SeriesLayout& layout, int j) {
+  return record.terms.data() + 3 * (layout.first / 3 + layout.coefficients * j);
+}
+
 }  // namespace
 
 const SeriesLayout& BdLLayout(int series) { return kBdLLayouts[series]; }
@@ -622,20 +640,29 @@ int16_t EvaluateEphemeris(int16_t kind, double x, SeriesSet request, SeriesPosit
   const double start = record->start;
   if (!(x >= start && x <= record->end)) return 381;
 
-  for (SeriesSet left = request & ((SeriesSet{1} << kCoefficientSeries) - 1); left != 0;
-       left &= left - 1) {
+  const SeriesSet evaluated = request & ((SeriesSet{1} << kCoefficientSeries) - 1);
+  const auto& layouts = k == 0 ? kBdLLayouts : kSlp98Layouts;
+  // The kept records outgrow the caches, and dates in random order find
+  // another record each time: every line the sums below read is asked for
+  // first, so that the memory fetches overlap instead of following each
+  // other series by series.
+  for (SeriesSet left = evaluated; left != 0; left &= left - 1) {
+    const SeriesLayout& layout = layouts[__builtin_ctz(left)];
+    const char* first = reinterpret_cast<const char*>(
+        SeriesTerms(*record, layout, Subinterval(layout, x, start)));
+    const int bytes = 3 * layout.coefficients * static_cast<int>(sizeof(double));
+    for (int b = 0; b < bytes; b += kCacheLine) __builtin_prefetch(first + b);
+    __builtin_prefetch(first + bytes - 1);
+  }
+  for (SeriesSet left = evaluated; left != 0; left &= left - 1) {
     const int s = __builtin_ctz(left);
-    const SeriesLayout& layout = k == 0 ? kBdLLayouts[s] : kSlp98Layouts[s];
-    int j = x == start + kRecordDays ? layout.subintervals - 1
-                                     : static_cast<int>((x - start) / layout.days);
-    // A stored record end past start + 32 must not run off the series.
-    if (j >= layout.subintervals) j = layout.subintervals - 1;
-    if (j < 0) j = 0;
+    const SeriesLayout& layout = layouts[s];
+    const int j = Subinterval(layout, x, start);
     const double subStart = start + j * layout.days;
     const double tau = 2.0 * (x - subStart) / layout.days - 1.0;
     const int n = layout.coefficients;
     const double* t = Chebyshev(f, LengthIndex(layout.days), tau, n);
-    const double* c = record->terms.data() + 3 * (layout.first / 3 + n * j);
+    const double* c = SeriesTerms(*record, layout, j);
     double v[3] = {0.0, 0.0, 0.0};
     for (int d = n - 1; d >= 0; --d) {
       v[0] += c[3 * d] * t[d];
