@@ -134,20 +134,24 @@ struct CasBox {
     // A box with no inside holds nothing.
     if (spdMax < spdMin || raHalf < 0) spdMin = 1, spdMax = 0, raHalf = -1;
   }
-  // One branch for the four bounds: within a slice the stars come in order
-  // of right ascension, but their distances from the pole are scattered.
+  // The four bounds without a branch: within a slice the stars come in
+  // order of right ascension, but their distances from the pole are
+  // scattered, and a branch on them would be mispredicted for every other
+  // star.
   bool Contains(int64_t ra, int64_t spd) const {
     if (open) return true;
     constexpr int64_t kCircle = 360LL * 360000;
     int64_t d = ra - raCentre;
-    if (d >= kCircle || d <= -kCircle) d %= kCircle;
-    if (d > kCircle / 2) d -= kCircle;
-    else if (d < -kCircle / 2) d += kCircle;
-    // Each range as one unsigned comparison.
-    if (raHalf < 0) return false;
+    // Only a damaged record lies a turn or more away.
+    if (d >= kCircle || d <= -kCircle) [[unlikely]] d %= kCircle;
+    d -= d > kCircle / 2 ? kCircle : 0;
+    d += d < -kCircle / 2 ? kCircle : 0;
+    // Each range as one unsigned comparison; an empty box has raHalf < 0,
+    // whose span 2 raHalf wraps to a huge unsigned value: it is excluded by
+    // its own test.
     const bool inDec = static_cast<uint64_t>(spd - spdMin) <= static_cast<uint64_t>(spdMax - spdMin);
     const bool inRa = static_cast<uint64_t>(d + raHalf) <= static_cast<uint64_t>(2 * raHalf);
-    return inDec & inRa;
+    return inDec & inRa & (raHalf >= 0);
   }
 };
 
@@ -248,7 +252,9 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       while (faintestTenths / 10.0 > limit) --faintestTenths;
     }
   }
-  std::vector<unsigned char> bytes;
+  constexpr int kRunRecords = 8192;
+  std::vector<unsigned char> bytes(static_cast<size_t>(kRunRecords) * kStarRecordSize);
+  int candidates[kRunRecords];
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
   for (const UsnoSlice& slice : UsnoSlicesOfChart()) {
@@ -262,26 +268,37 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     if (!file.ok()) return Fail(154);
     if (!SliceFitsStarFile(where.first, where.records, size)) return Fail(154);
     if (where.records == 0) continue;
-    if (!ReadRange(file.get(), (where.first - 1) * kStarRecordSize,
-                   static_cast<size_t>(where.records * kStarRecordSize), bytes)) {
-      return Fail(154);
-    }
-    for (int64_t i = 0; i < where.records; ++i) {
-      const unsigned char* p = bytes.data() + kStarRecordSize * i;
-      // Cheap integer tests first (the field's bounds in hundredths of an
-      // arcsecond, then the magnitude in tenths, whose unpacking costs more);
-      // they reject most stars of a slice and give the same result as
-      // testing after the projection.
-      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
-      if (!box.Contains(raCas, spdCas)) continue;
-      const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
-      const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
-      double magnitude = -1000.0;
-      if (tenths > 250) {  // above magnitude 25: no magnitude
-        if (!noLimit) continue;
-      } else {
-        if (tenths > faintestTenths) continue;
-        magnitude = tenths / 10.0;
+    // The slice in runs that stay in the processor's cache while they are
+    // tested (a slice can hold a million records): each run is read, then
+    // first the position test over it without a branch per record, which
+    // gives the indexes of the stars inside the field's bounds (in
+    // hundredths of an arcsecond: the same result as testing after the
+    // projection). Only those go on to the magnitude, whose unpacking costs
+    // more, and to the projection.
+    for (int64_t run = 0; run < where.records; run += kRunRecords) {
+      const int count = static_cast<int>(std::min<int64_t>(kRunRecords, where.records - run));
+      if (!ReadRange(file.get(), (where.first - 1 + run) * kStarRecordSize,
+                     static_cast<size_t>(count) * kStarRecordSize, bytes.data())) {
+        return Fail(154);
+      }
+      const unsigned char* records = bytes.data();
+      int inside = 0;
+      for (int i = 0; i < count; ++i) {
+        const unsigned char* p = records + kStarRecordSize * i;
+        candidates[inside] = i;
+        inside += box.Contains(GetI32BE(p), GetI32BE(p + 4)) ? 1 : 0;
+      }
+      for (int c = 0; c < inside; ++c) {
+        const unsigned char* p = records + kStarRecordSize * candidates[c];
+        const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+        const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
+        const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
+        double magnitude = -1000.0;
+        if (tenths > 250) {  // above magnitude 25: no magnitude
+          if (!noLimit) continue;
+        } else {
+          if (tenths > faintestTenths) continue;
+          magnitude = tenths / 10.0;
       }
       const double ra = raCas / 360000.0 * kPi / 180.0;
       const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
@@ -292,6 +309,7 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       CopyField(o.name, sizeof o.name, UsnoDesignation(m));
       if (!AppendObject(o)) return -1;
       ++appended;
+      }
     }
   }
   return 0;
