@@ -381,9 +381,16 @@ TEST_F(UsnoTest, MissingZoneAsksForItsDisc) {
 
 // The slice is read in runs: stars inside a 1 degree field sit first, last
 // and on both sides of the run boundaries (after 8,192 and 16,384 records)
-// of a slice of 20,000, every other star 2 degrees north, outside. Each
-// inside star is listed once, at its own position. A field across right
-// ascension 0 lists the stars of both slices beside it, from either side.
+// of a slice of 20,003 (not a whole number of groups of eight), every other
+// star 2 degrees north, outside. Each inside star is listed once, at its own
+// position. A field across right ascension 0 lists the stars of both slices
+// beside it (twelve each), from either side.
+std::vector<int> Upto(int n) {
+  std::vector<int> all(n);
+  for (int i = 0; i < n; ++i) all[i] = i;
+  return all;
+}
+
 TEST_F(UsnoTest, EveryStarInsideTheFieldIsListedWhereverItSitsInTheSlice) {
   struct Case {
     const char* name;
@@ -393,9 +400,9 @@ TEST_F(UsnoTest, EveryStarInsideTheFieldIsListedWhereverItSitsInTheSlice) {
     std::vector<int> inside;  // stars at declination 20, the centre's; the rest at 22
   };
   const Case cases[] = {
-      {"one slice in three runs", 10.0, 9.8, 0.35, 20000, {0, 8191, 8192, 16383, 16384, 19999}},
-      {"across right ascension 0, centre after it", 0.1, 359.9, 0.4, 4, {0, 1, 2, 3}},
-      {"across right ascension 0, centre before it", 359.9, 359.7, 0.6, 4, {0, 1, 2, 3}},
+      {"one slice in three runs", 10.0, 9.8, 0.35, 20003, {0, 8191, 8192, 16383, 16384, 20002}},
+      {"across right ascension 0, centre after it", 0.05, 359.7, 0.6, 24, Upto(24)},
+      {"across right ascension 0, centre before it", 359.9, 359.7, 0.6, 24, Upto(24)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
