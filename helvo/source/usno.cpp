@@ -416,16 +416,16 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
         } else {
           if (tenths > faintestTenths) continue;
           magnitude = tenths / 10.0;
-      }
-      const double ra = raCas / 360000.0 * kPi / 180.0;
-      const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
-      double x = 0, y = 0;
-      if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
-      DrawnObject o{};
-      SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
-      CopyField(o.name, sizeof o.name, UsnoDesignation(m));
-      if (!AppendObject(o)) return -1;
-      ++appended;
+        }
+        const double ra = raCas / 360000.0 * kPi / 180.0;
+        const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
+        double x = 0, y = 0;
+        if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
+        DrawnObject o{};
+        SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
+        CopyField(o.name, sizeof o.name, UsnoDesignation(m));
+        if (!AppendObject(o)) return -1;
+        ++appended;
       }
     }
   }
