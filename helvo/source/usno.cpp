@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -199,6 +200,20 @@ struct WideBox {
         spdSpan(static_cast<int32_t>(box.spdMax - box.spdMin)) {}
 };
 
+// For each set of eight flags, the places of the set ones, first to last.
+constexpr std::array<std::array<uint8_t, 8>, 256> PackedPlaces() {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int n = 0;
+    for (int k = 0; k < 8; ++k) {
+      if ((bits >> k) & 1) table[bits][n++] = static_cast<uint8_t>(k);
+    }
+  }
+  return table;
+}
+constexpr std::array<std::array<uint8_t, 8>, 256> kPacked = PackedPlaces();
+
+// `inside` has room for count + 8 indexes.
 __attribute__((target("avx2"))) int PositionsInsideWide(const unsigned char* records, int count,
                                                        const CasBox& box, int* inside) {
   const WideBox w(box);
@@ -257,11 +272,13 @@ __attribute__((target("avx2"))) int PositionsInsideWide(const unsigned char* rec
     const __m256i inDec = _mm256_cmpeq_epi32(_mm256_min_epu32(v, spdSpan), v);
     const unsigned bits = static_cast<unsigned>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inRa, inDec))));
-    // Without a branch on the bits, which follow no pattern.
-    for (int k = 0; k < 8; ++k) {
-      inside[n] = i + k;
-      n += static_cast<int>((bits >> k) & 1u);
-    }
+    // The indexes of the set bits packed to the front, stored whole (the
+    // array has room for eight past the count), without a branch on bits
+    // that follow no pattern.
+    const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPacked[bits].data()));
+    const __m256i packed = _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_cvtepu8_epi32(order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(inside + n), packed);
+    n += __builtin_popcount(bits);
   }
   return n + PositionsInside(records, i, count, box, inside + n);
 }
@@ -376,7 +393,7 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
   }
   constexpr int kRunRecords = 8192;
   std::vector<unsigned char> bytes(static_cast<size_t>(kRunRecords) * kStarRecordSize);
-  int candidates[kRunRecords];
+  int candidates[kRunRecords + 8];
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
   for (const UsnoSlice& slice : UsnoSlicesOfChart()) {
