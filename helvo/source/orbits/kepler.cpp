@@ -155,7 +155,7 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     }
     EccentricAnomaly solved{};
     if (!SolveKepler(m, w.e, start, &solved)) return false;
-    if (state != nullptr) *state = {true, t, solved};
+    if (state != nullptr) *state = {true, t, solved, m};
     const double sinE = solved.sine, cosE = solved.cosine;
     along = w.a * (cosE - w.e);
     across = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e)) * sinE;
@@ -176,6 +176,48 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
   *z = along * basis.p[2] + across * basis.q[2];
   *r = radius;
   return std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z) && radius > 0.0;
+}
+
+bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const KeplerState& state,
+                     double tauDays, double* x, double* y, double* z, double* r) {
+  if (!state.valid || !(w.e < kCloseStartBelow) || !(w.a > 0.0)) return false;
+  // The solution to full precision first: the solver stops within about
+  // e / (1 - e) 1e-12 rad of the root, which a solve at the earlier time
+  // from this one corrects by its own step; one more Newton step does the
+  // same here (its square is far below a double's precision).
+  const EccentricAnomaly& solved = state.anomaly;
+  const double correction = (state.meanAnomaly + w.e * solved.sine - solved.value) /
+                            (1.0 - w.e * solved.cosine);
+  const double sinE = solved.sine + solved.cosine * correction;
+  const double cosE = solved.cosine - solved.sine * correction;
+  const double b = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e));
+  const double radius = w.a * (1.0 - w.e * cosE);
+  if (!(radius > 0.0)) return false;
+  constexpr double kMu = kGaussK * kGaussK;  // AU^3 / day^2
+  const double rate = kMu / (radius * radius * radius);  // (rad / day)^2
+  // The terms of the series fall as powers of tau sqrt(rate): the fourth,
+  // left out, is below 1e-13 of the distance when this is below 1e-3.
+  if (!(tauDays * tauDays * rate < 1e-6)) return false;
+  const double perDay = kGaussK / (w.a * std::sqrt(w.a));
+  // Where the mean anomaly crosses +-pi in that time, a full solve starts
+  // afresh (HeliocentricPosition does not move its start across the wrap):
+  // left to it, so that both give the same places there too.
+  if (std::fabs(state.meanAnomaly) + perDay * std::fabs(tauDays) + 1e-9 >= kPi) return false;
+  const double eDot = perDay / (1.0 - w.e * cosE);
+  // In the orbit's plane: position, velocity, acceleration and its rate.
+  const double p0 = w.a * (cosE - w.e), p1 = b * sinE;
+  const double v0 = -w.a * sinE * eDot, v1 = b * cosE * eDot;
+  const double a0 = -rate * p0, a1 = -rate * p1;
+  const double radial = 3.0 * (p0 * v0 + p1 * v1) / (radius * radius);
+  const double j0 = -rate * (v0 - radial * p0), j1 = -rate * (v1 - radial * p1);
+  const double t2 = tauDays * tauDays / 2.0, t3 = t2 * tauDays / 3.0;
+  const double along = p0 - tauDays * v0 + t2 * a0 - t3 * j0;
+  const double across = p1 - tauDays * v1 + t2 * a1 - t3 * j1;
+  *x = along * basis.p[0] + across * basis.q[0];
+  *y = along * basis.p[1] + across * basis.q[1];
+  *z = along * basis.p[2] + across * basis.q[2];
+  *r = std::sqrt(along * along + across * across);
+  return std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z) && *r > 0.0;
 }
 
 }  // namespace helvo

@@ -69,6 +69,7 @@ struct KeplerState {
   bool valid = false;
   double t = 0;  // centuries
   EccentricAnomaly anomaly{};
+  double meanAnomaly = 0;  // radians, -pi..pi, the one solved for
 };
 
 // Heliocentric equatorial position at time t (centuries) and its distance r.
@@ -76,5 +77,14 @@ struct KeplerState {
 // time and receives the new one. False when the elements give no position.
 bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
                           double* y, double* z, double* r, KeplerState* state = nullptr);
+
+// The position a short time `tauDays` before the solution in `state` (an
+// elliptic orbit with e below 0.8, the light time of a chart position), from
+// the motion at that solution: the Taylor series of the position to the
+// third power of the time, with the acceleration and its rate from the
+// Sun's attraction. Used only where the next term is below 1e-13 of the
+// distance; false (nothing written) elsewhere, for a full solve.
+bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const KeplerState& state,
+                     double tauDays, double* x, double* y, double* z, double* r);
 
 }  // namespace helvo
