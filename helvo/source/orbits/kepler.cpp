@@ -155,10 +155,11 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     }
     EccentricAnomaly solved{};
     if (!SolveKepler(m, w.e, start, &solved)) return false;
-    if (state != nullptr) *state = {true, t, solved, m};
+    const double minorAxis = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e));
+    if (state != nullptr) *state = {true, t, solved, m, perDay, minorAxis};
     const double sinE = solved.sine, cosE = solved.cosine;
     along = w.a * (cosE - w.e);
-    across = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e)) * sinE;
+    across = minorAxis * sinE;
     radius = w.a * (1.0 - w.e * cosE);
   } else {
     // An asteroid record with e >= 1 carries q = 0: no orbit to follow.
@@ -190,15 +191,16 @@ bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const Ke
                             (1.0 - w.e * solved.cosine);
   const double sinE = solved.sine + solved.cosine * correction;
   const double cosE = solved.cosine - solved.sine * correction;
-  const double b = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e));
+  const double b = state.minorAxis;
   const double radius = w.a * (1.0 - w.e * cosE);
   if (!(radius > 0.0)) return false;
   constexpr double kMu = kGaussK * kGaussK;  // AU^3 / day^2
-  const double rate = kMu / (radius * radius * radius);  // (rad / day)^2
+  const double inverseSquare = 1.0 / (radius * radius);
+  const double rate = kMu * inverseSquare / radius;  // (rad / day)^2
   // The terms of the series fall as powers of tau sqrt(rate): the fourth,
   // left out, is below 1e-13 of the distance when this is below 1e-3.
   if (!(tauDays * tauDays * rate < 1e-6)) return false;
-  const double perDay = kGaussK / (w.a * std::sqrt(w.a));
+  const double perDay = state.perDay;
   // Where the mean anomaly crosses +-pi in that time, a full solve starts
   // afresh (HeliocentricPosition does not move its start across the wrap):
   // left to it, so that both give the same places there too.
@@ -208,7 +210,7 @@ bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const Ke
   const double p0 = w.a * (cosE - w.e), p1 = b * sinE;
   const double v0 = -w.a * sinE * eDot, v1 = b * cosE * eDot;
   const double a0 = -rate * p0, a1 = -rate * p1;
-  const double radial = 3.0 * (p0 * v0 + p1 * v1) / (radius * radius);
+  const double radial = 3.0 * (p0 * v0 + p1 * v1) * inverseSquare;
   const double j0 = -rate * (v0 - radial * p0), j1 = -rate * (v1 - radial * p1);
   const double t2 = tauDays * tauDays / 2.0, t3 = t2 * tauDays / 3.0;
   const double along = p0 - tauDays * v0 + t2 * a0 - t3 * j0;

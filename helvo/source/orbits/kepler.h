@@ -70,6 +70,8 @@ struct KeplerState {
   double t = 0;  // centuries
   EccentricAnomaly anomaly{};
   double meanAnomaly = 0;  // radians, -pi..pi, the one solved for
+  double perDay = 0;       // mean motion, radians per day
+  double minorAxis = 0;    // b = a sqrt(1 - e^2), AU
 };
 
 // Heliocentric equatorial position at time t (centuries) and its distance r.
