@@ -125,6 +125,20 @@ OrbitBasis MakeOrbitBasis(double node, double incl, double argPerihelion) {
 
 namespace {
 constexpr double kCloseStartBelow = 0.8;  // eccentricity
+
+// sin x for |x| <= pi within 2e-4, for a starting value: folded onto
+// [-pi/2, pi/2], then the Taylor series to x^7. The solver's steps make up
+// the difference; the places do not depend on it, as the light-time
+// position corrects the solution by one more step (EarlierPosition) or is
+// solved afresh from it.
+double RoughSine(double x) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  constexpr double kExactPi = 3.141592653589793;
+  if (x > kHalfPi) x = kExactPi - x;
+  if (x < -kHalfPi) x = -kExactPi - x;
+  const double x2 = x * x;
+  return x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0)));
+}
 }  // namespace
 
 bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
@@ -143,7 +157,7 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     if (w.e > 0.97 && std::fabs(m) < 0.6) {
       start = MikkolaStart(m, w.e);
     } else if (close) {
-      start = m + w.e * std::sin(m);
+      start = m + w.e * RoughSine(m);
     }
     if (close && state != nullptr && state->valid) {
       // From the solution at a nearby time (the light-time pass), moved by
