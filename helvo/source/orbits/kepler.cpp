@@ -128,9 +128,9 @@ constexpr double kCloseStartBelow = 0.8;  // eccentricity
 
 // sin x for |x| <= pi within 2e-4, for a starting value: folded onto
 // [-pi/2, pi/2], then the Taylor series to x^7. The solver's steps make up
-// the difference; the places do not depend on it, as the light-time
-// position corrects the solution by one more step (EarlierPosition) or is
-// solved afresh from it.
+// the difference; the places hardly depend on it: the light-time position
+// takes the solution one Newton step further (EarlierPosition), or is
+// solved again to the solver's tolerance.
 double RoughSine(double x) {
   constexpr double kHalfPi = 1.5707963267948966;
   constexpr double kExactPi = 3.141592653589793;
