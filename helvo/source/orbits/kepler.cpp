@@ -126,18 +126,20 @@ OrbitBasis MakeOrbitBasis(double node, double incl, double argPerihelion) {
 namespace {
 constexpr double kCloseStartBelow = 0.8;  // eccentricity
 
-// sin x for |x| <= pi within 2e-4, for a starting value: folded onto
-// [-pi/2, pi/2], then the Taylor series to x^7. The solver's steps make up
-// the difference; the places hardly depend on it: the light-time position
-// takes the solution one Newton step further (EarlierPosition), or is
-// solved again to the solver's tolerance.
-double RoughSine(double x) {
+// sin x and cos x for |x| <= pi within 2e-4 and 3e-5, for a starting
+// value: folded onto [-pi/2, pi/2], then the Taylor series to x^7 and x^8.
+// The solver's steps make up the difference; the places hardly depend on
+// it: the light-time position takes the solution one Newton step further
+// (EarlierPosition), or is solved again to the solver's tolerance.
+void RoughSineCosine(double x, double* sine, double* cosine) {
   constexpr double kHalfPi = 1.5707963267948966;
   constexpr double kExactPi = 3.141592653589793;
-  if (x > kHalfPi) x = kExactPi - x;
-  if (x < -kHalfPi) x = -kExactPi - x;
+  double sign = 1.0;
+  if (x > kHalfPi) x = kExactPi - x, sign = -1.0;
+  if (x < -kHalfPi) x = -kExactPi - x, sign = -1.0;
   const double x2 = x * x;
-  return x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0)));
+  *sine = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0)));
+  *cosine = sign * (1.0 - x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0))));
 }
 }  // namespace
 
@@ -157,7 +159,11 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     if (w.e > 0.97 && std::fabs(m) < 0.6) {
       start = MikkolaStart(m, w.e);
     } else if (close) {
-      start = m + w.e * RoughSine(m);
+      // One Newton step from E = M: a start nearer the root than
+      // M + e sin M, which saves the solver a step for most orbits.
+      double sine = 0, cosine = 0;
+      RoughSineCosine(m, &sine, &cosine);
+      start = m + w.e * sine / (1.0 - w.e * cosine);
     }
     if (close && state != nullptr && state->valid) {
       // From the solution at a nearby time (the light-time pass), moved by
