@@ -182,14 +182,6 @@ int LengthIndex(double days) { return days < 12 ? 0 : days < 24 ? 1 : 2; }
 // number.
 constexpr long kMaxKeptRecords = 2048;
 
-// A poll of the inotify descriptor kept pending in an io_uring, so that its
-// completion is a store into memory shared with the kernel: whether anything
-// happened is one load, no system call. The kernel posts the completion as
-// work of the thread that armed the poll, before that thread next returns to
-// user mode: a change made by that thread itself (or by another thread it has
-// waited for) is therefore visible by the time it opens the file again. Any
-// other thread reads the descriptor instead.
-//
 // A number for the calling thread that no other thread, earlier or later,
 // shares (a thread's pthread_t is reused once it has ended, and the ring of
 // an ended thread posts nothing more).
@@ -199,6 +191,13 @@ uint64_t ThreadNumber() {
   return number;
 }
 
+// A poll of the inotify descriptor kept pending in an io_uring, so that its
+// completion is a store into memory shared with the kernel: whether anything
+// happened is one load, no system call. The kernel posts the completion as
+// work of the thread that armed the poll, before that thread next returns to
+// user mode: a change made by that thread itself (or by another thread it has
+// waited for) is therefore visible by the time it opens the file again. Any
+// other thread reads the descriptor instead.
 class CompletionRing {
  public:
   ~CompletionRing() { Close(); }
@@ -213,7 +212,9 @@ class CompletionRing {
     ringBytes_ = std::max(params.sq_off.array + params.sq_entries * sizeof(unsigned),
                           params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe));
     sqeBytes_ = params.sq_entries * sizeof(io_uring_sqe);
-    if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 || !Map(&ring_, ringBytes_, IORING_OFF_SQ_RING) ||
+    // One mapping for both rings (every kernel since 5.4), one for the entries.
+    if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
+        !Map(&ring_, ringBytes_, IORING_OFF_SQ_RING) ||
         !Map(reinterpret_cast<void**>(&sqes_), sqeBytes_, IORING_OFF_SQES)) {
       Close();
       return false;
