@@ -5,6 +5,7 @@
 // misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,36 @@ class Positions : public ::testing::Test {
   }
   void TearDown() override { helvo::SetEarthSunSource(nullptr); }
 };
+
+// The solver's and the orbit basis's sine and cosine against the C
+// library's (glibc's sin and cos, correctly rounded in practice) over the
+// turns the elements give, the quadrant boundaries included: within two
+// units of the last place where the value is 0.001 or more, and within
+// 4e-16 absolute nearer its zeros (what the positions need); the library's
+// own values for damaged angles.
+TEST(KeplerSolvers, SineCosineAgreesWithTheLibrary) {
+  const auto check = [](double got, double want, double x) {
+    if (std::fabs(want) >= 1e-3) {
+      const double unit = std::fabs(std::nextafter(want, 2 * want) - want);
+      EXPECT_LE(std::fabs(got - want), 2 * unit) << x;
+    } else {
+      EXPECT_NEAR(got, want, 4e-16) << x;
+    }
+  };
+  std::vector<double> xs = {0.0, -0.0, 1e-300, 1e-10, -1e-10, 0.5, 3.0, 6.283185307179586,
+                            63.99, -64.0, 1e6, -1e300};
+  for (int k = -40; k <= 40; ++k) {
+    const double quarter = k * (kExactPi / 2);
+    for (double d : {-1e-12, 0.0, 1e-12, 0.785398, -0.785398}) xs.push_back(quarter + d);
+  }
+  for (int i = 0; i <= 200000; ++i) xs.push_back(-64.0 + 128.0 * i / 200000);
+  for (double x : xs) {
+    double s = 0, c = 0;
+    helvo::SineCosine(x, &s, &c);
+    check(s, std::sin(x), x);
+    check(c, std::cos(x), x);
+  }
+}
 
 TEST(KeplerSolvers, MikkolaStartAndNewtonForAHighEccentricity) {
   // e = 0.99, M = 0.1 rad: Mikkola's cubic gives E0 = 0.83226, Newton 0.831660.

@@ -16,6 +16,11 @@ constexpr double kDaysPerCentury = 36525.0;
 // most a handful from its starting values, the series a few dozen.
 constexpr int kSolverIterations = 100;
 
+// sin x and cos x within about one unit of the last place for |x| up to
+// 64 (radians), without the library's switching of the rounding mode; the
+// library's own functions beyond.
+void SineCosine(double x, double* sine, double* cosine);
+
 // Mean anomaly M (radians) and e < 1 to the true anomaly (radians), through
 // the eccentric anomaly with Mikkola's cubic starting value for e > 0.97 and
 // |M| < 0.6 (S. Mikkola, Celest. Mech. 40, 329, 1987). False when Newton
