@@ -3,9 +3,14 @@
 // where each quarter hour of right ascension starts.
 #include "usno.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -134,22 +139,160 @@ struct CasBox {
     // A box with no inside holds nothing.
     if (spdMax < spdMin || raHalf < 0) spdMin = 1, spdMax = 0, raHalf = -1;
   }
-  // One branch for the four bounds: within a slice the stars come in order
-  // of right ascension, but their distances from the pole are scattered.
+  // The four bounds without a branch: within a slice the stars come in
+  // order of right ascension, but their distances from the pole are
+  // scattered, and a branch on them would be mispredicted for every other
+  // star.
   bool Contains(int64_t ra, int64_t spd) const {
     if (open) return true;
     constexpr int64_t kCircle = 360LL * 360000;
     int64_t d = ra - raCentre;
-    if (d >= kCircle || d <= -kCircle) d %= kCircle;
-    if (d > kCircle / 2) d -= kCircle;
-    else if (d < -kCircle / 2) d += kCircle;
-    // Each range as one unsigned comparison.
-    if (raHalf < 0) return false;
+    // Only a damaged record lies a turn or more away.
+    if (d >= kCircle || d <= -kCircle) [[unlikely]] d %= kCircle;
+    d -= d > kCircle / 2 ? kCircle : 0;
+    d += d < -kCircle / 2 ? kCircle : 0;
+    // Each range as one unsigned comparison; an empty box has raHalf < 0,
+    // whose span 2 raHalf wraps to a huge unsigned value: it is excluded by
+    // its own test.
     const bool inDec = static_cast<uint64_t>(spd - spdMin) <= static_cast<uint64_t>(spdMax - spdMin);
     const bool inRa = static_cast<uint64_t>(d + raHalf) <= static_cast<uint64_t>(2 * raHalf);
-    return inDec & inRa;
+    return inDec & inRa & (raHalf >= 0);
   }
 };
+
+// The records from..count of a run whose position lies inside the box:
+// their indexes, in order, into `inside`; returns how many.
+int PositionsInside(const unsigned char* records, int from, int count, const CasBox& box,
+                    int* inside) {
+  int n = 0;
+  for (int i = from; i < count; ++i) {
+    const unsigned char* p = records + kStarRecordSize * i;
+    inside[n] = i;
+    n += box.Contains(GetI32BE(p), GetI32BE(p + 4)) ? 1 : 0;
+  }
+  return n;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HELVO_USNO_AVX2 1
+
+// The same test eight records at a time with 32-bit lanes, for a box whose
+// bounds keep every lane's arithmetic exact (see Fits). A group holding a
+// right ascension outside one turn (a damaged record) is tested one record
+// at a time, as above, so that the result is the same for every record.
+struct WideBox {
+  int32_t raCentre, half, circle, raHalf, raSpan, spdMin, spdSpan;
+
+  static bool Fits(const CasBox& box) {
+    constexpr int64_t kCircle = 360LL * 360000;
+    constexpr int64_t kSafe = int64_t{1} << 30;
+    return !box.open && box.raHalf >= 0 && 2 * box.raHalf < kSafe && box.raCentre >= 0 &&
+           box.raCentre <= kCircle && box.spdMin > -kSafe && box.spdMin < kSafe &&
+           box.spdMax >= box.spdMin && box.spdMax - box.spdMin < kSafe;
+  }
+  explicit WideBox(const CasBox& box)
+      : raCentre(static_cast<int32_t>(box.raCentre)),
+        half(static_cast<int32_t>(360LL * 360000 / 2)),
+        circle(static_cast<int32_t>(360LL * 360000)),
+        raHalf(static_cast<int32_t>(box.raHalf)),
+        raSpan(static_cast<int32_t>(2 * box.raHalf)),
+        spdMin(static_cast<int32_t>(box.spdMin)),
+        spdSpan(static_cast<int32_t>(box.spdMax - box.spdMin)) {}
+};
+
+// For each set of eight flags, the places of the set ones, first to last.
+constexpr std::array<std::array<uint8_t, 8>, 256> PackedPlaces() {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int n = 0;
+    for (int k = 0; k < 8; ++k) {
+      if ((bits >> k) & 1) table[bits][n++] = static_cast<uint8_t>(k);
+    }
+  }
+  return table;
+}
+constexpr std::array<std::array<uint8_t, 8>, 256> kPacked = PackedPlaces();
+
+// `inside` has room for count + 8 indexes.
+__attribute__((target("avx2"))) int PositionsInsideWide(const unsigned char* records, int count,
+                                                       const CasBox& box, int* inside) {
+  const WideBox w(box);
+  // Eight records are 24 words: the right ascensions are words 0, 3, .., 21
+  // and the distances from the pole words 1, 4, .., 22, taken from the
+  // three loads by one permutation each and put together by two blends.
+  const __m256i raFrom0 = _mm256_setr_epi32(0, 3, 6, 0, 0, 0, 0, 0);
+  const __m256i raFrom1 = _mm256_setr_epi32(0, 0, 0, 1, 4, 7, 0, 0);
+  const __m256i raFrom2 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 2, 5);
+  const __m256i spdFrom0 = _mm256_setr_epi32(1, 4, 7, 0, 0, 0, 0, 0);
+  const __m256i spdFrom1 = _mm256_setr_epi32(0, 0, 0, 2, 5, 0, 0, 0);
+  const __m256i spdFrom2 = _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 3, 6);
+  // The words are stored big-endian.
+  const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3,
+                                        2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i lastRa = _mm256_set1_epi32(w.circle - 1);
+  const __m256i centre = _mm256_set1_epi32(w.raCentre);
+  const __m256i half = _mm256_set1_epi32(w.half);
+  const __m256i minusHalf = _mm256_set1_epi32(-w.half);
+  const __m256i circle = _mm256_set1_epi32(w.circle);
+  const __m256i raHalf = _mm256_set1_epi32(w.raHalf);
+  const __m256i raSpan = _mm256_set1_epi32(w.raSpan);
+  const __m256i spdMin = _mm256_set1_epi32(w.spdMin);
+  const __m256i spdSpan = _mm256_set1_epi32(w.spdSpan);
+  int n = 0;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const unsigned char* p = records + kStarRecordSize * i;
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i w2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i ra = _mm256_shuffle_epi8(
+        _mm256_blend_epi32(_mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, raFrom0),
+                                              _mm256_permutevar8x32_epi32(w1, raFrom1), 0x38),
+                           _mm256_permutevar8x32_epi32(w2, raFrom2), 0xC0),
+        swap);
+    const __m256i spd = _mm256_shuffle_epi8(
+        _mm256_blend_epi32(_mm256_blend_epi32(_mm256_permutevar8x32_epi32(w0, spdFrom0),
+                                              _mm256_permutevar8x32_epi32(w1, spdFrom1), 0x18),
+                           _mm256_permutevar8x32_epi32(w2, spdFrom2), 0xE0),
+        swap);
+    // Within one turn: 0 <= ra <= circle - 1, as unsigned numbers.
+    const __m256i withinTurn = _mm256_cmpeq_epi32(_mm256_min_epu32(ra, lastRa), ra);
+    if (_mm256_movemask_epi8(withinTurn) != -1) {
+      n += PositionsInside(records, i, i + 8, box, inside + n);
+      continue;
+    }
+    // The difference from the centre, brought into (-half turn, half turn].
+    __m256i d = _mm256_sub_epi32(ra, centre);
+    d = _mm256_sub_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(d, half), circle));
+    d = _mm256_add_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(minusHalf, d), circle));
+    // Each range as one unsigned comparison, as in CasBox::Contains.
+    const __m256i u = _mm256_add_epi32(d, raHalf);
+    const __m256i inRa = _mm256_cmpeq_epi32(_mm256_min_epu32(u, raSpan), u);
+    const __m256i v = _mm256_sub_epi32(spd, spdMin);
+    const __m256i inDec = _mm256_cmpeq_epi32(_mm256_min_epu32(v, spdSpan), v);
+    const unsigned bits = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inRa, inDec))));
+    // The indexes of the set bits packed to the front, stored whole (the
+    // array has room for eight past the count), without a branch on bits
+    // that follow no pattern.
+    const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPacked[bits].data()));
+    const __m256i packed = _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_cvtepu8_epi32(order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(inside + n), packed);
+    n += __builtin_popcount(bits);
+  }
+  return n + PositionsInside(records, i, count, box, inside + n);
+}
+#endif
+
+// Chooses the eight-at-a-time test where the processor has it and the box
+// suits it.
+int PositionsInsideRun(const unsigned char* records, int count, const CasBox& box, int* inside) {
+#ifdef HELVO_USNO_AVX2
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && WideBox::Fits(box)) return PositionsInsideWide(records, count, box, inside);
+#endif
+  return PositionsInside(records, 0, count, box, inside);
+}
 
 }  // namespace
 
@@ -248,7 +391,9 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
       while (faintestTenths / 10.0 > limit) --faintestTenths;
     }
   }
-  std::vector<unsigned char> bytes;
+  constexpr int kRunRecords = 8192;
+  std::vector<unsigned char> bytes(static_cast<size_t>(kRunRecords) * kStarRecordSize);
+  int candidates[kRunRecords + 8];
   // Once the first folder holds zone files it keeps them for the chart.
   bool firstHoldsZones = false;
   for (const UsnoSlice& slice : UsnoSlicesOfChart()) {
@@ -262,36 +407,43 @@ int16_t FillUsnoStars(int16_t magnitudeChoice, int32_t& appended) {
     if (!file.ok()) return Fail(154);
     if (!SliceFitsStarFile(where.first, where.records, size)) return Fail(154);
     if (where.records == 0) continue;
-    if (!ReadRange(file.get(), (where.first - 1) * kStarRecordSize,
-                   static_cast<size_t>(where.records * kStarRecordSize), bytes)) {
-      return Fail(154);
-    }
-    for (int64_t i = 0; i < where.records; ++i) {
-      const unsigned char* p = bytes.data() + kStarRecordSize * i;
-      // Cheap integer tests first (the field's bounds in hundredths of an
-      // arcsecond, then the magnitude in tenths, whose unpacking costs more);
-      // they reject most stars of a slice and give the same result as
-      // testing after the projection.
-      const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
-      if (!box.Contains(raCas, spdCas)) continue;
-      const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
-      const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
-      double magnitude = -1000.0;
-      if (tenths > 250) {  // above magnitude 25: no magnitude
-        if (!noLimit) continue;
-      } else {
-        if (tenths > faintestTenths) continue;
-        magnitude = tenths / 10.0;
+    // The slice in runs that stay in the processor's cache while they are
+    // tested (a slice can hold a million records): each run is read, then
+    // first the position test over it without a branch per record, which
+    // gives the indexes of the stars inside the field's bounds (in
+    // hundredths of an arcsecond: the same result as testing after the
+    // projection). Only those go on to the magnitude, whose unpacking costs
+    // more, and to the projection.
+    for (int64_t run = 0; run < where.records; run += kRunRecords) {
+      const int count = static_cast<int>(std::min<int64_t>(kRunRecords, where.records - run));
+      if (!ReadRange(file.get(), (where.first - 1 + run) * kStarRecordSize,
+                     static_cast<size_t>(count) * kStarRecordSize, bytes.data())) {
+        return Fail(154);
       }
-      const double ra = raCas / 360000.0 * kPi / 180.0;
-      const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
-      double x = 0, y = 0;
-      if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
-      DrawnObject o{};
-      SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
-      CopyField(o.name, sizeof o.name, UsnoDesignation(m));
-      if (!AppendObject(o)) return -1;
-      ++appended;
+      const unsigned char* records = bytes.data();
+      const int inside = PositionsInsideRun(records, count, box, candidates);
+      for (int c = 0; c < inside; ++c) {
+        const unsigned char* p = records + kStarRecordSize * candidates[c];
+        const int32_t raCas = GetI32BE(p), spdCas = GetI32BE(p + 4);
+        const UsnoMagnitudes m = UnpackUsnoMagnitudes(GetI32BE(p + 8));
+        const int tenths = magnitudeChoice == 0 ? m.blue10 : m.red10;
+        double magnitude = -1000.0;
+        if (tenths > 250) {  // above magnitude 25: no magnitude
+          if (!noLimit) continue;
+        } else {
+          if (tenths > faintestTenths) continue;
+          magnitude = tenths / 10.0;
+        }
+        const double ra = raCas / 360000.0 * kPi / 180.0;
+        const double dec = (spdCas / 360000.0 - 90.0) * kPi / 180.0;
+        double x = 0, y = 0;
+        if (!ProjectInsideFrame(ra, dec, &x, &y)) continue;
+        DrawnObject o{};
+        SetStarObject(o, SourceUsno, ra, dec, x, y, magnitude);
+        CopyField(o.name, sizeof o.name, UsnoDesignation(m));
+        if (!AppendObject(o)) return -1;
+        ++appended;
+      }
     }
   }
   return 0;

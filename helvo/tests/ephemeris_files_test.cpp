@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ephemeris/ephemeris.h"
@@ -295,6 +296,59 @@ TEST_F(EphemerisFileTest, FileWrittenOverInPlaceIsReadAfresh) {
   // Removed: the open fails although records were kept.
   fs::remove(path);
   EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
+}
+
+// The file replaced, or the next open made, on a thread other than the one
+// that opened it first: the change is seen either way, once the thread that
+// made it has been waited for.
+TEST_F(EphemerisFileTest, FileReplacedOnAnotherThreadIsReadAfresh) {
+  struct Case {
+    const char* name;
+    bool replaceElsewhere;
+    bool openElsewhere;
+  };
+  const Case kCases[] = {
+      {"replaced by another thread, opened by the first", true, false},
+      {"replaced by the first thread, opened by another", false, true},
+      {"both on another thread", true, true},
+  };
+  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
+  int round = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetEphemerisCache();
+    const std::string path = Write("thread.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
+    SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
+    SeriesPositions p;
+    ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
+    ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
+    ASSERT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
+    // Several rounds: a change must be seen every time, not only the first.
+    for (int k = 1; k <= 3; ++k, ++round) {
+      const std::string other = Write("thread" + std::to_string(round) + ".eph",
+                                      {Slp98Record(kStart, JupiterStream(kKindSlp98, k))});
+      const auto replace = [&] { fs::rename(other, path); };
+      if (c.replaceElsewhere) {
+        std::thread(replace).join();
+      } else {
+        replace();
+      }
+      int16_t opened = -1;
+      int16_t evaluated = -1;
+      const auto open = [&] {
+        opened = OpenEphemerisFile(kKindSlp98, path.c_str());
+        evaluated = EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p);
+      };
+      if (c.openElsewhere) {
+        std::thread(open).join();
+      } else {
+        open();
+      }
+      ASSERT_EQ(opened, 0);
+      ASSERT_EQ(evaluated, 0);
+      EXPECT_NEAR(p.v[kSeriesJupiter][0], k + 1.0 - 0.25, 1e-15) << "round " << k;
+    }
+  }
 }
 
 // A folder two levels above the file moved away and another put in its

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "catalog_fixture.h"
 #include "catalog_writers.h"
@@ -375,6 +377,66 @@ TEST_F(UsnoTest, MissingZoneAsksForItsDisc) {
   EXPECT_EQ(log.caption, "USNO");
   const int zone = helvo::UsnoSliceOfPosition(Deg(10), Deg(20)).zone;
   EXPECT_EQ(log.text, "Insert CD-ROM #" + std::to_string(helvo::UsnoDiscOfZone(zone)));
+}
+
+// The slice is read in runs: stars inside a 1 degree field sit first, last
+// and on both sides of the run boundaries (after 8,192 and 16,384 records)
+// of a slice of 20,003 (not a whole number of groups of eight), every other
+// star 2 degrees north, outside. Each inside star is listed once, at its own
+// position. A field across right ascension 0 lists the stars of both slices
+// beside it (twelve each), from either side.
+std::vector<int> Upto(int n) {
+  std::vector<int> all(n);
+  for (int i = 0; i < n; ++i) all[i] = i;
+  return all;
+}
+
+TEST_F(UsnoTest, EveryStarInsideTheFieldIsListedWhereverItSitsInTheSlice) {
+  struct Case {
+    const char* name;
+    double centreRaDeg;
+    double firstRaDeg, spanDeg;  // star i at first + span i / total
+    int total;
+    std::vector<int> inside;  // stars at declination 20, the centre's; the rest at 22
+  };
+  const Case cases[] = {
+      {"one slice in three runs", 10.0, 9.8, 0.35, 20003, {0, 8191, 8192, 16383, 16384, 20002}},
+      {"across right ascension 0, centre after it", 0.05, 359.7, 0.6, 24, Upto(24)},
+      {"across right ascension 0, centre before it", 359.9, 359.7, 0.6, 24, Upto(24)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("usno1"));
+    std::filesystem::create_directories(Path("usno1"));
+    SetChart(Deg(c.centreRaDeg), Deg(20), Deg(1));
+    const int zone = helvo::UsnoSliceOfPosition(Deg(c.centreRaDeg), Deg(20)).zone;
+    std::vector<writers::UsnoStar> stars;
+    std::vector<double> expected;
+    size_t next = 0;
+    for (int i = 0; i < c.total; ++i) {
+      const double ra = std::fmod(c.firstRaDeg + c.spanDeg * i / c.total, 360.0);
+      const bool inside = next < c.inside.size() && c.inside[next] == i;
+      if (inside) {
+        ++next;
+        expected.push_back(ra);
+      }
+      stars.push_back(Star(ra, inside ? 20.0 : 22.0, 100, 100));
+    }
+    ASSERT_TRUE(writers::WriteUsnoZone(Path("usno1"), zone, stars));
+    helvo::ChartState().starLimit = 1000;
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    ASSERT_EQ(helvo::FillUsnoStars(0, appended), 0);
+    std::vector<double> listed;
+    for (int32_t i = 0; i < appended; ++i) {
+      EXPECT_NEAR(Object(i).dec, Deg(20.0), 1e-6);
+      listed.push_back(Object(i).ra * 180.0 / kPi);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    ASSERT_EQ(listed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(listed[i], expected[i], 1e-4) << i;
+  }
 }
 
 TEST_F(UsnoTest, PolarFieldTouchesEverySliceOfItsZone) {

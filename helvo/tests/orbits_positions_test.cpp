@@ -5,6 +5,7 @@
 // misaligned on the fields of a packed record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,36 @@ class Positions : public ::testing::Test {
   void TearDown() override { helvo::SetEarthSunSource(nullptr); }
 };
 
+// The solver's and the orbit basis's sine and cosine against the C
+// library's (glibc's sin and cos, correctly rounded in practice) over the
+// turns the elements give, the quadrant boundaries included: within two
+// units of the last place where the value is 0.001 or more, and within
+// 4e-16 absolute nearer its zeros (what the positions need); the library's
+// own values for damaged angles.
+TEST(KeplerSolvers, SineCosineAgreesWithTheLibrary) {
+  const auto check = [](double got, double want, double x) {
+    if (std::fabs(want) >= 1e-3) {
+      const double unit = std::fabs(std::nextafter(want, 2 * want) - want);
+      EXPECT_LE(std::fabs(got - want), 2 * unit) << x;
+    } else {
+      EXPECT_NEAR(got, want, 4e-16) << x;
+    }
+  };
+  std::vector<double> xs = {0.0, -0.0, 1e-300, 1e-10, -1e-10, 0.5, 3.0, 6.283185307179586,
+                            63.99, -64.0, 1e6, -1e300};
+  for (int k = -40; k <= 40; ++k) {
+    const double quarter = k * (kExactPi / 2);
+    for (double d : {-1e-12, 0.0, 1e-12, 0.785398, -0.785398}) xs.push_back(quarter + d);
+  }
+  for (int i = 0; i <= 200000; ++i) xs.push_back(-64.0 + 128.0 * i / 200000);
+  for (double x : xs) {
+    double s = 0, c = 0;
+    helvo::SineCosine(x, &s, &c);
+    check(s, std::sin(x), x);
+    check(c, std::cos(x), x);
+  }
+}
+
 TEST(KeplerSolvers, MikkolaStartAndNewtonForAHighEccentricity) {
   // e = 0.99, M = 0.1 rad: Mikkola's cubic gives E0 = 0.83226, Newton 0.831660.
   EXPECT_NEAR(helvo::MikkolaStart(0.1, 0.99), 0.83226, 5e-6);
@@ -167,6 +198,53 @@ TEST(KeplerSolvers, BranchesMeetAtTheParabola) {
   // Barker's equation, 20 days at q = 1: W = 0.03649116245 * 20.
   const double s = std::tan(parabolic / 2.0);
   EXPECT_NEAR(s * s * s + 3.0 * s, 0.03649116245 * 20.0, 1e-6);
+}
+
+// The position a light time earlier, from the motion at a solution, against
+// Kepler's equation solved afresh at the earlier time by Newton to the last
+// bit (the position from the eccentric anomaly: Meeus, Astronomical
+// Algorithms, ch. 30). Where the series would not hold, or the mean anomaly
+// crosses +-pi meanwhile, nothing is given.
+TEST(KeplerSolvers, EarlierPositionFollowsTheMotionAsAFreshSolve) {
+  struct Case {
+    const char* name;
+    double a, e, meanAnomaly, tauDays;
+    bool given;
+  };
+  const Case cases[] = {
+      {"main belt, a light time of 2 AU", 2.7, 0.15, 1.2, 0.0116, true},
+      {"near-Earth orbit near perihelion", 1.1, 0.6, 0.05, 0.0006, true},
+      {"eccentric, past aphelion", 3.0, 0.75, -2.9, 0.03, true},
+      {"circular", 1.5, 0.0, 0.7, 0.01, true},
+      {"eccentricity 0.8 and above: solved", 3.0, 0.85, 1.0, 0.01, false},
+      {"mean anomaly crossing pi meanwhile", 2.7, 0.15, -3.14159, 0.5, false},
+      {"too long a time for the series", 1.0, 0.2, 1.0, 20.0, false},
+  };
+  const helvo::OrbitBasis basis = helvo::MakeOrbitBasis(0.4, 0.3, 1.9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    helvo::WorkingElements w{};
+    w.meanAnomaly = c.meanAnomaly;
+    w.a = c.a;
+    w.e = c.e;
+    helvo::KeplerState state;
+    double x = 0, y = 0, z = 0, r = 0;
+    ASSERT_TRUE(helvo::HeliocentricPosition(w, basis, 0.0, &x, &y, &z, &r, &state));
+    double ex = 0, ey = 0, ez = 0, er = 0;
+    const bool given = helvo::EarlierPosition(w, basis, state, c.tauDays, &ex, &ey, &ez, &er);
+    ASSERT_EQ(given, c.given);
+    if (!given) continue;
+    const double perDay = helvo::kGaussK / (c.a * std::sqrt(c.a));
+    const double m = c.meanAnomaly - perDay * c.tauDays;
+    double big = m;
+    for (int i = 0; i < 100; ++i) big -= (big - c.e * std::sin(big) - m) / (1.0 - c.e * std::cos(big));
+    const double along = c.a * (std::cos(big) - c.e);
+    const double across = c.a * std::sqrt(1.0 - c.e * c.e) * std::sin(big);
+    EXPECT_NEAR(ex, along * basis.p[0] + across * basis.q[0], 1e-13);
+    EXPECT_NEAR(ey, along * basis.p[1] + across * basis.q[1], 1e-13);
+    EXPECT_NEAR(ez, along * basis.p[2] + across * basis.q[2], 1e-13);
+    EXPECT_NEAR(er, c.a * (1.0 - c.e * std::cos(big)), 1e-13);
+  }
 }
 
 TEST_F(Positions, PublishedPlacesOfAsteroidsAndComets) {

@@ -7,6 +7,53 @@
 
 namespace helvo {
 
+void SineCosine(double x, double* sine, double* cosine) {
+  // Beyond a few turns (damaged elements), the library's own reduction.
+  if (!(std::fabs(x) <= 64.0)) {
+    *sine = std::sin(x);
+    *cosine = std::cos(x);
+    return;
+  }
+  // x = k pi/2 + r with |r| <= pi/4: pi/2 in two parts, the first with 33
+  // significant bits so that k times it is exact (Cody and Waite, Software
+  // Manual for the Elementary Functions, 1980, ch. 8; the split of fdlibm's
+  // __ieee754_rem_pio2).
+  constexpr double kTwoOverPi = 0.63661977236758134308;
+  constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
+  constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+  // The nearest whole number by adding and taking away 1.5 * 2^52 (round
+  // to nearest, the default), with no call.
+  constexpr double kRoundAway = 6755399441055744.0;
+  const double k = (x * kTwoOverPi + kRoundAway) - kRoundAway;
+  const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+  // Taylor series to r^15 and r^16: at pi/4 the first terms left out are
+  // below 7e-17 and 3e-18 of the result.
+  const double r2 = r * r;
+  const double s =
+      r + r * r2 *
+              (-1.0 / 6 +
+               r2 * (1.0 / 120 +
+                     r2 * (-1.0 / 5040 +
+                           r2 * (1.0 / 362880 +
+                                 r2 * (-1.0 / 39916800 +
+                                       r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
+  const double c =
+      1.0 + r2 * (-0.5 +
+                  r2 * (1.0 / 24 +
+                        r2 * (-1.0 / 720 +
+                              r2 * (1.0 / 40320 +
+                                    r2 * (-1.0 / 3628800 +
+                                          r2 * (1.0 / 479001600 +
+                                                r2 * (-1.0 / 87178291200 +
+                                                      r2 * (1.0 / 20922789888000))))))));
+  switch (static_cast<int>(k) & 3) {
+    case 0: *sine = s; *cosine = c; break;
+    case 1: *sine = c; *cosine = -s; break;
+    case 2: *sine = -s; *cosine = -c; break;
+    default: *sine = -c; *cosine = s; break;
+  }
+}
+
 double MikkolaStart(double m, double e) {
   const double alpha = (1.0 - e) / (4.0 * e + 0.5);
   const double beta = m / (8.0 * e + 1.0);
@@ -88,7 +135,8 @@ bool NearParabolicTrueAnomaly(double dt, double q, double e, double* trueAnomaly
 bool SolveKepler(double m, double e, double start, EccentricAnomaly* anomaly) {
   double big = start;
   for (int i = 0; i < kSolverIterations; ++i) {
-    const double sine = std::sin(big), cosine = std::cos(big);
+    double sine = 0, cosine = 0;
+    SineCosine(big, &sine, &cosine);
     const double d = (m + e * sine - big) / (1.0 - e * cosine);
     big += d;
     if (!std::isfinite(big)) return false;
@@ -108,9 +156,10 @@ bool SolveKepler(double m, double e, double start, EccentricAnomaly* anomaly) {
 // sine-and-cosine form), then turned by the argument of perihelion.
 OrbitBasis MakeOrbitBasis(double node, double incl, double argPerihelion) {
   const double ce = std::cos(kObliquityJ2000), se = std::sin(kObliquityJ2000);
-  const double sinNode = std::sin(node), cosNode = std::cos(node);
-  const double sinIncl = std::sin(incl), cosIncl = std::cos(incl);
-  const double sinArg = std::sin(argPerihelion), cosArg = std::cos(argPerihelion);
+  double sinNode = 0, cosNode = 0, sinIncl = 0, cosIncl = 0, sinArg = 0, cosArg = 0;
+  SineCosine(node, &sinNode, &cosNode);
+  SineCosine(incl, &sinIncl, &cosIncl);
+  SineCosine(argPerihelion, &sinArg, &cosArg);
   // Toward the ascending node, and 90 degrees ahead of it in the orbit.
   const double u[3] = {cosNode, sinNode * ce, sinNode * se};
   const double w[3] = {-sinNode * cosIncl, cosNode * cosIncl * ce - sinIncl * se,
@@ -125,6 +174,22 @@ OrbitBasis MakeOrbitBasis(double node, double incl, double argPerihelion) {
 
 namespace {
 constexpr double kCloseStartBelow = 0.8;  // eccentricity
+
+// sin x and cos x for |x| <= pi within 2e-4 and 3e-5, for a starting
+// value: folded onto [-pi/2, pi/2], then the Taylor series to x^7 and x^8.
+// The solver's steps make up the difference; the places hardly depend on
+// it: the light-time position takes the solution one Newton step further
+// (EarlierPosition), or is solved again to the solver's tolerance.
+void RoughSineCosine(double x, double* sine, double* cosine) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  constexpr double kExactPi = 3.141592653589793;
+  double sign = 1.0;
+  if (x > kHalfPi) x = kExactPi - x, sign = -1.0;
+  if (x < -kHalfPi) x = -kExactPi - x, sign = -1.0;
+  const double x2 = x * x;
+  *sine = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0)));
+  *cosine = sign * (1.0 - x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0))));
+}
 }  // namespace
 
 bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
@@ -143,7 +208,11 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     if (w.e > 0.97 && std::fabs(m) < 0.6) {
       start = MikkolaStart(m, w.e);
     } else if (close) {
-      start = m + w.e * std::sin(m);
+      // One Newton step from E = M: a start nearer the root than
+      // M + e sin M, which saves the solver a step for most orbits.
+      double sine = 0, cosine = 0;
+      RoughSineCosine(m, &sine, &cosine);
+      start = m + w.e * sine / (1.0 - w.e * cosine);
     }
     if (close && state != nullptr && state->valid) {
       // From the solution at a nearby time (the light-time pass), moved by
@@ -155,10 +224,11 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
     }
     EccentricAnomaly solved{};
     if (!SolveKepler(m, w.e, start, &solved)) return false;
-    if (state != nullptr) *state = {true, t, solved};
+    const double minorAxis = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e));
+    if (state != nullptr) *state = {true, t, solved, m, perDay, minorAxis};
     const double sinE = solved.sine, cosE = solved.cosine;
     along = w.a * (cosE - w.e);
-    across = w.a * std::sqrt((1.0 - w.e) * (1.0 + w.e)) * sinE;
+    across = minorAxis * sinE;
     radius = w.a * (1.0 - w.e * cosE);
   } else {
     // An asteroid record with e >= 1 carries q = 0: no orbit to follow.
@@ -176,6 +246,49 @@ bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, dou
   *z = along * basis.p[2] + across * basis.q[2];
   *r = radius;
   return std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z) && radius > 0.0;
+}
+
+bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const KeplerState& state,
+                     double tauDays, double* x, double* y, double* z, double* r) {
+  if (!state.valid || !(w.e < kCloseStartBelow) || !(w.a > 0.0)) return false;
+  // The solution to full precision first: the solver stops within about
+  // e / (1 - e) 1e-12 rad of the root, which a solve at the earlier time
+  // from this one corrects by its own step; one more Newton step does the
+  // same here (its square is far below a double's precision).
+  const EccentricAnomaly& solved = state.anomaly;
+  const double correction = (state.meanAnomaly + w.e * solved.sine - solved.value) /
+                            (1.0 - w.e * solved.cosine);
+  const double sinE = solved.sine + solved.cosine * correction;
+  const double cosE = solved.cosine - solved.sine * correction;
+  const double b = state.minorAxis;
+  const double radius = w.a * (1.0 - w.e * cosE);
+  if (!(radius > 0.0)) return false;
+  constexpr double kMu = kGaussK * kGaussK;  // AU^3 / day^2
+  const double inverseSquare = 1.0 / (radius * radius);
+  const double rate = kMu * inverseSquare / radius;  // (rad / day)^2
+  // The terms of the series fall as powers of tau sqrt(rate): the fourth,
+  // left out, is below 1e-13 of the distance when this is below 1e-3.
+  if (!(tauDays * tauDays * rate < 1e-6)) return false;
+  const double perDay = state.perDay;
+  // Where the mean anomaly crosses +-pi in that time, a full solve starts
+  // afresh (HeliocentricPosition does not move its start across the wrap):
+  // left to it, so that both give the same places there too.
+  if (std::fabs(state.meanAnomaly) + perDay * std::fabs(tauDays) + 1e-9 >= kPi) return false;
+  const double eDot = perDay / (1.0 - w.e * cosE);
+  // In the orbit's plane: position, velocity, acceleration and its rate.
+  const double p0 = w.a * (cosE - w.e), p1 = b * sinE;
+  const double v0 = -w.a * sinE * eDot, v1 = b * cosE * eDot;
+  const double a0 = -rate * p0, a1 = -rate * p1;
+  const double radial = 3.0 * (p0 * v0 + p1 * v1) * inverseSquare;
+  const double j0 = -rate * (v0 - radial * p0), j1 = -rate * (v1 - radial * p1);
+  const double t2 = tauDays * tauDays / 2.0, t3 = t2 * tauDays / 3.0;
+  const double along = p0 - tauDays * v0 + t2 * a0 - t3 * j0;
+  const double across = p1 - tauDays * v1 + t2 * a1 - t3 * j1;
+  *x = along * basis.p[0] + across * basis.q[0];
+  *y = along * basis.p[1] + across * basis.q[1];
+  *z = along * basis.p[2] + across * basis.q[2];
+  *r = std::sqrt(along * along + across * across);
+  return std::isfinite(*x) && std::isfinite(*y) && std::isfinite(*z) && *r > 0.0;
 }
 
 }  // namespace helvo

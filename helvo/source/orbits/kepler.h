@@ -16,6 +16,11 @@ constexpr double kDaysPerCentury = 36525.0;
 // most a handful from its starting values, the series a few dozen.
 constexpr int kSolverIterations = 100;
 
+// sin x and cos x within about one unit of the last place for |x| up to
+// 64 (radians), without the library's switching of the rounding mode; the
+// library's own functions beyond.
+void SineCosine(double x, double* sine, double* cosine);
+
 // Mean anomaly M (radians) and e < 1 to the true anomaly (radians), through
 // the eccentric anomaly with Mikkola's cubic starting value for e > 0.97 and
 // |M| < 0.6 (S. Mikkola, Celest. Mech. 40, 329, 1987). False when Newton
@@ -69,6 +74,9 @@ struct KeplerState {
   bool valid = false;
   double t = 0;  // centuries
   EccentricAnomaly anomaly{};
+  double meanAnomaly = 0;  // radians, -pi..pi, the one solved for
+  double perDay = 0;       // mean motion, radians per day
+  double minorAxis = 0;    // b = a sqrt(1 - e^2), AU
 };
 
 // Heliocentric equatorial position at time t (centuries) and its distance r.
@@ -76,5 +84,14 @@ struct KeplerState {
 // time and receives the new one. False when the elements give no position.
 bool HeliocentricPosition(const WorkingElements& w, const OrbitBasis& basis, double t, double* x,
                           double* y, double* z, double* r, KeplerState* state = nullptr);
+
+// The position a short time `tauDays` before the solution in `state` (an
+// elliptic orbit with e below 0.8, the light time of a chart position), from
+// the motion at that solution: the Taylor series of the position to the
+// third power of the time, with the acceleration and its rate from the
+// Sun's attraction. Used only where the next term is below 1e-13 of the
+// distance; false (nothing written) elsewhere, for a full solve.
+bool EarlierPosition(const WorkingElements& w, const OrbitBasis& basis, const KeplerState& state,
+                     double tauDays, double* x, double* y, double* z, double* r);
 
 }  // namespace helvo

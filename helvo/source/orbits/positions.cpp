@@ -76,13 +76,15 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   std::memcpy(block, elements, sizeof block);  // may sit unaligned in a packed record
   const double t = (jd - kCenturyEpoch) / kDaysPerCentury;
   WorkingElements w;
-  w.meanAnomaly = D2R(block[0]);
+  // Degrees to radians as D2R does it, without a call per angle.
+  const auto radians = [](double deg) { return deg * kPi / 180; };
+  w.meanAnomaly = radians(block[0]);
   w.a = block[1];
   w.q = block[2];
   w.e = block[3];
-  w.argPerihelion = D2R(block[4]);
-  w.node = D2R(block[5]);
-  w.inclination = D2R(block[6]);
+  w.argPerihelion = radians(block[4]);
+  w.node = radians(block[5]);
+  w.inclination = radians(block[6]);
   w.perihelionTime = (block[7] - kCenturyEpoch) / kDaysPerCentury;
   w.epoch = (block[8] - kCenturyEpoch) / kDaysPerCentury;
   if (asteroid) {
@@ -104,7 +106,13 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
                            (z + sun[2]) * (z + sun[2]));
   // Light time: the object where it was when the light left it, solved from
   // the first solution (the object moves little in that time).
-  if (!HeliocentricPosition(w, basis, t - delta * kLightTimePerAu, &x, &y, &z, &r, &kepler)) {
+  // From 0.1 AU on, the earlier position follows from the motion at the
+  // first solution (within about 1e-14 AU of a full solve, which turns the
+  // direction by at most 1e-13 rad); closer, it is solved again.
+  const double back = delta * kLightTimePerAu;
+  const bool followed =
+      delta >= 0.1 && EarlierPosition(w, basis, kepler, back * kDaysPerCentury, &x, &y, &z, &r);
+  if (!followed && !HeliocentricPosition(w, basis, t - back, &x, &y, &z, &r, &kepler)) {
     return 0;
   }
   const double gx = x + sun[0], gy = y + sun[1], gz = z + sun[2];
