@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
+#include "settings/MainServices.h"
 #include "settings/NightVision.h"
 #include "settings/OrdinaryPointer.h"
 #include "settings/StringTable.h"
@@ -40,10 +42,35 @@ int Run(QMessageBox& dialog) {
   return dialog.exec();
 }
 
+// The window a box stands over: the one the user is working in, else the
+// main window. Without an owner the window manager puts the box wherever it
+// likes (a corner of the screen, away from what it speaks of) and may let it
+// fall behind the program's windows.
+QWidget* BoxOwner() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  return Global::MainWindowServices().Owner();
+}
+
+// A box owned by a window: the owner may be closed while the box waits (a
+// timer ends a tool window), which deletes the box with it.
+class OwnedBox {
+ public:
+  OwnedBox() : box_(new QMessageBox(BoxOwner())) {}
+  ~OwnedBox() { delete box_.data(); }
+  OwnedBox(const OwnedBox&) = delete;
+  OwnedBox& operator=(const OwnedBox&) = delete;
+  QMessageBox& operator*() { return *box_; }
+
+ private:
+  QPointer<QMessageBox> box_;
+};
+
 class DialogSink : public MessageSink {
  public:
   Answer Show(const MessageBox& box) override {
-    QMessageBox dialog;
+    OwnedBox owned;
+    QMessageBox& dialog = *owned;
     dialog.setWindowTitle(box.title);
     dialog.setText(box.text);
     switch (box.icon) {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include "settings/System.h"
 
@@ -105,6 +107,46 @@ TEST(AskYesNoCancel, TheProgramsBoxHasThePresetDefaultAndEscapeCancels) {
     EXPECT_EQ(System::AskYesNoCancel(Question(), c.preset), Answer::Cancel) << c.name;
     EXPECT_EQ(shownDefault, c.expectedDefault) << c.name;
   }
+  System::SetMessageSink(installed);
+}
+
+// The program's own box stands over the window the user works in, centred on
+// it, rather than where the window manager would drop an ownerless window;
+// and a box whose window is closed while it waits goes with it.
+TEST(ProgramsBox, StandsOverTheActiveWindowAndGoesWithIt) {
+  System::MessageSink* installed = System::SetMessageSink(nullptr);
+  QWidget window;
+  window.setGeometry(300, 200, 640, 480);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  QWidget* owner = nullptr;
+  QPoint boxCentre;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    owner = box->parentWidget();
+    boxCentre = box->frameGeometry().center();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+  });
+  EXPECT_EQ(System::AskYesNoCancel(Question(), Answer::Yes), Answer::Cancel);
+  EXPECT_EQ(owner, &window);
+  EXPECT_LE((boxCentre - window.frameGeometry().center()).manhattanLength(), 40);
+
+  // The window ends while its box waits: the box goes with it, the call
+  // returns, and nothing is deleted twice.
+  auto* doomed = new QWidget;
+  doomed->setGeometry(300, 200, 640, 480);
+  doomed->show();
+  doomed->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(doomed));
+  QTimer::singleShot(0, [&] { delete doomed; });
+  System::MessageBox note = Question();
+  note.buttons = System::Buttons::Ok;
+  EXPECT_EQ(System::Show(note), Answer::Ok);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   System::SetMessageSink(installed);
 }
 
