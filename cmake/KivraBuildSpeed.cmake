@@ -3,13 +3,16 @@
 # headers for the test programs (the C++ library, Qt Widgets, GoogleTest),
 # tests compiled without optimisation or debug information, and lld when
 # installed. The program, its libraries and the benchmarks keep the build
-# type's flags (-O2 -g for RelWithDebInfo).
+# type's optimisation (-O2 for RelWithDebInfo); the program's libraries keep
+# line tables only (KIVRA_PROGRAM_DEBUG_INFO).
 #
 # Switches (cmake -D...):
 #   CMAKE_DISABLE_PRECOMPILE_HEADERS=ON  no precompiled headers anywhere
 #   KIVRA_UNITY_BUILD=OFF                every file compiles on its own
 #   KIVRA_TEST_COMPILE_OPTIONS="..."     the tests' own flags (e.g. "-O2;-g"
 #                                        to debug an optimised test)
+#   KIVRA_PROGRAM_DEBUG_INFO=-g          full debug information for the
+#                                        program's libraries
 
 option(KIVRA_UNITY_BUILD "Compile the program's libraries and the test programs as unity batches" ON)
 set(KIVRA_UNITY_BATCH_SIZE 8 CACHE STRING "Test files merged into one unity batch")
@@ -169,12 +172,21 @@ function(kivra_unity_library target)
   endforeach()
 endfunction()
 
+# Line tables only (-g1) for the program's libraries in RelWithDebInfo: a
+# backtrace and a profile still show functions and lines, and each batch
+# compiles about a fifth faster, with objects a quarter of the size, than
+# with the full -g (variables and types). Set "-g" to debug the program.
+set(KIVRA_PROGRAM_DEBUG_INFO "-g1" CACHE STRING
+  "Debug information of the program's libraries in RelWithDebInfo builds")
+
 # kivra_program_library_speed(target)
 # Every build-speed setting of a library of the program (kivraw_core, or one
-# library per layer of it): unity batches (kivra_unity_library). No
-# precompiled header: with the program's -g it is over 200 MB, and loading it
-# cost each file more system time (about 6 s under load) than it saved in
-# parsing (about 2 s), while a unity batch parses the headers once anyway.
+# library per layer of it, Helvo, the platform layer, Reset's library): unity
+# batches (kivra_unity_library) and KIVRA_PROGRAM_DEBUG_INFO. No precompiled
+# header: with the program's -g it was over 200 MB, and loading it cost each
+# file more system time (about 6 s under load) than it saved in parsing
+# (about 2 s), while a unity batch parses the headers once anyway.
 function(kivra_program_library_speed target)
   kivra_unity_library(${target})
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${KIVRA_PROGRAM_DEBUG_INFO}>")
 endfunction()

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 
 #include "settings/Twips.h"
 #include "settings/StringTable.h"
