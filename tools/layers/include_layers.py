@@ -3,47 +3,44 @@
 
 Reads every source and header of kivraw/<folder>/ (tests excluded: a test may
 reach any folder through its test support) and follows the quoted includes
-that name another folder ("chart/View.h"). The layers, lowest first:
+that name another folder ("chart/View.h"). The layers, lowest first, are the
+table kivraw/layers.txt, which the build reads too (one library per folder):
 
     settings < chart < subsystems < mainwindow
 
-A folder may include a lower layer; a subsystem may include the subsystems
-it reaches in the DECLARED table below (declared lowest first, so they form
-a directed graph without a cycle); every other cross-folder include is an
-error. Prints the counts, and with --check
-exits non-zero on an error, naming each offending include.
+A folder may include the folders its line names and whatever those reach;
+every other cross-folder include is an error, as is a line naming a folder
+not declared before it (so the folders form a directed graph without a
+cycle). Prints the counts, and with --check exits non-zero on an error,
+naming each offending include.
 """
 import argparse
 import os
 import re
 import sys
 
-LAYER = {"settings": 0, "chart": 1, "mainwindow": 3}
 SUBSYSTEMS = ["objectinfo", "options", "printing", "solarsystem", "asteroids",
               "images", "telescope", "planner"]
-for name in SUBSYSTEMS:
-    LAYER[name] = 2
-
-# Which subsystem may include which, lowest first: a directed graph without
-# a cycle (the check proves it: a folder may list only folders above it in
-# this table). A folder also reaches what the folders it lists reach.
-DECLARED = [
-    ("objectinfo", []),
-    ("printing", []),
-    ("images", ["objectinfo", "printing"]),
-    ("options", ["images"]),
-    ("asteroids", ["objectinfo", "options", "printing"]),
-    ("telescope", ["objectinfo", "options"]),
-    ("solarsystem", ["asteroids", "objectinfo", "options", "printing"]),
-    ("planner", ["asteroids", "objectinfo", "printing", "telescope"]),
-]
 
 
-def declared_reach():
-    """Each subsystem's reach, and the table's own faults (an entry naming a
+def read_table(root):
+    """The table's lines as (folder, [folders named]), lowest first."""
+    table = []
+    with open(os.path.join(root, "layers.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            folder, _, named = line.partition(":")
+            table.append((folder.strip(), named.split()))
+    return table
+
+
+def declared_reach(table):
+    """Each folder's reach, and the table's own faults (a line naming a
     folder not declared before it)."""
     reach, faults = {}, []
-    for folder, deps in DECLARED:
+    for folder, deps in table:
         folder_reach = set()
         for d in deps:
             if d not in reach:
@@ -67,16 +64,16 @@ def program_files(base):
                 yield os.path.join(dirpath, name)
 
 
-def edges(root):
+def edges(root, folders):
     """(from folder, to folder, file, included path) for each cross-folder include."""
     found = []
-    for folder in LAYER:
+    for folder in folders:
         for path in program_files(os.path.join(root, folder)):
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for m in INCLUDE.finditer(text):
                 target = m.group(1)
-                if target in LAYER and target != folder:
+                if target in folders and target != folder:
                     found.append((folder, target, os.path.relpath(path, root),
                                   m.group(1) + "/" + m.group(2)))
     return found
@@ -122,8 +119,10 @@ def main():
     parser.add_argument("--check", action="store_true", help="exit 1 on a forbidden include")
     args = parser.parse_args()
 
-    reach, faults = declared_reach()
-    found = edges(args.root)
+    table = read_table(args.root)
+    order = {folder: i for i, (folder, _) in enumerate(table)}
+    reach, faults = declared_reach(table)
+    found = edges(args.root, order)
     pairs = {}
     for a, b, _, _ in found:
         pairs[(a, b)] = pairs.get((a, b), 0) + 1
@@ -145,9 +144,11 @@ def main():
 
     errors = []
     for a, b, path, inc in found:
-        if LAYER[b] > LAYER[a]:
-            errors.append("%s includes %s: a higher layer" % (path, inc))
-        elif LAYER[a] == LAYER[b] == 2 and b not in reach[a]:
+        if b in reach[a]:
+            continue
+        if order[b] > order[a]:
+            errors.append("%s includes %s: a folder above it" % (path, inc))
+        else:
             errors.append("%s includes %s: %s may not reach %s" % (path, inc, a, b))
     errors.extend(faults)
     print("forbidden includes: %d" % len(errors))
