@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -191,6 +193,17 @@ class Placer : public QObject {
       FitCaptions(window);
       unframed_.removeAll(window);
       if (FrameMargins(window).isNull()) unframed_ << window;
+      // A dialog the program has not placed (a message box, a question) is
+      // centred on its owner by its own show handling, which comes after
+      // this filter. Placing it now would pin it where it was made, the
+      // screen's corner, and Qt would then leave it there: it is placed by
+      // the move its centring makes, or, if it stays put, just after.
+      if (qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(window)] {
+          if (shown && shown->isVisible()) Place(shown);
+        });
+        return false;
+      }
     } else if (!window->isVisible()) {
       return false;
     }

@@ -687,6 +687,39 @@ TEST_F(MainWindowFixture, AWindowTheUserMovesStaysWhereTheUserPutsIt) {
   w->close();
 }
 
+// A box or question the program does not place itself stands centred over
+// the window it belongs to, whatever window manager frames it: the
+// placement rule once pinned every such dialog to the screen's top-left
+// corner, far from the window it spoke of.
+TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  struct Case {
+    const char* name;
+    QMargins frame;
+  };
+  const Case kCases[] = {{"no frame known", QMargins()}, {"framed", kTitledFrame}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WindowPlacement::SetFrameMarginsSource([&c](const QWidget*) { return c.frame; });
+    QPoint centre;
+    QTimer::singleShot(50, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      centre = box->geometry().center();
+      box->close();
+    });
+    System::MessageBox note{QStringLiteral("Kivra"), QStringLiteral("A message."), System::Icon::Warning,
+                            System::Buttons::Ok};
+    System::MessageSink* installed = System::SetMessageSink(nullptr);
+    System::Show(note);
+    System::SetMessageSink(installed);
+    EXPECT_LE((centre - main_->geometry().center()).manhattanLength(), 40)
+        << "box centred at " << centre.x() << "," << centre.y();
+  }
+  WindowPlacement::SetFrameMarginsSource(nullptr);
+}
+
 // Help > Product Upgrades opens the page that tells how the program and its
 // data are brought up to date, not only the contents.
 TEST_F(MainWindowFixture, ProductUpgradesOpensItsOwnPage) {
