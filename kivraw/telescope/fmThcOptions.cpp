@@ -33,6 +33,30 @@ namespace {
 
 using Messages::Text;
 
+// Controls of the options window, each marked with the tab it sits on.
+void TagWithTab(QWidget* w, int tab) { w->setProperty("tag", QString::number(tab)); }
+
+QCheckBox* TabCheck(const char* name, const QString& text, int tab) {
+  auto* c = new QCheckBox(text);
+  c->setObjectName(QString::fromLatin1(name));
+  TagWithTab(c, tab);
+  return c;
+}
+
+QPushButton* TabButton(const char* name, const QString& text, int tab) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(name));
+  TagWithTab(b, tab);
+  return b;
+}
+
+QRadioButton* TabRadio(const QString& name, const QString& text, int tab) {
+  auto* r = new QRadioButton(text);
+  r->setObjectName(name);
+  TagWithTab(r, tab);
+  return r;
+}
+
 // Closes the connection with the driver now in use, as the hand controller's
 // Disconnect does when the window is not there: the stops first.
 void DefaultDisconnect() {
@@ -113,45 +137,43 @@ void fmThcOptions::SetChecked(QCheckBox* box, bool on) {
   box->setChecked(on);
 }
 
+QLineEdit* fmThcOptions::TabEdit(const char* name, int tab, int maxLength) {
+  auto* e = new QLineEdit;
+  e->setObjectName(QString::fromLatin1(name));
+  e->setMaxLength(maxLength);
+  TagWithTab(e, tab);
+  SelectAllOnFocus(e);
+  return e;
+}
+
 fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   setObjectName(QStringLiteral("fmThcOptions"));
   setWindowTitle(Text(5187));
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  auto tag = [](QWidget* w, int tab) { w->setProperty("tag", QString::number(tab)); };
-  auto check = [&](const char* name, const QString& text, int tab) {
-    auto* c = new QCheckBox(text);
-    c->setObjectName(QString::fromLatin1(name));
-    tag(c, tab);
-    return c;
-  };
-  auto button = [&](const char* name, const QString& text, int tab) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    tag(b, tab);
-    return b;
-  };
-  auto edit = [&](const char* name, int tab, int maxLength = 32767) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    tag(e, tab);
-    SelectAllOnFocus(e);
-    return e;
-  };
-  auto radio = [&](const QString& name, const QString& text, int tab) {
-    auto* r = new QRadioButton(text);
-    r->setObjectName(name);
-    tag(r, tab);
-    return r;
-  };
   SSTabThcOptions = new QTabWidget;
   SSTabThcOptions->setObjectName(QStringLiteral("SSTabThcOptions"));
 
-  // Interface.
-  auto* t0 = new QWidget;
-  auto* l0 = new QVBoxLayout(t0);
-  optTelescopeInterface[0] = radio(QStringLiteral("optTelescopeInterface_0"), Text(5396), 0);
-  optTelescopeInterface[1] = radio(QStringLiteral("optTelescopeInterface_1"), Text(5730), 0);
+  const QWidget* tabs[6] = {BuildInterfaceTab(), BuildCommandsTab(), BuildLabelsTab(),
+                           BuildDisplayTab(),   BuildSystemTab(),   BuildMiscTab()};
+  for (int i = 0; i < 6; ++i) SSTabThcOptions->addTab(const_cast<QWidget*>(tabs[i]), Text(5390 + i));
+  cmdOptionsOK = TabButton("cmdOptionsOK", QStringLiteral("OK"), -1);
+  cmdOptionsCancel = TabButton("cmdOptionsCancel", Text(5423), -1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOptionsOK);
+  buttons->addWidget(cmdOptionsCancel);
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(SSTabThcOptions);
+  root->addLayout(buttons);
+  NoAutoDefault();
+  ConnectControls();
+}
+
+QWidget* fmThcOptions::BuildInterfaceTab() {
+  auto* tab = new QWidget;
+  auto* l0 = new QVBoxLayout(tab);
+  optTelescopeInterface[0] = TabRadio(QStringLiteral("optTelescopeInterface_0"), Text(5396), 0);
+  optTelescopeInterface[1] = TabRadio(QStringLiteral("optTelescopeInterface_1"), Text(5730), 0);
   auto* fraSerial = new QGroupBox;
   fraSerial->setObjectName(QStringLiteral("fraSerialTelescopeController"));
   auto* ls = new QGridLayout(fraSerial);
@@ -159,17 +181,17 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   lblPort->setObjectName(QStringLiteral("lblPortTelescopeController"));
   cmbPortTelescopeController = new QComboBox;
   cmbPortTelescopeController->setObjectName(QStringLiteral("cmbPortTelescopeController"));
-  tag(cmbPortTelescopeController, 0);
+  TagWithTab(cmbPortTelescopeController, 0);
   cmbPortTelescopeController->addItems({QStringLiteral("COM1:"), QStringLiteral("COM2:"), QStringLiteral("COM3:"),
                                         QStringLiteral("COM4:")});
-  cmdTelescopeControllerReset = button("cmdTelescopeControllerReset", Text(5189), 0);
-  cmdAudeComOptions = button("cmdAudeComOptions", Text(5493), 0);
+  cmdTelescopeControllerReset = TabButton("cmdTelescopeControllerReset", Text(5189), 0);
+  cmdAudeComOptions = TabButton("cmdAudeComOptions", Text(5493), 0);
   auto* fraType = new QGroupBox(Text(5397));
   fraType->setObjectName(QStringLiteral("fraTelescopeControllerType"));
   auto* lt = new QVBoxLayout(fraType);
   const QString typeNames[3] = {Text(5398), QStringLiteral("Skysensor 2000 PC"), Text(5399)};
   for (int i = 0; i < 3; ++i) {
-    optTelescopeControllerType[i] = radio(QStringLiteral("optTelescopeControllerType_%1").arg(i), typeNames[i], 0);
+    optTelescopeControllerType[i] = TabRadio(QStringLiteral("optTelescopeControllerType_%1").arg(i), typeNames[i], 0);
     lt->addWidget(optTelescopeControllerType[i]);
     connect(optTelescopeControllerType[i], &QRadioButton::clicked, this, [this, i] { ControllerTypeChosen(i); });
   }
@@ -181,12 +203,12 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   auto* fraAscom = new QGroupBox;
   fraAscom->setObjectName(QStringLiteral("fraAscomDriver"));
   auto* la = new QGridLayout(fraAscom);
-  cmdASCOMTelescopeDriver = button("cmdASCOMTelescopeDriver", Text(5742), 0);
-  cmdASCOMTelescopeOptions = button("cmdASCOMTelescopeOptions", Text(5743), 0);
-  cmdASCOMFocuserDriver = button("cmdASCOMFocuserDriver", Text(5769), 0);
-  cmdASCOMFocuserOptions = button("cmdASCOMFocuserOptions", Text(5770), 0);
+  cmdASCOMTelescopeDriver = TabButton("cmdASCOMTelescopeDriver", Text(5742), 0);
+  cmdASCOMTelescopeOptions = TabButton("cmdASCOMTelescopeOptions", Text(5743), 0);
+  cmdASCOMFocuserDriver = TabButton("cmdASCOMFocuserDriver", Text(5769), 0);
+  cmdASCOMFocuserOptions = TabButton("cmdASCOMFocuserOptions", Text(5770), 0);
   cmdASCOMFocuserOptions->setVisible(false);
-  chkAscomUseFocuser = check("chkAscomUseFocuser", Text(5801), 0);
+  chkAscomUseFocuser = TabCheck("chkAscomUseFocuser", Text(5801), 0);
   la->addWidget(cmdASCOMTelescopeDriver, 0, 0);
   la->addWidget(cmdASCOMTelescopeOptions, 0, 1);
   la->addWidget(cmdASCOMFocuserDriver, 1, 0);
@@ -198,27 +220,29 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   for (int i = 0; i < 2; ++i) {
     connect(optTelescopeInterface[i], &QRadioButton::clicked, this, [this, i] { InterfaceChosen(i); });
   }
+  return tab;
+}
 
-  // Commands.
-  auto* t1 = new QWidget;
-  auto* l1 = new QVBoxLayout(t1);
+QWidget* fmThcOptions::BuildCommandsTab() {
+  auto* tab = new QWidget;
+  auto* l1 = new QVBoxLayout(tab);
   auto* fraRevert = new QGroupBox(Text(5400));
   auto* lr = new QVBoxLayout(fraRevert);
-  chkOptionsInvAlpha = check("chkOptionsInvAlpha", Text(5401), 1);
-  chkOptionsInvDelta = check("chkOptionsInvDelta", Text(5402), 1);
+  chkOptionsInvAlpha = TabCheck("chkOptionsInvAlpha", Text(5401), 1);
+  chkOptionsInvDelta = TabCheck("chkOptionsInvDelta", Text(5402), 1);
   lr->addWidget(chkOptionsInvAlpha);
   lr->addWidget(chkOptionsInvDelta);
   auto* fraBehavior = new QGroupBox(QStringLiteral("Comportement de la raquette"));
   auto* lb = new QVBoxLayout(fraBehavior);
-  chkOptionsAllowMoves = check("chkOptionsAllowMoves", Text(5491), 1);
-  chkOptionsStopMoves = check("chkOptionsStopMoves", Text(5492), 1);
+  chkOptionsAllowMoves = TabCheck("chkOptionsAllowMoves", Text(5491), 1);
+  chkOptionsStopMoves = TabCheck("chkOptionsStopMoves", Text(5492), 1);
   lb->addWidget(chkOptionsAllowMoves);
   lb->addWidget(chkOptionsStopMoves);
   auto* fraSwing = new QGroupBox(Text(5438));
   auto* lw = new QGridLayout(fraSwing);
-  chkSwing = check("chkSwing", Text(5437), 1);
-  txtSwingStrip = edit("txtSwingStrip", 1);
-  txtSwingTolerance = edit("txtSwingTolerance", 1);
+  chkSwing = TabCheck("chkSwing", Text(5437), 1);
+  txtSwingStrip = TabEdit("txtSwingStrip", 1);
+  txtSwingTolerance = TabEdit("txtSwingTolerance", 1);
   lw->addWidget(chkSwing, 0, 0, 1, 2);
   lw->addWidget(new QLabel(Text(5439)), 1, 0);
   lw->addWidget(txtSwingStrip, 1, 1);
@@ -227,14 +251,16 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   l1->addWidget(fraRevert);
   l1->addWidget(fraBehavior);
   l1->addWidget(fraSwing);
+  return tab;
+}
 
-  // Labels.
-  auto* t2 = new QWidget;
-  auto* l2 = new QGridLayout(t2);
-  txtOptionsDeltaP = edit("txtOptionsDeltaP", 2, 8);
-  txtOptionsDeltaM = edit("txtOptionsDeltaM", 2, 8);
-  txtOptionsAlphaP = edit("txtOptionsAlphaP", 2, 8);
-  txtOptionsAlphaM = edit("txtOptionsAlphaM", 2, 8);
+QWidget* fmThcOptions::BuildLabelsTab() {
+  auto* tab = new QWidget;
+  auto* l2 = new QGridLayout(tab);
+  txtOptionsDeltaP = TabEdit("txtOptionsDeltaP", 2, 8);
+  txtOptionsDeltaM = TabEdit("txtOptionsDeltaM", 2, 8);
+  txtOptionsAlphaP = TabEdit("txtOptionsAlphaP", 2, 8);
+  txtOptionsAlphaM = TabEdit("txtOptionsAlphaM", 2, 8);
   auto* fraControl = new QGroupBox(Text(5407));
   auto* lc = new QGridLayout(fraControl);
   lc->addWidget(txtOptionsDeltaP, 0, 1);
@@ -242,14 +268,16 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   lc->addWidget(txtOptionsAlphaP, 1, 2);
   lc->addWidget(txtOptionsDeltaM, 2, 1);
   l2->addWidget(fraControl, 0, 0);
+  return tab;
+}
 
-  // Display.
-  auto* t3 = new QWidget;
-  auto* l3 = new QVBoxLayout(t3);
-  chkOptionsGUIinfoDisplay = check("chkOptionsGUIinfoDisplay", Text(5408), 3);
-  chkOptionsDisplayHAngle = check("chkOptionsDisplayHAngle", Text(5410), 3);
-  chkOptionsHAngle12 = check("chkOptionsHAngle12", Text(5411), 3);
-  chkOptionsDisplayTU = check("chkOptionsDisplayTU", Text(5413), 3);
+QWidget* fmThcOptions::BuildDisplayTab() {
+  auto* tab = new QWidget;
+  auto* l3 = new QVBoxLayout(tab);
+  chkOptionsGUIinfoDisplay = TabCheck("chkOptionsGUIinfoDisplay", Text(5408), 3);
+  chkOptionsDisplayHAngle = TabCheck("chkOptionsDisplayHAngle", Text(5410), 3);
+  chkOptionsHAngle12 = TabCheck("chkOptionsHAngle12", Text(5411), 3);
+  chkOptionsDisplayTU = TabCheck("chkOptionsDisplayTU", Text(5413), 3);
   auto* fraMessages = new QGroupBox(QStringLiteral("Messages"));
   (new QVBoxLayout(fraMessages))->addWidget(chkOptionsGUIinfoDisplay);
   auto* fraHA = new QGroupBox(Text(5409));
@@ -261,14 +289,16 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   l3->addWidget(fraMessages);
   l3->addWidget(fraHA);
   l3->addWidget(fraTime);
+  return tab;
+}
 
-  // System.
-  auto* t4 = new QWidget;
-  auto* l4 = new QVBoxLayout(t4);
+QWidget* fmThcOptions::BuildSystemTab() {
+  auto* tab = new QWidget;
+  auto* l4 = new QVBoxLayout(tab);
   auto* fraTimer = new QGroupBox(Text(5798));
   auto* lm = new QGridLayout(fraTimer);
-  txtOptionsTimerValueTds = edit("txtOptionsTimerValueTds", 4);
-  txtOptionsTimerValuePos = edit("txtOptionsTimerValuePos", 4);
+  txtOptionsTimerValueTds = TabEdit("txtOptionsTimerValueTds", 4);
+  txtOptionsTimerValuePos = TabEdit("txtOptionsTimerValuePos", 4);
   lm->addWidget(new QLabel(Text(5414)), 0, 0, 1, 2);
   lm->addWidget(new QLabel(Text(5415)), 1, 0);
   lm->addWidget(txtOptionsTimerValueTds, 1, 1);
@@ -280,25 +310,27 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   lblWarningTimer->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
   lm->addWidget(lblWarningTimer, 3, 0, 1, 2);
   auto* fraSounds = new QGroupBox(Text(5417));
-  chkOptionsSounds = check("chkOptionsSounds", Text(5418), 4);
+  chkOptionsSounds = TabCheck("chkOptionsSounds", Text(5418), 4);
   (new QVBoxLayout(fraSounds))->addWidget(chkOptionsSounds);
   l4->addWidget(fraTimer);
   l4->addWidget(fraSounds);
+  return tab;
+}
 
-  // Misc.
-  auto* t5 = new QWidget;
-  auto* l5 = new QVBoxLayout(t5);
-  chkOptionsTelescopeAutoTracking = check("chkOptionsTelescopeAutoTracking", Text(5419), 5);
-  chkOptionsTelescopeDisplayAtStartup = check("chkOptionsTelescopeDisplayAtStartup", Text(5425), 5);
-  chkOptionsTelescopeAlwaysOnTop = check("chkOptionsTelescopeAlwaysOnTop", Text(5703), 5);
-  chkOptionsTelescopeAutoConnect = check("chkOptionsTelescopeAutoConnect", Text(5426), 5);
-  chkLX200Debug = check("chkLX200Debug", Text(5188), 5);
+QWidget* fmThcOptions::BuildMiscTab() {
+  auto* tab = new QWidget;
+  auto* l5 = new QVBoxLayout(tab);
+  chkOptionsTelescopeAutoTracking = TabCheck("chkOptionsTelescopeAutoTracking", Text(5419), 5);
+  chkOptionsTelescopeDisplayAtStartup = TabCheck("chkOptionsTelescopeDisplayAtStartup", Text(5425), 5);
+  chkOptionsTelescopeAlwaysOnTop = TabCheck("chkOptionsTelescopeAlwaysOnTop", Text(5703), 5);
+  chkOptionsTelescopeAutoConnect = TabCheck("chkOptionsTelescopeAutoConnect", Text(5426), 5);
+  chkLX200Debug = TabCheck("chkLX200Debug", Text(5188), 5);
   auto* fraDebug = new QGroupBox(Text(5420));
   auto* ld = new QGridLayout(fraDebug);
-  chkOptionsDebugFile = check("chkOptionsDebugFile", Text(5421), 5);
-  txtOptionsDebugFile = edit("txtOptionsDebugFile", 5);
-  cmdOptionsDebugFile = button("cmdOptionsDebugFile", QStringLiteral("...."), 5);
-  chkOptionsDebugFileTicks = check("chkOptionsDebugFileTicks", Text(5422), 5);
+  chkOptionsDebugFile = TabCheck("chkOptionsDebugFile", Text(5421), 5);
+  txtOptionsDebugFile = TabEdit("txtOptionsDebugFile", 5);
+  cmdOptionsDebugFile = TabButton("cmdOptionsDebugFile", QStringLiteral("...."), 5);
+  chkOptionsDebugFileTicks = TabCheck("chkOptionsDebugFileTicks", Text(5422), 5);
   ld->addWidget(chkOptionsDebugFile, 0, 0, 1, 2);
   ld->addWidget(txtOptionsDebugFile, 1, 0);
   ld->addWidget(cmdOptionsDebugFile, 1, 1);
@@ -308,20 +340,10 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
                                                     chkLX200Debug, fraDebug}) {
     l5->addWidget(w);
   }
+  return tab;
+}
 
-  const QWidget* tabs[6] = {t0, t1, t2, t3, t4, t5};
-  for (int i = 0; i < 6; ++i) SSTabThcOptions->addTab(const_cast<QWidget*>(tabs[i]), Text(5390 + i));
-  cmdOptionsOK = button("cmdOptionsOK", QStringLiteral("OK"), -1);
-  cmdOptionsCancel = button("cmdOptionsCancel", Text(5423), -1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOptionsOK);
-  buttons->addWidget(cmdOptionsCancel);
-  auto* root = new QVBoxLayout(this);
-  root->addWidget(SSTabThcOptions);
-  root->addLayout(buttons);
-  NoAutoDefault();
-
+void fmThcOptions::ConnectControls() {
   // Live controls act on a click only: loading the boxes must not write.
   for (QCheckBox* c : {chkOptionsInvAlpha, chkOptionsInvDelta, chkOptionsAllowMoves, chkOptionsStopMoves, chkSwing,
                        chkOptionsGUIinfoDisplay, chkOptionsDisplayHAngle, chkOptionsHAngle12, chkOptionsDisplayTU,

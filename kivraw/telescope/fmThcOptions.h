@@ -126,6 +126,15 @@ class fmThcOptions : public KivraDialog {
     int16_t onTop = 0;
     int16_t port = 0, debug = 0, type = 1;
   };
+  // The six tabs, built in the order the user tabs through them.
+  QWidget* BuildInterfaceTab();
+  QWidget* BuildCommandsTab();
+  QWidget* BuildLabelsTab();
+  QWidget* BuildDisplayTab();
+  QWidget* BuildSystemTab();
+  QWidget* BuildMiscTab();
+  void ConnectControls();
+  QLineEdit* TabEdit(const char* name, int tab, int maxLength = 32767);
   void LiveCheck(QCheckBox* box);
   void ApplyHourAngleRange();
   void InterfaceChosen(int index);
