@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "angles.h"
 #include "constants.h"
@@ -127,10 +128,42 @@ double BoxRadius(const SkyBox& box, double cosMid) {
 constexpr double kPlaneResolution = 0.01;
 constexpr int kMaxBoxDepth = 24;
 
+// The sine and cosine of the angles the box test meets, kept by the angle's
+// exact value. The quarters of a box share their middle right ascensions and
+// declinations, and the boxes of one band share their declinations, so most
+// angles come back many times; the kept values are those the library gave,
+// so every answer stays what it was.
+class SineCosineMemo {
+ public:
+  void Get(double angle, double* sine, double* cosine) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (!slot.filled || slot.bits != bits) {
+      slot.bits = bits;
+      slot.sine = std::sin(angle);
+      slot.cosine = std::cos(angle);
+      slot.filled = true;
+    }
+    *sine = slot.sine;
+    *cosine = slot.cosine;
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  struct Slot {
+    uint64_t bits = 0;
+    double sine = 0, cosine = 0;
+    bool filled = false;
+  };
+  Slot slots_[1 << kSlotBits];
+};
+
 struct FrameTest {
   const ChartProjection& projection;
   double halfWidth, halfHeight;
   double reach;  // angular radius of the frame's circumscribed circle
+  SineCosineMemo* memo;
 
   bool Touches(const SkyBox& box, int depth) const {
     // Out of reach in declination alone.
@@ -139,9 +172,11 @@ struct FrameTest {
     }
     const double raMid = (box.raMin + box.raMax) / 2, decMid = (box.decMin + box.decMax) / 2;
     const double h = projection.centreRa() - raMid;
-    const double sinD = std::sin(decMid), cosD = std::cos(decMid);
+    double sinD = 0, cosD = 0, sinH = 0, cosH = 0;
+    memo->Get(decMid, &sinD, &cosD);
+    memo->Get(h, &sinH, &cosH);
     double x = 0, y = 0;
-    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, &x, &y, raMid, decMid);
+    projection.ForwardFromTrig(sinH, cosH, sinD, cosD, &x, &y, raMid, decMid);
     const double radius = BoxRadius(box, cosD);
     if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
     // The plane radius is the distance from the centre (scaled): a box clear
@@ -161,12 +196,17 @@ struct FrameTest {
       if (plane < kPlaneResolution) return true;
     }
     if (depth >= kMaxBoxDepth) return true;
+    // The answer is whether any quarter touches; the quarter on the side of
+    // the frame's centre is asked first, as the likeliest to say yes.
+    const bool eastFirst = sinH > 0;
+    const bool northFirst = projection.centreDec() > decMid;
     const SkyBox quarters[4] = {{box.raMin, raMid, box.decMin, decMid},
                                 {raMid, box.raMax, box.decMin, decMid},
                                 {box.raMin, raMid, decMid, box.decMax},
                                 {raMid, box.raMax, decMid, box.decMax}};
-    for (const SkyBox& quarter : quarters) {
-      if (Touches(quarter, depth + 1)) return true;
+    const int first = (eastFirst ? 1 : 0) + (northFirst ? 2 : 0);
+    for (int k = 0; k < 4; ++k) {
+      if (Touches(quarters[first ^ k], depth + 1)) return true;
     }
     return false;
   }
@@ -182,8 +222,9 @@ double FrameReach(const ChartProjection& projection, double halfWidth, double ha
 
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box) {
+  thread_local SineCosineMemo memo;
   const FrameTest test{projection, halfWidth, halfHeight,
-                       FrameReach(projection, halfWidth, halfHeight)};
+                       FrameReach(projection, halfWidth, halfHeight), &memo};
   return test.Touches(box, 0);
 }
 
@@ -206,8 +247,9 @@ int16_t BuildZoneMask() {
   projection.Inverse(0, 0, &ra, &dec);
   if (ZoneOfPosition(ra, dec, &hour0, &band0) != 0) return -1;
   if (!std::isfinite(g.halfWidth) || !std::isfinite(g.halfHeight)) return 0;
+  thread_local SineCosineMemo memo;
   const FrameTest test{projection, g.halfWidth, g.halfHeight,
-                       FrameReach(projection, g.halfWidth, g.halfHeight)};
+                       FrameReach(projection, g.halfWidth, g.halfHeight), &memo};
   constexpr double kHair = 1e-6;
   const double degree = kPi / 180;
   for (int band = 0; band < kZoneBands; ++band) {
