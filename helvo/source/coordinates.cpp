@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "angles.h"
+#include "anglememo.h"
 #include "constants.h"
 #include "ephemeris/ephemeris.h"
 #include "helvo.h"
@@ -128,37 +128,9 @@ double BoxRadius(const SkyBox& box, double cosMid) {
 constexpr double kPlaneResolution = 0.01;
 constexpr int kMaxBoxDepth = 24;
 
-// The sine and cosine of the angles the box test meets, kept by the angle's
-// exact value. The quarters of a box share their middle right ascensions and
-// declinations, and the boxes of one band share their declinations, so most
-// angles come back many times; the kept values are those the library gave,
-// so every answer stays what it was.
-class SineCosineMemo {
- public:
-  void Get(double angle, double* sine, double* cosine) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &angle, sizeof bits);
-    Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
-    if (!slot.filled || slot.bits != bits) {
-      slot.bits = bits;
-      slot.sine = std::sin(angle);
-      slot.cosine = std::cos(angle);
-      slot.filled = true;
-    }
-    *sine = slot.sine;
-    *cosine = slot.cosine;
-  }
-
- private:
-  static constexpr int kSlotBits = 8;
-  struct Slot {
-    uint64_t bits = 0;
-    double sine = 0, cosine = 0;
-    bool filled = false;
-  };
-  Slot slots_[1 << kSlotBits];
-};
-
+// The quarters of a box share their middle right ascensions and
+// declinations, and the boxes of one band share their declinations: the
+// box test keeps their sines and cosines.
 struct FrameTest {
   const ChartProjection& projection;
   double halfWidth, halfHeight;
