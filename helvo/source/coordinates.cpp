@@ -98,6 +98,29 @@ void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, doub
   ChartProjection(g.centreRa, g.centreDec, g.field, rotation, mirror).Inverse(x, y, ra, dec);
 }
 
+void HourAngleFromTrig(const HorizonTrig& t, double* hourAngle, double* dec, double* sinDec,
+                       double* cosDec) {
+  const double d = std::asin(ClampUnit(t.sinLatitude * t.sinAltitude +
+                                       t.cosLatitude * t.cosAltitude * t.cosAzimuth));
+  const double sinD = std::sin(d), cosD = std::cos(d);
+  const double c = (t.sinAltitude - t.sinLatitude * sinD) / (t.cosLatitude * cosD);
+  double h = 0;
+  if (c > 1) {
+    h = 0;
+  } else if (c < -1) {
+    h = kPi;
+  } else {
+    h = std::acos(c);
+  }
+  if (t.sinAzimuth > 0) h = 2 * kPi - h;
+  while (h < 0) h += kTwoPi;
+  while (h > kTwoPi) h -= kTwoPi;
+  *hourAngle = h;
+  *dec = d;
+  *sinDec = sinD;
+  *cosDec = cosD;
+}
+
 int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band) {
   const double h = std::floor(ra * 12 / kPi);
   if (!(h >= 0 && h <= 23)) return Fail(69);
@@ -342,19 +365,10 @@ int16_t Horiz2Hora(double azimuth, double altitude, const ObservingSite* site, d
   double h = 0;
   double d = 0;
   if (cosPhi > 0.0000001) {
-    d = std::asin(helvo::ClampUnit(std::sin(phi) * std::sin(altitude) +
-                                   cosPhi * std::cos(altitude) * std::cos(azimuth)));
-    const double c = (std::sin(altitude) - std::sin(phi) * std::sin(d)) / (cosPhi * std::cos(d));
-    if (c > 1) {
-      h = 0;
-    } else if (c < -1) {
-      h = kPi;
-    } else {
-      h = std::acos(c);
-    }
-    if (std::sin(azimuth) > 0) h = 2 * kPi - h;
-    while (h < 0) h += kTwoPi;
-    while (h > kTwoPi) h -= kTwoPi;
+    const helvo::HorizonTrig trig{std::sin(phi), cosPhi, std::sin(altitude), std::cos(altitude),
+                                  std::sin(azimuth), std::cos(azimuth)};
+    double sinD = 0, cosD = 1;
+    helvo::HourAngleFromTrig(trig, &h, &d, &sinD, &cosD);
   } else {
     h = azimuth - kPi;
     while (h < 0) h += kTwoPi;
