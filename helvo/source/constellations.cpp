@@ -248,12 +248,14 @@ int MatchConstellation(const char* name) {
 
 namespace {
 
+// z is the sine of the declination; its cosine is kept beside, so that a
+// point's projection needs only the sine and cosine of its hour angle.
 struct UnitVector {
-  double x, y, z;
+  double x, y, z, cosDec;
 };
 
 UnitVector ToUnit(double ra, double dec) {
-  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec), std::cos(dec)};
 }
 
 // Unit vectors of the built-in figure points, made once.
@@ -271,11 +273,19 @@ const std::vector<UnitVector>& FigureUnits() {
 // One figure point: projected only when its place on the chart matters.
 struct FigurePoint {
   double ra = 0, dec = 0, x = 0, y = 0;
+  const UnitVector* unit = nullptr;  // the declination's sine and cosine, if known
   bool projected = false;
   bool inside = false;
   void Project() {
     if (projected) return;
-    helvo::ProjectOnLastChart(ra, dec, &x, &y);
+    if (unit != nullptr) {
+      // As ChartProjection::Forward, with the declination's values kept.
+      const ChartProjection& projection = ChartProjection::OfLastChart();
+      const double h = projection.centreRa() - ra;
+      projection.ForwardFromTrig(std::sin(h), std::cos(h), unit->z, unit->cosDec, &x, &y, ra, dec);
+    } else {
+      helvo::ProjectOnLastChart(ra, dec, &x, &y);
+    }
     projected = true;
   }
 };
@@ -304,7 +314,8 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
       }
       continue;
     }
-    const UnitVector* u = screen ? &units[i / 2] : nullptr;
+    if (units != nullptr) q.unit = &units[i / 2];
+    const UnitVector* u = screen ? q.unit : nullptr;
     if (u == nullptr || u->x * centre.x + u->y * centre.y + u->z * centre.z >= cosReach) {
       q.Project();
       q.inside = Inside(q.x, q.y);

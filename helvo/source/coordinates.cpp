@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "angles.h"
+#include "anglememo.h"
 #include "constants.h"
 #include "ephemeris/ephemeris.h"
 #include "helvo.h"
@@ -97,6 +98,29 @@ void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, doub
   ChartProjection(g.centreRa, g.centreDec, g.field, rotation, mirror).Inverse(x, y, ra, dec);
 }
 
+void HourAngleFromTrig(const HorizonTrig& t, double* hourAngle, double* dec, double* sinDec,
+                       double* cosDec) {
+  const double d = std::asin(ClampUnit(t.sinLatitude * t.sinAltitude +
+                                       t.cosLatitude * t.cosAltitude * t.cosAzimuth));
+  const double sinD = std::sin(d), cosD = std::cos(d);
+  const double c = (t.sinAltitude - t.sinLatitude * sinD) / (t.cosLatitude * cosD);
+  double h = 0;
+  if (c > 1) {
+    h = 0;
+  } else if (c < -1) {
+    h = kPi;
+  } else {
+    h = std::acos(c);
+  }
+  if (t.sinAzimuth > 0) h = 2 * kPi - h;
+  while (h < 0) h += kTwoPi;
+  while (h > kTwoPi) h -= kTwoPi;
+  *hourAngle = h;
+  *dec = d;
+  *sinDec = sinD;
+  *cosDec = cosD;
+}
+
 int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band) {
   const double h = std::floor(ra * 12 / kPi);
   if (!(h >= 0 && h <= 23)) return Fail(69);
@@ -127,10 +151,14 @@ double BoxRadius(const SkyBox& box, double cosMid) {
 constexpr double kPlaneResolution = 0.01;
 constexpr int kMaxBoxDepth = 24;
 
+// The quarters of a box share their middle right ascensions and
+// declinations, and the boxes of one band share their declinations: the
+// box test keeps their sines and cosines.
 struct FrameTest {
   const ChartProjection& projection;
   double halfWidth, halfHeight;
   double reach;  // angular radius of the frame's circumscribed circle
+  SineCosineMemo* memo;
 
   bool Touches(const SkyBox& box, int depth) const {
     // Out of reach in declination alone.
@@ -139,9 +167,11 @@ struct FrameTest {
     }
     const double raMid = (box.raMin + box.raMax) / 2, decMid = (box.decMin + box.decMax) / 2;
     const double h = projection.centreRa() - raMid;
-    const double sinD = std::sin(decMid), cosD = std::cos(decMid);
+    double sinD = 0, cosD = 0, sinH = 0, cosH = 0;
+    memo->Get(decMid, &sinD, &cosD);
+    memo->Get(h, &sinH, &cosH);
     double x = 0, y = 0;
-    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, &x, &y, raMid, decMid);
+    projection.ForwardFromTrig(sinH, cosH, sinD, cosD, &x, &y, raMid, decMid);
     const double radius = BoxRadius(box, cosD);
     if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
     // The plane radius is the distance from the centre (scaled): a box clear
@@ -161,12 +191,17 @@ struct FrameTest {
       if (plane < kPlaneResolution) return true;
     }
     if (depth >= kMaxBoxDepth) return true;
+    // The answer is whether any quarter touches; the quarter on the side of
+    // the frame's centre is asked first, as the likeliest to say yes.
+    const bool eastFirst = sinH > 0;
+    const bool northFirst = projection.centreDec() > decMid;
     const SkyBox quarters[4] = {{box.raMin, raMid, box.decMin, decMid},
                                 {raMid, box.raMax, box.decMin, decMid},
                                 {box.raMin, raMid, decMid, box.decMax},
                                 {raMid, box.raMax, decMid, box.decMax}};
-    for (const SkyBox& quarter : quarters) {
-      if (Touches(quarter, depth + 1)) return true;
+    const int first = (eastFirst ? 1 : 0) + (northFirst ? 2 : 0);
+    for (int k = 0; k < 4; ++k) {
+      if (Touches(quarters[first ^ k], depth + 1)) return true;
     }
     return false;
   }
@@ -182,8 +217,9 @@ double FrameReach(const ChartProjection& projection, double halfWidth, double ha
 
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box) {
+  thread_local SineCosineMemo memo;
   const FrameTest test{projection, halfWidth, halfHeight,
-                       FrameReach(projection, halfWidth, halfHeight)};
+                       FrameReach(projection, halfWidth, halfHeight), &memo};
   return test.Touches(box, 0);
 }
 
@@ -206,8 +242,9 @@ int16_t BuildZoneMask() {
   projection.Inverse(0, 0, &ra, &dec);
   if (ZoneOfPosition(ra, dec, &hour0, &band0) != 0) return -1;
   if (!std::isfinite(g.halfWidth) || !std::isfinite(g.halfHeight)) return 0;
+  thread_local SineCosineMemo memo;
   const FrameTest test{projection, g.halfWidth, g.halfHeight,
-                       FrameReach(projection, g.halfWidth, g.halfHeight)};
+                       FrameReach(projection, g.halfWidth, g.halfHeight), &memo};
   constexpr double kHair = 1e-6;
   const double degree = kPi / 180;
   for (int band = 0; band < kZoneBands; ++band) {
@@ -328,19 +365,10 @@ int16_t Horiz2Hora(double azimuth, double altitude, const ObservingSite* site, d
   double h = 0;
   double d = 0;
   if (cosPhi > 0.0000001) {
-    d = std::asin(helvo::ClampUnit(std::sin(phi) * std::sin(altitude) +
-                                   cosPhi * std::cos(altitude) * std::cos(azimuth)));
-    const double c = (std::sin(altitude) - std::sin(phi) * std::sin(d)) / (cosPhi * std::cos(d));
-    if (c > 1) {
-      h = 0;
-    } else if (c < -1) {
-      h = kPi;
-    } else {
-      h = std::acos(c);
-    }
-    if (std::sin(azimuth) > 0) h = 2 * kPi - h;
-    while (h < 0) h += kTwoPi;
-    while (h > kTwoPi) h -= kTwoPi;
+    const helvo::HorizonTrig trig{std::sin(phi), cosPhi, std::sin(altitude), std::cos(altitude),
+                                  std::sin(azimuth), std::cos(azimuth)};
+    double sinD = 0, cosD = 1;
+    helvo::HourAngleFromTrig(trig, &h, &d, &sinD, &cosD);
   } else {
     h = azimuth - kPi;
     while (h < 0) h += kTwoPi;

@@ -107,6 +107,18 @@ struct StarMotion {
 void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double targetEpoch,
                          StarMotion* out);
 
+// The sines and cosines of a site's latitude and of an altitude and azimuth.
+struct HorizonTrig {
+  double sinLatitude, cosLatitude, sinAltitude, cosAltitude, sinAzimuth, cosAzimuth;
+};
+
+// Horiz2Hora's hour angle and declination from the sines and cosines it
+// needs (a site whose latitude has a cosine above 1e-7), with the
+// declination's own sine and cosine: a caller that projects many horizon
+// points computes the ones that repeat once.
+void HourAngleFromTrig(const HorizonTrig& trig, double* hourAngle, double* dec, double* sinDec,
+                       double* cosDec);
+
 // Scalar product of two 3-vectors.
 double DotProduct3(const double a[3], const double b[3]);
 

@@ -5,6 +5,7 @@
 // fitted to it.
 #include <cmath>
 
+#include "anglememo.h"
 #include "constants.h"
 #include "coordinates.h"
 #include "fills.h"
@@ -103,29 +104,22 @@ class GridFrame {
   const LastChartState& state_;
 
  private:
-  // The unit vector of (lon, lat). A line keeps one of its two angles, so
-  // the sine and cosine of the last of each are kept.
+  // The unit vector of (lon, lat). A line keeps one of its two angles, and
+  // the lines of one kind meet the same values of the other (every parallel
+  // is sampled at the same longitudes): the sines and cosines are kept.
   void Direction(double lon, double lat, double v[3]) const {
-    if (lon != lastLon_) {
-      lastLon_ = lon;
-      sinLon_ = std::sin(lon);
-      cosLon_ = std::cos(lon);
-    }
-    if (lat != lastLat_) {
-      lastLat_ = lat;
-      sinLat_ = std::sin(lat);
-      cosLat_ = std::cos(lat);
-    }
-    v[0] = cosLat_ * cosLon_;
-    v[1] = cosLat_ * sinLon_;
-    v[2] = sinLat_;
+    thread_local SineCosineMemo memo;
+    double sinLon = 0, cosLon = 1, sinLat = 0, cosLat = 1;
+    memo.Get(lon, &sinLon, &cosLon);
+    memo.Get(lat, &sinLat, &cosLat);
+    v[0] = cosLat * cosLon;
+    v[1] = cosLat * sinLon;
+    v[2] = sinLat;
   }
 
   const ChartProjection& projection_;
   double nearest_ = -2;  // cosine of the circle's radius
   double centre_[3] = {0, 0, 1};
-  mutable double lastLon_ = NAN, sinLon_ = 0, cosLon_ = 1;
-  mutable double lastLat_ = NAN, sinLat_ = 0, cosLat_ = 1;
 };
 
 struct Sample {

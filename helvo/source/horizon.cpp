@@ -33,13 +33,39 @@ int16_t FillHorizon(PointList& list) {
   const double tickDepth = g.field / step.tickDivisor;
 
   const ChartProjection& projection = ChartProjection::OfLastChart();
-  auto project = [&](double azimuth, double altitude, double* x, double* y) {
-    double hourAngle, dec;
-    Horiz2Hora(azimuth, altitude, site, &hourAngle, &dec);
+  // Horiz2Hora and the projection, with every sine and cosine that repeats
+  // taken once: those of the latitude and of the two altitudes for the whole
+  // line, those of the azimuth for the sample's two points, and those of the
+  // declination shared by both steps. The same operations on the same
+  // values, so the points are those of the two calls to the last bit; a site
+  // at a pole takes Horiz2Hora's own way.
+  const double phi = site->latitude;
+  const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  const bool poleSite = !(cosPhi > 0.0000001);
+  struct Altitude {
+    double value, sine, cosine;
+  };
+  const Altitude line{0.0, std::sin(0.0), std::cos(0.0)};
+  const Altitude foot{-tickDepth, std::sin(-tickDepth), std::cos(-tickDepth)};
+  double sinAz = 0, cosAz = 1;
+  auto project = [&](double azimuth, const Altitude& altitude, double* x, double* y) {
+    if (poleSite) {
+      double hourAngle, dec;
+      Horiz2Hora(azimuth, altitude.value, site, &hourAngle, &dec);
+      double ra = state.siderealTime - hourAngle;
+      if (ra < 0) ra += kTwoPi;
+      else if (ra >= kTwoPi) ra -= kTwoPi;
+      projection.Forward(ra, dec, x, y);
+      return;
+    }
+    double hourAngle = 0, d = 0, sinD = 0, cosD = 1;
+    HourAngleFromTrig({sinPhi, cosPhi, altitude.sine, altitude.cosine, sinAz, cosAz}, &hourAngle,
+                      &d, &sinD, &cosD);
     double ra = state.siderealTime - hourAngle;
     if (ra < 0) ra += kTwoPi;
     else if (ra >= kTwoPi) ra -= kTwoPi;
-    projection.Forward(ra, dec, x, y);
+    const double h = projection.centreRa() - ra;
+    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, x, y, ra, d);
   };
 
   // A chart whose enlarged frame cannot reach the horizon: every sample lies
@@ -56,12 +82,14 @@ int16_t FillHorizon(PointList& list) {
   bool previousWritten = true;  // the first sample outside writes a pen-up
   double azimuth = 0.0;
   for (bool last = false; !last;) {
+    sinAz = std::sin(azimuth);
+    cosAz = std::cos(azimuth);
     double x, y;
-    project(azimuth, 0.0, &x, &y);
+    project(azimuth, line, &x, &y);
     // The chart enlarged by 30 % on each side, so the line runs on past the edge.
     if (std::fabs(x) <= 1.3 * g.halfWidth && std::fabs(y) <= 1.3 * g.halfHeight) {
       double footX, footY;
-      project(azimuth, -tickDepth, &footX, &footY);
+      project(azimuth, foot, &footX, &footY);
       if (!AppendValue(list, x) || !AppendValue(list, y) || !AppendValue(list, footX) ||
           !AppendValue(list, footY)) {
         return -1;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "anglememo.h"
 #include "coordinates.h"
 #include "helvo.h"
 #include "state.h"
@@ -279,3 +283,32 @@ TEST(Transforms, PropagateStarMotion) {
 }
 
 }  // namespace
+
+// The kept sines and cosines are the library's for that very angle, also
+// when more angles pass than there are places to keep them (so that angles
+// share a place) and when an angle comes back after being pushed out. The
+// reference is std::sin and std::cos of the same value.
+TEST(SineCosineMemoTest, GivesTheLibrarysValuesForEveryAngle) {
+  helvo::SineCosineMemo memo;
+  std::vector<double> angles = {0.0, -0.0, 1e-300, -1e-300, 1.5707963267948966, 3.141592654,
+                                -3.141592654, 6.283185308, 100.0, -1234.5678};
+  uint64_t state = 88172645463325252ull;  // xorshift, any fixed seed
+  for (int i = 0; i < 3000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    angles.push_back((static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * 20);
+  }
+  // Every angle asked three times, in three orders: in turn, repeated at
+  // once, and the whole list again after it has pushed the first ones out.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (double angle : angles) {
+      for (int again = 0; again < (pass == 1 ? 2 : 1); ++again) {
+        double sine = 0, cosine = 0;
+        memo.Get(angle, &sine, &cosine);
+        EXPECT_EQ(std::bit_cast<uint64_t>(sine), std::bit_cast<uint64_t>(std::sin(angle))) << angle;
+        EXPECT_EQ(std::bit_cast<uint64_t>(cosine), std::bit_cast<uint64_t>(std::cos(angle))) << angle;
+      }
+    }
+  }
+}

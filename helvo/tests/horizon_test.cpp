@@ -90,6 +90,71 @@ TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
   EXPECT_GT(points, 60);
 }
 
+// Every written sample is the site's horizon point (and its tick's foot)
+// taken through the exported transforms one by one: Horiz2Hora, the hour
+// angle to right ascension at the sidereal time, Equa2XY. Bit for bit, in
+// azimuth order, at ordinary latitudes, the equator and both poles.
+TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
+  struct Case {
+    double latitudeDeg, siderealTime, centreRaDeg, centreDecDeg, fieldDeg;
+    double stepDeg, tickDivisor;
+  };
+  const Case cases[] = {
+      {45, 1.0, 57.3, 10, 200, 2.0, 90},  {-33.9, 4.2, 240, -60, 120, 2.0, 90},
+      {0, 0.3, 297, 0, 60, 1.0, 80},     {89.999, 2.0, 100, 85, 180, 2.0, 90},
+      {90, 5.0, 300, 30, 150, 2.0, 90},  {-90, 3.0, 10, -40, 150, 2.0, 90},
+      {52, 6.1, 350, -30, 20, 0.5, 70},
+  };
+  // The library's turn, as its angles wrap (a decimal value, not 2 pi).
+  constexpr double kLibraryTwoPi = 6.283185308;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.latitudeDeg);
+    Chart c(folder_.Path(), k.centreRaDeg * kDeg, k.centreDecDeg * kDeg, k.fieldDeg * kDeg);
+    c.site.latitude = k.latitudeDeg * kDeg;
+    c.siderealTime = k.siderealTime;
+    ASSERT_EQ(c.Run(), 0);
+    const double field = c.p.field;
+    const auto expected = [&](double azimuth, double altitude, double* x, double* y) {
+      double hourAngle = 0, dec = 0;
+      Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
+      double ra = k.siderealTime - hourAngle;
+      if (ra < 0) ra += kLibraryTwoPi;
+      else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
+      Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, field, 0, 0, x, y);
+    };
+    const std::vector<double> v = Horizon(c);
+    const double step = D2R(k.stepDeg);
+    double azimuth = 0;
+    int matched = 0;
+    for (size_t i = 0; i < v.size();) {
+      if (v[i] == HELVO_PEN_UP) {
+        ++i;
+        continue;
+      }
+      ASSERT_LE(i + 4, v.size());
+      // The next azimuth whose point is this one.
+      bool found = false;
+      for (int tries = 0; tries < 2 * (360 / k.stepDeg + 2) && !found; ++tries) {
+        double x = 0, y = 0;
+        expected(azimuth, 0.0, &x, &y);
+        if (x == v[i] && y == v[i + 1]) {
+          double footX = 0, footY = 0;
+          expected(azimuth, -field / k.tickDivisor, &footX, &footY);
+          EXPECT_EQ(footX, v[i + 2]);
+          EXPECT_EQ(footY, v[i + 3]);
+          found = true;
+        }
+        azimuth += step;
+        if (azimuth > kLibraryTwoPi) azimuth = 0;  // the line closes at azimuth 0
+      }
+      ASSERT_TRUE(found) << "sample " << i / 4 << " is no horizon point";
+      ++matched;
+      i += 4;
+    }
+    EXPECT_GT(matched, 5);
+  }
+}
+
 TEST_F(HorizonTest, HorizonListFullProtocol) {
   Chart c = OnMeridian(10 * kDeg, 40 * kDeg);
   ASSERT_EQ(c.Run(), 0);
