@@ -27,7 +27,8 @@ import sys
 from include_layers import program_files
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "kivraw")
-WINDOW = re.compile(r"\bfm[A-Z]\w*")
+# A window class, not a type nested in one (fmX::Seam is a seam, not a window).
+WINDOW = re.compile(r"\bfm[A-Z]\w*\b(?!\s*::)")
 
 
 def strip(text):
