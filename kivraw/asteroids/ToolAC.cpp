@@ -16,14 +16,12 @@
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
 #include "settings/ToolWindows.h"
+#include "settings/WindowRegistry.h"
 
 namespace ToolAC {
 namespace {
 
-QPointer<fmToolAC>& ToolWindow() {
-  static QPointer<fmToolAC> window;
-  return window;
-}
+QPointer<fmToolAC>& ToolWindow() { return WindowRegistry::Slot<fmToolAC>(); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ std::function<void(QDialog&)>& ModalRunner() {
 }
 
 fmToolACRecent& RecentDialog(QWidget* parent) {
-  static QPointer<fmToolACRecent> dialog;
+  QPointer<fmToolACRecent>& dialog = WindowRegistry::Slot<fmToolACRecent>();
   if (!dialog) dialog = new fmToolACRecent(parent);
   return *dialog;
 }

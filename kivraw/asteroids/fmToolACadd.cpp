@@ -16,6 +16,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 fmToolACadd::fmToolACadd(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmToolACadd"));
@@ -134,7 +135,7 @@ bool fmToolACadd::eventFilter(QObject* watched, QEvent* event) {
 namespace ToolAC {
 
 fmToolACadd& AddDialog(QWidget* parent) {
-  static QPointer<fmToolACadd> dialog;
+  QPointer<fmToolACadd>& dialog = WindowRegistry::Slot<fmToolACadd>();
   if (!dialog) dialog = new fmToolACadd(parent);
   return *dialog;
 }

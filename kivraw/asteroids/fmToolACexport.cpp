@@ -24,6 +24,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void fmToolACexport::Cancel() { hide(); }
 namespace ToolAC {
 
 void ShowExportDialog(QWidget* owner) {
-  static QPointer<fmToolACexport> dialog;
+  QPointer<fmToolACexport>& dialog = WindowRegistry::Slot<fmToolACexport>();
   if (!dialog) dialog = new fmToolACexport(owner);
   CurrentHooks().runModal(*dialog);
 }

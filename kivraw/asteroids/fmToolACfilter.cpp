@@ -22,6 +22,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ bool fmToolACfilter::eventFilter(QObject* watched, QEvent* event) {
 
 namespace ToolAC {
 void ShowFilterDialog(QWidget* owner) {
-  static QPointer<fmToolACfilter> dialog;
+  QPointer<fmToolACfilter>& dialog = WindowRegistry::Slot<fmToolACfilter>();
   if (!dialog) dialog = new fmToolACfilter(owner);
   CurrentHooks().runModal(*dialog);
 }

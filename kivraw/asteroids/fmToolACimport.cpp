@@ -32,6 +32,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ FileChooser& ImportFileChooser() {
 }
 
 fmToolACimport& ImportDialog(QWidget* parent) {
-  static QPointer<fmToolACimport> dialog;
+  QPointer<fmToolACimport>& dialog = WindowRegistry::Slot<fmToolACimport>();
   if (!dialog) dialog = new fmToolACimport(parent);
   return *dialog;
 }

@@ -14,6 +14,7 @@
 #include "asteroids/ToolACHooks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 constexpr int kSearchHelpContext = 18;
@@ -74,7 +75,7 @@ void fmToolACsearch::keyPressEvent(QKeyEvent* event) {
 
 namespace ToolAC {
 void ShowSearchDialog(QWidget* owner) {
-  static QPointer<fmToolACsearch> dialog;
+  QPointer<fmToolACsearch>& dialog = WindowRegistry::Slot<fmToolACsearch>();
   if (!dialog) dialog = new fmToolACsearch(owner);
   CurrentHooks().runModal(*dialog);
 }

@@ -11,6 +11,7 @@
 #include "asteroids/ToolACHooks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void fmToolACselect::Cancel() {
 
 namespace ToolAC {
 void ShowScopeDialog(QWidget* owner) {
-  static QPointer<fmToolACselect> dialog;
+  QPointer<fmToolACselect>& dialog = WindowRegistry::Slot<fmToolACselect>();
   if (!dialog) dialog = new fmToolACselect(owner);
   // Closed by its title bar the dialog answers nothing: the previous OK must
   // not stand for this one.

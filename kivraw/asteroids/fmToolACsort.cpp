@@ -13,6 +13,7 @@
 #include "asteroids/ToolACHooks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 constexpr int kSortHelpContext = 18;
@@ -84,7 +85,7 @@ void fmToolACsort::keyPressEvent(QKeyEvent* event) {
 
 namespace ToolAC {
 void ShowSortDialog(QWidget* owner) {
-  static QPointer<fmToolACsort> dialog;
+  QPointer<fmToolACsort>& dialog = WindowRegistry::Slot<fmToolACsort>();
   if (!dialog) dialog = new fmToolACsort(owner);
   CurrentHooks().runModal(*dialog);
 }

@@ -27,6 +27,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ QString FormatUpdateSelection(const std::array<bool, 8>& ticks) {
 }
 
 fmToolACupdate& UpdateWindow() {
-  static QPointer<fmToolACupdate> window;
+  QPointer<fmToolACupdate>& window = WindowRegistry::Slot<fmToolACupdate>();
   if (!window) {
     window = new fmToolACupdate();
     window->FormLoad();

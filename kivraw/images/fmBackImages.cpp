@@ -30,6 +30,7 @@
 #include "settings/SvgPictures.h"
 #include "settings/System.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace Backimages {
 
@@ -120,10 +121,7 @@ class fmBackImages::PreviewBox : public QWidget {
 
 namespace {
 
-fmBackImages*& TheWindow() {
-  static fmBackImages* window = nullptr;
-  return window;
-}
+QPointer<fmBackImages>& TheWindow() { return WindowRegistry::Slot<fmBackImages>(); }
 
 }  // namespace
 

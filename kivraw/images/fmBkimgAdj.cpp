@@ -16,6 +16,7 @@
 #include "settings/StringTable.h"
 #include "settings/SvgPictures.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace Backimages {
 
@@ -56,10 +57,7 @@ void SizeEntry(BackImageEntry& e, bool larger, int16_t shift) {
 
 namespace {
 
-fmBkimgAdj*& BkimgAdjWindow() {
-  static fmBkimgAdj* window = nullptr;
-  return window;
-}
+QPointer<fmBkimgAdj>& BkimgAdjWindow() { return WindowRegistry::Slot<fmBkimgAdj>(); }
 
 }  // namespace
 

@@ -19,13 +19,11 @@
 #include "settings/System.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
-fmBrowseTavlo*& BrowseTavloWindow() {
-  static fmBrowseTavlo* window = nullptr;
-  return window;
-}
+QPointer<fmBrowseTavlo>& BrowseTavloWindow() { return WindowRegistry::Slot<fmBrowseTavlo>(); }
 
 std::string BrowseAnsi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 

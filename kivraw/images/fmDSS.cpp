@@ -20,13 +20,11 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
-fmDSS*& DssWindow() {
-  static fmDSS* window = nullptr;
-  return window;
-}
+QPointer<fmDSS>& DssWindow() { return WindowRegistry::Slot<fmDSS>(); }
 
 // Twips of the form's layout to pixels at 96 dpi.
 

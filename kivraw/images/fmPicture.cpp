@@ -39,6 +39,7 @@
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 using Picture::State;
 
@@ -79,10 +80,7 @@ class fmPicture::PictureBox : public QWidget {
 
 namespace {
 
-fmPicture*& PictureWindow() {
-  static fmPicture* window = nullptr;
-  return window;
-}
+QPointer<fmPicture>& PictureWindow() { return WindowRegistry::Slot<fmPicture>(); }
 
 // A VB filter entry "Caption (*.a;*.b)|*.a;*.b" as a Qt filter.
 QString QtFilter(int message) {

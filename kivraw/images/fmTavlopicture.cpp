@@ -40,13 +40,11 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
-fmTavlopicture*& TavlopictureWindow() {
-  static fmTavlopicture* window = nullptr;
-  return window;
-}
+QPointer<fmTavlopicture>& TavlopictureWindow() { return WindowRegistry::Slot<fmTavlopicture>(); }
 
 // The window's designed size and its picture area's place (twips).
 constexpr float kDesignedWidth = 7560, kDesignedHeight = 5430;

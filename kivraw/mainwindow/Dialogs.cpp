@@ -15,6 +15,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
+#include "settings/WindowRegistry.h"
 
 namespace Dialogs {
 
@@ -36,7 +37,7 @@ int16_t ShowDateTimePicker() {
 }
 
 void ShowSnapshot() {
-  static QPointer<fmPhoto> photo;
+  QPointer<fmPhoto>& photo = WindowRegistry::Slot<fmPhoto>();
   if (!photo) photo = new fmPhoto(MainWindowWidget());
   photo->show();
   photo->raise();

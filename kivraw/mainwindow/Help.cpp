@@ -7,6 +7,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 
@@ -80,11 +81,11 @@ fmHelp::fmHelp(QWidget* parent) : QDialog(parent) {
 }
 
 fmHelp& fmHelp::Instance() {
-  static fmHelp* help = [] {
-    auto* h = new fmHelp(nullptr);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, h, &QObject::deleteLater);
-    return h;
-  }();
+  QPointer<fmHelp>& help = WindowRegistry::Slot<fmHelp>();
+  if (!help) {
+    help = new fmHelp(nullptr);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, help.data(), &QObject::deleteLater);
+  }
   return *help;
 }
 

@@ -15,6 +15,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
+#include "settings/WindowRegistry.h"
 
 namespace AboutBox {
 
@@ -113,7 +114,7 @@ fmAbout::fmAbout(QWidget* parent) : KivraDialog(parent, 0) {
 }
 
 fmAbout& fmAbout::Instance() {
-  static QPointer<fmAbout> p;
+  QPointer<fmAbout>& p = WindowRegistry::Slot<fmAbout>();
   if (!p) p = new fmAbout(Dialogs::MainWindowWidget());
   return *p;
 }

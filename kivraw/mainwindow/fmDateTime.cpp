@@ -18,6 +18,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 // The library takes the date fields as one ChartDate record.
@@ -107,7 +108,7 @@ fmDateTime::fmDateTime(QWidget* parent) : KivraDialog(parent, 0) {
 }
 
 fmDateTime& fmDateTime::Instance() {
-  static QPointer<fmDateTime> p;
+  QPointer<fmDateTime>& p = WindowRegistry::Slot<fmDateTime>();
   if (!p) p = new fmDateTime(Dialogs::MainWindowWidget());
   return *p;
 }

@@ -15,6 +15,7 @@
 #include "mainwindow/Dialogs.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 fmDirectory::fmDirectory(QWidget* parent) : KivraDialog(parent, 0) {
   setObjectName("fmDirectory");
@@ -58,7 +59,7 @@ fmDirectory::fmDirectory(QWidget* parent) : KivraDialog(parent, 0) {
 }
 
 fmDirectory& fmDirectory::Instance() {
-  static QPointer<fmDirectory> p;
+  QPointer<fmDirectory>& p = WindowRegistry::Slot<fmDirectory>();
   if (!p) p = new fmDirectory(Dialogs::MainWindowWidget());
   return *p;
 }

@@ -23,6 +23,7 @@
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr Param::IntegerSetting kViewSettings[13] = {
     Param::De_s,      Param::De_negzero, Param::Field_x_d, Param::Field_x_m, Param::Field_x_s,
     Param::Field_y_d, Param::Field_y_m, Param::Field_y_s};
 
-QPointer<fmField>& InstancePointer() {
-  static QPointer<fmField> p;
-  return p;
-}
+QPointer<fmField>& InstancePointer() { return WindowRegistry::Slot<fmField>(); }
 
 // Window colours of enabled and disabled boxes.
 void SetBoxEnabled(QLineEdit* box, bool on) {

@@ -22,6 +22,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ fmFieldMarkers::fmFieldMarkers(QWidget* parent) : KivraDialog(parent, Help::kFie
 }
 
 fmFieldMarkers& fmFieldMarkers::Instance() {
-  static QPointer<fmFieldMarkers> p;
+  QPointer<fmFieldMarkers>& p = WindowRegistry::Slot<fmFieldMarkers>();
   if (!p) p = new fmFieldMarkers(Dialogs::MainWindowWidget());
   return *p;
 }

@@ -15,6 +15,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 fmToolbar::fmToolbar(QToolBar* toolbar, std::function<void()> apply, QWidget* parent)
     : KivraDialog(parent, 0), toolbar_(toolbar), apply_(std::move(apply)) {
@@ -78,7 +79,7 @@ fmToolbar::fmToolbar(QToolBar* toolbar, std::function<void()> apply, QWidget* pa
 }
 
 fmToolbar& fmToolbar::Instance() {
-  static QPointer<fmToolbar> p;
+  QPointer<fmToolbar>& p = WindowRegistry::Slot<fmToolbar>();
   if (!p) {
     auto* main = qobject_cast<fmMainWindow*>(Dialogs::MainWindowWidget());
     p = new fmToolbar(main ? main->tbMain : nullptr, [main] { if (main) main->ApplyToolbarButtonFlags(); }, main);

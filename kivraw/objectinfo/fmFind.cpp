@@ -36,6 +36,7 @@
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ constexpr int kFindHelpContext = 5;
 constexpr int kFindWidthTwips = 3465;
 constexpr int kHeightTwips = 5595;
 
-QPointer<fmFind>& FindInstance() {
-  static QPointer<fmFind> p;
-  return p;
-}
+QPointer<fmFind>& FindInstance() { return WindowRegistry::Slot<fmFind>(); }
 
 std::string FindAnsi(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 

@@ -38,6 +38,7 @@
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace Info {
 
@@ -64,10 +65,7 @@ QColor AtNight(const QColor& day) {
   return QColor::fromRgb(NightVision::NightColour(day.rgb()));
 }
 
-QPointer<fmInfo>& InfoInstance() {
-  static QPointer<fmInfo> p;
-  return p;
-}
+QPointer<fmInfo>& InfoInstance() { return WindowRegistry::Slot<fmInfo>(); }
 
 // The main window: the chart's host is the main window when one is registered.
 QWidget* MainWindow() { return dynamic_cast<QWidget*>(&Global::Host()); }

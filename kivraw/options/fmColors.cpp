@@ -19,6 +19,7 @@
 #include "settings/System.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace ColorSetup {
 
@@ -166,7 +167,7 @@ fmColors::fmColors(QWidget* parent) : KivraDialog(parent, kColorsHelpContext) {
 }
 
 fmColors& fmColors::Instance() {
-  static QPointer<fmColors> p;
+  QPointer<fmColors>& p = WindowRegistry::Slot<fmColors>();
   if (!p) p = new fmColors(CommonDialogs::MainWindowWidget());
   return *p;
 }

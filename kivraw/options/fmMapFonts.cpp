@@ -10,6 +10,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace MapFonts {
 
@@ -88,7 +89,7 @@ fmMapFonts::fmMapFonts(QWidget* parent) : KivraDialog(parent, kMapFontsHelpConte
 }
 
 fmMapFonts& fmMapFonts::Instance() {
-  static QPointer<fmMapFonts> p;
+  QPointer<fmMapFonts>& p = WindowRegistry::Slot<fmMapFonts>();
   if (!p) p = new fmMapFonts(CommonDialogs::MainWindowWidget());
   return *p;
 }

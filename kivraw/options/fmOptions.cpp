@@ -29,6 +29,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -524,7 +525,7 @@ Host& CurrentHost() {
 fmOptions& Dialog() {
   // Created once and kept for the run; a window of its own, centred on
   // the main window each time it is shown.
-  static QPointer<fmOptions> dialog;
+  QPointer<fmOptions>& dialog = WindowRegistry::Slot<fmOptions>();
   if (!dialog) dialog = new fmOptions(nullptr);
   return *dialog;
 }

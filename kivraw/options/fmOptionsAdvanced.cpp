@@ -11,6 +11,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ fmOptionsStarAdvanced::fmOptionsStarAdvanced(QWidget* parent) : KivraDialog(pare
 }
 
 fmOptionsStarAdvanced& fmOptionsStarAdvanced::Instance() {
-  static QPointer<fmOptionsStarAdvanced> p;
+  QPointer<fmOptionsStarAdvanced>& p = WindowRegistry::Slot<fmOptionsStarAdvanced>();
   if (!p) p = new fmOptionsStarAdvanced(CommonDialogs::MainWindowWidget());
   return *p;
 }
@@ -124,7 +125,7 @@ fmOptionsDeepSkyAdvanced::fmOptionsDeepSkyAdvanced(QWidget* parent) : KivraDialo
 }
 
 fmOptionsDeepSkyAdvanced& fmOptionsDeepSkyAdvanced::Instance() {
-  static QPointer<fmOptionsDeepSkyAdvanced> p;
+  QPointer<fmOptionsDeepSkyAdvanced>& p = WindowRegistry::Slot<fmOptionsDeepSkyAdvanced>();
   if (!p) p = new fmOptionsDeepSkyAdvanced(CommonDialogs::MainWindowWidget());
   return *p;
 }

@@ -8,6 +8,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 constexpr int kDeepskyBoxes = 4;
@@ -30,7 +31,7 @@ fmOptionsDeepskyMag::fmOptionsDeepskyMag(QWidget* parent)
 }
 
 fmOptionsDeepskyMag& fmOptionsDeepskyMag::Instance() {
-  static QPointer<fmOptionsDeepskyMag> p;
+  QPointer<fmOptionsDeepskyMag>& p = WindowRegistry::Slot<fmOptionsDeepskyMag>();
   if (!p) p = new fmOptionsDeepskyMag(CommonDialogs::MainWindowWidget());
   return *p;
 }

@@ -10,6 +10,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/StringTable.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 namespace {
 constexpr int kBoxes = 14;
@@ -81,7 +82,7 @@ fmOptionsStarMag::fmOptionsStarMag(QWidget* parent) : AutoMagnitudeDialog(parent
 }
 
 fmOptionsStarMag& fmOptionsStarMag::Instance() {
-  static QPointer<fmOptionsStarMag> p;
+  QPointer<fmOptionsStarMag>& p = WindowRegistry::Slot<fmOptionsStarMag>();
   if (!p) p = new fmOptionsStarMag(CommonDialogs::MainWindowWidget());
   return *p;
 }

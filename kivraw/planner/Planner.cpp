@@ -16,14 +16,12 @@
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
+#include "settings/WindowRegistry.h"
 
 namespace Planner {
 
 namespace {
-QPointer<fmPlanner>& PlannerWindow() {
-  static QPointer<fmPlanner> window;
-  return window;
-}
+QPointer<fmPlanner>& PlannerWindow() { return WindowRegistry::Slot<fmPlanner>(); }
 }  // namespace
 
 fmPlanner* Window() { return PlannerWindow().data(); }

@@ -24,6 +24,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 
 namespace UserCatalogue {
 
@@ -152,7 +153,8 @@ fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
 
 fmUserCatalogue& fmUserCatalogue::Instance() {
   // Centred on the main window, which owns the program's dialogs.
-  static fmUserCatalogue* dialog = new fmUserCatalogue(CommonDialogs::MainWindowWidget());
+  QPointer<fmUserCatalogue>& dialog = WindowRegistry::Slot<fmUserCatalogue>();
+  if (!dialog) dialog = new fmUserCatalogue(CommonDialogs::MainWindowWidget());
   return *dialog;
 }
 

@@ -28,6 +28,7 @@
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 
 const std::array<const char*, 42> kPaperNames = {
     "",
@@ -79,10 +80,7 @@ namespace {
 // The printer list's text when no printer is installed.
 constexpr int kNoPrinterMessage = 5923;
 
-QPointer<fmPageSetup>& PageSetupWindow() {
-  static QPointer<fmPageSetup> instance;
-  return instance;
-}
+QPointer<fmPageSetup>& PageSetupWindow() { return WindowRegistry::Slot<fmPageSetup>(); }
 
 using Messages::Text;
 using Param::Int;

@@ -7,15 +7,13 @@
 #include "printing/Print.h"
 #include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
+#include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
 
 namespace Ephemeris {
 namespace {
 
-QPointer<fmEphemeris>& EphemerisWindow() {
-  static QPointer<fmEphemeris> window;
-  return window;
-}
+QPointer<fmEphemeris>& EphemerisWindow() { return WindowRegistry::Slot<fmEphemeris>(); }
 
 fmEphemeris* Loaded() {
   if (!EphemerisWindow()) EphemerisWindow() = new fmEphemeris(nullptr);

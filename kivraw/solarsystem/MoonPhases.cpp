@@ -6,15 +6,13 @@
 
 #include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
+#include "settings/WindowRegistry.h"
 #include "solarsystem/fmMoonPhases.h"
 
 namespace MoonPhases {
 namespace {
 
-QPointer<fmMoonPhases>& MoonPhasesWindow() {
-  static QPointer<fmMoonPhases> window;
-  return window;
-}
+QPointer<fmMoonPhases>& MoonPhasesWindow() { return WindowRegistry::Slot<fmMoonPhases>(); }
 
 }  // namespace
 

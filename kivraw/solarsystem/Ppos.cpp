@@ -4,21 +4,16 @@
 
 #include "options/OptionsSubDialogs.h"
 #include "settings/EntryProbe.h"
+#include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
 
 namespace Ppos {
 namespace {
 
-QPointer<fmPpos>& PposWindow() {
-  static QPointer<fmPpos> window;
-  return window;
-}
+QPointer<fmPpos>& PposWindow() { return WindowRegistry::Slot<fmPpos>(); }
 
-QPointer<fmPposOpt>& OptionsInstance() {
-  static QPointer<fmPposOpt> dialog;
-  return dialog;
-}
+QPointer<fmPposOpt>& OptionsInstance() { return WindowRegistry::Slot<fmPposOpt>(); }
 
 fmPpos& Loaded() {
   if (!PposWindow()) PposWindow() = new fmPpos(nullptr);

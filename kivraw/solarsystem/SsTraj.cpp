@@ -6,16 +6,14 @@
 #include "settings/MainServices.h"
 #include "settings/CommonDialogs.h"
 #include "settings/EntryProbe.h"
+#include "settings/WindowRegistry.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmSsTraj.h"
 
 namespace SsTraj {
 namespace {
 
-QPointer<fmSsTraj>& SsTrajWindow() {
-  static QPointer<fmSsTraj> dialog;
-  return dialog;
-}
+QPointer<fmSsTraj>& SsTrajWindow() { return WindowRegistry::Slot<fmSsTraj>(); }
 
 }  // namespace
 

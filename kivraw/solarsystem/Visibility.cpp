@@ -3,15 +3,13 @@
 #include <QPointer>
 
 #include "settings/EntryProbe.h"
+#include "settings/WindowRegistry.h"
 #include "solarsystem/fmVisibility.h"
 
 namespace Visibility {
 namespace {
 
-QPointer<fmVisibility>& VisibilityWindow() {
-  static QPointer<fmVisibility> window;
-  return window;
-}
+QPointer<fmVisibility>& VisibilityWindow() { return WindowRegistry::Slot<fmVisibility>(); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcView.h"
 #include "telescope/Timing.h"
 
 namespace Telescope {
@@ -223,7 +224,7 @@ void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove) {
   line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
   thc.AddMessage(line);
   WriteTraceLine(line);
-  if (Hooks().beep) Hooks().beep();
+  if (auto* view = PadView()) view->Beep();
 }
 
 void WriteTraceLine(const QString& text) {

@@ -4,6 +4,7 @@
 #include "settings/SettingTables.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcView.h"
 
 namespace Telescope {
 namespace {
@@ -31,7 +32,7 @@ bool StartRefused(int n) {
     Applied(b) = 0;
     Picture(b, false);
   }
-  if (Hooks().beep) Hooks().beep();
+  if (auto* view = PadView()) view->Beep();
   return true;
 }
 
@@ -86,7 +87,7 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
 
 bool MoveGuardRefuses() {
   if (Param::Int(Param::Thc_allow_moves) != 1 && Requested(kTracking) != 0) {
-    if (Hooks().beep) Hooks().beep();
+    if (auto* view = PadView()) view->Beep();
     return true;
   }
   return false;
@@ -94,17 +95,12 @@ bool MoveGuardRefuses() {
 
 }  // namespace
 
-PadWindowHooks& Hooks() {
-  static PadWindowHooks hooks;
-  return hooks;
-}
-
 int16_t& Requested(int button) { return TelescopeState().ButtonRequested.at(static_cast<size_t>(button - 1)); }
 int16_t& Applied(int button) { return TelescopeState().ButtonApplied.at(static_cast<size_t>(button - 1)); }
 
 void SetButtonPicture(int button, int16_t onFlag) {
   if (button < 1 || button > kHandControllerButtons) return;
-  if (Hooks().setButtonPicture) Hooks().setButtonPicture(button, onFlag == -1);
+  if (auto* view = PadView()) view->ShowPadButton(button, onFlag == -1);
 }
 
 void InitControllerButtons() {
@@ -198,8 +194,7 @@ void ReleaseFocusButtons() {
 void StopSlew() { ExecuteCommand(1401, 0, 0); }
 
 void EmergencyStop() {
-  auto& hooks = Hooks();
-  if (hooks.setBusy) hooks.setBusy(true);
+  if (auto* view = PadView()) view->SetPadBusy(true);
   ExecuteCommand(801, 0, 0);
   ResetButtonStates();
   StopSlew();
@@ -208,12 +203,12 @@ void EmergencyStop() {
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
-  if (hooks.setBusy) hooks.setBusy(false);
+  if (auto* view = PadView()) view->SetPadBusy(false);
 }
 
 void EnableHandController(int16_t lockFlag, int16_t allFlag) {
   if (allFlag == -1) Param::Int(Param::Ungear) = 0;
-  if (Hooks().enableHandController) Hooks().enableHandController(lockFlag, allFlag);
+  if (auto* view = PadView()) view->EnableControls(lockFlag, allFlag);
 }
 
 void PressDirection(int button) {

@@ -1,7 +1,7 @@
 // The hand controller's pad as telescope commands: the fourteen buttons'
-// state machine, the release procedures, the emergency stop, and the hooks
-// through which these procedures reach the window (pictures, enabled
-// controls, the busy pointer, the beep, the coordinate fields).
+// state machine, the release procedures and the emergency stop. They reach
+// the window (pictures, enabled controls, the busy pointer, the beep, the
+// coordinate fields, the slew question) through PadView() (ThcView.h).
 #pragma once
 
 #include <QString>
@@ -28,22 +28,6 @@ enum HandControllerButton : int {
   kFocusExtra = 13,
   kFocusExtraLock = 14,
 };
-
-// What the Telescope procedures need of the hand controller window; every
-// hook may be empty (no window).
-struct PadWindowHooks {
-  std::function<void(int button, bool on)> setButtonPicture;
-  std::function<void(int16_t lockFlag, int16_t allFlag)> enableHandController;
-  std::function<void(bool busy)> setBusy;
-  std::function<void()> beep;
-  // fmThc.cmdConnect.Click.
-  std::function<void()> connect;
-  // Writes the six coordinate texts (Alpha h, m, s; Dec d, m, s).
-  std::function<void(const std::array<QString, 6>&)> fillCoordinateFields;
-  // Asks a Yes/No question; true for Yes.
-  std::function<bool(int16_t title, int16_t text)> askYesNo;
-};
-PadWindowHooks& Hooks();
 
 // Requested and applied state of button n (1..14).
 int16_t& Requested(int button);

@@ -11,6 +11,7 @@
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcView.h"
 #include "telescope/Timing.h"
 
 namespace Telescope {
@@ -81,7 +82,8 @@ void StartSlew() {
     // is asked for; No leaves the mount at rest.
     ReleaseMoveButtons(0);
     if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
-    if (!Hooks().askYesNo || !Hooks().askYesNo(5349, 5350)) return;
+    auto* view = PadView();
+    if (!view || !view->AskYesNo(5349, 5350)) return;
   }
   if (t.TrackingSuspended == -1) t.TrackingSuspended = 0;
   ReleaseMoveButtons(0);
@@ -293,7 +295,7 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec) {
 
 void FillCalibrationFields(float ra, float dec) {
   if (EntryProbe::Taken(QStringLiteral("TelescopeFillCalibrationFields"))) return;
-  if (Hooks().fillCoordinateFields) Hooks().fillCoordinateFields(CalibrationTexts(ra, dec));
+  if (auto* view = PadView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
 }
 
 }  // namespace Telescope

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <utility>
 
 #include "settings/CommonDialogs.h"
 #include "telescope/Ascom.h"
@@ -18,6 +19,7 @@ namespace Telescope {
 namespace {
 
 HandControllerView* g_attached = nullptr;
+HandControllerView* g_pad = nullptr;
 
 // The main window's menu item of the manual swing (not the hand controller's).
 void SetManualSwingEnabled(bool on) {
@@ -28,18 +30,15 @@ void SetManualSwingEnabled(bool on) {
 
 }  // namespace
 
+HandControllerView* PadView() { return g_pad; }
+
+HandControllerView* ExchangePadView(HandControllerView* view) { return std::exchange(g_pad, view); }
+
 void AttachHandControllerView(HandControllerView& view) {
   g_attached = &view;
   HandControllerView* v = &view;
 
-  auto& pad = Hooks();
-  pad.setButtonPicture = [v](int b, bool on) { v->ShowPadButton(b, on); };
-  pad.enableHandController = [v](int16_t lock, int16_t all) { v->EnableControls(lock, all); };
-  pad.setBusy = [v](bool busy) { v->SetPadBusy(busy); };
-  pad.beep = [v] { v->Beep(); };
-  pad.connect = [v] { v->cmdConnectClick(); };
-  pad.fillCoordinateFields = [v](const std::array<QString, 6>& six) { v->FillCoordinateFields(six); };
-  pad.askYesNo = [v](int16_t title, int16_t text) { return v->AskYesNo(title, text); };
+  g_pad = v;
 
   auto& d = Display();
   d.beforeRightAscensionQuery = [v] { v->ShowAlpha(); };
@@ -84,7 +83,7 @@ void DetachHandControllerView(HandControllerView& view) {
   Ascom::ResetHooks();
   ResetOptionsHost();
   Swing().swingMessage = {};
-  Hooks() = {};
+  g_pad = nullptr;
   Display() = {};
   auto& thc = Thc();
   thc.changed = {};

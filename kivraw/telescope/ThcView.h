@@ -3,7 +3,7 @@
 // message list, the connection buttons, what the ASCOM driver and the
 // options dialog change, and the swing's message. The window implements it
 // and is attached while it is loaded; the procedures reach it through their
-// seams (ThcPad's Hooks, Display, ThcLink, Ascom::Hooks, OptionsHost,
+// seams (PadView, Display, ThcLink, Ascom::Hooks, OptionsHost,
 // Swing), which the attachment wires to the view in one place. Without a
 // window every seam keeps its default.
 #pragma once
@@ -57,6 +57,14 @@ class HandControllerView {
   // The swing's message window (hidden with an empty text).
   virtual void ShowSwingMessage(const QString& text) = 0;
 };
+
+// The view the pad's procedures (ThcPad, ThcSlew, the command log's beep)
+// reach: the attached window's, nullptr without one.
+HandControllerView* PadView();
+// Puts `view` (nullptr for none) where the pad's procedures reach it, leaving
+// the other seams as they are, and returns the one there before; test
+// support stands in for the window's pad this way.
+HandControllerView* ExchangePadView(HandControllerView* view);
 
 // Wires every seam to `view`; the swing's dialog is the program's own
 // unless one was installed already.

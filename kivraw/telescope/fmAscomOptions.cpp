@@ -17,6 +17,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 
@@ -273,7 +274,7 @@ void fmAscomOptions::CloseClick() {
 }
 
 void ShowAscomOptions(QWidget* owner) {
-  static fmAscomOptions* dialog = nullptr;
+  QPointer<fmAscomOptions>& dialog = WindowRegistry::Slot<fmAscomOptions>();
   if (!dialog) dialog = new fmAscomOptions(owner);
   dialog->exec();
 }

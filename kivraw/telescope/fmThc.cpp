@@ -42,6 +42,7 @@
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
@@ -76,10 +77,7 @@ double LeadingValue(const QString& text) {
   return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-fmThc*& ThcWindow() {
-  static fmThc* window = nullptr;
-  return window;
-}
+QPointer<fmThc>& ThcWindow() { return WindowRegistry::Slot<fmThc>(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/fmThcOptions.h"
 
 namespace Telescope {
@@ -102,7 +103,7 @@ void fmThcAudecom::CancelClick() {
 }
 
 void ShowThcAudecom(QWidget* owner) {
-  static fmThcAudecom* dialog = nullptr;
+  QPointer<fmThcAudecom>& dialog = WindowRegistry::Slot<fmThcAudecom>();
   if (!dialog) dialog = new fmThcAudecom(owner);
   dialog->exec();
 }

@@ -20,6 +20,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
@@ -833,7 +834,7 @@ void fmThcOptions::AudeComOptionsClick() {
 }
 
 fmThcOptions& ThcOptionsDialog() {
-  static fmThcOptions* dialog = nullptr;
+  QPointer<fmThcOptions>& dialog = WindowRegistry::Slot<fmThcOptions>();
   if (!dialog) dialog = new fmThcOptions;
   return *dialog;
 }

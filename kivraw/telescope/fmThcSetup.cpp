@@ -17,6 +17,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Twips.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 
@@ -312,10 +313,7 @@ bool fmThcSetup::SetTZVisible() const { return !cmdSetTZ_->isHidden(); }
 
 namespace Telescope {
 namespace {
-QPointer<fmThcSetup>& SetupInstance() {
-  static QPointer<fmThcSetup> window;
-  return window;
-}
+QPointer<fmThcSetup>& SetupInstance() { return WindowRegistry::Slot<fmThcSetup>(); }
 }  // namespace
 
 fmThcSetup* TelescopeSetupWindow() { return SetupInstance(); }

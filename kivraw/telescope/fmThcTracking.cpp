@@ -15,6 +15,7 @@
 #include "settings/System.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "telescope/Telescope.h"
 
 namespace {
@@ -168,7 +169,7 @@ namespace Telescope {
 
 void ShowSiderealSpeedShift() {
   if (EntryProbe::Taken(QStringLiteral("ShowSiderealSpeedShift"))) return;
-  static QPointer<fmThcTracking> window;
+  QPointer<fmThcTracking>& window = WindowRegistry::Slot<fmThcTracking>();
   if (!window) window = new fmThcTracking(QApplication::activeWindow());
   window->exec();
 }

@@ -26,6 +26,7 @@
 #include "settings/System.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
+#include "settings/WindowRegistry.h"
 #include "chart/ChartTables.h"
 #include "telescope/Telescope.h"
 
@@ -484,10 +485,7 @@ QString fmTrackingTest::PosValueText() const { return txtPosvalue_->text(); }
 
 namespace Telescope {
 namespace {
-QPointer<fmTrackingTest>& TrackingTestInstance() {
-  static QPointer<fmTrackingTest> window;
-  return window;
-}
+QPointer<fmTrackingTest>& TrackingTestInstance() { return WindowRegistry::Slot<fmTrackingTest>(); }
 }  // namespace
 
 fmTrackingTest* TrackingTestWindow() { return TrackingTestInstance(); }

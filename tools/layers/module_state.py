@@ -17,7 +17,8 @@ A reader of braces, not a compiler: a variable written as `T name(args);` at
 namespace scope reads as a function declaration and is not counted. Prints a
 table; with --list, every counted line. With --check FOLDER..., exits
 non-zero when one of those folders still has an inline mutable variable in a
-header, naming each; --check alone checks every folder.
+header or a window kept in a static of its own (windows made once belong in
+settings/WindowRegistry.h), naming each; --check alone checks every folder.
 """
 import argparse
 import os
@@ -27,7 +28,8 @@ import sys
 from include_layers import program_files
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "kivraw")
-WINDOW = re.compile(r"\bfm[A-Z]\w*")
+# A window class, not a type nested in one (fmX::Seam is a seam, not a window).
+WINDOW = re.compile(r"\bfm[A-Z]\w*\b(?!\s*::)")
 
 
 def strip(text):
@@ -215,7 +217,7 @@ def main():
     parser.add_argument("--list", action="store_true", help="print every counted line")
     parser.add_argument("--check", nargs="*", metavar="FOLDER",
                         help="fail when these folders (all when none is named) have an inline "
-                             "mutable variable in a header")
+                             "mutable variable in a header or a window in a static of its own")
     args = parser.parse_args()
     rows = {}
     listed = []
@@ -253,9 +255,12 @@ def main():
             print(f"{kind:<10} {path}:{line}: {text[:110]}")
     if args.check is not None:
         checked = set(args.check) if args.check else set(rows)
-        bad = [(p, l, t) for f, k, p, l, t in listed if k == "inline" and f in checked]
-        for p, l, t in bad:
-            print(f"error: kivraw/{p}:{l}: inline mutable variable in a header: {t}", file=sys.stderr)
+        why = {"inline": "inline mutable variable in a header",
+               "window": "window kept in a static of its own, not in the window registry",
+               "window-raw": "window kept in a static of its own, not in the window registry"}
+        bad = [(p, l, k, t) for f, k, p, l, t in listed if k in why and f in checked]
+        for p, l, k, t in bad:
+            print(f"error: kivraw/{p}:{l}: {why[k]}: {t}", file=sys.stderr)
         return 1 if bad else 0
     return 0
 

@@ -12,6 +12,7 @@
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
 #include "telescope/fmThc.h"
+#include "testsupport/PadStandIn.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -55,13 +56,15 @@ class AscomTest : public TelescopeTest {
   // while the mount moves), its beeps counted; undone at the end.
   struct ShownHandController {
     int beeps = 0;
+    testsupport::PadStandIn pad;
     ShownHandController() {
-      Telescope::Hooks().beep = [this] { ++beeps; };
+      pad.beep = [this] { ++beeps; };
+      pad.Install();
       Telescope::Thc().visible = true;
     }
     ~ShownHandController() {
       Telescope::Thc().visible = false;
-      Telescope::Hooks() = {};
+      testsupport::PadStandIn::RemoveAll();
     }
     ShownHandController(const ShownHandController&) = delete;
     ShownHandController& operator=(const ShownHandController&) = delete;
@@ -828,7 +831,9 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
   int beeps = 0;
-  Telescope::Hooks().beep = [&] { ++beeps; };
+  testsupport::PadStandIn pad;
+  pad.beep = [&] { ++beeps; };
+  pad.Install();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});
   bool pressed = false;
   clock.onEvents = [&] {
@@ -838,7 +843,7 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   };
   Run(901);
   clock.onEvents = {};
-  Telescope::Hooks() = {};
+  testsupport::PadStandIn::RemoveAll();
   ASSERT_TRUE(pressed);
   EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0) << "the pad does not show it running";
   EXPECT_EQ(beeps, 1);

@@ -11,6 +11,7 @@
 #include "telescope/ThcPictures.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThcSwing.h"
+#include "testsupport/PadStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -25,7 +26,7 @@ class SwingTest : public TelescopeTest {
     TelescopeTest::SetUp();
     Param::Int(Param::Telescope_type) = 3;  // no driver: the log shows the commands
     Param::Int(Param::Thc_swing_on) = 1;
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
     Swing() = {};
     Swing().askSwingDialog = [this] {
       modes.push_back(TelescopeState().SwingDialogMode);
@@ -42,7 +43,7 @@ class SwingTest : public TelescopeTest {
   }
   void TearDown() override {
     Swing() = {};
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
   // A swing under way, launched through the dialog.

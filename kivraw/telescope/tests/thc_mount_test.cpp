@@ -15,6 +15,7 @@
 #include "telescope/ThcPad.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThc.h"
+#include "testsupport/PadStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -25,7 +26,7 @@ class ThcAgainstMount : public TelescopeTest {
  protected:
   void SetUp() override {
     TelescopeTest::SetUp();
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
     Swing() = {};
     Param::Int(Param::Telescope_type) = 1;
     UseMount(MountKind::Lx200);
@@ -41,7 +42,7 @@ class ThcAgainstMount : public TelescopeTest {
     if (TelescopeState().Connected != 0) w->cmdDisconnectClick();
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
     Swing() = {};
     TelescopeTest::TearDown();
   }

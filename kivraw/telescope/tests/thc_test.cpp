@@ -23,6 +23,7 @@
 #include "chart/Markers.h"
 #include "chart/ViewState.h"
 #include "telescope/fmThc.h"
+#include "testsupport/PadStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -36,12 +37,13 @@ class PadTest : public TelescopeTest {
   void SetUp() override {
     TelescopeTest::SetUp();
     Param::Int(Param::Telescope_type) = 3;  // no driver: the log shows the commands
-    Hooks() = {};
-    Hooks().beep = [this] { ++beeps; };
+    testsupport::PadStandIn::RemoveAll();
+    pad.beep = [this] { ++beeps; };
+    pad.Install();
     Thc().LoadFromSettings();
   }
   void TearDown() override {
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
   QStringList TakeLog() {
@@ -54,6 +56,7 @@ class PadTest : public TelescopeTest {
   }
   QString Stop(const QString& caption) { return M(5293) + caption; }
   int beeps = 0;
+  testsupport::PadStandIn pad;
 };
 
 TEST_F(PadTest, OppositeLatchTrackingAndPriority) {
@@ -206,7 +209,7 @@ TEST_F(PadTest, SlewWhileAMoveRunsAsksFirst) {
   TelescopeState().Connected = -1;
   int asked = 0;
   bool answer = false;
-  Hooks().askYesNo = [&](int16_t title, int16_t text) {
+  pad.askYesNo = [&](int16_t title, int16_t text) {
     EXPECT_EQ(title, 5349);
     EXPECT_EQ(text, 5350);
     // A modal question never stands between the user and the stop: the
@@ -280,7 +283,7 @@ class ThcWindowTest : public PadTest {
  protected:
   void SetUp() override {
     PadTest::SetUp();
-    Hooks() = {};
+    testsupport::PadStandIn::RemoveAll();
   }
   void TearDown() override {
     w.reset();
@@ -290,7 +293,8 @@ class ThcWindowTest : public PadTest {
   fmThc& Load() {
     w = std::make_unique<fmThc>();
     w->FormLoad();
-    Hooks().beep = [this] { ++beeps; };
+    pad.beep = [this] { ++beeps; };
+    pad.Install();
     return *w;
   }
   std::unique_ptr<fmThc> w;
