@@ -189,6 +189,24 @@ void ShowSheetAtNight(QWidget* w) {
 constexpr const char* kDayOwnPalette = "kivraDayOwnPalette";
 constexpr const char* kNightOwnPalette = "kivraNightOwnPalette";
 
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+constexpr QPalette::ColorRole kGroundRoles[] = {QPalette::Window, QPalette::Base};
+
+// Whether `w` still shows the colours night vision gave it in place of its
+// `day` ones.
+bool KeepsNightColours(const QWidget* w, const QPalette& day, const QPalette& night) {
+  for (QPalette::ColorGroup g : kGroups) {
+    for (QPalette::ColorRole role : kTextRoles) {
+      if (day.color(g, role) != night.color(g, role) && w->palette().color(g, role) != night.color(g, role)) return false;
+    }
+    for (QPalette::ColorRole role : kGroundRoles) {
+      if (day.color(g, role) != night.color(g, role) && w->palette().color(g, role) != night.color(g, role)) return false;
+    }
+  }
+  return true;
+}
+
 void ShowOwnColoursAtNight(QWidget* w) {
   if (w->property(kDayOwnPalette).isValid() || w->property(kDayPalette).isValid() || !w->styleSheet().isEmpty()) return;
   const QPalette day = w->palette();
@@ -196,13 +214,13 @@ void ShowOwnColoursAtNight(QWidget* w) {
   if (!w->isWindow() && w->parentWidget() && day == w->parentWidget()->palette()) return;
   QPalette night = day;
   bool own = false;
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+  for (QPalette::ColorGroup g : kGroups) {
+    for (QPalette::ColorRole role : kTextRoles) {
       if (day.color(g, role) == savedPalette.color(g, role)) continue;
       night.setColor(g, role, NightText(day.color(g, role)));
       own = true;
     }
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+    for (QPalette::ColorRole role : kGroundRoles) {
       if (day.color(g, role) == savedPalette.color(g, role)) continue;
       night.setColor(g, role, NightPalette().color(g, QPalette::Window));
       own = true;
@@ -217,7 +235,8 @@ void ShowOwnColoursAtNight(QWidget* w) {
 void ShowOwnColoursByDay(QWidget* w) {
   const QVariant day = w->property(kDayOwnPalette);
   if (!day.isValid()) return;
-  if (w->palette() == w->property(kNightOwnPalette).value<QPalette>()) w->setPalette(day.value<QPalette>());
+  if (KeepsNightColours(w, day.value<QPalette>(), w->property(kNightOwnPalette).value<QPalette>()))
+    w->setPalette(day.value<QPalette>());
   w->setProperty(kDayOwnPalette, QVariant());
   w->setProperty(kNightOwnPalette, QVariant());
 }
@@ -307,8 +326,8 @@ void ToggleNightVision(QWidget* main) {
     DayValues(dayColours, daySao);
     on = 0;
     QApplication::setPalette(savedPalette);
-    StyleSheets(false);
     OwnColours(false);
+    StyleSheets(false);
     LegendColours(main, false);
     ToolbarPictures(main, false);
     Tables::ChartColors() = dayColours;

@@ -542,11 +542,28 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
 
     // At night every text reads on what it is drawn on, and the day comes
     // back afterwards.
+    const auto colours = [w] {
+      std::map<QWidget*, std::pair<QPalette, QString>> shown;
+      for (QWidget* c : w->findChildren<QWidget*>()) shown[c] = {c->palette(), c->styleSheet()};
+      shown[w] = {w->palette(), w->styleSheet()};
+      return shown;
+    };
+    const auto byDay = colours();
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
-    Expect(Check::NightReading, UnreadableTexts(w));
+    QStringList night = UnreadableTexts(w);
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
+    for (const auto& [c, day] : colours()) {
+      // The date's colour is the one-second timer's; leaving night vision
+      // gives it the legend table's "off" colour until the next tick.
+      if (c->objectName() == QLatin1String("lblDate")) continue;
+      const auto before = byDay.find(c);
+      if (before != byDay.end() && before->second != day)
+        night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": day colours not given back");
+    }
+    Expect(Check::NightReading, night);
 
     // Leaving for another program and coming back keeps what was typed.
     std::map<QLineEdit*, QString> typed;
