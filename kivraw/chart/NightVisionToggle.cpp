@@ -207,6 +207,13 @@ bool KeepsNightColours(const QWidget* w, const QPalette& day, const QPalette& ni
   return true;
 }
 
+// Whether `palette` sets the colour of `role` itself: it was set on purpose
+// (a white box stays white whatever the program's palette) or it differs
+// from the day's palette of the program.
+bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role) {
+  return palette.isBrushSet(g, role) || palette.color(g, role) != savedPalette.color(g, role);
+}
+
 void ShowOwnColoursAtNight(QWidget* w) {
   if (w->property(kDayOwnPalette).isValid() || w->property(kDayPalette).isValid() || !w->styleSheet().isEmpty()) return;
   const QPalette day = w->palette();
@@ -216,12 +223,12 @@ void ShowOwnColoursAtNight(QWidget* w) {
   bool own = false;
   for (QPalette::ColorGroup g : kGroups) {
     for (QPalette::ColorRole role : kTextRoles) {
-      if (day.color(g, role) == savedPalette.color(g, role)) continue;
+      if (!OwnColour(day, g, role)) continue;
       night.setColor(g, role, NightText(day.color(g, role)));
       own = true;
     }
     for (QPalette::ColorRole role : kGroundRoles) {
-      if (day.color(g, role) == savedPalette.color(g, role)) continue;
+      if (!OwnColour(day, g, role)) continue;
       night.setColor(g, role, NightPalette().color(g, QPalette::Window));
       own = true;
     }

@@ -295,8 +295,8 @@ QStringList ClippedTexts(QWidget* w) {
 
 // The texts of `w` that read worse than 3:1 (the W3C's least contrast for
 // large text and for the parts of a control) against what they are drawn on,
-// measured on the pixels the style paints: "name: text 2.1:1". Labels,
-// buttons, check boxes, radio buttons, tab headers and group-box titles;
+// measured on the pixels the style paints: "name: text 2.1:1". Labels, text
+// boxes, buttons, check boxes, radio buttons, tab headers and group-box titles;
 // disabled controls are left out, as the W3C leaves them out.
 QStringList UnreadableTexts(QWidget* w) {
   // Drawn three times as fine, so that the strokes of a small glyph ("°",
@@ -332,6 +332,8 @@ QStringList UnreadableTexts(QWidget* w) {
       const QRect text = c->style()->subElementRect(
           qobject_cast<QCheckBox*>(c) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
       measure(b, b->text(), text, 0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+      measure(e, e->text(), e->rect(), 3);
     } else if (auto* p = qobject_cast<QPushButton*>(c)) {
       if (p->icon().isNull()) measure(p, p->text(), p->rect(), 3);
     } else if (auto* tabs = qobject_cast<QTabBar*>(c)) {
