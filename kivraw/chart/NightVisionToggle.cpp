@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
@@ -131,6 +133,161 @@ void ToolbarPictures(QWidget* main, bool night) {
   }
 }
 
+// A window's own style sheet sets colours the palette does not reach, and a
+// widget polished with a sheet keeps the palette of that moment. At night
+// every sheet is applied again with its colours in night form: a text colour
+// as night vision shows it, at least as bright as the night's text red (a
+// day's dark text would vanish on the black), a ground the night's black.
+// The day sheet comes back afterwards.
+constexpr const char* kDaySheet = "kivraDaySheet";
+
+// A window's own text colour as night vision shows it: its night form, at
+// least as bright as the night's text red, for a day's dark text would
+// vanish on the black.
+QColor NightText(const QColor& day) {
+  const QColor textRed = NightPalette().color(QPalette::WindowText);
+  const QColor shown = QColor::fromRgb(NightColour(day.rgb()));
+  return shown.red() < textRed.red() ? textRed : shown;
+}
+
+QColor SheetColour(const QString& text) {
+  static const QRegularExpression rgb(QStringLiteral(R"(^rgb\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)$)"));
+  if (const QRegularExpressionMatch m = rgb.match(text); m.hasMatch())
+    return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  return QColor::fromString(text);
+}
+
+QString NightSheet(const QString& day) {
+  static const QRegularExpression declaration(QStringLiteral(
+      R"(\b(background-color|background|color)(\s*:\s*)(rgb\([^)]*\)|#[0-9A-Fa-f]{3,6}|[A-Za-z]+))"));
+  const QColor ground = NightPalette().color(QPalette::Window);
+  QString sheet;
+  qsizetype copied = 0;
+  for (QRegularExpressionMatchIterator it = declaration.globalMatch(day); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QColor dayColour = SheetColour(m.captured(3));
+    if (!dayColour.isValid()) continue;
+    const QColor shown = m.captured(1) == QLatin1String("color") ? NightText(dayColour) : ground;
+    sheet += day.mid(copied, m.capturedStart(3) - copied) + shown.name();
+    copied = m.capturedEnd(3);
+  }
+  return sheet + day.mid(copied);
+}
+
+void ShowSheetAtNight(QWidget* w) {
+  if (w->styleSheet().isEmpty() || w->property(kDaySheet).isValid()) return;
+  const QString day = w->styleSheet();
+  w->setProperty(kDaySheet, day);
+  w->setStyleSheet(NightSheet(day));
+}
+
+// A window that gives a control colours of its own (a dark red date, a blue
+// link, a light box) escapes the program's palette the same way: at night
+// its text colours take their night form and its grounds the night's black.
+// Its day colours come back afterwards, unless the window chose other
+// colours itself meanwhile. The legend keeps its own rule (LegendColours).
+constexpr const char* kDayOwnPalette = "kivraDayOwnPalette";
+constexpr const char* kNightOwnPalette = "kivraNightOwnPalette";
+
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+constexpr QPalette::ColorRole kGroundRoles[] = {QPalette::Window, QPalette::Base};
+
+// Whether `w` still shows the colours night vision gave it in place of its
+// `day` ones.
+bool KeepsNightColours(const QWidget* w, const QPalette& day, const QPalette& night) {
+  for (QPalette::ColorGroup g : kGroups) {
+    for (QPalette::ColorRole role : kTextRoles) {
+      if (day.color(g, role) != night.color(g, role) && w->palette().color(g, role) != night.color(g, role)) return false;
+    }
+    for (QPalette::ColorRole role : kGroundRoles) {
+      if (day.color(g, role) != night.color(g, role) && w->palette().color(g, role) != night.color(g, role)) return false;
+    }
+  }
+  return true;
+}
+
+// Whether `palette` sets the colour of `role` itself: it was set on purpose
+// (a white box stays white whatever the program's palette) or it differs
+// from the day's palette of the program.
+bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role) {
+  return palette.isBrushSet(g, role) || palette.color(g, role) != savedPalette.color(g, role);
+}
+
+void ShowOwnColoursAtNight(QWidget* w) {
+  if (w->property(kDayOwnPalette).isValid() || w->property(kDayPalette).isValid() || !w->styleSheet().isEmpty()) return;
+  const QPalette day = w->palette();
+  // A child that only inherits its parent's colours keeps following them.
+  if (!w->isWindow() && w->parentWidget() && day == w->parentWidget()->palette()) return;
+  QPalette night = day;
+  bool own = false;
+  for (QPalette::ColorGroup g : kGroups) {
+    for (QPalette::ColorRole role : kTextRoles) {
+      if (!OwnColour(day, g, role)) continue;
+      night.setColor(g, role, NightText(day.color(g, role)));
+      own = true;
+    }
+    for (QPalette::ColorRole role : kGroundRoles) {
+      if (!OwnColour(day, g, role)) continue;
+      night.setColor(g, role, NightPalette().color(g, QPalette::Window));
+      own = true;
+    }
+  }
+  if (!own) return;
+  w->setProperty(kDayOwnPalette, QVariant::fromValue(day));
+  w->setProperty(kNightOwnPalette, QVariant::fromValue(night));
+  w->setPalette(night);
+}
+
+void ShowOwnColoursByDay(QWidget* w) {
+  const QVariant day = w->property(kDayOwnPalette);
+  if (!day.isValid()) return;
+  if (KeepsNightColours(w, day.value<QPalette>(), w->property(kNightOwnPalette).value<QPalette>()))
+    w->setPalette(day.value<QPalette>());
+  w->setProperty(kDayOwnPalette, QVariant());
+  w->setProperty(kNightOwnPalette, QVariant());
+}
+
+// Windows built while night vision is on get their night colours as they
+// are first shown.
+class NightSheets : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish && o->isWidgetType()) {
+      ShowSheetAtNight(static_cast<QWidget*>(o));
+      ShowOwnColoursAtNight(static_cast<QWidget*>(o));
+    }
+    return false;
+  }
+};
+QPointer<NightSheets> nightSheets;
+
+void OwnColours(bool night) {
+  if (night) {
+    for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursAtNight(w);
+  } else {
+    for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursByDay(w);
+  }
+}
+
+void StyleSheets(bool night) {
+  if (night) {
+    for (QWidget* w : QApplication::allWidgets()) ShowSheetAtNight(w);
+    if (!nightSheets) {
+      nightSheets = new NightSheets;
+      qApp->installEventFilter(nightSheets);
+    }
+    return;
+  }
+  delete nightSheets.data();
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (const QVariant day = w->property(kDaySheet); day.isValid()) {
+      w->setProperty(kDaySheet, QVariant());
+      w->setStyleSheet(day.toString());
+    }
+  }
+}
+
 }  // namespace
 
 QRgb NightColour(QRgb colour) {
@@ -158,7 +315,9 @@ void ToggleNightVision(QWidget* main) {
     on = -1;
     savedPalette = QApplication::palette();
     QApplication::setPalette(NightPalette());
+    StyleSheets(true);
     LegendColours(main, true);
+    OwnColours(true);
     ToolbarPictures(main, true);
     RememberDayValues(Tables::ChartColors(), Param::Int(Param::Colored_SAO_stars));
     Tables::ChartColors() = Tables::NightChartColors();
@@ -174,6 +333,8 @@ void ToggleNightVision(QWidget* main) {
     DayValues(dayColours, daySao);
     on = 0;
     QApplication::setPalette(savedPalette);
+    OwnColours(false);
+    StyleSheets(false);
     LegendColours(main, false);
     ToolbarPictures(main, false);
     Tables::ChartColors() = dayColours;

@@ -761,9 +761,13 @@ void fmMainWindow::changeEvent(QEvent* event) {
 
 void fmMainWindow::PaintChartIfPending() {
   if (Global::ChartRedrawPending() == -1) {
+    // Cleared first: the status line below is repainted at once, and where
+    // its area touches the chart's (a fractional screen scale rounds them
+    // into each other) the chart's paint asks for this drawing again, from
+    // inside that repaint.
+    Global::ChartRedrawPending() = 0;
     System::ShowStatus(2);
     SetBusyPointer(true);
-    Global::ChartRedrawPending() = 0;
     picMap->MatchSize();
     Global::ResetArrowMarker();
     Global::ResetTargetMarker();

@@ -65,6 +65,16 @@ QColor AtNight(const QColor& day) {
   return QColor::fromRgb(NightVision::NightColour(day.rgb()));
 }
 
+// The count-down's colour: yellow while it runs and red once the target is
+// reached. At night both would turn the same red, so the running one takes
+// the night's brightest red, light red, and the finished one the night's text
+// red: still told apart, and both read on the black box.
+QColor CountdownColour(bool reached) {
+  if (NightVision::NightVisionOn() != -1) return reached ? QColor(Qt::red) : QColor(Qt::yellow);
+  const QPalette night = NightVision::NightPalette();
+  return night.color(reached ? QPalette::WindowText : QPalette::HighlightedText);
+}
+
 QPointer<fmInfo>& InfoInstance() { return WindowRegistry::Slot<fmInfo>(); }
 
 // The main window: the chart's host is the main window when one is registered.
@@ -258,7 +268,7 @@ void fmInfo::BuildCirclesTab(QWidget* page) {
   txtCountDown->setAlignment(Qt::AlignCenter);
   Twips::Place(txtCountDown, 1080, 2880 - kTabHeaderTwips, 1095, 555);
   txtCountDown->setFont(LargeFont(txtCountDown->font(), txtCountDown->width(), QStringLiteral("999")));
-  SetTextColor(txtCountDown, AtNight(Qt::yellow));
+  SetTextColor(txtCountDown, CountdownColour(false));
   QPalette black = txtCountDown->palette();
   black.setColor(QPalette::Base, Qt::black);
   txtCountDown->setPalette(black);
@@ -474,7 +484,7 @@ void fmInfo::cmdGoClick() {
                                                 txtSeconds->text().toInt());
   txtInfoLargeLST->setText(Countdown::SiderealTimeText(countdownTarget_, site));
   countdownRunning_ = -1;
-  SetTextColor(txtCountDown, AtNight(Qt::yellow));
+  SetTextColor(txtCountDown, CountdownColour(false));
   cmdGo->setText(QStringLiteral("Stop"));
 }
 
@@ -505,7 +515,7 @@ void fmInfo::TimerTick() {
   const Countdown::Display shown = Countdown::DisplayFor((countdownTarget_ - Date2JulianDay(&now)) * 86400.0);
   txtCountDown->setText(shown.text);
   if (shown.reached) {
-    SetTextColor(txtCountDown, AtNight(Qt::red));
+    SetTextColor(txtCountDown, CountdownColour(true));
     StopCountdown();
     Info::AlertSound()(1);
   }

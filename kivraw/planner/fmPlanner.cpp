@@ -327,8 +327,11 @@ void fmPlanner::BuildControls() {
   txtMessage->setBackgroundRole(QPalette::Button);
   txtMessage->setAutoFillBackground(true);
   {
+    // The line shows the button colour it stands on, whatever the program's
+    // palette becomes later (night vision); a copy of the colour of the
+    // moment would keep the night's by day.
     QPalette p = txtMessage->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    p.setColor(QPalette::Base, Qt::transparent);
     txtMessage->setPalette(p);
   }
   root->addWidget(txtMessage);
@@ -430,9 +433,14 @@ bool fmPlanner::DeepSkyLayout() const { return Int(Param::Plnr_object_type) != 0
 
 void fmPlanner::SetBoxState(QLineEdit* box, bool enabled) {
   box->setEnabled(enabled);
-  QPalette p = box->palette();
-  p.setColor(QPalette::Base, QApplication::palette().color(enabled ? QPalette::Base : QPalette::Button));
+  // A greyed box shows the button colour it stands on, an open one the
+  // program's box colour, whatever the program's palette becomes later
+  // (night vision): no copy of the colours of the moment.
+  QPalette p;
+  if (!enabled) p.setColor(QPalette::Base, Qt::transparent);
   box->setPalette(p);
+  box->setBackgroundRole(enabled ? QPalette::Base : QPalette::Button);
+  box->setAutoFillBackground(!enabled);
 }
 
 // ---- criteria ----------------------------------------------------------------

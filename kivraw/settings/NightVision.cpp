@@ -24,6 +24,14 @@ const QColor kBlack(0, 0, 0);
 const QColor kDarkRed(128, 0, 0);
 const QColor kRed(192, 48, 48);
 const QColor kLightRed(255, 64, 64);
+// The face of buttons and tab pages at night. The night table's button face
+// is dark red (128, 0, 0), but the style paints faces and tab pages lighter
+// than the palette's button colour (about (163, 41, 41) from dark red), and
+// there neither the buttons' light red (2:1) nor the labels' red on a tab
+// page (1.3:1) can be read. From this darker red the style paints about
+// (43, 10, 10): still a red face on the black window, under the night's
+// text red at 3:1 and more, and under the buttons' light red at about 5:1.
+const QColor kButtonFace(32, 0, 0);
 
 }  // namespace
 
@@ -31,11 +39,13 @@ QPalette NightPalette() {
   // The colours of the night table of the Windows original, for the roles
   // Qt has: 0 black, dark red 128, red (192, 48, 48), light red (255, 64, 64).
   // Text stands on black and button text is light red: red on dark red, or
-  // black on dark red, cannot be read (contrast under 2:1).
+  // black on dark red, cannot be read (contrast under 2:1). Buttons and tab
+  // pages stand on a darker red than the table's (see kButtonFace), and
+  // links are light red, not the day's blue.
   QPalette p;
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     p.setColor(g, QPalette::Window, kBlack);
-    p.setColor(g, QPalette::Button, kDarkRed);
+    p.setColor(g, QPalette::Button, kButtonFace);
     p.setColor(g, QPalette::Base, kBlack);
     p.setColor(g, QPalette::AlternateBase, kBlack);
     p.setColor(g, QPalette::ToolTipBase, kBlack);
@@ -51,6 +61,8 @@ QPalette NightPalette() {
     p.setColor(g, QPalette::Mid, kBlack);
     p.setColor(g, QPalette::Shadow, kBlack);
     p.setColor(g, QPalette::PlaceholderText, kDarkRed);
+    p.setColor(g, QPalette::Link, kLightRed);
+    p.setColor(g, QPalette::LinkVisited, kLightRed);
   }
   p.setColor(QPalette::Disabled, QPalette::WindowText, kDarkRed);
   p.setColor(QPalette::Disabled, QPalette::Text, kDarkRed);

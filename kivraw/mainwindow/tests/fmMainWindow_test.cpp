@@ -35,6 +35,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Info.h"
 #include "MainWindowTestSupport.h"
+#include "TextContrast.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -393,17 +394,7 @@ TEST_F(MainWindowTest, TheTelescopeMarkerIsDrawnAtTheTelescopesPlace) {
 
 namespace {
 
-// Relative luminance and contrast ratio as the W3C defines them (Web
-// Content Accessibility Guidelines 2.1, "relative luminance" and "contrast
-// ratio").
-double Luminance(QColor c) {
-  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-double Contrast(QColor a, QColor b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using mainwindowtest::Contrast;
 
 // Night vision shows black and red only: no pixel's green or blue above 64
 // (the night colours' brightest, light red (255, 64, 64) and the dark grey
@@ -434,21 +425,7 @@ int LitPixels(const QImage& image) {
   return n;
 }
 
-// The contrast of a text box or label as it is seen: its most frequent
-// colour (inside a `margin` that skips the frame) is the ground, and the
-// colour that stands out most from it is the text's.
-double TextContrast(const QImage& image, int margin) {
-  std::map<QRgb, int> counts;
-  for (int y = margin; y < image.height() - margin; ++y)
-    for (int x = margin; x < image.width() - margin; ++x) ++counts[image.pixel(x, y)];
-  if (counts.empty()) return 0;
-  QRgb ground = counts.begin()->first;
-  for (const auto& [colour, n] : counts)
-    if (n > counts[ground]) ground = colour;
-  double best = 1;
-  for (const auto& [colour, n] : counts) best = std::max(best, Contrast(QColor(colour), QColor(ground)));
-  return best;
-}
+using mainwindowtest::TextContrast;
 
 // The night form of the chart's colours keeps every colour of the night
 // palette as it is (the zoom rectangle's green, entry 15, is drawn over the

@@ -27,6 +27,7 @@
 #include "objectinfo/tests/InfoTestSupport.h"
 #include "settings/Commands.h"
 #include "settings/EntryProbe.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
@@ -269,6 +270,40 @@ TEST_F(FmInfoTest, CountdownWithTheInjectedClock) {
     EXPECT_EQ(sink_.texts[0], Messages::Text(b.message));
     EXPECT_EQ(f.CountdownRunning(), 0);
   }
+}
+
+// By day a running count-down is yellow and a finished one red; night vision
+// must keep the two apart in its own reds, each readable on the black box
+// (the W3C's 3:1 for large text; luminance by its formula: pure red 0.2126).
+TEST_F(FmInfoTest, RunningAndFinishedCountdownStayApartAtNight) {
+  ShowStar();
+  fmInfo& f = fmInfo::Instance();
+  const auto colour = [] { return Child<QLineEdit>("txtCountDown")->palette().color(QPalette::Text); };
+  const auto luminance = [](QColor c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  NightVision::NightVisionOn() = -1;
+  Child<QTabWidget>("SSTabInfo")->setCurrentIndex(1);
+  Child<QLineEdit>("txtHours")->setText("20");
+  Child<QLineEdit>("txtMinutes")->setText("0");
+  Child<QLineEdit>("txtSeconds")->setText("30");
+  f.cmdGoClick();
+  f.TimerTick();
+  const QColor running = colour();
+  clock_ = Clock(20, 0, 40);
+  f.TimerTick();
+  const QColor finished = colour();
+  NightVision::NightVisionOn() = 0;
+  EXPECT_EQ(Child<QLineEdit>("txtCountDown")->text(), "0");
+  EXPECT_NE(running, finished);
+  for (const QColor& c : {running, finished}) {
+    EXPECT_LE(std::max(c.green(), c.blue()), 64) << c.name().toStdString();
+    EXPECT_LE(std::max(c.green(), c.blue()), c.red()) << c.name().toStdString();
+    EXPECT_GE((luminance(c) + 0.05) / 0.05, 3.0) << c.name().toStdString();
+  }
+  // The running one is the brighter, as yellow is by day.
+  EXPECT_GT(luminance(running), luminance(finished));
 }
 
 TEST_F(FmInfoTest, InFillsTheChartTimePlusTheInterval) {

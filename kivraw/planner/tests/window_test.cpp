@@ -404,7 +404,9 @@ TEST_F(PlannerWindowTest, LoadSetsTheEnablingOfTheOptions) {
   EXPECT_FALSE(w.optPlnrMagType[0]->isEnabled());
   EXPECT_FALSE(w.cmdPlnrLoad->isEnabled());
   EXPECT_FALSE(w.cmdPlnrSave->isEnabled());
-  EXPECT_EQ(w.txtPlnrSizeMin->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+  // The greyed box shows the button colour inside its frame, as painted.
+  const QImage sizeMin = w.txtPlnrSizeMin->grab().toImage();
+  EXPECT_EQ(sizeMin.pixelColor(sizeMin.width() - 4, sizeMin.height() / 2), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(w.Grid().Text(0, 3), QStringLiteral("Azimut"));
   // With no search limit, picking user values leaves the boxes as the check box set them.
   w.optPlnrSearchZoneCenter[2]->setChecked(true);

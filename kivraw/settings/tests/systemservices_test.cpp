@@ -122,10 +122,12 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
 
   NightVision::ToggleNightVision(&main);
   EXPECT_EQ(MainWindow::NightVisionOn(), -1);
-  // Text stands on black; buttons keep the dark red face, their text light red.
+  // Text stands on black; buttons have a red face darker than the night
+  // table's dark red (128, 0, 0), on which the style's lighter painting of
+  // it could not be read; their text is light red.
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(192, 48, 48));
-  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(128, 0, 0));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Button), QColor(32, 0, 0));
   EXPECT_EQ(QApplication::palette().color(QPalette::ButtonText), QColor(255, 64, 64));
   EXPECT_EQ(Tables::ChartColors()[0], Tables::Rgb(128, 0, 0));
   EXPECT_EQ(Param::Int(Param::Colored_SAO_stars), 0);

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "../MainWindowTestSupport.h"
+#include "../TextContrast.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolACRecent.h"
 #include "asteroids/fmToolACadd.h"
@@ -47,6 +50,7 @@
 #include "asteroids/fmToolACsearch.h"
 #include "asteroids/fmToolACselect.h"
 #include "asteroids/fmToolACsort.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/fmObjfilter.h"
 #include "chart/fmSyntheticSky.h"
 #include "images/fmBkimgAdj.h"
@@ -91,7 +95,7 @@ struct WindowRow {
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
 
 // The checks of a window, named for the list of known failures.
-enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose };
+enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading };
 const char* CheckName(Check c) {
   switch (c) {
     case Check::Texts: return "texts";
@@ -100,6 +104,7 @@ const char* CheckName(Check c) {
     case Check::Clipping: return "clipping";
     case Check::Placement: return "placement";
     case Check::TitleBarClose: return "title-bar close";
+    case Check::NightReading: return "night reading";
   }
   return "";
 }
@@ -286,6 +291,60 @@ QStringList ClippedTexts(QWidget* w) {
   if (QFontMetrics(titleFont).horizontalAdvance(w->windowTitle()) + 64 > w->frameGeometry().width())
     clipped << QStringLiteral("caption: ") + w->windowTitle();
   return clipped;
+}
+
+// The texts of `w` that read worse than 3:1 (the W3C's least contrast for
+// large text and for the parts of a control) against what they are drawn on,
+// measured on the pixels the style paints: "name: text 2.1:1". Labels, text
+// boxes, buttons, check boxes, radio buttons, tab headers and group-box titles;
+// disabled controls are left out, as the W3C leaves them out.
+QStringList UnreadableTexts(QWidget* w) {
+  // Drawn three times as fine, so that the strokes of a small glyph ("°",
+  // "'") cover whole pixels in the text's own colour, not only shades
+  // blended with the ground.
+  constexpr qreal ratio = 3;
+  QImage shown((QSizeF(w->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  shown.setDevicePixelRatio(ratio);
+  shown.fill(Qt::transparent);
+  w->render(&shown);
+  shown.setDevicePixelRatio(1);
+  QStringList unreadable;
+  const auto measure = [&](QWidget* c, const QString& text, QRect area, int margin) {
+    if (Shown(text).trimmed().isEmpty()) return;
+    area = QRect(c->mapTo(w, area.topLeft()), area.size());
+    const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect();
+    const QRect seen = pixels & shown.rect();
+    if (seen.width() <= 2 * margin || seen.height() <= 2 * margin) return;
+    const double contrast = mainwindowtest::TextContrast(shown.copy(seen), margin);
+    if (contrast < 3.0)
+      unreadable << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                        QStringLiteral(": ") + Shown(text) + QStringLiteral(" %1:1").arg(contrast, 0, 'f', 2);
+  };
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(w) || !c->isEnabled() || c->width() <= 0) continue;
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      if (l->pixmap().isNull()) measure(l, l->text(), l->contentsRect(), 0);
+    } else if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+      auto* b = static_cast<QAbstractButton*>(c);
+      QStyleOptionButton option;
+      option.initFrom(b);
+      option.text = b->text();
+      const QRect text = c->style()->subElementRect(
+          qobject_cast<QCheckBox*>(c) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
+      measure(b, b->text(), text, 0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+      measure(e, e->text(), e->rect(), 3);
+    } else if (auto* p = qobject_cast<QPushButton*>(c)) {
+      if (p->icon().isNull()) measure(p, p->text(), p->rect(), 3);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(c)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) measure(tabs, tabs->tabText(i), tabs->tabRect(i), 3);
+      }
+    } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+      if (!g->isCheckable()) measure(g, g->title(), QRect(0, 0, g->width(), g->fontMetrics().height() + 2), 0);
+    }
+  }
+  return unreadable;
 }
 
 // What a window must leave as it found when closed by its title bar: the
@@ -482,6 +541,31 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
 
     // Texts fit at the screen's resolution.
     Expect(Check::Clipping, ClippedTexts(w));
+
+    // At night every text reads on what it is drawn on, and the day comes
+    // back afterwards.
+    const auto colours = [w] {
+      std::map<QWidget*, std::pair<QPalette, QString>> shown;
+      for (QWidget* c : w->findChildren<QWidget*>()) shown[c] = {c->palette(), c->styleSheet()};
+      shown[w] = {w->palette(), w->styleSheet()};
+      return shown;
+    };
+    const auto byDay = colours();
+    NightVision::ToggleNightVision(main_.get());
+    QApplication::processEvents();
+    QStringList night = UnreadableTexts(w);
+    NightVision::ToggleNightVision(main_.get());
+    QApplication::processEvents();
+    for (const auto& [c, day] : colours()) {
+      // The date's colour is the one-second timer's; leaving night vision
+      // gives it the legend table's "off" colour until the next tick.
+      if (c->objectName() == QLatin1String("lblDate")) continue;
+      const auto before = byDay.find(c);
+      if (before != byDay.end() && before->second != day)
+        night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": day colours not given back");
+    }
+    Expect(Check::NightReading, night);
 
     // Leaving for another program and coming back keeps what was typed.
     std::map<QLineEdit*, QString> typed;
