@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -79,6 +80,11 @@ void ChartPicture::MatchSize() {
 }
 
 void ChartPicture::paintEvent(QPaintEvent* event) {
+  // A second paint from inside the first (a neighbour repainted while the
+  // chart is drawn) would open a second painter on this widget, which ends
+  // the program; the first paint shows the whole picture anyway.
+  if (painting_) return;
+  const QScopedValueRollback<bool> painting(painting_, true);
   emit painted();
   QPainter p(this);
   if (NightVision::NightVisionOn() == -1) {
@@ -146,18 +152,29 @@ void fmMainWindow::SetLeft(QWidget* w, float twips) { w->move(Pxx(twips), w->y()
 namespace {
 class LegendStatus : public System::StatusBox {
  public:
-  explicit LegendStatus(QLineEdit* box) : box_(box) {}
+  LegendStatus(QLineEdit* box, const ChartPicture* chart) : box_(box), chart_(chart) {}
   void SetText(const QString& text) override { box_->setText(text); }
   void SetTextColor(const QColor& color) override {
     QPalette p = box_->palette();
     p.setColor(QPalette::Text, color);
     box_->setPalette(p);
   }
-  void RepaintNow() override { box_->repaint(); }
+  // Inside the chart's paint (the chart drawn as it is shown) the box is
+  // painted with it: painting it at once would paint into the paint under
+  // way, which ends the program where a fractional screen scale rounds the
+  // two areas into each other.
+  void RepaintNow() override {
+    if (chart_ && chart_->Painting()) {
+      box_->update();
+    } else {
+      box_->repaint();
+    }
+  }
   void Beep() override { QApplication::beep(); }
 
  private:
   QLineEdit* box_;
+  const ChartPicture* chart_;
 };
 }  // namespace
 
@@ -174,8 +191,8 @@ void fmMainWindow::CreateOnce() {
   picMap = new ChartPicture(central);
   connect(picMap, &ChartPicture::painted, this, &fmMainWindow::PaintChartIfPending);
   BuildLegendRow();
-  static LegendStatus status(txtLegend);
-  status = LegendStatus(txtLegend);
+  static LegendStatus status(txtLegend, picMap);
+  status = LegendStatus(txtLegend, picMap);
   System::SetStatusBox(&status);
 
   tmrSecond = new QTimer(this);

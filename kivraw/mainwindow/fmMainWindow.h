@@ -37,6 +37,7 @@ class ChartPicture : public QWidget {
  public:
   explicit ChartPicture(QWidget* parent);
   QImage& image() { return image_; }
+  bool Painting() const { return painting_; }
   // Gives the buffer the widget's size (black) when they differ.
   void MatchSize();
 
@@ -48,6 +49,10 @@ class ChartPicture : public QWidget {
 
  private:
   QImage image_;
+  // A paint of the chart is under way: the status line repainted during a
+  // redraw reaches into the chart where a fractional screen scale rounds
+  // their areas into each other.
+  bool painting_ = false;
 };
 
 class fmMainWindow : public QMainWindow,
