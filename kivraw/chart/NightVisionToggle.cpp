@@ -1,6 +1,7 @@
 #include "chart/NightVisionToggle.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QPointer>
@@ -104,17 +105,32 @@ QIcon NightIcon(const QIcon& day, const QSize& size, qreal pixelRatio) {
   return night;
 }
 
+// The night picture shown, so that a picture the window sets while it is
+// night is not taken back for the day one.
+constexpr const char* kNightIconKey = "kivraNightIconKey";
+
 template <typename Holder>
-void ShowPicture(Holder* holder, bool night, const QToolBar* bar) {
+void ShowPicture(Holder* holder, bool night, const QSize& size, qreal pixelRatio) {
   if (night) {
     const QIcon day = holder->icon();
-    if (day.isNull()) return;
+    if (day.isNull() || holder->property(kDayIcon).isValid()) return;
     holder->setProperty(kDayIcon, QVariant::fromValue(day));
-    holder->setIcon(NightIcon(day, bar->iconSize(), bar->devicePixelRatioF()));
+    holder->setIcon(NightIcon(day, size, pixelRatio));
+    holder->setProperty(kNightIconKey, holder->icon().cacheKey());
   } else if (const QVariant day = holder->property(kDayIcon); day.isValid()) {
-    holder->setIcon(day.value<QIcon>());
+    if (holder->icon().cacheKey() == holder->property(kNightIconKey).toLongLong()) holder->setIcon(day.value<QIcon>());
     holder->setProperty(kDayIcon, QVariant());
+    holder->setProperty(kNightIconKey, QVariant());
   }
+}
+
+// A button outside the toolbars shows its picture through the night rule
+// too (the ephemeris window's Sun and disc, the planner's commands, the
+// hand controller's stop).
+void ShowButtonPicture(QWidget* w, bool night) {
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button || qobject_cast<QToolBar*>(button->parentWidget())) return;
+  ShowPicture(button, night, button->iconSize(), button->devicePixelRatioF());
 }
 
 void ToolbarPictures(QWidget* main, bool night) {
@@ -125,9 +141,9 @@ void ToolbarPictures(QWidget* main, bool night) {
       // bar's other buttons show their action's.
       auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
       if (button && button->defaultAction() != a) {
-        ShowPicture(button, night, bar);
+        ShowPicture(button, night, bar->iconSize(), bar->devicePixelRatioF());
       } else {
-        ShowPicture(a, night, bar);
+        ShowPicture(a, night, bar->iconSize(), bar->devicePixelRatioF());
       }
     }
   }
@@ -256,6 +272,7 @@ class NightSheets : public QObject {
     if (e->type() == QEvent::Polish && o->isWidgetType()) {
       ShowSheetAtNight(static_cast<QWidget*>(o));
       ShowOwnColoursAtNight(static_cast<QWidget*>(o));
+      ShowButtonPicture(static_cast<QWidget*>(o), true);
     }
     return false;
   }
@@ -268,6 +285,7 @@ void OwnColours(bool night) {
   } else {
     for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursByDay(w);
   }
+  for (QWidget* w : QApplication::allWidgets()) ShowButtonPicture(w, night);
 }
 
 void StyleSheets(bool night) {

@@ -1,15 +1,18 @@
 #include "planner/PlannerGrid.h"
 
 #include <QCollator>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPalette>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "helvo/helvo_angles.h"
+#include "settings/NightVision.h"
 #include "settings/StringTable.h"
 
 namespace Planner {
@@ -129,6 +132,7 @@ PlannerGrid::PlannerGrid(QTableWidget* table) : QObject(table), table_(table) {
   table_->horizontalHeader()->setHighlightSections(false);
   table_->verticalHeader()->hide();
   for (int c = 0; c < kGridColumns; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+  table_->installEventFilter(this);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -219,9 +223,29 @@ void PlannerGrid::SetText(int row, int col, const QString& text, int align, bool
 }
 
 void PlannerGrid::SetTitleColour(int col, bool sortColumn) {
-  const QColor colour = sortColumn ? QColor(192, 0, 0) : QColor(0, 0, 0);
-  if (QTableWidgetItem* item = table_->item(0, col)) item->setForeground(colour);
-  if (QTableWidgetItem* header = table_->horizontalHeaderItem(col)) header->setForeground(colour);
+  if (col < 0 || col >= kGridColumns) return;
+  titleKind_[static_cast<size_t>(col)] = sortColumn ? 2 : 1;
+  ShowTitleColours();
+}
+
+void PlannerGrid::ShowTitleColours() {
+  const bool night = NightVision::NightVisionOn() == -1;
+  const QPalette nightColours = NightVision::NightPalette();
+  for (int col = 0; col < kGridColumns; ++col) {
+    const int kind = titleKind_[static_cast<size_t>(col)];
+    if (kind == 0) continue;
+    const bool sorted = kind == 2;
+    const QColor colour = night ? nightColours.color(sorted ? QPalette::HighlightedText : QPalette::ButtonText)
+                          : sorted ? QColor(192, 0, 0)
+                                   : QColor(0, 0, 0);
+    if (QTableWidgetItem* item = table_->item(0, col)) item->setForeground(colour);
+    if (QTableWidgetItem* header = table_->horizontalHeaderItem(col)) header->setForeground(colour);
+  }
+}
+
+bool PlannerGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::PaletteChange) ShowTitleColours();
+  return QObject::eventFilter(watched, event);
 }
 
 void PlannerGrid::SetColumnWidths(const std::vector<double>& fractions) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -69,6 +70,8 @@ class PlannerGrid : public QObject {
   QString Text(int row, int col) const;
   // Writes a cell; `align` is Qt::Alignment.
   void SetText(int row, int col, const QString& text, int align, bool bold = false);
+  // The column titles: the sort column's in red. At night the night's
+  // reds, which read on the dark header, and again on every switch.
   void SetTitleColour(int col, bool sortColumn);
   // Column widths from fractions of the grid's width.
   void SetColumnWidths(const std::vector<double>& fractions);
@@ -79,8 +82,14 @@ class PlannerGrid : public QObject {
   void clicked();
   void doubleClicked();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void ShowTitleColours();
   QTableWidget* table_;
+  // Per column: no colour given yet (0), an ordinary title (1), the sort column (2).
+  std::array<int, kGridColumns> titleKind_{};
   int rowSel_ = 1;
   int mouseRow_ = -1, mouseCol_ = -1;
 };

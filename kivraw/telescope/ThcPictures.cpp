@@ -5,12 +5,26 @@
 #include <QPolygonF>
 #include <algorithm>
 
+#include "chart/NightVisionToggle.h"
+#include "settings/NightVision.h"
 #include "telescope/ThcPad.h"
 
 namespace Telescope {
 
-// The pad pictures: drawn once, grey when off and lit when on.
+namespace {
+QPixmap DayPadPicture(int button, bool on, QSize size);
+}
+
+// The pad pictures: grey when off and lit when on; at night through the
+// night rule, as every picture of the program.
 QPixmap PadPicture(int button, bool on, QSize size) {
+  const QPixmap day = DayPadPicture(button, on, size);
+  if (NightVision::NightVisionOn() != -1) return day;
+  return QPixmap::fromImage(NightVision::NightPicture(day.toImage(), day.rect()));
+}
+
+namespace {
+QPixmap DayPadPicture(int button, bool on, QSize size) {
   QPixmap pm(size);
   pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
   QPainter p(&pm);
@@ -39,6 +53,7 @@ QPixmap PadPicture(int button, bool on, QSize size) {
   }
   return pm;
 }
+}  // namespace
 
 // A red arrow, 38 x 24, pointing right or left, on a transparent ground.
 QPixmap SwingArrow(bool right) {

@@ -789,6 +789,13 @@ void fmThc::hideEvent(QHideEvent* event) {
 void fmThc::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && DialogGuards::ComesFromOwnWindow(this))
     Activate();
+  // Night vision changes the program's palette: the pad is drawn again in
+  // the colours it now takes.
+  if (event->type() == QEvent::PaletteChange) {
+    for (size_t b = 0; b < pad.size(); ++b) {
+      if (pad[b] && !pad[b]->pixmap().isNull()) ShowPadButton(static_cast<int>(b), pad[b]->property("on").toBool());
+    }
+  }
   QDialog::changeEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,9 +343,50 @@ QStringList UnreadableTexts(QWidget* w) {
       }
     } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
       if (!g->isCheckable()) measure(g, g->title(), QRect(0, 0, g->width(), g->fontMetrics().height() + 2), 0);
+    } else if (auto* header = qobject_cast<QHeaderView*>(c)) {
+      if (header->orientation() != Qt::Horizontal || !header->model()) continue;
+      for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0) continue;
+        const QRect section(header->sectionViewportPosition(i), 0, header->sectionSize(i), header->height());
+        measure(header->viewport(), header->model()->headerData(i, Qt::Horizontal).toString(), section, 3);
+      }
     }
   }
   return unreadable;
+}
+
+// The pictures of a window's buttons (and of the hand controller's pad)
+// that break the night rule: anything but black and red.
+QStringList DayPictures(QWidget* w) {
+  QStringList day;
+  const auto offRule = [](const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      for (int x = 0; x < argb.width(); ++x) {
+        if (qAlpha(line[x]) > 0 && NightVision::NightColour(line[x]) != line[x]) ++count;
+      }
+    }
+    return count;
+  };
+  const auto name = [](const QWidget* c) {
+    return c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+  };
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(w)) continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      if (b->icon().isNull()) continue;
+      const int n = offRule(b->icon().pixmap(b->iconSize()).toImage());
+      if (n > 0) day << name(b) + QStringLiteral(": picture with %1 pixels in day colours").arg(n);
+    } else if (auto* l = qobject_cast<QLabel*>(c)) {
+      // The pad's picture buttons carry their state.
+      if (!l->property("on").isValid() || l->pixmap().isNull()) continue;
+      const int n = offRule(l->pixmap().toImage());
+      if (n > 0) day << name(l) + QStringLiteral(": picture with %1 pixels in day colours").arg(n);
+    }
+  }
+  return day;
 }
 
 // What a window must leave as it found when closed by its title bar: the
@@ -551,11 +593,29 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       return shown;
     };
     const auto byDay = colours();
+    const auto pictures = [w] {
+      std::map<QWidget*, QImage> shown;
+      for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->icon().isNull())
+          shown[c] = b->icon().pixmap(b->iconSize()).toImage();
+        else if (auto* l = qobject_cast<QLabel*>(c); l && l->property("on").isValid() && !l->pixmap().isNull())
+          shown[c] = l->pixmap().toImage();
+      }
+      return shown;
+    };
+    const auto picturesByDay = pictures();
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
     QStringList night = UnreadableTexts(w);
+    night << DayPictures(w);
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
+    for (const auto& [c, day] : pictures()) {
+      const auto before = picturesByDay.find(c);
+      if (before != picturesByDay.end() && before->second != day)
+        night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": day picture not given back");
+    }
     for (const auto& [c, day] : colours()) {
       // The date's colour is the one-second timer's; leaving night vision
       // gives it the legend table's "off" colour until the next tick.
