@@ -1,6 +1,7 @@
 // Entry point of the window contract test: the offscreen screen is a
 // 1600 x 1000 desktop whose logical resolution is KIVRA_TEST_DPI (96 by
-// default; 120 is the 125 % text scale), set before the QApplication exists.
+// default; 120 is the 125 % text scale) or --kivra-dpi=N, set before the
+// QApplication exists.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +12,12 @@ int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   QTemporaryFile screen;
   if (platform.isEmpty() || platform == "offscreen") {
-    const QByteArray dpi = qEnvironmentVariableIsEmpty("KIVRA_TEST_DPI") ? QByteArray("96") : qgetenv("KIVRA_TEST_DPI");
+    QByteArray dpi = qEnvironmentVariableIsEmpty("KIVRA_TEST_DPI") ? QByteArray("96") : qgetenv("KIVRA_TEST_DPI");
+    // "--kivra-dpi=120" on the command line (as CTest runs it) wins.
+    for (int i = 1; i < argc; ++i) {
+      const QByteArray arg(argv[i]);
+      if (arg.startsWith("--kivra-dpi=")) dpi = arg.mid(12);
+    }
     if (screen.open()) {
       screen.write("{\"screens\": [{\"name\": \"desk\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": 1000, "
                    "\"logicalDpi\": " + dpi + ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
