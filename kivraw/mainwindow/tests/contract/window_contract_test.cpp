@@ -506,6 +506,18 @@ class MainWindowFixture : public ::testing::Test {
     main_->PaintChartIfPending();
     QApplication::processEvents();
   }
+  // The inspection leaves a redraw of the chart pending (night vision on and
+  // off): it is drawn before the state is taken, or it would land during
+  // the close and show as a change the close made.
+  // The main window's clocks are stopped from then on: a tick that comes
+  // during the close on a busy machine draws the chart for a new moment.
+  void FinishChartDrawing() {
+    for (QTimer* clock : {main_->tmrSecond, main_->tmrMinute, main_->tmrFastPlanet}) {
+      if (clock) clock->stop();
+    }
+    QApplication::processEvents();
+    main_->PaintChartIfPending();
+  }
   void TearDown() override {
     main_.reset();
     KivraDialog::SetHelpHandler(nullptr);
@@ -686,6 +698,7 @@ TEST_P(WindowContract, KeepsItsPromises) {
       inspected = true;
       stateBefore = StateOf(dir_, *main_);
       Inspect(modal, row);
+      FinishChartDrawing();
       stateBefore = StateOf(dir_, *main_);
       modal->close();
     });
@@ -698,6 +711,7 @@ TEST_P(WindowContract, KeepsItsPromises) {
       QPointer<QWidget> w = OpenedWindow(before);
       ASSERT_NE(w, nullptr) << "the window did not open";
       Inspect(w, row);
+      FinishChartDrawing();
       stateBefore = StateOf(dir_, *main_);
       w->close();
       QApplication::processEvents();
