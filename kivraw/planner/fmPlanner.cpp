@@ -701,15 +701,21 @@ void fmPlanner::cmdPlnrApplyClick() {
   if (result != 0) {
     ShowStatus(Text(5516));
   } else {
-    if (Int(Param::Plnr_object_type) == 0 && Int(Param::Plnr_sort_criteria) == 3) Int(Param::Plnr_sort_criteria) = 0;
-    ShowStatus(Text(5522));
-    SortList();
-    ShowStatus(Text(5523));
-    FillGrid(1);
-    Global::InvalidateChart();
-    ShowStatus(QString::number(PlannerResults().count) + QLatin1Char(' ') + Text(5510));
+    ShowResults(5510);
   }
   Busy(false);
+}
+
+// The list found or loaded: sorted (a solar-system list has no size to sort
+// by), shown, marked on the chart, and counted with `countMessage`.
+void fmPlanner::ShowResults(int16_t countMessage) {
+  if (Int(Param::Plnr_object_type) == 0 && Int(Param::Plnr_sort_criteria) == 3) Int(Param::Plnr_sort_criteria) = 0;
+  ShowStatus(Text(5522));
+  SortList();
+  ShowStatus(Text(5523));
+  FillGrid(1);
+  Global::InvalidateChart();
+  ShowStatus(QString::number(PlannerResults().count) + QLatin1Char(' ') + Text(countMessage));
 }
 
 void fmPlanner::cmdPlnrCenterClick() {

@@ -46,6 +46,7 @@ class fmPlanner : public KivraDialog {
   void InitGrid();
   void FillGrid(int row);
   void SortList();
+  void ShowResults(int16_t countMessage);
   // An empty path asks with the dialog; false when the file could not be written.
   bool SaveTextFile(const QString& path);
   bool SavePlanningFile(const QString& path);

@@ -103,13 +103,7 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
     }
     return;
   }
-  if (Int(Param::Plnr_object_type) == 0 && Int(Param::Plnr_sort_criteria) == 3) Int(Param::Plnr_sort_criteria) = 0;
-  ShowStatus(Text(5522));
-  SortList();
-  ShowStatus(Text(5523));
-  FillGrid(1);
-  Global::InvalidateChart();
-  ShowStatus(QString::number(PlannerResults().count) + QLatin1Char(' ') + Text(5645));
+  ShowResults(5645);
   Busy(false);
 }
 
