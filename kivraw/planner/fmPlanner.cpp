@@ -138,27 +138,58 @@ fmPlanner::~fmPlanner() {
 void fmPlanner::BuildControls() {
   auto* root = new QVBoxLayout(this);
   root->setSizeConstraint(QLayout::SetFixedSize);
-  // Only the diameter boxes have a length limit; the others take what is typed.
-  auto line = [this](int maxLength = 0, int width = 52) {
-    auto* box = new QLineEdit(this);
-    if (maxLength > 0) box->setMaxLength(maxLength);
-    box->setFixedWidth(maxLength > 0 ? 34 : width);
-    SelectAllOnFocus(box);
-    return box;
-  };
-  auto group = [this](std::initializer_list<QRadioButton*> buttons, std::function<void(int)> handler) {
-    auto* g = new QButtonGroup(this);
-    int i = 0;
-    for (QRadioButton* b : buttons) g->addButton(b, i++);
-    if (handler)
-      connect(g, &QButtonGroup::idToggled, this, [handler](int id, bool on) {
-        if (on) handler(id);
-      });
-    groups_.push_back(g);
-  };
-
-  // Objects and search zone.
   auto* top = new QHBoxLayout;
+  top->addWidget(BuildObjectsGroup());
+  top->addWidget(BuildSearchZoneGroup());
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(BuildPositionGroup());
+  middle->addWidget(BuildMagnitudeGroup());
+  middle->addLayout(BuildSizeColumn());
+  // The limits beside the objects and the search zone: below them, with the
+  // list, they made the window taller than a 1000-pixel screen.
+  top->addLayout(middle);
+  top->setAlignment(middle, Qt::AlignTop);
+  root->addLayout(top);
+  root->addLayout(BuildButtonRow());
+  BuildListAndMessage(root);
+  ConnectCommands();
+  NoAutoDefault();
+}
+
+// Only the diameter boxes have a length limit; the others take what is typed.
+QLineEdit* fmPlanner::NewBox(int maxLength, int width) {
+  auto* box = new QLineEdit(this);
+  if (maxLength > 0) box->setMaxLength(maxLength);
+  box->setFixedWidth(maxLength > 0 ? 34 : width);
+  SelectAllOnFocus(box);
+  return box;
+}
+
+void fmPlanner::GroupButtons(std::initializer_list<QRadioButton*> buttons, std::function<void(int)> handler) {
+  auto* g = new QButtonGroup(this);
+  int i = 0;
+  for (QRadioButton* b : buttons) g->addButton(b, i++);
+  if (handler)
+    connect(g, &QButtonGroup::idToggled, this, [handler](int id, bool on) {
+      if (on) handler(id);
+    });
+  groups_.push_back(g);
+}
+
+// A row of a limit group: its label, its box and the box's clear button.
+void fmPlanner::AddLimitRow(QGridLayout* grid, int row, const QString& label, QLineEdit*& box, QPushButton*& clear,
+                            QLabel** labelOut) {
+  auto* l = new QLabel(label, this);
+  if (labelOut) *labelOut = l;
+  box = NewBox();
+  clear = new QPushButton(QStringLiteral("X"), this);
+  clear->setFixedWidth(22);
+  grid->addWidget(l, row, 0);
+  grid->addWidget(box, row, 1);
+  grid->addWidget(clear, row, 2);
+}
+
+QGroupBox* fmPlanner::BuildObjectsGroup() {
   fraPlnrObjects = new QGroupBox(this);
   auto* objects = new QGridLayout(fraPlnrObjects);
   for (int i = 0; i < 2; ++i) optPlnrObjectType[static_cast<size_t>(i)] = new QRadioButton(fraPlnrObjects);
@@ -178,9 +209,11 @@ void fmPlanner::BuildControls() {
   allNone->addWidget(cmdPlnrObjectAll);
   allNone->addWidget(cmdPlnrObjectNone);
   objects->addLayout(allNone, 11, 0);
-  group({optPlnrObjectType[0], optPlnrObjectType[1]}, [this](int i) { optPlnrObjectTypeClick(i); });
-  top->addWidget(fraPlnrObjects);
+  GroupButtons({optPlnrObjectType[0], optPlnrObjectType[1]}, [this](int i) { optPlnrObjectTypeClick(i); });
+  return fraPlnrObjects;
+}
 
+QGroupBox* fmPlanner::BuildSearchZoneGroup() {
   fraPlnrSearchZone = new QGroupBox(this);
   auto* zone = new QVBoxLayout(fraPlnrSearchZone);
   chkPlnrSearchEverywhere = new QCheckBox(fraPlnrSearchZone);
@@ -191,12 +224,12 @@ void fmPlanner::BuildControls() {
     optPlnrSearchZoneCenter[static_cast<size_t>(i)] = new QRadioButton(fraPlnrSearchZoneCenter);
     centre->addWidget(optPlnrSearchZoneCenter[static_cast<size_t>(i)], i, 0, 1, 7);
   }
-  group({optPlnrSearchZoneCenter[0], optPlnrSearchZoneCenter[1], optPlnrSearchZoneCenter[2]},
-        [this](int i) { optPlnrSearchZoneCenterClick(i); });
+  GroupButtons({optPlnrSearchZoneCenter[0], optPlnrSearchZoneCenter[1], optPlnrSearchZoneCenter[2]},
+               [this](int i) { optPlnrSearchZoneCenterClick(i); });
   lblPlnrRA = new QLabel(fraPlnrSearchZoneCenter);
   lblPlnrDE = new QLabel(QStringLiteral("DE"), fraPlnrSearchZoneCenter);
-  txtPlnrRAh = line(0, 34), txtPlnrRAm = line(0, 34), txtPlnrRAs = line(0, 34);
-  txtPlnrDEd = line(0, 34), txtPlnrDEm = line(0, 34), txtPlnrDEs = line(0, 34);
+  txtPlnrRAh = NewBox(0, 34), txtPlnrRAm = NewBox(0, 34), txtPlnrRAs = NewBox(0, 34);
+  txtPlnrDEd = NewBox(0, 34), txtPlnrDEm = NewBox(0, 34), txtPlnrDEs = NewBox(0, 34);
   lblPlnrRAh = new QLabel(QStringLiteral("h"), this), lblPlnrRAm = new QLabel(QStringLiteral("m"), this),
   lblPlnrRAs = new QLabel(QStringLiteral("s"), this);
   lblPlnrDEd = new QLabel(QString(QChar(0xB0)), this), lblPlnrDEm = new QLabel(QStringLiteral("'"), this),
@@ -216,85 +249,75 @@ void fmPlanner::BuildControls() {
     optPlnrSearchZoneDiam[static_cast<size_t>(i)] = new QRadioButton(fraPlnrSearchZoneDiam);
     diam->addWidget(optPlnrSearchZoneDiam[static_cast<size_t>(i)], i, 0, 1, 6);
   }
-  group({optPlnrSearchZoneDiam[0], optPlnrSearchZoneDiam[1], optPlnrSearchZoneDiam[2]},
-        [this](int i) { optPlnrSearchZoneDiamClick(i); });
-  txtPlnrValD = line(3), txtPlnrValM = line(2), txtPlnrValS = line(2);
+  GroupButtons({optPlnrSearchZoneDiam[0], optPlnrSearchZoneDiam[1], optPlnrSearchZoneDiam[2]},
+               [this](int i) { optPlnrSearchZoneDiamClick(i); });
+  txtPlnrValD = NewBox(3), txtPlnrValM = NewBox(2), txtPlnrValS = NewBox(2);
   lblPlnrValD = new QLabel(QString(QChar(0xB0)), this), lblPlnrValM = new QLabel(QStringLiteral("'"), this),
   lblPlnrValS = new QLabel(QStringLiteral("\""), this);
   diam->addWidget(txtPlnrValD, 3, 0), diam->addWidget(lblPlnrValD, 3, 1);
   diam->addWidget(txtPlnrValM, 3, 2), diam->addWidget(lblPlnrValM, 3, 3);
   diam->addWidget(txtPlnrValS, 3, 4), diam->addWidget(lblPlnrValS, 3, 5);
   zone->addWidget(fraPlnrSearchZoneDiam);
-  top->addWidget(fraPlnrSearchZone);
+  return fraPlnrSearchZone;
+}
 
-  // Position, magnitude and size.
-  auto limitRow = [&](QGridLayout* grid, int row, const QString& label, QLineEdit*& box, QPushButton*& clear,
-                      QLabel** labelOut = nullptr) {
-    auto* l = new QLabel(label, this);
-    if (labelOut) *labelOut = l;
-    box = line();
-    clear = new QPushButton(QStringLiteral("X"), this);
-    clear->setFixedWidth(22);
-    grid->addWidget(l, row, 0);
-    grid->addWidget(box, row, 1);
-    grid->addWidget(clear, row, 2);
-  };
-  auto* middle = new QHBoxLayout;
+QGroupBox* fmPlanner::BuildPositionGroup() {
   fraPlnrPosCriteria = new QGroupBox(this);
   auto* pos = new QVBoxLayout(fraPlnrPosCriteria);
   fraPlnrPosAz = new QGroupBox(fraPlnrPosCriteria);
   auto* az = new QGridLayout(fraPlnrPosAz);
-  limitRow(az, 0, QStringLiteral("Min :"), txtPlnrPosAzMin, cmdPlnrPosAzMinClear);
-  limitRow(az, 1, QStringLiteral("Max :"), txtPlnrPosAzMax, cmdPlnrPosAzMaxClear);
+  AddLimitRow(az, 0, QStringLiteral("Min :"), txtPlnrPosAzMin, cmdPlnrPosAzMinClear);
+  AddLimitRow(az, 1, QStringLiteral("Max :"), txtPlnrPosAzMax, cmdPlnrPosAzMaxClear);
   lblHpAz = new QLabel(this);
   chkAzHighPrecision = new QCheckBox(this);
   az->addWidget(lblHpAz, 0, 3), az->addWidget(chkAzHighPrecision, 1, 3);
   pos->addWidget(fraPlnrPosAz);
   fraPlnrPosAlt = new QGroupBox(fraPlnrPosCriteria);
   auto* alt = new QGridLayout(fraPlnrPosAlt);
-  limitRow(alt, 0, QStringLiteral("Min :"), txtPlnrPosAltMin, cmdPlnrPosAltMinClear);
-  limitRow(alt, 1, QStringLiteral("Max :"), txtPlnrPosAltMax, cmdPlnrPosAltMaxClear);
+  AddLimitRow(alt, 0, QStringLiteral("Min :"), txtPlnrPosAltMin, cmdPlnrPosAltMinClear);
+  AddLimitRow(alt, 1, QStringLiteral("Max :"), txtPlnrPosAltMax, cmdPlnrPosAltMaxClear);
   lblHpAlt = new QLabel(this);
   chkAltHighPrecision = new QCheckBox(this);
   alt->addWidget(lblHpAlt, 0, 3), alt->addWidget(chkAltHighPrecision, 1, 3);
   pos->addWidget(fraPlnrPosAlt);
-  middle->addWidget(fraPlnrPosCriteria);
+  return fraPlnrPosCriteria;
+}
 
+QGroupBox* fmPlanner::BuildMagnitudeGroup() {
   fraPlnrMagnitude = new QGroupBox(QStringLiteral("Magnitude"), this);
   auto* mag = new QGridLayout(fraPlnrMagnitude);
-  limitRow(mag, 0, QStringLiteral("Min :"), txtPlnrMagMin, cmdPlnrMagMinClear);
-  limitRow(mag, 1, QStringLiteral("Max :"), txtPlnrMagMax, cmdPlnrMagMaxClear);
+  AddLimitRow(mag, 0, QStringLiteral("Min :"), txtPlnrMagMin, cmdPlnrMagMinClear);
+  AddLimitRow(mag, 1, QStringLiteral("Max :"), txtPlnrMagMax, cmdPlnrMagMaxClear);
   fraPlnrNoMag = new QGroupBox(fraPlnrMagnitude);
   auto* noMag = new QVBoxLayout(fraPlnrNoMag);
   for (int i = 0; i < 2; ++i) noMag->addWidget(optPlnrWoMag[static_cast<size_t>(i)] = new QRadioButton(fraPlnrNoMag));
   mag->addWidget(fraPlnrNoMag, 2, 0, 1, 3);
   for (int i = 0; i < 2; ++i)
     mag->addWidget(optPlnrMagType[static_cast<size_t>(i)] = new QRadioButton(fraPlnrMagnitude), 3 + i, 0, 1, 3);
-  group({optPlnrWoMag[0], optPlnrWoMag[1]}, nullptr);
-  group({optPlnrMagType[0], optPlnrMagType[1]}, nullptr);
-  middle->addWidget(fraPlnrMagnitude);
+  GroupButtons({optPlnrWoMag[0], optPlnrWoMag[1]}, nullptr);
+  GroupButtons({optPlnrMagType[0], optPlnrMagType[1]}, nullptr);
+  return fraPlnrMagnitude;
+}
 
+// The size group with the display box below it.
+QVBoxLayout* fmPlanner::BuildSizeColumn() {
   auto* sizeColumn = new QVBoxLayout;
   fraPlnrSize = new QGroupBox(this);
   auto* size = new QGridLayout(fraPlnrSize);
-  limitRow(size, 0, QStringLiteral("Min :"), txtPlnrSizeMin, cmdPlnrSizeMinClear, &lblPlnrSizeMin);
-  limitRow(size, 1, QStringLiteral("Max :"), txtPlnrSizeMax, cmdPlnrSizeMaxClear, &lblPlnrSizeMax);
+  AddLimitRow(size, 0, QStringLiteral("Min :"), txtPlnrSizeMin, cmdPlnrSizeMinClear, &lblPlnrSizeMin);
+  AddLimitRow(size, 1, QStringLiteral("Max :"), txtPlnrSizeMax, cmdPlnrSizeMaxClear, &lblPlnrSizeMax);
   fraPlnrNoSize = new QGroupBox(fraPlnrSize);
   auto* noSize = new QVBoxLayout(fraPlnrNoSize);
   for (int i = 0; i < 2; ++i) noSize->addWidget(optPlnrWoSize[static_cast<size_t>(i)] = new QRadioButton(fraPlnrNoSize));
   size->addWidget(fraPlnrNoSize, 2, 0, 1, 3);
-  group({optPlnrWoSize[0], optPlnrWoSize[1]}, nullptr);
+  GroupButtons({optPlnrWoSize[0], optPlnrWoSize[1]}, nullptr);
   sizeColumn->addWidget(fraPlnrSize);
   chkPlnrDisplay = new QCheckBox(this);
   sizeColumn->addWidget(chkPlnrDisplay);
-  middle->addLayout(sizeColumn);
-  // The limits beside the objects and the search zone: below them, with the
-  // list, they made the window taller than a 1000-pixel screen.
-  top->addLayout(middle);
-  top->setAlignment(middle, Qt::AlignTop);
-  root->addLayout(top);
+  return sizeColumn;
+}
 
-  // The button row.
+QHBoxLayout* fmPlanner::BuildButtonRow() {
   auto* buttons = new QHBoxLayout;
   auto picture = [&](QStyle::StandardPixmap icon) {
     auto* b = new QPushButton(this);
@@ -316,8 +339,10 @@ void fmPlanner::BuildControls() {
   buttons->addStretch();
   cmdPlnrClose = new QPushButton(this);
   buttons->addWidget(cmdPlnrClose);
-  root->addLayout(buttons);
+  return buttons;
+}
 
+void fmPlanner::BuildListAndMessage(QVBoxLayout* root) {
   fgPlanner = new QTableWidget(this);
   fgPlanner->setMinimumSize(560, 200);
   grid_ = new PlannerGrid(fgPlanner);
@@ -335,8 +360,9 @@ void fmPlanner::BuildControls() {
     txtMessage->setPalette(p);
   }
   root->addWidget(txtMessage);
+}
 
-  // Commands.
+void fmPlanner::ConnectCommands() {
   connect(cmdPlnrApply, &QPushButton::clicked, this, [this] { cmdPlnrApplyClick(); });
   connect(cmdPlnrCenter, &QPushButton::clicked, this, [this] { cmdPlnrCenterClick(); });
   connect(cmdPlnrTelescope, &QPushButton::clicked, this, [this] { cmdPlnrTelescopeClick(); });
@@ -360,7 +386,6 @@ void fmPlanner::BuildControls() {
   for (const auto& [button, box] : clears) connect(button, &QPushButton::clicked, box, [b = box] { b->clear(); });
   connect(grid_, &PlannerGrid::clicked, this, [this] { fgPlannerClick(); });
   connect(grid_, &PlannerGrid::doubleClicked, this, [this] { fgPlannerDblClick(); });
-  NoAutoDefault();
 }
 
 void fmPlanner::SetCaptions() {

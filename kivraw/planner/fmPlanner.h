@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QPoint>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <cstdint>
 #include <vector>
@@ -15,13 +17,16 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace Planner {
 
@@ -133,7 +138,20 @@ class fmPlanner : public KivraDialog {
   bool PreviewKey(QObject* watched, QKeyEvent* key);
   KeyPreview keyPreview_{this};
 
+  // The controls, built group by group in their tab order.
   void BuildControls();
+  QLineEdit* NewBox(int maxLength = 0, int width = 52);
+  void GroupButtons(std::initializer_list<QRadioButton*> buttons, std::function<void(int)> handler);
+  void AddLimitRow(QGridLayout* grid, int row, const QString& label, QLineEdit*& box, QPushButton*& clear,
+                   QLabel** labelOut = nullptr);
+  QGroupBox* BuildObjectsGroup();
+  QGroupBox* BuildSearchZoneGroup();
+  QGroupBox* BuildPositionGroup();
+  QGroupBox* BuildMagnitudeGroup();
+  QVBoxLayout* BuildSizeColumn();
+  QHBoxLayout* BuildButtonRow();
+  void BuildListAndMessage(QVBoxLayout* root);
+  void ConnectCommands();
   void SetCaptions();
   void SetBoxState(QLineEdit* box, bool enabled);
   void SetSelectionToEnd(int row);
