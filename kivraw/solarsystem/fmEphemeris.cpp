@@ -112,13 +112,33 @@ fmEphemeris::~fmEphemeris() {
   if (!unloaded_) Global::ToolWindowUnloaded(Global::ToolWindow::Ephemeris);
 }
 
+// The controls, group by group in their tab order.
 void fmEphemeris::BuildControls() {
-  QStyle* st = style();
+  BuildBodyChoice();
+  BuildRangeControls();
+  BuildCommandButtons();
+  cmbAsteroid_->installEventFilter(this);
+  cmbComet_->installEventFilter(this);
+  // A typed text stands in the box without becoming an item.
+  for (QComboBox* list : {cmbAsteroid_, cmbComet_, cmbEphTypesStep_}) list->setInsertPolicy(QComboBox::NoInsert);
+  BuildOptionFrames();
+  QPushButton* exit = MakeControl<QPushButton>(this, QStringLiteral("cmdExit"));
+  exit->setText(Text(859));
+  exit->setAutoDefault(false);
+  Twips::Place(exit, 8760, 1980, 855, 375);
+  connect(exit, &QPushButton::clicked, this, &fmEphemeris::cmdExitClick);
+  BuildGrid();
+}
+
+// The body buttons and boxes, with the asteroid and comet lists.
+void fmEphemeris::BuildBodyChoice() {
   QPushButton* cmdNone = MakeControl<QPushButton>(this, QStringLiteral("cmdNone"));
   cmdNone->setText(Text(506));
+  cmdNone->setAutoDefault(false);
   Twips::Place(cmdNone, 120, 120, 855, 435);
   QPushButton* cmdAll = MakeControl<QPushButton>(this, QStringLiteral("cmdAll"));
   cmdAll->setText(Text(505));
+  cmdAll->setAutoDefault(false);
   Twips::Place(cmdAll, 120, 600, 855, 435);
   QPushButton* cmdSunMoon = PictureButton(this, QStringLiteral("cmdSunMoon"), SunMoonIcon());
   Twips::Place(cmdSunMoon, 1200, 120, 855, 435);
@@ -156,7 +176,11 @@ void fmEphemeris::BuildControls() {
   cmbComet_ = MakeControl<QComboBox>(fraAC, QStringLiteral("cmbComet"));
   cmbComet_->setEditable(true);
   Twips::Place(cmbComet_, 6000, 240, 3135, 315);
+}
 
+// The range's two dates (each with its calendar and its now button), the
+// month button and the steps.
+void fmEphemeris::BuildRangeControls() {
   for (int i = 0; i < 2; ++i) {
     QLabel* line = MakeControl<QLabel>(this, QStringLiteral("lblEphRange(%1)").arg(i));
     line->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
@@ -202,7 +226,10 @@ void fmEphemeris::BuildControls() {
   cmbEphTypesStep_ = MakeControl<QComboBox>(this, QStringLiteral("cmbEphTypesStep"));
   cmbEphTypesStep_->setEditable(true);
   Twips::Place(cmbEphTypesStep_, 6000, 780, 1095, 315);
+}
 
+void fmEphemeris::BuildCommandButtons() {
+  QStyle* st = style();
   QPushButton* apply = PictureButton(this, QStringLiteral("cmdApply"), st->standardIcon(QStyle::SP_MediaPlay));
   QPushButton* clear = PictureButton(this, QStringLiteral("cmdClear"), st->standardIcon(QStyle::SP_DialogResetButton));
   cmdSave_ = PictureButton(this, QStringLiteral("cmdSave"), st->standardIcon(QStyle::SP_DialogSaveButton));
@@ -220,12 +247,10 @@ void fmEphemeris::BuildControls() {
   reset->setAutoDefault(false);
   Twips::Place(reset, 8940, 780, 315, 315);
   connect(reset, &QPushButton::clicked, this, &fmEphemeris::cmdEphRangeResetClick);
+}
 
-  cmbAsteroid_->installEventFilter(this);
-  cmbComet_->installEventFilter(this);
-  // A typed text stands in the box without becoming an item.
-  for (QComboBox* list : {cmbAsteroid_, cmbComet_, cmbEphTypesStep_}) list->setInsertPolicy(QComboBox::NoInsert);
-
+// The equinox, positions, decimals and time frames.
+void fmEphemeris::BuildOptionFrames() {
   auto frame = [this](const char* name, int message, int left, int width) {
     QGroupBox* g = MakeControl<QGroupBox>(this, QString::fromLatin1(name));
     g->setTitle(Text(message));
@@ -252,15 +277,9 @@ void fmEphemeris::BuildControls() {
   QGroupBox* fraTime = frame("fraTime", 5192, 7320, 1335);
   optTime_[0] = option(fraTime, QStringLiteral("optTime(0)"), Text(5193), 120, 555);
   optTime_[1] = option(fraTime, QStringLiteral("optTime(1)"), QStringLiteral("Loc"), 660, 615);
+}
 
-  QPushButton* exit = MakeControl<QPushButton>(this, QStringLiteral("cmdExit"));
-  exit->setText(Text(859));
-  exit->setAutoDefault(false);
-  Twips::Place(exit, 8760, 1980, 855, 375);
-  connect(exit, &QPushButton::clicked, this, &fmEphemeris::cmdExitClick);
-  cmdNone->setAutoDefault(false);
-  cmdAll->setAutoDefault(false);
-
+void fmEphemeris::BuildGrid() {
   fgEphem_ = MakeControl<QTableWidget>(this, QStringLiteral("fgEphem"));
   fgEphem_->setColumnCount(EphemerisTable::kColumns);
   fgEphem_->verticalHeader()->hide();
@@ -270,8 +289,7 @@ void fmEphemeris::BuildControls() {
   fgEphem_->setWordWrap(false);
   fgEphem_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   fgEphem_->verticalHeader()->setDefaultSectionSize(Twips::ToPixelsY(240));
-  Twips::Place(fgEphem_, 120, 2520, kGridWidth, 4815);
-}
+  Twips::Place(fgEphem_, 120, 2520, kGridWidth, 4815);}
 
 void fmEphemeris::LoadSettings() {
   for (int n = 532; n <= 538; ++n) cmbEphTypesStep_->addItem(Text(n));

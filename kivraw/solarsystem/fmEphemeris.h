@@ -71,6 +71,11 @@ class fmEphemeris : public QDialog {
 
  private:
   void BuildControls();
+  void BuildBodyChoice();
+  void BuildRangeControls();
+  void BuildCommandButtons();
+  void BuildOptionFrames();
+  void BuildGrid();
   void LoadSettings();
   void ObjectToggled(int index);
   void FillAcList(int which);
