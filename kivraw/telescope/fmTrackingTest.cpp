@@ -125,7 +125,19 @@ fmTrackingTest::fmTrackingTest(QWidget* parent) : KivraDialog(parent, kTrackingT
   if (!file.isEmpty()) LoadDriftFiles(file);
 }
 
+// The controls, group by group in their tab order.
 void fmTrackingTest::BuildControls() {
+  BuildPlotArea();
+  BuildReadoutRow();
+  BuildSettingFrames();
+  ConnectControls();
+  NoAutoDefault();
+  // The window previews the keys of every control.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+// The plot with its time labels below it.
+void fmTrackingTest::BuildPlotArea() {
   mscPlot_ = new DriftPlotWidget(this);
   Twips::Place(mscPlot_, 0, 0, 9435, 5415);
   connect(mscPlot_, &DriftPlotWidget::MouseDown, this, &fmTrackingTest::PlotMouseDown);
@@ -141,6 +153,10 @@ void fmTrackingTest::BuildControls() {
     Twips::Place(l, 435 + 600 * k, 5160, 585, 195);
     txtLbl_[static_cast<size_t>(k)] = l;
   }
+}
+
+// The readouts, zoom and copy buttons above the plot and the scroll buttons beside it.
+void fmTrackingTest::BuildReadoutRow() {
   txtTimevalue_ = ReadOnlyBox(this);
   Twips::Place(txtTimevalue_, 720, 60, 1455, 285);
   txtPosvalue_ = ReadOnlyBox(this);
@@ -162,7 +178,10 @@ void fmTrackingTest::BuildControls() {
   Twips::Place(cmdLeft_, 30, 2640, 255, 495);
   cmdRight_ = BoldButton(this, QStringLiteral(">"));
   Twips::Place(cmdRight_, 9150, 2640, 255, 495);
+}
 
+// The axis, conversion, scale and file frames, the regression boxes and Close.
+void fmTrackingTest::BuildSettingFrames() {
   fraXY_ = new QGroupBox(Messages::Text(5654), this);
   Twips::Place(fraXY_, 120, 5490, 1455, 1335);
   for (int i = 0; i < 3; ++i) {
@@ -205,7 +224,9 @@ void fmTrackingTest::BuildControls() {
   Twips::Place(chkNormalizeRegression_, 2880, 6960, 2655, 255);
   cmdClose_ = new QPushButton(Messages::Text(5662), this);
   Twips::Place(cmdClose_, 8400, 6900, 975, 375);
+}
 
+void fmTrackingTest::ConnectControls() {
   connect(cmdZoomOut_, &QPushButton::clicked, this, &fmTrackingTest::cmdZoomOutClick);
   connect(cmdZoomIn_, &QPushButton::clicked, this, &fmTrackingTest::cmdZoomInClick);
   connect(cmdGlobal_, &QPushButton::clicked, this, &fmTrackingTest::cmdGlobalClick);
@@ -244,9 +265,6 @@ void fmTrackingTest::BuildControls() {
     });
   }
   for (QLineEdit* box : {txtMinimum_, txtMaximum_, txtResolution_}) SelectAllOnFocus(box);
-  NoAutoDefault();
-  // The window previews the keys of every control.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 void fmTrackingTest::SetToolTips(bool on) {

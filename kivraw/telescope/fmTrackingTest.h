@@ -87,6 +87,10 @@ class fmTrackingTest : public KivraDialog {
 
  private:
   void BuildControls();
+  void BuildPlotArea();
+  void BuildReadoutRow();
+  void BuildSettingFrames();
+  void ConnectControls();
   void SetToolTips(bool on);
   void RedrawWithStoredAxis();
   void CommonEndText();
