@@ -202,33 +202,56 @@ fmToolACimport::fmToolACimport(QWidget* parent)
     : KivraDialog(parent, kImportHelpContext), inetImport(std::make_unique<platform::net::Transfer>()) {
   setObjectName(QStringLiteral("fmToolACimport"));
   setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
-  auto named = [](QWidget* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-  };
+  QHBoxLayout* kindRow = BuildKindRow();
+  BuildSourceFrame();
+  QHBoxLayout* buttons = BuildButtonRow();
+  QHBoxLayout* status = BuildStatusRow();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(kindRow);
+  layout->addWidget(fraSource);
+  layout->addLayout(buttons);
+  layout->addLayout(status);
+  SetCaptions();
+  NoAutoDefault();
+  ConnectCommands();
+}
+
+namespace {
+
+void Named(QWidget* w, const char* name) { w->setObjectName(QLatin1String(name)); }
+
+}  // namespace
+
+// The asteroid/comet choice and the format list.
+QHBoxLayout* fmToolACimport::BuildKindRow() {
   auto* kindRow = new QHBoxLayout;
   for (int i = 0; i < 2; ++i) {
     optAorC[static_cast<size_t>(i)] = new QRadioButton(this);
-    named(optAorC[static_cast<size_t>(i)], i == 0 ? "optAorC_0" : "optAorC_1");
+    Named(optAorC[static_cast<size_t>(i)], i == 0 ? "optAorC_0" : "optAorC_1");
     kindRow->addWidget(optAorC[static_cast<size_t>(i)]);
     connect(optAorC[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { KindChoice(i); });
   }
   lblFormat = new QLabel(QStringLiteral("Format:"), this);
-  named(lblFormat, "lblFormat");
+  Named(lblFormat, "lblFormat");
   cmbFormat = new QComboBox(this);
-  named(cmbFormat, "cmbFormat");
+  Named(cmbFormat, "cmbFormat");
   cmbFormat->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: #800000; }"));
   kindRow->addStretch();
   kindRow->addWidget(lblFormat);
   kindRow->addWidget(cmbFormat);
 
+  return kindRow;
+}
+
+// The four sources (file, web, FTP, clipboard), each with its boxes and recent-list button.
+void fmToolACimport::BuildSourceFrame() {
   fraSource = new QGroupBox(QStringLiteral("Source"), this);
-  named(fraSource, "fraSource");
+  Named(fraSource, "fraSource");
   auto* grid = new QGridLayout(fraSource);
   const char* sourceNames[] = {"optImportSource_0", "optImportSource_1", "optImportSource_2", "optImportSource_3"};
   for (int i = 0; i < 4; ++i) {
     optImportSource[static_cast<size_t>(i)] = new QRadioButton(fraSource);
-    named(optImportSource[static_cast<size_t>(i)], sourceNames[i]);
+    Named(optImportSource[static_cast<size_t>(i)], sourceNames[i]);
     connect(optImportSource[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] { SourceChoice(i); });
   }
   auto box = [this](const char* name) {
@@ -290,32 +313,38 @@ fmToolACimport::fmToolACimport(QWidget* parent)
   grid->addWidget(optImportSource[3], row, 0, 1, 2);
   grid->addWidget(cmdSeeClipBoard, row++, 2, 1, 2);
 
+}
+
+QHBoxLayout* fmToolACimport::BuildButtonRow() {
   cmdOk = new QPushButton(QStringLiteral("OK"), this);
-  named(cmdOk, "cmdOk");
+  Named(cmdOk, "cmdOk");
   cmdCancel = new QPushButton(this);
-  named(cmdCancel, "cmdCancel");
+  Named(cmdCancel, "cmdCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdOk);
   buttons->addWidget(cmdCancel);
+  return buttons;
+}
+
+// The legend and the size received.
+QHBoxLayout* fmToolACimport::BuildStatusRow() {
   txtLegend = new QLineEdit(this);
-  named(txtLegend, "txtLegend");
+  Named(txtLegend, "txtLegend");
   txtLegend->setReadOnly(true);
   txtSize = new QLineEdit(this);
-  named(txtSize, "txtSize");
+  Named(txtSize, "txtSize");
   txtSize->setReadOnly(true);
   txtSize->setMaximumWidth(90);
   auto* status = new QHBoxLayout;
   status->addWidget(txtLegend);
   status->addWidget(txtSize);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(kindRow);
-  layout->addWidget(fraSource);
-  layout->addLayout(buttons);
-  layout->addLayout(status);
+  return status;
+}
 
-  // Captions from the string table.
+// Captions from the string table.
+void fmToolACimport::SetCaptions() {
   setWindowTitle(Text(543));
   optAorC[0]->setText(Text(544));
   optAorC[1]->setText(Text(545));
@@ -335,7 +364,9 @@ fmToolACimport::fmToolACimport(QWidget* parent)
   cmdSeeClipBoard->setText(Text(5717));
   cmdCancel->setText(Text(519));
 
-  NoAutoDefault();
+}
+
+void fmToolACimport::ConnectCommands() {
   connect(cmdFile, &QPushButton::clicked, this, &fmToolACimport::Browse);
   connect(cmdRecentFiles, &QPushButton::clicked, this, [this] { RecentClick(kSourceFile); });
   connect(cmdRecentURLs, &QPushButton::clicked, this, [this] { RecentClick(kSourceWeb); });

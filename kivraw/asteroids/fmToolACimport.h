@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +76,12 @@ class fmToolACimport : public KivraDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QHBoxLayout* BuildKindRow();
+  void BuildSourceFrame();
+  QHBoxLayout* BuildButtonRow();
+  QHBoxLayout* BuildStatusRow();
+  void SetCaptions();
+  void ConnectCommands();
   void StateChanged(int state);
   void WebCompleted();
   // Starts the transfer and waits for it; false when it did not start.
