@@ -70,6 +70,17 @@ class fmFind : public KivraDialog {
   class Busy;
   void Load();
   void BuildLayout();
+  QGroupBox* NewFrame(const char* name, int top, int height);
+  QComboBox* NewNameList(QWidget* parentFrame, const char* name);
+  QLineEdit* NewBox(QWidget* parentFrame, const char* name);
+  QPushButton* NewButton(QWidget* parentFrame, const char* name);
+  void BuildSolarSystemFrame();
+  void BuildStarFrame();
+  void BuildConstellationFrame();
+  void BuildAtlasFrame();
+  void BuildDeepSkyFrame();
+  void BuildQuickSearch();
+  void ConnectControls();
   void SetToolTips();
   void EnableFrames();
   bool EnterPressed(QObject* watched);
