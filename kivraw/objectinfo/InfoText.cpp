@@ -508,48 +508,55 @@ HorizontalTexts HorizontalInfo(float ra, float dec, double jdUt, double sidereal
 
 // ---- the frame ------------------------------------------------------------------
 
-InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
-  InfoContent c;
+namespace {
+
+// What kind of object it is.
+QString KindText(const DrawnObject& o) {
+  if (o.kind == 0) return o.source == 2 && o.size2 == 1 ? M(161) : M(20);
+  if (o.kind >= 1 && o.kind <= 21) return M(20 + o.kind);
+  if (o.kind == 22) return M(395);
+  return QString();
+}
+
+// The right ascension and declination texts of a place, in the precision of its source.
+void CoordinateTexts(InfoLibrary& lib, int16_t source, float ra, float dec, QString& raText, QString& decText,
+                     int16_t* hours) {
+  if (IsHighPrecision(source)) {
+    raText = RaHp(lib, ra, hours);
+    decText = DecHp(lib, dec);
+    return;
+  }
+  RaDetailsLp r{};
+  r.ra = ra;
+  lib.RaDetailsLp(&r);
+  *hours = r.hours;
+  raText = RaText(r.hours, r.minutes, r.seconds);
+  DecDetailsLp d{};
+  d.dec = dec;
+  lib.DecDetailsLp(&d);
+  decText = DecText(d.minusZero, d.degrees, d.minutes, d.seconds);
+}
+
+// The shown place, the setting circles' place and their captions; the shown
+// right ascension's hour goes back for the atlas image request.
+int16_t PlaceTexts(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) {
   const DrawnObject& o = in.object;
-  const QString nameText = ObjectName(o);
-
-  // Kind.
-  if (o.kind == 0) c.object = o.source == 2 && o.size2 == 1 ? M(161) : M(20);
-  else if (o.kind >= 1 && o.kind <= 21) c.object = M(20 + o.kind);
-  else if (o.kind == 22) c.object = M(395);
-
-  // Coordinates. The chart's place of a Sun, Moon or planet is J2000; its
-  // text is in the frame the solar-system settings name.
-  auto coordinateTexts = [&](float ra, float dec, QString& raText, QString& decText, int16_t* hours) {
-    if (IsHighPrecision(o.source)) {
-      raText = RaHp(lib, ra, hours);
-      decText = DecHp(lib, dec);
-      return;
-    }
-    RaDetailsLp r{};
-    r.ra = ra;
-    lib.RaDetailsLp(&r);
-    *hours = r.hours;
-    raText = RaText(r.hours, r.minutes, r.seconds);
-    DecDetailsLp d{};
-    d.dec = dec;
-    lib.DecDetailsLp(&d);
-    decText = DecText(d.minusZero, d.degrees, d.minutes, d.seconds);
-  };
   int16_t raHours = 0;
+  // The chart's place of a Sun, Moon or planet is J2000; its text is in the
+  // frame the solar-system settings name.
   float ra = o.ra, dec = o.dec;
   if (o.source == 7 && in.bodiesComputed && o.size1 >= 0 && o.size1 <= 9) {
     ra = static_cast<float>(in.textRa[static_cast<size_t>(o.size1)]);
     dec = static_cast<float>(in.textDec[static_cast<size_t>(o.size1)]);
   }
-  coordinateTexts(ra, dec, c.ra, c.dec, &raHours);
+  CoordinateTexts(lib, o.source, ra, dec, c.ra, c.dec, &raHours);
   // The setting circles are set against the sidereal time shown beside
   // them: the place of the chart's date that goes with it.
   double circlesRa = 0, circlesDec = 0;
   PlaceOfDate::ForMeanSiderealTime(o.ra, o.dec, Date2JulianDay(&in.date), circlesRa, circlesDec);
   int16_t ignoredHours = 0;
-  coordinateTexts(static_cast<float>(circlesRa), static_cast<float>(circlesDec), c.circlesRa, c.circlesDec,
-                  &ignoredHours);
+  CoordinateTexts(lib, o.source, static_cast<float>(circlesRa), static_cast<float>(circlesDec), c.circlesRa,
+                  c.circlesDec, &ignoredHours);
   if (o.source == 7) {
     c.raCaption = M(in.solsysTopo == 1 ? 413 : 411);
     c.deCaption = M(in.solsysTopo == 1 ? 414 : 412);
@@ -557,27 +564,32 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
     c.raCaption = M(138);
     c.deCaption = M(139);
   }
+  return raHours;
+}
 
-  // Magnitude.
-  c.magnitudeEnabled = o.magnitude > -1000;
-  if (c.magnitudeEnabled) c.magnitude = GeneralNumber(o.magnitude);
+// Whether the user's images hold one named `text`: if so the image button
+// shows it.
+bool UserImage(const InfoInputs& in, InfoContent& c, const QString& text) {
+  if (in.findUserImage && in.findUserImage(text)) {
+    c.imageEnabled = true;
+    c.imageSource = 2;
+    return true;
+  }
+  return false;
+}
 
-  // Name, and whether an image exists.
-  auto userImages = [&](const QString& text) {
-    if (in.findUserImage && in.findUserImage(text)) {
-      c.imageEnabled = true;
-      c.imageSource = 2;
-      return true;
-    }
-    return false;
-  };
+// The name by source, and whether an image exists (the atlas's own, or the
+// user's); the atlas's texts go back for the detail lines.
+AtlasTexts NameAndImage(const InfoInputs& in, InfoLibrary& lib, const QString& nameText, int16_t raHours,
+                        InfoContent& c) {
+  const DrawnObject& o = in.object;
   AtlasTexts atlas;
   const bool bodyIndexValid = o.size1 >= 0 && o.size1 <= 9;
   switch (o.source) {
     case 1:
     case 14:
       c.name = nameText;
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 2:
       c.name = nameText.left(4) == QStringLiteral("    ") ? M(160) : QStringLiteral("GSC ") + nameText.mid(5);
@@ -587,7 +599,7 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
       break;
     case 4:
       c.name = M(701) + nameText;
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 5: {
       char d1[9] = {}, d2[10] = {}, d3[14] = {}, image[9] = {};
@@ -613,27 +625,27 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
     case 6:
     case 11:
       c.name = nameText;
-      if (!userImages(c.name) && o.code > 0) userImages(QStringLiteral("M") + Integer(o.code));
+      if (!UserImage(in, c, c.name) && o.code > 0) UserImage(in, c, QStringLiteral("M") + Integer(o.code));
       break;
     case 7:
       if (bodyIndexValid) c.name = in.bodyNames[static_cast<size_t>(o.size1)];
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 10:
       if (bodyIndexValid) c.name = in.bodyNames[static_cast<size_t>(o.size1)];
       break;
     case 12:
       c.name = M(5028) + nameText;
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 13:
       if (o.size1 >= 0 && static_cast<size_t>(o.size1) < in.satellites.size())
         c.name = in.satellites[static_cast<size_t>(o.size1)].name;
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 15:
       c.name = M(o.positionAngle < 0 ? 5705 : 5678) + nameText;
-      userImages(c.name);
+      UserImage(in, c, c.name);
       break;
     case 8:
     case 9:
@@ -645,12 +657,13 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
     default:
       break;
   }
+  return atlas;
+}
 
-  // Spectral type.
-  c.spectralVisible = o.kind == 0 && (o.source == 1 || o.source == 14);
-  if (c.spectralVisible && o.code != 0) c.spectralType = QString::fromLatin1(reinterpret_cast<const char*>(&o.code), 1);
-
-  // Details.
+// The detail lines: rise, transit and set, then the source's own.
+void DetailLines(const InfoInputs& in, InfoLibrary& lib, const QString& nameText, const AtlasTexts& atlas,
+                 InfoContent& c) {
+  const DrawnObject& o = in.object;
   c.lines << RiseTransitSetLine(in, lib);
   switch (o.source) {
     case 1: SaoLines(in, lib, c); break;
@@ -669,6 +682,26 @@ InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
     case 15: Ucac2Lines(in, lib, c); break;
     default: break;
   }
+}
+
+}  // namespace
+
+InfoContent BuildObjectInfo(const InfoInputs& in, InfoLibrary& lib) {
+  InfoContent c;
+  const DrawnObject& o = in.object;
+  const QString nameText = ObjectName(o);
+  c.object = KindText(o);
+  const int16_t raHours = PlaceTexts(in, lib, c);
+
+  c.magnitudeEnabled = o.magnitude > -1000;
+  if (c.magnitudeEnabled) c.magnitude = GeneralNumber(o.magnitude);
+
+  const AtlasTexts atlas = NameAndImage(in, lib, nameText, raHours, c);
+
+  c.spectralVisible = o.kind == 0 && (o.source == 1 || o.source == 14);
+  if (c.spectralVisible && o.code != 0) c.spectralType = QString::fromLatin1(reinterpret_cast<const char*>(&o.code), 1);
+
+  DetailLines(in, lib, nameText, atlas, c);
   return c;
 }
 
