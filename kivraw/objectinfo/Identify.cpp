@@ -101,44 +101,54 @@ QString ObjectName(const DrawnObject& object) {
   return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(object.name, n)));
 }
 
-int16_t IdentifyObjectAt(float px, float py) {
-  const auto& s = Global::ChartScale();
-  const double x = (static_cast<double>(px) - s.CentreX) / s.Scale;
-  const double y = (static_cast<double>(s.CentreY) - py) / s.Scale;
+namespace {
+
+// The nearest candidate of each list, within the identification radius.
+struct Nearest {
+  Candidate satellite, body, acObject, acPoint, planetPoint, drawn;
+};
+
+// The computed lists: satellites and bodies, asteroids and comets, points
+// of the trajectories, each as its setting shows it.
+void ConsiderComputed(double x, double y, Nearest& n) {
   const bool solsys = Param::Int(Param::Solsys_display) == 1;
   const bool ac = Param::Int(Param::Solsys_ac) == 1;
   const bool paths = Param::Int(Param::Solsys_paths) == 1;
-
-  Candidate satellite, body, acObject, acPoint, planetPoint, drawn;
   if (solsys) {
     for (size_t i = 0; i < Solsys::SatellitePoints().size(); ++i) {
       const auto& p = Solsys::SatellitePoints()[i];
-      Consider(satellite, Distance(x, y, p.x, p.y), i);
+      Consider(n.satellite, Distance(x, y, p.x, p.y), i);
     }
     for (size_t i = 0; i < static_cast<size_t>(Solsys::kBodyCount); ++i) {
       const Body b = BodyAt(i);
       if (!b.placed) continue;
       double bx = 0, by = 0;
       ProjectBody(b, &bx, &by);
-      Consider(body, Distance(x, y, bx, by), i);
+      Consider(n.body, Distance(x, y, bx, by), i);
     }
   }
   if (ac) {
     for (size_t i = 0; i < Candidates::AcTable().size(); ++i) {
       const auto& r = Candidates::AcTable()[i];
-      if (r.showPosition == 1) Consider(acObject, Distance(x, y, r.x, r.y), i);
+      if (r.showPosition == 1) Consider(n.acObject, Distance(x, y, r.x, r.y), i);
     }
   }
   if (paths) {
     for (size_t i = 0; i < Candidates::AcTrajectoryPoints().size(); ++i) {
       const auto& p = Candidates::AcTrajectoryPoints()[i];
-      Consider(acPoint, Distance(x, y, p.x, p.y), i);
+      Consider(n.acPoint, Distance(x, y, p.x, p.y), i);
     }
     for (size_t i = 0; i < Solsys::PlanetTrajectoryPoints().size(); ++i) {
       const auto& p = Solsys::PlanetTrajectoryPoints()[i];
-      Consider(planetPoint, Distance(x, y, p.x, p.y), i);
+      Consider(n.planetPoint, Distance(x, y, p.x, p.y), i);
     }
   }
+}
+
+// The drawn objects: the kind the settings prefer (deep sky or stars) wins
+// over a nearer one of the other; each one taken is the identified object
+// at once.
+void ConsiderDrawn(double x, double y, Nearest& n) {
   const bool dsoFirst = Param::Int(Param::Display_identify_DSO_first) == 1;
   bool drawnPreferred = false;
   const auto& list = Global::ChartObjectList();
@@ -148,22 +158,25 @@ int16_t IdentifyObjectAt(float px, float py) {
     const float d = Distance(x, y, o.x, o.y);
     if (d >= kIdentifyRadius) continue;
     const bool preferred = dsoFirst ? o.kind != 0 : o.kind == 0;
-    const bool take = !drawn.found || (preferred == drawnPreferred && d < drawn.distance) ||
+    const bool take = !n.drawn.found || (preferred == drawnPreferred && d < n.drawn.distance) ||
                       (preferred && !drawnPreferred);
     if (!take) continue;
-    drawn = {true, d, static_cast<size_t>(i)};
+    n.drawn = {true, d, static_cast<size_t>(i)};
     drawnPreferred = preferred;
     IdentifiedObject().object = o;
     IdentifiedObject().flag = 0;
   }
+}
 
-  enum class Winner { None, Drawn, Body, Ac, AcPoint, PlanetPoint, Satellite };
+enum class Winner { None, Drawn, Body, Ac, AcPoint, PlanetPoint, Satellite };
+
+Winner Closest(const Nearest& n) {
   Winner winner = Winner::None;
   float best = 0;
-  const std::pair<Winner, const Candidate*> order[] = {{Winner::Drawn, &drawn},        {Winner::Body, &body},
-                                                       {Winner::Ac, &acObject},        {Winner::AcPoint, &acPoint},
-                                                       {Winner::PlanetPoint, &planetPoint},
-                                                       {Winner::Satellite, &satellite}};
+  const std::pair<Winner, const Candidate*> order[] = {{Winner::Drawn, &n.drawn},        {Winner::Body, &n.body},
+                                                       {Winner::Ac, &n.acObject},        {Winner::AcPoint, &n.acPoint},
+                                                       {Winner::PlanetPoint, &n.planetPoint},
+                                                       {Winner::Satellite, &n.satellite}};
   for (const auto& [kind, c] : order) {
     if (!c->found) continue;
     // Ties go to the later list.
@@ -172,69 +185,95 @@ int16_t IdentifyObjectAt(float px, float py) {
       best = c->distance;
     }
   }
-  if (winner == Winner::None) return 0;
+  return winner;
+}
+
+void FillFromAc(size_t index) {
   DrawnObject& o = IdentifiedObject().object;
-  switch (winner) {
+  const auto& r = Candidates::AcTable()[index];
+  o.kind = r.asteroid == 1 ? 5 : 6;
+  o.source = 8;
+  o.position = static_cast<int32_t>(index);
+  o.ra = static_cast<float>(r.ra);
+  o.dec = static_cast<float>(r.dec);
+  o.x = r.x;
+  o.y = r.y;
+  o.magnitude = RoundedTo(r.magnitude, 1);
+}
+
+void FillFromAcPoint(size_t index) {
+  DrawnObject& o = IdentifiedObject().object;
+  const auto& p = Candidates::AcTrajectoryPoints()[index];
+  const bool asteroid = p.acIndex >= 0 && static_cast<size_t>(p.acIndex) < Candidates::AcTable().size() &&
+                        Candidates::AcTable()[static_cast<size_t>(p.acIndex)].asteroid == 1;
+  o.kind = asteroid ? 5 : 6;
+  o.source = 9;
+  o.position = p.acIndex;
+  o.ra = static_cast<float>(p.ra);
+  o.dec = static_cast<float>(p.dec);
+  o.x = p.x;
+  o.y = p.y;
+  o.magnitude = RoundedTo(p.magnitude, 1);
+  WriteJulianDayName(o, p.jd);
+}
+
+void FillFromPlanetPoint(size_t index) {
+  DrawnObject& o = IdentifiedObject().object;
+  const auto& p = Solsys::PlanetTrajectoryPoints()[index];
+  o.kind = 22;
+  o.source = 10;
+  o.size1 = p.body;
+  o.ra = p.ra;
+  o.dec = p.dec;
+  o.x = p.x;
+  o.y = p.y;
+  // No magnitude of its own: the previous object's must not show.
+  o.magnitude = -1000.0f;
+  WriteJulianDayName(o, p.jd);
+}
+
+void FillFromSatellite(size_t index) {
+  DrawnObject& o = IdentifiedObject().object;
+  const auto& p = Solsys::SatellitePoints()[index];
+  o.kind = 7;
+  o.source = 13;
+  o.size1 = static_cast<int16_t>(index);
+  o.ra = p.ra;
+  o.dec = p.dec;
+  o.x = p.x;
+  o.y = p.y;
+  o.magnitude = -1000.0f;
+}
+
+}  // namespace
+
+int16_t IdentifyObjectAt(float px, float py) {
+  const auto& s = Global::ChartScale();
+  const double x = (static_cast<double>(px) - s.CentreX) / s.Scale;
+  const double y = (static_cast<double>(s.CentreY) - py) / s.Scale;
+  Nearest n;
+  ConsiderComputed(x, y, n);
+  ConsiderDrawn(x, y, n);
+  switch (Closest(n)) {
+    case Winner::None:
+      return 0;
     case Winner::Drawn:
-      o = list.items[drawn.index];
+      IdentifiedObject().object = Global::ChartObjectList().items[n.drawn.index];
       break;
     case Winner::Body:
-      FillFromBody(static_cast<int>(body.index));
+      FillFromBody(static_cast<int>(n.body.index));
       break;
-    case Winner::Ac: {
-      const auto& r = Candidates::AcTable()[acObject.index];
-      o.kind = r.asteroid == 1 ? 5 : 6;
-      o.source = 8;
-      o.position = static_cast<int32_t>(acObject.index);
-      o.ra = static_cast<float>(r.ra);
-      o.dec = static_cast<float>(r.dec);
-      o.x = r.x;
-      o.y = r.y;
-      o.magnitude = RoundedTo(r.magnitude, 1);
+    case Winner::Ac:
+      FillFromAc(n.acObject.index);
       break;
-    }
-    case Winner::AcPoint: {
-      const auto& p = Candidates::AcTrajectoryPoints()[acPoint.index];
-      const bool asteroid = p.acIndex >= 0 && static_cast<size_t>(p.acIndex) < Candidates::AcTable().size() &&
-                            Candidates::AcTable()[static_cast<size_t>(p.acIndex)].asteroid == 1;
-      o.kind = asteroid ? 5 : 6;
-      o.source = 9;
-      o.position = p.acIndex;
-      o.ra = static_cast<float>(p.ra);
-      o.dec = static_cast<float>(p.dec);
-      o.x = p.x;
-      o.y = p.y;
-      o.magnitude = RoundedTo(p.magnitude, 1);
-      WriteJulianDayName(o, p.jd);
+    case Winner::AcPoint:
+      FillFromAcPoint(n.acPoint.index);
       break;
-    }
-    case Winner::PlanetPoint: {
-      const auto& p = Solsys::PlanetTrajectoryPoints()[planetPoint.index];
-      o.kind = 22;
-      o.source = 10;
-      o.size1 = p.body;
-      o.ra = p.ra;
-      o.dec = p.dec;
-      o.x = p.x;
-      o.y = p.y;
-      // No magnitude of its own: the previous object's must not show.
-      o.magnitude = -1000.0f;
-      WriteJulianDayName(o, p.jd);
+    case Winner::PlanetPoint:
+      FillFromPlanetPoint(n.planetPoint.index);
       break;
-    }
-    case Winner::Satellite: {
-      const auto& p = Solsys::SatellitePoints()[satellite.index];
-      o.kind = 7;
-      o.source = 13;
-      o.size1 = static_cast<int16_t>(satellite.index);
-      o.ra = p.ra;
-      o.dec = p.dec;
-      o.x = p.x;
-      o.y = p.y;
-      o.magnitude = -1000.0f;
-      break;
-    }
-    case Winner::None:
+    case Winner::Satellite:
+      FillFromSatellite(n.satellite.index);
       break;
   }
   IdentifiedObject().flag = 0;
