@@ -37,75 +37,17 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
   // Only the main window's own widgets: a digit typed or a slider moved in
   // another window is none of the chart's business.
   if (!widget || widget->window() != w_) return false;
-  {
-    if (type == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      // The same key passed on to a parent of the widget that had it first.
-      if (key == lastKeyEvent_ && lastKeyWidget_ && widget != lastKeyWidget_ && widget->isAncestorOf(lastKeyWidget_)) {
-        return false;
-      }
-      lastKeyEvent_ = key;
-      lastKeyWidget_ = widget;
-      return HandleKey(watched, key);
-    }
-    if (type == QEvent::Wheel) {
-      auto* wheel = static_cast<QWheelEvent*>(event);
-      if (qobject_cast<QSlider*>(widget) || I(Param::Mouse_wheel) == 1) {
-        if (I(Param::Mouse_wheel) == 1) {
-          const int delta = ChartInput::WheelDelta(wheel->angleDelta(), wheel->modifiers());
-          const int steps = wheel_.Add(delta);
-          for (int i = 0; i < std::abs(steps); ++i) {
-            MouseWheelMain(ChartInput::WheelKeyState(wheel->modifiers(), wheel->buttons()), steps > 0 ? 120 : -120);
-          }
-        }
-        wheel->accept();
-        return true;
-      }
-    }
-  }
+  if (type == QEvent::KeyPress) return KeyPressed(widget, static_cast<QKeyEvent*>(event));
+  if (type == QEvent::Wheel && WheelTaken(widget, static_cast<QWheelEvent*>(event))) return true;
   if (watched == w_ && type == QEvent::Show) {
     // Typed keys belong to the chart from the start.
     w_->picMap->setFocus(Qt::OtherFocusReason);
     MainWindow::FocusTarget() = 1;
     return false;
   }
-  if (watched == w_->picMap) {
-    // A mouse event only in the mouse cases below: the others are not.
-    const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
-    const auto button = [&] {
-      return mouse()->button() == Qt::LeftButton ? 1 : (mouse()->button() == Qt::RightButton ? 2 : 4);
-    };
-    switch (type) {
-      case QEvent::MouseButtonPress:
-        w_->picMap->setFocus(Qt::MouseFocusReason);
-        MouseDown(button(), ChartInput::ShiftMask(mouse()->modifiers()), mouse()->position().x() * Tx(),
-                  mouse()->position().y() * Ty());
-        return true;
-      case QEvent::MouseMove:
-        MouseMove(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
-        return true;
-      case QEvent::MouseButtonRelease:
-        MouseUp(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
-        return true;
-      case QEvent::MouseButtonDblClick:
-        // The second press of a double click is not a new press: it acts on
-        // the point of the press that began it.
-        DblClick();
-        return true;
-      case QEvent::FocusIn:
-        MainWindow::FocusTarget() = 1;
-        return false;
-      default:
-        return false;
-    }
-  }
+  if (watched == w_->picMap) return ChartEvent(event);
   if (watched == txtFieldVal_ || watched == txtRot_) {
-    if (type == QEvent::FocusIn) {
-      const int16_t target = watched == txtFieldVal_ ? 2 : 3;
-      auto* box = static_cast<QLineEdit*>(watched);
-      if (MainWindow::FocusTarget() != target) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-      MainWindow::FocusTarget() = target;
-    }
+    if (type == QEvent::FocusIn) LegendBoxFocused(static_cast<QLineEdit*>(watched));
     return false;
   }
   const QString name = watched->objectName();
@@ -116,58 +58,133 @@ bool MainInteraction::eventFilter(QObject* watched, QEvent* event) {
     MagButtonDown(name == QLatin1String("cmdMagPlus"), mouse->button() == Qt::RightButton ? 2 : 1);
     return true;
   }
-  if (auto* slider = qobject_cast<QSlider*>(watched)) {
-    if (type == QEvent::FocusIn) {
-      QTimer::singleShot(0, w_->picMap, [this] { w_->picMap->setFocus(); });
-    } else if (type == QEvent::MouseButtonRelease) {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool r = QObject::eventFilter(watched, event);
-      QTimer::singleShot(0, this, [this, slider, b = mouse->button()] { SliderUp(slider, b == Qt::LeftButton ? 1 : 2); });
-      return r;
-    }
-    return false;
-  }
-  if (type == QEvent::MouseButtonRelease) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (name == QLatin1String("picMoonPhase")) {
-      if (mouse->button() == Qt::LeftButton) {
-        OptionsOnTab(2);
-      } else {
-        Command(QStringLiteral("MoonPhasesMenuItem"), false);
-      }
-      return true;
-    }
-    const std::pair<const char*, int16_t> tabs[] = {{"picStarMagFilter", 0}, {"picDeepSkyMagFilter", 1},
-                                                    {"lblLgdRA", 3},         {"lblLgdDE", 4},
-                                                    {"lblDate", 5},          {"lblLoc", 6}};
-    for (const auto& [control, tab] : tabs) {
-      if (name == QLatin1String(control)) {
-        OptionsOnTab(tab);
-        return true;
-      }
-    }
-    if (name == QLatin1String("lblLgdFD")) {
-      Item(QStringLiteral("FieldMenuItem"))->trigger();
-      return true;
-    }
-  }
+  if (auto* slider = qobject_cast<QSlider*>(watched)) return SliderEvent(slider, event);
+  if (type == QEvent::MouseButtonRelease) return LegendReleased(name, static_cast<QMouseEvent*>(event));
   if (name == QLatin1String("txtLgdPos") && type == QEvent::MouseButtonDblClick) {
-    auto* box = static_cast<QLineEdit*>(watched);
-    QPalette p = box->palette();
-    if (I(Param::Legend_pos_RADE) == 0) {
-      p.setColor(QPalette::Text, LegendPosColour(0x4000));
-      box->setText(Messages::Text(995));
-      I(Param::Legend_pos_RADE) = 1;
-    } else {
-      p.setColor(QPalette::Text, LegendPosColour(0x80));
-      box->setText(Messages::Text(996));
-      I(Param::Legend_pos_RADE) = 0;
-    }
-    box->setPalette(p);
-    w_->picMap->setFocus();
+    SwapLegendPosition(static_cast<QLineEdit*>(watched));
     return true;
   }
   return false;
+}
+
+bool MainInteraction::KeyPressed(QWidget* widget, QKeyEvent* key) {
+  // The same key passed on to a parent of the widget that had it first.
+  if (key == lastKeyEvent_ && lastKeyWidget_ && widget != lastKeyWidget_ && widget->isAncestorOf(lastKeyWidget_)) {
+    return false;
+  }
+  lastKeyEvent_ = key;
+  lastKeyWidget_ = widget;
+  return HandleKey(widget, key);
+}
+
+// The wheel zooms when the settings give it to the chart; a slider never takes it.
+bool MainInteraction::WheelTaken(QWidget* widget, QWheelEvent* wheel) {
+  if (!qobject_cast<QSlider*>(widget) && I(Param::Mouse_wheel) != 1) return false;
+  if (I(Param::Mouse_wheel) == 1) {
+    const int delta = ChartInput::WheelDelta(wheel->angleDelta(), wheel->modifiers());
+    const int steps = wheel_.Add(delta);
+    for (int i = 0; i < std::abs(steps); ++i) {
+      MouseWheelMain(ChartInput::WheelKeyState(wheel->modifiers(), wheel->buttons()), steps > 0 ? 120 : -120);
+    }
+  }
+  wheel->accept();
+  return true;
+}
+
+// The chart's own mouse and focus events.
+bool MainInteraction::ChartEvent(QEvent* event) {
+  // A mouse event only in the mouse cases below: the others are not.
+  const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
+  const auto button = [&] {
+    return mouse()->button() == Qt::LeftButton ? 1 : (mouse()->button() == Qt::RightButton ? 2 : 4);
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      w_->picMap->setFocus(Qt::MouseFocusReason);
+      MouseDown(button(), ChartInput::ShiftMask(mouse()->modifiers()), mouse()->position().x() * Tx(),
+                mouse()->position().y() * Ty());
+      return true;
+    case QEvent::MouseMove:
+      MouseMove(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
+      return true;
+    case QEvent::MouseButtonRelease:
+      MouseUp(static_cast<float>(mouse()->position().x() * Tx()), static_cast<float>(mouse()->position().y() * Ty()));
+      return true;
+    case QEvent::MouseButtonDblClick:
+      // The second press of a double click is not a new press: it acts on
+      // the point of the press that began it.
+      DblClick();
+      return true;
+    case QEvent::FocusIn:
+      MainWindow::FocusTarget() = 1;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// The field and rotation boxes select their text when the focus comes from elsewhere.
+void MainInteraction::LegendBoxFocused(QLineEdit* box) {
+  const int16_t target = box == txtFieldVal_ ? 2 : 3;
+  if (MainWindow::FocusTarget() != target) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+  MainWindow::FocusTarget() = target;
+}
+
+// A slider hands the focus back to the chart; its release is acted on once
+// the slider has taken it.
+bool MainInteraction::SliderEvent(QSlider* slider, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, w_->picMap, [this] { w_->picMap->setFocus(); });
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool r = QObject::eventFilter(slider, event);
+    QTimer::singleShot(0, this, [this, slider, b = mouse->button()] { SliderUp(slider, b == Qt::LeftButton ? 1 : 2); });
+    return r;
+  }
+  return false;
+}
+
+// A click on the Moon's picture, a filter picture or a legend label opens what it shows.
+bool MainInteraction::LegendReleased(const QString& name, QMouseEvent* mouse) {
+  if (name == QLatin1String("picMoonPhase")) {
+    if (mouse->button() == Qt::LeftButton) {
+      OptionsOnTab(2);
+    } else {
+      Command(QStringLiteral("MoonPhasesMenuItem"), false);
+    }
+    return true;
+  }
+  const std::pair<const char*, int16_t> tabs[] = {{"picStarMagFilter", 0}, {"picDeepSkyMagFilter", 1},
+                                                  {"lblLgdRA", 3},         {"lblLgdDE", 4},
+                                                  {"lblDate", 5},          {"lblLoc", 6}};
+  for (const auto& [control, tab] : tabs) {
+    if (name == QLatin1String(control)) {
+      OptionsOnTab(tab);
+      return true;
+    }
+  }
+  if (name == QLatin1String("lblLgdFD")) {
+    Item(QStringLiteral("FieldMenuItem"))->trigger();
+    return true;
+  }
+  return false;
+}
+
+// A double click on the cursor legend swaps between right ascension and
+// declination and azimuth and altitude.
+void MainInteraction::SwapLegendPosition(QLineEdit* box) {
+  QPalette p = box->palette();
+  if (I(Param::Legend_pos_RADE) == 0) {
+    p.setColor(QPalette::Text, LegendPosColour(0x4000));
+    box->setText(Messages::Text(995));
+    I(Param::Legend_pos_RADE) = 1;
+  } else {
+    p.setColor(QPalette::Text, LegendPosColour(0x80));
+    box->setText(Messages::Text(996));
+    I(Param::Legend_pos_RADE) = 0;
+  }
+  box->setPalette(p);
+  w_->picMap->setFocus();
 }
 
 namespace {

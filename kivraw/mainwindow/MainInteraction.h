@@ -19,10 +19,12 @@ class QAction;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class QWheelEvent;
 class QWidget;
 class fmMainWindow;
 class fmPopup;
@@ -118,6 +120,14 @@ class MainInteraction : public QObject {
   void ToolbarCheckToggle(const char* key);
   void ShowMagFilterPopup(QWidget* button);
   bool HandleKey(QObject* watched, QKeyEvent* event);
+  // The parts of eventFilter, by the control the event is for.
+  bool KeyPressed(QWidget* widget, QKeyEvent* key);
+  bool WheelTaken(QWidget* widget, QWheelEvent* wheel);
+  bool ChartEvent(QEvent* event);
+  void LegendBoxFocused(QLineEdit* box);
+  bool SliderEvent(QSlider* slider, QEvent* event);
+  bool LegendReleased(const QString& name, QMouseEvent* mouse);
+  void SwapLegendPosition(QLineEdit* box);
   void FieldValueEnter();
   void RotationEnter();
   QString UserCatalogueText(const DrawnObject& object) const;
