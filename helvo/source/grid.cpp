@@ -298,10 +298,12 @@ int16_t FillFine(GridFrame& frame) {
     for (int ix = 0; ix <= 20; ++ix) {
       const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
       double lon, lat;
-      projection.Inverse(x, y, &lon, &lat);
       if (frame.horizontal_) {
-        const double ra = lon, dec = lat;
+        double ra = 0, dec = 0;
+        projection.Inverse(x, y, &ra, &dec);
         Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
+      } else {
+        projection.InverseQuick(x, y, &lon, &lat);
       }
       if (ix == 0 && iy == 0) {
         minLon = maxLon = lon;
