@@ -27,7 +27,9 @@ class SineCosineMemo {
   }
 
  private:
-  static constexpr int kSlotBits = 8;
+  // 1,024 places (32 KB): the box tests of a full-sky chart's zones meet
+  // more distinct angles than 256 places kept without pushing many out.
+  static constexpr int kSlotBits = 10;
   struct Slot {
     uint64_t bits = 0;
     double sine = 0, cosine = 0;

@@ -281,8 +281,9 @@ struct FigurePoint {
     if (unit != nullptr) {
       // As ChartProjection::Forward, with the declination's values kept.
       const ChartProjection& projection = ChartProjection::OfLastChart();
-      const double h = projection.centreRa() - ra;
-      projection.ForwardFromTrig(std::sin(h), std::cos(h), unit->z, unit->cosDec, &x, &y, ra, dec);
+      double sinH = 0, cosH = 0;
+      SineCosine(projection.centreRa() - ra, &sinH, &cosH);
+      projection.ForwardFromTrig(sinH, cosH, unit->z, unit->cosDec, &x, &y, ra, dec);
     } else {
       helvo::ProjectOnLastChart(ra, dec, &x, &y);
     }

@@ -34,8 +34,10 @@ ChartProjection::ChartProjection(double centreRa, double centreDec, double field
       field_(field),
       rotation_(rotation),
       mirror_(mirror),
-      sinC_(std::sin(centreDec)),
-      cosC_(std::cos(centreDec)),
+      sinC_(0),
+      cosC_(1),
+      libSinC_(std::sin(centreDec)),
+      libCosC_(std::cos(centreDec)),
       sinR_(std::sin(rotation - kHalfPiExcess)),
       cosR_(std::cos(rotation - kHalfPiExcess)),
       sinCentreRa_(std::sin(centreRa)),
@@ -43,7 +45,11 @@ ChartProjection::ChartProjection(double centreRa, double centreDec, double field
       toPlane_(2 / field),
       fromPlane_(field / kPi),
       mirrorX_((mirror & 1) != 0 ? -1.0 : 1.0),
-      mirrorY_((mirror & 2) != 0 ? -1.0 : 1.0) {}
+      mirrorY_((mirror & 2) != 0 ? -1.0 : 1.0) {
+  // The same sine and cosine as Forward takes of a declination, so that the
+  // centre itself lands exactly on the origin.
+  SineCosine(centreDec, &sinC_, &cosC_);
+}
 
 const ChartProjection& ChartProjection::OfLastChart() {
   const ChartGeometry& g = ChartState().geometry;
@@ -60,7 +66,8 @@ const ChartProjection& ChartProjection::OfLastChart() {
 // at radius 2 pi / field.
 void ChartProjection::ForwardAtAntipode(double ra, double dec, double* x, double* y) const {
   const double h = centreRa_ - ra;
-  const double positionAngle = std::atan2(std::sin(h), std::cos(h) * sinC_ - std::tan(dec) * cosC_);
+  const double positionAngle =
+      std::atan2(std::sin(h), std::cos(h) * libSinC_ - std::tan(dec) * libCosC_);
   const double theta = positionAngle - kHalfPi + rotation_;
   const double r = (kPi + kExactPi) / field_;
   *x = mirrorX_ * std::cos(theta) * r;
@@ -70,8 +77,10 @@ void ChartProjection::ForwardAtAntipode(double ra, double dec, double* x, double
 // The plane point gives the distance from the centre (its radius times half
 // the field) and the direction; the rotation back to the equator is done on
 // the unit vector, with atan2 for both angles, so that it stays exact at a
-// pole centre and near the celestial poles.
-void ChartProjection::Inverse(double x, double y, double* ra, double* dec) const {
+// pole centre and near the celestial poles. `kOwnTrig` chooses trig.h's
+// functions over the library's.
+template <bool kOwnTrig>
+void ChartProjection::InverseWith(double x, double y, double* ra, double* dec) const {
   const double u = mirrorX_ * x;
   const double v = mirrorY_ * y;
   const double n = std::sqrt(u * u + v * v);
@@ -83,13 +92,33 @@ void ChartProjection::Inverse(double x, double y, double* ra, double* dec) const
     cosA = (u * sinR_ - v * cosR_) / n;
   }
   const double distance = kExactHalfPi - (1 - n * fromPlane_) * kHalfPi;
-  const double sinRho = std::sin(distance), cosRho = std::cos(distance);
-  const double east = sinRho * sinA;                          // cos Dec * sin HA
-  const double south = sinRho * cosA * sinC_ + cosRho * cosC_;  // cos Dec * cos HA
-  const double up = sinC_ * cosRho - cosC_ * sinRho * cosA;     // sin Dec
-  const double hourAngle = std::atan2(east, south);
-  *dec = std::atan2(up, std::hypot(east, south));
-  *ra = NormalizeZeroTwoPI(centreRa_ - hourAngle);
+  double sinRho = 0, cosRho = 0, sinC = libSinC_, cosC = libCosC_;
+  if constexpr (kOwnTrig) {
+    SineCosine(distance, &sinRho, &cosRho);
+    sinC = sinC_;
+    cosC = cosC_;
+  } else {
+    sinRho = std::sin(distance);
+    cosRho = std::cos(distance);
+  }
+  const double east = sinRho * sinA;                        // cos Dec * sin HA
+  const double south = sinRho * cosA * sinC + cosRho * cosC;  // cos Dec * cos HA
+  const double up = sinC * cosRho - cosC * sinRho * cosA;     // sin Dec
+  if constexpr (kOwnTrig) {
+    *dec = ArcTangent2(up, std::sqrt(east * east + south * south));
+    *ra = NormalizeZeroTwoPI(centreRa_ - ArcTangent2(east, south));
+  } else {
+    *dec = std::atan2(up, std::hypot(east, south));
+    *ra = NormalizeZeroTwoPI(centreRa_ - std::atan2(east, south));
+  }
+}
+
+void ChartProjection::Inverse(double x, double y, double* ra, double* dec) const {
+  InverseWith<false>(x, y, ra, dec);
+}
+
+void ChartProjection::InverseQuick(double x, double y, double* ra, double* dec) const {
+  InverseWith<true>(x, y, ra, dec);
 }
 
 void PlaneToEquatorial(double x, double y, double rotation, int16_t mirror, double* ra,
@@ -102,8 +131,10 @@ void HourAngleFromTrig(const HorizonTrig& t, double* hourAngle, double* dec, dou
                        double* cosDec) {
   const double d = std::asin(ClampUnit(t.sinLatitude * t.sinAltitude +
                                        t.cosLatitude * t.cosAltitude * t.cosAzimuth));
-  const double sinD = std::sin(d), cosD = std::cos(d);
-  const double c = (t.sinAltitude - t.sinLatitude * sinD) / (t.cosLatitude * cosD);
+  // The library's sine and cosine here: the arccosine magnifies a unit of
+  // the last place of c near +-1 (a point on the meridian) to 1e-8 rad, and
+  // with these the horizon's two ends at azimuth 0 and 2 pi meet.
+  const double c = (t.sinAltitude - t.sinLatitude * std::sin(d)) / (t.cosLatitude * std::cos(d));
   double h = 0;
   if (c > 1) {
     h = 0;
@@ -117,8 +148,7 @@ void HourAngleFromTrig(const HorizonTrig& t, double* hourAngle, double* dec, dou
   while (h > kTwoPi) h -= kTwoPi;
   *hourAngle = h;
   *dec = d;
-  *sinDec = sinD;
-  *cosDec = cosD;
+  SineCosine(d, sinDec, cosDec);
 }
 
 int16_t ZoneOfPosition(double ra, double dec, int32_t* hour, int32_t* band) {

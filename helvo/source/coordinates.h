@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "trig.h"
+
 namespace helvo {
 
 // The chart projection: azimuthal equidistant about the chart centre, half
@@ -40,6 +42,11 @@ class ChartProjection {
   void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
   // The plane back to RA (0..2 pi) and Dec (radians); exact at the poles.
   void Inverse(double x, double y, double* ra, double* dec) const;
+  // The same with trig.h's sine, cosine and arctangent, for loops over many
+  // points: a few units of the last place from Inverse. Not where a later
+  // step magnifies such a difference (the arccosine of Horiz2Hora near the
+  // meridian turns one unit into 1e-8 rad).
+  void InverseQuick(double x, double y, double* ra, double* dec) const;
 
   double centreRa() const { return centreRa_; }
   double centreDec() const { return centreDec_; }
@@ -49,10 +56,14 @@ class ChartProjection {
 
  private:
   void ForwardAtAntipode(double ra, double dec, double* x, double* y) const;
+  template <bool kOwnTrig>
+  void InverseWith(double x, double y, double* ra, double* dec) const;
 
   double centreRa_, centreDec_, field_, rotation_;
   int16_t mirror_;
-  double sinC_, cosC_, sinR_, cosR_;
+  double sinC_, cosC_;        // the centre's declination, by SineCosine as Forward takes it
+  double libSinC_, libCosC_;  // the same by the library, for Inverse
+  double sinR_, cosR_;
   double sinCentreRa_, cosCentreRa_;
   double toPlane_;    // 2 / field: plane units per radian from the centre
   double fromPlane_;  // field / kPi
@@ -114,8 +125,9 @@ struct HorizonTrig {
 
 // Horiz2Hora's hour angle and declination from the sines and cosines it
 // needs (a site whose latitude has a cosine above 1e-7), with the
-// declination's own sine and cosine: a caller that projects many horizon
-// points computes the ones that repeat once.
+// declination's sine and cosine as ChartProjection::Forward takes them
+// (SineCosine): a caller that projects many horizon points computes the
+// ones that repeat once.
 void HourAngleFromTrig(const HorizonTrig& trig, double* hourAngle, double* dec, double* sinDec,
                        double* cosDec);
 
@@ -137,8 +149,10 @@ void HorizontalAtLastChart(double ra, double dec, double* azimuth, double* altit
 // direction is (A, B) turned by the rotation; one sine and cosine each of the
 // hour angle and the declination, and one arctangent.
 inline void ChartProjection::Forward(double ra, double dec, double* x, double* y) const {
-  const double h = centreRa_ - ra;
-  ForwardFromTrig(std::sin(h), std::cos(h), std::sin(dec), std::cos(dec), x, y, ra, dec);
+  double sinH = 0, cosH = 0, sinD = 0, cosD = 0;
+  SineCosine(centreRa_ - ra, &sinH, &cosH);
+  SineCosine(dec, &sinD, &cosD);
+  ForwardFromTrig(sinH, cosH, sinD, cosD, x, y, ra, dec);
 }
 
 // `ra` and `dec` serve only the antipode, which has no direction of its own.
@@ -163,7 +177,7 @@ inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double si
     ForwardAtAntipode(ra, dec, x, y);
     return;
   }
-  const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
+  const double k = toPlane_ * (ArcTangent2(s, z) + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }
@@ -183,7 +197,7 @@ inline void ChartProjection::ForwardVector(double vx, double vy, double vz, doub
     Forward(std::atan2(vy, vx), n > 0 ? std::asin(vz / n) : 0.0, x, y);
     return;
   }
-  const double k = toPlane_ * (std::atan2(s, z) + kPiExcess / 2) / s;
+  const double k = toPlane_ * (ArcTangent2(s, z) + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }

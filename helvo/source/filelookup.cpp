@@ -3,6 +3,7 @@
 #include "filelookup.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,10 +163,44 @@ std::string ResolveFullPath(std::string_view path) {
   return resolved;
 }
 
-int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) {
-  const std::string path = ResolvePath(folder, name);
+namespace {
+
+// The descriptor of the file `ResolvePath` would give for `wanted`, with
+// fewer system calls on the two common ways: the name exists as written
+// (one open), or its folder exists as written and only the last name
+// differs in case (the open that fails, then the folder's cached listing).
+// Anything else takes the whole resolution.
+int OpenPath(const std::string& wanted) {
+  const int fd = ::open(wanted.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == ENOENT) {
+    // No such path: every folder of it that exists as written resolves to
+    // itself, so only the last name is looked up without regard to case.
+    const size_t slash = wanted.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < wanted.size()) {
+      const std::string parent = wanted.substr(0, slash);
+      const std::string_view leaf(wanted.data() + slash + 1, wanted.size() - slash - 1);
+      if (leaf != "." && leaf != "..") {
+        if (const std::vector<std::string>* names = ListFolder(parent)) {
+          auto match = std::find_if(names->begin(), names->end(),
+                                    [leaf](const std::string& n) { return EqualFolded(n, leaf); });
+          if (match == names->end()) return -1;
+          return ::open(Append(parent, *match).c_str(), O_RDONLY | O_CLOEXEC);
+        }
+      }
+    }
+  }
+  const std::string path = ResolveFullPath(wanted);
   if (path.empty()) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
+int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) {
+  const std::string wanted = JoinPath(folder, name);
+  if (wanted.empty()) return -1;
+  const int fd = OpenPath(wanted);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -83,13 +83,19 @@ class GridFrame {
     Direction(lon, lat, v);
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
   }
-  // True when a point of an equatorial grid lies beyond the circle that
-  // holds the frame: outside without projecting it.
-  bool Clear(double lon, double lat) const {
-    if (horizontal_) return false;
+  // Projects a point, unless it is a point of an equatorial grid beyond the
+  // circle that holds the frame (then false: outside without projecting
+  // it). The direction serves both steps.
+  bool ProjectUnlessClear(double lon, double lat, double* x, double* y) const {
+    if (horizontal_) {
+      Project(lon, lat, x, y);
+      return true;
+    }
     double v[3];
     Direction(lon, lat, v);
-    return v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_;
+    if (v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_) return false;
+    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+    return true;
   }
   bool Inside(double x, double y) const {
     return std::fabs(x) <= state_.geometry.halfWidth && std::fabs(y) <= state_.geometry.halfHeight;
@@ -135,8 +141,7 @@ struct LazySample {
 };
 
 void Classify(const GridFrame& frame, LazySample& s) {
-  if (frame.Clear(s.lon, s.lat)) return;
-  frame.Project(s.lon, s.lat, &s.x, &s.y);
+  if (!frame.ProjectUnlessClear(s.lon, s.lat, &s.x, &s.y)) return;
   s.projected = true;
   s.inside = frame.Inside(s.x, s.y);
 }
@@ -298,10 +303,12 @@ int16_t FillFine(GridFrame& frame) {
     for (int ix = 0; ix <= 20; ++ix) {
       const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
       double lon, lat;
-      projection.Inverse(x, y, &lon, &lat);
       if (frame.horizontal_) {
-        const double ra = lon, dec = lat;
+        double ra = 0, dec = 0;
+        projection.Inverse(x, y, &ra, &dec);
         Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
+      } else {
+        projection.InverseQuick(x, y, &lon, &lat);
       }
       if (ix == 0 && iy == 0) {
         minLon = maxLon = lon;

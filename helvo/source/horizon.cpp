@@ -64,8 +64,9 @@ int16_t FillHorizon(PointList& list) {
     double ra = state.siderealTime - hourAngle;
     if (ra < 0) ra += kTwoPi;
     else if (ra >= kTwoPi) ra -= kTwoPi;
-    const double h = projection.centreRa() - ra;
-    projection.ForwardFromTrig(std::sin(h), std::cos(h), sinD, cosD, x, y, ra, d);
+    double sinH = 0, cosH = 0;
+    SineCosine(projection.centreRa() - ra, &sinH, &cosH);
+    projection.ForwardFromTrig(sinH, cosH, sinD, cosD, x, y, ra, d);
   };
 
   // A chart whose enlarged frame cannot reach the horizon: every sample lies

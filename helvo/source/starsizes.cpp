@@ -2,6 +2,7 @@
 // histogram, and the Milky Way outline.
 #include "starsizes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -106,12 +107,23 @@ struct MilkyWayEntry {
   double vector[3];
 };
 
+// The outline in runs of kMilkyWayRun entries, each with a bound on the
+// chord from its first entry's vector to every other of its vectors (a
+// little widened), or -1 for a run that ends a contour or the outline: a
+// chart whose frame is far from the whole run skips its entries unread.
+constexpr size_t kMilkyWayRun = 16;
+struct MilkyWayOutline {
+  std::vector<MilkyWayEntry> entries;
+  std::vector<double> runChord;
+};
+
 // Reads the outline of the catalogue folder: every chart reads the file, and
 // the positions are turned into unit vectors again only when its bytes
 // differ from the last ones read. 0, or -1 with message 5832 or 5833.
-int16_t LoadMilkyWay(const std::vector<MilkyWayEntry>** entries) {
+int16_t LoadMilkyWay(const MilkyWayOutline** outline) {
   static std::vector<unsigned char> lastBytes;
-  static std::vector<MilkyWayEntry> decoded;
+  static MilkyWayOutline kept;
+  std::vector<MilkyWayEntry>& decoded = kept.entries;
   const LastChartState& state = ChartState();
   int64_t size = 0;
   const int fd = OpenResolved(state.catalogFolder, "Helvo.mkw", &size);
@@ -137,9 +149,22 @@ int16_t LoadMilkyWay(const std::vector<MilkyWayEntry>** entries) {
       e.vector[1] = cosDec * std::sin(static_cast<double>(e.ra));
       e.vector[2] = std::sin(static_cast<double>(e.dec));
     }
+    kept.runChord.assign(decoded.size() / kMilkyWayRun, -1.0);
+    for (size_t run = 0; run < kept.runChord.size(); ++run) {
+      const MilkyWayEntry* e = decoded.data() + run * kMilkyWayRun;
+      double chord = 0;
+      bool marker = false;
+      for (size_t k = 0; k < kMilkyWayRun; ++k) {
+        marker = marker || e[k].ra <= -1000.0;
+        const double dx = e[k].vector[0] - e[0].vector[0], dy = e[k].vector[1] - e[0].vector[1],
+                     dz = e[k].vector[2] - e[0].vector[2];
+        chord = std::max(chord, std::sqrt(dx * dx + dy * dy + dz * dz));
+      }
+      if (!marker) kept.runChord[run] = chord * (1 + 1e-9) + 1e-12;
+    }
     lastBytes.swap(data);
   }
-  *entries = &decoded;
+  *outline = &kept;
   return 0;
 }
 
@@ -150,7 +175,7 @@ int16_t FillMilkyWay(PointList& list) {
   // A caller that cannot use the outline for this chart asks for none.
   if (state.milkyWayCapacity < 0) return 0;
   const ChartGeometry& g = state.geometry;
-  const std::vector<MilkyWayEntry>* outline = nullptr;
+  const MilkyWayOutline* outline = nullptr;
   if (LoadMilkyWay(&outline) < 0) return -1;
 
   const double boxX = g.halfWidth;
@@ -221,7 +246,21 @@ int16_t FillMilkyWay(PointList& list) {
     positions = 0;
     return start == nullptr || addPosition(*start);
   };
-  for (const MilkyWayEntry& entry : *outline) {
+  // True when every vector of the run lies farther than the circle: then
+  // |v - centre| >= |first - centre| - chord, and v . centre is
+  // 1 - |v - centre|^2 / 2 below the circle's cosine, with a margin far
+  // above the rounding of the products.
+  auto runIsClear = [&](size_t run) {
+    const double chord = outline->runChord[run];
+    if (chord < 0) return false;
+    const double* v = outline->entries[run * kMilkyWayRun].vector;
+    const double dx = v[0] - centre[0], dy = v[1] - centre[1], dz = v[2] - centre[2];
+    const double gap = std::sqrt(dx * dx + dy * dy + dz * dz) - chord;
+    return gap > 0 && 1 - gap * gap / 2 < nearest - 1e-9;
+  };
+  const std::vector<MilkyWayEntry>& entries = outline->entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const MilkyWayEntry& entry = entries[i];
     if (entry.ra <= -1000.0) {
       if (!closeRing()) return -1;
       // A full list fails here even when the marker only replaces the last
@@ -239,6 +278,17 @@ int16_t FillMilkyWay(PointList& list) {
     if (first == nullptr) first = &entry;
     ++positions;
     if (!addPosition(entry)) return -1;
+    // After two entries beyond the circle the pen is up and the previous
+    // entry is outside: the rest of a clear run adds nothing to the list and
+    // leaves only its last entry as the previous one.
+    const size_t run = i / kMilkyWayRun;
+    if (i % kMilkyWayRun == 1 && run < outline->runChord.size() && runIsClear(run)) {
+      const size_t last = run * kMilkyWayRun + kMilkyWayRun - 1;
+      positions += static_cast<int>(last - i);
+      previous = Point{};
+      previous.entry = &entries[last];
+      i = last;
+    }
   }
   // A last ring without its end marker is closed all the same.
   if (!closeRing()) return -1;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "angles.h"
 #include "helvo.h"
+#include "trig.h"
 
 namespace {
 
@@ -146,6 +150,56 @@ TEST(Angles, ArcTangentAndArcSine) {
   EXPECT_NEAR(helvo::WrapMinusPiPi(-4), -4 + 6.283185308, 1e-12);
   EXPECT_NEAR(helvo::WrapOnce(6.283185308), 0, 0);
   EXPECT_NEAR(helvo::WrapOnce(-0.5), 5.783185308, 1e-12);
+}
+
+// The chart's own arctangent against glibc's atan2: within two units of the
+// last place everywhere, and the library's very values (sign of zero
+// included) for zeros of either sign, the axes, infinities, NaN on either
+// side and magnitudes beyond its range.
+TEST(Angles, ArcTangent2AgreesWithTheLibrary) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double exact[][2] = {
+      {0.0, 0.0},   {-0.0, 0.0},  {0.0, -0.0}, {-0.0, -0.0}, {0.0, 1.0},    {-0.0, 1.0},
+      {0.0, -1.0},  {-0.0, -1.0}, {1.0, 0.0},  {1.0, -0.0},  {-1.0, -0.0},  {inf, 1.0},
+      {-inf, 1.0},  {1.0, inf},   {1.0, -inf}, {inf, inf},   {-inf, -inf},  {nan, 1.0},
+      {1.0, nan},   {1e300, 1.0}, {1.0, 1e-300}, {1e-300, -1e-300}, {1e-310, 1.0}};
+  for (const auto& c : exact) {
+    const double got = helvo::ArcTangent2(c[0], c[1]), want = std::atan2(c[0], c[1]);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got)) << c[0] << " " << c[1];
+    } else {
+      EXPECT_EQ(got, want) << c[0] << " " << c[1];
+      EXPECT_EQ(std::signbit(got), std::signbit(want)) << c[0] << " " << c[1];
+    }
+  }
+  std::vector<std::pair<double, double>> points;
+  // Every octant at magnitudes from 1e-280 to 1e280.
+  for (double scale : {1e-280, 1e-9, 1.0, 3.7, 1e9, 1e280}) {
+    for (int i = 0; i < 20000; ++i) {
+      const double angle = -3.2 + 6.4 * i / 20000;
+      points.push_back({scale * std::sin(angle), scale * std::cos(angle)});
+    }
+  }
+  // Both sides of the sixteenths' boundaries, in every octant, and ratios far
+  // below a sixteenth.
+  for (int k = 0; k <= 32; ++k) {
+    for (double d : {-1e-15, 0.0, 1e-15, 1e-9}) {
+      const double t = k / 32.0 + d;
+      for (double sy : {1.0, -1.0}) {
+        for (double sx : {1.0, -1.0}) {
+          points.push_back({sy * t, sx * 1.0});
+          points.push_back({sy * 1.0, sx * t});
+        }
+      }
+    }
+  }
+  for (double t : {1e-12, 1e-30, 1e-200}) points.push_back({t, 1.0});
+  for (const auto& [y, x] : points) {
+    const double got = helvo::ArcTangent2(y, x), want = std::atan2(y, x);
+    const double unit = want == 0 ? 0 : std::fabs(std::nextafter(want, 2 * want) - want);
+    EXPECT_LE(std::fabs(got - want), 2 * unit) << y << " " << x;
+  }
 }
 
 TEST(Angles, DifferencesTakeTheShortWay) {

@@ -70,6 +70,66 @@ TEST_F(LookupFolder, OpensResolvedFilesOnly) {
   EXPECT_EQ(helvo::OpenResolved(Root(), "missing.cat", &size), -1);
 }
 
+// OpenResolved opens the very file ResolvePath names (or fails where it
+// names none or a folder), whichever way the name differs from the file's.
+TEST_F(LookupFolder, OpensTheFileTheResolutionNames) {
+  Touch(root_ / "Twice.dat", "upper");
+  Touch(root_ / "twice.dat", "lower");
+  Touch(root_ / "helvo.s01", "real");
+  fs::create_symlink(root_ / "gone", root_ / "Helvo.s01");  // sorts before helvo.s01
+  struct OpenCase {
+    const char* name;
+    const char* content;  // nullptr: no file is opened
+  };
+  const OpenCase cases[] = {
+      {"Helvo.s00", "sao"},            // as written
+      {"HELVO.S00", "sao"},            // the last name in another case
+      {"Usno/ZONE0001.CAT", "zone"},   // as written, in a folder
+      {"Usno/zone0001.cat", "zone"},   // folder as written, file not
+      {"usno/ZONE0001.CAT", "zone"},   // folder not, file as written
+      {"USNO\\Zone0001.Cat", "zone"},  // neither, other separator
+      {"twice.dat", "lower"},          // the exact name before a folded one
+      {"TWICE.DAT", "upper"},          // the first folded name in order
+      {"Helvo.s01", nullptr},          // a dangling link, as the resolution finds it
+      {"HELVO.S01", nullptr},          // whose name comes first folded
+      {"missing.cat", nullptr},
+      {"Usno/missing.cat", nullptr},
+      {"Nowhere/ZONE0001.CAT", nullptr},
+      {"Usno", nullptr},               // a folder is not a file
+      {"Usno/", nullptr},
+      {"Usno/.", nullptr},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second with the listings cached
+    for (const OpenCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      int64_t size = -1;
+      const int fd = helvo::OpenResolved(Root(), c.name, &size);
+      if (c.content == nullptr) {
+        EXPECT_EQ(fd, -1);
+        if (fd >= 0) ::close(fd);
+        continue;
+      }
+      ASSERT_GE(fd, 0);
+      std::string text(static_cast<size_t>(size), '\0');
+      EXPECT_EQ(::read(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      EXPECT_EQ(text, c.content);
+      struct stat opened {}, named {};
+      ASSERT_EQ(::fstat(fd, &opened), 0);
+      ::close(fd);
+      const std::string path = helvo::ResolvePath(Root(), c.name);
+      ASSERT_EQ(::stat(path.c_str(), &named), 0) << path;
+      EXPECT_EQ(opened.st_ino, named.st_ino) << path;
+    }
+  }
+  // A file given its exact name after the folder's listing was cached.
+  Touch(root_ / "Usno" / "late.cat", "late");
+  int64_t size = -1;
+  const int fd = helvo::OpenResolved(Root(), "Usno/late.cat", &size);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(size, 4);
+  if (fd >= 0) ::close(fd);
+}
+
 struct PathCase {
   const char* name;
   const char* relative;  // appended to the folder; "" is the folder itself

@@ -181,6 +181,49 @@ TEST_F(MilkyWayTest, ClippingSequences) {
   }
 }
 
+// Long stretches of a contour far beyond the frame, of every length and at
+// every place in the file (shifted by leading contour ends): each stretch
+// gives its exit point, a pen-up and its entry point, a single far point is
+// written twice, and nothing else of a stretch is written; a long run
+// inside the frame is written whole.
+TEST_F(MilkyWayTest, FarStretchesGiveOnlyTheirEndsWhereverTheyLie) {
+  const double pu = HELVO_PEN_UP, end = HELVO_END_OF_SET;
+  const int lengths[] = {1, 2, 3, 15, 16, 17, 18, 31, 33, 47};
+  std::vector<std::pair<float, float>> ring;
+  std::vector<double> expected;
+  auto inside = [&](float dec) {
+    ring.push_back(At(dec));
+    expected.insert(expected.end(), {0, Y(dec)});
+  };
+  inside(kIn1);
+  inside(kIn2);
+  // A long run close together inside the frame, away from its centre.
+  for (int k = 0; k < 40; ++k) inside(0.04f + 0.02f * static_cast<float>(k) / 39);
+  for (int length : lengths) {
+    // Declinations 0.5 to 1.2 rad: at least five fields from the centre.
+    std::vector<float> far;
+    for (int k = 0; k < length; ++k) far.push_back(0.5f + 0.7f * static_cast<float>(k) / 47);
+    for (float dec : far) ring.push_back(At(dec));
+    expected.insert(expected.end(), {0, Y(far.front())});
+    if (length > 1) expected.push_back(pu);
+    expected.insert(expected.end(), {0, Y(far.back())});
+    inside(kIn3);
+  }
+  expected.insert(expected.end(), {0, Y(kIn1), end});  // the ring closed
+  ring.push_back(kEnd);
+  for (int shift = 0; shift <= 17; ++shift) {
+    SCOPED_TRACE(shift);
+    std::vector<std::pair<float, float>> entries(static_cast<size_t>(shift), kEnd);
+    entries.insert(entries.end(), ring.begin(), ring.end());
+    std::vector<double> want = expected;
+    if (shift > 0) want.insert(want.begin(), end);
+    ASSERT_EQ(Fill(entries), 1);
+    const std::vector<double> got = Written();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << "value " << i;
+  }
+}
+
 TEST_F(MilkyWayTest, AspectFactorTwoHalvesTheVerticalLimit) {
   const std::vector<std::pair<float, float>> entries = {At(0.07f), kEnd};  // y = 0.7
   ASSERT_EQ(Fill(entries), 1);

@@ -7,53 +7,6 @@
 
 namespace helvo {
 
-void SineCosine(double x, double* sine, double* cosine) {
-  // Beyond a few turns (damaged elements), the library's own reduction.
-  if (!(std::fabs(x) <= 64.0)) {
-    *sine = std::sin(x);
-    *cosine = std::cos(x);
-    return;
-  }
-  // x = k pi/2 + r with |r| <= pi/4: pi/2 in two parts, the first with 33
-  // significant bits so that k times it is exact (Cody and Waite, Software
-  // Manual for the Elementary Functions, 1980, ch. 8; the split of fdlibm's
-  // __ieee754_rem_pio2).
-  constexpr double kTwoOverPi = 0.63661977236758134308;
-  constexpr double kHalfPiHigh = 1.57079632673412561417e+00;
-  constexpr double kHalfPiLow = 6.07710050650619224932e-11;
-  // The nearest whole number by adding and taking away 1.5 * 2^52 (round
-  // to nearest, the default), with no call.
-  constexpr double kRoundAway = 6755399441055744.0;
-  const double k = (x * kTwoOverPi + kRoundAway) - kRoundAway;
-  const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
-  // Taylor series to r^15 and r^16: at pi/4 the first terms left out are
-  // below 7e-17 and 3e-18 of the result.
-  const double r2 = r * r;
-  const double s =
-      r + r * r2 *
-              (-1.0 / 6 +
-               r2 * (1.0 / 120 +
-                     r2 * (-1.0 / 5040 +
-                           r2 * (1.0 / 362880 +
-                                 r2 * (-1.0 / 39916800 +
-                                       r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
-  const double c =
-      1.0 + r2 * (-0.5 +
-                  r2 * (1.0 / 24 +
-                        r2 * (-1.0 / 720 +
-                              r2 * (1.0 / 40320 +
-                                    r2 * (-1.0 / 3628800 +
-                                          r2 * (1.0 / 479001600 +
-                                                r2 * (-1.0 / 87178291200 +
-                                                      r2 * (1.0 / 20922789888000))))))));
-  switch (static_cast<int>(k) & 3) {
-    case 0: *sine = s; *cosine = c; break;
-    case 1: *sine = c; *cosine = -s; break;
-    case 2: *sine = -s; *cosine = -c; break;
-    default: *sine = -c; *cosine = s; break;
-  }
-}
-
 double MikkolaStart(double m, double e) {
   const double alpha = (1.0 - e) / (4.0 * e + 0.5);
   const double beta = m / (8.0 * e + 1.0);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "trig.h"  // SineCosine
+
 namespace helvo {
 
 constexpr double kGaussK = 0.01720209895;        // Gaussian gravitational constant
@@ -15,11 +17,6 @@ constexpr double kDaysPerCentury = 36525.0;
 // Newton iterations before a solver gives up; the elliptic solver needs at
 // most a handful from its starting values, the series a few dozen.
 constexpr int kSolverIterations = 100;
-
-// sin x and cos x within about one unit of the last place for |x| up to
-// 64 (radians), without the library's switching of the rounding mode; the
-// library's own functions beyond.
-void SineCosine(double x, double* sine, double* cosine);
 
 // Mean anomaly M (radians) and e < 1 to the true anomaly (radians), through
 // the eccentric anomaly with Mikkola's cubic starting value for e > 0.97 and
