@@ -3,7 +3,8 @@
 // both started in turn in each iteration as processes of their own on the
 // offscreen platform, timed by the wall clock (start-up waits for the disk
 // and the loader as much as for the processor). Counter "ratio" = Kivraw /
-// the empty window (goal: 1.6 at most).
+// the empty window (goal: 1.6 at most); "cpu_ratio" the same for the
+// processes' processor time.
 //
 // Kivraw runs the ordinary start of a user who has used it before: settings
 // present (the first start's defaults, stored once with the welcome window
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,14 +94,18 @@ StartFolders& Folders() {
   return folders;
 }
 
-// Starts `program` and waits for its end: the wall-clock seconds, or a
-// negative value when it did not end with status 0 within the time limit.
-double SecondsToCleanExit(const char* program) {
+struct Run {
+  double wall = -1;  // seconds; negative when the program did not end with status 0 in time
+  double cpu = 0;    // the process's user and system time, seconds
+};
+
+// Starts `program` and waits for its end.
+Run RunToCleanExit(const char* program) {
   std::vector<char*> env = Folders().Environment();
   char* argv[] = {const_cast<char*>(program), nullptr};
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0) return -1;
+  if (posix_spawn(&pid, program, nullptr, nullptr, argv, env.data()) != 0) return {};
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   bool ended = true;
   if (pidfd >= 0) {
@@ -108,10 +115,22 @@ double SecondsToCleanExit(const char* program) {
   }
   if (!ended) kill(pid, SIGKILL);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return {};
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return elapsed.count();
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return {elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// The program timed: the build's own Kivraw, or the one named by
+// KIVRA_STARTUP_PROGRAM (another build, for a before-and-after comparison).
+const char* Kivraw() {
+  static const std::string program = [] {
+    const char* other = std::getenv("KIVRA_STARTUP_PROGRAM");
+    return std::string(other && *other ? other : KIVRAW_PROGRAM);
+  }();
+  return program.c_str();
 }
 
 void BM_StartupToFirstChart(benchmark::State& state) {
@@ -120,26 +139,34 @@ void BM_StartupToFirstChart(benchmark::State& state) {
     return;
   }
   // Once each before timing: the programs and their libraries in the page cache.
-  if (SecondsToCleanExit(KIVRAW_PROGRAM) < 0 || SecondsToCleanExit(EMPTY_WINDOW_PROGRAM) < 0) {
+  if (RunToCleanExit(Kivraw()).wall < 0 || RunToCleanExit(EMPTY_WINDOW_PROGRAM).wall < 0) {
     state.SkipWithError("Kivraw or the empty window did not reach its first paint");
     return;
   }
-  double kivraw = 0, empty = 0;
+  Run kivraw, empty;
+  kivraw.wall = empty.wall = 0;
   for (auto _ : state) {
-    const double k = SecondsToCleanExit(KIVRAW_PROGRAM);
-    const double e = SecondsToCleanExit(EMPTY_WINDOW_PROGRAM);
-    if (k < 0 || e < 0) {
-      state.SkipWithError(k < 0 ? "Kivraw did not reach its first chart" : "the empty window did not paint");
+    const Run k = RunToCleanExit(Kivraw());
+    const Run e = RunToCleanExit(EMPTY_WINDOW_PROGRAM);
+    if (k.wall < 0 || e.wall < 0) {
+      state.SkipWithError(k.wall < 0 ? "Kivraw did not reach its first chart" : "the empty window did not paint");
       return;
     }
-    state.SetIterationTime(k);
-    kivraw += k;
-    empty += e;
+    state.SetIterationTime(k.wall);
+    kivraw.wall += k.wall;
+    kivraw.cpu += k.cpu;
+    empty.wall += e.wall;
+    empty.cpu += e.cpu;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["kivraw_ms"] = kivraw / n * 1e3;
-  state.counters["empty_ms"] = empty / n * 1e3;
-  state.counters["ratio"] = kivraw / empty;
+  state.counters["kivraw_ms"] = kivraw.wall / n * 1e3;
+  state.counters["empty_ms"] = empty.wall / n * 1e3;
+  state.counters["ratio"] = kivraw.wall / empty.wall;
+  // The processor time of both processes: steadier than the wall clock on
+  // a busy machine, though it leaves out the waits.
+  state.counters["kivraw_cpu_ms"] = kivraw.cpu / n * 1e3;
+  state.counters["empty_cpu_ms"] = empty.cpu / n * 1e3;
+  state.counters["cpu_ratio"] = kivraw.cpu / empty.cpu;
 }
 BENCHMARK(BM_StartupToFirstChart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4)->Apply(
     bench::FiveRepetitions);
