@@ -56,7 +56,9 @@ int ReportFirstChart(const QString& path) {
 // KIVRA_EXIT_AFTER_FIRST_CHART=1: the program starts as usual and ends at
 // once with status 0 as soon as the chart picture has been painted with its
 // first chart: nothing is saved and nothing cleaned up, so that what is
-// timed is the start-up and not the end.
+// timed is the start-up and not the end. Connected before the start-up, so
+// that the end comes before whatever the start-up leaves for after the
+// first chart (the hidden tool windows).
 void ExitAfterFirstChart(fmMainWindow& window) {
   QObject::connect(
       window.picMap, &ChartPicture::painted, &window,
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     System::SetMessageSink(&ToolAC::UnattendedMessageSink());
   }
   fmMainWindow window;
-  window.FormLoad();
   if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);
+  window.FormLoad();
   return QApplication::exec();
 }
