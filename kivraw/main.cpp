@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTextStream>
+#include <cstdlib>
 #include <cstring>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartLists.h"
+#include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -50,6 +52,22 @@ int ReportFirstChart(const QString& path) {
   return file.error() == QFileDevice::NoError ? 0 : 1;
 }
 
+// Start-up timing (bench/startup), asked for by the environment variable
+// KIVRA_EXIT_AFTER_FIRST_CHART=1: the program starts as usual and ends at
+// once with status 0 as soon as the chart picture has been painted with its
+// first chart: nothing is saved and nothing cleaned up, so that what is
+// timed is the start-up and not the end. Connected before the start-up, so
+// that the end comes before whatever the start-up leaves for after the
+// first chart (the hidden tool windows).
+void ExitAfterFirstChart(fmMainWindow& window) {
+  QObject::connect(
+      window.picMap, &ChartPicture::painted, &window,
+      [] {
+        if (Global::ChartRedrawPending() == 0) std::_Exit(0);
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +83,7 @@ int main(int argc, char** argv) {
     System::SetMessageSink(&ToolAC::UnattendedMessageSink());
   }
   fmMainWindow window;
+  if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);
   window.FormLoad();
   return QApplication::exec();
 }

@@ -1,11 +1,15 @@
 #include "mainwindow/Icons.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "mainwindow/Toolbars.h"
 #include "settings/SvgPictures.h"
@@ -47,15 +51,16 @@ void RegisterResources() {
   (void)registered;
 }
 
-// The resource picture, or the drawn one when the resources lack it.
-QImage Resource(const QString& file, const QImage& drawn) {
+// The resource picture, or picture `which` drawn by `draw` when the
+// resources lack it (drawn only then).
+QImage Resource(const QString& file, QImage (*draw)(int), int which) {
   RegisterResources();
   const QString path = QStringLiteral(":/icons/") + file;
   if (QFile::exists(path)) {
     QImage image(path);
     if (!image.isNull()) return image.convertToFormat(QImage::Format_ARGB32);
   }
-  return drawn;
+  return draw(which);
 }
 
 struct FieldSize {
@@ -75,15 +80,80 @@ constexpr std::pair<const char*, const char*> kThemeNames[] = {
 
 QImage RenderSvg(const QString& path, int size) { return SvgPictures::Render(path, size); }
 
+namespace {
+
+// A toolbar picture rendered at each of the kToolbarPictureSizes only when
+// a request first needs that size: most pictures are shown at one size
+// only, and drawing all of them at four sizes held up the start-up.
+//
+// It gives exactly what the icon with the four sizes added as pixmaps
+// gives. A request picks the size Qt's pixmap icon picks from the four
+// (the smallest whose area is at least the request's, else the largest);
+// since the choice is an order of preference, an icon holding that size
+// and any others picks it too, and the rest (scaling, the disabled look) is
+// that icon's own work on it.
+class ToolbarIconEngine : public QIconEngine {
+ public:
+  ToolbarIconEngine(QString path, QString fallbackText)
+      : path_(std::move(path)), fallbackText_(std::move(fallbackText)) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return With(size).pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return With(size).actualSize(size, mode, state);
+  }
+  // Painting aligns the picture in the rectangle first, with sizes of its
+  // own: every size is rendered.
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    All().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return All().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("KivraToolbarIcon"); }
+  QIconEngine* clone() const override { return new ToolbarIconEngine(*this); }
+
+ private:
+  static constexpr int kSizes = static_cast<int>(std::size(kToolbarPictureSizes));
+
+  // The index of the size a request for `size` is served from.
+  static int Chosen(const QSize& size) {
+    const int wanted = size.width() * size.height();
+    for (int i = 0; i < kSizes; ++i) {
+      if (kToolbarPictureSizes[i] * kToolbarPictureSizes[i] >= wanted) return i;
+    }
+    return kSizes - 1;
+  }
+  void Render(int i) {
+    if (rendered_[static_cast<size_t>(i)]) return;
+    rendered_[static_cast<size_t>(i)] = true;
+    const int size = kToolbarPictureSizes[i];
+    QImage image = RenderSvg(path_, size);
+    if (image.isNull()) image = Glyph(fallbackText_, QColor(90, 90, 90), size);
+    icon_.addPixmap(QPixmap::fromImage(image));
+  }
+  const QIcon& With(const QSize& size) {
+    Render(Chosen(size));
+    return icon_;
+  }
+  const QIcon& All() {
+    for (int i = 0; i < kSizes; ++i) Render(i);
+    return icon_;
+  }
+
+  QString path_;
+  QString fallbackText_;
+  QIcon icon_;
+  std::array<bool, kSizes> rendered_{};
+};
+
+}  // namespace
+
 QIcon OwnToolbarIcon(const char* prefix, const char* key) {
   const QString path = QStringLiteral(":/icons/%1_%2.svg").arg(QLatin1String(prefix), QLatin1String(key));
-  QIcon icon;
-  for (int size : kToolbarPictureSizes) {
-    QImage image = RenderSvg(path, size);
-    if (image.isNull()) image = Glyph(QString::fromLatin1(key).left(2), QColor(90, 90, 90), size);
-    icon.addPixmap(QPixmap::fromImage(image));
-  }
-  return icon;
+  return QIcon(new ToolbarIconEngine(path, QString::fromLatin1(key).left(2)));
 }
 
 QString ThemeName(const char* key) {
@@ -100,11 +170,11 @@ QString FieldSizeText(const char* key) {
   return QString();
 }
 
-QImage Lamp(int picture) { return Resource(QStringLiteral("lamp%1.png").arg(picture), DrawLamp(picture)); }
+QImage Lamp(int picture) { return Resource(QStringLiteral("lamp%1.png").arg(picture), DrawLamp, picture); }
 QImage MoonPhase(int picture) {
-  return Resource(QStringLiteral("moon%1.png").arg(picture, 2, 10, QLatin1Char('0')), DrawMoonPhase(picture));
+  return Resource(QStringLiteral("moon%1.png").arg(picture, 2, 10, QLatin1Char('0')), DrawMoonPhase, picture);
 }
-QImage BufferButton(int which) { return Resource(QStringLiteral("buffer%1.png").arg(which), DrawBufferButton(which)); }
+QImage BufferButton(int which) { return Resource(QStringLiteral("buffer%1.png").arg(which), DrawBufferButton, which); }
 
 namespace {
 // A round 13 x 13 lamp: `fill` inside a `rim`, with a white highlight at the

@@ -565,7 +565,6 @@ void fmMainWindow::FormLoad() {
   Backimages::LoadBackImageList();
   Global::ChartRedrawPending() = 0;
   ToolAC::LoadToolWindow();
-  Ephemeris::LoadHidden();
   Telescope::HandController();
   Global::ComputeChartObjects();
   ExtObj::LoadExtendedObjectPositions();
@@ -590,7 +589,7 @@ void fmMainWindow::FormLoad() {
   }
   tmrSecond->start();
   tmrSecondTimer();
-  Info::LoadHiddenWindows();
+  LoadHiddenWindows();
   bool opened = false;
   if (Int(Param::Thc_display_at_startup) == 1) { Telescope::ShowHandController(); opened = true; }
   if (Int(Param::Find_displayed_at_launch) == 1) { Find::ShowFind(); opened = true; }
@@ -611,6 +610,32 @@ void fmMainWindow::FormLoad() {
     MainWindow::CommandLineDone() = 1;
     System::ProcessCommandLine();
   }
+}
+
+// The hidden tool windows (ephemeris, find, information) are made right
+// after the first chart has been painted rather than before it: none shows
+// until it is opened, and opening one makes it then if it is not there
+// yet. Once the chart has been shown (a second start-up after a
+// configuration load), or when the main window is not shown at all, they
+// are made at once.
+void fmMainWindow::LoadHiddenWindows() {
+  const auto load = [] {
+    Ephemeris::LoadHidden();
+    Info::LoadHiddenWindows();
+  };
+  if (firstChartPainted_ || MainWindow::ImageOnlyStart() == -1) {
+    load();
+    return;
+  }
+  if (hiddenWindowsQueued_) return;
+  hiddenWindowsQueued_ = true;
+  connect(
+      picMap, &ChartPicture::painted, this,
+      [this, load] {
+        firstChartPainted_ = true;
+        QTimer::singleShot(0, this, load);
+      },
+      Qt::SingleShotConnection);
 }
 
 void fmMainWindow::ApplyToolbarLayout(int16_t mainChanged, int16_t secondaryChanged) {

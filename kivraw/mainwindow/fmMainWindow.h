@@ -163,6 +163,9 @@ class fmMainWindow : public QMainWindow,
   void SetLeft(QWidget* w, float twips);
 
   bool created_ = false;
+  void LoadHiddenWindows();
+  bool firstChartPainted_ = false;
+  bool hiddenWindowsQueued_ = false;
   void ArrangeSiteCaption();
   bool exited_ = false;
   int16_t ignoreResize_ = 0;

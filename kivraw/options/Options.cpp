@@ -5,6 +5,7 @@
 #include "options/fmOptions.h"
 #include "settings/EntryProbe.h"
 #include "settings/SiteDateUpdate.h"
+#include "settings/WindowRegistry.h"
 
 namespace Options {
 
@@ -19,11 +20,13 @@ void ShowOptions(int16_t startTab) {
 void Install() {
   SiteDate::Hooks hooks = SiteDate::CurrentHooks();
   hooks.fillSiteList = [](const QStringList& entries) {
-    fmOptions& dialog = Dialog();
-    dialog.FillSiteList(entries);
+    // A dialog not made yet lists the sites when it is made.
+    fmOptions* dialog = WindowRegistry::Slot<fmOptions>();
+    if (!dialog) return;
+    dialog->FillSiteList(entries);
     // The start-up lists the sites before it sets the tool tips; the dialog's
     // own follow the setting from here.
-    dialog.ApplyTooltips();
+    dialog->ApplyTooltips();
   };
   SiteDate::SetHooks(std::move(hooks));
 }

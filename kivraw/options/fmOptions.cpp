@@ -526,7 +526,14 @@ fmOptions& Dialog() {
   // Created once and kept for the run; a window of its own, centred on
   // the main window each time it is shown.
   QPointer<fmOptions>& dialog = WindowRegistry::Slot<fmOptions>();
-  if (!dialog) dialog = new fmOptions(nullptr);
+  if (!dialog) {
+    // Made when first wanted, not at start-up: it lists the sites the
+    // start-up (or the last configuration load) read, with the tool tips as
+    // the setting has them now.
+    dialog = new fmOptions(nullptr);
+    dialog->FillSiteList(SiteDate::PredefinedSiteListEntries());
+    dialog->ApplyTooltips();
+  }
   return *dialog;
 }
 

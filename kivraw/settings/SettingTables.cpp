@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <array>
 #include <fstream>
@@ -306,17 +307,23 @@ void LoadSettingsFromRegistry(reg::Store& store, const QString& keyPath) {
   const std::string key = keyPath.toStdString();
   if (store.KeyExists(reg::Hive::LocalMachine, key)) {
     const std::vector<reg::Value> stored = store.Values(reg::Hive::LocalMachine, key);
+    // The first text value of each name, names compared without regard to
+    // case (folded once each, not once per setting).
+    QHash<QString, const reg::Value*> byName;
+    byName.reserve(static_cast<qsizetype>(stored.size()));
+    for (const auto& v : stored) {
+      if (v.type != reg::kTypeString) continue;
+      const QString name = QString::fromStdString(v.name).toCaseFolded();
+      if (!byName.contains(name)) byName.insert(name, &v);
+    }
     for (Table t : kWalkOrder) {
       for (int i = 1; i <= Count(t); ++i) {
         if (IsSecret(t, i)) continue;
-        const QString name = QString::fromUtf8(Name(t, i));
-        for (const auto& v : stored) {
-          if (v.type != reg::kTypeString) continue;
-          if (QString::fromStdString(v.name).compare(name, Qt::CaseInsensitive) != 0) continue;
-          // Values of any length; one that does not convert keeps its default.
-          SetValueFromText(t, i, QString::fromUtf8(v.data.data(), static_cast<qsizetype>(v.data.size())));
-          break;
-        }
+        const auto found = byName.constFind(QString::fromUtf8(Name(t, i)).toCaseFolded());
+        if (found == byName.cend()) continue;
+        // Values of any length; one that does not convert keeps its default.
+        const std::string& text = (*found)->data;
+        SetValueFromText(t, i, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
       }
     }
   }

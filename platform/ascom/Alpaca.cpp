@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 namespace platform::ascom {
 namespace {
@@ -33,10 +33,9 @@ int Remaining(const QElapsedTimer& t, int limitMs) { return std::max(1, limitMs 
 // waits), and an idle connection to the same device is used again.
 CURLSH* Share() {
   static CURLSH* share = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLSH* s = curl_share_init();
-    curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    CURLSH* s = net::Curl()->share_init();
+    net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     return s;
   }();
   return share;
@@ -64,19 +63,22 @@ struct Handles {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   bool added = false;
+  // Without libcurl no handle is made, and the call fails as without a client.
   Handles() {
+    if (!net::Curl()) return;
     Share();
-    multi = curl_multi_init();
-    easy = curl_easy_init();
-    headers = curl_slist_append(headers, "Accept: application/json");
+    multi = net::Curl()->multi_init();
+    easy = net::Curl()->easy_init();
+    headers = net::Curl()->slist_append(headers, "Accept: application/json");
     // No "100 Continue" round trip before a form body.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = net::Curl()->slist_append(headers, "Expect:");
   }
   ~Handles() {
-    if (added) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-    curl_slist_free_all(headers);
+    if (!net::Curl()) return;
+    if (added) net::Curl()->multi_remove_handle(multi, easy);
+    if (easy) net::Curl()->easy_cleanup(easy);
+    if (multi) net::Curl()->multi_cleanup(multi);
+    net::Curl()->slist_free_all(headers);
   }
   Handles(const Handles&) = delete;
   Handles& operator=(const Handles&) = delete;
@@ -159,24 +161,24 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   if (!h.easy || !h.multi) throw AlpacaError("no HTTP client");
   Reply reply;
   CURL* e = h.easy;
-  curl_easy_setopt(e, CURLOPT_URL, url.constData());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
-  curl_easy_setopt(e, CURLOPT_SHARE, Share());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Reply::Collect);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &reply);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
+  net::Curl()->easy_setopt(e, CURLOPT_URL, url.constData());
+  net::Curl()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+  net::Curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
+  net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit));
+  net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
+  net::Curl()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
+  net::Curl()->easy_setopt(e, CURLOPT_SHARE, Share());
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Reply::Collect);
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &reply);
+  net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
   if (method != "GET") {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());
+    net::Curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    net::Curl()->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
+    net::Curl()->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());
   }
-  if (curl_multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
+  if (net::Curl()->multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
   h.added = true;
 
   // libcurl works in short slices; between them the wait hook lets the
@@ -186,23 +188,23 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   timer.start();
   for (;;) {
     int running = 0;
-    curl_multi_perform(h.multi, &running);
+    net::Curl()->multi_perform(h.multi, &running);
     if (running == 0) break;
     if (timer.elapsed() >= limit) throw AlpacaError("time-out");
     int ready = 0;
-    curl_multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
+    net::Curl()->multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
     if (timer.elapsed() >= limit) throw AlpacaError("time-out");
     if (WaitHook()) WaitHook()();
   }
   CURLcode result = CURLE_OK;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(h.multi, &left)) {
+  while (CURLMsg* msg = net::Curl()->multi_info_read(h.multi, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
   }
   if (reply.tooLarge) throw AlpacaError("reply too large");
-  if (result != CURLE_OK) throw AlpacaError(curl_easy_strerror(result));
+  if (result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(result));
   long status = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  net::Curl()->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) throw AlpacaError("HTTP error " + std::to_string(status));
   QJsonParseError parseError{};
   const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &parseError);

@@ -1,12 +1,11 @@
 #include "platform/net/Transfer.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <QEventLoop>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
-#include <mutex>
 
 namespace platform::net {
 
@@ -29,11 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTickInterval = std::chrono::milliseconds(10);
 constexpr auto kSliceLength = std::chrono::milliseconds(8);
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Sets the options of one transfer in turn and keeps the first one libcurl
 // refuses: a transfer never runs without one of its options (a refused
 // protocol list, proxy or size limit would otherwise go unnoticed).
@@ -44,7 +38,7 @@ struct OptionSetter {
     if (refused != CURLE_OK) return;
     CURLcode result = CURLE_OK;
     if (const OptionFault& fault = CurrentOptionFault()) result = static_cast<CURLcode>(fault(option));
-    if (result == CURLE_OK) result = curl_easy_setopt(easy, option, value);
+    if (result == CURLE_OK) result = Curl()->easy_setopt(easy, option, value);
     if (result != CURLE_OK) {
       refused = result;
       refusedOption = option;
@@ -52,9 +46,9 @@ struct OptionSetter {
   }
   // "libcurl refused the option PROXY: <libcurl's text>".
   QString Refusal() const {
-    const curl_easyoption* known = curl_easy_option_by_id(refusedOption);
+    const curl_easyoption* known = Curl()->easy_option_by_id(refusedOption);
     const QString name = known ? QString::fromLatin1(known->name) : QString::number(static_cast<int>(refusedOption));
-    return QStringLiteral("libcurl refused the option %1: %2").arg(name, QString::fromLatin1(curl_easy_strerror(refused)));
+    return QStringLiteral("libcurl refused the option %1: %2").arg(name, QString::fromLatin1(Curl()->easy_strerror(refused)));
   }
 
   CURL* easy;
@@ -193,22 +187,22 @@ struct Transfer::Impl {
   // The last state libcurl's timings show as begun.
   State ReachedPhase() const {
     curl_off_t t = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::Receiving;
-    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::RequestSent;
-    if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &t) == CURLE_OK && t > 0) return State::Requesting;
-    if (curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &t) == CURLE_OK && t > 0) return State::Connecting;
+    if (Curl()->easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::Receiving;
+    if (Curl()->easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &t) == CURLE_OK && t > 0) return State::RequestSent;
+    if (Curl()->easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &t) == CURLE_OK && t > 0) return State::Requesting;
+    if (Curl()->easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &t) == CURLE_OK && t > 0) return State::Connecting;
     return State::Resolving;
   }
 
   void Release() {
     timer.stop();
     if (easy) {
-      if (multi) curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      if (multi) Curl()->multi_remove_handle(multi, easy);
+      Curl()->easy_cleanup(easy);
       easy = nullptr;
     }
     if (multi) {
-      curl_multi_cleanup(multi);
+      Curl()->multi_cleanup(multi);
       multi = nullptr;
     }
     if (file) {
@@ -229,9 +223,9 @@ struct Transfer::Impl {
 
   void Finish(CURLcode result) {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl()->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK) {
-      QString text = QString::fromLatin1(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+      QString text = QString::fromLatin1(errorBuffer[0] ? errorBuffer : Curl()->easy_strerror(result));
       if (overLimit) text = QStringLiteral("Answer larger than the allowed size");
       Fail(static_cast<int>(result), text);
       return;
@@ -266,17 +260,17 @@ struct Transfer::Impl {
     int stillRunning = 1;
     int64_t before = received;
     for (;;) {
-      curl_multi_perform(multi, &stillRunning);
+      Curl()->multi_perform(multi, &stillRunning);
       if (stillRunning == 0 || Clock::now() >= sliceEnd) break;
       int ready = 0;
-      curl_multi_poll(multi, nullptr, 0, 2, &ready);
+      Curl()->multi_poll(multi, nullptr, 0, 2, &ready);
     }
     inTick = false;
     if (running) Advance(ReachedPhase());
     if (running && received != before && owner->progress) owner->progress(received);
     if (running) {
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = Curl()->multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
           Finish(msg->data.result);
           break;
@@ -322,7 +316,10 @@ bool Transfer::Start(const Request& request) {
   }
   d->http = scheme != QLatin1String("ftp");
 
-  GlobalInit();
+  if (!Curl()) {
+    d->error = QStringLiteral("libcurl cannot be loaded");
+    return false;
+  }
   d->file = std::make_unique<QSaveFile>(QString::fromStdString(request.target.string()));
   d->file->setDirectWriteFallback(false);
   if (!d->file->open(QIODevice::WriteOnly)) {
@@ -331,8 +328,8 @@ bool Transfer::Start(const Request& request) {
     return false;
   }
 
-  d->multi = curl_multi_init();
-  d->easy = curl_easy_init();
+  d->multi = Curl()->multi_init();
+  d->easy = Curl()->easy_init();
   if (!d->multi || !d->easy) {
     d->error = QStringLiteral("Cannot start a transfer");
     d->Release();
@@ -384,7 +381,7 @@ bool Transfer::Start(const Request& request) {
     d->Release();
     return false;
   }
-  if (curl_multi_add_handle(d->multi, d->easy) != CURLM_OK) {
+  if (Curl()->multi_add_handle(d->multi, d->easy) != CURLM_OK) {
     d->error = QStringLiteral("Cannot start a transfer");
     d->Release();
     return false;

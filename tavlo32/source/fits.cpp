@@ -1,6 +1,7 @@
 // FITS to PIC conversion and the FITS header dump, through CFITSIO.
 #include "fits.h"
 
+#include <dlfcn.h>
 #include <fitsio.h>
 
 #include <algorithm>
@@ -22,13 +23,56 @@ constexpr long kChunk = 1000;
 // The PIC header holds 16-bit sizes.
 constexpr long kMaxAxis = 32767;
 
+// CFITSIO, loaded when the first FITS file is opened rather than with this
+// library: it brings libcurl and some thirty libraries more (TLS, Kerberos,
+// LDAP), whose loading held up the start of every program that uses
+// tavlo32, most of which never read a FITS file.
+struct Cfitsio {
+  decltype(&::ffdkopn) dkopn;
+  decltype(&::ffclos) clos;
+  decltype(&::ffgknj) gknj;
+  decltype(&::ffgpfe) gpfe;
+  decltype(&::ffghsp) ghsp;
+  decltype(&::ffgrec) grec;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(dlsym(library, name));
+  return out != nullptr;
+}
+
+// nullptr when the library cannot be loaded or lacks a function.
+const Cfitsio* LoadCfitsio() {
+  // By the name of the binary interface the library was built against;
+  // kept loaded for the rest of the run.
+  void* library = dlopen(TAVLO_CFITSIO_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  static Cfitsio cfitsio;
+  const bool complete = Resolve(library, "ffdkopn", cfitsio.dkopn) && Resolve(library, "ffclos", cfitsio.clos) &&
+                        Resolve(library, "ffgknj", cfitsio.gknj) && Resolve(library, "ffgpfe", cfitsio.gpfe) &&
+                        Resolve(library, "ffghsp", cfitsio.ghsp) && Resolve(library, "ffgrec", cfitsio.grec);
+  return complete ? &cfitsio : nullptr;
+}
+
+// Loaded on the first call (OpenFits, which fails without it, comes before
+// every other).
+const Cfitsio* Fitsio() {
+  static const Cfitsio* const cfitsio = LoadCfitsio();
+  return cfitsio;
+}
+
 // Opens the file as a plain disk file: a path is a name, never CFITSIO's
 // extended syntax (filters, row selections, URLs, other drivers).
-// Compressed (.gz) files are still read.
+// Compressed (.gz) files are still read. Without CFITSIO, no file opens.
 fitsfile* OpenFits(const char* path, int* status) {
+  if (Fitsio() == nullptr) {
+    *status = FILE_NOT_OPENED;
+    return nullptr;
+  }
   fitsfile* file = nullptr;
   *status = 0;
-  ffdkopn(&file, path, READONLY, status);
+  Fitsio()->dkopn(&file, path, READONLY, status);
   return *status == 0 ? file : nullptr;
 }
 
@@ -36,7 +80,7 @@ fitsfile* OpenFits(const char* path, int* status) {
 // caller reports, so this status is dropped.
 void CloseQuietly(fitsfile* file) {
   int status = 0;
-  ffclos(file, &status);
+  Fitsio()->clos(file, &status);
 }
 
 }  // namespace
@@ -132,7 +176,7 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
 
   long axes[2] = {0, 0};
   int found = 0;
-  ffgknj(fits, "NAXIS", 1, 2, axes, &found, &status);
+  Fitsio()->gknj(fits, "NAXIS", 1, 2, axes, &found, &status);
   if (status != 0) {
     CloseQuietly(fits);
     return static_cast<int16_t>(status);
@@ -158,7 +202,7 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
   for (size_t first = 0; first < count; first += kChunk) {
     const long n = static_cast<long>(std::min<size_t>(kChunk, count - first));
     int anyUndefined = 0;
-    ffgpfe(fits, 1, static_cast<LONGLONG>(first) + 1, n, values, undefined, &anyUndefined,
+    Fitsio()->gpfe(fits, 1, static_cast<LONGLONG>(first) + 1, n, values, undefined, &anyUndefined,
            &status);
     if (status != 0) {
       CloseQuietly(fits);
@@ -169,7 +213,7 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
           undefined[i] != 0 ? int16_t{0} : FitsValueToPixel(values[i]);
     }
   }
-  ffclos(fits, &status);
+  Fitsio()->clos(fits, &status);
   if (status != 0) return static_cast<int16_t>(status);
 
   if (angle != 0.0 && !RotateImage(pixels.get(), width, height, angle)) return kFailed;
@@ -205,7 +249,7 @@ TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath) {
   int records = 0;
   int more = 0;
   int spaceStatus = 0;  // a failure here leaves no records to write
-  ffghsp(fits, &records, &more, &spaceStatus);
+  Fitsio()->ghsp(fits, &records, &more, &spaceStatus);
 
   OutFileGuard out;
   if (!OutOpen(out.get(), textPath)) {
@@ -216,13 +260,13 @@ TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath) {
   for (int i = 1; i <= records && written; ++i) {
     char card[FLEN_CARD] = {};
     int recordStatus = 0;
-    ffgrec(fits, i, card, &recordStatus);
+    Fitsio()->grec(fits, i, card, &recordStatus);
     written = OutWrite(out.get(), card, std::strlen(card)) && OutWrite(out.get(), "\n", 1);
   }
   if (!written || !OutCommit(out.get())) {
     CloseQuietly(fits);
     return kFailed;
   }
-  ffclos(fits, &status);
+  Fitsio()->clos(fits, &status);
   return static_cast<int16_t>(status);
 }

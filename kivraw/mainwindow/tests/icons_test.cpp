@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -88,6 +89,61 @@ TEST(ToolbarPicturesTest, IconsAreRenderedAtEachToolbarSize) {
   EXPECT_TRUE(Icons::RenderSvg(QStringLiteral(":/icons/main_none.svg"), 16).isNull());
   const QIcon fallback = Icons::OwnToolbarIcon("main", "none");
   EXPECT_GT(VisiblePixels(fallback.pixmap(QSize(24, 24)).toImage()), 100);
+}
+
+// The toolbar pictures are rendered only at the sizes asked for; whatever
+// is asked, in whatever order, the picture is the one the icon holding all
+// four sizes gives (the reference is built here the plain way: every size
+// rendered and added).
+TEST(ToolbarPicturesTest, PicturesRenderedOnRequestEqualEveryPictureRenderedAhead) {
+  const auto ahead = [](const char* key) {
+    QIcon icon;
+    const QString path = QStringLiteral(":/icons/main_%1.svg").arg(QLatin1String(key));
+    for (int size : Icons::kToolbarPictureSizes) icon.addPixmap(QPixmap::fromImage(Icons::RenderSvg(path, size)));
+    return icon;
+  };
+  const QSize sizes[] = {{16, 16}, {24, 24}, {8, 8},   {20, 20}, {17, 17}, {32, 32},
+                         {40, 40}, {48, 48}, {64, 64}, {16, 40}, {30, 12}, {100, 100}};
+  const qreal scales[] = {1.0, 1.25, 1.5, 2.0};
+  const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+  for (const char* key : {"zoomIn", "telescope"}) {
+    const QIcon reference = ahead(key);
+    // One icon asked everything in turn (its sizes rendered one by one,
+    // largest requests last), and each request alone on a fresh icon.
+    const QIcon shared = Icons::OwnToolbarIcon("main", key);
+    for (const QSize& size : sizes) {
+      for (qreal scale : scales) {
+        for (QIcon::Mode mode : modes) {
+          for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+            SCOPED_TRACE(testing::Message() << key << " " << size.width() << "x" << size.height() << " at "
+                                            << scale << " mode " << mode << " state " << state);
+            const QImage want = reference.pixmap(size, scale, mode, state).toImage();
+            EXPECT_EQ(Icons::OwnToolbarIcon("main", key).pixmap(size, scale, mode, state).toImage(), want);
+            EXPECT_EQ(shared.pixmap(size, scale, mode, state).toImage(), want);
+            EXPECT_EQ(Icons::OwnToolbarIcon("main", key).actualSize(size, mode, state),
+                      reference.actualSize(size, mode, state));
+          }
+        }
+      }
+    }
+    // Painted into a larger area: centred the same way.
+    for (const QSize& size : sizes) {
+      QImage want(size, QImage::Format_ARGB32), got(size, QImage::Format_ARGB32);
+      want.fill(Qt::transparent);
+      got.fill(Qt::transparent);
+      {
+        QPainter p(&want);
+        reference.paint(&p, want.rect());
+      }
+      {
+        QPainter p(&got);
+        Icons::OwnToolbarIcon("main", key).paint(&p, got.rect());
+      }
+      EXPECT_EQ(got, want) << key << " " << size.width() << "x" << size.height();
+    }
+    EXPECT_EQ(Icons::OwnToolbarIcon("main", key).availableSizes(), reference.availableSizes()) << key;
+    EXPECT_FALSE(Icons::OwnToolbarIcon("main", key).isNull()) << key;
+  }
 }
 
 TEST(ToolbarPicturesTest, FieldSizesReadAsText) {

@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QListWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "MainWindowTestSupport.h"
 #include "chart/ChartTables.h"
@@ -26,6 +28,8 @@
 #include "mainwindow/fmField.h"
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Identify.h"
+#include "objectinfo/fmFind.h"
+#include "objectinfo/fmInfo.h"
 #include "platform/paths/Folders.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingLists.h"
@@ -34,6 +38,8 @@
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
+#include "solarsystem/Ephemeris.h"
+#include "solarsystem/fmEphemeris.h"
 #include "testsupport/ModuleCalls.h"
 
 namespace {
@@ -210,6 +216,24 @@ TEST_F(WiringTest, StartUpGivesThePictureWindowItsHostAndLoadsTheHandController)
   Picture::Host().switchToFieldMap();
   EXPECT_TRUE(hSym->isEnabled());
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
+}
+
+// The hidden tool windows are made once the first chart has been painted,
+// without being shown.
+TEST_F(WiringTest, HiddenToolWindowsAreMadeOnceTheChartIsPainted) {
+  window_->picMap->repaint();
+  const auto windows = [] {
+    return std::vector<QWidget*>{Ephemeris::Window(), fmFind::Exists() ? &fmFind::Instance() : nullptr,
+                                 fmInfo::Exists() ? &fmInfo::Instance() : nullptr};
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const std::vector<QWidget*> made = windows();
+    return std::all_of(made.begin(), made.end(), [](QWidget* w) { return w != nullptr; });
+  }));
+  for (QWidget* w : windows()) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  }
 }
 
 TEST_F(WiringTest, ExitUnloadsAShownFieldWindowSoItOpensNextTime) {
