@@ -3,6 +3,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/Twips.h"
@@ -361,7 +362,7 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
   const QString name = Info::ObjectName(o);
   if (!name.isEmpty()) return name;
   const auto& list = Planner::UserCatalogueList();
-  if (!Planner::LoadUserCatalogueList() || o.userCatalogue < 0 ||
+  if (!Commands::Enter(Entries::LoadUserCatalogueList) || o.userCatalogue < 0 ||
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
   }
@@ -574,7 +575,7 @@ void MainInteraction::DblClick() {
   System::ShowStatus(4);
   w_->SetBusyPointer(true);
   if (Info::IdentifyObjectAt(contextX, contextY) == -1) {
-    Info::ShowObjectInfo(0);
+    Commands::Enter(Entries::ShowObjectInfo, int16_t{0});
     Global::DrawArrowMarker(Global::PictureX(Info::IdentifiedObject().object.x),
                             Global::PictureY(Info::IdentifiedObject().object.y));
     w_->SetBusyPointer(false);
@@ -748,7 +749,7 @@ void MainInteraction::KeyDown(int code, int16_t shift) {
   } else if (code == 113) {
     if ((shift & 2) == 0) Command(QStringLiteral("FindMenuItem"), false);
   } else if (code == 69) {
-    if (shift == 7) ToolAC::ShowToolACUpdate();
+    if (shift == 7) Commands::Enter(Entries::ShowToolACUpdate);
   } else if ((code == 33 || code == 107 || code == 34 || code == 109) && (shift & 2) != 0) {
     const auto& m = Tables::FieldMarkers();
     if (!(m.SizeX[0] > 0 && m.SizeY[0] > 0)) return;

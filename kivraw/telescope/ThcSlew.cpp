@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "helvo/helvo_angles.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/Util.h"
 #include "telescope/Lx200TDS.h"
@@ -191,7 +190,6 @@ RoundedDms RoundDeclination(double dec) {
 }
 
 void SlewTo(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeSlewTo"))) return;
   if (!ConnectedOrConnect()) return;
   StoreSlewAlpha(RoundRightAscension(ra));
   const RoundedDms d = RoundDeclination(dec);
@@ -220,7 +218,6 @@ void SlewFromFields(const QString& h, const QString& m, const QString& s, const 
 }
 
 void CalibrateOn(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeCalibrateOn"))) return;
   if (!ConnectedOrConnect()) return;
   const RoundedHms a = RoundRightAscension(ra);
   const RoundedDms d = RoundDeclination(dec);
@@ -294,7 +291,6 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec) {
 }
 
 void FillCalibrationFields(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeFillCalibrationFields"))) return;
   if (auto* view = PadView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
 }
 
