@@ -81,7 +81,7 @@ void StartSlew() {
     // is asked for; No leaves the mount at rest.
     ReleaseMoveButtons(0);
     if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
-    auto* view = PadView();
+    auto* view = WindowView();
     if (!view || !view->AskYesNo(5349, 5350)) return;
   }
   if (t.TrackingSuspended == -1) t.TrackingSuspended = 0;
@@ -291,7 +291,7 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec) {
 }
 
 void FillCalibrationFields(float ra, float dec) {
-  if (auto* view = PadView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
+  if (auto* view = WindowView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
 }
 
 }  // namespace Telescope
