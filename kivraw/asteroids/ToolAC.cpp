@@ -14,7 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
 
@@ -86,7 +86,6 @@ std::vector<::AcRecord> LibraryRecords() {
 }
 
 void ShowToolAC() {
-  if (EntryProbe::Taken(QStringLiteral("ShowToolAC"))) return;
   LoadToolWindow();
   if (fmToolAC* w = ToolWindow()) {
     w->show();
@@ -96,7 +95,6 @@ void ShowToolAC() {
 }
 
 void ShowToolACUpdate() {
-  if (EntryProbe::Taken(QStringLiteral("ShowToolACUpdate"))) return;
   fmToolACupdate& window = UpdateWindow();
   window.show();
   window.raise();
@@ -104,7 +102,6 @@ void ShowToolACUpdate() {
 }
 
 void RunUpdateAndExit() {
-  if (EntryProbe::Taken(QStringLiteral("RunUpdateAndExit"))) return;
   const int status = RunCommandLineUpdate(WriteToStandardError);
   UpdateExit()(status);
 }
@@ -113,8 +110,12 @@ void RegisterCommands() {
   Draw::ModuleLayers().computeAsteroidsAndComets = ComputeChartPositions;
   Draw::ModuleLayers().drawAsteroidsAndComets = DrawObjects;
   Draw::ModuleLayers().printAsteroidsAndComets = PrintObjects;
-  CommandLine::Targets().runOrbitalElementsUpdate = RunUpdateAndExit;
-  Commands::Register(QStringLiteral("ToolACMenuItem"), [](const Commands::Context&) { ShowToolAC(); });
+  Commands::RegisterEntry(Entries::ShowToolAC, ShowToolAC);
+  Commands::RegisterEntry(Entries::ShowToolACUpdate, ShowToolACUpdate);
+  Commands::RegisterEntry(Entries::RunUpdateAndExit, RunUpdateAndExit);
+  CommandLine::Targets().runOrbitalElementsUpdate = [] { Commands::Enter(Entries::RunUpdateAndExit); };
+  Commands::Register(QStringLiteral("ToolACMenuItem"),
+                     [](const Commands::Context&) { Commands::Enter(Entries::ShowToolAC); });
 }
 
 }  // namespace ToolAC

@@ -6,18 +6,15 @@
 #include "images/fmDSS.h"
 #include "objectinfo/AtlasImage.h"
 #include "settings/CatalogChecks.h"
-#include "settings/EntryProbe.h"
 #include "settings/System.h"
 
 namespace Atlas {
 
 void ShowAtlasImageOfObject() {
-  if (EntryProbe::Taken(QStringLiteral("ShowAtlasImageOfObject"))) return;
   Info::ShowAtlasImageOfObject();
 }
 
 void ShowBrowseTavlo() {
-  if (EntryProbe::Taken(QStringLiteral("ShowBrowseTavlo"))) return;
   // Nothing to browse without the atlas: say so rather than fail on each list.
   if (!Global::AtlasInstalled()) {
     System::ShowMessage(Global::kAtlasNotInstalled, 0);
@@ -34,7 +31,6 @@ void ShowBrowseTavlo() {
 namespace Dss {
 
 void ShowDss(int16_t autoMode) {
-  if (EntryProbe::Taken(QStringLiteral("ShowDss %1").arg(autoMode))) return;
   Picture::DssAutoMode() = autoMode;
   fmDSS& window = fmDSS::Instance();
   window.show();

@@ -14,11 +14,10 @@
 #include "images/TavloPicture.h"
 #include "images/UserImages.h"
 #include "images/fmPicture.h"
-#include "objectinfo/ObjectSteps.h"
 #include "settings/BackImageList.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "tavlo32.h"
@@ -126,7 +125,6 @@ void Open16Bit(fmPicture& window, int16_t kind, const QString& path, const QStri
 
 void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t asBackground,
                int16_t backgroundIndex, int16_t userImage, const QString& companion) {
-  if (EntryProbe::Taken(QStringLiteral("OpenImage %1 %2").arg(kind).arg(path))) return;
   fmPicture& window = fmPicture::Instance();
   auto& s = State();
   LastImageOpen().kind = kind;
@@ -171,7 +169,6 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
 }
 
 void OpenImageWindow() {
-  if (EntryProbe::Taken(QStringLiteral("OpenImageWindow"))) return;
   ImageBackgroundStatus() = 0;
   if (!fmPicture::IsLoaded() || LastImageOpen().neverOpened == -1) {
     OpenImage(kKindNone, QString(), QString(), 0, -1, 0, QString());
@@ -189,22 +186,30 @@ void StoreWindowPlace() {
 
 void RegisterCommands() {
   Draw::ModuleLayers().drawBackgroundImages = Backimages::DrawBackgroundImages;
-  Info::ObjectSteps().showUserImages = UserImages::ShowUserImages;
-  Info::ObjectSteps().findUserImage = [](const QString& name) { return UserImages::FindUserImage(name) == -1; };
+  Commands::RegisterEntry(Entries::ShowUserImages, UserImages::ShowUserImages);
+  Commands::RegisterEntry(Entries::FindUserImage, [](const QString& name) { return UserImages::FindUserImage(name) == -1; });
+  Commands::RegisterEntry(Entries::OpenImage, OpenImage);
+  Commands::RegisterEntry(Entries::OpenImageWindow, OpenImageWindow);
+  Commands::RegisterEntry(Entries::ShowBackgroundImages, Backimages::ShowBackgroundImages);
+  Commands::RegisterEntry(Entries::ShowBrowseTavlo, Atlas::ShowBrowseTavlo);
+  Commands::RegisterEntry(Entries::ShowDss, Dss::ShowDss);
   CommandLine::Targets().openImage = [](int16_t kind, const QString& path, const QString& title,
                                         int16_t asBackground, int16_t backgroundIndex, int16_t userImage,
                                         const QString& companion) {
     ImageBackgroundStatus() = 0;
-    OpenImage(kind, path, title, asBackground, backgroundIndex, userImage, companion);
+    Commands::Enter(Entries::OpenImage, kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
   TavloPicture::InstallHooks();
   using Commands::Context;
-  Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Dss::ShowDss(0); });
-  Commands::Register(QStringLiteral("DSSonFieldMenuItem"), [](const Context&) { Dss::ShowDss(-1); });
-  Commands::Register(QStringLiteral("BrowseTavloMenuItem"), [](const Context&) { Atlas::ShowBrowseTavlo(); });
-  Commands::Register(QStringLiteral("ImageProcessingMenuItem"), [](const Context&) { OpenImageWindow(); });
+  Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{0}); });
+  Commands::Register(QStringLiteral("DSSonFieldMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{-1}); });
+  Commands::Register(QStringLiteral("BrowseTavloMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::ShowBrowseTavlo); });
+  Commands::Register(QStringLiteral("ImageProcessingMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::OpenImageWindow); });
   Commands::Register(QStringLiteral("BackgroundImagesMenuItem"),
-                     [](const Context&) { Backimages::ShowBackgroundImages(); });
+                     [](const Context&) { Commands::Enter(Entries::ShowBackgroundImages); });
 }
 
 }  // namespace Picture

@@ -7,6 +7,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -20,7 +21,7 @@ void PrintPicture(const QImage& picture, float width, float height) {
   if (host.pageSetup) {
     if (!host.pageSetup()) Print::PageSetupMode() = 0;
   } else {
-    Print::ShowPageSetup(-1);
+    Commands::Enter(Entries::ShowPageSetup, int16_t{-1});
   }
   if (Print::PageSetupMode() == 0) return;
   QString pdf = host.printFile;

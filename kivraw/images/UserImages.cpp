@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "images/Picture.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -92,7 +93,8 @@ void ShowUserImages() {
   UserImageList().current = 1;
   const UserImageEntry& first = UserImageList().entries.front();
   const QString description = QFileInfo::exists(first.descriptionPath) ? first.descriptionPath : QString();
-  Picture::OpenImage(first.kind, first.imagePath, first.objectName, 0, -1, -1, description);
+  Commands::Enter(Entries::OpenImage, first.kind, first.imagePath, first.objectName, int16_t{0}, int16_t{-1},
+                  int16_t{-1}, description);
 }
 
 }  // namespace UserImages

@@ -24,7 +24,6 @@
 #include "images/Picture.h"
 #include "images/fmBkimgAdj.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/SvgPictures.h"
@@ -88,7 +87,6 @@ DialogSeams& Seams() {
 }
 
 void ShowBackgroundImages() {
-  if (EntryProbe::Taken(QStringLiteral("ShowBackgroundImages"))) return;
   auto& w = fmBackImages::Instance();
   w.show();
   w.raise();

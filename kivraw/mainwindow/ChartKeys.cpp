@@ -4,6 +4,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/Entries.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -243,7 +244,7 @@ void MainInteraction::KeyDown(int code, int16_t shift) {
   } else if (code == 113) {
     if ((shift & 2) == 0) Command(QStringLiteral("FindMenuItem"), false);
   } else if (code == 69) {
-    if (shift == 7) ToolAC::ShowToolACUpdate();
+    if (shift == 7) Commands::Enter(Entries::ShowToolACUpdate);
   } else if ((code == 33 || code == 107 || code == 34 || code == 109) && (shift & 2) != 0) {
     const auto& m = Tables::FieldMarkers();
     if (!(m.SizeX[0] > 0 && m.SizeY[0] > 0)) return;

@@ -4,6 +4,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/Twips.h"
@@ -304,7 +305,7 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
   const QString name = Info::ObjectName(o);
   if (!name.isEmpty()) return name;
   const auto& list = Planner::UserCatalogueList();
-  if (!Planner::LoadUserCatalogueList() || o.userCatalogue < 0 ||
+  if (!Commands::Enter(Entries::LoadUserCatalogueList) || o.userCatalogue < 0 ||
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
   }
@@ -517,7 +518,7 @@ void MainInteraction::DblClick() {
   System::ShowStatus(4);
   w_->SetBusyPointer(true);
   if (Info::IdentifyObjectAt(contextX, contextY) == -1) {
-    Info::ShowObjectInfo(0);
+    Commands::Enter(Entries::ShowObjectInfo, int16_t{0});
     Global::DrawArrowMarker(Global::PictureX(Info::IdentifiedObject().object.x),
                             Global::PictureY(Info::IdentifiedObject().object.y));
     w_->SetBusyPointer(false);

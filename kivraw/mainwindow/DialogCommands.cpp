@@ -17,6 +17,7 @@
 #include "printing/Print.h"
 #include "settings/Commands.h"
 #include "settings/ConfigFile.h"
+#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -91,7 +92,7 @@ void PrintMenuItemClick(fmMainWindow* window) {
     Global::ChartScale().Aspect = 1;
     Global::ComputeChartObjects();
   }
-  Print::PrintMap(window ? window->picMap : nullptr);
+  Commands::Enter(Entries::PrintMap, window ? window->picMap : nullptr);
   if (partial && window) {
     const QSizeF size = window->ChartSizeTwips();
     Global::ComputeChartScale(static_cast<float>(size.width()), static_cast<float>(size.height()));
@@ -99,7 +100,7 @@ void PrintMenuItemClick(fmMainWindow* window) {
   }
 }
 
-void PageSetupMenuItemClick() { Print::ShowPageSetup(0); }
+void PageSetupMenuItemClick() { Commands::Enter(Entries::ShowPageSetup, int16_t{0}); }
 
 void RegisterCommands(fmMainWindow* window) {
   // With no printer installed the chart is printed into a PDF file named here.

@@ -3,6 +3,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "settings/Entries.h"
 
 using namespace MainInteractionParts;
 
@@ -81,8 +82,8 @@ void MainInteraction::PrepareChartMenu() {
     } else {
       enable("ImageMenuItem", false);
       imageCommandKind = 0;
-      if (userImages && (Info::FindUserImage(first) ||
-                         (!second.isEmpty() && Info::FindUserImage(second)))) {
+      if (userImages && (Commands::Enter(Entries::FindUserImage, first) ||
+                         (!second.isEmpty() && Commands::Enter(Entries::FindUserImage, second)))) {
         enable("ImageMenuItem", true);
         imageCommandKind = 2;
       }
@@ -131,7 +132,7 @@ void MainInteraction::ChooseStarCatalogue(int16_t c) {
     I(Param::Display_stars) = 1;
     w_->SetMainButton("stars", true);
     I(Param::Star_database) = c;
-    if (c != 1 && !Global::CheckStarCatalogue(c)) {
+    if (c != 1 && !Commands::Enter(Entries::CheckStarCatalogue, c)) {
       I(Param::Star_database) = 1;
     }
   }
@@ -146,7 +147,7 @@ void MainInteraction::ChooseDeepSkyCatalogue(int16_t d) {
     I(Param::Display_deepsky) = 1;
     w_->SetMainButton("deepSky", true);
     // Without its catalogue the atlas would empty the deep sky.
-    if (Global::CheckDeepSkyCatalogue(d)) {
+    if (Commands::Enter(Entries::CheckDeepSkyCatalogue, d)) {
       I(Param::Deepsky_database) = d;
     } else if (I(Param::Deepsky_database) == d) {
       I(Param::Deepsky_database) = 6;
@@ -269,7 +270,7 @@ void MainInteraction::RegisterCommands() {
   on("SnaphotMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowSnapshot(); });
   on("OptionsMenuItem", [](MainInteraction& m, const Context&) {
     m.optionsLoaded = 0;
-    Options::ShowOptions(m.optionsStartTab);
+    Commands::Enter(Entries::ShowOptions, m.optionsStartTab);
   });
   on("FileAssociationMenuItem", [](MainInteraction&, const Context&) { Dialogs::ShowFileAssociations(); });
   on("MainToolBarDisplayMenuItem", [](MainInteraction& m, const Context& c) {

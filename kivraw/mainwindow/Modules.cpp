@@ -6,7 +6,11 @@
 #include "images/Picture.h"
 #include "mainwindow/OptionsHost.h"
 #include "objectinfo/Info.h"
+#include "options/Options.h"
 #include "planner/Planner.h"
+#include "printing/Print.h"
+#include "settings/CatalogChecks.h"
+#include "settings/Entries.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/Ppos.h"
 #include "solarsystem/SolarSystemTools.h"
@@ -32,6 +36,9 @@ void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  Commands::RegisterEntry(Entries::CheckStarCatalogue, Global::CheckStarCatalogue);
+  Commands::RegisterEntry(Entries::CheckDeepSkyCatalogue, Global::CheckDeepSkyCatalogue);
+  Print::RegisterCommands();
   Info::RegisterCommands();
   SolarSystemTools::RegisterCommands();
   InstallSolarSystemHost();
@@ -39,6 +46,7 @@ void RegisterAll() {
   Picture::RegisterCommands();
   Telescope::RegisterCommands();
   Planner::RegisterCommands();
+  Options::RegisterCommands();
   InstallOptions();
 }
 

@@ -46,6 +46,7 @@
 #include "objectinfo/Info.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
+#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
@@ -591,11 +592,11 @@ void fmMainWindow::FormLoad() {
   tmrSecondTimer();
   LoadHiddenWindows();
   bool opened = false;
-  if (Int(Param::Thc_display_at_startup) == 1) { Telescope::ShowHandController(); opened = true; }
-  if (Int(Param::Find_displayed_at_launch) == 1) { Find::ShowFind(); opened = true; }
+  if (Int(Param::Thc_display_at_startup) == 1) { Commands::Enter(Entries::ShowHandController); opened = true; }
+  if (Int(Param::Find_displayed_at_launch) == 1) { Commands::Enter(Entries::ShowFind); opened = true; }
   if (Int(Param::Field_displayed_at_launch) == 1) { Dialogs::OpenFieldWindow(); opened = true; }
   if (Int(Param::Info_displayed_at_launch) == 1 && Int(Param::Info_auto_place) == 0) {
-    Info::OpenInfoWindow(Int(Param::Info_on_top) == 1);
+    Commands::Enter(Entries::OpenInfoWindow, Int(Param::Info_on_top) == 1);
     opened = true;
   }
   if (opened) {

@@ -8,7 +8,7 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
-#include "objectinfo/ObjectSteps.h"
+#include "settings/Entries.h"
 #include "settings/System.h"
 
 namespace Info {
@@ -18,8 +18,9 @@ float ObjectPictureX() { return Global::PictureX(IdentifiedObject().object.x); }
 float ObjectPictureY() { return Global::PictureY(IdentifiedObject().object.y); }
 
 // Runs a telescope step on the object's place when the telescope installed it.
-void OnObjectPlace(const std::function<void(float, float)>& step, const DrawnObject& o) {
-  if (step) step(o.ra, o.dec);
+// A telescope step on the object's place (RA, Dec radians).
+void OnObjectPlace(const Commands::EntryName<void(float ra, float dec)>& step, const DrawnObject& o) {
+  Commands::Enter(step, o.ra, o.dec);
 }
 
 void CentreOn(float ra, float dec) {
@@ -36,7 +37,7 @@ void ActOnObjectAt(int16_t action, float x, float y) {
   if (found) {
     switch (action) {
       case 1:
-        Info::ShowObjectInfo(0);
+        Commands::Enter(Entries::ShowObjectInfo, int16_t{0});
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
         break;
       case 2:
@@ -44,7 +45,7 @@ void ActOnObjectAt(int16_t action, float x, float y) {
           ShowAtlasImageOfObject();
         } else if (ObjectImageSource() == 2) {
           System::ShowStatus(14);
-          Info::ShowUserImages();
+          Commands::Enter(Entries::ShowUserImages);
           System::ShowStatus(1);
         } else {
           System::ShowStatus(9);
@@ -55,17 +56,17 @@ void ActOnObjectAt(int16_t action, float x, float y) {
         break;
       case 4:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        OnObjectPlace(ObjectSteps().calibrateTelescopeOn, o);
+        OnObjectPlace(Entries::TelescopeCalibrateOn, o);
         break;
       case 5:
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
-        OnObjectPlace(ObjectSteps().slewTelescopeTo, o);
+        OnObjectPlace(Entries::TelescopeSlewTo, o);
         break;
       case 6:
-        if (const auto& show = ObjectSteps().showVisibilityGraph) show();
+        Commands::Enter(Entries::ShowVisibilityGraph);
         break;
       case 7:
-        OnObjectPlace(ObjectSteps().fillCalibrationFields, o);
+        OnObjectPlace(Entries::TelescopeFillCalibrationFields, o);
         break;
       default:
         break;

@@ -2,7 +2,6 @@
 
 #include "chart/ChartTables.h"
 #include "objectinfo/fmFind.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/SystemServices.h"
 
@@ -15,7 +14,6 @@ void LoadHidden() {
 }
 
 void ShowFind() {
-  if (EntryProbe::Taken(QStringLiteral("ShowFind"))) return;
   fmFind& f = fmFind::Instance();
   if (Param::Int(Param::Find_on_top) == 1) {
     System::SetWindowOnTop(&f, true);

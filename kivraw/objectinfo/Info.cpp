@@ -10,7 +10,7 @@
 #include "objectinfo/TextBuffer.h"
 #include "objectinfo/fmInfo.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -18,12 +18,10 @@
 namespace Info {
 
 void ShowObjectInfo(int16_t fill) {
-  if (EntryProbe::Taken(QStringLiteral("ShowObjectInfo"))) return;
   fmInfo::Instance().ShowObjectInfo(fill == -1 ? -1 : 0);
 }
 
 void OpenInfoWindow(bool /*onTop*/) {
-  if (EntryProbe::Taken(QStringLiteral("OpenInfoWindow"))) return;
   // Reopened empty at start-up; topmost through Info_on_top.
   fmInfo::Instance().ShowObjectInfo(-1);
 }
@@ -33,16 +31,6 @@ void LoadHiddenWindows() {
   fmInfo::Instance();
 }
 
-void ShowUserImages() {
-  if (EntryProbe::Taken(QStringLiteral("ShowUserImages"))) return;
-  if (const auto& show = ObjectSteps().showUserImages) show();
-}
-
-bool FindUserImage(const QString& name) {
-  if (const auto answer = EntryProbe::Taken(QStringLiteral("FindUserImage ") + name)) return *answer;
-  const auto& find = ObjectSteps().findUserImage;
-  return find && find(name);
-}
 
 InfoInputs CurrentInputs() {
   InfoInputs in;
@@ -69,7 +57,7 @@ InfoInputs CurrentInputs() {
   in.bodiesComputed = b.computed;
   for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints()) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
   for (const Candidates::AcRecordView& r : Candidates::AcTable()) in.acTable.push_back({r.number, r.name});
-  in.findUserImage = [](const QString& name) { return FindUserImage(name); };
+  in.findUserImage = [](const QString& name) { return Commands::Enter(Entries::FindUserImage, name); };
   in.loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
     if (const auto& load = ObjectSteps().loadUserCatalogues) return load();
     return std::nullopt;
@@ -91,7 +79,10 @@ void RegisterCommands() {
     Commands::Register(QString::fromLatin1(a.item),
                        [action](const Commands::Context& c) { ActOnObjectAt(action, c.x, c.y); });
   }
-  Commands::Register(QStringLiteral("FindMenuItem"), [](const Commands::Context&) { Find::ShowFind(); });
+  Commands::RegisterEntry(Entries::ShowFind, Find::ShowFind);
+  Commands::RegisterEntry(Entries::ShowObjectInfo, ShowObjectInfo);
+  Commands::RegisterEntry(Entries::OpenInfoWindow, OpenInfoWindow);
+  Commands::Register(QStringLiteral("FindMenuItem"), [](const Commands::Context&) { Commands::Enter(Entries::ShowFind); });
   Commands::Register(QStringLiteral("TextBufferMenuItem"), [](const Commands::Context&) { ToggleTextBuffer(); });
 }
 

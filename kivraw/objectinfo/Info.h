@@ -16,12 +16,6 @@ void OpenInfoWindow(bool onTop);
 // fmFind and fmInfo loaded hidden at start-up, so that their places and
 // states are ready before they are first shown.
 void LoadHiddenWindows();
-// UserImages.ShowUserImages: the user's own images of the object last
-// tested by FindUserImage.
-void ShowUserImages();
-// True when the first file of the user images folder for `name` is an image
-// (UserImages.FindUserImage).
-bool FindUserImage(const QString& name);
 
 // Registers the commands of this folder (information, the chart actions,
 // find and the text buffer).

@@ -28,6 +28,7 @@
 #include "objectinfo/Info.h"
 #include "platform/text/cp1252.h"
 #include "settings/Commands.h"
+#include "settings/Entries.h"
 #include "settings/CommonDialogs.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -632,7 +633,7 @@ void fmFind::CentreOnFoundObject(double ra, double dec) {
   CentreAndMark(this, r, d);
   QWidget* info = Global::LoadedToolWindow(Global::ToolWindow::Info);
   if (!info || !info->isVisible()) return;
-  Info::ShowObjectInfo(Info::SelectObjectAtCoordinates(r, d) != 0 ? int16_t{0} : int16_t{-1});
+  Commands::Enter(Entries::ShowObjectInfo, Info::SelectObjectAtCoordinates(r, d) != 0 ? int16_t{0} : int16_t{-1});
   activateWindow();
 }
 

@@ -26,9 +26,9 @@
 #include "objectinfo/Countdown.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
-#include "objectinfo/ObjectSteps.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/Commands.h"
+#include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -533,13 +533,13 @@ void fmInfo::cmdInfoImageClick() {
   {
     const InfoBusyPointer busy(this);
     if (Info::ObjectImageSource() == 1) Info::OpenRequestedAtlasImage();
-    else if (Info::ObjectImageSource() == 2) Info::ShowUserImages();
+    else if (Info::ObjectImageSource() == 2) Commands::Enter(Entries::ShowUserImages);
   }
   System::ShowStatus(1);
 }
 
 void fmInfo::cmdInfoVisibilityClick() {
-  if (const auto& show = Info::ObjectSteps().showVisibilityGraph) show();
+  Commands::Enter(Entries::ShowVisibilityGraph);
 }
 
 void fmInfo::QueryUnload() {

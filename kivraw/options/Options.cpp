@@ -1,16 +1,17 @@
 #include "options/Options.h"
 
 #include "options/OptionsHost.h"
+#include "options/OptionsSubDialogs.h"
 #include "options/OptionsState.h"
+#include "options/SubDialogs.h"
 #include "options/fmOptions.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/WindowRegistry.h"
 
 namespace Options {
 
 void ShowOptions(int16_t startTab) {
-  if (EntryProbe::Taken(QStringLiteral("ShowOptions %1").arg(startTab))) return;
   fmOptions& dialog = Dialog();
   dialog.Prepare(startTab);
   dialog.exec();
@@ -29,6 +30,16 @@ void Install() {
     dialog->ApplyTooltips();
   };
   SiteDate::SetHooks(std::move(hooks));
+}
+
+void RegisterCommands() {
+  Commands::RegisterEntry(Entries::ShowOptions, ShowOptions);
+  Commands::RegisterEntry(Entries::ShowColorSetup, [] { ShowColorSetup(); });
+  Commands::RegisterEntry(Entries::ShowStarMagnitudeTable, ShowStarMagnitudeTable);
+  Commands::RegisterEntry(Entries::ShowDeepSkyMagnitudeTable, ShowDeepSkyMagnitudeTable);
+  Commands::RegisterEntry(Entries::ShowStarAdvanced, ShowStarAdvanced);
+  Commands::RegisterEntry(Entries::ShowDeepSkyAdvanced, ShowDeepSkyAdvanced);
+  Commands::RegisterEntry(Entries::ShowMapFonts, ShowMapFonts);
 }
 
 void ApplyTooltips() { Dialog().ApplyTooltips(); }

@@ -15,6 +15,10 @@ void ShowOptions(int16_t startTab);
 // start-up.
 void Install();
 
+// Registers the dialog's entries and those of its sub-dialogs
+// (settings/Entries.h). Called once by the main window's start.
+void RegisterCommands();
+
 // Group 1 of the tool tips (the dialog's own controls), by Display_tooltips_help.
 void ApplyTooltips();
 

@@ -6,12 +6,10 @@
 #include "options/fmOptionsDeepskyMag.h"
 #include "options/fmOptionsStarAdvanced.h"
 #include "options/fmOptionsStarMag.h"
-#include "settings/EntryProbe.h"
 
 namespace Options {
 
 void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartColors, int16_t& redrawNeeded) {
-  if (EntryProbe::Taken(QStringLiteral("ShowColorSetup"))) return;
   ColorSetSelector() = 1;
   fmColors& d = fmColors::Instance();
   d.SetChartTargets(workingChartColors.data(), &redrawNeeded);
@@ -20,7 +18,6 @@ void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartC
 }
 
 bool EditPlanetChartColors() {
-  if (EntryProbe::Taken(QStringLiteral("EditPlanetChartColors"))) return false;
   WorkingPlanetChartColors() = Tables::PlanetChartColors();
   ColorSetSelector() = 2;
   fmColors& d = fmColors::Instance();
@@ -33,8 +30,7 @@ bool EditPlanetChartColors() {
 
 namespace {
 template <typename Dialog>
-void ShowWithFlag(const char* entry, int16_t& flag) {
-  if (EntryProbe::Taken(QLatin1String(entry))) return;
+void ShowWithFlag(int16_t& flag) {
   Dialog& d = Dialog::Instance();
   d.SetRecomputeFlag(&flag);
   d.exec();
@@ -43,20 +39,19 @@ void ShowWithFlag(const char* entry, int16_t& flag) {
 }  // namespace
 
 void ShowStarMagnitudeFilter(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsStarMag>("ShowStarMagnitudeFilter", recomputeNeeded);
+  ShowWithFlag<fmOptionsStarMag>(recomputeNeeded);
 }
 void ShowDeepSkyMagnitudeFilter(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsDeepskyMag>("ShowDeepSkyMagnitudeFilter", recomputeNeeded);
+  ShowWithFlag<fmOptionsDeepskyMag>(recomputeNeeded);
 }
 void ShowStarAdvancedOptions(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsStarAdvanced>("ShowStarAdvancedOptions", recomputeNeeded);
+  ShowWithFlag<fmOptionsStarAdvanced>(recomputeNeeded);
 }
 void ShowDeepSkyAdvancedOptions(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsDeepSkyAdvanced>("ShowDeepSkyAdvancedOptions", recomputeNeeded);
+  ShowWithFlag<fmOptionsDeepSkyAdvanced>(recomputeNeeded);
 }
 
 void ShowMapFonts() {
-  if (EntryProbe::Taken(QStringLiteral("ShowMapFonts"))) return;
   fmMapFonts::Instance().exec();
 }
 

@@ -25,7 +25,7 @@
 #include "options/OptionsSubDialogs.h"
 #include "options/SSTabOptions.h"
 #include "options/SubDialogs.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
@@ -256,27 +256,25 @@ void fmOptions::ConnectButtons() {
   });
   // Sub-dialogs.
   connect(stars_->cmdOptionsStarMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog(&Options::ShowStarMagnitudeTable); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowStarMagnitudeTable); }); });
   connect(stars_->cmdOptionsStarAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog(&Options::ShowStarAdvanced); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowStarAdvanced); }); });
   connect(deepSky_->cmdOptionsDeepSkyMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog(&Options::ShowDeepSkyMagnitudeTable); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowDeepSkyMagnitudeTable); }); });
   connect(deepSky_->cmdOptionsDeepSkyAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog(&Options::ShowDeepSkyAdvanced); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowDeepSkyAdvanced); }); });
   connect(misc_->cmdOptionsMiscColors, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Options::ShowColorSetup(); }); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowColorSetup); }); });
   connect(misc_->cmdOptionsMiscFonts, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Options::ShowMapFonts(); }); });
+          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowMapFonts); }); });
   connect(stars_->cmdOptionsStarSynth, &QPushButton::clicked, this, [this] {
     RunSubDialog([this] {
-      if (EntryProbe::Taken(QStringLiteral("ShowSyntheticSky"))) return;
       if (!syntheticSky_) syntheticSky_ = new fmSyntheticSky(this);
       syntheticSky_->exec();
     });
   });
   connect(deepSky_->cmdOptionsDeepSkyObjectFilter, &QPushButton::clicked, this, [this] {
     RunSubDialog([this] {
-      if (EntryProbe::Taken(QStringLiteral("ShowObjectFilter"))) return;
       ObjectFilter()->exec();
     });
   });

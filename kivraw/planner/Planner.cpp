@@ -13,7 +13,7 @@
 #include "planner/fmPlanner.h"
 #include "planner/fmUserCatalogue.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
@@ -27,7 +27,6 @@ QPointer<fmPlanner>& PlannerWindow() { return WindowRegistry::Slot<fmPlanner>();
 fmPlanner* Window() { return PlannerWindow().data(); }
 
 void ShowPlanner() {
-  if (EntryProbe::Taken(QStringLiteral("ShowPlanner"))) return;
   // A window closed by its close box is on its way out even before it is deleted.
   if (PlannerWindow() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) PlannerWindow() = nullptr;
   if (!PlannerWindow()) PlannerWindow() = new fmPlanner(nullptr);
@@ -38,12 +37,10 @@ void ShowPlanner() {
 }
 
 void ShowUserCatalogues() {
-  if (EntryProbe::Taken(QStringLiteral("ShowUserCatalogues"))) return;
   UserCatalogue::fmUserCatalogue::Instance().exec();
 }
 
 bool LoadUserCatalogueList() {
-  if (const auto answer = EntryProbe::Taken(QStringLiteral("LoadUserCatalogueList"))) return *answer;
   return UserCatalogue::LoadList();
 }
 
@@ -70,11 +67,16 @@ void RegisterCommands() {
     DrawPlannerMarks(picture, fieldClass);
   };
   Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
-    if (!LoadUserCatalogueList()) return std::nullopt;
+    if (!Commands::Enter(Entries::LoadUserCatalogueList)) return std::nullopt;
     return UserCatalogueList();
   };
-  Commands::Register(QStringLiteral("ObservationPlannerMenuItem"), [](const Context&) { ShowPlanner(); });
-  Commands::Register(QStringLiteral("UserCatalogueListMenuItem"), [](const Context&) { ShowUserCatalogues(); });
+  Commands::RegisterEntry(Entries::ShowPlanner, ShowPlanner);
+  Commands::RegisterEntry(Entries::ShowUserCatalogues, ShowUserCatalogues);
+  Commands::RegisterEntry(Entries::LoadUserCatalogueList, LoadUserCatalogueList);
+  Commands::Register(QStringLiteral("ObservationPlannerMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::ShowPlanner); });
+  Commands::Register(QStringLiteral("UserCatalogueListMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::ShowUserCatalogues); });
 }
 
 }  // namespace Planner

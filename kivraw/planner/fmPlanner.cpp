@@ -39,6 +39,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/text/cp1252.h"
 #include "printing/Print.h"
+#include "settings/Entries.h"
 #include "settings/FileNames.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
@@ -47,7 +48,6 @@
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
 #include "settings/Util.h"
-#include "telescope/Telescope.h"
 
 namespace Planner {
 
@@ -510,7 +510,7 @@ void fmPlanner::cmdPlnrTelescopeClick() {
   }
   ShowStatus(Text(5530));
   const PlannerEntry& e = PlannerResults().entries[static_cast<size_t>(row - 1)];
-  Telescope::SlewTo(e.ra, e.dec);
+  Commands::Enter(Entries::TelescopeSlewTo, e.ra, e.dec);
 }
 
 void fmPlanner::fgPlannerDblClick() {

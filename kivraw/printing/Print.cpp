@@ -20,7 +20,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/PrintLayers.h"
 #include "printing/fmPageSetup.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/FileNames.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
@@ -268,7 +268,6 @@ void SetPdfPathChooser(PdfPathChooser chooser) { PdfChooser() = std::move(choose
 void SetRepaint(std::function<void()> repaint) { Repaint() = std::move(repaint); }
 
 void PrintMap(QWidget* picMap) {
-  if (EntryProbe::Taken(QStringLiteral("PrintMap"))) return;
   PageSetupMode() = -1;
   fmPageSetup::ShowModal(-1);
   if (PageSetupMode() == 0) return;
@@ -293,9 +292,13 @@ void PrintMap(QWidget* picMap) {
 }
 
 void ShowPageSetup(int16_t mode) {
-  if (EntryProbe::Taken(QStringLiteral("ShowPageSetup %1").arg(mode))) return;
   PageSetupMode() = mode;
   fmPageSetup::ShowModal(mode);
+}
+
+void RegisterCommands() {
+  Commands::RegisterEntry(Entries::PrintMap, PrintMap);
+  Commands::RegisterEntry(Entries::ShowPageSetup, ShowPageSetup);
 }
 
 }  // namespace Print

@@ -31,6 +31,10 @@ void PrintMap(QWidget* picMap);
 // fmPageSetup shown modal; `mode` 0 changes the page settings without printing.
 void ShowPageSetup(int16_t mode);
 
+// Registers PrintMap and ShowPageSetup as module entries (settings/Entries.h).
+// Called once by the main window's start.
+void RegisterCommands();
+
 // The printer a print draws on: by default the installed printer chosen in
 // the page setup, or a PDF file when no printer is installed. Tests install
 // their own (a recorder, or a PDF file); an empty function restores the default.

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "helvo.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -98,7 +97,6 @@ bool HoldsUsnoZones(const QString& folder) {
 }  // namespace
 
 bool CheckStarCatalogue(int16_t database) {
-  if (const auto answer = EntryProbe::Taken(QStringLiteral("CheckStarCatalogue %1").arg(database))) return *answer;
   switch (database) {
     case 2: return Check(HoldsGuideStarBands(Param::Txt(Param::GuideStar_path)), 164) == -1;
     case 3:
@@ -117,7 +115,6 @@ bool AtlasInstalled() {
 }
 
 bool CheckDeepSkyCatalogue(int16_t database) {
-  if (const auto answer = EntryProbe::Taken(QStringLiteral("CheckDeepSkyCatalogue %1").arg(database))) return *answer;
   if (database != 5 || AtlasInstalled()) return true;
   System::ShowTwoMessages(kAtlasNotInstalled, kDeepSkyStays, 0);
   return false;

@@ -5,7 +5,6 @@
 #include <QPrinter>
 
 #include "printing/Print.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
@@ -43,7 +42,6 @@ void LoadHidden() { Loaded(); }
 fmEphemeris* Window() { return EphemerisWindow(); }
 
 void ShowEphemeris() {
-  if (EntryProbe::Taken(QStringLiteral("ShowEphemeris"))) return;
   fmEphemeris* w = Loaded();
   w->show();
   w->raise();

@@ -5,7 +5,6 @@
 #include <QScreen>
 
 #include "settings/CommonDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmMoonPhases.h"
 
@@ -19,7 +18,6 @@ QPointer<fmMoonPhases>& MoonPhasesWindow() { return WindowRegistry::Slot<fmMoonP
 fmMoonPhases* Window() { return MoonPhasesWindow(); }
 
 void ShowMoonPhases() {
-  if (EntryProbe::Taken(QStringLiteral("ShowMoonPhases"))) return;
   if (!MoonPhasesWindow()) {
     QWidget* owner = CommonDialogs::MainWindowWidget();
     if (!owner) owner = QApplication::activeWindow();

@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "options/OptionsSubDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -46,7 +45,6 @@ fmPposOpt& OptionsDialog() {
 }
 
 void ShowPlanetPositions() {
-  if (EntryProbe::Taken(QStringLiteral("ShowPlanetPositions"))) return;
   fmPpos& w = Loaded();
   w.show();
   w.raise();
@@ -54,7 +52,6 @@ void ShowPlanetPositions() {
 }
 
 void ShowGraph() {
-  if (EntryProbe::Taken(QStringLiteral("ShowPlanetPositionsGraph"))) return;
   fmPpos& w = Loaded();
   if (w.isVisible()) {
     RefreshGraph();

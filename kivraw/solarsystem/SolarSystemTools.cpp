@@ -1,7 +1,7 @@
 #include "solarsystem/SolarSystemTools.h"
 
-#include "objectinfo/ObjectSteps.h"
 #include "settings/Commands.h"
+#include "settings/Entries.h"
 #include "settings/SiteDateUpdate.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/MoonPhases.h"
@@ -18,11 +18,16 @@ void RegisterCommands() {
   hooks.visibilityShown = [] { return Visibility::Shown(); };
   hooks.refreshVisibilityGraph = [] { Visibility::RefreshGraph(); };
   SiteDate::SetHooks(std::move(hooks));
-  Info::ObjectSteps().showVisibilityGraph = Visibility::ShowGraph;
-  Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Commands::Context&) { Ephemeris::ShowEphemeris(); });
-  Commands::Register(QStringLiteral("MoonPhasesMenuItem"), [](const Commands::Context&) { MoonPhases::ShowMoonPhases(); });
-  Commands::Register(QStringLiteral("PposMenuItem"), [](const Commands::Context&) { Ppos::ShowPlanetPositions(); });
-  Commands::Register(QStringLiteral("SsTrajMenuItem"), [](const Commands::Context&) { SsTraj::ShowSsTraj(); });
+  Commands::RegisterEntry(Entries::ShowVisibilityGraph, Visibility::ShowGraph);
+  Commands::RegisterEntry(Entries::ShowEphemeris, Ephemeris::ShowEphemeris);
+  Commands::RegisterEntry(Entries::ShowMoonPhases, MoonPhases::ShowMoonPhases);
+  Commands::RegisterEntry(Entries::ShowPlanetPositions, Ppos::ShowPlanetPositions);
+  Commands::RegisterEntry(Entries::ShowSsTraj, SsTraj::ShowSsTraj);
+  using Commands::Context;
+  Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowEphemeris); });
+  Commands::Register(QStringLiteral("MoonPhasesMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowMoonPhases); });
+  Commands::Register(QStringLiteral("PposMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowPlanetPositions); });
+  Commands::Register(QStringLiteral("SsTrajMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowSsTraj); });
 }
 
 }  // namespace SolarSystemTools

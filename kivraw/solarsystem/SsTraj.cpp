@@ -5,7 +5,6 @@
 
 #include "settings/MainServices.h"
 #include "settings/CommonDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmSsTraj.h"
@@ -36,7 +35,6 @@ fmSsTraj& Dialog() {
 }
 
 void ShowSsTraj() {
-  if (EntryProbe::Taken(QStringLiteral("ShowSsTraj"))) return;
   QWidget* owner = CommonDialogs::MainWindowWidget();
   if (!owner) owner = QApplication::activeWindow();
   fmSsTraj& d = Dialog();

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "settings/EntryProbe.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmVisibility.h"
 
@@ -23,7 +22,6 @@ fmVisibility* Window() { return VisibilityWindow(); }
 bool Shown() { return VisibilityWindow() && VisibilityWindow()->isVisible(); }
 
 void ShowGraph() {
-  if (EntryProbe::Taken(QStringLiteral("ShowVisibilityGraph"))) return;
   if (!VisibilityWindow()) VisibilityWindow() = new fmVisibility(nullptr);
   fmVisibility* w = VisibilityWindow();
   if (w->isVisible()) {

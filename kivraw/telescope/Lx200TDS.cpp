@@ -176,7 +176,7 @@ void Recolour() {
   const QColor c = IndicatorColour(LastIndex());
   if (c != thc.queueColour) {
     thc.queueColour = c;
-    if (thc.changed) thc.changed();
+    Telescope::ThcLink::Changed();
   }
 }
 
@@ -187,7 +187,7 @@ void ResetActionQueue() {
   Q().overflowReported = false;
   auto& thc = Telescope::Thc();
   thc.queueColour = Telescope::ThcLink::IdleColour();
-  if (thc.changed) thc.changed();
+  Telescope::ThcLink::Changed();
 }
 
 void EnqueueAction(int16_t type, const QString& text, int16_t chain, int16_t trace) {

@@ -6,9 +6,8 @@
 #include "chart/ViewState.h"
 #include "helvo/helvo_coordinates.h"
 #include "helvo/helvo_time.h"
-#include "objectinfo/ObjectSteps.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
+#include "settings/Entries.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
@@ -19,35 +18,33 @@
 namespace Telescope {
 namespace {
 
-bool Probed(const char* entry) { return EntryProbe::Taken(QString::fromLatin1(entry)).has_value(); }
-
 void ConnectWhenNot() {
-  if (TelescopeState().Connected == 0) Connect();
+  if (TelescopeState().Connected == 0) Commands::Enter(Entries::TelescopeConnect);
 }
 
 }  // namespace
 
 void ShowTelescopeOptions() { ShowThcOptions(); }
-void LoadReferenceStars() {
-  if (Probed("LoadReferenceStars")) return;
-  TelescopeRefPoints::LoadReferenceStars();
-}
-void ClearReferenceStars() {
-  if (Probed("ClearReferenceStars")) return;
-  TelescopeRefPoints::ClearReferenceStars();
-}
+void LoadReferenceStars() { TelescopeRefPoints::LoadReferenceStars(); }
+void ClearReferenceStars() { TelescopeRefPoints::ClearReferenceStars(); }
 
 void RegisterCommands() {
   using Commands::Context;
-  Info::ObjectStepSet& steps = Info::ObjectSteps();
-  steps.calibrateTelescopeOn = CalibrateOn;
-  steps.slewTelescopeTo = SlewTo;
-  steps.fillCalibrationFields = FillCalibrationFields;
+  Commands::RegisterEntry(Entries::ShowHandController, ShowHandController);
+  Commands::RegisterEntry(Entries::TelescopeConnect, [] { Connect(); });
+  Commands::RegisterEntry(Entries::ShowTelescopeOptions, ShowTelescopeOptions);
+  Commands::RegisterEntry(Entries::ShowTrackingTest, ShowTrackingTest);
+  Commands::RegisterEntry(Entries::TelescopeSlewTo, SlewTo);
+  Commands::RegisterEntry(Entries::TelescopeCalibrateOn, CalibrateOn);
+  Commands::RegisterEntry(Entries::TelescopeFillCalibrationFields, FillCalibrationFields);
+  Commands::RegisterEntry(Entries::TelescopeStartManualSwing, StartManualSwing);
+  Commands::RegisterEntry(Entries::LoadReferenceStars, LoadReferenceStars);
+  Commands::RegisterEntry(Entries::ClearReferenceStars, ClearReferenceStars);
   Draw::ModuleLayers().forEachReferenceStar = [](const Draw::ReferenceStarVisitor& visit) {
     TelescopeRefPoints::ForEachReferenceStar(visit);
   };
   Commands::Register(QStringLiteral("TelescopeHandControllerMenuItem"), [](const Context&) {
-    ShowHandController();
+    Commands::Enter(Entries::ShowHandController);
     if (Param::Int(Param::Thc_auto_connect) == 1) ConnectWhenNot();
   });
   Commands::Register(QStringLiteral("TelescopeConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
@@ -61,20 +58,22 @@ void RegisterCommands() {
                     Global::ViewState().FieldHeight);
     }
   });
-  Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"), [](const Context&) { StartManualSwing(); });
-  Commands::Register(QStringLiteral("TrackingDriftAnalysisMenuItem"), [](const Context&) { ShowTrackingTest(); });
+  Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::TelescopeStartManualSwing); });
+  Commands::Register(QStringLiteral("TrackingDriftAnalysisMenuItem"),
+                     [](const Context&) { Commands::Enter(Entries::ShowTrackingTest); });
   Commands::Register(QStringLiteral("RefPointsMenuItem"), [](const Context& c) {
     Param::Int(Param::Ref_points) = c.checked ? 1 : 0;
     if (c.checked) {
-      LoadReferenceStars();
+      Commands::Enter(Entries::LoadReferenceStars);
     } else {
-      ClearReferenceStars();
+      Commands::Enter(Entries::ClearReferenceStars);
     }
     Global::InvalidateChart();
   });
   Commands::Register(QStringLiteral("TelescopeOptionsMenuItem"), [](const Context&) {
     TelescopeState().OptionsInitialised = 0;
-    ShowTelescopeOptions();
+    Commands::Enter(Entries::ShowTelescopeOptions);
   });
 }
 

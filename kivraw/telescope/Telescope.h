@@ -31,16 +31,6 @@ int16_t LastDriverResult();
 // taken does not stay shown as running.
 bool LastCommandTaken();
 
-// The window's work around the position commands (display, chart marker,
-// meridian swing), set by the hand controller window.
-struct PositionDisplay {
-  std::function<void()> beforeRightAscensionQuery;  // 301
-  std::function<void()> beforeDeclinationQuery;     // 302
-  std::function<void()> refresh;                    // 304
-  std::function<void()> afterFocusQuery;            // 305: the position box shows the reading
-};
-PositionDisplay& Display();
-
 // The log: action messages (the user's commands) and debug lines (the
 // serial exchange) go to the message list and, when enabled, the trace file.
 void LogActionMessage(const QString& text);

@@ -64,10 +64,6 @@ void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly)
   }
 }
 
-void Run(const std::function<void()>& hook) {
-  if (hook) hook();
-}
-
 // The whole value of the leading number of `piece`, half to even.
 int16_t LeadingWhole(const QString& piece) {
   static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
@@ -89,11 +85,6 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 
 int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
-
-PositionDisplay& Display() {
-  static PositionDisplay display;
-  return display;
-}
 
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   if (Timing::InPause()) {
@@ -161,13 +152,16 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     case 801: CallDriver(code, args, false); return;
     case 301:
     case 302:
-      Run(code == 301 ? Display().beforeRightAscensionQuery : Display().beforeDeclinationQuery);
+      // The window's work before the query (display, chart marker, swing).
+      if (auto* view = WindowView()) code == 301 ? view->ShowAlpha() : view->ShowDelta();
       CallDriver(code, {-1, -1}, false);
       return;
-    case 304: Run(Display().refresh); return;
+    case 304:
+      if (auto* view = WindowView()) view->RefreshPosition();
+      return;
     case 305:
       CallDriver(code, {-1, -1}, false);
-      Run(Display().afterFocusQuery);
+      if (auto* view = WindowView()) view->ShowFocusPosition();
       return;
     case 701:
     case 702: CallDriver(code, args, true); return;
@@ -224,7 +218,7 @@ void ShowKeepingTheStop(const System::MessageBox& box, bool mayStillMove) {
   line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
   thc.AddMessage(line);
   WriteTraceLine(line);
-  if (auto* view = PadView()) view->Beep();
+  if (auto* view = WindowView()) view->Beep();
 }
 
 void WriteTraceLine(const QString& text) {

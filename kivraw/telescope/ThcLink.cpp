@@ -6,6 +6,7 @@
 #include "settings/StringTable.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcView.h"
 #include "telescope/Timing.h"
 
 namespace Telescope {
@@ -38,10 +39,14 @@ void ThcTimer::Apply() {
 ThcLink::ThcLink() : port_(MakeSystemSerialLink()) {
   tmrTDS.onTick = [] { Lx200TDS::RunActionQueueTick(); };
   tmrSystemGetPos.onTick = [this] { PositionTick(); };
-  tmrClock.onTick = [this] {
-    if (clockWork) clockWork();
+  tmrClock.onTick = [] {
+    if (auto* view = WindowView()) view->ClockTick();
   };
   LoadFromSettings();
+}
+
+void ThcLink::Changed() {
+  if (auto* view = WindowView()) view->UpdateMessages();
 }
 
 void ThcLink::SetPort(std::unique_ptr<SerialLink> port) {
@@ -53,13 +58,13 @@ void ThcLink::AddMessage(const QString& line) {
   if (messages.size() >= kMaxMessages) messages.removeFirst();
   messages.append(line);
   selectedMessage = static_cast<int>(messages.size()) - 1;
-  if (changed) changed();
+  Changed();
 }
 
 void ThcLink::ReplaceLastMessage(const QString& line) {
   if (messages.isEmpty()) return AddMessage(line);
   messages.last() = line;
-  if (changed) changed();
+  Changed();
 }
 
 void ThcLink::LoadFromSettings() {
@@ -96,7 +101,7 @@ void ThcLink::StartContactWatch() {
   contactWatchFromMs_ = Timing::NowMs();
   if (contactLost_) {
     contactLost_ = false;
-    if (contactChanged) contactChanged(false);
+    if (auto* view = WindowView()) view->ShowContact(false);
   }
 }
 
@@ -115,7 +120,7 @@ void ThcLink::WatchContact() {
     contactLostAtMs_ = now;
     AddMessage(Messages::Text(5945));
   }
-  if (contactChanged) contactChanged(contactLost_);
+  if (auto* view = WindowView()) view->ShowContact(contactLost_);
 }
 
 namespace {

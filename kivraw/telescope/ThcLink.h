@@ -85,7 +85,7 @@ class ThcLink {
   // Contact with the telescope: lost when no position reply has been taken
   // for kContactLostMs while the position is asked for (the mount silent,
   // its replies unreadable, the device gone, the driver failing). Told once
-  // per loss in the message list and to `contactChanged`; found again with
+  // per loss in the message list and to the window (ShowContact); found again with
   // the next reply taken.
   static constexpr int64_t kContactLostMs = 5000;
   // A connection made: the watch starts from now, contact not lost.
@@ -94,13 +94,9 @@ class ThcLink {
   // time without replies counts from now.
   void ResumeContactWatch();
   bool ContactLost() const { return contactLost_; }
-  std::function<void(bool lost)> contactChanged;
-
-  // The tick of tmrClock: the window's clock work (set by fmThc).
-  std::function<void()> clockWork;
 
   // Tells the window that the message list or the indicator changed.
-  std::function<void()> changed;
+  static void Changed();
 
  private:
   void WatchContact();

@@ -32,7 +32,7 @@ bool StartRefused(int n) {
     Applied(b) = 0;
     Picture(b, false);
   }
-  if (auto* view = PadView()) view->Beep();
+  if (auto* view = WindowView()) view->Beep();
   return true;
 }
 
@@ -87,7 +87,7 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
 
 bool MoveGuardRefuses() {
   if (Param::Int(Param::Thc_allow_moves) != 1 && Requested(kTracking) != 0) {
-    if (auto* view = PadView()) view->Beep();
+    if (auto* view = WindowView()) view->Beep();
     return true;
   }
   return false;
@@ -100,7 +100,7 @@ int16_t& Applied(int button) { return TelescopeState().ButtonApplied.at(static_c
 
 void SetButtonPicture(int button, int16_t onFlag) {
   if (button < 1 || button > kHandControllerButtons) return;
-  if (auto* view = PadView()) view->ShowPadButton(button, onFlag == -1);
+  if (auto* view = WindowView()) view->ShowPadButton(button, onFlag == -1);
 }
 
 void InitControllerButtons() {
@@ -194,7 +194,7 @@ void ReleaseFocusButtons() {
 void StopSlew() { ExecuteCommand(1401, 0, 0); }
 
 void EmergencyStop() {
-  if (auto* view = PadView()) view->SetPadBusy(true);
+  if (auto* view = WindowView()) view->SetPadBusy(true);
   ExecuteCommand(801, 0, 0);
   ResetButtonStates();
   StopSlew();
@@ -203,12 +203,12 @@ void EmergencyStop() {
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
-  if (auto* view = PadView()) view->SetPadBusy(false);
+  if (auto* view = WindowView()) view->SetPadBusy(false);
 }
 
 void EnableHandController(int16_t lockFlag, int16_t allFlag) {
   if (allFlag == -1) Param::Int(Param::Ungear) = 0;
-  if (auto* view = PadView()) view->EnableControls(lockFlag, allFlag);
+  if (auto* view = WindowView()) view->EnableControls(lockFlag, allFlag);
 }
 
 void PressDirection(int button) {

@@ -1,7 +1,7 @@
 // The hand controller's pad as telescope commands: the fourteen buttons'
 // state machine, the release procedures and the emergency stop. They reach
 // the window (pictures, enabled controls, the busy pointer, the beep, the
-// coordinate fields, the slew question) through PadView() (ThcView.h).
+// coordinate fields, the slew question) through WindowView() (ThcView.h).
 #pragma once
 
 #include <QString>

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "helvo/helvo_angles.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/Util.h"
 #include "telescope/Lx200TDS.h"
@@ -82,7 +81,7 @@ void StartSlew() {
     // is asked for; No leaves the mount at rest.
     ReleaseMoveButtons(0);
     if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
-    auto* view = PadView();
+    auto* view = WindowView();
     if (!view || !view->AskYesNo(5349, 5350)) return;
   }
   if (t.TrackingSuspended == -1) t.TrackingSuspended = 0;
@@ -191,7 +190,6 @@ RoundedDms RoundDeclination(double dec) {
 }
 
 void SlewTo(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeSlewTo"))) return;
   if (!ConnectedOrConnect()) return;
   StoreSlewAlpha(RoundRightAscension(ra));
   const RoundedDms d = RoundDeclination(dec);
@@ -220,7 +218,6 @@ void SlewFromFields(const QString& h, const QString& m, const QString& s, const 
 }
 
 void CalibrateOn(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeCalibrateOn"))) return;
   if (!ConnectedOrConnect()) return;
   const RoundedHms a = RoundRightAscension(ra);
   const RoundedDms d = RoundDeclination(dec);
@@ -294,8 +291,7 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec) {
 }
 
 void FillCalibrationFields(float ra, float dec) {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeFillCalibrationFields"))) return;
-  if (auto* view = PadView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
+  if (auto* view = WindowView()) view->FillCoordinateFields(CalibrationTexts(ra, dec));
 }
 
 }  // namespace Telescope

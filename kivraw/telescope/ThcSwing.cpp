@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "helvo/helvo_angles.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -171,7 +170,6 @@ void StartSwing(double& ra, double& dec, int16_t manual) {
 }
 
 void StartManualSwing() {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeStartManualSwing"))) return;
   auto& t = TelescopeState();
   if (t.Connected == 0) return System::ShowMessage(5792, 0);
   if (Param::Int(Param::Thc_swing_on) != 1) return System::ShowMessage(5793, 0);

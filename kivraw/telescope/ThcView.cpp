@@ -19,7 +19,7 @@ namespace Telescope {
 namespace {
 
 HandControllerView* g_attached = nullptr;
-HandControllerView* g_pad = nullptr;
+HandControllerView* g_view = nullptr;
 
 // The main window's menu item of the manual swing (not the hand controller's).
 void SetManualSwingEnabled(bool on) {
@@ -30,26 +30,15 @@ void SetManualSwingEnabled(bool on) {
 
 }  // namespace
 
-HandControllerView* PadView() { return g_pad; }
+HandControllerView* WindowView() { return g_view; }
 
-HandControllerView* ExchangePadView(HandControllerView* view) { return std::exchange(g_pad, view); }
+HandControllerView* ExchangeWindowView(HandControllerView* view) { return std::exchange(g_view, view); }
 
 void AttachHandControllerView(HandControllerView& view) {
   g_attached = &view;
   HandControllerView* v = &view;
 
-  g_pad = v;
-
-  auto& d = Display();
-  d.beforeRightAscensionQuery = [v] { v->ShowAlpha(); };
-  d.beforeDeclinationQuery = [v] { v->ShowDelta(); };
-  d.refresh = [v] { v->RefreshPosition(); };
-  d.afterFocusQuery = [v] { v->ShowFocusPosition(); };
-
-  auto& thc = Thc();
-  thc.changed = [v] { v->UpdateMessages(); };
-  thc.clockWork = [v] { v->ClockTick(); };
-  thc.contactChanged = [v](bool lost) { v->ShowContact(lost); };
+  g_view = v;
 
   auto& ascom = Ascom::Hooks();
   ascom.setParkStatusColour = [v](const QColor& c) { v->SetParkStatusColour(c); };
@@ -83,12 +72,7 @@ void DetachHandControllerView(HandControllerView& view) {
   Ascom::ResetHooks();
   ResetOptionsHost();
   Swing().swingMessage = {};
-  g_pad = nullptr;
-  Display() = {};
-  auto& thc = Thc();
-  thc.changed = {};
-  thc.clockWork = {};
-  thc.contactChanged = {};
+  g_view = nullptr;
 }
 
 }  // namespace Telescope

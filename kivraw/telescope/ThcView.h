@@ -2,10 +2,11 @@
 // interface: the pad's pictures and controls, the position display, the
 // message list, the connection buttons, what the ASCOM driver and the
 // options dialog change, and the swing's message. The window implements it
-// and is attached while it is loaded; the procedures reach it through their
-// seams (PadView, Display, ThcLink, Ascom::Hooks, OptionsHost,
-// Swing), which the attachment wires to the view in one place. Without a
-// window every seam keeps its default.
+// and is attached while it is loaded. The pad, the position commands and the
+// link reach it through WindowView(); the ASCOM driver, the options dialog
+// and the swing through their records (Ascom::Hooks, OptionsHost, Swing),
+// which the attachment wires to the view in one place. Without a window
+// WindowView() is nullptr and every record keeps its default.
 #pragma once
 
 #include <QColor>
@@ -58,13 +59,15 @@ class HandControllerView {
   virtual void ShowSwingMessage(const QString& text) = 0;
 };
 
-// The view the pad's procedures (ThcPad, ThcSlew, the command log's beep)
-// reach: the attached window's, nullptr without one.
-HandControllerView* PadView();
-// Puts `view` (nullptr for none) where the pad's procedures reach it, leaving
-// the other seams as they are, and returns the one there before; test
-// support stands in for the window's pad this way.
-HandControllerView* ExchangePadView(HandControllerView* view);
+// The view the procedures reach (the pad, the slew's question and fields,
+// the command log's beep, the position display around 301/302/304/305, the
+// link's messages, clock and contact): the attached window's, nullptr without
+// one.
+HandControllerView* WindowView();
+// Puts `view` (nullptr for none) where the procedures reach it, leaving the
+// records as they are, and returns the one there before; test support stands
+// in for the window this way (testsupport/ThcStandIn.h).
+HandControllerView* ExchangeWindowView(HandControllerView* view);
 
 // Wires every seam to `view`; the swing's dialog is the program's own
 // unless one was installed already.

@@ -33,7 +33,6 @@
 #include "helvo/helvo_time.h"
 #include "settings/DialogGuards.h"
 #include "settings/CommonDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -814,14 +813,12 @@ fmThc& HandController() {
 bool HandControllerLoaded() { return ThcWindow() != nullptr; }
 
 void ShowHandController() {
-  if (EntryProbe::Taken(QStringLiteral("ShowHandController"))) return;
   fmThc& w = HandController();
   w.show();
   System::SetWindowOnTop(&w, Param::Int(Param::Thc_on_top) == 1);
 }
 
 void Connect() {
-  if (EntryProbe::Taken(QStringLiteral("TelescopeConnect"))) return;
   HandController().cmdConnectClick();
 }
 

@@ -266,14 +266,14 @@ void fmThc::ConnectControls() {
   connect(cmdMessagesClear, &QPushButton::clicked, this, [] {
     Telescope::Thc().messages.clear();
     Telescope::Thc().selectedMessage = -1;
-    if (Telescope::Thc().changed) Telescope::Thc().changed();
+    Telescope::ThcLink::Changed();
   });
   connect(cmdMessagesDelete, &QPushButton::clicked, this, [] {
     auto& thc = Telescope::Thc();
     if (thc.selectedMessage >= 0 && thc.selectedMessage < thc.messages.size()) {
       thc.messages.removeAt(thc.selectedMessage);
       thc.selectedMessage = static_cast<int>(thc.messages.size()) - 1;
-      if (thc.changed) thc.changed();
+      Telescope::ThcLink::Changed();
     }
   });
   connect(lstMessages, &QListWidget::currentRowChanged, this, [](int r) { Telescope::Thc().selectedMessage = r; });

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -840,7 +839,6 @@ fmThcOptions& ThcOptionsDialog() {
 }
 
 void ShowThcOptions() {
-  if (EntryProbe::Taken(QStringLiteral("ShowTelescopeOptions"))) return;
   ThcOptionsDialog().exec();
 }
 

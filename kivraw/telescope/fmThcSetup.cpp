@@ -11,7 +11,6 @@
 #include "chart/ChartTables.h"
 #include "helvo/helvo_time.h"
 #include "settings/CommonDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -319,7 +318,6 @@ QPointer<fmThcSetup>& SetupInstance() { return WindowRegistry::Slot<fmThcSetup>(
 fmThcSetup* TelescopeSetupWindow() { return SetupInstance(); }
 
 void ShowTelescopeSetup() {
-  if (EntryProbe::Taken(QStringLiteral("ShowTelescopeSetup"))) return;
   const bool first = !SetupInstance();
   if (first) {
     QWidget* owner = CommonDialogs::MainWindowWidget();

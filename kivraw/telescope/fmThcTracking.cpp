@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "chart/ChartTables.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -168,7 +167,6 @@ void fmThcTracking::cmdCancelClick() {
 namespace Telescope {
 
 void ShowSiderealSpeedShift() {
-  if (EntryProbe::Taken(QStringLiteral("ShowSiderealSpeedShift"))) return;
   QPointer<fmThcTracking>& window = WindowRegistry::Slot<fmThcTracking>();
   if (!window) window = new fmThcTracking(QApplication::activeWindow());
   window->exec();

@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "settings/CommonDialogs.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -509,7 +508,6 @@ QPointer<fmTrackingTest>& TrackingTestInstance() { return WindowRegistry::Slot<f
 fmTrackingTest* TrackingTestWindow() { return TrackingTestInstance(); }
 
 void ShowTrackingTest() {
-  if (EntryProbe::Taken(QStringLiteral("ShowTrackingTest"))) return;
   if (!TrackingTestInstance()) {
     QWidget* owner = CommonDialogs::MainWindowWidget();
     if (!owner) owner = QApplication::activeWindow();

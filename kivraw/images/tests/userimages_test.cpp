@@ -5,9 +5,9 @@
 
 #include "images/UserImages.h"
 #include "objectinfo/tests/InfoTestSupport.h"
-#include "settings/EntryProbe.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -87,11 +87,8 @@ TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
   Param::ApplyDefaults();
   Touch({"M31_1.jpg", "M31_1.txt", "M31_2.fits"});
   Param::Txt(Param::User_images_path) = folder_;
-  QStringList calls;
-  auto previous = EntryProbe::Install([&](const QString& e) -> std::optional<bool> {
-    calls << e;
-    return true;
-  });
+  testsupport::ModuleCalls modules;
+  const QStringList& calls = modules.calls;
   ASSERT_EQ(UserImages::FindUserImage("M31"), -1);
   UserImages::ShowUserImages();
   EXPECT_EQ(calls, QStringList({"OpenImage 5 " + folder_ + "/M31_1.jpg"}));
@@ -107,10 +104,9 @@ TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
   } sink;
   System::MessageSink* old = System::SetMessageSink(&sink);
   UserImages::UserImageSearchName() = "M99";
-  calls.clear();
+  modules.calls.clear();
   UserImages::ShowUserImages();
   System::SetMessageSink(old);
-  EntryProbe::Install(previous);
   EXPECT_TRUE(calls.isEmpty());
   ASSERT_EQ(sink.texts.size(), 1);
   EXPECT_EQ(UserImages::UserImageList().current, 0);

@@ -731,6 +731,15 @@ TEST_F(InteractionTest, ArrowKeysStepAndStopAtThePole) {
   EXPECT_NEAR(Global::ViewState().CentreDec, 3.14159265359 / 2, 1e-4);
 }
 
+TEST_F(InteractionTest, EveryModuleEntryIsRegisteredByItsModule) {
+  // Callers reach the modules only through their entries: one that no module
+  // registered would leave its menu item or button doing nothing.
+  ASSERT_FALSE(modules_.StoodIn().isEmpty());
+  for (const QString& name : modules_.StoodIn()) {
+    EXPECT_TRUE(Commands::IsEntryRegistered(name)) << name.toStdString();
+  }
+}
+
 TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
   struct Case {
     const char* control;

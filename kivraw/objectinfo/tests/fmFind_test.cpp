@@ -33,9 +33,9 @@
 #include "state.h"
 #include "settings/Commands.h"
 #include "settings/Constellations.h"
-#include "settings/EntryProbe.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -470,11 +470,8 @@ TEST_F(FindDialogTest, EndingCentresWithTheFieldAndLeavesAHiddenInfoWindowAlone)
 }
 
 TEST_F(FindDialogTest, EndingDescribesTheObjectWhileTheInfoWindowIsShown) {
-  QStringList entries;
-  const EntryProbe::Probe previous = EntryProbe::Install([&entries](const QString& entry) -> std::optional<bool> {
-    entries << entry;
-    return true;
-  });
+  testsupport::ModuleCalls modules;
+  QStringList& entries = modules.calls;
   QWidget info;
   Global::ToolWindowLoaded(Global::ToolWindow::Info, &info);
   info.show();
@@ -485,7 +482,6 @@ TEST_F(FindDialogTest, EndingDescribesTheObjectWhileTheInfoWindowIsShown) {
   find_->CentreOnFoundObject(kRigelRa * kDeg, kRigelDec * kDeg);
   EXPECT_TRUE(entries.isEmpty());
   Global::ToolWindowUnloaded(Global::ToolWindow::Info);
-  EntryProbe::Install(previous);
 }
 
 TEST_F(FindDialogTest, PlaceOffEveryScreenComesBackOntoTheScreen) {

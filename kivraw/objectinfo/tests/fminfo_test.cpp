@@ -21,19 +21,17 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
-#include "objectinfo/ObjectSteps.h"
 #include "objectinfo/TextBuffer.h"
 #include "objectinfo/fmInfo.h"
 #include "objectinfo/tests/InfoTestSupport.h"
 #include "settings/Commands.h"
-#include "settings/EntryProbe.h"
 #include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
-#include "telescope/Telescope.h"
+#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -332,13 +330,6 @@ class ActionsTest : public FmInfoTest {
  protected:
   void SetUp() override {
     FmInfoTest::SetUp();
-    // The telescope's steps as its module installs them at start-up.
-    previousSteps_ = Info::ObjectSteps();
-    Info::ObjectSteps().slewTelescopeTo = Telescope::SlewTo;
-    previousProbe_ = EntryProbe::Install([this](const QString& e) -> std::optional<bool> {
-      calls << e;
-      return true;
-    });
     Global::ChartObjectList().items.assign(4, DrawnObject{});
     Global::ChartObjectList().count = 0;
     Info::Candidates::Clear();
@@ -348,8 +339,6 @@ class ActionsTest : public FmInfoTest {
     Global::ArrowMarker() = {};
   }
   void TearDown() override {
-    EntryProbe::Install(previousProbe_);
-    Info::ObjectSteps() = previousSteps_;
     FmInfoTest::TearDown();
   }
   void AddStar(float x, float y) {
@@ -358,9 +347,9 @@ class ActionsTest : public FmInfoTest {
     o.y = y;
     Global::ChartObjectList().items[static_cast<size_t>(Global::ChartObjectList().count++)] = o;
   }
-  QStringList calls;
-  EntryProbe::Probe previousProbe_;
-  Info::ObjectStepSet previousSteps_;
+  // The entries the actions reach (the telescope's slew, the information window).
+  testsupport::ModuleCalls modules_;
+  QStringList& calls = modules_.calls;
 };
 
 TEST_F(ActionsTest, ImageWithoutSourceAndSlew) {

@@ -12,7 +12,7 @@
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
 #include "telescope/fmThc.h"
-#include "testsupport/PadStandIn.h"
+#include "testsupport/ThcStandIn.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -56,7 +56,7 @@ class AscomTest : public TelescopeTest {
   // while the mount moves), its beeps counted; undone at the end.
   struct ShownHandController {
     int beeps = 0;
-    testsupport::PadStandIn pad;
+    testsupport::ThcStandIn pad;
     ShownHandController() {
       pad.beep = [this] { ++beeps; };
       pad.Install();
@@ -64,7 +64,7 @@ class AscomTest : public TelescopeTest {
     }
     ~ShownHandController() {
       Telescope::Thc().visible = false;
-      testsupport::PadStandIn::RemoveAll();
+      testsupport::ThcStandIn::RemoveAll();
     }
     ShownHandController(const ShownHandController&) = delete;
     ShownHandController& operator=(const ShownHandController&) = delete;
@@ -831,7 +831,7 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
   int beeps = 0;
-  testsupport::PadStandIn pad;
+  testsupport::ThcStandIn pad;
   pad.beep = [&] { ++beeps; };
   pad.Install();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});
@@ -843,7 +843,7 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   };
   Run(901);
   clock.onEvents = {};
-  testsupport::PadStandIn::RemoveAll();
+  testsupport::ThcStandIn::RemoveAll();
   ASSERT_TRUE(pressed);
   EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0) << "the pad does not show it running";
   EXPECT_EQ(beeps, 1);
@@ -881,7 +881,9 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   auto& thc = Telescope::Thc();
   thc.messages.clear();
   QList<bool> changes;
-  thc.contactChanged = [&](bool lost) { changes << lost; };
+  testsupport::ThcStandIn window;
+  window.showContact = [&](bool lost) { changes << lost; };
+  window.Install();
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
   for (int i = 0; i < 12; ++i) {
     thc.PositionTick();
@@ -894,7 +896,7 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   thc.PositionTick();
   EXPECT_FALSE(thc.ContactLost());
   EXPECT_EQ(changes, (QList<bool>{true, false}));
-  thc.contactChanged = {};
+  testsupport::ThcStandIn::RemoveAll();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "telescope/ThcPictures.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThcSwing.h"
-#include "testsupport/PadStandIn.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -26,7 +26,7 @@ class SwingTest : public TelescopeTest {
     TelescopeTest::SetUp();
     Param::Int(Param::Telescope_type) = 3;  // no driver: the log shows the commands
     Param::Int(Param::Thc_swing_on) = 1;
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Swing() = {};
     Swing().askSwingDialog = [this] {
       modes.push_back(TelescopeState().SwingDialogMode);
@@ -43,7 +43,7 @@ class SwingTest : public TelescopeTest {
   }
   void TearDown() override {
     Swing() = {};
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
   // A swing under way, launched through the dialog.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "support/TelescopeTestSupport.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -104,11 +105,13 @@ TEST_F(CommandInterface, CalibrationLeavesThePierSideToBeDecidedAgain) {
 
 TEST_F(CommandInterface, PositionCommandsRunTheWindowsWorkAroundTheQueries) {
   QStringList calls;
-  Telescope::Display().beforeRightAscensionQuery = [&] { calls << "301"; };
-  Telescope::Display().beforeDeclinationQuery = [&] { calls << "302"; };
-  Telescope::Display().refresh = [&] { calls << "304"; };
+  testsupport::ThcStandIn window;
+  window.showAlpha = [&] { calls << "301"; };
+  window.showDelta = [&] { calls << "302"; };
+  window.refreshPosition = [&] { calls << "304"; };
+  window.Install();
   Telescope::Thc().PositionTick();
-  Telescope::Display() = {};
+  testsupport::ThcStandIn::RemoveAll();
   EXPECT_EQ(calls, (QStringList{"301", "302", "304"}));
   EXPECT_EQ(QueuedTexts(), (QStringList{"#:GR#", "#:GD#"}));
 }

@@ -22,7 +22,7 @@
 #include "telescope/fmThc.h"
 #include "telescope/fmThcOptions.h"
 #include "testsupport/MainWindowStandIn.h"
-#include "testsupport/PadStandIn.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -38,7 +38,7 @@ class ThcHostsTest : public TelescopeTest {
     ASSERT_TRUE(sim.Ready());
     Ascom::Reset();
     ResetOptionsHost();
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Swing() = {};
     platform::ascom::CallTimeouts() = {400, 800};
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
@@ -53,7 +53,7 @@ class ThcHostsTest : public TelescopeTest {
     Global::ToolWindowLoadedFlags() = {};
     Ascom::Reset();
     ResetOptionsHost();
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Swing() = {};
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();

@@ -15,7 +15,7 @@
 #include "telescope/ThcPad.h"
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThc.h"
-#include "testsupport/PadStandIn.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -26,7 +26,7 @@ class ThcAgainstMount : public TelescopeTest {
  protected:
   void SetUp() override {
     TelescopeTest::SetUp();
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Swing() = {};
     Param::Int(Param::Telescope_type) = 1;
     UseMount(MountKind::Lx200);
@@ -42,7 +42,7 @@ class ThcAgainstMount : public TelescopeTest {
     if (TelescopeState().Connected != 0) w->cmdDisconnectClick();
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Swing() = {};
     TelescopeTest::TearDown();
   }

@@ -23,7 +23,7 @@
 #include "chart/Markers.h"
 #include "chart/ViewState.h"
 #include "telescope/fmThc.h"
-#include "testsupport/PadStandIn.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -37,13 +37,13 @@ class PadTest : public TelescopeTest {
   void SetUp() override {
     TelescopeTest::SetUp();
     Param::Int(Param::Telescope_type) = 3;  // no driver: the log shows the commands
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     pad.beep = [this] { ++beeps; };
     pad.Install();
     Thc().LoadFromSettings();
   }
   void TearDown() override {
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
   QStringList TakeLog() {
@@ -56,7 +56,7 @@ class PadTest : public TelescopeTest {
   }
   QString Stop(const QString& caption) { return M(5293) + caption; }
   int beeps = 0;
-  testsupport::PadStandIn pad;
+  testsupport::ThcStandIn pad;
 };
 
 TEST_F(PadTest, OppositeLatchTrackingAndPriority) {
@@ -283,7 +283,7 @@ class ThcWindowTest : public PadTest {
  protected:
   void SetUp() override {
     PadTest::SetUp();
-    testsupport::PadStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
   }
   void TearDown() override {
     w.reset();
