@@ -32,6 +32,7 @@
 #include "asteroids/fmToolACselect.h"
 #include "asteroids/fmToolACsort.h"
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
@@ -759,7 +760,7 @@ void fmToolAC::PaintFilterIndicator() {
   p.setPen(colour.darker());
   p.drawEllipse(QRectF(2, 2, pm.width() - 4, pm.height() - 4));
   p.end();
-  picFilter->setPixmap(pm);
+  NightVision::ShowLabelPicture(picFilter, pm);
 }
 
 void fmToolAC::keyPressEvent(QKeyEvent* event) {

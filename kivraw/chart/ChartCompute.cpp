@@ -35,6 +35,8 @@ using Util::kPi;
 
 ComputeObjectsPositionsFn g_compute;
 ComputeReport g_report;
+// The picture aspect the lists were last computed for (0: none yet).
+float g_listsAspect = 0;
 
 std::string ToLibraryText(const QString& text) {
   return platform::Utf8ToCp1252(text.toUtf8().toStdString());
@@ -436,6 +438,7 @@ void ComputeChartObjects() {
   }
 
   CopyCounts(params);
+  g_listsAspect = static_cast<float>(params.aspect);
   PushFieldHistory();
   ConstellationNamesPosition(ViewState().CentreRA, ViewState().CentreDec, ViewState().FieldLarger,
                              ViewState().Rotation, ViewState().Mirror,
@@ -448,6 +451,23 @@ void ComputeChartObjects() {
   }
   Host().SetBusyPointer(false);
   System::ShowStatus(1);
+}
+
+bool ListsCoverChartScale() {
+  // The library keeps of the Milky Way's outline what lies within the
+  // height the field takes in a picture of that aspect (the field's own
+  // height when the picture is not wider than it is tall).
+  const auto shown = [](float aspect) { return aspect > 1 ? 1 / aspect : 1.0f; };
+  return g_listsAspect > 0 && shown(ChartScale().Aspect) <= shown(g_listsAspect) * (1 + 1e-6f);
+}
+
+void CoverChartScale() {
+  if (ListsCoverChartScale()) return;
+  // The same view as before: the field history stays as it is.
+  const FieldHistoryRecord history = FieldHistory();
+  ComputeChartObjects();
+  FieldHistory() = history;
+  Host().SetFieldCommands(CanStepPrevious(), CanStepNext());
 }
 
 void RecomputeChart(int16_t flag) {

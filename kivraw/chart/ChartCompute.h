@@ -70,6 +70,16 @@ double ChartEpoch(const ChartDate& date);
 // Maps the chart plane onto a picture of W x H twips (ChartScale).
 void ComputeChartScale(float width, float height);
 
+// Whether the chart lists cover the picture ChartScale maps: the library
+// leaves out of the Milky Way's outline what lies beyond the height the field
+// takes in the picture the lists were computed for, so a picture made
+// relatively taller since (the main window resized) would show the outline
+// cut open, and its fill would run out through the cut over the sky.
+bool ListsCoverChartScale();
+// Computes the lists again when they do not cover ChartScale's picture. The
+// view is the same, so the field history is left as it was.
+void CoverChartScale();
+
 // Forgets every inverting marker and asks the main window to repaint.
 void InvalidateChart();
 

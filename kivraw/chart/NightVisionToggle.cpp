@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -121,6 +123,25 @@ void ShowPicture(Holder* holder, bool night, const QSize& size, qreal pixelRatio
     if (holder->icon().cacheKey() == holder->property(kNightIconKey).toLongLong()) holder->setIcon(day.value<QIcon>());
     holder->setProperty(kDayIcon, QVariant());
     holder->setProperty(kNightIconKey, QVariant());
+  }
+}
+
+// A label's day picture, kept while it shows the night form.
+constexpr const char* kDayPicture = "kivraDayPicture";
+
+QPixmap NightPixmap(const QPixmap& day) {
+  if (day.isNull()) return day;
+  QPixmap night = QPixmap::fromImage(NightPicture(day.toImage(), day.rect()));
+  night.setDevicePixelRatio(day.devicePixelRatio());
+  return night;
+}
+
+void LabelPictures(bool night) {
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (!label) continue;
+    const QVariant day = label->property(kDayPicture);
+    if (day.isValid()) label->setPixmap(night ? NightPixmap(day.value<QPixmap>()) : day.value<QPixmap>());
   }
 }
 
@@ -325,6 +346,18 @@ QImage NightPicture(const QImage& picture, const QRect& area) {
   return out;
 }
 
+void ShowLabelPicture(QLabel* label, const QPixmap& day) {
+  label->setProperty(kDayPicture, QVariant::fromValue(day));
+  label->setPixmap(NightVisionOn() == -1 ? NightPixmap(day) : day);
+}
+
+QIcon DayIcon(const QObject* holder) {
+  if (const QVariant day = holder->property(kDayIcon); day.isValid()) return day.value<QIcon>();
+  if (const auto* action = qobject_cast<const QAction*>(holder)) return action->icon();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(holder)) return button->icon();
+  return {};
+}
+
 void ToggleNightVision(QWidget* main) {
   int16_t& on = NightVisionOn();
   QToolButton* starsBw = main ? main->findChild<QToolButton*>(QStringLiteral("starsBw")) : nullptr;
@@ -337,6 +370,7 @@ void ToggleNightVision(QWidget* main) {
     LegendColours(main, true);
     OwnColours(true);
     ToolbarPictures(main, true);
+    LabelPictures(true);
     RememberDayValues(Tables::ChartColors(), Param::Int(Param::Colored_SAO_stars));
     Tables::ChartColors() = Tables::NightChartColors();
     Param::Int(Param::Colored_SAO_stars) = 0;
@@ -355,6 +389,7 @@ void ToggleNightVision(QWidget* main) {
     StyleSheets(false);
     LegendColours(main, false);
     ToolbarPictures(main, false);
+    LabelPictures(false);
     Tables::ChartColors() = dayColours;
     Param::Int(Param::Colored_SAO_stars) = daySao;
     if (starsBw) {

@@ -384,10 +384,7 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
   if (SolarSystemBodies().MoonPhaseIcon != shown) {
     shown = SolarSystemBodies().MoonPhaseIcon;
     if (auto* label = qobject_cast<QLabel*>(host.moonPhase); label && label->isVisible()) {
-      const QImage& picture = MoonPhasePicture(shown);
-      label->setPixmap(QPixmap::fromImage(NightVision::NightVisionOn() == -1
-                                              ? NightVision::NightPicture(picture, picture.rect())
-                                              : picture));
+      NightVision::ShowLabelPicture(label, QPixmap::fromImage(MoonPhasePicture(shown)));
     }
   }
   if (host.moonPhase) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -32,7 +33,7 @@ fmLoading::fmLoading(const QString& programFolder, QWidget* parent)
   Twips::Place(lblLoading, 120, 2280, 3615, 255);
   QPixmap picture;
   if (picture.load(programFolder + QStringLiteral("/Kivraw_eng.bmp"))) {
-    imgLoading->setPixmap(picture);
+    NightVision::ShowLabelPicture(imgLoading, picture);
   } else {
     System::ShowMessage(290, -1);
   }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "mainwindow/DialogLogic.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Help.h"
@@ -66,7 +67,7 @@ fmAbout::fmAbout(QWidget* parent) : KivraDialog(parent, 0) {
     return l;
   };
   imgAbout = label("imgAbout");
-  imgAbout->setPixmap(ProgramPicture());
+  NightVision::ShowLabelPicture(imgAbout, ProgramPicture());
   imgAbout->setAlignment(Qt::AlignTop);
   lblAboutProductName = label("lblAboutProductName");
   QFont bold = lblAboutProductName->font();

@@ -780,6 +780,7 @@ void fmMainWindow::Resized() {
   picMap->MatchSize();
   ApplyToolbarLayout(0, 0);
   Global::ComputeChartScale(Twx(picMap->width()), Twy(picMap->height()));
+  Global::CoverChartScale();
   lastFormWidth_ = Twx(width());
   lastFormHeight_ = Twy(height());
   Global::ChartRedrawPending() = -1;

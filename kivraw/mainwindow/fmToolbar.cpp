@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmMainWindow.h"
@@ -114,11 +115,13 @@ void fmToolbar::ShowPosition(int p) {
   auto* button = qobject_cast<QToolButton*>(widget);
   // The button's own tool tip (empty while tool tips are off).
   txtButtonLegend->setText(widget ? widget->toolTip() : action->toolTip());
-  const QIcon icon = button ? button->icon() : action->icon();
+  // The picture as the bar shows it by day; at night the label shows its
+  // night form as the bar does.
+  const QIcon icon = NightVision::DayIcon(button ? static_cast<QObject*>(button) : action);
   if (!icon.isNull()) {
-    imgButton->setPixmap(icon.pixmap(toolbar_->iconSize()));
+    NightVision::ShowLabelPicture(imgButton, icon.pixmap(toolbar_->iconSize()));
   } else {
-    imgButton->setPixmap(QPixmap());
+    NightVision::ShowLabelPicture(imgButton, QPixmap());
     imgButton->setText(button ? button->text() : action->text());
   }
   listening_ = false;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "options/OptionsPages.h"
+#include "chart/NightVisionToggle.h"
 #include "settings/StringTable.h"
 
 namespace Options {
@@ -102,7 +103,7 @@ DatePage::DatePage(QWidget* page, QObject* filter) : OptionsPage(page, filter) {
                          "lblFixedDateHours", "lblFixedDateMinutes", "lblFixedDateSeconds"};
   const std::array<DateBox*, 6> boxes = Boxes();
   imgDateTime = Label(fraFixedDateTime, "imgDateTime", 0);
-  imgDateTime->setPixmap(CalendarPicture());
+  NightVision::ShowLabelPicture(imgDateTime, CalendarPicture());
   imgDateTime->installEventFilter(filter_);
   f->addWidget(ut, 0, 0, 1, 2);
   f->addWidget(lt, 0, 2, 1, 2);

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
@@ -270,7 +271,7 @@ void fmPageSetup::ShowPagePicture(QLabel* picture, bool portrait) {
   for (int y = sheet.top() + 5; y < sheet.bottom() - 3; y += 4)
     p.drawLine(sheet.left() + 4, y, sheet.right() - 4, y);
   p.end();
-  picture->setPixmap(pixmap);
+  NightVision::ShowLabelPicture(picture, pixmap);
   picture->setProperty("portrait", portrait);
 }
 

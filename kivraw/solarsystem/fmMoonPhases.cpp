@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "chart/NightVisionToggle.h"
 #include "chart/Solsys.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -208,10 +209,8 @@ void fmMoonPhases::DrawCalendar() {
     date->setPalette(palette);
     lblMoonPhase_[static_cast<size_t>(i)]->setText(cell.percentText);
     QLabel* picture = imgMoon_[static_cast<size_t>(i)];
-    if (cell.picture > 0)
-      picture->setPixmap(QPixmap::fromImage(MoonCalendar::PhasePicture(cell.picture)));
-    else
-      picture->clear();
+    NightVision::ShowLabelPicture(
+        picture, cell.picture > 0 ? QPixmap::fromImage(MoonCalendar::PhasePicture(cell.picture)) : QPixmap());
     picture->setToolTip(cell.toolTip);
   }
   for (int j = 0; j < 4; ++j) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/Solsys.h"
 #include "objectinfo/Identify.h"
 #include "settings/DialogGuards.h"
@@ -231,7 +232,7 @@ void fmVisibility::ShowMoonPicture(int16_t index) {
     const int top = (pixmap.height() - masked.height()) / 2;
     p.drawImage(0, top, masked);
   }
-  picMoonPhase_->setPixmap(pixmap);
+  NightVision::ShowLabelPicture(picMoonPhase_, pixmap);
   picMoonPhase_->show();
   picMoonPhase_->raise();
 }

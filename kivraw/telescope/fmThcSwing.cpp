@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "chart/NightVisionToggle.h"
 #include "settings/Twips.h"
 #include "settings/StringTable.h"
 #include "telescope/TelescopeState.h"
@@ -45,7 +46,7 @@ fmThcSwing::fmThcSwing(QWidget* parent) : QDialog(parent) {
   lblWest = side(5446, 1800);
   auto picture = [&](const QPixmap& pm, double l, double t, double w, double h) {
     auto* p = new QLabel(this);
-    p->setPixmap(pm);
+    NightVision::ShowLabelPicture(p, pm);
     p->setAlignment(Qt::AlignCenter);
     Twips::Place(p, l, t, w, h);
     return p;

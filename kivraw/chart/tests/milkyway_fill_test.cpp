@@ -3,6 +3,7 @@
 // equator lie in the fill, points far from it do not), and the named
 // extended objects placed and drawn.
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 #include "SkyDataTest.h"
@@ -35,11 +36,19 @@ const WideView kViews[] = {
     {"the south pole at 200 degrees", 0, 0, 90, true, 200},
 };
 
+// What the fill covers: of the points near the galactic equator and of
+// those far from it, how many there are in the picture and how many filled.
+struct FillCounts {
+  int band = 0, bandFilled = 0, far = 0, farFilled = 0;
+};
+
 class MilkyWayFillTest : public skyscenes::SkyDataTest {
  protected:
 
-  // The view drawn with the Milky Way filled and nothing else on it.
-  QImage Draw(const WideView& v) {
+  // The view drawn with the Milky Way filled and nothing else on it, in a
+  // picture of `drawn` pixels, its lists computed for a picture of
+  // `computedFor` pixels (the main window's chart before a resize).
+  QImage Draw(const WideView& v, QSize computedFor = QSize(kW, kH), QSize drawn = QSize(kW, kH)) {
     using namespace Param;
     Txt(Catalog_path) = data_;
     for (IntegerSetting s : {Display_stars, Display_deepsky, Grid_displayed, Constellation_displayed,
@@ -53,25 +62,30 @@ class MilkyWayFillTest : public skyscenes::SkyDataTest {
     skyscenes::SetFieldView(v.raH, v.raM, 0, v.decD, 0, 0, v.south, v.field);
     View::ApplyViewSettings();
     Global::ResetFieldHistory();
+    const auto scale = [](QSize s) {
+      Global::ComputeChartScale(s.width() * Tables::TwipsPerPixel.x, s.height() * Tables::TwipsPerPixel.y);
+    };
+    scale(computedFor);
     Global::ComputeChartObjects();
-    Global::ComputeChartScale(kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
+    scale(drawn);
+    Global::CoverChartScale();
     Draw::PictureState state;
-    QImage image = skyscenes::Draw(kW, kH, state);
-    image.save(QStringLiteral(KIVRA_BUILD_DIR "/milkyway_%1_%2_%3.png").arg(v.raH).arg(v.decD).arg(v.field));
+    QImage image = skyscenes::Draw(drawn.width(), drawn.height(), state);
+    image.save(QStringLiteral(KIVRA_BUILD_DIR "/milkyway_%1_%2_%3_%4x%5.png")
+                   .arg(v.raH)
+                   .arg(v.decD)
+                   .arg(v.field)
+                   .arg(drawn.width())
+                   .arg(drawn.height()));
     return image;
   }
 
-  static constexpr int kW = 800, kH = 800;
-};
-
-TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
-  for (const WideView& v : kViews) {
-    SCOPED_TRACE(v.name);
-    const QImage image = Draw(v);
+  // The fill of the picture just drawn, at points of a 2 degree grid.
+  static FillCounts Count(const QImage& image) {
     const QRgb fill = Draw::Colour(Tables::ChartColors()[39]).rgb() & 0xFFFFFF;
     const auto& vs = Global::ViewState();
     const auto& cs = Global::ChartScale();
-    int band = 0, bandFilled = 0, far = 0, farFilled = 0;
+    FillCounts n;
     for (int dec = -88; dec <= 88; dec += 2) {
       for (int ra = 0; ra < 360; ra += 2) {
         double x = 0, y = 0;
@@ -80,26 +94,61 @@ TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
         const int px = static_cast<int>(std::lround(Global::PictureX(x) / Tables::TwipsPerPixel.x));
         const int py = static_cast<int>(std::lround(Global::PictureY(y) / Tables::TwipsPerPixel.y));
         // Inside the frame, away from its edges and from the outline's line.
-        const int left = static_cast<int>((cs.CentreX - cs.HalfWidth) / Tables::TwipsPerPixel.x) + 4;
-        const int top = static_cast<int>((cs.CentreY - cs.HalfHeight) / Tables::TwipsPerPixel.y) + 4;
-        if (px < left || py < top || px >= kW - left || py >= kH - top) continue;
+        const int left = std::max(0, static_cast<int>((cs.CentreX - cs.HalfWidth) / Tables::TwipsPerPixel.x)) + 4;
+        const int top = std::max(0, static_cast<int>((cs.CentreY - cs.HalfHeight) / Tables::TwipsPerPixel.y)) + 4;
+        if (px < left || py < top || px >= image.width() - left || py >= image.height() - top) continue;
         const bool filled = (image.pixel(px, py) & 0xFFFFFF) == fill;
         const double b = std::fabs(GalacticLatitude(ra, dec));
         if (b <= 2) {
-          ++band;
-          bandFilled += filled;
+          ++n.band;
+          n.bandFilled += filled;
         } else if (b >= 30) {
-          ++far;
-          farFilled += filled;
+          ++n.far;
+          n.farFilled += filled;
         }
       }
     }
-    ASSERT_GT(band, 20);
-    ASSERT_GT(far, 100);
+    return n;
+  }
+
+  static constexpr int kW = 800, kH = 800;
+};
+
+TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
+  for (const WideView& v : kViews) {
+    SCOPED_TRACE(v.name);
+    const FillCounts n = Count(Draw(v));
+    ASSERT_GT(n.band, 20);
+    ASSERT_GT(n.far, 100);
     // The band has dark rifts and holes; most of its middle is filled.
-    EXPECT_GT(bandFilled, band * 6 / 10) << bandFilled << " of " << band;
+    EXPECT_GT(n.bandFilled, n.band * 6 / 10) << n.bandFilled << " of " << n.band;
     // Nothing 30 degrees or more from the galactic equator is filled.
-    EXPECT_LT(farFilled, far / 100 + 1) << farFilled << " of " << far;
+    EXPECT_LT(n.farFilled, n.far / 100 + 1) << n.farFilled << " of " << n.far;
+  }
+}
+
+// The main window resized keeps its view: its lists were computed for the
+// picture before. Made relatively taller, the picture shows more of the
+// field than the Milky Way's outline was kept for; the fill must still stay
+// in the band, not run out over the sky through the outline's cut ends.
+TEST_F(MilkyWayFillTest, TheFillStaysInTheBandAfterTheChartIsResized) {
+  struct Resize {
+    const char* name;
+    WideView view;
+    QSize before, after;
+  };
+  const Resize kResizes[] = {
+      {"first chart, wide to square", kViews[0], {960, 540}, {800, 800}},
+      {"first chart, wide to less wide", kViews[0], {1200, 600}, {960, 720}},
+      {"Cygnus, wide to nearly square", kViews[4], {1000, 500}, {900, 800}},
+      {"Orion, square to wide", kViews[1], {800, 800}, {1200, 600}},
+  };
+  for (const Resize& r : kResizes) {
+    SCOPED_TRACE(r.name);
+    const FillCounts n = Count(Draw(r.view, r.before, r.after));
+    ASSERT_GT(n.far, 100);
+    EXPECT_GT(n.bandFilled, n.band * 6 / 10) << n.bandFilled << " of " << n.band;
+    EXPECT_LT(n.farFilled, n.far / 100 + 1) << n.farFilled << " of " << n.far;
   }
 }
 

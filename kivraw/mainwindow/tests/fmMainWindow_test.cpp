@@ -28,6 +28,7 @@
 #include "chart/ChartHost.h"
 #include "chart/ChartTables.h"
 #include "chart/DrawChart.h"
+#include "chart/FieldHistory.h"
 #include "chart/NightVisionToggle.h"
 #include "helvo.h"
 #include "chart/ViewState.h"
@@ -313,6 +314,39 @@ TEST_F(MainWindowTest, SiteCaptionIsVisibleInTheLegendRow) {
   window.resize(1590, 960);
   QCoreApplication::processEvents();
   EXPECT_EQ(window.lblLoc->text(), caption);
+}
+
+// A resize keeps the view and changes the chart picture's shape. The lists
+// the chart is drawn from must cover the picture it becomes (made relatively
+// taller, the Milky Way's outline kept for the wider picture is cut open and
+// its fill runs over the sky), and the field history gains no entry.
+TEST_F(MainWindowTest, AResizedChartIsDrawnFromListsThatCoverIt) {
+  struct SizeCase {
+    const char* name;
+    int width, height;
+  };
+  const SizeCase kCases[] = {
+      {"wide", 1500, 560},
+      {"taller", 1000, 900},
+      {"wide again", 1500, 600},
+      {"taller again", 1100, 960},
+  };
+  Param::Int(Param::FullFieldVisible) = 0;  // the field fills the width: the picture's shape matters
+  fmMainWindow window;
+  window.FormLoad();
+  window.show();
+  const Global::FieldHistoryRecord history = Global::FieldHistory();
+  float previousAspect = 0;
+  for (const SizeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    window.resize(c.width, c.height);
+    QCoreApplication::processEvents();
+    EXPECT_NE(Global::ChartScale().Aspect, previousAspect);
+    previousAspect = Global::ChartScale().Aspect;
+    EXPECT_TRUE(Global::ListsCoverChartScale());
+    EXPECT_EQ(Global::FieldHistory().Position, history.Position);
+    EXPECT_EQ(Global::FieldHistory().EntryRA, history.EntryRA);
+  }
 }
 
 // Every "Menu > Item" a help page names is a menu item of the window, with

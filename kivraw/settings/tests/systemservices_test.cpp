@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
@@ -149,6 +150,51 @@ TEST(NightVisionToggle, ChangesTheProgramsPaletteOnlyAndGivesEverythingBack) {
   // The legend values come back in their own day colour.
   EXPECT_EQ(ra->palette().color(QPalette::Text), raDay);
   EXPECT_FALSE(NightVision::DayValues(colours, sao));
+}
+
+// A label's picture at night is the night form of the picture last set,
+// whether it was set by day or while it was night (a window redrawing it on
+// its own clock), and by day the picture last set, never an older one.
+TEST(NightVisionToggle, ALabelShowsTheNightFormOfItsLastPictureAndTheDayOneAfter) {
+  QMainWindow main;
+  QLabel label(&main);
+  const auto filled = [](QRgb colour) {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return QPixmap::fromImage(picture);
+  };
+  const auto shown = [&label] { return label.pixmap().toImage().convertToFormat(QImage::Format_ARGB32).pixel(1, 1); };
+  // The night forms, worked out by hand from the night rule: a colour with
+  // more green or blue than 64 or than its red becomes the red of its
+  // strongest part; a dark red stays.
+  struct Step {
+    const char* what;
+    bool toggle;      // switch night vision first
+    QRgb set;         // then the window sets this picture (0: none)
+    QRgb expected;    // what the label shows
+  };
+  const Step steps[] = {
+      {"a green lamp by day", false, qRgb(0, 170, 0), qRgb(0, 170, 0)},
+      {"night: its red form", true, 0, qRgb(170, 0, 0)},
+      {"redrawn at night in yellow", false, qRgb(230, 200, 0), qRgb(230, 0, 0)},
+      {"a dark red is already night", false, qRgb(100, 0, 0), qRgb(100, 0, 0)},
+      {"grey at night", false, qRgb(200, 200, 210), qRgb(210, 0, 0)},
+      {"day: the grey last set, not the lamp", true, 0, qRgb(200, 200, 210)},
+      {"night again", true, 0, qRgb(210, 0, 0)},
+      {"day again", true, 0, qRgb(200, 200, 210)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.toggle) NightVision::ToggleNightVision(&main);
+    if (s.set != 0) NightVision::ShowLabelPicture(&label, filled(s.set));
+    EXPECT_EQ(shown(), s.expected);
+  }
+  // A picture taken away at night stays away by day.
+  NightVision::ToggleNightVision(&main);
+  NightVision::ShowLabelPicture(&label, QPixmap());
+  NightVision::ToggleNightVision(&main);
+  EXPECT_TRUE(label.pixmap().isNull());
+  EXPECT_EQ(MainWindow::NightVisionOn(), 0);
 }
 
 }  // namespace

@@ -355,8 +355,8 @@ QStringList UnreadableTexts(QWidget* w) {
   return unreadable;
 }
 
-// The pictures of a window's buttons (and of the hand controller's pad)
-// that break the night rule: anything but black and red.
+// The pictures of a window's buttons and labels that break the night rule:
+// anything but black and red.
 QStringList DayPictures(QWidget* w) {
   QStringList day;
   const auto offRule = [](const QImage& picture) {
@@ -380,8 +380,9 @@ QStringList DayPictures(QWidget* w) {
       const int n = offRule(b->icon().pixmap(b->iconSize()).toImage());
       if (n > 0) day << name(b) + QStringLiteral(": picture with %1 pixels in day colours").arg(n);
     } else if (auto* l = qobject_cast<QLabel*>(c)) {
-      // The pad's picture buttons carry their state.
-      if (!l->property("on").isValid() || l->pixmap().isNull()) continue;
+      // Every picture a label shows: the pad's picture buttons, the Moon's
+      // phases, the lamps, the program's own picture.
+      if (l->pixmap().isNull()) continue;
       const int n = offRule(l->pixmap().toImage());
       if (n > 0) day << name(l) + QStringLiteral(": picture with %1 pixels in day colours").arg(n);
     }
@@ -610,7 +611,7 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       for (QWidget* c : w->findChildren<QWidget*>()) {
         if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->icon().isNull())
           shown[c] = b->icon().pixmap(b->iconSize()).toImage();
-        else if (auto* l = qobject_cast<QLabel*>(c); l && l->property("on").isValid() && !l->pixmap().isNull())
+        else if (auto* l = qobject_cast<QLabel*>(c); l && !l->pixmap().isNull())
           shown[c] = l->pixmap().toImage();
       }
       return shown;
