@@ -141,15 +141,6 @@ class TableReader {
   const char* end_;
 };
 
-QHash<int, QString> ReadWithGeneralParser(const QByteArray& json) {
-  QHash<int, QString> t;
-  const QJsonArray rows = QJsonDocument::fromJson(json).object().value("messages").toArray();
-  for (const auto& row : rows) {
-    const QJsonArray pair = row.toArray();
-    if (pair.size() == 2) t.insert(pair.at(0).toInt(), pair.at(1).toString());
-  }
-  return t;
-}
 
 const QHash<int, QString>& Table() {
   static const QHash<int, QString> table = [] {
@@ -163,9 +154,19 @@ const QHash<int, QString>& Table() {
 
 }  // namespace
 
+QHash<int, QString> ReadTableWithJsonParser(const QByteArray& json) {
+  QHash<int, QString> t;
+  const QJsonArray rows = QJsonDocument::fromJson(json).object().value("messages").toArray();
+  for (const auto& row : rows) {
+    const QJsonArray pair = row.toArray();
+    if (pair.size() == 2) t.insert(pair.at(0).toInt(), pair.at(1).toString());
+  }
+  return t;
+}
+
 QHash<int, QString> ReadTable(const QByteArray& json) {
   if (auto table = TableReader(json).Read()) return *std::move(table);
-  return ReadWithGeneralParser(json);
+  return ReadTableWithJsonParser(json);
 }
 
 bool Has(int n) { return Table().contains(n); }

@@ -3,9 +3,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <clocale>
 #include <fstream>
 #include <set>
@@ -207,15 +204,7 @@ TEST_F(SettingsTest, SaveFailsWhenTheSecretsFileCannotBeWritten) {
 // one Qt's parser reads (the shipped file, escapes, numbers, and the cases
 // left to the general parser).
 TEST(StringTable, OwnReaderReadsWhatTheJsonParserReads) {
-  const auto general = [](const QByteArray& json) {
-    QHash<int, QString> t;
-    const QJsonArray rows = QJsonDocument::fromJson(json).object().value("messages").toArray();
-    for (const auto& row : rows) {
-      const QJsonArray pair = row.toArray();
-      if (pair.size() == 2) t.insert(pair.at(0).toInt(), pair.at(1).toString());
-    }
-    return t;
-  };
+  const auto general = Messages::ReadTableWithJsonParser;
   ASSERT_GT(Messages::Count(), 2000);  // the resource registered
   QFile shipped(QStringLiteral(":/strings/messages.json"));
   ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
