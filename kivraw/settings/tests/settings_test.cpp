@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFile>
+#include <QHash>
 #include <clocale>
 #include <fstream>
 #include <set>
@@ -9,6 +11,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SettingText.h"
 #include "settings/StringTable.h"
+#include "settings/StringTableReader.h"
 
 namespace reg = platform::registry;
 
@@ -194,6 +197,46 @@ TEST_F(SettingsTest, SaveFailsWhenTheSecretsFileCannotBeWritten) {
   struct stat st {};
   ASSERT_EQ(::stat(secrets.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The message file is read by a reader of its own shape, which leaves
+// anything else to Qt's JSON parser: whatever the file, the table equals the
+// one Qt's parser reads (the shipped file, escapes, numbers, and the cases
+// left to the general parser).
+TEST(StringTable, OwnReaderReadsWhatTheJsonParserReads) {
+  const auto general = Messages::ReadTableWithJsonParser;
+  ASSERT_GT(Messages::Count(), 2000);  // the resource registered
+  QFile shipped(QStringLiteral(":/strings/messages.json"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QByteArray file = shipped.readAll();
+  const QHash<int, QString> read = Messages::ReadTable(file);
+  EXPECT_EQ(read.size(), Messages::Count());
+  EXPECT_EQ(read, general(file));
+
+  const char* const cases[] = {
+      R"({"messages": [[1, "a\"b\\c\/d\b\f\n\r\tz"], [2, "\u00e9\u0041\u0000"], [-4, "x"]]})",
+      "{\"messages\":[[3,\"\xc3\xa9\xc2\xb0 degrees\"],[7,\"\"]]}",
+      " {\r\n\t\"messages\" : [ [ 5 , \"y\" ] ] } \n",
+      R"({"messages": []})",
+      R"({"messages": [[1, "a"], [1, "b"]]})",
+      R"({"messa\u0067es": [[1, "escaped key"]]})",
+      R"({"messages": [[6, "\ud83d\ude00 pair"]]})",
+      R"({"messages": [[8, "\ud800 alone"]]})",
+      R"({"messages": [[01, "leading zero"]]})",
+      R"({"messages": [[1.5, "fraction"]]})",
+      R"({"messages": [[1e2, "exponent"]]})",
+      R"({"messages": [[12345678901, "too large"]]})",
+      R"({"messages": [[1, "three", 3], [2, "two"]]})",
+      R"({"messages": [[1, "x"],]})",
+      R"({"other": 1, "messages": [[1, "x"]]})",
+      "{\"messages\": [[1, \"raw\ttab\"]]}",
+      "{\"messages\": [[1, \"bad \xff utf-8\"]]}",
+      R"({"messages": [[1, "bad \q escape"]]})",
+      R"({"messages": [[1, "x"]]} trailing)",
+      "not json",
+      "",
+  };
+  for (const char* json : cases) EXPECT_EQ(Messages::ReadTable(QByteArray(json)), general(QByteArray(json))) << json;
 }
 
 TEST(StringTable, TextsAndFallback) {
