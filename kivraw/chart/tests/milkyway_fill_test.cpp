@@ -115,14 +115,26 @@ class MilkyWayFillTest : public skyscenes::SkyDataTest {
 };
 
 TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
-  // A square picture, and one taller than wide (a portrait main window),
-  // where the picture reaches above and below the field's frame.
-  const QSize kShapes[] = {{kW, kH}, {640, 880}};
-  for (const QSize shape : kShapes) {
+  // A square picture; one taller than wide (a portrait main window), where
+  // the picture reaches above and below the field's frame; and the whole
+  // field visible, its frame inside a margin all round (the fill is held to
+  // the frame there too).
+  struct Shape {
+    const char* name;
+    QSize size;
+    int16_t fullFieldVisible;
+  };
+  const Shape kShapes[] = {
+      {"square", {kW, kH}, 0},
+      {"taller than wide", {640, 880}, 0},
+      {"taller than wide, the whole field visible", {640, 880}, 1},
+  };
+  for (const Shape& shape : kShapes) {
+    Param::Int(Param::FullFieldVisible) = shape.fullFieldVisible;
     for (const WideView& v : kViews) {
       SCOPED_TRACE(v.name);
-      SCOPED_TRACE(QStringLiteral("%1 x %2").arg(shape.width()).arg(shape.height()).toStdString());
-      const FillCounts n = Count(Draw(v, shape, shape));
+      SCOPED_TRACE(shape.name);
+      const FillCounts n = Count(Draw(v, shape.size, shape.size));
       ASSERT_GT(n.band, 20);
       ASSERT_GT(n.far, 100);
       // The band has dark rifts and holes; most of its middle is filled.
