@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "chart/ChartLists.h"
@@ -297,12 +298,35 @@ void DrawMilkyWay(Draw::Picture& picture, int32_t skyColour) {
     picture.state().fillStyle = 0;
     picture.state().fillColor = Tables::ChartColors()[39];
     const QRgb fill = Rgb(Tables::ChartColors()[39]);
+    // The library keeps the outline only up to the frame's box, so where the
+    // picture reaches past the frame (a picture taller than wide, or the
+    // margin around a fully visible field) the outline's ends stop short of
+    // the picture's edges, and a fill free to pass them would run round the
+    // band's ends over the sky. There the fill is held to the frame's own
+    // pixels, the ones the mask leaves visible.
+    QImage framed;
+    QPoint origin;
+    QImage* target = c.image;
+    if (!pictureWindow) {
+      const QPoint corner = PixelOf(c, {cs.CentreX - cs.HalfWidth, cs.CentreY - cs.HalfHeight});
+      const QPoint opposite = PixelOf(c, {cs.CentreX + cs.HalfWidth, cs.CentreY + cs.HalfHeight});
+      const QRect frame = QRect(corner + QPoint(1, 1), opposite - QPoint(1, 1)).intersected(c.image->rect());
+      framed = c.image->copy(frame);
+      origin = frame.topLeft();
+      target = &framed;
+    }
     const int last = std::min(region, kMilkyWayRegions);
     for (int r = 1; r <= last; ++r) {
       const Region& g = regions[static_cast<size_t>(r)];
       if (g.seeded)
-        platform::graphics::FloodFillSurface(*c.image, PixelOf(c, g.seed), sky, fill,
+        platform::graphics::FloodFillSurface(*target, PixelOf(c, g.seed) - origin, sky, fill,
                                              platform::graphics::FillPattern::Solid);
+    }
+    if (target != c.image && !framed.isNull()) {
+      const qsizetype rowBytes = static_cast<qsizetype>(framed.width()) * framed.depth() / 8;
+      const qsizetype offset = static_cast<qsizetype>(origin.x()) * c.image->depth() / 8;
+      for (int y = 0; y < framed.height(); ++y)
+        std::memcpy(c.image->scanLine(origin.y() + y) + offset, framed.constScanLine(y), static_cast<size_t>(rowBytes));
     }
     picture.state().fillStyle = 1;
   }

@@ -115,15 +115,33 @@ class MilkyWayFillTest : public skyscenes::SkyDataTest {
 };
 
 TEST_F(MilkyWayFillTest, TheFillCoversTheBandAndNothingFarFromIt) {
-  for (const WideView& v : kViews) {
-    SCOPED_TRACE(v.name);
-    const FillCounts n = Count(Draw(v));
-    ASSERT_GT(n.band, 20);
-    ASSERT_GT(n.far, 100);
-    // The band has dark rifts and holes; most of its middle is filled.
-    EXPECT_GT(n.bandFilled, n.band * 6 / 10) << n.bandFilled << " of " << n.band;
-    // Nothing 30 degrees or more from the galactic equator is filled.
-    EXPECT_LT(n.farFilled, n.far / 100 + 1) << n.farFilled << " of " << n.far;
+  // A square picture; one taller than wide (a portrait main window), where
+  // the picture reaches above and below the field's frame; and the whole
+  // field visible, its frame inside a margin all round (the fill is held to
+  // the frame there too).
+  struct Shape {
+    const char* name;
+    QSize size;
+    int16_t fullFieldVisible;
+  };
+  const Shape kShapes[] = {
+      {"square", {kW, kH}, 0},
+      {"taller than wide", {640, 880}, 0},
+      {"taller than wide, the whole field visible", {640, 880}, 1},
+  };
+  for (const Shape& shape : kShapes) {
+    Param::Int(Param::FullFieldVisible) = shape.fullFieldVisible;
+    for (const WideView& v : kViews) {
+      SCOPED_TRACE(v.name);
+      SCOPED_TRACE(shape.name);
+      const FillCounts n = Count(Draw(v, shape.size, shape.size));
+      ASSERT_GT(n.band, 20);
+      ASSERT_GT(n.far, 100);
+      // The band has dark rifts and holes; most of its middle is filled.
+      EXPECT_GT(n.bandFilled, n.band * 6 / 10) << n.bandFilled << " of " << n.band;
+      // Nothing 30 degrees or more from the galactic equator is filled.
+      EXPECT_LT(n.farFilled, n.far / 100 + 1) << n.farFilled << " of " << n.far;
+    }
   }
 }
 
@@ -142,6 +160,9 @@ TEST_F(MilkyWayFillTest, TheFillStaysInTheBandAfterTheChartIsResized) {
       {"first chart, wide to less wide", kViews[0], {1200, 600}, {960, 720}},
       {"Cygnus, wide to nearly square", kViews[4], {1000, 500}, {900, 800}},
       {"Orion, square to wide", kViews[1], {800, 800}, {1200, 600}},
+      {"Cygnus, wide to taller than wide", kViews[4], {1000, 500}, {700, 900}},
+      {"first chart, square to taller than wide", kViews[0], {800, 800}, {640, 880}},
+      {"Orion, taller than wide to wide", kViews[2], {700, 900}, {1200, 600}},
   };
   for (const Resize& r : kResizes) {
     SCOPED_TRACE(r.name);
