@@ -50,6 +50,7 @@ class ModuleCalls {
     Record(Entries::ShowEphemeris);
     Record(Entries::ShowMoonPhases);
     Record(Entries::ShowPlanetPositions);
+    Record(Entries::ShowPlanetPositionsGraph);
     Record(Entries::ShowVisibilityGraph);
     Record(Entries::ShowSsTraj);
     Record(Entries::ShowPlanner);
