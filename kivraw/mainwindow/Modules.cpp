@@ -66,12 +66,12 @@ MainLogic::ToolWindowOps MinimisedToolWindows() {
   ops.show = [](int which, bool onTop) {
     if (which == 2) {
       if (QWidget* w = Visibility::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-      Visibility::ShowGraph();
+      Commands::Enter(Entries::ShowVisibilityGraph);
       return;
     }
     if (which == 3) {
       if (QWidget* w = Ppos::Window()) w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-      Ppos::ShowGraph();
+      Commands::Enter(Entries::ShowPlanetPositionsGraph);
       return;
     }
     if (QWidget* w = MinimisedWindow(which)) {

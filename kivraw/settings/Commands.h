@@ -36,8 +36,9 @@ Handler Registered(const QString& item);
 // A module's entries: the calls by which the main window and the other
 // modules open its windows, start its actions or ask it something. Each has
 // a name and a signature (settings/Entries.h lists them); the module that
-// owns it registers it from its RegisterCommands(), and callers in other
-// modules reach it only through Enter, never by calling the function.
+// owns it registers it from its RegisterCommands(), and the main window, the
+// menu commands and the other modules reach it through Enter, so that a test
+// can stand in for it.
 template <class Signature>
 struct EntryName;
 template <class R, class... Args>

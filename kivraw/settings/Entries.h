@@ -1,9 +1,10 @@
 // The modules' entries, by name and signature: what the main window, the
 // menu commands and the other modules call to open a subsystem's window, start
 // one of its actions or ask it something. The owning module registers each
-// from its RegisterCommands() (Commands::RegisterEntry) and every caller
-// outside the module reaches it through Commands::Enter, so one list names
-// them all and a name cannot be taken twice.
+// from its RegisterCommands() (Commands::RegisterEntry) and those callers
+// reach it through Commands::Enter. One list names them all, so a name cannot
+// be taken twice, and test support stands in for every one of them
+// (testsupport/ModuleCalls.h).
 #pragma once
 
 #include <QString>
@@ -60,6 +61,7 @@ inline constexpr EntryName<void()> RunUpdateAndExit{"RunUpdateAndExit"};
 inline constexpr EntryName<void()> ShowEphemeris{"ShowEphemeris"};
 inline constexpr EntryName<void()> ShowMoonPhases{"ShowMoonPhases"};
 inline constexpr EntryName<void()> ShowPlanetPositions{"ShowPlanetPositions"};
+inline constexpr EntryName<void()> ShowPlanetPositionsGraph{"ShowPlanetPositionsGraph"};
 inline constexpr EntryName<void()> ShowVisibilityGraph{"ShowVisibilityGraph"};
 inline constexpr EntryName<void()> ShowSsTraj{"ShowSsTraj"};
 

@@ -22,6 +22,7 @@ void RegisterCommands() {
   Commands::RegisterEntry(Entries::ShowEphemeris, Ephemeris::ShowEphemeris);
   Commands::RegisterEntry(Entries::ShowMoonPhases, MoonPhases::ShowMoonPhases);
   Commands::RegisterEntry(Entries::ShowPlanetPositions, Ppos::ShowPlanetPositions);
+  Commands::RegisterEntry(Entries::ShowPlanetPositionsGraph, Ppos::ShowGraph);
   Commands::RegisterEntry(Entries::ShowSsTraj, SsTraj::ShowSsTraj);
   using Commands::Context;
   Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowEphemeris); });

@@ -2,7 +2,8 @@
 // lives, records the entries that commands reach (ShowFind, ShowOptions 3,
 // TelescopeSlewTo, ...) and runs none of them, so that no window of another
 // subsystem opens during a test. Stand-ins sit in front of the modules' own
-// entries, whether those are registered before or after.
+// entries, whether those are registered before or after. One at a time: the
+// one that goes withdraws every stand-in.
 #pragma once
 
 #include <QStringList>
@@ -50,6 +51,7 @@ class ModuleCalls {
     Record(Entries::ShowEphemeris);
     Record(Entries::ShowMoonPhases);
     Record(Entries::ShowPlanetPositions);
+    Record(Entries::ShowPlanetPositionsGraph);
     Record(Entries::ShowVisibilityGraph);
     Record(Entries::ShowSsTraj);
     Record(Entries::ShowPlanner);

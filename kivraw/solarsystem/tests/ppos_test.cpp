@@ -21,6 +21,7 @@
 #include "solarsystem/Ppos.h"
 #include "solarsystem/PposGraph.h"
 #include "solarsystem/PposOptionsLogic.h"
+#include "solarsystem/SolarSystemTools.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
 
@@ -389,6 +390,8 @@ class PposWindowTest : public sstest::SolarSystemTest {
     Tables::InitConstantTables(96, 96, 1920, 1080);
     Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
     saved_ = Ppos::CurrentServices();
+    // The graph is shown again through its entry when the main window is restored.
+    SolarSystemTools::RegisterCommands();
   }
   void TearDown() override {
     Ppos::CurrentServices() = saved_;
