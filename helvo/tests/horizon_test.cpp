@@ -20,6 +20,26 @@ class HorizonTest : public ::testing::Test {
     return c;
   }
   std::vector<double> Horizon(const Chart& c) const { return c.Values(c.horizon, c.p.horizonCount); }
+  // A chart for a site at `latitudeDeg` at this sidereal time.
+  Chart AtSite(double latitudeDeg, double siderealTime, double centreRaDeg, double centreDecDeg,
+               double fieldDeg) {
+    Chart c(folder_.Path(), centreRaDeg * kDeg, centreDecDeg * kDeg, fieldDeg * kDeg);
+    c.site.latitude = latitudeDeg * kDeg;
+    c.siderealTime = siderealTime;
+    return c;
+  }
+  // A horizontal point through the exported transforms one by one:
+  // Horiz2Hora, the hour angle to right ascension at the chart's sidereal
+  // time (wrapped at the library's turn, a decimal value, not 2 pi), Equa2XY.
+  static void ExportedPoint(const Chart& c, double azimuth, double altitude, double* x, double* y) {
+    constexpr double kLibraryTwoPi = 6.283185308;
+    double hourAngle = 0, dec = 0;
+    Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
+    double ra = c.siderealTime - hourAngle;
+    if (ra < 0) ra += kLibraryTwoPi;
+    else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
+    Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, c.p.field, 0, 0, x, y);
+  }
   TempFolder folder_;
 };
 
@@ -109,18 +129,11 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   constexpr double kLibraryTwoPi = 6.283185308;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.latitudeDeg);
-    Chart c(folder_.Path(), k.centreRaDeg * kDeg, k.centreDecDeg * kDeg, k.fieldDeg * kDeg);
-    c.site.latitude = k.latitudeDeg * kDeg;
-    c.siderealTime = k.siderealTime;
+    Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
     ASSERT_EQ(c.Run(), 0);
     const double field = c.p.field;
     const auto expected = [&](double azimuth, double altitude, double* x, double* y) {
-      double hourAngle = 0, dec = 0;
-      Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
-      double ra = k.siderealTime - hourAngle;
-      if (ra < 0) ra += kLibraryTwoPi;
-      else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
-      Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, field, 0, 0, x, y);
+      ExportedPoint(c, azimuth, altitude, x, y);
     };
     const std::vector<double> v = Horizon(c);
     const double step = D2R(k.stepDeg);
@@ -177,16 +190,9 @@ TEST_F(HorizonTest, EverySampleInsideTheEnlargedFrameIsWritten) {
   constexpr double kLibraryTwoPi = 6.283185308;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.latitudeDeg);
-    Chart c(folder_.Path(), k.centreRaDeg * kDeg, k.centreDecDeg * kDeg, k.fieldDeg * kDeg);
-    c.site.latitude = k.latitudeDeg * kDeg;
-    c.siderealTime = k.siderealTime;
+    Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
     const auto point = [&](double azimuth, double* x, double* y) {
-      double hourAngle = 0, dec = 0;
-      Horiz2Hora(azimuth, 0.0, &c.site, &hourAngle, &dec);
-      double ra = k.siderealTime - hourAngle;
-      if (ra < 0) ra += kLibraryTwoPi;
-      else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
-      Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, c.p.field, 0, 0, x, y);
+      ExportedPoint(c, azimuth, 0.0, x, y);
     };
     // The azimuths as the fill steps them (a running sum up to a turn).
     std::vector<double> azimuths;
