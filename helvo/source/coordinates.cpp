@@ -185,7 +185,7 @@ constexpr int kMaxBoxDepth = 24;
 // declinations, and the boxes of one band share their declinations: the
 // box test keeps their sines and cosines.
 //
-// Most boxes are settled before their middle is projected, by the cosine of
+// Many boxes are settled before their middle is projected, by the cosine of
 // its distance from the centre alone (no arctangent, no square root): a
 // middle well inside the circle the frame holds is inside the frame, and a
 // box well outside the circle that holds the frame is out. Each margin is
@@ -205,8 +205,11 @@ struct FrameTest {
   // where a cosine still orders distances.
   double cosReach = 1, sinReach = 0;
 
-  static constexpr double kDistanceMargin = 1e-9;  // radians: a thousand times the rounding
-  static constexpr double kCosineMargin = 1e-13;   // of a unit vector's length
+  // The margins: 1e-9 rad, about five times the library pi's excess
+  // (2.1e-10 rad) and far above the arctangent's rounding; 1e-13 in cosine,
+  // ten times the most a unit vector's computed length strays from 1.
+  static constexpr double kDistanceMargin = 1e-9;
+  static constexpr double kCosineMargin = 1e-13;
   static constexpr double kFarLimit = 3.0;
 
   FrameTest(const ChartProjection& p, double hw, double hh, double frameReach, SineCosineMemo* m)
