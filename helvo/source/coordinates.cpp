@@ -184,11 +184,55 @@ constexpr int kMaxBoxDepth = 24;
 // The quarters of a box share their middle right ascensions and
 // declinations, and the boxes of one band share their declinations: the
 // box test keeps their sines and cosines.
+//
+// Many boxes are settled before their middle is projected, by the cosine of
+// its distance from the centre alone (no arctangent, no square root): a
+// middle well inside the circle the frame holds is inside the frame, and a
+// box well outside the circle that holds the frame is out. Each margin is
+// wider than the rounding of the projection's own distance (its arctangent
+// within a few units of the last place, the library's pi), so these answer
+// exactly as the projected tests below would.
 struct FrameTest {
   const ChartProjection& projection;
   double halfWidth, halfHeight;
   double reach;  // angular radius of the frame's circumscribed circle
   SineCosineMemo* memo;
+  // A middle whose cosine of distance exceeds this lies inside the frame
+  // (above 1 when the inscribed circle is too small to trust).
+  double cosInside = 2;
+  // The cosine and sine of reach plus the margin, for the bound of a box
+  // clear of the circle that holds the frame; `kFarLimit` caps the distance
+  // where a cosine still orders distances.
+  double cosReach = 1, sinReach = 0;
+
+  // The margins: 1e-9 rad, about five times the library pi's excess
+  // (2.1e-10 rad) and far above the arctangent's rounding; 1e-13 in cosine,
+  // ten times the most a unit vector's computed length strays from 1.
+  static constexpr double kDistanceMargin = 1e-9;
+  static constexpr double kCosineMargin = 1e-13;
+  static constexpr double kFarLimit = 3.0;
+
+  FrameTest(const ChartProjection& p, double hw, double hh, double frameReach, SineCosineMemo* m)
+      : projection(p), halfWidth(hw), halfHeight(hh), reach(frameReach), memo(m) {
+    const double inner = std::min(hw, hh) * p.field() / 2 - kDistanceMargin;
+    if (inner > 1e-4 && inner < kFarLimit) cosInside = std::cos(inner) + kCosineMargin;
+    const double outer = reach + kDistanceMargin;
+    if (outer < kFarLimit) {
+      cosReach = std::cos(outer);
+      sinReach = std::sin(outer);
+    }
+  }
+
+  // Whether a box of this radius (radians) around a middle at this cosine of
+  // distance surely lies beyond reach: cos(outer + r) is at least
+  // cosReach (1 - r^2 / 2) - sinReach r (or cosReach - sinReach r when
+  // cosReach < 0), since 1 >= cos r >= 1 - r^2 / 2 and sin r <= r.
+  bool SurelyOutOfReach(double cosDistance, double radius) const {
+    if (sinReach == 0 || reach + kDistanceMargin + radius >= kFarLimit) return false;
+    const double lower = (cosReach >= 0 ? cosReach * (1 - radius * radius / 2) : cosReach) -
+                         sinReach * radius - kCosineMargin;
+    return cosDistance < lower;
+  }
 
   bool Touches(const SkyBox& box, int depth) const {
     // Out of reach in declination alone.
@@ -200,9 +244,12 @@ struct FrameTest {
     double sinD = 0, cosD = 0, sinH = 0, cosH = 0;
     memo->Get(decMid, &sinD, &cosD);
     memo->Get(h, &sinH, &cosH);
+    const double radius = BoxRadius(box, cosD);
+    const double cosDistance = projection.CosDistanceFromTrig(cosH, sinD, cosD);
+    if (cosDistance > cosInside) return true;
+    if (SurelyOutOfReach(cosDistance, radius)) return false;
     double x = 0, y = 0;
     projection.ForwardFromTrig(sinH, cosH, sinD, cosD, &x, &y, raMid, decMid);
-    const double radius = BoxRadius(box, cosD);
     if (std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight) return true;
     // The plane radius is the distance from the centre (scaled): a box clear
     // of the circle that holds the whole frame is out.

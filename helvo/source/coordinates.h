@@ -40,6 +40,11 @@ class ChartProjection {
   // The same from a direction vector of the equator and equinox of the
   // catalogues (any length above 0), without its angles.
   void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
+  // The cosine of the distance from the centre, exactly as ForwardFromTrig
+  // computes it from the same sines and cosines.
+  double CosDistanceFromTrig(double cosH, double sinD, double cosD) const {
+    return sinC_ * sinD + cosC_ * cosD * cosH;
+  }
   // The plane back to RA (0..2 pi) and Dec (radians); exact at the poles.
   void Inverse(double x, double y, double* ra, double* dec) const;
   // The same with trig.h's sine, cosine and arctangent, for loops over many

@@ -4,6 +4,7 @@
 // fine one traces only the part of the sky under the chart, with a spacing
 // fitted to it.
 #include <cmath>
+#include <vector>
 
 #include "anglememo.h"
 #include "constants.h"
@@ -54,6 +55,11 @@ double Spacing(const StepRow (&table)[N], double unit, double span) {
 const ObservingSite& Site() { return ChartState().site; }
 
 // One kind of grid: where its lines lie on the chart and how they are labelled.
+// An angle with its sine and cosine.
+struct AngleTrig {
+  double angle = 0, sine = 0, cosine = 1;
+};
+
 class GridFrame {
  public:
   GridFrame(bool horizontal, PointList& list)
@@ -83,16 +89,27 @@ class GridFrame {
     Direction(lon, lat, v);
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
   }
+  // The same with the sines and cosines of both angles given (an
+  // equatorial grid's; a horizontal one takes the angles).
+  void Project(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
+    if (horizontal_) {
+      Project(lon.angle, lat.angle, x, y);
+      return;
+    }
+    double v[3];
+    DirectionFromTrig(lon, lat, v);
+    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+  }
   // Projects a point, unless it is a point of an equatorial grid beyond the
   // circle that holds the frame (then false: outside without projecting
   // it). The direction serves both steps.
-  bool ProjectUnlessClear(double lon, double lat, double* x, double* y) const {
+  bool ProjectUnlessClear(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
     if (horizontal_) {
-      Project(lon, lat, x, y);
+      Project(lon.angle, lat.angle, x, y);
       return true;
     }
     double v[3];
-    Direction(lon, lat, v);
+    DirectionFromTrig(lon, lat, v);
     if (v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_) return false;
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
     return true;
@@ -115,12 +132,15 @@ class GridFrame {
   // is sampled at the same longitudes): the sines and cosines are kept.
   void Direction(double lon, double lat, double v[3]) const {
     thread_local SineCosineMemo memo;
-    double sinLon = 0, cosLon = 1, sinLat = 0, cosLat = 1;
-    memo.Get(lon, &sinLon, &cosLon);
-    memo.Get(lat, &sinLat, &cosLat);
-    v[0] = cosLat * cosLon;
-    v[1] = cosLat * sinLon;
-    v[2] = sinLat;
+    AngleTrig lonTrig{lon}, latTrig{lat};
+    memo.Get(lon, &lonTrig.sine, &lonTrig.cosine);
+    memo.Get(lat, &latTrig.sine, &latTrig.cosine);
+    DirectionFromTrig(lonTrig, latTrig, v);
+  }
+  static void DirectionFromTrig(const AngleTrig& lon, const AngleTrig& lat, double v[3]) {
+    v[0] = lat.cosine * lon.cosine;
+    v[1] = lat.cosine * lon.sine;
+    v[2] = lat.sine;
   }
 
   const ChartProjection& projection_;
@@ -136,7 +156,8 @@ struct Sample {
 // A sample of a wide line, projected only when it is written: most samples
 // of a wide grid lie beyond the frame's circle.
 struct LazySample {
-  double lon = 0, lat = 0, x = 0, y = 0;
+  AngleTrig lon, lat;
+  double x = 0, y = 0;
   bool projected = false, inside = false;
 };
 
@@ -152,6 +173,15 @@ void PlaceSample(const GridFrame& frame, LazySample& s) {
   s.projected = true;
 }
 
+// The wide grid's lines meet the same angles again and again (every
+// meridian has the same latitudes, every parallel the same longitudes):
+// their sines and cosines are taken once per chart, as the library gives
+// them (a horizontal grid converts the angles themselves and needs none).
+AngleTrig TrigOf(double angle, bool wanted) {
+  if (!wanted) return {angle, 0, 1};
+  return {angle, std::sin(angle), std::cos(angle)};
+}
+
 struct Candidate {
   bool valid = false;
   double x = 0, y = 0, key = 0;
@@ -164,16 +194,24 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
   const double sign = fromNorth ? 1.0 : -1.0;
   const bool preferEquator = state.fullFieldVisible != 0;
 
+  const bool trig = !frame.horizontal_;
+  thread_local std::vector<AngleTrig> meridianLats, parallelLons;
+  meridianLats.clear();
+  for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
+    meridianLats.push_back(TrigOf(lat, trig));
+  }
   for (int k = 0; k < lines; ++k) {
-    const double lon = k * kTwoPi / lines;
+    const AngleTrig lonTrig = TrigOf(k * kTwoPi / lines, trig);
+    const double lon = lonTrig.angle;
     bool writing = true;
     bool havePrevious = false;
     LazySample previous;
     Candidate label;
-    for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
+    for (const AngleTrig& latTrig : meridianLats) {
+      const double lat = latTrig.angle;
       LazySample s;
-      s.lon = lon;
-      s.lat = lat;
+      s.lon = lonTrig;
+      s.lat = latTrig;
       Classify(frame, s);
       if (s.inside && havePrevious && !previous.inside) {
         PlaceSample(frame, previous);
@@ -207,16 +245,21 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
   }
 
   const double lonStep = kTwoPi / circleSamples;
+  parallelLons.clear();
+  for (int i = 0;; ++i) {
+    parallelLons.push_back(TrigOf(i * lonStep, trig));
+    if (i * lonStep > kTwoPi) break;
+  }
   for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
+    const AngleTrig latTrig = TrigOf(lat, trig);
     bool labelled = false;
     bool havePrevious = false;
     bool previousIsFirst = false;
     LazySample previous;
-    for (int i = 0;; ++i) {
-      const double lon = i * lonStep;
+    for (size_t i = 0; i < parallelLons.size(); ++i) {
       LazySample s;
-      s.lon = lon;
-      s.lat = lat;
+      s.lon = parallelLons[i];
+      s.lat = latTrig;
       Classify(frame, s);
       if (s.inside) {
         if (havePrevious && !previous.inside && !previousIsFirst) {
@@ -235,7 +278,6 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
       previousIsFirst = i == 0;
       previous = s;
       havePrevious = true;
-      if (lon > kTwoPi) break;
     }
     if (!frame.Put(HELVO_PEN_UP)) return -1;
   }

@@ -80,15 +80,31 @@ int16_t FillHorizon(PointList& list) {
     if (std::fabs(altitude0) > reach + 1e-6) return AppendValue(list, HELVO_PEN_UP) ? 1 : -1;
   }
 
+  // A horizon point farther from the centre than the enlarged frame's corner
+  // is outside it without its projection. Its distance comes straight from
+  // the azimuth (Meeus, Astronomical Algorithms, ch. 13, at altitude 0):
+  // cos rho = P cos Az - Q sin Az. The margin is far wider than the error of
+  // the projected point (the arcsine and arccosine of the conversion lose at
+  // most about 1e-7 rad here, away from a polar site); points near the
+  // circle are projected.
+  constexpr double kClearMargin = 1e-4;
+  const bool screen = !poleSite && std::fabs(cosPhi) > 0.01 && reach + kClearMargin < 3.0;
+  const double cosClear = std::cos(reach + kClearMargin);
+  const double sinC = std::sin(g.centreDec), cosC = std::cos(g.centreDec);
+  const double turn = state.siderealTime - g.centreRa;
+  const double p = sinC * cosPhi - cosC * std::cos(turn) * sinPhi;
+  const double q = cosC * std::sin(turn);
+
   bool previousWritten = true;  // the first sample outside writes a pen-up
   double azimuth = 0.0;
   for (bool last = false; !last;) {
     sinAz = std::sin(azimuth);
     cosAz = std::cos(azimuth);
-    double x, y;
-    project(azimuth, line, &x, &y);
+    double x = 0, y = 0;
+    const bool clear = screen && p * cosAz - q * sinAz < cosClear;
+    if (!clear) project(azimuth, line, &x, &y);
     // The chart enlarged by 30 % on each side, so the line runs on past the edge.
-    if (std::fabs(x) <= 1.3 * g.halfWidth && std::fabs(y) <= 1.3 * g.halfHeight) {
+    if (!clear && std::fabs(x) <= 1.3 * g.halfWidth && std::fabs(y) <= 1.3 * g.halfHeight) {
       double footX, footY;
       project(azimuth, foot, &footX, &footY);
       if (!AppendValue(list, x) || !AppendValue(list, y) || !AppendValue(list, footX) ||

@@ -143,6 +143,51 @@ TEST(FrameCoverage, SkyBoxesAgainstTheFrame) {
   }
 }
 
+// Boxes settled by their distance from the centre alone, at the edges of
+// those shortcuts: a thin box running outward along the meridian from just
+// inside the frame's corner (its middle beyond the circle that holds the
+// frame by nearly its own radius) touches; a small box just beyond the
+// frame's shorter side (inside the circle its longer side spans) does not.
+TEST(FrameCoverage, BoxesAtTheEdgesOfTheDistanceShortcuts) {
+  struct Case {
+    double fieldDeg, centreRaDeg, centreDecDeg, boxRadius, rotation;
+    int16_t mirror;
+  };
+  const Case cases[] = {
+      {20, 10, -5, 0.04, 0.4, 0},    {90, 100, -20, 0.1, 0.6, 1}, {120, 200, -30, 0.1, 0.5, 0},
+      {170, 300, -40, 0.1, 0.45, 2}, {200, 45, -50, 0.1, 0.65, 3},
+  };
+  for (const Case& c : cases) {
+    const double field = c.fieldDeg * kDeg;
+    const double centreRa = c.centreRaDeg * kDeg, centreDec = c.centreDecDeg * kDeg;
+    // The frame whose corner lies due north of the centre: its half sides
+    // are the plane direction of the north, turned off the axes.
+    const helvo::ChartProjection projection(centreRa, centreDec, field, c.rotation, c.mirror);
+    double nx = 0, ny = 0;
+    projection.Forward(centreRa, centreDec + 1e-3, &nx, &ny);
+    const double n = std::hypot(nx, ny);
+    const double halfWidth = std::fabs(nx) / n, halfHeight = std::fabs(ny) / n;
+    double ra = 0, dec = 0;
+    projection.Inverse(nx / n * 0.9999, ny / n * 0.9999, &ra, &dec);
+    ASSERT_NEAR(ra, centreRa, 1e-9) << c.fieldDeg;
+    const helvo::SkyBox outward{centreRa - 1e-9, centreRa + 1e-9, dec, dec + 2 * c.boxRadius};
+    EXPECT_TRUE(helvo::SkyBoxTouchesFrame(projection, halfWidth, halfHeight, outward))
+        << c.fieldDeg << " degrees";
+
+    // Beyond the middle of the shorter side by a tenth of it (wider than
+    // the size at which a box is taken as touching).
+    const double shortSide = std::min(halfWidth, halfHeight);
+    const double px = halfWidth < halfHeight ? halfWidth * 1.1 : 0;
+    const double py = halfWidth < halfHeight ? 0 : halfHeight * 1.1;
+    ASSERT_LT(std::hypot(px, py), std::max(halfWidth, halfHeight)) << c.fieldDeg;
+    projection.Inverse(px, py, &ra, &dec);
+    const double size = 1e-3 * shortSide * field;
+    const helvo::SkyBox beyond{ra - size, ra + size, dec - size, dec + size};
+    EXPECT_FALSE(helvo::SkyBoxTouchesFrame(projection, halfWidth, halfHeight, beyond))
+        << c.fieldDeg << " degrees";
+  }
+}
+
 // Sample positions densely inside the frame: the USNO slice and GSC region of
 // each must be in the chart's lists. The charts are the fields those
 // catalogues are drawn at, around the sky and at the poles.

@@ -20,6 +20,26 @@ class HorizonTest : public ::testing::Test {
     return c;
   }
   std::vector<double> Horizon(const Chart& c) const { return c.Values(c.horizon, c.p.horizonCount); }
+  // A chart for a site at `latitudeDeg` at this sidereal time.
+  Chart AtSite(double latitudeDeg, double siderealTime, double centreRaDeg, double centreDecDeg,
+               double fieldDeg) {
+    Chart c(folder_.Path(), centreRaDeg * kDeg, centreDecDeg * kDeg, fieldDeg * kDeg);
+    c.site.latitude = latitudeDeg * kDeg;
+    c.siderealTime = siderealTime;
+    return c;
+  }
+  // A horizontal point through the exported transforms one by one:
+  // Horiz2Hora, the hour angle to right ascension at the chart's sidereal
+  // time (wrapped at the library's turn, a decimal value, not 2 pi), Equa2XY.
+  static void ExportedPoint(const Chart& c, double azimuth, double altitude, double* x, double* y) {
+    constexpr double kLibraryTwoPi = 6.283185308;
+    double hourAngle = 0, dec = 0;
+    Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
+    double ra = c.siderealTime - hourAngle;
+    if (ra < 0) ra += kLibraryTwoPi;
+    else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
+    Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, c.p.field, 0, 0, x, y);
+  }
   TempFolder folder_;
 };
 
@@ -109,18 +129,11 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   constexpr double kLibraryTwoPi = 6.283185308;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.latitudeDeg);
-    Chart c(folder_.Path(), k.centreRaDeg * kDeg, k.centreDecDeg * kDeg, k.fieldDeg * kDeg);
-    c.site.latitude = k.latitudeDeg * kDeg;
-    c.siderealTime = k.siderealTime;
+    Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
     ASSERT_EQ(c.Run(), 0);
     const double field = c.p.field;
     const auto expected = [&](double azimuth, double altitude, double* x, double* y) {
-      double hourAngle = 0, dec = 0;
-      Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
-      double ra = k.siderealTime - hourAngle;
-      if (ra < 0) ra += kLibraryTwoPi;
-      else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
-      Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, field, 0, 0, x, y);
+      ExportedPoint(c, azimuth, altitude, x, y);
     };
     const std::vector<double> v = Horizon(c);
     const double step = D2R(k.stepDeg);
@@ -152,6 +165,60 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
       i += 4;
     }
     EXPECT_GT(matched, 5);
+  }
+}
+
+// Every sample whose point (by the exported transforms) lies inside the
+// frame enlarged by 30 % is written, however the horizon crosses the circle
+// around that frame: sites north and south, low and high, fields from 20 to
+// 170 degrees, the horizon passing the centre on either side; and frames
+// shaped so that one sample lies a ten-thousandth inside the enlarged
+// frame's corner, where the frame meets that circle.
+TEST_F(HorizonTest, EverySampleInsideTheEnlargedFrameIsWritten) {
+  struct Case {
+    double latitudeDeg, siderealTime, centreRaDeg, centreDecDeg, fieldDeg, stepDeg;
+    int cornerSample;  // the sample put in the corner, or -1 for a square frame
+  };
+  const Case cases[] = {
+      {45, 1.0, 57.3, 70, 120, 2.0, -1},   {-33.9, 4.2, 240, -10, 120, 2.0, -1},
+      {0.5, 0.3, 297, 40, 60, 1.0, -1},    {60, 2.5, 20, -5, 80, 1.0, -1},
+      {-70, 5.5, 180, 20, 170, 2.0, -1},   {30, 3.3, 189, -55, 20, 0.5, -1},
+      {-5, 6.0, 90, -50, 150, 2.0, -1},    {80, 0.7, 330, 10, 100, 2.0, -1},
+      {45, 1.0, 57.3, 10, 120, 2.0, 100},  {-33.9, 4.2, 240, -10, 80, 1.0, 50},
+      {20, 2.0, 100, 30, 20, 0.5, 300},
+  };
+  constexpr double kLibraryTwoPi = 6.283185308;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.latitudeDeg);
+    Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
+    const auto point = [&](double azimuth, double* x, double* y) {
+      ExportedPoint(c, azimuth, 0.0, x, y);
+    };
+    // The azimuths as the fill steps them (a running sum up to a turn).
+    std::vector<double> azimuths;
+    for (double azimuth = 0; azimuth <= kLibraryTwoPi; azimuth += D2R(k.stepDeg)) {
+      azimuths.push_back(azimuth);
+    }
+    if (k.cornerSample >= 0) {
+      double x = 0, y = 0;
+      point(azimuths[k.cornerSample], &x, &y);
+      ASSERT_GT(std::fabs(x), 0.1);
+      ASSERT_GT(std::fabs(y), 0.1);
+      c.p.halfWidth = static_cast<float>(std::fabs(x) / 1.3 * (1 + 1e-4));
+      c.p.halfHeight = static_cast<float>(std::fabs(y) / 1.3 * (1 + 1e-4));
+    }
+    ASSERT_EQ(c.Run(), 0);
+    int inside = 0;
+    for (double azimuth : azimuths) {
+      double x = 0, y = 0;
+      point(azimuth, &x, &y);
+      if (std::fabs(x) <= 1.3 * c.p.halfWidth && std::fabs(y) <= 1.3 * c.p.halfHeight) ++inside;
+    }
+    const std::vector<double> v = Horizon(c);
+    int written = 0;
+    for (size_t i = 0; i < v.size(); i += v[i] == HELVO_PEN_UP ? 1 : 4) written += v[i] != HELVO_PEN_UP;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(written, inside);
   }
 }
 
