@@ -1,4 +1,4 @@
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -51,27 +51,38 @@ bool PickThroughMainWindow(double& jd) {
   return true;
 }
 
+ToolHost* g_host = nullptr;
+
 }  // namespace
 
-Hooks Hooks::Program() {
-  Hooks h;
-  h.runModal = [](QDialog& dialog) { dialog.exec(); };
-  h.chooseSaveFile = SaveFileDialog;
-  h.pickDate = PickThroughMainWindow;
-  h.setToolbarButton = [](const char* key, bool pressed) { Global::MainWindowServices().SetMainButton(key, pressed); };
-  h.recomputeChart = [](int16_t flag) { Global::RecomputeChart(flag); };
-  h.centreChart = [](float ra, float dec, float width, float height) {
-    View::SetView(ra, dec, width, height);
-    Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
-  };
-  h.showImport = [](QWidget* owner) { ShowImportDialog(owner); };
-  h.restartAutoRefresh = [] { Tables::RefreshCounter() = 0; };
-  return h;
+void ToolHost::RunModal(QDialog& dialog) { dialog.exec(); }
+
+QString ToolHost::ChooseSaveFile(const QString& start, const QStringList& filters) {
+  return SaveFileDialog(start, filters);
 }
 
-Hooks& CurrentHooks() {
-  static Hooks hooks = Hooks::Program();
-  return hooks;
+bool ToolHost::PickDate(double& jd) { return PickThroughMainWindow(jd); }
+
+void ToolHost::RecomputeChart(int16_t flag) { Global::RecomputeChart(flag); }
+
+void ToolHost::CentreChart(float ra, float dec, float width, float height) {
+  View::SetView(ra, dec, width, height);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
+}
+
+void ToolHost::ShowImport(QWidget* owner) { ShowImportDialog(owner); }
+
+void ToolHost::RestartAutoRefresh() { Tables::RefreshCounter() = 0; }
+
+ToolHost* SetToolHost(ToolHost* host) {
+  ToolHost* previous = g_host;
+  g_host = host;
+  return previous;
+}
+
+ToolHost& CurrentToolHost() {
+  static ToolHost program;
+  return g_host ? *g_host : program;
 }
 
 }  // namespace ToolAC
