@@ -2,8 +2,9 @@
 // (ToolAC::CurrentToolHost()) and for the main window's toolbar buttons it
 // presses (Global::MainWindowServices()). A test sets the calls it wants to
 // answer or see (modal dialogs shown without blocking, the pickers' answers,
-// the chart calls, the pressed buttons); every other call does what the
-// program does. While it lives it is the registered host and main window.
+// the chart calls, the pressed buttons: setMainButton); every other call
+// does what the program does. While it lives it is the registered host and
+// main window.
 #pragma once
 
 #include <QDialog>
@@ -13,11 +14,11 @@
 #include <functional>
 
 #include "asteroids/ToolACHost.h"
-#include "settings/MainServices.h"
+#include "testsupport/MainServicesRelay.h"
 
 namespace testsupport {
 
-class ToolACStandIn final : public ToolAC::ToolHost, public Global::MainServices {
+class ToolACStandIn final : public ToolAC::ToolHost, public MainServicesRelay {
  public:
   std::function<void(QDialog& dialog)> runModal;
   std::function<QString(const QString& start, const QStringList& filters)> chooseSaveFile;
@@ -26,14 +27,9 @@ class ToolACStandIn final : public ToolAC::ToolHost, public Global::MainServices
   std::function<void(float ra, float dec, float width, float height)> centreChart;
   std::function<void(QWidget* owner)> showImport;
   std::function<void()> restartAutoRefresh;
-  // A main toolbar button pressed or raised.
-  std::function<void(const char* key, bool pressed)> setMainButton;
 
-  ToolACStandIn() : previousHost_(ToolAC::SetToolHost(this)), previousMain_(Global::SetMainServices(this)) {}
-  ~ToolACStandIn() override {
-    ToolAC::SetToolHost(previousHost_);
-    Global::SetMainServices(previousMain_);
-  }
+  ToolACStandIn() : previousHost_(ToolAC::SetToolHost(this)) {}
+  ~ToolACStandIn() override { ToolAC::SetToolHost(previousHost_); }
   ToolACStandIn(const ToolACStandIn&) = delete;
   ToolACStandIn& operator=(const ToolACStandIn&) = delete;
 
@@ -61,26 +57,9 @@ class ToolACStandIn final : public ToolAC::ToolHost, public Global::MainServices
     if (restartAutoRefresh) restartAutoRefresh();
     else ToolHost::RestartAutoRefresh();
   }
-  void SetMainButton(const char* key, bool pressed) override {
-    if (setMainButton) setMainButton(key, pressed);
-    else Behind().SetMainButton(key, pressed);
-  }
-  // The rest of the main window is the one registered before (or none).
-  bool PickDateTime(Global::PickedDateTime& value) override { return Behind().PickDateTime(value); }
-  void SetSecondaryButtonEnabled(const char* key, bool enabled) override {
-    Behind().SetSecondaryButtonEnabled(key, enabled);
-  }
-  void SetRotationBox(bool fieldMap, const QString& text) override { Behind().SetRotationBox(fieldMap, text); }
-  void SetMenuChecked(const char* item, bool checked) override { Behind().SetMenuChecked(item, checked); }
-  void ShowMoonPhase(bool shown) override { Behind().ShowMoonPhase(shown); }
-  QWidget* Owner() override { return Behind().Owner(); }
 
  private:
-  Global::MainServices& Behind() { return previousMain_ ? *previousMain_ : idle_; }
-
-  Global::MainServices idle_;
   ToolAC::ToolHost* previousHost_;
-  Global::MainServices* previousMain_;
 };
 
 }  // namespace testsupport
