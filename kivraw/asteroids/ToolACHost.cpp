@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <cmath>
+#include <utility>
 
 #include "asteroids/fmToolACimport.h"
 #include "chart/ChartCompute.h"
@@ -51,7 +52,16 @@ bool PickThroughMainWindow(double& jd) {
   return true;
 }
 
-ToolHost* g_host = nullptr;
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  ToolHost program;
+  ToolHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
+}
 
 }  // namespace
 
@@ -74,15 +84,11 @@ void ToolHost::ShowImport(QWidget* owner) { ShowImportDialog(owner); }
 
 void ToolHost::RestartAutoRefresh() { Tables::RefreshCounter() = 0; }
 
-ToolHost* SetToolHost(ToolHost* host) {
-  ToolHost* previous = g_host;
-  g_host = host;
-  return previous;
-}
+ToolHost* SetToolHost(ToolHost* host) { return std::exchange(Slot().registered, host); }
 
 ToolHost& CurrentToolHost() {
-  static ToolHost program;
-  return g_host ? *g_host : program;
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 }  // namespace ToolAC

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
@@ -40,7 +41,16 @@ namespace {
 using Param::Int;
 using Param::Sng;
 
-PlannerHost* g_host = nullptr;
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  PlannerHost program;
+  PlannerHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
+}
 
 // The main window's controls are found by their names, as the chart's own
 // layer switches find them; the setting is on already, so the button's own
@@ -134,15 +144,11 @@ QString PlannerHost::FindProgram(const QString& name) { return QStandardPaths::f
 
 QString PlannerHost::TemporaryFolder() { return QDir::tempPath(); }
 
-PlannerHost* SetPlannerHost(PlannerHost* host) {
-  PlannerHost* previous = g_host;
-  g_host = host;
-  return previous;
-}
+PlannerHost* SetPlannerHost(PlannerHost* host) { return std::exchange(Slot().registered, host); }
 
 PlannerHost& CurrentPlannerHost() {
-  static PlannerHost program;
-  return g_host ? *g_host : program;
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 void SetStatusSink(StatusSink sink) { Sink() = std::move(sink); }
