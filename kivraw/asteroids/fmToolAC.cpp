@@ -23,7 +23,7 @@
 #include "asteroids/AcEdit.h"
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "asteroids/TwoStateClickBox.h"
 #include "asteroids/fmToolACadd.h"
 #include "asteroids/fmToolACexport.h"

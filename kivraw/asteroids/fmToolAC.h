@@ -85,7 +85,7 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   void DisplayAll();
   void DisplayNone();
   void Goto();
-  // The import dialog (CurrentHooks().showImport), then the list rebuilt
+  // The import dialog (CurrentToolHost().ShowImport), then the list rebuilt
   // whatever it did.
   void Import();
   void Export();

@@ -12,7 +12,7 @@
 
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -143,7 +143,7 @@ fmToolACadd& AddDialog(QWidget* parent) {
 void ShowAddDialog(QWidget* parent) {
   fmToolACadd& dialog = AddDialog(parent);
   dialog.Prepare();
-  CurrentHooks().runModal(dialog);
+  CurrentToolHost().RunModal(dialog);
 }
 
 }  // namespace ToolAC

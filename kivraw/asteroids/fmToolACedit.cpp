@@ -25,7 +25,7 @@
 #include "asteroids/AcEdit.h"
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "asteroids/TwoStateClickBox.h"
 #include "asteroids/fmToolACadd.h"
 #include "asteroids/fmToolACexport.h"
@@ -38,6 +38,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/DialogGuards.h"
+#include "settings/MainServices.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -238,7 +239,7 @@ void fmToolAC::ElementDateClick(int box) {
   // A box without a number starts the picker on the chart date.
   double jd = 0;
   if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentHooks().pickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
+  if (ToolAC::CurrentToolHost().PickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
   ValidateElement(box);
   edit->setFocus();
 }
@@ -250,7 +251,7 @@ void fmToolAC::TrajectoryDateClick(int index) {
   if (QApplication::focusWidget() != edit) FocusText = edit->text();
   double jd = 0;
   if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentHooks().pickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
+  if (ToolAC::CurrentToolHost().PickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
   ValidateTrajectoryDate(index);
 }
 
@@ -311,7 +312,7 @@ void fmToolAC::TrajectoryGoto() {
                       ComputePlace(r, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
   if (placed) {
     const auto& view = Global::ViewState();
-    ToolAC::CurrentHooks().centreChart(ra, dec, view.FieldWidth, view.FieldHeight);
+    ToolAC::CurrentToolHost().CentreChart(ra, dec, view.FieldWidth, view.FieldHeight);
   }
   System::ShowStatus(1);
   Busy(false);
@@ -331,13 +332,13 @@ bool fmToolAC::OfferDisplayOptions() {
   if (Param::Int(Param::Solsys_ac) == 0 && listed([](const ToolAC::AcRecord& r) { return r.showPosition == 1; }) &&
       AskYesNo(5283, 5284, false)) {
     Param::Int(Param::Solsys_ac) = 1;
-    ToolAC::CurrentHooks().setToolbarButton("ac", true);
+    Global::MainWindowServices().SetMainButton("ac", true);
     result = true;
   }
   if (Param::Int(Param::Solsys_paths) != 0) return result;
   if (listed([](const ToolAC::AcRecord& r) { return r.showTrajectory == 1; }) && AskYesNo(5283, 5282, false)) {
     Param::Int(Param::Solsys_paths) = 1;
-    ToolAC::CurrentHooks().setToolbarButton("solsyspaths", true);
+    Global::MainWindowServices().SetMainButton("solsyspaths", true);
     return true;
   }
   return result;
@@ -450,13 +451,13 @@ void fmToolAC::Goto() {
   System::ShowStatus(10);
   Busy(true);
   const auto& view = Global::ViewState();
-  ToolAC::CurrentHooks().centreChart(r.ra, r.dec, view.FieldWidth, view.FieldHeight);
+  ToolAC::CurrentToolHost().CentreChart(r.ra, r.dec, view.FieldWidth, view.FieldHeight);
   System::ShowStatus(1);
   Busy(false);
 }
 
 void fmToolAC::Import() {
-  ToolAC::CurrentHooks().showImport(this);
+  ToolAC::CurrentToolHost().ShowImport(this);
   BuildList();
 }
 
@@ -523,12 +524,12 @@ void fmToolAC::Apply() {
   OfferDisplayOptions();
   if (Repo().HasChanged) Repo().Save(ToolAC::DatabasePath());
   SelectionDisplay();
-  ToolAC::CurrentHooks().recomputeChart(-1);
-  ToolAC::CurrentHooks().restartAutoRefresh();
+  ToolAC::CurrentToolHost().RecomputeChart(-1);
+  ToolAC::CurrentToolHost().RestartAutoRefresh();
 }
 
 void fmToolAC::Close() {
-  if (OfferDisplayOptions()) ToolAC::CurrentHooks().recomputeChart(-1);
+  if (OfferDisplayOptions()) ToolAC::CurrentToolHost().RecomputeChart(-1);
   if (Repo().HasChanged) {
     System::MessageBox box;
     box.title = Messages::Text(531);

@@ -19,7 +19,7 @@
 #include "asteroids/AcEdit.h"
 #include "asteroids/ElementFiles.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -138,7 +138,7 @@ void fmToolACexport::KindClick(int index) {
 }
 
 void fmToolACexport::FileClick() {
-  const QString name = ToolAC::CurrentHooks().chooseSaveFile(txtFile->text(), ToolAC::ExportFileFilters());
+  const QString name = ToolAC::CurrentToolHost().ChooseSaveFile(txtFile->text(), ToolAC::ExportFileFilters());
   if (name.isEmpty()) return;
   txtFile->setText(name);
   txtFile->setFocus();
@@ -195,7 +195,7 @@ namespace ToolAC {
 void ShowExportDialog(QWidget* owner) {
   QPointer<fmToolACexport>& dialog = WindowRegistry::Slot<fmToolACexport>();
   if (!dialog) dialog = new fmToolACexport(owner);
-  CurrentHooks().runModal(*dialog);
+  CurrentToolHost().RunModal(*dialog);
 }
 
 bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {

@@ -17,7 +17,7 @@
 
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -300,6 +300,6 @@ namespace ToolAC {
 void ShowFilterDialog(QWidget* owner) {
   QPointer<fmToolACfilter>& dialog = WindowRegistry::Slot<fmToolACfilter>();
   if (!dialog) dialog = new fmToolACfilter(owner);
-  CurrentHooks().runModal(*dialog);
+  CurrentToolHost().RunModal(*dialog);
 }
 }  // namespace ToolAC

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/WindowRegistry.h"
@@ -77,6 +77,6 @@ namespace ToolAC {
 void ShowSearchDialog(QWidget* owner) {
   QPointer<fmToolACsearch>& dialog = WindowRegistry::Slot<fmToolACsearch>();
   if (!dialog) dialog = new fmToolACsearch(owner);
-  CurrentHooks().runModal(*dialog);
+  CurrentToolHost().RunModal(*dialog);
 }
 }  // namespace ToolAC

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/WindowRegistry.h"
@@ -99,6 +99,6 @@ void ShowScopeDialog(QWidget* owner) {
   // Closed by its title bar the dialog answers nothing: the previous OK must
   // not stand for this one.
   State().AcScopeDialogResult = 0;
-  CurrentHooks().runModal(*dialog);
+  CurrentToolHost().RunModal(*dialog);
 }
 }  // namespace ToolAC

@@ -10,7 +10,7 @@
 
 #include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/WindowRegistry.h"
@@ -87,6 +87,6 @@ namespace ToolAC {
 void ShowSortDialog(QWidget* owner) {
   QPointer<fmToolACsort>& dialog = WindowRegistry::Slot<fmToolACsort>();
   if (!dialog) dialog = new fmToolACsort(owner);
-  CurrentHooks().runModal(*dialog);
+  CurrentToolHost().RunModal(*dialog);
 }
 }  // namespace ToolAC

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
@@ -40,37 +41,21 @@ namespace {
 using Param::Int;
 using Param::Sng;
 
-Services DefaultServices() {
-  Services s;
-  s.askYesNoCancel = [](const System::MessageBox& box) { return System::AskYesNoCancel(box, System::Answer::Yes); };
-  // The main window's controls are found by their names, as the chart's own
-  // layer switches find them; the setting is on already, so the button's
-  // own handler has nothing left to do.
-  s.pressMainButton = [](const QString& key) {
-    Global::MainWindowServices().SetMainButton(key.toLatin1().constData(), true);
-  };
-  s.showMoonPhase = [] { Global::MainWindowServices().ShowMoonPhase(true); };
-  s.saveAcDatabase = [] {
-    auto& repository = ToolAC::State().repository;
-    return repository ? repository->Save(ToolAC::DatabasePath()) : true;
-  };
-  // The program's common file dialog, which asks no overwrite question.
-  s.chooseSaveFile = [](const QString& filter) {
-    return CommonDialogs::ChooseFile({true, filter.split(QStringLiteral(";;")), QString()});
-  };
-  s.chooseOpenFile = [](const QString& filter) {
-    return CommonDialogs::ChooseFile({false, filter.split(QStringLiteral(";;")), QString()});
-  };
-  s.pageSetup = [] { return Print::ConfirmPageSetup(); };
-  s.makePrinter = [] { return Print::MakeListPrinter(); };
-  s.startDetached = [](const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
-  };
-  s.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-  s.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
-  s.temporaryFolder = [] { return QDir::tempPath(); };
-  return s;
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  PlannerHost program;
+  PlannerHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
 }
+
+// The main window's controls are found by their names, as the chart's own
+// layer switches find them; the setting is on already, so the button's own
+// handler has nothing left to do.
+void PressMainButton(const char* key) { Global::MainWindowServices().SetMainButton(key, true); }
 
 StatusSink& Sink() {
   static StatusSink sink;
@@ -127,12 +112,44 @@ PlannerEntry MakeEntry(double ra, double dec, float azimuth, float altitude, int
 
 }  // namespace
 
-Services& CurrentServices() {
-  static Services services = DefaultServices();
-  return services;
+System::Answer PlannerHost::AskYesNoCancel(const System::MessageBox& box) {
+  return System::AskYesNoCancel(box, System::Answer::Yes);
 }
 
-void ResetServices() { CurrentServices() = DefaultServices(); }
+bool PlannerHost::SaveAcDatabase() {
+  auto& repository = ToolAC::State().repository;
+  return repository ? repository->Save(ToolAC::DatabasePath()) : true;
+}
+
+// The program's common file dialog, which asks no overwrite question.
+QString PlannerHost::ChooseSaveFile(const QString& filter) {
+  return CommonDialogs::ChooseFile({true, filter.split(QStringLiteral(";;")), QString()});
+}
+
+QString PlannerHost::ChooseOpenFile(const QString& filter) {
+  return CommonDialogs::ChooseFile({false, filter.split(QStringLiteral(";;")), QString()});
+}
+
+bool PlannerHost::PageSetup() { return Print::ConfirmPageSetup(); }
+
+std::unique_ptr<QPrinter> PlannerHost::MakePrinter() { return Print::MakeListPrinter(); }
+
+bool PlannerHost::StartDetached(const QString& program, const QStringList& arguments) {
+  return QProcess::startDetached(program, arguments);
+}
+
+bool PlannerHost::OpenDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+QString PlannerHost::FindProgram(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+QString PlannerHost::TemporaryFolder() { return QDir::tempPath(); }
+
+PlannerHost* SetPlannerHost(PlannerHost* host) { return std::exchange(Slot().registered, host); }
+
+PlannerHost& CurrentPlannerHost() {
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
+}
 
 void SetStatusSink(StatusSink sink) { Sink() = std::move(sink); }
 
@@ -245,7 +262,7 @@ bool PassesLimits(const Limits& l, double ra, double dec, float magnitude, float
 }
 
 bool AskDeepSkyLayer() {
-  auto& services = CurrentServices();
+  PlannerHost& host = CurrentPlannerHost();
   int16_t& display = Int(Param::Display_deepsky);
   int16_t& database = Int(Param::Deepsky_database);
   int message = 0;
@@ -253,12 +270,12 @@ bool AskDeepSkyLayer() {
   else if (database != 11) message = 5512;
   else if (display == 0) message = 5513;
   if (message == 0) return true;
-  const System::Answer reply = services.askYesNoCancel(Question(message));
+  const System::Answer reply = host.AskYesNoCancel(Question(message));
   if (reply == System::Answer::Cancel) return false;
   if (reply == System::Answer::No) return true;
   if (message != 5512) {
     display = 1;
-    if (services.pressMainButton) services.pressMainButton(QStringLiteral("deepSky"));
+    PressMainButton("deepSky");
   }
   if (message != 5513) database = 11;
   return true;
@@ -267,7 +284,7 @@ bool AskDeepSkyLayer() {
 namespace {
 
 int16_t SearchSolarSystem(const Limits& limits) {
-  auto& services = CurrentServices();
+  PlannerHost& host = CurrentPlannerHost();
   auto& results = PlannerResults();
   results.count = 0;
   const bool planets = Int(Param::Plnr_solsys_planets) == 1;
@@ -286,8 +303,8 @@ int16_t SearchSolarSystem(const Limits& limits) {
     if (Int(Param::Solsys_display) == 0) {
       if (System::Show(Question(5524)) != System::Answer::Yes) return -1;
       Int(Param::Solsys_display) = 1;
-      if (services.pressMainButton) services.pressMainButton(QStringLiteral("solsys"));
-      if (services.showMoonPhase) services.showMoonPhase();
+      PressMainButton("solsys");
+      Global::MainWindowServices().ShowMoonPhase(true);
       Global::RecomputeChart(-1);
     }
     const auto& bodies = Solsys::SolarSystemBodies();
@@ -303,11 +320,11 @@ int16_t SearchSolarSystem(const Limits& limits) {
   }
   if ((asteroids || comets) && tableCount > 0) {
     if (Int(Param::Solsys_ac) == 0) {
-      const System::Answer reply = services.askYesNoCancel(Question(5515, System::Buttons::YesNo));
+      const System::Answer reply = host.AskYesNoCancel(Question(5515, System::Buttons::YesNo));
       if (reply == System::Answer::Cancel) return -1;
       if (reply == System::Answer::Yes) {
         Int(Param::Solsys_ac) = 1;
-        if (services.pressMainButton) services.pressMainButton(QStringLiteral("ac"));
+        PressMainButton("ac");
       }
     }
     const double jd = Date2JulianDay(&SiteDate::Date());
@@ -349,7 +366,7 @@ int16_t SearchSolarSystem(const Limits& limits) {
       r.y = y;
       r.showPosition = 1;
     }
-    if (services.saveAcDatabase) services.saveAcDatabase();
+    host.SaveAcDatabase();
     ShowStatus(Messages::Text(5520));
   }
   return 0;

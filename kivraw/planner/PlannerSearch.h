@@ -18,47 +18,46 @@ class QPrinter;
 
 namespace Planner {
 
-// What the planner needs of the windows around it. Each has a working
-// default; the main window installs the toolbar and Moon picture hooks, and
-// tests answer every one of them without a modal window.
-struct Services {
-  // A question with Yes, No and Cancel; the answer is Yes, No or Cancel.
-  // Default: System::AskYesNoCancel, Yes the default button.
-  std::function<System::Answer(const System::MessageBox& box)> askYesNoCancel;
-  // The main toolbar button `key` ("solsys", "ac", "deepSky") shown pressed
-  // after the planner switched its layer setting on. Default: the button of
-  // that name in the program's windows.
-  std::function<void(const QString& key)> pressMainButton;
-  // The main window's Moon phase picture made visible. Default: the
-  // picture named picMoonPhase in the program's windows.
-  std::function<void()> showMoonPhase;
+// What the planner needs of the dialogs and the desktop around it. The base
+// class does what the program does; a host registered with SetPlannerHost
+// (test support, see testsupport/PlannerStandIn.h) answers instead, without
+// a modal window. The main toolbar buttons and the Moon phase picture are
+// the main window's (Global::MainWindowServices()).
+class PlannerHost {
+ public:
+  virtual ~PlannerHost() = default;
+  // A question with Yes, No and Cancel; the answer is Yes, No or Cancel:
+  // System::AskYesNoCancel, Yes the default button.
+  virtual System::Answer AskYesNoCancel(const System::MessageBox& box);
   // Writes the asteroid and comet database after a search that computed
-  // asteroids or comets. Default: the repository's Save to helvo.ac.
-  std::function<bool()> saveAcDatabase;
+  // asteroids or comets: the repository's Save to helvo.ac.
+  virtual bool SaveAcDatabase();
   // The save and open dialogs with `filter`: the chosen path, empty after
-  // Cancel. They ask no question of their own. Default: QFileDialog.
-  std::function<QString(const QString& filter)> chooseSaveFile;
-  std::function<QString(const QString& filter)> chooseOpenFile;
-  // The page setup in printing mode: true to print. Default: the printing
+  // Cancel. They ask no question of their own: the common file dialog.
+  virtual QString ChooseSaveFile(const QString& filter);
+  virtual QString ChooseOpenFile(const QString& filter);
+  // The page setup in printing mode: true to print. The printing
   // subsystem's page setup, judged by PageSetupMode afterwards.
-  std::function<bool()> pageSetup;
-  // The printer the list goes to; nullptr when the user cancelled. Default:
-  // the printer chosen in the page setup or, when none is installed, the PDF
+  virtual bool PageSetup();
+  // The printer the list goes to; nullptr when the user cancelled. The
+  // printer chosen in the page setup or, when none is installed, the PDF
   // file the user names.
-  std::function<std::unique_ptr<QPrinter>()> makePrinter;
+  virtual std::unique_ptr<QPrinter> MakePrinter();
   // Starts `program` with `arguments` without a shell and without waiting.
-  std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
-  // Opens a document with the desktop's default program. Default: QDesktopServices.
-  std::function<bool(const QString& path)> openDocument;
+  virtual bool StartDetached(const QString& program, const QStringList& arguments);
+  // Opens a document with the desktop's default program.
+  virtual bool OpenDocument(const QString& path);
   // The full path of a program on the PATH, empty when there is none.
-  // Default: QStandardPaths::findExecutable.
-  std::function<QString(const QString& name)> findProgram;
+  virtual QString FindProgram(const QString& name);
   // The user's temporary folder (printing writes helvo.plr there).
-  std::function<QString()> temporaryFolder;
+  virtual QString TemporaryFolder();
 };
-Services& CurrentServices();
-// Restores every default (tests).
-void ResetServices();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+PlannerHost* SetPlannerHost(PlannerHost* host);
+// The registered host, else the program's own; never a null reference.
+PlannerHost& CurrentPlannerHost();
 
 // Planner.ShowStatus: the status box of the planner window, repainted at once.
 using StatusSink = std::function<void(const QString& text)>;

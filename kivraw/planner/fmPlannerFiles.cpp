@@ -36,8 +36,7 @@ using Messages::Text;
 }  // namespace
 
 QString fmPlanner::ChooseSavePath(const QString& filter, int titleMessage) {
-  const auto& choose = CurrentServices().chooseSaveFile;
-  const QString path = FileNames::WithFilterExtension(choose ? choose(filter) : QString(), filter);
+  const QString path = FileNames::WithFilterExtension(CurrentPlannerHost().ChooseSaveFile(filter), filter);
   if (path.isEmpty() || !QFile::exists(path)) return path;
   System::MessageBox question{Text(titleMessage), path + Text(679), System::Icon::Warning, System::Buttons::YesNo};
   question.defaultNo = true;
@@ -66,8 +65,7 @@ void fmPlanner::LoadPlanningFile(const QString& givenPath) {
   Busy(true);
   QString path = givenPath;
   if (path.isEmpty()) {
-    const auto& choose = CurrentServices().chooseOpenFile;
-    path = choose ? choose(QStringLiteral("Kivra (*.kivra)")) : QString();
+    path = CurrentPlannerHost().ChooseOpenFile(QStringLiteral("Kivra (*.kivra)"));
     if (path.isEmpty()) {
       Busy(false);
       return;
@@ -136,15 +134,14 @@ void fmPlanner::cmdPlnrPrintClick() {
     return;
   }
   ShowStatus(Text(5529));
-  auto& services = CurrentServices();
-  if (!services.pageSetup || !services.pageSetup()) return;
+  if (!CurrentPlannerHost().PageSetup()) return;
   if (!PrintList()) System::ShowMessage(302, 0);
 }
 
 bool fmPlanner::PrintList() {
-  auto& services = CurrentServices();
+  PlannerHost& host = CurrentPlannerHost();
   // No printer object: the user cancelled the question where to save.
-  std::unique_ptr<QPrinter> printer = services.makePrinter ? services.makePrinter() : nullptr;
+  std::unique_ptr<QPrinter> printer = host.MakePrinter();
   if (!printer) return true;
   const int id = platform::printer::PageSizeIdOf(Int(Param::Paper_size));
   if (id < 0 || !printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)))) {
@@ -162,7 +159,7 @@ bool fmPlanner::PrintList() {
   font.setItalic(Int(Param::Ephem_fontitalic) == 1);
 
   Busy(true);
-  const QString folder = services.temporaryFolder ? services.temporaryFolder() : QDir::tempPath();
+  const QString folder = host.TemporaryFolder();
   const QString path = QDir(folder).filePath(QStringLiteral("helvo.plr"));
   bool ok = WriteFileSafely(path, TextFileBytes(GridRows(), DeepSkyLayout()));
   QPainter painter;

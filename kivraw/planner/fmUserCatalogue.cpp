@@ -89,7 +89,7 @@ bool RunsInTerminal(const QString& program, const QStringList& arguments) {
 }
 
 bool StartEditor(const QString& path) {
-  const Planner::Services& services = Planner::CurrentServices();
+  Planner::PlannerHost& host = Planner::CurrentPlannerHost();
   // Absolute and after "--": a catalogue named "+!cmd" or "-x" is a file to
   // the editor, never a command or an option.
   const QString file = QFileInfo(path).absoluteFilePath();
@@ -101,16 +101,15 @@ bool StartEditor(const QString& path) {
     words << QStringLiteral("--") << file;
     if (RunsInTerminal(program, words)) {
       // Started without a terminal it would end at once, unseen.
-      const QString terminal = services.findProgram ? services.findProgram(QStringLiteral("x-terminal-emulator"))
-                                                    : QString();
+      const QString terminal = host.FindProgram(QStringLiteral("x-terminal-emulator"));
       if (terminal.isEmpty()) continue;
-      if (services.startDetached && services.startDetached(terminal, QStringList{QStringLiteral("-e"), program} + words))
+      if (host.StartDetached(terminal, QStringList{QStringLiteral("-e"), program} + words))
         return true;
       continue;
     }
-    if (services.startDetached && services.startDetached(program, words)) return true;
+    if (host.StartDetached(program, words)) return true;
   }
-  return services.openDocument && services.openDocument(file);
+  return host.OpenDocument(file);
 }
 
 fmUserCatalogue::fmUserCatalogue(QWidget* parent) : KivraDialog(parent, 82) {
@@ -213,8 +212,7 @@ bool fmUserCatalogue::AddPath(const QString& path) {
 void fmUserCatalogue::cmdAddClick() {
   const QString filter = Text(5211) + QStringLiteral(" (*.kivra);;") + Text(5384) + QStringLiteral(" (*.ccc);;") +
                          Text(553) + QStringLiteral(" (*.txt);;") + Text(554) + QStringLiteral(" (*)");
-  const auto& choose = Planner::CurrentServices().chooseOpenFile;
-  const QString path = choose ? choose(filter) : QString();
+  const QString path = Planner::CurrentPlannerHost().ChooseOpenFile(filter);
   if (path.isEmpty()) return;
   AddPath(path);
 }

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "AsteroidTestSupport.h"
-#include "asteroids/ToolACHooks.h"
 #include "asteroids/fmToolAC.h"
+#include "testsupport/ToolACStandIn.h"
 
 namespace actest {
 
@@ -51,8 +51,8 @@ class ToolTest : public AsteroidTest {
   void SetUp() override {
     AsteroidTest::SetUp();
     System::SetMessageSink(&script);
-    ToolAC::Hooks& h = ToolAC::CurrentHooks();
-    h = ToolAC::Hooks::Program();
+    host_.emplace();
+    testsupport::ToolACStandIn& h = *host_;
     h.runModal = [this](QDialog& d) {
       ++dialogsShown;
       d.show();
@@ -70,7 +70,7 @@ class ToolTest : public AsteroidTest {
       chooserFilters = filters;
       return chooserAnswer;
     };
-    h.setToolbarButton = [this](const char* key, bool pressed) {
+    h.setMainButton = [this](const char* key, bool pressed) {
       chart.buttons.emplace_back(QString::fromLatin1(key), pressed);
     };
     h.recomputeChart = [this](int16_t flag) {
@@ -99,7 +99,7 @@ class ToolTest : public AsteroidTest {
   void TearDown() override {
     window_.reset();
     ToolAC::State().repository.reset();
-    ToolAC::CurrentHooks() = ToolAC::Hooks::Program();
+    host_.reset();
     SiteDate::SetClock({});
     AsteroidTest::TearDown();
   }
@@ -142,6 +142,8 @@ class ToolTest : public AsteroidTest {
     return built;
   }
 
+  // The windows above the tool; in place from SetUp to TearDown.
+  std::optional<testsupport::ToolACStandIn> host_;
   ScriptedSink script;
   ChartCalls chart;
   std::function<void(QDialog&)> onDialog;

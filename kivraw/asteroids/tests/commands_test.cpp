@@ -302,7 +302,7 @@ TEST_F(CommandsTest, AddGivesDefaultElementsAndSelects) {
 TEST_F(CommandsTest, ImportRebuildsWhateverTheDialogDid) {
   fmToolAC& w = Open({MakeRecord(true, "Ceres", 1)});
   int imports = 0;
-  ToolAC::CurrentHooks().showImport = [&imports](QWidget*) { ++imports; };
+  host_->showImport = [&imports](QWidget*) { ++imports; };
   Rebuilt();
   w.Import();
   EXPECT_EQ(imports, 1);

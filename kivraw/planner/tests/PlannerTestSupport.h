@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "planner/PlannerRecords.h"
 #include "planner/PlannerSearch.h"
 #include "settings/StringTable.h"
+#include "testsupport/PlannerStandIn.h"
 
 namespace plannertest {
 
@@ -91,14 +93,14 @@ class PlannerTest : public charttest::ChartTest {
     ::setenv("KIVRA_DATA_HOME", dir_.path().toLocal8Bit().constData(), 1);
     Param::Txt(Param::Catalog_path) = DataFolder();
     previousSink_ = System::SetMessageSink(&answers);
-    Planner::ResetServices();
-    auto& s = Planner::CurrentServices();
+    host_.emplace();
+    testsupport::PlannerStandIn& s = *host_;
     s.askYesNoCancel = [this](const System::MessageBox& box) {
       questions.push_back(box.text);
       return reply;
     };
-    s.pressMainButton = [this](const QString& key) { pressed << key; };
-    s.showMoonPhase = [this] { ++moonShown; };
+    s.setMainButton = [this](const char* key, bool) { pressed << QString::fromLatin1(key); };
+    s.showMoonPhase = [this](bool) { ++moonShown; };
     s.saveAcDatabase = [this] {
       ++acSaves;
       return true;
@@ -110,7 +112,7 @@ class PlannerTest : public charttest::ChartTest {
     ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
   }
   void TearDown() override {
-    Planner::ResetServices();
+    host_.reset();
     Planner::SetRngcicSearch(nullptr);
     Planner::SetStatusSink(nullptr);
     Planner::PlannerResults().count = 0;
@@ -123,6 +125,9 @@ class PlannerTest : public charttest::ChartTest {
   }
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
+  // The dialogs, the desktop and the main window around the planner; in
+  // place from SetUp to TearDown.
+  std::optional<testsupport::PlannerStandIn> host_;
   AnsweringSink answers;
   System::Answer reply = System::Answer::Yes;
   QStringList questions, pressed;

@@ -228,7 +228,7 @@ TEST_F(PlannerSearchTest, LayerQuestionsOfTheSolarSystemSearch) {
   EXPECT_EQ(PlannerResults().count, 10);
 }
 
-TEST_F(PlannerSearchTest, DefaultHooksPressTheMainButtonAndShowTheMoonPicture) {
+TEST_F(PlannerSearchTest, SearchPressesTheMainWindowsButtonAndShowsItsMoonPicture) {
   QWidget main;
   auto* solsys = new QToolButton(&main);
   solsys->setObjectName(QStringLiteral("solsys"));
@@ -237,13 +237,14 @@ TEST_F(PlannerSearchTest, DefaultHooksPressTheMainButtonAndShowTheMoonPicture) {
   moon->setObjectName(QStringLiteral("picMoonPhase"));
   main.show();
   moon->hide();
+  // The main window in front of the stand-in's recording.
   const testsupport::MainWindowStandIn standIn(main);
-  Planner::Services defaults;
-  std::swap(defaults, Planner::CurrentServices());
-  Planner::ResetServices();
-  std::swap(defaults, Planner::CurrentServices());
-  defaults.pressMainButton(QStringLiteral("solsys"));
-  defaults.showMoonPhase();
+  SolarSystem(true, false, false);
+  Int(Param::Solsys_planetary_pos) = 0;
+  Solsys::LoadEphemerisRange();
+  Int(Param::Solsys_display) = 0;
+  answers.answer = System::Answer::Yes;
+  ASSERT_EQ(RunSearch(), 0);
   EXPECT_TRUE(solsys->isChecked());
   EXPECT_TRUE(moon->isVisible());
 }

@@ -26,7 +26,7 @@ class UserCatalogueTest : public PlannerTest {
     previousEditor_ = qEnvironmentVariable("EDITOR");
     qunsetenv("VISUAL");
     qunsetenv("EDITOR");
-    auto& s = Planner::CurrentServices();
+    testsupport::PlannerStandIn& s = *host_;
     s.startDetached = [this](const QString& program, const QStringList& arguments) {
       started.push_back(QStringList{program} + arguments);
       return editorStarts;
@@ -195,7 +195,7 @@ TEST_F(UserCatalogueTest, AddRefusesWhatTheLibraryCannotHold) {
   EXPECT_FALSE(d.AddPath(QStringLiteral("/cat/257.kivra")));
   EXPECT_TRUE(answers.Showed(UserCatalogue::kTooManyCataloguesMessage));
   EXPECT_EQ(d.lstFiles->count(), 256);
-  Planner::CurrentServices().chooseOpenFile = [](const QString& filter) {
+  host_->chooseOpenFile = [](const QString& filter) {
     EXPECT_TRUE(filter.startsWith(Messages::Text(5211) + " (*.kivra)"));
     return QString();
   };
@@ -281,10 +281,10 @@ TEST(ShellWords, SplitAsAShellSplitsThem) {
 // Real programs started the way Edit starts them: a fake editor (and a fake
 // terminal) that write their argument vectors to a file.
 TEST_F(UserCatalogueTest, EditorGetsTheAbsolutePathAfterTheOptionsEnd) {
-  Planner::ResetServices();
+  host_.emplace();
   QStringList opened;
   QString terminal;
-  auto& services = Planner::CurrentServices();
+  testsupport::PlannerStandIn& services = *host_;
   services.openDocument = [&](const QString& path) {
     opened << path;
     return true;

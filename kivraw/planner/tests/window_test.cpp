@@ -505,7 +505,7 @@ TEST_F(PlannerWindowTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   }
   // Through the dialog: No to the overwrite question keeps the file.
   const QString path = Path("list.kivra");
-  Planner::CurrentServices().chooseSaveFile = [&](const QString& filter) {
+  host_->chooseSaveFile = [&](const QString& filter) {
     EXPECT_EQ(filter, QStringLiteral("Kivra (*.kivra)"));
     return path;
   };
@@ -567,7 +567,7 @@ class PlannerPrintTest : public PlannerWindowTest {
   void SetUp() override {
     PlannerWindowTest::SetUp();
     pdf_ = Path("printed.pdf");
-    auto& s = Planner::CurrentServices();
+    testsupport::PlannerStandIn& s = *host_;
     s.pageSetup = [this] {
       ++pageSetups;
       Print::PageSetupMode() = setupMode;
@@ -643,7 +643,7 @@ TEST_F(PlannerPrintTest, CancelledOrFailedPrintsLeaveNothingBehind) {
 // With no printer installed the list goes to the PDF file the user names,
 // as the chart does; a cancelled question prints nothing and says nothing.
 TEST_F(PlannerPrintTest, WithoutPrinterTheListGoesToTheNamedPdf) {
-  Planner::CurrentServices().makePrinter = [] { return Print::MakeListPrinter(); };
+  host_->makePrinter = [] { return Print::MakeListPrinter(); };
   platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
   QString typed;
   int asked = 0;
@@ -675,7 +675,7 @@ TEST_F(PlannerWindowTest, FilesNamedWithoutExtensionGetTheDialogsOne) {
   fmPlanner& w = Window();
   SetResults(FiveObjects());
   w.FillGrid(1);
-  Planner::CurrentServices().chooseSaveFile = [&](const QString&) { return Path("tonight"); };
+  host_->chooseSaveFile = [&](const QString&) { return Path("tonight"); };
   w.cmdPlnrSaveClick();
   EXPECT_EQ(ReadFile(Path("tonight.kivra")), Planner::PlanningFileBytes(PlannerResults()));
   w.cmdPlnrSaveTextClick();

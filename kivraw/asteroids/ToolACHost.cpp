@@ -1,8 +1,9 @@
-#include "asteroids/ToolACHooks.h"
+#include "asteroids/ToolACHost.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <cmath>
+#include <utility>
 
 #include "asteroids/fmToolACimport.h"
 #include "chart/ChartCompute.h"
@@ -51,27 +52,43 @@ bool PickThroughMainWindow(double& jd) {
   return true;
 }
 
-}  // namespace
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  ToolHost program;
+  ToolHost* registered = nullptr;
+};
 
-Hooks Hooks::Program() {
-  Hooks h;
-  h.runModal = [](QDialog& dialog) { dialog.exec(); };
-  h.chooseSaveFile = SaveFileDialog;
-  h.pickDate = PickThroughMainWindow;
-  h.setToolbarButton = [](const char* key, bool pressed) { Global::MainWindowServices().SetMainButton(key, pressed); };
-  h.recomputeChart = [](int16_t flag) { Global::RecomputeChart(flag); };
-  h.centreChart = [](float ra, float dec, float width, float height) {
-    View::SetView(ra, dec, width, height);
-    Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
-  };
-  h.showImport = [](QWidget* owner) { ShowImportDialog(owner); };
-  h.restartAutoRefresh = [] { Tables::RefreshCounter() = 0; };
-  return h;
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
 }
 
-Hooks& CurrentHooks() {
-  static Hooks hooks = Hooks::Program();
-  return hooks;
+}  // namespace
+
+void ToolHost::RunModal(QDialog& dialog) { dialog.exec(); }
+
+QString ToolHost::ChooseSaveFile(const QString& start, const QStringList& filters) {
+  return SaveFileDialog(start, filters);
+}
+
+bool ToolHost::PickDate(double& jd) { return PickThroughMainWindow(jd); }
+
+void ToolHost::RecomputeChart(int16_t flag) { Global::RecomputeChart(flag); }
+
+void ToolHost::CentreChart(float ra, float dec, float width, float height) {
+  View::SetView(ra, dec, width, height);
+  Global::DrawArrowMarker(Global::ChartScale().CentreX, Global::ChartScale().CentreY);
+}
+
+void ToolHost::ShowImport(QWidget* owner) { ShowImportDialog(owner); }
+
+void ToolHost::RestartAutoRefresh() { Tables::RefreshCounter() = 0; }
+
+ToolHost* SetToolHost(ToolHost* host) { return std::exchange(Slot().registered, host); }
+
+ToolHost& CurrentToolHost() {
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 }  // namespace ToolAC
