@@ -11,9 +11,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
-#include "telescope/ThcSwing.h"
 #include "telescope/fmThcOptions.h"
-#include "telescope/fmThcSwing.h"
 
 namespace Telescope {
 namespace {
@@ -60,10 +58,6 @@ void AttachHandControllerView(HandControllerView& view) {
   host.setManualSwingEnabled = SetManualSwingEnabled;
   host.layoutForInterface = [v](int16_t type, bool native) { v->ApplyInterfaceLayout(type, native); };
   host.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
-
-  auto& swing = Swing();
-  if (!swing.askSwingDialog) swing.askSwingDialog = [] { fmThcSwing::Ask(); };
-  swing.swingMessage = [v](const QString& text) { v->ShowSwingMessage(text); };
 }
 
 void DetachHandControllerView(HandControllerView& view) {
@@ -71,7 +65,6 @@ void DetachHandControllerView(HandControllerView& view) {
   g_attached = nullptr;
   Ascom::ResetHooks();
   ResetOptionsHost();
-  Swing().swingMessage = {};
   g_view = nullptr;
 }
 

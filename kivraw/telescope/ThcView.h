@@ -2,11 +2,11 @@
 // interface: the pad's pictures and controls, the position display, the
 // message list, the connection buttons, what the ASCOM driver and the
 // options dialog change, and the swing's message. The window implements it
-// and is attached while it is loaded. The pad, the position commands and the
-// link reach it through WindowView(); the ASCOM driver, the options dialog
-// and the swing through their records (Ascom::Hooks, OptionsHost, Swing),
-// which the attachment wires to the view in one place. Without a window
-// WindowView() is nullptr and every record keeps its default.
+// and is attached while it is loaded. The pad, the position commands, the
+// link and the swing reach it through WindowView(); the ASCOM driver and the
+// options dialog through their records (Ascom::Hooks, OptionsHost), which the
+// attachment wires to the view in one place. Without a window WindowView() is
+// nullptr and every record keeps its default.
 #pragma once
 
 #include <QColor>

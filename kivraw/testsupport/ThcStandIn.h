@@ -1,9 +1,10 @@
 // Test support: stands in for the hand controller window where telescope
 // control reaches it (Telescope::WindowView): the pad, the position display
-// around the position commands and the link's messages and contact. A test
-// sets the calls it wants to see (a beep counter, the slew question's answer,
-// the display work, the contact changes); every other call goes to the view
-// behind it (the loaded window) or nowhere.
+// around the position commands, the link's messages and contact, the swing's
+// message. A test sets the calls it wants to see (a beep counter, the slew
+// question's answer, the display work, the contact changes); every other call
+// goes to the view behind it (the loaded window) or nowhere.
+// SwingStandIn answers the swing's questions in the user's place.
 #pragma once
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "telescope/ThcSwing.h"
 #include "telescope/ThcView.h"
 
 namespace testsupport {
@@ -24,6 +26,8 @@ class ThcStandIn final : public Telescope::HandControllerView {
   std::function<void()> showAlpha, showDelta, refreshPosition;
   // The link's contact with the mount lost (true) or found again.
   std::function<void(bool lost)> showContact;
+  // The swing's message window (an empty text hides it).
+  std::function<void(const QString& text)> showSwingMessage;
 
   ThcStandIn() = default;
   ThcStandIn(const ThcStandIn&) = delete;
@@ -89,7 +93,11 @@ class ThcStandIn final : public Telescope::HandControllerView {
   void SetCalibration(int, const QString&, const QString&, const QString&, bool) override {}
   void SetOnTop(bool) override {}
   void ApplyInterfaceLayout(int16_t, bool) override {}
-  void ShowSwingMessage(const QString&) override {}
+
+  void ShowSwingMessage(const QString& text) override {
+    if (showSwingMessage) showSwingMessage(text);
+    else if (behind_) behind_->ShowSwingMessage(text);
+  }
 
  private:
   void Either(const std::function<void()>& own, void (HandControllerView::*call)()) {
@@ -98,6 +106,41 @@ class ThcStandIn final : public Telescope::HandControllerView {
   }
 
   Telescope::HandControllerView* behind_ = nullptr;
+};
+
+// The swing's questions: a test sets the answers it wants; a question without
+// one goes to the host behind (the program's own dialog or box).
+class SwingStandIn final : public Telescope::SwingHost {
+ public:
+  // The swing dialog (reads and writes the telescope state as the dialog does).
+  std::function<void()> askSwingDialog;
+  // The reversal box: true for OK.
+  std::function<bool()> confirmReversal;
+
+  SwingStandIn() = default;
+  SwingStandIn(const SwingStandIn&) = delete;
+  SwingStandIn& operator=(const SwingStandIn&) = delete;
+  ~SwingStandIn() override {
+    if (&Telescope::Swing() == this) Telescope::SetSwingHost(behind_);
+  }
+
+  // In front of the host set now (the program's own when none).
+  void Install() { behind_ = Telescope::SetSwingHost(this); }
+  // The program's own questions again.
+  static void RemoveAll() { Telescope::SetSwingHost(nullptr); }
+
+  void AskSwingDialog() override {
+    if (askSwingDialog) askSwingDialog();
+    else if (behind_) behind_->AskSwingDialog();
+    else SwingHost::AskSwingDialog();
+  }
+  bool ConfirmReversal() override {
+    if (confirmReversal) return confirmReversal();
+    return behind_ ? behind_->ConfirmReversal() : SwingHost::ConfirmReversal();
+  }
+
+ private:
+  Telescope::SwingHost* behind_ = nullptr;
 };
 
 }  // namespace testsupport

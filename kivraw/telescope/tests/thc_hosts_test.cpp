@@ -39,7 +39,7 @@ class ThcHostsTest : public TelescopeTest {
     Ascom::Reset();
     ResetOptionsHost();
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {400, 800};
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
     Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
@@ -54,7 +54,7 @@ class ThcHostsTest : public TelescopeTest {
     Ascom::Reset();
     ResetOptionsHost();
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();
   }
@@ -214,7 +214,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
 TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   fmThc& f = Load(2);
   EXPECT_EQ(f.SwingMessageWindow, nullptr);
-  Swing().swingMessage(Messages::Text(5443));
+  WindowView()->ShowSwingMessage(Messages::Text(5443));
   ASSERT_NE(f.SwingMessageWindow, nullptr);
   EXPECT_TRUE(f.SwingMessageWindow->isVisible());
   EXPECT_FALSE(f.SwingMessageWindow->isModal());
@@ -224,15 +224,16 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   f.EmergencyStopClick();
   EXPECT_EQ(TelescopeState().SwingState, -1);
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
-  Swing().swingMessage(Messages::Text(5444));
+  WindowView()->ShowSwingMessage(Messages::Text(5444));
   EXPECT_EQ(f.SwingMessageWindow->lblMsg->text(), Messages::Text(5444));
-  Swing().swingMessage({});
+  WindowView()->ShowSwingMessage({});
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
 
   // Gone, the window leaves no hook behind: the driver and the dialog fall
   // back to their own ways and still connect.
   w.reset();
-  EXPECT_FALSE(Swing().swingMessage);
+  // No view is left for the swing's message to reach.
+  EXPECT_EQ(WindowView(), nullptr);
   EXPECT_FALSE(Ascom::Hooks().setParkStatusColour);
   EXPECT_FALSE(Ascom::Hooks().setFocusStopEnabled);
   EXPECT_TRUE(Ascom::Hooks().emergencyStop);
