@@ -26,6 +26,14 @@ void SetManualSwingEnabled(bool on) {
   if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
 }
 
+// With the window loaded the driver's tracking button and emergency stop are
+// the pad's, which show on the window.
+class WindowPad final : public Ascom::PadHost {
+ public:
+  void ApplyButtonStates() override { Telescope::ApplyButtonStates(); }
+  void EmergencyStop() override { Telescope::EmergencyStop(); }
+} g_windowPad;
+
 }  // namespace
 
 HandControllerView* WindowView() { return g_view; }
@@ -38,12 +46,7 @@ void AttachHandControllerView(HandControllerView& view) {
 
   g_view = v;
 
-  auto& ascom = Ascom::Hooks();
-  ascom.setParkStatusColour = [v](const QColor& c) { v->SetParkStatusColour(c); };
-  ascom.setFocusStopEnabled = [v](bool on) { v->SetFocusStopEnabled(on); };
-  ascom.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
-  ascom.applyButtonStates = [] { ApplyButtonStates(); };
-  ascom.emergencyStop = [] { EmergencyStop(); };
+  Ascom::SetPadHost(&g_windowPad);
 
   auto& host = OptionsHost();
   host.connect = [v] { v->cmdConnectClick(); };
@@ -63,7 +66,7 @@ void AttachHandControllerView(HandControllerView& view) {
 void DetachHandControllerView(HandControllerView& view) {
   if (g_attached != &view) return;
   g_attached = nullptr;
-  Ascom::ResetHooks();
+  Ascom::SetPadHost(nullptr);
   ResetOptionsHost();
   g_view = nullptr;
 }

@@ -3,10 +3,11 @@
 // message list, the connection buttons, what the ASCOM driver and the
 // options dialog change, and the swing's message. The window implements it
 // and is attached while it is loaded. The pad, the position commands, the
-// link and the swing reach it through WindowView(); the ASCOM driver and the
-// options dialog through their records (Ascom::Hooks, OptionsHost), which the
-// attachment wires to the view in one place. Without a window WindowView() is
-// nullptr and every record keeps its default.
+// link, the swing and the ASCOM driver reach it through WindowView(); the
+// options dialog through its record (OptionsHost), which the attachment wires
+// to the view in one place, as it sets the pad as the driver's
+// (Ascom::SetPadHost). Without a window WindowView() is nullptr and the
+// record and the driver's pad are their defaults.
 #pragma once
 
 #include <QColor>

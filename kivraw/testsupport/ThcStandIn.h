@@ -1,7 +1,7 @@
 // Test support: stands in for the hand controller window where telescope
 // control reaches it (Telescope::WindowView): the pad, the position display
 // around the position commands, the link's messages and contact, the swing's
-// message. A test sets the calls it wants to see (a beep counter, the slew
+// message, what the ASCOM driver shows. A test sets the calls it wants to see (a beep counter, the slew
 // question's answer, the display work, the contact changes); every other call
 // goes to the view behind it (the loaded window) or nowhere.
 // SwingStandIn answers the swing's questions in the user's place.
@@ -26,6 +26,8 @@ class ThcStandIn final : public Telescope::HandControllerView {
   std::function<void()> showAlpha, showDelta, refreshPosition;
   // The link's contact with the mount lost (true) or found again.
   std::function<void(bool lost)> showContact;
+  // The hourglass the ASCOM driver shows while a call waits.
+  std::function<void(bool busy)> setBusyPointer;
   // The swing's message window (an empty text hides it).
   std::function<void(const QString& text)> showSwingMessage;
 
@@ -85,15 +87,22 @@ class ThcStandIn final : public Telescope::HandControllerView {
   void cmdConnectClick() override {}
   void cmdDisconnectClick() override {}
   void ConnectionLost() override {}
-  void SetParkStatusColour(const QColor&) override {}
-  void SetFocusStopEnabled(bool) override {}
-  void SetBusyPointer(bool) override {}
   void SetAlphaFrameCaption(const QString&) override {}
   void SetTimeLabel(const QString&) override {}
   void SetCalibration(int, const QString&, const QString&, const QString&, bool) override {}
   void SetOnTop(bool) override {}
   void ApplyInterfaceLayout(int16_t, bool) override {}
 
+  void SetParkStatusColour(const QColor& colour) override {
+    if (behind_) behind_->SetParkStatusColour(colour);
+  }
+  void SetFocusStopEnabled(bool on) override {
+    if (behind_) behind_->SetFocusStopEnabled(on);
+  }
+  void SetBusyPointer(bool busy) override {
+    if (setBusyPointer) setBusyPointer(busy);
+    else if (behind_) behind_->SetBusyPointer(busy);
+  }
   void ShowSwingMessage(const QString& text) override {
     if (showSwingMessage) showSwingMessage(text);
     else if (behind_) behind_->ShowSwingMessage(text);

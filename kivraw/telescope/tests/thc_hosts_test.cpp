@@ -232,11 +232,11 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   // Gone, the window leaves no hook behind: the driver and the dialog fall
   // back to their own ways and still connect.
   w.reset();
-  // No view is left for the swing's message to reach.
+  // No view is left for the swing's message, the park colour or the focus
+  // stop to reach, and the driver's tracking and emergency stop are its own
+  // again.
   EXPECT_EQ(WindowView(), nullptr);
-  EXPECT_FALSE(Ascom::Hooks().setParkStatusColour);
-  EXPECT_FALSE(Ascom::Hooks().setFocusStopEnabled);
-  EXPECT_TRUE(Ascom::Hooks().emergencyStop);
+  EXPECT_EQ(Ascom::SetPadHost(nullptr), nullptr);
   EXPECT_FALSE(OptionsHost().setCalibration);
   EXPECT_FALSE(OptionsHost().layoutForInterface);
   OptionsHost().connect();
