@@ -37,7 +37,7 @@ class ThcHostsTest : public TelescopeTest {
     TelescopeTest::SetUp();
     ASSERT_TRUE(sim.Ready());
     Ascom::Reset();
-    ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {400, 800};
@@ -52,7 +52,7 @@ class ThcHostsTest : public TelescopeTest {
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
     Ascom::Reset();
-    ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {};
@@ -232,18 +232,16 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   // Gone, the window leaves no hook behind: the driver and the dialog fall
   // back to their own ways and still connect.
   w.reset();
-  // No view is left for the swing's message, the park colour or the focus
-  // stop to reach, and the driver's tracking and emergency stop are its own
-  // again.
+  // No view is left for the swing's message, the park colour, the focus
+  // stop, the calibration boxes or the interface's layout to reach, and the
+  // driver's tracking and emergency stop are its own again.
   EXPECT_EQ(WindowView(), nullptr);
   EXPECT_EQ(Ascom::SetPadHost(nullptr), nullptr);
-  EXPECT_FALSE(OptionsHost().setCalibration);
-  EXPECT_FALSE(OptionsHost().layoutForInterface);
-  OptionsHost().connect();
+  ConnectHandController();
   EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(ScopeClients(), 1);
   EXPECT_EQ(Ascom::ParkStatusColour(), kLightGreen);
-  OptionsHost().disconnect();
+  DisconnectHandController();
   EXPECT_EQ(ScopeClients(), 0);
 }
 
