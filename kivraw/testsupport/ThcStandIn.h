@@ -165,16 +165,16 @@ class SwingStandIn final : public Telescope::SwingHost {
 
   void AskSwingDialog() override {
     if (askSwingDialog) askSwingDialog();
-    else if (behind_) behind_->AskSwingDialog();
-    else SwingHost::AskSwingDialog();
+    else Behind().AskSwingDialog();
   }
-  bool ConfirmReversal() override {
-    if (confirmReversal) return confirmReversal();
-    return behind_ ? behind_->ConfirmReversal() : SwingHost::ConfirmReversal();
-  }
+  bool ConfirmReversal() override { return confirmReversal ? confirmReversal() : Behind().ConfirmReversal(); }
 
  private:
+  // The host behind, or the program's own.
+  Telescope::SwingHost& Behind() { return behind_ ? *behind_ : own_; }
+
   Telescope::SwingHost* behind_ = nullptr;
+  Telescope::SwingHost own_;
 };
 
 // What the options dialog asks besides the hand controller window: a test
