@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "helvo/helvo_angles.h"
 #include "settings/SettingTables.h"
@@ -16,6 +17,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcView.h"
 #include "telescope/Timing.h"
 #include "telescope/fmAscomChooser.h"
 
@@ -56,16 +58,16 @@ Chooser g_chooser;
 
 void ParkColour(const QColor& c) {
   g_parkColour = c;
-  if (Hooks().setParkStatusColour) Hooks().setParkStatusColour(c);
+  if (auto* view = Telescope::WindowView()) view->SetParkStatusColour(c);
 }
 
 void FocusStop(bool enabled) {
   g_focusStopEnabled = enabled;
-  if (Hooks().setFocusStopEnabled) Hooks().setFocusStopEnabled(enabled);
+  if (auto* view = Telescope::WindowView()) view->SetFocusStopEnabled(enabled);
 }
 
 void AscomBusyPointer(bool busy) {
-  if (Hooks().setBusyPointer) Hooks().setBusyPointer(busy);
+  if (auto* view = Telescope::WindowView()) view->SetBusyPointer(busy);
 }
 
 // The driver's boxes never stand between the user and the stop while the
@@ -295,7 +297,7 @@ int16_t Connect() {
   Telescope::Thc().StartContactWatch();
   if (trackingOn) {
     t.ButtonRequested[kTrackingButton] = 1;
-    Hooks().applyButtonStates();
+    Pad().ApplyButtonStates();
   }
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
   const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
@@ -457,7 +459,7 @@ int16_t ParkOrUnpark() {
     System::ShowInformation(5772);
     return 1;
   }
-  Hooks().emergencyStop();
+  Pad().EmergencyStop();
   System::ShowInformation(5773);
   AscomBusyPointer(true);
   try {
@@ -490,7 +492,7 @@ int16_t Calibrate() {
     box.defaultNo = true;
     if (System::Show(box) != System::Answer::Yes) return 0;
     t.ButtonRequested[kTrackingButton] = 1;
-    Hooks().applyButtonStates();
+    Pad().ApplyButtonStates();
   }
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_h)),
                                        static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_m)),
@@ -709,12 +711,7 @@ bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs&
   return code == 13 || code == 801;
 }
 
-DriverWindowHooks DefaultHooks() {
-  DriverWindowHooks h;
-  h.applyButtonStates = DefaultApplyButtonStates;
-  h.emergencyStop = DefaultEmergencyStop;
-  return h;
-}
+PadHost* g_padHost = nullptr;
 
 }  // namespace
 
@@ -723,12 +720,15 @@ AscomState& State() {
   return state;
 }
 
-DriverWindowHooks& Hooks() {
-  static DriverWindowHooks hooks = DefaultHooks();
-  return hooks;
-}
+void PadHost::ApplyButtonStates() { DefaultApplyButtonStates(); }
+void PadHost::EmergencyStop() { DefaultEmergencyStop(); }
 
-void ResetHooks() { Hooks() = DefaultHooks(); }
+PadHost* SetPadHost(PadHost* host) { return std::exchange(g_padHost, host); }
+
+PadHost& Pad() {
+  static PadHost own;
+  return g_padHost ? *g_padHost : own;
+}
 
 QColor ParkStatusColour() { return g_parkColour; }
 bool FocusStopEnabled() { return g_focusStopEnabled; }
@@ -815,7 +815,7 @@ void Reset() {
   g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
   platform::ascom::WaitHook() = {};
-  Hooks() = DefaultHooks();
+  g_padHost = nullptr;
 }
 
 }  // namespace Ascom

@@ -28,19 +28,22 @@ struct AscomState {
 };
 AscomState& State();
 
-// What the driver changes on the hand controller window. The window sets
-// them; until then the defaults keep the colour and the button state here
-// and send the tracking and stop commands through the command interface.
-struct DriverWindowHooks {
-  std::function<void(const QColor&)> setParkStatusColour;  // shpParkStatus
-  std::function<void(bool)> setFocusStopEnabled;           // cmdFocusZeroOrStop
-  std::function<void(bool)> setBusyPointer;                // hourglass on the windows
-  std::function<void()> applyButtonStates;                 // Telescope.ApplyButtonStates
-  std::function<void()> emergencyStop;                     // Telescope.EmergencyStop
+// What the driver asks of the hand controller's pad: the tracking button's
+// state applied and the emergency stop. The base class is the driver's own,
+// sending the commands through the command interface; the hand controller
+// window sets its pad here while it is loaded. The park status shape, the
+// focuser's stop button and the hourglass are the window's
+// (Telescope::WindowView()).
+class PadHost {
+ public:
+  virtual ~PadHost() = default;
+  virtual void ApplyButtonStates();  // Telescope.ApplyButtonStates
+  virtual void EmergencyStop();      // Telescope.EmergencyStop
 };
-DriverWindowHooks& Hooks();
-// The hooks back to their defaults (the window going away).
-void ResetHooks();
+// Sets `host` (nullptr: the driver's own) and returns the one set before.
+PadHost* SetPadHost(PadHost* host);
+// The host set, or the driver's own; never nullptr.
+PadHost& Pad();
 // The last colour given to the park status shape (grey at the start).
 QColor ParkStatusColour();
 bool FocusStopEnabled();
@@ -70,7 +73,7 @@ void CancelConnection();
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
 
 // The module state back to its start (tests): objects released without a
-// request, flags 0, hooks and chooser to their defaults.
+// request, flags 0, the pad and the chooser the driver's own.
 void Reset();
 
 }  // namespace Ascom

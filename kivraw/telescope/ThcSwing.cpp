@@ -2,6 +2,7 @@
 #include "telescope/ThcSwing.h"
 
 #include <cmath>
+#include <utility>
 
 #include "helvo/helvo_angles.h"
 #include "settings/SettingTables.h"
@@ -10,7 +11,9 @@
 #include "settings/Util.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcView.h"
 #include "telescope/Timing.h"
+#include "telescope/fmThcSwing.h"
 
 namespace Telescope {
 namespace {
@@ -47,29 +50,36 @@ auto Paused(F&& question) {
 
 void AskDialog() {
   Paused([] {
-    if (Swing().askSwingDialog) Swing().askSwingDialog();
+    Swing().AskSwingDialog();
     return 0;
   });
 }
 
 bool ConfirmReversal() {
-  return Paused([] {
-    if (Swing().confirmReversal) return Swing().confirmReversal();
-    System::MessageBox box{Messages::Text(5448), Messages::Text(5455) + QStringLiteral("\r\n") + Messages::Text(5456),
-                           System::Icon::Warning, System::Buttons::OkCancel};
-    return System::Show(box) == System::Answer::Ok;
-  });
+  return Paused([] { return Swing().ConfirmReversal(); });
 }
 
 void SwingMessage(const QString& text) {
-  if (Swing().swingMessage) Swing().swingMessage(text);
+  if (auto* view = WindowView()) view->ShowSwingMessage(text);
 }
+
+SwingHost* g_swingHost = nullptr;
 
 }  // namespace
 
-SwingHooks& Swing() {
-  static SwingHooks hooks;
-  return hooks;
+void SwingHost::AskSwingDialog() { fmThcSwing::Ask(); }
+
+bool SwingHost::ConfirmReversal() {
+  System::MessageBox box{Messages::Text(5448), Messages::Text(5455) + QStringLiteral("\r\n") + Messages::Text(5456),
+                         System::Icon::Warning, System::Buttons::OkCancel};
+  return System::Show(box) == System::Answer::Ok;
+}
+
+SwingHost* SetSwingHost(SwingHost* host) { return std::exchange(g_swingHost, host); }
+
+SwingHost& Swing() {
+  static SwingHost own;
+  return g_swingHost ? *g_swingHost : own;
 }
 
 void SwingSupervision(double hourAngle) {

@@ -5,21 +5,26 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace Telescope {
 
-// What the swing needs of the rest of the program; tests replace them.
-struct SwingHooks {
+// What the swing asks of the user. The base class is the program's own
+// (the swing dialog and the reversal box); a host set in its place answers
+// instead (tests, testsupport/ThcStandIn.h). The swing's message window is
+// the hand controller window's (HandControllerView::ShowSwingMessage).
+class SwingHost {
+ public:
+  virtual ~SwingHost() = default;
   // fmThcSwing shown modally: reads SwingDialogMode and SwingDirection,
   // writes PierSide (mode 1) or SwingCancelled (modes 2 and 3).
-  std::function<void()> askSwingDialog;
+  virtual void AskSwingDialog();
   // The AudeCom reversal box (OK and Cancel): true for OK.
-  std::function<bool()> confirmReversal;
-  // fmMessage: shown with the text, or hidden (empty text).
-  std::function<void(const QString& text)> swingMessage;
+  virtual bool ConfirmReversal();
 };
-SwingHooks& Swing();
+// Sets `host` (nullptr: the program's own) and returns the one set before.
+SwingHost* SetSwingHost(SwingHost* host);
+// The host set, or the program's own; never nullptr.
+SwingHost& Swing();
 
 // The supervision (code 304 with Thc_swing_on 1); hourAngle in radians.
 void SwingSupervision(double hourAngle);

@@ -2,18 +2,10 @@
 // seams of telescope control.
 #include "telescope/ThcView.h"
 
-#include <QAction>
-#include <QWidget>
 #include <utility>
 
-#include "settings/CommonDialogs.h"
 #include "telescope/Ascom.h"
-#include "telescope/Telescope.h"
-#include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
-#include "telescope/ThcSwing.h"
-#include "telescope/fmThcOptions.h"
-#include "telescope/fmThcSwing.h"
 
 namespace Telescope {
 namespace {
@@ -21,12 +13,13 @@ namespace {
 HandControllerView* g_attached = nullptr;
 HandControllerView* g_view = nullptr;
 
-// The main window's menu item of the manual swing (not the hand controller's).
-void SetManualSwingEnabled(bool on) {
-  QWidget* main = CommonDialogs::MainWindowWidget();
-  if (!main) return;
-  if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
-}
+// With the window loaded the driver's tracking button and emergency stop are
+// the pad's, which show on the window.
+class WindowPad final : public Ascom::PadHost {
+ public:
+  void ApplyButtonStates() override { Telescope::ApplyButtonStates(); }
+  void EmergencyStop() override { Telescope::EmergencyStop(); }
+} g_windowPad;
 
 }  // namespace
 
@@ -36,42 +29,14 @@ HandControllerView* ExchangeWindowView(HandControllerView* view) { return std::e
 
 void AttachHandControllerView(HandControllerView& view) {
   g_attached = &view;
-  HandControllerView* v = &view;
-
-  g_view = v;
-
-  auto& ascom = Ascom::Hooks();
-  ascom.setParkStatusColour = [v](const QColor& c) { v->SetParkStatusColour(c); };
-  ascom.setFocusStopEnabled = [v](bool on) { v->SetFocusStopEnabled(on); };
-  ascom.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
-  ascom.applyButtonStates = [] { ApplyButtonStates(); };
-  ascom.emergencyStop = [] { EmergencyStop(); };
-
-  auto& host = OptionsHost();
-  host.connect = [v] { v->cmdConnectClick(); };
-  host.disconnect = [v] { v->cmdDisconnectClick(); };
-  host.connectionFailed = [v] { v->ConnectionLost(); };
-  host.setAlphaFrameCaption = [v](const QString& caption) { v->SetAlphaFrameCaption(caption); };
-  host.setTimeLabel = [v](const QString& text) { v->SetTimeLabel(text); };
-  host.setCalibration = [v](int maxLength, const QString& h, const QString& m, const QString& s, bool fill) {
-    v->SetCalibration(maxLength, h, m, s, fill);
-  };
-  host.setOnTop = [v](bool on) { v->SetOnTop(on); };
-  host.setManualSwingEnabled = SetManualSwingEnabled;
-  host.layoutForInterface = [v](int16_t type, bool native) { v->ApplyInterfaceLayout(type, native); };
-  host.setBusyPointer = [v](bool busy) { v->SetBusyPointer(busy); };
-
-  auto& swing = Swing();
-  if (!swing.askSwingDialog) swing.askSwingDialog = [] { fmThcSwing::Ask(); };
-  swing.swingMessage = [v](const QString& text) { v->ShowSwingMessage(text); };
+  g_view = &view;
+  Ascom::SetPadHost(&g_windowPad);
 }
 
 void DetachHandControllerView(HandControllerView& view) {
   if (g_attached != &view) return;
   g_attached = nullptr;
-  Ascom::ResetHooks();
-  ResetOptionsHost();
-  Swing().swingMessage = {};
+  Ascom::SetPadHost(nullptr);
   g_view = nullptr;
 }
 

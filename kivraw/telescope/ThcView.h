@@ -2,11 +2,11 @@
 // interface: the pad's pictures and controls, the position display, the
 // message list, the connection buttons, what the ASCOM driver and the
 // options dialog change, and the swing's message. The window implements it
-// and is attached while it is loaded. The pad, the position commands and the
-// link reach it through WindowView(); the ASCOM driver, the options dialog
-// and the swing through their records (Ascom::Hooks, OptionsHost, Swing),
-// which the attachment wires to the view in one place. Without a window
-// WindowView() is nullptr and every record keeps its default.
+// and is attached while it is loaded; the pad, the position commands, the
+// link, the swing, the ASCOM driver and the options dialog reach it through
+// WindowView(). Attached, the window's pad is also the ASCOM driver's
+// (Ascom::SetPadHost). Without a window WindowView() is nullptr and each
+// caller does its work without it.
 #pragma once
 
 #include <QColor>
@@ -61,18 +61,17 @@ class HandControllerView {
 
 // The view the procedures reach (the pad, the slew's question and fields,
 // the command log's beep, the position display around 301/302/304/305, the
-// link's messages, clock and contact): the attached window's, nullptr without
-// one.
+// link's messages, clock and contact, the swing's message, what the driver
+// and the options dialog change): the attached window's, nullptr without one.
 HandControllerView* WindowView();
 // Puts `view` (nullptr for none) where the procedures reach it, leaving the
-// records as they are, and returns the one there before; test support stands
-// in for the window this way (testsupport/ThcStandIn.h).
+// driver's pad as it is, and returns the one there before; test support
+// stands in for the window this way (testsupport/ThcStandIn.h).
 HandControllerView* ExchangeWindowView(HandControllerView* view);
 
-// Wires every seam to `view`; the swing's dialog is the program's own
-// unless one was installed already.
+// Makes `view` the one the procedures reach and its pad the driver's.
 void AttachHandControllerView(HandControllerView& view);
-// The seams back to their defaults; nothing when `view` is not the one
+// No view and the driver's own pad again; nothing when `view` is not the one
 // attached.
 void DetachHandControllerView(HandControllerView& view);
 

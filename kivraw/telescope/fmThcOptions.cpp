@@ -1,5 +1,6 @@
 #include "telescope/fmThcOptions.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -14,7 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
+#include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -24,6 +27,7 @@
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcView.h"
 #include "telescope/fmAscomOptions.h"
 #include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
@@ -57,9 +61,18 @@ QRadioButton* TabRadio(const QString& name, const QString& text, int tab) {
   return r;
 }
 
+ThcOptionsHost* g_host = nullptr;
+
+// The hourglass on the hand controller window while the port is reopened.
+void BusyPointer(bool busy) {
+  if (auto* view = WindowView()) view->SetBusyPointer(busy);
+}
+
+}  // namespace
+
 // Closes the connection with the driver now in use, as the hand controller's
 // Disconnect does when the window is not there: the stops first.
-void DefaultDisconnect() {
+void DisconnectWithoutWindow() {
   for (int16_t code : {1401, 4, 5, 2, 3, 10, 11}) ExecuteCommand(code, 0, -1);
   const Telescope::TelescopeCommandArgs args{};
   if (Param::Int(Param::Telescope_type) == 2) {
@@ -70,7 +83,7 @@ void DefaultDisconnect() {
   TelescopeState().Connected = 0;
 }
 
-void DefaultConnect() {
+void ConnectWithoutWindow() {
   const Telescope::TelescopeCommandArgs args{};
   const int16_t done = Param::Int(Param::Telescope_type) == 2 ? Ascom::ExecuteCommand(1101, args)
                                                               : LX200::ExecuteCommand(1101, args);
@@ -84,27 +97,46 @@ void DefaultConnect() {
   }
 }
 
-ThcOptionsHost DefaultHost() {
-  ThcOptionsHost h;
-  h.connect = DefaultConnect;
-  h.disconnect = DefaultDisconnect;
-  h.connectionFailed = [] { TelescopeState().Connected = 0; };
-  h.wait = [](int32_t ms) { Timing::Pause(ms); };
-  h.chooseAscomDevice = {};
-  return h;
+void ConnectionFailedWithoutWindow() { TelescopeState().Connected = 0; }
+
+void ConnectHandController() {
+  if (auto* view = WindowView()) view->cmdConnectClick();
+  else ConnectWithoutWindow();
 }
 
-void Call(const std::function<void()>& f) {
-  if (f) f();
+void DisconnectHandController() {
+  if (auto* view = WindowView()) view->cmdDisconnectClick();
+  else DisconnectWithoutWindow();
 }
 
-}  // namespace
+void HandControllerConnectionFailed() {
+  if (auto* view = WindowView()) view->ConnectionLost();
+  else ConnectionFailedWithoutWindow();
+}
+
+void ThcOptionsHost::SetManualSwingEnabled(bool on) {
+  QWidget* main = CommonDialogs::MainWindowWidget();
+  if (!main) return;
+  if (auto* item = main->findChild<QAction*>(QStringLiteral("ManualSwingTelescopeMenuItem"))) item->setEnabled(on);
+}
+
+QString ThcOptionsHost::ChooseTraceFile(QWidget* owner, const QString& current) {
+  return QFileDialog::getSaveFileName(owner, QString(), current,
+                                      QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
+}
+
+void ThcOptionsHost::ShowAudeComOptions(QWidget* owner) { ShowThcAudecom(owner); }
+
+void ThcOptionsHost::ShowAscomOptions(QWidget* owner) { Telescope::ShowAscomOptions(owner); }
+
+void ThcOptionsHost::Wait(int32_t ms) { Timing::Pause(ms); }
+
+ThcOptionsHost* SetOptionsHost(ThcOptionsHost* host) { return std::exchange(g_host, host); }
 
 ThcOptionsHost& OptionsHost() {
-  static ThcOptionsHost host = DefaultHost();
-  return host;
+  static ThcOptionsHost own;
+  return g_host ? *g_host : own;
 }
-void ResetOptionsHost() { OptionsHost() = DefaultHost(); }
 
 int32_t fmThcOptions::IntervalValue(const QString& text) {
   static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
@@ -506,7 +538,7 @@ void fmThcOptions::ApplyHourAngleRange() {
   Param::Int(Param::Thc_alpha_12) = minus12 ? 1 : 0;
   const int maxLength = minus12 ? 3 : 2;
   if (Param::Int(Param::Thc_calibr_alpha_ra) != 0) {
-    if (OptionsHost().setCalibration) OptionsHost().setCalibration(maxLength, {}, {}, {}, false);
+    if (auto* view = WindowView()) view->SetCalibration(maxLength, {}, {}, {}, false);
     return;
   }
   QString h, m, s;
@@ -515,7 +547,7 @@ void fmThcOptions::ApplyHourAngleRange() {
   Param::Txt(Param::Thc_calibr_alpha_text_h) = h;
   Param::Txt(Param::Thc_calibr_alpha_text_m) = m;
   Param::Txt(Param::Thc_calibr_alpha_text_s) = s;
-  if (OptionsHost().setCalibration) OptionsHost().setCalibration(maxLength, h, m, s, Thc().visible);
+  if (auto* view = WindowView()) view->SetCalibration(maxLength, h, m, s, Thc().visible);
 }
 
 void fmThcOptions::LiveCheck(QCheckBox* box) {
@@ -529,15 +561,15 @@ void fmThcOptions::LiveCheck(QCheckBox* box) {
   if (box == chkOptionsDebugFileTicks) Param::Int(Param::Thc_debug_trace_ticks) = v;
   if (box == chkSwing) {
     Param::Int(Param::Thc_swing_on) = v;
-    if (OptionsHost().setManualSwingEnabled) OptionsHost().setManualSwingEnabled(v == 1);
+    OptionsHost().SetManualSwingEnabled(v == 1);
   }
   if (box == chkOptionsDisplayHAngle) {
     Param::Int(Param::Thc_display_hangle) = v;
-    if (OptionsHost().setAlphaFrameCaption) OptionsHost().setAlphaFrameCaption(Text(v == 1 ? 5311 : 5312));
+    if (auto* view = WindowView()) view->SetAlphaFrameCaption(Text(v == 1 ? 5311 : 5312));
   }
   if (box == chkOptionsDisplayTU) {
     Param::Int(Param::Thc_display_TU) = v == 1 ? 0 : 1;
-    if (OptionsHost().setTimeLabel) OptionsHost().setTimeLabel(Text(v == 1 ? 5462 : 5461));
+    if (auto* view = WindowView()) view->SetTimeLabel(Text(v == 1 ? 5462 : 5461));
   }
   if (box == chkOptionsDebugFile) {
     Param::Int(Param::Thc_debug_trace_in_file) = v;
@@ -579,7 +611,6 @@ void fmThcOptions::ApplySwingValue(QLineEdit* box, const QString& opening, int16
 
 void fmThcOptions::OkClick() {
   hide();
-  auto& host = OptionsHost();
   const int16_t storedType = Param::Int(Param::Telescope_type);
   const bool serial = optTelescopeInterface[0]->isChecked();
   const int16_t newType = serial ? 1 : 2;
@@ -591,7 +622,7 @@ void fmThcOptions::OkClick() {
   // (stops included) before the other one is stored and connects.
   bool wasConnected = false;
   if (newType != storedType && TelescopeState().Connected != 0) {
-    Call(host.disconnect);
+    DisconnectHandController();
     wasConnected = true;
   }
   if (serial) {
@@ -600,10 +631,10 @@ void fmThcOptions::OkClick() {
     const int16_t d = Checked(chkLX200Debug);
     Param::Int(Param::Telescope_type) = 1;
     if (t != open_.type || p != open_.port || d != open_.debug || AudeComOptionsChanged() == -1) {
-      if (host.setBusyPointer) host.setBusyPointer(true);
+      BusyPointer(true);
       AudeComOptionsChanged() = 0;
       if (TelescopeState().Connected != 0) {
-        Call(host.disconnect);
+        DisconnectHandController();
         wasConnected = true;
       }
       Param::Int(Param::Lx200_com_port) = p;
@@ -612,18 +643,18 @@ void fmThcOptions::OkClick() {
       const bool native = t == 3 && Param::Int(Param::Audecom_mode) == 1;
       TelescopeState().TrackingControllable = native ? -1 : 0;
       TelescopeState().SpeedShiftAvailable = native ? -1 : 0;
-      if (wasConnected) Call(host.connect);
-      if (host.setBusyPointer) host.setBusyPointer(false);
+      if (wasConnected) ConnectHandController();
+      BusyPointer(false);
     } else if (wasConnected) {
-      Call(host.connect);
+      ConnectHandController();
     }
-    if (host.layoutForInterface) {
-      host.layoutForInterface(1, Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1);
+    if (auto* view = WindowView()) {
+      view->ApplyInterfaceLayout(1, Param::Int(Param::Lx200_type) == 3 && Param::Int(Param::Audecom_mode) == 1);
     }
   } else {
-    if (host.layoutForInterface) host.layoutForInterface(2, false);
+    if (auto* view = WindowView()) view->ApplyInterfaceLayout(2, false);
     Param::Int(Param::Telescope_type) = 2;
-    if (wasConnected) Call(host.connect);
+    if (wasConnected) ConnectHandController();
   }
   Param::Int(Param::Ascom_use_focuser) = Checked(chkAscomUseFocuser);
   auto& thc = Thc();
@@ -653,8 +684,9 @@ void fmThcOptions::OkClick() {
   Param::Int(Param::Thc_auto_connect) = Checked(chkOptionsTelescopeAutoConnect);
   ApplySwingValue(txtSwingStrip, open_.strip, 5441, true);
   ApplySwingValue(txtSwingTolerance, open_.tolerance, 5442, false);
-  if (thc.visible && Param::Int(Param::Thc_on_top) != open_.onTop && host.setOnTop) {
-    host.setOnTop(Param::Int(Param::Thc_on_top) == 1);
+  auto* view = WindowView();
+  if (thc.visible && Param::Int(Param::Thc_on_top) != open_.onTop && view) {
+    view->SetOnTop(Param::Int(Param::Thc_on_top) == 1);
   }
   accept();
 }
@@ -722,23 +754,22 @@ void fmThcOptions::CancelClick() {
 
 void fmThcOptions::ResetClick() {
   if (TelescopeState().Connected == 0 || Param::Int(Param::Telescope_type) != 1) return;
-  auto& host = OptionsHost();
-  if (host.setBusyPointer) host.setBusyPointer(true);
+  BusyPointer(true);
   const Telescope::TelescopeCommandArgs args{};
   LX200::ExecuteCommand(1102, args);
-  if (host.wait) host.wait(600);
+  OptionsHost().Wait(600);
   Param::Int(Param::Lx200_com_port) = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
   Param::Int(Param::Thc_debug_mode) = Checked(chkLX200Debug);
   Param::Int(Param::Lx200_type) = SelectedControllerType();
   const int16_t reopened = LX200::ExecuteCommand(1101, args);
-  if (host.setBusyPointer) host.setBusyPointer(false);
+  BusyPointer(false);
   open_.port = Param::Int(Param::Lx200_com_port);
   open_.debug = Param::Int(Param::Thc_debug_mode);
   open_.type = Param::Int(Param::Lx200_type);
   if (reopened != 1) {
     // The hand controller must not show a connection that is gone.
     LX200::ExecuteCommand(1102, args);
-    Call(host.connectionFailed);
+    HandControllerConnectionFailed();
     InterfaceChosen(optTelescopeInterface[1]->isChecked() ? 1 : 0);
   }
 }
@@ -747,10 +778,7 @@ void fmThcOptions::TraceBrowseClick() {
   // A save dialog: OK empties the file it names, so an existing file is
   // only taken after the overwrite question.
   const QString path =
-      OptionsHost().chooseTraceFile
-          ? OptionsHost().chooseTraceFile(txtOptionsDebugFile->text())
-          : QFileDialog::getSaveFileName(this, QString(), txtOptionsDebugFile->text(),
-                                         QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
+      OptionsHost().ChooseTraceFile(this, txtOptionsDebugFile->text());
   if (path.isEmpty()) return;
   txtOptionsDebugFile->setText(path);
   Param::Txt(Param::Thc_debug_trace_file) = path;
@@ -791,7 +819,7 @@ void fmThcOptions::AscomOptionsClick() {
   };
   if (TelescopeState().Connected != 0) {
     if (!ask(5767, 5766)) return;
-    Call(OptionsHost().disconnect);
+    DisconnectHandController();
   }
   if (Param::Int(Param::Telescope_type) != 2) {
     if (!ask(5746, 5745)) return;
@@ -807,11 +835,7 @@ void fmThcOptions::AscomOptionsClick() {
   } catch (const platform::ascom::AlpacaError&) {
     System::ShowMessage(5731, 0);
   }
-  if (OptionsHost().showAscomOptions) {
-    OptionsHost().showAscomOptions();
-  } else {
-    ShowAscomOptions(this);
-  }
+  OptionsHost().ShowAscomOptions(this);
   // Whatever the disconnection does, the object goes.
   if (state.AscomOptionsTelescope) {
     try {
@@ -824,11 +848,7 @@ void fmThcOptions::AscomOptionsClick() {
 }
 
 void fmThcOptions::AudeComOptionsClick() {
-  if (OptionsHost().showAudeComOptions) {
-    OptionsHost().showAudeComOptions();
-  } else {
-    ShowThcAudecom(this);
-  }
+  OptionsHost().ShowAudeComOptions(this);
   Activate();
 }
 

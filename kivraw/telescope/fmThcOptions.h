@@ -23,31 +23,37 @@ namespace Telescope {
 // since the options dialog opened; OK then reconnects.
 int16_t& AudeComOptionsChanged();
 
-// What the dialog changes on the hand controller window and the main
-// window. The hand controller sets these when it is built; the defaults
-// keep the telescope working without it.
-struct ThcOptionsHost {
-  std::function<void()> connect;     // fmThc.cmdConnect.Click
-  std::function<void()> disconnect;  // fmThc.cmdDisconnect.Click (stops first)
-  // The failed-connection state of the hand controller (after a failed reset).
-  std::function<void()> connectionFailed;
-  std::function<void(const QString&)> setAlphaFrameCaption;  // fmThc.fraDisplayAlpha
-  std::function<void(const QString&)> setTimeLabel;          // fmThc.lblTorUT
-  // fmThc.txtCalibrRAh (its maximum length), txtCalibrRAm, txtCalibrRAs.
-  std::function<void(int maxLength, const QString& h, const QString& m, const QString& s, bool fill)> setCalibration;
-  std::function<void(bool)> setOnTop;                // Global.SetHandControllerOnTop
-  std::function<void(bool)> setManualSwingEnabled;   // ManualSwingTelescopeMenuItem
-  std::function<void(int16_t type, bool audeComNative)> layoutForInterface;
-  std::function<void(bool)> setBusyPointer;
+// What the dialog asks of the rest of the program besides the hand
+// controller window (reached through WindowView()): the main window's menu
+// item, its file and sub-dialogs, the reset's pause. The base class is the
+// program's own; a host set in its place answers instead (tests,
+// testsupport/ThcStandIn.h).
+class ThcOptionsHost {
+ public:
+  virtual ~ThcOptionsHost() = default;
+  // The main window's ManualSwingTelescopeMenuItem.
+  virtual void SetManualSwingEnabled(bool on);
   // A save dialog that asks before overwriting: the path, "" on Cancel.
-  std::function<QString(const QString& current)> chooseTraceFile;
-  std::function<void()> showAudeComOptions;
-  std::function<void()> showAscomOptions;
-  std::function<QString(const QString& deviceType, const QString& current)> chooseAscomDevice;
-  std::function<void(int32_t ms)> wait;  // the 600 ms of the controller reset
+  virtual QString ChooseTraceFile(QWidget* owner, const QString& current);
+  virtual void ShowAudeComOptions(QWidget* owner);
+  virtual void ShowAscomOptions(QWidget* owner);
+  // The 600 ms of the controller reset.
+  virtual void Wait(int32_t ms);
 };
+// Sets `host` (nullptr: the program's own) and returns the one set before.
+ThcOptionsHost* SetOptionsHost(ThcOptionsHost* host);
+// The host set, or the program's own; never nullptr.
 ThcOptionsHost& OptionsHost();
-void ResetOptionsHost();
+
+// The hand controller's Connect, Disconnect (stops first) and failed
+// connection as the dialog runs them: the window's own while it is loaded,
+// else the same work without it (the ...WithoutWindow forms).
+void ConnectHandController();
+void DisconnectHandController();
+void HandControllerConnectionFailed();
+void ConnectWithoutWindow();
+void DisconnectWithoutWindow();
+void ConnectionFailedWithoutWindow();
 
 class fmThcOptions : public KivraDialog {
   Q_OBJECT

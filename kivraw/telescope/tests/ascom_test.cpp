@@ -368,7 +368,7 @@ TEST_F(AscomTest, ParkedMountRefusesMovesAndTracking) {
   // stop, so neither stopping nor quitting raises a false alarm.
   EXPECT_EQ(Run(4, 0, 8), 1);
   EXPECT_EQ(Run(1, 0), 1);
-  Ascom::Hooks().emergencyStop();
+  Ascom::Pad().EmergencyStop();
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(MoveAxisRequests().isEmpty());
   sim.With([](AlpacaState& s) {
@@ -455,7 +455,9 @@ TEST_F(AscomTest, ParkAndUnpark) {
   sim.With([](AlpacaState& s) { s.scope.canPark = true; });
   Connect();
   std::vector<bool> busy;
-  Ascom::Hooks().setBusyPointer = [&](bool b) { busy.push_back(b); };
+  testsupport::ThcStandIn window;
+  window.setBusyPointer = [&](bool b) { busy.push_back(b); };
+  window.Install();
   EXPECT_EQ(Run(901), 1);
   const QStringList requests = sim.Requests();
   const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
@@ -579,7 +581,7 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   sim.ClearRequests();
   // The emergency stop through the command interface: the abort and the
   // focuser's halt fail, each told.
-  Ascom::Hooks().emergencyStop();
+  Ascom::Pad().EmergencyStop();
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940)}));
   EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
                                              "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
@@ -621,7 +623,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   sim.Fail(QStringLiteral("telescope/abortslew"), {1035});
   Telescope::Thc().messages.clear();
-  Ascom::Hooks().emergencyStop();
+  Ascom::Pad().EmergencyStop();
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))
       << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
@@ -748,7 +750,7 @@ TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
     });
     sim.Fail(QStringLiteral("telescope/atpark"), c.fault);
     sink.boxes.clear();
-    Ascom::Hooks().emergencyStop();
+    Ascom::Pad().EmergencyStop();
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.With([](AlpacaState& s) {
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));

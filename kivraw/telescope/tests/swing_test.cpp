@@ -27,12 +27,14 @@ class SwingTest : public TelescopeTest {
     Param::Int(Param::Telescope_type) = 3;  // no driver: the log shows the commands
     Param::Int(Param::Thc_swing_on) = 1;
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
-    Swing().askSwingDialog = [this] {
+    testsupport::SwingStandIn::RemoveAll();
+    questions.Install();
+    questions.askSwingDialog = [this] {
       modes.push_back(TelescopeState().SwingDialogMode);
       if (answer) answer();
     };
-    Swing().swingMessage = [this](const QString& text) { fmMessage = text; };
+    window.Install();
+    window.showSwingMessage = [this](const QString& text) { fmMessage = text; };
     Thc().LoadFromSettings();
     auto& t = TelescopeState();
     t.Connected = -1;
@@ -42,7 +44,7 @@ class SwingTest : public TelescopeTest {
     t.PositionReplyMs = clock.now;
   }
   void TearDown() override {
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
@@ -59,6 +61,8 @@ class SwingTest : public TelescopeTest {
     answer = {};
   }
   std::vector<int16_t> modes;
+  testsupport::SwingStandIn questions;
+  testsupport::ThcStandIn window;
   std::function<void()> answer;
   QString fmMessage = QStringLiteral("(never)");
 };
@@ -124,7 +128,7 @@ TEST_F(SwingTest, AxesStopNearTheTargetAndTheSwingEnds) {
     t.RightAscensionRad = Hours(5, 0);
     t.DeclinationRad = D2R(20);
     Launch();
-    Swing().confirmReversal = [] { return true; };
+    questions.confirmReversal = [] { return true; };
     // The axes run away from the target...
     t.RightAscensionRad = Hours(6, 0);
     t.DeclinationRad = D2R(lx200 == 3 ? 91 : 60);
@@ -207,7 +211,7 @@ TEST_F(SwingTest, ReversalBoxOpenForAMinuteIsNoFailure) {
   auto& t = TelescopeState();
   Param::Int(Param::Lx200_type) = 3;
   Launch();
-  Swing().confirmReversal = [this] {
+  questions.confirmReversal = [this] {
     clock.Pass(60000);
     return true;
   };
@@ -243,7 +247,7 @@ TEST_F(SwingTest, DialogModesAndAnswers) {
   }
   // The close box on a swing question starts nothing, even right after a
   // question answered Launch.
-  Swing().askSwingDialog = [] { fmThcSwing::Ask(); };
+  questions.askSwingDialog = [] { fmThcSwing::Ask(); };
   auto previous = fmThcSwing::InstallSeam([](fmThcSwing& d) { d.cmdEastOrLaunch->click(); });
   Launch();
   EmergencyStop();

@@ -37,9 +37,9 @@ class ThcHostsTest : public TelescopeTest {
     TelescopeTest::SetUp();
     ASSERT_TRUE(sim.Ready());
     Ascom::Reset();
-    ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {400, 800};
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
     Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
@@ -52,9 +52,9 @@ class ThcHostsTest : public TelescopeTest {
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
     Ascom::Reset();
-    ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();
   }
@@ -214,7 +214,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
 TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   fmThc& f = Load(2);
   EXPECT_EQ(f.SwingMessageWindow, nullptr);
-  Swing().swingMessage(Messages::Text(5443));
+  WindowView()->ShowSwingMessage(Messages::Text(5443));
   ASSERT_NE(f.SwingMessageWindow, nullptr);
   EXPECT_TRUE(f.SwingMessageWindow->isVisible());
   EXPECT_FALSE(f.SwingMessageWindow->isModal());
@@ -224,25 +224,24 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   f.EmergencyStopClick();
   EXPECT_EQ(TelescopeState().SwingState, -1);
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
-  Swing().swingMessage(Messages::Text(5444));
+  WindowView()->ShowSwingMessage(Messages::Text(5444));
   EXPECT_EQ(f.SwingMessageWindow->lblMsg->text(), Messages::Text(5444));
-  Swing().swingMessage({});
+  WindowView()->ShowSwingMessage({});
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
 
   // Gone, the window leaves no hook behind: the driver and the dialog fall
   // back to their own ways and still connect.
   w.reset();
-  EXPECT_FALSE(Swing().swingMessage);
-  EXPECT_FALSE(Ascom::Hooks().setParkStatusColour);
-  EXPECT_FALSE(Ascom::Hooks().setFocusStopEnabled);
-  EXPECT_TRUE(Ascom::Hooks().emergencyStop);
-  EXPECT_FALSE(OptionsHost().setCalibration);
-  EXPECT_FALSE(OptionsHost().layoutForInterface);
-  OptionsHost().connect();
+  // No view is left for the swing's message, the park colour, the focus
+  // stop, the calibration boxes or the interface's layout to reach, and the
+  // driver's tracking and emergency stop are its own again.
+  EXPECT_EQ(WindowView(), nullptr);
+  EXPECT_EQ(Ascom::SetPadHost(nullptr), nullptr);
+  ConnectHandController();
   EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(ScopeClients(), 1);
   EXPECT_EQ(Ascom::ParkStatusColour(), kLightGreen);
-  OptionsHost().disconnect();
+  DisconnectHandController();
   EXPECT_EQ(ScopeClients(), 0);
 }
 

@@ -27,7 +27,7 @@ class ThcAgainstMount : public TelescopeTest {
   void SetUp() override {
     TelescopeTest::SetUp();
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     Param::Int(Param::Telescope_type) = 1;
     UseMount(MountKind::Lx200);
     w = std::make_unique<fmThc>();
@@ -43,7 +43,7 @@ class ThcAgainstMount : public TelescopeTest {
     w.reset();
     Global::ToolWindowLoadedFlags() = {};
     testsupport::ThcStandIn::RemoveAll();
-    Swing() = {};
+    testsupport::SwingStandIn::RemoveAll();
     TelescopeTest::TearDown();
   }
   void Drain() {

@@ -14,6 +14,7 @@
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
 #include "telescope/fmThcOptions.h"
+#include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -36,20 +37,23 @@ class ThcOptionsTest : public TelescopeTest {
   void SetUp() override {
     TelescopeTest::SetUp();
     Ascom::Reset();
-    Telescope::ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     Telescope::AudeComOptionsChanged() = 0;
     platform::ascom::CallTimeouts() = {400, 800};
-    auto& h = Telescope::OptionsHost();
-    h.wait = [this](int32_t ms) { calls << QStringLiteral("wait %1").arg(ms); };
-    h.setTimeLabel = [this](const QString& t) { calls << QStringLiteral("time ") + t; };
-    h.setAlphaFrameCaption = [this](const QString& t) { calls << QStringLiteral("alpha ") + t; };
-    h.setManualSwingEnabled = [this](bool on) { calls << QStringLiteral("swing %1").arg(on); };
+    host.Install();
+    host.wait = [this](int32_t ms) { calls << QStringLiteral("wait %1").arg(ms); };
+    host.setManualSwingEnabled = [this](bool on) { calls << QStringLiteral("swing %1").arg(on); };
+    window.Install();
+    window.setTimeLabel = [this](const QString& t) { calls << QStringLiteral("time ") + t; };
+    window.setAlphaFrameCaption = [this](const QString& t) { calls << QStringLiteral("alpha ") + t; };
     dlg = std::make_unique<fmThcOptions>();
   }
   void TearDown() override {
     dlg.reset();
     Ascom::Reset();
-    Telescope::ResetOptionsHost();
+    testsupport::ThcOptionsStandIn::RemoveAll();
+    testsupport::ThcStandIn::RemoveAll();
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();
   }
@@ -59,13 +63,14 @@ class ThcOptionsTest : public TelescopeTest {
   }
   // Records the hand controller's connect and disconnect with the port then stored.
   void RecordConnections() {
-    auto& h = Telescope::OptionsHost();
-    h.connect = [this] { calls << QStringLiteral("connect port %1").arg(Param::Int(Param::Lx200_com_port)); };
-    h.disconnect = [this] {
+    window.connect = [this] { calls << QStringLiteral("connect port %1").arg(Param::Int(Param::Lx200_com_port)); };
+    window.disconnect = [this] {
       calls << QStringLiteral("disconnect port %1").arg(Param::Int(Param::Lx200_com_port));
       TelescopeState().Connected = 0;
     };
   }
+  testsupport::ThcOptionsStandIn host;
+  testsupport::ThcStandIn window;
   std::unique_ptr<fmThcOptions> dlg;
   QStringList calls;
 };
@@ -206,7 +211,7 @@ TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
   // An AudeCom change: Cancel disabled at the return, OK reconnects.
   TelescopeState().Connected = -1;
   Open();
-  Telescope::OptionsHost().showAudeComOptions = [] { Telescope::AudeComOptionsChanged() = -1; };
+  host.showAudeComOptions = [] { Telescope::AudeComOptionsChanged() = -1; };
   dlg->txtOptionsAlphaP->setText(QStringLiteral("East"));
   dlg->AudeComOptionsClick();
   EXPECT_FALSE(dlg->cmdOptionsCancel->isEnabled());
@@ -269,7 +274,7 @@ TEST_F(ThcOptionsTest, ControllerReset) {
   Open();
   port->openResult = Telescope::SerialOpenResult::Missing;
   bool failed = false;
-  Telescope::OptionsHost().connectionFailed = [&] {
+  window.connectionLost = [&] {
     failed = true;
     TelescopeState().Connected = 0;
   };
@@ -289,7 +294,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   AnsweringSink answers;
   System::SetMessageSink(&answers);
   int shown = 0;
-  Telescope::OptionsHost().showAscomOptions = [&] { ++shown; };
+  host.showAscomOptions = [&] { ++shown; };
   RecordConnections();
   Open();
   Param::Txt(Param::Ascom_scope_driver_id).clear();
@@ -313,7 +318,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   // With a simulator: connected while shown, released afterwards.
   AlpacaSimulator sim;
   Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
-  Telescope::OptionsHost().showAscomOptions = [&] {
+  host.showAscomOptions = [&] {
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
   };
   dlg->AscomOptionsClick();
@@ -328,7 +333,7 @@ TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
   Param::Int(Param::Thc_debug_trace_in_file) = 1;
   Telescope::OpenTraceFile();
   Open();
-  Telescope::OptionsHost().chooseTraceFile = [&](const QString& current) {
+  host.chooseTraceFile = [&](const QString& current) {
     EXPECT_EQ(current, first);
     return second;
   };
@@ -340,7 +345,7 @@ TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
   EXPECT_EQ(TelescopeState().TraceFileNumber, 1);
   // A cancelled browser changes nothing.
   Open();
-  Telescope::OptionsHost().chooseTraceFile = [](const QString&) { return QString(); };
+  host.chooseTraceFile = [](const QString&) { return QString(); };
   dlg->TraceBrowseClick();
   EXPECT_EQ(dlg->txtOptionsDebugFile->text(), second);
 }
