@@ -1,6 +1,7 @@
 #include "solarsystem/Ppos.h"
 
 #include <QPointer>
+#include <utility>
 
 #include "options/OptionsSubDialogs.h"
 #include "settings/WindowRegistry.h"
@@ -19,6 +20,17 @@ fmPpos& Loaded() {
   return *PposWindow();
 }
 
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  PposHost program;
+  PposHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
+}
+
 }  // namespace
 
 State& ModuleState() {
@@ -26,15 +38,19 @@ State& ModuleState() {
   return state;
 }
 
-Services& CurrentServices() {
-  static Services services{[] { return Options::EditPlanetChartColors(); },
-                           [] {
-                             fmPposOpt& d = OptionsDialog();
-                             if (fmPpos* w = Window())
-                               d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
-                             d.exec();
-                           }};
-  return services;
+bool PposHost::EditColours() { return Options::EditPlanetChartColors(); }
+
+void PposHost::ShowOptions() {
+  fmPposOpt& d = OptionsDialog();
+  if (fmPpos* w = Window()) d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
+  d.exec();
+}
+
+PposHost* SetPposHost(PposHost* host) { return std::exchange(Slot().registered, host); }
+
+PposHost& CurrentPposHost() {
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 fmPpos* Window() { return PposWindow(); }
