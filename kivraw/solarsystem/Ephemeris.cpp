@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <utility>
 
 #include "printing/Print.h"
 #include "settings/SettingTables.h"
@@ -19,22 +20,35 @@ fmEphemeris* Loaded() {
   return EphemerisWindow();
 }
 
-Services DefaultServices() {
-  Services s;
-  s.chooseSaveFile = [](const QString& filter) {
-    return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-  };
-  s.pageSetup = [] { return Print::ConfirmPageSetup(); };
-  s.makePrinter = [] { return Print::MakeListPrinter(); };
-  return s;
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  EphemerisHost program;
+  EphemerisHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
 }
 
 }  // namespace
 
-Services& CurrentServices() {
-  static Services services = DefaultServices();
-  return services;
+std::optional<double> EphemerisHost::PickDate(double /*startJd*/) { return std::nullopt; }
+
+QString EphemerisHost::ChooseSaveFile(const QString& filter) {
+  return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
+bool EphemerisHost::PageSetup() { return Print::ConfirmPageSetup(); }
+
+std::unique_ptr<QPrinter> EphemerisHost::MakePrinter() { return Print::MakeListPrinter(); }
+
+EphemerisHost* SetEphemerisHost(EphemerisHost* host) { return std::exchange(Slot().registered, host); }
+
+EphemerisHost& CurrentEphemerisHost() {
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 void LoadHidden() { Loaded(); }

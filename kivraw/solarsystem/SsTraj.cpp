@@ -19,9 +19,7 @@ QPointer<fmSsTraj>& SsTrajWindow() { return WindowRegistry::Slot<fmSsTraj>(); }
 Services& CurrentServices() {
   static Services services{
       [](double startJd) -> std::optional<double> {
-        const auto& pick = Ephemeris::CurrentServices().pickDate;
-        if (!pick) return std::nullopt;
-        return pick(startJd);
+        return Ephemeris::CurrentEphemerisHost().PickDate(startJd);
       },
       [] { Global::MainWindowServices().SetMainButton("solsyspaths", true); }};
   return services;

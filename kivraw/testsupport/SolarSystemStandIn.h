@@ -4,8 +4,13 @@
 // host of its window.
 #pragma once
 
+#include <QPrinter>
+#include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "solarsystem/Ephemeris.h"
 #include "solarsystem/Ppos.h"
 
 namespace testsupport {
@@ -29,6 +34,37 @@ class PposStandIn final : public Ppos::PposHost {
 
  private:
   Ppos::PposHost* previous_;
+};
+
+// The ephemeris window's host (Ephemeris::CurrentEphemerisHost()). A call
+// with no function set goes to the host behind it: the main window's date
+// picker when one is registered, else the program's own.
+class EphemerisStandIn final : public Ephemeris::EphemerisHost {
+ public:
+  std::function<std::optional<double>(double startJd)> pickDate;
+  std::function<QString(const QString& filter)> chooseSaveFile;
+  std::function<bool()> pageSetup;
+  std::function<std::unique_ptr<QPrinter>()> makePrinter;
+
+  EphemerisStandIn() : behind_(Ephemeris::SetEphemerisHost(this)) {}
+  ~EphemerisStandIn() override { Ephemeris::SetEphemerisHost(behind_); }
+  EphemerisStandIn(const EphemerisStandIn&) = delete;
+  EphemerisStandIn& operator=(const EphemerisStandIn&) = delete;
+
+  std::optional<double> PickDate(double startJd) override {
+    return pickDate ? pickDate(startJd) : Behind().PickDate(startJd);
+  }
+  QString ChooseSaveFile(const QString& filter) override {
+    return chooseSaveFile ? chooseSaveFile(filter) : Behind().ChooseSaveFile(filter);
+  }
+  bool PageSetup() override { return pageSetup ? pageSetup() : Behind().PageSetup(); }
+  std::unique_ptr<QPrinter> MakePrinter() override { return makePrinter ? makePrinter() : Behind().MakePrinter(); }
+
+ private:
+  Ephemeris::EphemerisHost& Behind() { return behind_ ? *behind_ : program_; }
+
+  Ephemeris::EphemerisHost* behind_;
+  Ephemeris::EphemerisHost program_;
 };
 
 }  // namespace testsupport
