@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <utility>
 
-#include "settings/MainServices.h"
 #include "settings/CommonDialogs.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/Ephemeris.h"
@@ -14,15 +14,28 @@ namespace {
 
 QPointer<fmSsTraj>& SsTrajWindow() { return WindowRegistry::Slot<fmSsTraj>(); }
 
+// The program's own host and the one registered in front of it.
+struct HostSlot {
+  SsTrajHost program;
+  SsTrajHost* registered = nullptr;
+};
+
+HostSlot& Slot() {
+  static HostSlot slot;
+  return slot;
+}
+
 }  // namespace
 
-Services& CurrentServices() {
-  static Services services{
-      [](double startJd) -> std::optional<double> {
-        return Ephemeris::CurrentEphemerisHost().PickDate(startJd);
-      },
-      [] { Global::MainWindowServices().SetMainButton("solsyspaths", true); }};
-  return services;
+std::optional<double> SsTrajHost::PickDate(double startJd) {
+  return Ephemeris::CurrentEphemerisHost().PickDate(startJd);
+}
+
+SsTrajHost* SetSsTrajHost(SsTrajHost* host) { return std::exchange(Slot().registered, host); }
+
+SsTrajHost& CurrentSsTrajHost() {
+  HostSlot& slot = Slot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 fmSsTraj* Window() { return SsTrajWindow(); }

@@ -12,6 +12,8 @@
 
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/Ppos.h"
+#include "solarsystem/SsTraj.h"
+#include "testsupport/MainServicesRelay.h"
 
 namespace testsupport {
 
@@ -65,6 +67,25 @@ class EphemerisStandIn final : public Ephemeris::EphemerisHost {
 
   Ephemeris::EphemerisHost* behind_;
   Ephemeris::EphemerisHost program_;
+};
+
+// The trajectories dialog's host (SsTraj::CurrentSsTrajHost()) and the main
+// toolbar button it presses (setMainButton).
+class SsTrajStandIn final : public SsTraj::SsTrajHost, public MainServicesRelay {
+ public:
+  std::function<std::optional<double>(double startJd)> pickDate;
+
+  SsTrajStandIn() : previous_(SsTraj::SetSsTrajHost(this)) {}
+  ~SsTrajStandIn() override { SsTraj::SetSsTrajHost(previous_); }
+  SsTrajStandIn(const SsTrajStandIn&) = delete;
+  SsTrajStandIn& operator=(const SsTrajStandIn&) = delete;
+
+  std::optional<double> PickDate(double startJd) override {
+    return pickDate ? pickDate(startJd) : SsTrajHost::PickDate(startJd);
+  }
+
+ private:
+  SsTraj::SsTrajHost* previous_;
 };
 
 }  // namespace testsupport
