@@ -3,9 +3,9 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPrinter>
-#include <utility>
 
 #include "printing/Print.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
@@ -21,13 +21,8 @@ fmEphemeris* Loaded() {
 }
 
 // The program's own host and the one registered in front of it.
-struct HostSlot {
-  EphemerisHost program;
-  EphemerisHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::HostSlot<EphemerisHost>& Slot() {
+  static Global::HostSlot<EphemerisHost> slot;
   return slot;
 }
 
@@ -44,12 +39,9 @@ bool EphemerisHost::PageSetup() { return Print::ConfirmPageSetup(); }
 
 std::unique_ptr<QPrinter> EphemerisHost::MakePrinter() { return Print::MakeListPrinter(); }
 
-EphemerisHost* SetEphemerisHost(EphemerisHost* host) { return std::exchange(Slot().registered, host); }
+EphemerisHost* SetEphemerisHost(EphemerisHost* host) { return Slot().Set(host); }
 
-EphemerisHost& CurrentEphemerisHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+EphemerisHost& CurrentEphemerisHost() { return Slot().Current(); }
 
 void LoadHidden() { Loaded(); }
 

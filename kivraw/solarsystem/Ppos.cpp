@@ -1,9 +1,9 @@
 #include "solarsystem/Ppos.h"
 
 #include <QPointer>
-#include <utility>
 
 #include "options/OptionsSubDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -21,13 +21,8 @@ fmPpos& Loaded() {
 }
 
 // The program's own host and the one registered in front of it.
-struct HostSlot {
-  PposHost program;
-  PposHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::HostSlot<PposHost>& Slot() {
+  static Global::HostSlot<PposHost> slot;
   return slot;
 }
 
@@ -46,12 +41,9 @@ void PposHost::ShowOptions() {
   d.exec();
 }
 
-PposHost* SetPposHost(PposHost* host) { return std::exchange(Slot().registered, host); }
+PposHost* SetPposHost(PposHost* host) { return Slot().Set(host); }
 
-PposHost& CurrentPposHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+PposHost& CurrentPposHost() { return Slot().Current(); }
 
 fmPpos* Window() { return PposWindow(); }
 

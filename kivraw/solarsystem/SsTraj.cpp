@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <utility>
 
 #include "settings/CommonDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmSsTraj.h"
@@ -15,13 +15,8 @@ namespace {
 QPointer<fmSsTraj>& SsTrajWindow() { return WindowRegistry::Slot<fmSsTraj>(); }
 
 // The program's own host and the one registered in front of it.
-struct HostSlot {
-  SsTrajHost program;
-  SsTrajHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::HostSlot<SsTrajHost>& Slot() {
+  static Global::HostSlot<SsTrajHost> slot;
   return slot;
 }
 
@@ -31,12 +26,9 @@ std::optional<double> SsTrajHost::PickDate(double startJd) {
   return Ephemeris::CurrentEphemerisHost().PickDate(startJd);
 }
 
-SsTrajHost* SetSsTrajHost(SsTrajHost* host) { return std::exchange(Slot().registered, host); }
+SsTrajHost* SetSsTrajHost(SsTrajHost* host) { return Slot().Set(host); }
 
-SsTrajHost& CurrentSsTrajHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+SsTrajHost& CurrentSsTrajHost() { return Slot().Current(); }
 
 fmSsTraj* Window() { return SsTrajWindow(); }
 
