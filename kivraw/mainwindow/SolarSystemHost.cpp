@@ -5,13 +5,24 @@
 
 namespace Modules {
 
-void InstallSolarSystemHost() {
-  Ephemeris::CurrentServices().pickDate = [](double startJd) -> std::optional<double> {
+namespace {
+
+// The ephemeris window's calendars open the main window's date picker.
+class MainEphemerisHost final : public Ephemeris::EphemerisHost {
+ public:
+  std::optional<double> PickDate(double startJd) override {
     DateTimePickerData().StartFromJulianDate = -1;
     DateTimePickerData().JulianDate = startJd;
     if (Dialogs::ShowDateTimePicker() != 0) return std::nullopt;
     return DateTimePickerData().JulianDate;
-  };
+  }
+};
+
+}  // namespace
+
+void InstallSolarSystemHost() {
+  static MainEphemerisHost host;
+  Ephemeris::SetEphemerisHost(&host);
 }
 
 }  // namespace Modules

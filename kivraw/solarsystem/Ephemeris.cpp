@@ -5,6 +5,7 @@
 #include <QPrinter>
 
 #include "printing/Print.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
@@ -19,23 +20,28 @@ fmEphemeris* Loaded() {
   return EphemerisWindow();
 }
 
-Services DefaultServices() {
-  Services s;
-  s.chooseSaveFile = [](const QString& filter) {
-    return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-  };
-  s.pageSetup = [] { return Print::ConfirmPageSetup(); };
-  s.makePrinter = [] { return Print::MakeListPrinter(); };
-  return s;
+// The program's own host and the one registered in front of it.
+Global::HostSlot<EphemerisHost>& Slot() {
+  static Global::HostSlot<EphemerisHost> slot;
+  return slot;
 }
 
 }  // namespace
 
-Services& CurrentServices() {
-  static Services services = DefaultServices();
-  return services;
+std::optional<double> EphemerisHost::PickDate(double /*startJd*/) { return std::nullopt; }
+
+QString EphemerisHost::ChooseSaveFile(const QString& filter) {
+  return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
 }
+
+bool EphemerisHost::PageSetup() { return Print::ConfirmPageSetup(); }
+
+std::unique_ptr<QPrinter> EphemerisHost::MakePrinter() { return Print::MakeListPrinter(); }
+
+EphemerisHost* SetEphemerisHost(EphemerisHost* host) { return Slot().Set(host); }
+
+EphemerisHost& CurrentEphemerisHost() { return Slot().Current(); }
 
 void LoadHidden() { Loaded(); }
 

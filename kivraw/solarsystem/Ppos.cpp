@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "options/OptionsSubDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -19,6 +20,12 @@ fmPpos& Loaded() {
   return *PposWindow();
 }
 
+// The program's own host and the one registered in front of it.
+Global::HostSlot<PposHost>& Slot() {
+  static Global::HostSlot<PposHost> slot;
+  return slot;
+}
+
 }  // namespace
 
 State& ModuleState() {
@@ -26,16 +33,17 @@ State& ModuleState() {
   return state;
 }
 
-Services& CurrentServices() {
-  static Services services{[] { return Options::EditPlanetChartColors(); },
-                           [] {
-                             fmPposOpt& d = OptionsDialog();
-                             if (fmPpos* w = Window())
-                               d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
-                             d.exec();
-                           }};
-  return services;
+bool PposHost::EditColours() { return Options::EditPlanetChartColors(); }
+
+void PposHost::ShowOptions() {
+  fmPposOpt& d = OptionsDialog();
+  if (fmPpos* w = Window()) d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
+  d.exec();
 }
+
+PposHost* SetPposHost(PposHost* host) { return Slot().Set(host); }
+
+PposHost& CurrentPposHost() { return Slot().Current(); }
 
 fmPpos* Window() { return PposWindow(); }
 

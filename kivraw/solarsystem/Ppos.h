@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "solarsystem/GraphRepaint.h"
 
@@ -44,14 +43,23 @@ struct State : GraphRepaint::State {
 };
 State& ModuleState();
 
-// What the window asks of the dialogs around it; tests answer them.
-struct Services {
+// What the window asks of the dialogs around it. The base class does what
+// the program does; a host registered with SetPposHost (test support, see
+// testsupport/SolarSystemStandIn.h) answers instead.
+class PposHost {
+ public:
+  virtual ~PposHost() = default;
   // "Colors...": the colour dialog on the graph's colours; true when it
-  // changed PlanetChartColors. Default: the options subsystem's dialog.
-  std::function<bool()> editColours;
-  // "Options...": fmPposOpt shown modally. Default: OptionsDialog().exec().
-  std::function<void()> showOptions;
+  // changed PlanetChartColors. The options subsystem's dialog.
+  virtual bool EditColours();
+  // "Options...": fmPposOpt shown modally, centred on the window.
+  virtual void ShowOptions();
 };
-Services& CurrentServices();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+PposHost* SetPposHost(PposHost* host);
+// The registered host, else the program's own; never a null reference.
+PposHost& CurrentPposHost();
 
 }  // namespace Ppos

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "settings/MainServices.h"
 #include "settings/CommonDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmSsTraj.h"
@@ -14,18 +14,21 @@ namespace {
 
 QPointer<fmSsTraj>& SsTrajWindow() { return WindowRegistry::Slot<fmSsTraj>(); }
 
+// The program's own host and the one registered in front of it.
+Global::HostSlot<SsTrajHost>& Slot() {
+  static Global::HostSlot<SsTrajHost> slot;
+  return slot;
+}
+
 }  // namespace
 
-Services& CurrentServices() {
-  static Services services{
-      [](double startJd) -> std::optional<double> {
-        const auto& pick = Ephemeris::CurrentServices().pickDate;
-        if (!pick) return std::nullopt;
-        return pick(startJd);
-      },
-      [] { Global::MainWindowServices().SetMainButton("solsyspaths", true); }};
-  return services;
+std::optional<double> SsTrajHost::PickDate(double startJd) {
+  return Ephemeris::CurrentEphemerisHost().PickDate(startJd);
 }
+
+SsTrajHost* SetSsTrajHost(SsTrajHost* host) { return Slot().Set(host); }
+
+SsTrajHost& CurrentSsTrajHost() { return Slot().Current(); }
 
 fmSsTraj* Window() { return SsTrajWindow(); }
 

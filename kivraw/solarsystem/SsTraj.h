@@ -3,7 +3,6 @@
 // step. The chart layer (Solsys::DrawSolarSystemPaths) reads the settings.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 class fmSsTraj;
@@ -16,16 +15,23 @@ void ShowSsTraj();
 fmSsTraj* Window();
 fmSsTraj& Dialog();
 
-// What the dialog needs of the windows around it; tests answer both.
-struct Services {
+// What the dialog needs of the windows around it. The base class does what
+// the program does; a host registered with SetSsTrajHost (test support, see
+// testsupport/SolarSystemStandIn.h) answers instead. The trajectory button
+// of the main toolbar is pressed through Global::MainWindowServices().
+class SsTrajHost {
+ public:
+  virtual ~SsTrajHost() = default;
   // The date and time picker started at `startJd`: the chosen Julian day,
-  // nothing after Cancel. Default: the main window's picker (the one the
-  // ephemeris window's calendars use).
-  std::function<std::optional<double>(double startJd)> pickDate;
-  // The main toolbar's trajectory button "solsyspaths" shown pressed,
-  // without running its command. Default: the main window's toolbar.
-  std::function<void()> pressPathsButton;
+  // nothing after Cancel. The one the ephemeris window's calendars use
+  // (Ephemeris::CurrentEphemerisHost()).
+  virtual std::optional<double> PickDate(double startJd);
 };
-Services& CurrentServices();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+SsTrajHost* SetSsTrajHost(SsTrajHost* host);
+// The registered host, else the program's own; never a null reference.
+SsTrajHost& CurrentSsTrajHost();
 
 }  // namespace SsTraj

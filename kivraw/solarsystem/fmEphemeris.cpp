@@ -566,10 +566,8 @@ void fmEphemeris::imgEphRangeClick(int index) {
     ChartDate d = SiteDate::Date();
     start = Date2JulianDay(&d);
   }
-  const auto& pick = Ephemeris::CurrentServices().pickDate;
-  if (pick) {
-    if (const std::optional<double> chosen = pick(start)) SetRangeText(index, *chosen);
-  }
+  if (const std::optional<double> chosen = Ephemeris::CurrentEphemerisHost().PickDate(start))
+    SetRangeText(index, *chosen);
   textBeforeEdit_ = box->text();
   ValidateRange(index);
 }
@@ -702,8 +700,7 @@ std::vector<EphemerisFile::GridRow> fmEphemeris::GridRows() const {
 }
 
 QString fmEphemeris::ChooseSavePath() const {
-  const auto& choose = Ephemeris::CurrentServices().chooseSaveFile;
-  const QString path = choose ? choose(QStringLiteral("Text (*.txt)")) : QString();
+  const QString path = Ephemeris::CurrentEphemerisHost().ChooseSaveFile(QStringLiteral("Text (*.txt)"));
   if (path.isEmpty() || !QFile::exists(path)) return path;
   System::MessageBox question{Text(847), path + Text(679), System::Icon::Warning, System::Buttons::YesNo};
   question.defaultNo = true;
@@ -723,10 +720,10 @@ void fmEphemeris::cmdSaveClick() {
 }
 
 void fmEphemeris::cmdPrintClick() {
-  const auto& services = Ephemeris::CurrentServices();
-  if (!services.pageSetup || !services.pageSetup()) return;
+  Ephemeris::EphemerisHost& host = Ephemeris::CurrentEphemerisHost();
+  if (!host.PageSetup()) return;
   // No printer object: the user cancelled the question where to save.
-  std::unique_ptr<QPrinter> printer = services.makePrinter ? services.makePrinter() : nullptr;
+  std::unique_ptr<QPrinter> printer = host.MakePrinter();
   if (!printer) return;
   const PrintSettings settings = PrintSettingsFromParams();
   if (!ApplyPaperSize(*printer, settings.paperSize)) {

@@ -262,13 +262,12 @@ void fmPpos::cmdCurMonthClick() {
 }
 
 void fmPpos::cmdColorsClick() {
-  const auto& edit = Ppos::CurrentServices().editColours;
-  if (edit && edit()) Ppos::RefreshGraph();
+  if (Ppos::CurrentPposHost().EditColours()) Ppos::RefreshGraph();
 }
 
 void fmPpos::cmdOptionsClick() {
   const int16_t viewSize = Param::Int(Param::Ppos_view_size);
-  if (const auto& show = Ppos::CurrentServices().showOptions) show();
+  Ppos::CurrentPposHost().ShowOptions();
   if (Param::Int(Param::Ppos_view_size) == viewSize) {
     Ppos::RefreshGraph();
     return;

@@ -12,6 +12,7 @@
 
 #include "chart/ChartCompute.h"
 #include "helvo.h"
+#include "settings/MainServices.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -260,8 +261,7 @@ void fmSsTraj::imgTrajectoryClick(int box) {
     ChartDate chart = SiteDate::Date();
     start = Date2JulianDay(&chart);
   }
-  const auto& pick = SsTraj::CurrentServices().pickDate;
-  if (const std::optional<double> chosen = pick ? pick(start) : std::nullopt) SetRangeJd(box, *chosen);
+  if (const std::optional<double> chosen = SsTraj::CurrentSsTrajHost().PickDate(start)) SetRangeJd(box, *chosen);
   ValidateRange(box);
 }
 
@@ -275,7 +275,7 @@ void fmSsTraj::cmdOkClick() {
   Param::Int(Param::Sstraj_step_type) = static_cast<int16_t>(EphemerisWindowLogic::ChosenPosition(cmbTypesStep_));
   hide();
   Param::Int(Param::Solsys_paths) = 1;
-  if (const auto& press = SsTraj::CurrentServices().pressPathsButton) press();
+  Global::MainWindowServices().SetMainButton("solsyspaths", true);
   controlsFilled_ = 0;
   Global::InvalidateChart();
   accept();

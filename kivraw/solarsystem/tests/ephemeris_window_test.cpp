@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
@@ -29,6 +30,7 @@
 #include "solarsystem/EphemerisFile.h"
 #include "solarsystem/EphemerisWindowLogic.h"
 #include "solarsystem/fmEphemeris.h"
+#include "testsupport/SolarSystemStandIn.h"
 
 namespace {
 
@@ -46,13 +48,13 @@ class EphemerisWindowTest : public sstest::SolarSystemTest {
     SolarSystemTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     qputenv("KIVRA_DATA_HOME", dir.path().toLocal8Bit());
-    previous = Ephemeris::CurrentServices();
-    Ephemeris::CurrentServices().chooseSaveFile = [this](const QString& filter) {
+    host_.emplace();
+    host_->chooseSaveFile = [this](const QString& filter) {
       lastFilter = filter;
       return savePath;
     };
-    Ephemeris::CurrentServices().pageSetup = [this] { return pageSetupAnswer; };
-    Ephemeris::CurrentServices().makePrinter = [this] {
+    host_->pageSetup = [this] { return pageSetupAnswer; };
+    host_->makePrinter = [this] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(pdfPath());
@@ -61,7 +63,7 @@ class EphemerisWindowTest : public sstest::SolarSystemTest {
   }
   void TearDown() override {
     delete window;
-    Ephemeris::CurrentServices() = previous;
+    host_.reset();
     EphemerisFile::SetWriter({});
     qunsetenv("KIVRA_DATA_HOME");
     SolarSystemTest::TearDown();
@@ -83,7 +85,7 @@ class EphemerisWindowTest : public sstest::SolarSystemTest {
 
   QTemporaryDir dir;
   fmEphemeris* window = nullptr;
-  Ephemeris::Services previous;
+  std::optional<testsupport::EphemerisStandIn> host_;
   QString savePath;
   QString lastFilter;
   bool pageSetupAnswer = true;
@@ -237,7 +239,7 @@ TEST_F(EphemerisWindowTest, TheRangeButtonsUseTheClock) {
 
 TEST_F(EphemerisWindowTest, TheCalendarStartsFromTheBoxOrTheChartDate) {
   double asked = 0;
-  Ephemeris::CurrentServices().pickDate = [&](double start) -> std::optional<double> {
+  host_->pickDate = [&](double start) -> std::optional<double> {
     asked = start;
     return 2451545.25;
   };
@@ -625,8 +627,8 @@ TEST_F(EphemerisWindowTest, PrintGoesThroughThePageSetup) {
 // says where the file went. Every paper of the page setup's list is taken,
 // 11 x 17 in (17) among them.
 TEST_F(EphemerisWindowTest, PrintWithoutPrinterThroughTheRealPageSetup) {
-  Ephemeris::CurrentServices().pageSetup = previous.pageSetup;
-  Ephemeris::CurrentServices().makePrinter = previous.makePrinter;
+  host_->pageSetup = nullptr;
+  host_->makePrinter = nullptr;
   platform::printer::SetInstalledPrintersSource([] { return QStringList(); });
   int asked = 0;
   const QString typed = QDir(dir.path()).filePath(QStringLiteral("table"));

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
@@ -24,6 +25,7 @@
 #include "solarsystem/SolarSystemTools.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
+#include "testsupport/SolarSystemStandIn.h"
 
 namespace {
 
@@ -389,12 +391,12 @@ class PposWindowTest : public sstest::SolarSystemTest {
     Param::Sng(Param::Ppos_top) = 900;
     Tables::InitConstantTables(96, 96, 1920, 1080);
     Tables::PlanetChartColors() = Tables::DefaultPlanetChartColors();
-    saved_ = Ppos::CurrentServices();
+    host_.emplace();
     // The graph is shown again through its entry when the main window is restored.
     SolarSystemTools::RegisterCommands();
   }
   void TearDown() override {
-    Ppos::CurrentServices() = saved_;
+    host_.reset();
     delete Ppos::Window();
     SolarSystemTest::TearDown();
   }
@@ -407,7 +409,7 @@ class PposWindowTest : public sstest::SolarSystemTest {
   T* Child(const char* name) const {
     return Ppos::Window()->findChild<T*>(QString::fromLatin1(name));
   }
-  Ppos::Services saved_;
+  std::optional<testsupport::PposStandIn> host_;
 };
 
 TEST_F(PposWindowTest, FirstOpeningShowsAndStoresTheChartMonth) {
@@ -566,7 +568,7 @@ TEST_F(PposWindowTest, OptionsRedrawOrLayOutAgain) {
     w.show();
     QApplication::processEvents();
     const int16_t size = c.sizeAfter;
-    Ppos::CurrentServices().showOptions = [size] { Param::Int(Param::Ppos_view_size) = size; };
+    host_->showOptions = [size] { Param::Int(Param::Ppos_view_size) = size; };
     const int before = w.Drawings();
     w.cmdOptionsClick();
     QApplication::processEvents();

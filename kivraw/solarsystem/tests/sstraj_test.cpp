@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
+#include <string_view>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
@@ -14,6 +16,7 @@
 #include "solarsystem/SsTraj.h"
 #include "solarsystem/TrajectorySettings.h"
 #include "solarsystem/fmSsTraj.h"
+#include "testsupport/SolarSystemStandIn.h"
 
 namespace {
 
@@ -85,16 +88,18 @@ class SsTrajTest : public sstest::SolarSystemTest {
  protected:
   void SetUp() override {
     SolarSystemTest::SetUp();
-    saved_ = SsTraj::CurrentServices();
-    SsTraj::CurrentServices().pickDate = [this](double start) -> std::optional<double> {
+    host_.emplace();
+    host_->pickDate = [this](double start) -> std::optional<double> {
       pickerStarts.push_back(start);
       return picked;
     };
-    SsTraj::CurrentServices().pressPathsButton = [this] { ++pressed; };
+    host_->setMainButton = [this](const char* key, bool down) {
+      if (std::string_view(key) == "solsyspaths" && down) ++pressed;
+    };
     SetClock(2024, 4, 17, 15, 42);
   }
   void TearDown() override {
-    SsTraj::CurrentServices() = saved_;
+    host_.reset();
     SiteDate::SetClock({});
     delete SsTraj::Window();
     SolarSystemTest::TearDown();
@@ -126,7 +131,7 @@ class SsTrajTest : public sstest::SolarSystemTest {
   std::vector<double> pickerStarts;
   std::optional<double> picked;
   int pressed = 0;
-  SsTraj::Services saved_;
+  std::optional<testsupport::SsTrajStandIn> host_;
 };
 
 TEST_F(SsTrajTest, FirstOpeningShowsTodayAndOkStoresEqualEnds) {
