@@ -3,9 +3,12 @@
 #include <QFile>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "printing/Print.h"
+#include "settings/Entries.h"
 #include "settings/BackImageList.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -46,9 +49,40 @@ int16_t& DssAutoMode() { return State().dssAutoMode; }
 std::optional<BackgroundPlace>& NextBackgroundPlace() { return State().nextBackgroundPlace; }
 LastOpen& LastImageOpen() { return State().lastImageOpen; }
 
-PictureHostSet& Host() {
-  static PictureHostSet host;
-  return host;
+namespace {
+
+// The program's own host and the one registered in front of it, together so
+// that neither depends on an order of initialisation.
+struct PictureHostSlot {
+  PictureHost program;
+  PictureHost* registered = nullptr;
+};
+
+PictureHostSlot& HostSlot() {
+  static PictureHostSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+int16_t PictureHost::ImageViewerMode() { return 0; }
+
+void PictureHost::ExitProgram() {}
+
+bool PictureHost::PageSetup() {
+  Commands::Enter(Entries::ShowPageSetup, int16_t{-1});
+  return Print::PageSetupMode() != 0;
+}
+
+void PictureHost::SwitchToFieldMap() {}
+
+QString PictureHost::PrintFile() { return {}; }
+
+PictureHost* SetPictureHost(PictureHost* host) { return std::exchange(HostSlot().registered, host); }
+
+PictureHost& CurrentPictureHost() {
+  PictureHostSlot& slot = HostSlot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 QString TemporaryBmpPath() { return InFolder("_Kivraw_tmp.bmp"); }

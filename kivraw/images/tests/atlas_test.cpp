@@ -552,11 +552,11 @@ TEST_F(AtlasTest, DisplayCommandsRenderTheAtlasImage) {
   w.cmdPictureSaveClick();
   EXPECT_EQ(requests.size(), 2u);
   // Print: the picture on one PDF page; a cancelled page setup prints nothing.
-  Picture::Host().pageSetup = [] { return false; };
-  Picture::Host().printFile = Path("atlas.pdf");
+  host_->pageSetup = [] { return false; };
+  host_->printFile = Path("atlas.pdf");
   w.cmdPicturePrintClick();
   EXPECT_FALSE(QFile::exists(Path("atlas.pdf")));
-  Picture::Host().pageSetup = [] { return true; };
+  host_->pageSetup = [] { return true; };
   w.cmdPicturePrintClick();
   EXPECT_TRUE(imagestest::ReadAll(Path("atlas.pdf")).startsWith("%PDF"));
   // A text that is no number renders nothing.
