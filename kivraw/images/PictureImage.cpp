@@ -58,7 +58,7 @@ struct PictureHostSlot {
   PictureHost* registered = nullptr;
 };
 
-PictureHostSlot& HostSlot() {
+PictureHostSlot& PictureSlot() {
   static PictureHostSlot slot;
   return slot;
 }
@@ -78,10 +78,10 @@ void PictureHost::SwitchToFieldMap() {}
 
 QString PictureHost::PrintFile() { return {}; }
 
-PictureHost* SetPictureHost(PictureHost* host) { return std::exchange(HostSlot().registered, host); }
+PictureHost* SetPictureHost(PictureHost* host) { return std::exchange(PictureSlot().registered, host); }
 
 PictureHost& CurrentPictureHost() {
-  PictureHostSlot& slot = HostSlot();
+  PictureHostSlot& slot = PictureSlot();
   return slot.registered ? *slot.registered : slot.program;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <utility>
 
 #include "chart/ChartTables.h"
 #include "helvo/helvo_catalogs.h"
@@ -56,16 +57,20 @@ std::optional<AtlasHotSpot> ReadHotSpot(const QString& text, float tx, float ty)
 
 QString HourFolderName(int hour) { return QStringLiteral("%1H").arg(hour, 2, 10, QLatin1Char('0')); }
 
-std::optional<QString> Find(const QString& path) {
-  auto& access = FileAccess();
-  return access.find ? access.find(path) : FindIgnoringCase(path);
-}
+std::optional<QString> Find(const QString& path) { return CurrentAtlasFileHost().Find(path); }
 
-bool RootReadable(const QString& root) {
-  auto& access = FileAccess();
-  if (access.rootReadable) return access.rootReadable(root);
-  const QFileInfo info(root);
-  return info.isDir() && info.isReadable();
+bool RootReadable(const QString& root) { return CurrentAtlasFileHost().RootReadable(root); }
+
+// The program's own host and the one registered in front of it, together so
+// that neither depends on an order of initialisation.
+struct AtlasFileHostSlot {
+  AtlasFileHost program;
+  AtlasFileHost* registered = nullptr;
+};
+
+AtlasFileHostSlot& AtlasFileSlot() {
+  static AtlasFileHostSlot slot;
+  return slot;
 }
 
 // The folder of `hour` as the disc spells it, ending with "/".
@@ -129,9 +134,18 @@ ModuleState& State() {
   return state;
 }
 
-AtlasFileAccess& FileAccess() {
-  static AtlasFileAccess access;
-  return access;
+bool AtlasFileHost::RootReadable(const QString& root) {
+  const QFileInfo info(root);
+  return info.isDir() && info.isReadable();
+}
+
+std::optional<QString> AtlasFileHost::Find(const QString& path) { return FindIgnoringCase(path); }
+
+AtlasFileHost* SetAtlasFileHost(AtlasFileHost* host) { return std::exchange(AtlasFileSlot().registered, host); }
+
+AtlasFileHost& CurrentAtlasFileHost() {
+  AtlasFileHostSlot& slot = AtlasFileSlot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 std::optional<QString> FindIgnoringCase(const QString& path) {
