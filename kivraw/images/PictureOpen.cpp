@@ -199,7 +199,7 @@ void RegisterCommands() {
     ImageBackgroundStatus() = 0;
     Commands::Enter(Entries::OpenImage, kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
-  TavloPicture::InstallHooks();
+  TavloPicture::RegisterAtlasWindow();
   using Commands::Context;
   Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{0}); });
   Commands::Register(QStringLiteral("DSSonFieldMenuItem"),

@@ -85,7 +85,22 @@ QString InFolderIgnoringCase(const QString& folder, const QString& name) {
   return Find(wanted).value_or(wanted);
 }
 
-bool listedOk = false;
+// The atlas window as the host of the information window's image steps: the
+// show follows only a list that succeeded.
+class AtlasWindow final : public Info::AtlasWindowHost {
+ public:
+  int16_t Locate(int16_t raHour) override { return LocateAtlasImage(raHour) ? -1 : 0; }
+  void List() override {
+    listedOk_ = ListAtlasImages();
+    if (!listedOk_) System::ShowMessageWithText(59, Info::AtlasImageRequest().imagePath, -1);
+  }
+  void Show() override {
+    if (listedOk_) ShowAtlasImage();
+  }
+
+ private:
+  bool listedOk_ = false;
+};
 
 }  // namespace
 
@@ -334,16 +349,9 @@ void OpenAtlasImage() {
   ShowAtlasImage();
 }
 
-void InstallHooks() {
-  auto& ops = Info::AtlasWindowHooks();
-  ops.locate = [](int16_t hour) -> int16_t { return LocateAtlasImage(hour) ? -1 : 0; };
-  ops.list = [] {
-    listedOk = ListAtlasImages();
-    if (!listedOk) System::ShowMessageWithText(59, Info::AtlasImageRequest().imagePath, -1);
-  };
-  ops.show = [] {
-    if (listedOk) ShowAtlasImage();
-  };
+void RegisterAtlasWindow() {
+  static AtlasWindow window;
+  Info::SetAtlasWindowHost(&window);
 }
 
 void UnloadWindow() {

@@ -108,8 +108,9 @@ void OpenAtlasImage();
 QString RenderFilePath();   // _Kivraw_tmp.img
 QString ExtractFilePath();  // _Kivraw_tmp.idx
 
-// Installs the atlas steps into the information window's seam.
-void InstallHooks();
+// Registers the atlas window as the host of the information window's image
+// steps (Info::SetAtlasWindowHost).
+void RegisterAtlasWindow();
 // Unloads fmTavlopicture (before SetAtlasImageFormat after a Tavlo_format change).
 void UnloadWindow();
 

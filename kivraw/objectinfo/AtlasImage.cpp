@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "chart/ChartHost.h"
 #include "objectinfo/Identify.h"
@@ -12,9 +13,38 @@
 
 namespace Info {
 
-AtlasWindowOps& AtlasWindowHooks() {
-  static AtlasWindowOps ops;
-  return ops;
+namespace {
+
+// The program's own host and the one registered in front of it, together so
+// that neither depends on an order of initialisation.
+struct AtlasWindowHostSlot {
+  AtlasWindowHost program;
+  AtlasWindowHost* registered = nullptr;
+};
+
+AtlasWindowHostSlot& AtlasWindowSlot() {
+  static AtlasWindowHostSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+int16_t AtlasWindowHost::Locate(int16_t /*raHour*/) {
+  System::ShowMessage(158, -1);
+  return 0;
+}
+
+void AtlasWindowHost::List() {}
+
+void AtlasWindowHost::Show() {}
+
+AtlasWindowHost* SetAtlasWindowHost(AtlasWindowHost* host) {
+  return std::exchange(AtlasWindowSlot().registered, host);
+}
+
+AtlasWindowHost& CurrentAtlasWindowHost() {
+  AtlasWindowHostSlot& slot = AtlasWindowSlot();
+  return slot.registered ? *slot.registered : slot.program;
 }
 
 FileState ProbeFile(const QString& path) {
@@ -28,17 +58,6 @@ FileState ProbeFile(const QString& path) {
   return FileState::Missing;
 }
 
-namespace {
-
-int16_t Locate(int16_t hour) {
-  AtlasWindowOps& ops = AtlasWindowHooks();
-  if (ops.locate) return ops.locate(hour);
-  System::ShowMessage(158, -1);
-  return 0;
-}
-
-}  // namespace
-
 bool OpenLocatedAtlasImage(const FileProbe& probe) {
   const QString path = AtlasImageRequest().imagePath;
   switch (probe(path)) {
@@ -51,15 +70,15 @@ bool OpenLocatedAtlasImage(const FileProbe& probe) {
     case FileState::Present:
       break;
   }
-  AtlasWindowOps& ops = AtlasWindowHooks();
-  if (ops.list) ops.list();
+  AtlasWindowHost& host = CurrentAtlasWindowHost();
+  host.List();
   System::ShowStatus(7);
-  if (ops.show) ops.show();
+  host.Show();
   return true;
 }
 
 void OpenRequestedAtlasImage(const FileProbe& probe) {
-  if (Locate(AtlasImageRequest().raHour) == 0) return;
+  if (CurrentAtlasWindowHost().Locate(AtlasImageRequest().raHour) == 0) return;
   OpenLocatedAtlasImage(probe);
 }
 

@@ -42,7 +42,7 @@ class AtlasTest : public imagestest::ImagesTest {
     TavloPicture::SetAtlasImageFormat();
     TavloPicture::State().series.clear();
     atlasFiles_.emplace();
-    TavloPicture::InstallHooks();
+    TavloPicture::RegisterAtlasWindow();
     Info::AtlasImageRequest() = {};
     TavloPicture::UnloadWindow();
   }
