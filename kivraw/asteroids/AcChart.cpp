@@ -3,7 +3,6 @@
 // date labels) at each drawing.
 #include <QFile>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "asteroids/AcChart.h"
@@ -15,6 +14,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "objectinfo/Identify.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -56,15 +56,8 @@ QString LabelText(const AcRecord& r, bool blanksAroundNumber) {
 
 namespace {
 
-// The program's own host and the one registered in front of it, together so
-// that neither depends on an order of initialisation.
-struct LibraryHostSlot {
-  LibraryHost program;
-  LibraryHost* registered = nullptr;
-};
-
-LibraryHostSlot& LibrarySlot() {
-  static LibraryHostSlot slot;
+Global::HostSlot<LibraryHost>& LibrarySlot() {
+  static Global::HostSlot<LibraryHost> slot;
   return slot;
 }
 
@@ -94,12 +87,9 @@ bool LibraryHost::Sun(double jd, const char* ephemerisPath, double* ra, double* 
   return true;
 }
 
-LibraryHost* SetLibraryHost(LibraryHost* host) { return std::exchange(LibrarySlot().registered, host); }
+LibraryHost* SetLibraryHost(LibraryHost* host) { return LibrarySlot().Set(host); }
 
-LibraryHost& CurrentLibraryHost() {
-  LibraryHostSlot& slot = LibrarySlot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+LibraryHost& CurrentLibraryHost() { return LibrarySlot().Current(); }
 
 double TailAngle(float x, float y, float xr, float yr) {
   if (xr == x && yr == y) return 0;

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <cmath>
-#include <utility>
 
 #include "asteroids/fmToolACimport.h"
 #include "chart/ChartCompute.h"
@@ -12,6 +11,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "settings/HostSlot.h"
 #include "settings/MainServices.h"
 
 namespace ToolAC {
@@ -52,14 +52,8 @@ bool PickThroughMainWindow(double& jd) {
   return true;
 }
 
-// The program's own host and the one registered in front of it.
-struct HostSlot {
-  ToolHost program;
-  ToolHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::HostSlot<ToolHost>& Slot() {
+  static Global::HostSlot<ToolHost> slot;
   return slot;
 }
 
@@ -84,11 +78,8 @@ void ToolHost::ShowImport(QWidget* owner) { ShowImportDialog(owner); }
 
 void ToolHost::RestartAutoRefresh() { Tables::RefreshCounter() = 0; }
 
-ToolHost* SetToolHost(ToolHost* host) { return std::exchange(Slot().registered, host); }
+ToolHost* SetToolHost(ToolHost* host) { return Slot().Set(host); }
 
-ToolHost& CurrentToolHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+ToolHost& CurrentToolHost() { return Slot().Current(); }
 
 }  // namespace ToolAC

@@ -8,8 +8,9 @@
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
 #include "printing/Print.h"
-#include "settings/Entries.h"
 #include "settings/BackImageList.h"
+#include "settings/Entries.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "tavlo32.h"
@@ -51,15 +52,8 @@ LastOpen& LastImageOpen() { return State().lastImageOpen; }
 
 namespace {
 
-// The program's own host and the one registered in front of it, together so
-// that neither depends on an order of initialisation.
-struct PictureHostSlot {
-  PictureHost program;
-  PictureHost* registered = nullptr;
-};
-
-PictureHostSlot& PictureSlot() {
-  static PictureHostSlot slot;
+Global::HostSlot<PictureHost>& PictureSlot() {
+  static Global::HostSlot<PictureHost> slot;
   return slot;
 }
 
@@ -78,12 +72,9 @@ void PictureHost::SwitchToFieldMap() {}
 
 QString PictureHost::PrintFile() { return {}; }
 
-PictureHost* SetPictureHost(PictureHost* host) { return std::exchange(PictureSlot().registered, host); }
+PictureHost* SetPictureHost(PictureHost* host) { return PictureSlot().Set(host); }
 
-PictureHost& CurrentPictureHost() {
-  PictureHostSlot& slot = PictureSlot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+PictureHost& CurrentPictureHost() { return PictureSlot().Current(); }
 
 QString TemporaryBmpPath() { return InFolder("_Kivraw_tmp.bmp"); }
 QString TemporaryPicPath() { return InFolder("_Kivraw_tmp.pic"); }

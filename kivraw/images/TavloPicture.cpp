@@ -15,6 +15,7 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/InfoText.h"
 #include "settings/BackImageList.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -61,15 +62,8 @@ std::optional<QString> Find(const QString& path) { return CurrentAtlasFileHost()
 
 bool RootReadable(const QString& root) { return CurrentAtlasFileHost().RootReadable(root); }
 
-// The program's own host and the one registered in front of it, together so
-// that neither depends on an order of initialisation.
-struct AtlasFileHostSlot {
-  AtlasFileHost program;
-  AtlasFileHost* registered = nullptr;
-};
-
-AtlasFileHostSlot& AtlasFileSlot() {
-  static AtlasFileHostSlot slot;
+Global::HostSlot<AtlasFileHost>& AtlasFileSlot() {
+  static Global::HostSlot<AtlasFileHost> slot;
   return slot;
 }
 
@@ -156,12 +150,9 @@ bool AtlasFileHost::RootReadable(const QString& root) {
 
 std::optional<QString> AtlasFileHost::Find(const QString& path) { return FindIgnoringCase(path); }
 
-AtlasFileHost* SetAtlasFileHost(AtlasFileHost* host) { return std::exchange(AtlasFileSlot().registered, host); }
+AtlasFileHost* SetAtlasFileHost(AtlasFileHost* host) { return AtlasFileSlot().Set(host); }
 
-AtlasFileHost& CurrentAtlasFileHost() {
-  AtlasFileHostSlot& slot = AtlasFileSlot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+AtlasFileHost& CurrentAtlasFileHost() { return AtlasFileSlot().Current(); }
 
 std::optional<QString> FindIgnoringCase(const QString& path) {
   if (QFileInfo::exists(path)) return path;

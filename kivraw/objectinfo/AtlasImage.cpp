@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <utility>
 
 #include "chart/ChartHost.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/InfoLibrary.h"
 #include "objectinfo/InfoText.h"
+#include "settings/HostSlot.h"
 #include "settings/System.h"
 #include "settings/Util.h"
 
@@ -15,15 +15,8 @@ namespace Info {
 
 namespace {
 
-// The program's own host and the one registered in front of it, together so
-// that neither depends on an order of initialisation.
-struct AtlasWindowHostSlot {
-  AtlasWindowHost program;
-  AtlasWindowHost* registered = nullptr;
-};
-
-AtlasWindowHostSlot& AtlasWindowSlot() {
-  static AtlasWindowHostSlot slot;
+Global::HostSlot<AtlasWindowHost>& AtlasWindowSlot() {
+  static Global::HostSlot<AtlasWindowHost> slot;
   return slot;
 }
 
@@ -38,14 +31,9 @@ void AtlasWindowHost::List() {}
 
 void AtlasWindowHost::Show() {}
 
-AtlasWindowHost* SetAtlasWindowHost(AtlasWindowHost* host) {
-  return std::exchange(AtlasWindowSlot().registered, host);
-}
+AtlasWindowHost* SetAtlasWindowHost(AtlasWindowHost* host) { return AtlasWindowSlot().Set(host); }
 
-AtlasWindowHost& CurrentAtlasWindowHost() {
-  AtlasWindowHostSlot& slot = AtlasWindowSlot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+AtlasWindowHost& CurrentAtlasWindowHost() { return AtlasWindowSlot().Current(); }
 
 FileState ProbeFile(const QString& path) {
   const QFileInfo file(path);

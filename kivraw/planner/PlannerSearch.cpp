@@ -26,6 +26,7 @@
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/MainServices.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
@@ -41,14 +42,8 @@ namespace {
 using Param::Int;
 using Param::Sng;
 
-// The program's own host and the one registered in front of it.
-struct HostSlot {
-  PlannerHost program;
-  PlannerHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::HostSlot<PlannerHost>& Slot() {
+  static Global::HostSlot<PlannerHost> slot;
   return slot;
 }
 
@@ -144,12 +139,9 @@ QString PlannerHost::FindProgram(const QString& name) { return QStandardPaths::f
 
 QString PlannerHost::TemporaryFolder() { return QDir::tempPath(); }
 
-PlannerHost* SetPlannerHost(PlannerHost* host) { return std::exchange(Slot().registered, host); }
+PlannerHost* SetPlannerHost(PlannerHost* host) { return Slot().Set(host); }
 
-PlannerHost& CurrentPlannerHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+PlannerHost& CurrentPlannerHost() { return Slot().Current(); }
 
 void SetStatusSink(StatusSink sink) { Sink() = std::move(sink); }
 
