@@ -14,6 +14,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "objectinfo/Identify.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -53,30 +54,42 @@ QString LabelText(const AcRecord& r, bool blanksAroundNumber) {
   return blanksAroundNumber ? QLatin1Char(' ') + n + QLatin1Char(' ') : n;
 }
 
-LibraryCalls LibraryCalls::Helvo() {
-  LibraryCalls c;
-  c.position = ComputeACObjectPosition;
-  c.sun = [](double jd, const char* path, double* ra, double* dec, double* distance) {
-    double r[10], d[10], ill[10], diam[10], mag[10], dist[10];
-    int16_t message = 0;
-    const int16_t j2000 = Int(Param::Solsys_equinox_date) != 1 ? 1 : 0;
-    if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), Solsys::EphemerisRange().firstJd,
-                               Solsys::EphemerisRange().lastJd, -1, jd, path, j2000, r, d, ill, diam, mag, dist,
-                               &message) < 0) {
-      return false;
-    }
-    *ra = r[0];
-    *dec = d[0];
-    *distance = dist[0];
-    return true;
-  };
-  return c;
+namespace {
+
+Global::HostSlot<LibraryHost>& LibrarySlot() {
+  static Global::HostSlot<LibraryHost> slot;
+  return slot;
 }
 
-LibraryCalls& Library() {
-  static LibraryCalls calls = LibraryCalls::Helvo();
-  return calls;
+}  // namespace
+
+int16_t LibraryHost::Position(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g,
+                              int16_t law, double jd, const ObservingSite* site, double centreRa, double centreDec,
+                              double field, double rotation, int16_t mirror, double earthSunDistance,
+                              const char* ephemerisPath, float* ra, float* dec, float* x, float* y, float* magnitude,
+                              double* distance) {
+  return ComputeACObjectPosition(asteroid, topocentric, elements, h, g, law, jd, site, centreRa, centreDec, field,
+                                 rotation, mirror, earthSunDistance, ephemerisPath, ra, dec, x, y, magnitude, distance);
 }
+
+bool LibraryHost::Sun(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance) {
+  double r[10], d[10], ill[10], diam[10], mag[10], dist[10];
+  int16_t message = 0;
+  const int16_t j2000 = Int(Param::Solsys_equinox_date) != 1 ? 1 : 0;
+  if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), Solsys::EphemerisRange().firstJd,
+                             Solsys::EphemerisRange().lastJd, -1, jd, ephemerisPath, j2000, r, d, ill, diam, mag, dist,
+                             &message) < 0) {
+    return false;
+  }
+  *ra = r[0];
+  *dec = d[0];
+  *distance = dist[0];
+  return true;
+}
+
+LibraryHost* SetLibraryHost(LibraryHost* host) { return LibrarySlot().Set(host); }
+
+LibraryHost& CurrentLibraryHost() { return LibrarySlot().Current(); }
 
 double TailAngle(float x, float y, float xr, float yr) {
   if (xr == x && yr == y) return 0;
@@ -192,16 +205,17 @@ void ComputeChartPositions() {
   const auto& view = Global::ViewState();
   const int16_t topo = Int(Param::Solsys_topo);
   const double sunDistance = Solsys::SolarSystemBodies().SunDistance;
-  const auto& position = Library().position;
+  LibraryHost& library = CurrentLibraryHost();
   const int32_t count = table.Count();
   for (int32_t i = 1; i <= count; ++i) {
     AcRecord& r = table[i];
     if (r.inUse != 1 || r.showPosition != 1) continue;
     float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
     double distance = 0;
-    const int16_t status = position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, jd, &SiteDate::Site(),
-                                    view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror,
-                                    sunDistance, path.constData(), &ra, &dec, &x, &y, &magnitude, &distance);
+    const int16_t status = library.Position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, jd,
+                                            &SiteDate::Site(), view.CentreRA, view.CentreDec, view.FieldLarger,
+                                            view.Rotation, view.Mirror, sunDistance, path.constData(), &ra, &dec, &x,
+                                            &y, &magnitude, &distance);
     if (status < 0) {
       System::MessageBox box;
       box.title = Messages::Text(573);
@@ -239,12 +253,12 @@ void WalkTrajectory(const AcRecord& r, const std::function<void(const Trajectory
     t.date = date;
     t.beforeLastDate = date + step < r.trajectoryEnd;
     double sunDistance = 0, distance = 0;
-    bool ok = Library().sun(date, path.constData(), &t.sunRa, &t.sunDec, &sunDistance);
+    bool ok = CurrentLibraryHost().Sun(date, path.constData(), &t.sunRa, &t.sunDec, &sunDistance);
     if (ok) {
-      ok = Library().position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, date, &SiteDate::Site(),
-                              view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation, view.Mirror,
-                              sunDistance, path.constData(), &t.ra, &t.dec, &t.x, &t.y, &t.magnitude,
-                              &distance) >= 0;
+      ok = CurrentLibraryHost().Position(r.asteroid, topo, r.elements, r.h, r.g, r.magnitudeLaw, date,
+                                         &SiteDate::Site(), view.CentreRA, view.CentreDec, view.FieldLarger,
+                                         view.Rotation, view.Mirror, sunDistance, path.constData(), &t.ra, &t.dec,
+                                         &t.x, &t.y, &t.magnitude, &distance) >= 0;
     }
     t.drawn = ok && InsideFrame(t.x, t.y);
     visit(t);

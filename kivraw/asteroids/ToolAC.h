@@ -96,20 +96,28 @@ std::filesystem::path TemporaryPath();
 // killed (each as large as the source); done when the module loads.
 void RemoveLeftImportFiles();
 
-// The library's position calls, replaceable by tests.
-struct LibraryCalls {
-  std::function<int16_t(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g,
-                        int16_t law, double jd, const ObservingSite* site, double centreRa, double centreDec,
-                        double field, double rotation, int16_t mirror, double earthSunDistance,
-                        const char* ephemerisPath, float* ra, float* dec, float* x, float* y, float* magnitude,
-                        double* distance)>
-      position;
+// The library's position calls. The base class asks the library; a test
+// registers another with SetLibraryHost (testsupport/ToolACStandIn.h) to
+// place the objects where it wants them.
+class LibraryHost {
+ public:
+  virtual ~LibraryHost() = default;
+  // ComputeACObjectPosition.
+  virtual int16_t Position(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g,
+                           int16_t law, double jd, const ObservingSite* site, double centreRa, double centreDec,
+                           double field, double rotation, int16_t mirror, double earthSunDistance,
+                           const char* ephemerisPath, float* ra, float* dec, float* x, float* y, float* magnitude,
+                           double* distance);
   // The Sun's RA, Dec (radians) and distance (AU) at `jd`; false when the
   // ephemeris file cannot give them.
-  std::function<bool(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance)> sun;
-  static LibraryCalls Helvo();
+  virtual bool Sun(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance);
 };
-LibraryCalls& Library();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+LibraryHost* SetLibraryHost(LibraryHost* host);
+// The registered host, else the program's own; never a null reference.
+LibraryHost& CurrentLibraryHost();
 
 // ---- entries --------------------------------------------------------------
 

@@ -78,10 +78,10 @@ bool ComputePlace(const ToolAC::AcRecord& r, double jd, double sunDistance, cons
                   float* dec, float* x, float* y, float* magnitude) {
   const auto& view = Global::ViewState();
   double distance = 0;
-  return ToolAC::Library().position(r.asteroid, Param::Int(Param::Solsys_topo), r.elements, r.h, r.g,
-                                    r.magnitudeLaw, jd, &SiteDate::Site(), view.CentreRA, view.CentreDec,
-                                    view.FieldLarger, view.Rotation, view.Mirror, sunDistance, path.constData(), ra,
-                                    dec, x, y, magnitude, &distance) >= 0;
+  return ToolAC::CurrentLibraryHost().Position(r.asteroid, Param::Int(Param::Solsys_topo), r.elements, r.h, r.g,
+                                               r.magnitudeLaw, jd, &SiteDate::Site(), view.CentreRA, view.CentreDec,
+                                               view.FieldLarger, view.Rotation, view.Mirror, sunDistance,
+                                               path.constData(), ra, dec, x, y, magnitude, &distance) >= 0;
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ void fmToolAC::TrajectoryGoto() {
   double sunRa = 0, sunDec = 0, sunDistance = 0;
   float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
   // The record keeps its stored place: only the chart moves.
-  const bool placed = ToolAC::Library().sun(r.trajectoryStart, path.constData(), &sunRa, &sunDec, &sunDistance) &&
+  const bool placed = ToolAC::CurrentLibraryHost().Sun(r.trajectoryStart, path.constData(), &sunRa, &sunDec, &sunDistance) &&
                       ComputePlace(r, r.trajectoryStart, sunDistance, path, &ra, &dec, &x, &y, &magnitude);
   if (placed) {
     const auto& view = Global::ViewState();

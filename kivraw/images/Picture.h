@@ -107,7 +107,7 @@ int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t
 bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path);
 // Prints `picture` at the page's top-left corner, `width` x `height` twips,
 // after the page setup in its printing form; on the current printer, or into
-// a PDF file the user names when none is installed (Host().printFile in
+// a PDF file the user names when none is installed (CurrentPictureHost().PrintFile() in
 // tests). Failures show 302 or 303 and abandon the page.
 void PrintPicture(const QImage& picture, float width, float height);
 // Picture.ComputeAutoThresholds: thresholds from the background level, then
@@ -135,25 +135,34 @@ void SetAtlasImageFormat();
 // The window's position stored at the end of the program.
 void StoreWindowPlace();
 
-// What the picture window needs from the windows above it; the main window
-// installs these at start-up, tests replace them. The file dialogs go
+// What the picture window needs of the windows above it. The base class is
+// the program's own without a main window: no viewer mode, nothing to end or
+// switch, the printing layer's page setup, the current printer; the main
+// window registers its own with SetPictureHost at start-up, and a test puts a
+// stand-in in front (testsupport/PictureStandIn.h). The file dialogs go
 // through CommonDialogs (settings/CommonDialogs.h).
-struct PictureHostSet {
+class PictureHost {
+ public:
+  virtual ~PictureHost() = default;
   // ImageViewerMode: -1 when the program was started only to show an image.
-  std::function<int16_t()> imageViewerMode;
+  virtual int16_t ImageViewerMode();
   // Ends the program (the main window's Exit).
-  std::function<void()> exitProgram;
-  // The page setup in its printing form: true to print, false cancelled;
-  // empty: the printing layer's page setup dialog.
-  std::function<bool()> pageSetup;
+  virtual void ExitProgram();
+  // The page setup in its printing form: true to print, false cancelled.
+  virtual bool PageSetup();
   // Sets the chart to a field map on the main window (secondary toolbar,
   // rotation box, no horizon view) after Map_field := 1.
-  std::function<void()> switchToFieldMap;
-  // The printed picture goes to this file as PDF when not empty (tests),
-  // else to the current printer (a PDF file the user names when there is none).
-  QString printFile;
+  virtual void SwitchToFieldMap();
+  // The printed picture goes to this file as PDF when not empty, else to the
+  // current printer (a PDF file the user names when there is none).
+  virtual QString PrintFile();
 };
-PictureHostSet& Host();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+PictureHost* SetPictureHost(PictureHost* host);
+// The registered host, else the program's own; never a null reference.
+PictureHost& CurrentPictureHost();
 
 // Installs the chart layer and the command-line entry of this folder and
 // registers its commands.

@@ -3,10 +3,14 @@
 #include <QFile>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "printing/Print.h"
 #include "settings/BackImageList.h"
+#include "settings/Entries.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "tavlo32.h"
@@ -46,10 +50,31 @@ int16_t& DssAutoMode() { return State().dssAutoMode; }
 std::optional<BackgroundPlace>& NextBackgroundPlace() { return State().nextBackgroundPlace; }
 LastOpen& LastImageOpen() { return State().lastImageOpen; }
 
-PictureHostSet& Host() {
-  static PictureHostSet host;
-  return host;
+namespace {
+
+Global::HostSlot<PictureHost>& PictureSlot() {
+  static Global::HostSlot<PictureHost> slot;
+  return slot;
 }
+
+}  // namespace
+
+int16_t PictureHost::ImageViewerMode() { return 0; }
+
+void PictureHost::ExitProgram() {}
+
+bool PictureHost::PageSetup() {
+  Commands::Enter(Entries::ShowPageSetup, int16_t{-1});
+  return Print::PageSetupMode() != 0;
+}
+
+void PictureHost::SwitchToFieldMap() {}
+
+QString PictureHost::PrintFile() { return {}; }
+
+PictureHost* SetPictureHost(PictureHost* host) { return PictureSlot().Set(host); }
+
+PictureHost& CurrentPictureHost() { return PictureSlot().Current(); }
 
 QString TemporaryBmpPath() { return InFolder("_Kivraw_tmp.bmp"); }
 QString TemporaryPicPath() { return InFolder("_Kivraw_tmp.pic"); }

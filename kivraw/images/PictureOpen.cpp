@@ -41,7 +41,7 @@ QString ReadCompanion(const QString& path) {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-int16_t ViewerMode() { return Host().imageViewerMode ? Host().imageViewerMode() : int16_t{0}; }
+int16_t ViewerMode() { return CurrentPictureHost().ImageViewerMode(); }
 
 // Step 9 of the open: lays the image under the chart, or shows it.
 void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, int16_t asBackground,
@@ -199,7 +199,7 @@ void RegisterCommands() {
     ImageBackgroundStatus() = 0;
     Commands::Enter(Entries::OpenImage, kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
-  TavloPicture::InstallHooks();
+  TavloPicture::RegisterAtlasWindow();
   using Commands::Context;
   Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{0}); });
   Commands::Register(QStringLiteral("DSSonFieldMenuItem"),

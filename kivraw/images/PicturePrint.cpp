@@ -7,7 +7,6 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/CommonDialogs.h"
-#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -16,15 +15,11 @@ namespace Picture {
 
 void PrintPicture(const QImage& picture, float width, float height) {
   using namespace platform::printer;
-  auto& host = Host();
+  PictureHost& host = CurrentPictureHost();
   Print::PageSetupMode() = -1;
-  if (host.pageSetup) {
-    if (!host.pageSetup()) Print::PageSetupMode() = 0;
-  } else {
-    Commands::Enter(Entries::ShowPageSetup, int16_t{-1});
-  }
+  if (!host.PageSetup()) Print::PageSetupMode() = 0;
   if (Print::PageSetupMode() == 0) return;
-  QString pdf = host.printFile;
+  QString pdf = host.PrintFile();
   if (pdf.isEmpty() && InstalledPrinters().isEmpty()) {
     // No printer: the page goes into a PDF file the user names.
     CommonDialogs::FileRequest request;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <utility>
 
 #include "chart/ChartTables.h"
 #include "helvo/helvo_catalogs.h"
@@ -14,6 +15,7 @@
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/InfoText.h"
 #include "settings/BackImageList.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -56,16 +58,13 @@ std::optional<AtlasHotSpot> ReadHotSpot(const QString& text, float tx, float ty)
 
 QString HourFolderName(int hour) { return QStringLiteral("%1H").arg(hour, 2, 10, QLatin1Char('0')); }
 
-std::optional<QString> Find(const QString& path) {
-  auto& access = FileAccess();
-  return access.find ? access.find(path) : FindIgnoringCase(path);
-}
+std::optional<QString> Find(const QString& path) { return CurrentAtlasFileHost().Find(path); }
 
-bool RootReadable(const QString& root) {
-  auto& access = FileAccess();
-  if (access.rootReadable) return access.rootReadable(root);
-  const QFileInfo info(root);
-  return info.isDir() && info.isReadable();
+bool RootReadable(const QString& root) { return CurrentAtlasFileHost().RootReadable(root); }
+
+Global::HostSlot<AtlasFileHost>& AtlasFileSlot() {
+  static Global::HostSlot<AtlasFileHost> slot;
+  return slot;
 }
 
 // The folder of `hour` as the disc spells it, ending with "/".
@@ -80,7 +79,22 @@ QString InFolderIgnoringCase(const QString& folder, const QString& name) {
   return Find(wanted).value_or(wanted);
 }
 
-bool listedOk = false;
+// The atlas window as the host of the information window's image steps: the
+// show follows only a list that succeeded.
+class AtlasWindow final : public Info::AtlasWindowHost {
+ public:
+  int16_t Locate(int16_t raHour) override { return LocateAtlasImage(raHour) ? -1 : 0; }
+  void List() override {
+    listedOk_ = ListAtlasImages();
+    if (!listedOk_) System::ShowMessageWithText(59, Info::AtlasImageRequest().imagePath, -1);
+  }
+  void Show() override {
+    if (listedOk_) ShowAtlasImage();
+  }
+
+ private:
+  bool listedOk_ = false;
+};
 
 }  // namespace
 
@@ -129,10 +143,16 @@ ModuleState& State() {
   return state;
 }
 
-AtlasFileAccess& FileAccess() {
-  static AtlasFileAccess access;
-  return access;
+bool AtlasFileHost::RootReadable(const QString& root) {
+  const QFileInfo info(root);
+  return info.isDir() && info.isReadable();
 }
+
+std::optional<QString> AtlasFileHost::Find(const QString& path) { return FindIgnoringCase(path); }
+
+AtlasFileHost* SetAtlasFileHost(AtlasFileHost* host) { return AtlasFileSlot().Set(host); }
+
+AtlasFileHost& CurrentAtlasFileHost() { return AtlasFileSlot().Current(); }
 
 std::optional<QString> FindIgnoringCase(const QString& path) {
   if (QFileInfo::exists(path)) return path;
@@ -320,16 +340,9 @@ void OpenAtlasImage() {
   ShowAtlasImage();
 }
 
-void InstallHooks() {
-  auto& ops = Info::AtlasWindowHooks();
-  ops.locate = [](int16_t hour) -> int16_t { return LocateAtlasImage(hour) ? -1 : 0; };
-  ops.list = [] {
-    listedOk = ListAtlasImages();
-    if (!listedOk) System::ShowMessageWithText(59, Info::AtlasImageRequest().imagePath, -1);
-  };
-  ops.show = [] {
-    if (listedOk) ShowAtlasImage();
-  };
+void RegisterAtlasWindow() {
+  static AtlasWindow window;
+  Info::SetAtlasWindowHost(&window);
 }
 
 void UnloadWindow() {

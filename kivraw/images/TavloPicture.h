@@ -58,17 +58,25 @@ ModuleState& State();
 constexpr int kMaxSeries = 20;
 
 // How the atlas files are looked at. A disc copied to Linux may hold
-// lower-case names, so every name is found without regard to case. Tests
-// replace these to make a query fail.
-struct AtlasFileAccess {
+// lower-case names, so every name is found without regard to case. The base
+// class is the program's own; a test registers another with
+// SetAtlasFileHost (testsupport/TavloPictureStandIn.h) to make a query fail.
+class AtlasFileHost {
+ public:
+  virtual ~AtlasFileHost() = default;
   // False when the query of the root itself fails (the disc cannot be read);
   // a root without hour folders still answers true.
-  std::function<bool(const QString& root)> rootReadable;
+  virtual bool RootReadable(const QString& root);
   // The existing file's path as the file system spells it, or nothing when
-  // it is missing or the query failed.
-  std::function<std::optional<QString>(const QString& path)> find;
+  // it is missing or the query failed: FindIgnoringCase.
+  virtual std::optional<QString> Find(const QString& path);
 };
-AtlasFileAccess& FileAccess();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+AtlasFileHost* SetAtlasFileHost(AtlasFileHost* host);
+// The registered host, else the program's own; never a null reference.
+AtlasFileHost& CurrentAtlasFileHost();
 // The default lookup: each component of `path` matched without regard to
 // case (an exact match preferred); nothing when a component is missing.
 std::optional<QString> FindIgnoringCase(const QString& path);
@@ -100,8 +108,9 @@ void OpenAtlasImage();
 QString RenderFilePath();   // _Kivraw_tmp.img
 QString ExtractFilePath();  // _Kivraw_tmp.idx
 
-// Installs the atlas steps into the information window's seam.
-void InstallHooks();
+// Registers the atlas window as the host of the information window's image
+// steps (Info::SetAtlasWindowHost).
+void RegisterAtlasWindow();
 // Unloads fmTavlopicture (before SetAtlasImageFormat after a Tavlo_format change).
 void UnloadWindow();
 

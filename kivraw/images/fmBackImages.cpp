@@ -416,7 +416,7 @@ bool fmBackImages::AskFieldMap() {
   if (answer == System::Answer::Yes) {
     Param::Int(Param::Map_field) = 1;
     View::HorizonDirection() = -1;
-    if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
+    Picture::CurrentPictureHost().SwitchToFieldMap();
   }
   return true;
 }

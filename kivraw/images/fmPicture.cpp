@@ -82,10 +82,7 @@ namespace {
 
 QPointer<fmPicture>& PictureWindow() { return WindowRegistry::Slot<fmPicture>(); }
 
-int16_t PictureViewerMode() {
-  auto& host = Picture::Host();
-  return host.imageViewerMode ? host.imageViewerMode() : int16_t{0};
-}
+int16_t PictureViewerMode() { return Picture::CurrentPictureHost().ImageViewerMode(); }
 
 }  // namespace
 
@@ -687,7 +684,7 @@ void fmPicture::closeEvent(QCloseEvent* event) {
   QueryUnload();
   KivraDialog::closeEvent(event);
   RemoveTemporaryFiles();
-  if (PictureViewerMode() == -1 && Picture::Host().exitProgram) Picture::Host().exitProgram();
+  if (PictureViewerMode() == -1) Picture::CurrentPictureHost().ExitProgram();
 }
 
 void fmPicture::cmdPictureCloseClick() {
@@ -695,7 +692,7 @@ void fmPicture::cmdPictureCloseClick() {
   RemoveTemporaryFiles();
   if (PictureViewerMode() == -1) {
     QueryUnload();
-    if (Picture::Host().exitProgram) Picture::Host().exitProgram();
+    Picture::CurrentPictureHost().ExitProgram();
   }
 }
 

@@ -113,7 +113,7 @@ void fmPicture::cmdImageBackClick() {
       if (answer == System::Answer::Yes) {
         Param::Int(Param::Map_field) = 1;
         View::HorizonDirection() = -1;
-        if (Picture::Host().switchToFieldMap) Picture::Host().switchToFieldMap();
+        Picture::CurrentPictureHost().SwitchToFieldMap();
       }
     }
     const auto& s = State();

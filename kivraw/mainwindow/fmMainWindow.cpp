@@ -66,6 +66,24 @@ using Param::Int;
 
 const char* const kCentreBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs"};
 
+// The main window as the picture window's host: the viewer mode of the
+// command line, Exit, and the field map's controls. Reaches the window that
+// is registered as the main window, so it outlives any one of them.
+class MainWindowPictureHost : public Picture::PictureHost {
+ public:
+  int16_t ImageViewerMode() override { return MainWindow::ImageOnlyStart(); }
+  void ExitProgram() override {
+    if (fmMainWindow* w = Window()) w->ExitMenuItemClick();
+  }
+  void SwitchToFieldMap() override {
+    fmMainWindow* w = Window();
+    if (w && w->Interaction()) w->Interaction()->FieldViewControls(true);
+  }
+
+ private:
+  static fmMainWindow* Window() { return dynamic_cast<fmMainWindow*>(&Global::MainWindowServices()); }
+};
+
 }  // namespace
 
 ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent) {
@@ -497,9 +515,8 @@ void fmMainWindow::UpdateVariablesBeforeSaving() {
 
 void fmMainWindow::FormLoad() {
   System::GetWindowsVersion();
-  Picture::Host().imageViewerMode = [] { return MainWindow::ImageOnlyStart(); };
-  Picture::Host().exitProgram = [this] { ExitMenuItemClick(); };
-  Picture::Host().switchToFieldMap = [this] { interaction_->FieldViewControls(true); };
+  static MainWindowPictureHost pictureHost;
+  Picture::SetPictureHost(&pictureHost);
   settingsKeyBase_ = Messages::Text(916);
   {
     const auto env = Param::CurrentEnvironment();

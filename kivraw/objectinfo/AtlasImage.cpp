@@ -7,15 +7,33 @@
 #include "objectinfo/Identify.h"
 #include "objectinfo/InfoLibrary.h"
 #include "objectinfo/InfoText.h"
+#include "settings/HostSlot.h"
 #include "settings/System.h"
 #include "settings/Util.h"
 
 namespace Info {
 
-AtlasWindowOps& AtlasWindowHooks() {
-  static AtlasWindowOps ops;
-  return ops;
+namespace {
+
+Global::HostSlot<AtlasWindowHost>& AtlasWindowSlot() {
+  static Global::HostSlot<AtlasWindowHost> slot;
+  return slot;
 }
+
+}  // namespace
+
+int16_t AtlasWindowHost::Locate(int16_t /*raHour*/) {
+  System::ShowMessage(158, -1);
+  return 0;
+}
+
+void AtlasWindowHost::List() {}
+
+void AtlasWindowHost::Show() {}
+
+AtlasWindowHost* SetAtlasWindowHost(AtlasWindowHost* host) { return AtlasWindowSlot().Set(host); }
+
+AtlasWindowHost& CurrentAtlasWindowHost() { return AtlasWindowSlot().Current(); }
 
 FileState ProbeFile(const QString& path) {
   const QFileInfo file(path);
@@ -27,17 +45,6 @@ FileState ProbeFile(const QString& path) {
   if (folder.exists() && !folder.isReadable()) return FileState::Unreadable;
   return FileState::Missing;
 }
-
-namespace {
-
-int16_t Locate(int16_t hour) {
-  AtlasWindowOps& ops = AtlasWindowHooks();
-  if (ops.locate) return ops.locate(hour);
-  System::ShowMessage(158, -1);
-  return 0;
-}
-
-}  // namespace
 
 bool OpenLocatedAtlasImage(const FileProbe& probe) {
   const QString path = AtlasImageRequest().imagePath;
@@ -51,15 +58,15 @@ bool OpenLocatedAtlasImage(const FileProbe& probe) {
     case FileState::Present:
       break;
   }
-  AtlasWindowOps& ops = AtlasWindowHooks();
-  if (ops.list) ops.list();
+  AtlasWindowHost& host = CurrentAtlasWindowHost();
+  host.List();
   System::ShowStatus(7);
-  if (ops.show) ops.show();
+  host.Show();
   return true;
 }
 
 void OpenRequestedAtlasImage(const FileProbe& probe) {
-  if (Locate(AtlasImageRequest().raHour) == 0) return;
+  if (CurrentAtlasWindowHost().Locate(AtlasImageRequest().raHour) == 0) return;
   OpenLocatedAtlasImage(probe);
 }
 

@@ -1,7 +1,7 @@
 // The atlas image of an object: what the chart's image action and the
 // information window's Image button do once the object's atlas image name is
 // known. Finding, listing and showing the atlas images belong to the atlas
-// window, which installs them into AtlasWindowHooks(); until it does, the
+// window, which registers itself as the AtlasWindowHost; until it does, the
 // atlas root reads as unreachable (message 158).
 #pragma once
 
@@ -11,16 +11,27 @@
 
 namespace Info {
 
-struct AtlasWindowOps {
+// What the image steps need of the atlas window (images folder, which
+// registers its own with SetAtlasWindowHost). The base class is what they do
+// without it: the atlas root reads as unreachable, nothing is listed or shown.
+// Tests put testsupport/ObjectInfoStandIn.h in front.
+class AtlasWindowHost {
+ public:
+  virtual ~AtlasWindowHost() = default;
   // TavloPicture.LocateAtlasImage: -1 with AtlasImageRequest.imagePath set
   // (hour folders h, h + 1, h - 1 tried), 0 after telling the user that the
-  // atlas root cannot be read.
-  std::function<int16_t(int16_t raHour)> locate;
+  // atlas root cannot be read (158).
+  virtual int16_t Locate(int16_t raHour);
   // TavloPicture.ListAtlasImages and ShowAtlasImage.
-  std::function<void()> list;
-  std::function<void()> show;
+  virtual void List();
+  virtual void Show();
 };
-AtlasWindowOps& AtlasWindowHooks();
+
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+AtlasWindowHost* SetAtlasWindowHost(AtlasWindowHost* host);
+// The registered host, else the program's own; never a null reference.
+AtlasWindowHost& CurrentAtlasWindowHost();
 
 // Where the located image file stands.
 enum class FileState { Present, Missing, Unreadable };

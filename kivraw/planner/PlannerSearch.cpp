@@ -326,7 +326,7 @@ int16_t SearchSolarSystem(const Limits& limits) {
     ShowStatus(Messages::Text(5517) + QStringLiteral(" (") + QLocale().toString(tableCount) + Messages::Text(5521) +
                QStringLiteral(")"));
     const auto& view = Global::ViewState();
-    const auto& position = ToolAC::Library().position;
+    ToolAC::LibraryHost& library = ToolAC::CurrentLibraryHost();
     ToolAC::AcTable& table = repository->Table();
     for (int32_t i = 1; i <= table.Count(); ++i) {
       ToolAC::AcRecord& r = table[i];
@@ -336,11 +336,10 @@ int16_t SearchSolarSystem(const Limits& limits) {
       float ra = 0, dec = 0, x = 0, y = 0, magnitude = 0;
       double distance = 0;
       const int16_t result =
-          position ? position(r.asteroid, Int(Param::Solsys_topo), r.elements, r.h, r.g, r.magnitudeLaw, jd,
-                              &SiteDate::Site(), view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation,
-                              view.Mirror, Solsys::SolarSystemBodies().SunDistance, ephemeris.constData(), &ra, &dec,
-                              &x, &y, &magnitude, &distance)
-                   : -1;
+          library.Position(r.asteroid, Int(Param::Solsys_topo), r.elements, r.h, r.g, r.magnitudeLaw, jd,
+                           &SiteDate::Site(), view.CentreRA, view.CentreDec, view.FieldLarger, view.Rotation,
+                           view.Mirror, Solsys::SolarSystemBodies().SunDistance, ephemeris.constData(), &ra, &dec, &x,
+                           &y, &magnitude, &distance);
       if (result < 0) {
         DefaultPointer();
         System::MessageBox box = System::ComposeMessage(891, 0);

@@ -4,7 +4,8 @@
 // answer or see (modal dialogs shown without blocking, the pickers' answers,
 // the chart calls, the pressed buttons: setMainButton); every other call
 // does what the program does. While it lives it is the registered host and
-// main window.
+// main window. ToolACLibraryStandIn below stands in for the library's
+// position calls.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "asteroids/ToolAC.h"
 #include "asteroids/ToolACHost.h"
 #include "testsupport/MainServicesRelay.h"
 
@@ -60,6 +62,43 @@ class ToolACStandIn final : public ToolAC::ToolHost, public MainServicesRelay {
 
  private:
   ToolAC::ToolHost* previousHost_;
+};
+
+// Stands in for the library's position calls of the asteroid and comet tool
+// (ToolAC::CurrentLibraryHost()): a test sets the place or the Sun it wants;
+// an unset call asks the library. While it lives it is the registered host.
+class ToolACLibraryStandIn final : public ToolAC::LibraryHost {
+ public:
+  std::function<int16_t(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g,
+                        int16_t law, double jd, const ObservingSite* site, double centreRa, double centreDec,
+                        double field, double rotation, int16_t mirror, double earthSunDistance,
+                        const char* ephemerisPath, float* ra, float* dec, float* x, float* y, float* magnitude,
+                        double* distance)>
+      position;
+  std::function<bool(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance)> sun;
+
+  ToolACLibraryStandIn() : previousHost_(ToolAC::SetLibraryHost(this)) {}
+  ~ToolACLibraryStandIn() override { ToolAC::SetLibraryHost(previousHost_); }
+  ToolACLibraryStandIn(const ToolACLibraryStandIn&) = delete;
+  ToolACLibraryStandIn& operator=(const ToolACLibraryStandIn&) = delete;
+
+  int16_t Position(int16_t asteroid, int16_t topocentric, const double elements[9], float h, float g, int16_t law,
+                   double jd, const ObservingSite* site, double centreRa, double centreDec, double field,
+                   double rotation, int16_t mirror, double earthSunDistance, const char* ephemerisPath, float* ra,
+                   float* dec, float* x, float* y, float* magnitude, double* distance) override {
+    if (position) {
+      return position(asteroid, topocentric, elements, h, g, law, jd, site, centreRa, centreDec, field, rotation,
+                      mirror, earthSunDistance, ephemerisPath, ra, dec, x, y, magnitude, distance);
+    }
+    return LibraryHost::Position(asteroid, topocentric, elements, h, g, law, jd, site, centreRa, centreDec, field,
+                                 rotation, mirror, earthSunDistance, ephemerisPath, ra, dec, x, y, magnitude, distance);
+  }
+  bool Sun(double jd, const char* ephemerisPath, double* ra, double* dec, double* distance) override {
+    return sun ? sun(jd, ephemerisPath, ra, dec, distance) : LibraryHost::Sun(jd, ephemerisPath, ra, dec, distance);
+  }
+
+ private:
+  ToolAC::LibraryHost* previousHost_;
 };
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "asteroids/ACrepository.h"
@@ -23,6 +24,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ToolACStandIn.h"
 
 namespace actest {
 
@@ -104,13 +106,13 @@ class AsteroidTest : public ::testing::Test {
     ToolAC::State().AcListCount = 0;
     ToolAC::State().AcShownKind = 1;
     ToolAC::State().trajectoryPoints.clear();
-    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+    library_.emplace();
   }
   void TearDown() override {
     EndToolWindows();
     System::SetMessageSink(previousSink_);
     ToolAC::State().display = nullptr;
-    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+    library_.reset();
     if (previousDataHome_.empty()) ::unsetenv("KIVRA_DATA_HOME");
     else ::setenv("KIVRA_DATA_HOME", previousDataHome_.c_str(), 1);
   }
@@ -125,6 +127,8 @@ class AsteroidTest : public ::testing::Test {
   RecordingSink sink;
   QTemporaryDir dir_;
   std::filesystem::path folder_;
+  // The library's position calls, the library's own unless a test sets one.
+  std::optional<testsupport::ToolACLibraryStandIn> library_;
 
  private:
   System::MessageSink* previousSink_ = nullptr;

@@ -84,14 +84,14 @@ class ToolTest : public AsteroidTest {
     };
     h.restartAutoRefresh = [this] { ++chart.autoRefreshRestarts; };
     // Every place computable, at RA 1, DE 0.5, magnitude 9.
-    ToolAC::Library().position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
+    library_->position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
                                      const ObservingSite*, double, double, double, double, int16_t, double,
                                      const char*, float* ra, float* dec, float* x, float* y, float* mag,
                                      double* distance) -> int16_t {
       *ra = 1.0f, *dec = 0.5f, *x = 0.1f, *y = 0.2f, *mag = 9.0f, *distance = 2;
       return 0;
     };
-    ToolAC::Library().sun = [](double, const char*, double* ra, double* dec, double* distance) {
+    library_->sun = [](double, const char*, double* ra, double* dec, double* distance) {
       *ra = 0, *dec = 0, *distance = 1;
       return true;
     };

@@ -54,7 +54,7 @@ class ChartLayerTest : public actest::AsteroidTest {
     ToolAC::State().display = &display;
     SiteDate::Date() = ChartDate{1, 1, 2000, 12, 0, 0, 0.0};  // JD 2451545.0
     // Every object at (0.1 * record index, 0), every date moving it by 0.01.
-    ToolAC::Library().position = [this](int16_t, int16_t, const double* elements, float h, float, int16_t,
+    library_->position = [this](int16_t, int16_t, const double* elements, float h, float, int16_t,
                                          double jd, const ObservingSite*, double, double, double, double, int16_t,
                                          double, const char*, float* ra, float* dec, float* x, float* y,
                                          float* magnitude, double*) -> int16_t {
@@ -66,7 +66,7 @@ class ChartLayerTest : public actest::AsteroidTest {
       *magnitude = h <= -1000 ? -1000 : 7;
       return 0;
     };
-    ToolAC::Library().sun = [](double, const char*, double* ra, double* dec, double* distance) {
+    library_->sun = [](double, const char*, double* ra, double* dec, double* distance) {
       *ra = 0, *dec = 0, *distance = 1;
       return true;
     };
@@ -286,7 +286,7 @@ namespace {
 // The layer over the real library and ephemeris: a comet a few days after
 // its perihelion with its tail, and an asteroid's trajectory with dates.
 TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
-  ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+  library_.emplace();
   Param::Txt(Param::Catalog_path) = QStringLiteral(KIVRA_SOURCE_DATA_DIR);
   Param::Int(Param::Solsys_planetary_pos) = 1;
   Solsys::LoadEphemerisRange();
@@ -315,7 +315,7 @@ TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
 
   double sunRa = 0, sunDec = 0, sunDistance = 1;
   const QByteArray path = QFile::encodeName(Solsys::EphemerisPath());
-  ASSERT_TRUE(ToolAC::Library().sun(jd, path.constData(), &sunRa, &sunDec, &sunDistance));
+  ASSERT_TRUE(ToolAC::CurrentLibraryHost().Sun(jd, path.constData(), &sunRa, &sunDec, &sunDistance));
   Solsys::SolarSystemBodies().RA[0] = sunRa;
   Solsys::SolarSystemBodies().Dec[0] = sunDec;
   Solsys::SolarSystemBodies().SunDistance = sunDistance;

@@ -217,7 +217,7 @@ TEST_F(CommandsTest, GoToShowsThePlaceFirst) {
   EXPECT_TRUE(script.boxes.empty());
 
   // A place the library cannot compute: message 891, the chart stays.
-  ToolAC::Library().position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
+  library_->position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
                                    const ObservingSite*, double, double, double, double, int16_t, double, const char*,
                                    float*, float*, float*, float*, float*, double*) -> int16_t { return -1; };
   Child<QCheckBox>("chkACDisplayPosition")->click();  // cleared

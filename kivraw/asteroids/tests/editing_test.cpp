@@ -214,7 +214,7 @@ TEST_F(EditingTest, PositionBoxComputesOrClearsThePlace) {
   EXPECT_EQ(Child<QLineEdit>("txtMag")->text(), QStringLiteral("9.0"));
   EXPECT_TRUE(ToolAC::Repository().HasChanged);
   // The library cannot place it: no message, empty place boxes.
-  ToolAC::Library().position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
+  library_->position = [](int16_t, int16_t, const double*, float, float, int16_t, double,
                                    const ObservingSite*, double, double, double, double, int16_t, double, const char*,
                                    float*, float*, float*, float*, float*, double*) -> int16_t { return -1; };
   position->click();  // cleared
@@ -260,11 +260,11 @@ TEST_F(EditingTest, TrajectoryBoxAndItsGoTo) {
     chart = {};
     Record(1).trajectoryStart = c.start, Record(1).trajectoryEnd = c.end, Record(1).trajectorySteps = c.steps;
     const bool sun = c.sunKnown, place = c.placeKnown;
-    ToolAC::Library().sun = [sun](double, const char*, double* ra, double* dec, double* d) {
+    library_->sun = [sun](double, const char*, double* ra, double* dec, double* d) {
       *ra = *dec = 0, *d = 1;
       return sun;
     };
-    ToolAC::Library().position = [place](int16_t, int16_t, const double*, float, float, int16_t, double,
+    library_->position = [place](int16_t, int16_t, const double*, float, float, int16_t, double,
                                          const ObservingSite*, double, double, double, double, int16_t, double,
                                          const char*, float* ra, float* dec, float* x, float* y, float* m,
                                          double*) -> int16_t {

@@ -39,7 +39,7 @@ class PrintedLayerTest : public actest::AsteroidTest {
     Param::Int(Param::Solsys_label_dates) = 1;
     Param::Int(Param::Solsys_traj_date_steps) = 1;
     // Every date moves the object by 0.1 to the right of its M.
-    ToolAC::Library().position = [](int16_t, int16_t, const double* elements, float, float, int16_t, double jd,
+    library_->position = [](int16_t, int16_t, const double* elements, float, float, int16_t, double jd,
                                      const ObservingSite*, double, double, double, double, int16_t, double,
                                      const char*, float* ra, float* dec, float* x, float* y, float* magnitude,
                                      double*) -> int16_t {
@@ -48,7 +48,7 @@ class PrintedLayerTest : public actest::AsteroidTest {
       *ra = 1, *dec = 0.2f, *magnitude = 7;
       return 0;
     };
-    ToolAC::Library().sun = [](double, const char*, double* ra, double* dec, double* distance) {
+    library_->sun = [](double, const char*, double* ra, double* dec, double* distance) {
       *ra = 0, *dec = 0, *distance = 1;
       return true;
     };

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "images/Picture.h"
@@ -21,6 +22,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "support/pic_encoders.h"
+#include "testsupport/PictureStandIn.h"
 
 namespace imagestest {
 
@@ -96,7 +98,7 @@ class ImagesTest : public ::testing::Test {
     Picture::AtlasBuffer() = {};
     Picture::LastImageOpen() = {};
     Picture::ImageBackgroundStatus() = 0;
-    Picture::Host() = {};
+    host_.emplace();
     previousChooser_ = CommonDialogs::SetFileChooser(&chooser_);
     if (fmPicture::IsLoaded()) delete &fmPicture::Instance();  // a fresh window for every test
   }
@@ -105,7 +107,7 @@ class ImagesTest : public ::testing::Test {
     System::SetMessageSink(previousSink_);
     CommonDialogs::SetFileChooser(previousChooser_);
     Backimages::SetProgramFolder({});
-    Picture::Host() = {};
+    host_.reset();
   }
 
   QString Path(const QString& name) const { return folder + QLatin1Char('/') + name; }
@@ -131,6 +133,8 @@ class ImagesTest : public ::testing::Test {
 
   RecordingSink sink;
   QString folder;
+  // The windows above the picture window, fresh for every test.
+  std::optional<testsupport::PictureStandIn> host_;
 
  private:
   AnsweringChooser chooser_;

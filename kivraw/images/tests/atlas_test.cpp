@@ -18,6 +18,7 @@
 #include "images/fmIminfo.h"
 #include "objectinfo/FindSearch.h"
 #include "state.h"
+#include "testsupport/TavloPictureStandIn.h"
 #include "chart/ChartTables.h"
 #include "images/fmTavlopicture.h"
 #include "images/UpDown.h"
@@ -40,14 +41,14 @@ class AtlasTest : public imagestest::ImagesTest {
     Param::Int(Param::Tavlo_format) = 1;
     TavloPicture::SetAtlasImageFormat();
     TavloPicture::State().series.clear();
-    TavloPicture::FileAccess() = {};
-    TavloPicture::InstallHooks();
+    atlasFiles_.emplace();
+    TavloPicture::RegisterAtlasWindow();
     Info::AtlasImageRequest() = {};
     TavloPicture::UnloadWindow();
   }
   void TearDown() override {
     TavloPicture::UnloadWindow();
-    TavloPicture::FileAccess() = {};
+    atlasFiles_.reset();
     ImagesTest::TearDown();
   }
   // A small PIC image in the hour folder `hour` (a folder name such as "05H").
@@ -76,6 +77,8 @@ class AtlasTest : public imagestest::ImagesTest {
     return names;
   }
   QString root;
+  // The atlas file queries, the program's own unless a test sets one.
+  std::optional<testsupport::TavloPictureStandIn> atlasFiles_;
 };
 
 TEST(AtlasHours, CandidatesWrapAroundTheDay) {
@@ -129,15 +132,15 @@ TEST_F(AtlasTest, RootFailuresAndCandidateFailures) {
   AddImage("05H", "X.PIC");
   AddImage("06H", "X.PIC");
   // A root that cannot be read: message 158, the path in the requested hour.
-  TavloPicture::FileAccess().rootReadable = [](const QString&) { return false; };
+  atlasFiles_->rootReadable = [](const QString&) { return false; };
   Request("X", 5);
   EXPECT_FALSE(TavloPicture::LocateAtlasImage(5));
   EXPECT_TRUE(Shown(158));
   EXPECT_EQ(Info::AtlasImageRequest().imagePath, root + "/05H/X.PIC");
   // A failed query of one candidate only skips it.
   sink.boxes.clear();
-  TavloPicture::FileAccess() = {};
-  TavloPicture::FileAccess().find = [](const QString& p) -> std::optional<QString> {
+  atlasFiles_->rootReadable = nullptr;
+  atlasFiles_->find = [](const QString& p) -> std::optional<QString> {
     if (p.contains("05H")) return std::nullopt;
     return TavloPicture::FindIgnoringCase(p);
   };
@@ -552,11 +555,11 @@ TEST_F(AtlasTest, DisplayCommandsRenderTheAtlasImage) {
   w.cmdPictureSaveClick();
   EXPECT_EQ(requests.size(), 2u);
   // Print: the picture on one PDF page; a cancelled page setup prints nothing.
-  Picture::Host().pageSetup = [] { return false; };
-  Picture::Host().printFile = Path("atlas.pdf");
+  host_->pageSetup = [] { return false; };
+  host_->printFile = Path("atlas.pdf");
   w.cmdPicturePrintClick();
   EXPECT_FALSE(QFile::exists(Path("atlas.pdf")));
-  Picture::Host().pageSetup = [] { return true; };
+  host_->pageSetup = [] { return true; };
   w.cmdPicturePrintClick();
   EXPECT_TRUE(imagestest::ReadAll(Path("atlas.pdf")).startsWith("%PDF"));
   // A text that is no number renders nothing.

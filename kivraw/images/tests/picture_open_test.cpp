@@ -535,13 +535,13 @@ TEST_F(PictureOpenTest, PreviousAndNextWalkTheUsersImages) {
 
 TEST_F(PictureOpenTest, ViewerModeCloseStoresThePlaceAndEndsTheProgram) {
   int exits = 0;
-  Picture::Host().exitProgram = [&exits] { ++exits; };
+  host_->exitProgram = [&exits] { ++exits; };
   Picture::OpenImage(0, QString(), QString(), 0, -1, 0, QString());
   auto& w = fmPicture::Instance();
   w.cmdPictureCloseClick();
   EXPECT_EQ(exits, 0);
   EXPECT_FALSE(w.isVisible());
-  Picture::Host().imageViewerMode = [] { return int16_t{-1}; };
+  host_->imageViewerMode = [] { return int16_t{-1}; };
   w.show();
   w.move(120, 80);
   Param::Sng(Param::Picture_left) = 0;
@@ -566,18 +566,18 @@ TEST_F(PictureOpenTest, ThePrintedPageHoldsThePictureAtItsTopLeftCornerAtZoomOne
   auto& w = fmPicture::Instance();
   w.ZoomKey(Picture::kKeyZoomIn);  // the zoom of the window does not matter
   bool asked = false;
-  Picture::Host().pageSetup = [&asked] {
+  host_->pageSetup = [&asked] {
     asked = true;
     return false;
   };
-  Picture::Host().printFile = Path(QStringLiteral("page.pdf"));
+  host_->printFile = Path(QStringLiteral("page.pdf"));
   Param::Int(Param::Color_printing) = 1;
   Param::Int(Param::Orientation_map_portrait) = 1;
   w.cmdPicturePrintClick();
   EXPECT_TRUE(asked);
   EXPECT_FALSE(QFile::exists(Path(QStringLiteral("page.pdf"))));  // cancelled: nothing printed
 
-  Picture::Host().pageSetup = [] { return true; };
+  host_->pageSetup = [] { return true; };
   w.cmdPicturePrintClick();
   ASSERT_TRUE(QFile::exists(Path(QStringLiteral("page.pdf"))));
   // At 72 dpi one point is 20 twips: 96 x 48 pixels of 15 twips are 72 x 36 points.

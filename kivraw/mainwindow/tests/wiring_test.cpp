@@ -200,11 +200,10 @@ TEST_F(WiringTest, ConfigurationLoadRunsTheStartUpWithoutTheWelcomeWindow) {
 // viewer mode, the field map's controls, and the controller loaded hidden.
 TEST_F(WiringTest, StartUpGivesThePictureWindowItsHostAndLoadsTheHandController) {
   EXPECT_TRUE(Global::IsToolWindowLoaded(Global::ToolWindow::Thc));
-  ASSERT_TRUE(Picture::Host().imageViewerMode);
   MainWindow::ImageOnlyStart() = -1;
-  EXPECT_EQ(Picture::Host().imageViewerMode(), -1);
+  EXPECT_EQ(Picture::CurrentPictureHost().ImageViewerMode(), -1);
   MainWindow::ImageOnlyStart() = 0;
-  EXPECT_EQ(Picture::Host().imageViewerMode(), 0);
+  EXPECT_EQ(Picture::CurrentPictureHost().ImageViewerMode(), 0);
   QAction* hSym = nullptr;
   for (QAction* a : window_->findChildren<QAction*>()) {
     if (a->objectName() == QLatin1String("hSym")) hSym = a;
@@ -212,8 +211,7 @@ TEST_F(WiringTest, StartUpGivesThePictureWindowItsHostAndLoadsTheHandController)
   ASSERT_NE(hSym, nullptr);
   window_->Interaction()->FieldViewControls(false);
   EXPECT_FALSE(hSym->isEnabled());
-  ASSERT_TRUE(Picture::Host().switchToFieldMap);
-  Picture::Host().switchToFieldMap();
+  Picture::CurrentPictureHost().SwitchToFieldMap();
   EXPECT_TRUE(hSym->isEnabled());
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
 }

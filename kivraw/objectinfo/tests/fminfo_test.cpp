@@ -29,6 +29,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ObjectInfoStandIn.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "testsupport/ModuleCalls.h"
@@ -387,7 +388,8 @@ TEST_F(ActionsTest, InfoOnAPlanetPutsTheArrowOnThePlanet) {
 TEST_F(ActionsTest, AtlasImageFileChecks) {
   Info::AtlasImageRequest().imagePath = "/atlas/H05/ANDROMED.GIF";
   int shown = 0;
-  Info::AtlasWindowHooks().show = [&] { ++shown; };
+  testsupport::ObjectInfoStandIn atlasWindow;
+  atlasWindow.show = [&] { ++shown; };
   EXPECT_FALSE(Info::OpenLocatedAtlasImage([](const QString&) { return Info::FileState::Missing; }));
   ASSERT_EQ(sink_.texts.size(), 1);
   EXPECT_EQ(sink_.texts[0], Messages::Text(58) + "\r\n/atlas/H05/ANDROMED.GIF");
@@ -396,7 +398,7 @@ TEST_F(ActionsTest, AtlasImageFileChecks) {
   EXPECT_TRUE(Info::OpenLocatedAtlasImage([](const QString&) { return Info::FileState::Present; }));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(status_.texts.last(), Messages::Text(102));
-  Info::AtlasWindowHooks() = {};
+  atlasWindow.show = nullptr;
   // Without the atlas window the root reads as unreachable.
   sink_.texts.clear();
   Info::OpenRequestedAtlasImage([](const QString&) { return Info::FileState::Present; });

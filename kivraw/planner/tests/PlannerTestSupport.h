@@ -21,6 +21,7 @@
 #include "planner/PlannerSearch.h"
 #include "settings/StringTable.h"
 #include "testsupport/PlannerStandIn.h"
+#include "testsupport/ToolACStandIn.h"
 
 namespace plannertest {
 
@@ -109,7 +110,7 @@ class PlannerTest : public charttest::ChartTest {
     Planner::SetRngcicSearch(nullptr);
     Planner::PlannerResults().count = 0;
     ToolAC::State().repository.reset();
-    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+    library_.emplace();
   }
   void TearDown() override {
     host_.reset();
@@ -117,7 +118,7 @@ class PlannerTest : public charttest::ChartTest {
     Planner::SetStatusSink(nullptr);
     Planner::PlannerResults().count = 0;
     ToolAC::State().repository.reset();
-    ToolAC::Library() = ToolAC::LibraryCalls::Helvo();
+    library_.reset();
     System::SetMessageSink(previousSink_);
     if (previousDataHome_.empty()) ::unsetenv("KIVRA_DATA_HOME");
     else ::setenv("KIVRA_DATA_HOME", previousDataHome_.c_str(), 1);
@@ -128,6 +129,8 @@ class PlannerTest : public charttest::ChartTest {
   // The dialogs, the desktop and the main window around the planner; in
   // place from SetUp to TearDown.
   std::optional<testsupport::PlannerStandIn> host_;
+  // The asteroid library's position calls, its own unless a test sets one.
+  std::optional<testsupport::ToolACLibraryStandIn> library_;
   AnsweringSink answers;
   System::Answer reply = System::Answer::Yes;
   QStringList questions, pressed;

@@ -57,7 +57,7 @@ class PlannerSearchTest : public PlannerTest {
       r.elements[ToolAC::kM] = static_cast<double>(i + 1);
       r.showPosition = 1;  // as an earlier search left it
     }
-    ToolAC::Library().position = [this](int16_t, int16_t, const double elements[9], float, float, int16_t, double,
+    library_->position = [this](int16_t, int16_t, const double elements[9], float, float, int16_t, double,
                                         const ObservingSite*, double, double, double, double, int16_t, double,
                                         const char*, float* ra, float* dec, float* x, float* y, float* magnitude,
                                         double* distance) -> int16_t {
