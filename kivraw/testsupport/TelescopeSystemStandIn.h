@@ -1,15 +1,44 @@
 // Test support: stands in for what telescope control asks of the system.
-// ProcessStandIn answers the process priority calls
+// TimingStandIn answers the clock, the rounds of events and the pauses
+// (Telescope::Timing::CurrentTimingHost()), so that a test runs in fake time
+// and never sleeps; ProcessStandIn answers the process priority calls
 // (Process::CurrentProcessHost()). A test sets the calls it wants to answer
 // or see; every other call does what the program does. While a stand-in
 // lives it is the registered host.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "telescope/Process.h"
+#include "telescope/Timing.h"
 
 namespace testsupport {
+
+class TimingStandIn final : public Telescope::Timing::TimingHost {
+ public:
+  std::function<int64_t()> milliseconds;
+  std::function<void()> processEvents;
+  std::function<void(int32_t ms)> pause;
+
+  TimingStandIn() : previousHost_(Telescope::Timing::SetTimingHost(this)) {}
+  ~TimingStandIn() override { Telescope::Timing::SetTimingHost(previousHost_); }
+  TimingStandIn(const TimingStandIn&) = delete;
+  TimingStandIn& operator=(const TimingStandIn&) = delete;
+
+  int64_t Milliseconds() override { return milliseconds ? milliseconds() : TimingHost::Milliseconds(); }
+  void ProcessEvents() override {
+    if (processEvents) processEvents();
+    else TimingHost::ProcessEvents();
+  }
+  void Pause(int32_t ms) override {
+    if (pause) pause(ms);
+    else TimingHost::Pause(ms);
+  }
+
+ private:
+  Telescope::Timing::TimingHost* previousHost_;
+};
 
 class ProcessStandIn final : public Process::ProcessHost {
  public:

@@ -88,9 +88,17 @@ class FakeClock {
   bool autoTicks = false;  // the two telescope timers tick in fake time
   std::function<void()> onEvents;
 
+  // While installed, the telescope's clock and waits (`host`, whose calls a
+  // test may set in its turn).
+  std::optional<testsupport::TimingStandIn> host;
+
   void Install() {
-    Telescope::Timing::Install({[this] { return now; }, [this] { Events(); }, [this](int32_t ms) { Pass(ms); }});
+    host.emplace();
+    host->milliseconds = [this] { return now; };
+    host->processEvents = [this] { Events(); };
+    host->pause = [this](int32_t ms) { Pass(ms); };
   }
+  void Withdraw() { host.reset(); }
   // Time passes without ticks (a pause, or the gap between injected ticks).
   void Pass(int64_t ms) {
     now += ms;
@@ -146,7 +154,7 @@ class TelescopeTest : public ::testing::Test {
     Telescope::CloseTraceFile();
     Telescope::ResetThc();
     Lx200TDS::ResetActionQueue();
-    Telescope::Timing::Restore();
+    clock.Withdraw();
     processCalls.reset();
     System::SetMessageSink(previous_);
   }
