@@ -1,22 +1,16 @@
 #include "settings/SiteDateUpdate.h"
 
 #include <cmath>
-#include <utility>
 
 #include "helvo.h"
+#include "settings/RegisteredHost.h"
 #include "settings/SettingTables.h"
 
 namespace SiteDate {
 namespace {
 
-// The base class and the host registered in front of it.
-struct HostSlot {
-  SiteDateHost none;
-  SiteDateHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::RegisteredHost<SiteDateHost>& Slot() {
+  static Global::RegisteredHost<SiteDateHost> slot;
   return slot;
 }
 
@@ -48,12 +42,9 @@ void SiteDateHost::SetSiteCaption(const QString&) {}
 
 void SiteDateHost::FillSiteList(const QStringList&) {}
 
-SiteDateHost* SetSiteDateHost(SiteDateHost* host) { return std::exchange(Slot().registered, host); }
+SiteDateHost* SetSiteDateHost(SiteDateHost* host) { return Slot().Set(host); }
 
-SiteDateHost& CurrentSiteDateHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.none;
-}
+SiteDateHost& CurrentSiteDateHost() { return Slot().Current(); }
 
 std::vector<PredefinedSite>& PredefinedSites() {
   static std::vector<PredefinedSite> sites;

@@ -4,19 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
+
+#include "settings/RegisteredHost.h"
 
 namespace Process {
 namespace {
 
-// The program's own host and the one registered in front of it.
-struct HostSlot {
-  ProcessHost program;
-  ProcessHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::RegisteredHost<ProcessHost>& Slot() {
+  static Global::RegisteredHost<ProcessHost> slot;
   return slot;
 }
 
@@ -34,12 +29,9 @@ int ProcessHost::GetNice(int pid, int* nice) {
 
 int ProcessHost::OwnPid() { return static_cast<int>(::getpid()); }
 
-ProcessHost* SetProcessHost(ProcessHost* host) { return std::exchange(Slot().registered, host); }
+ProcessHost* SetProcessHost(ProcessHost* host) { return Slot().Set(host); }
 
-ProcessHost& CurrentProcessHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+ProcessHost& CurrentProcessHost() { return Slot().Current(); }
 
 int NiceOfClass(uint32_t priorityClass) {
   switch (priorityClass) {

@@ -3,22 +3,16 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "settings/RegisteredHost.h"
 #include "settings/SystemServices.h"
 
 namespace Telescope::Timing {
 namespace {
 
-// The program's own host and the one registered in front of it.
-struct HostSlot {
-  TimingHost program;
-  TimingHost* registered = nullptr;
-};
-
-HostSlot& Slot() {
-  static HostSlot slot;
+Global::RegisteredHost<TimingHost>& Slot() {
+  static Global::RegisteredHost<TimingHost> slot;
   return slot;
 }
 
@@ -43,12 +37,9 @@ void TimingHost::ProcessEvents() {
 
 void TimingHost::Pause(int32_t ms) { System::Wait(ms); }
 
-TimingHost* SetTimingHost(TimingHost* host) { return std::exchange(Slot().registered, host); }
+TimingHost* SetTimingHost(TimingHost* host) { return Slot().Set(host); }
 
-TimingHost& CurrentTimingHost() {
-  HostSlot& slot = Slot();
-  return slot.registered ? *slot.registered : slot.program;
-}
+TimingHost& CurrentTimingHost() { return Slot().Current(); }
 
 int64_t NowMs() { return CurrentTimingHost().Milliseconds(); }
 
