@@ -102,7 +102,6 @@ namespace Modules {
 void InstallOptions() {
   static MainWindowOptionsHost host;
   Options::SetHost(&host);
-  Options::Install();
 }
 
 }  // namespace Modules

@@ -2,6 +2,6 @@
 #pragma once
 
 namespace Modules {
-// Registers the host and makes the options dialog receive the site list.
+// Registers the host.
 void InstallOptions();
 }  // namespace Modules

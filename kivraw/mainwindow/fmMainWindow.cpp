@@ -44,6 +44,7 @@
 #include "mainwindow/fmField.h"
 #include "objectinfo/Find.h"
 #include "objectinfo/Info.h"
+#include "options/Options.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
 #include "settings/Entries.h"
@@ -57,6 +58,7 @@
 #include "settings/ToolbarFlags.h"
 #include "settings/Twips.h"
 #include "solarsystem/Ephemeris.h"
+#include "solarsystem/Visibility.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
 
@@ -121,9 +123,7 @@ fmMainWindow::fmMainWindow(QWidget* parent) : QMainWindow(parent) {
   Global::SetChartHost(this);
   Global::SetSettingsHost(this);
   Global::SetMainServices(this);
-  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
-  hooks.setSiteCaption = [this](const QString& caption) { SetSiteCaption(caption); };
-  SiteDate::SetHooks(std::move(hooks));
+  SiteDate::SetSiteDateHost(this);
 }
 
 fmMainWindow::~fmMainWindow() {
@@ -132,9 +132,7 @@ fmMainWindow::~fmMainWindow() {
   if (&Global::Host() == this) Global::SetChartHost(nullptr);
   if (&Global::Settings() == this) Global::SetSettingsHost(nullptr);
   if (&Global::MainWindowServices() == static_cast<Global::MainServices*>(this)) Global::SetMainServices(nullptr);
-  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
-  hooks.setSiteCaption = nullptr;
-  SiteDate::SetHooks(std::move(hooks));
+  if (&SiteDate::CurrentSiteDateHost() == this) SiteDate::SetSiteDateHost(nullptr);
   System::SetStatusBox(nullptr);
 }
 
@@ -778,6 +776,12 @@ void fmMainWindow::SetSiteCaption(const QString& caption) {
   siteCaption_ = caption;
   if (created_) ArrangeSiteCaption();
 }
+
+bool fmMainWindow::VisibilityShown() { return Visibility::Shown(); }
+
+void fmMainWindow::RefreshVisibilityGraph() { Visibility::RefreshGraph(); }
+
+void fmMainWindow::FillSiteList(const QStringList& entries) { Options::FillSiteList(entries); }
 
 void fmMainWindow::Resized() {
   if (ignoreResize_ == -1 || !created_) return;

@@ -19,6 +19,7 @@
 #include "settings/MainServices.h"
 #include "settings/NightVision.h"
 #include "settings/SettingsHost.h"
+#include "settings/SiteDateUpdate.h"
 
 class QAction;
 class QLabel;
@@ -58,7 +59,8 @@ class ChartPicture : public QWidget {
 class fmMainWindow : public QMainWindow,
                      public Global::ChartHost,
                      public Global::SettingsHost,
-                     public Global::MainServices {
+                     public Global::MainServices,
+                     public SiteDate::SiteDateHost {
   Q_OBJECT
 
  public:
@@ -77,7 +79,12 @@ class fmMainWindow : public QMainWindow,
   void ArrangeLegends();
   // The caption of the observing site in lblLoc (the whole text; the label
   // may show it shortened).
-  void SetSiteCaption(const QString& caption);
+  void SetSiteCaption(const QString& caption) override;
+  // The rest of what the site and date updates ask: the visibility window's
+  // state and graph, the options dialog's site list.
+  bool VisibilityShown() override;
+  void RefreshVisibilityGraph() override;
+  void FillSiteList(const QStringList& entries) override;
   const QString& SiteCaption() const { return siteCaption_; }
   // Shows and hides the tbMain buttons by ToolbarButtonFlags, and a
   // separator only while a button of its group is shown.

@@ -6,7 +6,6 @@
 #include "options/SubDialogs.h"
 #include "options/fmOptions.h"
 #include "settings/Entries.h"
-#include "settings/SiteDateUpdate.h"
 #include "settings/WindowRegistry.h"
 
 namespace Options {
@@ -18,18 +17,14 @@ void ShowOptions(int16_t startTab) {
   State().startTab = -1;
 }
 
-void Install() {
-  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
-  hooks.fillSiteList = [](const QStringList& entries) {
-    // A dialog not made yet lists the sites when it is made.
-    fmOptions* dialog = WindowRegistry::Slot<fmOptions>();
-    if (!dialog) return;
-    dialog->FillSiteList(entries);
-    // The start-up lists the sites before it sets the tool tips; the dialog's
-    // own follow the setting from here.
-    dialog->ApplyTooltips();
-  };
-  SiteDate::SetHooks(std::move(hooks));
+void FillSiteList(const QStringList& entries) {
+  // A dialog not made yet lists the sites when it is made.
+  fmOptions* dialog = WindowRegistry::Slot<fmOptions>();
+  if (!dialog) return;
+  dialog->FillSiteList(entries);
+  // The start-up lists the sites before it sets the tool tips; the dialog's
+  // own follow the setting from here.
+  dialog->ApplyTooltips();
 }
 
 void RegisterCommands() {

@@ -1,6 +1,7 @@
 // The options dialog fmOptions and its sub-dialogs.
 #pragma once
 
+#include <QStringList>
 #include <cstdint>
 
 namespace Options {
@@ -10,10 +11,10 @@ namespace Options {
 // into the dialog again.
 void ShowOptions(int16_t startTab);
 
-// Makes the dialog the receiver of the predefined-site list, so that it is
-// created at start-up when the sites are first listed. Call once before the
-// start-up.
-void Install();
+// The predefined-site list (SiteDate::PredefinedSiteListEntries()) into the
+// dialog's site list, when the dialog exists; the main window passes it on
+// each time the sites are read.
+void FillSiteList(const QStringList& entries);
 
 // Registers the dialog's entries and those of its sub-dialogs
 // (settings/Entries.h). Called once by the main window's start.

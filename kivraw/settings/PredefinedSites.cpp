@@ -40,7 +40,7 @@ void LoadPredefinedSites() {
   auto fill = [] {
     for (const PredefinedSite& s : PredefinedSites())
       Entries().append(s.name + QStringLiteral(" (") + s.region + QStringLiteral(")"));
-    if (const auto& hook = CurrentHooks().fillSiteList) hook(Entries());
+    CurrentSiteDateHost().FillSiteList(Entries());
   };
 
   const QString path = SitesFile();

@@ -3,17 +3,16 @@
 #include <cmath>
 
 #include "helvo.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 
 namespace SiteDate {
 namespace {
 
-Hooks& TheHooks() {
-  static Hooks hooks;
-  return hooks;
+Global::HostSlot<SiteDateHost>& Slot() {
+  static Global::HostSlot<SiteDateHost> slot;
+  return slot;
 }
-
-bool VisibilityShown() { return TheHooks().visibilityShown && TheHooks().visibilityShown(); }
 
 int LibraryDaysInMonth(int month, int year) {
   return DaysInMonth(static_cast<int16_t>(month), static_cast<int16_t>(year));
@@ -35,9 +34,17 @@ void WriteDateSettings(const DateFields& d) {
 
 }  // namespace
 
-void SetHooks(Hooks hooks) { TheHooks() = std::move(hooks); }
+bool SiteDateHost::VisibilityShown() { return false; }
 
-const Hooks& CurrentHooks() { return TheHooks(); }
+void SiteDateHost::RefreshVisibilityGraph() {}
+
+void SiteDateHost::SetSiteCaption(const QString&) {}
+
+void SiteDateHost::FillSiteList(const QStringList&) {}
+
+SiteDateHost* SetSiteDateHost(SiteDateHost* host) { return Slot().Set(host); }
+
+SiteDateHost& CurrentSiteDateHost() { return Slot().Current(); }
 
 std::vector<PredefinedSite>& PredefinedSites() {
   static std::vector<PredefinedSite> sites;
@@ -68,18 +75,19 @@ void UpdateObservingSite() {
                               Param::Int(Param::Latitude_south), Param::Int(Param::Latitude_d),
                               Param::Int(Param::Latitude_m), Param::Dbl(Param::Latitude_s));
   }
-  if (TheHooks().setSiteCaption) TheHooks().setSiteCaption(caption);
+  SiteDateHost& host = CurrentSiteDateHost();
+  host.SetSiteCaption(caption);
 
-  if (VisibilityShown() &&
+  if (host.VisibilityShown() &&
       (kept.latitude != site.latitude || kept.longitude != site.longitude || kept.altitude != site.altitude ||
-       kept.timeZone != site.timeZone) &&
-      TheHooks().refreshVisibilityGraph)
-    TheHooks().refreshVisibilityGraph();
+       kept.timeZone != site.timeZone))
+    host.RefreshVisibilityGraph();
 }
 
 void UpdateChartDate() {
   ChartDate& date = Date();
-  const bool visible = VisibilityShown();
+  SiteDateHost& host = CurrentSiteDateHost();
+  const bool visible = host.VisibilityShown();
   const double keptJd = visible ? Date2JulianDay(&date) : 0.0;
   if (Param::Int(Param::Date_PC_time) == 1) {
     // The chart date is universal time: taken from the clock's universal
@@ -92,8 +100,7 @@ void UpdateChartDate() {
   }
   date.spare = 0;
   LocalSiderealTime() = SideralTime(&date, &Site());
-  if (visible && std::fabs(Date2JulianDay(&date) - keptJd) > 0.00347 && TheHooks().refreshVisibilityGraph)
-    TheHooks().refreshVisibilityGraph();
+  if (visible && std::fabs(Date2JulianDay(&date) - keptJd) > 0.00347) host.RefreshVisibilityGraph();
 }
 
 ChartDate ClockUniversalTime() {

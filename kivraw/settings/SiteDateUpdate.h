@@ -4,22 +4,35 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "settings/SiteDate.h"
 
 namespace SiteDate {
 
-// What the site and date procedures need of the windows around them.
-struct Hooks {
-  std::function<bool()> visibilityShown;        // the visibility window is shown
-  std::function<void()> refreshVisibilityGraph;
-  std::function<void(const QString&)> setSiteCaption;  // fmMainWindow.lblLoc
-  std::function<void(const QStringList&)> fillSiteList;  // fmOptions.cmbPredefLoc
+// What the site and date procedures need of the windows above them: the
+// visibility window, the main window's site caption and the options dialog's
+// site list. The base class answers as when none of them exists; the main
+// window registers itself with SetSiteDateHost, a test a stand-in (see
+// testsupport/SiteDateStandIn.h).
+class SiteDateHost {
+ public:
+  virtual ~SiteDateHost() = default;
+  // The visibility window is shown. False.
+  virtual bool VisibilityShown();
+  // The visibility window draws its graph again. Nothing.
+  virtual void RefreshVisibilityGraph();
+  // fmMainWindow.lblLoc shows `caption`. Nothing.
+  virtual void SetSiteCaption(const QString& caption);
+  // fmOptions.cmbPredefLoc lists `entries`. Nothing.
+  virtual void FillSiteList(const QStringList& entries);
 };
-void SetHooks(Hooks hooks);
-const Hooks& CurrentHooks();
+
+// Registers `host` (nullptr: the base class) and returns the one registered
+// before (nullptr when it was the base class).
+SiteDateHost* SetSiteDateHost(SiteDateHost* host);
+// The registered host, else the base class; never a null reference.
+SiteDateHost& CurrentSiteDateHost();
 
 // The predefined sites read last (entry n-1 is Predef_loc n).
 std::vector<PredefinedSite>& PredefinedSites();

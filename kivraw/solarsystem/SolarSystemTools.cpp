@@ -2,7 +2,6 @@
 
 #include "settings/Commands.h"
 #include "settings/Entries.h"
-#include "settings/SiteDateUpdate.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/MoonPhases.h"
 #include "solarsystem/Ppos.h"
@@ -12,12 +11,6 @@
 namespace SolarSystemTools {
 
 void RegisterCommands() {
-  // The site and date updates redraw an open visibility window; the other
-  // hooks stay as their owners set them.
-  SiteDate::Hooks hooks = SiteDate::CurrentHooks();
-  hooks.visibilityShown = [] { return Visibility::Shown(); };
-  hooks.refreshVisibilityGraph = [] { Visibility::RefreshGraph(); };
-  SiteDate::SetHooks(std::move(hooks));
   Commands::RegisterEntry(Entries::ShowVisibilityGraph, Visibility::ShowGraph);
   Commands::RegisterEntry(Entries::ShowEphemeris, Ephemeris::ShowEphemeris);
   Commands::RegisterEntry(Entries::ShowMoonPhases, MoonPhases::ShowMoonPhases);

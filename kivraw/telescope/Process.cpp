@@ -5,21 +5,21 @@
 
 #include <cerrno>
 
+#include "settings/HostSlot.h"
+
 namespace Process {
 namespace {
 
-SystemCalls& Calls() {
-  static SystemCalls calls;
-  return calls;
+Global::HostSlot<ProcessHost>& Slot() {
+  static Global::HostSlot<ProcessHost> slot;
+  return slot;
 }
 
-int SetNice(int pid, int nice) {
-  if (Calls().setNice) return Calls().setNice(pid, nice);
-  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
-}
+}  // namespace
 
-int GetNice(int pid, int* nice) {
-  if (Calls().getNice) return Calls().getNice(pid, nice);
+int ProcessHost::SetNice(int pid, int nice) { return ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice); }
+
+int ProcessHost::GetNice(int pid, int* nice) {
   errno = 0;
   const int value = ::getpriority(PRIO_PROCESS, static_cast<id_t>(pid));
   if (value == -1 && errno != 0) return -1;
@@ -27,11 +27,11 @@ int GetNice(int pid, int* nice) {
   return 0;
 }
 
-int OwnPid() { return Calls().ownPid ? Calls().ownPid() : static_cast<int>(::getpid()); }
+int ProcessHost::OwnPid() { return static_cast<int>(::getpid()); }
 
-}  // namespace
+ProcessHost* SetProcessHost(ProcessHost* host) { return Slot().Set(host); }
 
-void InstallSystemCalls(SystemCalls calls) { Calls() = std::move(calls); }
+ProcessHost& CurrentProcessHost() { return Slot().Current(); }
 
 int NiceOfClass(uint32_t priorityClass) {
   switch (priorityClass) {
@@ -55,18 +55,19 @@ uint32_t ClassOfNice(int nice) {
 
 uint32_t SetProcessPriority(uint32_t processId, uint32_t windowHandle, uint32_t priorityClass) {
   if (processId == 0 && windowHandle != 0) return 0;
-  const int pid = processId != 0 ? static_cast<int>(processId) : OwnPid();
+  ProcessHost& host = CurrentProcessHost();
+  const int pid = processId != 0 ? static_cast<int>(processId) : host.OwnPid();
   int before = 0;
-  if (GetNice(pid, &before) != 0) return 0;
+  if (host.GetNice(pid, &before) != 0) return 0;
   const int wanted = NiceOfClass(priorityClass);
   const bool known = priorityClass == 32 || wanted != 0;
   // Best effort: a refusal (no capability) leaves the value as it was.
   // A raise never becomes a lowering: a process already above the class asked
   // for keeps its value.
   const bool raiseOnly = priorityClass == 128 || priorityClass == 256;
-  if (known && (wanted < before || (wanted > before && !raiseOnly))) SetNice(pid, wanted);
+  if (known && (wanted < before || (wanted > before && !raiseOnly))) host.SetNice(pid, wanted);
   int after = 0;
-  if (GetNice(pid, &after) != 0) return 0;
+  if (host.GetNice(pid, &after) != 0) return 0;
   return ClassOfNice(after);
 }
 

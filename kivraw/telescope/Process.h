@@ -7,22 +7,31 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace Process {
 
 constexpr uint32_t kHighPriorityClass = 128;
 constexpr uint32_t kNormalPriorityClass = 32;
 
-// The system calls used, replaceable by tests. Both return 0 on success and
-// -1 on failure, as setpriority and getpriority(2) do.
-struct SystemCalls {
-  std::function<int(int pid, int nice)> setNice;
-  std::function<int(int pid, int* nice)> getNice;
-  std::function<int()> ownPid;
+// The system calls used. The base class makes them; a host registered with
+// SetProcessHost (test support, see testsupport/TelescopeSystemStandIn.h)
+// answers instead. SetNice and GetNice return 0 on success and -1 on
+// failure, as setpriority and getpriority(2) do.
+class ProcessHost {
+ public:
+  virtual ~ProcessHost() = default;
+  // setpriority(2) of process `pid`.
+  virtual int SetNice(int pid, int nice);
+  // getpriority(2) of process `pid` into `nice`.
+  virtual int GetNice(int pid, int* nice);
+  // getpid(2).
+  virtual int OwnPid();
 };
-// Empty members take the system's own.
-void InstallSystemCalls(SystemCalls calls);
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+ProcessHost* SetProcessHost(ProcessHost* host);
+// The registered host, else the program's own; never a null reference.
+ProcessHost& CurrentProcessHost();
 
 // Sets the class of process `processId` (0: the program's own) and returns
 // the class it runs in afterwards: the class whose nice value it has or a

@@ -5,15 +5,17 @@
 #include <thread>
 #include <vector>
 
+#include "settings/HostSlot.h"
 #include "settings/SystemServices.h"
 
 namespace Telescope::Timing {
 namespace {
 
-Services& Current() {
-  static Services services;
-  return services;
+Global::HostSlot<TimingHost>& Slot() {
+  static Global::HostSlot<TimingHost> slot;
+  return slot;
 }
+
 int pauseDepth = 0;
 std::vector<std::function<void()>>& Deferred() {
   static std::vector<std::function<void()>> work;
@@ -22,26 +24,26 @@ std::vector<std::function<void()>>& Deferred() {
 
 }  // namespace
 
-void Install(Services services) { Current() = std::move(services); }
-void Restore() { Current() = Services{}; }
-
-int64_t NowMs() {
-  if (Current().milliseconds) return Current().milliseconds();
+int64_t TimingHost::Milliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-void ProcessEvents() {
-  if (Current().processEvents) {
-    Current().processEvents();
-  } else if (QCoreApplication::instance()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    // The controller needs milliseconds to answer: do not spin the processor.
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  } else {
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
+void TimingHost::ProcessEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  // The controller needs milliseconds to answer: do not spin the processor.
+  std::this_thread::sleep_for(std::chrono::microseconds(500));
 }
+
+void TimingHost::Pause(int32_t ms) { System::Wait(ms); }
+
+TimingHost* SetTimingHost(TimingHost* host) { return Slot().Set(host); }
+
+TimingHost& CurrentTimingHost() { return Slot().Current(); }
+
+int64_t NowMs() { return CurrentTimingHost().Milliseconds(); }
+
+void ProcessEvents() { CurrentTimingHost().ProcessEvents(); }
 
 bool WaitUntil(int32_t ms, const std::function<bool()>& done) {
   const int64_t start = NowMs();
@@ -54,11 +56,7 @@ bool WaitUntil(int32_t ms, const std::function<bool()>& done) {
 
 void Pause(int32_t ms) {
   ++pauseDepth;
-  if (Current().pause) {
-    Current().pause(ms);
-  } else {
-    System::Wait(ms);
-  }
+  CurrentTimingHost().Pause(ms);
   --pauseDepth;
   if (pauseDepth == 0) {
     while (!Deferred().empty()) {

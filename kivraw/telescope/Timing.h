@@ -1,8 +1,10 @@
 // The clock and the waits of telescope control, in one place so that tests
-// can replace them and never sleep.
+// can stand in for them and never sleep.
 //
-// The program's own: the steady clock, QCoreApplication::processEvents and,
-// for the pauses, System::Wait. Every timed wait of the serial driver is a
+// The program's own (the base class TimingHost): the steady clock,
+// QCoreApplication::processEvents and, for the pauses, System::Wait. A host
+// registered with SetTimingHost (test support, see
+// testsupport/TelescopeSystemStandIn.h) answers instead. Every timed wait of the serial driver is a
 // loop that first processes pending events and then reads the clock.
 //
 // A pause means that nothing of telescope control runs inside it: while one
@@ -15,16 +17,23 @@
 
 namespace Telescope::Timing {
 
-struct Services {
-  std::function<int64_t()> milliseconds;    // a steady clock
-  std::function<void()> processEvents;      // one round of pending events
-  std::function<void(int32_t ms)> pause;    // returns after ms milliseconds
+class TimingHost {
+ public:
+  virtual ~TimingHost() = default;
+  // A steady clock in milliseconds.
+  virtual int64_t Milliseconds();
+  // One round of pending events (without an application only the rest of
+  // half a millisecond that keeps a wait loop from spinning the processor).
+  virtual void ProcessEvents();
+  // Returns after `ms` milliseconds: System::Wait.
+  virtual void Pause(int32_t ms);
 };
 
-// Replaces the services; members left empty take the program's own.
-void Install(Services services);
-// The program's own services again.
-void Restore();
+// Registers `host` (nullptr: the program's own) and returns the one
+// registered before (nullptr when it was the program's own).
+TimingHost* SetTimingHost(TimingHost* host);
+// The registered host, else the program's own; never a null reference.
+TimingHost& CurrentTimingHost();
 
 int64_t NowMs();
 void ProcessEvents();

@@ -7,6 +7,7 @@
 #include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
+#include "testsupport/SiteDateStandIn.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
@@ -48,7 +49,6 @@ class CatalogChecksTest : public ::testing::Test {
   }
   void TearDown() override {
     Global::ReportCatalogFileErrors() = -1;
-    SiteDate::SetHooks({});
   }
   QString Path(const QString& rel) const { return dir_.path() + "/" + rel; }
   void WriteSites(const QByteArray& content, const QString& name = "HELVO.LOC") {
@@ -196,7 +196,8 @@ TEST_F(CatalogChecksTest, PredefinedSitesFromTheCatalogueFolder) {
              "Bad, Letter, 1\xB0" "0'0\"n, 1\xB0" "0'0\"E, 0, UTC+0\r\n"
              "M\xFCnchen, Deutschland, 48\xB0" "8'0\"N, 11\xB0" "34'0\"E, 520, GMT+1\r\n");
   QStringList filled;
-  SiteDate::SetHooks({nullptr, nullptr, nullptr, [&](const QStringList& l) { filled = l; }});
+  testsupport::SiteDateStandIn host;
+  host.fillSiteList = [&](const QStringList& l) { filled = l; };
   RecordingSink sink;
   SiteDate::LoadPredefinedSites();
   ASSERT_EQ(sink.boxes.size(), 1u);

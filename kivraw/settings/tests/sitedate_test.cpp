@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 #include <ctime>
+#include <optional>
 
 #include "settings/SiteDate.h"
 
@@ -105,6 +106,7 @@ TEST(PredefinedSites, AtMost512) {
 
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
+#include "testsupport/SiteDateStandIn.h"
 
 namespace {
 
@@ -119,13 +121,16 @@ class SiteDateUpdateTest : public ::testing::Test {
     env.writableData = "/nonexistent";
     Param::InitSettingTables(env);
     Param::ApplyDefaults();
-    SiteDate::SetHooks({[] { return false; }, nullptr, [this](const QString& c) { caption_ = c; }, nullptr});
+    host_.emplace();
+    host_->visibilityShown = [] { return false; };
+    host_->setSiteCaption = [this](const QString& c) { caption_ = c; };
   }
   void TearDown() override {
-    SiteDate::SetHooks({});
+    host_.reset();
     SiteDate::SetClock({});
     SiteDate::SetClockInstant({});
   }
+  std::optional<testsupport::SiteDateStandIn> host_;
   QString caption_;
 };
 

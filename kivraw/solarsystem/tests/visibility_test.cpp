@@ -11,6 +11,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
@@ -25,6 +26,7 @@
 #include "solarsystem/VisibilityGraph.h"
 #include "solarsystem/fmEphemeris.h"
 #include "solarsystem/fmVisibility.h"
+#include "testsupport/SiteDateStandIn.h"
 
 namespace {
 
@@ -262,9 +264,14 @@ class VisibilityWindowTest : public sstest::SolarSystemTest {
     Param::Sng(Param::Visibility_left) = 1500;
     Param::Sng(Param::Visibility_top) = 900;
     SolarSystemTools::RegisterCommands();
+    // The date updates reach the window as the main window passes them on.
+    siteDate_.emplace();
+    siteDate_->visibilityShown = [] { return Visibility::Shown(); };
+    siteDate_->refreshVisibilityGraph = [] { Visibility::RefreshGraph(); };
     Info::IdentifiedObject() = {};
   }
   void TearDown() override {
+    siteDate_.reset();
     delete Visibility::Window();
     SolarSystemTest::TearDown();
   }
@@ -277,6 +284,7 @@ class VisibilityWindowTest : public sstest::SolarSystemTest {
   QCheckBox* Box(const QString& name) const { return Visibility::Window()->findChild<QCheckBox*>(name); }
   QCheckBox* Body(int k) const { return Box(QStringLiteral("chkObject(%1)").arg(k)); }
   static int Px(double twips) { return static_cast<int>(std::lround(twips / Tables::TwipsPerPixel.x)); }
+  std::optional<testsupport::SiteDateStandIn> siteDate_;
 };
 
 TEST_F(VisibilityWindowTest, OpensAtItsPlaceWithItsDefaults) {

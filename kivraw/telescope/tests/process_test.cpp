@@ -30,44 +30,44 @@ TEST(ProcessPriority, ClassesMapToNiceValuesAndRefusalsAreReadBack) {
     SCOPED_TRACE(c.name);
     int nice = c.niceBefore;
     int changedPid = -1;
-    Process::InstallSystemCalls({[&](int pid, int value) {
-                                   if (c.refuse) {
-                                     errno = EACCES;
-                                     return -1;
-                                   }
-                                   changedPid = pid;
-                                   nice = value;
-                                   return 0;
-                                 },
-                                 [&](int, int* value) {
-                                   if (c.unreadable) return -1;
-                                   *value = nice;
-                                   return 0;
-                                 },
-                                 [] { return 4242; }});
+    testsupport::ProcessStandIn calls;
+    calls.setNice = [&](int pid, int value) {
+      if (c.refuse) {
+        errno = EACCES;
+        return -1;
+      }
+      changedPid = pid;
+      nice = value;
+      return 0;
+    };
+    calls.getNice = [&](int, int* value) {
+      if (c.unreadable) return -1;
+      *value = nice;
+      return 0;
+    };
+    calls.ownPid = [] { return 4242; };
     EXPECT_EQ(Process::SetProcessPriority(c.processId, c.window, c.priorityClass), c.result);
     EXPECT_EQ(nice, c.niceAfter);
     if (nice != c.niceBefore) {
       EXPECT_EQ(changedPid, c.processId ? static_cast<int>(c.processId) : 4242);
     }
   }
-  Process::InstallSystemCalls({});
 }
 
 TEST(ProcessPriority, ASecondOpeningSetsTheSameClassAgain) {
   int nice = 0;
-  Process::InstallSystemCalls({[&](int, int v) {
-                                 nice = v;
-                                 return 0;
-                               },
-                               [&](int, int* v) {
-                                 *v = nice;
-                                 return 0;
-                               },
-                               [] { return 1; }});
+  testsupport::ProcessStandIn calls;
+  calls.setNice = [&](int, int v) {
+    nice = v;
+    return 0;
+  };
+  calls.getNice = [&](int, int* v) {
+    *v = nice;
+    return 0;
+  };
+  calls.ownPid = [] { return 1; };
   EXPECT_EQ(Process::SetProcessPriority(0, 0, 128), 128u);
   EXPECT_EQ(Process::SetProcessPriority(0, 0, 128), 128u);
-  Process::InstallSystemCalls({});
 }
 
 }  // namespace

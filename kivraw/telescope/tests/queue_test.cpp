@@ -365,15 +365,16 @@ TEST_F(ActionQueue, ADrainEndsWhenThePortClosesOrAfterFiveSeconds) {
 TEST_F(ActionQueue, NothingOfTelescopeControlRunsInsideAPause) {
   UseFakePort();
   bool inside = false;
-  Telescope::Timing::Install({[this] { return clock.now; }, [] {}, [&](int32_t ms) {
-                                clock.now += ms;
-                                // A click and both timers during the pause.
-                                Telescope::ExecuteCommand(4, 1, 8);
-                                Lx200TDS::EnqueueAction(1, {}, -1, 0);
-                                Lx200TDS::RunActionQueueTick();
-                                Telescope::Thc().PositionTick();
-                                inside = Lx200TDS::LastIndex() == 0;
-                              }});
+  clock.host->processEvents = [] {};
+  clock.host->pause = [&](int32_t ms) {
+    clock.now += ms;
+    // A click and both timers during the pause.
+    Telescope::ExecuteCommand(4, 1, 8);
+    Lx200TDS::EnqueueAction(1, {}, -1, 0);
+    Lx200TDS::RunActionQueueTick();
+    Telescope::Thc().PositionTick();
+    inside = Lx200TDS::LastIndex() == 0;
+  };
   LX200::Pause(100, 0);
   EXPECT_TRUE(inside) << "inside: only the direct append, no tick, no command";
   EXPECT_EQ(QueuedTexts(), (QStringList{QStringLiteral("#:RS#"), QStringLiteral("#:Me#")}))

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "SimulatedMount.h"
@@ -27,6 +28,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/Timing.h"
+#include "testsupport/TelescopeSystemStandIn.h"
 
 namespace telescope_test {
 
@@ -86,9 +88,17 @@ class FakeClock {
   bool autoTicks = false;  // the two telescope timers tick in fake time
   std::function<void()> onEvents;
 
+  // While installed, the telescope's clock and waits (`host`, whose calls a
+  // test may set in its turn).
+  std::optional<testsupport::TimingStandIn> host;
+
   void Install() {
-    Telescope::Timing::Install({[this] { return now; }, [this] { Events(); }, [this](int32_t ms) { Pass(ms); }});
+    host.emplace();
+    host->milliseconds = [this] { return now; };
+    host->processEvents = [this] { Events(); };
+    host->pause = [this](int32_t ms) { Pass(ms); };
   }
+  void Withdraw() { host.reset(); }
   // Time passes without ticks (a pause, or the gap between injected ticks).
   void Pass(int64_t ms) {
     now += ms;
@@ -127,12 +137,13 @@ class TelescopeTest : public ::testing::Test {
     Lx200TDS::ResetActionQueue();
     Telescope::TelescopeState() = {};
     LX200::ResetFlags();
-    Process::InstallSystemCalls({[](int, int) { return 0; },
-                                 [](int, int* nice) {
-                                   *nice = 0;
-                                   return 0;
-                                 },
-                                 [] { return 4242; }});
+    processCalls.emplace();
+    processCalls->setNice = [](int, int) { return 0; };
+    processCalls->getNice = [](int, int* nice) {
+      *nice = 0;
+      return 0;
+    };
+    processCalls->ownPid = [] { return 4242; };
     clock.Install();
     // The hour angles take the telescope's places to the clock's date: at
     // J2000.0 that place is the chart's own, so the cases below read plainly.
@@ -143,22 +154,21 @@ class TelescopeTest : public ::testing::Test {
     Telescope::CloseTraceFile();
     Telescope::ResetThc();
     Lx200TDS::ResetActionQueue();
-    Telescope::Timing::Restore();
-    Process::InstallSystemCalls({});
+    clock.Withdraw();
+    processCalls.reset();
     System::SetMessageSink(previous_);
   }
 
   // The process priority kept in `nice` (the system calls faked).
-  static void WatchNice(int& nice) {
-    Process::InstallSystemCalls({[&nice](int, int value) {
-                                   nice = value;
-                                   return 0;
-                                 },
-                                 [&nice](int, int* value) {
-                                   *value = nice;
-                                   return 0;
-                                 },
-                                 [] { return 4242; }});
+  void WatchNice(int& nice) {
+    processCalls->setNice = [&nice](int, int value) {
+      nice = value;
+      return 0;
+    };
+    processCalls->getNice = [&nice](int, int* value) {
+      *value = nice;
+      return 0;
+    };
   }
 
   // A fake port that answers the LX200 handshake; connected through 1101.
@@ -226,6 +236,7 @@ class TelescopeTest : public ::testing::Test {
 
   RecordingSink sink;
   FakeClock clock;
+  std::optional<testsupport::ProcessStandIn> processCalls;  // the process priority calls
   QTemporaryDir dir;
   std::unique_ptr<SimulatedMount> mount;
   std::unique_ptr<platform::registry::Store> store;
