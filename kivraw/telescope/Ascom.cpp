@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "helvo/helvo_angles.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -711,8 +712,6 @@ bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs&
   return code == 13 || code == 801;
 }
 
-PadHost* g_padHost = nullptr;
-
 }  // namespace
 
 AscomState& State() {
@@ -723,12 +722,18 @@ AscomState& State() {
 void PadHost::ApplyButtonStates() { DefaultApplyButtonStates(); }
 void PadHost::EmergencyStop() { DefaultEmergencyStop(); }
 
-PadHost* SetPadHost(PadHost* host) { return std::exchange(g_padHost, host); }
+namespace {
 
-PadHost& Pad() {
-  static PadHost own;
-  return g_padHost ? *g_padHost : own;
+Global::HostSlot<PadHost>& PadHostSlot() {
+  static Global::HostSlot<PadHost> slot;
+  return slot;
 }
+
+}  // namespace
+
+PadHost* SetPadHost(PadHost* host) { return PadHostSlot().Set(host); }
+
+PadHost& Pad() { return PadHostSlot().Current(); }
 
 QColor ParkStatusColour() { return g_parkColour; }
 bool FocusStopEnabled() { return g_focusStopEnabled; }
@@ -815,7 +820,7 @@ void Reset() {
   g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
   platform::ascom::WaitHook() = {};
-  g_padHost = nullptr;
+  PadHostSlot().Set(nullptr);
 }
 
 }  // namespace Ascom

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "helvo/helvo_angles.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -63,8 +64,6 @@ void SwingMessage(const QString& text) {
   if (auto* view = WindowView()) view->ShowSwingMessage(text);
 }
 
-SwingHost* g_swingHost = nullptr;
-
 }  // namespace
 
 void SwingHost::AskSwingDialog() { fmThcSwing::Ask(); }
@@ -75,12 +74,18 @@ bool SwingHost::ConfirmReversal() {
   return System::Show(box) == System::Answer::Ok;
 }
 
-SwingHost* SetSwingHost(SwingHost* host) { return std::exchange(g_swingHost, host); }
+namespace {
 
-SwingHost& Swing() {
-  static SwingHost own;
-  return g_swingHost ? *g_swingHost : own;
+Global::HostSlot<SwingHost>& SwingHostSlot() {
+  static Global::HostSlot<SwingHost> slot;
+  return slot;
 }
+
+}  // namespace
+
+SwingHost* SetSwingHost(SwingHost* host) { return SwingHostSlot().Set(host); }
+
+SwingHost& Swing() { return SwingHostSlot().Current(); }
 
 void SwingSupervision(double hourAngle) {
   auto& t = TelescopeState();

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "settings/CommonDialogs.h"
+#include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -60,8 +61,6 @@ QRadioButton* TabRadio(const QString& name, const QString& text, int tab) {
   TagWithTab(r, tab);
   return r;
 }
-
-ThcOptionsHost* g_host = nullptr;
 
 // The hourglass on the hand controller window while the port is reopened.
 void BusyPointer(bool busy) {
@@ -131,12 +130,18 @@ void ThcOptionsHost::ShowAscomOptions(QWidget* owner) { Telescope::ShowAscomOpti
 
 void ThcOptionsHost::Wait(int32_t ms) { Timing::Pause(ms); }
 
-ThcOptionsHost* SetOptionsHost(ThcOptionsHost* host) { return std::exchange(g_host, host); }
+namespace {
 
-ThcOptionsHost& OptionsHost() {
-  static ThcOptionsHost own;
-  return g_host ? *g_host : own;
+Global::HostSlot<ThcOptionsHost>& OptionsHostSlot() {
+  static Global::HostSlot<ThcOptionsHost> slot;
+  return slot;
 }
+
+}  // namespace
+
+ThcOptionsHost* SetOptionsHost(ThcOptionsHost* host) { return OptionsHostSlot().Set(host); }
+
+ThcOptionsHost& OptionsHost() { return OptionsHostSlot().Current(); }
 
 int32_t fmThcOptions::IntervalValue(const QString& text) {
   static const QRegularExpression kNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
