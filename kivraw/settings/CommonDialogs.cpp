@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace CommonDialogs {
 
@@ -17,7 +19,15 @@ namespace {
 class QtFileChooser : public FileChooser {
  public:
   QString Choose(const FileRequest& r) override {
-    QFileDialog dialog(nullptr);
+    // Owned by the window the user works in, and that window made active
+    // again as the dialog closes: the window manager's activation comes later,
+    // so a box that follows at once (a failed save) would find no active
+    // window, stand over the main window and raise it above this one.
+    QWidget* owner = QApplication::activeWindow();
+    const auto giveBack = qScopeGuard([owner = QPointer<QWidget>(owner)] {
+      if (owner && owner->isVisible()) QApplication::setActiveWindow(owner);
+    });
+    QFileDialog dialog(owner);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Most commands ask their own question (message 679) and write the name

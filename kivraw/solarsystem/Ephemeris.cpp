@@ -1,10 +1,10 @@
 #include "solarsystem/Ephemeris.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QPrinter>
 
 #include "printing/Print.h"
+#include "settings/CommonDialogs.h"
 #include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowRegistry.h"
@@ -31,8 +31,10 @@ Global::HostSlot<EphemerisHost>& Slot() {
 std::optional<double> EphemerisHost::PickDate(double /*startJd*/) { return std::nullopt; }
 
 QString EphemerisHost::ChooseSaveFile(const QString& filter) {
-  return QFileDialog::getSaveFileName(nullptr, QString(), QString(), filter, nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+  CommonDialogs::FileRequest request;
+  request.save = true;
+  request.filters = QStringList{filter};
+  return CommonDialogs::ChooseFile(request);
 }
 
 bool EphemerisHost::PageSetup() { return Print::ConfirmPageSetup(); }
