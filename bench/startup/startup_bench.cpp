@@ -71,7 +71,10 @@ class StartFolders {
     env_.push_back("HOME=" + home.string());
     env_.push_back("KIVRA_REGISTRY_ROOT=" + registry.string());
     env_.push_back("KIVRA_DATA_HOME=" + data.string());
-    env_.push_back("QT_QPA_PLATFORM=offscreen");
+    // KIVRA_STARTUP_PLATFORM=xcb times both programs on the X server in
+    // DISPLAY, as a user starts them; the offscreen one leaves the server out.
+    const char* platformName = std::getenv("KIVRA_STARTUP_PLATFORM");
+    env_.push_back(std::string("QT_QPA_PLATFORM=") + (platformName && *platformName ? platformName : "offscreen"));
     env_.push_back("KIVRA_EXIT_AFTER_FIRST_CHART=1");
     ready_ = true;
   }
