@@ -95,7 +95,7 @@ bool GrowList(int16_t message, ChartParameters& params) {
       const int16_t grown = GrownCapacity(ChartObjectList().capacity, *slot.growth, slot.limit);
       if (grown == 0) return false;
       // The old content is dropped: the next call rewrites everything.
-      ChartObjectList().items.assign(static_cast<size_t>(grown), DrawnObject{});
+      ChartObjectList().items = ObjectRecords(static_cast<size_t>(grown));
       ChartObjectList().capacity = grown;
       params.*slot.capacityField = grown;
       return true;

@@ -13,7 +13,7 @@ void Allocate(PointList& list, const ListGrowth& growth) {
 
 void AllocateChartLists() {
   ChartObjectList().capacity = kObjectGrowth.startCapacity;
-  ChartObjectList().items.assign(static_cast<size_t>(ChartObjectList().capacity), DrawnObject{});
+  ChartObjectList().items = ObjectRecords(static_cast<size_t>(ChartObjectList().capacity));
   ChartObjectList().count = 0;
   Allocate(GridPointList(), kGridGrowth);
   Allocate(ConstellationPointList(), kConstellationGrowth);

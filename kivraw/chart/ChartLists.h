@@ -8,6 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "helvo/helvo_records.h"
@@ -20,8 +25,48 @@ constexpr int32_t kListCapacityLimit = 32768;
 // The object list stops earlier: a new capacity of 32000 or more is refused.
 constexpr int32_t kObjectCapacityLimit = 32000;
 
+// Storage whose records beyond the vector's size are always zero bytes: it
+// comes from calloc and a record is zeroed as it leaves the vector. A new
+// record is then left as the memory holds it, the same as a value-initialised
+// one. The object list's 12,000 records (670 KB) are allocated at every
+// start and the library writes only the first few hundred: zeroed pages
+// fresh from the system are not touched until written, where filling them
+// would touch every one.
+template <typename T>
+struct ZeroedAllocator {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "a plain record, whose value-initialised form is all zero bytes");
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p && n > 0) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  // A value-initialised record: the memory is zero already.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  void destroy(U* p) noexcept {
+    std::memset(static_cast<void*>(p), 0, sizeof(U));
+  }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+using ObjectRecords = std::vector<DrawnObject, ZeroedAllocator<DrawnObject>>;
+
 struct ObjectList {
-  std::vector<DrawnObject> items;  // capacity records; the first `count` are valid
+  ObjectRecords items;  // capacity records; the first `count` are valid
   int16_t capacity = 0;            // records
   int16_t count = 0;               // records
 };

@@ -1,6 +1,9 @@
 // The chart computation loop: list growth, the call limit, failure
 // messages, counts, the request record and the picture mapping.
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "chart/ChartCompute.h"
 #include "chart/Limits.h"
@@ -330,6 +333,72 @@ TEST_F(ComputeTest, LegendTexts) {
   Param::Int(Param::Field_square) = 0;
   charttest::SetViewSettings(1, 2, 3, 0, 0, 0, 1, 59, 40, 0, 10, 10);
   EXPECT_EQ(Global::BuildLegendTexts().field, QStringLiteral("2\u00B00' x 0\u00B010'"));
+}
+
+// The object list's storage leaves new records as its zeroed memory holds
+// them. Whatever the list went through before, a record that enters it must
+// be all zero bytes, exactly as the standard vector's value-initialised
+// record (the reference), never what an earlier record left there.
+TEST(ObjectRecords, NewRecordsAreZeroWhateverTheListHeldBefore) {
+  // Every byte of every record not zero.
+  const auto scribble = [](auto& v) {
+    for (size_t i = 0; i < v.size(); ++i) std::memset(static_cast<void*>(&v[i]), static_cast<int>(0x11 + i), sizeof(DrawnObject));
+  };
+  DrawnObject marked{};
+  std::memset(static_cast<void*>(&marked), 0x5A, sizeof marked);
+  struct Step {
+    std::string name;
+    std::function<void(Global::ObjectRecords&)> zeroed;
+    std::function<void(std::vector<DrawnObject>&)> reference;
+  };
+#define KIVRA_BOTH(text, op) Step{text, [&](Global::ObjectRecords& v) { op; }, [&](std::vector<DrawnObject>& v) { op; }}
+  const std::vector<std::vector<Step>> cases = {
+      {KIVRA_BOTH("made with 8", v.resize(8))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)), KIVRA_BOTH("resize 3", v.resize(3)),
+       KIVRA_BOTH("resize 8", v.resize(8))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)), KIVRA_BOTH("clear", v.clear()),
+       KIVRA_BOTH("resize 8", v.resize(8))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)), KIVRA_BOTH("pop", v.pop_back()),
+       KIVRA_BOTH("emplace", v.emplace_back())},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)),
+       KIVRA_BOTH("assign 2 marked", v.assign(2, marked)), KIVRA_BOTH("resize 8", v.resize(8))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)),
+       KIVRA_BOTH("erase 2", v.erase(v.begin(), v.begin() + 2)), KIVRA_BOTH("resize 8", v.resize(8))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)), KIVRA_BOTH("resize 5", v.resize(5)),
+       KIVRA_BOTH("grow past the capacity", v.resize(v.capacity() + 100))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)),
+       KIVRA_BOTH("push marked", v.push_back(marked)), KIVRA_BOTH("resize 4", v.resize(4)),
+       KIVRA_BOTH("resize 12", v.resize(12))},
+      {KIVRA_BOTH("resize 8", v.resize(8)), KIVRA_BOTH("scribble", scribble(v)),
+       KIVRA_BOTH("a new list taken", v = std::remove_reference_t<decltype(v)>(20))},
+  };
+#undef KIVRA_BOTH
+  for (const std::vector<Step>& steps : cases) {
+    Global::ObjectRecords zeroed;
+    std::vector<DrawnObject> reference;
+    std::string trace;
+    for (const Step& step : steps) {
+      step.zeroed(zeroed);
+      step.reference(reference);
+      trace += step.name + "; ";
+    }
+    ASSERT_EQ(zeroed.size(), reference.size()) << trace;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&zeroed[i], &reference[i], sizeof(DrawnObject)), 0) << trace << "record " << i;
+    }
+  }
+}
+
+// The start's lists: every record of the capacity zero, as the library and
+// the readers have always found them.
+TEST_F(ComputeTest, AllocatedObjectListIsZeroThroughoutItsCapacity) {
+  Global::AllocateChartLists();
+  const Global::ObjectList& list = Global::ChartObjectList();
+  ASSERT_EQ(list.items.size(), static_cast<size_t>(Global::kObjectGrowth.startCapacity));
+  const DrawnObject zero{};
+  size_t differing = 0;
+  for (const DrawnObject& o : list.items) differing += std::memcmp(&o, &zero, sizeof zero) != 0 ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace
