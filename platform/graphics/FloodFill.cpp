@@ -20,20 +20,27 @@ bool PatternPixel(FillPattern pattern, int x, int y) {
   return true;
 }
 
+// One run of a row inside the region: pixels left..right of row y.
+struct Run {
+  int y, left, right;
+};
+
 // The 4-connected region around `seed` of the pixels for which `member`
-// holds, as a mask of the image (1 inside), found span by span: each run of
-// a row is taken whole, and the rows above and below are searched along it.
-// Returns the number of pixels in the region.
+// holds, as its runs (each pixel of the region in exactly one), found span
+// by span: each run of a row is taken whole, and the rows above and below
+// are searched along it. The pixels taken so far are kept as one bit each:
+// a byte per pixel of a whole chart would be megabytes of fresh memory at
+// every fill. Returns the number of pixels in the region.
 template <typename Member>
-int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<uint8_t>& inside) {
+int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<Run>& runs) {
   const int w = image.width(), h = image.height();
   const uchar* bits = image.constBits();
   const qsizetype stride = image.bytesPerLine();
   auto row = [&](int y) { return reinterpret_cast<const QRgb*>(bits + stride * y); };
-  inside.assign(static_cast<size_t>(w) * h, 0);
-  auto open = [&](int x, int y) {
-    return inside[static_cast<size_t>(y) * w + x] == 0 && member(row(y)[x]);
-  };
+  const size_t wordsPerRow = (static_cast<size_t>(w) + 63) / 64;
+  std::vector<uint64_t> taken(wordsPerRow * static_cast<size_t>(h), 0);
+  auto word = [&](int x, int y) -> uint64_t& { return taken[static_cast<size_t>(y) * wordsPerRow + (static_cast<size_t>(x) >> 6)]; };
+  auto open = [&](int x, int y) { return ((word(x, y) >> (x & 63)) & 1u) == 0 && member(row(y)[x]); };
   int count = 0;
   std::vector<QPoint> stack{seed};
   while (!stack.empty()) {
@@ -44,8 +51,8 @@ int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<uint
     int left = p.x(), right = p.x();
     while (left > 0 && open(left - 1, y)) --left;
     while (right + 1 < w && open(right + 1, y)) ++right;
-    uint8_t* mark = inside.data() + static_cast<size_t>(y) * w;
-    for (int x = left; x <= right; ++x) mark[x] = 1;
+    for (int x = left; x <= right; ++x) word(x, y) |= uint64_t{1} << (x & 63);
+    runs.push_back({y, left, right});
     count += right - left + 1;
     for (const int next : {y - 1, y + 1}) {
       if (next < 0 || next >= h) continue;
@@ -62,16 +69,14 @@ int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<uint
 }
 
 // Paints the region's pixels that the pattern covers.
-void PaintRegion(QImage& image, const std::vector<uint8_t>& inside, QRgb fill, FillPattern pattern) {
-  const int w = image.width(), h = image.height();
+void PaintRegion(QImage& image, const std::vector<Run>& runs, QRgb fill, FillPattern pattern) {
   const QRgb colour = 0xFF000000u | (fill & 0x00FFFFFFu);
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  for (int y = 0; y < h; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(bits + stride * y);
-    const uint8_t* mark = inside.data() + static_cast<size_t>(y) * w;
-    for (int x = 0; x < w; ++x) {
-      if (mark[x] && PatternPixel(pattern, x, y)) line[x] = colour;
+  for (const Run& run : runs) {
+    QRgb* line = reinterpret_cast<QRgb*>(bits + stride * run.y);
+    for (int x = run.left; x <= run.right; ++x) {
+      if (PatternPixel(pattern, x, run.y)) line[x] = colour;
     }
   }
 }
@@ -89,9 +94,9 @@ int FloodFillBorder(QImage& image, QPoint seed, QRgb border, QRgb fill, FillPatt
   const QRgb borderRgb = border & 0x00FFFFFFu;
   auto notBorder = [borderRgb](QRgb p) { return (p & 0x00FFFFFFu) != borderRgb; };
   if (!notBorder(image.pixel(seed))) return 0;
-  std::vector<uint8_t> inside;
-  const int count = FindRegion(image, seed, notBorder, inside);
-  PaintRegion(image, inside, fill, pattern);
+  std::vector<Run> runs;
+  const int count = FindRegion(image, seed, notBorder, runs);
+  PaintRegion(image, runs, fill, pattern);
   return count;
 }
 
@@ -102,9 +107,9 @@ int FloodFillSurface(QImage& image, QPoint seed, QRgb surface, QRgb fill, FillPa
   const QRgb surfaceRgb = surface & 0x00FFFFFFu;
   auto isSurface = [surfaceRgb](QRgb p) { return (p & 0x00FFFFFFu) == surfaceRgb; };
   if (!isSurface(image.pixel(seed))) return 0;
-  std::vector<uint8_t> inside;
-  const int count = FindRegion(image, seed, isSurface, inside);
-  PaintRegion(image, inside, fill, pattern);
+  std::vector<Run> runs;
+  const int count = FindRegion(image, seed, isSurface, runs);
+  PaintRegion(image, runs, fill, pattern);
   return count;
 }
 

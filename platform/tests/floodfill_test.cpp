@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/FloodFill.h"
@@ -47,8 +48,8 @@ bool Covered(FillPattern pattern, int x, int y) {
 
 // Random blobs of two colours, with thin one-pixel walls and gaps, so that
 // regions wind around, touch the edges and meet diagonally.
-QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b) {
-  QImage image(97, 61, QImage::Format_RGB32);
+QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b, QSize size = QSize(97, 61)) {
+  QImage image(size, QImage::Format_RGB32);
   std::bernoulli_distribution coin(0.42);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, coin(random) ? a : b);
@@ -56,35 +57,56 @@ QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b) {
   return image;
 }
 
-TEST(FloodFill, SameRegionAsThePixelByPixelSearch) {
+// Fills a copy of `start` from `seed` with each pattern, of the surface and
+// to the border, and compares every pixel and the count with the reference.
+void ExpectTheReferenceFill(const QImage& start, QPoint seed, const std::string& what) {
   constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080, kFill = 0xFF00A000;
+  for (const FillPattern pattern : {FillPattern::Solid, FillPattern::DownwardDiagonal, FillPattern::DiagonalCross}) {
+    for (const bool surface : {true, false}) {
+      QImage image = start;
+      const int count = surface ? platform::graphics::FloodFillSurface(image, seed, kSky, kFill, pattern)
+                                : platform::graphics::FloodFillBorder(image, seed, kLine, kFill, pattern);
+      const std::vector<uint8_t> want =
+          surface ? ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) == (kSky & 0xFFFFFF); })
+                  : ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) != (kLine & 0xFFFFFF); });
+      int wantCount = 0;
+      for (int y = 0; y < start.height(); ++y) {
+        for (int x = 0; x < start.width(); ++x) {
+          const bool in = want[static_cast<size_t>(y) * start.width() + x] != 0;
+          wantCount += in ? 1 : 0;
+          const QRgb expected = in && Covered(pattern, x, y) ? kFill : start.pixel(x, y);
+          ASSERT_EQ(image.pixel(x, y), expected) << what << " surface " << surface << " at " << x << "," << y;
+        }
+      }
+      EXPECT_EQ(count, wantCount) << what << " surface " << surface;
+    }
+  }
+}
+
+TEST(FloodFill, SameRegionAsThePixelByPixelSearch) {
+  constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080;
   std::mt19937 random(11);
   for (int picture = 0; picture < 40; ++picture) {
     const QImage start = RandomPicture(random, kSky, kLine);
     std::uniform_int_distribution<int> ux(0, start.width() - 1), uy(0, start.height() - 1);
     const QPoint seed(ux(random), uy(random));
-    for (const FillPattern pattern :
-         {FillPattern::Solid, FillPattern::DownwardDiagonal, FillPattern::DiagonalCross}) {
-      for (const bool surface : {true, false}) {
-        QImage image = start;
-        const int count = surface
-                              ? platform::graphics::FloodFillSurface(image, seed, kSky, kFill, pattern)
-                              : platform::graphics::FloodFillBorder(image, seed, kLine, kFill, pattern);
-        const std::vector<uint8_t> want =
-            surface ? ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) == (kSky & 0xFFFFFF); })
-                    : ReferenceRegion(start, seed, [](QRgb p) { return (p & 0xFFFFFF) != (kLine & 0xFFFFFF); });
-        int wantCount = 0;
-        for (int y = 0; y < start.height(); ++y) {
-          for (int x = 0; x < start.width(); ++x) {
-            const bool in = want[static_cast<size_t>(y) * start.width() + x] != 0;
-            wantCount += in ? 1 : 0;
-            const QRgb expected = in && Covered(pattern, x, y) ? kFill : start.pixel(x, y);
-            ASSERT_EQ(image.pixel(x, y), expected)
-                << "picture " << picture << " surface " << surface << " at " << x << "," << y;
-          }
-        }
-        EXPECT_EQ(count, wantCount) << "picture " << picture << " surface " << surface;
-      }
+    ExpectTheReferenceFill(start, seed, "picture " + std::to_string(picture));
+  }
+}
+
+// Widths around the 64 pixels the search keeps in one word of its marks,
+// and pictures of one row or one column.
+TEST(FloodFill, SameRegionAsThePixelByPixelSearchAtEveryWidth) {
+  constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080;
+  std::mt19937 random(5);
+  for (const QSize size : {QSize(1, 1), QSize(1, 40), QSize(40, 1), QSize(63, 9), QSize(64, 9), QSize(65, 9),
+                           QSize(127, 6), QSize(128, 6), QSize(129, 6), QSize(200, 3)}) {
+    for (int picture = 0; picture < 6; ++picture) {
+      const QImage start = RandomPicture(random, kSky, kLine, size);
+      std::uniform_int_distribution<int> ux(0, start.width() - 1), uy(0, start.height() - 1);
+      ExpectTheReferenceFill(start, QPoint(ux(random), uy(random)),
+                             std::to_string(size.width()) + "x" + std::to_string(size.height()) + " picture " +
+                                 std::to_string(picture));
     }
   }
 }
