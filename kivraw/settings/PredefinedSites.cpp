@@ -1,6 +1,7 @@
 // Reading the predefined sites of the catalogue folder.
 #include <QDir>
 #include <QFile>
+#include <utility>
 
 #include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
@@ -50,7 +51,7 @@ void LoadPredefinedSites() {
     fill();
     return;
   }
-  const SiteFileResult result = ParsePredefinedSites(file.readAll());
+  SiteFileResult result = ParsePredefinedSites(file.readAll());
   file.close();
   for (const auto& p : result.problems) {
     if (p.message == 421) {
@@ -59,7 +60,7 @@ void LoadPredefinedSites() {
       System::ShowMessage(p.message, -1);
     }
   }
-  PredefinedSites() = result.sites;
+  PredefinedSites() = std::move(result.sites);
   fill();
 }
 

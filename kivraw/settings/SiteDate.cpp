@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/text/cp1252.h"
 #include "settings/SettingText.h"
@@ -231,7 +232,7 @@ SiteFileResult ParsePredefinedSites(const QByteArray& content) {
     }
     site.altitude = *altitude;
     site.timeZone = LenientNumber(fields[5].mid(3));
-    result.sites.push_back(site);
+    result.sites.push_back(std::move(site));
   }
   return result;
 }
