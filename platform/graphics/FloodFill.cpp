@@ -31,37 +31,63 @@ struct Run {
 // are searched along it. The pixels taken so far are kept as one bit each:
 // a byte per pixel of a whole chart would be megabytes of fresh memory at
 // every fill. Returns the number of pixels in the region.
+// Sets the marks of pixels left..right of one row.
+void MarkRange(uint64_t* marks, int left, int right) {
+  const int first = left >> 6, last = right >> 6;
+  const uint64_t fromLeft = ~uint64_t{0} << (left & 63);
+  const uint64_t toRight = ~uint64_t{0} >> (63 - (right & 63));
+  if (first == last) {
+    marks[first] |= fromLeft & toRight;
+    return;
+  }
+  marks[first] |= fromLeft;
+  for (int i = first + 1; i < last; ++i) marks[i] = ~uint64_t{0};
+  marks[last] |= toRight;
+}
+
 template <typename Member>
 int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<Run>& runs) {
   const int w = image.width(), h = image.height();
   const uchar* bits = image.constBits();
   const qsizetype stride = image.bytesPerLine();
-  auto row = [&](int y) { return reinterpret_cast<const QRgb*>(bits + stride * y); };
   const size_t wordsPerRow = (static_cast<size_t>(w) + 63) / 64;
   std::vector<uint64_t> taken(wordsPerRow * static_cast<size_t>(h), 0);
-  auto word = [&](int x, int y) -> uint64_t& { return taken[static_cast<size_t>(y) * wordsPerRow + (static_cast<size_t>(x) >> 6)]; };
-  auto open = [&](int x, int y) { return ((word(x, y) >> (x & 63)) & 1u) == 0 && member(row(y)[x]); };
+  const auto pixelsOf = [&](int y) { return reinterpret_cast<const QRgb*>(bits + stride * y); };
+  const auto marksOf = [&](int y) { return taken.data() + static_cast<size_t>(y) * wordsPerRow; };
+  const auto isTaken = [](const uint64_t* marks, int x) { return ((marks[x >> 6] >> (x & 63)) & 1u) != 0; };
   int count = 0;
   std::vector<QPoint> stack{seed};
   while (!stack.empty()) {
     const QPoint p = stack.back();
     stack.pop_back();
     const int y = p.y();
-    if (!open(p.x(), y)) continue;
+    const QRgb* pixels = pixelsOf(y);
+    uint64_t* marks = marksOf(y);
+    const auto open = [&](int x) { return !isTaken(marks, x) && member(pixels[x]); };
+    if (!open(p.x())) continue;
     int left = p.x(), right = p.x();
-    while (left > 0 && open(left - 1, y)) --left;
-    while (right + 1 < w && open(right + 1, y)) ++right;
-    for (int x = left; x <= right; ++x) word(x, y) |= uint64_t{1} << (x & 63);
+    while (left > 0 && open(left - 1)) --left;
+    while (right + 1 < w && open(right + 1)) ++right;
+    MarkRange(marks, left, right);
     runs.push_back({y, left, right});
     count += right - left + 1;
     for (const int next : {y - 1, y + 1}) {
       if (next < 0 || next >= h) continue;
-      // One seed per run of open pixels along the span.
+      const QRgb* nextPixels = pixelsOf(next);
+      const uint64_t* nextMarks = marksOf(next);
+      // One seed per run of open pixels along the span. A word of pixels
+      // all taken already (the row this span was reached from) holds none.
       bool inRun = false;
-      for (int x = left; x <= right; ++x) {
-        const bool o = open(x, next);
+      for (int x = left; x <= right;) {
+        if ((x & 63) == 0 && x + 63 <= right && nextMarks[x >> 6] == ~uint64_t{0}) {
+          inRun = false;
+          x += 64;
+          continue;
+        }
+        const bool o = !isTaken(nextMarks, x) && member(nextPixels[x]);
         if (o && !inRun) stack.push_back({x, next});
         inRun = o;
+        ++x;
       }
     }
   }

@@ -47,10 +47,11 @@ bool Covered(FillPattern pattern, int x, int y) {
 }
 
 // Random blobs of two colours, with thin one-pixel walls and gaps, so that
-// regions wind around, touch the edges and meet diagonally.
-QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b, QSize size = QSize(97, 61)) {
+// regions wind around, touch the edges and meet diagonally. With few walls
+// (`wallShare` small) the regions are wide and fill whole rows.
+QImage RandomPicture(std::mt19937& random, QRgb a, QRgb b, QSize size = QSize(97, 61), double wallShare = 0.42) {
   QImage image(size, QImage::Format_RGB32);
-  std::bernoulli_distribution coin(0.42);
+  std::bernoulli_distribution coin(wallShare);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, coin(random) ? a : b);
   }
@@ -95,20 +96,38 @@ TEST(FloodFill, SameRegionAsThePixelByPixelSearch) {
 }
 
 // Widths around the 64 pixels the search keeps in one word of its marks,
-// and pictures of one row or one column.
+// pictures of one row or one column, and pictures with few walls, whose
+// regions take whole words of a row (which the search passes over at once).
 TEST(FloodFill, SameRegionAsThePixelByPixelSearchAtEveryWidth) {
   constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080;
   std::mt19937 random(5);
-  for (const QSize size : {QSize(1, 1), QSize(1, 40), QSize(40, 1), QSize(63, 9), QSize(64, 9), QSize(65, 9),
-                           QSize(127, 6), QSize(128, 6), QSize(129, 6), QSize(200, 3)}) {
-    for (int picture = 0; picture < 6; ++picture) {
-      const QImage start = RandomPicture(random, kSky, kLine, size);
-      std::uniform_int_distribution<int> ux(0, start.width() - 1), uy(0, start.height() - 1);
-      ExpectTheReferenceFill(start, QPoint(ux(random), uy(random)),
-                             std::to_string(size.width()) + "x" + std::to_string(size.height()) + " picture " +
-                                 std::to_string(picture));
+  for (const double wallShare : {0.42, 0.02, 0.0}) {
+    for (const QSize size : {QSize(1, 1), QSize(1, 40), QSize(40, 1), QSize(63, 9), QSize(64, 9), QSize(65, 9),
+                             QSize(127, 6), QSize(128, 6), QSize(129, 6), QSize(200, 3), QSize(300, 40)}) {
+      for (int picture = 0; picture < 6; ++picture) {
+        const QImage start = RandomPicture(random, kSky, kLine, size, wallShare);
+        std::uniform_int_distribution<int> ux(0, start.width() - 1), uy(0, start.height() - 1);
+        ExpectTheReferenceFill(start, QPoint(ux(random), uy(random)),
+                               std::to_string(size.width()) + "x" + std::to_string(size.height()) + " walls " +
+                                   std::to_string(wallShare) + " picture " + std::to_string(picture));
+      }
     }
   }
+}
+
+// A run of the middle row that only the top row reaches, in the same word
+// of marks as a pixel of that row taken before it: the search must still
+// look at the run's pixels, not pass the word over as taken.
+TEST(FloodFill, ARunBesideATakenPixelOfItsWordIsFound) {
+  constexpr QRgb kSky = 0xFF000020, kLine = 0xFF808080;
+  QImage start(70, 3, QImage::Format_RGB32);
+  start.fill(kSky);
+  start.setPixel(1, 1, kLine);   // the middle row's first pixel stands alone,
+  start.setPixel(64, 1, kLine);  // and its run 2..63 fills the rest of the word
+  for (int x = 1; x < start.width(); ++x) start.setPixel(x, 2, kLine);
+  // From the bottom-left corner: (0,2), then (0,1), then the top row, whose
+  // span reaches the middle row's pixels 2..63 from above only.
+  ExpectTheReferenceFill(start, QPoint(0, 2), "middle row beside a taken pixel");
 }
 
 TEST(FloodFill, NothingOutsideTheImageOrOffTheColour) {
