@@ -1,9 +1,12 @@
 #include "settings/SiteDate.h"
 
 #include <QDateTime>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/text/cp1252.h"
@@ -24,7 +27,7 @@ std::function<QDateTime()>& TheInstant() {
 
 // Reads a number as the old BASIC Val did: blanks ignored, reading stops at
 // the first character that cannot continue the number, nothing readable is 0.
-double LenientNumber(const QByteArray& field) {
+double LenientNumber(std::string_view field) {
   std::string s;
   for (char c : field)
     if (c != ' ' && c != '\t') s.push_back(c);
@@ -43,22 +46,22 @@ double LenientNumber(const QByteArray& field) {
 }
 
 // A "whole number" field: nothing when it does not convert.
-std::optional<int16_t> WholeNumber(const QByteArray& field) { return Param::TextToInteger(field.toStdString()); }
+std::optional<int16_t> WholeNumber(std::string_view field) { return Param::TextToInteger(field); }
 
 enum class Angle { Ok, BadLetter, Failed };
 
 // "48°50'24"N": degrees before the degree sign, minutes before the quote,
 // seconds before the double quote, then the hemisphere letter.
-Angle ReadAngle(const QByteArray& f, char positive, char negative, int16_t& deg, int16_t& min, double& sec,
+Angle ReadAngle(std::string_view f, char positive, char negative, int16_t& deg, int16_t& min, double& sec,
                 int16_t& flag) {
-  const qsizetype d = f.indexOf('\xB0'), m = f.indexOf('\''), s = f.indexOf('"');
-  if (d < 0 || m < 0 || s < 0 || !(d < m && m < s)) return Angle::Failed;
-  auto degrees = WholeNumber(f.left(d));
-  auto minutes = WholeNumber(f.mid(d + 1, m - d - 1));
+  const size_t d = f.find('\xB0'), m = f.find('\''), s = f.find('"');
+  if (d == f.npos || m == f.npos || s == f.npos || !(d < m && m < s)) return Angle::Failed;
+  auto degrees = WholeNumber(f.substr(0, d));
+  auto minutes = WholeNumber(f.substr(d + 1, m - d - 1));
   if (!degrees || !minutes) return Angle::Failed;
   deg = *degrees;
   min = *minutes;
-  sec = LenientNumber(f.mid(m + 1, s - m - 1));
+  sec = LenientNumber(f.substr(m + 1, s - m - 1));
   if (s + 1 >= f.size()) return Angle::BadLetter;
   const char letter = f[s + 1];
   if (letter == positive) {
@@ -183,33 +186,45 @@ QString UserSiteCaption(int longitudeEast, int longitudeDeg, int longitudeMin, d
          part(latitudeSouth > 0, latitudeDeg, latitudeMin, latitudeSec);
 }
 
+// Read through views of the content: the 512 lines of the shipped file are
+// read at every start, and copying each line and field cost more than the
+// reading itself.
 SiteFileResult ParsePredefinedSites(const QByteArray& content) {
   SiteFileResult result;
-  QList<QByteArray> lines = content.split('\n');
-  if (!content.isEmpty() && content.endsWith('\n')) lines.removeLast();
-  if (content.isEmpty()) lines.clear();
+  const std::string_view text(content.constData(), static_cast<size_t>(content.size()));
   int lineNumber = 0;
-  for (QByteArray line : lines) {
+  // Lines end at LF; text after the last LF is a line, the end after it is not.
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == text.npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     ++lineNumber;
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.startsWith('#')) continue;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '#') continue;
     if (static_cast<int>(result.sites.size()) == kMaxPredefinedSites) {
       result.problems.push_back({420, lineNumber});
       break;
     }
-    QList<QByteArray> fields = line.split(',');
-    for (auto& f : fields) {
-      qsizetype i = 0;
-      while (i < f.size() && f[i] == ' ') ++i;
-      f = f.mid(i);
+    // The fields between commas, each without its leading blanks.
+    std::array<std::string_view, 6> fields;
+    size_t fieldCount = 0;
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      std::string_view field = line.substr(from, comma == line.npos ? line.npos : comma - from);
+      while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+      if (fieldCount < fields.size()) fields[fieldCount] = field;
+      ++fieldCount;
+      if (comma == line.npos) break;
+      from = comma + 1;
     }
-    if (fields.size() != 6) {
+    if (fieldCount != fields.size()) {
       result.problems.push_back({421, lineNumber});
       continue;
     }
     PredefinedSite site;
-    site.name = QString::fromStdString(platform::Cp1252ToUtf8(fields[0].toStdString()));
-    site.region = QString::fromStdString(platform::Cp1252ToUtf8(fields[1].toStdString()));
+    site.name = QString::fromStdString(platform::Cp1252ToUtf8(fields[0]));
+    site.region = QString::fromStdString(platform::Cp1252ToUtf8(fields[1]));
     // A wrong hemisphere letter drops the line and reading goes on; a
     // number or mark that cannot be read stops the reading.
     bool stop = false, drop = false;
@@ -231,7 +246,7 @@ SiteFileResult ParsePredefinedSites(const QByteArray& content) {
       break;  // reading stops; the sites before stay
     }
     site.altitude = *altitude;
-    site.timeZone = LenientNumber(fields[5].mid(3));
+    site.timeZone = LenientNumber(fields[5].substr(3));
     result.sites.push_back(std::move(site));
   }
   return result;

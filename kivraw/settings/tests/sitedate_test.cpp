@@ -3,6 +3,8 @@
 #include <QTimeZone>
 #include <ctime>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "settings/SiteDate.h"
 
@@ -89,6 +91,65 @@ TEST(PredefinedSites, LinesAndLimits) {
     EXPECT_EQ(r.problems[i].message, 421);
     EXPECT_EQ(r.problems[i].line, lines[i]);
   }
+}
+
+// The edges of the file's shape, each worked out by hand from its rules:
+// a last line without LF, empty lines and a lone CR counted as lines,
+// blanks before a field, a seventh field, the marks of an angle out of
+// order (the reading stops), a Windows-1252 name.
+TEST(PredefinedSites, EdgesOfTheFileShape) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    std::vector<QString> names;
+    std::vector<std::pair<int16_t, int>> problems;  // message, line
+  };
+  const std::vector<Case> cases = {
+      {"no final LF", "A, B, 1\xB0" "2'3\"N, 4\xB0" "5'6\"E, 7, UTC+1", {"A"}, {}},
+      {"empty line, lone CR, comment", "\n\r\n#x\nA, B, 1\xB0" "2'3\"S, 4\xB0" "5'6\"W, 7, UTC-2\n", {"A"},
+       {{421, 1}, {421, 2}}},
+      {"degree sign after the quote stops", "A, B, 1'2\xB0" "3\"N, 4\xB0" "5'6\"E, 7, UTC+1\nC, D, 1\xB0" "2'3\"N, 4\xB0" "5'6\"E, 7, UTC+1\n",
+       {}, {{421, 1}}},
+      {"seventh field drops the line", "A,B,1\xB0" "2'3\"N,4\xB0" "5'6\"E,7,UTC+1,\nC,D,1\xB0" "2'3\"N,4\xB0" "5'6\"E,7,UTC+1\n",
+       {"C"}, {{421, 1}}},
+      {"blanks before fields, Windows-1252", "  Z\xFCrich,   CH,  1\xB0" "2'3.5\"N,  4\xB0" "5'6\"E,  -12,   UTC+5.75\n",
+       {QString::fromUtf8("Z\u00FCrich")}, {}},
+  };
+  for (const Case& c : cases) {
+    const SiteDate::SiteFileResult r = SiteDate::ParsePredefinedSites(c.file);
+    ASSERT_EQ(r.sites.size(), c.names.size()) << c.what;
+    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(r.sites[i].name, c.names[i]) << c.what;
+    ASSERT_EQ(r.problems.size(), c.problems.size()) << c.what;
+    for (size_t i = 0; i < c.problems.size(); ++i) {
+      EXPECT_EQ(r.problems[i].message, c.problems[i].first) << c.what;
+      EXPECT_EQ(r.problems[i].line, c.problems[i].second) << c.what;
+    }
+  }
+  // The fields of the first and the last case.
+  const SiteDate::SiteFileResult a = SiteDate::ParsePredefinedSites(cases[0].file);
+  ASSERT_EQ(a.sites.size(), 1u);
+  EXPECT_EQ(a.sites[0].region, "B");
+  EXPECT_EQ(a.sites[0].latitudeDegrees, 1);
+  EXPECT_EQ(a.sites[0].latitudeMinutes, 2);
+  EXPECT_DOUBLE_EQ(a.sites[0].latitudeSeconds, 3.0);
+  EXPECT_EQ(a.sites[0].northFlag, -1);
+  EXPECT_EQ(a.sites[0].longitudeDegrees, 4);
+  EXPECT_EQ(a.sites[0].longitudeMinutes, 5);
+  EXPECT_DOUBLE_EQ(a.sites[0].longitudeSeconds, 6.0);
+  EXPECT_EQ(a.sites[0].eastFlag, -1);
+  EXPECT_EQ(a.sites[0].altitude, 7);
+  EXPECT_DOUBLE_EQ(a.sites[0].timeZone, 1.0);
+  const SiteDate::SiteFileResult b = SiteDate::ParsePredefinedSites(cases[1].file);
+  ASSERT_EQ(b.sites.size(), 1u);
+  EXPECT_EQ(b.sites[0].northFlag, 0);
+  EXPECT_EQ(b.sites[0].eastFlag, 0);
+  EXPECT_DOUBLE_EQ(b.sites[0].timeZone, -2.0);
+  const SiteDate::SiteFileResult e = SiteDate::ParsePredefinedSites(cases[4].file);
+  ASSERT_EQ(e.sites.size(), 1u);
+  EXPECT_EQ(e.sites[0].region, "CH");
+  EXPECT_DOUBLE_EQ(e.sites[0].latitudeSeconds, 3.5);
+  EXPECT_EQ(e.sites[0].altitude, -12);
+  EXPECT_DOUBLE_EQ(e.sites[0].timeZone, 5.75);
 }
 
 TEST(PredefinedSites, AtMost512) {
