@@ -1,5 +1,6 @@
 #include "platform/graphics/FloodFill.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics/SurfaceFill.h"
@@ -75,19 +76,23 @@ int FindRegion(const QImage& image, QPoint seed, Member member, std::vector<Run>
       if (next < 0 || next >= h) continue;
       const QRgb* nextPixels = pixelsOf(next);
       const uint64_t* nextMarks = marksOf(next);
-      // One seed per run of open pixels along the span. A word of pixels
-      // all taken already (the row this span was reached from) holds none.
+      // One seed per run of open pixels along the span, a word of marks at
+      // a time (the row is not marked during the scan). A word all taken
+      // already (the row this span was reached from) holds none.
       bool inRun = false;
       for (int x = left; x <= right;) {
-        if ((x & 63) == 0 && x + 63 <= right && nextMarks[x >> 6] == ~uint64_t{0}) {
+        const int wordEnd = std::min(right, x | 63);
+        const uint64_t word = nextMarks[x >> 6];
+        if (word == ~uint64_t{0}) {
           inRun = false;
-          x += 64;
+          x = wordEnd + 1;
           continue;
         }
-        const bool o = !isTaken(nextMarks, x) && member(nextPixels[x]);
-        if (o && !inRun) stack.push_back({x, next});
-        inRun = o;
-        ++x;
+        for (; x <= wordEnd; ++x) {
+          const bool o = ((word >> (x & 63)) & 1u) == 0 && member(nextPixels[x]);
+          if (o && !inRun) stack.push_back({x, next});
+          inRun = o;
+        }
       }
     }
   }
@@ -101,6 +106,10 @@ void PaintRegion(QImage& image, const std::vector<Run>& runs, QRgb fill, FillPat
   const qsizetype stride = image.bytesPerLine();
   for (const Run& run : runs) {
     QRgb* line = reinterpret_cast<QRgb*>(bits + stride * run.y);
+    if (pattern == FillPattern::Solid) {
+      std::fill(line + run.left, line + run.right + 1, colour);
+      continue;
+    }
     for (int x = run.left; x <= run.right; ++x) {
       if (PatternPixel(pattern, x, run.y)) line[x] = colour;
     }
