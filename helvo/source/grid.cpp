@@ -121,6 +121,16 @@ class GridFrame {
   double LatLabel() const { return horizontal_ ? HELVO_LABEL_ALTITUDE : HELVO_LABEL_DEC; }
   bool Put(double v) { return AppendValue(list_, v); }
   bool Put(double x, double y) { return Put(x) && Put(y); }
+  // The same, with one look at the room left for a point that fits.
+  bool PutPoint(double x, double y) {
+    if (list_.count <= list_.capacity - 2) {
+      list_.values[list_.count] = x;
+      list_.values[list_.count + 1] = y;
+      list_.count += 2;
+      return true;
+    }
+    return Put(x, y);
+  }
 
   bool horizontal_;
   PointList& list_;
@@ -291,15 +301,15 @@ class FineLine {
   FineLine(GridFrame& frame, double labelLine, bool labelOnExit, double latitudeValue)
       : frame_(frame), labelLine_(labelLine), labelOnExit_(labelOnExit), lat_(latitudeValue) {}
 
-  bool Add(double lon, double lat) {
+  bool Add(const AngleTrig& lon, const AngleTrig& lat) {
     Sample s;
     frame_.Project(lon, lat, &s.x, &s.y);
     s.inside = frame_.Inside(s.x, s.y);
     if (s.inside) {
       if (havePrevious_ && !previous_.inside) {
-        if (!frame_.Put(previous_.x, previous_.y)) return false;
+        if (!frame_.PutPoint(previous_.x, previous_.y)) return false;
       }
-      if (!frame_.Put(s.x, s.y)) return false;
+      if (!frame_.PutPoint(s.x, s.y)) return false;
       Consider(s);
     } else if (havePrevious_ && previous_.inside) {
       if (labelOnExit_ && !exited_) {
@@ -565,11 +575,25 @@ int16_t FillFine(GridFrame& frame) {
     k = 4;
   }
 
+  // Every meridian is sampled at the same latitudes and every parallel at
+  // the same longitudes: their sines and cosines are taken once, as the
+  // library gives them (a horizontal grid converts the angles themselves).
+  const bool trig = !frame.horizontal_;
+  thread_local std::vector<AngleTrig> meridianLats, parallelLons;
+  meridianLats.clear();
+  parallelLons.clear();
+  auto kept = [trig](std::vector<AngleTrig>& sequence, size_t i, double angle) -> const AngleTrig& {
+    if (i == sequence.size()) sequence.push_back(TrigOf(angle, trig));
+    return sequence[i];
+  };
+
   auto meridian = [&](double lon) -> bool {
     FineLine line(frame, labelLine, false, 0);
-    for (double lat = minLat;; lat += d / k) {
+    const AngleTrig lonTrig = TrigOf(lon, trig);
+    size_t j = 0;
+    for (double lat = minLat;; lat += d / k, ++j) {
       const bool last = lat >= maxLat || lat >= kHalfPi;
-      if (!line.Add(lon, lat > kHalfPi ? kHalfPi : lat)) return false;
+      if (!line.Add(lonTrig, kept(meridianLats, j, lat > kHalfPi ? kHalfPi : lat))) return false;
       if (last) break;
     }
     const Candidate& label = line.Label();
@@ -602,19 +626,20 @@ int16_t FillFine(GridFrame& frame) {
   const double firstParallel = std::floor(minLat / d) * d;
   for (int j = 0; firstParallel + j * d <= maxLat; ++j) {
     const double lat = firstParallel + j * d;
+    const AngleTrig latTrig = TrigOf(lat, trig);
     FineLine line(frame, labelLine, true, lat);
     if (wrap) {
       for (int i = 0;; ++i) {
         double lon = start - i * r;
         const bool wrapped = lon < 0;
         if (wrapped) lon += kTwoPi;
-        if (!line.Add(lon, lat)) return -1;
+        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
         if (wrapped && lon < end) break;
       }
     } else {
       for (int i = 0;; ++i) {
         const double lon = start + i * (r / k);
-        if (!line.Add(lon, lat)) return -1;
+        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
         if (lon > end) break;
       }
     }
