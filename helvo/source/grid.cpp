@@ -100,6 +100,16 @@ class GridFrame {
     DirectionFromTrig(lon, lat, v);
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
   }
+  // The same for a fine grid's point, near the centre of a small chart.
+  void ProjectNear(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
+    if (horizontal_) {
+      Project(lon.angle, lat.angle, x, y);
+      return;
+    }
+    double v[3];
+    DirectionFromTrig(lon, lat, v);
+    projection_.ForwardVectorNear(v[0], v[1], v[2], x, y);
+  }
   // Projects a point, unless it is a point of an equatorial grid beyond the
   // circle that holds the frame (then false: outside without projecting
   // it). The direction serves both steps.
@@ -303,7 +313,7 @@ class FineLine {
 
   bool Add(const AngleTrig& lon, const AngleTrig& lat) {
     Sample s;
-    frame_.Project(lon, lat, &s.x, &s.y);
+    frame_.ProjectNear(lon, lat, &s.x, &s.y);
     s.inside = frame_.Inside(s.x, s.y);
     if (s.inside) {
       if (havePrevious_ && !previous_.inside) {
