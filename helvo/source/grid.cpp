@@ -458,15 +458,23 @@ class PlaneDirections {
   };
   Axis AlongX(double x) const { return {x * x, {x * p_[0], x * p_[1], x * p_[2]}}; }
   Axis AlongY(double y) const { return {y * y, {y * q_[0], y * q_[1], y * q_[2]}}; }
+  // The series to rho^9 and rho^8 where w = rho^2 is at most kShortSeries
+  // (what they leave out is below 3e-17 there), else to rho^15 and rho^14.
+  static constexpr double kShortSeries = 0.01;
+  template <bool kShort>
   void Direction(const Axis& x, const Axis& y, double v[3]) const {
     const double w = (x.square + y.square) * perUnit_ * perUnit_;
     // sin(rho) / rho and cos(rho) as polynomials in w = rho^2.
-    const double sinc =
-        1 + w * (-1.0 / 6 + w * (1.0 / 120 + w * (-1.0 / 5040 + w * (1.0 / 362880 +
-        w * (-1.0 / 39916800 + w * (1.0 / 6227020800 + w * (-1.0 / 1307674368000)))))));
-    const double cosine =
-        1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320 +
-        w * (-1.0 / 3628800 + w * (1.0 / 479001600 + w * (-1.0 / 87178291200)))))));
+    double sinc = 0, cosine = 0;
+    if constexpr (kShort) {
+      sinc = 1 + w * (-1.0 / 6 + w * (1.0 / 120 + w * (-1.0 / 5040 + w * (1.0 / 362880))));
+      cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320))));
+    } else {
+      sinc = 1 + w * (-1.0 / 6 + w * (1.0 / 120 + w * (-1.0 / 5040 + w * (1.0 / 362880 +
+             w * (-1.0 / 39916800 + w * (1.0 / 6227020800 + w * (-1.0 / 1307674368000)))))));
+      cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320 +
+               w * (-1.0 / 3628800 + w * (1.0 / 479001600 + w * (-1.0 / 87178291200)))))));
+    }
     const double f = sinc * perUnit_;
     v[0] = cosine * c_[0] + f * (x.along[0] + y.along[0]);
     v[1] = cosine * c_[1] + f * (x.along[1] + y.along[1]);
@@ -476,6 +484,43 @@ class PlaneDirections {
  private:
   double c_[3], p_[3], q_[3];
   double perUnit_ = 0;
+};
+
+// The z and the turn (TurnOrder) of every lattice point's direction, row
+// after row, with their smallest and largest (the turns' away from 0 h) and
+// the smallest |x| + |y|.
+struct LatticeDirections {
+  // A right ascension within about this (radians) of 0 h.
+  static constexpr double kNextToZeroHours = 1e-5;
+  static constexpr int kPoints = kLatticeSide * kLatticeSide;
+  double up[kPoints], turn[kPoints];
+  double lowestUp = 2, highestUp = -2, firstTurn = 5, lastTurn = -1, nearestPole = 2;
+
+  // False when a direction is not a number.
+  template <bool kShort>
+  bool Fill(const PlaneDirections& directions, const ChartGeometry& g) {
+    PlaneDirections::Axis columns[kLatticeSide];
+    for (int ix = 0; ix < kLatticeSide; ++ix) columns[ix] = directions.AlongX(LatticeX(g, ix));
+    double sum = 0;  // NaN if any is
+    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
+      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
+      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
+        double v[3];
+        directions.Direction<kShort>(columns[ix], row, v);
+        up[i] = v[2];
+        turn[i] = TurnOrder(v[0], v[1]);
+        sum += up[i] + turn[i];
+        lowestUp = std::min(lowestUp, up[i]);
+        highestUp = std::max(highestUp, up[i]);
+        nearestPole = std::min(nearestPole, std::fabs(v[0]) + std::fabs(v[1]));
+        if (turn[i] > kNextToZeroHours && turn[i] < 4 - kNextToZeroHours) {
+          firstTurn = std::min(firstTurn, turn[i]);
+          lastTurn = std::max(lastTurn, turn[i]);
+        }
+      }
+    }
+    return !std::isnan(sum);
+  }
 };
 
 }  // namespace
@@ -496,37 +541,20 @@ GridExtent FineEquatorialExtent() {
   const ChartGeometry& g = ChartState().geometry;
   const ChartProjection& projection = ChartProjection::OfLastChart();
   const PlaneDirections directions(projection);
-  if (!(g.centreRa >= 0 && g.centreRa <= 7) ||
-      !(directions.Distance(std::hypot(g.halfWidth, g.halfHeight)) <= PlaneDirections::kMaxDistance)) {
+  const double farthest = directions.Distance(std::hypot(g.halfWidth, g.halfHeight));
+  if (!(g.centreRa >= 0 && g.centreRa <= 7) || !(farthest <= PlaneDirections::kMaxDistance)) {
     return EquatorialExtentOfEveryPoint(projection, g);
   }
-  constexpr int kPoints = kLatticeSide * kLatticeSide;
-  double up[kPoints], turn[kPoints];
-  double lowestUp = 2, highestUp = -2, firstTurn = 5, lastTurn = -1, nearestPole = 2;
-  // A right ascension within about this (radians) of 0 h.
-  constexpr double kNextToZeroHours = 1e-5;
-  PlaneDirections::Axis columns[kLatticeSide];
-  for (int ix = 0; ix < kLatticeSide; ++ix) columns[ix] = directions.AlongX(LatticeX(g, ix));
-  for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
-    const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
-    for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
-      double v[3];
-      directions.Direction(columns[ix], row, v);
-      up[i] = v[2];
-      turn[i] = TurnOrder(v[0], v[1]);
-      // NaN fails every test and leaves the bounds unset.
-      if (!(turn[i] >= 0 && turn[i] <= 4 && std::fabs(up[i]) <= 1.5)) {
-        return EquatorialExtentOfEveryPoint(projection, g);
-      }
-      lowestUp = std::min(lowestUp, up[i]);
-      highestUp = std::max(highestUp, up[i]);
-      nearestPole = std::min(nearestPole, std::fabs(v[0]) + std::fabs(v[1]));
-      if (turn[i] > kNextToZeroHours && turn[i] < 4 - kNextToZeroHours) {
-        firstTurn = std::min(firstTurn, turn[i]);
-        lastTurn = std::max(lastTurn, turn[i]);
-      }
-    }
-  }
+  LatticeDirections lattice;
+  const bool found = farthest * farthest <= PlaneDirections::kShortSeries
+                         ? lattice.Fill<true>(directions, g)
+                         : lattice.Fill<false>(directions, g);
+  if (!found) return EquatorialExtentOfEveryPoint(projection, g);
+  const double* up = lattice.up;
+  const double* turn = lattice.turn;
+  const double lowestUp = lattice.lowestUp, highestUp = lattice.highestUp;
+  const double firstTurn = lattice.firstTurn, lastTurn = lattice.lastTurn;
+  const double nearestPole = lattice.nearestPole;
   if (nearestPole < 0.01) return EquatorialExtentOfEveryPoint(projection, g);
   constexpr double kUpMargin = 1e-8;
   const double turnMargin = 1e-8 + 1e-8 / nearestPole;
