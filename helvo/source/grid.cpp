@@ -90,7 +90,9 @@ class GridFrame {
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
   }
   // The same with the sines and cosines of both angles given (an
-  // equatorial grid's; a horizontal one takes the angles).
+  // equatorial grid's; a horizontal one takes the angles); kNear for the
+  // points of a fine grid, near the centre of a small chart.
+  template <bool kNear = false>
   void Project(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
     if (horizontal_) {
       Project(lon.angle, lat.angle, x, y);
@@ -98,17 +100,11 @@ class GridFrame {
     }
     double v[3];
     DirectionFromTrig(lon, lat, v);
-    projection_.ForwardVector(v[0], v[1], v[2], x, y);
-  }
-  // The same for a fine grid's point, near the centre of a small chart.
-  void ProjectNear(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
-    if (horizontal_) {
-      Project(lon.angle, lat.angle, x, y);
-      return;
+    if constexpr (kNear) {
+      projection_.ForwardVectorNear(v[0], v[1], v[2], x, y);
+    } else {
+      projection_.ForwardVector(v[0], v[1], v[2], x, y);
     }
-    double v[3];
-    DirectionFromTrig(lon, lat, v);
-    projection_.ForwardVectorNear(v[0], v[1], v[2], x, y);
   }
   // Projects a point, unless it is a point of an equatorial grid beyond the
   // circle that holds the frame (then false: outside without projecting
@@ -313,7 +309,7 @@ class FineLine {
 
   bool Add(const AngleTrig& lon, const AngleTrig& lat) {
     Sample s;
-    frame_.ProjectNear(lon, lat, &s.x, &s.y);
+    frame_.Project<true>(lon, lat, &s.x, &s.y);
     s.inside = frame_.Inside(s.x, s.y);
     if (s.inside) {
       if (havePrevious_ && !previous_.inside) {
