@@ -26,8 +26,19 @@ struct Listing {
   // are not there. (A listing read within the same tick of the clock as a
   // change could miss a name added in that tick.)
   bool settled = false;
+  uint64_t checkedInRound = 0;     // the LookupRound that last checked it
   std::vector<std::string> names;  // sorted, so that lookups are repeatable
 };
+
+// The open LookupRound of this thread (0: none) and how deep rounds nest.
+struct Rounds {
+  uint64_t last = 0, open = 0;
+  int depth = 0;
+};
+Rounds& ThreadRounds() {
+  thread_local Rounds rounds;
+  return rounds;
+}
 
 // Two seconds: the coarsest file times kept (FAT's).
 constexpr int64_t kSettledNanoseconds = 2'000'000'000;
@@ -72,18 +83,22 @@ bool PathExists(const std::string& path) {
 // read again once when a listing taken too soon after a change can be
 // settled).
 const Listing* ListFolderEntry(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto& cache = FolderCache();
   auto it = cache.find(folder);
+  const uint64_t round = ThreadRounds().open;
+  if (round != 0 && it != cache.end() && it->second.checkedInRound == round) return &it->second;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (it != cache.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
       it->second.modified.tv_nsec == st.st_mtim.tv_nsec &&
       (it->second.settled || !SettledSince(st.st_mtim))) {
+    it->second.checkedInRound = round;
     return &it->second;
   }
   Listing listing;
   listing.modified = st.st_mtim;
   listing.settled = SettledSince(st.st_mtim);
+  listing.checkedInRound = round;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return nullptr;
   while (const dirent* entry = ::readdir(dir)) {
@@ -257,6 +272,16 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) 
 }
 
 void ClearLookupCache() { FolderCache().clear(); }
+
+LookupRound::LookupRound() {
+  Rounds& rounds = ThreadRounds();
+  if (rounds.depth++ == 0) rounds.open = ++rounds.last;
+}
+
+LookupRound::~LookupRound() {
+  Rounds& rounds = ThreadRounds();
+  if (--rounds.depth == 0) rounds.open = 0;
+}
 
 namespace {
 

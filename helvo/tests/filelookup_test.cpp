@@ -181,6 +181,28 @@ TEST_F(LookupFolder, ANameFoundFoldedFollowsTheFolderAsItChanges) {
   EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "");
 }
 
+// Inside a round the folder is looked at once, so a change made during the
+// round may go unseen there; once the outermost round is over, every change
+// is seen again, also by a round that follows.
+TEST_F(LookupFolder, ARoundTakesTheFolderAsItWasOnlyWhileItLasts) {
+  {
+    const helvo::LookupRound round;
+    EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+    {
+      const helvo::LookupRound inner;
+      EXPECT_EQ(ContentOpened(Root(), "HELVO.S00"), "sao");
+    }
+    EXPECT_EQ(ContentOpened(Root(), "USNO/zone0001.cat"), "zone");
+  }
+  fs::rename(root_ / "Helvo.s00", root_ / "HELVO.s00");
+  Touch(root_ / "Usno" / "zone0001.cat", "exact");
+  EXPECT_EQ(ContentOpened(Root(), "Helvo.S00"), "sao");
+  const helvo::LookupRound round;
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+  EXPECT_EQ(ContentOpened(Root(), "USNO/zone0001.cat"), "exact");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "HELVO.S00"), Root() + "/HELVO.s00");
+}
+
 struct PathCase {
   const char* name;
   const char* relative;  // appended to the folder; "" is the folder itself
