@@ -525,14 +525,15 @@ struct LatticeDirections {
 // without converting it: the declination grows with the vector's z and the
 // right ascension with its turn about the pole. Only the points that may
 // hold an extreme are converted with InverseQuick: those within a margin of
-// the smallest or largest z or turn, and those next to 0 h, where the right
-// ascension that InverseQuick gives (0..2 pi with the library's pi) may
-// fall on either end; so the smallest and largest turn are taken away from
-// 0 h. The margins (1e-8 in z and of a turn's quarter, more
-// near a pole) are far above the directions' 1e-9, so the values are those
-// of converting every point. Charts the bounds were not made for (a frame
-// reaching farther than 0.6 rad from its centre, within 0.01 rad of a pole,
-// a centre not in 0..7 rad) convert every point.
+// the smallest or largest z or turn. Next to 0 h the right ascension that
+// InverseQuick gives (0..2 pi with the library's pi) may fall on either
+// end, so the smallest and largest turn are taken from the other points,
+// and the points next to 0 h always lie below the one or above the other.
+// The margins (1e-8 in z and in the turn, more near a pole) are far above
+// the directions' 1e-9, so the values are those of converting every point.
+// Charts the bounds were not made for (a frame reaching farther than 0.6
+// rad from its centre, a point within 0.01 rad of a pole, a centre not in
+// 0..7 rad, a direction that is not a number) convert every point.
 GridExtent FineEquatorialExtent() {
   const ChartGeometry& g = ChartState().geometry;
   const ChartProjection& projection = ChartProjection::OfLastChart();
@@ -558,7 +559,6 @@ GridExtent FineEquatorialExtent() {
   for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
     for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
       const bool latCandidate = up[i] <= lowestUp + kUpMargin || up[i] >= highestUp - kUpMargin;
-      // (The points next to 0 h lie below the first turn or above the last.)
       const bool lonCandidate = turn[i] <= firstTurn + turnMargin || turn[i] >= lastTurn - turnMargin;
       if (!latCandidate && !lonCandidate) continue;
       double lon = 0, lat = 0;
