@@ -3,6 +3,7 @@
 #include <string>
 
 #include "coordinates.h"
+#include "filelookup.h"
 #include "fills.h"
 #include "helvo.h"
 
@@ -155,6 +156,8 @@ int16_t ComputeChart(ChartParameters* params, double siderealTime, double epoch,
                      const ObservingSite* site, DrawnObject* objects, double* grid,
                      double* constellations, double* horizon, double* milkyWay) {
   ListsReleaser releaser;
+  // The catalogue folder is looked at once for all the files of the chart.
+  const LookupRound lookupRound;
   ChartLists& lists = Lists();
   lists.errorLine = &params->errorLine;
   lists.errorPath = params->errorPath;

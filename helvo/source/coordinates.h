@@ -40,6 +40,10 @@ class ChartProjection {
   // The same from a direction vector of the equator and equinox of the
   // catalogues (any length above 0), without its angles.
   void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
+  // The same value for loops whose points lie mostly near the centre (a
+  // small chart's grid): the arctangent of a distance under 1/32 rad by its
+  // series alone, as ArcTangent2 takes it there, without its other steps.
+  void ForwardVectorNear(double vx, double vy, double vz, double* x, double* y) const;
   // The cosine of the distance from the centre, exactly as ForwardFromTrig
   // computes it from the same sines and cosines.
   double CosDistanceFromTrig(double cosH, double sinD, double cosD) const {
@@ -61,6 +65,8 @@ class ChartProjection {
 
  private:
   void ForwardAtAntipode(double ra, double dec, double* x, double* y) const;
+  template <bool kNear>
+  void ForwardVectorWith(double vx, double vy, double vz, double* x, double* y) const;
   template <bool kOwnTrig>
   void InverseWith(double x, double y, double* ra, double* dec) const;
 
@@ -189,6 +195,17 @@ inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double si
 
 inline void ChartProjection::ForwardVector(double vx, double vy, double vz, double* x,
                                            double* y) const {
+  ForwardVectorWith<false>(vx, vy, vz, x, y);
+}
+
+inline void ChartProjection::ForwardVectorNear(double vx, double vy, double vz, double* x,
+                                               double* y) const {
+  ForwardVectorWith<true>(vx, vy, vz, x, y);
+}
+
+template <bool kNear>
+inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, double* x,
+                                               double* y) const {
   // cos Dec sin H, cos Dec cos H and sin Dec times the vector's length,
   // which cancels in the direction and in the arctangent of the distance.
   const double sinH = sinCentreRa_ * vx - cosCentreRa_ * vy;
@@ -202,7 +219,20 @@ inline void ChartProjection::ForwardVector(double vx, double vy, double vz, doub
     Forward(std::atan2(vy, vx), n > 0 ? std::asin(vz / n) : 0.0, x, y);
     return;
   }
-  const double k = toPlane_ * (ArcTangent2(s, z) + kPiExcess / 2) / s;
+  double distance = 0;
+  if constexpr (kNear) {
+    // ArcTangent2's own steps for 0 < s <= z in its range: t = s / z below
+    // 1/32 (its sixteenth 0) is the series of t.
+    const double t = s / z;
+    if (z >= 1e-290 && z <= 1e290 && s <= z && static_cast<int>(t * 16 + 0.5) == 0) {
+      distance = ArcTangentSeries(t);
+    } else {
+      distance = ArcTangent2(s, z);
+    }
+  } else {
+    distance = ArcTangent2(s, z);
+  }
+  const double k = toPlane_ * (distance + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }

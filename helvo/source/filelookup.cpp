@@ -6,10 +6,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "helvo.h"
@@ -19,8 +21,35 @@ namespace {
 
 struct Listing {
   struct timespec modified {};
+  // Read at least kSettled after the folder's last change: any later change
+  // gives the folder a later time, so the listing also tells which names
+  // are not there. (A listing read within the same tick of the clock as a
+  // change could miss a name added in that tick.)
+  bool settled = false;
+  uint64_t checkedInRound = 0;     // the LookupRound that last checked it
   std::vector<std::string> names;  // sorted, so that lookups are repeatable
 };
+
+// The open LookupRound of this thread (0: none) and how deep rounds nest.
+struct Rounds {
+  uint64_t last = 0, open = 0;
+  int depth = 0;
+};
+Rounds& ThreadRounds() {
+  thread_local Rounds rounds;
+  return rounds;
+}
+
+// Two seconds: the coarsest file times kept (FAT's).
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+bool SettledSince(const struct timespec& modified) {
+  struct timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
+  const int64_t gap = (static_cast<int64_t>(now.tv_sec) - modified.tv_sec) * 1'000'000'000 +
+                      (now.tv_nsec - modified.tv_nsec);
+  return gap >= kSettledNanoseconds;
+}
 
 // Per thread: a parse may resolve its file on a worker thread while the
 // window's thread opens catalogues.
@@ -50,20 +79,28 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The names of a folder, from the cache while the folder is unchanged.
-const std::vector<std::string>* ListFolder(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+// The listing of a folder, from the cache while the folder is unchanged (and
+// read again once when a listing taken too soon after a change can be
+// settled).
+const Listing* ListFolderEntry(const std::string& folder) {
   auto& cache = FolderCache();
   auto it = cache.find(folder);
+  const uint64_t round = ThreadRounds().open;
+  if (round != 0 && it != cache.end() && it->second.checkedInRound == round) return &it->second;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (it != cache.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
-      it->second.modified.tv_nsec == st.st_mtim.tv_nsec) {
-    return &it->second.names;
+      it->second.modified.tv_nsec == st.st_mtim.tv_nsec &&
+      (it->second.settled || !SettledSince(st.st_mtim))) {
+    it->second.checkedInRound = round;
+    return &it->second;
   }
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return nullptr;
   Listing listing;
   listing.modified = st.st_mtim;
+  listing.settled = SettledSince(st.st_mtim);
+  listing.checkedInRound = round;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return nullptr;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") listing.names.emplace_back(name);
@@ -72,7 +109,12 @@ const std::vector<std::string>* ListFolder(const std::string& folder) {
   std::sort(listing.names.begin(), listing.names.end());
   auto& slot = cache[folder];
   slot = std::move(listing);
-  return &slot.names;
+  return &slot;
+}
+
+const std::vector<std::string>* ListFolder(const std::string& folder) {
+  const Listing* listing = ListFolderEntry(folder);
+  return listing != nullptr ? &listing->names : nullptr;
 }
 
 // The folder to list for a prefix of resolved components.
@@ -168,26 +210,44 @@ namespace {
 // The descriptor of the file `ResolvePath` would give for `wanted`, with
 // fewer system calls on the two common ways: the name exists as written
 // (one open), or its folder exists as written and only the last name
-// differs in case (the open that fails, then the folder's cached listing).
-// Anything else takes the whole resolution.
+// differs in case (the open that fails, then the folder's cached listing;
+// once that listing is settled, the listing alone for a name found so
+// before). Anything else takes the whole resolution.
 int OpenPath(const std::string& wanted) {
+  // The names last found by their case-folded match, per thread as the
+  // listings are.
+  thread_local std::set<std::string> foundFolded;
+  const size_t slash = wanted.rfind('/');
+  const bool leafOnly = slash != std::string::npos && slash > 0 && slash + 1 < wanted.size();
+  const std::string parent = leafOnly ? wanted.substr(0, slash) : std::string();
+  const std::string_view leaf =
+      leafOnly ? std::string_view(wanted).substr(slash + 1) : std::string_view();
+  const bool plainLeaf = leafOnly && leaf != "." && leaf != "..";
+  auto foldedMatch = [&leaf](const std::vector<std::string>& names) {
+    return std::find_if(names.begin(), names.end(),
+                        [leaf](const std::string& n) { return EqualFolded(n, leaf); });
+  };
+  if (plainLeaf && foundFolded.count(wanted) != 0) {
+    const Listing* listing = ListFolderEntry(parent);
+    if (listing != nullptr && listing->settled &&
+        !std::binary_search(listing->names.begin(), listing->names.end(), leaf)) {
+      auto match = foldedMatch(listing->names);
+      if (match != listing->names.end()) return ::open(Append(parent, *match).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+  }
   const int fd = ::open(wanted.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) return fd;
-  if (errno == ENOENT) {
+  if (fd >= 0) {
+    foundFolded.erase(wanted);
+    return fd;
+  }
+  if (errno == ENOENT && plainLeaf) {
     // No such path: every folder of it that exists as written resolves to
     // itself, so only the last name is looked up without regard to case.
-    const size_t slash = wanted.rfind('/');
-    if (slash != std::string::npos && slash > 0 && slash + 1 < wanted.size()) {
-      const std::string parent = wanted.substr(0, slash);
-      const std::string_view leaf(wanted.data() + slash + 1, wanted.size() - slash - 1);
-      if (leaf != "." && leaf != "..") {
-        if (const std::vector<std::string>* names = ListFolder(parent)) {
-          auto match = std::find_if(names->begin(), names->end(),
-                                    [leaf](const std::string& n) { return EqualFolded(n, leaf); });
-          if (match == names->end()) return -1;
-          return ::open(Append(parent, *match).c_str(), O_RDONLY | O_CLOEXEC);
-        }
-      }
+    if (const std::vector<std::string>* names = ListFolder(parent)) {
+      auto match = foldedMatch(*names);
+      if (match == names->end()) return -1;
+      foundFolded.insert(wanted);
+      return ::open(Append(parent, *match).c_str(), O_RDONLY | O_CLOEXEC);
     }
   }
   const std::string path = ResolveFullPath(wanted);
@@ -212,6 +272,16 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size) 
 }
 
 void ClearLookupCache() { FolderCache().clear(); }
+
+LookupRound::LookupRound() {
+  Rounds& rounds = ThreadRounds();
+  if (rounds.depth++ == 0) rounds.open = ++rounds.last;
+}
+
+LookupRound::~LookupRound() {
+  Rounds& rounds = ThreadRounds();
+  if (--rounds.depth == 0) rounds.open = 0;
+}
 
 namespace {
 

@@ -28,6 +28,18 @@ int OpenResolved(std::string_view folder, std::string_view name, int64_t* size);
 // Forgets the cached folder listings (tests, and after the program writes files).
 void ClearLookupCache();
 
+// One computation's file opens, taken as one state of the folders: while a
+// round is open on this thread, a folder's cached listing is checked against
+// the folder (one stat) at its first use in the round only. Rounds nest; the
+// outermost one ends the checking.
+class LookupRound {
+ public:
+  LookupRound();
+  ~LookupRound();
+  LookupRound(const LookupRound&) = delete;
+  LookupRound& operator=(const LookupRound&) = delete;
+};
+
 // The identity of a file's content as far as the system tells it: device,
 // inode, size and modification time. A file read once and kept is read again
 // when its identity changes.

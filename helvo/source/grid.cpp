@@ -90,7 +90,9 @@ class GridFrame {
     projection_.ForwardVector(v[0], v[1], v[2], x, y);
   }
   // The same with the sines and cosines of both angles given (an
-  // equatorial grid's; a horizontal one takes the angles).
+  // equatorial grid's; a horizontal one takes the angles); kNear for the
+  // points of a fine grid, near the centre of a small chart.
+  template <bool kNear = false>
   void Project(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
     if (horizontal_) {
       Project(lon.angle, lat.angle, x, y);
@@ -98,7 +100,11 @@ class GridFrame {
     }
     double v[3];
     DirectionFromTrig(lon, lat, v);
-    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+    if constexpr (kNear) {
+      projection_.ForwardVectorNear(v[0], v[1], v[2], x, y);
+    } else {
+      projection_.ForwardVector(v[0], v[1], v[2], x, y);
+    }
   }
   // Projects a point, unless it is a point of an equatorial grid beyond the
   // circle that holds the frame (then false: outside without projecting
@@ -121,6 +127,16 @@ class GridFrame {
   double LatLabel() const { return horizontal_ ? HELVO_LABEL_ALTITUDE : HELVO_LABEL_DEC; }
   bool Put(double v) { return AppendValue(list_, v); }
   bool Put(double x, double y) { return Put(x) && Put(y); }
+  // The same, with one look at the room left for a point that fits.
+  bool PutPoint(double x, double y) {
+    if (list_.count <= list_.capacity - 2) {
+      list_.values[list_.count] = x;
+      list_.values[list_.count + 1] = y;
+      list_.count += 2;
+      return true;
+    }
+    return Put(x, y);
+  }
 
   bool horizontal_;
   PointList& list_;
@@ -291,15 +307,15 @@ class FineLine {
   FineLine(GridFrame& frame, double labelLine, bool labelOnExit, double latitudeValue)
       : frame_(frame), labelLine_(labelLine), labelOnExit_(labelOnExit), lat_(latitudeValue) {}
 
-  bool Add(double lon, double lat) {
+  bool Add(const AngleTrig& lon, const AngleTrig& lat) {
     Sample s;
-    frame_.Project(lon, lat, &s.x, &s.y);
+    frame_.Project<true>(lon, lat, &s.x, &s.y);
     s.inside = frame_.Inside(s.x, s.y);
     if (s.inside) {
       if (havePrevious_ && !previous_.inside) {
-        if (!frame_.Put(previous_.x, previous_.y)) return false;
+        if (!frame_.PutPoint(previous_.x, previous_.y)) return false;
       }
-      if (!frame_.Put(s.x, s.y)) return false;
+      if (!frame_.PutPoint(s.x, s.y)) return false;
       Consider(s);
     } else if (havePrevious_ && previous_.inside) {
       if (labelOnExit_ && !exited_) {
@@ -331,6 +347,233 @@ class FineLine {
   Candidate label_;
 };
 
+// The fine grid's extent comes from a lattice of 21 x 21 plane points over
+// the frame, corners and edges included.
+constexpr int kLatticeSide = 21;
+double LatticeX(const ChartGeometry& g, int ix) { return -g.halfWidth + ix * g.halfWidth / 10.0; }
+double LatticeY(const ChartGeometry& g, int iy) { return -g.halfHeight + iy * g.halfHeight / 10.0; }
+
+// The smallest and largest of each angle over the lattice, in the order the
+// points are met (rows from the bottom, each from the left).
+class ExtentOfPoints {
+ public:
+  void Add(double lon, double lat) {
+    if (first_) {
+      extent_ = {lon, lon, lat, lat};
+      first_ = false;
+      return;
+    }
+    if (lon < extent_.minLon) extent_.minLon = lon;
+    else if (lon > extent_.maxLon) extent_.maxLon = lon;
+    if (lat < extent_.minLat) extent_.minLat = lat;
+    else if (lat > extent_.maxLat) extent_.maxLat = lat;
+  }
+  const GridExtent& Extent() const { return extent_; }
+
+ private:
+  bool first_ = true;
+  GridExtent extent_;
+};
+
+GridExtent HorizontalLatticeExtent() {
+  const LastChartState& state = ChartState();
+  const ChartGeometry& g = state.geometry;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
+  ExtentOfPoints extent;
+  for (int iy = 0; iy < kLatticeSide; ++iy) {
+    for (int ix = 0; ix < kLatticeSide; ++ix) {
+      double ra = 0, dec = 0, lon = 0, lat = 0;
+      projection.Inverse(LatticeX(g, ix), LatticeY(g, iy), &ra, &dec);
+      Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
+      extent.Add(lon, lat);
+    }
+  }
+  return extent.Extent();
+}
+
+// Every lattice point converted with InverseQuick.
+GridExtent EquatorialExtentOfEveryPoint(const ChartProjection& projection, const ChartGeometry& g) {
+  ExtentOfPoints extent;
+  for (int iy = 0; iy < kLatticeSide; ++iy) {
+    for (int ix = 0; ix < kLatticeSide; ++ix) {
+      double lon = 0, lat = 0;
+      projection.InverseQuick(LatticeX(g, ix), LatticeY(g, iy), &lon, &lat);
+      extent.Add(lon, lat);
+    }
+  }
+  return extent.Extent();
+}
+
+// A number that grows with the direction's angle from +x toward +y, from 0
+// to 4 over a turn (each quarter from |x| and |y| alone), or NaN for no
+// direction. It changes by at most the angle's change.
+double TurnOrder(double x, double y) {
+  const double t = y / (std::fabs(x) + std::fabs(y));
+  if (x >= 0) return y >= 0 ? t : 4 + t;
+  return 2 - t;
+}
+
+// Directions of plane points as unit vectors of the equator and equinox,
+// without a sine or cosine per point: the point at radius n lies at
+// cos(rho) C + sin(rho) / n (x P + y Q) with rho = n field / 2 (the centre
+// C, the plane's axes P and Q turned and mirrored as the projection turns
+// them), sin and cos by their Taylor series to rho^15 and rho^14. While rho
+// is at most kMaxDistance the series leave out less than 1e-16; the
+// projection's distance carries a constant 2e-10 rad from the library's pi,
+// left out here. So each component is within 1e-9 of InverseQuick's
+// direction (a million random frames: at most 3.6e-10 in the sum of the
+// three).
+class PlaneDirections {
+ public:
+  static constexpr double kMaxDistance = 0.6;
+  explicit PlaneDirections(const ChartProjection& projection) {
+    const double sinA = std::sin(projection.centreRa()), cosA = std::cos(projection.centreRa());
+    const double sinD = std::sin(projection.centreDec()), cosD = std::cos(projection.centreDec());
+    const double turn = projection.rotation() - kHalfPiExcess;
+    const double sinR = std::sin(turn), cosR = std::cos(turn);
+    const double mirrorX = (projection.mirror() & 1) != 0 ? -1.0 : 1.0;
+    const double mirrorY = (projection.mirror() & 2) != 0 ? -1.0 : 1.0;
+    // Toward the south and the east of the centre, in the equator's frame.
+    const double south[3] = {cosA * sinD, sinA * sinD, -cosD};
+    const double east[3] = {sinA, -cosA, 0};
+    for (int k = 0; k < 3; ++k) {
+      p_[k] = mirrorX * (sinR * south[k] + cosR * east[k]);
+      q_[k] = mirrorY * (sinR * east[k] - cosR * south[k]);
+    }
+    c_[0] = cosA * cosD;
+    c_[1] = sinA * cosD;
+    c_[2] = sinD;
+    perUnit_ = projection.field() / kPi * kHalfPi;
+  }
+  // The distance from the centre of a plane point at radius n.
+  double Distance(double n) const { return n * perUnit_; }
+  // A plane coordinate's share of a direction: its square and x P (or y Q).
+  struct Axis {
+    double square = 0;
+    double along[3] = {0, 0, 0};
+  };
+  Axis AlongX(double x) const { return {x * x, {x * p_[0], x * p_[1], x * p_[2]}}; }
+  Axis AlongY(double y) const { return {y * y, {y * q_[0], y * q_[1], y * q_[2]}}; }
+  // The series to rho^9 and rho^8 where w = rho^2 is at most kShortSeries
+  // (what they leave out is below 3e-17 there), else to rho^15 and rho^14.
+  static constexpr double kShortSeries = 0.01;
+  template <bool kShort>
+  void Direction(const Axis& x, const Axis& y, double v[3]) const {
+    const double w = (x.square + y.square) * perUnit_ * perUnit_;
+    // sin(rho) / rho and cos(rho) as polynomials in w = rho^2.
+    double sinc = 0, cosine = 0;
+    if constexpr (kShort) {
+      sinc = 1 + w * (-1.0 / 6 + w * (1.0 / 120 + w * (-1.0 / 5040 + w * (1.0 / 362880))));
+      cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320))));
+    } else {
+      sinc = 1 + w * (-1.0 / 6 + w * (1.0 / 120 + w * (-1.0 / 5040 + w * (1.0 / 362880 +
+             w * (-1.0 / 39916800 + w * (1.0 / 6227020800 + w * (-1.0 / 1307674368000)))))));
+      cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320 +
+               w * (-1.0 / 3628800 + w * (1.0 / 479001600 + w * (-1.0 / 87178291200)))))));
+    }
+    const double f = sinc * perUnit_;
+    v[0] = cosine * c_[0] + f * (x.along[0] + y.along[0]);
+    v[1] = cosine * c_[1] + f * (x.along[1] + y.along[1]);
+    v[2] = cosine * c_[2] + f * (x.along[2] + y.along[2]);
+  }
+
+ private:
+  double c_[3], p_[3], q_[3];
+  double perUnit_ = 0;
+};
+
+// The z and the turn (TurnOrder) of every lattice point's direction, row
+// after row, with their smallest and largest (the turns' away from 0 h) and
+// the smallest |x| + |y|.
+struct LatticeDirections {
+  // A right ascension within about this (radians) of 0 h.
+  static constexpr double kNextToZeroHours = 1e-5;
+  static constexpr int kPoints = kLatticeSide * kLatticeSide;
+  double up[kPoints], turn[kPoints];
+  double lowestUp = 2, highestUp = -2, firstTurn = 5, lastTurn = -1, nearestPole = 2;
+
+  // False when a direction is not a number.
+  template <bool kShort>
+  bool Fill(const PlaneDirections& directions, const ChartGeometry& g) {
+    PlaneDirections::Axis columns[kLatticeSide];
+    for (int ix = 0; ix < kLatticeSide; ++ix) columns[ix] = directions.AlongX(LatticeX(g, ix));
+    double sum = 0;  // NaN if any is
+    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
+      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
+      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
+        double v[3];
+        directions.Direction<kShort>(columns[ix], row, v);
+        up[i] = v[2];
+        turn[i] = TurnOrder(v[0], v[1]);
+        sum += up[i] + turn[i];
+        lowestUp = std::min(lowestUp, up[i]);
+        highestUp = std::max(highestUp, up[i]);
+        nearestPole = std::min(nearestPole, std::fabs(v[0]) + std::fabs(v[1]));
+        if (turn[i] > kNextToZeroHours && turn[i] < 4 - kNextToZeroHours) {
+          firstTurn = std::min(firstTurn, turn[i]);
+          lastTurn = std::max(lastTurn, turn[i]);
+        }
+      }
+    }
+    return !std::isnan(sum);
+  }
+};
+
+}  // namespace
+
+// The extremes over the lattice, found from each point's direction (above)
+// without converting it: the declination grows with the vector's z and the
+// right ascension with its turn about the pole. Only the points that may
+// hold an extreme are converted with InverseQuick: those within a margin of
+// the smallest or largest z or turn. Next to 0 h the right ascension that
+// InverseQuick gives (0..2 pi with the library's pi) may fall on either
+// end, so the smallest and largest turn are taken from the other points,
+// and the points next to 0 h always lie below the one or above the other.
+// The margins (1e-8 in z and in the turn, more near a pole) are far above
+// the directions' 1e-9, so the values are those of converting every point.
+// Charts the bounds were not made for (a frame reaching farther than 0.6
+// rad from its centre, a point within 0.01 rad of a pole, a centre not in
+// 0..7 rad, a direction that is not a number) convert every point.
+GridExtent FineEquatorialExtent() {
+  const ChartGeometry& g = ChartState().geometry;
+  const ChartProjection& projection = ChartProjection::OfLastChart();
+  const PlaneDirections directions(projection);
+  const double farthest = directions.Distance(std::hypot(g.halfWidth, g.halfHeight));
+  if (!(g.centreRa >= 0 && g.centreRa <= 7) || !(farthest <= PlaneDirections::kMaxDistance)) {
+    return EquatorialExtentOfEveryPoint(projection, g);
+  }
+  LatticeDirections lattice;
+  const bool found = farthest * farthest <= PlaneDirections::kShortSeries
+                         ? lattice.Fill<true>(directions, g)
+                         : lattice.Fill<false>(directions, g);
+  if (!found) return EquatorialExtentOfEveryPoint(projection, g);
+  const double* up = lattice.up;
+  const double* turn = lattice.turn;
+  const double lowestUp = lattice.lowestUp, highestUp = lattice.highestUp;
+  const double firstTurn = lattice.firstTurn, lastTurn = lattice.lastTurn;
+  const double nearestPole = lattice.nearestPole;
+  if (nearestPole < 0.01) return EquatorialExtentOfEveryPoint(projection, g);
+  constexpr double kUpMargin = 1e-8;
+  const double turnMargin = 1e-8 + 1e-8 / nearestPole;
+  ExtentOfPoints lonExtent, latExtent;
+  for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
+    for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
+      const bool latCandidate = up[i] <= lowestUp + kUpMargin || up[i] >= highestUp - kUpMargin;
+      const bool lonCandidate = turn[i] <= firstTurn + turnMargin || turn[i] >= lastTurn - turnMargin;
+      if (!latCandidate && !lonCandidate) continue;
+      double lon = 0, lat = 0;
+      projection.InverseQuick(LatticeX(g, ix), LatticeY(g, iy), &lon, &lat);
+      if (lonCandidate) lonExtent.Add(lon, lon);
+      if (latCandidate) latExtent.Add(lat, lat);
+    }
+  }
+  const GridExtent& lons = lonExtent.Extent();
+  const GridExtent& lats = latExtent.Extent();
+  return {lons.minLon, lons.maxLon, lats.minLat, lats.maxLat};
+}
+
+namespace {
+
 int16_t FillFine(GridFrame& frame) {
   const LastChartState& state = frame.state_;
   const ChartGeometry& g = state.geometry;
@@ -338,31 +581,9 @@ int16_t FillFine(GridFrame& frame) {
   const double labelLine = (state.fullFieldVisible != 0 ? 0.9 : 0.5) * g.halfHeight;
   const double centre = frame.horizontal_ ? state.centreAltitude : g.centreDec;
 
-  const ChartProjection& projection = ChartProjection::OfLastChart();
-  double minLon = 0, maxLon = 0, minLat = 0, maxLat = 0;
-  for (int iy = 0; iy <= 20; ++iy) {
-    const double y = -g.halfHeight + iy * g.halfHeight / 10.0;
-    for (int ix = 0; ix <= 20; ++ix) {
-      const double x = -g.halfWidth + ix * g.halfWidth / 10.0;
-      double lon, lat;
-      if (frame.horizontal_) {
-        double ra = 0, dec = 0;
-        projection.Inverse(x, y, &ra, &dec);
-        Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
-      } else {
-        projection.InverseQuick(x, y, &lon, &lat);
-      }
-      if (ix == 0 && iy == 0) {
-        minLon = maxLon = lon;
-        minLat = maxLat = lat;
-        continue;
-      }
-      if (lon < minLon) minLon = lon;
-      else if (lon > maxLon) maxLon = lon;
-      if (lat < minLat) minLat = lat;
-      else if (lat > maxLat) maxLat = lat;
-    }
-  }
+  const GridExtent extent = frame.horizontal_ ? HorizontalLatticeExtent() : FineEquatorialExtent();
+  const double minLon = extent.minLon, maxLon = extent.maxLon;
+  const double minLat = extent.minLat, maxLat = extent.maxLat;
 
   double start = minLon, end = maxLon, span = maxLon - minLon;
   bool wrap = false;
@@ -388,11 +609,25 @@ int16_t FillFine(GridFrame& frame) {
     k = 4;
   }
 
+  // Every meridian is sampled at the same latitudes and every parallel at
+  // the same longitudes: their sines and cosines are taken once, as the
+  // library gives them (a horizontal grid converts the angles themselves).
+  const bool trig = !frame.horizontal_;
+  thread_local std::vector<AngleTrig> meridianLats, parallelLons;
+  meridianLats.clear();
+  parallelLons.clear();
+  auto kept = [trig](std::vector<AngleTrig>& sequence, size_t i, double angle) -> const AngleTrig& {
+    if (i == sequence.size()) sequence.push_back(TrigOf(angle, trig));
+    return sequence[i];
+  };
+
   auto meridian = [&](double lon) -> bool {
     FineLine line(frame, labelLine, false, 0);
-    for (double lat = minLat;; lat += d / k) {
+    const AngleTrig lonTrig = TrigOf(lon, trig);
+    size_t j = 0;
+    for (double lat = minLat;; lat += d / k, ++j) {
       const bool last = lat >= maxLat || lat >= kHalfPi;
-      if (!line.Add(lon, lat > kHalfPi ? kHalfPi : lat)) return false;
+      if (!line.Add(lonTrig, kept(meridianLats, j, lat > kHalfPi ? kHalfPi : lat))) return false;
       if (last) break;
     }
     const Candidate& label = line.Label();
@@ -425,19 +660,20 @@ int16_t FillFine(GridFrame& frame) {
   const double firstParallel = std::floor(minLat / d) * d;
   for (int j = 0; firstParallel + j * d <= maxLat; ++j) {
     const double lat = firstParallel + j * d;
+    const AngleTrig latTrig = TrigOf(lat, trig);
     FineLine line(frame, labelLine, true, lat);
     if (wrap) {
       for (int i = 0;; ++i) {
         double lon = start - i * r;
         const bool wrapped = lon < 0;
         if (wrapped) lon += kTwoPi;
-        if (!line.Add(lon, lat)) return -1;
+        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
         if (wrapped && lon < end) break;
       }
     } else {
       for (int i = 0;; ++i) {
         const double lon = start + i * (r / k);
-        if (!line.Add(lon, lat)) return -1;
+        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
         if (lon > end) break;
       }
     }

@@ -97,7 +97,7 @@ struct SaoStar {
   uint8_t spectrum;
 };
 
-SaoStar DecodeStar(const unsigned char* p) {
+inline SaoStar DecodeStar(const unsigned char* p) {
   SaoStar s;
   // Numbers above 65535 do not fit the 16-bit low part: the high byte holds
   // the ten-thousands.

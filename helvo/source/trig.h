@@ -136,10 +136,19 @@ inline constexpr Parts kOctantAngles[4][17] = {
 
 }  // namespace trig_detail
 
+// atan u by its Taylor series to u^13, for |u| up to 1/32: what is left out
+// is below 1e-21.
+inline double ArcTangentSeries(double u) {
+  const double u2 = u * u;
+  return u - u * u2 *
+                 (1.0 / 3 -
+                  u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11 - u2 * (1.0 / 13))))));
+}
+
 // atan2(y, x): the smaller of |y| and |x| over the larger is t in 0..1;
 // with c = i/16 the nearest sixteenth, atan t = atan c + atan u where
-// u = (t - c) / (1 + t c) lies within 1/32, whose Taylor series to u^13
-// leaves out less than 1e-21. The octant then adds pi/2 or pi.
+// u = (t - c) / (1 + t c) lies within 1/32, by its series above. The
+// octant then adds pi/2 or pi.
 inline double ArcTangent2(double y, double x) {
   const double ax = std::fabs(x), ay = std::fabs(y);
   const bool steep = ay > ax;
@@ -150,12 +159,7 @@ inline double ArcTangent2(double y, double x) {
   if (!(big >= 1e-290 && big <= 1e290 && small <= big)) return std::atan2(y, x);
   const int i = static_cast<int>(small / big * 16 + 0.5);
   const double c = i * 0.0625;
-  const double u = (small - c * big) / (big + c * small);
-  const double u2 = u * u;
-  const double series =
-      u - u * u2 *
-              (1.0 / 3 -
-               u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11 - u2 * (1.0 / 13))))));
+  const double series = ArcTangentSeries((small - c * big) / (big + c * small));
   // Octants: atan t, pi/2 - atan t, pi - atan t, pi/2 + atan t.
   const int octant = (steep ? 1 : 0) + (x < 0 ? 2 : 0);
   const trig_detail::Parts& base = trig_detail::kOctantAngles[octant][i];

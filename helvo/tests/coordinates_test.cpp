@@ -312,3 +312,50 @@ TEST(SineCosineMemoTest, GivesTheLibrarysValuesForEveryAngle) {
     }
   }
 }
+
+// The fine grid projects its points by ForwardVectorNear, which takes the
+// distance's arctangent by its series alone where ArcTangent2 would: the
+// plane points must be the same to the last bit on both sides of that
+// limit (a distance of atan(1/32) rad), far from it, at the centre, beyond
+// a quarter turn and at the antipode, for any turn and mirror of the plane.
+TEST(Projection, ForwardVectorNearGivesForwardVectorsPoints) {
+  struct Plane {
+    double centreRa, centreDec, field, rotation;
+    int16_t mirror;
+  };
+  const Plane kPlanes[] = {
+      {1.0, 0.3, 2 * kPi / 180, 0, 0},
+      {5.5, -1.2, 10 * kPi / 180, 2.0, 1},
+      {0.0, 1.5, 0.5 * kPi / 180, kHalfPi, 3},
+  };
+  const double kLimit = std::atan(1.0 / 32);
+  std::vector<double> distances = {0.0, 1e-12, 1e-6, 0.01, 0.2, 1.0, 2.0, kPi / 2, 3.0, M_PI};
+  for (int k = -40; k <= 40; ++k) distances.push_back(kLimit + k * 1e-17 * (k * k + 1));
+  for (const Plane& plane : kPlanes) {
+    const helvo::ChartProjection projection(plane.centreRa, plane.centreDec, plane.field,
+                                            plane.rotation, plane.mirror);
+    const double centre[3] = {std::cos(plane.centreDec) * std::cos(plane.centreRa),
+                              std::cos(plane.centreDec) * std::sin(plane.centreRa),
+                              std::sin(plane.centreDec)};
+    // A direction perpendicular to the centre, turned through the circle.
+    const double across[2][3] = {{-std::sin(plane.centreRa), std::cos(plane.centreRa), 0},
+                                 {-std::sin(plane.centreDec) * std::cos(plane.centreRa),
+                                  -std::sin(plane.centreDec) * std::sin(plane.centreRa),
+                                  std::cos(plane.centreDec)}};
+    for (double distance : distances) {
+      for (int turn = 0; turn < 12; ++turn) {
+        const double a = turn * kPi / 6 + 0.1;
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+          v[i] = std::cos(distance) * centre[i] +
+                 std::sin(distance) * (std::cos(a) * across[0][i] + std::sin(a) * across[1][i]);
+        }
+        double x = 0, y = 0, nearX = 0, nearY = 0;
+        projection.ForwardVector(v[0], v[1], v[2], &x, &y);
+        projection.ForwardVectorNear(v[0], v[1], v[2], &nearX, &nearY);
+        EXPECT_EQ(std::bit_cast<uint64_t>(nearX), std::bit_cast<uint64_t>(x)) << distance << " " << a;
+        EXPECT_EQ(std::bit_cast<uint64_t>(nearY), std::bit_cast<uint64_t>(y)) << distance << " " << a;
+      }
+    }
+  }
+}

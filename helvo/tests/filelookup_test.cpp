@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,6 +130,77 @@ TEST_F(LookupFolder, OpensTheFileTheResolutionNames) {
   EXPECT_GE(fd, 0);
   EXPECT_EQ(size, 4);
   if (fd >= 0) ::close(fd);
+}
+
+// Reads the file OpenResolved opens for `name`; "" when it opens none.
+std::string ContentOpened(const std::string& folder, const char* name) {
+  int64_t size = -1;
+  const int fd = helvo::OpenResolved(folder, name, &size);
+  if (fd < 0) return "";
+  std::string text(static_cast<size_t>(size), '\0');
+  const ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  return got == size ? text : "(short read)";
+}
+
+// Gives a folder a modification time long past, as a catalogue folder has
+// that nobody has touched for a while.
+void AgeFolder(const fs::path& folder) {
+  struct timespec times[2];
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+// A name found by its case-folded match is taken from the folder's listing
+// alone once the listing was read well after the folder's last change; the
+// file of the exact name still wins as soon as the folder holds one,
+// whether that change is seen at once or after it, too, has aged.
+TEST_F(LookupFolder, ANameFoundFoldedFollowsTheFolderAsItChanges) {
+  AgeFolder(root_);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao") << round;
+  }
+  // The exact name added, and the change aged before the name is opened.
+  Touch(root_ / "helvo.s00", "exact");  // sorts after Helvo.s00
+  AgeFolder(root_);
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "exact");
+  EXPECT_EQ(ContentOpened(Root(), "HELVO.S00"), "sao");  // the first folded name in order
+  // Taken away: the folded name again, at once and once aged.
+  fs::remove(root_ / "helvo.s00");
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+  AgeFolder(root_);
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+  // Added again and opened at once.
+  Touch(root_ / "helvo.s00", "exact again");
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "exact again");
+  fs::remove(root_ / "helvo.s00");
+  fs::remove(root_ / "Helvo.s00");
+  AgeFolder(root_);
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "");
+}
+
+// Inside a round the folder is looked at once, so a change made during the
+// round may go unseen there; once the outermost round is over, every change
+// is seen again, also by a round that follows.
+TEST_F(LookupFolder, ARoundTakesTheFolderAsItWasOnlyWhileItLasts) {
+  {
+    const helvo::LookupRound round;
+    EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+    {
+      const helvo::LookupRound inner;
+      EXPECT_EQ(ContentOpened(Root(), "HELVO.S00"), "sao");
+    }
+    EXPECT_EQ(ContentOpened(Root(), "USNO/zone0001.cat"), "zone");
+  }
+  fs::rename(root_ / "Helvo.s00", root_ / "HELVO.s00");
+  Touch(root_ / "Usno" / "zone0001.cat", "exact");
+  EXPECT_EQ(ContentOpened(Root(), "Helvo.S00"), "sao");
+  const helvo::LookupRound round;
+  EXPECT_EQ(ContentOpened(Root(), "helvo.s00"), "sao");
+  EXPECT_EQ(ContentOpened(Root(), "USNO/zone0001.cat"), "exact");
+  EXPECT_EQ(helvo::ResolvePath(Root(), "HELVO.S00"), Root() + "/HELVO.s00");
 }
 
 struct PathCase {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chart_fixture.h"
+#include "coordinates.h"
 #include "grid.h"
 
 namespace {
@@ -150,6 +151,62 @@ TEST_F(GridTest, GridListFullProtocol) {
   c.p.gridCapacity = static_cast<int16_t>(needed - 1);
   EXPECT_EQ(c.Run(), -1);
   EXPECT_EQ(c.p.messageNumber, 110);
+}
+
+// The fine grid spaces and starts its lines from the frame's extent over a
+// lattice of 21 x 21 plane points; it must be the extent of every one of
+// them, whichever way the frame lies. The reference converts each point
+// with the exported inverse transform (the library's own sine, cosine and
+// arctangent, a few units of the last place from the grid's).
+TEST(FineGridExtent, IsTheExtentOfEveryLatticePoint) {
+  struct Case {
+    const char* name;
+    double ra, dec, field, halfWidth, halfHeight, rotation;
+    int16_t mirror;
+  };
+  const Case kCases[] = {
+      {"2 deg, landscape", 1.5, 20 * kDeg, 2 * kDeg, 1.0, 0.75, 0, 0},
+      {"portrait", 4.0, -35 * kDeg, 10 * kDeg, 0.6, 1.0, 0, 0},
+      {"turned", 2.5, 50 * kDeg, 8 * kDeg, 1.0, 0.7, 0.9, 0},
+      {"turned a quarter, mirrored", 5.0, -10 * kDeg, 5 * kDeg, 1.0, 0.8, helvo::kHalfPi, 1},
+      {"mirrored both ways", 0.7, 5 * kDeg, 3 * kDeg, 1.0, 0.6, 2.0, 3},
+      {"across 0 h", 0.02, 10 * kDeg, 5 * kDeg, 1.0, 0.75, 0, 0},
+      {"across 0 h, turned", 6.27, -20 * kDeg, 6 * kDeg, 1.0, 0.75, 2.5, 2},
+      {"centred on 0 h", 0.0, 30 * kDeg, 4 * kDeg, 1.0, 0.75, 0, 0},
+      // A column of points a hair east of 0 h holds the smallest right
+      // ascension: it lies where 0 h and 24 h meet.
+      {"a column just past 0 h", 1e-7, -5 * kDeg, 4 * kDeg, 1.0, 0.75, 0, 0},
+      {"pole just above the frame", 1.0, 80 * kDeg, 19 * kDeg, 1.0, 0.5, 0, 0},
+      {"pole just beside the frame, turned", 3.0, -84 * kDeg, 10 * kDeg, 1.0, 0.75, 1.2, 1},
+      {"a sixth of a degree from the pole", 2.0, 89.5 * kDeg, 0.5 * kDeg, 1.0, 0.75, 0, 0},
+      {"a quarter degree", 3.3, 60 * kDeg, 0.25 * kDeg, 1.0, 0.5, 0.3, 0},
+      {"wide frame, 29 deg", 5.5, 40 * kDeg, 29 * kDeg, 1.8, 1.0, 0.4, 0},
+  };
+  for (const Case& k : kCases) {
+    charttest::SetGeometry(k.ra, k.dec, k.field, k.halfWidth, k.halfHeight);
+    helvo::ChartGeometry& g = helvo::ChartState().geometry;
+    g.rotation = k.rotation;
+    g.mirror = k.mirror;
+    double minLon = 0, maxLon = 0, minLat = 0, maxLat = 0;
+    for (int iy = 0; iy <= 20; ++iy) {
+      for (int ix = 0; ix <= 20; ++ix) {
+        double lon = 0, lat = 0;
+        helvo::PlaneToEquatorial(-g.halfWidth + ix * g.halfWidth / 10.0,
+                                 -g.halfHeight + iy * g.halfHeight / 10.0, g.rotation, g.mirror,
+                                 &lon, &lat);
+        const bool first = ix == 0 && iy == 0;
+        minLon = first ? lon : std::min(minLon, lon);
+        maxLon = first ? lon : std::max(maxLon, lon);
+        minLat = first ? lat : std::min(minLat, lat);
+        maxLat = first ? lat : std::max(maxLat, lat);
+      }
+    }
+    const helvo::GridExtent extent = helvo::FineEquatorialExtent();
+    EXPECT_NEAR(extent.minLon, minLon, 1e-12) << k.name;
+    EXPECT_NEAR(extent.maxLon, maxLon, 1e-12) << k.name;
+    EXPECT_NEAR(extent.minLat, minLat, 1e-12) << k.name;
+    EXPECT_NEAR(extent.maxLat, maxLat, 1e-12) << k.name;
+  }
 }
 
 }  // namespace
