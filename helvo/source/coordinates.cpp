@@ -292,6 +292,18 @@ double FrameReach(const ChartProjection& projection, double halfWidth, double ha
 
 }  // namespace
 
+namespace {
+constexpr double kZoneHair = 1e-6;
+constexpr double kZoneDegree = kPi / 180;
+}  // namespace
+
+SkyBox ZoneBox(int hour, int band) {
+  const double decMax = (90 - 10 * band) * kZoneDegree + kZoneHair;
+  const double decMin = (80 - 10 * band) * kZoneDegree - kZoneHair;
+  return {hour * kPi / 12 - kZoneHair, (hour + 1) * kPi / 12 + kZoneHair,
+          std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
+}
+
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box) {
   thread_local SineCosineMemo memo;
@@ -305,9 +317,68 @@ bool SkyBoxTouchesChart(const SkyBox& box) {
   return SkyBoxTouchesFrame(ChartProjection::OfLastChart(), g.halfWidth, g.halfHeight, box);
 }
 
-// Each zone is tested as a box against the frame, widened by a hair so that
-// a position that ZoneOfPosition files under a zone by rounding still lies in
-// that zone's box.
+namespace {
+
+bool InBox(const SkyBox& box, double ra, double dec) {
+  if (!(dec >= box.decMin && dec <= box.decMax)) return false;
+  for (const double r : {ra, ra - kTwoPi, ra + kTwoPi}) {
+    if (r >= box.raMin && r <= box.raMax) return true;
+  }
+  return false;
+}
+
+// Marks the zones that hold a point of the frame found along its edges (a
+// point a hair inside the edge, taken back to the sky). The box test
+// answers yes for any box holding a point inside the frame: none of its
+// bounds can refuse such a box, so the quarters holding the point are
+// followed down until one is taken as touching. A zone marked here is
+// therefore one the box test marks too, without its search for the
+// touching quarter, which is what costs most where the frame clips a
+// zone's corner: the mask is the same.
+void MarkZonesOnTheFrameEdge(const ChartProjection& projection, double halfWidth,
+                             double halfHeight, bool marked[kZoneHours][kZoneBands]) {
+  constexpr int kSamples = 48;
+  const double perimeter = 2 * (halfWidth + halfHeight);
+  const int alongWidth = std::max(2, static_cast<int>(kSamples * halfWidth / perimeter));
+  const int alongHeight = std::max(2, static_cast<int>(kSamples * halfHeight / perimeter));
+  const double in = 1 - 1e-9;
+  // Up to 3 rad from the centre the point taken back to the sky projects
+  // within a few units of the last place of where it came from, far inside
+  // the hair it was moved inward; farther out (frames wider than the sphere,
+  // near the antipode) it is projected again to make sure it is inside.
+  const double sure = 3.0 / (projection.field() / 2);
+  auto mark = [&](double x, double y) {
+    double ra = 0, dec = 0;
+    projection.InverseQuick(x * in, y * in, &ra, &dec);
+    if (!(std::hypot(x, y) < sure)) {
+      double px = 0, py = 0;
+      projection.Forward(ra, dec, &px, &py);
+      if (!(std::fabs(px) <= halfWidth && std::fabs(py) <= halfHeight)) return;
+    }
+    const double h = std::floor(ra * 12 / kPi);
+    const double b = 8 - std::floor(dec / (10 * kZoneDegree));
+    if (!(h >= 0 && h < kZoneHours && b >= 0 && b < kZoneBands)) return;
+    const int hour = static_cast<int>(h), band = static_cast<int>(b);
+    if (!marked[hour][band] && InBox(ZoneBox(hour, band), ra, dec)) marked[hour][band] = true;
+  };
+  for (int i = 0; i <= alongWidth; ++i) {
+    const double x = halfWidth * (2.0 * i / alongWidth - 1);
+    mark(x, halfHeight);
+    mark(x, -halfHeight);
+  }
+  for (int i = 1; i < alongHeight; ++i) {
+    const double y = halfHeight * (2.0 * i / alongHeight - 1);
+    mark(halfWidth, y);
+    mark(-halfWidth, y);
+  }
+}
+
+// Below this field the edge crosses few zones and the box test settles
+// them with few quarters: marking them first would cost more than it saves.
+constexpr double kEdgeMarksField = 1.0;
+
+}  // namespace
+
 int16_t BuildZoneMask() {
   LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
@@ -322,17 +393,19 @@ int16_t BuildZoneMask() {
   thread_local SineCosineMemo memo;
   const FrameTest test{projection, g.halfWidth, g.halfHeight,
                        FrameReach(projection, g.halfWidth, g.halfHeight), &memo};
-  constexpr double kHair = 1e-6;
-  const double degree = kPi / 180;
+  bool onEdge[kZoneHours][kZoneBands] = {};
+  if (g.field >= kEdgeMarksField) {
+    MarkZonesOnTheFrameEdge(projection, g.halfWidth, g.halfHeight, onEdge);
+  }
   for (int band = 0; band < kZoneBands; ++band) {
-    const double decMax = (90 - 10 * band) * degree + kHair;
-    const double decMin = (80 - 10 * band) * degree - kHair;
+    const double decMax = (90 - 10 * band) * kZoneDegree + kZoneHair;
+    const double decMin = (80 - 10 * band) * kZoneDegree - kZoneHair;
     // A band out of reach in declination alone is skipped whole.
     if (decMin > g.centreDec + test.reach || decMax < g.centreDec - test.reach) continue;
     for (int hour = 0; hour < kZoneHours; ++hour) {
-      const SkyBox box{hour * kPi / 12 - kHair, (hour + 1) * kPi / 12 + kHair,
-                       std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
-      if (test.Touches(box, 0)) state.zoneMask[hour][band] = 1;
+      if (onEdge[hour][band] || test.Touches(ZoneBox(hour, band), 0)) {
+        state.zoneMask[hour][band] = 1;
+      }
     }
   }
   return 0;

@@ -188,6 +188,43 @@ TEST(FrameCoverage, BoxesAtTheEdgesOfTheDistanceShortcuts) {
   }
 }
 
+// The zone mask is exactly the box test's answer for each zone's box, also
+// for the zones a wide chart's edges run through (marked from points of the
+// edge rather than by the box test): charts where the frame clips zones'
+// corners, at the poles, turned and mirrored, wider than a hemisphere.
+TEST(FrameCoverage, ZoneMaskIsTheBoxTestOfEveryZone) {
+  std::vector<helvo::ChartGeometry> frames = {
+      {90 * kDeg, 20 * kDeg, 180 * kDeg, 1.0, 0.75, 0, 0},
+      {239.55 * kDeg, 81 * kDeg, 120 * kDeg, 1.0, 0.72, 0, 0},
+      {0.3, helvo::kHalfPi, 150 * kDeg, 1.0, 0.6, 0.7, 1},
+      {4.0, -helvo::kHalfPi, 270 * kDeg, 0.8, 1.0, 2.0, 2},
+      {1.0, 0.0, 60 * kDeg, 1.0, 0.5, 0, 3},
+  };
+  std::mt19937_64 random(41);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const double aspect = 0.4 + 0.6 * unit(random);
+    frames.push_back({2 * helvo::kPi * unit(random), std::asin(2 * unit(random) - 1),
+                      (57 + 213 * unit(random)) * kDeg, i % 2 ? 1.0 : aspect, i % 2 ? aspect : 1.0,
+                      i % 3 ? 0.0 : 2 * helvo::kPi * unit(random), static_cast<int16_t>(i % 4)});
+  }
+  helvo::LastChartState& state = helvo::ChartState();
+  for (size_t f = 0; f < frames.size(); ++f) {
+    state.geometry = frames[f];
+    ASSERT_EQ(helvo::BuildZoneMask(), 0) << f;
+    const helvo::ChartProjection& projection = helvo::ChartProjection::OfLastChart();
+    for (int band = 0; band < helvo::kZoneBands; ++band) {
+      for (int hour = 0; hour < helvo::kZoneHours; ++hour) {
+        const helvo::SkyBox box = helvo::ZoneBox(hour, band);
+        const bool touches =
+            helvo::SkyBoxTouchesFrame(projection, frames[f].halfWidth, frames[f].halfHeight, box);
+        EXPECT_EQ(state.zoneMask[hour][band] != 0, touches)
+            << "frame " << f << " zone " << hour << " h, band " << band;
+      }
+    }
+  }
+}
+
 // Sample positions densely inside the frame: the USNO slice and GSC region of
 // each must be in the chart's lists. The charts are the fields those
 // catalogues are drawn at, around the sky and at the poles.
