@@ -211,9 +211,24 @@ struct FrameTest {
   static constexpr double kDistanceMargin = 1e-9;
   static constexpr double kCosineMargin = 1e-13;
   static constexpr double kFarLimit = 3.0;
+  // The frame widened by more than the plane size of a quarter taken as
+  // touching (kPlaneResolution), for the sector test; used only where every
+  // quarter is settled by its plane size (not by the depth limit, nor
+  // beyond the stretch bound's reach).
+  static constexpr double kLeafReach = 1.02 * kPlaneResolution;
+  static constexpr double kSectorLimit = 3.0;
+  static constexpr double kSectorMinField = 1e-4;
+  double leafWidth, leafHeight, leafCorner;
 
   FrameTest(const ChartProjection& p, double hw, double hh, double frameReach, SineCosineMemo* m)
-      : projection(p), halfWidth(hw), halfHeight(hh), reach(frameReach), memo(m) {
+      : projection(p),
+        halfWidth(hw),
+        halfHeight(hh),
+        reach(frameReach),
+        memo(m),
+        leafWidth(hw + kLeafReach),
+        leafHeight(hh + kLeafReach),
+        leafCorner(std::hypot(leafWidth, leafHeight)) {
     const double inner = std::min(hw, hh) * p.field() / 2 - kDistanceMargin;
     if (inner > 1e-4 && inner < kFarLimit) cosInside = std::cos(inner) + kCosineMargin;
     const double outer = reach + kDistanceMargin;
@@ -232,6 +247,66 @@ struct FrameTest {
     const double lower = (cosReach >= 0 ? cosReach * (1 - radius * radius / 2) : cosReach) -
                          sinReach * radius - kCosineMargin;
     return cosDistance < lower;
+  }
+
+  // The angle from a box's middle to its farthest point, a corner (the
+  // distance from the middle grows along each side toward its ends when the
+  // box spans at most a half turn, and no point inside is farther than the
+  // sides), by the chord: 2 asin(c / 2) <= c (1 + c^2 / 20) for c <= 1.
+  double CornerRadius(const SkyBox& box, double sinMid, double cosMid) const {
+    // Wider than a half turn, a side may pass nearer the middle's antipode
+    // than its ends (a band around the whole sky).
+    if (!(box.raMax - box.raMin <= kPi)) return 4;
+    double sinTop = 0, cosTop = 0, sinBottom = 0, cosBottom = 0, sinHalf = 0, cosHalf = 0;
+    memo->Get(box.decMax, &sinTop, &cosTop);
+    memo->Get(box.decMin, &sinBottom, &cosBottom);
+    memo->Get((box.raMax - box.raMin) / 2, &sinHalf, &cosHalf);
+    const double top = sinMid * sinTop + cosMid * cosTop * cosHalf;
+    const double bottom = sinMid * sinBottom + cosMid * cosBottom * cosHalf;
+    const double c = std::sqrt(std::max(0.0, 2 - 2 * (std::min(top, bottom) - 1e-12)));
+    if (!(c <= 1)) return 4;
+    return c * (1 + c * c / 20) * (1 + 1e-9) + 1e-12;
+  }
+
+  // Whether every point of a box within `radius` of a middle imaged at
+  // (x, y), `distance` from the centre, images outside the frame widened by
+  // kLeafReach. Then no quarter of it, down to the smallest, can be taken as
+  // touching (a quarter is taken so only when its middle's image lies
+  // within its own plane size, below kPlaneResolution, of the frame), so the
+  // box is out, as its quarters would find one by one.
+  //
+  // The image of the cap of `radius` around the middle is a sector of an
+  // annulus: plane radii from (distance - radius) to (distance + radius)
+  // times 2 / field, directions within alpha of the middle's, where
+  // sin alpha = sin radius / sin distance (the right spherical triangle of
+  // the centre, the middle and the point where a great circle from the
+  // centre touches the cap). The frame, a rectangle about the origin,
+  // reaches out farthest within a span of directions at a corner's
+  // direction or at an end of the span; so the sector is clear when no
+  // corner's direction lies in the span and the sector's inner arc is
+  // outside the rectangle at both ends. The bounds only widen the span:
+  // sin radius <= radius, sin t >= t - t^3 / 6.
+  bool ClearOfLeaves(double x, double y, double distance, double radius) const {
+    if (!(distance > radius + 1e-9) || projection.field() < kSectorMinField) return false;
+    const double t = std::min(distance - 1e-9, kPi - distance - 1e-9);
+    const double sinAlpha = radius / ((t - t * t * t / 6) * (1 - 1e-9));
+    if (!(sinAlpha > 0 && sinAlpha < 0.7)) return false;
+    const double cosAlpha = std::sqrt(1 - sinAlpha * sinAlpha);
+    const double n = std::sqrt(x * x + y * y);
+    const double ux = x / n, uy = y / n;
+    // The corner nearest in direction, by its cosine with the middle's.
+    if (std::fabs(ux) * leafWidth + std::fabs(uy) * leafHeight >=
+        (cosAlpha - 1e-12) * leafCorner) {
+      return false;
+    }
+    const double inner = n - (radius + 1e-9) * 2 / projection.field();
+    if (!(inner > 0)) return false;
+    for (const double side : {-1.0, 1.0}) {
+      const double ex = ux * cosAlpha - side * uy * sinAlpha;
+      const double ey = uy * cosAlpha + side * ux * sinAlpha;
+      if (!(std::fabs(inner * ex) > leafWidth || std::fabs(inner * ey) > leafHeight)) return false;
+    }
+    return true;
   }
 
   bool Touches(const SkyBox& box, int depth) const {
@@ -266,6 +341,10 @@ struct FrameTest {
       const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
       if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
       if (plane < kPlaneResolution) return true;
+      if (farthest < kSectorLimit &&
+          ClearOfLeaves(x, y, distance, CornerRadius(box, sinD, cosD))) {
+        return false;
+      }
     }
     if (depth >= kMaxBoxDepth) return true;
     // The answer is whether any quarter touches; the quarter on the side of

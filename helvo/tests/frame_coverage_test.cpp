@@ -225,6 +225,55 @@ TEST(FrameCoverage, ZoneMaskIsTheBoxTestOfEveryZone) {
   }
 }
 
+// Boxes that hold a point of the frame, large and small, reaching outward
+// from just inside an edge or a corner (where the bounds that refuse a box
+// whole are tightest), are never refused; charts from 2 to 270 degrees,
+// turned, mirrored, at a pole. The point is checked through the exported
+// Equa2XY.
+TEST(FrameCoverage, BoxesHoldingAPointOfTheFrameTouchIt) {
+  struct Frame {
+    double fieldDeg, centreRaDeg, centreDecDeg, halfWidth, halfHeight, rotation;
+    int16_t mirror;
+  };
+  const Frame frames[] = {
+      {180, 90, 20, 1.0, 0.75, 0, 0},    {120, 239.55, 81, 1.0, 0.72, 0.3, 1},
+      {20, 17, -3, 1.0, 0.6, 0, 2},      {2, 123, 90, 1.0, 0.75, 1.1, 0},
+      {250, 300, -50, 1.0, 0.8, 4.0, 3}, {90, 10, 0, 0.6, 1.0, 0, 0},
+      {270, 45, -90, 0.7, 1.0, 2.2, 1},  {150, 200, 45, 1.0, 0.5, 5.5, 2},
+  };
+  std::mt19937_64 random(37);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.fieldDeg);
+    const double field = f.fieldDeg * kDeg;
+    const double centreRa = f.centreRaDeg * kDeg, centreDec = f.centreDecDeg * kDeg;
+    const helvo::ChartProjection projection(centreRa, centreDec, field, f.rotation, f.mirror);
+    for (int i = 0; i < 1000; ++i) {
+      double x = (2 * unit(random) - 1) * f.halfWidth, y = (2 * unit(random) - 1) * f.halfHeight;
+      const double in = 0.9999;
+      if (i % 3 == 0) x = (x < 0 ? -in : in) * f.halfWidth;
+      if (i % 3 == 1) y = (y < 0 ? -in : in) * f.halfHeight;
+      if (i % 6 == 2) x = (x < 0 ? -in : in) * f.halfWidth;
+      double ra = 0, dec = 0;
+      projection.Inverse(x, y, &ra, &dec);
+      double px = 0, py = 0;
+      Equa2XY(ra, dec, centreRa, centreDec, field, f.rotation, f.mirror, &px, &py);
+      ASSERT_TRUE(std::fabs(px) <= f.halfWidth && std::fabs(py) <= f.halfHeight) << i;
+      // Sides from a thousandth of a degree to 20 degrees, the point
+      // anywhere in the box, often at its rim.
+      const double width = std::pow(10.0, -5 + 3.5 * unit(random));
+      const double height = std::pow(10.0, -5 + 3.5 * unit(random));
+      const double across = i % 4 == 0 ? 0.0 : unit(random), up = i % 4 == 1 ? 1.0 : unit(random);
+      const helvo::SkyBox box{ra - across * width, ra + (1 - across) * width,
+                              std::max(dec - up * height, -helvo::kHalfPi),
+                              std::min(dec + (1 - up) * height, helvo::kHalfPi)};
+      EXPECT_TRUE(helvo::SkyBoxTouchesFrame(projection, f.halfWidth, f.halfHeight, box))
+          << "box " << i << " of " << width << " x " << height << " rad holds (" << px << ", "
+          << py << ")";
+    }
+  }
+}
+
 // Sample positions densely inside the frame: the USNO slice and GSC region of
 // each must be in the chart's lists. The charts are the fields those
 // catalogues are drawn at, around the sky and at the poles.
