@@ -217,7 +217,11 @@ struct FrameTest {
   // beyond the stretch bound's reach).
   static constexpr double kLeafReach = 1.02 * kPlaneResolution;
   static constexpr double kSectorLimit = 3.0;
-  static constexpr double kSectorMinField = 1e-4;
+  // Narrower charts skip it: there the projection hardly stretches, the
+  // disk bound is nearly as tight, and the test would cost more than it
+  // saves. (It must also stay off where quarters could reach the depth
+  // limit, fields below 1e-5 rad.)
+  static constexpr double kSectorMinField = 1.0;
   double leafWidth, leafHeight, leafCorner;
 
   FrameTest(const ChartProjection& p, double hw, double hh, double frameReach, SineCosineMemo* m)
@@ -287,7 +291,7 @@ struct FrameTest {
   // outside the rectangle at both ends. The bounds only widen the span:
   // sin radius <= radius, sin t >= t - t^3 / 6.
   bool ClearOfLeaves(double x, double y, double distance, double radius) const {
-    if (!(distance > radius + 1e-9) || projection.field() < kSectorMinField) return false;
+    if (!(distance > radius + 1e-9)) return false;
     const double t = std::min(distance - 1e-9, kPi - distance - 1e-9);
     const double sinAlpha = radius / ((t - t * t * t / 6) * (1 - 1e-9));
     if (!(sinAlpha > 0 && sinAlpha < 0.7)) return false;
@@ -341,7 +345,7 @@ struct FrameTest {
       const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
       if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
       if (plane < kPlaneResolution) return true;
-      if (farthest < kSectorLimit &&
+      if (farthest < kSectorLimit && projection.field() >= kSectorMinField &&
           ClearOfLeaves(x, y, distance, CornerRadius(box, sinD, cosD))) {
         return false;
       }
@@ -423,17 +427,13 @@ void MarkZonesOnTheFrameEdge(const ChartProjection& projection, double halfWidth
   const double in = 1 - 1e-9;
   // Up to 3 rad from the centre the point taken back to the sky projects
   // within a few units of the last place of where it came from, far inside
-  // the hair it was moved inward; farther out (frames wider than the sphere,
-  // near the antipode) it is projected again to make sure it is inside.
+  // the hair it was moved inward; points farther out (frames wider than the
+  // sphere, near the antipode) are left to the box test.
   const double sure = 3.0 / (projection.field() / 2);
   auto mark = [&](double x, double y) {
+    if (!(std::hypot(x, y) < sure)) return;
     double ra = 0, dec = 0;
     projection.InverseQuick(x * in, y * in, &ra, &dec);
-    if (!(std::hypot(x, y) < sure)) {
-      double px = 0, py = 0;
-      projection.Forward(ra, dec, &px, &py);
-      if (!(std::fabs(px) <= halfWidth && std::fabs(py) <= halfHeight)) return;
-    }
     const double h = std::floor(ra * 12 / kPi);
     const double b = 8 - std::floor(dec / (10 * kZoneDegree));
     if (!(h >= 0 && h < kZoneHours && b >= 0 && b < kZoneBands)) return;
