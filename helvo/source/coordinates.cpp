@@ -380,11 +380,23 @@ constexpr double kZoneHair = 1e-6;
 constexpr double kZoneDegree = kPi / 180;
 }  // namespace
 
-SkyBox ZoneBox(int hour, int band) {
-  const double decMax = (90 - 10 * band) * kZoneDegree + kZoneHair;
-  const double decMin = (80 - 10 * band) * kZoneDegree - kZoneHair;
-  return {hour * kPi / 12 - kZoneHair, (hour + 1) * kPi / 12 + kZoneHair,
-          std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
+const SkyBox& ZoneBox(int hour, int band) {
+  // Made once: every chart asks for them all.
+  struct Table {
+    SkyBox boxes[kZoneHours][kZoneBands];
+    Table() {
+      for (int h = 0; h < kZoneHours; ++h) {
+        for (int b = 0; b < kZoneBands; ++b) {
+          const double decMax = (90 - 10 * b) * kZoneDegree + kZoneHair;
+          const double decMin = (80 - 10 * b) * kZoneDegree - kZoneHair;
+          boxes[h][b] = {h * kPi / 12 - kZoneHair, (h + 1) * kPi / 12 + kZoneHair,
+                         std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
+        }
+      }
+    }
+  };
+  static const Table table;
+  return table.boxes[hour][band];
 }
 
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,

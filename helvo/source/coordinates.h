@@ -101,7 +101,7 @@ struct SkyBox {
 // that a position that ZoneOfPosition files under the zone by rounding still
 // lies in it. BuildZoneMask marks exactly the zones whose box touches the
 // frame (SkyBoxTouchesFrame).
-SkyBox ZoneBox(int hour, int band);
+const SkyBox& ZoneBox(int hour, int band);
 
 // True when some point of `box` projects inside the frame |x| <= halfWidth,
 // |y| <= halfHeight of `projection`. It never answers false for a box that
