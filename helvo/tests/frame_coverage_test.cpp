@@ -259,10 +259,10 @@ TEST(FrameCoverage, BoxesHoldingAPointOfTheFrameTouchIt) {
       double px = 0, py = 0;
       Equa2XY(ra, dec, centreRa, centreDec, field, f.rotation, f.mirror, &px, &py);
       ASSERT_TRUE(std::fabs(px) <= f.halfWidth && std::fabs(py) <= f.halfHeight) << i;
-      // Sides from a thousandth of a degree to 20 degrees, the point
-      // anywhere in the box, often at its rim.
-      const double width = std::pow(10.0, -5 + 3.5 * unit(random));
-      const double height = std::pow(10.0, -5 + 3.5 * unit(random));
+      // Sides from 1e-5 to 0.2 rad (11 degrees), the point anywhere in the
+      // box, often at its rim.
+      const double width = std::pow(10.0, -5 + 4.3 * unit(random));
+      const double height = std::pow(10.0, -5 + 4.3 * unit(random));
       const double across = i % 4 == 0 ? 0.0 : unit(random), up = i % 4 == 1 ? 1.0 : unit(random);
       const helvo::SkyBox box{ra - across * width, ra + (1 - across) * width,
                               std::max(dec - up * height, -helvo::kHalfPi),
