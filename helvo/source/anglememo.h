@@ -12,7 +12,9 @@ namespace helvo {
 
 class SineCosineMemo {
  public:
-  void Get(double angle, double* sine, double* cosine) {
+  // Always inlined: a look-up that finds its angle is a few instructions,
+  // less than a call, and the box test asks for several per box.
+  [[gnu::always_inline]] void Get(double angle, double* sine, double* cosine) {
     uint64_t bits = 0;
     std::memcpy(&bits, &angle, sizeof bits);
     Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];

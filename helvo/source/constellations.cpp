@@ -273,19 +273,16 @@ const std::vector<UnitVector>& FigureUnits() {
 // One figure point: projected only when its place on the chart matters.
 struct FigurePoint {
   double ra = 0, dec = 0, x = 0, y = 0;
-  const UnitVector* unit = nullptr;  // the declination's sine and cosine, if known
+  const UnitVector* unit = nullptr;  // the point's unit vector, if known
   bool projected = false;
   bool inside = false;
-  void Project() {
+  void Project(const ChartProjection& projection) {
     if (projected) return;
     if (unit != nullptr) {
-      // As ChartProjection::Forward, with the declination's values kept.
-      const ChartProjection& projection = ChartProjection::OfLastChart();
-      double sinH = 0, cosH = 0;
-      SineCosine(projection.centreRa() - ra, &sinH, &cosH);
-      projection.ForwardFromTrig(sinH, cosH, unit->z, unit->cosDec, &x, &y, ra, dec);
+      // From the kept unit vector: no sine or cosine of the point's angles.
+      projection.ForwardVector(unit->x, unit->y, unit->z, &x, &y);
     } else {
-      helvo::ProjectOnLastChart(ra, dec, &x, &y);
+      projection.Forward(ra, dec, &x, &y);
     }
     projected = true;
   }
@@ -299,6 +296,7 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
   const bool screen = units != nullptr && reach < kPi;
   const double cosReach = std::cos(reach);
   const UnitVector centre = ToUnit(g.centreRa, g.centreDec);
+  const ChartProjection& projection = ChartProjection::OfLastChart();
 
   bool havePrevious = false;
   bool penUp = false;
@@ -318,19 +316,19 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
     if (units != nullptr) q.unit = &units[i / 2];
     const UnitVector* u = screen ? q.unit : nullptr;
     if (u == nullptr || u->x * centre.x + u->y * centre.y + u->z * centre.z >= cosReach) {
-      q.Project();
+      q.Project(projection);
       q.inside = Inside(q.x, q.y);
     }
     const bool previousIn = havePrevious && previous.inside;
     if (q.inside) {
       if (havePrevious && !previous.inside) {
-        previous.Project();
+        previous.Project(projection);
         if (!AppendValue(list, previous.x) || !AppendValue(list, previous.y)) return -1;
       }
       if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
     } else if (previousIn) {
-      q.Project();
+      q.Project(projection);
       if (!AppendValue(list, q.x) || !AppendValue(list, q.y)) return -1;
       penUp = false;
     } else if (havePrevious && !penUp) {

@@ -211,9 +211,28 @@ struct FrameTest {
   static constexpr double kDistanceMargin = 1e-9;
   static constexpr double kCosineMargin = 1e-13;
   static constexpr double kFarLimit = 3.0;
+  // The frame widened by more than the plane size of a quarter taken as
+  // touching (kPlaneResolution), for the sector test; used only where every
+  // quarter is settled by its plane size (not by the depth limit, nor
+  // beyond the stretch bound's reach).
+  static constexpr double kLeafReach = 1.02 * kPlaneResolution;
+  static constexpr double kSectorLimit = 3.0;
+  // Narrower charts skip it: there the projection hardly stretches, the
+  // disk bound is nearly as tight, and the test would cost more than it
+  // saves. (It must also stay off where quarters could reach the depth
+  // limit, fields below 1e-5 rad.)
+  static constexpr double kSectorMinField = 1.0;
+  double leafWidth, leafHeight, leafCorner;
 
   FrameTest(const ChartProjection& p, double hw, double hh, double frameReach, SineCosineMemo* m)
-      : projection(p), halfWidth(hw), halfHeight(hh), reach(frameReach), memo(m) {
+      : projection(p),
+        halfWidth(hw),
+        halfHeight(hh),
+        reach(frameReach),
+        memo(m),
+        leafWidth(hw + kLeafReach),
+        leafHeight(hh + kLeafReach),
+        leafCorner(std::hypot(leafWidth, leafHeight)) {
     const double inner = std::min(hw, hh) * p.field() / 2 - kDistanceMargin;
     if (inner > 1e-4 && inner < kFarLimit) cosInside = std::cos(inner) + kCosineMargin;
     const double outer = reach + kDistanceMargin;
@@ -232,6 +251,66 @@ struct FrameTest {
     const double lower = (cosReach >= 0 ? cosReach * (1 - radius * radius / 2) : cosReach) -
                          sinReach * radius - kCosineMargin;
     return cosDistance < lower;
+  }
+
+  // The angle from a box's middle to its farthest point, a corner (the
+  // distance from the middle grows along each side toward its ends when the
+  // box spans at most a half turn, and no point inside is farther than the
+  // sides), by the chord: 2 asin(c / 2) <= c (1 + c^2 / 20) for c <= 1.
+  double CornerRadius(const SkyBox& box, double sinMid, double cosMid) const {
+    // Wider than a half turn, a side may pass nearer the middle's antipode
+    // than its ends (a band around the whole sky).
+    if (!(box.raMax - box.raMin <= kPi)) return 4;
+    double sinTop = 0, cosTop = 0, sinBottom = 0, cosBottom = 0, sinHalf = 0, cosHalf = 0;
+    memo->Get(box.decMax, &sinTop, &cosTop);
+    memo->Get(box.decMin, &sinBottom, &cosBottom);
+    memo->Get((box.raMax - box.raMin) / 2, &sinHalf, &cosHalf);
+    const double top = sinMid * sinTop + cosMid * cosTop * cosHalf;
+    const double bottom = sinMid * sinBottom + cosMid * cosBottom * cosHalf;
+    const double c = std::sqrt(std::max(0.0, 2 - 2 * (std::min(top, bottom) - 1e-12)));
+    if (!(c <= 1)) return 4;
+    return c * (1 + c * c / 20) * (1 + 1e-9) + 1e-12;
+  }
+
+  // Whether every point of a box within `radius` of a middle imaged at
+  // (x, y), `distance` from the centre, images outside the frame widened by
+  // kLeafReach. Then no quarter of it, down to the smallest, can be taken as
+  // touching (a quarter is taken so only when its middle's image lies
+  // within its own plane size, below kPlaneResolution, of the frame), so the
+  // box is out, as its quarters would find one by one.
+  //
+  // The image of the cap of `radius` around the middle is a sector of an
+  // annulus: plane radii from (distance - radius) to (distance + radius)
+  // times 2 / field, directions within alpha of the middle's, where
+  // sin alpha = sin radius / sin distance (the right spherical triangle of
+  // the centre, the middle and the point where a great circle from the
+  // centre touches the cap). The frame, a rectangle about the origin,
+  // reaches out farthest within a span of directions at a corner's
+  // direction or at an end of the span; so the sector is clear when no
+  // corner's direction lies in the span and the sector's inner arc is
+  // outside the rectangle at both ends. The bounds only widen the span:
+  // sin radius <= radius, sin t >= t - t^3 / 6.
+  bool ClearOfLeaves(double x, double y, double distance, double radius) const {
+    if (!(distance > radius + 1e-9)) return false;
+    const double t = std::min(distance - 1e-9, kPi - distance - 1e-9);
+    const double sinAlpha = radius / ((t - t * t * t / 6) * (1 - 1e-9));
+    if (!(sinAlpha > 0 && sinAlpha < 0.7)) return false;
+    const double cosAlpha = std::sqrt(1 - sinAlpha * sinAlpha);
+    const double n = std::sqrt(x * x + y * y);
+    const double ux = x / n, uy = y / n;
+    // The corner nearest in direction, by its cosine with the middle's.
+    if (std::fabs(ux) * leafWidth + std::fabs(uy) * leafHeight >=
+        (cosAlpha - 1e-12) * leafCorner) {
+      return false;
+    }
+    const double inner = n - (radius + 1e-9) * 2 / projection.field();
+    if (!(inner > 0)) return false;
+    for (const double side : {-1.0, 1.0}) {
+      const double ex = ux * cosAlpha - side * uy * sinAlpha;
+      const double ey = uy * cosAlpha + side * ux * sinAlpha;
+      if (!(std::fabs(inner * ex) > leafWidth || std::fabs(inner * ey) > leafHeight)) return false;
+    }
+    return true;
   }
 
   bool Touches(const SkyBox& box, int depth) const {
@@ -266,6 +345,10 @@ struct FrameTest {
       const double plane = radius * stretch * 2 / projection.field() * (1 + 1e-9) + 1e-6;
       if (std::fabs(x) - plane > halfWidth || std::fabs(y) - plane > halfHeight) return false;
       if (plane < kPlaneResolution) return true;
+      if (farthest < kSectorLimit && projection.field() >= kSectorMinField &&
+          ClearOfLeaves(x, y, distance, CornerRadius(box, sinD, cosD))) {
+        return false;
+      }
     }
     if (depth >= kMaxBoxDepth) return true;
     // The answer is whether any quarter touches; the quarter on the side of
@@ -292,6 +375,30 @@ double FrameReach(const ChartProjection& projection, double halfWidth, double ha
 
 }  // namespace
 
+namespace {
+constexpr double kZoneHair = 1e-6;
+constexpr double kZoneDegree = kPi / 180;
+}  // namespace
+
+const SkyBox& ZoneBox(int hour, int band) {
+  // Made once: every chart asks for them all.
+  struct Table {
+    SkyBox boxes[kZoneHours][kZoneBands];
+    Table() {
+      for (int h = 0; h < kZoneHours; ++h) {
+        for (int b = 0; b < kZoneBands; ++b) {
+          const double decMax = (90 - 10 * b) * kZoneDegree + kZoneHair;
+          const double decMin = (80 - 10 * b) * kZoneDegree - kZoneHair;
+          boxes[h][b] = {h * kPi / 12 - kZoneHair, (h + 1) * kPi / 12 + kZoneHair,
+                         std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
+        }
+      }
+    }
+  };
+  static const Table table;
+  return table.boxes[hour][band];
+}
+
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box) {
   thread_local SineCosineMemo memo;
@@ -305,9 +412,64 @@ bool SkyBoxTouchesChart(const SkyBox& box) {
   return SkyBoxTouchesFrame(ChartProjection::OfLastChart(), g.halfWidth, g.halfHeight, box);
 }
 
-// Each zone is tested as a box against the frame, widened by a hair so that
-// a position that ZoneOfPosition files under a zone by rounding still lies in
-// that zone's box.
+namespace {
+
+bool InBox(const SkyBox& box, double ra, double dec) {
+  if (!(dec >= box.decMin && dec <= box.decMax)) return false;
+  for (const double r : {ra, ra - kTwoPi, ra + kTwoPi}) {
+    if (r >= box.raMin && r <= box.raMax) return true;
+  }
+  return false;
+}
+
+// Marks the zones that hold a point of the frame found along its edges (a
+// point a hair inside the edge, taken back to the sky). The box test
+// answers yes for any box holding a point inside the frame: none of its
+// bounds can refuse such a box, so the quarters holding the point are
+// followed down until one is taken as touching. A zone marked here is
+// therefore one the box test marks too, without its search for the
+// touching quarter, which is what costs most where the frame clips a
+// zone's corner: the mask is the same.
+void MarkZonesOnTheFrameEdge(const ChartProjection& projection, double halfWidth,
+                             double halfHeight, bool marked[kZoneHours][kZoneBands]) {
+  constexpr int kSamples = 48;
+  const double perimeter = 2 * (halfWidth + halfHeight);
+  const int alongWidth = std::max(2, static_cast<int>(kSamples * halfWidth / perimeter));
+  const int alongHeight = std::max(2, static_cast<int>(kSamples * halfHeight / perimeter));
+  const double in = 1 - 1e-9;
+  // Up to 3 rad from the centre the point taken back to the sky projects
+  // within a few units of the last place of where it came from, far inside
+  // the hair it was moved inward; points farther out (frames wider than the
+  // sphere, near the antipode) are left to the box test.
+  const double sure = 3.0 / (projection.field() / 2);
+  auto mark = [&](double x, double y) {
+    if (!(std::hypot(x, y) < sure)) return;
+    double ra = 0, dec = 0;
+    projection.InverseQuick(x * in, y * in, &ra, &dec);
+    const double h = std::floor(ra * 12 / kPi);
+    const double b = 8 - std::floor(dec / (10 * kZoneDegree));
+    if (!(h >= 0 && h < kZoneHours && b >= 0 && b < kZoneBands)) return;
+    const int hour = static_cast<int>(h), band = static_cast<int>(b);
+    if (!marked[hour][band] && InBox(ZoneBox(hour, band), ra, dec)) marked[hour][band] = true;
+  };
+  for (int i = 0; i <= alongWidth; ++i) {
+    const double x = halfWidth * (2.0 * i / alongWidth - 1);
+    mark(x, halfHeight);
+    mark(x, -halfHeight);
+  }
+  for (int i = 1; i < alongHeight; ++i) {
+    const double y = halfHeight * (2.0 * i / alongHeight - 1);
+    mark(halfWidth, y);
+    mark(-halfWidth, y);
+  }
+}
+
+// Below this field the edge crosses few zones and the box test settles
+// them with few quarters: marking them first would cost more than it saves.
+constexpr double kEdgeMarksField = 1.0;
+
+}  // namespace
+
 int16_t BuildZoneMask() {
   LastChartState& state = ChartState();
   const ChartGeometry& g = state.geometry;
@@ -322,17 +484,19 @@ int16_t BuildZoneMask() {
   thread_local SineCosineMemo memo;
   const FrameTest test{projection, g.halfWidth, g.halfHeight,
                        FrameReach(projection, g.halfWidth, g.halfHeight), &memo};
-  constexpr double kHair = 1e-6;
-  const double degree = kPi / 180;
+  bool onEdge[kZoneHours][kZoneBands] = {};
+  if (g.field >= kEdgeMarksField) {
+    MarkZonesOnTheFrameEdge(projection, g.halfWidth, g.halfHeight, onEdge);
+  }
   for (int band = 0; band < kZoneBands; ++band) {
-    const double decMax = (90 - 10 * band) * degree + kHair;
-    const double decMin = (80 - 10 * band) * degree - kHair;
+    const double decMax = (90 - 10 * band) * kZoneDegree + kZoneHair;
+    const double decMin = (80 - 10 * band) * kZoneDegree - kZoneHair;
     // A band out of reach in declination alone is skipped whole.
     if (decMin > g.centreDec + test.reach || decMax < g.centreDec - test.reach) continue;
     for (int hour = 0; hour < kZoneHours; ++hour) {
-      const SkyBox box{hour * kPi / 12 - kHair, (hour + 1) * kPi / 12 + kHair,
-                       std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
-      if (test.Touches(box, 0)) state.zoneMask[hour][band] = 1;
+      if (onEdge[hour][band] || test.Touches(ZoneBox(hour, band), 0)) {
+        state.zoneMask[hour][band] = 1;
+      }
     }
   }
   return 0;

@@ -103,6 +103,12 @@ struct SkyBox {
   double raMin, raMax, decMin, decMax;
 };
 
+// The box of a zone (ZoneOfPosition's hour and band), widened by a hair so
+// that a position that ZoneOfPosition files under the zone by rounding still
+// lies in it. BuildZoneMask marks exactly the zones whose box touches the
+// frame (SkyBoxTouchesFrame).
+const SkyBox& ZoneBox(int hour, int band);
+
 // True when some point of `box` projects inside the frame |x| <= halfWidth,
 // |y| <= halfHeight of `projection`. It never answers false for a box that
 // reaches into the frame; it may answer true for a box that only comes within

@@ -172,20 +172,21 @@ struct Sample {
 // A sample of a wide line, projected only when it is written: most samples
 // of a wide grid lie beyond the frame's circle.
 struct LazySample {
-  AngleTrig lon, lat;
+  const AngleTrig* lon = nullptr;  // in the line's angle tables, kept for the line
+  const AngleTrig* lat = nullptr;
   double x = 0, y = 0;
   bool projected = false, inside = false;
 };
 
 void Classify(const GridFrame& frame, LazySample& s) {
-  if (!frame.ProjectUnlessClear(s.lon, s.lat, &s.x, &s.y)) return;
+  if (!frame.ProjectUnlessClear(*s.lon, *s.lat, &s.x, &s.y)) return;
   s.projected = true;
   s.inside = frame.Inside(s.x, s.y);
 }
 
 void PlaceSample(const GridFrame& frame, LazySample& s) {
   if (s.projected) return;
-  frame.Project(s.lon, s.lat, &s.x, &s.y);
+  frame.Project(*s.lon, *s.lat, &s.x, &s.y);
   s.projected = true;
 }
 
@@ -226,8 +227,8 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     for (const AngleTrig& latTrig : meridianLats) {
       const double lat = latTrig.angle;
       LazySample s;
-      s.lon = lonTrig;
-      s.lat = latTrig;
+      s.lon = &lonTrig;
+      s.lat = &latTrig;
       Classify(frame, s);
       if (s.inside && havePrevious && !previous.inside) {
         PlaceSample(frame, previous);
@@ -274,8 +275,8 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     LazySample previous;
     for (size_t i = 0; i < parallelLons.size(); ++i) {
       LazySample s;
-      s.lon = parallelLons[i];
-      s.lat = latTrig;
+      s.lon = &parallelLons[i];
+      s.lat = &latTrig;
       Classify(frame, s);
       if (s.inside) {
         if (havePrevious && !previous.inside && !previousIsFirst) {

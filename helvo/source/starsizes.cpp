@@ -134,8 +134,11 @@ int16_t LoadMilkyWay(const MilkyWayOutline** outline) {
   if (!ReadExactly(fd, header, 2)) return Fail(kMilkyWayCannotRead);
   const int16_t count = GetI16(header);
   if (count < 0) return Fail(kMilkyWayCannotRead);
-  // The whole outline in one read: at most 32767 entries of 8 bytes.
-  std::vector<unsigned char> data(static_cast<size_t>(count) * kMilkyWayEntryBytes);
+  // The whole outline in one read: at most 32767 entries of 8 bytes, into a
+  // buffer kept between charts (the last bytes' or its own), so that an
+  // outline of the same size is neither allocated nor cleared again.
+  static std::vector<unsigned char> data;
+  data.resize(static_cast<size_t>(count) * kMilkyWayEntryBytes);
   if (!data.empty() && !ReadExactly(fd, data.data(), data.size())) return Fail(kMilkyWayCannotRead);
   if (data != lastBytes || decoded.size() != static_cast<size_t>(count)) {
     decoded.resize(static_cast<size_t>(count));

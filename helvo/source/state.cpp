@@ -42,13 +42,4 @@ bool AppendObject(const DrawnObject& object) {
   return true;
 }
 
-bool AppendValue(PointList& list, double value) {
-  if (list.count >= list.capacity) {
-    StoreMessage(list.fullMessage);
-    return false;
-  }
-  list.values[list.count++] = value;
-  return true;
-}
-
 }  // namespace helvo

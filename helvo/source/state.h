@@ -146,6 +146,14 @@ bool AppendObject(const DrawnObject& object);
 
 // Appends one value when the list has room; otherwise stores the list's
 // message and returns false. A point list fills to exactly its capacity.
-bool AppendValue(PointList& list, double value);
+// (Inline: the fills append thousands of values per chart.)
+inline bool AppendValue(PointList& list, double value) {
+  if (list.count >= list.capacity) {
+    StoreMessage(list.fullMessage);
+    return false;
+  }
+  list.values[list.count++] = value;
+  return true;
+}
 
 }  // namespace helvo

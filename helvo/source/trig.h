@@ -10,7 +10,10 @@
 namespace helvo {
 
 // sin x and cos x for |x| up to 64 (radians); the library's own beyond.
-inline void SineCosine(double x, double* sine, double* cosine) {
+// Always inlined: in a large unity batch the compiler's growth limits
+// otherwise leave some hot callers (the fine grid's inverse projection)
+// calling it out of line, depending on unrelated code of the batch.
+[[gnu::always_inline]] inline void SineCosine(double x, double* sine, double* cosine) {
   if (!(std::fabs(x) <= 64.0)) {
     *sine = std::sin(x);
     *cosine = std::cos(x);

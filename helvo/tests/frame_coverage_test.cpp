@@ -188,6 +188,92 @@ TEST(FrameCoverage, BoxesAtTheEdgesOfTheDistanceShortcuts) {
   }
 }
 
+// The zone mask is exactly the box test's answer for each zone's box, also
+// for the zones a wide chart's edges run through (marked from points of the
+// edge rather than by the box test): charts where the frame clips zones'
+// corners, at the poles, turned and mirrored, wider than a hemisphere.
+TEST(FrameCoverage, ZoneMaskIsTheBoxTestOfEveryZone) {
+  std::vector<helvo::ChartGeometry> frames = {
+      {90 * kDeg, 20 * kDeg, 180 * kDeg, 1.0, 0.75, 0, 0},
+      {239.55 * kDeg, 81 * kDeg, 120 * kDeg, 1.0, 0.72, 0, 0},
+      {0.3, helvo::kHalfPi, 150 * kDeg, 1.0, 0.6, 0.7, 1},
+      {4.0, -helvo::kHalfPi, 270 * kDeg, 0.8, 1.0, 2.0, 2},
+      {1.0, 0.0, 60 * kDeg, 1.0, 0.5, 0, 3},
+  };
+  std::mt19937_64 random(41);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    const double aspect = 0.4 + 0.6 * unit(random);
+    frames.push_back({2 * helvo::kPi * unit(random), std::asin(2 * unit(random) - 1),
+                      (57 + 213 * unit(random)) * kDeg, i % 2 ? 1.0 : aspect, i % 2 ? aspect : 1.0,
+                      i % 3 ? 0.0 : 2 * helvo::kPi * unit(random), static_cast<int16_t>(i % 4)});
+  }
+  helvo::LastChartState& state = helvo::ChartState();
+  for (size_t f = 0; f < frames.size(); ++f) {
+    state.geometry = frames[f];
+    ASSERT_EQ(helvo::BuildZoneMask(), 0) << f;
+    const helvo::ChartProjection& projection = helvo::ChartProjection::OfLastChart();
+    for (int band = 0; band < helvo::kZoneBands; ++band) {
+      for (int hour = 0; hour < helvo::kZoneHours; ++hour) {
+        const helvo::SkyBox box = helvo::ZoneBox(hour, band);
+        const bool touches =
+            helvo::SkyBoxTouchesFrame(projection, frames[f].halfWidth, frames[f].halfHeight, box);
+        EXPECT_EQ(state.zoneMask[hour][band] != 0, touches)
+            << "frame " << f << " zone " << hour << " h, band " << band;
+      }
+    }
+  }
+}
+
+// Boxes that hold a point of the frame, large and small, reaching outward
+// from just inside an edge or a corner (where the bounds that refuse a box
+// whole are tightest), are never refused; charts from 2 to 270 degrees,
+// turned, mirrored, at a pole. The point is checked through the exported
+// Equa2XY.
+TEST(FrameCoverage, BoxesHoldingAPointOfTheFrameTouchIt) {
+  struct Frame {
+    double fieldDeg, centreRaDeg, centreDecDeg, halfWidth, halfHeight, rotation;
+    int16_t mirror;
+  };
+  const Frame frames[] = {
+      {180, 90, 20, 1.0, 0.75, 0, 0},    {120, 239.55, 81, 1.0, 0.72, 0.3, 1},
+      {20, 17, -3, 1.0, 0.6, 0, 2},      {2, 123, 90, 1.0, 0.75, 1.1, 0},
+      {250, 300, -50, 1.0, 0.8, 4.0, 3}, {90, 10, 0, 0.6, 1.0, 0, 0},
+      {270, 45, -90, 0.7, 1.0, 2.2, 1},  {150, 200, 45, 1.0, 0.5, 5.5, 2},
+  };
+  std::mt19937_64 random(37);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.fieldDeg);
+    const double field = f.fieldDeg * kDeg;
+    const double centreRa = f.centreRaDeg * kDeg, centreDec = f.centreDecDeg * kDeg;
+    const helvo::ChartProjection projection(centreRa, centreDec, field, f.rotation, f.mirror);
+    for (int i = 0; i < 1000; ++i) {
+      double x = (2 * unit(random) - 1) * f.halfWidth, y = (2 * unit(random) - 1) * f.halfHeight;
+      const double in = 0.9999;
+      if (i % 3 == 0) x = (x < 0 ? -in : in) * f.halfWidth;
+      if (i % 3 == 1) y = (y < 0 ? -in : in) * f.halfHeight;
+      if (i % 6 == 2) x = (x < 0 ? -in : in) * f.halfWidth;
+      double ra = 0, dec = 0;
+      projection.Inverse(x, y, &ra, &dec);
+      double px = 0, py = 0;
+      Equa2XY(ra, dec, centreRa, centreDec, field, f.rotation, f.mirror, &px, &py);
+      ASSERT_TRUE(std::fabs(px) <= f.halfWidth && std::fabs(py) <= f.halfHeight) << i;
+      // Sides from 1e-5 to 0.2 rad (11 degrees), the point anywhere in the
+      // box, often at its rim.
+      const double width = std::pow(10.0, -5 + 4.3 * unit(random));
+      const double height = std::pow(10.0, -5 + 4.3 * unit(random));
+      const double across = i % 4 == 0 ? 0.0 : unit(random), up = i % 4 == 1 ? 1.0 : unit(random);
+      const helvo::SkyBox box{ra - across * width, ra + (1 - across) * width,
+                              std::max(dec - up * height, -helvo::kHalfPi),
+                              std::min(dec + (1 - up) * height, helvo::kHalfPi)};
+      EXPECT_TRUE(helvo::SkyBoxTouchesFrame(projection, f.halfWidth, f.halfHeight, box))
+          << "box " << i << " of " << width << " x " << height << " rad holds (" << px << ", "
+          << py << ")";
+    }
+  }
+}
+
 // Sample positions densely inside the frame: the USNO slice and GSC region of
 // each must be in the chart's lists. The charts are the fields those
 // catalogues are drawn at, around the sky and at the poles.
