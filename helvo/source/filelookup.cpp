@@ -304,6 +304,14 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(st);
 }
 
+bool SettledIdentity(const FileIdentity& identity) {
+  if (!identity.known) return false;
+  struct timespec modified {};
+  modified.tv_sec = static_cast<time_t>(identity.seconds);
+  modified.tv_nsec = static_cast<long>(identity.nanoseconds);
+  return SettledSince(modified);
+}
+
 FileIdentity IdentityOfDescriptor(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return {};

@@ -54,4 +54,10 @@ struct FileIdentity {
 FileIdentity IdentityOfPath(const std::string& path);
 FileIdentity IdentityOfDescriptor(int fd);
 
+// True when the identity was taken well after the file's last change (file
+// times are kept to a clock's tick, FAT's to two seconds): any later change
+// of the file then gives it another identity. A file changed just before its
+// identity was taken may change again within the same tick unseen.
+bool SettledIdentity(const FileIdentity& identity);
+
 }  // namespace helvo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bytes.h"
@@ -117,14 +118,57 @@ struct MilkyWayOutline {
   std::vector<double> runChord;
 };
 
-// Reads the outline of the catalogue folder: every chart reads the file, and
-// the positions are turned into unit vectors again only when its bytes
-// differ from the last ones read. 0, or -1 with message 5832 or 5833.
+// Where the kept outline was read from: the catalogue folder asked for, the
+// file's path as it was resolved then, and the identities of that file and
+// of its folder when both were settled (else unknown: read again).
+struct MilkyWaySource {
+  std::string catalogFolder, path, folder;
+  FileIdentity file, folderIdentity;
+};
+
+// True when the kept outline is still the file's: same catalogue folder, and
+// the file and its folder (a file of the exact name added beside a name
+// found by its case would be resolved instead) keep their identities.
+bool KeptOutlineIsCurrent(const MilkyWaySource& source, const std::string& catalogFolder) {
+  return source.file.known && source.catalogFolder == catalogFolder &&
+         IdentityOfPath(source.folder) == source.folderIdentity && IdentityOfPath(source.path) == source.file;
+}
+
+// The source of the outline just read from `fd`; unknown identities when the
+// file or its folder changed too recently to be sure that a later change
+// would show, or when the resolved path is no longer the file read.
+MilkyWaySource SourceOf(int fd, const std::string& catalogFolder) {
+  MilkyWaySource source;
+  source.catalogFolder = catalogFolder;
+  source.path = ResolvePath(catalogFolder, "Helvo.mkw");
+  const size_t slash = source.path.rfind('/');
+  source.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : source.path.substr(0, slash);
+  const FileIdentity file = IdentityOfDescriptor(fd);
+  const FileIdentity folder = IdentityOfPath(source.folder);
+  if (!source.path.empty() && SettledIdentity(file) && SettledIdentity(folder) &&
+      IdentityOfPath(source.path) == file) {
+    source.file = file;
+    source.folderIdentity = folder;
+  }
+  return source;
+}
+
+// Reads the outline of the catalogue folder. A chart of an unchanged file
+// (its identity and its folder's, two stats) uses the outline kept from the
+// last read; otherwise the file is read, and its positions are turned into
+// unit vectors again only when its bytes differ from the last ones read.
+// 0, or -1 with message 5832 or 5833.
 int16_t LoadMilkyWay(const MilkyWayOutline** outline) {
   static std::vector<unsigned char> lastBytes;
   static MilkyWayOutline kept;
+  static MilkyWaySource source;
   std::vector<MilkyWayEntry>& decoded = kept.entries;
   const LastChartState& state = ChartState();
+  if (KeptOutlineIsCurrent(source, state.catalogFolder)) {
+    *outline = &kept;
+    return 0;
+  }
+  source = MilkyWaySource{};
   int64_t size = 0;
   const int fd = OpenResolved(state.catalogFolder, "Helvo.mkw", &size);
   if (fd < 0) return Fail(kMilkyWayCannotOpen);
@@ -167,6 +211,7 @@ int16_t LoadMilkyWay(const MilkyWayOutline** outline) {
     }
     lastBytes.swap(data);
   }
+  source = SourceOf(fd, state.catalogFolder);
   *outline = &kept;
   return 0;
 }

@@ -1,7 +1,14 @@
 // Star size classes, the size stretch and the Milky Way outline.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 
 #include "chart_fixture.h"
 #include "filelookup.h"
@@ -259,6 +266,125 @@ TEST_F(MilkyWayTest, MissingAndTruncatedFiles) {
   message = -1;
   EXPECT_EQ(helvo::FillMilkyWay(helvo::Lists().milkyWay), -1);
   EXPECT_EQ(message, 5833);
+}
+
+// Gives a file or folder times `secondsAgo` in the past, as data nobody has
+// touched for a while (a kept outline is trusted only for such files).
+void SetTimesAgo(const std::string& path, int secondsAgo) {
+  struct timespec times[2];
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= secondsAgo;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The outline is kept between charts while its file is unchanged: each step
+// changes the catalogue folder as a user or an update may, gives what it
+// touched an older time (so the new state is one the cache may keep too),
+// and the next chart must show the file as it is now.
+TEST_F(MilkyWayTest, AnOutlineKeptBetweenChartsFollowsItsFile) {
+  const std::string folder = folder_.Path();
+  const std::string lower = folder + "/helvo.mkw", exact = folder + "/Helvo.mkw";
+  charttest::TempFolder other;
+  auto chart = [this] {
+    helvo::Lists().milkyWay.count = 0;
+    message_ = -1;
+    helvo::MessageTarget target(&message_);
+    return helvo::FillMilkyWay(helvo::Lists().milkyWay);
+  };
+  auto writeInPlace = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);  // same inode, no truncation
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    float dec;  // the declination the chart must show; NaN: no outline (message 5832)
+  };
+  const float kNone = std::nanf("");
+  const Step kSteps[] = {
+      {"first chart of a file untouched for a while",
+       [&] {
+         folder_.Write("helvo.mkw", writers::MilkyWayBytes({At(kIn1), kEnd}));
+         SetTimesAgo(lower, 600);
+         SetTimesAgo(folder, 600);
+       },
+       kIn1},
+      {"the same file again", [] {}, kIn1},
+      {"replaced by another file of the same size",
+       [&] {
+         folder_.Write("helvo.mkw", writers::MilkyWayBytes({At(kIn2), kEnd}));
+         SetTimesAgo(lower, 500);
+         SetTimesAgo(folder, 500);
+       },
+       kIn2},
+      {"rewritten in place, the folder untouched",
+       [&] {
+         writeInPlace(lower, writers::MilkyWayBytes({At(kIn3), kEnd}));
+         SetTimesAgo(lower, 400);
+       },
+       kIn3},
+      {"a file of the exact name added beside the one found by its case",
+       [&] {
+         folder_.Write("Helvo.mkw", writers::MilkyWayBytes({At(kIn1), kEnd}));
+         SetTimesAgo(exact, 300);
+         SetTimesAgo(folder, 300);
+       },
+       kIn1},
+      {"another catalogue folder",
+       [&] {
+         other.Write("HELVO.MKW", writers::MilkyWayBytes({At(kIn2), kEnd}));
+         SetTimesAgo(other.Path() + "/HELVO.MKW", 200);
+         SetTimesAgo(other.Path(), 200);
+         helvo::ChartState().catalogFolder = other.Path();
+       },
+       kIn2},
+      {"back to the first folder", [&] { helvo::ChartState().catalogFolder = folder; }, kIn1},
+      {"both files removed",
+       [&] {
+         std::filesystem::remove(lower);
+         std::filesystem::remove(exact);
+         SetTimesAgo(folder, 100);
+       },
+       kNone},
+  };
+  for (const Step& step : kSteps) {
+    step.change();
+    if (std::isnan(step.dec)) {
+      EXPECT_EQ(chart(), -1) << step.name;
+      EXPECT_EQ(message_, 5832) << step.name;
+      continue;
+    }
+    ASSERT_EQ(chart(), 1) << step.name;
+    const std::vector<double> written = Written();
+    ASSERT_EQ(written.size(), 3u) << step.name;
+    EXPECT_NEAR(written[1], Y(step.dec), 1e-6) << step.name;
+  }
+}
+
+// A file changed within the same tick of the file clock as the chart that
+// read it keeps its identity (same inode, size and time): such a file is
+// read again at every chart until its time lies well behind.
+TEST_F(MilkyWayTest, AFileChangedUnseenByItsTimeIsReadAgain) {
+  const std::string lower = folder_.Path() + "/helvo.mkw";
+  struct timespec now[2];
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now[0]), 0);
+  now[1] = now[0];
+  folder_.Write("helvo.mkw", writers::MilkyWayBytes({At(kIn1), kEnd}));
+  ASSERT_EQ(::utimensat(AT_FDCWD, lower.c_str(), now, 0), 0);
+  helvo::Lists().milkyWay.count = 0;
+  ASSERT_EQ(helvo::FillMilkyWay(helvo::Lists().milkyWay), 1);
+  ASSERT_NEAR(Written()[1], Y(kIn1), 1e-6);
+
+  {
+    const std::vector<uint8_t> bytes = writers::MilkyWayBytes({At(kIn2), kEnd});
+    std::ofstream out(lower, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_EQ(::utimensat(AT_FDCWD, lower.c_str(), now, 0), 0);
+  helvo::Lists().milkyWay.count = 0;
+  ASSERT_EQ(helvo::FillMilkyWay(helvo::Lists().milkyWay), 1);
+  EXPECT_NEAR(Written()[1], Y(kIn2), 1e-6);
 }
 
 }  // namespace
