@@ -1,5 +1,6 @@
 // The 88 constellations: names, stick figures, label positions, boundaries,
 // and the Bayer and Flamsteed designations of their stars.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -270,6 +271,62 @@ const std::vector<UnitVector>& FigureUnits() {
   return units;
 }
 
+// A figure's polyline (the points between two markers) and the cap that
+// holds all its points: the centre's unit vector, the sine and cosine of the
+// cap's radius (a little widened). A chart whose centre is farther from the
+// cap than the frame reaches passes the polyline over unprojected.
+struct FigureCap {
+  int32_t end = 0;  // index of the value after the polyline's last point
+  int32_t points = 0;
+  double x = 0, y = 0, z = 0, radius = 4, cosRadius = -1, sinRadius = 0;
+};
+
+// The caps of the polylines in `values`, in order.
+std::vector<FigureCap> CapsOf(const double* values, int32_t count, const UnitVector* units) {
+  std::vector<FigureCap> caps;
+  int32_t i = 0;
+  while (i + 1 < count) {
+    if (values[i] <= -1000.0) {
+      i += 2;
+      continue;
+    }
+    FigureCap cap;
+    int32_t end = i;
+    double sx = 0, sy = 0, sz = 0;
+    for (; end + 1 < count && values[end] > -1000.0; end += 2) {
+      const UnitVector& u = units[end / 2];
+      sx += u.x;
+      sy += u.y;
+      sz += u.z;
+      ++cap.points;
+    }
+    cap.end = end;
+    const double norm = std::sqrt(sx * sx + sy * sy + sz * sz);
+    if (norm > 1e-6) {
+      cap.x = sx / norm;
+      cap.y = sy / norm;
+      cap.z = sz / norm;
+      double lowest = 1;
+      for (int32_t k = i; k < end; k += 2) {
+        const UnitVector& u = units[k / 2];
+        lowest = std::min(lowest, u.x * cap.x + u.y * cap.y + u.z * cap.z);
+      }
+      // Widened by far more than the rounding of the dot products and of
+      // the arccosine (largest for a small cap, where the arccosine is
+      // steep: 2e-16 / sin r), so that no point of the polyline lies outside.
+      const double radius = std::acos(std::max(-1.0, lowest)) + 1e-7;
+      if (radius < kPi / 2) {
+        cap.radius = radius;
+        cap.cosRadius = std::cos(radius);
+        cap.sinRadius = std::sin(radius);
+      }
+    }
+    caps.push_back(cap);
+    i = end;
+  }
+  return caps;
+}
+
 // One figure point: projected only when its place on the chart matters.
 struct FigurePoint {
   double ra = 0, dec = 0, x = 0, y = 0;
@@ -288,7 +345,8 @@ struct FigurePoint {
   }
 };
 
-int16_t ClipFigures(PointList& list, const double* values, int32_t count, const UnitVector* units) {
+int16_t ClipFigures(PointList& list, const double* values, int32_t count, const UnitVector* units,
+                    const std::vector<FigureCap>* caps = nullptr) {
   // A point inside the frame lies at most hypot(X0, Y0) F / 2 from the centre;
   // a point known to lie farther is outside without projecting it.
   const ChartGeometry& g = ChartState().geometry;
@@ -298,14 +356,45 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
   const UnitVector centre = ToUnit(g.centreRa, g.centreDec);
   const ChartProjection& projection = ChartProjection::OfLastChart();
 
+  // A polyline whose cap lies beyond the frame's reach: the cosine of the
+  // distance from the centre to the cap's centre below that of the reach
+  // plus the cap's radius. The reach is widened so that every point of such
+  // a cap fails the point test below by far more than its rounding, and
+  // caps are used only where reach and radius stay well short of pi (where
+  // cosines tell angles apart poorly).
+  const bool byCaps = screen && caps != nullptr;
+  const double reachWidened = reach + 1e-7;
+  const double cosWidened = std::cos(reachWidened), sinWidened = std::sin(reachWidened);
+  size_t nextCap = 0;
+  bool atPolylineStart = true;
+
   bool havePrevious = false;
   bool penUp = false;
   FigurePoint previous;
   for (int32_t i = 0; i + 1 < count; i += 2) {
+    if (byCaps && atPolylineStart && values[i] > -1000.0 && nextCap < caps->size()) {
+      const FigureCap& cap = (*caps)[nextCap++];
+      atPolylineStart = false;
+      const bool capFits = reachWidened + cap.radius < kPi - 1e-3;
+      const double cosFarthest = cosWidened * cap.cosRadius - sinWidened * cap.sinRadius;
+      if (capFits && cap.x * centre.x + cap.y * centre.y + cap.z * centre.z < cosFarthest) {
+        // Every point outside and none projected, as the loop below would
+        // leave them: one pen-up once a second point follows the first.
+        if (cap.points >= 2 && !penUp) {
+          if (!AppendValue(list, HELVO_PEN_UP)) return -1;
+          penUp = true;
+        }
+        havePrevious = cap.points >= 1;
+        previous = FigurePoint{};
+        i = cap.end - 2;
+        continue;
+      }
+    }
     FigurePoint q;
     q.ra = values[i];
     q.dec = values[i + 1];
     if (q.ra <= -1000.0) {
+      atPolylineStart = true;
       havePrevious = false;
       if (!penUp) {
         if (!AppendValue(list, HELVO_PEN_UP)) return -1;
@@ -344,7 +433,8 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
 }  // namespace
 
 int16_t FillConstellationFigures(PointList& list) {
-  return ClipFigures(list, kFigureValues, kFigureValueTotal, FigureUnits().data());
+  static const std::vector<FigureCap> caps = CapsOf(kFigureValues, kFigureValueTotal, FigureUnits().data());
+  return ClipFigures(list, kFigureValues, kFigureValueTotal, FigureUnits().data(), &caps);
 }
 
 int16_t FillFigurePolylines(PointList& list, const double* values, int32_t count) {

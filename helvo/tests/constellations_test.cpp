@@ -1,6 +1,10 @@
 // Constellation names, figures, boundaries and designations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "chart_fixture.h"
 #include "constellation_tables.h"
 #include "filelookup.h"
@@ -125,6 +129,35 @@ TEST_F(FigureTest, ListFillsToExactlyItsCapacity) {
   helvo::MessageTarget target(&message);
   EXPECT_EQ(helvo::FillFigurePolylines(list_, pairs.data(), 6), -1);
   EXPECT_EQ(message, 111);
+}
+
+// The built-in figures pass over a polyline whose enclosing cap lies beyond
+// the frame's reach; the list must be the one the point-by-point clipping
+// writes, value for value, on any chart: random centres (the poles among
+// them), fields from a quarter of a degree to 270 degrees, frames of other
+// shapes, rotated and mirrored.
+TEST(FigureCaps, BuiltInFiguresGiveThePointByPointList) {
+  std::mt19937 random(20261213);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> byCaps(32000), byPoints(32000);
+  int charts = 0, withPoints = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const double dec = n % 50 == 0 ? (n % 100 == 0 ? 90 : -90) * kDeg : std::asin(2 * unit(random) - 1);
+    const double field = (n % 3 == 0 ? 0.25 + 5 * unit(random) : 0.25 + 270 * unit(random)) * kDeg;
+    const double halfWidth = 0.5 + unit(random), halfHeight = 0.5 + unit(random);
+    helvo::ChartState().geometry = {2 * helvo::kPi * unit(random), dec, field, halfWidth, halfHeight,
+                                    2 * helvo::kPi * unit(random), static_cast<int16_t>(n % 4)};
+    helvo::PointList a{byCaps.data(), 32000, 0, 111}, b{byPoints.data(), 32000, 0, 111};
+    ASSERT_EQ(helvo::FillConstellationFigures(a), 1) << n;
+    ASSERT_EQ(helvo::FillFigurePolylines(b, helvo::kFigureValues, helvo::kFigureValueTotal), 1) << n;
+    ++charts;
+    withPoints += a.count > 1;
+    ASSERT_EQ(std::vector<double>(byCaps.begin(), byCaps.begin() + a.count),
+              std::vector<double>(byPoints.begin(), byPoints.begin() + b.count))
+        << "chart " << n << ": field " << field / kDeg << " deg, centre dec " << dec / kDeg;
+  }
+  EXPECT_EQ(charts, 3000);
+  EXPECT_GT(withPoints, 1000);  // the charts that show figures are many
 }
 
 // A boundary file with a triangle for every row, a square for Orion and two
