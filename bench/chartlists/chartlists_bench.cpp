@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -72,7 +73,15 @@ const std::string& Folder() {
     }
     outline.push_back({writers::kContourEnd, 0});
     if (!writers::WriteFileAtomic(path + "/helvo.mkw", writers::MilkyWayBytes(outline))) std::abort();
-    std::printf("fixture: %d stars in %s\n", kStars, path.c_str());
+    // Dated an hour back, as the files of an installed catalogue are: the
+    // library keeps what it read from a file whose time lies well behind
+    // (and reads again a file changed a moment ago).
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      std::filesystem::last_write_time(entry.path(), anHourAgo);
+    }
+    std::filesystem::last_write_time(path, anHourAgo);
+    std::printf("fixture: %d stars in %s, dated an hour back\n", kStars, path.c_str());
     // The fixture is never kept: it goes when the run ends.
     // (A plain buffer: the handler runs after this string is destroyed.)
     static char removeAtExit[4096];

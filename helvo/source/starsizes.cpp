@@ -112,11 +112,32 @@ struct MilkyWayEntry {
 // chord from its first entry's vector to every other of its vectors (a
 // little widened), or -1 for a run that ends a contour or the outline: a
 // chart whose frame is far from the whole run skips its entries unread.
+// Runs of kMilkyWayLongRun entries (16 runs) have such a bound too, so that a
+// small chart passes over most of the outline a long run at a time.
 constexpr size_t kMilkyWayRun = 16;
+constexpr size_t kMilkyWayLongRun = 256;
 struct MilkyWayOutline {
   std::vector<MilkyWayEntry> entries;
-  std::vector<double> runChord;
+  std::vector<double> runChord, longRunChord;
 };
+
+// The bounds of the runs of `length` entries of `entries`, as above.
+std::vector<double> RunChords(const std::vector<MilkyWayEntry>& entries, size_t length) {
+  std::vector<double> chords(entries.size() / length, -1.0);
+  for (size_t run = 0; run < chords.size(); ++run) {
+    const MilkyWayEntry* e = entries.data() + run * length;
+    double chord = 0;
+    bool marker = false;
+    for (size_t k = 0; k < length; ++k) {
+      marker = marker || e[k].ra <= -1000.0;
+      const double dx = e[k].vector[0] - e[0].vector[0], dy = e[k].vector[1] - e[0].vector[1],
+                   dz = e[k].vector[2] - e[0].vector[2];
+      chord = std::max(chord, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    if (!marker) chords[run] = chord * (1 + 1e-9) + 1e-12;
+  }
+  return chords;
+}
 
 // Where the kept outline was read from: the catalogue folder asked for, the
 // file's path as it was resolved then, and the identities of that file and
@@ -196,19 +217,8 @@ int16_t LoadMilkyWay(const MilkyWayOutline** outline) {
       e.vector[1] = cosDec * std::sin(static_cast<double>(e.ra));
       e.vector[2] = std::sin(static_cast<double>(e.dec));
     }
-    kept.runChord.assign(decoded.size() / kMilkyWayRun, -1.0);
-    for (size_t run = 0; run < kept.runChord.size(); ++run) {
-      const MilkyWayEntry* e = decoded.data() + run * kMilkyWayRun;
-      double chord = 0;
-      bool marker = false;
-      for (size_t k = 0; k < kMilkyWayRun; ++k) {
-        marker = marker || e[k].ra <= -1000.0;
-        const double dx = e[k].vector[0] - e[0].vector[0], dy = e[k].vector[1] - e[0].vector[1],
-                     dz = e[k].vector[2] - e[0].vector[2];
-        chord = std::max(chord, std::sqrt(dx * dx + dy * dy + dz * dz));
-      }
-      if (!marker) kept.runChord[run] = chord * (1 + 1e-9) + 1e-12;
-    }
+    kept.runChord = RunChords(decoded, kMilkyWayRun);
+    kept.longRunChord = RunChords(decoded, kMilkyWayLongRun);
     lastBytes.swap(data);
   }
   source = SourceOf(fd, state.catalogFolder);
@@ -298,10 +308,10 @@ int16_t FillMilkyWay(PointList& list) {
   // |v - centre| >= |first - centre| - chord, and v . centre is
   // 1 - |v - centre|^2 / 2 below the circle's cosine, with a margin far
   // above the rounding of the products.
-  auto runIsClear = [&](size_t run) {
-    const double chord = outline->runChord[run];
+  auto runIsClear = [&](const std::vector<double>& chords, size_t length, size_t run) {
+    const double chord = chords[run];
     if (chord < 0) return false;
-    const double* v = outline->entries[run * kMilkyWayRun].vector;
+    const double* v = outline->entries[run * length].vector;
     const double dx = v[0] - centre[0], dy = v[1] - centre[1], dz = v[2] - centre[2];
     const double gap = std::sqrt(dx * dx + dy * dy + dz * dz) - chord;
     return gap > 0 && 1 - gap * gap / 2 < nearest - 1e-9;
@@ -329,9 +339,16 @@ int16_t FillMilkyWay(PointList& list) {
     // After two entries beyond the circle the pen is up and the previous
     // entry is outside: the rest of a clear run adds nothing to the list and
     // leaves only its last entry as the previous one.
-    const size_t run = i / kMilkyWayRun;
-    if (i % kMilkyWayRun == 1 && run < outline->runChord.size() && runIsClear(run)) {
-      const size_t last = run * kMilkyWayRun + kMilkyWayRun - 1;
+    const size_t longRun = i / kMilkyWayLongRun, run = i / kMilkyWayRun;
+    size_t last = 0;
+    if (i % kMilkyWayLongRun == 1 && longRun < outline->longRunChord.size() &&
+        runIsClear(outline->longRunChord, kMilkyWayLongRun, longRun)) {
+      last = longRun * kMilkyWayLongRun + kMilkyWayLongRun - 1;
+    } else if (i % kMilkyWayRun == 1 && run < outline->runChord.size() &&
+               runIsClear(outline->runChord, kMilkyWayRun, run)) {
+      last = run * kMilkyWayRun + kMilkyWayRun - 1;
+    }
+    if (last != 0) {
       positions += static_cast<int>(last - i);
       previous = Point{};
       previous.entry = &entries[last];

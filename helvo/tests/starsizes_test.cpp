@@ -195,7 +195,9 @@ TEST_F(MilkyWayTest, ClippingSequences) {
 // inside the frame is written whole.
 TEST_F(MilkyWayTest, FarStretchesGiveOnlyTheirEndsWhereverTheyLie) {
   const double pu = HELVO_PEN_UP, end = HELVO_END_OF_SET;
-  const int lengths[] = {1, 2, 3, 15, 16, 17, 18, 31, 33, 47};
+  // Lengths about the runs of 16 entries and the long runs of 256 that a
+  // far stretch is passed over by.
+  const int lengths[] = {1, 2, 3, 15, 16, 17, 18, 31, 33, 47, 255, 256, 257, 258, 300, 513, 600};
   std::vector<std::pair<float, float>> ring;
   std::vector<double> expected;
   auto inside = [&](float dec) {
@@ -209,7 +211,8 @@ TEST_F(MilkyWayTest, FarStretchesGiveOnlyTheirEndsWhereverTheyLie) {
   for (int length : lengths) {
     // Declinations 0.5 to 1.2 rad: at least five fields from the centre.
     std::vector<float> far;
-    for (int k = 0; k < length; ++k) far.push_back(0.5f + 0.7f * static_cast<float>(k) / 47);
+    const float spread = static_cast<float>(std::max(47, length));
+    for (int k = 0; k < length; ++k) far.push_back(0.5f + 0.7f * static_cast<float>(k) / spread);
     for (float dec : far) ring.push_back(At(dec));
     expected.insert(expected.end(), {0, Y(far.front())});
     if (length > 1) expected.push_back(pu);
