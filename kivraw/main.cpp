@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
   // Started before anything else, so that it overlaps the application's start.
   const StartupPreload::Reading readAhead;
   QApplication app(argc, argv);
-  const StartupPreload::WindowReading readAheadForTheWindow;
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
   const QByteArray report = qgetenv("KIVRA_FIRST_CHART_REPORT");

@@ -151,22 +151,9 @@ class ToolbarIconEngine : public QIconEngine {
 
 }  // namespace
 
-namespace {
-QString ToolbarPicturePath(const char* prefix, const char* key) {
-  return QStringLiteral(":/icons/%1_%2.svg").arg(QLatin1String(prefix), QLatin1String(key));
-}
-}  // namespace
-
 QIcon OwnToolbarIcon(const char* prefix, const char* key) {
-  return QIcon(new ToolbarIconEngine(ToolbarPicturePath(prefix, key), QString::fromLatin1(key).left(2)));
-}
-
-QStringList MainToolbarPicturePaths() {
-  QStringList paths;
-  for (const char* key : Toolbars::kMainEntries) {
-    if (*key != '\0') paths << ToolbarPicturePath("main", key);
-  }
-  return paths;
+  const QString path = QStringLiteral(":/icons/%1_%2.svg").arg(QLatin1String(prefix), QLatin1String(key));
+  return QIcon(new ToolbarIconEngine(path, QString::fromLatin1(key).left(2)));
 }
 
 QString ThemeName(const char* key) {

@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -47,8 +46,6 @@ QImage RenderSvg(const QString& path, int size);
 inline constexpr int kToolbarPictureSizes[] = {16, 24, 32, 48};
 // Our own picture of a toolbar key: `prefix` is "main" or "secondary".
 QIcon OwnToolbarIcon(const char* prefix, const char* key);
-// The files of our own pictures of the main toolbar, in toolbar order.
-QStringList MainToolbarPicturePaths();
 // The desktop theme's name of the picture of a main toolbar key
 // ("document-open" for "open"), empty for the keys that only have ours.
 QString ThemeName(const char* key);

@@ -1,6 +1,5 @@
 #include "mainwindow/StartupPreload.h"
 
-#include <QFontDatabase>
 #include <fontconfig/fontconfig.h>
 
 #include <condition_variable>
@@ -8,9 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "mainwindow/Icons.h"
 #include "settings/StringTable.h"
-#include "settings/SvgPictures.h"
 
 namespace StartupPreload {
 
@@ -61,25 +58,6 @@ Reading::Reading(std::function<void()> fonts, std::function<void()> afterwards) 
 }
 
 Reading::~Reading() {
-  if (thread_.joinable()) thread_.join();
-}
-
-WindowReading::WindowReading() {
-  try {
-    thread_ = std::thread([] {
-      // Qt's filling would read fontconfig's configuration itself if it
-      // came before the first thread's reading ended.
-      AwaitFontConfiguration();
-      QFontDatabase::families();
-      // The main toolbar's picture size (fmMainWindow::BuildToolbars).
-      SvgPictures::RenderAhead(Icons::MainToolbarPicturePaths(), 16);
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the window does all of it itself.
-  }
-}
-
-WindowReading::~WindowReading() {
   if (thread_.joinable()) thread_.join();
 }
 

@@ -8,9 +8,7 @@
 // beginning of main() and overlaps the start of the application and the
 // making of the menus; the window waits for it right before its first text
 // instead of reading the configuration again. The thread then reads the
-// message table, which the window needs a little later. Once the
-// application exists, a second thread fills Qt's font list and renders the
-// toolbar's pictures (WindowReading).
+// message table, which the window needs a little later.
 //
 // Safe whenever either is needed earlier than that. fontconfig installs its
 // configuration with an atomic compare-and-swap (FcInit on two threads at
@@ -19,8 +17,8 @@
 // message table is a function-local static: a text asked for while the
 // thread reads it waits for that reading (C++'s initialisation of statics
 // is thread-safe), one asked for before the thread gets to it reads it
-// itself and the thread then finds it read. Qt is not touched by the first
-// thread.
+// itself and the thread then finds it read. Qt's widgets and fonts are not
+// touched by the thread.
 #pragma once
 
 #include <functional>
@@ -48,24 +46,5 @@ class Reading {
 // over; at once when none is under way. Called before the first text is
 // laid out.
 void AwaitFontConfiguration();
-
-// Made once the application exists: fills Qt's font list and renders the
-// main toolbar's pictures at its size, on a thread of its own, while the
-// window is made and loaded; waits for the end when it goes away (before
-// the application does). Qt fills its font list under its font database's
-// own lock, which every user of the list takes (the first text waits for
-// the filling instead of doing it again); painting into an image is
-// allowed on any thread, and the pictures are handed out by
-// SvgPictures::Render, which renders a picture not yet there itself.
-class WindowReading {
- public:
-  WindowReading();
-  ~WindowReading();
-  WindowReading(const WindowReading&) = delete;
-  WindowReading& operator=(const WindowReading&) = delete;
-
- private:
-  std::thread thread_;
-};
 
 }  // namespace StartupPreload

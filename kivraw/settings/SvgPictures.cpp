@@ -2,12 +2,9 @@
 
 #include <QAbstractButton>
 #include <QFile>
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-#include <mutex>
-#include <utility>
 
 // The resources live in the static core library: registered on first use
 // (outside any namespace, as Q_INIT_RESOURCE requires).
@@ -15,9 +12,7 @@ static void InitIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace SvgPictures {
 
-namespace {
-
-QImage RenderNow(const QString& path, int size) {
+QImage Render(const QString& path, int size) {
   static const bool registered = (InitIconResource(), true);
   (void)registered;
   if (size <= 0 || !QFile::exists(path)) return QImage();
@@ -30,37 +25,6 @@ QImage RenderNow(const QString& path, int size) {
   renderer.render(&p, QRectF(0, 0, size, size));
   p.end();
   return image;
-}
-
-struct RenderedAhead {
-  std::mutex mutex;
-  QHash<QPair<QString, int>, QImage> pictures;
-};
-
-RenderedAhead& Ahead() {
-  static RenderedAhead ahead;
-  return ahead;
-}
-
-}  // namespace
-
-QImage Render(const QString& path, int size) {
-  RenderedAhead& ahead = Ahead();
-  {
-    const std::lock_guard<std::mutex> lock(ahead.mutex);
-    const auto found = ahead.pictures.constFind(qMakePair(path, size));
-    if (found != ahead.pictures.cend()) return *found;
-  }
-  return RenderNow(path, size);
-}
-
-void RenderAhead(const QStringList& paths, int size) {
-  for (const QString& path : paths) {
-    QImage image = RenderNow(path, size);
-    RenderedAhead& ahead = Ahead();
-    const std::lock_guard<std::mutex> lock(ahead.mutex);
-    ahead.pictures.insert(qMakePair(path, size), std::move(image));
-  }
 }
 
 QIcon ButtonIcon(const QString& name) {

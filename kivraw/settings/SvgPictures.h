@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 
 class QAbstractButton;
 
@@ -13,14 +12,8 @@ namespace SvgPictures {
 
 // The SVG file at `path` (":/icons/<name>.svg" for the program's own) as a
 // size x size transparent picture; a null picture when the file is missing
-// or not a drawing. Registers the icon resources on first use. A picture
-// rendered ahead at that size is handed out instead of rendering it again.
+// or not a drawing. Registers the icon resources on first use.
 QImage Render(const QString& path, int size);
-// Renders the pictures at `paths` at `size` now and keeps them for Render.
-// For a thread of the start-up's own, once the application exists (painting
-// into an image needs no more); a picture Render is asked for meanwhile is
-// rendered there as well, the same to the last pixel.
-void RenderAhead(const QStringList& paths, int size);
 // The program's picture `name` (the file ":/icons/<name>.svg") as a button
 // icon, rendered at 16 and 32 pixels; a null icon when it cannot be read.
 QIcon ButtonIcon(const QString& name);

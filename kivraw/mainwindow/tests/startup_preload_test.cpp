@@ -12,13 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "MainWindowTestSupport.h"
 #include "mainwindow/StartupPreload.h"
-#include "mainwindow/Icons.h"
 #include "settings/StringTable.h"
-#include "settings/SvgPictures.h"
 
 namespace {
 
@@ -77,16 +74,14 @@ TEST_F(StartupPreloadTest, WithoutAReadingTheWaitReturnsAtOnceAndAfterOneHasEnde
   EXPECT_EQ(runs.load(), 2);
 }
 
-// The program's own readings in a fresh process (each test runs in one of
-// its own under CTest): the message table and the fonts asked for at once,
-// while the threads read them and fill Qt's font list, give what they give
-// once the threads have ended.
+// The program's own reading in a fresh process (each test runs in one of its
+// own under CTest): the message table and the fonts asked for at once, while
+// the thread reads them too, give what they give once it has ended.
 TEST(StartupPreload, TextsAskedForDuringTheReadingAreTheTextsAfterIt) {
   QString during;
   qreal widthDuring = 0;
   {
     const StartupPreload::Reading reading;
-    const StartupPreload::WindowReading forTheWindow;
     during = Messages::Text(916);
     widthDuring = QFontMetricsF(QApplication::font()).horizontalAdvance(during);
   }
@@ -94,29 +89,6 @@ TEST(StartupPreload, TextsAskedForDuringTheReadingAreTheTextsAfterIt) {
   EXPECT_EQ(during, Messages::Text(916));
   EXPECT_GT(widthDuring, 0);
   EXPECT_EQ(widthDuring, QFontMetricsF(QApplication::font()).horizontalAdvance(during));
-}
-
-// The main toolbar's pictures rendered ahead on another thread are the
-// pictures rendered on the spot, and are handed out instead of being
-// rendered again (two renderings never share their pixels).
-TEST(StartupPreload, PicturesRenderedAheadAreThePicturesRenderedOnTheSpot) {
-  const QStringList paths = Icons::MainToolbarPicturePaths();
-  ASSERT_GE(paths.size(), 40);
-  std::vector<QImage> onTheSpot;
-  for (const QString& path : paths) {
-    onTheSpot.push_back(SvgPictures::Render(path, 16));
-    ASSERT_FALSE(onTheSpot.back().isNull()) << path.toStdString();
-    EXPECT_NE(onTheSpot.back().cacheKey(), SvgPictures::Render(path, 16).cacheKey()) << path.toStdString();
-  }
-  std::thread ahead([&paths] { SvgPictures::RenderAhead(paths, 16); });
-  ahead.join();
-  for (qsizetype i = 0; i < paths.size(); ++i) {
-    const QImage handedOut = SvgPictures::Render(paths[i], 16);
-    EXPECT_EQ(handedOut, onTheSpot[static_cast<size_t>(i)]) << paths[i].toStdString();
-    EXPECT_EQ(handedOut.cacheKey(), SvgPictures::Render(paths[i], 16).cacheKey()) << paths[i].toStdString();
-    // Another size is not among those rendered ahead.
-    EXPECT_EQ(SvgPictures::Render(paths[i], 24).size(), QSize(24, 24));
-  }
 }
 
 }  // namespace
