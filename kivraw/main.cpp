@@ -7,7 +7,6 @@
 #include "asteroids/ToolAC.h"
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
-#include "mainwindow/StartupPreload.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -72,8 +71,6 @@ void ExitAfterFirstChart(fmMainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Started before anything else, so that it overlaps the application's start.
-  const StartupPreload::Reading readAhead;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");

@@ -39,7 +39,6 @@
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/Modules.h"
 #include "mainwindow/SmallWindows.h"
-#include "mainwindow/StartupPreload.h"
 #include "mainwindow/Toolbars.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmField.h"
@@ -205,8 +204,6 @@ void fmMainWindow::CreateOnce() {
   central->setObjectName("centralArea");
   setCentralWidget(central);
   BuildMenus();
-  // The toolbar's boxes lay out the window's first text.
-  StartupPreload::AwaitFontConfiguration();
   BuildToolbars();
   picMap = new ChartPicture(central);
   connect(picMap, &ChartPicture::painted, this, &fmMainWindow::PaintChartIfPending);
