@@ -264,6 +264,8 @@ TEST(StringTable, OwnReaderReadsWhatTheJsonParserReads) {
       R"({"other": 1, "messages": [[1, "x"]]})",
       "{\"messages\": [[1, \"raw\ttab\"]]}",
       "{\"messages\": [[1, \"bad \xff utf-8\"]]}",
+      "{\"messages\": [[1, \"ascii, an escape\\n, then bad \xff utf-8\"]]}",
+      "{\"messages\": [[2, \"\xc3\xa9 then\\t\xc3\xa9 and ascii\\\\ after\"], [3, \"plain\"]]}",
       R"({"messages": [[1, "bad \q escape"]]})",
       R"({"messages": [[1, "x"]]} trailing)",
       "not json",
