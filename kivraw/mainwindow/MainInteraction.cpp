@@ -5,10 +5,35 @@
 #include "mainwindow/MainInteractionParts.h"
 #include "settings/Twips.h"
 
+#include <utility>
+
 using namespace MainInteractionParts;
 
 namespace {
 MainInteraction* current = nullptr;
+
+// Gives a widget its font when it is first shown: the text buffer starts
+// hidden, and its fixed-pitch font, loaded at once, made the window's start
+// load a font nothing showed yet.
+class FontWhenFirstShown : public QObject {
+ public:
+  FontWhenFirstShown(QWidget* widget, QFont font) : QObject(widget), font_(std::move(font)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      static_cast<QWidget*>(watched)->setFont(font_);
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QFont font_;
+};
 }  // namespace
 
 MainInteraction* CurrentInteraction() { return current; }
@@ -125,8 +150,8 @@ void MainInteraction::BuildTextBuffer() {
   txtBuffer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("Courier New"));
   font.setPointSizeF(8.25);
-  txtBuffer->setFont(font);
   txtBuffer->hide();
+  new FontWhenFirstShown(txtBuffer, font);
   QPushButton* buttons[3] = {};
   const char* names[3] = {"cmdBufferCopy", "cmdBufferClear", "cmdBufferClose"};
   for (int i = 0; i < 3; ++i) {

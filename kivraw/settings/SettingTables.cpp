@@ -131,6 +131,21 @@ QString ValueText(Table t, int index) {
 }
 
 namespace {
+// `name` folded for a comparison without regard to case: as
+// QString::toCaseFolded folds it, with a short way for the names of plain
+// ASCII letters, digits and signs that every setting has (their folding is
+// the lower case of A to Z; Unicode's folding tables are only needed for a
+// name with another character).
+QString FoldedSettingName(QString name) {
+  for (const QChar c : name) {
+    if (c.unicode() >= 0x80) return name.toCaseFolded();
+  }
+  for (QChar& c : name) {
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+  }
+  return name;
+}
+
 // Integer settings that index a table: a stored value outside the table
 // (from a configuration file or an old registry) takes the default, so that
 // no reader ever indexes with it.
@@ -304,22 +319,22 @@ std::filesystem::path SecretsFile(const reg::Store& store) { return store.Root()
 
 void LoadSettingsFromRegistry(reg::Store& store, const QString& keyPath) {
   ApplyDefaults();
-  const std::string key = keyPath.toStdString();
-  if (store.KeyExists(reg::Hive::LocalMachine, key)) {
-    const std::vector<reg::Value> stored = store.Values(reg::Hive::LocalMachine, key);
+  // A key that is not there has no values: the defaults stay.
+  const std::vector<reg::Value> stored = store.Values(reg::Hive::LocalMachine, keyPath.toStdString());
+  if (!stored.empty()) {
     // The first text value of each name, names compared without regard to
     // case (folded once each, not once per setting).
     QHash<QString, const reg::Value*> byName;
     byName.reserve(static_cast<qsizetype>(stored.size()));
     for (const auto& v : stored) {
       if (v.type != reg::kTypeString) continue;
-      const QString name = QString::fromStdString(v.name).toCaseFolded();
+      const QString name = FoldedSettingName(QString::fromStdString(v.name));
       if (!byName.contains(name)) byName.insert(name, &v);
     }
     for (Table t : kWalkOrder) {
       for (int i = 1; i <= Count(t); ++i) {
         if (IsSecret(t, i)) continue;
-        const auto found = byName.constFind(QString::fromUtf8(Name(t, i)).toCaseFolded());
+        const auto found = byName.constFind(FoldedSettingName(QString::fromUtf8(Name(t, i))));
         if (found == byName.cend()) continue;
         // Values of any length; one that does not convert keeps its default.
         const std::string& text = (*found)->data;

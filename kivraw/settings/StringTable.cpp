@@ -29,6 +29,9 @@ class TableReader {
 
   std::optional<QHash<int, QString>> Read() {
     QHash<int, QString> table;
+    // About one message for every 40 bytes of the file: one allocation of
+    // the table instead of its growth step by step.
+    table.reserve(static_cast<qsizetype>((end_ - p_) / 40));
     if (!Take('{') || !Key("messages") || !Take(':') || !Take('[')) return std::nullopt;
     if (!Peek(']')) {
       do {
@@ -80,13 +83,20 @@ class TableReader {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   }
-  // Runs of plain bytes are decoded as UTF-8; escapes become their units.
+  // Runs of plain bytes are decoded as UTF-8 (a run of ASCII bytes, nearly
+  // every text of the table, as the Latin-1 it also is, without a
+  // decoder); escapes become their units.
   bool String(QString& out) {
     if (!Take('"')) return false;
     out.clear();
     const char* run = p_;
+    bool ascii = true;
     const auto flush = [&] {
       if (p_ == run) return true;
+      if (ascii) {
+        out.append(QLatin1StringView(run, p_ - run));
+        return true;
+      }
       QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
       out += utf8.decode(QByteArrayView(run, p_ - run));
       return !utf8.hasError();
@@ -100,6 +110,7 @@ class TableReader {
       }
       if (c < 0x20) return false;
       if (c != '\\') {
+        ascii = ascii && c < 0x80;
         ++p_;
         continue;
       }
@@ -133,6 +144,7 @@ class TableReader {
           return false;
       }
       run = p_;
+      ascii = true;
     }
     return false;
   }

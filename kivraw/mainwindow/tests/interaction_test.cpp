@@ -1059,6 +1059,9 @@ TEST_F(InteractionTest, TextBufferCommands) {
   ASSERT_TRUE(close->isVisible());
   EXPECT_EQ(close->pos(), QPoint(56, 0));
   EXPECT_EQ(qobject_cast<QPlainTextEdit*>(buffer)->toPlainText(), "a");
+  // Shown in its fixed-pitch font, however late that font was given.
+  EXPECT_EQ(buffer->font().family(), QStringLiteral("Courier New"));
+  EXPECT_DOUBLE_EQ(buffer->font().pointSizeF(), 8.25);
   // Copy puts the buffer on the clipboard; clear empties it and leaves it shown.
   QTest::mouseClick(window_->findChild<QPushButton*>("cmdBufferCopy"), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "a");

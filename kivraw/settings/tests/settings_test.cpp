@@ -174,6 +174,39 @@ TEST_F(SettingsTest, RegistryRoundTripKeepsLongValuesAndSkipsBadOnes) {
   EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), "secret");
 }
 
+// Stored names are compared with the settings' names as Unicode's case
+// folding folds them (CaseFolding.txt: U+212A KELVIN SIGN folds to "k",
+// U+017F LATIN SMALL LETTER LONG S to "s"), not only by the case of A to Z.
+TEST_F(SettingsTest, StoredNamesMatchTheSettingsWithoutRegardToCase) {
+  struct NameCase {
+    const char* what;
+    const char* storedName;  // UTF-8
+    bool matches;
+  };
+  const NameCase cases[] = {
+      {"as written", "Display_stars", true},
+      {"upper case", "DISPLAY_STARS", true},
+      {"long s folds to s", "Display_\u017Ftars", true},
+      {"a Kelvin sign more is a k more", "Display_stars\u212A", false},
+      {"A with diaeresis is not A", "Displ\u00C4y_stars", false},
+  };
+  reg::Store store(root_);
+  const std::string key = Param::SettingsKeyPath().toStdString();
+  for (const NameCase& c : cases) {
+    store.DeleteKey(reg::Hive::LocalMachine, key);  // a key from the row before, if any
+    store.SetValues(reg::Hive::LocalMachine, key, {{c.storedName, reg::kTypeString, "0"}});
+    Param::ApplyDefaults();
+    ASSERT_EQ(Param::Int(Param::Display_stars), 1) << c.what;
+    Param::LoadSettingsFromRegistry(store, Param::SettingsKeyPath());
+    EXPECT_EQ(Param::Int(Param::Display_stars), c.matches ? 0 : 1) << c.what;
+  }
+  // The Kelvin sign where the setting has a k.
+  store.DeleteKey(reg::Hive::LocalMachine, key);
+  store.SetValues(reg::Hive::LocalMachine, key, {{"BAC\u212AIMAGE_LEFT", reg::kTypeString, "1234"}});
+  Param::LoadSettingsFromRegistry(store, Param::SettingsKeyPath());
+  EXPECT_FLOAT_EQ(Param::Sng(Param::Backimage_left), 1234.0f);
+}
+
 // The password lives in a file of its own: when that file cannot be
 // written the save is a failure (the old password would come back at the
 // next start), and the file stays the user's only whatever its mode was.
@@ -231,6 +264,8 @@ TEST(StringTable, OwnReaderReadsWhatTheJsonParserReads) {
       R"({"other": 1, "messages": [[1, "x"]]})",
       "{\"messages\": [[1, \"raw\ttab\"]]}",
       "{\"messages\": [[1, \"bad \xff utf-8\"]]}",
+      "{\"messages\": [[1, \"ascii, an escape\\n, then bad \xff utf-8\"]]}",
+      "{\"messages\": [[2, \"\xc3\xa9 then\\t\xc3\xa9 and ascii\\\\ after\"], [3, \"plain\"]]}",
       R"({"messages": [[1, "bad \q escape"]]})",
       R"({"messages": [[1, "x"]]} trailing)",
       "not json",
