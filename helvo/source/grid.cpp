@@ -455,12 +455,17 @@ class PlaneDirections {
   };
   Axis AlongX(double x) const { return {x * x, {x * p_[0], x * p_[1], x * p_[2]}}; }
   Axis AlongY(double y) const { return {y * y, {y * q_[0], y * q_[1], y * q_[2]}}; }
+  // sin(rho) / rho times the radians per plane unit, and cos(rho), of a
+  // point whose x^2 + y^2 is `square`.
+  struct Series {
+    double sinc = 0, cosine = 1;
+  };
   // The series to rho^9 and rho^8 where w = rho^2 is at most kShortSeries
   // (what they leave out is below 3e-17 there), else to rho^15 and rho^14.
   static constexpr double kShortSeries = 0.01;
   template <bool kShort>
-  void Direction(const Axis& x, const Axis& y, double v[3]) const {
-    const double w = (x.square + y.square) * perUnit_ * perUnit_;
+  Series SeriesAt(double square) const {
+    const double w = square * perUnit_ * perUnit_;
     // sin(rho) / rho and cos(rho) as polynomials in w = rho^2.
     double sinc = 0, cosine = 0;
     if constexpr (kShort) {
@@ -472,10 +477,13 @@ class PlaneDirections {
       cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320 +
                w * (-1.0 / 3628800 + w * (1.0 / 479001600 + w * (-1.0 / 87178291200)))))));
     }
-    const double f = sinc * perUnit_;
-    v[0] = cosine * c_[0] + f * (x.along[0] + y.along[0]);
-    v[1] = cosine * c_[1] + f * (x.along[1] + y.along[1]);
-    v[2] = cosine * c_[2] + f * (x.along[2] + y.along[2]);
+    return {sinc * perUnit_, cosine};
+  }
+  void Direction(const Series& series, const Axis& x, const Axis& y, double v[3]) const {
+    const double f = series.sinc;
+    v[0] = series.cosine * c_[0] + f * (x.along[0] + y.along[0]);
+    v[1] = series.cosine * c_[1] + f * (x.along[1] + y.along[1]);
+    v[2] = series.cosine * c_[2] + f * (x.along[2] + y.along[2]);
   }
 
  private:
@@ -485,12 +493,19 @@ class PlaneDirections {
 
 // The z and the turn (TurnOrder) of every lattice point's direction, row
 // after row, with their smallest and largest (the turns' away from 0 h) and
-// the smallest |x| + |y|.
+// the smallest |x| + |y|; and for each row the smallest and largest z and
+// turn of its points, so that only the rows that may hold a candidate are
+// looked at again.
 struct LatticeDirections {
   // A right ascension within about this (radians) of 0 h.
   static constexpr double kNextToZeroHours = 1e-5;
   static constexpr int kPoints = kLatticeSide * kLatticeSide;
+  static constexpr int kHalf = kLatticeSide / 2;
   double up[kPoints], turn[kPoints];
+  struct Row {
+    double lowestUp, highestUp, lowestTurn, highestTurn;
+  };
+  Row rows[kLatticeSide];
   double lowestUp = 2, highestUp = -2, firstTurn = 5, lastTurn = -1, nearestPole = 2;
 
   // False when a direction is not a number.
@@ -498,24 +513,50 @@ struct LatticeDirections {
   bool Fill(const PlaneDirections& directions, const ChartGeometry& g) {
     PlaneDirections::Axis columns[kLatticeSide];
     for (int ix = 0; ix < kLatticeSide; ++ix) columns[ix] = directions.AlongX(LatticeX(g, ix));
-    double sum = 0;  // NaN if any is
-    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
-      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
-      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
-        double v[3];
-        directions.Direction<kShort>(columns[ix], row, v);
-        up[i] = v[2];
-        turn[i] = TurnOrder(v[0], v[1]);
-        sum += up[i] + turn[i];
-        lowestUp = std::min(lowestUp, up[i]);
-        highestUp = std::max(highestUp, up[i]);
-        nearestPole = std::min(nearestPole, std::fabs(v[0]) + std::fabs(v[1]));
-        if (turn[i] > kNextToZeroHours && turn[i] < 4 - kNextToZeroHours) {
-          firstTurn = std::min(firstTurn, turn[i]);
-          lastTurn = std::max(lastTurn, turn[i]);
-        }
+    // The lattice is symmetric about the centre to the last bit or two of
+    // each coordinate, so the series of a point serve its mirror images
+    // too (what that moves is far below the directions' 1e-9).
+    PlaneDirections::Series series[kHalf + 1][kHalf + 1];
+    for (int iy = 0; iy <= kHalf; ++iy) {
+      const double y = LatticeY(g, iy);
+      for (int ix = 0; ix <= kHalf; ++ix) {
+        series[iy][ix] = directions.SeriesAt<kShort>(columns[ix].square + y * y);
       }
     }
+    double sum = 0;  // NaN if any is
+    double lowUp = 2, highUp = -2, first = 5, last = -1, pole = 2;
+    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
+      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
+      const PlaneDirections::Series* rowSeries = series[iy <= kHalf ? iy : kLatticeSide - 1 - iy];
+      Row extremes = {2, -2, 5, -1};
+      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
+        double v[3];
+        directions.Direction(rowSeries[ix <= kHalf ? ix : kLatticeSide - 1 - ix], columns[ix], row,
+                             v);
+        const double z = v[2];
+        const double t = TurnOrder(v[0], v[1]);
+        up[i] = z;
+        turn[i] = t;
+        sum += z + t;
+        extremes.lowestUp = std::min(extremes.lowestUp, z);
+        extremes.highestUp = std::max(extremes.highestUp, z);
+        extremes.lowestTurn = std::min(extremes.lowestTurn, t);
+        extremes.highestTurn = std::max(extremes.highestTurn, t);
+        pole = std::min(pole, std::fabs(v[0]) + std::fabs(v[1]));
+        if (t > kNextToZeroHours && t < 4 - kNextToZeroHours) {
+          first = std::min(first, t);
+          last = std::max(last, t);
+        }
+      }
+      rows[iy] = extremes;
+      lowUp = std::min(lowUp, extremes.lowestUp);
+      highUp = std::max(highUp, extremes.highestUp);
+    }
+    lowestUp = lowUp;
+    highestUp = highUp;
+    firstTurn = first;
+    lastTurn = last;
+    nearestPole = pole;
     return !std::isnan(sum);
   }
 };
@@ -557,10 +598,18 @@ GridExtent FineEquatorialExtent() {
   constexpr double kUpMargin = 1e-8;
   const double turnMargin = 1e-8 + 1e-8 / nearestPole;
   ExtentOfPoints lonExtent, latExtent;
-  for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
-    for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
-      const bool latCandidate = up[i] <= lowestUp + kUpMargin || up[i] >= highestUp - kUpMargin;
-      const bool lonCandidate = turn[i] <= firstTurn + turnMargin || turn[i] >= lastTurn - turnMargin;
+  const double lowUp = lowestUp + kUpMargin, highUp = highestUp - kUpMargin;
+  const double lowTurn = firstTurn + turnMargin, highTurn = lastTurn - turnMargin;
+  for (int iy = 0; iy < kLatticeSide; ++iy) {
+    const LatticeDirections::Row& row = lattice.rows[iy];
+    // A row none of whose points comes within the margins holds no candidate.
+    if (row.lowestUp > lowUp && row.highestUp < highUp && row.lowestTurn > lowTurn &&
+        row.highestTurn < highTurn) {
+      continue;
+    }
+    for (int ix = 0, i = iy * kLatticeSide; ix < kLatticeSide; ++ix, ++i) {
+      const bool latCandidate = up[i] <= lowUp || up[i] >= highUp;
+      const bool lonCandidate = turn[i] <= lowTurn || turn[i] >= highTurn;
       if (!latCandidate && !lonCandidate) continue;
       double lon = 0, lat = 0;
       projection.InverseQuick(LatticeX(g, ix), LatticeY(g, iy), &lon, &lat);
