@@ -660,25 +660,45 @@ int16_t FillFine(GridFrame& frame) {
   }
 
   // Every meridian is sampled at the same latitudes and every parallel at
-  // the same longitudes: their sines and cosines are taken once, as the
-  // library gives them (a horizontal grid converts the angles themselves).
+  // the same longitudes: both sequences are made once, with their sines and
+  // cosines as the library gives them (a horizontal grid converts the
+  // angles themselves). A sequence never runs to more than a few hundred
+  // samples; one that would not end (an extent that is not a number) is
+  // refused as a list that cannot take the grid.
+  constexpr size_t kMostSamples = 100000;
+  auto tooMany = [&frame] {
+    StoreMessage(frame.list_.fullMessage);
+    return -1;
+  };
   const bool trig = !frame.horizontal_;
   thread_local std::vector<AngleTrig> meridianLats, parallelLons;
   meridianLats.clear();
   parallelLons.clear();
-  auto kept = [trig](std::vector<AngleTrig>& sequence, size_t i, double angle) -> const AngleTrig& {
-    if (i == sequence.size()) sequence.push_back(TrigOf(angle, trig));
-    return sequence[i];
-  };
+  for (double lat = minLat;; lat += d / k) {
+    meridianLats.push_back(TrigOf(lat > kHalfPi ? kHalfPi : lat, trig));
+    if (lat >= maxLat || lat >= kHalfPi) break;
+    if (meridianLats.size() == kMostSamples) return tooMany();
+  }
+  for (int i = 0;; ++i) {
+    if (wrap) {
+      double lon = start - i * r;
+      const bool wrapped = lon < 0;
+      if (wrapped) lon += kTwoPi;
+      parallelLons.push_back(TrigOf(lon, trig));
+      if (wrapped && lon < end) break;
+    } else {
+      const double lon = start + i * (r / k);
+      parallelLons.push_back(TrigOf(lon, trig));
+      if (lon > end) break;
+    }
+    if (parallelLons.size() == kMostSamples) return tooMany();
+  }
 
   auto meridian = [&](double lon) -> bool {
     FineLine line(frame, labelLine, false, 0);
     const AngleTrig lonTrig = TrigOf(lon, trig);
-    size_t j = 0;
-    for (double lat = minLat;; lat += d / k, ++j) {
-      const bool last = lat >= maxLat || lat >= kHalfPi;
-      if (!line.Add(lonTrig, kept(meridianLats, j, lat > kHalfPi ? kHalfPi : lat))) return false;
-      if (last) break;
+    for (const AngleTrig& lat : meridianLats) {
+      if (!line.Add(lonTrig, lat)) return false;
     }
     const Candidate& label = line.Label();
     if (label.valid) {
@@ -712,20 +732,8 @@ int16_t FillFine(GridFrame& frame) {
     const double lat = firstParallel + j * d;
     const AngleTrig latTrig = TrigOf(lat, trig);
     FineLine line(frame, labelLine, true, lat);
-    if (wrap) {
-      for (int i = 0;; ++i) {
-        double lon = start - i * r;
-        const bool wrapped = lon < 0;
-        if (wrapped) lon += kTwoPi;
-        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
-        if (wrapped && lon < end) break;
-      }
-    } else {
-      for (int i = 0;; ++i) {
-        const double lon = start + i * (r / k);
-        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
-        if (lon > end) break;
-      }
+    for (const AngleTrig& lon : parallelLons) {
+      if (!line.Add(lon, latTrig)) return -1;
     }
     if (!frame.Put(HELVO_PEN_UP)) return -1;
   }
