@@ -306,42 +306,50 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
 class FineLine {
  public:
   FineLine(GridFrame& frame, double labelLine, bool labelOnExit, double latitudeValue)
-      : frame_(frame), labelLine_(labelLine), labelOnExit_(labelOnExit), lat_(latitudeValue) {}
+      : frame_(frame),
+        labelLine_(labelLine),
+        labelOnExit_(labelOnExit),
+        lat_(latitudeValue),
+        halfWidth_(frame.state_.geometry.halfWidth),
+        halfHeight_(frame.state_.geometry.halfHeight) {}
 
   bool Add(const AngleTrig& lon, const AngleTrig& lat) {
-    Sample s;
-    frame_.Project<true>(lon, lat, &s.x, &s.y);
-    s.inside = frame_.Inside(s.x, s.y);
-    if (s.inside) {
+    double x = 0, y = 0;
+    frame_.Project<true>(lon, lat, &x, &y);
+    const bool inside = std::fabs(x) <= halfWidth_ && std::fabs(y) <= halfHeight_;
+    if (inside) {
       if (havePrevious_ && !previous_.inside) {
         if (!frame_.PutPoint(previous_.x, previous_.y)) return false;
       }
-      if (!frame_.PutPoint(s.x, s.y)) return false;
-      Consider(s);
+      if (!frame_.PutPoint(x, y)) return false;
+      Consider(x, y);
     } else if (havePrevious_ && previous_.inside) {
       if (labelOnExit_ && !exited_) {
         if (!frame_.Put(frame_.LatLabel()) || !frame_.Put(lat_)) return false;
       }
       exited_ = true;
-      if (!frame_.Put(s.x, s.y) || !frame_.Put(HELVO_PEN_UP)) return false;
-      Consider(s);
+      if (!frame_.Put(x, y) || !frame_.Put(HELVO_PEN_UP)) return false;
+      Consider(x, y);
     }
-    previous_ = s;
+    previous_.x = x;
+    previous_.y = y;
+    previous_.inside = inside;
     havePrevious_ = true;
     return true;
   }
   const Candidate& Label() const { return label_; }
 
  private:
-  void Consider(const Sample& s) {
-    const double key = std::fabs(s.y - labelLine_);
-    if (!label_.valid || key < label_.key) label_ = {true, s.x, s.y, key};
+  void Consider(double x, double y) {
+    const double key = std::fabs(y - labelLine_);
+    if (!label_.valid || key < label_.key) label_ = {true, x, y, key};
   }
 
   GridFrame& frame_;
   double labelLine_;
   bool labelOnExit_;
   double lat_;
+  double halfWidth_, halfHeight_;  // the frame's, as Inside takes them
   bool havePrevious_ = false;
   bool exited_ = false;
   Sample previous_;
