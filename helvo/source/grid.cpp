@@ -306,42 +306,50 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
 class FineLine {
  public:
   FineLine(GridFrame& frame, double labelLine, bool labelOnExit, double latitudeValue)
-      : frame_(frame), labelLine_(labelLine), labelOnExit_(labelOnExit), lat_(latitudeValue) {}
+      : frame_(frame),
+        labelLine_(labelLine),
+        labelOnExit_(labelOnExit),
+        lat_(latitudeValue),
+        halfWidth_(frame.state_.geometry.halfWidth),
+        halfHeight_(frame.state_.geometry.halfHeight) {}
 
   bool Add(const AngleTrig& lon, const AngleTrig& lat) {
-    Sample s;
-    frame_.Project<true>(lon, lat, &s.x, &s.y);
-    s.inside = frame_.Inside(s.x, s.y);
-    if (s.inside) {
+    double x = 0, y = 0;
+    frame_.Project<true>(lon, lat, &x, &y);
+    const bool inside = std::fabs(x) <= halfWidth_ && std::fabs(y) <= halfHeight_;
+    if (inside) {
       if (havePrevious_ && !previous_.inside) {
         if (!frame_.PutPoint(previous_.x, previous_.y)) return false;
       }
-      if (!frame_.PutPoint(s.x, s.y)) return false;
-      Consider(s);
+      if (!frame_.PutPoint(x, y)) return false;
+      Consider(x, y);
     } else if (havePrevious_ && previous_.inside) {
       if (labelOnExit_ && !exited_) {
         if (!frame_.Put(frame_.LatLabel()) || !frame_.Put(lat_)) return false;
       }
       exited_ = true;
-      if (!frame_.Put(s.x, s.y) || !frame_.Put(HELVO_PEN_UP)) return false;
-      Consider(s);
+      if (!frame_.Put(x, y) || !frame_.Put(HELVO_PEN_UP)) return false;
+      Consider(x, y);
     }
-    previous_ = s;
+    previous_.x = x;
+    previous_.y = y;
+    previous_.inside = inside;
     havePrevious_ = true;
     return true;
   }
   const Candidate& Label() const { return label_; }
 
  private:
-  void Consider(const Sample& s) {
-    const double key = std::fabs(s.y - labelLine_);
-    if (!label_.valid || key < label_.key) label_ = {true, s.x, s.y, key};
+  void Consider(double x, double y) {
+    const double key = std::fabs(y - labelLine_);
+    if (!label_.valid || key < label_.key) label_ = {true, x, y, key};
   }
 
   GridFrame& frame_;
   double labelLine_;
   bool labelOnExit_;
   double lat_;
+  double halfWidth_, halfHeight_;  // the frame's, as Inside takes them
   bool havePrevious_ = false;
   bool exited_ = false;
   Sample previous_;
@@ -455,12 +463,17 @@ class PlaneDirections {
   };
   Axis AlongX(double x) const { return {x * x, {x * p_[0], x * p_[1], x * p_[2]}}; }
   Axis AlongY(double y) const { return {y * y, {y * q_[0], y * q_[1], y * q_[2]}}; }
+  // sin(rho) / rho times the radians per plane unit, and cos(rho), of a
+  // point whose x^2 + y^2 is `square`.
+  struct Series {
+    double sinc = 0, cosine = 1;
+  };
   // The series to rho^9 and rho^8 where w = rho^2 is at most kShortSeries
   // (what they leave out is below 3e-17 there), else to rho^15 and rho^14.
   static constexpr double kShortSeries = 0.01;
   template <bool kShort>
-  void Direction(const Axis& x, const Axis& y, double v[3]) const {
-    const double w = (x.square + y.square) * perUnit_ * perUnit_;
+  Series SeriesAt(double square) const {
+    const double w = square * perUnit_ * perUnit_;
     // sin(rho) / rho and cos(rho) as polynomials in w = rho^2.
     double sinc = 0, cosine = 0;
     if constexpr (kShort) {
@@ -472,10 +485,13 @@ class PlaneDirections {
       cosine = 1 + w * (-0.5 + w * (1.0 / 24 + w * (-1.0 / 720 + w * (1.0 / 40320 +
                w * (-1.0 / 3628800 + w * (1.0 / 479001600 + w * (-1.0 / 87178291200)))))));
     }
-    const double f = sinc * perUnit_;
-    v[0] = cosine * c_[0] + f * (x.along[0] + y.along[0]);
-    v[1] = cosine * c_[1] + f * (x.along[1] + y.along[1]);
-    v[2] = cosine * c_[2] + f * (x.along[2] + y.along[2]);
+    return {sinc * perUnit_, cosine};
+  }
+  void Direction(const Series& series, const Axis& x, const Axis& y, double v[3]) const {
+    const double f = series.sinc;
+    v[0] = series.cosine * c_[0] + f * (x.along[0] + y.along[0]);
+    v[1] = series.cosine * c_[1] + f * (x.along[1] + y.along[1]);
+    v[2] = series.cosine * c_[2] + f * (x.along[2] + y.along[2]);
   }
 
  private:
@@ -485,12 +501,19 @@ class PlaneDirections {
 
 // The z and the turn (TurnOrder) of every lattice point's direction, row
 // after row, with their smallest and largest (the turns' away from 0 h) and
-// the smallest |x| + |y|.
+// the smallest |x| + |y|; and for each row the smallest and largest z and
+// turn of its points, so that only the rows that may hold a candidate are
+// looked at again.
 struct LatticeDirections {
   // A right ascension within about this (radians) of 0 h.
   static constexpr double kNextToZeroHours = 1e-5;
   static constexpr int kPoints = kLatticeSide * kLatticeSide;
+  static constexpr int kHalf = kLatticeSide / 2;
   double up[kPoints], turn[kPoints];
+  struct Row {
+    double lowestUp, highestUp, lowestTurn, highestTurn;
+  };
+  Row rows[kLatticeSide];
   double lowestUp = 2, highestUp = -2, firstTurn = 5, lastTurn = -1, nearestPole = 2;
 
   // False when a direction is not a number.
@@ -498,24 +521,50 @@ struct LatticeDirections {
   bool Fill(const PlaneDirections& directions, const ChartGeometry& g) {
     PlaneDirections::Axis columns[kLatticeSide];
     for (int ix = 0; ix < kLatticeSide; ++ix) columns[ix] = directions.AlongX(LatticeX(g, ix));
-    double sum = 0;  // NaN if any is
-    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
-      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
-      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
-        double v[3];
-        directions.Direction<kShort>(columns[ix], row, v);
-        up[i] = v[2];
-        turn[i] = TurnOrder(v[0], v[1]);
-        sum += up[i] + turn[i];
-        lowestUp = std::min(lowestUp, up[i]);
-        highestUp = std::max(highestUp, up[i]);
-        nearestPole = std::min(nearestPole, std::fabs(v[0]) + std::fabs(v[1]));
-        if (turn[i] > kNextToZeroHours && turn[i] < 4 - kNextToZeroHours) {
-          firstTurn = std::min(firstTurn, turn[i]);
-          lastTurn = std::max(lastTurn, turn[i]);
-        }
+    // The lattice is symmetric about the centre to the last bit or two of
+    // each coordinate, so the series of a point serve its mirror images
+    // too (what that moves is far below the directions' 1e-9).
+    PlaneDirections::Series series[kHalf + 1][kHalf + 1];
+    for (int iy = 0; iy <= kHalf; ++iy) {
+      const double y = LatticeY(g, iy);
+      for (int ix = 0; ix <= kHalf; ++ix) {
+        series[iy][ix] = directions.SeriesAt<kShort>(columns[ix].square + y * y);
       }
     }
+    double sum = 0;  // NaN if any is
+    double lowUp = 2, highUp = -2, first = 5, last = -1, pole = 2;
+    for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
+      const PlaneDirections::Axis row = directions.AlongY(LatticeY(g, iy));
+      const PlaneDirections::Series* rowSeries = series[iy <= kHalf ? iy : kLatticeSide - 1 - iy];
+      Row extremes = {2, -2, 5, -1};
+      for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
+        double v[3];
+        directions.Direction(rowSeries[ix <= kHalf ? ix : kLatticeSide - 1 - ix], columns[ix], row,
+                             v);
+        const double z = v[2];
+        const double t = TurnOrder(v[0], v[1]);
+        up[i] = z;
+        turn[i] = t;
+        sum += z + t;
+        extremes.lowestUp = std::min(extremes.lowestUp, z);
+        extremes.highestUp = std::max(extremes.highestUp, z);
+        extremes.lowestTurn = std::min(extremes.lowestTurn, t);
+        extremes.highestTurn = std::max(extremes.highestTurn, t);
+        pole = std::min(pole, std::fabs(v[0]) + std::fabs(v[1]));
+        if (t > kNextToZeroHours && t < 4 - kNextToZeroHours) {
+          first = std::min(first, t);
+          last = std::max(last, t);
+        }
+      }
+      rows[iy] = extremes;
+      lowUp = std::min(lowUp, extremes.lowestUp);
+      highUp = std::max(highUp, extremes.highestUp);
+    }
+    lowestUp = lowUp;
+    highestUp = highUp;
+    firstTurn = first;
+    lastTurn = last;
+    nearestPole = pole;
     return !std::isnan(sum);
   }
 };
@@ -557,10 +606,18 @@ GridExtent FineEquatorialExtent() {
   constexpr double kUpMargin = 1e-8;
   const double turnMargin = 1e-8 + 1e-8 / nearestPole;
   ExtentOfPoints lonExtent, latExtent;
-  for (int iy = 0, i = 0; iy < kLatticeSide; ++iy) {
-    for (int ix = 0; ix < kLatticeSide; ++ix, ++i) {
-      const bool latCandidate = up[i] <= lowestUp + kUpMargin || up[i] >= highestUp - kUpMargin;
-      const bool lonCandidate = turn[i] <= firstTurn + turnMargin || turn[i] >= lastTurn - turnMargin;
+  const double lowUp = lowestUp + kUpMargin, highUp = highestUp - kUpMargin;
+  const double lowTurn = firstTurn + turnMargin, highTurn = lastTurn - turnMargin;
+  for (int iy = 0; iy < kLatticeSide; ++iy) {
+    const LatticeDirections::Row& row = lattice.rows[iy];
+    // A row none of whose points comes within the margins holds no candidate.
+    if (row.lowestUp > lowUp && row.highestUp < highUp && row.lowestTurn > lowTurn &&
+        row.highestTurn < highTurn) {
+      continue;
+    }
+    for (int ix = 0, i = iy * kLatticeSide; ix < kLatticeSide; ++ix, ++i) {
+      const bool latCandidate = up[i] <= lowUp || up[i] >= highUp;
+      const bool lonCandidate = turn[i] <= lowTurn || turn[i] >= highTurn;
       if (!latCandidate && !lonCandidate) continue;
       double lon = 0, lat = 0;
       projection.InverseQuick(LatticeX(g, ix), LatticeY(g, iy), &lon, &lat);
@@ -611,25 +668,45 @@ int16_t FillFine(GridFrame& frame) {
   }
 
   // Every meridian is sampled at the same latitudes and every parallel at
-  // the same longitudes: their sines and cosines are taken once, as the
-  // library gives them (a horizontal grid converts the angles themselves).
+  // the same longitudes: both sequences are made once, with their sines and
+  // cosines as the library gives them (a horizontal grid converts the
+  // angles themselves). A sequence never runs to more than a few hundred
+  // samples; one that would not end (an extent that is not a number) is
+  // refused as a list that cannot take the grid.
+  constexpr size_t kMostSamples = 100000;
+  auto tooMany = [&frame] {
+    StoreMessage(frame.list_.fullMessage);
+    return -1;
+  };
   const bool trig = !frame.horizontal_;
   thread_local std::vector<AngleTrig> meridianLats, parallelLons;
   meridianLats.clear();
   parallelLons.clear();
-  auto kept = [trig](std::vector<AngleTrig>& sequence, size_t i, double angle) -> const AngleTrig& {
-    if (i == sequence.size()) sequence.push_back(TrigOf(angle, trig));
-    return sequence[i];
-  };
+  for (double lat = minLat;; lat += d / k) {
+    meridianLats.push_back(TrigOf(lat > kHalfPi ? kHalfPi : lat, trig));
+    if (lat >= maxLat || lat >= kHalfPi) break;
+    if (meridianLats.size() == kMostSamples) return tooMany();
+  }
+  for (int i = 0;; ++i) {
+    if (wrap) {
+      double lon = start - i * r;
+      const bool wrapped = lon < 0;
+      if (wrapped) lon += kTwoPi;
+      parallelLons.push_back(TrigOf(lon, trig));
+      if (wrapped && lon < end) break;
+    } else {
+      const double lon = start + i * (r / k);
+      parallelLons.push_back(TrigOf(lon, trig));
+      if (lon > end) break;
+    }
+    if (parallelLons.size() == kMostSamples) return tooMany();
+  }
 
   auto meridian = [&](double lon) -> bool {
     FineLine line(frame, labelLine, false, 0);
     const AngleTrig lonTrig = TrigOf(lon, trig);
-    size_t j = 0;
-    for (double lat = minLat;; lat += d / k, ++j) {
-      const bool last = lat >= maxLat || lat >= kHalfPi;
-      if (!line.Add(lonTrig, kept(meridianLats, j, lat > kHalfPi ? kHalfPi : lat))) return false;
-      if (last) break;
+    for (const AngleTrig& lat : meridianLats) {
+      if (!line.Add(lonTrig, lat)) return false;
     }
     const Candidate& label = line.Label();
     if (label.valid) {
@@ -663,20 +740,8 @@ int16_t FillFine(GridFrame& frame) {
     const double lat = firstParallel + j * d;
     const AngleTrig latTrig = TrigOf(lat, trig);
     FineLine line(frame, labelLine, true, lat);
-    if (wrap) {
-      for (int i = 0;; ++i) {
-        double lon = start - i * r;
-        const bool wrapped = lon < 0;
-        if (wrapped) lon += kTwoPi;
-        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
-        if (wrapped && lon < end) break;
-      }
-    } else {
-      for (int i = 0;; ++i) {
-        const double lon = start + i * (r / k);
-        if (!line.Add(kept(parallelLons, static_cast<size_t>(i), lon), latTrig)) return -1;
-        if (lon > end) break;
-      }
+    for (const AngleTrig& lon : parallelLons) {
+      if (!line.Add(lon, latTrig)) return -1;
     }
     if (!frame.Put(HELVO_PEN_UP)) return -1;
   }
