@@ -306,7 +306,9 @@ TEST_F(Positions, HaleBoppDistanceAndUnplacedObjects) {
   EXPECT_GT(r.distance, 1.0);
 
   // The ephemeris cannot give the Sun: -1 and outputs untouched.
-  AcRecord ceres = Parse(TestData("mpcorb_excerpt.txt"), 1)[0];
+  const auto parsed = Parse(TestData("mpcorb_excerpt.txt"), 1);
+  ASSERT_FALSE(parsed.empty()) << "the test data were not found: KIVRA_TEST_DATA names the source tree";
+  AcRecord ceres = parsed[0];
   r = Result{};
   r.ra = 7.0f;
   const double elements[9] = {ceres.meanAnomaly, ceres.semiMajorAxis, 0, ceres.eccentricity,
@@ -345,7 +347,9 @@ TEST_F(Positions, MagnitudeLaws) {
 }
 
 TEST_F(Positions, SunVectorIsReadOncePerDayAndFile) {
-  const AcRecord ceres = Parse(TestData("mpcorb_excerpt.txt"), 1)[0];
+  const auto parsed = Parse(TestData("mpcorb_excerpt.txt"), 1);
+  ASSERT_FALSE(parsed.empty()) << "the test data were not found: KIVRA_TEST_DATA names the source tree";
+  const AcRecord ceres = parsed[0];
   g_sunReads = 0;
   const Result first = Compute(ceres, 2459017.5);
   const Result second = Compute(ceres, 2459017.5);
@@ -363,6 +367,7 @@ class AcFileRun : public Positions {
     fs::create_directories(dir_);
     ac_ = (dir_ / "helvo.ac").string();
     auto records = Parse(TestData("mpcorb_excerpt.txt"), 1);
+    ASSERT_GE(records.size(), 2u) << "the test data were not found: KIVRA_TEST_DATA names the source tree";
     AcRecord deleted = records[1];
     deleted.inUse = 0;
     AcRecord noOrbit = helvo::TemplateAcRecord(false);  // comet with q = 0
