@@ -170,4 +170,20 @@ inline double ArcTangent2(double y, double x) {
   return std::copysign(base.high + (base.low + turned), y);
 }
 
+// ArcTangent2(y, x) for y > 0, the same value by the same steps without
+// the sign of y (a distance from its sine and cosine).
+inline double ArcTangentOfPositive(double y, double x) {
+  const double ax = std::fabs(x);
+  const bool steep = y > ax;
+  const double big = steep ? y : ax, small = steep ? ax : y;
+  if (!(big >= 1e-290 && big <= 1e290 && small <= big)) return std::atan2(y, x);
+  const int i = static_cast<int>(small / big * 16 + 0.5);
+  const double c = i * 0.0625;
+  const double series = ArcTangentSeries((small - c * big) / (big + c * small));
+  const int octant = (steep ? 1 : 0) + (x < 0 ? 2 : 0);
+  const trig_detail::Parts& base = trig_detail::kOctantAngles[octant][i];
+  const double turned = (octant == 1 || octant == 2) ? -series : series;
+  return base.high + (base.low + turned);
+}
+
 }  // namespace helvo
