@@ -49,6 +49,17 @@ ChartProjection::ChartProjection(double centreRa, double centreDec, double field
   // The same sine and cosine as Forward takes of a declination, so that the
   // centre itself lands exactly on the origin.
   SineCosine(centreDec, &sinC_, &cosC_);
+  // a = cos Dec sin H and b = cos Dec cos H sin C - sin Dec cos C of the
+  // vector, turned by the rotation and mirrored.
+  const double aRow[3] = {sinCentreRa_, -cosCentreRa_, 0};
+  const double bRow[3] = {cosCentreRa_ * sinC_, sinCentreRa_ * sinC_, -cosC_};
+  for (int i = 0; i < 3; ++i) {
+    rowX_[i] = mirrorX_ * (aRow[i] * cosR_ + bRow[i] * sinR_);
+    rowY_[i] = mirrorY_ * (aRow[i] * sinR_ - bRow[i] * cosR_);
+  }
+  rowZ_[0] = cosC_ * cosCentreRa_;
+  rowZ_[1] = cosC_ * sinCentreRa_;
+  rowZ_[2] = sinC_;
 }
 
 const ChartProjection& ChartProjection::OfLastChart() {

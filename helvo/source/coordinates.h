@@ -79,6 +79,10 @@ class ChartProjection {
   double toPlane_;    // 2 / field: plane units per radian from the centre
   double fromPlane_;  // field / kPi
   double mirrorX_, mirrorY_;
+  // Rows taking a catalogue vector straight to the plane's x and y before
+  // the scale (the centre's frame, the rotation and the mirror in one) and
+  // to the cosine of the distance: ForwardVector's nine products per point.
+  double rowX_[3], rowY_[3], rowZ_[3];
 };
 
 // Inverse of Equa2XY for the chart geometry of the last chart (centre and
@@ -173,7 +177,9 @@ inline void ChartProjection::Forward(double ra, double dec, double* x, double* y
 }
 
 // `ra` and `dec` serve only the antipode, which has no direction of its own.
-inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double sinD, double cosD,
+// Always inlined: the horizon's loop pays a call per sample otherwise, as
+// the compiler's growth limits left it in a large unity batch.
+[[gnu::always_inline]] inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double sinD, double cosD,
                                              double* x, double* y, double ra, double dec) const {
   double a = cosD * sinH;
   double b = cosD * cosH * sinC_ - sinD * cosC_;
@@ -194,7 +200,7 @@ inline void ChartProjection::ForwardFromTrig(double sinH, double cosH, double si
     ForwardAtAntipode(ra, dec, x, y);
     return;
   }
-  const double k = toPlane_ * (ArcTangent2(s, z) + kPiExcess / 2) / s;
+  const double k = toPlane_ * (ArcTangentOfPositive(s, z) + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }
@@ -212,14 +218,12 @@ inline void ChartProjection::ForwardVectorNear(double vx, double vy, double vz, 
 template <bool kNear>
 inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, double* x,
                                                double* y) const {
-  // cos Dec sin H, cos Dec cos H and sin Dec times the vector's length,
-  // which cancels in the direction and in the arctangent of the distance.
-  const double sinH = sinCentreRa_ * vx - cosCentreRa_ * vy;
-  const double cosH = cosCentreRa_ * vx + sinCentreRa_ * vy;
-  const double a = sinH;
-  const double b = cosH * sinC_ - vz * cosC_;
-  const double z = sinC_ * vz + cosC_ * cosH;
-  const double s = std::sqrt(a * a + b * b);
+  // The plane direction and the cosine of the distance times the vector's
+  // length, which cancels in the direction and in the arctangent.
+  const double px = rowX_[0] * vx + rowX_[1] * vy + rowX_[2] * vz;
+  const double py = rowY_[0] * vx + rowY_[1] * vy + rowY_[2] * vz;
+  const double z = rowZ_[0] * vx + rowZ_[1] * vy + rowZ_[2] * vz;
+  const double s = std::sqrt(px * px + py * py);
   if (!(s > 0)) {
     const double n = std::sqrt(vx * vx + vy * vy + vz * vz);
     Forward(std::atan2(vy, vx), n > 0 ? std::asin(vz / n) : 0.0, x, y);
@@ -233,14 +237,14 @@ inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, 
     if (z >= 1e-290 && z <= 1e290 && s <= z && static_cast<int>(t * 16 + 0.5) == 0) {
       distance = ArcTangentSeries(t);
     } else {
-      distance = ArcTangent2(s, z);
+      distance = ArcTangentOfPositive(s, z);
     }
   } else {
-    distance = ArcTangent2(s, z);
+    distance = ArcTangentOfPositive(s, z);
   }
   const double k = toPlane_ * (distance + kPiExcess / 2) / s;
-  *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
-  *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
+  *x = k * px;
+  *y = k * py;
 }
 
 }  // namespace helvo

@@ -148,14 +148,15 @@ inline double ArcTangentSeries(double u) {
                   u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11 - u2 * (1.0 / 13))))));
 }
 
-// atan2(y, x): the smaller of |y| and |x| over the larger is t in 0..1;
-// with c = i/16 the nearest sixteenth, atan t = atan c + atan u where
+// atan2(y, x) for y >= 0: the smaller of y and |x| over the larger is t in
+// 0..1; with c = i/16 the nearest sixteenth, atan t = atan c + atan u where
 // u = (t - c) / (1 + t c) lies within 1/32, by its series above. The
-// octant then adds pi/2 or pi.
-inline double ArcTangent2(double y, double x) {
-  const double ax = std::fabs(x), ay = std::fabs(y);
-  const bool steep = ay > ax;
-  const double big = steep ? ay : ax, small = steep ? ax : ay;
+// octant then adds pi/2 or pi. The projection takes a distance from its
+// sine and cosine by this alone.
+inline double ArcTangentOfPositive(double y, double x) {
+  const double ax = std::fabs(x);
+  const bool steep = y > ax;
+  const double big = steep ? y : ax, small = steep ? ax : y;
   // Both zero, an infinity or NaN (on either side: then small <= big is
   // false), or magnitudes whose sums could leave the range: the library's
   // own, with its conventions for those.
@@ -167,7 +168,12 @@ inline double ArcTangent2(double y, double x) {
   const int octant = (steep ? 1 : 0) + (x < 0 ? 2 : 0);
   const trig_detail::Parts& base = trig_detail::kOctantAngles[octant][i];
   const double turned = (octant == 1 || octant == 2) ? -series : series;
-  return std::copysign(base.high + (base.low + turned), y);
+  return base.high + (base.low + turned);
+}
+
+// atan2(y, x), odd in y (zeros and infinities included, as the library's).
+inline double ArcTangent2(double y, double x) {
+  return std::copysign(ArcTangentOfPositive(std::fabs(y), x), y);
 }
 
 }  // namespace helvo

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -199,6 +201,12 @@ TEST(Angles, ArcTangent2AgreesWithTheLibrary) {
     const double got = helvo::ArcTangent2(y, x), want = std::atan2(y, x);
     const double unit = want == 0 ? 0 : std::fabs(std::nextafter(want, 2 * want) - want);
     EXPECT_LE(std::fabs(got - want), 2 * unit) << y << " " << x;
+    // The projection's arctangent of a distance (y above 0) is the same
+    // value to the last bit.
+    if (y > 0) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(helvo::ArcTangentOfPositive(y, x)), std::bit_cast<uint64_t>(got))
+          << y << " " << x;
+    }
   }
 }
 

@@ -313,6 +313,39 @@ TEST(SineCosineMemoTest, GivesTheLibrarysValuesForEveryAngle) {
   }
 }
 
+// ForwardVector takes a catalogue vector to the plane through rows made
+// once per chart (the centre's frame, the rotation and the mirror folded
+// together); Forward, from the position's angles, takes each step on its
+// own. Both must give the same point to rounding for every mirror flag,
+// turns of every quadrant, centres at a pole and the equator, and
+// positions from the centre out to near the antipode.
+TEST(Projection, ForwardVectorGivesForwardsPointsInEveryTurnAndMirror) {
+  const double kCentres[][2] = {{0.0, 0.0}, {1.0, 0.3}, {4.2, -1.1}, {2.5, kHalfPi}, {5.9, -kHalfPi}};
+  const double kRotations[] = {0.0, 0.7, kHalfPi, 2.6, 4.0, 5.5};
+  const double kPositions[][2] = {{0.0, 0.0},   {0.2, 0.1},   {1.0, 0.31},  {2.0, -0.5},
+                                  {3.3, 1.2},   {4.7, -1.45}, {6.1, 0.9},   {0.5, -0.05},
+                                  {3.0, -1.5},  {5.2, 0.0},   {1.9, 1.5607}, {4.0, -0.8}};
+  for (const auto& centre : kCentres) {
+    for (double rotation : kRotations) {
+      for (int16_t mirror = 0; mirror < 4; ++mirror) {
+        const helvo::ChartProjection projection(centre[0], centre[1], 90 * kPi / 180, rotation,
+                                                mirror);
+        for (const auto& p : kPositions) {
+          const double v[3] = {std::cos(p[1]) * std::cos(p[0]), std::cos(p[1]) * std::sin(p[0]),
+                               std::sin(p[1])};
+          double x = 0, y = 0, wantX = 0, wantY = 0;
+          projection.ForwardVector(v[0], v[1], v[2], &x, &y);
+          projection.Forward(p[0], p[1], &wantX, &wantY);
+          EXPECT_NEAR(x, wantX, 1e-12) << centre[0] << " " << centre[1] << " " << rotation << " "
+                                       << mirror << " " << p[0] << " " << p[1];
+          EXPECT_NEAR(y, wantY, 1e-12) << centre[0] << " " << centre[1] << " " << rotation << " "
+                                       << mirror << " " << p[0] << " " << p[1];
+        }
+      }
+    }
+  }
+}
+
 // The fine grid projects its points by ForwardVectorNear, which takes the
 // distance's arctangent by its series alone where ArcTangent2 would: the
 // plane points must be the same to the last bit on both sides of that
