@@ -41,8 +41,9 @@ class ChartProjection {
   // catalogues (any length above 0), without its angles.
   void ForwardVector(double vx, double vy, double vz, double* x, double* y) const;
   // The same value for loops whose points lie mostly near the centre (a
-  // small chart's grid): the arctangent of a distance under 1/32 rad by its
-  // series alone, as ArcTangent2 takes it there, without its other steps.
+  // small chart's grid): the arctangent of a distance within 15 degrees by
+  // its fit alone, as ArcTangentOfPositiveShort takes it there, without its
+  // other steps.
   void ForwardVectorNear(double vx, double vy, double vz, double* x, double* y) const;
   // The cosine of the distance from the centre, exactly as ForwardFromTrig
   // computes it from the same sines and cosines.
@@ -231,16 +232,15 @@ inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, 
   }
   double distance = 0;
   if constexpr (kNear) {
-    // ArcTangent2's own steps for 0 < s <= z in its range: t = s / z below
-    // 1/32 (its sixteenth 0) is the series of t.
-    const double t = s / z;
-    if (z >= 1e-290 && z <= 1e290 && s <= z && static_cast<int>(t * 16 + 0.5) == 0) {
-      distance = ArcTangentSeries(t);
+    // ArcTangentOfPositiveShort's own steps for 0 < s <= z in its range:
+    // s / z up to tan 15 degrees is taken by its fit alone.
+    if (z >= 1e-290 && z <= 1e290 && s <= kTan15Degrees * z) {
+      distance = ArcTangentWithin15Degrees(s / z);
     } else {
-      distance = ArcTangentOfPositive(s, z);
+      distance = ArcTangentOfPositiveShort(s, z);
     }
   } else {
-    distance = ArcTangentOfPositive(s, z);
+    distance = ArcTangentOfPositiveShort(s, z);
   }
   const double k = toPlane_ * (distance + kPiExcess / 2) / s;
   *x = k * px;

@@ -171,6 +171,49 @@ inline double ArcTangentOfPositive(double y, double x) {
   return base.high + (base.low + turned);
 }
 
+inline constexpr double kTan15Degrees = 0.2679491924311227;
+
+// atan u for |u| up to tan 15 degrees: u (1 + w P(w)), w = u^2, with P
+// the Chebyshev fit of degree 7 to (atan u / u - 1) / w on 0..tan^2 15
+// degrees (error 6e-17 relative).
+inline double ArcTangentWithin15Degrees(double u) {
+  const double w = u * u;
+  const double fit =
+      -0.3333333333333324 +
+      w * (0.19999999999842888 +
+           w * (-0.14285714239646263 +
+                w * (0.11111105952681807 +
+                     w * (-0.09090624479037739 +
+                          w * (0.07683733126276468 + w * (-0.06522025164095224 + w * 0.045784475643283785))))));
+  return u + u * w * fit;
+}
+
+// atan2(y, x) for y >= 0 with one division: t, the smaller of y and |x|
+// over the larger, is taken to u within tan 15 degrees, either t itself or
+// (t - c) / (1 + t c) with c the double nearest tan 30 degrees. The
+// result is within 1e-15 of atan2 relative; the chart projection takes
+// its distances by this, where ArcTangentOfPositive's choice of a sixteenth
+// costs a second division.
+inline double ArcTangentOfPositiveShort(double y, double x) {
+  const double ax = std::fabs(x);
+  const bool steep = y > ax;
+  const double big = steep ? y : ax, small = steep ? ax : y;
+  if (!(big >= 1e-290 && big <= 1e290 && small <= big)) return std::atan2(y, x);
+  constexpr double kTan30 = 0.5773502691896257;
+  // atan kTan30 in two parts.
+  constexpr double kAtanTan30High = 0.5235987755982988, kAtanTan30Low = 3.2330503585443845e-17;
+  const bool above = small > kTan15Degrees * big;
+  const double c = above ? kTan30 : 0.0;
+  const double u = (small - c * big) / (big + c * small);
+  const double near = ArcTangentWithin15Degrees(u);
+  const double inner = above ? kAtanTan30High + (kAtanTan30Low + near) : near;
+  // Octants: atan t, pi/2 - atan t, pi - atan t, pi/2 + atan t.
+  constexpr double kHalfPiHigh = 1.5707963267948966, kHalfPiLow = 6.123233995736766e-17;
+  constexpr double kPiHigh = 3.141592653589793, kPiLow = 1.2246467991473532e-16;
+  if (x < 0) return steep ? kHalfPiHigh + (kHalfPiLow + inner) : kPiHigh + (kPiLow - inner);
+  return steep ? kHalfPiHigh + (kHalfPiLow - inner) : inner;
+}
+
 // atan2(y, x), odd in y (zeros and infinities included, as the library's).
 inline double ArcTangent2(double y, double x) {
   return std::copysign(ArcTangentOfPositive(std::fabs(y), x), y);

@@ -210,6 +210,55 @@ TEST(Angles, ArcTangent2AgreesWithTheLibrary) {
   }
 }
 
+// The projection's one-division arctangent for y >= 0 against glibc's
+// atan2 over its whole range: every angle from 0 to pi at magnitudes from
+// 1e-280 to 1e280, both sides of its two ranges' boundary (tan 15 degrees)
+// and of the octants' (y = |x|), ratios far below either; within 1e-15 of
+// the library's value relative. Zeros, infinities, NaN and magnitudes out
+// of its range are the library's own.
+TEST(Angles, ShortArcTangentAgreesWithTheLibrary) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double exact[][2] = {{0.0, 0.0}, {0.0, -0.0}, {0.0, 1.0},   {0.0, -1.0},   {1.0, 0.0},
+                             {1.0, -0.0}, {inf, 1.0}, {1.0, inf},   {1.0, -inf},   {inf, -inf},
+                             {nan, 1.0}, {1.0, nan},  {1e300, 1.0}, {1.0, 1e-300}, {1e-300, -1e-300},
+                             {1e-310, 1.0}};
+  for (const auto& c : exact) {
+    const double got = helvo::ArcTangentOfPositiveShort(c[0], c[1]), want = std::atan2(c[0], c[1]);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got)) << c[0] << " " << c[1];
+    } else {
+      EXPECT_EQ(got, want) << c[0] << " " << c[1];
+    }
+  }
+  std::vector<std::pair<double, double>> points;
+  for (double scale : {1e-280, 1e-9, 1.0, 3.7, 1e9, 1e280}) {
+    for (int i = 1; i < 40000; ++i) {
+      const double angle = 3.141592653589793 * i / 40000;
+      points.push_back({scale * std::sin(angle), scale * std::cos(angle)});
+    }
+  }
+  const double tan15 = 2 - std::sqrt(3.0);
+  for (double t : {tan15, 1.0}) {
+    for (double d : {-1e-9, -1e-15, 0.0, 1e-15, 1e-9}) {
+      for (double sx : {1.0, -1.0}) {
+        points.push_back({t + d, sx});
+        points.push_back({1.0, sx * (t + d)});
+      }
+    }
+  }
+  for (double t : {1e-12, 1e-30, 1e-200}) {
+    for (double sx : {1.0, -1.0}) {
+      points.push_back({t, sx});
+      points.push_back({1.0, sx * t});
+    }
+  }
+  for (const auto& [y, x] : points) {
+    const double got = helvo::ArcTangentOfPositiveShort(y, x), want = std::atan2(y, x);
+    EXPECT_LE(std::fabs(got - want), 1e-15 * want) << y << " " << x;
+  }
+}
+
 TEST(Angles, DifferencesTakeTheShortWay) {
   int16_t side = -1;
   EXPECT_NEAR(AngularDifferenceRa(0.1, 6.2, &side), 0.183185308, 1e-9);
