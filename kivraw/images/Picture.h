@@ -164,6 +164,11 @@ PictureHost* SetPictureHost(PictureHost* host);
 // The registered host, else the program's own; never a null reference.
 PictureHost& CurrentPictureHost();
 
+// Before the chart goes to a picture's place: when the chart is not a field
+// map, asks whether to switch to one (message 5253). Yes switches, No keeps
+// the chart as it is; false when the user cancels.
+bool AskForFieldMap();
+
 // Installs the chart layer and the command-line entry of this folder and
 // registers its commands.
 void RegisterCommands();

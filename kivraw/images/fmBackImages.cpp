@@ -403,7 +403,9 @@ void fmBackImages::cmdClearClick() {
   Backimages::SaveBackImageList();
 }
 
-bool fmBackImages::AskFieldMap() {
+namespace Picture {
+
+bool AskForFieldMap() {
   if (Param::Int(Param::Map_field) == 1) return true;
   System::MessageBox box;
   box.title = Messages::Text(5254);
@@ -421,9 +423,11 @@ bool fmBackImages::AskFieldMap() {
   return true;
 }
 
+}  // namespace Picture
+
 void fmBackImages::cmdGotoClick() {
   if (lstImages_->count() == 0 || lstImages_->currentRow() < 0) return;
-  if (!AskFieldMap()) return;
+  if (!Picture::AskForFieldMap()) return;
   const auto e = Backimages::BackImageList().entries[ListIndexToEntry(lstImages_->currentRow())];
   System::ShowStatus(10);
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -78,7 +78,6 @@ class fmBackImages : public KivraDialog {
   class PreviewBox;
   void ShowEntry(int slot);
   void ClearEntry();
-  bool AskFieldMap();
   void StorePlace();
 
   QListWidget* lstImages_ = nullptr;

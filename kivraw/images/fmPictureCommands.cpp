@@ -101,21 +101,7 @@ void fmPicture::cmdImageBackClick() {
     return;
   }
   if (status == 0) {
-    if (Param::Int(Param::Map_field) != 1) {
-      System::MessageBox box;
-      box.title = Messages::Text(5254);
-      box.text = Messages::Text(5253);
-      box.icon = System::Icon::Warning;
-      box.buttons = System::Buttons::YesNoCancel;
-      box.defaultNo = true;
-      const auto answer = System::Show(box);
-      if (answer == System::Answer::Cancel) return;
-      if (answer == System::Answer::Yes) {
-        Param::Int(Param::Map_field) = 1;
-        View::HorizonDirection() = -1;
-        Picture::CurrentPictureHost().SwitchToFieldMap();
-      }
-    }
+    if (!Picture::AskForFieldMap()) return;
     const auto& s = State();
     const auto& view = Global::ViewState();
     float fieldX = 0, fieldY = 0;
