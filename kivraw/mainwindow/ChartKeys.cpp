@@ -100,14 +100,7 @@ void MainInteraction::FieldViewControls(bool fieldView) {
 void MainInteraction::LeaveClockMode() {
   if (I(Param::Date_PC_time) != 1) return;
   I(Param::Date_PC_time) = 0;
-  const SiteDate::ClockReading now = SiteDate::ReadClock();
-  ChartDate d{};
-  d.year = static_cast<int16_t>(now.year);
-  d.month = static_cast<int16_t>(now.month);
-  d.day = static_cast<int16_t>(now.day);
-  d.hour = static_cast<int16_t>(now.hour);
-  d.minute = static_cast<int16_t>(now.minute);
-  d.seconds = now.second;
+  ChartDate d = SiteDate::LegalDate(SiteDate::ReadClock());
   double jd = Date2JulianDay(&d);
   if (I(Param::Date_local_time) == 1) jd -= SiteDate::Site().timeZone / 24.0;
   ChartDate out{};

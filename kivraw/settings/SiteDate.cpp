@@ -96,6 +96,17 @@ ClockReading ReadClock() {
   return r;
 }
 
+ChartDate LegalDate(const ClockReading& reading) {
+  ChartDate d{};
+  d.year = static_cast<int16_t>(reading.year);
+  d.month = static_cast<int16_t>(reading.month);
+  d.day = static_cast<int16_t>(reading.day);
+  d.hour = static_cast<int16_t>(reading.hour);
+  d.minute = static_cast<int16_t>(reading.minute);
+  d.seconds = reading.second;
+  return d;
+}
+
 ObservingSite& Site() {
   static ObservingSite site{};
   return site;

@@ -31,6 +31,8 @@ void SetClock(Clock clock);
 // function restores the system time.
 void SetClockInstant(std::function<QDateTime()> instant);
 ClockReading ReadClock();
+// The legal date and time of a reading as a chart date.
+ChartDate LegalDate(const ClockReading& reading);
 
 ObservingSite& Site();
 ChartDate& Date();

@@ -216,14 +216,7 @@ void fmThcSetup::Refresh() {
 }
 
 void fmThcSetup::ReadClock(ChartDate& legal, ChartDate& ut) const {
-  const SiteDate::ClockReading c = SiteDate::ReadClock();
-  ChartDate read{};
-  read.day = static_cast<int16_t>(c.day);
-  read.month = static_cast<int16_t>(c.month);
-  read.year = static_cast<int16_t>(c.year);
-  read.hour = static_cast<int16_t>(c.hour);
-  read.minute = static_cast<int16_t>(c.minute);
-  read.seconds = c.second;
+  const ChartDate read = SiteDate::LegalDate(SiteDate::ReadClock());
   ObservingSite& site = SiteDate::Site();
   // The clock gives whole seconds; the round trip through the Julian day
   // leaves 59.99999 s, whose whole part would send a second (and a minute) early.
