@@ -121,7 +121,83 @@ void Picture::Circle(float x, float y, float r, int32_t colour) {
   UsePen(colour);
   UseBrush(state_.fillStyle == 0, state_.fillColor);
   const double radius = r / canvas_.tpx;
-  painter_->drawEllipse(QPointF(Px(x), Py(y)), radius, radius);
+  const int px = Px(x), py = Py(y);
+  if (CopyCircle(px, py, radius)) return;
+  painter_->drawEllipse(QPointF(px, py), radius, radius);
+}
+
+namespace {
+
+// The copies stop at this radius (the largest star disc is ten pixels at
+// the usual 15 twips to the pixel); the margin is the empty ring kept
+// around a copy to show that nothing of the drawing was cut off.
+constexpr int kLargestCopiedRadius = 16;
+constexpr int kCopyMargin = 2;
+
+}  // namespace
+
+// A circle about a whole pixel with a whole-pixel radius has a rectangle on
+// whole pixels, which the raster engine draws with integer steps alone
+// (no curve is flattened in the picture's coordinates): the pixels it sets
+// are the same wherever the circle lies, as long as none is cut off at the
+// picture's edge. Drawn once into a small picture with the same painter
+// settings, it is copied from there.
+bool Picture::CopyCircle(int x, int y, double radius) {
+  if (!image_ || !(radius >= 1 && radius <= kLargestCopiedRadius) || radius != std::floor(radius)) return false;
+  const int r = static_cast<int>(radius);
+  const int reach = r + kCopyMargin;
+  if (x - reach < 0 || y - reach < 0 || x + reach >= image_->width() || y + reach >= image_->height()) return false;
+  // The plain state: opaque pixels simply replace what is there.
+  if (image_->format() != QImage::Format_RGB32 || !image_->isDetached() || image_->devicePixelRatio() != 1.0 ||
+      painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->hasClipping() ||
+      painter_->opacity() != 1.0 || painter_->testRenderHint(QPainter::Antialiasing) ||
+      painter_->deviceTransform().type() != QTransform::TxNone || penKey_ == kUnknown || brushKey_ == kUnknown) {
+    return false;
+  }
+  const CircleCopy& copy = CircleCopyFor(r);
+  if (!copy.usable || painter_->pen() != copy.pen || painter_->brush() != copy.brush) return false;
+  const qsizetype stride = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t));
+  uint32_t* centre = reinterpret_cast<uint32_t*>(image_->bits()) + y * stride + x;
+  for (const CircleCopy::Pixel& p : copy.pixels) centre[p.dy * stride + p.dx] = p.value;
+  return true;
+}
+
+const Picture::CircleCopy& Picture::CircleCopyFor(int radius) {
+  const CircleKey key{radius, penKey_, brushKey_};
+  auto found = circleCopies_.find(key);
+  if (found != circleCopies_.end()) return found->second;
+  CircleCopy& copy = circleCopies_[key];
+  copy.pen = painter_->pen();
+  copy.brush = painter_->brush();
+  // Drawn on a transparent ground: a pixel the painter set is opaque.
+  const int reach = radius + kCopyMargin;
+  QImage ground(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+  ground.fill(Qt::transparent);
+  {
+    QPainter p(&ground);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(copy.pen);
+    p.setBrush(copy.brush);
+    p.drawEllipse(QPointF(reach, reach), radius, radius);
+  }
+  // Only a solid pen and a solid brush or none: a dotted outline or a
+  // patterned fill is not drawn with integer steps alone, or depends on where
+  // the pattern starts.
+  copy.usable = copy.pen.style() == Qt::SolidLine &&
+                (copy.brush.style() == Qt::NoBrush || copy.brush.style() == Qt::SolidPattern);
+  for (int row = 0; row < ground.height(); ++row) {
+    const uint32_t* line = reinterpret_cast<const uint32_t*>(ground.constScanLine(row));
+    for (int col = 0; col < ground.width(); ++col) {
+      const uint32_t value = line[col];
+      if (value == 0) continue;
+      // A pixel partly covered, or one on the margin's outer ring (the
+      // drawing may have been cut off): not a plain copy.
+      const bool edge = row == 0 || col == 0 || row == ground.height() - 1 || col == ground.width() - 1;
+      if (qAlpha(value) != 255 || edge) copy.usable = false;
+      copy.pixels.push_back({col - reach, row - reach, value});
+    }
+  }
+  return copy;
 }
 
 const QFontMetricsF& Picture::Metrics() const {

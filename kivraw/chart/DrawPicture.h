@@ -12,6 +12,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "chart/ChartStyle.h"
 
@@ -87,6 +89,25 @@ class Picture {
   void UsePen(int32_t colour);
   void UseBrush(bool solid, int32_t colour);
   void HandOver() const;
+  // A circle of whole-pixel radius drawn by copying the painter's own
+  // drawing of it, made once per radius, pen and brush (thousands of stars
+  // share a few). False when that would not give the painter's pixels: the
+  // circle not wholly inside the picture, or a painter state other than the
+  // plain one.
+  bool CopyCircle(int x, int y, double radius);
+
+  // What the painter drew for one circle about (0, 0): the pixels it set.
+  struct CircleCopy {
+    QPen pen;
+    QBrush brush;
+    bool usable = false;
+    struct Pixel {
+      int dx, dy;
+      uint32_t value;
+    };
+    std::vector<Pixel> pixels;
+  };
+  const CircleCopy& CircleCopyFor(int radius);
   // The metrics of the painter's font, measured again only when it changed
   // (labels are printed by the thousand).
   const QFontMetricsF& Metrics() const;
@@ -103,6 +124,18 @@ class Picture {
   mutable int64_t brushKey_ = kUnknown;  // colour of the painter's solid brush, or kNoBrush
   mutable QFont metricsFont_;
   mutable std::unique_ptr<QFontMetricsF> metrics_;
+  // Keyed by radius, pen key and brush key.
+  struct CircleKey {
+    int radius;
+    int64_t pen, brush;
+    bool operator==(const CircleKey&) const = default;
+  };
+  struct CircleKeyHash {
+    size_t operator()(const CircleKey& k) const {
+      return std::hash<int64_t>()(k.pen * 31 + k.brush) ^ static_cast<size_t>(k.radius) << 20;
+    }
+  };
+  std::unordered_map<CircleKey, CircleCopy, CircleKeyHash> circleCopies_;
 };
 
 QColor Colour(int32_t value);

@@ -1,12 +1,16 @@
 // Labels, the deep-sky kind filter, the drawing helpers and symbols, the
 // horizon line and the field markers, on a Format_RGB32 back buffer.
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "chart/ChartCompute.h"
 #include "chart/ChartOverlays.h"
 #include "chart/ChartSymbols.h"
 #include "chart/DeepSkyFilter.h"
+#include "chart/DrawPicture.h"
 #include "chart/Labels.h"
 #include "chart/View.h"
 #include "ChartTestSupport.h"
@@ -247,6 +251,115 @@ TEST_F(CanvasTest, FieldMarkerSizesAndTheFillAroundTheLargest) {
   Draw::DrawFieldMarkers(canvas, style);
   EXPECT_EQ(Count(kSky), 600 * 400);
   EXPECT_EQ(host.markerButtons[1], 0);
+}
+
+// A picture's circles against the painter's own drawing of the same call
+// (the reference: QPainter::drawEllipse about the rounded pixel with a
+// 1-pixel cosmetic pen and the fill style's brush), byte for byte. Circles
+// of every star disc size and beyond run along a whole row and a whole
+// column and across the corners, from beyond each edge to beyond the other,
+// overlapping in changing colours on a ground of noise, in the plain painter
+// state and in each state where a copy of the drawing would be wrong.
+TEST(PictureCircle, SamePixelsAsThePainterAtEveryPlace) {
+  enum class State { Plain, Clipped, Xor, Antialiased, Moved, Dotted };
+  struct Case {
+    const char* name;
+    float tpx, tpy;
+    State state;
+  };
+  const Case cases[] = {
+      {"15 twips to the pixel", 15, 15, State::Plain},
+      {"12 twips: radii of fractions", 12, 12, State::Plain},
+      {"unequal scales", 15, 12, State::Plain},
+      {"clipped", 15, 15, State::Clipped},
+      {"xor", 15, 15, State::Xor},
+      {"antialiased", 15, 15, State::Antialiased},
+      {"moved", 15, 15, State::Moved},
+      {"dotted outline", 15, 15, State::Dotted},
+  };
+  // The star discs in twips (1..10 pixels at 15 twips), then 16 and 17 pixels.
+  const float radii[] = {15, 30, 45, 60, 75, 85, 95, 105, 115, 125, 145, 155, 240, 255};
+  const int32_t outlines[] = {0, 0x00FFFF, 0x123456};
+  const int32_t fills[] = {0xFFFFFF, 0x0080FF, 0x00FF00};
+  // As large as the chart on a large screen: the row and the column run far
+  // from the origin.
+  constexpr int kWidth = 1603, kHeight = 1009, kBeyond = 20;
+
+  for (const Case& c : cases) {
+    QImage ground(kWidth, kHeight, QImage::Format_RGB32);
+    std::mt19937 noise(7);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) ground.setPixel(x, y, 0xFF000000u | (noise() & 0xFFFFFFu));
+    QImage drawn = ground.copy(), expected = ground.copy();
+    ASSERT_EQ(drawn.bytesPerLine(), expected.bytesPerLine());
+    Draw::PictureState state;
+    QPainter reference(&expected);
+    reference.setRenderHint(QPainter::Antialiasing, c.state == State::Antialiased);
+    {
+      Draw::Picture picture(drawn, state, c.tpx, c.tpy);
+      QPainter& p = picture.painter();
+      switch (c.state) {
+        case State::Clipped:
+          p.setClipRect(5, 4, 50, 30);
+          reference.setClipRect(5, 4, 50, 30);
+          break;
+        case State::Xor:
+          p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+          reference.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+          break;
+        case State::Antialiased: p.setRenderHint(QPainter::Antialiasing, true); break;
+        case State::Moved:
+          p.translate(3, 2);
+          reference.translate(3, 2);
+          break;
+        case State::Dotted: state.drawStyle = 2; break;
+        case State::Plain: break;
+      }
+      int n = 0, differing = 0;
+      auto circle = [&](int px, int py, float r) {
+        const int32_t outline = outlines[n % 3], fill = fills[n / 3 % 3];
+        state.fillStyle = static_cast<int16_t>(n / 9 % 4 == 3 ? 1 : 0);
+        state.fillColor = fill;
+        ++n;
+        // A few twips off the pixel's centre: both round to the same pixel.
+        const float x = px * c.tpx + (n % 5 - 2) * c.tpx / 5, y = py * c.tpy + (n % 3 - 1) * c.tpy / 4;
+        picture.Circle(x, y, r, outline);
+        QPen pen(Draw::Colour(outline));
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        pen.setStyle(state.drawStyle == 2 ? Qt::DotLine : Qt::SolidLine);
+        reference.setPen(pen);
+        reference.setBrush(state.fillStyle == 0 ? QBrush(Draw::Colour(fill)) : QBrush(Qt::NoBrush));
+        reference.drawEllipse(QPointF(std::lround(x / c.tpx), std::lround(y / c.tpy)), r / c.tpx, r / c.tpx);
+        // Compared around every circle (the whole pictures at the end): a
+        // later circle must not hide a wrong pixel.
+        bool same = true;
+        const int left = std::clamp(px - kBeyond, 0, kWidth), right = std::clamp(px + kBeyond, 0, kWidth);
+        for (int row = std::max(py - kBeyond, 0); row < std::min(py + kBeyond, kHeight) && right > left; ++row) {
+          same = same && std::memcmp(drawn.constScanLine(row) + 4 * left, expected.constScanLine(row) + 4 * left,
+                                     static_cast<size_t>(4 * (right - left))) == 0;
+        }
+        if (!same && differing++ == 0) {
+          ADD_FAILURE() << c.name << ": first differing circle at pixel (" << px << ", " << py << "), radius "
+                        << r << " twips";
+        }
+      };
+      for (const float r : radii) {
+        for (int px = -kBeyond; px < kWidth + kBeyond; ++px) circle(px, kHeight - 9, r);
+        for (int py = -kBeyond; py < kHeight + kBeyond; ++py) circle(kWidth - 7, py, r);
+        for (int d = -kBeyond; d <= kBeyond; d += 3) {
+          circle(d, d, r);
+          circle(kWidth - 1 - d, d, r);
+          circle(d, kHeight - 1 - d, r);
+          circle(kWidth - 1 - d, kHeight - 1 - d, r);
+        }
+      }
+      EXPECT_EQ(differing, 0) << c.name << ": circles after which the pictures differ";
+    }
+    reference.end();
+    EXPECT_TRUE(drawn == expected) << c.name;
+    EXPECT_NE(drawn, ground) << c.name;  // the circles were drawn
+  }
 }
 
 }  // namespace
