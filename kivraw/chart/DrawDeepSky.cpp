@@ -158,8 +158,12 @@ void DrawExtendedObjects(Picture& picture, int32_t skyColour) {
 void DrawDeepSkyObjects(Picture& picture, int16_t fieldClass, int32_t skyColour) {
   ChartStyle style = BuildChartStyle();
   style.deepSkyDrawBounds = DeepSkyDrawBounds();
-  const auto& pictures = DeepSkySymbolPictures();
-  style.icons = {&pictures[0], &pictures[1], &pictures[2]};
+  // The symbol pictures serve the icon sizes 0..2 only; a chart of dots
+  // (field class 3 and above) does not make them.
+  if (fieldClass >= 0 && fieldClass <= 2) {
+    const auto& pictures = DeepSkySymbolPictures();
+    style.icons = {&pictures[0], &pictures[1], &pictures[2]};
+  }
   const bool messierOnly = Param::Int(Param::Deepsky_messier_only) == 1;
   const bool marks = Param::Int(Param::Deepsky_messier_marks) == 1;
   const bool labels = Param::Int(Param::Deepsky_label_names) == 1;
