@@ -45,6 +45,7 @@
 #include "objectinfo/Find.h"
 #include "objectinfo/Info.h"
 #include "options/Options.h"
+#include "platform/graphics/LargePageImage.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
 #include "settings/Entries.h"
@@ -95,7 +96,9 @@ ChartPicture::ChartPicture(QWidget* parent) : QWidget(parent) {
 
 void ChartPicture::MatchSize() {
   if (image_.size() != size()) {
-    image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // Window-sized fresh memory: large pages spare hundreds of page faults.
+    image_ = platform::graphics::LargePageImage(size(), QImage::Format_RGB32);
+    if (image_.isNull()) image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image_.fill(Qt::black);
   }
 }
