@@ -46,6 +46,7 @@
 #include "objectinfo/Info.h"
 #include "options/Options.h"
 #include "platform/graphics/LargePageImage.h"
+#include "platform/session/SessionBus.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
 #include "settings/Entries.h"
@@ -239,6 +240,13 @@ void fmMainWindow::BuildMenus() {
   // The context menus are not in the menu bar; their actions still belong
   // to the window so that nothing of them reacts to keys.
   using CommandModel::Kind;
+  {
+    // Making the menu bar asks the session bus whether the desktop shows
+    // menus in a bar of its own; where no bus can be reached the answer is
+    // known, without a failing attempt to start one.
+    const platform::session::NoBusAttempt noBus(platform::session::CurrentBusEnvironment());
+    menuBar();
+  }
   for (const CommandModel::Menu& model : CommandModel::kMenus) {
     QMenu* top = model.inMenuBar ? menuBar()->addMenu(QString()) : new QMenu(this);
     top->setObjectName(QString::fromLatin1(model.name));
