@@ -71,9 +71,6 @@ class GridFrame {
     // The circle through the frame's corners, with a hair of slack.
     const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
     nearest_ = reach < kPi ? std::cos(reach) : -2.0;
-    centre_[0] = std::cos(g.centreDec) * std::cos(g.centreRa);
-    centre_[1] = std::cos(g.centreDec) * std::sin(g.centreRa);
-    centre_[2] = std::sin(g.centreDec);
   }
 
   // Chart-plane position of a point of the grid's own coordinates (right
@@ -116,8 +113,9 @@ class GridFrame {
     }
     double v[3];
     DirectionFromTrig(lon, lat, v);
-    if (v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_) return false;
-    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+    const double cosDistance = projection_.CosDistanceOfVector(v[0], v[1], v[2]);
+    if (cosDistance < nearest_) return false;
+    projection_.ForwardVectorAt(v[0], v[1], v[2], cosDistance, x, y);
     return true;
   }
   bool Inside(double x, double y) const {
@@ -161,7 +159,6 @@ class GridFrame {
 
   const ChartProjection& projection_;
   double nearest_ = -2;  // cosine of the circle's radius
-  double centre_[3] = {0, 0, 1};
 };
 
 struct Sample {

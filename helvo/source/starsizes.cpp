@@ -266,8 +266,10 @@ int16_t FillMilkyWay(PointList& list) {
     Point q;
     q.entry = &entry;
     const double* v = entry.vector;
-    if (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2] >= nearest) {
-      project(q);
+    const double cosDistance = projection.CosDistanceOfVector(v[0], v[1], v[2]);
+    if (cosDistance >= nearest) {
+      projection.ForwardVectorAt(v[0], v[1], v[2], cosDistance, &q.x, &q.y);
+      q.projected = true;
       q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
     }
     const bool previousIn = havePrevious && previous.inside;
