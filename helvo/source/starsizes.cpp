@@ -261,8 +261,9 @@ int16_t FillMilkyWay(PointList& list) {
   bool havePrevious = false;
   Point previous;
   bool penUp = true;
-  // One position of the outline after the previous one.
-  auto addPosition = [&](const MilkyWayEntry& entry) {
+  // One position of the outline after the previous one; inlined into the
+  // loop, whose every entry comes through it.
+  auto addPosition = [&](const MilkyWayEntry& entry) __attribute__((always_inline)) {
     Point q;
     q.entry = &entry;
     const double* v = entry.vector;
