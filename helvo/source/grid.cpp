@@ -203,6 +203,33 @@ struct Candidate {
   double x = 0, y = 0, key = 0;
 };
 
+// The angles of a wide grid's lines and samples with their sines and
+// cosines. They follow from the spacing, the direction and the counts
+// alone, so a chart moved across the sky at the same field keeps them.
+struct WideAngles {
+  double spacing = 0, sign = 0;
+  bool trig = false;
+  int lines = -1, circleSamples = -1;
+  std::vector<AngleTrig> meridianLons, meridianLats, parallelLats, parallelLons;
+
+  void Make(double d, double s, bool t, int n, int samples) {
+    if (d == spacing && s == sign && t == trig && n == lines && samples == circleSamples) return;
+    *this = WideAngles{d, s, t, n, samples};
+    for (int k = 0; k < lines; ++k) meridianLons.push_back(TrigOf(k * kTwoPi / lines, trig));
+    for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
+      meridianLats.push_back(TrigOf(lat, trig));
+    }
+    for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
+      parallelLats.push_back(TrigOf(lat, trig));
+    }
+    const double lonStep = kTwoPi / circleSamples;
+    for (int i = 0;; ++i) {
+      parallelLons.push_back(TrigOf(i * lonStep, trig));
+      if (i * lonStep > kTwoPi) break;
+    }
+  }
+};
+
 int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples) {
   const LastChartState& state = frame.state_;
   const double field = state.geometry.field;
@@ -210,14 +237,11 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
   const double sign = fromNorth ? 1.0 : -1.0;
   const bool preferEquator = state.fullFieldVisible != 0;
 
-  const bool trig = !frame.horizontal_;
-  thread_local std::vector<AngleTrig> meridianLats, parallelLons;
-  meridianLats.clear();
-  for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
-    meridianLats.push_back(TrigOf(lat, trig));
-  }
-  for (int k = 0; k < lines; ++k) {
-    const AngleTrig lonTrig = TrigOf(k * kTwoPi / lines, trig);
+  thread_local WideAngles angles;
+  angles.Make(d, sign, !frame.horizontal_, lines, circleSamples);
+  const std::vector<AngleTrig>& meridianLats = angles.meridianLats;
+  const std::vector<AngleTrig>& parallelLons = angles.parallelLons;
+  for (const AngleTrig& lonTrig : angles.meridianLons) {
     const double lon = lonTrig.angle;
     bool writing = true;
     bool havePrevious = false;
@@ -260,14 +284,8 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     if (!frame.Put(HELVO_PEN_UP)) return -1;
   }
 
-  const double lonStep = kTwoPi / circleSamples;
-  parallelLons.clear();
-  for (int i = 0;; ++i) {
-    parallelLons.push_back(TrigOf(i * lonStep, trig));
-    if (i * lonStep > kTwoPi) break;
-  }
-  for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
-    const AngleTrig latTrig = TrigOf(lat, trig);
+  for (const AngleTrig& latTrig : angles.parallelLats) {
+    const double lat = latTrig.angle;
     bool labelled = false;
     bool havePrevious = false;
     bool previousIsFirst = false;
