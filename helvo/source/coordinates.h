@@ -210,7 +210,7 @@ inline void ChartProjection::Forward(double ra, double dec, double* x, double* y
     ForwardAtAntipode(ra, dec, x, y);
     return;
   }
-  const double k = toPlane_ * (ArcTangentOfPositive(s, z) + kPiExcess / 2) / s;
+  const double k = toPlane_ * (ArcTangentOfPositiveShort(s, z) + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }
