@@ -176,11 +176,6 @@ const SearchForms& Forms() {
   return forms;
 }
 
-bool Inside(double x, double y) {
-  const ChartGeometry& g = ChartState().geometry;
-  return std::fabs(x) <= g.halfWidth && std::fabs(y) <= g.halfHeight;
-}
-
 void ProjectOnLastChart(double ra, double dec, double* x, double* y) {
   ChartProjection::OfLastChart().Forward(ra, dec, x, y);
 }
@@ -355,6 +350,8 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
   const double cosReach = std::cos(reach);
   const UnitVector centre = ToUnit(g.centreRa, g.centreDec);
   const ChartProjection& projection = ChartProjection::OfLastChart();
+  const double halfWidth = g.halfWidth, halfHeight = g.halfHeight;
+  auto inside = [&](double x, double y) { return std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight; };
 
   // A polyline whose cap lies beyond the frame's reach: the cosine of the
   // distance from the centre to the cap's centre below that of the reach
@@ -403,10 +400,18 @@ int16_t ClipFigures(PointList& list, const double* values, int32_t count, const 
       continue;
     }
     if (units != nullptr) q.unit = &units[i / 2];
-    const UnitVector* u = screen ? q.unit : nullptr;
-    if (u == nullptr || u->x * centre.x + u->y * centre.y + u->z * centre.z >= cosReach) {
+    if (screen) {
+      // The cosine of the distance serves the screen and the projection.
+      const UnitVector& u = *q.unit;
+      const double cosDistance = projection.CosDistanceOfVector(u.x, u.y, u.z);
+      if (cosDistance >= cosReach) {
+        projection.ForwardVectorAt(u.x, u.y, u.z, cosDistance, &q.x, &q.y);
+        q.projected = true;
+        q.inside = inside(q.x, q.y);
+      }
+    } else {
       q.Project(projection);
-      q.inside = Inside(q.x, q.y);
+      q.inside = inside(q.x, q.y);
     }
     const bool previousIn = havePrevious && previous.inside;
     if (q.inside) {

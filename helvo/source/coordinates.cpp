@@ -391,24 +391,31 @@ constexpr double kZoneHair = 1e-6;
 constexpr double kZoneDegree = kPi / 180;
 }  // namespace
 
-const SkyBox& ZoneBox(int hour, int band) {
-  // Made once: every chart asks for them all.
-  struct Table {
-    SkyBox boxes[kZoneHours][kZoneBands];
-    Table() {
-      for (int h = 0; h < kZoneHours; ++h) {
-        for (int b = 0; b < kZoneBands; ++b) {
-          const double decMax = (90 - 10 * b) * kZoneDegree + kZoneHair;
-          const double decMin = (80 - 10 * b) * kZoneDegree - kZoneHair;
-          boxes[h][b] = {h * kPi / 12 - kZoneHair, (h + 1) * kPi / 12 + kZoneHair,
-                         std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
-        }
+namespace {
+
+// The boxes of all zones, made once: every chart asks for them all.
+struct ZoneBoxTable {
+  SkyBox boxes[kZoneHours][kZoneBands];
+  ZoneBoxTable() {
+    for (int h = 0; h < kZoneHours; ++h) {
+      for (int b = 0; b < kZoneBands; ++b) {
+        const double decMax = (90 - 10 * b) * kZoneDegree + kZoneHair;
+        const double decMin = (80 - 10 * b) * kZoneDegree - kZoneHair;
+        boxes[h][b] = {h * kPi / 12 - kZoneHair, (h + 1) * kPi / 12 + kZoneHair,
+                       std::max(decMin, -kExactHalfPi), std::min(decMax, kExactHalfPi)};
       }
     }
-  };
-  static const Table table;
-  return table.boxes[hour][band];
+  }
+};
+
+const ZoneBoxTable& ZoneBoxes() {
+  static const ZoneBoxTable table;
+  return table;
 }
+
+}  // namespace
+
+const SkyBox& ZoneBox(int hour, int band) { return ZoneBoxes().boxes[hour][band]; }
 
 bool SkyBoxTouchesFrame(const ChartProjection& projection, double halfWidth, double halfHeight,
                         const SkyBox& box) {
@@ -495,6 +502,7 @@ int16_t BuildZoneMask() {
   thread_local SineCosineMemo memo;
   const FrameTest test{projection, g.halfWidth, g.halfHeight,
                        FrameReach(projection, g.halfWidth, g.halfHeight), &memo};
+  const ZoneBoxTable& boxes = ZoneBoxes();
   bool onEdge[kZoneHours][kZoneBands] = {};
   if (g.field >= kEdgeMarksField) {
     MarkZonesOnTheFrameEdge(projection, g.halfWidth, g.halfHeight, onEdge);
@@ -505,7 +513,7 @@ int16_t BuildZoneMask() {
     // A band out of reach in declination alone is skipped whole.
     if (decMin > g.centreDec + test.reach || decMax < g.centreDec - test.reach) continue;
     for (int hour = 0; hour < kZoneHours; ++hour) {
-      if (onEdge[hour][band] || test.Touches(ZoneBox(hour, band), 0)) {
+      if (onEdge[hour][band] || test.Touches(boxes.boxes[hour][band], 0)) {
         state.zoneMask[hour][band] = 1;
       }
     }

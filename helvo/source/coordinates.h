@@ -45,6 +45,15 @@ class ChartProjection {
   // its fit alone, as ArcTangentOfPositiveShort takes it there, without its
   // other steps.
   void ForwardVectorNear(double vx, double vy, double vz, double* x, double* y) const;
+  // ForwardVector in two steps, for loops that pass over points far from the
+  // centre before projecting them: the cosine of a unit vector's distance
+  // from the centre, then the projection given that cosine (the vector's
+  // own, as the first step took it). The same value as ForwardVector.
+  double CosDistanceOfVector(double vx, double vy, double vz) const {
+    return rowZ_[0] * vx + rowZ_[1] * vy + rowZ_[2] * vz;
+  }
+  void ForwardVectorAt(double vx, double vy, double vz, double cosDistance, double* x,
+                       double* y) const;
   // The cosine of the distance from the centre, exactly as ForwardFromTrig
   // computes it from the same sines and cosines.
   double CosDistanceFromTrig(double cosH, double sinD, double cosD) const {
@@ -67,7 +76,7 @@ class ChartProjection {
  private:
   void ForwardAtAntipode(double ra, double dec, double* x, double* y) const;
   template <bool kNear>
-  void ForwardVectorWith(double vx, double vy, double vz, double* x, double* y) const;
+  void ForwardVectorWith(double vx, double vy, double vz, double z, double* x, double* y) const;
   template <bool kOwnTrig>
   void InverseWith(double x, double y, double* ra, double* dec) const;
 
@@ -201,29 +210,34 @@ inline void ChartProjection::Forward(double ra, double dec, double* x, double* y
     ForwardAtAntipode(ra, dec, x, y);
     return;
   }
-  const double k = toPlane_ * (ArcTangentOfPositive(s, z) + kPiExcess / 2) / s;
+  const double k = toPlane_ * (ArcTangentOfPositiveShort(s, z) + kPiExcess / 2) / s;
   *x = mirrorX_ * k * (a * cosR_ + b * sinR_);
   *y = mirrorY_ * k * (a * sinR_ - b * cosR_);
 }
 
 inline void ChartProjection::ForwardVector(double vx, double vy, double vz, double* x,
                                            double* y) const {
-  ForwardVectorWith<false>(vx, vy, vz, x, y);
+  ForwardVectorWith<false>(vx, vy, vz, CosDistanceOfVector(vx, vy, vz), x, y);
 }
 
 inline void ChartProjection::ForwardVectorNear(double vx, double vy, double vz, double* x,
                                                double* y) const {
-  ForwardVectorWith<true>(vx, vy, vz, x, y);
+  ForwardVectorWith<true>(vx, vy, vz, CosDistanceOfVector(vx, vy, vz), x, y);
 }
 
+inline void ChartProjection::ForwardVectorAt(double vx, double vy, double vz, double cosDistance,
+                                             double* x, double* y) const {
+  ForwardVectorWith<false>(vx, vy, vz, cosDistance, x, y);
+}
+
+// `z` is the cosine of the distance times the vector's length
+// (CosDistanceOfVector), which cancels in the arctangent as the length does
+// in the plane direction.
 template <bool kNear>
-inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, double* x,
-                                               double* y) const {
-  // The plane direction and the cosine of the distance times the vector's
-  // length, which cancels in the direction and in the arctangent.
+inline void ChartProjection::ForwardVectorWith(double vx, double vy, double vz, double z,
+                                               double* x, double* y) const {
   const double px = rowX_[0] * vx + rowX_[1] * vy + rowX_[2] * vz;
   const double py = rowY_[0] * vx + rowY_[1] * vy + rowY_[2] * vz;
-  const double z = rowZ_[0] * vx + rowZ_[1] * vy + rowZ_[2] * vz;
   const double s = std::sqrt(px * px + py * py);
   if (!(s > 0)) {
     const double n = std::sqrt(vx * vx + vy * vy + vz * vz);

@@ -71,9 +71,6 @@ class GridFrame {
     // The circle through the frame's corners, with a hair of slack.
     const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
     nearest_ = reach < kPi ? std::cos(reach) : -2.0;
-    centre_[0] = std::cos(g.centreDec) * std::cos(g.centreRa);
-    centre_[1] = std::cos(g.centreDec) * std::sin(g.centreRa);
-    centre_[2] = std::sin(g.centreDec);
   }
 
   // Chart-plane position of a point of the grid's own coordinates (right
@@ -116,8 +113,9 @@ class GridFrame {
     }
     double v[3];
     DirectionFromTrig(lon, lat, v);
-    if (v[0] * centre_[0] + v[1] * centre_[1] + v[2] * centre_[2] < nearest_) return false;
-    projection_.ForwardVector(v[0], v[1], v[2], x, y);
+    const double cosDistance = projection_.CosDistanceOfVector(v[0], v[1], v[2]);
+    if (cosDistance < nearest_) return false;
+    projection_.ForwardVectorAt(v[0], v[1], v[2], cosDistance, x, y);
     return true;
   }
   bool Inside(double x, double y) const {
@@ -161,7 +159,6 @@ class GridFrame {
 
   const ChartProjection& projection_;
   double nearest_ = -2;  // cosine of the circle's radius
-  double centre_[3] = {0, 0, 1};
 };
 
 struct Sample {
@@ -178,7 +175,9 @@ struct LazySample {
   bool projected = false, inside = false;
 };
 
-void Classify(const GridFrame& frame, LazySample& s) {
+// Always inlined: a wide grid classifies over a thousand samples a chart,
+// and the call itself cost about a seventh of a sample's instructions.
+[[gnu::always_inline]] inline void Classify(const GridFrame& frame, LazySample& s) {
   if (!frame.ProjectUnlessClear(*s.lon, *s.lat, &s.x, &s.y)) return;
   s.projected = true;
   s.inside = frame.Inside(s.x, s.y);
@@ -204,6 +203,33 @@ struct Candidate {
   double x = 0, y = 0, key = 0;
 };
 
+// The angles of a wide grid's lines and samples with their sines and
+// cosines. They follow from the spacing, the direction and the counts
+// alone, so a chart moved across the sky at the same field keeps them.
+struct WideAngles {
+  double spacing = 0, sign = 0;
+  bool trig = false;
+  int lines = -1, circleSamples = -1;
+  std::vector<AngleTrig> meridianLons, meridianLats, parallelLats, parallelLons;
+
+  void Make(double d, double s, bool t, int n, int samples) {
+    if (d == spacing && s == sign && t == trig && n == lines && samples == circleSamples) return;
+    *this = WideAngles{d, s, t, n, samples};
+    for (int k = 0; k < lines; ++k) meridianLons.push_back(TrigOf(k * kTwoPi / lines, trig));
+    for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
+      meridianLats.push_back(TrigOf(lat, trig));
+    }
+    for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
+      parallelLats.push_back(TrigOf(lat, trig));
+    }
+    const double lonStep = kTwoPi / circleSamples;
+    for (int i = 0;; ++i) {
+      parallelLons.push_back(TrigOf(i * lonStep, trig));
+      if (i * lonStep > kTwoPi) break;
+    }
+  }
+};
+
 int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples) {
   const LastChartState& state = frame.state_;
   const double field = state.geometry.field;
@@ -211,14 +237,11 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
   const double sign = fromNorth ? 1.0 : -1.0;
   const bool preferEquator = state.fullFieldVisible != 0;
 
-  const bool trig = !frame.horizontal_;
-  thread_local std::vector<AngleTrig> meridianLats, parallelLons;
-  meridianLats.clear();
-  for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
-    meridianLats.push_back(TrigOf(lat, trig));
-  }
-  for (int k = 0; k < lines; ++k) {
-    const AngleTrig lonTrig = TrigOf(k * kTwoPi / lines, trig);
+  thread_local WideAngles angles;
+  angles.Make(d, sign, !frame.horizontal_, lines, circleSamples);
+  const std::vector<AngleTrig>& meridianLats = angles.meridianLats;
+  const std::vector<AngleTrig>& parallelLons = angles.parallelLons;
+  for (const AngleTrig& lonTrig : angles.meridianLons) {
     const double lon = lonTrig.angle;
     bool writing = true;
     bool havePrevious = false;
@@ -261,14 +284,8 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
     if (!frame.Put(HELVO_PEN_UP)) return -1;
   }
 
-  const double lonStep = kTwoPi / circleSamples;
-  parallelLons.clear();
-  for (int i = 0;; ++i) {
-    parallelLons.push_back(TrigOf(i * lonStep, trig));
-    if (i * lonStep > kTwoPi) break;
-  }
-  for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
-    const AngleTrig latTrig = TrigOf(lat, trig);
+  for (const AngleTrig& latTrig : angles.parallelLats) {
+    const double lat = latTrig.angle;
     bool labelled = false;
     bool havePrevious = false;
     bool previousIsFirst = false;

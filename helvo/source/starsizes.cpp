@@ -261,13 +261,16 @@ int16_t FillMilkyWay(PointList& list) {
   bool havePrevious = false;
   Point previous;
   bool penUp = true;
-  // One position of the outline after the previous one.
-  auto addPosition = [&](const MilkyWayEntry& entry) {
+  // One position of the outline after the previous one; inlined into the
+  // loop, whose every entry comes through it.
+  auto addPosition = [&](const MilkyWayEntry& entry) __attribute__((always_inline)) {
     Point q;
     q.entry = &entry;
     const double* v = entry.vector;
-    if (v[0] * centre[0] + v[1] * centre[1] + v[2] * centre[2] >= nearest) {
-      project(q);
+    const double cosDistance = projection.CosDistanceOfVector(v[0], v[1], v[2]);
+    if (cosDistance >= nearest) {
+      projection.ForwardVectorAt(v[0], v[1], v[2], cosDistance, &q.x, &q.y);
+      q.projected = true;
       q.inside = std::fabs(q.x) <= boxX && std::fabs(q.y) <= boxY;
     }
     const bool previousIn = havePrevious && previous.inside;

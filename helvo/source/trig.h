@@ -151,8 +151,7 @@ inline double ArcTangentSeries(double u) {
 // atan2(y, x) for y >= 0: the smaller of y and |x| over the larger is t in
 // 0..1; with c = i/16 the nearest sixteenth, atan t = atan c + atan u where
 // u = (t - c) / (1 + t c) lies within 1/32, by its series above. The
-// octant then adds pi/2 or pi. The projection takes a distance from its
-// sine and cosine by this alone.
+// octant then adds pi/2 or pi. ArcTangent2 is this with the sign of y.
 inline double ArcTangentOfPositive(double y, double x) {
   const double ax = std::fabs(x);
   const bool steep = y > ax;
@@ -192,8 +191,9 @@ inline double ArcTangentWithin15Degrees(double u) {
 // over the larger, is taken to u within tan 15 degrees, either t itself or
 // (t - c) / (1 + t c) with c the double nearest tan 30 degrees. The
 // result is within 1e-15 of atan2 relative; the chart projection takes
-// its distances by this, where ArcTangentOfPositive's choice of a sixteenth
-// costs a second division.
+// every distance by this (from angles, from their sines and cosines, from
+// vectors), where ArcTangentOfPositive's choice of a sixteenth costs a
+// second division.
 inline double ArcTangentOfPositiveShort(double y, double x) {
   const double ax = std::fabs(x);
   const bool steep = y > ax;

@@ -127,6 +127,40 @@ TEST_F(GridTest, WideGridOnTheEquatorHas24MeridiansAndParallelsEvery10Degrees) {
   EXPECT_GE(ra.size(), 5u);
 }
 
+// A chart's grid follows from its own geometry: whatever chart was drawn
+// before it (another spacing, the other pole, the other kind of grid), the
+// list is the one the chart gives when drawn twice in a row.
+TEST_F(GridTest, WideGridIsTheSameWhicheverChartCameBefore) {
+  struct Case {
+    const char* name;
+    double dec, field;
+    int16_t gridType;
+  };
+  const Case kCases[] = {
+      {"90 deg from the north", 0, 90 * kDeg, 0},
+      {"150 deg from the north", 0, 150 * kDeg, 0},
+      {"25 deg at +75 from the north", 75 * kDeg, 25 * kDeg, 0},
+      {"25 deg at -75 from the south", -75 * kDeg, 25 * kDeg, 0},
+      {"60 deg alt-az at the zenith", 45 * kDeg, 60 * kDeg, 1},
+  };
+  auto gridOf = [&](const Case& k) {
+    Chart c = MakeChart(1.0, k.dec, k.field);
+    c.p.gridType = k.gridType;
+    c.siderealTime = 1.0;
+    EXPECT_EQ(c.Run(), 0) << k.name;
+    return c.Values(c.grid, c.p.gridCount);
+  };
+  for (const Case& after : kCases) {
+    gridOf(after);
+    const std::vector<double> alone = gridOf(after);
+    ASSERT_FALSE(alone.empty()) << after.name;
+    for (const Case& before : kCases) {
+      gridOf(before);
+      EXPECT_EQ(gridOf(after), alone) << after.name << " after " << before.name;
+    }
+  }
+}
+
 TEST_F(GridTest, AltAzimuthLabelsAtTheZenith) {
   Chart c = MakeChart(1.0, 45 * kDeg, 60 * kDeg);
   c.p.gridType = 1;
