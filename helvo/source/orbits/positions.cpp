@@ -1,4 +1,5 @@
 // Apparent places of asteroids and comets from their elements.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "orbits/kepler.h"
 #include "orbits/positions.h"
 #include "orbits/sunsource.h"
+#include "trig.h"
 
 namespace helvo {
 
@@ -45,11 +47,15 @@ double Magnitude(double h, double g, int16_t law, double r, double delta, double
   switch (law) {
     case 0: {
       // IAU H, G system (Bowell et al., Asteroids II, 1989, p. 549). The
-      // phase angle B enters only as tan(B / 2) = sqrt((1 - cos B) /
-      // (1 + cos B)), and its powers as exponentials of its logarithm.
-      double cosB = (r * r + delta * delta - earthSun * earthSun) / (2.0 * r * delta);
-      if (cosB >= 1.0) cosB = 1.0;
-      const double logTanHalf = 0.5 * std::log((1.0 - cosB) / (1.0 + cosB));
+      // phase angle B enters only as tan(B / 2), and its powers as
+      // exponentials of its logarithm. With cos B from the triangle's sides,
+      // (1 - cos B) / (1 + cos B) = (R^2 - (r - delta)^2) / ((r + delta)^2 -
+      // R^2): one division, and no cancellation of 1 - cos B at small phase
+      // angles. A numerator below zero is a cosine rounded above 1.
+      const double sunSquared = earthSun * earthSun;
+      const double apart = r - delta, together = r + delta;
+      const double opening = std::max(sunSquared - apart * apart, 0.0);
+      const double logTanHalf = 0.5 * std::log(opening / (together * together - sunSquared));
       const double phi1 = std::exp(-3.33 * std::exp(0.63 * logTanHalf));
       const double phi2 = std::exp(-1.87 * std::exp(1.22 * logTanHalf));
       const double mix = (1.0 - g) * phi1 + g * phi2;
@@ -119,7 +125,9 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   delta = std::sqrt(gx * gx + gy * gy + gz * gz);
   if (!(delta > 0.0)) return 0;
 
-  double ra = std::atan2(gy, gx);
+  // The arctangent without the library's switch of the rounding mode per
+  // call (within two units of the last place of its value).
+  double ra = ArcTangent2(gy, gx);
   const bool carried = ra < 0.0;
   if (carried) ra += kTwoPi;
   double dec = std::asin(gz / delta);
