@@ -30,15 +30,11 @@ struct SunCache {
   double xyz[3] = {0, 0, 0};
 };
 
-SunCache& Cache() {
-  static SunCache cache;
-  return cache;
-}
-
-EarthSunVectorFn& Source() {
-  static EarthSunVectorFn source = EphemerisEarthSunVector;
-  return source;
-}
+// The last date's vector and the source it came from, initialized before
+// any code runs: a chart's every object looks at them, with no guard of a
+// function-local static on the way.
+constinit SunCache g_sunCache;
+constinit EarthSunVectorFn g_sunSource = EphemerisEarthSunVector;
 
 constexpr float kNone = -1000.0f;
 
@@ -172,28 +168,28 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
 }
 
 void SetEarthSunSource(EarthSunVectorFn source) {
-  Source() = source != nullptr ? source : EphemerisEarthSunVector;
+  g_sunSource = source != nullptr ? source : EphemerisEarthSunVector;
   ForgetEarthSunVector();
 }
 
-void ForgetEarthSunVector() { Cache() = SunCache{}; }
+void ForgetEarthSunVector() { g_sunCache = SunCache{}; }
 
 int16_t EarthSunVector(double jdUt, const char* path, double xyz[3]) {
-  SunCache& cache = Cache();
+  SunCache& cache = g_sunCache;
   const char* key = path != nullptr ? path : "";
   const int16_t kind = EarthSunSourceKind();
-  if (cache.valid && cache.jd == jdUt && cache.kind == kind && cache.source == Source() &&
+  if (cache.valid && cache.jd == jdUt && cache.kind == kind && cache.source == g_sunSource &&
       std::strcmp(cache.path.c_str(), key) == 0) {
     std::memcpy(xyz, cache.xyz, sizeof cache.xyz);
     return 0;
   }
   double fresh[3];
-  if (Source()(jdUt, key, fresh) != 0) return -1;
+  if (g_sunSource(jdUt, key, fresh) != 0) return -1;
   cache.valid = true;
   cache.jd = jdUt;
   cache.path = key;
   cache.kind = kind;
-  cache.source = Source();
+  cache.source = g_sunSource;
   std::memcpy(cache.xyz, fresh, sizeof fresh);
   std::memcpy(xyz, fresh, sizeof fresh);
   return 0;
