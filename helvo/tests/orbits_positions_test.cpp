@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,40 @@ TEST(KeplerSolvers, SineCosineAgreesWithTheLibrary) {
     helvo::SineCosine(x, &s, &c);
     check(s, std::sin(x), x);
     check(c, std::cos(x), x);
+  }
+}
+
+// The solver's solution carries its own sine and cosine, which the
+// light-time step and the position use as they are: they must be those of
+// the returned E (glibc's sin and cos as the reference), and E must solve
+// Kepler's equation within the solver's tolerance, whether the steps were
+// large (a fresh sine and cosine each) or small (the known ones turned by
+// the step). Rows: starts a little off the root on either side, far off,
+// and on the far side of the wrap; then a sweep of orbits and starts.
+TEST(KeplerSolvers, SolutionCarriesTheSineAndCosineOfItsAnomaly) {
+  struct Row {
+    double m, e, start;
+  };
+  std::vector<Row> rows = {
+      {1.0, 0.1, 1.0},       {1.0, 0.1, 1.2},      {1.0, 0.1, 1.03},    {-2.5, 0.3, -2.6},
+      {3.1, 0.25, 3.0},      {-3.1, 0.25, 3.0},    {0.05, 0.7, 0.3},    {0.1, 0.99, 0.83},
+      {0.1, 0.99, 0.1},      {2.0, 0.5, 0.0},      {0.001, 0.05, 0.0},  {-1.5, 0.6, -1.45}};
+  uint64_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double m = kExactPi * (2 * next() - 1), e = 0.95 * next();
+    rows.push_back({m, e, m + 0.3 * (2 * next() - 1)});
+  }
+  for (const Row& row : rows) {
+    helvo::EccentricAnomaly solved{};
+    ASSERT_TRUE(helvo::SolveKepler(row.m, row.e, row.start, &solved)) << row.m << " " << row.e;
+    const double where = solved.value;
+    EXPECT_NEAR(solved.sine, std::sin(where), 1e-15) << row.m << " " << row.e << " " << row.start;
+    EXPECT_NEAR(solved.cosine, std::cos(where), 1e-15) << row.m << " " << row.e << " " << row.start;
+    EXPECT_NEAR(where - row.e * std::sin(where), row.m, 1e-11) << row.m << " " << row.e;
   }
 }
 

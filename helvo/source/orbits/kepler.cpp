@@ -87,9 +87,9 @@ bool NearParabolicTrueAnomaly(double dt, double q, double e, double* trueAnomaly
 
 bool SolveKepler(double m, double e, double start, EccentricAnomaly* anomaly) {
   double big = start;
+  double sine = 0, cosine = 0;
+  SineCosine(big, &sine, &cosine);
   for (int i = 0; i < kSolverIterations; ++i) {
-    double sine = 0, cosine = 0;
-    SineCosine(big, &sine, &cosine);
     const double d = (m + e * sine - big) / (1.0 - e * cosine);
     big += d;
     if (!std::isfinite(big)) return false;
@@ -99,6 +99,20 @@ bool SolveKepler(double m, double e, double start, EccentricAnomaly* anomaly) {
       const double half = d * d / 2;
       *anomaly = {big, sine + cosine * d - sine * half, cosine - sine * d - cosine * half};
       return true;
+    }
+    if (std::fabs(d) <= 0.0625) {
+      // A small step turns the known sine and cosine by the angle-sum
+      // formulas, sin d and cos d - 1 by their Taylor series to d^7 and d^8
+      // (what is left out is below 2e-17): a shorter chain of operations
+      // than a fresh SineCosine, which every step waits for.
+      const double d2 = d * d;
+      const double sinD = d - d * d2 * (1.0 / 6 - d2 * (1.0 / 120 - d2 * (1.0 / 5040)));
+      const double cosDLess1 = -d2 * (0.5 - d2 * (1.0 / 24 - d2 * (1.0 / 720 - d2 * (1.0 / 40320))));
+      const double turnedSine = sine + (sine * cosDLess1 + cosine * sinD);
+      cosine = cosine + (cosine * cosDLess1 - sine * sinD);
+      sine = turnedSine;
+    } else {
+      SineCosine(big, &sine, &cosine);
     }
   }
   return false;
