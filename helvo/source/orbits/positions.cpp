@@ -122,8 +122,9 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   if (!(delta > 0.0)) return 0;
 
   // The arctangent without the library's switch of the rounding mode per
-  // call (within two units of the last place of its value).
-  double ra = ArcTangent2(gy, gx);
+  // call, with one division (within 1e-15 of its value, relative), odd in
+  // gy as the library's.
+  double ra = std::copysign(ArcTangentOfPositiveShort(std::fabs(gy), gx), gy);
   const bool carried = ra < 0.0;
   if (carried) ra += kTwoPi;
   double dec = std::asin(gz / delta);
