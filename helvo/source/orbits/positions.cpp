@@ -78,8 +78,9 @@ int16_t ComputePlace(bool asteroid, bool topocentric, const double elements[9], 
   std::memcpy(block, elements, sizeof block);  // may sit unaligned in a packed record
   const double t = (jd - kCenturyEpoch) / kDaysPerCentury;
   WorkingElements w;
-  // Degrees to radians as D2R does it, without a call per angle.
-  const auto radians = [](double deg) { return deg * kPi / 180; };
+  // Degrees to radians by one product (within a unit of the last place of
+  // D2R's product and quotient), without a division per angle.
+  const auto radians = [](double deg) { return deg * (kPi / 180); };
   w.meanAnomaly = radians(block[0]);
   w.a = block[1];
   w.q = block[2];
