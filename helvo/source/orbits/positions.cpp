@@ -56,8 +56,10 @@ double Magnitude(double h, double g, int16_t law, double r, double delta, double
       const double phi2 = std::exp(-1.87 * std::exp(1.22 * logTanHalf));
       const double mix = (1.0 - g) * phi1 + g * phi2;
       if (!(mix > 0.0)) return -1000.0;
-      // 5 log10(r delta) - 2.5 log10(mix) in one logarithm.
-      return h + 2.5 * std::log10(r * delta * (r * delta) / mix);
+      // 5 log10(r delta) - 2.5 log10(mix) in one natural logarithm (the
+      // library's log is the quicker of the two).
+      constexpr double kTwoAndHalfOverLn10 = 1.0857362047581296;  // 2.5 / ln 10
+      return h + kTwoAndHalfOverLn10 * std::log(r * delta * (r * delta) / mix);
     }
     case 1:
       return h + 5.0 * std::log10(delta) + g * std::log10(r);
