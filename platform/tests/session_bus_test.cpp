@@ -1,7 +1,7 @@
 // The session bus is given up beforehand only where the bus library could
-// not reach one either. The library's order (D-Bus specification,
-// "Well-known Message Bus Instances"; dbus-launch(1), "AUTOMATIC
-// LAUNCHING"): the address in DBUS_SESSION_BUS_ADDRESS, else the "bus"
+// not reach one either. The library's order (the D-Bus documentation of
+// the well-known bus instances; dbus-launch(1), "AUTOMATIC LAUNCHING"):
+// the address in DBUS_SESSION_BUS_ADDRESS, else the "bus"
 // socket in XDG_RUNTIME_DIR, else dbus-launch started to find or start a
 // bus for the X display.
 #include <gtest/gtest.h>
