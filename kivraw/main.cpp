@@ -7,6 +7,7 @@
 #include "asteroids/ToolAC.h"
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
+#include "platform/memory/StartupHeap.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -71,6 +72,7 @@ void ExitAfterFirstChart(fmMainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::memory::OfferHeapForLargePages();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
   }
   fmMainWindow window;
   if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);
+  QObject::connect(window.picMap, &ChartPicture::painted, &window, platform::memory::EndLargePageStart,
+                   Qt::SingleShotConnection);
   window.FormLoad();
   return QApplication::exec();
 }
