@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "asteroids/ToolAC.h"
@@ -843,14 +844,19 @@ void fmMainWindow::PaintChartIfPending() {
     // inside that repaint.
     Global::ChartRedrawPending() = 0;
     System::ShowStatus(2);
-    SetBusyPointer(true);
+    // No pointer rests on a window that is not on the screen yet (the start's
+    // first chart is drawn before the window is first shown): the busy
+    // pointer, which on an X server means loading the pointer theme, is
+    // left out there.
+    const bool onScreen = windowHandle() != nullptr && windowHandle()->isExposed();
+    if (onScreen) SetBusyPointer(true);
     picMap->MatchSize();
     Global::ResetArrowMarker();
     Global::ResetTargetMarker();
     Solsys::ResetPlanetMarkers();
     lastReport_ = Draw::DrawChart(picMap->image(), Draw::MapPictureState(), Tables::TwipsPerPixel.x,
                                   Tables::TwipsPerPixel.y);
-    SetBusyPointer(false);
+    if (onScreen) SetBusyPointer(false);
     System::ShowStatus(1);
     if (!lastReport_.failedLayer.isEmpty() && !failureReported_) {
       failureReported_ = true;
