@@ -89,5 +89,7 @@ int main(int argc, char** argv) {
   QObject::connect(window.picMap, &ChartPicture::painted, &window, platform::memory::EndLargePageStart,
                    Qt::SingleShotConnection);
   window.FormLoad();
+  // A start with a picture file only never shows the chart.
+  if (!window.isVisible()) platform::memory::EndLargePageStart();
   return QApplication::exec();
 }
