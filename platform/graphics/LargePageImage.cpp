@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/memory/LargePages.h"
+
 namespace platform::graphics {
 
 namespace {
-
-constexpr size_t kLargePage = size_t{2} << 20;
 
 struct Mapping {
   void* start;
@@ -30,12 +30,12 @@ QImage LargePageImage(QSize size, QImage::Format format) {
   const qsizetype line = qsizetype{size.width()} * 4;
   if (line > INT32_MAX || size.height() > INT32_MAX / line) return QImage();
   const size_t bytes = static_cast<size_t>(line) * static_cast<size_t>(size.height());
-  const size_t span = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+  const size_t span = memory::LargePageCeiling(bytes);
   // One large page more than needed, so that an aligned stretch lies inside.
-  const size_t length = span + kLargePage;
+  const size_t length = span + memory::kLargePage;
   void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (start == MAP_FAILED) return QImage();
-  const uintptr_t aligned = (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
+  const uintptr_t aligned = memory::LargePageCeiling(reinterpret_cast<uintptr_t>(start));
   // A refusal leaves plain pages: the same picture.
   madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
   auto* mapping = new Mapping{start, length};

@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/memory/LargePages.h"
+
 namespace platform::memory {
 
 namespace {
 
-constexpr size_t kLargePage = size_t{2} << 20;
 // More than the start's heap needs; untouched pages cost no memory.
 constexpr int kReserve = 64 << 20;
 // The allocator's own ceiling for its adjusted thresholds on 64-bit systems.
@@ -24,8 +25,6 @@ bool offered = false;
 // Fills the heap up to the first 2 MB boundary, so that the start's objects
 // land in the marked stretches; untouched, it costs no memory.
 void* filler = nullptr;
-
-uintptr_t RoundUp(uintptr_t address) { return (address + kLargePage - 1) & ~uintptr_t{kLargePage - 1}; }
 
 }  // namespace
 
@@ -55,8 +54,8 @@ void OfferHeapForLargePages() {
   const uintptr_t written = reinterpret_cast<uintptr_t>(blocks[count - 1]) + kStep + 2 * sizeof(size_t);
   for (int i = count - 1; i >= 0; --i) free(blocks[i]);
   const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
-  const uintptr_t from = RoundUp(written);
-  const uintptr_t to = end & ~uintptr_t{kLargePage - 1};
+  const uintptr_t from = LargePageCeiling(written);
+  const uintptr_t to = LargePageFloor(end);
   if (to <= from) return;
   // A refusal leaves small pages: the same memory.
   madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
