@@ -132,13 +132,14 @@ bool PrintOutlineValues(Printer& P, const double* values, int count, int32_t col
 }
 
 void PrintExtendedObject(Printer& P, const QString& name, int32_t colour, const QString& label) {
-  QByteArray padded = name.toLatin1().left(64);
-  padded.append(QByteArray(64 - padded.size(), ' '));
+  // The library matches the whole name: blanks after it would name no
+  // object of the file, so the name goes as the screen passes it.
+  const QByteArray bytes = name.toLatin1();
   std::vector<double> buffer(kOutlineCapacity);
   int16_t written = 0, message = 0;
   float labelRa = 0, labelDec = 0;
   double labelX = 0, labelY = 0;
-  const int16_t result = GetExtendedObject(padded.constData(), kOutlineCapacity, buffer.data(), &written, &labelRa,
+  const int16_t result = GetExtendedObject(bytes.constData(), kOutlineCapacity, buffer.data(), &written, &labelRa,
                                            &labelDec, &labelX, &labelY, &message);
   if (result < 0 || result == 1) {
     System::ShowTwoMessages(5846, message, -1);

@@ -68,12 +68,13 @@ class PrintTest : public charttest::ChartTest {
     platform::printer::SetInstalledPrintersSource(nullptr);
     ChartTest::TearDown();
   }
-  // The message numbers of the boxes shown.
+  // The message numbers of the boxes shown, by their first line (a box of
+  // two messages, such as 5846 with the library's, counts by its first).
   std::vector<int> Messages() const {
     std::vector<int> numbers;
     for (const System::MessageBox& b : sink.boxes) {
       for (int n : {302, 303, 872, 5846, 5848, 5849})
-        if (b.text == Messages::Text(n)) numbers.push_back(n);
+        if (b.text.section(QStringLiteral("\r\n"), 0, 0) == Messages::Text(n)) numbers.push_back(n);
     }
     return numbers;
   }

@@ -140,5 +140,58 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
   }
 }
 
+// The views of the screen tests, and the Orion chart a user prints: each
+// printed to a PDF file without a single box, the named outline in the
+// field printed with its label. Every extended object the printed chart
+// meets is one the screen draws silently; a box per object would hold the
+// print at each until the user closes it.
+struct PrintedView {
+  const char* name;
+  skyscenes::Scene scene;
+  int field;                 // degrees; 0: the scene's own
+  const char* outlineLabel;  // a named extended object's label; nullptr: none in the field
+};
+const PrintedView kPrintedViews[] = {
+    {"southern horizon, 90 degrees", skyscenes::Scene::Horizon90, 0, "Rosette Nebulae"},
+    {"Orion, 60 degrees", skyscenes::Scene::Orion60, 0, "Rosette Nebulae"},
+    {"M 42, 2 degrees, drawn as its outline", skyscenes::Scene::M42Field, 0, nullptr},
+    {"Orion at 5h35m -5 degrees, 30 degrees", skyscenes::Scene::M42Field, 30, "Rosette Nebulae"},
+};
+
+TEST_F(PdfTest, TheScreenViewsPrintWithoutABox) {
+  const QString data = skyscenes::DataFolder();
+  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
+  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  // The ephemeris range of this test's settings, not of the last test's.
+  Param::Txt(Param::Catalog_path) = data;
+  Solsys::InitSolarSystem();
+  QWidget picture;
+  picture.resize(600, 600);
+  for (const PrintedView& row : kPrintedViews) {
+    SCOPED_TRACE(row.name);
+    sink.boxes.clear();
+    skyscenes::Compute(row.scene, data, 9000, 9000);
+    if (row.field > 0) {
+      skyscenes::SetFieldView(5, 35, 0, 5, 0, 0, true, row.field);
+      View::ApplyViewSettings();
+      Global::ComputeChartObjects();
+      Global::ComputeChartScale(9000, 9000);
+    }
+    const QString pdf = QStringLiteral(KIVRA_BUILD_DIR "/printed_view.pdf");
+    QFile::remove(pdf);
+    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
+      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
+    });
+    ConfirmPageSetup();
+    Print::PrintMap(&picture);
+    EXPECT_TRUE(QFile::exists(pdf));
+    for (const System::MessageBox& b : sink.boxes) ADD_FAILURE() << b.text.toStdString();
+    if (row.outlineLabel) {
+      const QString words = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+      EXPECT_TRUE(words.contains(QLatin1String(row.outlineLabel)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace printtest
