@@ -129,6 +129,9 @@ void PrintLayers(Printer& P, PrintContext& c, QWidget* picMap) {
   PrintMask(P, c);
   if (On(Param::Field_border)) PrintFieldRectangle(P);
   if (On(Param::Field_square) && On(Param::Field_circle)) PrintFieldCircle(P);
+  // Symbols and labels are cut at the frame: past it is the page's margin,
+  // and a symbol filled white across the frame would erase its line.
+  P.SetClip(FrameRect());
   if (On(Param::Display_deepsky)) PrintExtendedObjectsLayer(P, c);
   PrintDeepSkyLayer(P, c);
   PrintStars(P, c);
@@ -142,6 +145,10 @@ void PrintLayers(Printer& P, PrintContext& c, QWidget* picMap) {
   if (On(Param::Solsys_display)) PrintSolarSystem(P);
   if (On(Param::Print_datetime)) PrintDateLine(P);
   PrintUserText(P);
+  P.SetClip(QRectF());
+  // The frame's line once more, over the inner halves of what was cut at it.
+  PrintFrame(P);
+  if (On(Param::Field_border)) PrintFieldRectangle(P);
 }
 
 // Night vision is for the screen: a page (or the PDF file standing for one)

@@ -98,6 +98,12 @@ int32_t AutoBlack(int entry, int32_t defaultValue) {
 
 }  // namespace
 
+QRectF FrameRect() {
+  const PrintGeometryRecord& g = PrintGeometry();
+  return QRectF(QPointF(g.CentreX - g.HalfWidth, g.CentreY - g.HalfHeight),
+                QPointF(g.CentreX + g.HalfWidth, g.CentreY + g.HalfHeight));
+}
+
 void PrintFrame(Printer& P) {
   const PrintGeometryRecord& g = PrintGeometry();
   P.FillStyle = kFillTransparent;

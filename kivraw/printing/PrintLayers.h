@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPolygonF>
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -53,6 +54,8 @@ int32_t LayerColour(int entry);
 int32_t GridColour();
 
 // ---- inline layers --------------------------------------------------------------
+// The chart frame on the page (twips).
+QRectF FrameRect();
 void PrintFrame(Printer& P);
 void CollectCompassPositions(Printer& P, PrintContext& c);
 void PrintGridLines(Printer& P, PrintContext& c);

@@ -42,6 +42,14 @@ QPen PenFor(int32_t colour, int16_t drawStyle) {
   return pen;
 }
 
+void ApplyClip(QPainter& p, const QRectF& area) {
+  if (area.isEmpty()) {
+    p.setClipping(false);
+  } else {
+    p.setClipRect(area);
+  }
+}
+
 // The hatch lines of `style` across `bounds`, `spacing` apart.
 void HatchLines(QPainter& p, const QRectF& bounds, int16_t style, float spacing) {
   if (spacing <= 0) spacing = 120;
@@ -171,11 +179,17 @@ QPainter& QtPrinter::Open() {
     const double s = printer_->resolution() / 1440.0;
     painter_->scale(s, s);
     painter_->setRenderHint(QPainter::Antialiasing, false);
+    ApplyClip(*painter_, clip_);
   }
   return *painter_;
 }
 
 QPainter* QtPrinter::Painter() { return &Open(); }
+
+void QtPrinter::SetClip(const QRectF& area) {
+  clip_ = area.normalized();
+  if (painter_) ApplyClip(*painter_, clip_);
+}
 
 void QtPrinter::EndDoc() {
   if (!painter_) Open();
@@ -334,8 +348,14 @@ QPainter* Recorder::Painter() {
   if (!painter_) {
     picture_ = std::make_unique<QPicture>();
     painter_ = std::make_unique<QPainter>(picture_.get());
+    ApplyClip(*painter_, clip_);
   }
   return painter_.get();
+}
+
+void Recorder::SetClip(const QRectF& area) {
+  clip_ = area.normalized();
+  if (painter_) ApplyClip(*painter_, clip_);
 }
 
 Recorder::Op Recorder::Make(Kind kind, int32_t colour) {
@@ -349,6 +369,7 @@ Recorder::Op Recorder::Make(Kind kind, int32_t colour) {
   op.fontSize = fontSize_;
   op.bold = fontBold_;
   op.italic = fontItalic_;
+  op.clip = clip_;
   return op;
 }
 

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPolygonF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -71,6 +72,10 @@ class Printer {
   // A painter in page twips for code that draws with QPainter itself, or
   // nullptr. It opens the document like any drawing.
   virtual QPainter* Painter() = 0;
+  // Cuts everything drawn afterwards, through the primitives and through
+  // Painter() alike, at `area` (twips); an empty rectangle cuts nothing.
+  virtual void SetClip(const QRectF& area) = 0;
+  QRectF Clip() const { return clip_; }
 
   // ---- drawing state ---------------------------------------------------
   int16_t FillStyle = kFillTransparent;
@@ -115,6 +120,7 @@ class Printer {
   QString fontName_ = QStringLiteral("Arial");
   float fontSize_ = 8;
   bool fontBold_ = false, fontItalic_ = false;
+  QRectF clip_;
   // The font in twips and its metrics, made again only when the font changes
   // (labels are printed by the thousand).
   const QFont& Font() const;
@@ -145,6 +151,7 @@ class QtPrinter final : public Printer {
   void EndDoc() override;
   void KillDoc() override;
   QPainter* Painter() override;
+  void SetClip(const QRectF& area) override;
   void Line(float x1, float y1, float x2, float y2, int32_t colour) override;
   void Box(float x1, float y1, float x2, float y2, int32_t colour) override;
   void BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) override;
@@ -173,6 +180,7 @@ class Recorder final : public Printer {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Line, Box: the ends; Circle, Pie, Point, Text: x1, y1
     float r = 0;
     double aspect = 1, start = 0, end = 0;
+    QRectF clip;                            // the printer's clip when drawn; empty: none
     int32_t colour = 0;                     // outline; Text: the fore colour
     int16_t fillStyle = 0, drawStyle = 0;
     int32_t fillColor = 0;
@@ -199,6 +207,7 @@ class Recorder final : public Printer {
   void EndDoc() override { ended = true; }
   void KillDoc() override { killed = true; }
   QPainter* Painter() override;
+  void SetClip(const QRectF& area) override;
   void Line(float x1, float y1, float x2, float y2, int32_t colour) override;
   void Box(float x1, float y1, float x2, float y2, int32_t colour) override;
   void BoxFilled(float x1, float y1, float x2, float y2, int32_t colour) override;

@@ -144,7 +144,10 @@ TEST_F(DriverTest, TheUserTextBoxTakesItsCorner) {
     const QString first = QString::fromLatin1(*c.line0 ? c.line0 : c.line1);
     const Op* t = Text(ops, first);
     ASSERT_NE(t, nullptr);
-    const Op box = OfKind(ops, Kind::Box).back();
+    // The box drawn just before its text (the frame comes again after it).
+    const auto at = std::find_if(ops.begin(), ops.end(), [t](const Op& o) { return &o == t; });
+    const auto box = *std::find_if(std::make_reverse_iterator(at), ops.rend(),
+                                   [](const Op& o) { return o.kind == Kind::Box; });
     Recorder probe;
     probe.SetFont(QStringLiteral("Arial"), 9, true, false);
     const float w = probe.TextWidth(first), h1 = probe.TextHeight(first);

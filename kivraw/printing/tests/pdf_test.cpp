@@ -193,5 +193,96 @@ TEST_F(PdfTest, TheScreenViewsPrintWithoutABox) {
   }
 }
 
+// How the frame's line looks on a page rendered at `dpi`: along each edge,
+// the longest run (mm) where no dark dot lies within a dot of the line, and
+// the dark dots in the band just outside the frame, where only white belongs.
+struct EdgeScan {
+  const char* edge;
+  double longestGapMm = 0;
+  int darkOutside = 0;
+};
+bool Dark(const QImage& page, int x, int y) {
+  if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) return false;
+  return qGray(page.pixel(x, y)) < 160;
+}
+std::vector<EdgeScan> ScanFrame(const QImage& page, double dpi) {
+  const Print::PrintGeometryRecord& g = Print::PrintGeometry();
+  const double k = dpi / 1440.0;
+  const int left = static_cast<int>(std::lround((g.CentreX - g.HalfWidth) * k));
+  const int right = static_cast<int>(std::lround((g.CentreX + g.HalfWidth) * k));
+  const int top = static_cast<int>(std::lround((g.CentreY - g.HalfHeight) * k));
+  const int bottom = static_cast<int>(std::lround((g.CentreY + g.HalfHeight) * k));
+  constexpr int kNear = 2;         // dots either side of the line's computed place
+  const int band = static_cast<int>(dpi * 5 / 25.4);  // 5 mm outside the frame
+  struct Edge {
+    const char* name;
+    bool vertical;
+    int line, from, to, outward;
+  };
+  const Edge edges[] = {{"top", false, top, left, right, -1},
+                        {"bottom", false, bottom, left, right, 1},
+                        {"left", true, left, top, bottom, -1},
+                        {"right", true, right, top, bottom, 1}};
+  std::vector<EdgeScan> scans;
+  for (const Edge& e : edges) {
+    EdgeScan s{e.name};
+    int gap = 0, longest = 0;
+    for (int along = e.from; along <= e.to; ++along) {
+      bool dark = false;
+      for (int across = e.line - kNear; across <= e.line + kNear && !dark; ++across)
+        dark = e.vertical ? Dark(page, across, along) : Dark(page, along, across);
+      gap = dark ? 0 : gap + 1;
+      longest = std::max(longest, gap);
+      for (int d = kNear + 1; d <= band; ++d) {
+        const int across = e.line + e.outward * d;
+        s.darkOutside += e.vertical ? Dark(page, across, along) : Dark(page, along, across);
+      }
+    }
+    s.longestGapMm = longest / dpi * 25.4;
+    scans.push_back(s);
+  }
+  return scans;
+}
+
+// The Orion chart has stars, deep-sky symbols with a white fill and labels
+// across all four edges of its frame: the frame's line stays whole on the
+// page, and nothing of the chart reaches past it.
+TEST_F(PdfTest, TheFrameLineIsWholeOnAllFourEdges) {
+  const QString data = skyscenes::DataFolder();
+  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
+  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  Param::Txt(Param::Catalog_path) = data;
+  Solsys::InitSolarSystem();
+  QWidget picture;
+  picture.resize(600, 600);
+  skyscenes::Compute(skyscenes::Scene::M42Field, data, 9000, 9000);
+  skyscenes::SetFieldView(5, 35, 0, 5, 0, 0, true, 30);
+  View::ApplyViewSettings();
+  Global::ComputeChartObjects();
+  Global::ComputeChartScale(9000, 9000);
+  constexpr double kDpi = 300;
+  for (int16_t colour : {0, 1}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Param::Int(Param::Color_printing) = colour;
+    const QString base = QStringLiteral(KIVRA_BUILD_DIR "/printed_frame_%1").arg(colour ? "colour" : "mono");
+    const QString pdf = base + QStringLiteral(".pdf");
+    QFile::remove(pdf);
+    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
+      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
+    });
+    ConfirmPageSetup();
+    Print::PrintMap(&picture);
+    ASSERT_TRUE(QFile::exists(pdf));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    for (const EdgeScan& s : ScanFrame(page, kDpi)) {
+      EXPECT_EQ(s.longestGapMm, 0) << s.edge;
+      EXPECT_EQ(s.darkOutside, 0) << s.edge;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace printtest
