@@ -361,6 +361,34 @@ TEST_F(DriverTest, StarDiscsTakeTheirClassAndColour) {
   }
 }
 
+// Stars and their labels across each edge of the frame, with the date line
+// and the user's text: all of them cut at the frame, and the frame's line
+// drawn over them at the end, uncut.
+TEST_F(DriverTest, WhatCrossesTheFrameIsCutAtItAndTheFrameComesLast) {
+  Param::Int(Param::Stars_label_names) = 1;
+  Param::Int(Param::Print_datetime) = 1;
+  Param::Txt(Param::Page_setup_text0) = QStringLiteral("Orion");
+  const float edges[][2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
+  int n = 0;
+  for (const auto& e : edges) Global::ChartObjectList().items[static_cast<size_t>(n++)] = Star(e[0], e[1], 25, 0);
+  Global::ChartObjectList().count = static_cast<int16_t>(n);
+  const std::vector<Op> ops = Print();
+  const QRectF frame = Print::FrameRect();
+  int cut = 0;
+  for (const Op& o : ops) {
+    if ((o.kind == Kind::Circle && o.fillStyle == platform::printer::kFillSolid) || o.kind == Kind::Text) {
+      EXPECT_EQ(o.clip, frame) << (o.kind == Kind::Text ? o.text.toStdString() : "a disc");
+      ++cut;
+    }
+  }
+  EXPECT_EQ(cut, 4 + 4 + 2);  // discs, their labels, the date line and the user's text
+  ASSERT_FALSE(ops.empty());
+  const Op& last = ops.back();
+  EXPECT_EQ(last.kind, Kind::Box);
+  EXPECT_EQ(QRectF(QPointF(last.x1, last.y1), QPointF(last.x2, last.y2)).normalized(), frame);
+  EXPECT_TRUE(last.clip.isEmpty());
+}
+
 TEST_F(DriverTest, ATimerIsNotRunWhileThePageIsDrawn) {
   int generations = 0;
   QTimer timer;
