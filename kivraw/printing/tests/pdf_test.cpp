@@ -47,14 +47,46 @@ QPointF DiscCentre(const QImage& page, double x, double y, int radius) {
   return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
 }
 
-class PdfTest : public PrintTest {};
+class PdfTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    picture.resize(600, 600);
+    if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
+    if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    // The ephemeris range of this test's settings, not of the last test's.
+    Param::Txt(Param::Catalog_path) = data;
+    Solsys::InitSolarSystem();
+  }
+  // Prints the chart into the file `pdf` through the Qt printer, the page
+  // setup confirmed.
+  void PrintPdf(const QString& pdf) {
+    QFile::remove(pdf);
+    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
+      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
+    });
+    ConfirmPageSetup();
+    Print::PrintMap(&picture);
+  }
+  // The page of `pdf` rendered at `dpi` into `base`.png.
+  static QImage Render(const QString& pdf, const QString& base, int dpi) {
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+  }
+  // The Orion chart a user prints: 5h35m, -5 degrees, a field of 30 degrees.
+  static void ComputeOrion30(const QString& data) {
+    skyscenes::Compute(skyscenes::Scene::M42Field, data, 9000, 9000);
+    skyscenes::SetFieldView(5, 35, 0, 5, 0, 0, true, 30);
+    View::ApplyViewSettings();
+    Global::ComputeChartObjects();
+    Global::ComputeChartScale(9000, 9000);
+  }
+  const QString data = skyscenes::DataFolder();
+  QWidget picture;
+};
 
 TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
-  const QString data = skyscenes::DataFolder();
-  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
-  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
-  QWidget picture;
-  picture.resize(600, 600);
   skyscenes::Compute(skyscenes::Scene::Orion60, data, 9000, 9000);
   Param::Int(Param::Solsys_planetary_pos) = 1;
   Param::Int(Param::Solsys_display) = 1;
@@ -74,12 +106,7 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
     Param::Int(Param::Color_printing) = colour;
     const QString base = QStringLiteral(KIVRA_BUILD_DIR "/printed_orion_%1").arg(colour ? "colour" : "mono");
     const QString pdf = base + QStringLiteral(".pdf");
-    QFile::remove(pdf);
-    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
-      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
-    });
-    ConfirmPageSetup();
-    Print::PrintMap(&picture);
+    PrintPdf(pdf);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(Messages().empty());
 
@@ -110,9 +137,7 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
     EXPECT_GT(count, 20);
     EXPECT_TRUE(words.contains(QStringLiteral("Orion,")));
 
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, base});
-    const QImage page(base + QStringLiteral(".png"));
+    const QImage page = Render(pdf, base, 300);
     ASSERT_FALSE(page.isNull());
     if (colour) continue;
 
@@ -148,42 +173,27 @@ TEST_F(PdfTest, OrionPrintsAsVectorsAtTheExactScale) {
 struct PrintedView {
   const char* name;
   skyscenes::Scene scene;
-  int field;                 // degrees; 0: the scene's own
+  bool orion30;              // the Orion chart of 30 degrees instead of the scene
   const char* outlineLabel;  // a named extended object's label; nullptr: none in the field
 };
 const PrintedView kPrintedViews[] = {
-    {"southern horizon, 90 degrees", skyscenes::Scene::Horizon90, 0, "Rosette Nebulae"},
-    {"Orion, 60 degrees", skyscenes::Scene::Orion60, 0, "Rosette Nebulae"},
-    {"M 42, 2 degrees, drawn as its outline", skyscenes::Scene::M42Field, 0, nullptr},
-    {"Orion at 5h35m -5 degrees, 30 degrees", skyscenes::Scene::M42Field, 30, "Rosette Nebulae"},
+    {"southern horizon, 90 degrees", skyscenes::Scene::Horizon90, false, "Rosette Nebulae"},
+    {"Orion, 60 degrees", skyscenes::Scene::Orion60, false, "Rosette Nebulae"},
+    {"M 42, 2 degrees, drawn as its outline", skyscenes::Scene::M42Field, false, nullptr},
+    {"Orion at 5h35m -5 degrees, 30 degrees", skyscenes::Scene::M42Field, true, "Rosette Nebulae"},
 };
 
 TEST_F(PdfTest, TheScreenViewsPrintWithoutABox) {
-  const QString data = skyscenes::DataFolder();
-  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
-  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
-  // The ephemeris range of this test's settings, not of the last test's.
-  Param::Txt(Param::Catalog_path) = data;
-  Solsys::InitSolarSystem();
-  QWidget picture;
-  picture.resize(600, 600);
   for (const PrintedView& row : kPrintedViews) {
     SCOPED_TRACE(row.name);
     sink.boxes.clear();
-    skyscenes::Compute(row.scene, data, 9000, 9000);
-    if (row.field > 0) {
-      skyscenes::SetFieldView(5, 35, 0, 5, 0, 0, true, row.field);
-      View::ApplyViewSettings();
-      Global::ComputeChartObjects();
-      Global::ComputeChartScale(9000, 9000);
+    if (row.orion30) {
+      ComputeOrion30(data);
+    } else {
+      skyscenes::Compute(row.scene, data, 9000, 9000);
     }
     const QString pdf = QStringLiteral(KIVRA_BUILD_DIR "/printed_view.pdf");
-    QFile::remove(pdf);
-    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
-      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
-    });
-    ConfirmPageSetup();
-    Print::PrintMap(&picture);
+    PrintPdf(pdf);
     EXPECT_TRUE(QFile::exists(pdf));
     for (const System::MessageBox& b : sink.boxes) ADD_FAILURE() << b.text.toStdString();
     if (row.outlineLabel) {
@@ -248,34 +258,16 @@ std::vector<EdgeScan> ScanFrame(const QImage& page, double dpi) {
 // across all four edges of its frame: the frame's line stays whole on the
 // page, and nothing of the chart reaches past it.
 TEST_F(PdfTest, TheFrameLineIsWholeOnAllFourEdges) {
-  const QString data = skyscenes::DataFolder();
-  if (!skyscenes::HasSkyData(data)) GTEST_SKIP() << "no catalogue data in " << data.toStdString();
-  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
-  Param::Txt(Param::Catalog_path) = data;
-  Solsys::InitSolarSystem();
-  QWidget picture;
-  picture.resize(600, 600);
-  skyscenes::Compute(skyscenes::Scene::M42Field, data, 9000, 9000);
-  skyscenes::SetFieldView(5, 35, 0, 5, 0, 0, true, 30);
-  View::ApplyViewSettings();
-  Global::ComputeChartObjects();
-  Global::ComputeChartScale(9000, 9000);
-  constexpr double kDpi = 300;
+  ComputeOrion30(data);
+  constexpr int kDpi = 300;
   for (int16_t colour : {0, 1}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     Param::Int(Param::Color_printing) = colour;
     const QString base = QStringLiteral(KIVRA_BUILD_DIR "/printed_frame_%1").arg(colour ? "colour" : "mono");
     const QString pdf = base + QStringLiteral(".pdf");
-    QFile::remove(pdf);
-    Print::SetPageSource([pdf]() -> std::shared_ptr<platform::printer::Printer> {
-      return std::make_shared<platform::printer::QtPrinter>(QString(), pdf);
-    });
-    ConfirmPageSetup();
-    Print::PrintMap(&picture);
+    PrintPdf(pdf);
     ASSERT_TRUE(QFile::exists(pdf));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, base});
-    const QImage page(base + QStringLiteral(".png"));
+    const QImage page = Render(pdf, base, kDpi);
     ASSERT_FALSE(page.isNull());
     for (const EdgeScan& s : ScanFrame(page, kDpi)) {
       EXPECT_EQ(s.longestGapMm, 0) << s.edge;
