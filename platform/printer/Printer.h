@@ -75,7 +75,6 @@ class Printer {
   // Cuts everything drawn afterwards, through the primitives and through
   // Painter() alike, at `area` (twips); an empty rectangle cuts nothing.
   virtual void SetClip(const QRectF& area) = 0;
-  QRectF Clip() const { return clip_; }
 
   // ---- drawing state ---------------------------------------------------
   int16_t FillStyle = kFillTransparent;
