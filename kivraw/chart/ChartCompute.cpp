@@ -176,8 +176,10 @@ void ReportFailure(ChartParameters& params) {
   }
 }
 
-// A damaged catalogue file is reported once per run, not at every chart
-// that reads it again.
+// Each failure of a chart is told once for that chart: the computations
+// made again without one source at a time meet the same damaged file again.
+// The next chart starts afresh, so a file still damaged (or a user catalogue
+// ticked again) is told again and switched off again.
 std::set<std::pair<int16_t, QString>>& ReportedFailures() {
   static std::set<std::pair<int16_t, QString>> reported;
   return reported;
@@ -261,8 +263,6 @@ QString UserCatalogueListPath() {
 }
 
 const ComputeReport& LastComputeReport() { return g_report; }
-
-void ForgetReportedChartFailures() { ReportedFailures().clear(); }
 
 double ChartEpoch(const ChartDate& date) {
   return date.year + (date.month - 1) / 12.0 + date.day / static_cast<double>(DaysInYear(date.year));
@@ -384,6 +384,7 @@ void ComputeChartObjects() {
   Host().SetBusyPointer(true);
   EnsureAllocated();
   g_report = ComputeReport{};
+  ReportedFailures().clear();
 
   ChartParameters params;
   QString failedPath;

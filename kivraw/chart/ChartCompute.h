@@ -32,8 +32,6 @@ struct ComputeReport {
   int16_t messageNumber = 0;  // message number of the first call (-1 none)
   QStringList leftOut;        // sources left out of this chart after a failure
 };
-// Forgets which damaged files were reported (tests; a new run starts empty).
-void ForgetReportedChartFailures();
 const ComputeReport& LastComputeReport();
 
 // The full recomputation. flag -1: the date or the data changed (a horizon

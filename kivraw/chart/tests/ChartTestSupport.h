@@ -78,7 +78,6 @@ class ChartTest : public ::testing::Test {
     // As after a start-up that found the catalogue folder missing: the
     // solar system computed with every chart stays silent about its file.
     Global::ReportCatalogFileErrors() = 0;
-    Global::ForgetReportedChartFailures();
   }
   void TearDown() override {
     System::SetMessageSink(previousSink_);

@@ -298,7 +298,8 @@ TEST_F(LibraryComputeTest, StarLabelsNeverShowFlamsteedNumberZero) {
 }
 
 // One damaged catalogue file costs only its own part of the chart: its
-// message is shown once (not again at the next chart), and the chart is
+// message is shown once for each chart that meets it (not again for the
+// computations made without one source at a time), and the chart is
 // computed again without that source, so the stars, the grid, the Milky Way
 // and the other catalogues are still there. The settings stay as they were.
 TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
@@ -333,7 +334,6 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
         ASSERT_TRUE(QFile::link(from, to));
       }
     }
-    Global::ForgetReportedChartFailures();
     sink.boxes.clear();
     Param::Txt(Param::Catalog_path) = temp.path();
     Param::Int(Param::Display_stars) = 1;
@@ -343,7 +343,9 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
     OrionView(30);
     for (int chart = 0; chart < 2; ++chart) {
       recorder.calls.clear();
+      sink.boxes.clear();
       Global::ComputeChartObjects();
+      EXPECT_EQ(sink.boxes.size(), 1u);
       EXPECT_EQ(Global::LastComputeReport().result, 0);
       EXPECT_EQ(Global::LastComputeReport().leftOut, QStringList{QString::fromLatin1(c.leftOut)});
       const ChartParameters& p = recorder.last;
@@ -357,7 +359,6 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
       EXPECT_GT(Global::GridPointList().count, 0);
       EXPECT_GT(Global::ConstellationPointList().count, 0);
     }
-    EXPECT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(Param::Int(Param::Display_stars), 1);
     EXPECT_EQ(Param::Int(Param::Display_deepsky), 1);
     EXPECT_EQ(Param::Int(Param::Deepsky_database), c.deepSkyDatabase);

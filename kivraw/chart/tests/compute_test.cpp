@@ -172,6 +172,59 @@ TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCatalogues
   EXPECT_EQ(Global::LastComputeReport().result, -1);
 }
 
+// A user catalogue that fails is told and switched off at every chart that
+// meets it: ticked again by the user, the next chart tells it again and
+// switches it off again, instead of leaving the setting and the menu check
+// on with the catalogue silently missing. One box per chart, however many
+// computations the chart makes without one source at a time.
+TEST_F(ComputeTest, SameUserCatalogueFailingTwiceIsToldTwice) {
+  struct FailureCase {
+    const char* name;
+    int16_t message;
+    int16_t line;
+  };
+  const FailureCase kCases[] = {
+      {"catalogue list unreadable", 5221, 0},
+      {"catalogue file missing", 5222, 0},
+      {"parse error at a line", 5224, 12},
+  };
+  for (const FailureCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeLibrary fake;
+    fake.failWith = c.message;
+    fake.errorLine = c.line;
+    fake.errorPath = "/home/u/cat.txt";
+    Use(fake);
+    for (int chart = 1; chart <= 2; ++chart) {
+      SCOPED_TRACE(chart);
+      // The user ticks the catalogues (again).
+      Param::Int(Param::Display_user_catalogues) = 1;
+      host.userCataloguesChecked = true;
+      sink.boxes.clear();
+      Global::ComputeChartObjects();
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(BoxText(0).contains(Messages::Text(c.message))) << BoxText(0).toStdString();
+      EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
+      EXPECT_FALSE(host.userCataloguesChecked);
+    }
+  }
+}
+
+// A damaged file of any other catalogue is told again at the next chart.
+TEST_F(ComputeTest, EveryChartTellsItsOwnFailures) {
+  FakeLibrary fake;
+  fake.failWith = 159;
+  fake.errorPath = "/cd/gsc/N0000/0001.GSC";
+  Use(fake);
+  for (int chart = 1; chart <= 3; ++chart) {
+    SCOPED_TRACE(chart);
+    sink.boxes.clear();
+    Global::ComputeChartObjects();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 159, -1).text);
+  }
+}
+
 TEST_F(ComputeTest, OtherFailuresShowTheirMessageAndEmptyTheLists) {
   FakeLibrary fake;
   fake.failWith = 5832;
