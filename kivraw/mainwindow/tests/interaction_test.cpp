@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,8 @@
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
+#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "mainwindow/CommandModel.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/Icons.h"
@@ -832,6 +835,25 @@ TEST_F(InteractionTest, DateKeysAndClockMode) {
   EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
   QTest::keyClick(window_->picMap, Qt::Key_Equal);
   EXPECT_EQ(Param::Int(Param::Date_PC_time), 1);
+}
+
+// "+" with the computer's clock read as universal time and the site at +2 h:
+// the chart goes from 20:00 UT to 20:01 UT, not to the site's 22:01.
+TEST_F(InteractionTest, PlusFromTheClockStepsFromTheChartsInstant) {
+  Param::Dbl(Param::Delta_gmt) = 2;
+  Param::Int(Param::Summer_time) = 0;
+  SiteDate::UpdateObservingSite();
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0), Qt::UTC); });
+  Param::Int(Param::Date_local_time) = 0;
+  Param::Int(Param::Time_increment) = 1;
+  Param::Int(Param::Date_PC_time) = 1;
+  QTest::keyClick(window_->picMap, Qt::Key_Plus);
+  SiteDate::SetClockInstant({});
+  EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
+  EXPECT_EQ(SiteDate::Date().day, 12);
+  EXPECT_EQ(SiteDate::Date().hour, 20);
+  EXPECT_EQ(SiteDate::Date().minute, 1);
+  EXPECT_EQ(SiteDate::Date().seconds, 0.0);
 }
 
 TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {
