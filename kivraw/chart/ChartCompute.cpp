@@ -190,6 +190,32 @@ void ReportFailureOnce(ChartParameters& params) {
   if (ReportedFailures().insert(key).second) ReportFailure(params);
 }
 
+// The library asks for a missing Guide Star band folder or USNO zone as for
+// a disc; here the disc is the folder (or the mount) the options name, so
+// the box names it under the library's own text. OK looks again, Cancel
+// goes on without the missing part. The busy pointer is the chart's, not
+// the question's.
+int32_t AskForCatalogueDisc(const char* caption, const char* text, void* /*context*/) {
+  const QString title = FromLibraryText(caption, std::strlen(caption));
+  QStringList folders;
+  if (title == QLatin1String("USNO")) {
+    folders << Param::Txt(Param::Usno_path);
+    const QString alternative = Param::Txt(Param::Usno_path_alt);
+    if (!alternative.isEmpty() && alternative != folders.front()) folders << alternative;
+  } else {
+    folders << Param::Txt(Param::GuideStar_path);
+  }
+  System::MessageBox box;
+  box.title = title;
+  box.text = FromLibraryText(text, std::strlen(text)) + QStringLiteral("\r\n") + folders.join(QStringLiteral("\r\n"));
+  box.icon = System::Icon::Warning;
+  box.buttons = System::Buttons::OkCancel;
+  Host().SetBusyPointer(false);
+  const bool again = System::Show(box) == System::Answer::Ok;
+  Host().SetBusyPointer(true);
+  return again ? 1 : 0;
+}
+
 // The sources of a chart that one failing file can stop, each with the way
 // to leave it out of a single computation (the settings stay as they are).
 struct Source {
@@ -256,6 +282,8 @@ void CopyCounts(const ChartParameters& params) {
 }  // namespace
 
 void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn) { g_compute = std::move(fn); }
+
+void InstallDiscPrompt() { SetDiscPromptCallback(AskForCatalogueDisc, nullptr); }
 
 QString UserCatalogueListPath() {
   return QFile::decodeName(
