@@ -133,9 +133,11 @@ void EnsureAllocated() {
     AllocateChartLists();
 }
 
-void SwitchUserCataloguesOff(ChartParameters& params) {
+// The failed record keeps its user catalogues on: the chart computed again
+// without one source at a time must find them as the source that fails,
+// not take the first source it leaves out (the stars) for it.
+void SwitchUserCataloguesOff() {
   Param::Int(Param::Display_user_catalogues) = 0;
-  params.userCataloguesOn = 0;
   Host().SetUserCataloguesChecked(false);
 }
 
@@ -146,14 +148,14 @@ void ReportFailure(ChartParameters& params) {
   switch (n) {
     case 5221:
       System::ShowTwoMessages(43, n, -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 5222:
     case 5223:
     case 5382:
     case 5383:
       System::ShowTwoMessagesWithText(43, n, path + crlf + Messages::Text(5232), -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 5224:
     case 5226:
@@ -165,7 +167,7 @@ void ReportFailure(ChartParameters& params) {
           path + QStringLiteral(" (") + Messages::Text(5225) + QLatin1Char(' ') +
               QString::number(params.errorLine) + QLatin1Char(')') + crlf + Messages::Text(5232),
           -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 71:
       if (Global::ReportCatalogFileErrors() == -1) System::ShowTwoMessages(43, 71, -1);

@@ -22,6 +22,7 @@ struct FakeLibrary {
   int objects = 100;
   int gridValues = 500;
   int16_t failWith = 0;  // a message to fail with after the lists fit
+  bool failOnlyWithUserCatalogues = false;  // the failing file is a user catalogue
   int16_t errorLine = 0;
   const char* errorPath = "";
   int calls = 0;
@@ -40,7 +41,7 @@ struct FakeLibrary {
       p->messageNumber = 110;
       return -1;
     }
-    if (failWith != 0) {
+    if (failWith != 0 && (!failOnlyWithUserCatalogues || p->userCataloguesOn != 0)) {
       p->messageNumber = failWith;
       p->errorLine = errorLine;
       std::strncpy(p->errorPath, errorPath, sizeof p->errorPath - 1);
@@ -208,6 +209,29 @@ TEST_F(ComputeTest, SameUserCatalogueFailingTwiceIsToldTwice) {
       EXPECT_FALSE(host.userCataloguesChecked);
     }
   }
+}
+
+// A failing user catalogue costs the chart its user catalogues only: the
+// chart computed again without one source at a time keeps its stars (the
+// report's switching off left the search to blame the first source it tried).
+TEST_F(ComputeTest, FailingUserCatalogueLeavesTheStars) {
+  FakeLibrary fake;
+  fake.failWith = 5222;
+  fake.failOnlyWithUserCatalogues = true;
+  fake.errorPath = "/home/u/missing.txt";
+  Use(fake);
+  Param::Int(Param::Display_user_catalogues) = 1;
+  Global::ComputeChartObjects();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(Global::LastComputeReport().result, 0);
+  EXPECT_EQ(Global::LastComputeReport().leftOut, QStringList{QStringLiteral("user catalogues")});
+  EXPECT_EQ(Global::ChartObjectList().count, 100);
+  EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
+  // The next chart has no user catalogue to fail.
+  sink.boxes.clear();
+  Global::ComputeChartObjects();
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_TRUE(Global::LastComputeReport().leftOut.isEmpty());
 }
 
 // A damaged file of any other catalogue is told again at the next chart.
