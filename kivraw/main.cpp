@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asteroids/ToolAC.h"
+#include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
   if (System::IsUpdateCommand(System::CommandArguments())) {
     MainWindow::AllowWelcomeWindow() = false;
     System::SetMessageSink(&ToolAC::UnattendedMessageSink());
+  } else {
+    // Only someone at the screen can put a catalogue disc in (or mount its
+    // folder) and answer OK; unattended, a missing disc is left out unasked.
+    Global::InstallDiscPrompt();
   }
   fmMainWindow window;
   if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);

@@ -133,9 +133,11 @@ void EnsureAllocated() {
     AllocateChartLists();
 }
 
-void SwitchUserCataloguesOff(ChartParameters& params) {
+// The failed record keeps its user catalogues on: the chart computed again
+// without one source at a time must find them as the source that fails,
+// not take the first source it leaves out (the stars) for it.
+void SwitchUserCataloguesOff() {
   Param::Int(Param::Display_user_catalogues) = 0;
-  params.userCataloguesOn = 0;
   Host().SetUserCataloguesChecked(false);
 }
 
@@ -146,14 +148,14 @@ void ReportFailure(ChartParameters& params) {
   switch (n) {
     case 5221:
       System::ShowTwoMessages(43, n, -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 5222:
     case 5223:
     case 5382:
     case 5383:
       System::ShowTwoMessagesWithText(43, n, path + crlf + Messages::Text(5232), -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 5224:
     case 5226:
@@ -165,7 +167,7 @@ void ReportFailure(ChartParameters& params) {
           path + QStringLiteral(" (") + Messages::Text(5225) + QLatin1Char(' ') +
               QString::number(params.errorLine) + QLatin1Char(')') + crlf + Messages::Text(5232),
           -1);
-      SwitchUserCataloguesOff(params);
+      SwitchUserCataloguesOff();
       break;
     case 71:
       if (Global::ReportCatalogFileErrors() == -1) System::ShowTwoMessages(43, 71, -1);
@@ -176,8 +178,10 @@ void ReportFailure(ChartParameters& params) {
   }
 }
 
-// A damaged catalogue file is reported once per run, not at every chart
-// that reads it again.
+// Each failure of a chart is told once for that chart: the computations
+// made again without one source at a time meet the same damaged file again.
+// The next chart starts afresh, so a file still damaged (or a user catalogue
+// ticked again) is told again and switched off again.
 std::set<std::pair<int16_t, QString>>& ReportedFailures() {
   static std::set<std::pair<int16_t, QString>> reported;
   return reported;
@@ -186,6 +190,32 @@ std::set<std::pair<int16_t, QString>>& ReportedFailures() {
 void ReportFailureOnce(ChartParameters& params) {
   const auto key = std::make_pair(params.messageNumber, FromLibraryText(params.errorPath, sizeof(params.errorPath)));
   if (ReportedFailures().insert(key).second) ReportFailure(params);
+}
+
+// The library asks for a missing Guide Star band folder or USNO zone as for
+// a disc; here the disc is the folder (or the mount) the options name, so
+// the box names it under the library's own text. OK looks again, Cancel
+// goes on without the missing part. The busy pointer is the chart's, not
+// the question's.
+int32_t AskForCatalogueDisc(const char* caption, const char* text, void* /*context*/) {
+  const QString title = FromLibraryText(caption, std::strlen(caption));
+  QStringList folders;
+  if (title == QLatin1String("USNO")) {
+    folders << Param::Txt(Param::Usno_path);
+    const QString alternative = Param::Txt(Param::Usno_path_alt);
+    if (!alternative.isEmpty() && alternative != folders.front()) folders << alternative;
+  } else {
+    folders << Param::Txt(Param::GuideStar_path);
+  }
+  System::MessageBox box;
+  box.title = title;
+  box.text = FromLibraryText(text, std::strlen(text)) + QStringLiteral("\r\n") + folders.join(QStringLiteral("\r\n"));
+  box.icon = System::Icon::Warning;
+  box.buttons = System::Buttons::OkCancel;
+  Host().SetBusyPointer(false);
+  const bool again = System::Show(box) == System::Answer::Ok;
+  Host().SetBusyPointer(true);
+  return again ? 1 : 0;
 }
 
 // The sources of a chart that one failing file can stop, each with the way
@@ -255,14 +285,14 @@ void CopyCounts(const ChartParameters& params) {
 
 void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn) { g_compute = std::move(fn); }
 
+void InstallDiscPrompt() { SetDiscPromptCallback(AskForCatalogueDisc, nullptr); }
+
 QString UserCatalogueListPath() {
   return QFile::decodeName(
       QByteArray::fromStdString((platform::WritableDataFolder() / "helvo.ucl").string()));
 }
 
 const ComputeReport& LastComputeReport() { return g_report; }
-
-void ForgetReportedChartFailures() { ReportedFailures().clear(); }
 
 double ChartEpoch(const ChartDate& date) {
   return date.year + (date.month - 1) / 12.0 + date.day / static_cast<double>(DaysInYear(date.year));
@@ -384,6 +414,7 @@ void ComputeChartObjects() {
   Host().SetBusyPointer(true);
   EnsureAllocated();
   g_report = ComputeReport{};
+  ReportedFailures().clear();
 
   ChartParameters params;
   QString failedPath;

@@ -22,6 +22,14 @@ using ComputeObjectsPositionsFn =
 // the library. Returns nothing: tests restore with an empty function.
 void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn);
 
+// Registers the program's answer to the library's question for a missing
+// Guide Star or USNO disc: a warning box with OK and Cancel through the
+// message seam, titled "Guide Star" or "USNO", with the library's text
+// (messages 226, 227, 331) and the catalogue folder the options name. OK
+// looks again, Cancel draws the chart without the missing part. Without it
+// every question is answered Cancel, unseen.
+void InstallDiscPrompt();
+
 // At most this many library calls per computation (the first and ten growths).
 constexpr int kMaxComputeCalls = 11;
 
@@ -32,8 +40,6 @@ struct ComputeReport {
   int16_t messageNumber = 0;  // message number of the first call (-1 none)
   QStringList leftOut;        // sources left out of this chart after a failure
 };
-// Forgets which damaged files were reported (tests; a new run starts empty).
-void ForgetReportedChartFailures();
 const ComputeReport& LastComputeReport();
 
 // The full recomputation. flag -1: the date or the data changed (a horizon

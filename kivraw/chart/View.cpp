@@ -36,6 +36,13 @@ int16_t Reject(int16_t message) {
   return 0;
 }
 
+// Every range test below is false for a NaN, which would pass them all and
+// turn into an arbitrary stored view; such a value is never a view.
+bool Finite(const Global::ViewStateRecord& v) {
+  return std::isfinite(v.CentreRA) && std::isfinite(v.CentreDec) && std::isfinite(v.FieldWidth) &&
+         std::isfinite(v.FieldHeight) && std::isfinite(v.Rotation);
+}
+
 }  // namespace
 
 float MinimumFieldSide() { return static_cast<float>(D2R(30.0 / 3600.0)); }
@@ -108,6 +115,7 @@ int16_t ApplyViewSettings() {
     Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, 0, 0, &x, &y);
     v.Rotation = RotationTowardZenith(x, y);
   }
+  if (!Finite(v)) return 0;
   Global::ViewState() = v;
   Dbl(Az) = azimuth;
   Dbl(Alt) = altitude;
@@ -153,6 +161,10 @@ void StoreFieldSettings(float width, float height) {
 }
 
 void SetView(float ra, float dec, float width, float height) {
+  if (!std::isfinite(ra) || !std::isfinite(dec) || !std::isfinite(width) || !std::isfinite(height)) {
+    Global::Host().Beep();
+    return;
+  }
   StoreCenterSettings(ra, dec);
   // An unchanged field keeps its stored degrees, minutes and seconds exactly.
   if (width != Global::ViewState().FieldWidth || height != Global::ViewState().FieldHeight)
@@ -202,6 +214,7 @@ void Zoom(int16_t direction) {
 void CenterOnHorizontal(double azimuth, double altitude) {
   double ra = 0, dec = 0;
   Horiz2Equa(azimuth, altitude, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  if (!std::isfinite(ra) || !std::isfinite(dec)) return;
   Global::ViewState().CentreRA = static_cast<float>(ra);
   Global::ViewState().CentreDec = static_cast<float>(dec);
   StoreCenterSettings(Global::ViewState().CentreRA, Global::ViewState().CentreDec);

@@ -21,7 +21,8 @@ float MaximumFieldSide();
 
 // Validates the view settings. -1: valid, ViewState and the settings Az and
 // Alt rebuilt. 0: the first invalid value was reported with its warning
-// message; ViewState is left as it was.
+// message; ViewState is left as it was (also, without a message, when the
+// view would hold a value that is not a finite number).
 int16_t ApplyViewSettings();
 
 // Writes Ra_h/m/s and De_d/negzero/m/s from a centre (seconds rounded with carries).
@@ -32,13 +33,15 @@ void StoreFieldSettings(float width, float height);
 
 // The one entry for a new view: stores the centre (and the field when it
 // changed), validates, and recomputes the chart; an invalid view opens the
-// field dialog on the stored (rejected) values.
+// field dialog on the stored (rejected) values. A centre or field that is
+// not a finite number changes nothing but a beep.
 void SetView(float ra, float dec, float width, float height);
 // A square field of `size` about the current centre, limited to 30" .. 200 deg.
 void SetSquareField(float size);
 // direction -1 zooms in, any other value zooms out, by Zoom_factor + 1.
 void Zoom(int16_t direction);
-// Sets the centre from an azimuth and altitude (radians, f64); no recomputation.
+// Sets the centre from an azimuth and altitude (radians, f64); no
+// recomputation. A direction that gives no finite centre changes nothing.
 void CenterOnHorizontal(double azimuth, double altitude);
 void ShowHorizonView();
 void ShowZenithView();

@@ -237,6 +237,11 @@ bool ZoomIsClick(float anchorX, float anchorY, float x, float y, float tx, float
   return std::fabs(anchorX - x) <= 3 * tx && std::fabs(anchorY - y) <= 3 * ty;
 }
 
+bool ZoomFrameCollapsed(float anchorX, float anchorY, int32_t releaseX, int32_t releaseY, float tx, float ty) {
+  return std::fabs(anchorX - static_cast<float>(releaseX)) <= tx ||
+         std::fabs(anchorY - static_cast<float>(releaseY)) <= ty;
+}
+
 int32_t ClampRelease(float v, float extent) {
   const float c = v > extent ? extent : (v < 0 ? 0.0f : v);
   return static_cast<int32_t>(std::lround(c));

@@ -94,6 +94,10 @@ void ZoomField(float dx, float dy, bool zoomOut, bool fieldSquare, float fieldWi
                float* height);
 // A frame no more than 3 pixels in both directions is a click.
 bool ZoomIsClick(float anchorX, float anchorY, float x, float y, float tx, float ty);
+// A frame whose release point, clamped into the picture, leaves it at most
+// one pixel wide or high: a point or a line, which frames no region (a drag
+// from the picture's edge straight out of it). It acts as a click.
+bool ZoomFrameCollapsed(float anchorX, float anchorY, int32_t releaseX, int32_t releaseY, float tx, float ty);
 // The release point clamped into the picture and rounded to whole twips
 // (32-bit: a large picture exceeds 16 bits of twips).
 int32_t ClampRelease(float v, float extent);

@@ -97,23 +97,6 @@ void MainInteraction::FieldViewControls(bool fieldView) {
   }
 }
 
-void MainInteraction::LeaveClockMode() {
-  if (I(Param::Date_PC_time) != 1) return;
-  I(Param::Date_PC_time) = 0;
-  ChartDate d = SiteDate::LegalDate(SiteDate::ReadClock());
-  double jd = Date2JulianDay(&d);
-  if (I(Param::Date_local_time) == 1) jd -= SiteDate::Site().timeZone / 24.0;
-  ChartDate out{};
-  JulianDay2Date(jd, 1, &out);
-  I(Param::Date_day) = out.day;
-  I(Param::Date_month) = out.month;
-  I(Param::Date_year) = out.year;
-  I(Param::Date_hours) = out.hour;
-  I(Param::Date_minutes) = out.minute;
-  // Whole seconds, halves to even.
-  I(Param::Date_seconds) = static_cast<int16_t>(ChartInput::RoundHalfEven(out.seconds));
-}
-
 void MainInteraction::DateRefresh() {
   SiteDate::UpdateChartDate();
   if (I(Param::Map_field) == 0) View::CenterOnHorizontal(Param::Dbl(Param::Az), Param::Dbl(Param::Alt));
@@ -132,7 +115,7 @@ void MainInteraction::KeyPress(QChar key) {
     View::ShowHorizonView();
   };
   if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-    LeaveClockMode();
+    SiteDate::LeaveClockMode();
     SiteDate::StepDateSettings(c == QLatin1Char('+'));
     DateRefresh();
   } else if (c == QLatin1Char('=')) {

@@ -449,7 +449,10 @@ void MainInteraction::MouseUp(float x, float y) {
       ObjectCoordinates c{};
       c.x = Global::ChartPlaneX(mx);
       c.y = Global::ChartPlaneY(my);
-      if (std::fabs(c.x) > 1 || std::fabs(c.y) > 1) {
+      // A frame squeezed by the clamping to a point or a line has no
+      // proportions to zoom by (0 / 0 would become the new field).
+      if (ChartInput::ZoomFrameCollapsed(anchorX_, anchorY_, rx, ry, Tx(), Ty()) || std::fabs(c.x) > 1 ||
+          std::fabs(c.y) > 1) {
         cancel();
       } else {
         c.rotation = Global::ViewState().Rotation;

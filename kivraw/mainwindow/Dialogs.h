@@ -20,6 +20,7 @@ struct DateTimePickerRecord {
   int16_t StartFromJulianDate = 0;  // -1: start from JulianDate
   double JulianDate = 0;          // in when StartFromJulianDate is -1; out after OK
   int16_t Result = -1;            // 0 after OK, -1 otherwise
+  int16_t SiteLegalTime = 0;      // -1: the fields are the site's legal time, else UT ("Now" follows)
 };
 DateTimePickerRecord& DateTimePickerData();
 

@@ -114,7 +114,6 @@ class MainInteraction : public QObject {
   void PrepareCatalogueMenu();
   void PrepareChartMenu();
   void ShowMenu(QMenu* menu);
-  void LeaveClockMode();
   void DateRefresh();
   void DisplayToggle(const QString& item, bool on);
   void ToolbarCheckToggle(const char* key);

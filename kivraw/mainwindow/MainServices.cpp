@@ -47,6 +47,7 @@ bool fmMainWindow::PickDateTime(Global::PickedDateTime& value) {
   DateTimePickerData().Minute = value.minute;
   DateTimePickerData().Seconds = value.seconds;
   DateTimePickerData().StartFromJulianDate = 0;
+  DateTimePickerData().SiteLegalTime = value.siteLegalTime ? -1 : 0;
   if (Dialogs::ShowDateTimePicker() != 0) return false;
   value.day = DateTimePickerData().Day;
   value.month = DateTimePickerData().Month;

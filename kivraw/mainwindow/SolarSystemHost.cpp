@@ -13,6 +13,7 @@ class MainEphemerisHost final : public Ephemeris::EphemerisHost {
   std::optional<double> PickDate(double startJd) override {
     DateTimePickerData().StartFromJulianDate = -1;
     DateTimePickerData().JulianDate = startJd;
+    DateTimePickerData().SiteLegalTime = 0;  // Julian days of universal time
     if (Dialogs::ShowDateTimePicker() != 0) return std::nullopt;
     return DateTimePickerData().JulianDate;
   }

@@ -158,16 +158,9 @@ void fmDateTime::ShowDate(int16_t day, int16_t month, int16_t year) {
 }
 
 void fmDateTime::cmdNowClick() {
-  const QDateTime now = QDateTime::currentDateTime();
-  ChartDate clock{};
-  clock.day = static_cast<int16_t>(now.date().day());
-  clock.month = static_cast<int16_t>(now.date().month());
-  clock.year = static_cast<int16_t>(now.date().year());
-  clock.hour = static_cast<int16_t>(now.time().hour());
-  clock.minute = static_cast<int16_t>(now.time().minute());
-  clock.seconds = now.time().second();
-  ChartDate shown = clock;
-  if (Param::Int(Param::Date_local_time) == 1) Legal2UT(&clock, &shown, &SiteDate::Site(), 1, 1);
+  // The chart's own "now", in the form of the fields the caller gave.
+  const SiteDate::Now now = SiteDate::ClockNow();
+  const ChartDate& shown = DateTimePickerData().SiteLegalTime == -1 ? now.legal : now.universal;
   ShowDate(shown.day, shown.month, shown.year);
   cmbTime[0]->setCurrentIndex(std::clamp<int>(shown.hour, 0, 23));
   cmbTime[1]->setCurrentIndex(std::clamp<int>(shown.minute, 0, 59));

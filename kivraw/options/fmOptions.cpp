@@ -236,17 +236,23 @@ void fmOptions::ConnectButtons() {
           &QLineEdit::clear);
   connect(deepSky_->cmdOptionsDeepSkyMagFilterClear, &QPushButton::clicked, deepSky_->txtOptionsDeepSkyMagFilter,
           &QLineEdit::clear);
-  connect(date_->cmdCurrentDate, &QPushButton::clicked, this, [this] {
-    const SiteDate::ClockReading now = SiteDate::ReadClock();
-    date_->txtFixedDateDay->setText(QString::number(now.day));
-    date_->txtFixedDateMonth->setText(QString::number(now.month));
-    date_->txtFixedDateYear->setText(QString::number(now.year));
+  // The chart's own "now", in the form the boxes are typed in (universal or
+  // the site's legal time).
+  const auto now = [this] {
+    const SiteDate::Now n = SiteDate::ClockNow();
+    return ChosenId(date_->optTime) == 1 ? n.legal : n.universal;
+  };
+  connect(date_->cmdCurrentDate, &QPushButton::clicked, this, [this, now] {
+    const ChartDate d = now();
+    date_->txtFixedDateDay->setText(QString::number(d.day));
+    date_->txtFixedDateMonth->setText(QString::number(d.month));
+    date_->txtFixedDateYear->setText(QString::number(d.year));
   });
-  connect(date_->cmdCurrentTime, &QPushButton::clicked, this, [this] {
-    const SiteDate::ClockReading now = SiteDate::ReadClock();
-    date_->txtFixedDateHours->setText(QString::number(now.hour));
-    date_->txtFixedDateMinutes->setText(QString::number(now.minute));
-    date_->txtFixedDateSeconds->setText(QString::number(now.second));
+  connect(date_->cmdCurrentTime, &QPushButton::clicked, this, [this, now] {
+    const ChartDate d = now();
+    date_->txtFixedDateHours->setText(QString::number(d.hour));
+    date_->txtFixedDateMinutes->setText(QString::number(d.minute));
+    date_->txtFixedDateSeconds->setText(QString::number(static_cast<int>(d.seconds)));
   });
   connect(date_->cmdCurrentTimeZero, &QPushButton::clicked, this, [this] {
     for (QLineEdit* b : std::initializer_list<QLineEdit*>{date_->txtFixedDateHours, date_->txtFixedDateMinutes,

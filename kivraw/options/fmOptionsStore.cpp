@@ -548,6 +548,7 @@ void fmOptions::PickDateTime() {
   value.hour = read(date_->txtFixedDateHours, Date_hours);
   value.minute = read(date_->txtFixedDateMinutes, Date_minutes);
   value.seconds = read(date_->txtFixedDateSeconds, Date_seconds);
+  value.siteLegalTime = Options::ChosenId(date_->optTime) == 1;
   if (!Options::CurrentHost().PickDateTime(value)) return;
   date_->txtFixedDateDay->setText(QString::number(value.day));
   date_->txtFixedDateMonth->setText(QString::number(value.month));

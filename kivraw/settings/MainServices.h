@@ -18,6 +18,9 @@ namespace Global {
 struct PickedDateTime {
   int16_t day = 1, month = 1, year = 2000, hour = 0, minute = 0;
   double seconds = 0;
+  // The fields are the site's legal time (a fixed date typed as local
+  // time), not universal time: the picker's "Now" gives the same form.
+  bool siteLegalTime = false;
 };
 
 class MainServices {

@@ -96,15 +96,20 @@ ClockReading ReadClock() {
   return r;
 }
 
-ChartDate LegalDate(const ClockReading& reading) {
-  ChartDate d{};
-  d.year = static_cast<int16_t>(reading.year);
-  d.month = static_cast<int16_t>(reading.month);
-  d.day = static_cast<int16_t>(reading.day);
-  d.hour = static_cast<int16_t>(reading.hour);
-  d.minute = static_cast<int16_t>(reading.minute);
-  d.seconds = reading.second;
-  return d;
+Now ClockNow() {
+  const ClockReading r = ReadClock();
+  const auto date = [](int year, int month, int day, int hour, int minute, int second) {
+    ChartDate d{};
+    d.year = static_cast<int16_t>(year);
+    d.month = static_cast<int16_t>(month);
+    d.day = static_cast<int16_t>(day);
+    d.hour = static_cast<int16_t>(hour);
+    d.minute = static_cast<int16_t>(minute);
+    d.seconds = second;
+    return d;
+  };
+  return Now{date(r.utcYear, r.utcMonth, r.utcDay, r.utcHour, r.utcMinute, r.utcSecond),
+             date(r.year, r.month, r.day, r.hour, r.minute, r.second)};
 }
 
 ObservingSite& Site() {

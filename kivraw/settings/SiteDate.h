@@ -31,8 +31,19 @@ void SetClock(Clock clock);
 // function restores the system time.
 void SetClockInstant(std::function<QDateTime()> instant);
 ClockReading ReadClock();
-// The legal date and time of a reading as a chart date.
-ChartDate LegalDate(const ClockReading& reading);
+
+// "Now" for every caller, from one reading of the clock: the universal date
+// and time and the site's legal date and time of the same instant, whole
+// seconds. Neither depends on the zone the computer is set to, nor on
+// Date_local_time (which says how the clock would be read, while the system
+// clock counts universal time exactly): the chart's clock mode, leaving it
+// with a date step, the date picker's "Now", the fixed date's "Current" and
+// the telescope's date all name the same instant.
+struct Now {
+  ChartDate universal;
+  ChartDate legal;
+};
+Now ClockNow();
 
 ObservingSite& Site();
 ChartDate& Date();

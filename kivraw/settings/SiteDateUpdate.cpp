@@ -103,11 +103,13 @@ void UpdateChartDate() {
   if (visible && std::fabs(Date2JulianDay(&date) - keptJd) > 0.00347) host.RefreshVisibilityGraph();
 }
 
-ChartDate ClockUniversalTime() {
-  const ClockReading now = ReadClock();
-  return ChartDate{static_cast<int16_t>(now.utcDay),  static_cast<int16_t>(now.utcMonth),
-                   static_cast<int16_t>(now.utcYear), static_cast<int16_t>(now.utcHour),
-                   static_cast<int16_t>(now.utcMinute), 0, static_cast<double>(now.utcSecond)};
+ChartDate ClockUniversalTime() { return ClockNow().universal; }
+
+void LeaveClockMode() {
+  if (Param::Int(Param::Date_PC_time) != 1) return;
+  Param::Int(Param::Date_PC_time) = 0;
+  const ChartDate ut = ClockNow().universal;
+  WriteDateSettings(DateFields{ut.day, ut.month, ut.year, ut.hour, ut.minute, ut.seconds});
 }
 
 void NormalizeDateSettings() {

@@ -51,8 +51,13 @@ void UpdateObservingSite();
 // Solsys.UpdateChartDate: the chart date from the clock or the date settings,
 // then the local sidereal time.
 void UpdateChartDate();
-// The clock's instant as a UT date record: the chart's "now".
+// The clock's instant as a UT date record: the chart's "now" (ClockNow).
 ChartDate ClockUniversalTime();
+// Leaving the clock mode before a date step ("+" and "-"): when Date_PC_time
+// is 1 it becomes 0 and the date settings, which are universal time, take
+// the instant the chart showed (ClockNow), so that the step moves the chart
+// by exactly one step; otherwise the settings are kept.
+void LeaveClockMode();
 // Solsys.StepDate: one step of Time_increment on the date settings.
 void StepDateSettings(bool forward);
 // Util.NormalizeDateSettings.

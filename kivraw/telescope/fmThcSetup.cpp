@@ -216,17 +216,9 @@ void fmThcSetup::Refresh() {
 }
 
 void fmThcSetup::ReadClock(ChartDate& legal, ChartDate& ut) const {
-  const ChartDate read = SiteDate::LegalDate(SiteDate::ReadClock());
-  ObservingSite& site = SiteDate::Site();
-  // The clock gives whole seconds; the round trip through the Julian day
-  // leaves 59.99999 s, whose whole part would send a second (and a minute) early.
-  if (Param::Int(Param::Date_local_time) == 1) {
-    legal = read;
-    Legal2UT(&legal, &ut, &site, 1, 1);
-  } else {
-    ut = read;
-    Legal2UT(&legal, &ut, &site, 0, 1);
-  }
+  const SiteDate::Now now = SiteDate::ClockNow();
+  legal = now.legal;
+  ut = now.universal;
 }
 
 void fmThcSetup::TakeClock(int16_t type) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <vector>
 
 #include "chart/ChartHost.h"
@@ -24,9 +25,11 @@ class RecordingSink : public System::MessageSink {
  public:
   System::Answer Show(const System::MessageBox& box) override {
     boxes.push_back(box);
-    return System::Answer::Ok;
+    return answer ? answer(box) : System::Answer::Ok;
   }
   std::vector<System::MessageBox> boxes;
+  // The user's answer to a box (empty: OK).
+  std::function<System::Answer(const System::MessageBox&)> answer;
 };
 
 class RecordingHost : public Global::ChartHost {
@@ -78,7 +81,6 @@ class ChartTest : public ::testing::Test {
     // As after a start-up that found the catalogue folder missing: the
     // solar system computed with every chart stays silent about its file.
     Global::ReportCatalogFileErrors() = 0;
-    Global::ForgetReportedChartFailures();
   }
   void TearDown() override {
     System::SetMessageSink(previousSink_);

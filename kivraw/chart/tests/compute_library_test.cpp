@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ChartTestSupport.h"
+#include "catalog_writers.h"
 #include "chart/ChartCompute.h"
 #include "chart/Labels.h"
 #include "chart/Limits.h"
@@ -297,8 +299,91 @@ TEST_F(LibraryComputeTest, StarLabelsNeverShowFlamsteedNumberZero) {
   EXPECT_GT(flamsteedLabels, 0);
 }
 
+// The Guide Star and USNO catalogues ask for their disc (here: the folder
+// the options name) when a part the chart needs is missing: a warning box
+// titled as the catalogue, with the library's text and the folder; OK looks
+// again, Cancel draws the chart without the missing part and tells nothing
+// more. Without the program's prompt the question was answered Cancel
+// unseen and the chart silently showed no stars.
+TEST_F(LibraryComputeTest, MissingCatalogueDiscIsAskedFor) {
+  struct DiscCase {
+    const char* name;
+    int16_t database;     // Star_database: 2 Guide Star, 3 USNO
+    int okBeforeFolder;   // OK answered while the folder is still missing
+    bool folderAppears;   // the user mounts the folder at the next question
+    int questions;        // boxes asked
+    bool stars;           // stars of the catalogue on the chart
+  };
+  const DiscCase kCases[] = {
+      {"Guide Star: the folder appears after the first question", 2, 0, true, 1, true},
+      {"Guide Star: OK without the folder asks again, then it appears", 2, 1, true, 2, true},
+      {"Guide Star: Cancel draws the chart without it", 2, 0, false, 1, false},
+      {"USNO: Cancel draws the chart without it", 3, 0, false, 1, false},
+  };
+  Global::InstallDiscPrompt();
+  // The other tests answer every box with OK: a prompt left behind would ask forever.
+  struct Uninstall {
+    ~Uninstall() { SetDiscPromptCallback(nullptr, nullptr); }
+  } uninstall;
+  // A 2 degree field about RA 0h40m, Dec +20: Guide Star band N1500, USNO
+  // zone 14 on disc 8 (the catalogues' own tables).
+  const double kDeg = 3.14159265358979 / 180;
+  const float ra = static_cast<float>(10 * kDeg), dec = static_cast<float>(20 * kDeg);
+  for (const DiscCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString gsc = temp.filePath(QStringLiteral("gsc")), usno = temp.filePath(QStringLiteral("usno"));
+    Param::Txt(Param::GuideStar_path) = gsc;
+    Param::Txt(Param::Usno_path) = usno;
+    Param::Txt(Param::Usno_path_alt) = QString();
+    Param::Int(Param::Display_stars) = 1;
+    Param::Int(Param::Star_database) = c.database;
+    Param::Int(Param::Display_deepsky) = 0;
+    charttest::SetViewSettings(0, 40, 0, 20, 0, 0, 2, 0, 0, 2, 0, 0);
+    ASSERT_EQ(View::ApplyViewSettings(), -1);
+    int asked = 0;
+    sink.boxes.clear();
+    sink.answer = [&](const System::MessageBox& box) {
+      if (box.buttons != System::Buttons::OkCancel) return System::Answer::Ok;
+      ++asked;
+      if (asked <= c.okBeforeFolder) return System::Answer::Ok;
+      if (!c.folderAppears) return System::Answer::Cancel;
+      // Every region of band N1500 (1178 to 1728), each with a star at the centre.
+      EXPECT_TRUE(QDir().mkpath(gsc + QStringLiteral("/N1500")));
+      for (int region = 1178; region <= 1728; ++region) {
+        EXPECT_TRUE(writers::WriteGscCompact(writers::GscRegionPath(gsc.toStdString(), 2, region), {{ra, dec, 3}}));
+      }
+      return System::Answer::Ok;
+    };
+    Global::ComputeChartObjects();
+    sink.answer = nullptr;
+    EXPECT_EQ(asked, c.questions);
+    ASSERT_EQ(sink.boxes.size(), static_cast<size_t>(c.questions));  // no failure told besides
+    const System::MessageBox& box = sink.boxes.front();
+    EXPECT_EQ(box.icon, System::Icon::Warning);
+    EXPECT_EQ(box.buttons, System::Buttons::OkCancel);
+    if (c.database == 2) {
+      EXPECT_EQ(box.title, QStringLiteral("Guide Star"));
+      EXPECT_EQ(box.text, Messages::Text(226) + QStringLiteral("\r\n") + gsc);
+      EXPECT_EQ(box.text, QStringLiteral("Insert the Kivra CD-ROM\nor the Guide Star disk #1\r\n") + gsc);
+    } else {
+      EXPECT_EQ(box.title, QStringLiteral("USNO"));
+      EXPECT_EQ(box.text, QStringLiteral("Insert the USNO-SA1.0 CD-ROM or\nUSNO-A2.0 CD-ROM #8\r\n") + usno);
+    }
+    EXPECT_EQ(Global::LastComputeReport().result, 0);
+    int catalogueStars = 0;
+    for (int i = 0; i < Global::ChartObjectList().count; ++i) {
+      const DrawnObject& o = Global::ChartObjectList().items[static_cast<size_t>(i)];
+      if (o.kind == KindStar && o.source == c.database) ++catalogueStars;
+    }
+    EXPECT_EQ(catalogueStars > 0, c.stars) << catalogueStars;
+  }
+}
+
 // One damaged catalogue file costs only its own part of the chart: its
-// message is shown once (not again at the next chart), and the chart is
+// message is shown once for each chart that meets it (not again for the
+// computations made without one source at a time), and the chart is
 // computed again without that source, so the stars, the grid, the Milky Way
 // and the other catalogues are still there. The settings stay as they were.
 TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
@@ -333,7 +418,6 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
         ASSERT_TRUE(QFile::link(from, to));
       }
     }
-    Global::ForgetReportedChartFailures();
     sink.boxes.clear();
     Param::Txt(Param::Catalog_path) = temp.path();
     Param::Int(Param::Display_stars) = 1;
@@ -343,7 +427,9 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
     OrionView(30);
     for (int chart = 0; chart < 2; ++chart) {
       recorder.calls.clear();
+      sink.boxes.clear();
       Global::ComputeChartObjects();
+      EXPECT_EQ(sink.boxes.size(), 1u);
       EXPECT_EQ(Global::LastComputeReport().result, 0);
       EXPECT_EQ(Global::LastComputeReport().leftOut, QStringList{QString::fromLatin1(c.leftOut)});
       const ChartParameters& p = recorder.last;
@@ -357,7 +443,6 @@ TEST_F(LibraryComputeTest, DamagedCatalogueFileLeavesTheRestOfTheChart) {
       EXPECT_GT(Global::GridPointList().count, 0);
       EXPECT_GT(Global::ConstellationPointList().count, 0);
     }
-    EXPECT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(Param::Int(Param::Display_stars), 1);
     EXPECT_EQ(Param::Int(Param::Display_deepsky), 1);
     EXPECT_EQ(Param::Int(Param::Deepsky_database), c.deepSkyDatabase);

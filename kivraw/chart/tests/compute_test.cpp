@@ -22,6 +22,7 @@ struct FakeLibrary {
   int objects = 100;
   int gridValues = 500;
   int16_t failWith = 0;  // a message to fail with after the lists fit
+  bool failOnlyWithUserCatalogues = false;  // the failing file is a user catalogue
   int16_t errorLine = 0;
   const char* errorPath = "";
   int calls = 0;
@@ -40,7 +41,7 @@ struct FakeLibrary {
       p->messageNumber = 110;
       return -1;
     }
-    if (failWith != 0) {
+    if (failWith != 0 && (!failOnlyWithUserCatalogues || p->userCataloguesOn != 0)) {
       p->messageNumber = failWith;
       p->errorLine = errorLine;
       std::strncpy(p->errorPath, errorPath, sizeof p->errorPath - 1);
@@ -170,6 +171,82 @@ TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCatalogues
   // fails whatever is left out leaves the lists empty and says nothing more.
   EXPECT_TRUE(Global::LastComputeReport().leftOut.isEmpty());
   EXPECT_EQ(Global::LastComputeReport().result, -1);
+}
+
+// A user catalogue that fails is told and switched off at every chart that
+// meets it: ticked again by the user, the next chart tells it again and
+// switches it off again, instead of leaving the setting and the menu check
+// on with the catalogue silently missing. One box per chart, however many
+// computations the chart makes without one source at a time.
+TEST_F(ComputeTest, SameUserCatalogueFailingTwiceIsToldTwice) {
+  struct FailureCase {
+    const char* name;
+    int16_t message;
+    int16_t line;
+  };
+  const FailureCase kCases[] = {
+      {"catalogue list unreadable", 5221, 0},
+      {"catalogue file missing", 5222, 0},
+      {"parse error at a line", 5224, 12},
+  };
+  for (const FailureCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeLibrary fake;
+    fake.failWith = c.message;
+    fake.errorLine = c.line;
+    fake.errorPath = "/home/u/cat.txt";
+    Use(fake);
+    for (int chart = 1; chart <= 2; ++chart) {
+      SCOPED_TRACE(chart);
+      // The user ticks the catalogues (again).
+      Param::Int(Param::Display_user_catalogues) = 1;
+      host.userCataloguesChecked = true;
+      sink.boxes.clear();
+      Global::ComputeChartObjects();
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(BoxText(0).contains(Messages::Text(c.message))) << BoxText(0).toStdString();
+      EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
+      EXPECT_FALSE(host.userCataloguesChecked);
+    }
+  }
+}
+
+// A failing user catalogue costs the chart its user catalogues only: the
+// chart computed again without one source at a time keeps its stars (the
+// report's switching off left the search to blame the first source it tried).
+TEST_F(ComputeTest, FailingUserCatalogueLeavesTheStars) {
+  FakeLibrary fake;
+  fake.failWith = 5222;
+  fake.failOnlyWithUserCatalogues = true;
+  fake.errorPath = "/home/u/missing.txt";
+  Use(fake);
+  Param::Int(Param::Display_user_catalogues) = 1;
+  Global::ComputeChartObjects();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(Global::LastComputeReport().result, 0);
+  EXPECT_EQ(Global::LastComputeReport().leftOut, QStringList{QStringLiteral("user catalogues")});
+  EXPECT_EQ(Global::ChartObjectList().count, 100);
+  EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 0);
+  // The next chart has no user catalogue to fail.
+  sink.boxes.clear();
+  Global::ComputeChartObjects();
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_TRUE(Global::LastComputeReport().leftOut.isEmpty());
+}
+
+// A damaged file of any other catalogue is told again at the next chart.
+TEST_F(ComputeTest, EveryChartTellsItsOwnFailures) {
+  FakeLibrary fake;
+  fake.failWith = 159;
+  fake.errorPath = "/cd/gsc/N0000/0001.GSC";
+  Use(fake);
+  for (int chart = 1; chart <= 3; ++chart) {
+    SCOPED_TRACE(chart);
+    sink.boxes.clear();
+    Global::ComputeChartObjects();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(BoxText(0), System::ComposeTwoMessages(43, 159, -1).text);
+  }
 }
 
 TEST_F(ComputeTest, OtherFailuresShowTheirMessageAndEmptyTheLists) {

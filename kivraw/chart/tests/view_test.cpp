@@ -1,6 +1,7 @@
 // View validation and changes, automatic limits, field history and the
 // inverting markers.
 #include <cmath>
+#include <limits>
 
 #include "chart/ChartCompute.h"
 #include "chart/Limits.h"
@@ -124,6 +125,61 @@ TEST_F(ViewTest, SetViewRecomputesOrOpensTheFieldDialog) {
   EXPECT_EQ(computations, 1);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, System::ComposeMessage(45, 0).text);
+}
+
+// A value that is not a number passes every range test by failing it, and a
+// NaN turned into degrees, minutes and seconds became an arbitrary stored
+// view (a 120 degree chart at +45 became a 30" chart at +83). Whatever path
+// hands such a value to the view, the view and its settings stay as they were.
+TEST_F(ViewTest, ValuesThatAreNotNumbersNeverReachTheView) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct NotANumberCase {
+    const char* name;
+    float ra, dec, width, height;  // NaN in a row: any of the four
+  };
+  const float ra = Deg(90), dec = Deg(45), side = Deg(120);
+  const NotANumberCase kCases[] = {
+      {"centre RA NaN", nan, dec, side, side},
+      {"centre Dec NaN", ra, nan, side, side},
+      {"width NaN (a frame of 0 x 0)", ra, dec, nan, nan},
+      {"height NaN", ra, dec, side, nan},
+      {"width infinite (zoom out by a frame of 0)", ra, dec, inf, side},
+      {"height minus infinity", ra, dec, side, -inf},
+      {"centre RA infinite", inf, dec, side, side},
+  };
+  for (const NotANumberCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    charttest::SetViewSettings(6, 0, 0, 45, 0, 0, 120, 0, 0, 120, 0, 0);
+    ASSERT_EQ(View::ApplyViewSettings(), -1);
+    const Global::ViewStateRecord before = Global::ViewState();
+    const int computed = computations, beeps = host.beeps;
+    View::SetView(c.ra, c.dec, c.width, c.height);
+    EXPECT_EQ(Global::ViewState().CentreRA, before.CentreRA);
+    EXPECT_EQ(Global::ViewState().CentreDec, before.CentreDec);
+    EXPECT_EQ(Global::ViewState().FieldWidth, before.FieldWidth);
+    EXPECT_EQ(Global::ViewState().FieldHeight, before.FieldHeight);
+    EXPECT_EQ(Param::Int(Param::Ra_h), 6);
+    EXPECT_EQ(Param::Int(Param::De_d), 45);
+    EXPECT_EQ(Param::Int(Param::Field_x_d), 120);
+    EXPECT_EQ(Param::Int(Param::Field_y_d), 120);
+    EXPECT_EQ(computations, computed);
+    EXPECT_EQ(host.beeps, beeps + 1);
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+  // The rotation of a field view comes from its setting.
+  charttest::SetViewSettings(6, 0, 0, 45, 0, 0, 120, 0, 0, 120, 0, 0);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  const float rotation = Global::ViewState().Rotation;
+  Param::Int(Param::Map_field) = 1;
+  Param::Sng(Param::Map_field_rotation) = nan;
+  EXPECT_EQ(View::ApplyViewSettings(), 0);
+  EXPECT_EQ(Global::ViewState().Rotation, rotation);
+  // A horizontal direction that gives no centre leaves the centre.
+  const float centreRa = Global::ViewState().CentreRA;
+  View::CenterOnHorizontal(std::nan(""), 0.5);
+  EXPECT_EQ(Global::ViewState().CentreRA, centreRa);
+  EXPECT_EQ(Param::Int(Param::Ra_h), 6);
 }
 
 TEST_F(ViewTest, ZoomLimitsAndBeeps) {

@@ -3,6 +3,8 @@
 // the about box, dialog mechanics and the configuration save question.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,8 @@
 #include "mainwindow/fmToolbar.h"
 #include "mainwindow/stCalendar.h"
 #include "settings/SettingTables.h"
+#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 
@@ -455,6 +459,52 @@ TEST_F(DialogTest, PickerSecondsAndOk) {
   p.show();
   p.close();  // the title bar: Cancel
   EXPECT_EQ(DateTimePickerData().Result, -1);
+}
+
+// "Now" names the chart's own instant: universal time, or the site's legal
+// time when the caller's fields are typed so, never the computer's own zone
+// (a computer in New York and a site at +2 h put the picker 7 hours off).
+TEST_F(DialogTest, PickerNowIsTheChartsNowInTheCallersForm) {
+  struct NowCase {
+    const char* name;
+    int16_t siteLegalTime;  // DateTimePickerRecord::SiteLegalTime
+    int16_t localClock;     // Date_local_time
+    int day, hour;
+  };
+  // 2026-12-12 23:10:20 UT; the site at +2 h reads 2026-12-13 01:10:20.
+  const NowCase kCases[] = {
+      {"universal time, clock read as UT", 0, 0, 12, 23},
+      {"universal time, clock read as legal time", 0, 1, 12, 23},
+      {"the site's legal time", -1, 0, 13, 1},
+      {"the site's legal time, clock read as legal time", -1, 1, 13, 1},
+  };
+  const QByteArray kept = qgetenv("TZ");
+  qputenv("TZ", "EST5");
+  tzset();
+  Param::Int(Param::Predef_loc) = 0;
+  Param::Dbl(Param::Delta_gmt) = 2;
+  Param::Int(Param::Summer_time) = 0;
+  SiteDate::UpdateObservingSite();
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2026, 12, 12), QTime(23, 10, 20), Qt::UTC); });
+  fmDateTime& p = fmDateTime::Instance();
+  for (const NowCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Date_local_time) = c.localClock;
+    DateTimePickerData() = {};
+    DateTimePickerData().SiteLegalTime = c.siteLegalTime;
+    p.show();
+    p.cmdNowClick();
+    EXPECT_EQ(p.stCal->cYear(), 2026);
+    EXPECT_EQ(p.stCal->cMonth(), 12);
+    EXPECT_EQ(p.stCal->cDay(), c.day);
+    EXPECT_EQ(p.cmbTime[0]->currentIndex(), c.hour);
+    EXPECT_EQ(p.cmbTime[1]->currentIndex(), 10);
+    EXPECT_EQ(p.cmbTime[2]->currentIndex(), 20);
+    p.cmdCancelClick();
+  }
+  SiteDate::SetClockInstant({});
+  if (kept.isNull()) qunsetenv("TZ"); else qputenv("TZ", kept);
+  tzset();
 }
 
 // ---- Directory picker -------------------------------------------------------

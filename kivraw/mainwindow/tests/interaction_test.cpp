@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "MainWindowTestSupport.h"
 #include "chart/ChartLists.h"
@@ -30,6 +32,8 @@
 #include "chart/FieldHistory.h"
 #include "chart/Limits.h"
 #include "chart/ViewState.h"
+#include "settings/SiteDate.h"
+#include "settings/SiteDateUpdate.h"
 #include "mainwindow/CommandModel.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/Icons.h"
@@ -216,6 +220,62 @@ TEST_F(InteractionTest, ZoomFrameCentresOnItsMiddle) {
   QTest::mouseRelease(window_->picMap, Qt::LeftButton, Qt::NoModifier, to);
   EXPECT_NEAR(Global::ViewState().CentreRA, ra0 - 0.3 * half, 0.05 * kDeg);
   EXPECT_NEAR(Global::ViewState().CentreDec, dec0 + 0.4 * half, 0.05 * kDeg);
+}
+
+// A press on the picture's edge row or column and a drag out of the picture:
+// the release is clamped to the edge, so the frame shrinks to a point or a
+// line, which frames nothing (0 x 0 gave the field 0 / 0). It acts as a
+// click: the view stays as it was and the status says "Ready".
+TEST_F(InteractionTest, DragsOutOfEachEdgeAndCornerChangeNothing) {
+  struct EdgeDrag {
+    const char* name;
+    double pressX, pressY;  // in parts of the picture: 0 first pixel, 1 last pixel
+    int outX, outY;         // the release, pixels beyond the press
+  };
+  const EdgeDrag kDrags[] = {
+      {"left edge straight out", 0, 0.5, -80, 0},
+      {"right edge straight out", 1, 0.5, 80, 0},
+      {"top edge straight out", 0.5, 0, 0, -80},
+      {"bottom edge straight out", 0.5, 1, 0, 80},
+      {"left edge out and down: a line", 0, 0.4, -80, 120},
+      {"right edge out and up: a line", 1, 0.6, 80, -120},
+      {"top edge out and along: a line", 0.4, 0, 150, -60},
+      {"bottom edge out and along: a line", 0.6, 1, -150, 60},
+      {"top-left corner", 0, 0, -60, -60},
+      {"top-right corner", 1, 0, 60, -60},
+      {"bottom-left corner", 0, 1, -60, 60},
+      {"bottom-right corner", 1, 1, 60, 60},
+  };
+  for (const bool zoomOut : {false, true}) {
+    for (const EdgeDrag& d : kDrags) {
+      SCOPED_TRACE(std::string(d.name) + (zoomOut ? ", zoom out" : ", zoom in"));
+      const Global::ViewStateRecord before = Global::ViewState();
+      const int w = window_->picMap->width(), h = window_->picMap->height();
+      const QPoint from(static_cast<int>(std::lround(d.pressX * (w - 1))),
+                        static_cast<int>(std::lround(d.pressY * (h - 1))));
+      const QPoint to = from + QPoint(d.outX, d.outY);
+      const Qt::KeyboardModifiers modifiers = zoomOut ? Qt::ControlModifier : Qt::NoModifier;
+      // Sent as they come from the window system: QTest takes the point
+      // (0, 0) for the widget's centre.
+      const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers keys) {
+        QMouseEvent e(type, QPointF(at), window_->picMap->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, keys);
+        QApplication::sendEvent(window_->picMap, &e);
+      };
+      send(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+      ASSERT_TRUE(interaction_->ZoomRectVisible());
+      send(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+      send(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+      EXPECT_FALSE(interaction_->ZoomRectVisible());
+      EXPECT_EQ(Global::ViewState().CentreRA, before.CentreRA);
+      EXPECT_EQ(Global::ViewState().CentreDec, before.CentreDec);
+      EXPECT_EQ(Global::ViewState().FieldWidth, before.FieldWidth);
+      EXPECT_EQ(Global::ViewState().FieldHeight, before.FieldHeight);
+      EXPECT_EQ(Param::Int(Param::Field_x_d), 10);
+      EXPECT_EQ(Param::Int(Param::Ra_h), 5);
+      EXPECT_EQ(window_->txtLegend->text(), Messages::Text(5));
+    }
+  }
 }
 
 // F1 anywhere in the main window opens the help on the main screen's page,
@@ -775,6 +835,25 @@ TEST_F(InteractionTest, DateKeysAndClockMode) {
   EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
   QTest::keyClick(window_->picMap, Qt::Key_Equal);
   EXPECT_EQ(Param::Int(Param::Date_PC_time), 1);
+}
+
+// "+" with the computer's clock read as universal time and the site at +2 h:
+// the chart goes from 20:00 UT to 20:01 UT, not to the site's 22:01.
+TEST_F(InteractionTest, PlusFromTheClockStepsFromTheChartsInstant) {
+  Param::Dbl(Param::Delta_gmt) = 2;
+  Param::Int(Param::Summer_time) = 0;
+  SiteDate::UpdateObservingSite();
+  SiteDate::SetClockInstant([] { return QDateTime(QDate(2026, 12, 12), QTime(20, 0, 0), Qt::UTC); });
+  Param::Int(Param::Date_local_time) = 0;
+  Param::Int(Param::Time_increment) = 1;
+  Param::Int(Param::Date_PC_time) = 1;
+  QTest::keyClick(window_->picMap, Qt::Key_Plus);
+  SiteDate::SetClockInstant({});
+  EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
+  EXPECT_EQ(SiteDate::Date().day, 12);
+  EXPECT_EQ(SiteDate::Date().hour, 20);
+  EXPECT_EQ(SiteDate::Date().minute, 1);
+  EXPECT_EQ(SiteDate::Date().seconds, 0.0);
 }
 
 TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {

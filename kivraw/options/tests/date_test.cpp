@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -134,12 +135,47 @@ TEST(OptionsFixedDate, LeavingABoxChecksIt) {
   }
 }
 
+// "Current Date" and "Current Time" give the chart's "now" in the form the
+// boxes are typed in: universal time, or the site's legal time (the site's
+// clock written into boxes of universal time named another instant).
+TEST(OptionsFixedDate, CurrentDateAndTimeInTheFormOfTheBoxes) {
+  struct FormCase {
+    const char* name;
+    bool local;  // optTime 1: the boxes are the site's legal time
+    const char *day, *hours;
+  };
+  const FormCase kCases[] = {
+      {"boxes in universal time", false, "3", "23"},
+      {"boxes in the site's legal time", true, "4", "1"},
+  };
+  for (const FormCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OptionsFixture f;
+    FixedNoon(c.local);
+    // 2006-03-03 23:05:07 UT; the site (+2 h) reads 2006-03-04 01:05:07.
+    SiteDate::SetClockInstant([] { return QDateTime(QDate(2006, 3, 3), QTime(23, 5, 7), Qt::UTC); });
+    fmOptions& d = f.Open(5);
+    f.Find<QPushButton>("cmdCurrentTime")->click();
+    f.Find<QPushButton>("cmdCurrentDate")->click();
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateDay")->text(), c.day);
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateMonth")->text(), "3");
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateYear")->text(), "2006");
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateHours")->text(), c.hours);
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateMinutes")->text(), "5");
+    EXPECT_EQ(f.Find<QLineEdit>("txtFixedDateSeconds")->text(), "7");
+    // The picker learns the form too, for its own "Now".
+    d.PickDateTime();
+    EXPECT_EQ(f.host.picked.siteLegalTime, c.local);
+    SiteDate::SetClockInstant({});
+  }
+}
+
 TEST(OptionsFixedDate, ButtonsAndPicker) {
   OptionsFixture f;
   FixedNoon(false);
   SiteDate::SetClock([] {
     SiteDate::ClockReading r;
-    r.year = 2006, r.month = 3, r.day = 4, r.hour = 9, r.minute = 5, r.second = 7;
+    r.utcYear = 2006, r.utcMonth = 3, r.utcDay = 4, r.utcHour = 9, r.utcMinute = 5, r.utcSecond = 7;
     return r;
   });
   fmOptions& d = f.Open(5);

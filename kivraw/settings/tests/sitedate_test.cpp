@@ -165,6 +165,7 @@ TEST(PredefinedSites, AtMost512) {
 
 }  // namespace
 
+#include "helvo.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
 #include "testsupport/SiteDateStandIn.h"
@@ -255,6 +256,74 @@ TEST_F(SiteDateUpdateTest, ClockModeIgnoresTheComputersZone) {
   if (kept.isNull()) qunsetenv("TZ"); else qputenv("TZ", kept);
   tzset();
   SiteDate::SetClockInstant({});
+}
+
+// "+" and "-" leave the clock mode at the instant the chart showed and step
+// it by exactly one step, whichever way the clock is said to be read, on
+// which side of Greenwich the site lies, and whatever zone the computer is
+// set to. (The site's local clock time was written into the settings as
+// universal time: a site at +2 h, 20:00 UT and "+" gave 22:01 UT.)
+TEST_F(SiteDateUpdateTest, DateStepFromTheClockMovesByExactlyOneStep) {
+  struct StepCase {
+    const char* name;
+    double siteZone;    // hours east of Greenwich (Delta_gmt, no summer time)
+    const char* tz;     // the computer's zone (POSIX TZ: the sign is west)
+    int16_t localTime;  // Date_local_time
+    int16_t increment;  // Time_increment
+    bool forward;
+    int legalHour;      // the site's clock at 20:00:30 UT
+  };
+  const StepCase kCases[] = {
+      {"UT clock, site +2 h, computer on UTC", 2, "UTC0", 0, 1, true, 22},
+      {"UT clock, site +2 h, computer in New York", 2, "EST5", 0, 1, true, 22},
+      {"legal clock, site +2 h, computer in Tokyo", 2, "JST-9", 1, 1, true, 22},
+      {"UT clock, site -5 h, computer in Tokyo", -5, "JST-9", 0, 1, true, 15},
+      {"legal clock, site -5 h, computer on UTC", -5, "UTC0", 1, 1, false, 15},
+      {"UT clock, site +2 h, one second back", 2, "EST5", 0, 0, false, 22},
+      {"legal clock, site -5 h, one hour on", -5, "JST-9", 1, 2, true, 15},
+      {"UT clock, site +5.5 h, one day on", 5.5, "UTC0", 0, 3, true, 1},
+  };
+  // 2026-12-12 20:00:30 UT.
+  const qint64 instant = QDateTime(QDate(2026, 12, 12), QTime(20, 0, 30), Qt::UTC).toMSecsSinceEpoch();
+  const double stepDays[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1.0};  // second, minute, hour, day
+  const QByteArray kept = qgetenv("TZ");
+  Param::Int(Param::Summer_time) = 0;
+  SiteDate::SetClockInstant([instant] { return QDateTime::fromMSecsSinceEpoch(instant); });
+  for (const StepCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    qputenv("TZ", c.tz);
+    tzset();
+    Param::Dbl(Param::Delta_gmt) = c.siteZone;
+    Param::Int(Param::Date_local_time) = c.localTime;
+    Param::Int(Param::Time_increment) = c.increment;
+    Param::Int(Param::Date_PC_time) = 1;
+    SiteDate::UpdateObservingSite();
+    const SiteDate::Now now = SiteDate::ClockNow();
+    EXPECT_EQ(now.universal.hour, 20);
+    EXPECT_EQ(now.universal.minute, 0);
+    EXPECT_EQ(now.universal.seconds, 30.0);
+    EXPECT_EQ(now.legal.hour, c.legalHour);
+    EXPECT_EQ(now.legal.minute, c.siteZone == 5.5 ? 30 : 0);
+    SiteDate::UpdateChartDate();
+    ChartDate shown = SiteDate::Date();
+    const double before = Date2JulianDay(&shown);
+    // The key: leave the clock mode, one step, the date refresh.
+    SiteDate::LeaveClockMode();
+    EXPECT_EQ(Param::Int(Param::Date_PC_time), 0);
+    SiteDate::StepDateSettings(c.forward);
+    SiteDate::UpdateChartDate();
+    shown = SiteDate::Date();
+    const double moved = Date2JulianDay(&shown) - before;
+    EXPECT_NEAR(moved, (c.forward ? 1 : -1) * stepDays[c.increment], 1e-8);
+    // Out of the clock mode the settings are kept: a second step goes on from there.
+    SiteDate::LeaveClockMode();
+    SiteDate::StepDateSettings(c.forward);
+    SiteDate::UpdateChartDate();
+    shown = SiteDate::Date();
+    EXPECT_NEAR(Date2JulianDay(&shown) - before, (c.forward ? 2 : -2) * stepDays[c.increment], 1e-8);
+  }
+  if (kept.isNull()) qunsetenv("TZ"); else qputenv("TZ", kept);
+  tzset();
 }
 
 TEST_F(SiteDateUpdateTest, PredefinedCaptionOutOfRangeIsEmpty) {

@@ -139,11 +139,8 @@ TEST_F(ThcSetupTest, SetDateTakesLegalOrUniversalTime) {
     Param::Int(Param::Telescope_type) = c.type;
     Param::Int(Param::Date_local_time) = 1;
     SiteDate::Site().timeZone = 2;
-    SiteDate::SetClock([] {
-      SiteDate::ClockReading r;
-      r.year = 2004, r.month = 3, r.day = 1, r.hour = 1, r.minute = 30, r.second = 0;
-      return r;
-    });
+    // 1 March 01:30 at the site (+2 h) is 29 February 23:30 UT.
+    SiteDate::SetClockInstant([] { return QDateTime(QDate(2004, 2, 29), QTime(23, 30), Qt::UTC); });
     Telescope::TelescopeState().SetupValues = {0, 0, 0, 0, 0, 0};
     std::vector<int16_t> codes;
     fmThcSetup::DriverCall() = [&](int16_t, int16_t code) -> int16_t {
