@@ -1,6 +1,9 @@
 // The horizon line and its ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "chart_fixture.h"
 
 namespace {
@@ -13,10 +16,14 @@ class HorizonTest : public ::testing::Test {
  protected:
   void SetUp() override { charttest::WriteEmptyMilkyWay(folder_); }
   // A chart centred at azimuth south, altitude `altitude`, for a site at
-  // latitude 45 and sidereal time = centre RA.
+  // latitude 45 at sidereal time 1 on the chart's date.
   Chart OnMeridian(double altitude, double field) {
-    Chart c(folder_.Path(), 1.0, altitude - 45 * kDeg, field);
+    Chart c(folder_.Path(), 0, 0, field);
     c.siderealTime = 1.0;
+    double ra = 0, dec = 0;
+    Horiz2Equa2000(180 * kDeg, altitude, c.JulianDay(), c.siderealTime, &c.site, &ra, &dec);
+    c.p.centreRa = static_cast<float>(ra);
+    c.p.centreDec = static_cast<float>(dec);
     return c;
   }
   std::vector<double> Horizon(const Chart& c) const { return c.Values(c.horizon, c.p.horizonCount); }
@@ -28,16 +35,12 @@ class HorizonTest : public ::testing::Test {
     c.siderealTime = siderealTime;
     return c;
   }
-  // A horizontal point through the exported transforms one by one:
-  // Horiz2Hora, the hour angle to right ascension at the chart's sidereal
-  // time (wrapped at the library's turn, a decimal value, not 2 pi), Equa2XY.
+  // A horizontal point through the exported transforms one by one: its
+  // J2000 place at the chart's date and sidereal time (Horiz2Equa2000),
+  // Equa2XY.
   static void ExportedPoint(const Chart& c, double azimuth, double altitude, double* x, double* y) {
-    constexpr double kLibraryTwoPi = 6.283185308;
-    double hourAngle = 0, dec = 0;
-    Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
-    double ra = c.siderealTime - hourAngle;
-    if (ra < 0) ra += kLibraryTwoPi;
-    else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
+    double ra = 0, dec = 0;
+    Horiz2Equa2000(azimuth, altitude, c.JulianDay(), c.siderealTime, &c.site, &ra, &dec);
     Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, c.p.field, 0, 0, x, y);
   }
   TempFolder folder_;
@@ -92,7 +95,7 @@ TEST_F(HorizonTest, WholeHorizonClosesOnItself) {
   for (double value : v) EXPECT_NE(value, HELVO_PEN_UP);
 }
 
-TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
+TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquatorOfTheDate) {
   Chart c(folder_.Path(), 0.0, 0.0, 60 * kDeg);
   c.site.latitude = 90 * kDeg;
   ASSERT_EQ(c.Run(), 0);
@@ -103,17 +106,21 @@ TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
       ++i;
       continue;
     }
-    EXPECT_NEAR(v[i + 1], 0.0, 1e-6);  // declination 0 lies on y = 0 of this chart
+    // The equator of the date, through the chart plane back to the sky.
+    double ra = 0, dec = 0, raOfDate = 0, decOfDate = 0;
+    helvo::PlaneToEquatorial(v[i], v[i + 1], 0, 0, &ra, &dec);
+    J2000ToPlaceOfDate(ra, dec, c.JulianDay(), &raOfDate, &decOfDate);
+    EXPECT_NEAR(decOfDate, 0.0, 1e-7);
     ++points;
     i += 4;
   }
   EXPECT_GT(points, 60);
 }
 
-// Every written sample is the site's horizon point (and its tick's foot)
-// taken through the exported transforms one by one: Horiz2Hora, the hour
-// angle to right ascension at the sidereal time, Equa2XY. Bit for bit, in
-// azimuth order, at ordinary latitudes, the equator and both poles.
+// Every written sample is the site's horizon point (and its tick's foot) of
+// the chart's date taken through the exported transforms one by one
+// (Horiz2Equa2000, Equa2XY), in azimuth order, at ordinary latitudes, the
+// equator and both poles.
 TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   struct Case {
     double latitudeDeg, siderealTime, centreRaDeg, centreDecDeg, fieldDeg;
@@ -127,6 +134,9 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   };
   // The library's turn, as its angles wrap (a decimal value, not 2 pi).
   constexpr double kLibraryTwoPi = 6.283185308;
+  // The fill and the exports take different roads to the same point: a
+  // ten-thousandth of an arc second on a chart of 1 degree.
+  constexpr double kSame = 1e-9;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.latitudeDeg);
     Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
@@ -150,11 +160,11 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
       for (int tries = 0; tries < 2 * (360 / k.stepDeg + 2) && !found; ++tries) {
         double x = 0, y = 0;
         expected(azimuth, 0.0, &x, &y);
-        if (x == v[i] && y == v[i + 1]) {
+        if (std::fabs(x - v[i]) < kSame && std::fabs(y - v[i + 1]) < kSame) {
           double footX = 0, footY = 0;
           expected(azimuth, -field / k.tickDivisor, &footX, &footY);
-          EXPECT_EQ(footX, v[i + 2]);
-          EXPECT_EQ(footY, v[i + 3]);
+          EXPECT_NEAR(footX, v[i + 2], kSame);
+          EXPECT_NEAR(footY, v[i + 3], kSame);
           found = true;
         }
         azimuth += step;
@@ -219,6 +229,103 @@ TEST_F(HorizonTest, EverySampleInsideTheEnlargedFrameIsWritten) {
     for (size_t i = 0; i < v.size(); i += v[i] == HELVO_PEN_UP ? 1 : 4) written += v[i] != HELVO_PEN_UP;
     EXPECT_GT(inside, 0);
     EXPECT_EQ(written, inside);
+  }
+}
+
+// Distance (plane units) from the chart's centre to the horizon line: the
+// written samples joined as the program joins them.
+double CentreToLine(const std::vector<double>& v) {
+  double best = 1e9;
+  bool havePrevious = false;
+  double px = 0, py = 0;
+  for (size_t i = 0; i < v.size();) {
+    if (v[i] == HELVO_PEN_UP) {
+      havePrevious = false;
+      ++i;
+      continue;
+    }
+    const double x = v[i], y = v[i + 1];
+    if (havePrevious) {
+      const double dx = x - px, dy = y - py, length2 = dx * dx + dy * dy;
+      const double t = length2 > 0 ? std::clamp(-(px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(px + t * dx, py + t * dy));
+    }
+    px = x;
+    py = y;
+    havePrevious = true;
+    i += 4;
+  }
+  return best;
+}
+
+enum ReferenceSite { kParis, kSydney };
+
+ObservingSite SiteOf(ReferenceSite which) {
+  ObservingSite site{};
+  if (which == kParis) {
+    site.latitude = Dms2R(0, 48, 50, 24);
+    site.longitude = Dms2R(-1, 2, 23, 0);  // east is negative
+    site.altitude = 24;
+  } else {
+    site.latitude = Dms2R(-1, 33, 52, 0);
+    site.longitude = Dms2R(-1, 151, 12, 30);
+    site.altitude = 40;
+  }
+  return site;
+}
+
+struct SkyPointCase {
+  const char* name;
+  ReferenceSite site;
+  ChartDate ut;
+  double azimuthDeg, altitudeDeg;  // the direction
+  double ra2000Deg, dec2000Deg;    // its J2000 place
+};
+
+// python3-ephem 4.1.4 (libastro), pressure 0 (no refraction): the J2000
+// place that ephem puts at the direction, at two dates 36 years apart, north
+// and south (testdata/horizon_of_date/make_reference.py).
+const SkyPointCase kHorizonOfDate[] = {
+    {"Paris 1990-03-10 22:00 az 0 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 0, 0, 320.7982912, 41.2056776},
+    {"Paris 1990-03-10 22:00 az 75 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 75, 0, 242.2158250, 9.7878436},
+    {"Paris 1990-03-10 22:00 az 160 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 160, 0, 166.6062778, -38.2550592},
+    {"Paris 1990-03-10 22:00 az 245 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 245, 0, 70.1509023, -16.1301183},
+    {"Paris 1990-03-10 22:00 az 310 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 310, 0, 18.5518009, 25.0786085},
+    {"Paris 1990-03-10 22:00 az 0 alt 90", kParis, {10, 3, 1990, 22, 0, 0, 0}, 0, 90, 140.8497738, 48.7972175},
+    {"Paris 2026-12-15 03:30 az 0 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 0, 318.4407430, 41.0447227},
+    {"Paris 2026-12-15 03:30 az 75 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 75, 0, 239.7809832, 9.8854170},
+    {"Paris 2026-12-15 03:30 az 160 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 160, 0, 164.1811052, -38.0632790},
+    {"Paris 2026-12-15 03:30 az 245 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 245, 0, 67.7272837, -16.2084261},
+    {"Paris 2026-12-15 03:30 az 310 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 310, 0, 16.0445929, 24.8797996},
+    {"Paris 2026-12-15 03:30 az 0 alt 90", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 90, 138.2262752, 48.9551711},
+    {"Sydney 2026-12-15 12:00 az 20 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 20, 0, 87.9746376, 51.2780977},
+    {"Sydney 2026-12-15 12:00 az 135 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 135, 0, 174.1633518, -35.8073894},
+    {"Sydney 2026-12-15 12:00 az 200 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 200, 0, 267.9927960, -51.2778320},
+    {"Sydney 2026-12-15 12:00 az 290 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 290, 0, 336.5074904, 16.3588142},
+    {"Sydney 2026-12-15 12:00 az 0 alt 90", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 0, 90, 55.0986683, -33.9530780},
+    {"Sydney 1990-03-10 10:00 az 90 alt 0", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 90, 0, 199.1479458, -0.0474351},
+    {"Sydney 1990-03-10 10:00 az 180 alt 0", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 180, 0, 289.2313384, -56.1164763},
+    {"Sydney 1990-03-10 10:00 az 0 alt 90", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 0, 90, 109.1156706, -33.8816110},
+};
+
+// A 3-degree chart centred on a point of the true horizon: the horizon line
+// runs through the centre, whatever the date, site and azimuth; the
+// alt-azimuth grid finds the centre at altitude 0 (the zenith for the last
+// rows).
+TEST_F(HorizonTest, TheHorizonOfTheDatePassesThroughItsPoints) {
+  constexpr double kArcsecond = kDeg / 3600;
+  for (const SkyPointCase& k : kHorizonOfDate) {
+    SCOPED_TRACE(k.name);
+    Chart c(folder_.Path(), k.ra2000Deg * kDeg, k.dec2000Deg * kDeg, 3 * kDeg);
+    c.site = SiteOf(k.site);
+    ChartDate ut = k.ut;
+    c.siderealTime = SideralTime(&ut, &c.site);
+    c.epoch = 2000.0 + (Date2JulianDay(&ut) - 2451545.0) / 365.25;
+    c.p.gridType = 1;
+    ASSERT_EQ(c.Run(), 0);
+    EXPECT_NEAR(helvo::ChartState().centreAltitude, k.altitudeDeg * kDeg, 5 * kArcsecond);
+    if (k.altitudeDeg != 0) continue;
+    EXPECT_NEAR(CentreToLine(Horizon(c)) * 1.5 * kDeg, 0.0, 5 * kArcsecond);
   }
 }
 
