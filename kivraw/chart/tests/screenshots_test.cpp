@@ -1,6 +1,7 @@
 // Screenshots of three reference views (PNG under the build folder), with
 // the pixels that show each layer did its work.
 #include <QDir>
+#include <cmath>
 
 #include "SkyDataTest.h"
 #include "chart/DrawMessages.h"
@@ -50,6 +51,56 @@ TEST_F(ScreenshotTest, M42TwoDegreeFieldWithItsOutline) {
   const auto& s = Tables::DeepSkySymbolStyles();
   EXPECT_GT(CountColour(image, s.SymbolOutlineColor[12]), 100);  // the outline of M 42
   EXPECT_FALSE(Draw::HasDeferredMessages());
+}
+
+// A 3 degree horizon view centred on a compass point of the true horizon of
+// the date: the horizon line crosses the middle column at the middle row
+// and the compass point's label stands there, within 1' (5 pixels). The
+// places of the points: python3-ephem 4.1.4, pressure 0 (no refraction),
+// testdata/horizon_of_date/make_reference.py.
+TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
+  struct Case {
+    const char* name;
+    ObservingSite site;
+    ChartDate ut;
+    size_t compassPoint;           // index in CompassPointNames
+    double ra2000Deg, dec2000Deg;  // the point of the horizon
+  };
+  const ObservingSite paris{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
+  const Case cases[] = {
+      {"south of Paris, 2026-12-15 03:30 UT", paris, {15, 12, 2026, 3, 30, 0, 0}, 4, 138.4319764, -41.0511929},
+      {"east of Paris, 1990-03-10 22:00 UT", paris, {10, 3, 1990, 22, 0, 0, 0}, 2, 230.8178395, -0.0299184},
+  };
+  constexpr int kW = 900, kH = 900;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SiteDate::Site() = k.site;
+    SiteDate::Date() = k.ut;
+    SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+    skyscenes::Compute(skyscenes::Scene::M42Field, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
+    // The point's place to whole seconds, as the view settings keep it.
+    const double hours = k.ra2000Deg / 15, degrees = std::fabs(k.dec2000Deg);
+    const int seconds = static_cast<int>(std::lround(hours * 3600)), arcseconds = static_cast<int>(std::lround(degrees * 3600));
+    skyscenes::SetFieldView(seconds / 3600, seconds / 60 % 60, seconds % 60, arcseconds / 3600, arcseconds / 60 % 60,
+                            arcseconds % 60, k.dec2000Deg < 0, 3);
+    Param::Int(Param::Map_field) = 0;  // turned so that the zenith is up
+    ASSERT_EQ(View::ApplyViewSettings(), -1);
+    Global::ComputeChartObjects();
+    Global::ComputeChartScale(kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
+    for (auto& point : Draw::CardinalPointPositions()) point.shown = 0;
+    Draw::PictureState state;
+    const QImage image = skyscenes::Draw(kW, kH, state);
+
+    const QRgb line = Draw::Colour(Tables::ChartColors()[23]).rgb() & 0xFFFFFF;
+    int lineRow = -1;
+    for (int y = 0; y < kH && lineRow < 0; ++y) {
+      if ((image.pixel(kW / 2, y) & 0xFFFFFF) == line) lineRow = y;
+    }
+    EXPECT_NEAR(lineRow, kH / 2, 5) << "the horizon line in the middle column";
+    const Draw::CardinalPoint& label = Draw::CardinalPointPositions()[k.compassPoint];
+    ASSERT_EQ(label.shown, -1);
+    EXPECT_NEAR(label.y / Tables::TwipsPerPixel.y, kH / 2, 5) << "the compass point's label";
+  }
 }
 
 }  // namespace
