@@ -5,6 +5,7 @@
 
 #include "chart/ChartLists.h"
 #include "chart/LayerState.h"
+#include "helvo.h"
 #include "printing/tests/PrintTestSupport.h"
 #include "settings/Constellations.h"
 #include "settings/NightVision.h"
@@ -305,6 +306,29 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
     }
     EXPECT_EQ(labels, 1);
   }
+}
+
+// A 3 degree view centred on the south point of the true horizon of the
+// date: the printed "S" stands on the centre, within 1'. The point's J2000
+// place: python3-ephem 4.1.4, pressure 0 (no refraction), Paris 2026-12-15
+// 03:30 UT (testdata/horizon_of_date/make_reference.py).
+TEST_F(DriverTest, TheCompassPointIsPrintedOnTheHorizonOfTheDate) {
+  constexpr double kDeg = 3.14159265358979 / 180;
+  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
+  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  View(3, 3);
+  Global::ViewState().CentreRA = static_cast<float>(138.4319764 * kDeg);
+  Global::ViewState().CentreDec = static_cast<float>(-41.0511929 * kDeg);
+  Param::Int(Param::Display_horizon) = 1;
+  Param::Int(Param::Print_datetime) = 0;
+  const std::vector<Op> ops = Print();
+  const Op* south = Text(ops, Tables::CompassPointNames()[4]);
+  ASSERT_NE(south, nullptr);
+  // One arc minute on the page: 1/60 degree of the 3 degree field, whose
+  // half is one plane unit.
+  const float minute = std::fabs(Print::PageY(1.0 / 90) - Print::PageY(0));
+  EXPECT_NEAR(south->y1, Print::PageY(0), minute);
 }
 
 TEST_F(DriverTest, WithoutTheHorizonNoCompassPointIsPrinted) {
