@@ -300,6 +300,7 @@ const SkyPointCase kHorizonOfDate[] = {
     {"Paris 2026-12-15 03:30 az 245 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 245, 0, 67.7272837, -16.2084261},
     {"Paris 2026-12-15 03:30 az 310 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 310, 0, 16.0445929, 24.8797996},
     {"Paris 2026-12-15 03:30 az 0 alt 90", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 90, 138.2262752, 48.9551711},
+    {"Paris 2026-12-15 03:30 az 180 alt 80", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 80, 138.2615926, 38.9545968},
     {"Sydney 2026-12-15 12:00 az 20 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 20, 0, 87.9746376, 51.2780977},
     {"Sydney 2026-12-15 12:00 az 135 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 135, 0, 174.1633518, -35.8073894},
     {"Sydney 2026-12-15 12:00 az 200 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 200, 0, 267.9927960, -51.2778320},
@@ -312,8 +313,7 @@ const SkyPointCase kHorizonOfDate[] = {
 
 // A 3-degree chart centred on a point of the true horizon: the horizon line
 // runs through the centre, whatever the date, site and azimuth; the
-// alt-azimuth grid finds the centre at altitude 0 (the zenith for the last
-// rows).
+// alt-azimuth grid finds the centre at the row's altitude.
 TEST_F(HorizonTest, TheHorizonOfTheDatePassesThroughItsPoints) {
   constexpr double kArcsecond = kDeg / 3600;
   for (const SkyPointCase& k : kHorizonOfDate) {

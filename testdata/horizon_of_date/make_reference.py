@@ -47,6 +47,8 @@ for site, when, azimuths, zenith in CASES:
     obs.pressure = 0
     obs.date = when
     points = [(a, 0.0) for a in azimuths] + ([(0.0, 90.0)] if zenith else [])
+    if site == "Paris" and when.startswith("2026"):
+        points.append((180.0, 80.0))  # the telescope's all-sky view
     for az, alt in points:
         ra, dec, check_alt, check_az = j2000_of(obs, az, alt)
         y, mo, d, h, mi, se = ephem.Date(when).tuple()

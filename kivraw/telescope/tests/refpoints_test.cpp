@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <map>
 
 #include "chart/ChartCompute.h"
@@ -11,8 +12,10 @@
 #include "chart/ModuleLayers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "helvo.h"
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
+#include "settings/SiteDate.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/TelescopeRefPoints.h"
 
@@ -159,6 +162,23 @@ TEST_F(RefPointsTest, AllSkyViewAfterLoading) {
   EXPECT_FALSE(host.rotationFieldMap);
   EXPECT_TRUE(host.rotationText.isEmpty());
   EXPECT_NEAR(Global::ViewState().FieldWidth, 200 * 3.14159265359 / 180, 1e-5);
+}
+
+// The view is centred 80 degrees up in the south of the chart's date: the
+// J2000 place by python3-ephem 4.1.4, pressure 0 (no refraction), Paris
+// 2026-12-15 03:30 UT (testdata/horizon_of_date/make_reference.py).
+TEST_F(RefPointsTest, AllSkyViewIsCentredHighInTheSouthOfTheDate) {
+  constexpr double kDeg = 3.14159265358979 / 180;
+  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
+  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  WriteVrs("#comments only\n", QStringLiteral("HELVO.VRS"));
+  LoadReferenceStars();
+  const double ra = Global::ViewState().CentreRA, dec = Global::ViewState().CentreDec;
+  const double ra0 = 138.2615926 * kDeg, dec0 = 38.9545968 * kDeg;
+  // The centre passes through the settings' whole seconds: up to 7.5".
+  EXPECT_NEAR(std::remainder(ra - ra0, 2 * 3.14159265358979) * std::cos(dec0), 0, 8.0 / 3600 * kDeg);
+  EXPECT_NEAR(dec, dec0, 8.0 / 3600 * kDeg);
 }
 
 TEST_F(RefPointsTest, MissingFileKeepsTheView) {
