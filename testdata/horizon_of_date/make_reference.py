@@ -49,6 +49,7 @@ for site, when, azimuths, zenith in CASES:
     points = [(a, 0.0) for a in azimuths] + ([(0.0, 90.0)] if zenith else [])
     if site == "Paris" and when.startswith("2026"):
         points.append((180.0, 80.0))  # the telescope's all-sky view
+        points.append((180.0, 0.75))  # the horizon view south, a 3 degree field
     for az, alt in points:
         ra, dec, check_alt, check_az = j2000_of(obs, az, alt)
         y, mo, d, h, mi, se = ephem.Date(when).tuple()

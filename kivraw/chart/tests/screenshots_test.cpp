@@ -97,6 +97,10 @@ TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
       if ((image.pixel(kW / 2, y) & 0xFFFFFF) == line) lineRow = y;
     }
     EXPECT_NEAR(lineRow, kH / 2, 5) << "the horizon line in the middle column";
+    // The ground below the line, the sky above it.
+    const QRgb ground = Draw::Colour(Draw::GroundColour(Tables::ChartColors()[0])).rgb() & 0xFFFFFF;
+    EXPECT_EQ(image.pixel(kW / 2 + 3, lineRow + 20) & 0xFFFFFF, ground);
+    EXPECT_NE(image.pixel(kW / 2 + 3, lineRow - 20) & 0xFFFFFF, ground);
     const Draw::CardinalPoint& label = Draw::CardinalPointPositions()[k.compassPoint];
     ASSERT_EQ(label.shown, -1);
     EXPECT_NEAR(label.y / Tables::TwipsPerPixel.y, kH / 2, 5) << "the compass point's label";

@@ -183,6 +183,7 @@ const SkyPointCase kSkyOfDate[] = {
     {"Paris 2026-12-15 03:30 az 310", kParis, {15, 12, 2026, 3, 30, 0, 0}, 310, 0, 16.0445929, 24.8797996},
     {"Sydney 2026-12-15 12:00 az 20", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 20, 0, 87.9746376, 51.2780977},
     {"Sydney 1990-03-10 10:00 az 180", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 180, 0, 289.2313384, -56.1164763},
+    {"Paris 2026-12-15 03:30 horizon view south", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 0.75, 138.4297146, -40.3011511},
 };
 
 ObservingSite SiteOf(ReferenceSite which) {
@@ -205,9 +206,10 @@ double Arc(double ra1, double dec1, double ra2, double dec2) {
   return 2 * std::asin(std::sqrt(a * a + std::cos(dec1) * std::cos(dec2) * b * b));
 }
 
-// The zenith view (its key and its menu command) and the horizontal
-// centring of the horizon view (keys, arrows, date steps) put the centre on
-// the true direction of the chart's date, and the view reads it back.
+// The zenith view (its key and its menu command), the horizon view's keys
+// and the horizontal centring of the horizon view (arrows, date steps) put
+// the centre on the true direction of the chart's date, and the view reads
+// it back.
 TEST_F(ViewTest, ViewsCentredByAzimuthAndAltitudeTakeThePlaceOfTheDate) {
   constexpr double kArcsecond = kPi / 648000;
   Param::Sng(Param::Global_field_value) = Deg(3);
@@ -218,6 +220,10 @@ TEST_F(ViewTest, ViewsCentredByAzimuthAndAltitudeTakeThePlaceOfTheDate) {
     SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
     if (k.altitudeDeg == 90) {
       View::ShowZenithView();
+    } else if (k.altitudeDeg == 0.75) {
+      // The "s" key: a quarter of the 3 degree field above the south point.
+      View::HorizonDirection() = 0;
+      View::ShowHorizonView();
     } else {
       View::CenterOnHorizontal(k.azimuthDeg * kPi / 180, 0);
       ASSERT_EQ(View::ApplyViewSettings(), -1);
