@@ -107,4 +107,41 @@ TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
   }
 }
 
+// The meridian's zenith cross on the zenith of the date: a 3 degree view
+// centred on it (python3-ephem 4.1.4, pressure 0: Paris 2026-12-15 03:30 UT,
+// testdata/horizon_of_date/make_reference.py) has the cross's arms through
+// its middle pixel, within 1' (5 pixels).
+TEST_F(ScreenshotTest, TheZenithCrossStandsOnTheZenithOfTheDate) {
+  constexpr int kW = 900, kH = 900;
+  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
+  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  skyscenes::Compute(skyscenes::Scene::M42Field, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
+  // 138.2262752 and +48.9551711 degrees to whole seconds.
+  skyscenes::SetFieldView(9, 12, 54, 48, 57, 19, false, 3);
+  ASSERT_EQ(View::ApplyViewSettings(), -1);
+  Global::ComputeChartObjects();
+  Global::ComputeChartScale(kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
+  for (Param::IntegerSetting id : {Param::Grid_displayed, Param::Constellation_displayed, Param::Constellation_boundaries_displayed,
+                       Param::Milkyway_displayed, Param::Solsys_ecliptic})
+    Param::Int(id) = 0;
+  Param::Int(Param::Meridian_displayed) = 1;
+  Draw::PictureState state;
+  const QImage image = skyscenes::Draw(kW, kH, state);
+  const QRgb meridian = Draw::Colour(Tables::ChartColors()[22]).rgb() & 0xFFFFFF;
+  // The cross's arms run 6 pixels along both diagonals from the zenith.
+  int bestDistance = kW;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) != meridian) continue;
+      const bool armCentre = (image.pixel(std::min(x + 4, kW - 1), std::min(y + 4, kH - 1)) & 0xFFFFFF) == meridian &&
+                             (image.pixel(std::max(x - 4, 0), std::min(y + 4, kH - 1)) & 0xFFFFFF) == meridian &&
+                             (image.pixel(std::min(x + 4, kW - 1), std::max(y - 4, 0)) & 0xFFFFFF) == meridian &&
+                             (image.pixel(std::max(x - 4, 0), std::max(y - 4, 0)) & 0xFFFFFF) == meridian;
+      if (armCentre) bestDistance = std::min(bestDistance, std::max(std::abs(x - kW / 2), std::abs(y - kH / 2)));
+    }
+  }
+  EXPECT_LE(bestDistance, 5);
+}
+
 }  // namespace
