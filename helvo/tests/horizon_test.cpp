@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart_fixture.h"
+#include "horizon_of_date/reference_places.h"
 
 namespace {
 
@@ -258,69 +259,16 @@ double CentreToLine(const std::vector<double>& v) {
   return best;
 }
 
-enum ReferenceSite { kParis, kSydney };
-
-ObservingSite SiteOf(ReferenceSite which) {
-  ObservingSite site{};
-  if (which == kParis) {
-    site.latitude = Dms2R(0, 48, 50, 24);
-    site.longitude = Dms2R(-1, 2, 23, 0);  // east is negative
-    site.altitude = 24;
-  } else {
-    site.latitude = Dms2R(-1, 33, 52, 0);
-    site.longitude = Dms2R(-1, 151, 12, 30);
-    site.altitude = 40;
-  }
-  return site;
-}
-
-struct SkyPointCase {
-  const char* name;
-  ReferenceSite site;
-  ChartDate ut;
-  double azimuthDeg, altitudeDeg;  // the direction
-  double ra2000Deg, dec2000Deg;    // its J2000 place
-};
-
-// python3-ephem 4.1.4 (libastro), pressure 0 (no refraction): the J2000
-// place that ephem puts at the direction, at two dates 36 years apart, north
-// and south (testdata/horizon_of_date/make_reference.py).
-const SkyPointCase kHorizonOfDate[] = {
-    {"Paris 1990-03-10 22:00 az 0 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 0, 0, 320.7982912, 41.2056776},
-    {"Paris 1990-03-10 22:00 az 75 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 75, 0, 242.2158250, 9.7878436},
-    {"Paris 1990-03-10 22:00 az 90 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 90, 0, 230.8178395, -0.0299184},
-    {"Paris 1990-03-10 22:00 az 160 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 160, 0, 166.6062778, -38.2550592},
-    {"Paris 1990-03-10 22:00 az 245 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 245, 0, 70.1509023, -16.1301183},
-    {"Paris 1990-03-10 22:00 az 310 alt 0", kParis, {10, 3, 1990, 22, 0, 0, 0}, 310, 0, 18.5518009, 25.0786085},
-    {"Paris 1990-03-10 22:00 az 0 alt 90", kParis, {10, 3, 1990, 22, 0, 0, 0}, 0, 90, 140.8497738, 48.7972175},
-    {"Paris 2026-12-15 03:30 az 0 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 0, 318.4407430, 41.0447227},
-    {"Paris 2026-12-15 03:30 az 75 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 75, 0, 239.7809832, 9.8854170},
-    {"Paris 2026-12-15 03:30 az 160 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 160, 0, 164.1811052, -38.0632790},
-    {"Paris 2026-12-15 03:30 az 180 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 0, 138.4319764, -41.0511929},
-    {"Paris 2026-12-15 03:30 az 245 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 245, 0, 67.7272837, -16.2084261},
-    {"Paris 2026-12-15 03:30 az 310 alt 0", kParis, {15, 12, 2026, 3, 30, 0, 0}, 310, 0, 16.0445929, 24.8797996},
-    {"Paris 2026-12-15 03:30 az 0 alt 90", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 90, 138.2262752, 48.9551711},
-    {"Paris 2026-12-15 03:30 az 180 alt 80", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 80, 138.2615926, 38.9545968},
-    {"Paris 2026-12-15 03:30 az 180 alt 0.75", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 0.75, 138.4297146, -40.3011511},
-    {"Sydney 2026-12-15 12:00 az 20 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 20, 0, 87.9746376, 51.2780977},
-    {"Sydney 2026-12-15 12:00 az 135 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 135, 0, 174.1633518, -35.8073894},
-    {"Sydney 2026-12-15 12:00 az 200 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 200, 0, 267.9927960, -51.2778320},
-    {"Sydney 2026-12-15 12:00 az 290 alt 0", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 290, 0, 336.5074904, 16.3588142},
-    {"Sydney 2026-12-15 12:00 az 0 alt 90", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 0, 90, 55.0986683, -33.9530780},
-    {"Sydney 1990-03-10 10:00 az 90 alt 0", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 90, 0, 199.1479458, -0.0474351},
-    {"Sydney 1990-03-10 10:00 az 180 alt 0", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 180, 0, 289.2313384, -56.1164763},
-    {"Sydney 1990-03-10 10:00 az 0 alt 90", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 0, 90, 109.1156706, -33.8816110},
-};
-
-// A 3-degree chart centred on a point of the true horizon: the horizon line
-// runs through the centre, whatever the date, site and azimuth; the
-// alt-azimuth grid finds the centre at the row's altitude.
+// A 3-degree chart centred on a point of the sky of the date (python3-ephem,
+// testdata/horizon_of_date): on the true horizon, the horizon line runs
+// through the centre, whatever the date, site and azimuth; the alt-azimuth
+// grid finds the centre at the point's altitude.
 TEST_F(HorizonTest, TheHorizonOfTheDatePassesThroughItsPoints) {
   constexpr double kArcsecond = kDeg / 3600;
-  for (const SkyPointCase& k : kHorizonOfDate) {
+  for (const horizon_of_date::SkyPoint& k : horizon_of_date::kSkyPoints) {
     SCOPED_TRACE(k.name);
     Chart c(folder_.Path(), k.ra2000Deg * kDeg, k.dec2000Deg * kDeg, 3 * kDeg);
-    c.site = SiteOf(k.site);
+    c.site = horizon_of_date::SiteOf(k.site);
     ChartDate ut = k.ut;
     c.siderealTime = SideralTime(&ut, &c.site);
     c.epoch = 2000.0 + (Date2JulianDay(&ut) - 2451545.0) / 365.25;

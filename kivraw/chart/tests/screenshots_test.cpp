@@ -5,6 +5,7 @@
 
 #include "SkyDataTest.h"
 #include "chart/DrawMessages.h"
+#include "testdata/horizon_of_date/reference_places.h"
 
 namespace {
 
@@ -17,6 +18,15 @@ class ScreenshotTest : public skyscenes::SkyDataTest {
     QImage image = skyscenes::Draw(kW, kH, state);
     image.save(QStringLiteral(KIVRA_BUILD_DIR "/") + QString::fromLatin1(file));
     return image;
+  }
+  // A 3 degree field view centred on the point's place to whole seconds, as
+  // the view settings keep it.
+  static void SetViewOn(const horizon_of_date::SkyPoint& k) {
+    const double hours = k.ra2000Deg / 15, degrees = std::fabs(k.dec2000Deg);
+    const int seconds = static_cast<int>(std::lround(hours * 3600));
+    const int arcseconds = static_cast<int>(std::lround(degrees * 3600));
+    skyscenes::SetFieldView(seconds / 3600, seconds / 60 % 60, seconds % 60, arcseconds / 3600, arcseconds / 60 % 60,
+                            arcseconds % 60, k.dec2000Deg < 0, 3);
   }
   int CountColour(const QImage& image, int32_t colour) const {
     const QRgb want = Draw::Colour(colour).rgb() & 0xFFFFFF;
@@ -57,32 +67,25 @@ TEST_F(ScreenshotTest, M42TwoDegreeFieldWithItsOutline) {
 // the date: the horizon line crosses the middle column at the middle row
 // and the compass point's label stands there, within 1' (5 pixels). The
 // places of the points: python3-ephem 4.1.4, pressure 0 (no refraction),
-// testdata/horizon_of_date/make_reference.py.
+// testdata/horizon_of_date.
 TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
   struct Case {
-    const char* name;
-    ObservingSite site;
-    ChartDate ut;
-    size_t compassPoint;           // index in CompassPointNames
-    double ra2000Deg, dec2000Deg;  // the point of the horizon
+    const char* point;   // in testdata/horizon_of_date
+    size_t compassPoint;  // index in CompassPointNames
   };
-  const ObservingSite paris{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
   const Case cases[] = {
-      {"south of Paris, 2026-12-15 03:30 UT", paris, {15, 12, 2026, 3, 30, 0, 0}, 4, 138.4319764, -41.0511929},
-      {"east of Paris, 1990-03-10 22:00 UT", paris, {10, 3, 1990, 22, 0, 0, 0}, 2, 230.8178395, -0.0299184},
+      {"Paris 2026-12-15 03:30 az 180 alt 0", 4},
+      {"Paris 1990-03-10 22:00 az 90 alt 0", 2},
   };
   constexpr int kW = 900, kH = 900;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    SiteDate::Site() = k.site;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    const horizon_of_date::SkyPoint& k = horizon_of_date::Point(c.point);
+    SiteDate::Site() = horizon_of_date::SiteOf(k.site);
     SiteDate::Date() = k.ut;
     SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
     skyscenes::Compute(skyscenes::Scene::M42Field, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
-    // The point's place to whole seconds, as the view settings keep it.
-    const double hours = k.ra2000Deg / 15, degrees = std::fabs(k.dec2000Deg);
-    const int seconds = static_cast<int>(std::lround(hours * 3600)), arcseconds = static_cast<int>(std::lround(degrees * 3600));
-    skyscenes::SetFieldView(seconds / 3600, seconds / 60 % 60, seconds % 60, arcseconds / 3600, arcseconds / 60 % 60,
-                            arcseconds % 60, k.dec2000Deg < 0, 3);
+    SetViewOn(k);
     Param::Int(Param::Map_field) = 0;  // turned so that the zenith is up
     ASSERT_EQ(View::ApplyViewSettings(), -1);
     Global::ComputeChartObjects();
@@ -101,7 +104,7 @@ TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
     const QRgb ground = Draw::Colour(Draw::GroundColour(Tables::ChartColors()[0])).rgb() & 0xFFFFFF;
     EXPECT_EQ(image.pixel(kW / 2 + 3, lineRow + 20) & 0xFFFFFF, ground);
     EXPECT_NE(image.pixel(kW / 2 + 3, lineRow - 20) & 0xFFFFFF, ground);
-    const Draw::CardinalPoint& label = Draw::CardinalPointPositions()[k.compassPoint];
+    const Draw::CardinalPoint& label = Draw::CardinalPointPositions()[c.compassPoint];
     ASSERT_EQ(label.shown, -1);
     EXPECT_NEAR(label.y / Tables::TwipsPerPixel.y, kH / 2, 5) << "the compass point's label";
   }
@@ -109,16 +112,16 @@ TEST_F(ScreenshotTest, TheHorizonOfTheDateCrossesItsCompassPoints) {
 
 // The meridian's zenith cross on the zenith of the date: a 3 degree view
 // centred on it (python3-ephem 4.1.4, pressure 0: Paris 2026-12-15 03:30 UT,
-// testdata/horizon_of_date/make_reference.py) has the cross's arms through
+// testdata/horizon_of_date) has the cross's arms through
 // its middle pixel, within 1' (5 pixels).
 TEST_F(ScreenshotTest, TheZenithCrossStandsOnTheZenithOfTheDate) {
   constexpr int kW = 900, kH = 900;
-  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
-  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  const horizon_of_date::SkyPoint& zenith = horizon_of_date::Point("Paris 2026-12-15 03:30 az 0 alt 90");
+  SiteDate::Site() = horizon_of_date::SiteOf(zenith.site);
+  SiteDate::Date() = zenith.ut;
   SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
   skyscenes::Compute(skyscenes::Scene::M42Field, data_, kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);
-  // 138.2262752 and +48.9551711 degrees to whole seconds.
-  skyscenes::SetFieldView(9, 12, 54, 48, 57, 19, false, 3);
+  SetViewOn(zenith);
   ASSERT_EQ(View::ApplyViewSettings(), -1);
   Global::ComputeChartObjects();
   Global::ComputeChartScale(kW * Tables::TwipsPerPixel.x, kH * Tables::TwipsPerPixel.y);

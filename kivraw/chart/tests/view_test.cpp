@@ -8,6 +8,7 @@
 #include "chart/View.h"
 #include "helvo.h"
 #include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 #include "ChartTestSupport.h"
 
 namespace {
@@ -160,46 +161,6 @@ TEST_F(ViewTest, HorizonRotationTowardZenith) {
   EXPECT_NEAR(View::RotationTowardZenith(-1, -1), -3 * kPi / 4, 1e-6);
 }
 
-enum ReferenceSite { kParis, kSydney };
-
-struct SkyPointCase {
-  const char* name;
-  ReferenceSite site;
-  ChartDate ut;
-  double azimuthDeg, altitudeDeg;  // the direction
-  double ra2000Deg, dec2000Deg;    // its J2000 place
-};
-
-// python3-ephem 4.1.4 (libastro), pressure 0 (no refraction): the J2000
-// place that ephem puts at the direction, at two dates 36 years apart, north
-// and south (testdata/horizon_of_date/make_reference.py).
-const SkyPointCase kSkyOfDate[] = {
-    {"Paris 1990-03-10 22:00 zenith", kParis, {10, 3, 1990, 22, 0, 0, 0}, 0, 90, 140.8497738, 48.7972175},
-    {"Paris 2026-12-15 03:30 zenith", kParis, {15, 12, 2026, 3, 30, 0, 0}, 0, 90, 138.2262752, 48.9551711},
-    {"Sydney 2026-12-15 12:00 zenith", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 0, 90, 55.0986683, -33.9530780},
-    {"Sydney 1990-03-10 10:00 zenith", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 0, 90, 109.1156706, -33.8816110},
-    {"Paris 1990-03-10 22:00 az 75", kParis, {10, 3, 1990, 22, 0, 0, 0}, 75, 0, 242.2158250, 9.7878436},
-    {"Paris 2026-12-15 03:30 az 160", kParis, {15, 12, 2026, 3, 30, 0, 0}, 160, 0, 164.1811052, -38.0632790},
-    {"Paris 2026-12-15 03:30 az 310", kParis, {15, 12, 2026, 3, 30, 0, 0}, 310, 0, 16.0445929, 24.8797996},
-    {"Sydney 2026-12-15 12:00 az 20", kSydney, {15, 12, 2026, 12, 0, 0, 0}, 20, 0, 87.9746376, 51.2780977},
-    {"Sydney 1990-03-10 10:00 az 180", kSydney, {10, 3, 1990, 10, 0, 0, 0}, 180, 0, 289.2313384, -56.1164763},
-    {"Paris 2026-12-15 03:30 horizon view south", kParis, {15, 12, 2026, 3, 30, 0, 0}, 180, 0.75, 138.4297146, -40.3011511},
-};
-
-ObservingSite SiteOf(ReferenceSite which) {
-  ObservingSite site{};
-  if (which == kParis) {
-    site.latitude = Dms2R(0, 48, 50, 24);
-    site.longitude = Dms2R(-1, 2, 23, 0);  // east is negative
-    site.altitude = 24;
-  } else {
-    site.latitude = Dms2R(-1, 33, 52, 0);
-    site.longitude = Dms2R(-1, 151, 12, 30);
-    site.altitude = 40;
-  }
-  return site;
-}
-
 // The arc between two places, radians.
 double Arc(double ra1, double dec1, double ra2, double dec2) {
   const double a = std::sin((dec2 - dec1) / 2), b = std::sin((ra2 - ra1) / 2);
@@ -209,13 +170,14 @@ double Arc(double ra1, double dec1, double ra2, double dec2) {
 // The zenith view (its key and its menu command), the horizon view's keys
 // and the horizontal centring of the horizon view (arrows, date steps) put
 // the centre on the true direction of the chart's date, and the view reads
-// it back.
+// it back. The directions' J2000 places: python3-ephem, pressure 0
+// (testdata/horizon_of_date).
 TEST_F(ViewTest, ViewsCentredByAzimuthAndAltitudeTakeThePlaceOfTheDate) {
   constexpr double kArcsecond = kPi / 648000;
   Param::Sng(Param::Global_field_value) = Deg(3);
-  for (const SkyPointCase& k : kSkyOfDate) {
+  for (const horizon_of_date::SkyPoint& k : horizon_of_date::kSkyPoints) {
     SCOPED_TRACE(k.name);
-    SiteDate::Site() = SiteOf(k.site);
+    SiteDate::Site() = horizon_of_date::SiteOf(k.site);
     SiteDate::Date() = k.ut;
     SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
     if (k.altitudeDeg == 90) {
@@ -225,7 +187,7 @@ TEST_F(ViewTest, ViewsCentredByAzimuthAndAltitudeTakeThePlaceOfTheDate) {
       View::HorizonDirection() = 0;
       View::ShowHorizonView();
     } else {
-      View::CenterOnHorizontal(k.azimuthDeg * kPi / 180, 0);
+      View::CenterOnHorizontal(k.azimuthDeg * kPi / 180, k.altitudeDeg * kPi / 180);
       ASSERT_EQ(View::ApplyViewSettings(), -1);
     }
     // The centre passes through the settings, kept to whole seconds of time

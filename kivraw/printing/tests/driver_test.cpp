@@ -10,6 +10,7 @@
 #include "settings/Constellations.h"
 #include "settings/NightVision.h"
 #include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 
 namespace printtest {
 namespace {
@@ -310,16 +311,16 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
 
 // A 3 degree view centred on the south point of the true horizon of the
 // date: the printed "S" stands on the centre, within 1'. The point's J2000
-// place: python3-ephem 4.1.4, pressure 0 (no refraction), Paris 2026-12-15
-// 03:30 UT (testdata/horizon_of_date/make_reference.py).
+// place: python3-ephem 4.1.4, pressure 0 (no refraction), testdata/horizon_of_date.
 TEST_F(DriverTest, TheCompassPointIsPrintedOnTheHorizonOfTheDate) {
   constexpr double kDeg = 3.14159265358979 / 180;
-  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
-  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  const horizon_of_date::SkyPoint& k = horizon_of_date::Point("Paris 2026-12-15 03:30 az 180 alt 0");
+  SiteDate::Site() = horizon_of_date::SiteOf(k.site);
+  SiteDate::Date() = k.ut;
   SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
   View(3, 3);
-  Global::ViewState().CentreRA = static_cast<float>(138.4319764 * kDeg);
-  Global::ViewState().CentreDec = static_cast<float>(-41.0511929 * kDeg);
+  Global::ViewState().CentreRA = static_cast<float>(k.ra2000Deg * kDeg);
+  Global::ViewState().CentreDec = static_cast<float>(k.dec2000Deg * kDeg);
   Param::Int(Param::Display_horizon) = 1;
   Param::Int(Param::Print_datetime) = 0;
   const std::vector<Op> ops = Print();

@@ -16,6 +16,7 @@
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
 #include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/TelescopeRefPoints.h"
 
@@ -165,17 +166,18 @@ TEST_F(RefPointsTest, AllSkyViewAfterLoading) {
 }
 
 // The view is centred 80 degrees up in the south of the chart's date: the
-// J2000 place by python3-ephem 4.1.4, pressure 0 (no refraction), Paris
-// 2026-12-15 03:30 UT (testdata/horizon_of_date/make_reference.py).
+// J2000 place by python3-ephem 4.1.4, pressure 0 (no refraction),
+// testdata/horizon_of_date.
 TEST_F(RefPointsTest, AllSkyViewIsCentredHighInTheSouthOfTheDate) {
   constexpr double kDeg = 3.14159265358979 / 180;
-  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 50, 24), Dms2R(-1, 2, 23, 0), 24, 0, 1.0};
-  SiteDate::Date() = ChartDate{15, 12, 2026, 3, 30, 0, 0.0};
+  const horizon_of_date::SkyPoint& k = horizon_of_date::Point("Paris 2026-12-15 03:30 az 180 alt 80");
+  SiteDate::Site() = horizon_of_date::SiteOf(k.site);
+  SiteDate::Date() = k.ut;
   SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
   WriteVrs("#comments only\n", QStringLiteral("HELVO.VRS"));
   LoadReferenceStars();
   const double ra = Global::ViewState().CentreRA, dec = Global::ViewState().CentreDec;
-  const double ra0 = 138.2615926 * kDeg, dec0 = 38.9545968 * kDeg;
+  const double ra0 = k.ra2000Deg * kDeg, dec0 = k.dec2000Deg * kDeg;
   // The centre passes through the settings' whole seconds: up to 7.5".
   EXPECT_NEAR(std::remainder(ra - ra0, 2 * 3.14159265358979) * std::cos(dec0), 0, 8.0 / 3600 * kDeg);
   EXPECT_NEAR(dec, dec0, 8.0 / 3600 * kDeg);
