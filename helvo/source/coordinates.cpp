@@ -11,6 +11,7 @@
 #include "constants.h"
 #include "ephemeris/ephemeris.h"
 #include "helvo.h"
+#include "placeofdate.h"
 #include "state.h"
 
 namespace helvo {
@@ -577,13 +578,7 @@ void PropagateStarMotion(double catalogueEpoch, const StarMotion& in, double tar
 }
 
 void HorizontalAtLastChart(double ra, double dec, double* azimuth, double* altitude) {
-  const LastChartState& chart = ChartState();
-  if (chart.epoch != 0.0) {
-    // The epoch is a decimal year of the chart's UT date; a day's error in
-    // it moves a place by less than 0.2".
-    PrecessFromJ2000(ra, dec, 2451545.0 + (chart.epoch - 2000.0) * 365.25, &ra, &dec);
-  }
-  Equa2Horiz(ra, dec, chart.siderealTime, &chart.site, azimuth, altitude);
+  HorizontalOfDate::OfLastChart().FromJ2000(ra, dec, azimuth, altitude);
 }
 
 }  // namespace helvo

@@ -165,11 +165,9 @@ void HourAngleFromTrig(const HorizonTrig& trig, double* hourAngle, double* dec, 
 // Scalar product of two 3-vectors.
 double DotProduct3(const double a[3], const double b[3]);
 
-// Azimuth and altitude (radians) of a J2000 place at the last chart's
-// sidereal time and site. The sidereal time is the mean one of the chart's
-// date, so the place is first taken to the mean equator and equinox of that
-// date (IAU 1976 precession) at the chart's epoch; before any chart (epoch
-// 0) the place is used as it is.
+// Azimuth and altitude (radians) of a J2000 place at the last chart's date,
+// sidereal time and site (HorizontalOfDate::OfLastChart); before any chart
+// (epoch 0) the place is used as it is.
 void HorizontalAtLastChart(double ra, double dec, double* azimuth, double* altitude);
 
 // ---- inline definitions ----------------------------------------------------

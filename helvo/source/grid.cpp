@@ -12,6 +12,7 @@
 #include "fills.h"
 #include "grid.h"
 #include "helvo.h"
+#include "placeofdate.h"
 
 namespace helvo {
 namespace {
@@ -52,8 +53,6 @@ double Spacing(const StepRow (&table)[N], double unit, double span) {
   return table[N - 1].spacing * unit;
 }
 
-const ObservingSite& Site() { return ChartState().site; }
-
 // One kind of grid: where its lines lie on the chart and how they are labelled.
 // An angle with its sine and cosine.
 struct AngleTrig {
@@ -66,7 +65,8 @@ class GridFrame {
       : horizontal_(horizontal),
         list_(list),
         state_(ChartState()),
-        projection_(ChartProjection::OfLastChart()) {
+        projection_(ChartProjection::OfLastChart()),
+        horizontalOfDate_(HorizontalOfDate::OfLastChart()) {
     const ChartGeometry& g = state_.geometry;
     // The circle through the frame's corners, with a hair of slack.
     const double reach = std::hypot(g.halfWidth, g.halfHeight) * g.field / 2 + 1e-6;
@@ -77,9 +77,9 @@ class GridFrame {
   // ascension and declination, or azimuth and altitude).
   void Project(double lon, double lat, double* x, double* y) const {
     if (horizontal_) {
-      double ra = lon, dec = lat;
-      Horiz2Equa(lon, lat, state_.siderealTime, &Site(), &ra, &dec);
-      projection_.Forward(ra, dec, x, y);
+      double u[3];
+      horizontalOfDate_.ToJ2000Vector(std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat), u);
+      projection_.ForwardVector(u[0], u[1], u[2], x, y);
       return;
     }
     double v[3];
@@ -92,7 +92,9 @@ class GridFrame {
   template <bool kNear = false>
   void Project(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
     if (horizontal_) {
-      Project(lon.angle, lat.angle, x, y);
+      double u[3];
+      horizontalOfDate_.ToJ2000Vector(lon.sine, lon.cosine, lat.sine, lat.cosine, u);
+      projection_.ForwardVector(u[0], u[1], u[2], x, y);
       return;
     }
     double v[3];
@@ -108,7 +110,7 @@ class GridFrame {
   // it). The direction serves both steps.
   bool ProjectUnlessClear(const AngleTrig& lon, const AngleTrig& lat, double* x, double* y) const {
     if (horizontal_) {
-      Project(lon.angle, lat.angle, x, y);
+      Project(lon, lat, x, y);
       return true;
     }
     double v[3];
@@ -158,6 +160,7 @@ class GridFrame {
   }
 
   const ChartProjection& projection_;
+  const HorizontalOfDate& horizontalOfDate_;
   double nearest_ = -2;  // cosine of the circle's radius
 };
 
@@ -192,11 +195,8 @@ void PlaceSample(const GridFrame& frame, LazySample& s) {
 // The wide grid's lines meet the same angles again and again (every
 // meridian has the same latitudes, every parallel the same longitudes):
 // their sines and cosines are taken once per chart, as the library gives
-// them (a horizontal grid converts the angles themselves and needs none).
-AngleTrig TrigOf(double angle, bool wanted) {
-  if (!wanted) return {angle, 0, 1};
-  return {angle, std::sin(angle), std::cos(angle)};
-}
+// them.
+AngleTrig TrigOf(double angle) { return {angle, std::sin(angle), std::cos(angle)}; }
 
 struct Candidate {
   bool valid = false;
@@ -208,23 +208,26 @@ struct Candidate {
 // alone, so a chart moved across the sky at the same field keeps them.
 struct WideAngles {
   double spacing = 0, sign = 0;
-  bool trig = false;
   int lines = -1, circleSamples = -1;
   std::vector<AngleTrig> meridianLons, meridianLats, parallelLats, parallelLons;
 
-  void Make(double d, double s, bool t, int n, int samples) {
-    if (d == spacing && s == sign && t == trig && n == lines && samples == circleSamples) return;
-    *this = WideAngles{d, s, t, n, samples};
-    for (int k = 0; k < lines; ++k) meridianLons.push_back(TrigOf(k * kTwoPi / lines, trig));
+  void Make(double d, double s, int n, int samples) {
+    if (d == spacing && s == sign && n == lines && samples == circleSamples) return;
+    *this = WideAngles{};
+    spacing = d;
+    sign = s;
+    lines = n;
+    circleSamples = samples;
+    for (int k = 0; k < lines; ++k) meridianLons.push_back(TrigOf(k * kTwoPi / lines));
     for (double lat = sign * (kHalfPi - kPoleEpsilon); std::fabs(lat) <= kHalfPi; lat -= sign * d) {
-      meridianLats.push_back(TrigOf(lat, trig));
+      meridianLats.push_back(TrigOf(lat));
     }
     for (double lat = sign * (kHalfPi - d); lat > -kHalfPi && lat <= kHalfPi; lat -= sign * d) {
-      parallelLats.push_back(TrigOf(lat, trig));
+      parallelLats.push_back(TrigOf(lat));
     }
     const double lonStep = kTwoPi / circleSamples;
     for (int i = 0;; ++i) {
-      parallelLons.push_back(TrigOf(i * lonStep, trig));
+      parallelLons.push_back(TrigOf(i * lonStep));
       if (i * lonStep > kTwoPi) break;
     }
   }
@@ -238,7 +241,7 @@ int16_t FillWide(GridFrame& frame, bool fromNorth, int lines, int circleSamples)
   const bool preferEquator = state.fullFieldVisible != 0;
 
   thread_local WideAngles angles;
-  angles.Make(d, sign, !frame.horizontal_, lines, circleSamples);
+  angles.Make(d, sign, lines, circleSamples);
   const std::vector<AngleTrig>& meridianLats = angles.meridianLats;
   const std::vector<AngleTrig>& parallelLons = angles.parallelLons;
   for (const AngleTrig& lonTrig : angles.meridianLons) {
@@ -410,7 +413,7 @@ GridExtent HorizontalLatticeExtent() {
     for (int ix = 0; ix < kLatticeSide; ++ix) {
       double ra = 0, dec = 0, lon = 0, lat = 0;
       projection.Inverse(LatticeX(g, ix), LatticeY(g, iy), &ra, &dec);
-      Equa2Horiz(ra, dec, state.siderealTime, &Site(), &lon, &lat);
+      HorizontalOfDate::OfLastChart().FromJ2000(ra, dec, &lon, &lat);
       extent.Add(lon, lat);
     }
   }
@@ -695,12 +698,11 @@ int16_t FillFine(GridFrame& frame) {
     StoreMessage(frame.list_.fullMessage);
     return -1;
   };
-  const bool trig = !frame.horizontal_;
   thread_local std::vector<AngleTrig> meridianLats, parallelLons;
   meridianLats.clear();
   parallelLons.clear();
   for (double lat = minLat;; lat += d / k) {
-    meridianLats.push_back(TrigOf(lat > kHalfPi ? kHalfPi : lat, trig));
+    meridianLats.push_back(TrigOf(lat > kHalfPi ? kHalfPi : lat));
     if (lat >= maxLat || lat >= kHalfPi) break;
     if (meridianLats.size() == kMostSamples) return tooMany();
   }
@@ -709,11 +711,11 @@ int16_t FillFine(GridFrame& frame) {
       double lon = start - i * r;
       const bool wrapped = lon < 0;
       if (wrapped) lon += kTwoPi;
-      parallelLons.push_back(TrigOf(lon, trig));
+      parallelLons.push_back(TrigOf(lon));
       if (wrapped && lon < end) break;
     } else {
       const double lon = start + i * (r / k);
-      parallelLons.push_back(TrigOf(lon, trig));
+      parallelLons.push_back(TrigOf(lon));
       if (lon > end) break;
     }
     if (parallelLons.size() == kMostSamples) return tooMany();
@@ -721,7 +723,7 @@ int16_t FillFine(GridFrame& frame) {
 
   auto meridian = [&](double lon) -> bool {
     FineLine line(frame, labelLine, false, 0);
-    const AngleTrig lonTrig = TrigOf(lon, trig);
+    const AngleTrig lonTrig = TrigOf(lon);
     for (const AngleTrig& lat : meridianLats) {
       if (!line.Add(lonTrig, lat)) return false;
     }
@@ -755,7 +757,7 @@ int16_t FillFine(GridFrame& frame) {
   const double firstParallel = std::floor(minLat / d) * d;
   for (int j = 0; firstParallel + j * d <= maxLat; ++j) {
     const double lat = firstParallel + j * d;
-    const AngleTrig latTrig = TrigOf(lat, trig);
+    const AngleTrig latTrig = TrigOf(lat);
     FineLine line(frame, labelLine, true, lat);
     for (const AngleTrig& lon : parallelLons) {
       if (!line.Add(lon, latTrig)) return -1;
@@ -807,8 +809,8 @@ GridChoice ChooseGrid(int16_t gridType) {
     if (south) return GridChoice::kWideFromSouth;
     return GridChoice::kFineEquatorial;
   }
-  Equa2Horiz(g.centreRa, g.centreDec, state.siderealTime, &Site(), &state.centreAzimuth,
-             &state.centreAltitude);
+  HorizontalOfDate::OfLastChart().FromJ2000(g.centreRa, g.centreDec, &state.centreAzimuth,
+                                            &state.centreAltitude);
   const double h0 = state.centreAltitude;
   if (field < kThirtyDegrees && std::fabs(h0) + field < kHalfPi) return GridChoice::kFineHorizontal;
   return h0 >= 0 ? GridChoice::kWideFromZenith : GridChoice::kWideFromNadir;

@@ -46,6 +46,7 @@ struct Chart {
   ChartParameters p{};
   ObservingSite site{};
   double siderealTime = 0;
+  double epoch = 2000.0;  // decimal year of the chart's date
   std::vector<DrawnObject> objects;
   std::vector<double> grid, constellations, horizon, milkyWay;
 
@@ -68,6 +69,9 @@ struct Chart {
     site.latitude = 45 * kDeg;
   }
 
+  // The chart's date as the library takes it from the epoch.
+  double JulianDay() const { return 2451545.0 + (epoch - 2000.0) * 365.25; }
+
   int16_t Run() {
     objects.assign(p.objectCapacity > 0 ? p.objectCapacity : 1, DrawnObject{});
     grid.assign(p.gridCapacity > 0 ? p.gridCapacity : 1, 0.0);
@@ -75,7 +79,7 @@ struct Chart {
     horizon.assign(p.horizonCapacity > 0 ? p.horizonCapacity : 1, 0.0);
     milkyWay.assign(p.milkyWayCapacity > 0 ? p.milkyWayCapacity : 1, 0.0);
     p.messageNumber = -1;
-    return ComputeObjectsPositions(&p, siderealTime, 2000.0, &site, objects.data(), grid.data(),
+    return ComputeObjectsPositions(&p, siderealTime, epoch, &site, objects.data(), grid.data(),
                                    constellations.data(), horizon.data(), milkyWay.data());
   }
 

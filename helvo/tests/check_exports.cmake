@@ -12,6 +12,7 @@ set(EXPORTS
   SideralTime SideralTimeG0
   # coordinate transforms and the chart projection
   Equa2XY Equa2Horiz Horiz2Hora Horiz2Equa AngularDistance
+  J2000ToPlaceOfDate Equa2000ToHoriz Horiz2Equa2000
   # library conventions and minor exports
   TestHelvo InitDebug CloseDebug ResetLPT GetAddressLPT
   ShiftRight ShiftLeft ShiftRightLong ShiftLeftLong

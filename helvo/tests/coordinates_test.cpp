@@ -8,6 +8,7 @@
 #include "anglememo.h"
 #include "coordinates.h"
 #include "helvo.h"
+#include "horizon_of_date/reference_places.h"
 #include "state.h"
 
 namespace {
@@ -246,6 +247,47 @@ TEST(Transforms, HorizontalCoordinates) {
   Horiz2Hora(4.0, 0.3, &site, &h, &dec);
   EXPECT_NEAR(h, 4.0 - kPi, 1e-12);
   EXPECT_NEAR(dec, -0.3, 1e-12);
+}
+
+// Every direction of the sky of a date and its J2000 place, both ways: the
+// J2000 places that python3-ephem puts at given azimuths and altitudes
+// (pressure 0, no refraction; testdata/horizon_of_date), two dates 36 years
+// apart, north and south.
+TEST(Transforms, HorizontalOfTheDateAgreesWithAnAlmanac) {
+  constexpr double kDeg = 3.14159265358979 / 180, kArcsecond = kDeg / 3600;
+  for (const horizon_of_date::SkyPoint& k : horizon_of_date::kSkyPoints) {
+    SCOPED_TRACE(k.name);
+    const ObservingSite site = horizon_of_date::SiteOf(k.site);
+    ChartDate ut = k.ut;
+    const double jd = Date2JulianDay(&ut), lst = SideralTime(&ut, &site);
+    double azimuth = 0, altitude = 0;
+    Equa2000ToHoriz(k.ra2000Deg * kDeg, k.dec2000Deg * kDeg, jd, lst, &site, &azimuth, &altitude);
+    EXPECT_NEAR(altitude, k.altitudeDeg * kDeg, 2 * kArcsecond);
+    // The azimuth as an arc on the sky: at the zenith it has no meaning.
+    EXPECT_NEAR(std::remainder(azimuth - k.azimuthDeg * kDeg, 2 * kPi) * std::cos(k.altitudeDeg * kDeg), 0,
+                2 * kArcsecond);
+    double ra = 0, dec = 0;
+    Horiz2Equa2000(k.azimuthDeg * kDeg, k.altitudeDeg * kDeg, jd, lst, &site, &ra, &dec);
+    EXPECT_NEAR(AngularDistance(ra, dec, k.ra2000Deg * kDeg, k.dec2000Deg * kDeg), 0, 2 * kArcsecond);
+  }
+}
+
+// Horiz2Equa2000 is the exact inverse of Equa2000ToHoriz, at the poles of
+// the sky and of the site too, a century either side of J2000.
+TEST(Transforms, HorizontalOfTheDateRoundTrip) {
+  const double places[][2] = {{0.0, 0.0}, {1.2, 0.4}, {3.1, -1.2}, {6.2, 1.5707}, {4.0, -1.5707}, {2.0, 1.570796327}};
+  for (const double latitude : {0.85, -0.6, 0.0, 1.570796327, -1.570796327}) {
+    for (const double jd : {2415020.0, 2461390.375, 2488070.0}) {
+      for (const auto& p : places) {
+        ObservingSite site{};
+        site.latitude = latitude;
+        double azimuth = 0, altitude = 0, ra = 0, dec = 0;
+        Equa2000ToHoriz(p[0], p[1], jd, 1.3, &site, &azimuth, &altitude);
+        Horiz2Equa2000(azimuth, altitude, jd, 1.3, &site, &ra, &dec);
+        EXPECT_NEAR(AngularDistance(ra, dec, p[0], p[1]), 0, 1e-9) << latitude << " " << jd << " " << p[0];
+      }
+    }
+  }
 }
 
 TEST(Transforms, PropagateStarMotion) {

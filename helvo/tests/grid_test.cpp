@@ -162,9 +162,14 @@ TEST_F(GridTest, WideGridIsTheSameWhicheverChartCameBefore) {
 }
 
 TEST_F(GridTest, AltAzimuthLabelsAtTheZenith) {
-  Chart c = MakeChart(1.0, 45 * kDeg, 60 * kDeg);
+  // The chart centred on the zenith of a site at +45 at that date.
+  ObservingSite site{};
+  site.latitude = 45 * kDeg;
+  double ra = 0, dec = 0;
+  Horiz2Equa2000(0, 90 * kDeg, 2451545.0, 1.0, &site, &ra, &dec);
+  Chart c = MakeChart(ra, dec, 60 * kDeg);
   c.p.gridType = 1;
-  c.siderealTime = 1.0;  // centre at the zenith of a site at +45
+  c.siderealTime = 1.0;
   ASSERT_EQ(c.Run(), 0);
   EXPECT_NEAR(helvo::ChartState().centreAltitude, 90 * kDeg, 1e-5);
   const std::vector<double> grid = c.Values(c.grid, c.p.gridCount);

@@ -1,7 +1,11 @@
 // The horizon line and its ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "chart_fixture.h"
+#include "horizon_of_date/reference_places.h"
 
 namespace {
 
@@ -13,10 +17,14 @@ class HorizonTest : public ::testing::Test {
  protected:
   void SetUp() override { charttest::WriteEmptyMilkyWay(folder_); }
   // A chart centred at azimuth south, altitude `altitude`, for a site at
-  // latitude 45 and sidereal time = centre RA.
+  // latitude 45 at sidereal time 1 on the chart's date.
   Chart OnMeridian(double altitude, double field) {
-    Chart c(folder_.Path(), 1.0, altitude - 45 * kDeg, field);
+    Chart c(folder_.Path(), 0, 0, field);
     c.siderealTime = 1.0;
+    double ra = 0, dec = 0;
+    Horiz2Equa2000(180 * kDeg, altitude, c.JulianDay(), c.siderealTime, &c.site, &ra, &dec);
+    c.p.centreRa = static_cast<float>(ra);
+    c.p.centreDec = static_cast<float>(dec);
     return c;
   }
   std::vector<double> Horizon(const Chart& c) const { return c.Values(c.horizon, c.p.horizonCount); }
@@ -28,16 +36,12 @@ class HorizonTest : public ::testing::Test {
     c.siderealTime = siderealTime;
     return c;
   }
-  // A horizontal point through the exported transforms one by one:
-  // Horiz2Hora, the hour angle to right ascension at the chart's sidereal
-  // time (wrapped at the library's turn, a decimal value, not 2 pi), Equa2XY.
+  // A horizontal point through the exported transforms one by one: its
+  // J2000 place at the chart's date and sidereal time (Horiz2Equa2000),
+  // Equa2XY.
   static void ExportedPoint(const Chart& c, double azimuth, double altitude, double* x, double* y) {
-    constexpr double kLibraryTwoPi = 6.283185308;
-    double hourAngle = 0, dec = 0;
-    Horiz2Hora(azimuth, altitude, &c.site, &hourAngle, &dec);
-    double ra = c.siderealTime - hourAngle;
-    if (ra < 0) ra += kLibraryTwoPi;
-    else if (ra >= kLibraryTwoPi) ra -= kLibraryTwoPi;
+    double ra = 0, dec = 0;
+    Horiz2Equa2000(azimuth, altitude, c.JulianDay(), c.siderealTime, &c.site, &ra, &dec);
     Equa2XY(ra, dec, c.p.centreRa, c.p.centreDec, c.p.field, 0, 0, x, y);
   }
   TempFolder folder_;
@@ -92,7 +96,7 @@ TEST_F(HorizonTest, WholeHorizonClosesOnItself) {
   for (double value : v) EXPECT_NE(value, HELVO_PEN_UP);
 }
 
-TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
+TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquatorOfTheDate) {
   Chart c(folder_.Path(), 0.0, 0.0, 60 * kDeg);
   c.site.latitude = 90 * kDeg;
   ASSERT_EQ(c.Run(), 0);
@@ -103,17 +107,21 @@ TEST_F(HorizonTest, AtThePoleTheHorizonIsTheEquator) {
       ++i;
       continue;
     }
-    EXPECT_NEAR(v[i + 1], 0.0, 1e-6);  // declination 0 lies on y = 0 of this chart
+    // The equator of the date, through the chart plane back to the sky.
+    double ra = 0, dec = 0, raOfDate = 0, decOfDate = 0;
+    helvo::PlaneToEquatorial(v[i], v[i + 1], 0, 0, &ra, &dec);
+    J2000ToPlaceOfDate(ra, dec, c.JulianDay(), &raOfDate, &decOfDate);
+    EXPECT_NEAR(decOfDate, 0.0, 1e-7);
     ++points;
     i += 4;
   }
   EXPECT_GT(points, 60);
 }
 
-// Every written sample is the site's horizon point (and its tick's foot)
-// taken through the exported transforms one by one: Horiz2Hora, the hour
-// angle to right ascension at the sidereal time, Equa2XY. Bit for bit, in
-// azimuth order, at ordinary latitudes, the equator and both poles.
+// Every written sample is the site's horizon point (and its tick's foot) of
+// the chart's date taken through the exported transforms one by one
+// (Horiz2Equa2000, Equa2XY), in azimuth order, at ordinary latitudes, the
+// equator and both poles.
 TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   struct Case {
     double latitudeDeg, siderealTime, centreRaDeg, centreDecDeg, fieldDeg;
@@ -127,6 +135,9 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
   };
   // The library's turn, as its angles wrap (a decimal value, not 2 pi).
   constexpr double kLibraryTwoPi = 6.283185308;
+  // The fill and the exports take different roads to the same point: a
+  // ten-thousandth of an arc second on a chart of 1 degree.
+  constexpr double kSame = 1e-9;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.latitudeDeg);
     Chart c = AtSite(k.latitudeDeg, k.siderealTime, k.centreRaDeg, k.centreDecDeg, k.fieldDeg);
@@ -150,11 +161,11 @@ TEST_F(HorizonTest, EverySampleIsTheExportedTransformsPoint) {
       for (int tries = 0; tries < 2 * (360 / k.stepDeg + 2) && !found; ++tries) {
         double x = 0, y = 0;
         expected(azimuth, 0.0, &x, &y);
-        if (x == v[i] && y == v[i + 1]) {
+        if (std::fabs(x - v[i]) < kSame && std::fabs(y - v[i + 1]) < kSame) {
           double footX = 0, footY = 0;
           expected(azimuth, -field / k.tickDivisor, &footX, &footY);
-          EXPECT_EQ(footX, v[i + 2]);
-          EXPECT_EQ(footY, v[i + 3]);
+          EXPECT_NEAR(footX, v[i + 2], kSame);
+          EXPECT_NEAR(footY, v[i + 3], kSame);
           found = true;
         }
         azimuth += step;
@@ -219,6 +230,53 @@ TEST_F(HorizonTest, EverySampleInsideTheEnlargedFrameIsWritten) {
     for (size_t i = 0; i < v.size(); i += v[i] == HELVO_PEN_UP ? 1 : 4) written += v[i] != HELVO_PEN_UP;
     EXPECT_GT(inside, 0);
     EXPECT_EQ(written, inside);
+  }
+}
+
+// Distance (plane units) from the chart's centre to the horizon line: the
+// written samples joined as the program joins them.
+double CentreToLine(const std::vector<double>& v) {
+  double best = 1e9;
+  bool havePrevious = false;
+  double px = 0, py = 0;
+  for (size_t i = 0; i < v.size();) {
+    if (v[i] == HELVO_PEN_UP) {
+      havePrevious = false;
+      ++i;
+      continue;
+    }
+    const double x = v[i], y = v[i + 1];
+    if (havePrevious) {
+      const double dx = x - px, dy = y - py, length2 = dx * dx + dy * dy;
+      const double t = length2 > 0 ? std::clamp(-(px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(px + t * dx, py + t * dy));
+    }
+    px = x;
+    py = y;
+    havePrevious = true;
+    i += 4;
+  }
+  return best;
+}
+
+// A 3-degree chart centred on a point of the sky of the date (python3-ephem,
+// testdata/horizon_of_date): on the true horizon, the horizon line runs
+// through the centre, whatever the date, site and azimuth; the alt-azimuth
+// grid finds the centre at the point's altitude.
+TEST_F(HorizonTest, TheHorizonOfTheDatePassesThroughItsPoints) {
+  constexpr double kArcsecond = kDeg / 3600;
+  for (const horizon_of_date::SkyPoint& k : horizon_of_date::kSkyPoints) {
+    SCOPED_TRACE(k.name);
+    Chart c(folder_.Path(), k.ra2000Deg * kDeg, k.dec2000Deg * kDeg, 3 * kDeg);
+    c.site = horizon_of_date::SiteOf(k.site);
+    ChartDate ut = k.ut;
+    c.siderealTime = SideralTime(&ut, &c.site);
+    c.epoch = 2000.0 + (Date2JulianDay(&ut) - 2451545.0) / 365.25;
+    c.p.gridType = 1;
+    ASSERT_EQ(c.Run(), 0);
+    EXPECT_NEAR(helvo::ChartState().centreAltitude, k.altitudeDeg * kDeg, 5 * kArcsecond);
+    if (k.altitudeDeg != 0) continue;
+    EXPECT_NEAR(CentreToLine(Horizon(c)) * 1.5 * kDeg, 0.0, 5 * kArcsecond);
   }
 }
 

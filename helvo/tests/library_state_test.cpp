@@ -47,7 +47,7 @@ TEST(LastChartState, KeepsItsOwnCopyOfTheSite) {
   ASSERT_EQ(ParsePlannerFile(plan.c_str(), &entry, &count, 1, &message, &line), 0);
   ASSERT_EQ(count, 1);
   double azimuth = 0, altitude = 0;
-  Equa2Horiz(entry.ra, entry.dec, 1.0, &given, &azimuth, &altitude);
+  Equa2000ToHoriz(entry.ra, entry.dec, 2451545.0, 1.0, &given, &azimuth, &altitude);
   EXPECT_NEAR(entry.altitude, altitude, 1e-6);
 }
 

@@ -18,6 +18,7 @@
 #include "chart/Synthetic.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -360,10 +361,9 @@ int32_t SkyBackgroundColour() {
   double ra[10] = {}, dec[10] = {}, lit[10] = {};
   ChartDate date = SiteDate::Date();
   if (SolarSource()) SolarSource()(Date2JulianDay(&date), ra, dec, lit);
-  const double lst = SiteDate::LocalSiderealTime();
   double az = 0, sunAlt = 0, moonAlt = 0;
-  Equa2Horiz(ra[0], dec[0], lst, &SiteDate::Site(), &az, &sunAlt);
-  Equa2Horiz(ra[9], dec[9], lst, &SiteDate::Site(), &az, &moonAlt);
+  PlaceOfDate::ChartHorizontalOfJ2000(ra[0], dec[0], az, sunAlt);
+  PlaceOfDate::ChartHorizontalOfJ2000(ra[9], dec[9], az, moonAlt);
   const int32_t index = DrawUtil::SkyColourIndex(sunAlt, Param::Int(Param::Bcm_moon) == 1, moonAlt, lit[9],
                                                  Param::Int(Param::Bcm_color_index_day),
                                                  Param::Int(Param::Bcm_color_index_night));

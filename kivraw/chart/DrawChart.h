@@ -70,7 +70,7 @@ int32_t SkyBackgroundColour();
 // the current view, chart and settings (without the SizeShift setting).
 int16_t ComputeStarSizeShift(float width, float height);
 
-// Where the Sun's and the Moon's positions come from (the library's
+// Where the Sun's and the Moon's J2000 positions come from (the library's
 // ephemeris). Arrays of ten: 0 the Sun .. 9 the Moon. Returns false when
 // nothing was computed (the arrays stay zero). By default the library's
 // ephemeris file of the settings; an empty function restores that default.

@@ -9,8 +9,8 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/graphics/SurfaceFill.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
 
 namespace Draw {
 
@@ -36,12 +36,10 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
 
   const auto& vs = Global::ViewState();
   const auto& cs = Global::ChartScale();
-  const double lst = SiteDate::LocalSiderealTime();
-  const ObservingSite& site = SiteDate::Site();
   double azimuth = 0;
   for (int i = 0; i < 8; ++i) {
     double ra = 0, dec = 0, x = 0, y = 0;
-    Horiz2Equa(azimuth, 0, lst, &site, &ra, &dec);
+    PlaceOfDate::J2000OfChartHorizontal(azimuth, 0, ra, dec);
     Equa2XY(ra, dec, vs.CentreRA, vs.CentreDec, vs.FieldLarger, vs.Rotation, vs.Mirror, &x, &y);
     azimuth += kQuarterPi;
     if (!(std::fabs(x) <= vs.HalfWidth && std::fabs(y) <= vs.HalfHeight)) continue;
@@ -67,7 +65,7 @@ void DrawHorizonAndGround(Picture& picture, int32_t skyColour) {
       probe.y = (cs.CentreY - Y) / cs.Scale;
       ComputeObjectCoordinates(&probe);
       double az = 0, h = 0;
-      Equa2Horiz(probe.ra, probe.dec, lst, &site, &az, &h);
+      PlaceOfDate::ChartHorizontalOfJ2000(probe.ra, probe.dec, az, h);
       if (!(h < kBelowHorizon)) continue;
       const QPoint px(picture.Px(X), picture.Py(Y));
       if (!c.image->rect().contains(px)) continue;

@@ -15,8 +15,8 @@
 #include "helvo.h"
 #include "platform/graphics/FloodFill.h"
 #include "settings/Constellations.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
 #include "settings/Util.h"
 
 namespace Draw {
@@ -149,14 +149,12 @@ void DrawEcliptic(Picture& picture) {
 void DrawMeridian(Picture& picture) {
   picture.state().drawStyle = 0;
   const int32_t colour = Tables::ChartColors()[22];
-  const double lst = SiteDate::LocalSiderealTime();
-  const ObservingSite& site = SiteDate::Site();
   for (const double azimuth : {0.0, kPi}) {
     MarginCurve curve(picture, colour);
     bool zenithWithin = false;
     for (int a = 0; a <= 180; ++a) {
       double ra = 0, dec = 0;
-      Horiz2Equa(azimuth, a * kPi / 360, lst, &site, &ra, &dec);
+      PlaceOfDate::J2000OfChartHorizontal(azimuth, a * kPi / 360, ra, dec);
       zenithWithin = curve.Add(ra, dec);
     }
     if (azimuth == 0.0 && zenithWithin) {

@@ -41,11 +41,11 @@ bool LibrarySolarPositions(double jd, double ra[10], double dec[10], double illu
   if (!file.usable) return false;
   double diameter[10] = {}, magnitude[10] = {}, distance[10] = {};
   int16_t message = 0;
-  // Places of the date: the sky's colour comes from altitudes, which the
-  // sidereal time gives only for them, whatever equinox the texts use.
-  constexpr int16_t kOfDate = 0;
+  // J2000 places, whatever equinox the texts use: the sky's colour comes
+  // from altitudes, which the place of the date gives from them.
+  constexpr int16_t kJ2000 = 1;
   const QByteArray native = QFile::encodeName(file.path);
-  return EphemerisBdLEquatorial(kind, file.first, file.last, -1, jd, native.constData(), kOfDate, ra, dec,
+  return EphemerisBdLEquatorial(kind, file.first, file.last, -1, jd, native.constData(), kJ2000, ra, dec,
                                 illuminated, diameter, magnitude, distance, &message) == 0;
 }
 

@@ -20,8 +20,8 @@ struct SkyEphemerisFile {
 // from the file and is remembered per path.
 SkyEphemerisFile SkyEphemerisFor(int kind, const QString& catalogFolder);
 
-// The places of the ten bodies (0 the Sun .. 9 the Moon) at `jd` (UT) from
-// the settings' file, J2000 unless Solsys_equinox_date is 1. Returns false
+// The J2000 places of the ten bodies (0 the Sun .. 9 the Moon) at `jd` (UT)
+// from the settings' file. Returns false
 // when nothing was computed: the arrays then keep what they held.
 bool LibrarySolarPositions(double jd, double ra[10], double dec[10], double illuminated[10]);
 

@@ -186,15 +186,17 @@ void InitSolarSystem() {
     SolarSystemBodies().PictureFieldLimit[i] = limits[i];
     SolarSystemBodies().DiscColor[i] = kDiscColours[i];
   }
-  // The sky background colour follows the Sun and the Moon of the chart date.
+  // The sky background colour follows the Sun and the Moon of the chart date,
+  // from their J2000 places as the chart's horizontal frame takes them.
   Draw::SetSolarPositionsSource([](double jd, double ra[10], double dec[10], double lit[10]) {
     const QByteArray file = LibraryPath(EphemerisPath());
     double diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
     int16_t message = 0;
+    constexpr int16_t kJ2000 = 1;
     return !file.isEmpty() &&
            EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
                                   EphemerisRange().lastJd, -1, jd, file.constData(),
-                                  Param::Int(Param::Solsys_equinox_date) != 1 ? 1 : 0, ra, dec, lit, diam, mag,
+                                  kJ2000, ra, dec, lit, diam, mag,
                                   dist, &message) >= 0;
   });
 }

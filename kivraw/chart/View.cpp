@@ -6,8 +6,8 @@
 #include "chart/ChartHost.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
 #include "settings/System.h"
 #include "settings/Util.h"
 
@@ -83,9 +83,8 @@ int16_t ApplyViewSettings() {
         v.CentreDec <= static_cast<float>(kPi / 2)))
     return Reject(47);
 
-  const double lst = SiteDate::LocalSiderealTime();
   double azimuth = 0, altitude = 0;
-  Equa2Horiz(v.CentreRA, v.CentreDec, lst, &SiteDate::Site(), &azimuth, &altitude);
+  PlaceOfDate::ChartHorizontalOfJ2000(v.CentreRA, v.CentreDec, azimuth, altitude);
 
   v.FieldWidth = static_cast<float>(D2R(fxD + fxM / 60.0 + fxS / 3600.0));
   if (v.FieldWidth < MinimumFieldSide()) return Reject(45);
@@ -111,7 +110,7 @@ int16_t ApplyViewSettings() {
     double upper = altitude + v.FieldLarger / 2.0;
     if (upper > kHalfPi) upper = kHalfPi;
     double ra = 0, dec = 0, x = 0, y = 0;
-    Horiz2Equa(azimuth, upper, lst, &SiteDate::Site(), &ra, &dec);
+    PlaceOfDate::J2000OfChartHorizontal(azimuth, upper, ra, dec);
     Equa2XY(ra, dec, v.CentreRA, v.CentreDec, v.FieldLarger, 0, 0, &x, &y);
     v.Rotation = RotationTowardZenith(x, y);
   }
@@ -213,7 +212,7 @@ void Zoom(int16_t direction) {
 
 void CenterOnHorizontal(double azimuth, double altitude) {
   double ra = 0, dec = 0;
-  Horiz2Equa(azimuth, altitude, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  PlaceOfDate::J2000OfChartHorizontal(azimuth, altitude, ra, dec);
   if (!std::isfinite(ra) || !std::isfinite(dec)) return;
   Global::ViewState().CentreRA = static_cast<float>(ra);
   Global::ViewState().CentreDec = static_cast<float>(dec);
@@ -232,14 +231,14 @@ void ShowHorizonView() {
   }
   const double field = Param::Sng(Param::Global_field_value);
   double ra = 0, dec = 0;
-  Horiz2Equa(azimuth, field / 4, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  PlaceOfDate::J2000OfChartHorizontal(azimuth, field / 4, ra, dec);
   SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(field),
           static_cast<float>(field));
 }
 
 void ShowZenithView() {
   double ra = 0, dec = 0;
-  Horiz2Equa(0, kPi / 2, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  PlaceOfDate::J2000OfChartHorizontal(0, kPi / 2, ra, dec);
   const double field = Param::Sng(Param::Global_field_value);
   SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(field),
           static_cast<float>(field));

@@ -20,6 +20,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/Constellations.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 
@@ -66,7 +67,7 @@ void Project(double ra, double dec, double& x, double& y) {
 // The point of the sky at azimuth `az` and altitude `alt` on the chart plane.
 void ProjectHorizontal(double az, double alt, double& x, double& y) {
   double ra = 0, dec = 0;
-  Horiz2Equa(az, alt, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  PlaceOfDate::J2000OfChartHorizontal(az, alt, ra, dec);
   Project(ra, dec, x, y);
 }
 

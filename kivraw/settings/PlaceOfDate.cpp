@@ -5,17 +5,14 @@
 #include <numbers>
 
 #include "helvo.h"
+#include "settings/SiteDate.h"
 
 namespace PlaceOfDate {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kDegree = kPi / 180;
 constexpr double kArcsecond = kPi / 648000;
-// Keeps 1 / cos(dec) and tan(dec) finite at a pole, where the right
-// ascension has no meaning.
-constexpr double kSmallestCosine = 1e-9;
 
 double Wrap(double angle) {
   angle = std::fmod(angle, kTwoPi);
@@ -58,51 +55,7 @@ void J2000OfMean(double ra, double dec, double jdUt, double& ra2000, double& dec
 }
 
 void ForMeanSiderealTime(double ra2000, double dec2000, double jdUt, double& ra, double& dec) {
-  double alpha = 0, delta = 0;
-  MeanOfDate(ra2000, dec2000, jdUt, alpha, delta);
-  const double t = JulianCenturies(jdUt);
-
-  // Nutation (Meeus eq. 22.2 and the four terms after it), arc seconds.
-  const double node = (125.04452 - 1934.136261 * t) * kDegree;
-  const double sunMean = (280.4665 + 36000.7698 * t) * kDegree;
-  const double moonMean = (218.3165 + 481267.8813 * t) * kDegree;
-  const double dPsi = (-17.20 * std::sin(node) - 1.32 * std::sin(2 * sunMean) - 0.23 * std::sin(2 * moonMean) +
-                       0.21 * std::sin(2 * node)) * kArcsecond;
-  const double dEps = (9.20 * std::cos(node) + 0.57 * std::cos(2 * sunMean) + 0.10 * std::cos(2 * moonMean) -
-                       0.09 * std::cos(2 * node)) * kArcsecond;
-  const double meanObliquity = (84381.448 - (46.8150 + (0.00059 - 0.001813 * t) * t) * t) * kArcsecond;
-  const double eps = meanObliquity + dEps;
-
-  // The Sun's true longitude (Meeus eqs. 25.2 to 25.4), the Earth's orbit's
-  // eccentricity and perihelion, for the annual aberration.
-  const double anomaly = (357.52911 + (35999.05029 - 0.0001537 * t) * t) * kDegree;
-  const double centre = (1.914602 - (0.004817 + 0.000014 * t) * t) * std::sin(anomaly) +
-                        (0.019993 - 0.000101 * t) * std::sin(2 * anomaly) + 0.000289 * std::sin(3 * anomaly);
-  const double sun = (280.46646 + (36000.76983 + 0.0003032 * t) * t + centre) * kDegree;
-  const double e = 0.016708634 - (0.000042037 + 0.0000001267 * t) * t;
-  const double perihelion = (102.93735 + (1.71946 + 0.00046 * t) * t) * kDegree;
-  constexpr double kappa = 20.49552 * kArcsecond;
-
-  const double cosDec = std::max(std::cos(delta), kSmallestCosine);
-  const double sinDec = std::sin(delta), tanDec = sinDec / cosDec;
-  const double sinRa = std::sin(alpha), cosRa = std::cos(alpha);
-  const double cosEps = std::cos(eps), sinEps = std::sin(eps), tanEps = sinEps / cosEps;
-
-  // Meeus eq. 23.1.
-  const double nutRa = (cosEps + sinEps * sinRa * tanDec) * dPsi - cosRa * tanDec * dEps;
-  const double nutDec = sinEps * cosRa * dPsi + sinRa * dEps;
-  // Meeus eq. 23.3.
-  const double aberRa = (-kappa * (cosRa * std::cos(sun) * cosEps + sinRa * std::sin(sun)) +
-                         e * kappa * (cosRa * std::cos(perihelion) * cosEps + sinRa * std::sin(perihelion))) /
-                        cosDec;
-  const double aberDec =
-      -kappa * (std::cos(sun) * cosEps * (tanEps * cosDec - sinRa * sinDec) + cosRa * sinDec * std::sin(sun)) +
-      e * kappa *
-          (std::cos(perihelion) * cosEps * (tanEps * cosDec - sinRa * sinDec) + cosRa * sinDec * std::sin(perihelion));
-
-  const double equationOfEquinoxes = dPsi * std::cos(eps);
-  ra = Wrap(alpha + nutRa + aberRa - equationOfEquinoxes);
-  dec = std::clamp(delta + nutDec + aberDec, -kPi / 2, kPi / 2);
+  J2000ToPlaceOfDate(ra2000, dec2000, jdUt, &ra, &dec);
 }
 
 Horizontal HorizontalOfJ2000(double ra2000, double dec2000, double jdUt, double siderealTime,
@@ -114,6 +67,16 @@ Horizontal HorizontalOfJ2000(double ra2000, double dec2000, double jdUt, double 
   h.hourAngle = std::remainder(siderealTime - ra, kTwoPi);
   if (h.hourAngle <= -kPi) h.hourAngle += kTwoPi;
   return h;
+}
+
+void ChartHorizontalOfJ2000(double ra2000, double dec2000, double& azimuth, double& altitude) {
+  Equa2000ToHoriz(ra2000, dec2000, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(),
+                  &SiteDate::Site(), &azimuth, &altitude);
+}
+
+void J2000OfChartHorizontal(double azimuth, double altitude, double& ra2000, double& dec2000) {
+  Horiz2Equa2000(azimuth, altitude, Date2JulianDay(&SiteDate::Date()), SiteDate::LocalSiderealTime(),
+                 &SiteDate::Site(), &ra2000, &dec2000);
 }
 
 }  // namespace PlaceOfDate

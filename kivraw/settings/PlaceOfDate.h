@@ -20,12 +20,13 @@ namespace PlaceOfDate {
 void MeanOfDate(double ra2000, double dec2000, double jdUt, double& ra, double& dec);
 
 // The place whose difference with the local mean sidereal time is the true
-// hour angle: the mean place of the date with nutation (Meeus ch. 22, the
-// four-term series, 0.5") and annual aberration (Meeus ch. 23, eq. 23.3),
-// less the equation of the equinoxes (Delta psi cos epsilon), which the mean
-// sidereal time lacks. Within about 1" of an almanac's apparent place for
-// a star; geometric places of the Sun, Moon and planets gain the same
-// aberration an almanac gives them. ra: 0..2 pi.
+// hour angle (the library's J2000ToPlaceOfDate): the mean place of the date
+// with nutation (Meeus ch. 22, the four-term series, 0.5") and annual
+// aberration (Meeus ch. 23, eq. 23.3), less the equation of the equinoxes
+// (Delta psi cos epsilon), which the mean sidereal time lacks. Within about
+// 1" of an almanac's apparent place for a star; geometric places of the Sun,
+// Moon and planets gain the same aberration an almanac gives them.
+// ra: 0..2 pi.
 void ForMeanSiderealTime(double ra2000, double dec2000, double jdUt, double& ra, double& dec);
 
 // The inverse of MeanOfDate: a mean place of the equator and equinox of
@@ -42,5 +43,13 @@ struct Horizontal {
 };
 Horizontal HorizontalOfJ2000(double ra2000, double dec2000, double jdUt, double siderealTime,
                              const ObservingSite& site);
+
+// The horizontal frame of the chart (SiteDate's site, date and sidereal
+// time) and the J2000 chart, both ways, for everything drawn or centred by
+// azimuth and altitude: the one conversion, the library's (Equa2000ToHoriz,
+// Horiz2Equa2000), so that the program's drawing meets the library's
+// horizon and grid. Azimuth 0..2 pi from north through east; no refraction.
+void ChartHorizontalOfJ2000(double ra2000, double dec2000, double& azimuth, double& altitude);
+void J2000OfChartHorizontal(double azimuth, double altitude, double& ra2000, double& dec2000);
 
 }  // namespace PlaceOfDate

@@ -14,8 +14,8 @@
 #include "settings/MainServices.h"
 #include "platform/text/cp1252.h"
 #include "settings/CatalogChecks.h"
+#include "settings/PlaceOfDate.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
 #include "settings/System.h"
 #include "telescope/TrackingDrift.h"
 
@@ -89,7 +89,7 @@ void LoadReferenceStars() {
   main.SetRotationBox(false, QString());
   View::HorizonDirection() = 0;
   double ra = 0, dec = 0;
-  Horiz2Equa(3.14159265359, 80 * kRadiansPerDegree, SiteDate::LocalSiderealTime(), &SiteDate::Site(), &ra, &dec);
+  PlaceOfDate::J2000OfChartHorizontal(3.14159265359, 80 * kRadiansPerDegree, ra, dec);
   View::SetView(static_cast<float>(ra), static_cast<float>(dec), static_cast<float>(200 * kRadiansPerDegree),
                 static_cast<float>(200 * kRadiansPerDegree));
 }

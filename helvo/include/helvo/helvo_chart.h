@@ -25,7 +25,11 @@ extern "C" {
  *                 on success) and, on failure, messageNumber (and, for a user
  *                 catalogue, errorLine and errorPath).
  *   siderealTime  in: local sidereal time of the chart, radians 0..2 pi.
- *   epoch         in: decimal year of the chart (UT date).
+ *   epoch         in: decimal year of the chart (UT date): the epoch of the
+ *                 stars' proper motions, and the date whose precession,
+ *                 nutation and aberration take the horizon and the
+ *                 alt-azimuth grid to the J2000 chart (0: none, the
+ *                 horizontal frame turned by the sidereal time alone).
  *   site          in: the observing site; kept by reference until the next
  *                 call, so the caller keeps it in place.
  *   objects       out: at least params->objectCapacity records.

@@ -54,6 +54,37 @@ HELVO_EXPORT int16_t Horiz2Hora(double azimuth, double altitude, const Observing
 HELVO_EXPORT int16_t Horiz2Equa(double azimuth, double altitude, double siderealTime,
                                 const ObservingSite* site, double* ra, double* dec);
 
+/* A J2000 place carried to the date, for use with the local mean sidereal
+ * time (SideralTime): the mean place of the date (IAU 1976 precession) with
+ * nutation and annual aberration, less the equation of the equinoxes, so
+ * that the sidereal time less its right ascension is the true hour angle.
+ * Within about 1" of an almanac's apparent place for a star.
+ * ra2000, dec2000: in, radians, equator and equinox J2000.
+ * jdUt: in, Julian day, universal time.
+ * ra: out, radians, 0..2 pi; dec: out, radians.
+ * Returns 0. */
+HELVO_EXPORT int16_t J2000ToPlaceOfDate(double ra2000, double dec2000, double jdUt, double* ra,
+                                        double* dec);
+
+/* A J2000 place to the horizontal coordinates of a date (Equa2Horiz of
+ * J2000ToPlaceOfDate's place); no refraction.
+ * ra2000, dec2000: in, radians; jdUt: in, Julian day, universal time.
+ * siderealTime: in, radians, the local mean sidereal time of jdUt.
+ * site: in, latitude read.
+ * azimuth: out, radians from north through east, 0..2 pi (0 at the zenith
+ *   and the nadir); altitude: out, radians, -pi/2..pi/2.
+ * Returns 0. */
+HELVO_EXPORT int16_t Equa2000ToHoriz(double ra2000, double dec2000, double jdUt, double siderealTime,
+                                     const ObservingSite* site, double* azimuth, double* altitude);
+
+/* The exact inverse of Equa2000ToHoriz: the J2000 place seen at an azimuth
+ * and altitude at a date.
+ * azimuth, altitude: in, radians; jdUt, siderealTime, site: as above.
+ * ra2000: out, radians, 0..2 pi; dec2000: out, radians.
+ * Returns 0. */
+HELVO_EXPORT int16_t Horiz2Equa2000(double azimuth, double altitude, double jdUt, double siderealTime,
+                                    const ObservingSite* site, double* ra2000, double* dec2000);
+
 /* Angular distance of two positions.
  * ra1, dec1, ra2, dec2: in, radians.
  * Returns radians, 0..pi: 0 when both coordinates agree within 0.0000001;

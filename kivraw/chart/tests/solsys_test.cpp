@@ -10,6 +10,8 @@
 #include "ChartTestSupport.h"
 #include "chart/ChartCompute.h"
 #include "chart/ChartTables.h"
+#include "chart/DrawChart.h"
+#include "chart/DrawUtil.h"
 #include "chart/Solsys.h"
 #include "helvo.h"
 
@@ -123,6 +125,31 @@ const MoonIconCase kMoonIcons[] = {
     {"quarter", 0.5, 5, 13},     {"upper quarter edge", 0.5625, 5, 13}, {"gibbous", 0.7, 7, 11},
     {"edge of full", 0.9375, 8, 10}, {"full", 1.0, 9, 9},
 };
+
+// The sky's colour turns from day at the true sunset, whichever equinox the
+// positions' texts use. Sunset at Paris (48 51'N 2 21'E) on 2024-01-15:
+// 16:14:53 UT, the Sun's centre at altitude 0 without refraction
+// (python3-ephem 4.1.4, pressure 0); one minute before it stands 8.2' up,
+// one minute after 8.3' down.
+TEST_F(SolsysTest, TheSkyTurnsFromDayAtTheTrueSunset) {
+  Param::Int(Param::Bcm_active) = 1;
+  Param::Int(Param::Bcm_color_index_day) = 126;
+  Param::Int(Param::Bcm_color_index_night) = 0;
+  Param::Int(Param::Bcm_moon) = 0;
+  SiteDate::Site() = ObservingSite{Dms2R(0, 48, 51, 0), Dms2R(-1, 2, 21, 0), 35, 0, 1.0};
+  const int32_t day = DrawUtil::SkyIndexColour(126);
+  for (int16_t equinoxOfDate : {0, 1}) {
+    SCOPED_TRACE(equinoxOfDate);
+    Param::Int(Param::Solsys_equinox_date) = equinoxOfDate;
+    Solsys::InitSolarSystem();
+    SiteDate::Date() = ChartDate{15, 1, 2024, 16, 13, 0, 53.0};
+    SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+    EXPECT_EQ(Draw::SkyBackgroundColour(), day) << "a minute before sunset";
+    SiteDate::Date() = ChartDate{15, 1, 2024, 16, 15, 0, 53.0};
+    SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+    EXPECT_NE(Draw::SkyBackgroundColour(), day) << "a minute after sunset";
+  }
+}
 
 TEST_F(SolsysTest, MoonPhasePictureByFractionAndDirection) {
   for (const MoonIconCase& c : kMoonIcons) {

@@ -7,6 +7,9 @@
 #include "chart/Limits.h"
 #include "chart/Markers.h"
 #include "chart/View.h"
+#include "helvo.h"
+#include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 #include "ChartTestSupport.h"
 
 namespace {
@@ -212,6 +215,44 @@ TEST_F(ViewTest, HorizonRotationTowardZenith) {
   EXPECT_NEAR(View::RotationTowardZenith(1, 1), kPi / 4, 1e-6);
   EXPECT_NEAR(View::RotationTowardZenith(1, -1), 3 * kPi / 4, 1e-6);
   EXPECT_NEAR(View::RotationTowardZenith(-1, -1), -3 * kPi / 4, 1e-6);
+}
+
+// The arc between two places, radians.
+double Arc(double ra1, double dec1, double ra2, double dec2) {
+  const double a = std::sin((dec2 - dec1) / 2), b = std::sin((ra2 - ra1) / 2);
+  return 2 * std::asin(std::sqrt(a * a + std::cos(dec1) * std::cos(dec2) * b * b));
+}
+
+// The zenith view (its key and its menu command), the horizon view's keys
+// and the horizontal centring of the horizon view (arrows, date steps) put
+// the centre on the true direction of the chart's date, and the view reads
+// it back. The directions' J2000 places: python3-ephem, pressure 0
+// (testdata/horizon_of_date).
+TEST_F(ViewTest, ViewsCentredByAzimuthAndAltitudeTakeThePlaceOfTheDate) {
+  constexpr double kArcsecond = kPi / 648000;
+  Param::Sng(Param::Global_field_value) = Deg(3);
+  for (const horizon_of_date::SkyPoint& k : horizon_of_date::kSkyPoints) {
+    SCOPED_TRACE(k.name);
+    SiteDate::Site() = horizon_of_date::SiteOf(k.site);
+    SiteDate::Date() = k.ut;
+    SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+    if (k.altitudeDeg == 90) {
+      View::ShowZenithView();
+    } else if (k.altitudeDeg == 0.75) {
+      // The "s" key: a quarter of the 3 degree field above the south point.
+      View::HorizonDirection() = 0;
+      View::ShowHorizonView();
+    } else {
+      View::CenterOnHorizontal(k.azimuthDeg * kPi / 180, k.altitudeDeg * kPi / 180);
+      ASSERT_EQ(View::ApplyViewSettings(), -1);
+    }
+    // The centre passes through the settings, kept to whole seconds of time
+    // and of arc: up to 7.5" off.
+    const Global::ViewStateRecord& v = Global::ViewState();
+    EXPECT_NEAR(Arc(v.CentreRA, v.CentreDec, k.ra2000Deg * kPi / 180, k.dec2000Deg * kPi / 180), 0,
+                8 * kArcsecond);
+    EXPECT_NEAR(Param::Dbl(Param::Alt), k.altitudeDeg * kPi / 180, 8 * kArcsecond);
+  }
 }
 
 // Values: the default tables "5.7,6,6.5,7,7.5,8,8.5,9,10,11,12,13,10,11" and "12,13,14,15".

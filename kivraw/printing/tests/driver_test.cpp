@@ -5,10 +5,12 @@
 
 #include "chart/ChartLists.h"
 #include "chart/LayerState.h"
+#include "helvo.h"
 #include "printing/tests/PrintTestSupport.h"
 #include "settings/Constellations.h"
 #include "settings/NightVision.h"
 #include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 
 namespace printtest {
 namespace {
@@ -308,6 +310,29 @@ TEST_F(DriverTest, GridLabelBoxesStayInsideTheClosedFrame) {
     }
     EXPECT_EQ(labels, 1);
   }
+}
+
+// A 3 degree view centred on the south point of the true horizon of the
+// date: the printed "S" stands on the centre, within 1'. The point's J2000
+// place: python3-ephem 4.1.4, pressure 0 (no refraction), testdata/horizon_of_date.
+TEST_F(DriverTest, TheCompassPointIsPrintedOnTheHorizonOfTheDate) {
+  constexpr double kDeg = 3.14159265358979 / 180;
+  const horizon_of_date::SkyPoint& k = horizon_of_date::Point("Paris 2026-12-15 03:30 az 180 alt 0");
+  SiteDate::Site() = horizon_of_date::SiteOf(k.site);
+  SiteDate::Date() = k.ut;
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  View(3, 3);
+  Global::ViewState().CentreRA = static_cast<float>(k.ra2000Deg * kDeg);
+  Global::ViewState().CentreDec = static_cast<float>(k.dec2000Deg * kDeg);
+  Param::Int(Param::Display_horizon) = 1;
+  Param::Int(Param::Print_datetime) = 0;
+  const std::vector<Op> ops = Print();
+  const Op* south = Text(ops, Tables::CompassPointNames()[4]);
+  ASSERT_NE(south, nullptr);
+  // One arc minute on the page: 1/60 degree of the 3 degree field, whose
+  // half is one plane unit.
+  const float minute = std::fabs(Print::PageY(1.0 / 90) - Print::PageY(0));
+  EXPECT_NEAR(south->y1, Print::PageY(0), minute);
 }
 
 TEST_F(DriverTest, WithoutTheHorizonNoCompassPointIsPrinted) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <map>
 
 #include "chart/ChartCompute.h"
@@ -11,8 +12,11 @@
 #include "chart/ModuleLayers.h"
 #include "chart/View.h"
 #include "chart/ViewState.h"
+#include "helvo.h"
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
+#include "settings/SiteDate.h"
+#include "testdata/horizon_of_date/reference_places.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/TelescopeRefPoints.h"
 
@@ -159,6 +163,24 @@ TEST_F(RefPointsTest, AllSkyViewAfterLoading) {
   EXPECT_FALSE(host.rotationFieldMap);
   EXPECT_TRUE(host.rotationText.isEmpty());
   EXPECT_NEAR(Global::ViewState().FieldWidth, 200 * 3.14159265359 / 180, 1e-5);
+}
+
+// The view is centred 80 degrees up in the south of the chart's date: the
+// J2000 place by python3-ephem 4.1.4, pressure 0 (no refraction),
+// testdata/horizon_of_date.
+TEST_F(RefPointsTest, AllSkyViewIsCentredHighInTheSouthOfTheDate) {
+  constexpr double kDeg = 3.14159265358979 / 180;
+  const horizon_of_date::SkyPoint& k = horizon_of_date::Point("Paris 2026-12-15 03:30 az 180 alt 80");
+  SiteDate::Site() = horizon_of_date::SiteOf(k.site);
+  SiteDate::Date() = k.ut;
+  SiteDate::LocalSiderealTime() = SideralTime(&SiteDate::Date(), &SiteDate::Site());
+  WriteVrs("#comments only\n", QStringLiteral("HELVO.VRS"));
+  LoadReferenceStars();
+  const double ra = Global::ViewState().CentreRA, dec = Global::ViewState().CentreDec;
+  const double ra0 = k.ra2000Deg * kDeg, dec0 = k.dec2000Deg * kDeg;
+  // The centre passes through the settings' whole seconds: up to 7.5".
+  EXPECT_NEAR(std::remainder(ra - ra0, 2 * 3.14159265358979) * std::cos(dec0), 0, 8.0 / 3600 * kDeg);
+  EXPECT_NEAR(dec, dec0, 8.0 / 3600 * kDeg);
 }
 
 TEST_F(RefPointsTest, MissingFileKeepsTheView) {
