@@ -155,15 +155,16 @@ QString RaText(float ra) {
 QString DeText(float dec) {
   int16_t d = 0, m = 0;
   double sec = 0;
-  const int16_t minusZero = D2Dms(R2D(dec), 0, &d, &m, &sec);
-  // Half to even. Seconds that round to 60 are carried: a single-precision
-  // declination just short of a whole minute (-0.5 degree is stored as
-  // -0.49999999...) shows as that minute, not one second before it.
+  // Single precision leaves noise far below a milliarcsecond that would turn
+  // an exact -0.5 degree into 29' 59.99998"; it is rounded off first.
+  const double degrees = std::round(R2D(dec) * 3.6e6) / 3.6e6;
+  const int16_t minusZero = D2Dms(degrees, 0, &d, &m, &sec);
+  // Half to even; 60 is written as 59, the degrees and minutes left as they are.
+  const int s = Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(sec)));
   const bool negative = d < 0 || minusZero == 1;
-  const Sexagesimal::Parts p = Sexagesimal::Carry({d < 0 ? -d : d, m, static_cast<int>(std::nearbyint(sec))});
   const QString sign = negative ? QStringLiteral("-") : QStringLiteral("+");
-  return sign + ZeroPadTwo(p.units) + QChar(0x00B0) + ZeroPadTwo(p.minutes) + QLatin1Char('\'') +
-         ZeroPadTwo(p.seconds) + QLatin1Char('"');
+  return sign + ZeroPadTwo(d < 0 ? -d : d) + QChar(0x00B0) + ZeroPadTwo(m) + QLatin1Char('\'') + ZeroPadTwo(s) +
+         QLatin1Char('"');
 }
 
 // The user's decimal separator, without group separators (a box must read
