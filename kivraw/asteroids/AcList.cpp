@@ -159,7 +159,8 @@ QString DeText(float dec) {
   // an exact -0.5 degree into 29' 59.99998"; it is rounded off first.
   const double degrees = std::round(R2D(dec) * 3.6e6) / 3.6e6;
   const int16_t minusZero = D2Dms(degrees, 0, &d, &m, &sec);
-  // Half to even; 60 is written as 59, the degrees and minutes left as they are.
+  // Half to even; 60 is written as 59, never carried, so that the degrees and
+  // minutes (and a minus zero's sign) stay those of the value.
   const int s = Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(sec)));
   const bool negative = d < 0 || minusZero == 1;
   const QString sign = negative ? QStringLiteral("-") : QStringLiteral("+");

@@ -38,8 +38,9 @@ namespace {
 
 QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-// Degrees, minutes and rounded seconds; 60 seconds are written as 59, the
-// list showing the degrees and minutes as the image's record holds them.
+// Degrees, minutes and rounded seconds; 60 seconds are written as 59, never
+// carried, so that the degrees and minutes (and a minus zero's sign) stay
+// those of the value.
 QString Dms(float radians, bool withSign) {
   int16_t d = 0, m = 0;
   double s = 0;

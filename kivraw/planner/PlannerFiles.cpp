@@ -50,8 +50,8 @@ QString DeclinationText(float dec) {
   // an exact -0.5 degrees into 29' 59.99998"; it is rounded off first.
   const double degrees = std::round(R2D(static_cast<double>(dec)) * 3.6e6) / 3.6e6;
   const bool minusZero = D2Dms(degrees, 0, &d, &m, &s) == 1;
-  // A tie to the even second; 60 is written as 59, as the planning file's
-  // readers take the degrees and minutes as they stand.
+  // A tie to the even second; 60 is written as 59, never carried, so that the
+  // degrees and minutes (and a minus zero's sign) stay those of the value.
   const int seconds = Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(s)));
   const bool negative = d < 0 || minusZero;
   return QString(negative ? QLatin1Char('-') : QLatin1Char('+')) + TwoDigits(std::abs(d)) + QLatin1Char(' ') +

@@ -580,7 +580,8 @@ void QueryRightAscension() {
 void QueryDeclination() {
   auto& t = Telescope::TelescopeState();
   Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
-  // Written as 59, not carried: the declination's minutes stay as the driver gave them.
+  // Written as 59, never carried, so that the degrees and minutes (and a minus
+  // zero's sign) stay those of the driver's value.
   const auto s = static_cast<int16_t>(Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(d.seconds))));
   int16_t minus = 0;
   if (d.degrees < 0) {
