@@ -216,6 +216,24 @@ double NearestInt(double value) {
 
 namespace helvo {
 
+SexagesimalParts CarrySexagesimal(SexagesimalParts p, int wrap) {
+  if (p.seconds >= 60) {
+    p.seconds -= 60;
+    ++p.minutes;
+  }
+  if (p.minutes >= 60) {
+    p.minutes -= 60;
+    if (p.units < 0 || p.minusZero) {
+      --p.units;
+      p.minusZero = false;
+    } else {
+      ++p.units;
+    }
+  }
+  if (wrap > 0 && p.units >= wrap) p.units -= wrap;
+  return p;
+}
+
 int16_t SaturatedInt16(double value) {
   if (std::isnan(value)) return 0;
   return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));

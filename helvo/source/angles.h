@@ -16,6 +16,20 @@ double ArcSin(double x);
 // rad - 2 pi * floor(rad / 2 pi + 0.5), so -pi <= v < pi.
 double WrapMinusPiPi(double rad);
 
+// Rounded sexagesimal parts: units (hours or degrees), minutes, seconds
+// already rounded to whole seconds, and the minus-zero flag of a negative
+// angle above -1 degree.
+struct SexagesimalParts {
+  int units;
+  int minutes;
+  int seconds;
+  bool minusZero;
+};
+// Seconds of 60 carry a minute and minutes of 60 a unit, away from zero (a
+// minus zero becomes -1 and drops its flag); units reaching `wrap` (24
+// hours) start again at 0, `wrap` 0 never wraps.
+SexagesimalParts CarrySexagesimal(SexagesimalParts parts, int wrap);
+
 // A value from a file or a computation stored in a 16-bit field: clamped to
 // -32768..32767 (NaN gives 0) instead of converting out of range.
 int16_t SaturatedInt16(double value);

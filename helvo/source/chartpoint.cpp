@@ -2,6 +2,7 @@
 // right ascension or a declination.
 #include <cmath>
 
+#include "angles.h"
 #include "coordinates.h"
 #include "helvo.h"
 #include "state.h"
@@ -60,41 +61,21 @@ HELVO_EXPORT int32_t ComputeRADetailsLp(RaDetailsLp* record) {
   int16_t hours, minutes;
   double seconds;
   R2Hms(record->ra, &hours, &minutes, &seconds);
-  int seconds16 = static_cast<int>(NearestInt(seconds));
-  if (seconds16 >= 60) {
-    seconds16 = 0;
-    if (++minutes >= 60) {
-      minutes = 0;
-      if (++hours > 23) hours = 0;
-    }
-  }
-  record->hours = hours;
-  record->minutes = minutes;
-  record->seconds = static_cast<int16_t>(seconds16);
+  const SexagesimalParts p = CarrySexagesimal({hours, minutes, static_cast<int>(NearestInt(seconds)), false}, 24);
+  record->hours = static_cast<int16_t>(p.units);
+  record->minutes = static_cast<int16_t>(p.minutes);
+  record->seconds = static_cast<int16_t>(p.seconds);
   return 0;
 }
 
 HELVO_EXPORT int32_t ComputeDEDetailsLp(DecDetailsLp* record) {
-  DecParts p = SplitDeclination(record->dec);
-  int seconds = static_cast<int>(NearestInt(p.seconds));
-  if (seconds >= 60) {
-    seconds = 0;
-    if (++p.minutes >= 60) {
-      p.minutes = 0;
-      // Carried away from zero; a minus zero carried to -1 degrees needs no
-      // flag any more.
-      if (p.degrees < 0 || p.minusZero == 1) {
-        --p.degrees;
-        if (p.minusZero == 1) p.minusZero = 0;
-      } else {
-        ++p.degrees;
-      }
-    }
-  }
-  record->minusZero = p.minusZero;
-  record->degrees = p.degrees;
-  record->minutes = p.minutes;
-  record->seconds = static_cast<int16_t>(seconds);
+  const DecParts d = SplitDeclination(record->dec);
+  const SexagesimalParts p =
+      CarrySexagesimal({d.degrees, d.minutes, static_cast<int>(NearestInt(d.seconds)), d.minusZero == 1}, 0);
+  record->minusZero = p.minusZero ? 1 : 0;
+  record->degrees = static_cast<int16_t>(p.units);
+  record->minutes = static_cast<int16_t>(p.minutes);
+  record->seconds = static_cast<int16_t>(p.seconds);
   return 0;
 }
 

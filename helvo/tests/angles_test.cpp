@@ -278,3 +278,32 @@ TEST(Angles, DifferencesTakeTheShortWay) {
 }
 
 }  // namespace
+
+// Rounded seconds of 60 carried into the minutes and the hours or degrees;
+// expected values worked by hand (60 s = 1 min, 60 min = 1 h or 1 degree,
+// 24 h = 0 h).
+TEST(Angles, CarrySexagesimalTakesSixtySecondsIntoTheMinutesAndUnits) {
+  struct Case {
+    const char* name;
+    helvo::SexagesimalParts in;
+    int wrap;
+    helvo::SexagesimalParts expected;
+  };
+  const Case cases[] = {
+      {"59.4 s: nothing moves", {12, 0, 59, false}, 24, {12, 0, 59, false}},
+      {"59.96 s: the next minute", {12, 0, 60, false}, 24, {12, 1, 0, false}},
+      {"23:59:59.6 wraps to 0 h", {23, 59, 60, false}, 24, {0, 0, 0, false}},
+      {"23:59:59.6 unwrapped reaches 24", {23, 59, 60, false}, 0, {24, 0, 0, false}},
+      {"+10 59 59.7: the next degree", {10, 59, 60, false}, 0, {11, 0, 0, false}},
+      {"-20 59 59.8: one degree further from zero", {-20, 59, 60, false}, 0, {-21, 0, 0, false}},
+      {"-0 59 59.6: -1 degree, no flag", {0, 59, 60, true}, 0, {-1, 0, 0, false}},
+      {"-0 30 59.6: the flag stays", {0, 30, 60, true}, 0, {0, 31, 0, true}},
+  };
+  for (const Case& c : cases) {
+    const helvo::SexagesimalParts p = helvo::CarrySexagesimal(c.in, c.wrap);
+    EXPECT_EQ(p.units, c.expected.units) << c.name;
+    EXPECT_EQ(p.minutes, c.expected.minutes) << c.name;
+    EXPECT_EQ(p.seconds, c.expected.seconds) << c.name;
+    EXPECT_EQ(p.minusZero, c.expected.minusZero) << c.name;
+  }
+}

@@ -7,6 +7,7 @@
 
 #include "helvo.h"
 #include "platform/text/cp1252.h"
+#include "settings/Sexagesimal.h"
 #include "settings/StringTable.h"
 #include "settings/Util.h"
 
@@ -146,41 +147,25 @@ QString RaText(float ra) {
   int16_t h = 0, m = 0;
   double sec = 0;
   R2Hms(ra, &h, &m, &sec);
-  int s = static_cast<int>(NearestInt(sec));
-  int mm = m, hh = h;
-  if (s >= 60) {
-    s = 0;
-    ++mm;
-  }
-  if (mm >= 60) {
-    mm = 0;
-    ++hh;
-  }
-  if (hh >= 24) hh = 0;
-  return ZeroPadTwo(hh) + QLatin1Char('h') + ZeroPadTwo(mm) + QLatin1Char('m') + ZeroPadTwo(s) + QLatin1Char('s');
+  const Sexagesimal::Parts p = Sexagesimal::Carry({h, m, static_cast<int>(NearestInt(sec))}, 24);
+  return ZeroPadTwo(p.units) + QLatin1Char('h') + ZeroPadTwo(p.minutes) + QLatin1Char('m') + ZeroPadTwo(p.seconds) +
+         QLatin1Char('s');
 }
 
 QString DeText(float dec) {
   int16_t d = 0, m = 0;
   double sec = 0;
-  const int16_t minusZero = D2Dms(R2D(dec), 0, &d, &m, &sec);
-  // Half to even. Seconds that round to 60 are carried: a single-precision
-  // declination just short of a whole minute (-0.5 degree is stored as
-  // -0.49999999...) shows as that minute, not one second before it.
-  int s = static_cast<int>(std::nearbyint(sec));
-  int mm = m;
+  // Single precision leaves noise far below a milliarcsecond that would turn
+  // an exact -0.5 degree into 29' 59.99998"; it is rounded off first.
+  const double degrees = std::round(R2D(dec) * 3.6e6) / 3.6e6;
+  const int16_t minusZero = D2Dms(degrees, 0, &d, &m, &sec);
+  // Half to even; 60 is written as 59, never carried, so that the degrees and
+  // minutes (and a minus zero's sign) stay those of the value.
+  const int s = Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(sec)));
   const bool negative = d < 0 || minusZero == 1;
-  int deg = d < 0 ? -d : d;
-  if (s >= 60) {
-    s = 0;
-    ++mm;
-  }
-  if (mm >= 60) {
-    mm = 0;
-    ++deg;
-  }
   const QString sign = negative ? QStringLiteral("-") : QStringLiteral("+");
-  return sign + ZeroPadTwo(deg) + QChar(0x00B0) + ZeroPadTwo(mm) + QLatin1Char('\'') + ZeroPadTwo(s) + QLatin1Char('"');
+  return sign + ZeroPadTwo(d < 0 ? -d : d) + QChar(0x00B0) + ZeroPadTwo(m) + QLatin1Char('\'') + ZeroPadTwo(s) +
+         QLatin1Char('"');
 }
 
 // The user's decimal separator, without group separators (a box must read

@@ -113,9 +113,9 @@ void RegisterCommands() {
   Commands::RegisterEntry(Entries::ShowToolAC, ShowToolAC);
   Commands::RegisterEntry(Entries::ShowToolACUpdate, ShowToolACUpdate);
   Commands::RegisterEntry(Entries::RunUpdateAndExit, RunUpdateAndExit);
-  CommandLine::Targets().runOrbitalElementsUpdate = [] { Commands::Enter(Entries::RunUpdateAndExit); };
+  CommandLine::Targets().runOrbitalElementsUpdate = RunUpdateAndExit;
   Commands::Register(QStringLiteral("ToolACMenuItem"),
-                     [](const Commands::Context&) { Commands::Enter(Entries::ShowToolAC); });
+                     [](const Commands::Context&) { ShowToolAC(); });
 }
 
 }  // namespace ToolAC

@@ -197,19 +197,19 @@ void RegisterCommands() {
                                         int16_t asBackground, int16_t backgroundIndex, int16_t userImage,
                                         const QString& companion) {
     ImageBackgroundStatus() = 0;
-    Commands::Enter(Entries::OpenImage, kind, path, title, asBackground, backgroundIndex, userImage, companion);
+    OpenImage(kind, path, title, asBackground, backgroundIndex, userImage, companion);
   };
   TavloPicture::RegisterAtlasWindow();
   using Commands::Context;
-  Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{0}); });
+  Commands::Register(QStringLiteral("DSSMenuItem"), [](const Context&) { Dss::ShowDss(0); });
   Commands::Register(QStringLiteral("DSSonFieldMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowDss, int16_t{-1}); });
+                     [](const Context&) { Dss::ShowDss(-1); });
   Commands::Register(QStringLiteral("BrowseTavloMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowBrowseTavlo); });
+                     [](const Context&) { Atlas::ShowBrowseTavlo(); });
   Commands::Register(QStringLiteral("ImageProcessingMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::OpenImageWindow); });
+                     [](const Context&) { OpenImageWindow(); });
   Commands::Register(QStringLiteral("BackgroundImagesMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowBackgroundImages); });
+                     [](const Context&) { Backimages::ShowBackgroundImages(); });
 }
 
 }  // namespace Picture

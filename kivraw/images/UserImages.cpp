@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "images/Picture.h"
-#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -93,7 +92,7 @@ void ShowUserImages() {
   UserImageList().current = 1;
   const UserImageEntry& first = UserImageList().entries.front();
   const QString description = QFileInfo::exists(first.descriptionPath) ? first.descriptionPath : QString();
-  Commands::Enter(Entries::OpenImage, first.kind, first.imagePath, first.objectName, int16_t{0}, int16_t{-1},
+  Picture::OpenImage(first.kind, first.imagePath, first.objectName, int16_t{0}, int16_t{-1},
                   int16_t{-1}, description);
 }
 

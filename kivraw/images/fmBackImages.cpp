@@ -25,6 +25,7 @@
 #include "images/fmBkimgAdj.h"
 #include "settings/Commands.h"
 #include "settings/SettingTables.h"
+#include "settings/Sexagesimal.h"
 #include "settings/StringTable.h"
 #include "settings/SvgPictures.h"
 #include "settings/System.h"
@@ -37,13 +38,14 @@ namespace {
 
 QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-// Degrees, minutes and rounded seconds; 60 seconds are shown as 59.
+// Degrees, minutes and rounded seconds; 60 seconds are written as 59, never
+// carried, so that the degrees and minutes (and a minus zero's sign) stay
+// those of the value.
 QString Dms(float radians, bool withSign) {
   int16_t d = 0, m = 0;
   double s = 0;
   const int16_t minusZero = D2Dms(radians * 180.0 / 3.14159265358979323846, 0, &d, &m, &s);
-  int seconds = static_cast<int>(NearestInt(s));
-  if (seconds >= 60) seconds = 59;
+  const int seconds = Sexagesimal::ClampSeconds(static_cast<int>(NearestInt(s)));
   const bool negative = d < 0 || (d == 0 && minusZero == 1);
   QString text = withSign ? QString(negative ? QLatin1Char('-') : QLatin1Char('+')) : QString();
   return text + TwoDigits(std::abs(d)) + QStringLiteral("\u00b0 ") + TwoDigits(m) + QStringLiteral("' ") +
@@ -56,18 +58,9 @@ QString RaText(float ra) {
   int16_t h = 0, m = 0;
   double s = 0;
   R2Hms(ra, &h, &m, &s);
-  int seconds = static_cast<int>(NearestInt(s)), minutes = m, hours = h;
-  if (seconds >= 60) {
-    seconds = 0;
-    ++minutes;
-  }
-  if (minutes >= 60) {
-    minutes = 0;
-    ++hours;
-  }
-  if (hours >= 24) hours = 0;
-  return TwoDigits(hours) + QStringLiteral("h ") + TwoDigits(minutes) + QStringLiteral("m ") + TwoDigits(seconds) +
-         QLatin1Char('s');
+  const Sexagesimal::Parts p = Sexagesimal::Carry({h, m, static_cast<int>(NearestInt(s))}, 24);
+  return TwoDigits(p.units) + QStringLiteral("h ") + TwoDigits(p.minutes) + QStringLiteral("m ") +
+         TwoDigits(p.seconds) + QLatin1Char('s');
 }
 
 QString DecText(float dec) { return Dms(dec, true); }

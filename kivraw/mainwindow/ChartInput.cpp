@@ -10,6 +10,7 @@
 
 #include "chart/View.h"
 #include "platform/text/cp1252.h"
+#include "settings/Sexagesimal.h"
 #include "settings/Util.h"
 
 namespace ChartInput {
@@ -271,28 +272,18 @@ QString RaDecLegendText(const ObjectCoordinates& c, float fw, float fh) {
   } else if (f > Threshold(2160)) {
     decStep = 5;
   }
-  int h = c.hours, m = c.minutes, s = c.seconds;
+  Sexagesimal::Parts ra{c.hours, c.minutes, c.seconds};
   if (raStep != 0) {
-    s = static_cast<int>(RoundHalfEven(static_cast<double>(s) / raStep)) * raStep;
-    if (s > 59) {
-      s = 0;
-      if (++m > 59) {
-        m = 0;
-        if (++h > 23) h = 0;
-      }
-    }
+    ra.seconds = static_cast<int>(RoundHalfEven(static_cast<double>(ra.seconds) / raStep)) * raStep;
+    ra = Sexagesimal::Carry(ra, 24);
   }
-  int d = c.degrees, am = c.arcMinutes, as = c.arcSeconds;
+  const int h = ra.units, m = ra.minutes, s = ra.seconds;
+  Sexagesimal::Parts dec{c.degrees, c.arcMinutes, c.arcSeconds, c.minusZero != 0};
   if (decStep != 0) {
-    as = static_cast<int>(RoundHalfEven(static_cast<double>(as) / decStep)) * decStep;
-    if (as > 59) {
-      as = 0;
-      if (++am > 59) {
-        am = 0;
-        d += (d < 0 || c.minusZero != 0) ? -1 : 1;
-      }
-    }
+    dec.seconds = static_cast<int>(RoundHalfEven(static_cast<double>(dec.seconds) / decStep)) * decStep;
+    dec = Sexagesimal::Carry(dec);
   }
+  const int d = dec.units, am = dec.minutes, as = dec.seconds;
   QString sign;
   if (d == 0 && c.minusZero != 0) {
     sign = QStringLiteral("  -");

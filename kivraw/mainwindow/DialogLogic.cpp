@@ -7,6 +7,7 @@
 
 #include "helvo.h"
 #include "settings/SettingTables.h"
+#include "settings/Sexagesimal.h"
 
 namespace DialogLogic {
 
@@ -257,8 +258,8 @@ FieldMarkerInputs FieldMarkerInputsFromSettings() {
 
 int PickerSecondsEntry(double seconds) {
   if (!(seconds >= 0)) return 0;
-  const double r = std::nearbyint(seconds);
-  return r > 59 ? 59 : static_cast<int>(r);
+  // The list's last entry is 59: a time is picked within its minute.
+  return Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(seconds)));
 }
 
 QString VersionText(int version) {

@@ -37,7 +37,7 @@ void ActOnObjectAt(int16_t action, float x, float y) {
   if (found) {
     switch (action) {
       case 1:
-        Commands::Enter(Entries::ShowObjectInfo, int16_t{0});
+        ShowObjectInfo(0);
         Global::DrawArrowMarker(ObjectPictureX(), ObjectPictureY());
         break;
       case 2:

@@ -82,7 +82,7 @@ void RegisterCommands() {
   Commands::RegisterEntry(Entries::ShowFind, Find::ShowFind);
   Commands::RegisterEntry(Entries::ShowObjectInfo, ShowObjectInfo);
   Commands::RegisterEntry(Entries::OpenInfoWindow, OpenInfoWindow);
-  Commands::Register(QStringLiteral("FindMenuItem"), [](const Commands::Context&) { Commands::Enter(Entries::ShowFind); });
+  Commands::Register(QStringLiteral("FindMenuItem"), [](const Commands::Context&) { Find::ShowFind(); });
   Commands::Register(QStringLiteral("TextBufferMenuItem"), [](const Commands::Context&) { ToggleTextBuffer(); });
 }
 

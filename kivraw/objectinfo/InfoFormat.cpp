@@ -6,6 +6,7 @@
 
 #include "helvo.h"
 #include "settings/SettingText.h"
+#include "settings/Sexagesimal.h"
 #include "settings/Util.h"
 
 namespace Info {
@@ -32,21 +33,6 @@ QString SignedDegrees(int16_t minusZero, int degrees) {
   return sign + TwoDigits(degrees);
 }
 
-// 60 minutes carried one degree away from zero; the minus-zero flag gives way
-// to -1°.
-void CarryMinutes(int16_t& minusZero, int& degrees, int& minutes) {
-  if (minutes < 60) return;
-  minutes -= 60;
-  if (degrees < 0) {
-    --degrees;
-  } else if (minusZero == 1) {
-    degrees = -1;
-    minusZero = 0;
-  } else {
-    ++degrees;
-  }
-}
-
 }  // namespace
 
 QString GeneralNumber(float value) { return WithLocaleSeparator(QString::fromStdString(Param::SingleToText(value))); }
@@ -66,18 +52,10 @@ QString RaText(int hours, int minutes, int seconds) {
 }
 
 QString RaTextHp(int hours, int minutes, float seconds) {
-  int64_t hundredths = std::llround(static_cast<double>(seconds) * 100.0);
-  if (hundredths >= 6000) {
-    hundredths -= 6000;
-    ++minutes;
-  }
-  if (minutes >= 60) {
-    minutes -= 60;
-    ++hours;
-  }
-  if (hours >= 24) hours -= 24;
-  return TwoDigits(hours) + QStringLiteral("h ") + TwoDigits(minutes) + QStringLiteral("m ") +
-         SecondsHundredths(hundredths) + QStringLiteral("s");
+  const int hundredths = static_cast<int>(std::llround(static_cast<double>(seconds) * 100.0));
+  const Sexagesimal::Parts p = Sexagesimal::Carry({hours, minutes, hundredths}, 24, 100);
+  return TwoDigits(p.units) + QStringLiteral("h ") + TwoDigits(p.minutes) + QStringLiteral("m ") +
+         SecondsHundredths(p.seconds) + QStringLiteral("s");
 }
 
 QString DecText(int16_t minusZero, int degrees, int minutes, int seconds) {
@@ -86,25 +64,16 @@ QString DecText(int16_t minusZero, int degrees, int minutes, int seconds) {
 }
 
 QString DecTextHp(int16_t minusZero, int degrees, int minutes, float seconds) {
-  int64_t hundredths = std::llround(static_cast<double>(seconds) * 100.0);
-  if (hundredths >= 6000) {
-    hundredths -= 6000;
-    ++minutes;
-  }
-  CarryMinutes(minusZero, degrees, minutes);
-  return SignedDegrees(minusZero, degrees) + QStringLiteral("° ") + TwoDigits(minutes) + QStringLiteral("' ") +
-         SecondsHundredths(hundredths) + QStringLiteral("\"");
+  const int hundredths = static_cast<int>(std::llround(static_cast<double>(seconds) * 100.0));
+  const Sexagesimal::Parts p = Sexagesimal::Carry({degrees, minutes, hundredths, minusZero == 1}, 0, 100);
+  return SignedDegrees(p.minusZero ? 1 : 0, p.units) + QStringLiteral("° ") + TwoDigits(p.minutes) +
+         QStringLiteral("' ") + SecondsHundredths(p.seconds) + QStringLiteral("\"");
 }
 
 QString HorizontalAngleText(int16_t minusZero, int degrees, int minutes, double seconds, bool azimuth) {
-  int whole = static_cast<int>(std::floor(seconds + 0.5));
-  if (whole >= 60) {
-    whole -= 60;
-    ++minutes;
-  }
-  CarryMinutes(minusZero, degrees, minutes);
-  if (azimuth && degrees >= 360) degrees -= 360;
-  return DecText(minusZero, degrees, minutes, whole);
+  const Sexagesimal::Parts p = Sexagesimal::Carry(
+      {degrees, minutes, static_cast<int>(std::floor(seconds + 0.5)), minusZero == 1}, azimuth ? 360 : 0);
+  return DecText(p.minusZero ? 1 : 0, p.units, p.minutes, p.seconds);
 }
 
 QString HourAngleText(double hourAngle) {
@@ -117,20 +86,12 @@ QString HourAngleText(double hourAngle) {
   int16_t hours = 0, minutes = 0;
   double seconds = 0;
   R2Hms(h, &hours, &minutes, &seconds);
-  int s = static_cast<int>(NearestInt(seconds));
-  int m = minutes, hh = hours;
-  if (s >= 60) {
-    s = 0;
-    ++m;
-  }
-  if (m >= 60) {
-    m = 0;
-    ++hh;
-  }
-  if (hh >= 12) hh = 12;
-  if (hh == 0 && m == 0 && s == 0) sign = QStringLiteral("+");
-  return sign + TwoDigits(hh) + QStringLiteral("h ") + TwoDigits(m) + QStringLiteral("m ") + TwoDigits(s) +
-         QStringLiteral("s");
+  Sexagesimal::Parts p = Sexagesimal::Carry({hours, minutes, static_cast<int>(NearestInt(seconds))});
+  // Not wrapped: an hour angle ends at 12 hours either side of the meridian.
+  if (p.units >= 12) p.units = 12;
+  if (p.units == 0 && p.minutes == 0 && p.seconds == 0) sign = QStringLiteral("+");
+  return sign + TwoDigits(p.units) + QStringLiteral("h ") + TwoDigits(p.minutes) + QStringLiteral("m ") +
+         TwoDigits(p.seconds) + QStringLiteral("s");
 }
 
 QString TimeOfDayText(double angle) {

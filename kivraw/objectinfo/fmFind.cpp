@@ -27,8 +27,6 @@
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
 #include "platform/text/cp1252.h"
-#include "settings/Commands.h"
-#include "settings/Entries.h"
 #include "settings/CommonDialogs.h"
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -633,7 +631,7 @@ void fmFind::CentreOnFoundObject(double ra, double dec) {
   CentreAndMark(this, r, d);
   QWidget* info = Global::LoadedToolWindow(Global::ToolWindow::Info);
   if (!info || !info->isVisible()) return;
-  Commands::Enter(Entries::ShowObjectInfo, Info::SelectObjectAtCoordinates(r, d) != 0 ? int16_t{0} : int16_t{-1});
+  Info::ShowObjectInfo(Info::SelectObjectAtCoordinates(r, d) != 0 ? 0 : -1);
   activateWindow();
 }
 

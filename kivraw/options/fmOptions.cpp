@@ -25,7 +25,6 @@
 #include "options/OptionsSubDialogs.h"
 #include "options/SSTabOptions.h"
 #include "options/SubDialogs.h"
-#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDateUpdate.h"
 #include "settings/StringTable.h"
@@ -262,17 +261,17 @@ void fmOptions::ConnectButtons() {
   });
   // Sub-dialogs.
   connect(stars_->cmdOptionsStarMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowStarMagnitudeTable); }); });
+          [this] { RunSubDialog(Options::ShowStarMagnitudeTable); });
   connect(stars_->cmdOptionsStarAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowStarAdvanced); }); });
+          [this] { RunSubDialog(Options::ShowStarAdvanced); });
   connect(deepSky_->cmdOptionsDeepSkyMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowDeepSkyMagnitudeTable); }); });
+          [this] { RunSubDialog(Options::ShowDeepSkyMagnitudeTable); });
   connect(deepSky_->cmdOptionsDeepSkyAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowDeepSkyAdvanced); }); });
+          [this] { RunSubDialog(Options::ShowDeepSkyAdvanced); });
   connect(misc_->cmdOptionsMiscColors, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowColorSetup); }); });
+          [this] { RunSubDialog([] { Options::ShowColorSetup(); }); });
   connect(misc_->cmdOptionsMiscFonts, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Commands::Enter(Entries::ShowMapFonts); }); });
+          [this] { RunSubDialog(Options::ShowMapFonts); });
   connect(stars_->cmdOptionsStarSynth, &QPushButton::clicked, this, [this] {
     RunSubDialog([this] {
       if (!syntheticSky_) syntheticSky_ = new fmSyntheticSky(this);

@@ -67,16 +67,16 @@ void RegisterCommands() {
     DrawPlannerMarks(picture, fieldClass);
   };
   Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
-    if (!Commands::Enter(Entries::LoadUserCatalogueList)) return std::nullopt;
+    if (!LoadUserCatalogueList()) return std::nullopt;
     return UserCatalogueList();
   };
   Commands::RegisterEntry(Entries::ShowPlanner, ShowPlanner);
   Commands::RegisterEntry(Entries::ShowUserCatalogues, ShowUserCatalogues);
   Commands::RegisterEntry(Entries::LoadUserCatalogueList, LoadUserCatalogueList);
   Commands::Register(QStringLiteral("ObservationPlannerMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowPlanner); });
+                     [](const Context&) { ShowPlanner(); });
   Commands::Register(QStringLiteral("UserCatalogueListMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowUserCatalogues); });
+                     [](const Context&) { ShowUserCatalogues(); });
 }
 
 }  // namespace Planner

@@ -6,6 +6,7 @@
 
 #include "helvo/helvo_angles.h"
 #include "platform/text/cp1252.h"
+#include "settings/Sexagesimal.h"
 
 namespace Planner {
 
@@ -38,17 +39,8 @@ QString RightAscensionText(float ra) {
   int16_t h = 0, m = 0;
   double s = 0;
   R2Hms(static_cast<double>(ra), &h, &m, &s);
-  int seconds = static_cast<int>(NearestInt(s)), minutes = m, hours = h;
-  if (seconds >= 60) {
-    seconds = 0;
-    ++minutes;
-  }
-  if (minutes >= 60) {
-    minutes = 0;
-    ++hours;
-  }
-  if (hours >= 24) hours = 0;
-  return TwoDigits(hours) + QLatin1Char(' ') + TwoDigits(minutes) + QLatin1Char(' ') + TwoDigits(seconds);
+  const Sexagesimal::Parts p = Sexagesimal::Carry({h, m, static_cast<int>(NearestInt(s))}, 24);
+  return TwoDigits(p.units) + QLatin1Char(' ') + TwoDigits(p.minutes) + QLatin1Char(' ') + TwoDigits(p.seconds);
 }
 
 QString DeclinationText(float dec) {
@@ -58,8 +50,9 @@ QString DeclinationText(float dec) {
   // an exact -0.5 degrees into 29' 59.99998"; it is rounded off first.
   const double degrees = std::round(R2D(static_cast<double>(dec)) * 3.6e6) / 3.6e6;
   const bool minusZero = D2Dms(degrees, 0, &d, &m, &s) == 1;
-  int seconds = static_cast<int>(std::nearbyint(s));  // a tie to the even second
-  if (seconds >= 60) seconds = 59;
+  // A tie to the even second; 60 is written as 59, never carried, so that the
+  // degrees and minutes (and a minus zero's sign) stay those of the value.
+  const int seconds = Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(s)));
   const bool negative = d < 0 || minusZero;
   return QString(negative ? QLatin1Char('-') : QLatin1Char('+')) + TwoDigits(std::abs(d)) + QLatin1Char(' ') +
          TwoDigits(m) + QLatin1Char(' ') + TwoDigits(seconds);

@@ -13,6 +13,7 @@
 
 #include "helvo/helvo_angles.h"
 #include "settings/NightVision.h"
+#include "settings/Sexagesimal.h"
 #include "settings/StringTable.h"
 
 namespace Planner {
@@ -73,31 +74,16 @@ QString AngleText(double radians, bool azimuth, bool highPrecision) {
   if (!highPrecision) return QLocale().toString(R2D(radians), 'f', 1) + degree;
   int16_t d = 0, m = 0;
   double s = 0;
-  bool minusZero = R2Dms(radians, azimuth ? 1 : 0, &d, &m, &s) == 1;
-  int seconds = static_cast<int>(std::lround(s));
-  int minutes = m, degrees = d;
-  // Seconds shown as 60 carry into the minutes and the degrees.
-  if (seconds >= 60) {
-    seconds = 0;
-    ++minutes;
-  }
-  if (minutes >= 60) {
-    minutes = 0;
-    if (degrees < 0 || minusZero) {
-      --degrees;
-      minusZero = false;
-    } else {
-      ++degrees;
-    }
-    if (azimuth && degrees >= 360) degrees = 0;
-  }
+  const bool minusZero = R2Dms(radians, azimuth ? 1 : 0, &d, &m, &s) == 1;
+  const Sexagesimal::Parts p =
+      Sexagesimal::Carry({d, m, static_cast<int>(std::lround(s)), minusZero}, azimuth ? 360 : 0);
   QString sign;
-  if (minusZero) sign = QStringLiteral("-");
-  else if (degrees >= 0 && radians > 0) sign = QStringLiteral("+");
+  if (p.minusZero) sign = QStringLiteral("-");
+  else if (p.units >= 0 && radians > 0) sign = QStringLiteral("+");
   const QString degreeText =
-      degrees < 0 ? QStringLiteral("-%1").arg(-degrees, 2, 10, QLatin1Char('0')) : QStringLiteral("%1").arg(degrees, 2, 10, QLatin1Char('0'));
-  return sign + degreeText + degree + QLatin1Char(' ') + QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0')) +
-         QStringLiteral("' ") + QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0')) + QLatin1Char('"');
+      p.units < 0 ? QStringLiteral("-%1").arg(-p.units, 2, 10, QLatin1Char('0')) : QStringLiteral("%1").arg(p.units, 2, 10, QLatin1Char('0'));
+  return sign + degreeText + degree + QLatin1Char(' ') + QStringLiteral("%1").arg(p.minutes, 2, 10, QLatin1Char('0')) +
+         QStringLiteral("' ") + QStringLiteral("%1").arg(p.seconds, 2, 10, QLatin1Char('0')) + QLatin1Char('"');
 }
 
 QStringList TitleTexts(bool deepSky) {

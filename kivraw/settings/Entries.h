@@ -2,9 +2,10 @@
 // menu commands and the other modules call to open a subsystem's window, start
 // one of its actions or ask it something. The owning module registers each
 // from its RegisterCommands() (Commands::RegisterEntry) and those callers
-// reach it through Commands::Enter. One list names them all, so a name cannot
-// be taken twice, and test support stands in for every one of them
-// (testsupport/ModuleCalls.h).
+// reach it through Commands::Enter; within its own module a step is called
+// directly. One list names them all, so a name cannot be taken twice, test
+// support stands in for every one of them (testsupport/ModuleCalls.h) and a
+// test checks that every one is registered.
 #pragma once
 
 #include <QString>
@@ -18,69 +19,76 @@ namespace Entries {
 
 using Commands::EntryName;
 
-// settings: the catalogue file checks (false: the files are missing).
-inline constexpr EntryName<bool(int16_t database)> CheckStarCatalogue{"CheckStarCatalogue"};
-inline constexpr EntryName<bool(int16_t database)> CheckDeepSkyCatalogue{"CheckDeepSkyCatalogue"};
+// The list itself: X(name, signature) for every entry, grouped by the module
+// that owns it. Each becomes a constant Entries::<name> below, and ForEach
+// walks them, so test support stands in for every entry and the registration
+// check sees every one without a second list to keep in step.
+#define KIVRA_MODULE_ENTRIES(X)                                                                            \
+  /* settings: the catalogue file checks (false: the files are missing). */                                \
+  X(CheckStarCatalogue, bool(int16_t database))                                                            \
+  X(CheckDeepSkyCatalogue, bool(int16_t database))                                                         \
+  /* objectinfo */                                                                                         \
+  X(ShowFind, void())                                                                                      \
+  X(ShowObjectInfo, void(int16_t clear))                                                                   \
+  X(OpenInfoWindow, void(bool onTop))                                                                      \
+  /* images: the user's own images of the object FindUserImage last found (true: the first file */         \
+  /* of the user images folder for `name` is an image). */                                                 \
+  X(ShowUserImages, void())                                                                                \
+  X(FindUserImage, bool(const QString& name))                                                              \
+  X(OpenImage, void(int16_t kind, const QString& path, const QString& title, int16_t asBackground,         \
+                    int16_t backgroundIndex, int16_t userImage, const QString& companion))                 \
+  X(OpenImageWindow, void())                                                                               \
+  X(ShowBackgroundImages, void())                                                                          \
+  X(ShowBrowseTavlo, void())                                                                               \
+  X(ShowDss, void(int16_t autoMode))                                                                       \
+  /* printing */                                                                                           \
+  X(PrintMap, void(QWidget * picMap))                                                                      \
+  X(ShowPageSetup, void(int16_t mode))                                                                     \
+  /* options: the dialog (on a tab, -1: the last one) and its sub-dialogs. */                              \
+  X(ShowOptions, void(int16_t startTab))                                                                   \
+  X(ShowColorSetup, void())                                                                                \
+  X(ShowStarMagnitudeTable, void())                                                                        \
+  X(ShowDeepSkyMagnitudeTable, void())                                                                     \
+  X(ShowStarAdvanced, void())                                                                              \
+  X(ShowDeepSkyAdvanced, void())                                                                           \
+  X(ShowMapFonts, void())                                                                                  \
+  /* asteroids */                                                                                          \
+  X(ShowToolAC, void())                                                                                    \
+  X(ShowToolACUpdate, void())                                                                              \
+  X(RunUpdateAndExit, void())                                                                              \
+  /* solarsystem */                                                                                        \
+  X(ShowEphemeris, void())                                                                                 \
+  X(ShowMoonPhases, void())                                                                                \
+  X(ShowPlanetPositions, void())                                                                           \
+  X(ShowPlanetPositionsGraph, void())                                                                      \
+  X(ShowVisibilityGraph, void())                                                                           \
+  X(ShowSsTraj, void())                                                                                    \
+  /* planner: LoadUserCatalogueList reads the list (false: none could be read). */                         \
+  X(ShowPlanner, void())                                                                                   \
+  X(ShowUserCatalogues, void())                                                                            \
+  X(LoadUserCatalogueList, bool())                                                                         \
+  /* telescope */                                                                                          \
+  X(ShowHandController, void())                                                                            \
+  X(TelescopeConnect, void())                                                                              \
+  X(ShowTelescopeOptions, void())                                                                          \
+  X(ShowTrackingTest, void())                                                                              \
+  X(TelescopeSlewTo, void(float ra, float dec))                                                            \
+  X(TelescopeCalibrateOn, void(float ra, float dec))                                                       \
+  X(TelescopeFillCalibrationFields, void(float ra, float dec))                                             \
+  X(TelescopeStartManualSwing, void())                                                                     \
+  X(LoadReferenceStars, void())                                                                            \
+  X(ClearReferenceStars, void())
 
-// objectinfo
-inline constexpr EntryName<void()> ShowFind{"ShowFind"};
-inline constexpr EntryName<void(int16_t clear)> ShowObjectInfo{"ShowObjectInfo"};
-inline constexpr EntryName<void(bool onTop)> OpenInfoWindow{"OpenInfoWindow"};
+#define KIVRA_ENTRY_NAME(name, signature) inline constexpr EntryName<signature> name{#name};
+KIVRA_MODULE_ENTRIES(KIVRA_ENTRY_NAME)
+#undef KIVRA_ENTRY_NAME
 
-// images: the user's own images of the object FindUserImage last found (true:
-// the first file of the user images folder for `name` is an image).
-inline constexpr EntryName<void()> ShowUserImages{"ShowUserImages"};
-inline constexpr EntryName<bool(const QString& name)> FindUserImage{"FindUserImage"};
-inline constexpr EntryName<void(int16_t kind, const QString& path, const QString& title, int16_t asBackground,
-                                int16_t backgroundIndex, int16_t userImage, const QString& companion)>
-    OpenImage{"OpenImage"};
-inline constexpr EntryName<void()> OpenImageWindow{"OpenImageWindow"};
-inline constexpr EntryName<void()> ShowBackgroundImages{"ShowBackgroundImages"};
-inline constexpr EntryName<void()> ShowBrowseTavlo{"ShowBrowseTavlo"};
-inline constexpr EntryName<void(int16_t autoMode)> ShowDss{"ShowDss"};
-
-// printing
-inline constexpr EntryName<void(QWidget* picMap)> PrintMap{"PrintMap"};
-inline constexpr EntryName<void(int16_t mode)> ShowPageSetup{"ShowPageSetup"};
-
-// options: the dialog (on a tab, -1: the last one) and its sub-dialogs.
-inline constexpr EntryName<void(int16_t startTab)> ShowOptions{"ShowOptions"};
-inline constexpr EntryName<void()> ShowColorSetup{"ShowColorSetup"};
-inline constexpr EntryName<void()> ShowStarMagnitudeTable{"ShowStarMagnitudeTable"};
-inline constexpr EntryName<void()> ShowDeepSkyMagnitudeTable{"ShowDeepSkyMagnitudeTable"};
-inline constexpr EntryName<void()> ShowStarAdvanced{"ShowStarAdvanced"};
-inline constexpr EntryName<void()> ShowDeepSkyAdvanced{"ShowDeepSkyAdvanced"};
-inline constexpr EntryName<void()> ShowMapFonts{"ShowMapFonts"};
-
-// asteroids
-inline constexpr EntryName<void()> ShowToolAC{"ShowToolAC"};
-inline constexpr EntryName<void()> ShowToolACUpdate{"ShowToolACUpdate"};
-inline constexpr EntryName<void()> RunUpdateAndExit{"RunUpdateAndExit"};
-
-// solarsystem
-inline constexpr EntryName<void()> ShowEphemeris{"ShowEphemeris"};
-inline constexpr EntryName<void()> ShowMoonPhases{"ShowMoonPhases"};
-inline constexpr EntryName<void()> ShowPlanetPositions{"ShowPlanetPositions"};
-inline constexpr EntryName<void()> ShowPlanetPositionsGraph{"ShowPlanetPositionsGraph"};
-inline constexpr EntryName<void()> ShowVisibilityGraph{"ShowVisibilityGraph"};
-inline constexpr EntryName<void()> ShowSsTraj{"ShowSsTraj"};
-
-// planner: LoadUserCatalogueList reads the list (false: none could be read).
-inline constexpr EntryName<void()> ShowPlanner{"ShowPlanner"};
-inline constexpr EntryName<void()> ShowUserCatalogues{"ShowUserCatalogues"};
-inline constexpr EntryName<bool()> LoadUserCatalogueList{"LoadUserCatalogueList"};
-
-// telescope
-inline constexpr EntryName<void()> ShowHandController{"ShowHandController"};
-inline constexpr EntryName<void()> TelescopeConnect{"TelescopeConnect"};
-inline constexpr EntryName<void()> ShowTelescopeOptions{"ShowTelescopeOptions"};
-inline constexpr EntryName<void()> ShowTrackingTest{"ShowTrackingTest"};
-inline constexpr EntryName<void(float ra, float dec)> TelescopeSlewTo{"TelescopeSlewTo"};
-inline constexpr EntryName<void(float ra, float dec)> TelescopeCalibrateOn{"TelescopeCalibrateOn"};
-inline constexpr EntryName<void(float ra, float dec)> TelescopeFillCalibrationFields{
-    "TelescopeFillCalibrationFields"};
-inline constexpr EntryName<void()> TelescopeStartManualSwing{"TelescopeStartManualSwing"};
-inline constexpr EntryName<void()> LoadReferenceStars{"LoadReferenceStars"};
-inline constexpr EntryName<void()> ClearReferenceStars{"ClearReferenceStars"};
+// Calls visit(entry) for every entry of the list, in its order.
+template <class Visit>
+void ForEach(Visit&& visit) {
+#define KIVRA_VISIT_ENTRY(name, signature) visit(name);
+  KIVRA_MODULE_ENTRIES(KIVRA_VISIT_ENTRY)
+#undef KIVRA_VISIT_ENTRY
+}
 
 }  // namespace Entries

@@ -4,6 +4,7 @@
 
 #include "helvo.h"
 #include "settings/PlaceOfDate.h"
+#include "settings/Sexagesimal.h"
 #include "settings/System.h"
 #include "settings/Util.h"
 
@@ -362,17 +363,11 @@ QString RightAscensionText(double ra, int decimals, const QLocale& locale) {
   r.ra = static_cast<float>(ra);
   ComputeRADetailsHp(&r);
   const int places = Places(decimals);
-  int h = r.hours, m = r.minutes;
-  double s = r.seconds;
-  if (ReadsSixty(s, places)) {
-    s = 0;
-    if (++m == 60) {
-      m = 0;
-      if (++h == 24) h = 0;
-    }
-  }
-  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m') + SecondsText(s, places, locale) +
-         QLatin1Char('s');
+  // The seconds carry when their text would read 60.
+  const bool sixty = ReadsSixty(r.seconds, places);
+  const Sexagesimal::Parts p = Sexagesimal::Carry({r.hours, r.minutes, sixty ? 60 : 0}, 24);
+  return ZeroPadTwo(p.units) + QLatin1Char('h') + ZeroPadTwo(p.minutes) + QLatin1Char('m') +
+         SecondsText(sixty ? 0.0 : r.seconds, places, locale) + QLatin1Char('s');
 }
 
 QString DeclinationText(double dec, int decimals, const QLocale& locale) {
@@ -381,17 +376,10 @@ QString DeclinationText(double dec, int decimals, const QLocale& locale) {
   ComputeDEDetailsHp(&d);
   const int places = Places(decimals);
   const bool negative = d.minusZero == 1 || d.degrees < 0;
-  int deg = std::abs(d.degrees), m = d.minutes;
-  double s = d.seconds;
-  if (ReadsSixty(s, places)) {
-    s = 0;
-    if (++m == 60) {
-      m = 0;
-      ++deg;
-    }
-  }
-  return QLatin1Char(negative ? '-' : '+') + ZeroPadTwo(deg) + QChar(0x00B0) + ZeroPadTwo(m) + QLatin1Char('\'') +
-         SecondsText(s, places, locale) + QLatin1Char('"');
+  const bool sixty = ReadsSixty(d.seconds, places);
+  const Sexagesimal::Parts p = Sexagesimal::Carry({std::abs(d.degrees), d.minutes, sixty ? 60 : 0});
+  return QLatin1Char(negative ? '-' : '+') + ZeroPadTwo(p.units) + QChar(0x00B0) + ZeroPadTwo(p.minutes) +
+         QLatin1Char('\'') + SecondsText(sixty ? 0.0 : d.seconds, places, locale) + QLatin1Char('"');
 }
 
 QString RiseSetText(double angle) {
@@ -411,10 +399,9 @@ QString TransitText(double angle) {
   int16_t h = 0, m = 0;
   double s = 0;
   R2Hms(angle, &h, &m, &s);
-  double whole = NearestInt(s);
-  if (whole >= 60) whole = 59;
-  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m') + ZeroPadTwo(static_cast<int>(whole)) +
-         QLatin1Char('s');
+  // Written as 59: a transit time stays within its minute and its day.
+  const int whole = Sexagesimal::ClampSeconds(static_cast<int>(NearestInt(s)));
+  return ZeroPadTwo(h) + QLatin1Char('h') + ZeroPadTwo(m) + QLatin1Char('m') + ZeroPadTwo(whole) + QLatin1Char('s');
 }
 
 double ToLocalDayAngle(double angle, double tz) {

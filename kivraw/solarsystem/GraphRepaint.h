@@ -30,4 +30,11 @@ void Paint(State& state, Draw&& draw) {
   state.redrawPending = 0;
 }
 
+// A resized window draws its graph anew at its next paint.
+template <typename Window>
+void Resized(Window& window, State& state) {
+  state.redrawPending = -1;
+  window.update();
+}
+
 }  // namespace GraphRepaint

@@ -18,10 +18,10 @@ void RegisterCommands() {
   Commands::RegisterEntry(Entries::ShowPlanetPositionsGraph, Ppos::ShowGraph);
   Commands::RegisterEntry(Entries::ShowSsTraj, SsTraj::ShowSsTraj);
   using Commands::Context;
-  Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowEphemeris); });
-  Commands::Register(QStringLiteral("MoonPhasesMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowMoonPhases); });
-  Commands::Register(QStringLiteral("PposMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowPlanetPositions); });
-  Commands::Register(QStringLiteral("SsTrajMenuItem"), [](const Context&) { Commands::Enter(Entries::ShowSsTraj); });
+  Commands::Register(QStringLiteral("EphemerisMenuItem"), [](const Context&) { Ephemeris::ShowEphemeris(); });
+  Commands::Register(QStringLiteral("MoonPhasesMenuItem"), [](const Context&) { MoonPhases::ShowMoonPhases(); });
+  Commands::Register(QStringLiteral("PposMenuItem"), [](const Context&) { Ppos::ShowPlanetPositions(); });
+  Commands::Register(QStringLiteral("SsTrajMenuItem"), [](const Context&) { SsTraj::ShowSsTraj(); });
 }
 
 }  // namespace SolarSystemTools

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -26,22 +25,6 @@ namespace {
 constexpr int kPposHelpContext = 77;
 constexpr int kPposWidth = 7485, kPposHeight = 4965;
 constexpr int kGraphWidth = 7375, kGraphHeight = 3775;
-
-// The picture box of the graph: shows the image its window drew last.
-class PposGraphPicture : public QWidget {
- public:
-  PposGraphPicture(QWidget* parent, const QImage& image) : QWidget(parent), image_(image) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.drawImage(0, 0, image_);
-  }
-
- private:
-  const QImage& image_;
-};
 
 // The enlargement of the expanded window for Ppos_view_size.
 QSize Enlargement(int16_t viewSize) {
@@ -90,7 +73,7 @@ fmPpos::~fmPpos() {
 }
 
 void fmPpos::BuildControls() {
-  picPpos_ = new PposGraphPicture(this, graph_);
+  picPpos_ = new GraphRepaint::Picture(this);
   picPpos_->setObjectName(QStringLiteral("picPpos"));
   Twips::Place(picPpos_, 60, 0, kGraphWidth, kGraphHeight);
 
@@ -321,13 +304,9 @@ void fmPpos::DrawGraph() {
   for (int i = 0; i < 10; ++i) in.bodyNames[static_cast<size_t>(i)] = Messages::Text(385 + i);
   in.ut = Messages::Text(5166);
 
-  const QSize pixels = picPpos_->size();
-  graph_ = QImage(pixels, QImage::Format_RGB32);
-  graph_.fill(Qt::black);
-  outcome_ = PposGraph::Draw(graph_, pictureState_, GraphWidthTwips(), GraphHeightTwips(), Tables::TwipsPerPixel.x,
+  outcome_ = PposGraph::Draw(picPpos_->StartDrawing(), pictureState_, GraphWidthTwips(), GraphHeightTwips(), Tables::TwipsPerPixel.x,
                              Tables::TwipsPerPixel.y, in);
-  ++drawings_;
-  picPpos_->update();
+  picPpos_->FinishDrawing();
 }
 
 void fmPpos::FormPaint() {
@@ -341,8 +320,7 @@ void fmPpos::paintEvent(QPaintEvent* e) {
 
 void fmPpos::resizeEvent(QResizeEvent* e) {
   KivraDialog::resizeEvent(e);
-  Ppos::ModuleState().redrawPending = -1;
-  update();
+  GraphRepaint::Resized(*this, Ppos::ModuleState());
 }
 
 void fmPpos::closeEvent(QCloseEvent* e) {

@@ -8,6 +8,7 @@
 
 #include "chart/DrawPicture.h"
 #include "settings/DialogBase.h"
+#include "solarsystem/GraphPicture.h"
 #include "solarsystem/PposGraph.h"
 
 class QCheckBox;
@@ -33,9 +34,9 @@ class fmPpos : public KivraDialog {
   void QueryUnload();
 
   // The persistent image of picPpos and what its last drawing found.
-  const QImage& GraphImage() const { return graph_; }
+  const QImage& GraphImage() const { return picPpos_->Image(); }
   const PposGraph::Outcome& LastOutcome() const { return outcome_; }
-  int Drawings() const { return drawings_; }
+  int Drawings() const { return picPpos_->Drawings(); }
   // picPpos's size in twips.
   float GraphWidthTwips() const;
   float GraphHeightTwips() const;
@@ -59,7 +60,7 @@ class fmPpos : public KivraDialog {
   void YearChosen(int position);
   void StorePlace();
 
-  QWidget* picPpos_ = nullptr;
+  GraphRepaint::Picture* picPpos_ = nullptr;
   QGroupBox* fraNight_ = nullptr;
   QGroupBox* fraMarks_ = nullptr;
   std::array<QRadioButton*, 3> optNight_{};
@@ -73,9 +74,7 @@ class fmPpos : public KivraDialog {
   QPushButton* cmdColors_ = nullptr;
   QPushButton* cmdOptions_ = nullptr;
   QPushButton* cmdPposClose_ = nullptr;
-  QImage graph_;
   Draw::PictureState pictureState_;
   PposGraph::Outcome outcome_;
-  int drawings_ = 0;
   bool unloaded_ = false;
 };

@@ -28,22 +28,6 @@ namespace {
 constexpr int kVisibilityWidth = 6480, kVisibilityHeight = 4455;
 constexpr int kExpandX = 3400, kExpandY = 1700;
 
-// The picture box of the graph: shows the image its window drew last.
-class GraphPicture : public QWidget {
- public:
-  GraphPicture(QWidget* parent, const QImage& image) : QWidget(parent), image_(image) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.drawImage(0, 0, image_);
-  }
-
- private:
-  const QImage& image_;
-};
-
 }  // namespace
 
 fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
@@ -72,7 +56,7 @@ fmVisibility::~fmVisibility() {
 }
 
 void fmVisibility::BuildControls() {
-  picVisibility_ = new GraphPicture(this, graph_);
+  picVisibility_ = new GraphRepaint::Picture(this);
   picVisibility_->setObjectName(QStringLiteral("picVisibility"));
   Twips::Place(picVisibility_, 60, 60, 6375, 2775);
 
@@ -264,13 +248,10 @@ void fmVisibility::DrawGraph() {
 
   const QSize pixels = picVisibility_->size();
   const float tpx = Tables::TwipsPerPixel.x, tpy = Tables::TwipsPerPixel.y;
-  graph_ = QImage(pixels, QImage::Format_RGB32);
-  graph_.fill(Qt::black);
   picMoonPhase_->hide();
-  outcome_ = VisibilityGraph::Draw(graph_, pixels.width() * tpx, pixels.height() * tpy, tpx, tpy, in);
+  outcome_ = VisibilityGraph::Draw(picVisibility_->StartDrawing(), pixels.width() * tpx, pixels.height() * tpy, tpx, tpy, in);
   if (outcome_.moonPicture > 0) ShowMoonPicture(outcome_.moonPicture);
-  ++drawings_;
-  picVisibility_->update();
+  picVisibility_->FinishDrawing();
 }
 
 void fmVisibility::FormPaint() {
@@ -284,8 +265,7 @@ void fmVisibility::paintEvent(QPaintEvent* e) {
 
 void fmVisibility::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  Visibility::ModuleState().redrawPending = -1;
-  update();
+  GraphRepaint::Resized(*this, Visibility::ModuleState());
 }
 
 bool fmVisibility::event(QEvent* e) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <array>
 
+#include "solarsystem/GraphPicture.h"
 #include "solarsystem/VisibilityGraph.h"
 
 class QCheckBox;
@@ -29,9 +30,9 @@ class fmVisibility : public QDialog {
   void QueryUnload();
 
   // The persistent image of picVisibility and what its last drawing found.
-  const QImage& GraphImage() const { return graph_; }
+  const QImage& GraphImage() const { return picVisibility_->Image(); }
   const VisibilityGraph::Outcome& LastOutcome() const { return outcome_; }
-  int Drawings() const { return drawings_; }
+  int Drawings() const { return picVisibility_->Drawings(); }
 
  protected:
   bool event(QEvent* e) override;
@@ -48,7 +49,7 @@ class fmVisibility : public QDialog {
   void SetToolTips(bool on);
   void ShowMoonPicture(int16_t index);
 
-  QWidget* picVisibility_ = nullptr;
+  GraphRepaint::Picture* picVisibility_ = nullptr;
   QLabel* picMoonPhase_ = nullptr;
   QGroupBox* fraSolarSystem_ = nullptr;
   QGroupBox* fraMarks_ = nullptr;
@@ -56,8 +57,6 @@ class fmVisibility : public QDialog {
   QPushButton* cmdVisibilityClose_ = nullptr;
   std::array<QCheckBox*, 10> chkObject_{};
   QCheckBox* chkVisiExpand_ = nullptr;
-  QImage graph_;
   VisibilityGraph::Outcome outcome_;
-  int drawings_ = 0;
   bool unloaded_ = false;
 };

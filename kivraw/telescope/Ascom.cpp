@@ -9,6 +9,7 @@
 
 #include "helvo/helvo_angles.h"
 #include "settings/HostSlot.h"
+#include "settings/Sexagesimal.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -179,15 +180,10 @@ double RateOf(bool delta, int32_t speed, bool& known) {
 
 // Carries seconds and minutes of 60 into the next unit; 24 hours become 0.
 void CarryHms(int16_t& h, int16_t& m, int16_t& s) {
-  if (s >= 60) {
-    s = 0;
-    ++m;
-  }
-  if (m >= 60) {
-    m = 0;
-    ++h;
-  }
-  if (h >= 24) h = 0;
+  const Sexagesimal::Parts p = Sexagesimal::Carry({h, m, s}, 24);
+  h = static_cast<int16_t>(p.units);
+  m = static_cast<int16_t>(p.minutes);
+  s = static_cast<int16_t>(p.seconds);
 }
 
 // The Alpaca date text of the setup date and time (UTC).
@@ -584,8 +580,9 @@ void QueryRightAscension() {
 void QueryDeclination() {
   auto& t = Telescope::TelescopeState();
   Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
-  auto s = static_cast<int16_t>(std::nearbyint(d.seconds));
-  if (s >= 60) s = 59;
+  // Written as 59, never carried, so that the degrees and minutes (and a minus
+  // zero's sign) stay those of the driver's value.
+  const auto s = static_cast<int16_t>(Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(d.seconds))));
   int16_t minus = 0;
   if (d.degrees < 0) {
     minus = 1;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "helvo/helvo_angles.h"
+#include "settings/Sexagesimal.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -329,20 +330,10 @@ bool TakeRightAscension(const QString& reply, bool audeComNative) {
   int16_t ah = 0, am = 0;
   double as = 0;
   R2Hms(a, &ah, &am, &as);
-  int sec = static_cast<int>(NearestInt(as));
-  int min = am, hour = ah;
-  if (sec >= 60) {
-    sec = 0;
-    ++min;
-  }
-  if (min >= 60) {
-    min = 0;
-    ++hour;
-  }
-  if (hour >= 24) hour = 0;
-  t.HourAngleH = static_cast<int16_t>(hour);
-  t.HourAngleM = static_cast<int16_t>(min);
-  t.HourAngleS = static_cast<int16_t>(sec);
+  const Sexagesimal::Parts hourAngle = Sexagesimal::Carry({ah, am, static_cast<int>(NearestInt(as))}, 24);
+  t.HourAngleH = static_cast<int16_t>(hourAngle.units);
+  t.HourAngleM = static_cast<int16_t>(hourAngle.minutes);
+  t.HourAngleS = static_cast<int16_t>(hourAngle.seconds);
   return true;
 }
 

@@ -19,7 +19,7 @@ namespace Telescope {
 namespace {
 
 void ConnectWhenNot() {
-  if (TelescopeState().Connected == 0) Commands::Enter(Entries::TelescopeConnect);
+  if (TelescopeState().Connected == 0) Connect();
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void RegisterCommands() {
     TelescopeRefPoints::ForEachReferenceStar(visit);
   };
   Commands::Register(QStringLiteral("TelescopeHandControllerMenuItem"), [](const Context&) {
-    Commands::Enter(Entries::ShowHandController);
+    ShowHandController();
     if (Param::Int(Param::Thc_auto_connect) == 1) ConnectWhenNot();
   });
   Commands::Register(QStringLiteral("TelescopeConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
@@ -59,21 +59,21 @@ void RegisterCommands() {
     }
   });
   Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::TelescopeStartManualSwing); });
+                     [](const Context&) { StartManualSwing(); });
   Commands::Register(QStringLiteral("TrackingDriftAnalysisMenuItem"),
-                     [](const Context&) { Commands::Enter(Entries::ShowTrackingTest); });
+                     [](const Context&) { ShowTrackingTest(); });
   Commands::Register(QStringLiteral("RefPointsMenuItem"), [](const Context& c) {
     Param::Int(Param::Ref_points) = c.checked ? 1 : 0;
     if (c.checked) {
-      Commands::Enter(Entries::LoadReferenceStars);
+      LoadReferenceStars();
     } else {
-      Commands::Enter(Entries::ClearReferenceStars);
+      ClearReferenceStars();
     }
     Global::InvalidateChart();
   });
   Commands::Register(QStringLiteral("TelescopeOptionsMenuItem"), [](const Context&) {
     TelescopeState().OptionsInitialised = 0;
-    Commands::Enter(Entries::ShowTelescopeOptions);
+    ShowTelescopeOptions();
   });
 }
 

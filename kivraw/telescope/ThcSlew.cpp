@@ -6,6 +6,7 @@
 
 #include "helvo/helvo_angles.h"
 #include "settings/SettingTables.h"
+#include "settings/Sexagesimal.h"
 #include "settings/Util.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
@@ -150,20 +151,12 @@ bool SlewRunning() {
 }
 
 RoundedHms RoundRightAscension(double ra) {
-  RoundedHms r;
+  int16_t h = 0, m = 0;
   double seconds = 0;
-  R2Hms(ra, &r.h, &r.m, &seconds);
-  r.s = static_cast<int16_t>(NearestInt(seconds + kTieSlack));
-  if (r.s >= 60) {
-    r.s = 0;
-    ++r.m;
-  }
-  if (r.m >= 60) {
-    r.m = 0;
-    ++r.h;
-  }
-  if (r.h >= 24) r.h = 0;
-  return r;
+  R2Hms(ra, &h, &m, &seconds);
+  const Sexagesimal::Parts p =
+      Sexagesimal::Carry({h, m, static_cast<int>(NearestInt(seconds + kTieSlack))}, 24);
+  return {static_cast<int16_t>(p.units), static_cast<int16_t>(p.minutes), static_cast<int16_t>(p.seconds)};
 }
 
 RoundedDms RoundDeclination(double dec) {
@@ -175,6 +168,9 @@ RoundedDms RoundDeclination(double dec) {
     r.s = 0;
     ++r.m;
   }
+  // Not the shared carry: the stored target keeps a minus zero's flag, which
+  // gives the sign of the degrees counted up from zero (-0 59 59.7 is stored
+  // as the flag with 1 degree).
   if (r.m >= 60) {
     r.m = 0;
     r.d = static_cast<int16_t>(r.d >= 0 ? r.d + 1 : r.d - 1);
@@ -264,17 +260,13 @@ std::array<QString, 6> CalibrationTexts(double ra, double dec) {
   }
   int16_t d = 0, m = 0;
   double seconds = 0;
-  bool negative = R2Dms(dec, 0, &d, &m, &seconds) == 1 || d < 0;
-  auto s = static_cast<int16_t>(NearestInt(seconds + kTieSlack));
-  if (s >= 60) {
-    s = 0;
-    ++m;
-  }
-  if (m >= 60) {
-    m = 0;
-    s = 0;
-    d = static_cast<int16_t>(negative ? d - 1 : d + 1);
-  }
+  const bool minusZero = R2Dms(dec, 0, &d, &m, &seconds) == 1;
+  bool negative = minusZero || d < 0;
+  const Sexagesimal::Parts p =
+      Sexagesimal::Carry({d, m, static_cast<int>(NearestInt(seconds + kTieSlack)), minusZero});
+  d = static_cast<int16_t>(p.units);
+  m = static_cast<int16_t>(p.minutes);
+  auto s = static_cast<int16_t>(p.seconds);
   if (d > 89) {
     d = 90;
     m = 0;

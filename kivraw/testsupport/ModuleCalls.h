@@ -1,5 +1,5 @@
-// Test support: stands in for every module entry (settings/Entries.h) while it
-// lives, records the entries that commands reach (ShowFind, ShowOptions 3,
+// Test support: stands in for every module entry of the list in
+// settings/Entries.h while it lives, records the entries that commands reach (ShowFind, ShowOptions 3,
 // TelescopeSlewTo, ...) and runs none of them, so that no window of another
 // subsystem opens during a test. Stand-ins sit in front of the modules' own
 // entries, whether those are registered before or after. One at a time: the
@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 #include <type_traits>
-#include <vector>
 
 #include "settings/Entries.h"
 
@@ -18,57 +17,23 @@ namespace testsupport {
 class ModuleCalls {
  public:
   ModuleCalls() {
+    Entries::ForEach([this](const auto& entry) { Record(entry); });
+    // Where the argument tells which call it was, it is recorded too.
     const auto number = [](int16_t value) { return QString::number(value); };
     Record(Entries::CheckStarCatalogue, number, [this](int16_t database) {
       return !starCatalogueCheck || starCatalogueCheck(database);
     });
-    Record(Entries::CheckDeepSkyCatalogue, number, [](int16_t) { return true; });
-    Record(Entries::ShowFind);
-    Record(Entries::ShowObjectInfo);
-    Record(Entries::OpenInfoWindow);
-    Record(Entries::ShowUserImages);
+    Record(Entries::ShowDss, number);
+    Record(Entries::ShowPageSetup, number);
+    Record(Entries::ShowOptions, number);
+    Record(Entries::OpenImage, [](int16_t kind, const QString& path, const QString&, int16_t, int16_t, int16_t,
+                                  const QString&) { return QStringLiteral("%1 %2").arg(kind).arg(path); });
     // Queries for data are answered, not recorded.
     Answer(Entries::FindUserImage, false);
     Answer(Entries::LoadUserCatalogueList, false);
-    Record(Entries::OpenImage, [](int16_t kind, const QString& path, const QString&, int16_t, int16_t, int16_t,
-                         const QString&) { return QStringLiteral("%1 %2").arg(kind).arg(path); });
-    Record(Entries::OpenImageWindow);
-    Record(Entries::ShowBackgroundImages);
-    Record(Entries::ShowBrowseTavlo);
-    Record(Entries::ShowDss, number);
-    Record(Entries::PrintMap);
-    Record(Entries::ShowPageSetup, number);
-    Record(Entries::ShowOptions, number);
-    Record(Entries::ShowColorSetup);
-    Record(Entries::ShowStarMagnitudeTable);
-    Record(Entries::ShowDeepSkyMagnitudeTable);
-    Record(Entries::ShowStarAdvanced);
-    Record(Entries::ShowDeepSkyAdvanced);
-    Record(Entries::ShowMapFonts);
-    Record(Entries::ShowToolAC);
-    Record(Entries::ShowToolACUpdate);
-    Record(Entries::RunUpdateAndExit);
-    Record(Entries::ShowEphemeris);
-    Record(Entries::ShowMoonPhases);
-    Record(Entries::ShowPlanetPositions);
-    Record(Entries::ShowPlanetPositionsGraph);
-    Record(Entries::ShowVisibilityGraph);
-    Record(Entries::ShowSsTraj);
-    Record(Entries::ShowPlanner);
-    Record(Entries::ShowUserCatalogues);
-    Record(Entries::ShowHandController);
-    Record(Entries::TelescopeConnect);
-    Record(Entries::ShowTelescopeOptions);
-    Record(Entries::ShowTrackingTest);
-    Record(Entries::TelescopeSlewTo);
-    Record(Entries::TelescopeCalibrateOn);
-    Record(Entries::TelescopeFillCalibrationFields);
-    Record(Entries::TelescopeStartManualSwing);
-    Record(Entries::LoadReferenceStars);
-    Record(Entries::ClearReferenceStars);
   }
   ~ModuleCalls() {
-    for (const auto& withdraw : withdrawals_) withdraw();
+    Entries::ForEach([](const auto& entry) { Withdraw(entry); });
   }
   ModuleCalls(const ModuleCalls&) = delete;
   ModuleCalls& operator=(const ModuleCalls&) = delete;
@@ -79,9 +44,6 @@ class ModuleCalls {
   // The answer of the star catalogue file check (unset: it passes).
   std::function<bool(int16_t database)> starCatalogueCheck;
 
-  // The names of the entries it stands in for: every entry of settings/Entries.h.
-  const QStringList& StoodIn() const { return stoodIn_; }
-
  private:
   // Records the entry's name, followed by `argument`'s text of the call when
   // given, and answers with `answer` (unset: true).
@@ -90,7 +52,7 @@ class ModuleCalls {
               std::type_identity_t<std::function<QString(A...)>> argument = nullptr,
               std::type_identity_t<std::function<R(A...)>> answer = nullptr) {
     const QString name = QString::fromLatin1(entry.name);
-    StandIn(entry, std::function<R(A...)>([this, name, argument, answer](A... args) -> R {
+    Commands::StandIn(entry, std::function<R(A...)>([this, name, argument, answer](A... args) -> R {
               calls << (argument ? name + QLatin1Char(' ') + argument(args...) : name);
               if constexpr (std::is_void_v<R>) {
                 return;
@@ -101,17 +63,12 @@ class ModuleCalls {
   }
   template <class R, class... A>
   void Answer(const Commands::EntryName<R(A...)>& entry, R value) {
-    StandIn(entry, std::function<R(A...)>([value](A...) { return value; }));
+    Commands::StandIn(entry, std::function<R(A...)>([value](A...) { return value; }));
   }
   template <class R, class... A>
-  void StandIn(const Commands::EntryName<R(A...)>& entry, std::function<R(A...)> standIn) {
-    Commands::StandIn(entry, std::move(standIn));
-    stoodIn_ << QString::fromLatin1(entry.name);
-    withdrawals_.push_back([entry] { Commands::StandIn(entry, std::function<R(A...)>()); });
+  static void Withdraw(const Commands::EntryName<R(A...)>& entry) {
+    Commands::StandIn(entry, std::function<R(A...)>());
   }
-
-  std::vector<std::function<void()>> withdrawals_;
-  QStringList stoodIn_;
 };
 
 }  // namespace testsupport

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ImagesTestSupport.h"
 #include "images/UserImages.h"
 #include "objectinfo/tests/InfoTestSupport.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
-#include "testsupport/ModuleCalls.h"
 
 namespace {
 
@@ -82,33 +82,33 @@ TEST_F(UserImagesTest, ListingStopsAt1024) {
   EXPECT_EQ(UserImages::ListUserImages(folder_, "M31").size(), 1024u);
 }
 
-TEST_F(UserImagesTest, ShowOpensTheFirstWithItsDescription) {
-  Param::InitSettingTables(Param::CurrentEnvironment());
-  Param::ApplyDefaults();
-  Touch({"M31_1.jpg", "M31_1.txt", "M31_2.fits"});
-  Param::Txt(Param::User_images_path) = folder_;
-  testsupport::ModuleCalls modules;
-  const QStringList& calls = modules.calls;
+// Showing opens the image in the picture window, which needs the images'
+// own setting folders.
+class UserImagesShowTest : public imagestest::ImagesTest {};
+
+TEST_F(UserImagesShowTest, ShowOpensTheFirstWithItsDescription) {
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(Path(QStringLiteral("M31_1.jpg"))));
+  imagestest::WriteBytes(Path(QStringLiteral("M31_1.txt")), {'A', 'n', 'd', 'r', 'o', 'm', 'e', 'd', 'a'});
+  imagestest::WriteBytes(Path(QStringLiteral("M31_2.fits")), {});
+  Param::Txt(Param::User_images_path) = folder;
   ASSERT_EQ(UserImages::FindUserImage("M31"), -1);
   UserImages::ShowUserImages();
-  EXPECT_EQ(calls, QStringList({"OpenImage 5 " + folder_ + "/M31_1.jpg"}));
+  ASSERT_TRUE(sink.boxes.empty()) << sink.boxes.front().text.toStdString();
+  EXPECT_TRUE(fmPicture::Instance().isVisible());
+  EXPECT_EQ(Picture::State().sizeWidth, 20);
+  EXPECT_EQ(Picture::State().sizeHeight, 10);
+  EXPECT_EQ(Picture::State().informationText, QStringLiteral("Andromeda"));
   EXPECT_EQ(UserImages::UserImageList().entries.size(), 2u);
   EXPECT_EQ(UserImages::UserImageList().current, 1);
-  // Nothing to list: message 5859.
-  struct Sink : System::MessageSink {
-    QStringList texts;
-    System::Answer Show(const System::MessageBox& b) override {
-      texts << b.text;
-      return System::Answer::Ok;
-    }
-  } sink;
-  System::MessageSink* old = System::SetMessageSink(&sink);
+  // Nothing to list: message 5859, and the picture stays as it was.
+  delete &fmPicture::Instance();
   UserImages::UserImageSearchName() = "M99";
-  modules.calls.clear();
   UserImages::ShowUserImages();
-  System::SetMessageSink(old);
-  EXPECT_TRUE(calls.isEmpty());
-  ASSERT_EQ(sink.texts.size(), 1);
+  EXPECT_FALSE(fmPicture::IsLoaded());
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes.front().text, Messages::Text(5859));
   EXPECT_EQ(UserImages::UserImageList().current, 0);
 }
 

@@ -43,9 +43,11 @@
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/TextBuffer.h"
 #include "settings/Commands.h"
+#include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "testsupport/CommandStandIns.h"
 #include "testsupport/ModuleCalls.h"
 
 namespace {
@@ -367,15 +369,17 @@ TEST_F(InteractionTest, KeysThatCarryTextOrShortcuts) {
   QTest::keyClick(window_->picMap, Qt::Key_S, Qt::AltModifier);
   EXPECT_EQ(Param::Int(Param::Map_field), 1);
   // F2 finds; Shift+F2 is the telescope connection's shortcut and runs only it.
+  testsupport::CommandStandIns commands{"FindMenuItem", "TelescopeConnectMenuItem"};
   QTest::keyClick(window_->picMap, Qt::Key_F2);
-  EXPECT_EQ(modules_.calls, QStringList{"ShowFind"});
-  modules_.calls.clear();
+  EXPECT_EQ(commands.Items(), QStringList{"FindMenuItem"});
+  commands.seen.clear();
   QSignalSpy connect(Action("TelescopeConnectMenuItem"), &QAction::triggered);
   QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ShiftModifier);
   EXPECT_EQ(connect.count(), 1);
-  EXPECT_FALSE(modules_.calls.contains("ShowFind"));
+  EXPECT_EQ(commands.Items(), QStringList{"TelescopeConnectMenuItem"});
+  commands.seen.clear();
   QTest::keyClick(window_->picMap, Qt::Key_F2, Qt::ControlModifier);
-  EXPECT_FALSE(modules_.calls.contains("ShowFind"));
+  EXPECT_TRUE(commands.Items().isEmpty());
   // "s" turns to the south horizon.
   QTest::keyClick(window_->picMap, Qt::Key_S);
   EXPECT_EQ(Param::Int(Param::Map_field), 0);
@@ -794,10 +798,12 @@ TEST_F(InteractionTest, ArrowKeysStepAndStopAtThePole) {
 TEST_F(InteractionTest, EveryModuleEntryIsRegisteredByItsModule) {
   // Callers reach the modules only through their entries: one that no module
   // registered would leave its menu item or button doing nothing.
-  ASSERT_FALSE(modules_.StoodIn().isEmpty());
-  for (const QString& name : modules_.StoodIn()) {
-    EXPECT_TRUE(Commands::IsEntryRegistered(name)) << name.toStdString();
-  }
+  int entries = 0;
+  Entries::ForEach([&entries](const auto& entry) {
+    ++entries;
+    EXPECT_TRUE(Commands::IsEntryRegistered(QString::fromLatin1(entry.name))) << entry.name;
+  });
+  EXPECT_GT(entries, 0);
 }
 
 TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
@@ -809,17 +815,20 @@ TEST_F(InteractionTest, LegendControlsOpenTheOptionsOnTheirTab) {
   const Case cases[] = {{"picStarMagFilter", Qt::LeftButton, "ShowOptions 0"},
                         {"picDeepSkyMagFilter", Qt::LeftButton, "ShowOptions 1"},
                         {"picMoonPhase", Qt::LeftButton, "ShowOptions 2"},
-                        {"picMoonPhase", Qt::RightButton, "ShowMoonPhases"},
+                        {"picMoonPhase", Qt::RightButton, "MoonPhasesMenuItem"},
                         {"lblLgdRA", Qt::LeftButton, "ShowOptions 3"},
                         {"lblLgdDE", Qt::LeftButton, "ShowOptions 4"},
                         {"lblDate", Qt::LeftButton, "ShowOptions 5"},
                         {"lblLoc", Qt::LeftButton, "ShowOptions 6"}};
+  // The moon phases are the solar-system tools' own command.
+  testsupport::CommandStandIns commands{"MoonPhasesMenuItem"};
   for (const Case& c : cases) {
     modules_.calls.clear();
+    commands.seen.clear();
     auto* control = window_->findChild<QWidget*>(QString::fromLatin1(c.control));
     ASSERT_NE(control, nullptr) << c.control;
     QTest::mouseClick(control, c.button);
-    EXPECT_EQ(modules_.calls, QStringList{QString::fromLatin1(c.call)}) << c.control;
+    EXPECT_EQ(modules_.calls + commands.Items(), QStringList{QString::fromLatin1(c.call)}) << c.control;
   }
   // The options command afterwards opens on its last tab again.
   modules_.calls.clear();
@@ -940,25 +949,8 @@ TEST_F(InteractionTest, MenusAndShortcuts) {
 // name through the command table, from its menu item and from the toolbar
 // button that runs it; only the hidden "Restore Connection" has none.
 TEST_F(InteractionTest, EveryModelItemRunsItsRegisteredHandler) {
-  struct Seen {
-    QString item;
-    bool checked;
-  };
-  std::vector<Seen> seen;
-  // The real handlers go back after the test: the table outlives the window.
-  struct StandIns {
-    std::vector<std::pair<QString, Commands::Handler>> saved;
-    ~StandIns() {
-      for (auto it = saved.rbegin(); it != saved.rend(); ++it) Commands::Register(it->first, it->second);
-    }
-  } standIns;
-  const auto standIn = [&](const QString& item) {
-    for (const auto& [name, handler] : standIns.saved) {
-      if (name == item) return;
-    }
-    standIns.saved.emplace_back(item, Commands::Registered(item));
-    Commands::Register(item, [&seen](const Commands::Context& c) { seen.push_back({c.item, c.checked}); });
-  };
+  testsupport::CommandStandIns standIns;
+  std::vector<testsupport::CommandStandIns::Seen>& seen = standIns.seen;
   for (const CommandModel::Menu& menu : CommandModel::kMenus) {
     for (const CommandModel::Entry& e : menu.entries) {
       if (e.kind != CommandModel::Kind::Item) continue;
@@ -973,7 +965,7 @@ TEST_F(InteractionTest, EveryModelItemRunsItsRegisteredHandler) {
         continue;
       }
       EXPECT_TRUE(Commands::IsRegistered(name)) << e.name;
-      standIn(name);
+      standIns.StandIn(name);
       seen.clear();
       a->setEnabled(true);
       a->trigger();
@@ -990,7 +982,7 @@ TEST_F(InteractionTest, EveryModelItemRunsItsRegisteredHandler) {
     const QString command = QString::fromLatin1(b.command);
     if (!command.isEmpty()) {
       EXPECT_TRUE(Commands::IsRegistered(command)) << b.key;
-      standIn(command);
+      standIns.StandIn(command);
     }
     seen.clear();
     button->setEnabled(true);

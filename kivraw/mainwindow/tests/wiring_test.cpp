@@ -4,10 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QListWidget>
 #include <algorithm>
@@ -40,9 +38,12 @@
 #include "settings/ToolWindows.h"
 #include "solarsystem/Ephemeris.h"
 #include "solarsystem/fmEphemeris.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/ModuleCalls.h"
 
 namespace {
+
+using testsupport::ModalDialogsOf;
 
 // The offscreen main window with both toolbars shown.
 class WiringTest : public mainwindowtest::MainWindowFixture {
@@ -72,21 +73,6 @@ class WiringTest : public mainwindowtest::MainWindowFixture {
 
   // Runs `press` and closes every modal dialog it opens; answers their
   // class names in the order they came.
-  QStringList ModalDialogsOf(const std::function<void()>& press) {
-    QStringList shown;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&shown] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        shown << QString::fromLatin1(d->metaObject()->className());
-        d->reject();
-      }
-    });
-    closer.start();
-    press();
-    closer.stop();
-    return shown;
-  }
   QAction* Action(const char* name) { return window_->findChild<QAction*>(QString::fromLatin1(name)); }
   QToolButton* Button(const char* name) { return window_->findChild<QToolButton*>(QString::fromLatin1(name)); }
 

@@ -28,6 +28,7 @@
 #include "objectinfo/Find.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/fmFind.h"
+#include "objectinfo/fmInfo.h"
 #include "outline_writer.h"
 #include "sao_writer.h"
 #include "state.h"
@@ -470,18 +471,15 @@ TEST_F(FindDialogTest, EndingCentresWithTheFieldAndLeavesAHiddenInfoWindowAlone)
 }
 
 TEST_F(FindDialogTest, EndingDescribesTheObjectWhileTheInfoWindowIsShown) {
-  testsupport::ModuleCalls modules;
-  QStringList& entries = modules.calls;
-  QWidget info;
-  Global::ToolWindowLoaded(Global::ToolWindow::Info, &info);
+  fmInfo& info = fmInfo::Instance();
+  auto* name = info.findChild<QLineEdit*>(QStringLiteral("txtInfoName"));
+  ASSERT_NE(name, nullptr);
   info.show();
   find_->CentreOnFoundObject(kVegaRa * kDeg, kVegaDec * kDeg);
-  EXPECT_TRUE(entries.contains(QStringLiteral("ShowObjectInfo")));
-  entries.clear();
+  EXPECT_EQ(name->text(), QStringLiteral("SAO 67174"));  // Vega
   info.hide();
   find_->CentreOnFoundObject(kRigelRa * kDeg, kRigelDec * kDeg);
-  EXPECT_TRUE(entries.isEmpty());
-  Global::ToolWindowUnloaded(Global::ToolWindow::Info);
+  EXPECT_EQ(name->text(), QStringLiteral("SAO 67174"));  // not Rigel's SAO 131907
 }
 
 TEST_F(FindDialogTest, PlaceOffEveryScreenComesBackOntoTheScreen) {

@@ -348,7 +348,7 @@ class ActionsTest : public FmInfoTest {
     o.y = y;
     Global::ChartObjectList().items[static_cast<size_t>(Global::ChartObjectList().count++)] = o;
   }
-  // The entries the actions reach (the telescope's slew, the information window).
+  // The entries the actions reach in other modules (the telescope's slew).
   testsupport::ModuleCalls modules_;
   QStringList& calls = modules_.calls;
 };
@@ -378,8 +378,9 @@ TEST_F(ActionsTest, InfoOnAPlanetPutsTheArrowOnThePlanet) {
   for (int i = 0; i < 10; ++i) {
     if (i != 4) Solsys::SolarSystemBodies().Dec[i] = -1.5;
   }
+  ASSERT_FALSE(fmInfo::Exists() && fmInfo::Instance().isVisible());
   Info::ActOnObjectAt(1, Global::PictureX(0.02), Global::PictureY(0.0));
-  EXPECT_TRUE(calls.contains("ShowObjectInfo"));
+  EXPECT_TRUE(fmInfo::Instance().isVisible());
   EXPECT_EQ(Info::IdentifiedObject().object.source, 7);
   EXPECT_NEAR(Global::ArrowMarker().x, Global::PictureX(0.0), 0.01);
   EXPECT_NEAR(Global::ArrowMarker().y, Global::PictureY(0.0), 0.01);

@@ -17,7 +17,7 @@
 #include "options/tests/OptionsTestSupport.h"
 #include "settings/Constellations.h"
 #include "settings/StringTable.h"
-#include "testsupport/ModuleCalls.h"
+#include "testsupport/ModalDialogs.h"
 
 namespace {
 
@@ -265,14 +265,14 @@ TEST(OptionsStore, CancelDropsConfirmedObjectKinds) {
 }
 
 TEST(OptionsStore, SubDialogKeepsTheEditsAndItsFlagRecomputes) {
-  testsupport::ModuleCalls subDialogs;  // the fonts dialog is reached, not opened
   OptionsFixture f;
   Param::Int(Param::Date_PC_time) = 0;
   SiteDate::UpdateChartDate();
   fmOptions& d = f.Open(10);
   f.Find<QLineEdit>("txtProxyPort")->setText("8080");
-  f.Find<QPushButton>("cmdOptionsMiscFonts")->click();  // comes back and activates the dialog again
-  EXPECT_TRUE(subDialogs.calls.contains(QStringLiteral("ShowMapFonts")));
+  // The fonts dialog opens; turned down, it comes back and activates the dialog again.
+  EXPECT_EQ(testsupport::ModalDialogsOf([&f] { f.Find<QPushButton>("cmdOptionsMiscFonts")->click(); }),
+            QStringList{QStringLiteral("fmMapFonts")});
   Options::State().recomputeNeeded = -1;                  // as the sub-dialog's OK sets it
   EXPECT_EQ(f.Find<QLineEdit>("txtProxyPort")->text(), "8080");
   d.OkClick();

@@ -30,6 +30,7 @@
 #include "settings/Commands.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
+#include "testsupport/ModalDialogs.h"
 #include "testsupport/ModuleCalls.h"
 
 namespace {
@@ -320,11 +321,18 @@ TEST_F(PlannerWindowTest, TelescopeAndMenuCommandsReachTheirEntries) {
   EXPECT_EQ(calls.calls.size(), 1);
   EXPECT_EQ(Status(), Messages::Text(5532));
 
+  // The menu commands open the planner's own windows.
   Planner::RegisterCommands();
   calls.calls.clear();
   EXPECT_TRUE(Commands::Dispatch({QStringLiteral("ObservationPlannerMenuItem")}));
-  EXPECT_TRUE(Commands::Dispatch({QStringLiteral("UserCatalogueListMenuItem")}));
-  EXPECT_EQ(calls.calls, (QStringList{"ShowPlanner", "ShowUserCatalogues"}));
+  QWidget* planner = Global::LoadedToolWindow(Global::ToolWindow::Planner);
+  ASSERT_NE(planner, nullptr);
+  EXPECT_NE(planner, &w);
+  EXPECT_TRUE(planner->isVisible());
+  planner->close();
+  EXPECT_EQ(testsupport::ModalDialogsOf([] { Commands::Dispatch({QStringLiteral("UserCatalogueListMenuItem")}); }),
+            QStringList{QStringLiteral("UserCatalogue::fmUserCatalogue")});
+  EXPECT_TRUE(calls.calls.isEmpty());
 }
 
 TEST_F(PlannerWindowTest, ClearEmptiesLimitsOptionsAndList) {
