@@ -1,11 +1,14 @@
 #include "telescope/Ascom.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "helvo/helvo_angles.h"
 #include "settings/HostSlot.h"
@@ -56,6 +59,26 @@ constexpr int kLetGoMs = 1000;
 std::array<uint32_t, 2> g_stopsAsked{0, 0};
 bool g_focusStopEnabled = false;
 Chooser g_chooser;
+
+// A start the program gave up on at its time-out may still be carried out by
+// the mount, after the stops sent meanwhile: it stays the program's until
+// its late reply comes, or, when none can come, while the mount can be asked
+// whether it moves, for kLateReplyWatchMs after the time-out.
+constexpr int16_t kLateStartStoppedMessage = 5948;
+constexpr int kGotoMotion = -1;  // the axis of a goto, beside 0 (alpha) and 1 (delta)
+constexpr int kLateWatchTickMs = 200;
+constexpr int kSlewingReadEveryMs = 1000;
+struct LateMotion {
+  std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
+  Device device;                                    // the mount it went to, even after a disconnect
+  int axis = 0;
+  QDeadlineTimer until;
+};
+std::vector<LateMotion> g_lateMotions;
+bool g_lateWatchRunning = false;
+// The driver does not answer Slewing: only the late replies tell.
+bool g_slewingUnknown = false;
+QDeadlineTimer g_nextSlewingRead;
 
 void ParkColour(const QColor& c) {
   g_parkColour = c;
@@ -162,6 +185,100 @@ void MoveAxis(int axis, double rate) {
 int16_t StopAxis(int axis) {
   ++g_stopsAsked[static_cast<size_t>(axis)];
   return SendStop([axis] { MoveAxis(axis, 0); });
+}
+
+void WatchLateMotions();
+
+QTimer* g_lateWatchTimer = nullptr;
+QTimer& LateWatchTimer() {
+  if (!g_lateWatchTimer) {
+    g_lateWatchTimer = new QTimer;
+    g_lateWatchTimer->setInterval(kLateWatchTickMs);
+    QObject::connect(g_lateWatchTimer, &QTimer::timeout, [] { WatchLateMotions(); });
+  }
+  return *g_lateWatchTimer;
+}
+
+// A start given up on at its time-out (`e`) is watched on `device`.
+void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
+  if (!e.Late()) return;
+  if (g_lateMotions.empty()) g_slewingUnknown = false;
+  g_lateMotions.push_back({e.Late(), device, axis, QDeadlineTimer(platform::ascom::kLateReplyWatchMs)});
+  if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+}
+
+// The motion a late start began is stopped again, the pad shows that axis
+// at rest, and the user hears why.
+void StopLateMotion(LateMotion& m) {
+  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
+  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
+  int16_t stopped = 0;
+  if (m.axis == kGotoMotion) {
+    stopped = SendStop([&m] { m.device.Put(QStringLiteral("abortslew")); });
+  } else {
+    ++g_stopsAsked[static_cast<size_t>(m.axis)];
+    stopped = SendStop([&m] {
+      m.device.Put(QStringLiteral("moveaxis"),
+                   {{QStringLiteral("Axis"), QString::number(m.axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
+    });
+  }
+  // A stop that failed has told the user already that the mount may move.
+  if (stopped == 1) Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+}
+
+// The tick of the watch: late replies read without waiting, and, for the
+// starts that can no longer answer, the mount asked whether it slews while
+// the program moves nothing.
+void WatchLateMotions() {
+  using Outcome = platform::ascom::LateCall::Outcome;
+  // A call waiting, or this watch inside one of its own stops: next tick.
+  if (g_lateWatchRunning || g_waiting > 0) return;
+  g_lateWatchRunning = true;
+  std::vector<LateMotion> toStop;
+  bool unanswered = false;
+  for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
+    const Outcome outcome = it->call ? it->call->Poll() : Outcome::Lost;
+    if (outcome == Outcome::Answered) {
+      toStop.push_back(std::move(*it));
+      it = g_lateMotions.erase(it);
+      continue;
+    }
+    if (outcome == Outcome::Refused || it->until.hasExpired()) {
+      it = g_lateMotions.erase(it);
+      continue;
+    }
+    if (outcome == Outcome::Lost) {
+      it->call.reset();
+      unanswered = true;
+    }
+    ++it;
+  }
+  if (unanswered && !g_slewingUnknown && g_nextSlewingRead.hasExpired()) {
+    g_nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
+    Device device = g_lateMotions.front().device;
+    for (const LateMotion& m : g_lateMotions) {
+      if (!m.call) device = m.device;
+    }
+    bool slewing = false;
+    try {
+      slewing = device.GetBool(QStringLiteral("slewing"));
+    } catch (const AlpacaError& e) {
+      if (e.ErrorNumber() == platform::ascom::kNotImplemented) g_slewingUnknown = true;
+    }
+    if (slewing && !Telescope::MountMoving()) {
+      for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
+        if (it->call) {
+          ++it;
+          continue;
+        }
+        toStop.push_back(std::move(*it));
+        it = g_lateMotions.erase(it);
+      }
+    }
+  }
+  for (LateMotion& m : toStop) StopLateMotion(m);
+  if (g_lateMotions.empty()) LateWatchTimer().stop();
+  g_lateWatchRunning = false;
 }
 
 double RateOf(bool delta, int32_t speed, bool& known) {
@@ -386,10 +503,13 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     return 1;
   }
   const uint32_t stopsBefore = g_stopsAsked[static_cast<size_t>(axis)];
+  const Device device = Scope();
   try {
     MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
   } catch (const AlpacaError& e) {
-    // A start without an answer may still reach the mount: it is stopped.
+    // A start without an answer may still reach the mount: it is stopped,
+    // and stopped again if the mount carries it out later still.
+    WatchLateMotion(e, device, axis);
     if (e.ErrorNumber() == 0) StopAxis(axis);
     throw;
   }
@@ -538,7 +658,14 @@ int16_t Slew(int16_t onOff) {
   const platform::ascom::FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
                                            {QStringLiteral("Declination"), FormNumber(dec)}};
   if (canSlewAsync) {
-    Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    const Device device = Scope();
+    try {
+      Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    } catch (const AlpacaError& e) {
+      // Told as failed: a goto the mount starts later is aborted.
+      WatchLateMotion(e, device, kGotoMotion);
+      throw;
+    }
     // The mount slews on its own from now on: watched as a motion.
     Telescope::SlewStarted();
   } else {
@@ -819,6 +946,11 @@ void Reset() {
   g_connecting = false;
   g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
+  g_lateMotions.clear();
+  if (g_lateWatchTimer) g_lateWatchTimer->stop();
+  g_lateWatchRunning = false;
+  g_slewingUnknown = false;
+  g_nextSlewingRead = QDeadlineTimer();
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }

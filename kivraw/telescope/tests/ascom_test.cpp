@@ -828,6 +828,57 @@ TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
   EXPECT_TRUE(sink.boxes.empty());
 }
 
+// A start the driver carries out only after the program gave up on it (its
+// time-out), and after both stops (the release's and the time-out's): the
+// mount must not be left moving, and the user is told.
+TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
+  struct Case {
+    const char* name;
+    bool unanswered;  // carried out, then the connection closed without a reply
+  } cases[] = {
+      {"answered late", false},
+      {"carried out without a reply: seen by Slewing", true},
+  };
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearRequests();
+    sink.boxes.clear();
+    // The call gives up after 400 ms; the mount carries the start out after 1.5 s.
+    sim.With([&](AlpacaState& s) {
+      s.moveStartDelayMs = 1500;
+      s.moveStartUnanswered = c.unanswered;
+    });
+    bool released = false;
+    clock.onEvents = [&] {
+      if (released) return;
+      released = true;
+      Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    };
+    Telescope::PressDirection(Telescope::kAlphaPlus);
+    clock.onEvents = {};
+    ASSERT_TRUE(released);
+    EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+    // The late start reaches the mount, and the program takes it back.
+    QElapsedTimer waited;
+    waited.start();
+    auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+    while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }))) {
+      QTest::qWait(50);
+    }
+    ASSERT_TRUE(carriedOut());
+    const QStringList moves = MoveAxisRequests();
+    EXPECT_EQ(moves.last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) << moves.join(QLatin1Char('|')).toStdString();
+    sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+    EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+    EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0);
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
+  }
+  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
+}
+
 TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
