@@ -79,6 +79,8 @@ bool g_lateWatchRunning = false;
 // The driver does not answer Slewing: only the late replies tell.
 bool g_slewingUnknown = false;
 QDeadlineTimer g_nextSlewingRead;
+// A tracking-on that came while a call waited, sent when the wait is over.
+bool g_trackingAfterWait = false;
 
 void ParkColour(const QColor& c) {
   g_parkColour = c;
@@ -886,9 +888,9 @@ void ChooseFocuserDriver() {
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
 }
 
-int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
-  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) return 0;
+namespace {
+
+int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   try {
     switch (code) {
       case 1: return Tracking(args.OnOff);
@@ -933,6 +935,37 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
   }
 }
 
+// The tracking-on held back by a wait goes out now; the pad shows tracking
+// only when the mount took it.
+void SendTrackingAfterWait() {
+  g_trackingAfterWait = false;
+  auto& t = Telescope::TelescopeState();
+  if (t.ButtonApplied[kTrackingButton] != 1) return;
+  if (Dispatch(1, {1, -1}) == 1) return;
+  t.ButtonRequested[kTrackingButton] = 0;
+  t.ButtonApplied[kTrackingButton] = 0;
+  Telescope::SetButtonPicture(Telescope::kTracking, 0);
+}
+
+}  // namespace
+
+int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
+  if (code == 1 && args.OnOff != 1) g_trackingAfterWait = false;
+  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) {
+    // The release of a move asks for tracking again while the start still
+    // waits: it goes out once the wait is over (the pad shows it on).
+    if (code == 1 && args.OnOff == 1) {
+      g_trackingAfterWait = true;
+      return 1;
+    }
+    return 0;
+  }
+  const int16_t result = Dispatch(code, args);
+  if (g_trackingAfterWait && g_waiting == 0) SendTrackingAfterWait();
+  return result;
+}
+
 void Reset() {
   auto& s = State();
   s.AscomTelescope.reset();
@@ -951,6 +984,7 @@ void Reset() {
   g_lateWatchRunning = false;
   g_slewingUnknown = false;
   g_nextSlewingRead = QDeadlineTimer();
+  g_trackingAfterWait = false;
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }

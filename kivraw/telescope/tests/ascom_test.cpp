@@ -879,6 +879,76 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
   sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
 }
 
+// The tracking button shows what the mount does: a tracking-on held back
+// while a slow start waits goes out after the wait, and one the mount did
+// not take leaves the button up.
+TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaSimulator&)> before;
+    std::function<void(FakeClock&, AlpacaSimulator&)> act;
+    bool tracking;  // the mount's and the pad's at the end
+    QStringList shown;
+  } cases[] = {
+      {"a move released while its start waits: tracking again after the wait",
+       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; }); },
+       [](FakeClock& clock, AlpacaSimulator& sim) {
+         bool released = false;
+         // Let go of once the mount has the start.
+         clock.onEvents = [&] {
+           if (released || !sim.With([](AlpacaState& s) {
+                 return s.received.contains(QStringLiteral("PUT telescope/moveaxis"));
+               })) {
+             return;
+           }
+           released = true;
+           Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+         };
+         Telescope::PressDirection(Telescope::kAlphaPlus);
+         clock.onEvents = {};
+         EXPECT_TRUE(released);
+       },
+       true, {}},
+      {"the park state unreadable: tracking not shown on",
+       [](AlpacaSimulator& sim) {
+         sim.With([](AlpacaState& s) { s.scope.tracking = false; });
+         Telescope::Requested(Telescope::kTracking) = 0;
+         Telescope::ApplyButtonStates();
+         sim.Fail(QStringLiteral("telescope/atpark"), {0, true});
+       },
+       [](FakeClock&, AlpacaSimulator&) { Telescope::PressTracking(); }, false, {Msg(5179)}},
+  };
+  platform::ascom::CallTimeouts() = {3000, 6000};
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) {
+      s.faults.clear();
+      s.moveStartDelayMs = 0;
+      s.scope.tracking = true;
+    });
+    Connect();
+    Telescope::Requested(Telescope::kTracking) = 1;
+    Telescope::ApplyButtonStates();
+    ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+    sim.ClearRequests();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    c.before(sim);
+    sink.boxes.clear();
+    c.act(clock, sim);
+    sim.With([&](AlpacaState& s) {
+      EXPECT_EQ(s.scope.tracking, c.tracking);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+    });
+    EXPECT_EQ(Telescope::Requested(Telescope::kTracking), c.tracking ? 1 : 0);
+    EXPECT_EQ(Telescope::Applied(Telescope::kTracking), c.tracking ? 1 : 0);
+    EXPECT_EQ(sink.Texts(), c.shown);
+    Run(1102);
+  }
+}
+
 TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;

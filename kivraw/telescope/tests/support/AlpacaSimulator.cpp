@@ -88,6 +88,8 @@ class AlpacaSimulator::Thread : public QThread {
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             delay = owner_->DelayOf(path, fields);
+            owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
+                                           QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
           }
           if (delay > 0) {
             QTimer::singleShot(delay, &server, answer);

@@ -64,6 +64,9 @@ struct AlpacaState {
   // "PUT telescope/moveaxis Axis=1 Rate=-0.5": every request, without the
   // client fields, in the order carried out.
   QStringList requests;
+  // "PUT telescope/moveaxis": every request as it came in, before a slow
+  // driver carries it out.
+  QStringList received;
   bool chunked = false;  // replies with Transfer-Encoding: chunked
   // A MoveAxis with a rate other than 0 carried out and answered this late,
   // whether the client still waits or not (a driver that got the request
