@@ -151,6 +151,55 @@ TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
   EXPECT_FALSE(Thc().Port().IsOpen());
 }
 
+// A latched move when the contact is lost: the stops go out all the same and
+// the pad lets go, so nothing runs on unseen.
+TEST_F(ThcAgainstMount, ALatchedMoveStopsWhenContactIsLost) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+    bool mountHears;  // the mount still takes commands
+  };
+  const Case cases[] = {
+      {"silent mount", [](SimulatedMount& m) { m.silent = true; }, true},
+      {"unreadable replies", [](SimulatedMount& m) { m.garbled = true; }, true},
+      {"the device disappears", [](SimulatedMount& m) { m.Disappear(); }, false},
+  };
+  Param::Int(Param::Thc_allow_moves) = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TelescopeState().Connected == 0) {
+      UseMount(MountKind::Lx200);
+      w->cmdConnectClick();
+      Thc().tmrSystemGetPos.SetEnabled(false);
+    }
+    ASSERT_EQ(TelescopeState().Connected, -1);
+    Refresh();
+    ClickLock(kAlphaPlusLock);
+    ClickLock(kDeltaMinusLock);
+    Drain();
+    mount->Pump();
+    ASSERT_TRUE(mount->ra.moving);
+    ASSERT_TRUE(mount->dec.moving);
+    c.inject(*mount);
+    for (int i = 0; i < 16; ++i) {
+      Thc().PositionTick();
+      Drain();
+      clock.Pass(500);
+    }
+    ASSERT_TRUE(Thc().ContactLost());
+    if (c.mountHears) {
+      mount->Pump();
+      EXPECT_FALSE(mount->AnyMotion());
+    }
+    for (int b : {kAlphaPlus, kAlphaPlusLock, kDeltaMinus, kDeltaMinusLock}) {
+      EXPECT_EQ(Requested(b), 0) << "the pad shows nothing running: button " << b;
+    }
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0);
+    EXPECT_EQ(TelescopeState().DeltaMoveMask & 0x30, 0);
+    w->cmdDisconnectClick();
+  }
+}
+
 }  // namespace
 }  // namespace telescope_test
 
