@@ -158,6 +158,10 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void SelectSpeedOptions();
   void UpdateMessages() override;
   void SetBusyPointer(bool busy) override;
+  // Connected, and no place read from the mount yet: the display shows none
+  // (what it held was an earlier session's).
+  void ShowPositionUnread(bool unread);
+  bool positionUnread_ = false;
   int busyDepth_ = 0;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;

@@ -151,6 +151,57 @@ TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
   EXPECT_FALSE(Thc().Port().IsOpen());
 }
 
+// A new connection shows only the place it has read from the mount, and a
+// line that answers the handshake with garbage makes no connection.
+TEST_F(ThcAgainstMount, ANewConnectionShowsOnlyWhatItHasRead) {
+  struct Case {
+    const char* name;
+    std::string ack;
+    bool garbled;
+    bool connects;
+    QString alphaHours;  // the large hours after two position ticks
+  };
+  const Case cases[] = {
+      {"garbage to the handshake", "\x15\x7f?z", true, false, ""},
+      {"a controller whose places cannot be read", "P", true, true, ""},
+      {"a controller that answers", "P", false, true, "08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->garbled = false;
+    mount->ackReply = "P";
+    if (TelescopeState().Connected == 0) w->cmdConnectClick();
+    mount->raSeconds = 5 * 3600;
+    Refresh();
+    ASSERT_EQ(w->lblDisplayAlphaH->text(), "05");
+    w->cmdDisconnectClick();
+    // The mount has moved since: only its reply may show where it is.
+    mount->raSeconds = 8 * 3600;
+    mount->ackReply = c.ack;
+    mount->garbled = c.garbled;
+    sink.boxes.clear();
+    w->cmdConnectClick();
+    Thc().tmrSystemGetPos.SetEnabled(false);
+    EXPECT_EQ(TelescopeState().Connected, c.connects ? -1 : 0);
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window),
+              c.connects ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    if (c.connects) {
+      EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
+      Refresh();
+    } else {
+      const QString shown = sink.Texts().join(QLatin1Char('|'));
+      EXPECT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(shown.contains(Messages::Text(6035)));
+      EXPECT_TRUE(shown.contains(QStringLiteral("'\\x15\\x7f?z"))) << shown.toStdString();
+      w->cmdDisconnectClick();
+    }
+    EXPECT_EQ(w->lblDisplayAlphaH->text(), c.alphaHours);
+    EXPECT_EQ(w->fraDisplayAlpha->isEnabled(), !c.alphaHours.isEmpty());
+    EXPECT_EQ(w->lblTrkRa->text().isEmpty(), c.alphaHours.isEmpty());
+    EXPECT_EQ(w->lblTrkAz->text().isEmpty(), c.alphaHours.isEmpty());
+  }
+}
+
 // A latched move when the contact is lost: the stops go out all the same and
 // the pad lets go, so nothing runs on unseen.
 TEST_F(ThcAgainstMount, ALatchedMoveStopsWhenContactIsLost) {
