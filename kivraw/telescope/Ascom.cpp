@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
@@ -59,6 +60,8 @@ constexpr int kLetGoMs = 1000;
 std::array<uint32_t, 2> g_stopsAsked{0, 0};
 bool g_focusStopEnabled = false;
 Chooser g_chooser;
+// The stops the mount did not confirm, by what they stop.
+QSet<QString> g_unconfirmedStops;
 
 // A start the program gave up on at its time-out may still be carried out by
 // the mount, after the stops sent meanwhile: it stays the program's until
@@ -163,18 +166,29 @@ void ShowRefusal(const AlpacaError& e) {
 // driver error, an HTTP error, a time-out) never keeps a stop from going
 // out. A parked mount refusing the stop is at rest; any other failure is
 // told, since the mount may still be moving. 1 when the mount is at rest.
-int16_t SendStop(const std::function<void()>& send) {
+// `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
+// fault while any stop stands unconfirmed, until the same stop goes through.
+int16_t SendStop(const QString& what, const std::function<void()>& send) {
+  auto confirmed = [&what] {
+    if (g_unconfirmedStops.remove(what) && g_unconfirmedStops.isEmpty()) {
+      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
+    }
+    return int16_t{1};
+  };
   try {
     send();
-    return 1;
+    return confirmed();
   } catch (const AlpacaError& e) {
-    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return 1;
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return confirmed();
     try {
-      if (Parked()) return 1;
+      if (Parked()) return confirmed();
     } catch (const AlpacaError&) {
     }
   }
-  // The mount may still move: the stop button must stay within reach.
+  // The mount may still move: the stop button must stay within reach, and
+  // the fault stays in sight where the user looks, not only in the list.
+  g_unconfirmedStops.insert(what);
+  if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
   Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
   return 0;
 }
@@ -186,7 +200,7 @@ void MoveAxis(int axis, double rate) {
 
 int16_t StopAxis(int axis) {
   ++g_stopsAsked[static_cast<size_t>(axis)];
-  return SendStop([axis] { MoveAxis(axis, 0); });
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [axis] { MoveAxis(axis, 0); });
 }
 
 void WatchLateMotions();
@@ -216,10 +230,10 @@ void StopLateMotion(LateMotion& m) {
   if (m.axis == 1) Telescope::ReleaseDeltaButtons();
   int16_t stopped = 0;
   if (m.axis == kGotoMotion) {
-    stopped = SendStop([&m] { m.device.Put(QStringLiteral("abortslew")); });
+    stopped = SendStop(QStringLiteral("abortslew"), [&m] { m.device.Put(QStringLiteral("abortslew")); });
   } else {
     ++g_stopsAsked[static_cast<size_t>(m.axis)];
-    stopped = SendStop([&m] {
+    stopped = SendStop(QStringLiteral("moveaxis %1").arg(m.axis), [&m] {
       m.device.Put(QStringLiteral("moveaxis"),
                    {{QStringLiteral("Axis"), QString::number(m.axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
     });
@@ -372,6 +386,7 @@ int16_t Connect() {
   } attempt;
   // A second connection never loses hold of the first mount.
   ReleaseObjects();
+  g_unconfirmedStops.clear();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
   if (scopeId.isEmpty()) {
     WarnAscom(5732);
@@ -453,7 +468,7 @@ int16_t Disconnect() {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
   // A focuser left moving would go on once the program lets go of it.
-  if (State().AscomFocuser) SendStop([] { Focuser().Put(QStringLiteral("halt")); });
+  if (State().AscomFocuser) SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
@@ -465,7 +480,7 @@ int16_t Disconnect() {
 int16_t Tracking(int16_t onOff) {
   if (onOff != 1) {
     if (Telescope::TelescopeState().TrackingControllable != -1) return 1;
-    return SendStop([] {
+    return SendStop(QStringLiteral("tracking"), [] {
       try {
         Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
       } catch (const AlpacaError& e) {
@@ -561,7 +576,7 @@ int16_t FocusGoTo() {
 
 int16_t FocusStopCommand() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  return SendStop([] { Focuser().Put(QStringLiteral("halt")); });
+  return SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
 }
 
 int16_t ParkOrUnpark() {
@@ -638,7 +653,7 @@ int16_t Slew(int16_t onOff) {
     } catch (const AlpacaError&) {
     }
     if (!canSlewAsync) return 1;
-    return SendStop([] { Scope().Put(QStringLiteral("abortslew")); });
+    return SendStop(QStringLiteral("abortslew"), [] { Scope().Put(QStringLiteral("abortslew")); });
   }
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
   if (!canSlew) {
@@ -985,6 +1000,7 @@ void Reset() {
   g_slewingUnknown = false;
   g_nextSlewingRead = QDeadlineTimer();
   g_trackingAfterWait = false;
+  g_unconfirmedStops.clear();
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }

@@ -341,10 +341,19 @@ void fmThc::ShowPositionUnread(bool unread) {
   TelescopeState().LastShownPosition.fill(-100);
 }
 
+// A stop the mount did not confirm outweighs the contact: the mount may be
+// moving with nothing able to stop it from here.
+QColor fmThc::StatusColour(bool lost) const { return stopUnconfirmed_ ? kRed : lost ? kOrange : kGreen; }
+
+void fmThc::ShowStopUnconfirmed(bool unconfirmed) {
+  stopUnconfirmed_ = unconfirmed;
+  if (TelescopeState().Connected != 0) SetStatusColour(shpTelescopeStatus, StatusColour(Telescope::Thc().ContactLost()));
+}
+
 void fmThc::ShowContact(bool lost) {
   auto& t = TelescopeState();
   if (lost && t.Connected == 0) return;
-  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, lost ? kOrange : kGreen);
+  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, StatusColour(lost));
   for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
                      static_cast<QWidget*>(fraDisplayAzimut), static_cast<QWidget*>(lblTrkHa),
                      static_cast<QWidget*>(lblTrkRa), static_cast<QWidget*>(lblTrkDe)}) {
@@ -368,6 +377,7 @@ void fmThc::cmdConnectClick() {
   // shows that a connection is being tried, a second Connect cannot start
   // another one meanwhile, and Disconnect ends the attempt.
   setCursor(Qt::BusyCursor);
+  stopUnconfirmed_ = false;
   SetStatusColour(shpTelescopeStatus, kOrange);
   // The place on the display is an earlier session's: none is shown until
   // this connection has read the mount's.

@@ -162,6 +162,9 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   // (what it held was an earlier session's).
   void ShowPositionUnread(bool unread);
   bool positionUnread_ = false;
+  void ShowStopUnconfirmed(bool unconfirmed) override;
+  bool stopUnconfirmed_ = false;
+  QColor StatusColour(bool lost) const;
   int busyDepth_ = 0;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;
