@@ -109,6 +109,12 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   std::array<QString, 6> PreviousCalibrationTexts;
   fmThcMessage* SwingMessageWindow = nullptr;  // created at its first use
   double BottomMargin = 0;  // twips
+  // The large layout in twips: the status row takes kStatusRowTwips more than
+  // designed, so the calibration frame, the messages and the bottom buttons
+  // lie that much lower and the window is that much higher.
+  static constexpr int kStatusRowTwips = 240;
+  static constexpr int kBottomRowTwips = 8040 + kStatusRowTwips;
+  static constexpr int kHeightTwips = 8475 + kStatusRowTwips;
   bool unloading = false;
 
  protected:
