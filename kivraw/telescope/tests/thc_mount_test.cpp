@@ -52,6 +52,21 @@ class ThcAgainstMount : public TelescopeTest {
       clock.Pass(100);
     }
   }
+  // A row that lost the mount leaves it: the next one gets a fresh one.
+  void ConnectUnlessConnected() {
+    if (TelescopeState().Connected != 0) return;
+    UseMount(MountKind::Lx200);
+    w->cmdConnectClick();
+    Thc().tmrSystemGetPos.SetEnabled(false);
+  }
+  // Eight seconds of position ticks, one every 500 ms: past the contact watch.
+  void TicksPastTheContactWatch() {
+    for (int i = 0; i < 16; ++i) {
+      Thc().PositionTick();
+      Drain();
+      clock.Pass(500);
+    }
+  }
   // Two position ticks: the second shows the answers to the first.
   void Refresh() {
     for (int i = 0; i < 2; ++i) {
@@ -218,11 +233,7 @@ TEST_F(ThcAgainstMount, ALatchedMoveStopsWhenContactIsLost) {
   Param::Int(Param::Thc_allow_moves) = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (TelescopeState().Connected == 0) {
-      UseMount(MountKind::Lx200);
-      w->cmdConnectClick();
-      Thc().tmrSystemGetPos.SetEnabled(false);
-    }
+    ConnectUnlessConnected();
     ASSERT_EQ(TelescopeState().Connected, -1);
     Refresh();
     ClickLock(kAlphaPlusLock);
@@ -232,11 +243,7 @@ TEST_F(ThcAgainstMount, ALatchedMoveStopsWhenContactIsLost) {
     ASSERT_TRUE(mount->ra.moving);
     ASSERT_TRUE(mount->dec.moving);
     c.inject(*mount);
-    for (int i = 0; i < 16; ++i) {
-      Thc().PositionTick();
-      Drain();
-      clock.Pass(500);
-    }
+    TicksPastTheContactWatch();
     ASSERT_TRUE(Thc().ContactLost());
     if (c.mountHears) {
       mount->Pump();
@@ -299,11 +306,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (TelescopeState().Connected == 0) {
-      UseMount(MountKind::Lx200);
-      w->cmdConnectClick();
-      Thc().tmrSystemGetPos.SetEnabled(false);
-    }
+    ConnectUnlessConnected();
     ASSERT_EQ(TelescopeState().Connected, -1);
     w->show();  // the queue's light follows the queue only while shown
     Thc().messages.clear();
@@ -311,12 +314,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
     ASSERT_FALSE(Thc().ContactLost());
     ASSERT_FALSE(w->lblTrkAz->text().isEmpty());
     c.inject(*mount);
-    // Eight seconds of position ticks, one every 500 ms.
-    for (int i = 0; i < 16; ++i) {
-      Thc().PositionTick();
-      Drain();
-      clock.Pass(500);
-    }
+    TicksPastTheContactWatch();
     EXPECT_TRUE(Thc().ContactLost());
     EXPECT_EQ(Thc().messages.count(Messages::Text(5945)), 1) << "told once";
     EXPECT_NE(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
