@@ -835,9 +835,11 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
   struct Case {
     const char* name;
     bool unanswered;  // carried out, then the connection closed without a reply
+    bool refused;     // the late reply refuses the start: nothing to stop, nothing to tell
   } cases[] = {
-      {"answered late", false},
-      {"carried out without a reply: seen by Slewing", true},
+      {"answered late", false, false},
+      {"carried out without a reply: seen by Slewing", true, false},
+      {"refused late", false, true},
   };
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
@@ -850,6 +852,7 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     sim.With([&](AlpacaState& s) {
       s.moveStartDelayMs = 1500;
       s.moveStartUnanswered = c.unanswered;
+      s.moveStartErrorNumber = c.refused ? 0x40B : 0;
     });
     bool released = false;
     clock.onEvents = [&] {
@@ -868,6 +871,13 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }))) {
       QTest::qWait(50);
     }
+    if (c.refused) {
+      // Past the late reply: the two stops (the release's and the time-out's) and nothing more.
+      while (waited.elapsed() < 2500) QTest::qWait(50);
+      EXPECT_EQ(MoveAxisRequests().size(), 3) << MoveAxisRequests().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+      continue;
+    }
     ASSERT_TRUE(carriedOut());
     const QStringList moves = MoveAxisRequests();
     EXPECT_EQ(moves.last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) << moves.join(QLatin1Char('|')).toStdString();
@@ -876,7 +886,10 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0);
     EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
   }
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
+  sim.With([](AlpacaState& s) {
+    s.moveStartDelayMs = 0;
+    s.moveStartErrorNumber = 0;
+  });
 }
 
 // The tracking button shows what the mount does: a tracking-on held back

@@ -270,6 +270,9 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   if (member == QStringLiteral("moveaxis")) {
     const int axis = fields.value(QStringLiteral("axis")).toInt();
     if (axis < 0 || axis > 1 || !s.canMoveAxis[axis]) return notImplemented();
+    if (number(QStringLiteral("rate")) != 0 && state_.moveStartErrorNumber != 0) {
+      return {200, Body(QJsonValue(), state_.moveStartErrorNumber, QStringLiteral("start refused"))};
+    }
     s.axisRate[axis] = number(QStringLiteral("rate"));
     if (s.axisRate[axis] != 0 && state_.moveStartUnanswered) return {200, {}, false, true};
     return ok();

@@ -74,6 +74,7 @@ struct AlpacaState {
   // connection closed without a reply.
   int moveStartDelayMs = 0;
   bool moveStartUnanswered = false;
+  int moveStartErrorNumber = 0;  // a start (not a stop) refused with this ErrorNumber
 };
 
 class AlpacaSimulator {
