@@ -1,11 +1,15 @@
 #include "telescope/Ascom.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QSet>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "helvo/helvo_angles.h"
 #include "settings/HostSlot.h"
@@ -57,6 +61,30 @@ constexpr int kLetGoMs = 1000;
 std::array<uint32_t, 2> g_stopsAsked{0, 0};
 bool g_focusStopEnabled = false;
 Chooser g_chooser;
+// The stops the mount did not confirm, by what they stop.
+QSet<QString> g_unconfirmedStops;
+
+// A start the program gave up on at its time-out may still be carried out by
+// the mount, after the stops sent meanwhile: it stays the program's until
+// its late reply comes, or, when none can come, while the mount can be asked
+// whether it moves, for kLateReplyWatchMs after the time-out.
+constexpr int16_t kLateStartStoppedMessage = 5948;
+constexpr int kGotoMotion = -1;  // the axis of a goto, beside 0 (alpha) and 1 (delta)
+constexpr int kLateWatchTickMs = 200;
+constexpr int kSlewingReadEveryMs = 1000;
+struct LateMotion {
+  std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
+  Device device;                                    // the mount it went to, even after a disconnect
+  int axis = 0;
+  QDeadlineTimer until;
+};
+std::vector<LateMotion> g_lateMotions;
+bool g_lateWatchRunning = false;
+// The driver does not answer Slewing: only the late replies tell.
+bool g_slewingUnknown = false;
+QDeadlineTimer g_nextSlewingRead;
+// A tracking-on that came while a call waited, sent when the wait is over.
+bool g_trackingAfterWait = false;
 
 void ParkColour(const QColor& c) {
   g_parkColour = c;
@@ -139,18 +167,29 @@ void ShowRefusal(const AlpacaError& e) {
 // driver error, an HTTP error, a time-out) never keeps a stop from going
 // out. A parked mount refusing the stop is at rest; any other failure is
 // told, since the mount may still be moving. 1 when the mount is at rest.
-int16_t SendStop(const std::function<void()>& send) {
+// `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
+// fault while any stop stands unconfirmed, until the same stop goes through.
+int16_t SendStop(const QString& what, const std::function<void()>& send) {
+  auto confirmed = [&what] {
+    if (g_unconfirmedStops.remove(what) && g_unconfirmedStops.isEmpty()) {
+      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
+    }
+    return int16_t{1};
+  };
   try {
     send();
-    return 1;
+    return confirmed();
   } catch (const AlpacaError& e) {
-    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return 1;
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return confirmed();
     try {
-      if (Parked()) return 1;
+      if (Parked()) return confirmed();
     } catch (const AlpacaError&) {
     }
   }
-  // The mount may still move: the stop button must stay within reach.
+  // The mount may still move: the stop button must stay within reach, and
+  // the fault stays in sight where the user looks, not only in the list.
+  g_unconfirmedStops.insert(what);
+  if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
   Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
   return 0;
 }
@@ -162,7 +201,101 @@ void MoveAxis(int axis, double rate) {
 
 int16_t StopAxis(int axis) {
   ++g_stopsAsked[static_cast<size_t>(axis)];
-  return SendStop([axis] { MoveAxis(axis, 0); });
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [axis] { MoveAxis(axis, 0); });
+}
+
+void WatchLateMotions();
+
+QTimer* g_lateWatchTimer = nullptr;
+QTimer& LateWatchTimer() {
+  if (!g_lateWatchTimer) {
+    g_lateWatchTimer = new QTimer;
+    g_lateWatchTimer->setInterval(kLateWatchTickMs);
+    QObject::connect(g_lateWatchTimer, &QTimer::timeout, [] { WatchLateMotions(); });
+  }
+  return *g_lateWatchTimer;
+}
+
+// A start given up on at its time-out (`e`) is watched on `device`.
+void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
+  if (!e.Late()) return;
+  if (g_lateMotions.empty()) g_slewingUnknown = false;
+  g_lateMotions.push_back({e.Late(), device, axis, QDeadlineTimer(platform::ascom::kLateReplyWatchMs)});
+  if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+}
+
+// The motion a late start began is stopped again, the pad shows that axis
+// at rest, and the user hears why.
+void StopLateMotion(LateMotion& m) {
+  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
+  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
+  int16_t stopped = 0;
+  if (m.axis == kGotoMotion) {
+    stopped = SendStop(QStringLiteral("abortslew"), [&m] { m.device.Put(QStringLiteral("abortslew")); });
+  } else {
+    ++g_stopsAsked[static_cast<size_t>(m.axis)];
+    stopped = SendStop(QStringLiteral("moveaxis %1").arg(m.axis), [&m] {
+      m.device.Put(QStringLiteral("moveaxis"),
+                   {{QStringLiteral("Axis"), QString::number(m.axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
+    });
+  }
+  // A stop that failed has told the user already that the mount may move.
+  if (stopped == 1) Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+}
+
+// The tick of the watch: late replies read without waiting, and, for the
+// starts that can no longer answer, the mount asked whether it slews while
+// the program moves nothing.
+void WatchLateMotions() {
+  using Outcome = platform::ascom::LateCall::Outcome;
+  // A call waiting, or this watch inside one of its own stops: next tick.
+  if (g_lateWatchRunning || g_waiting > 0) return;
+  g_lateWatchRunning = true;
+  std::vector<LateMotion> toStop;
+  bool unanswered = false;
+  for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
+    const Outcome outcome = it->call ? it->call->Poll() : Outcome::Lost;
+    if (outcome == Outcome::Answered) {
+      toStop.push_back(std::move(*it));
+      it = g_lateMotions.erase(it);
+      continue;
+    }
+    if (outcome == Outcome::Refused || it->until.hasExpired()) {
+      it = g_lateMotions.erase(it);
+      continue;
+    }
+    if (outcome == Outcome::Lost) {
+      it->call.reset();
+      unanswered = true;
+    }
+    ++it;
+  }
+  if (unanswered && !g_slewingUnknown && g_nextSlewingRead.hasExpired()) {
+    g_nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
+    Device device = g_lateMotions.front().device;
+    for (const LateMotion& m : g_lateMotions) {
+      if (!m.call) device = m.device;
+    }
+    bool slewing = false;
+    try {
+      slewing = device.GetBool(QStringLiteral("slewing"));
+    } catch (const AlpacaError& e) {
+      if (e.ErrorNumber() == platform::ascom::kNotImplemented) g_slewingUnknown = true;
+    }
+    if (slewing && !Telescope::MountMoving()) {
+      for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
+        if (it->call) {
+          ++it;
+          continue;
+        }
+        toStop.push_back(std::move(*it));
+        it = g_lateMotions.erase(it);
+      }
+    }
+  }
+  for (LateMotion& m : toStop) StopLateMotion(m);
+  if (g_lateMotions.empty()) LateWatchTimer().stop();
+  g_lateWatchRunning = false;
 }
 
 double RateOf(bool delta, int32_t speed, bool& known) {
@@ -249,6 +382,7 @@ int16_t Connect() {
   } attempt;
   // A second connection never loses hold of the first mount.
   ReleaseObjects();
+  g_unconfirmedStops.clear();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
   if (scopeId.isEmpty()) {
     WarnAscom(5732);
@@ -330,7 +464,7 @@ int16_t Disconnect() {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
   // A focuser left moving would go on once the program lets go of it.
-  if (State().AscomFocuser) SendStop([] { Focuser().Put(QStringLiteral("halt")); });
+  if (State().AscomFocuser) SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
@@ -342,7 +476,7 @@ int16_t Disconnect() {
 int16_t Tracking(int16_t onOff) {
   if (onOff != 1) {
     if (Telescope::TelescopeState().TrackingControllable != -1) return 1;
-    return SendStop([] {
+    return SendStop(QStringLiteral("tracking"), [] {
       try {
         Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
       } catch (const AlpacaError& e) {
@@ -382,10 +516,13 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     return 1;
   }
   const uint32_t stopsBefore = g_stopsAsked[static_cast<size_t>(axis)];
+  const Device device = Scope();
   try {
     MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
   } catch (const AlpacaError& e) {
-    // A start without an answer may still reach the mount: it is stopped.
+    // A start without an answer may still reach the mount: it is stopped,
+    // and stopped again if the mount carries it out later still.
+    WatchLateMotion(e, device, axis);
     if (e.ErrorNumber() == 0) StopAxis(axis);
     throw;
   }
@@ -435,7 +572,7 @@ int16_t FocusGoTo() {
 
 int16_t FocusStopCommand() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  return SendStop([] { Focuser().Put(QStringLiteral("halt")); });
+  return SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
 }
 
 int16_t ParkOrUnpark() {
@@ -512,7 +649,7 @@ int16_t Slew(int16_t onOff) {
     } catch (const AlpacaError&) {
     }
     if (!canSlewAsync) return 1;
-    return SendStop([] { Scope().Put(QStringLiteral("abortslew")); });
+    return SendStop(QStringLiteral("abortslew"), [] { Scope().Put(QStringLiteral("abortslew")); });
   }
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
   if (!canSlew) {
@@ -534,7 +671,14 @@ int16_t Slew(int16_t onOff) {
   const platform::ascom::FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
                                            {QStringLiteral("Declination"), FormNumber(dec)}};
   if (canSlewAsync) {
-    Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    const Device device = Scope();
+    try {
+      Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+    } catch (const AlpacaError& e) {
+      // Told as failed: a goto the mount starts later is aborted.
+      WatchLateMotion(e, device, kGotoMotion);
+      throw;
+    }
     // The mount slews on its own from now on: watched as a motion.
     Telescope::SlewStarted();
   } else {
@@ -756,9 +900,9 @@ void ChooseFocuserDriver() {
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
 }
 
-int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
-  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) return 0;
+namespace {
+
+int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   try {
     switch (code) {
       case 1: return Tracking(args.OnOff);
@@ -803,6 +947,37 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
   }
 }
 
+// The tracking-on held back by a wait goes out now; the pad shows tracking
+// only when the mount took it.
+void SendTrackingAfterWait() {
+  g_trackingAfterWait = false;
+  auto& t = Telescope::TelescopeState();
+  if (t.ButtonApplied[kTrackingButton] != 1) return;
+  if (Dispatch(1, {1, -1}) == 1) return;
+  t.ButtonRequested[kTrackingButton] = 0;
+  t.ButtonApplied[kTrackingButton] = 0;
+  Telescope::SetButtonPicture(Telescope::kTracking, 0);
+}
+
+}  // namespace
+
+int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
+  if (code == 1 && args.OnOff != 1) g_trackingAfterWait = false;
+  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) {
+    // The release of a move asks for tracking again while the start still
+    // waits: it goes out once the wait is over (the pad shows it on).
+    if (code == 1 && args.OnOff == 1) {
+      g_trackingAfterWait = true;
+      return 1;
+    }
+    return 0;
+  }
+  const int16_t result = Dispatch(code, args);
+  if (g_trackingAfterWait && g_waiting == 0) SendTrackingAfterWait();
+  return result;
+}
+
 void Reset() {
   auto& s = State();
   s.AscomTelescope.reset();
@@ -816,6 +991,13 @@ void Reset() {
   g_connecting = false;
   g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
+  g_lateMotions.clear();
+  if (g_lateWatchTimer) g_lateWatchTimer->stop();
+  g_lateWatchRunning = false;
+  g_slewingUnknown = false;
+  g_nextSlewingRead = QDeadlineTimer();
+  g_trackingAfterWait = false;
+  g_unconfirmedStops.clear();
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }

@@ -34,6 +34,8 @@ bool connectionCancelled = false;
 
 constexpr int16_t kOn = -1;
 constexpr int16_t kOff = 0;
+// A handshake answered, but not as a telescope controller answers.
+constexpr int16_t kNotAControllerMessage = 6035;
 
 bool DebugOn() { return Param::Int(Param::Thc_debug_mode) == 1; }
 // A debug line; traced lines are written only when the caller asked for it.
@@ -470,6 +472,39 @@ void EndAttemptByUser() {
   serialConnecting = 0;
 }
 
+// A controller answers the ACK with its alignment mode (one letter) and the
+// declination request in its short or long form (sDD*MM# or sDD*MM:SS#).
+// A line answering neither way holds no telescope controller: its bytes do
+// not make a connection.
+bool ControllerAnswered(QString alignment, const QString& declination) {
+  static const QRegularExpression kAlignment(QStringLiteral("^[ALPGD]$"));
+  static const QRegularExpression kDeclination(QStringLiteral("^[+-]\\d{2}[*\\x{DF}]\\d{2}([:']\\d{2})?#$"));
+  alignment.remove(QStringLiteral("<ok>"));
+  return kAlignment.match(alignment.trimmed()).hasMatch() || kDeclination.match(declination.trimmed()).hasMatch();
+}
+
+// The bytes a refused handshake got, shown so that the user can tell what
+// answers on the line: printable ones as they are, the others as \xNN.
+QString ShownBytes(const QString& text) {
+  constexpr int kShown = 40;
+  QString out;
+  for (const QChar c : text.left(kShown)) {
+    const ushort u = c.unicode();
+    out += u >= 0x20 && u < 0x7F ? QString(c) : QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+  }
+  return text.size() > kShown ? out + QStringLiteral("...") : out;
+}
+
+// The handshake was answered with something that is not a controller's.
+void RefuseHandshake(const QString& answered) {
+  System::ShowTwoMessagesWithText(5178, kNotAControllerMessage, QLatin1Char('\'') + ShownBytes(answered) + QLatin1Char('\''),
+                                  0);
+  Telescope::LogActionMessage(Messages::Text(kNotAControllerMessage));
+  GiveBackPriority();
+  serialConnected = 0;
+  serialConnecting = 0;
+}
+
 QString OpenFailureText(Telescope::SerialOpenResult r) {
   switch (r) {
     case Telescope::SerialOpenResult::Missing: return Messages::Text(5932);
@@ -574,6 +609,7 @@ void OpenConnection() {
     const QString first = ReadReply(kOn);
     Debug(Messages::Text(5563) + QStringLiteral(": '") + first + QLatin1Char('\''));
     if (connectionCancelled) return EndAttemptByUser();
+    if (!ControllerAnswered(alignment, first)) return RefuseHandshake(alignment + first);
     if (first.size() < 10 || first.at(9) != QLatin1Char('#')) {
       // The short form: toggle the controller to the long one.
       SendCommand(QStringLiteral("#:U#"), kOn, kOn);

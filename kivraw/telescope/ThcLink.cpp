@@ -6,6 +6,7 @@
 #include "settings/StringTable.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcPad.h"
 #include "telescope/ThcView.h"
 #include "telescope/Timing.h"
 
@@ -107,6 +108,15 @@ void ThcLink::StartContactWatch() {
 
 void ThcLink::ResumeContactWatch() { contactWatchFromMs_ = Timing::NowMs(); }
 
+void ThcLink::StopMovesOnLoss() {
+  // A move left running on a mount that no longer answers would run on
+  // unseen: its stops go out all the same (the mount may still hear them)
+  // and the pad shows nothing running.
+  ReleaseMoveButtons(0);
+  ReleaseFocusButtons();
+  if (SlewRunning()) StopSlew();
+}
+
 void ThcLink::WatchContact() {
   const int64_t now = Timing::NowMs();
   const int64_t reply = TelescopeState().PositionReplyMs;
@@ -119,6 +129,9 @@ void ThcLink::WatchContact() {
     contactLost_ = true;
     contactLostAtMs_ = now;
     AddMessage(Messages::Text(5945));
+    if (auto* view = WindowView()) view->ShowContact(true);
+    StopMovesOnLoss();
+    return;
   }
   if (auto* view = WindowView()) view->ShowContact(contactLost_);
 }

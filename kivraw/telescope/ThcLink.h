@@ -85,8 +85,9 @@ class ThcLink {
   // Contact with the telescope: lost when no position reply has been taken
   // for kContactLostMs while the position is asked for (the mount silent,
   // its replies unreadable, the device gone, the driver failing). Told once
-  // per loss in the message list and to the window (ShowContact); found again with
-  // the next reply taken.
+  // per loss in the message list and to the window (ShowContact); the moves
+  // are stopped and the pad released at the loss. Found again with the next
+  // reply taken.
   static constexpr int64_t kContactLostMs = 5000;
   // A connection made: the watch starts from now, contact not lost.
   void StartContactWatch();
@@ -100,6 +101,7 @@ class ThcLink {
 
  private:
   void WatchContact();
+  void StopMovesOnLoss();
   std::unique_ptr<SerialLink> port_;
   bool positionTickRunning_ = false;
   int64_t contactWatchFromMs_ = 0;

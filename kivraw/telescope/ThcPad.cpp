@@ -134,6 +134,14 @@ void ApplyButtonStates() {
         if (Param::Int(Param::Thc_stop_moves) == 1 || t.TrackingSuspended == -1) ReleaseAxes();
         t.TrackingSuspended = 0;
         ExecuteCommand(1, 1, 0);
+        // Tracking the mount did not take (refused, or its park state
+        // unreadable) is not shown as on.
+        if (!LastCommandTaken()) {
+          Requested(kTracking) = 0;
+          Applied(kTracking) = 0;
+          Picture(kTracking, false);
+          if (auto* view = WindowView()) view->Beep();
+        }
       } else {
         Picture(n, false);
         ExecuteCommand(1, 0, 0);

@@ -43,6 +43,9 @@ class HandControllerView {
   virtual void ClockTick() = 0;
   virtual void UpdateMessages() = 0;
   virtual void ShowContact(bool lost) = 0;
+  // A stop the mount did not confirm stands (the status light in the fault
+  // colour), or every such stop has gone through since.
+  virtual void ShowStopUnconfirmed(bool unconfirmed) = 0;
 
   // What the ASCOM driver and the options dialog change.
   virtual void SetParkStatusColour(const QColor& colour) = 0;

@@ -324,14 +324,40 @@ void fmThc::UpdateMessages() {
 
 // ---------------------------------------------------------------- connection
 
-void fmThc::ShowContact(bool lost) {
-  auto& t = TelescopeState();
-  if (lost && t.Connected == 0) return;
-  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, lost ? kOrange : kGreen);
+void fmThc::ShowPositionUnread(bool unread) {
+  positionUnread_ = unread;
   for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
                      static_cast<QWidget*>(fraDisplayAzimut), static_cast<QWidget*>(lblTrkHa),
                      static_cast<QWidget*>(lblTrkRa), static_cast<QWidget*>(lblTrkDe)}) {
-    w->setEnabled(!lost);
+    w->setEnabled(!unread && !Telescope::Thc().ContactLost());
+  }
+  if (!unread) return;
+  for (QLabel* l : {lblDisplayAlphaH, lblDisplayAlphaM, lblDisplayAlphaS, lblDisplayDeltaD, lblDisplayDeltaM,
+                    lblDisplayDeltaS, lblTrkHa, lblTrkRa, lblTrkDe, lblTrkAz, lblTrkHe, lblTrkAm, lblAzimutTelescope}) {
+    l->clear();
+  }
+  shpAlphaMinus->hide();
+  shpDeltaMinus->hide();
+  TelescopeState().LastShownPosition.fill(-100);
+}
+
+// A stop the mount did not confirm outweighs the contact: the mount may be
+// moving with nothing able to stop it from here.
+QColor fmThc::StatusColour(bool lost) const { return stopUnconfirmed_ ? kRed : lost ? kOrange : kGreen; }
+
+void fmThc::ShowStopUnconfirmed(bool unconfirmed) {
+  stopUnconfirmed_ = unconfirmed;
+  if (TelescopeState().Connected != 0) SetStatusColour(shpTelescopeStatus, StatusColour(Telescope::Thc().ContactLost()));
+}
+
+void fmThc::ShowContact(bool lost) {
+  auto& t = TelescopeState();
+  if (lost && t.Connected == 0) return;
+  if (t.Connected != 0) SetStatusColour(shpTelescopeStatus, StatusColour(lost));
+  for (QWidget* w : {static_cast<QWidget*>(fraDisplayAlpha), static_cast<QWidget*>(fraDisplayDelta),
+                     static_cast<QWidget*>(fraDisplayAzimut), static_cast<QWidget*>(lblTrkHa),
+                     static_cast<QWidget*>(lblTrkRa), static_cast<QWidget*>(lblTrkDe)}) {
+    w->setEnabled(!lost && !positionUnread_);
   }
   if (lost) {
     for (QLabel* l : {lblTrkAz, lblTrkHe, lblTrkAm, lblAzimutTelescope}) l->clear();
@@ -351,7 +377,13 @@ void fmThc::cmdConnectClick() {
   // shows that a connection is being tried, a second Connect cannot start
   // another one meanwhile, and Disconnect ends the attempt.
   setCursor(Qt::BusyCursor);
+  stopUnconfirmed_ = false;
   SetStatusColour(shpTelescopeStatus, kOrange);
+  // The place on the display is an earlier session's: none is shown until
+  // this connection has read the mount's.
+  t.RightAscensionRad = -1000;
+  t.DeclinationRad = -1000;
+  ShowPositionUnread(true);
   cmdConnect->setEnabled(false);
   cmdDisconnect->setEnabled(type == 1 || type == 2);
   int16_t result = 0;
@@ -379,6 +411,7 @@ void fmThc::cmdConnectClick() {
   }
   SetStatusColour(shpTelescopeStatus, kGreen);
   Telescope::EnableHandController(0, -1);
+  ShowPositionUnread(true);
   auto& thc = Telescope::Thc();
   thc.tmrClock.SetEnabled(true);
   ClockTick();
@@ -471,6 +504,7 @@ void fmThc::ClockTick() {
 // ---------------------------------------------------------------- position
 
 void fmThc::ShowAlpha() {
+  if (positionUnread_) return;
   const ThcDisplay::AlphaTexts a = ThcDisplay::Alpha();
   lblTrkHa->setText(a.hourAngle);
   lblTrkRa->setText(a.rightAscension);
@@ -481,6 +515,7 @@ void fmThc::ShowAlpha() {
 }
 
 void fmThc::ShowDelta() {
+  if (positionUnread_) return;
   const ThcDisplay::DeltaTexts d = ThcDisplay::Delta();
   SetTextIfChanged(lblDisplayDeltaD, d.big[0]);
   SetTextIfChanged(lblDisplayDeltaM, d.big[1]);
@@ -499,6 +534,12 @@ void fmThc::RefreshPosition() {
   const double hourAngle = Util::HoursToRadians(Util::DmsToDecimal(t.HourAngleH, t.HourAngleM, t.HourAngleS));
   const bool swing = Param::Int(Param::Thc_swing_on) == 1;
   if (Telescope::Thc().ContactLost()) return;
+  if (positionUnread_) {
+    if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return;
+    ShowPositionUnread(false);
+    ShowAlpha();
+    ShowDelta();
+  }
   if (now == t.LastShownPosition && Draw::ChartDrawTime() <= t.MarkerDrawTime) {
     // A swing under way is watched at every refresh: its axes must be
     // stopped even while the display has nothing new to show.

@@ -109,6 +109,12 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   std::array<QString, 6> PreviousCalibrationTexts;
   fmThcMessage* SwingMessageWindow = nullptr;  // created at its first use
   double BottomMargin = 0;  // twips
+  // The large layout in twips: the status row takes kStatusRowTwips more than
+  // designed, so the calibration frame, the messages and the bottom buttons
+  // lie that much lower and the window is that much higher.
+  static constexpr int kStatusRowTwips = 240;
+  static constexpr int kBottomRowTwips = 8040 + kStatusRowTwips;
+  static constexpr int kHeightTwips = 8475 + kStatusRowTwips;
   bool unloading = false;
 
  protected:
@@ -158,6 +164,13 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void SelectSpeedOptions();
   void UpdateMessages() override;
   void SetBusyPointer(bool busy) override;
+  // Connected, and no place read from the mount yet: the display shows none
+  // (what it held was an earlier session's).
+  void ShowPositionUnread(bool unread);
+  bool positionUnread_ = false;
+  void ShowStopUnconfirmed(bool unconfirmed) override;
+  bool stopUnconfirmed_ = false;
+  QColor StatusColour(bool lost) const;
   int busyDepth_ = 0;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;

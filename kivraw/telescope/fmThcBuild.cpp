@@ -41,7 +41,7 @@ fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   BuildCalibration();
   BuildMessages();
   BuildBottomButtons();
-  resize(Twips::ToPixelsX(6390), Twips::ToPixelsY(8475));
+  resize(Twips::ToPixelsX(6390), Twips::ToPixelsY(kHeightTwips));
   ConnectControls();
   // Every control sees the typed "s" (emergency stop) before it takes it.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -178,23 +178,25 @@ void fmThc::BuildCoordinates() {
   lblTrkRa = NewLabel(fraEquatorialCoordinates, QString(), 600, 200, 2400, 220);
   lblTrkHa = NewLabel(fraEquatorialCoordinates, QString(), 600, 420, 2400, 220);
   lblTrkDe = NewLabel(fraEquatorialCoordinates, QString(), 600, 640, 2400, 220);
-  fraLocalCoordinates = NewGroup(nullptr, 60, 4380, 3120, 900);
-  NewLabel(fraLocalCoordinates, QStringLiteral("Az"), 60, 200, 500, 220);
-  NewLabel(fraLocalCoordinates, QStringLiteral("h"), 60, 420, 500, 220);
-  NewLabel(fraLocalCoordinates, Text(5323), 60, 640, 500, 220);
-  lblTrkAz = NewLabel(fraLocalCoordinates, QString(), 600, 200, 2400, 220);
-  lblTrkHe = NewLabel(fraLocalCoordinates, QString(), 600, 420, 2400, 220);
-  lblTrkAm = NewLabel(fraLocalCoordinates, QString(), 600, 640, 2400, 220);
+  // The frames of this row are a little higher than designed, so that their
+  // third line (the air mass) stays clear of the border at every text scale.
+  fraLocalCoordinates = NewGroup(nullptr, 60, 4380, 3120, 960);
+  NewLabel(fraLocalCoordinates, QStringLiteral("Az"), 60, 180, 500, 220);
+  NewLabel(fraLocalCoordinates, QStringLiteral("h"), 60, 400, 500, 220);
+  NewLabel(fraLocalCoordinates, Text(5323), 60, 620, 500, 220);
+  lblTrkAz = NewLabel(fraLocalCoordinates, QString(), 600, 180, 2400, 220);
+  lblTrkHe = NewLabel(fraLocalCoordinates, QString(), 600, 400, 2400, 220);
+  lblTrkAm = NewLabel(fraLocalCoordinates, QString(), 600, 620, 2400, 220);
 }
 
 void fmThc::BuildTimeAndConnection() {
-  fraDisplayTime = NewGroup(nullptr, 3240, 4380, 1200, 900);
+  fraDisplayTime = NewGroup(nullptr, 3240, 4380, 1200, 960);
   lblTrkDate = NewLabel(fraDisplayTime, QString(), 60, 180, 1100, 220);
   lblTorUT = NewLabel(fraDisplayTime, QString(), 60, 400, 260, 220);
   lblTimeUT = NewLabel(fraDisplayTime, QString(), 320, 400, 840, 220);
   NewLabel(fraDisplayTime, QStringLiteral("TS"), 60, 620, 260, 220);
   lblTimeST = NewLabel(fraDisplayTime, QString(), 320, 620, 840, 220);
-  fraFormFactor = NewGroup(nullptr, 4500, 4380, 480, 900);
+  fraFormFactor = NewGroup(nullptr, 4500, 4380, 480, 960);
   fraFormFactor->setTitle(QStringLiteral("Ff"));
   for (int i = 0; i < 3; ++i) {
     optFormFactor[static_cast<size_t>(i)] = new QRadioButton(QString::number(i + 1), fraFormFactor);
@@ -203,14 +205,16 @@ void fmThc::BuildTimeAndConnection() {
   }
   cmdConnect = NewButton(this, QString(), 5040, 4500, 1200, 360);
   cmdDisconnect = NewButton(this, QString(), 5040, 4980, 1200, 360);
-  lblTelescopeStatus = NewLabel(this, QString(), 60, 5280, 2600, 180);
-  shpTelescopeStatus = NewShape(this, 2700, 5300, 150, 150, QColor(255, 0, 0));
-  lblQueue = NewLabel(this, QString(), 3240, 5280, 2600, 180);
-  shpQueue = NewShape(this, 6000, 5300, 150, 150, Telescope::ThcLink::IdleColour());
+  // The status row between the frames above and the calibration frame, as
+  // high as its text: the rows below move down by kStatusRowTwips.
+  lblTelescopeStatus = NewLabel(this, QString(), 60, 5360, 2600, 260);
+  shpTelescopeStatus = NewShape(this, 2700, 5415, 150, 150, QColor(255, 0, 0));
+  lblQueue = NewLabel(this, QString(), 3240, 5360, 2600, 260);
+  shpQueue = NewShape(this, 6000, 5415, 150, 150, Telescope::ThcLink::IdleColour());
 }
 
 void fmThc::BuildCalibration() {
-  fraCalibration = NewGroup(nullptr, 60, 5400, 6285, 1320);
+  fraCalibration = NewGroup(nullptr, 60, 5400 + kStatusRowTwips, 6285, 1320);
   for (int i = 0; i < 6; ++i) {
     txtCalibr[static_cast<size_t>(i)] = new QLineEdit(fraCalibration);
     Place(txtCalibr[static_cast<size_t>(i)], 120 + 500 * i + (i >= 3 ? 300 : 0), 600, 440, 300);
@@ -227,7 +231,7 @@ void fmThc::BuildCalibration() {
 }
 
 void fmThc::BuildMessages() {
-  fraMessages = NewGroup(nullptr, 60, 6780, 6285, 1200);
+  fraMessages = NewGroup(nullptr, 60, 6780 + kStatusRowTwips, 6285, 1200);
   fraMessages->setTitle(QStringLiteral("Messages"));
   lstMessages = new QListWidget(fraMessages);
   Place(lstMessages, 60, 240, 4900, 900);
@@ -236,13 +240,13 @@ void fmThc::BuildMessages() {
 }
 
 void fmThc::BuildBottomButtons() {
-  cmdEmergencyStop = NewButton(this, QString(), 120, 8040, 720, 360);
+  cmdEmergencyStop = NewButton(this, QString(), 120, kBottomRowTwips, 720, 360);
   QPixmap stop(40, 20);
   stop.fill(QColor(220, 0, 0));
   cmdEmergencyStop->setIcon(QIcon(stop));
-  cmdOptions = NewButton(this, QStringLiteral("Options..."), 900, 8040, 1020, 360);
-  cmdSetup = NewButton(this, QString(), 1980, 8040, 1020, 360);
-  cmdClose = NewButton(this, QString(), 5040, 8040, 1200, 360);
+  cmdOptions = NewButton(this, QStringLiteral("Options..."), 900, kBottomRowTwips, 1020, 360);
+  cmdSetup = NewButton(this, QString(), 1980, kBottomRowTwips, 1020, 360);
+  cmdClose = NewButton(this, QString(), 5040, kBottomRowTwips, 1200, 360);
 }
 
 void fmThc::ConnectControls() {
@@ -324,12 +328,12 @@ void fmThc::ApplyFormFactor(int layout) {
   const Spot time[2] = {{3240, 4380}, {60, 3420}};
   const Spot ff[3] = {{4500, 4380}, {1320, 3420}, {60, 1710}};
   const Spot delta[3] = {{2580, 60}, {2580, 60}, {60, 900}};
-  const Spot options[2] = {{900, 8040}, {2760, 3540}};
-  const Spot setup[2] = {{1980, 8040}, {2760, 3975}};
-  const Spot stop[3] = {{120, 8040}, {2000, 3540}, {60, 2760}};
+  const Spot options[2] = {{900, kBottomRowTwips}, {2760, 3540}};
+  const Spot setup[2] = {{1980, kBottomRowTwips}, {2760, 3975}};
+  const Spot stop[3] = {{120, kBottomRowTwips}, {2000, 3540}, {60, 2760}};
   const Spot conn[3] = {{5040, 4500}, {3810, 3540}, {1290, 1800}};
   const Spot disc[3] = {{5040, 4980}, {3810, 3975}, {1290, 2265}};
-  const Spot close[3] = {{5040, 8040}, {3810, 4390}, {1290, 2760}};
+  const Spot close[3] = {{5040, kBottomRowTwips}, {3810, 4390}, {1290, 2760}};
   const auto i = static_cast<size_t>(layout);
   if (layout < 2) {
     Place(fraControl, 60, 900, control[i], 2460);

@@ -39,7 +39,7 @@ using Messages::Text;
 void fmThc::FormLoad() {
   loading_ = true;
   Global::ToolWindowLoaded(Global::ToolWindow::Thc, this, [this] { FormUnload(); });
-  BottomMargin = 8475 - 8040 - 360;
+  BottomMargin = kHeightTwips - kBottomRowTwips - 360;
   ApplyFormFactor(2);
   auto& t = TelescopeState();
   auto& thc = Telescope::Thc();

@@ -1,6 +1,7 @@
 #include "telescope/fmThcOptions.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -227,10 +228,18 @@ QWidget* fmThcOptions::BuildInterfaceTab() {
   fraType->setObjectName(QStringLiteral("fraTelescopeControllerType"));
   auto* lt = new QVBoxLayout(fraType);
   const QString typeNames[3] = {Text(5398), QStringLiteral("Skysensor 2000 PC"), Text(5399)};
+  // Each choice in a group of its own: radio buttons left to their parent
+  // would take the controller types, nested below the interface choice, as
+  // one group with it. The controls follow the choice however it is made
+  // (click, arrow key, activation).
+  auto* types = new QButtonGroup(fraType);
   for (int i = 0; i < 3; ++i) {
     optTelescopeControllerType[i] = TabRadio(QStringLiteral("optTelescopeControllerType_%1").arg(i), typeNames[i], 0);
     lt->addWidget(optTelescopeControllerType[i]);
-    connect(optTelescopeControllerType[i], &QRadioButton::clicked, this, [this, i] { ControllerTypeChosen(i); });
+    types->addButton(optTelescopeControllerType[i], i);
+    connect(optTelescopeControllerType[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) ControllerTypeChosen(i);
+    });
   }
   ls->addWidget(lblPort, 0, 0);
   ls->addWidget(cmbPortTelescopeController, 0, 1);
@@ -254,8 +263,12 @@ QWidget* fmThcOptions::BuildInterfaceTab() {
   l0->addWidget(fraSerial);
   l0->addWidget(optTelescopeInterface[1]);
   l0->addWidget(fraAscom);
+  auto* interfaces = new QButtonGroup(tab);
   for (int i = 0; i < 2; ++i) {
-    connect(optTelescopeInterface[i], &QRadioButton::clicked, this, [this, i] { InterfaceChosen(i); });
+    interfaces->addButton(optTelescopeInterface[i], i);
+    connect(optTelescopeInterface[i], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) InterfaceChosen(i);
+    });
   }
   return tab;
 }
@@ -449,6 +462,7 @@ void fmThcOptions::Activate() {
   open_.port = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
   open_.debug = Checked(chkLX200Debug);
   open_.type = type;
+  open_.telescopeType = Param::Int(Param::Telescope_type);
   const int iface = Param::Int(Param::Telescope_type) == 1 ? 0 : 1;
   optTelescopeInterface[iface]->setChecked(true);
   InterfaceChosen(iface);
@@ -530,7 +544,9 @@ void fmThcOptions::InterfaceChosen(int index) {
   cmdAudeComOptions->setEnabled(!ascom && optTelescopeControllerType[2]->isChecked());
 }
 
-void fmThcOptions::ControllerTypeChosen(int index) { cmdAudeComOptions->setEnabled(index == 2); }
+void fmThcOptions::ControllerTypeChosen(int index) {
+  cmdAudeComOptions->setEnabled(index == 2 && optTelescopeInterface[0]->isChecked());
+}
 
 int16_t fmThcOptions::SelectedControllerType() const {
   if (optTelescopeControllerType[0]->isChecked()) return 1;
@@ -753,6 +769,13 @@ void fmThcOptions::CancelClick() {
     Param::Sng(Param::Thc_swing_tolerance) = static_cast<float>(Util::TextToDouble(open_.tolerance));
   }
   restore(chkSwing, open_.swing);
+  // The interface and the controller type of the opening, the interface
+  // also when the ASCOM options switched it meanwhile.
+  Param::Int(Param::Telescope_type) = open_.telescopeType;
+  optTelescopeControllerType[open_.type == 1 ? 0 : open_.type == 2 ? 1 : 2]->setChecked(true);
+  const int iface = open_.telescopeType == 1 ? 0 : 1;
+  optTelescopeInterface[iface]->setChecked(true);
+  InterfaceChosen(iface);
   reject();
   cancelling_ = false;
 }
@@ -829,6 +852,7 @@ void fmThcOptions::AscomOptionsClick() {
   if (Param::Int(Param::Telescope_type) != 2) {
     if (!ask(5746, 5745)) return;
     Param::Int(Param::Telescope_type) = 2;
+    optTelescopeInterface[1]->setChecked(true);
   }
   auto& state = Ascom::State();
   state.AscomOptionsTelescope.reset();

@@ -93,6 +93,10 @@ class ThcStandIn final : public Telescope::HandControllerView {
     else if (behind_) behind_->ShowContact(lost);
   }
 
+  void ShowStopUnconfirmed(bool unconfirmed) override {
+    if (behind_) behind_->ShowStopUnconfirmed(unconfirmed);
+  }
+
   void cmdConnectClick() override { Either(connect, &HandControllerView::cmdConnectClick, Telescope::ConnectWithoutWindow); }
   void cmdDisconnectClick() override {
     Either(disconnect, &HandControllerView::cmdDisconnectClick, Telescope::DisconnectWithoutWindow);

@@ -41,6 +41,10 @@ CURLSH* Share() {
   return share;
 }
 
+}  // namespace
+
+namespace internal {
+
 // The body of one reply, cut off beyond kMaxReplyBytes.
 struct Reply {
   QByteArray body;
@@ -84,7 +88,62 @@ struct Handles {
   Handles& operator=(const Handles&) = delete;
 };
 
+}  // namespace internal
+
+// One call's handles and reply: kept past the time-out when the caller keeps
+// listening for a late reply.
+struct LateCall::Transfer {
+  internal::Handles handles;
+  internal::Reply reply;
+};
+
+namespace {
+
+// The reply's Value; throws AlpacaError for a failure, a refusal or a reply
+// that is not Alpaca's.
+QJsonValue Finish(LateCall::Transfer& t) {
+  CURL* e = t.handles.easy;
+  CURLcode result = CURLE_OK;
+  int left = 0;
+  while (CURLMsg* msg = net::Curl()->multi_info_read(t.handles.multi, &left)) {
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
+  }
+  if (t.reply.tooLarge) throw AlpacaError("reply too large");
+  if (result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(result));
+  long status = 0;
+  net::Curl()->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) throw AlpacaError("HTTP error " + std::to_string(status));
+  QJsonParseError parseError{};
+  const QJsonDocument doc = QJsonDocument::fromJson(t.reply.body, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError("not JSON");
+  const QJsonObject o = doc.object();
+  const int errorNumber = o.value(QStringLiteral("ErrorNumber")).toInt();
+  if (errorNumber != 0) {
+    throw AlpacaError(o.value(QStringLiteral("ErrorMessage")).toString().toStdString(), errorNumber);
+  }
+  return o.value(QStringLiteral("Value"));
+}
+
 }  // namespace
+
+LateCall::Outcome LateCall::Poll() {
+  if (outcome_ != Outcome::Waiting || !transfer_) return outcome_;
+  int running = 0;
+  net::Curl()->multi_perform(transfer_->handles.multi, &running);
+  if (running != 0) return outcome_;
+  try {
+    Finish(*transfer_);
+    outcome_ = Outcome::Answered;
+  } catch (const AlpacaError&) {
+    // Any reply at all (a refusal, an HTTP error) means the device dealt
+    // with the request without carrying it out.
+    long status = 0;
+    net::Curl()->easy_getinfo(transfer_->handles.easy, CURLINFO_RESPONSE_CODE, &status);
+    outcome_ = status != 0 ? Outcome::Refused : Outcome::Lost;
+  }
+  transfer_.reset();
+  return outcome_;
+}
 
 Timeouts& CallTimeouts() {
   static Timeouts t;
@@ -157,21 +216,23 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   const QByteArray body = Encode(all);
   if (method == "GET") url += '?' + body;
 
-  Handles h;
+  auto transfer = std::make_shared<LateCall::Transfer>();
+  internal::Handles& h = transfer->handles;
   if (!h.easy || !h.multi) throw AlpacaError("no HTTP client");
-  Reply reply;
   CURL* e = h.easy;
   net::Curl()->easy_setopt(e, CURLOPT_URL, url.constData());
   net::Curl()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
   net::Curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
   net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit));
+  // The call itself ends at `limit` (below); libcurl's own limit is the
+  // farthest a late reply is listened to.
+  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit) + kLateReplyWatchMs);
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
   net::Curl()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   net::Curl()->easy_setopt(e, CURLOPT_SHARE, Share());
-  net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Reply::Collect);
-  net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &reply);
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &internal::Reply::Collect);
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &transfer->reply);
   net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
   if (method != "GET") {
     net::Curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -183,38 +244,24 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
 
   // libcurl works in short slices; between them the wait hook lets the
   // program paint and send its stops, so a long call never freezes it. The
-  // clock runs from the request: time spent in the hook counts too.
+  // clock runs from the request: time spent in the hook counts too. A call
+  // given up on goes with its time-out, still under way, to the caller.
+  const auto timedOut = [&transfer] {
+    return AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(transfer)));
+  };
   QElapsedTimer timer;
   timer.start();
   for (;;) {
     int running = 0;
     net::Curl()->multi_perform(h.multi, &running);
     if (running == 0) break;
-    if (timer.elapsed() >= limit) throw AlpacaError("time-out");
+    if (timer.elapsed() >= limit) throw timedOut();
     int ready = 0;
     net::Curl()->multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
-    if (timer.elapsed() >= limit) throw AlpacaError("time-out");
+    if (timer.elapsed() >= limit) throw timedOut();
     if (WaitHook()) WaitHook()();
   }
-  CURLcode result = CURLE_OK;
-  int left = 0;
-  while (CURLMsg* msg = net::Curl()->multi_info_read(h.multi, &left)) {
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
-  }
-  if (reply.tooLarge) throw AlpacaError("reply too large");
-  if (result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(result));
-  long status = 0;
-  net::Curl()->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200) throw AlpacaError("HTTP error " + std::to_string(status));
-  QJsonParseError parseError{};
-  const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError("not JSON");
-  const QJsonObject o = doc.object();
-  const int errorNumber = o.value(QStringLiteral("ErrorNumber")).toInt();
-  if (errorNumber != 0) {
-    throw AlpacaError(o.value(QStringLiteral("ErrorMessage")).toString().toStdString(), errorNumber);
-  }
-  return o.value(QStringLiteral("Value"));
+  return Finish(*transfer);
 }
 
 }  // namespace platform::ascom

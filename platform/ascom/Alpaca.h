@@ -11,6 +11,9 @@
 //   - a reply body larger than kMaxReplyBytes ends the call as a failure;
 //   - a connection whose call failed is never used again, so a late reply is
 //     never taken as the answer of a later call;
+//   - a call given up on at its time-out may still be carried out by the
+//     device: its caller may keep listening for its late reply (LateCall),
+//     at most kLateReplyWatchMs after the time-out;
 //   - only http to the device's own host and port: no proxy, no redirect.
 #pragma once
 
@@ -20,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -36,17 +40,43 @@ struct DeviceId {
 std::optional<DeviceId> ParseDeviceId(const QString& text);
 QString DeviceIdText(const DeviceId& id);
 
+// How long a call given up on at its time-out is still listened to.
+constexpr int kLateReplyWatchMs = 40000;
+
+// A call given up on at its time-out whose request the device may still
+// carry out. Kept, it goes on in the background and Poll() tells, without
+// waiting, how it ended; let go of, its connection is closed.
+class LateCall {
+ public:
+  enum class Outcome {
+    Waiting,   // no reply yet
+    Answered,  // carried out: a reply with ErrorNumber 0
+    Refused,   // a reply with an ErrorNumber, or an HTTP error: not carried out
+    Lost,      // the connection ended without a reply, or the watch ran out
+  };
+  struct Transfer;
+  explicit LateCall(std::shared_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+  Outcome Poll();
+
+ private:
+  std::shared_ptr<Transfer> transfer_;
+  Outcome outcome_ = Outcome::Waiting;
+};
+
 // A call the device did not carry out: a reply whose ErrorNumber is not 0,
 // an HTTP error, a transport failure or a time-out.
 // `ErrorNumber` is the reply's ErrorNumber, 0 for the other failures.
+// `Late()`: after a time-out, the call still under way; otherwise empty.
 class AlpacaError : public std::runtime_error {
  public:
-  explicit AlpacaError(const std::string& what, int errorNumber = 0)
-      : std::runtime_error(what), errorNumber_(errorNumber) {}
+  explicit AlpacaError(const std::string& what, int errorNumber = 0, std::shared_ptr<LateCall> late = {})
+      : std::runtime_error(what), errorNumber_(errorNumber), late_(std::move(late)) {}
   int ErrorNumber() const { return errorNumber_; }
+  const std::shared_ptr<LateCall>& Late() const { return late_; }
 
  private:
   int errorNumber_ = 0;
+  std::shared_ptr<LateCall> late_;
 };
 
 // ASCOM's error numbers that the program tells apart.

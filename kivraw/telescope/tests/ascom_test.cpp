@@ -828,6 +828,140 @@ TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
   EXPECT_TRUE(sink.boxes.empty());
 }
 
+// A start the driver carries out only after the program gave up on it (its
+// time-out), and after both stops (the release's and the time-out's): the
+// mount must not be left moving, and the user is told.
+TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
+  struct Case {
+    const char* name;
+    bool unanswered;  // carried out, then the connection closed without a reply
+    bool refused;     // the late reply refuses the start: nothing to stop, nothing to tell
+  } cases[] = {
+      {"answered late", false, false},
+      {"carried out without a reply: seen by Slewing", true, false},
+      {"refused late", false, true},
+  };
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.ClearRequests();
+    sink.boxes.clear();
+    // The call gives up after 400 ms; the mount carries the start out after 1.5 s.
+    sim.With([&](AlpacaState& s) {
+      s.moveStartDelayMs = 1500;
+      s.moveStartUnanswered = c.unanswered;
+      s.moveStartErrorNumber = c.refused ? 0x40B : 0;
+    });
+    bool released = false;
+    clock.onEvents = [&] {
+      if (released) return;
+      released = true;
+      Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    };
+    Telescope::PressDirection(Telescope::kAlphaPlus);
+    clock.onEvents = {};
+    ASSERT_TRUE(released);
+    EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+    // The late start reaches the mount, and the program takes it back.
+    QElapsedTimer waited;
+    waited.start();
+    auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+    while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }))) {
+      QTest::qWait(50);
+    }
+    if (c.refused) {
+      // Past the late reply: the two stops (the release's and the time-out's) and nothing more.
+      while (waited.elapsed() < 2500) QTest::qWait(50);
+      EXPECT_EQ(MoveAxisRequests().size(), 3) << MoveAxisRequests().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+      continue;
+    }
+    ASSERT_TRUE(carriedOut());
+    const QStringList moves = MoveAxisRequests();
+    EXPECT_EQ(moves.last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) << moves.join(QLatin1Char('|')).toStdString();
+    sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+    EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+    EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), 0);
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
+  }
+  sim.With([](AlpacaState& s) {
+    s.moveStartDelayMs = 0;
+    s.moveStartErrorNumber = 0;
+  });
+}
+
+// The tracking button shows what the mount does: a tracking-on held back
+// while a slow start waits goes out after the wait, and one the mount did
+// not take leaves the button up.
+TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaSimulator&)> before;
+    std::function<void(FakeClock&, AlpacaSimulator&)> act;
+    bool tracking;  // the mount's and the pad's at the end
+    QStringList shown;
+  } cases[] = {
+      {"a move released while its start waits: tracking again after the wait",
+       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; }); },
+       [](FakeClock& clock, AlpacaSimulator& sim) {
+         bool released = false;
+         // Let go of once the mount has the start.
+         clock.onEvents = [&] {
+           if (released || !sim.With([](AlpacaState& s) {
+                 return s.received.contains(QStringLiteral("PUT telescope/moveaxis"));
+               })) {
+             return;
+           }
+           released = true;
+           Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+         };
+         Telescope::PressDirection(Telescope::kAlphaPlus);
+         clock.onEvents = {};
+         EXPECT_TRUE(released);
+       },
+       true, {}},
+      {"the park state unreadable: tracking not shown on",
+       [](AlpacaSimulator& sim) {
+         sim.With([](AlpacaState& s) { s.scope.tracking = false; });
+         Telescope::Requested(Telescope::kTracking) = 0;
+         Telescope::ApplyButtonStates();
+         sim.Fail(QStringLiteral("telescope/atpark"), {0, true});
+       },
+       [](FakeClock&, AlpacaSimulator&) { Telescope::PressTracking(); }, false, {Msg(5179)}},
+  };
+  platform::ascom::CallTimeouts() = {3000, 6000};
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) {
+      s.faults.clear();
+      s.moveStartDelayMs = 0;
+      s.scope.tracking = true;
+    });
+    Connect();
+    Telescope::Requested(Telescope::kTracking) = 1;
+    Telescope::ApplyButtonStates();
+    ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+    sim.ClearRequests();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    c.before(sim);
+    sink.boxes.clear();
+    c.act(clock, sim);
+    sim.With([&](AlpacaState& s) {
+      EXPECT_EQ(s.scope.tracking, c.tracking);
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+    });
+    EXPECT_EQ(Telescope::Requested(Telescope::kTracking), c.tracking ? 1 : 0);
+    EXPECT_EQ(Telescope::Applied(Telescope::kTracking), c.tracking ? 1 : 0);
+    EXPECT_EQ(sink.Texts(), c.shown);
+    Run(1102);
+  }
+}
+
 TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;

@@ -135,6 +135,63 @@ TEST_F(TextFitTest, TelescopeWindowsShowWholeTexts) {
   }
 }
 
+// The hand controller's frames hold their rows and keep their titles clear,
+// at the ordinary resolution and at 125 % (120 dpi, where a pixel is 12
+// twips and the text grows by a quarter): no row of a frame runs into its
+// border, no control outside a frame covers the frame's title, and the
+// status row is as high as its text.
+TEST_F(TextFitTest, HandControllerRowsStayInsideTheirFramesAndClearOfTitles) {
+  struct Restore {
+    Twips::Ratio saved = Twips::PerPixel;
+    ~Restore() { Twips::PerPixel = saved; }
+  } restore;
+  const struct Case {
+    const char* name;
+    double dpi, textScale;
+  } cases[] = {{"100 %", 96, 1.0}, {"125 %", 120, 1.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twips::PerPixel = Twips::FromDpi(c.dpi, c.dpi);
+    QFont f = font_;
+    f.setPointSizeF(font_.pointSizeF() * c.textScale);
+    QApplication::setFont(f);
+    fmThc w;
+    w.FormLoad();
+    w.ApplyFormFactor(0);
+    QStringList faults;
+    const auto boxes = w.findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes) {
+      if (!box->isVisibleTo(&w)) continue;
+      const QString boxName = box->title().isEmpty() ? box->objectName() : box->title();
+      // The rows inside the frame's border line.
+      for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&w)) continue;
+        if (child->geometry().bottom() >= box->height() - 1) {
+          faults << QStringLiteral("%1 / %2 \"%3\" reaches the border").arg(boxName, child->objectName(),
+                                                                          child->property("text").toString());
+        }
+      }
+      if (box->title().isEmpty() || box->parentWidget() != &w) continue;
+      // The title's line, from the frame's top to the first row inside it.
+      const QRect title(box->geometry().topLeft(), QSize(box->width(), box->fontMetrics().height()));
+      for (QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == box || !other->isVisibleTo(&w) || qobject_cast<QGroupBox*>(other)) continue;
+        if (other->geometry().intersects(title)) {
+          faults << QStringLiteral("%1 \"%2\" covers the title %3").arg(other->objectName(),
+                                                                       other->property("text").toString(), boxName);
+        }
+      }
+    }
+    for (QLabel* l : {w.lblTelescopeStatus, w.lblQueue}) {
+      if (l->height() < l->fontMetrics().height()) {
+        faults << QStringLiteral("\"%1\" is %2 px high for a %3 px text").arg(l->text()).arg(l->height()).arg(
+                      l->fontMetrics().height());
+      }
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+  }
+}
+
 }  // namespace
 }  // namespace telescope_test
 
@@ -157,14 +214,14 @@ TEST(TelescopeWindowsAtTheScreenResolution, ControlsArePlacedAtTheScreensTwipsPe
     QSize swing;                             // the swing window: 2865 x 2235 twips
     QRect swingPicture;                      // its picEast: 1800, 600, 900 x 780 twips
   } cases[] = {
-      // 120 dpi: 12 twips a pixel. 120/12 = 10, 8040/12 = 670, 720/12 = 60, 360/12 = 30; 60/12 = 5,
+      // 120 dpi: 12 twips a pixel. 120/12 = 10, 8280/12 = 690, 720/12 = 60, 360/12 = 30; 60/12 = 5,
       // 2760/12 = 230; 5040/12 = 420, 4500/12 = 375, 1200/12 = 100; 6480/12 = 540; 2865/12 = 238.75,
       // 2235/12 = 186.25; 1800/12 = 150, 600/12 = 50, 900/12 = 75, 780/12 = 65.
-      {120, {10, 670, 60, 30}, {5, 230, 60, 30}, {420, 375, 100, 30}, 540, {239, 186}, {150, 50, 75, 65}},
-      // 96 dpi: 15 twips a pixel. 120/15 = 8, 8040/15 = 536, 720/15 = 48, 360/15 = 24; 60/15 = 4,
+      {120, {10, 690, 60, 30}, {5, 230, 60, 30}, {420, 375, 100, 30}, 540, {239, 186}, {150, 50, 75, 65}},
+      // 96 dpi: 15 twips a pixel. 120/15 = 8, 8280/15 = 552, 720/15 = 48, 360/15 = 24; 60/15 = 4,
       // 2760/15 = 184; 5040/15 = 336, 4500/15 = 300, 1200/15 = 80; 6480/15 = 432; 2865/15 = 191,
       // 2235/15 = 149; 1800/15 = 120, 600/15 = 40, 900/15 = 60, 780/15 = 52.
-      {96, {8, 536, 48, 24}, {4, 184, 48, 24}, {336, 300, 80, 24}, 432, {191, 149}, {120, 40, 60, 52}},
+      {96, {8, 552, 48, 24}, {4, 184, 48, 24}, {336, 300, 80, 24}, 432, {191, 149}, {120, 40, 60, 52}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);

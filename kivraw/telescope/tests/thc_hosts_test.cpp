@@ -211,6 +211,43 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// An emergency stop the mount does not confirm stays in sight: the status
+// light turns to the fault colour (the message list scrolls on) until the
+// same stop goes through.
+TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
+  struct Case {
+    const char* name;
+    AlpacaFault fault;
+  } cases[] = {
+      {"AbortSlew refused", {0x40B}},
+      {"AbortSlew unanswered", {0, false, true}},
+  };
+  Param::Int(Param::Ascom_use_focuser) = 0;
+  fmThc& f = Load(2);
+  f.show();
+  f.cmdConnectClick();
+  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join(QLatin1Char('|')).toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) { s.scope.slewing = true; });
+    sim.Fail(QStringLiteral("telescope/abortslew"), c.fault);
+    Telescope::Thc().messages.clear();
+    f.cmdEmergencyStop->click();
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the mount goes on";
+    EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightRed);
+    EXPECT_TRUE(Telescope::Thc().messages.contains(Messages::Text(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))
+        << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
+    // Routine lines follow; the light keeps the fault.
+    for (int i = 0; i < 5; ++i) Telescope::Thc().PositionTick();
+    EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightRed);
+    // The mount takes the abort again: the light is green.
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    f.cmdEmergencyStop->click();
+    EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
+    EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightGreen);
+  }
+}
+
 TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   fmThc& f = Load(2);
   EXPECT_EQ(f.SwingMessageWindow, nullptr);

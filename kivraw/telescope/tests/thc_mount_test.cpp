@@ -52,6 +52,21 @@ class ThcAgainstMount : public TelescopeTest {
       clock.Pass(100);
     }
   }
+  // A row that lost the mount leaves it: the next one gets a fresh one.
+  void ConnectUnlessConnected() {
+    if (TelescopeState().Connected != 0) return;
+    UseMount(MountKind::Lx200);
+    w->cmdConnectClick();
+    Thc().tmrSystemGetPos.SetEnabled(false);
+  }
+  // Eight seconds of position ticks, one every 500 ms: past the contact watch.
+  void TicksPastTheContactWatch() {
+    for (int i = 0; i < 16; ++i) {
+      Thc().PositionTick();
+      Drain();
+      clock.Pass(500);
+    }
+  }
   // Two position ticks: the second shows the answers to the first.
   void Refresh() {
     for (int i = 0; i < 2; ++i) {
@@ -151,6 +166,98 @@ TEST_F(ThcAgainstMount, QuittingWithALatchedMoveStopsTheMount) {
   EXPECT_FALSE(Thc().Port().IsOpen());
 }
 
+// A new connection shows only the place it has read from the mount, and a
+// line that answers the handshake with garbage makes no connection.
+TEST_F(ThcAgainstMount, ANewConnectionShowsOnlyWhatItHasRead) {
+  struct Case {
+    const char* name;
+    std::string ack;
+    bool garbled;
+    bool connects;
+    QString alphaHours;  // the large hours after two position ticks
+  };
+  const Case cases[] = {
+      {"garbage to the handshake", "\x15\x7f?z", true, false, ""},
+      {"a controller whose places cannot be read", "P", true, true, ""},
+      {"a controller that answers", "P", false, true, "08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mount->garbled = false;
+    mount->ackReply = "P";
+    if (TelescopeState().Connected == 0) w->cmdConnectClick();
+    mount->raSeconds = 5 * 3600;
+    Refresh();
+    ASSERT_EQ(w->lblDisplayAlphaH->text(), "05");
+    w->cmdDisconnectClick();
+    // The mount has moved since: only its reply may show where it is.
+    mount->raSeconds = 8 * 3600;
+    mount->ackReply = c.ack;
+    mount->garbled = c.garbled;
+    sink.boxes.clear();
+    w->cmdConnectClick();
+    Thc().tmrSystemGetPos.SetEnabled(false);
+    EXPECT_EQ(TelescopeState().Connected, c.connects ? -1 : 0);
+    EXPECT_EQ(w->shpTelescopeStatus->palette().color(QPalette::Window),
+              c.connects ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    if (c.connects) {
+      EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
+      Refresh();
+    } else {
+      const QString shown = sink.Texts().join(QLatin1Char('|'));
+      EXPECT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(shown.contains(Messages::Text(6035)));
+      EXPECT_TRUE(shown.contains(QStringLiteral("'\\x15\\x7f?z"))) << shown.toStdString();
+      w->cmdDisconnectClick();
+    }
+    EXPECT_EQ(w->lblDisplayAlphaH->text(), c.alphaHours);
+    EXPECT_EQ(w->fraDisplayAlpha->isEnabled(), !c.alphaHours.isEmpty());
+    EXPECT_EQ(w->lblTrkRa->text().isEmpty(), c.alphaHours.isEmpty());
+    EXPECT_EQ(w->lblTrkAz->text().isEmpty(), c.alphaHours.isEmpty());
+  }
+}
+
+// A latched move when the contact is lost: the stops go out all the same and
+// the pad lets go, so nothing runs on unseen.
+TEST_F(ThcAgainstMount, ALatchedMoveStopsWhenContactIsLost) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedMount&)> inject;
+    bool mountHears;  // the mount still takes commands
+  };
+  const Case cases[] = {
+      {"silent mount", [](SimulatedMount& m) { m.silent = true; }, true},
+      {"unreadable replies", [](SimulatedMount& m) { m.garbled = true; }, true},
+      {"the device disappears", [](SimulatedMount& m) { m.Disappear(); }, false},
+  };
+  Param::Int(Param::Thc_allow_moves) = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectUnlessConnected();
+    ASSERT_EQ(TelescopeState().Connected, -1);
+    Refresh();
+    ClickLock(kAlphaPlusLock);
+    ClickLock(kDeltaMinusLock);
+    Drain();
+    mount->Pump();
+    ASSERT_TRUE(mount->ra.moving);
+    ASSERT_TRUE(mount->dec.moving);
+    c.inject(*mount);
+    TicksPastTheContactWatch();
+    ASSERT_TRUE(Thc().ContactLost());
+    if (c.mountHears) {
+      mount->Pump();
+      EXPECT_FALSE(mount->AnyMotion());
+    }
+    for (int b : {kAlphaPlus, kAlphaPlusLock, kDeltaMinus, kDeltaMinusLock}) {
+      EXPECT_EQ(Requested(b), 0) << "the pad shows nothing running: button " << b;
+    }
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0);
+    EXPECT_EQ(TelescopeState().DeltaMoveMask & 0x30, 0);
+    w->cmdDisconnectClick();
+  }
+}
+
 }  // namespace
 }  // namespace telescope_test
 
@@ -199,11 +306,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (TelescopeState().Connected == 0) {
-      UseMount(MountKind::Lx200);
-      w->cmdConnectClick();
-      Thc().tmrSystemGetPos.SetEnabled(false);
-    }
+    ConnectUnlessConnected();
     ASSERT_EQ(TelescopeState().Connected, -1);
     w->show();  // the queue's light follows the queue only while shown
     Thc().messages.clear();
@@ -211,12 +314,7 @@ TEST_F(ThcAgainstMount, LostContactIsShownAndReconnectOffered) {
     ASSERT_FALSE(Thc().ContactLost());
     ASSERT_FALSE(w->lblTrkAz->text().isEmpty());
     c.inject(*mount);
-    // Eight seconds of position ticks, one every 500 ms.
-    for (int i = 0; i < 16; ++i) {
-      Thc().PositionTick();
-      Drain();
-      clock.Pass(500);
-    }
+    TicksPastTheContactWatch();
     EXPECT_TRUE(Thc().ContactLost());
     EXPECT_EQ(Thc().messages.count(Messages::Text(5945)), 1) << "told once";
     EXPECT_NE(w->shpTelescopeStatus->palette().color(QPalette::Window), QColor(0, 255, 0));

@@ -327,6 +327,60 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   System::SetMessageSink(&sink);
 }
 
+// The interface is one choice at every step, its controls follow it, and
+// Cancel or the title-bar close bring back the interface and the controller
+// type of the opening.
+TEST_F(ThcOptionsTest, TheInterfaceChoiceIsExclusiveAndCancelRestoresIt) {
+  AnsweringSink answers;
+  System::SetMessageSink(&answers);
+  host.showAscomOptions = [] {};
+  Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:1/0");
+  auto expectShown = [&](int iface, const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(dlg->optTelescopeInterface[0]->isChecked(), iface == 0);
+    EXPECT_EQ(dlg->optTelescopeInterface[1]->isChecked(), iface == 1);
+    EXPECT_EQ(dlg->cmbPortTelescopeController->isEnabled(), iface == 0);
+    EXPECT_EQ(dlg->optTelescopeControllerType[0]->isEnabled(), iface == 0);
+    EXPECT_EQ(dlg->cmdASCOMTelescopeDriver->isEnabled(), iface == 1);
+    EXPECT_EQ(dlg->chkAscomUseFocuser->isEnabled(), iface == 1);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(fmThcOptions&)> leave;
+  } cases[] = {
+      {"Cancel", [](fmThcOptions& d) { d.CancelClick(); }},
+      {"title-bar close", [](fmThcOptions& d) { d.close(); }},
+      {"Esc", [](fmThcOptions& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Param::Int(Param::Telescope_type) = 1;
+    Param::Int(Param::Lx200_type) = 2;
+    Open();
+    dlg->show();
+    expectShown(0, "opened on the serial controller");
+    // The user picks the ASCOM driver with the keyboard, then back and forth.
+    dlg->optTelescopeInterface[0]->setFocus();
+    QTest::keyClick(dlg->optTelescopeInterface[0], Qt::Key_Down);
+    expectShown(dlg->optTelescopeInterface[1]->isChecked() ? 1 : 0, "arrow key");
+    dlg->optTelescopeInterface[0]->click();
+    dlg->optTelescopeControllerType[2]->click();
+    expectShown(0, "serial clicked");
+    // The ASCOM options switch the interface at once: the choice shows it.
+    answers.texts.clear();
+    dlg->AscomOptionsClick();
+    EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
+    expectShown(1, "switched by the ASCOM options");
+    c.leave(*dlg);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(Param::Int(Param::Telescope_type), 1) << "the interface of the opening";
+    EXPECT_EQ(Param::Int(Param::Lx200_type), 2) << "the controller type of the opening";
+    expectShown(0, "after leaving");
+    EXPECT_TRUE(dlg->optTelescopeControllerType[1]->isChecked());
+  }
+  System::SetMessageSink(&sink);
+}
+
 TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
   const QString first = dir.filePath(QStringLiteral("a.dbg")), second = dir.filePath(QStringLiteral("b.dbg"));
   Param::Txt(Param::Thc_debug_trace_file) = first;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -30,7 +31,7 @@ class AlpacaSimulator::Thread : public QThread {
       while (QTcpSocket* socket = server.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, &server, socket, buffer] {
           *buffer += socket->readAll();
           const qsizetype end = buffer->indexOf("\r\n\r\n");
           if (end < 0) return;
@@ -52,13 +53,19 @@ class AlpacaSimulator::Thread : public QThread {
           buffer->clear();
           const QByteArray method = first.at(0).toLatin1();
           const QString path = url.path();
-          auto answer = [this, socket, method, path, fields] {
+          auto answer = [this, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
             Answer a;
             bool chunked = false;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
               a = owner_->Handle(method, path, fields);
               chunked = owner_->state_.chunked;
+            }
+            // The client may have gone meanwhile: what it asked is done all the same.
+            if (!socket) return;
+            if (a.close) {
+              socket->abort();
+              return;
             }
             if (a.silent) return;
             QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
@@ -81,9 +88,11 @@ class AlpacaSimulator::Thread : public QThread {
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             delay = owner_->DelayOf(path, fields);
+            owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
+                                           QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
           }
           if (delay > 0) {
-            QTimer::singleShot(delay, socket, answer);
+            QTimer::singleShot(delay, &server, answer);
           } else {
             answer();
           }
@@ -225,7 +234,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (member == QStringLiteral("cansync")) return ok(s.canSync);
     if (member == QStringLiteral("canslew")) return ok(s.canSlew);
     if (member == QStringLiteral("canslewasync")) return ok(s.canSlewAsync);
-    if (member == QStringLiteral("slewing")) return ok(s.slewing);
+    if (member == QStringLiteral("slewing")) return ok(s.slewing || s.axisRate[0] != 0 || s.axisRate[1] != 0);
     if (member == QStringLiteral("rightascension")) return ok(s.rightAscension);
     if (member == QStringLiteral("declination")) return ok(s.declination);
     if (member == QStringLiteral("siderealtime")) return ok(s.siderealTime);
@@ -261,7 +270,11 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   if (member == QStringLiteral("moveaxis")) {
     const int axis = fields.value(QStringLiteral("axis")).toInt();
     if (axis < 0 || axis > 1 || !s.canMoveAxis[axis]) return notImplemented();
+    if (number(QStringLiteral("rate")) != 0 && state_.moveStartErrorNumber != 0) {
+      return {200, Body(QJsonValue(), state_.moveStartErrorNumber, QStringLiteral("start refused"))};
+    }
     s.axisRate[axis] = number(QStringLiteral("rate"));
+    if (s.axisRate[axis] != 0 && state_.moveStartUnanswered) return {200, {}, false, true};
     return ok();
   }
   if (member == QStringLiteral("park")) {

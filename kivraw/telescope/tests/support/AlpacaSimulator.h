@@ -6,6 +6,8 @@
 // answered late (a slow driver); the mount's state and every request
 // received can be read back. A parked mount refuses moves, slews and
 // synchronisations with ASCOM's InvalidWhileParked (0x408), as drivers do.
+// Slewing is true during an asynchronous goto and while an axis moves at a
+// rate other than 0, as ASCOM defines it.
 // Replies go out with a Content-Length, or chunked on the switch `chunked`.
 #pragma once
 
@@ -62,8 +64,17 @@ struct AlpacaState {
   // "PUT telescope/moveaxis Axis=1 Rate=-0.5": every request, without the
   // client fields, in the order carried out.
   QStringList requests;
+  // "PUT telescope/moveaxis": every request as it came in, before a slow
+  // driver carries it out.
+  QStringList received;
   bool chunked = false;  // replies with Transfer-Encoding: chunked
-  int moveStartDelayMs = 0;  // a MoveAxis with a rate other than 0 carried out and answered this late
+  // A MoveAxis with a rate other than 0 carried out and answered this late,
+  // whether the client still waits or not (a driver that got the request
+  // carries it out); `moveStartUnanswered`: carried out, then the
+  // connection closed without a reply.
+  int moveStartDelayMs = 0;
+  bool moveStartUnanswered = false;
+  int moveStartErrorNumber = 0;  // a start (not a stop) refused with this ErrorNumber
 };
 
 class AlpacaSimulator {
@@ -97,6 +108,7 @@ class AlpacaSimulator {
     int status = 200;
     QByteArray body;
     bool silent = false;
+    bool close = false;  // the connection closed without a reply
   };
   Answer Handle(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
 

@@ -151,7 +151,7 @@ std::string SimulatedMount::DeclinationReply() const {
 void SimulatedMount::Handle(const std::string& text) {
   received.push_back(text);
   if (text == "\x06") {
-    Reply("P");
+    Reply(ackReply);
     return;
   }
   const size_t colon = text.find(':');

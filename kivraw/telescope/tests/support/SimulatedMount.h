@@ -72,6 +72,7 @@ class SimulatedMount {
 
   // ---- faults ----------------------------------------------------------------
   bool silent = false;            // answers nothing
+  std::string ackReply = "P";      // the answer to the ACK: the alignment mode
   int64_t replyDelayMs = 0;       // replies arrive this late (mount clock)
   bool partialReplies = false;    // half of each reply now, the rest 450 ms later
   bool garbled = false;           // digits of position replies become letters
