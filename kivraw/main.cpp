@@ -8,7 +8,6 @@
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
-#include "platform/memory/StartupHeap.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -72,7 +71,6 @@ void ExitAfterFirstChart(fmMainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::memory::OfferHeapForLargePages();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
@@ -86,10 +84,6 @@ int main(int argc, char** argv) {
   }
   fmMainWindow window;
   if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);
-  QObject::connect(window.picMap, &ChartPicture::painted, &window, platform::memory::EndLargePageStart,
-                   Qt::SingleShotConnection);
   window.FormLoad();
-  // A start with a picture file only never shows the chart.
-  if (!window.isVisible()) platform::memory::EndLargePageStart();
   return QApplication::exec();
 }
