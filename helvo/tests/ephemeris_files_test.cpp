@@ -64,14 +64,14 @@ void Set(Stream& stream, const SeriesLayout& layout, int j, int axis, int degree
 
 
 class EphemerisFileTest : public ::testing::Test {
- public:
+ protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("helvo_ephem_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     ResetEphemerisCache();
   }
   void TearDown() override {
-    SetChangeWatchOpener(nullptr);
+    ResetEphemerisCache();
     fs::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::vector<std::vector<unsigned char>>& records,
@@ -369,59 +369,6 @@ TEST_F(EphemerisFileTest, FolderAboveReplacedIsReadAfresh) {
   ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
   ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
   EXPECT_NEAR(p.v[kSeriesJupiter][0], 7.0 - 0.25, 1e-15);
-}
-
-// Without a file watch (no inotify, or out of watches) a change is still
-// seen at the next open: the file's identity is compared every time.
-TEST_F(EphemerisFileTest, WithoutAWatchAChangedFileIsReadAfresh) {
-  struct Case {
-    const char* name;
-    // Changes the file at `path` so that its Jupiter coefficient is `r`.
-    void (*change)(EphemerisFileTest& t, const fs::path& dir, int r);
-  };
-  const Case kCases[] = {
-      {"replaced by a rename (another inode)",
-       [](EphemerisFileTest& t, const fs::path& dir, int r) {
-         const std::string other = t.Write("next.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, r))});
-         fs::rename(other, dir / "g" / "w.eph");
-       }},
-      {"written over in place, one record more",
-       [](EphemerisFileTest& t, const fs::path&, int r) {
-         t.Write("g/w.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, r)),
-                             Slp98Record(kStart + 32, JupiterStream(kKindSlp98, r))});
-       }},
-      {"the folder above replaced",
-       [](EphemerisFileTest& t, const fs::path& dir, int r) {
-         fs::create_directories(dir / "h");
-         t.Write("h/w.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, r))});
-         fs::rename(dir / "g", dir / "old");
-         fs::rename(dir / "h", dir / "g");
-         fs::remove_all(dir / "old");
-       }},
-  };
-  SetChangeWatchOpener([](int) { return -1; });
-  const SeriesSet jup = Bit(kSeriesJupiter) | Bit(kSeriesSun);
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir_ / "g");
-    fs::create_directories(dir_ / "g");
-    const std::string path = Write("g/w.eph", {Slp98Record(kStart, JupiterStream(kKindSlp98, 0))});
-    SetEphemerisSpan(kKindSlp98, kStart, kStart + 32);
-    SeriesPositions p;
-    ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
-    ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
-    EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
-    // Unchanged: the records read stay.
-    ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
-    ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
-    EXPECT_NEAR(p.v[kSeriesJupiter][0], 1.0 - 0.25, 1e-15);
-    c.change(*this, dir_, 4);
-    ASSERT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 0);
-    ASSERT_EQ(EvaluateEphemeris(kKindSlp98, kStart + 16, jup, &p), 0);
-    EXPECT_NEAR(p.v[kSeriesJupiter][0], 5.0 - 0.25, 1e-15);
-    fs::remove(path);
-    EXPECT_EQ(OpenEphemerisFile(kKindSlp98, path.c_str()), 379);
-  }
 }
 
 // A relative path names another file once the working folder changes,

@@ -95,12 +95,6 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path);
 void CloseEphemerisFile();
 // Closes the file and forgets the record buffers (tests; a rewritten file).
 void ResetEphemerisCache();
-// Where the open file's change watch comes from: a function called like
-// inotify_init1(2), giving a descriptor or -1. Null restores inotify_init1;
-// a stand-in that fails leaves the file compared by a stat on every open.
-// Forgets the open file.
-using ChangeWatchOpener = int (*)(int flags);
-void SetChangeWatchOpener(ChangeWatchOpener opener);
 
 // Evaluates the requested series at a TT Julian day into barycentric
 // positions (equator J2000). Returns 0, or the message of the failure: 380

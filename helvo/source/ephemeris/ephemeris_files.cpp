@@ -2,13 +2,11 @@
 // record buffers, and the evaluation of the Chebyshev series into
 // rectangular positions.
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -177,71 +175,6 @@ int LengthIndex(double days) { return days < 12 ? 0 : days < 24 ? 1 : 2; }
 // number.
 constexpr long kMaxKeptRecords = 2048;
 
-// Where a file watch comes from: inotify_init1(2), or a stand-in that a
-// test sets.
-ChangeWatchOpener g_watchOpener = inotify_init1;
-
-// The file's changes are noticed without a stat of the path per position:
-// an inotify watch on the file and on every folder of its path reports
-// writes, renames, removals and new names (a folder or a link of the path
-// replaced included), and only then is the file's identity compared again.
-// Asking costs one read of the watch's queue. Without a watch (no inotify,
-// out of watches, a relative path) the identity is compared on every open,
-// as a stat of the path.
-struct ChangeWatch {
-  int fd = -1;
-
-  // Watches the file at `resolved` and the folders above it; false when it
-  // cannot. A relative path is not watched: a change of the working folder
-  // would name another file without any event.
-  bool Arm(const std::string& resolved) {
-    Disarm();
-    if (resolved.empty() || resolved.front() != '/') return false;
-    fd = g_watchOpener(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return false;
-    constexpr uint32_t kFileEvents =
-        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
-    constexpr uint32_t kFolderEvents =
-        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF;
-    bool watched = inotify_add_watch(fd, resolved.c_str(), kFileEvents) >= 0;
-    for (size_t slash = resolved.rfind('/'); watched && slash != std::string::npos;
-         slash = slash == 0 ? std::string::npos : resolved.rfind('/', slash - 1)) {
-      const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
-      watched = inotify_add_watch(fd, folder.c_str(), kFolderEvents) >= 0;
-    }
-    if (!watched) {
-      Disarm();
-      return false;
-    }
-    return true;
-  }
-
-  void Disarm() {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-
-  // True when the watch is armed and nothing has happened since the last
-  // call; every queued event (and an overflow of the queue) is read and
-  // answers false. The kernel queues an event before the call that caused it
-  // returns, so a change made before this call, on any thread, is seen.
-  bool Quiet() {
-    if (fd < 0) return false;
-    alignas(inotify_event) char events[4096];
-    bool quiet = true;
-    for (;;) {
-      const ssize_t got = read(fd, events, sizeof events);
-      if (got > 0) {
-        quiet = false;
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      break;
-    }
-    return quiet;
-  }
-};
-
 // The open file, shared by both kinds, and the records kept per kind.
 struct FileState {
   int fd = -1;
@@ -249,7 +182,6 @@ struct FileState {
   std::string resolved;  // the file found for it
   int16_t kind = 0;
   struct stat identity {};
-  ChangeWatch watch;
   double spanFirst[kKinds] = {0, 0};
   double spanLast[kKinds] = {0, 0};
   int16_t lastKind = 0;
@@ -430,11 +362,11 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   FileState& f = File();
   const char* given = path != nullptr ? path : "";
   const bool samePath = f.fd >= 0 && f.path == given && KindIndex(kind) == KindIndex(f.kind);
-  // Every place of every body comes through here: while the watch has seen
-  // nothing, the open file is still the one at the path.
-  if (samePath && f.watch.Quiet()) return 0;
-  // The same path as the open file, and the file found there unchanged: no
-  // need to resolve the path's case again.
+  // Every place of every body comes through here. The same path as the open
+  // file, and the file found there unchanged (device, inode, size and
+  // modification time): the records read stay, with no need to resolve the
+  // path's case again. A file replaced, written over or moved away, or a
+  // folder of its path replaced, is read afresh at the next place.
   if (samePath && !f.resolved.empty()) {
     struct stat again {};
     if (stat(f.resolved.c_str(), &again) == 0 && SameFile(again, f.identity)) return 0;
@@ -446,13 +378,10 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   if (samePath && exists && SameFile(now, f.identity)) return 0;
   ResetEphemerisCache();
   if (!exists) return 379;
-  // Watched before it is opened: a change from here on is seen next time.
-  f.watch.Arm(resolved);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat opened {};
   if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     if (fd >= 0) close(fd);
-    f.watch.Disarm();
     return 379;
   }
   f.fd = fd;
@@ -461,11 +390,6 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   f.kind = kind;
   f.identity = opened;
   return 0;
-}
-
-void SetChangeWatchOpener(ChangeWatchOpener opener) {
-  g_watchOpener = opener != nullptr ? opener : inotify_init1;
-  ResetEphemerisCache();
 }
 
 void CloseEphemerisFile() {
@@ -477,7 +401,6 @@ void ResetEphemerisCache() {
   FileState& f = File();
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
-  f.watch.Disarm();
   f.path.clear();
   f.resolved.clear();
   ForgetRecords(f);
