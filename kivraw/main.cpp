@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
   fmMainWindow window;
   if (!report.isEmpty()) EndAfterFirstChart(window, report, reportingSink);
   window.FormLoad();
-  // A start with a picture file only never shows the chart: its report has
-  // no objects.
+  // A start with a picture file only never shows the chart: its report is
+  // written as soon as the start-up is over.
   if (!report.isEmpty() && !window.isVisible()) return WriteFirstChartReport(report, reportingSink.texts) ? 0 : 1;
   return QApplication::exec();
 }
