@@ -9,7 +9,6 @@
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
-#include "platform/memory/StartupHeap.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -27,23 +26,15 @@ class ReportingSink : public System::MessageSink {
   QStringList texts;
 };
 
-// The start-up check of an installed program, asked for by the environment
-// variable KIVRA_FIRST_CHART_REPORT=<file>: the program starts as usual but
-// without the welcome window and without showing a box, writes the catalogue
-// folder it uses, the boxes and the designations of the first chart's
-// objects to <file>, and ends without saving anything.
-int ReportFirstChart(const QString& path) {
-  ReportingSink sink;
-  System::SetMessageSink(&sink);
-  MainWindow::AllowWelcomeWindow() = false;
-  fmMainWindow window;
-  window.FormLoad();
-  window.PaintChartIfPending();
+// Writes the catalogue folder the program uses, the boxes it would have
+// shown and the designations of the chart's objects to `path`; false when
+// the file cannot be written.
+bool WriteFirstChartReport(const QString& path, const QStringList& boxes) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
   out << "catalog " << Param::Txt(Param::Catalog_path) << '\n';
-  for (const QString& text : sink.texts) out << "box " << QString(text).replace('\n', ' ') << '\n';
+  for (const QString& text : boxes) out << "box " << QString(text).replace('\n', ' ') << '\n';
   const Global::ObjectList& objects = Global::ChartObjectList();
   for (int i = 0; i < objects.count && i < static_cast<int>(objects.items.size()); ++i) {
     const DrawnObject& o = objects.items[static_cast<size_t>(i)];
@@ -51,21 +42,24 @@ int ReportFirstChart(const QString& path) {
         << '\n';
   }
   out.flush();
-  return file.error() == QFileDevice::NoError ? 0 : 1;
+  return file.error() == QFileDevice::NoError;
 }
 
-// Start-up timing (bench/startup), asked for by the environment variable
-// KIVRA_EXIT_AFTER_FIRST_CHART=1: the program starts as usual and ends at
-// once with status 0 as soon as the chart picture has been painted with its
-// first chart: nothing is saved and nothing cleaned up, so that what is
-// timed is the start-up and not the end. Connected before the start-up, so
+// The start-up check of an installed program and the start-up benchmark
+// (bench/startup), asked for by the environment variable
+// KIVRA_FIRST_CHART_REPORT=<file>: the program starts as usual but without
+// the welcome window and without showing a box, and as soon as the chart
+// picture has been painted with its first chart it writes the report to
+// <file> and ends at once, with status 0 (1 when the report cannot be
+// written). Nothing is saved and nothing cleaned up, so that what a timing
+// sees is the start-up and not the end. Connected before the start-up, so
 // that the end comes before whatever the start-up leaves for after the
 // first chart (the hidden tool windows).
-void ExitAfterFirstChart(fmMainWindow& window) {
+void EndAfterFirstChart(fmMainWindow& window, const QString& path, const ReportingSink& sink) {
   QObject::connect(
       window.picMap, &ChartPicture::painted, &window,
-      [] {
-        if (Global::ChartRedrawPending() == 0) std::_Exit(0);
+      [path, &sink] {
+        if (Global::ChartRedrawPending() == 0) std::_Exit(WriteFirstChartReport(path, sink.texts) ? 0 : 1);
       },
       Qt::QueuedConnection);
 }
@@ -73,15 +67,17 @@ void ExitAfterFirstChart(fmMainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::memory::OfferHeapForLargePages();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
-  const QByteArray report = qgetenv("KIVRA_FIRST_CHART_REPORT");
-  if (!report.isEmpty()) return ReportFirstChart(QFile::decodeName(report));
-  // "/update_orbel" runs unattended: no welcome window, and every box of the
-  // start-up and the update goes to standard error instead of waiting.
-  if (System::IsUpdateCommand(System::CommandArguments())) {
+  const QString report = QFile::decodeName(qgetenv("KIVRA_FIRST_CHART_REPORT"));
+  ReportingSink reportingSink;
+  if (!report.isEmpty()) {
+    MainWindow::AllowWelcomeWindow() = false;
+    System::SetMessageSink(&reportingSink);
+  } else if (System::IsUpdateCommand(System::CommandArguments())) {
+    // "/update_orbel" runs unattended: no welcome window, and every box of
+    // the start-up and the update goes to standard error instead of waiting.
     MainWindow::AllowWelcomeWindow() = false;
     System::SetMessageSink(&ToolAC::UnattendedMessageSink());
   } else {
@@ -90,11 +86,10 @@ int main(int argc, char** argv) {
     Global::InstallDiscPrompt();
   }
   fmMainWindow window;
-  if (qgetenv("KIVRA_EXIT_AFTER_FIRST_CHART") == "1") ExitAfterFirstChart(window);
-  QObject::connect(window.picMap, &ChartPicture::painted, &window, platform::memory::EndLargePageStart,
-                   Qt::SingleShotConnection);
+  if (!report.isEmpty()) EndAfterFirstChart(window, report, reportingSink);
   window.FormLoad();
-  // A start with a picture file only never shows the chart.
-  if (!window.isVisible()) platform::memory::EndLargePageStart();
+  // A start with a picture file only never shows the chart: its report is
+  // written as soon as the start-up is over.
+  if (!report.isEmpty() && !window.isVisible()) return WriteFirstChartReport(report, reportingSink.texts) ? 0 : 1;
   return QApplication::exec();
 }

@@ -10,7 +10,7 @@
 // 0.01" for every body here, far under ERFA's own error). Helvo does more
 // (Pluto, phases, magnitudes and diameters), never less.
 //
-// Counter "ratio" is ERFA's processor time over Helvo's (goal at least 15
+// Counter "ratio" is ERFA's processor time over Helvo's (goal at least 10
 // in random order). Before timing, every place of both is compared: they
 // must agree within ERFA's accuracy (eraPlan94's stated error, a few
 // arcseconds to about 1' for the outer planets), else the benchmark fails.

@@ -9,9 +9,9 @@
 // Kivraw runs the ordinary start of a user who has used it before: settings
 // present (the first start's defaults, stored once with the welcome window
 // turned off), a private HOME, settings folder and data folder, the shipped
-// sky data. KIVRA_EXIT_AFTER_FIRST_CHART=1 makes it end with status 0 once
-// the chart has been painted; any other end, or none within the time
-// limit, stops the benchmark with an error.
+// sky data. KIVRA_FIRST_CHART_REPORT makes it write its report and end with
+// status 0 once the chart has been painted; any other end, or none within
+// the time limit, stops the benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -61,7 +61,7 @@ class StartFolders {
 
     const std::vector<std::string> replaced = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=",
                                                "KIVRA_REGISTRY_ROOT=", "KIVRA_DATA_HOME=", "QT_QPA_PLATFORM=",
-                                               "KIVRA_EXIT_AFTER_FIRST_CHART=", "KIVRA_FIRST_CHART_REPORT="};
+                                               "KIVRA_FIRST_CHART_REPORT="};
     for (char** e = environ; *e; ++e) {
       const std::string entry(*e);
       bool keep = true;
@@ -75,7 +75,7 @@ class StartFolders {
     // DISPLAY, as a user starts them; the offscreen one leaves the server out.
     const char* platformName = std::getenv("KIVRA_STARTUP_PLATFORM");
     env_.push_back(std::string("QT_QPA_PLATFORM=") + (platformName && *platformName ? platformName : "offscreen"));
-    env_.push_back("KIVRA_EXIT_AFTER_FIRST_CHART=1");
+    env_.push_back("KIVRA_FIRST_CHART_REPORT=" + (root / "first-chart.txt").string());
     ready_ = true;
   }
   bool Ready() const { return ready_; }

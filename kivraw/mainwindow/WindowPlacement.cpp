@@ -169,7 +169,7 @@ class Placer : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (!main_) return false;
+    if (!Main()) return false;
     // The window manager frames a window after it is shown, and says so
     // through its platform window.
     if (watched->isWindowType()) {
@@ -178,7 +178,7 @@ class Placer : public QObject {
       return false;
     }
     if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move && type != QEvent::Hide) return false;
-    if (!watched->isWidgetType() || watched == main_) return false;
+    if (!watched->isWidgetType() || watched == main_.data()) return false;
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType kind = window->windowType();
     if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool)) return false;
@@ -212,18 +212,24 @@ class Placer : public QObject {
   }
 
  private:
+  // The main window; null once it is gone, and while it is being destroyed
+  // (its children go first, and their events still pass this filter): then
+  // it is no longer a main window but what is left of one.
+  QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
+
   // Moves `window` so that its frame, known or estimated, lies inside the
   // screen and off the main menu bar.
   void Place(QWidget* window) {
     const QScreen* screen = window->screen();
-    if (!screen) return;
+    QMainWindow* main = Main();
+    if (!screen || !main) return;
     QRect menu;
-    if (main_->isVisible() && main_->menuBar()->isVisible())
-      menu = QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
+    if (main->isVisible() && main->menuBar()->isVisible())
+      menu = QRect(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
     QMargins margins = FrameMargins(window);
     if (margins.isNull()) {
       // Not framed yet: it will get a frame like the others'.
-      const QMargins mainMargins = FrameMargins(main_);
+      const QMargins mainMargins = FrameMargins(main);
       margins = mainMargins.isNull() ? lastFrame_ : mainMargins;
     } else {
       lastFrame_ = margins;
@@ -245,7 +251,7 @@ class Placer : public QObject {
     }
   }
 
-  QPointer<QMainWindow> main_;
+  QPointer<QObject> main_;
   // Windows shown but not yet framed by the window manager.
   QList<QPointer<QWidget>> unframed_;
   // The frame margins of the last framed window.

@@ -2,18 +2,11 @@
 // record buffers, and the evaluation of the Chebyshev series into
 // rectangular positions.
 #include <fcntl.h>
-#include <linux/io_uring.h>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -182,205 +175,6 @@ int LengthIndex(double days) { return days < 12 ? 0 : days < 24 ? 1 : 2; }
 // number.
 constexpr long kMaxKeptRecords = 2048;
 
-// A number for the calling thread that no other thread, earlier or later,
-// shares (a thread's pthread_t is reused once it has ended, and the ring of
-// an ended thread posts nothing more).
-uint64_t ThreadNumber() {
-  static std::atomic<uint64_t> next{1};
-  thread_local const uint64_t number = next.fetch_add(1, std::memory_order_relaxed);
-  return number;
-}
-
-// A poll of the inotify descriptor kept pending in an io_uring, so that its
-// completion is a store into memory shared with the kernel: whether anything
-// happened is one load, no system call. The kernel posts the completion as
-// work of the thread that armed the poll, before that thread next returns to
-// user mode: a change made by that thread itself (or by another thread it has
-// waited for) is therefore visible by the time it opens the file again. Any
-// other thread reads the descriptor instead.
-class CompletionRing {
- public:
-  ~CompletionRing() { Close(); }
-
-  // Sets up the ring and arms a poll of `watched` for input; false (and the
-  // ring closed) when the kernel has no io_uring or refuses it.
-  bool Open(int watched) {
-    Close();
-    io_uring_params params{};
-    fd_ = static_cast<int>(syscall(__NR_io_uring_setup, 2, &params));
-    if (fd_ < 0) return false;
-    ringBytes_ = std::max(params.sq_off.array + params.sq_entries * sizeof(unsigned),
-                          params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe));
-    sqeBytes_ = params.sq_entries * sizeof(io_uring_sqe);
-    // One mapping for both rings (every kernel since 5.4), one for the entries.
-    if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
-        !Map(&ring_, ringBytes_, IORING_OFF_SQ_RING) ||
-        !Map(reinterpret_cast<void**>(&sqes_), sqeBytes_, IORING_OFF_SQES)) {
-      Close();
-      return false;
-    }
-    char* base = static_cast<char*>(ring_);
-    sqTail_ = reinterpret_cast<unsigned*>(base + params.sq_off.tail);
-    sqMask_ = *reinterpret_cast<unsigned*>(base + params.sq_off.ring_mask);
-    sqArray_ = reinterpret_cast<unsigned*>(base + params.sq_off.array);
-    cqHead_ = reinterpret_cast<unsigned*>(base + params.cq_off.head);
-    cqTail_ = reinterpret_cast<unsigned*>(base + params.cq_off.tail);
-    watched_ = watched;
-    owner_ = ThreadNumber();
-    if (!ArmPoll()) {
-      Close();
-      return false;
-    }
-    return true;
-  }
-
-  void Close() {
-    // Closing the ring cancels its pending poll.
-    if (sqes_ != nullptr) munmap(sqes_, sqeBytes_);
-    if (ring_ != nullptr) munmap(ring_, ringBytes_);
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    ring_ = nullptr;
-    sqes_ = nullptr;
-  }
-
-  // True when the ring is open and the calling thread is the one whose work
-  // posts its completions.
-  bool Answers() const { return fd_ >= 0 && owner_ == ThreadNumber(); }
-
-  // True when the poll has completed since it was armed.
-  bool Fired() const {
-    return __atomic_load_n(cqTail_, __ATOMIC_ACQUIRE) != *cqHead_;
-  }
-
-  // Takes the completion and arms the poll again; the caller has emptied
-  // the watched descriptor first, or the poll would complete at once. False
-  // (and the ring closed) when it cannot be armed again.
-  bool Rearm() {
-    __atomic_store_n(cqHead_, __atomic_load_n(cqTail_, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
-    if (ArmPoll()) return true;
-    Close();
-    return false;
-  }
-
- private:
-  bool Map(void** where, size_t bytes, off_t offset) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, offset);
-    if (p == MAP_FAILED) return false;
-    *where = p;
-    return true;
-  }
-
-  bool ArmPoll() {
-    const unsigned tail = *sqTail_;
-    const unsigned index = tail & sqMask_;
-    io_uring_sqe& sqe = sqes_[index];
-    std::memset(&sqe, 0, sizeof sqe);
-    sqe.opcode = IORING_OP_POLL_ADD;
-    sqe.fd = watched_;
-    sqe.poll32_events = POLLIN;
-    sqArray_[index] = index;
-    __atomic_store_n(sqTail_, tail + 1, __ATOMIC_RELEASE);
-    for (;;) {
-      const long submitted = syscall(__NR_io_uring_enter, fd_, 1, 0, 0, nullptr, 0);
-      if (submitted == 1) return true;
-      if (submitted < 0 && errno == EINTR) continue;
-      return false;
-    }
-  }
-
-  int fd_ = -1;
-  int watched_ = -1;
-  uint64_t owner_ = 0;
-  void* ring_ = nullptr;
-  size_t ringBytes_ = 0;
-  io_uring_sqe* sqes_ = nullptr;
-  size_t sqeBytes_ = 0;
-  unsigned* sqTail_ = nullptr;
-  unsigned sqMask_ = 0;
-  unsigned* sqArray_ = nullptr;
-  unsigned* cqHead_ = nullptr;
-  unsigned* cqTail_ = nullptr;
-};
-
-// The file's changes are noticed without a file-system call per position:
-// an inotify watch on the file and on every folder of its path reports
-// writes, renames, removals and new names (a folder or a link of the path
-// replaced included), and only then is the file's identity compared again.
-// The ring above tells whether the watch has reported anything; without it
-// (no io_uring, or another thread asking) the watch's queue is read, one
-// system call. Without inotify (or out of watches) the identity is compared
-// on every open, as a stat of the path.
-struct ChangeWatch {
-  int fd = -1;
-  CompletionRing ring;
-
-  // Watches the file at `resolved` and the folders above it; false when it
-  // cannot. A relative path is not watched: a change of the working folder
-  // would name another file without any event.
-  bool Arm(const std::string& resolved) {
-    Disarm();
-    if (resolved.empty() || resolved.front() != '/') return false;
-    fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return false;
-    constexpr uint32_t kFileEvents =
-        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
-    constexpr uint32_t kFolderEvents =
-        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF;
-    bool watched = inotify_add_watch(fd, resolved.c_str(), kFileEvents) >= 0;
-    for (size_t slash = resolved.rfind('/'); watched && slash != std::string::npos;
-         slash = slash == 0 ? std::string::npos : resolved.rfind('/', slash - 1)) {
-      const std::string folder = slash == 0 ? "/" : resolved.substr(0, slash);
-      watched = inotify_add_watch(fd, folder.c_str(), kFolderEvents) >= 0;
-    }
-    if (!watched) {
-      Disarm();
-      return false;
-    }
-    ring.Open(fd);
-    return true;
-  }
-
-  void Disarm() {
-    ring.Close();
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-
-  // True when the watch is armed and nothing has happened since the last
-  // call; any event (and a full queue) is drained and answers false.
-  bool Quiet() {
-    if (fd < 0) return false;
-    const bool ringAnswers = ring.Answers();
-    if (ringAnswers && !ring.Fired()) return true;
-    bool quiet = Drain();
-    if (ringAnswers) {
-      // The poll completed: something was queued, even if another thread
-      // has read it since.
-      quiet = false;
-      ring.Rearm();
-    }
-    return quiet;
-  }
-
- private:
-  // Reads every queued event; true when there was none.
-  bool Drain() {
-    alignas(inotify_event) char events[4096];
-    bool quiet = true;
-    for (;;) {
-      const ssize_t got = read(fd, events, sizeof events);
-      if (got > 0) {
-        quiet = false;
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      break;
-    }
-    return quiet;
-  }
-};
-
 // The open file, shared by both kinds, and the records kept per kind.
 struct FileState {
   int fd = -1;
@@ -388,7 +182,6 @@ struct FileState {
   std::string resolved;  // the file found for it
   int16_t kind = 0;
   struct stat identity {};
-  ChangeWatch watch;
   double spanFirst[kKinds] = {0, 0};
   double spanLast[kKinds] = {0, 0};
   int16_t lastKind = 0;
@@ -569,11 +362,11 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   FileState& f = File();
   const char* given = path != nullptr ? path : "";
   const bool samePath = f.fd >= 0 && f.path == given && KindIndex(kind) == KindIndex(f.kind);
-  // Every place of every body comes through here: while the watch has seen
-  // nothing, the open file is still the one at the path.
-  if (samePath && f.watch.Quiet()) return 0;
-  // The same path as the open file, and the file found there unchanged: no
-  // need to resolve the path's case again.
+  // Every place of every body comes through here. The same path as the open
+  // file, and the file found there unchanged (device, inode, size and
+  // modification time): the records read stay, with no need to resolve the
+  // path's case again. A file replaced, written over or moved away, or a
+  // folder of its path replaced, is read afresh at the next place.
   if (samePath && !f.resolved.empty()) {
     struct stat again {};
     if (stat(f.resolved.c_str(), &again) == 0 && SameFile(again, f.identity)) return 0;
@@ -585,13 +378,10 @@ int16_t OpenEphemerisFile(int16_t kind, const char* path) {
   if (samePath && exists && SameFile(now, f.identity)) return 0;
   ResetEphemerisCache();
   if (!exists) return 379;
-  // Watched before it is opened: a change from here on is seen next time.
-  f.watch.Arm(resolved);
   const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat opened {};
   if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     if (fd >= 0) close(fd);
-    f.watch.Disarm();
     return 379;
   }
   f.fd = fd;
@@ -611,7 +401,6 @@ void ResetEphemerisCache() {
   FileState& f = File();
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
-  f.watch.Disarm();
   f.path.clear();
   f.resolved.clear();
   ForgetRecords(f);

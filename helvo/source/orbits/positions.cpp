@@ -30,10 +30,9 @@ struct SunCache {
   double xyz[3] = {0, 0, 0};
 };
 
-// The last date's vector and the source it came from, initialized before
-// any code runs: a chart's every object looks at them, with no guard of a
-// function-local static on the way.
-constinit SunCache g_sunCache;
+// The last date's vector and the source it came from: a chart's every
+// object looks at them, with no guard of a function-local static on the way.
+SunCache g_sunCache;
 constinit EarthSunVectorFn g_sunSource = EphemerisEarthSunVector;
 
 constexpr float kNone = -1000.0f;
