@@ -52,15 +52,12 @@ class Fd {
   int fd_;
 };
 
-// Temporaries of saves of `file` cut short by a kill or a power cut
-// ("helvo.ac.XXXXXX", as large as the database); one touched in the last
-// minute may be another copy of the program saving right now.
+// Temporaries of saves of `file` cut short by a kill or a power cut (as
+// large as the database); one touched in the last minute may be another
+// copy of the program saving right now.
 void RemoveLeftTemporaries(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
   platform::registry::RemoveStaleTemporaries(
-      folder, file.filename().string() + ".",
-      std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+      file, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
 }
 
 }  // namespace
@@ -253,7 +250,7 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   // link, and the file keeps the mode the user gave it.
   const std::filesystem::path target = platform::registry::WriteTarget(path);
   RemoveLeftTemporaries(target);
-  std::string temp = target.string() + ".XXXXXX";
+  std::string temp = platform::registry::TemporaryPattern(target);
   Fd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) return failed({});
   struct stat old {};

@@ -157,7 +157,8 @@ TEST_F(ElementFilesTest, ExportListedAndFailures) {
 }
 
 // The export to a file reached through a link replaces the file the link
-// names, with its mode, and clears what exports killed earlier left there.
+// names, with its mode, and clears what exports killed earlier left there,
+// never the user's own files beside it.
 TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) {
   WriteRecords(ToolAC::DatabasePath(), {MakeRecord(true, "Shown", 1)});
   std::filesystem::create_directories(Path("real"));
@@ -165,9 +166,15 @@ TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) 
   std::ofstream(target) << "old";
   ::chmod(target.c_str(), 0640);
   std::filesystem::create_symlink("real/out.txt", Path("out.txt"));
-  const auto left = Path("real/.out.txt.a1B2c3");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto left = Path("real/.out.txt.kivra-tmp-a1B2c3");
   std::ofstream(left) << std::string(4096, 'x');
-  std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(left, hourAgo);
+  const char* const kUsersFiles[] = {"real/.out.txt.a1B2c3", "real/out.txt.backup", "real/out.txt.old-01"};
+  for (const char* name : kUsersFiles) {
+    std::ofstream(Path(name)) << name;
+    std::filesystem::last_write_time(Path(name), hourAgo);
+  }
 
   ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 0, QString::fromStdString(Path("out.txt").string())));
   EXPECT_TRUE(std::filesystem::is_symlink(Path("out.txt")));
@@ -176,6 +183,7 @@ TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) 
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(std::filesystem::exists(left));
+  for (const char* name : kUsersFiles) EXPECT_EQ(actest::ReadAll(Path(name)).toStdString(), name);
   // The export reached the program's repository, which loads the tool
   // window; later tests expect to load it themselves.
   Global::UnloadToolWindows();

@@ -289,28 +289,46 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_EQ(repository.Table()[2].inUse, 0);
 }
 
-// A save killed midway leaves "helvo.ac.XXXXXX" as large as the database;
-// the next load (the next start) and the next save remove those of earlier
-// runs, not one written in the last minute (another copy saving now).
+// A save killed midway leaves its temporary (".helvo.ac.kivra-tmp-XXXXXX",
+// as large as the database); the next load (the next start) and the next
+// save remove those of earlier runs, not one written in the last minute
+// (another copy saving now), and never the user's own files beside the
+// database, however they are named and however old they are.
 TEST_F(RepositoryTest, TemporariesOfKilledSavesGoAtTheNextLoadAndSave) {
   const auto path = Path("helvo.ac");
   WriteRecords(path, {MakeRecord(true, "kept", 1)});
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto leftByLoad = Path("helvo.ac.a1B2c3"), leftBySave = Path("helvo.ac.Zz9yY8");
-  const auto fresh = Path("helvo.ac.Q7w8E9"), backup = Path("helvo.ac.bak");
-  for (const auto& f : {leftByLoad, fresh, backup}) std::ofstream(f) << std::string(kAcRecordBytes, 'x');
-  for (const auto& f : {leftByLoad, backup}) std::filesystem::last_write_time(f, old);
+  const auto leftByLoad = Path(".helvo.ac.kivra-tmp-a1B2c3"), leftBySave = Path(".helvo.ac.kivra-tmp-Zz9yY8");
+  const auto fresh = Path(".helvo.ac.kivra-tmp-Q7w8E9");
+  for (const auto& f : {leftByLoad, fresh}) std::ofstream(f) << std::string(kAcRecordBytes, 'x');
+  std::filesystem::last_write_time(leftByLoad, old);
+  const char* const kUsersFiles[] = {
+      "helvo.ac.backup", "helvo.ac.131226", "helvo.ac.2026v1", "helvo.ac.old-01",
+      "helvo.ac.a1B2c3", "helvo.ac.bak",    ".helvo.ac.a1B2c3", "helvo.ac.kivra-tmp-a1B2c3",
+  };
+  for (const char* name : kUsersFiles) {
+    std::ofstream(Path(name)) << name << std::string(kAcRecordBytes, 'u');
+    std::filesystem::last_write_time(Path(name), old);
+  }
+  const auto keptByteForByte = [&](const char* when) {
+    for (const char* name : kUsersFiles) {
+      std::ifstream in(Path(name), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_EQ(bytes, name + std::string(kAcRecordBytes, 'u')) << name << " after the " << when;
+    }
+  };
   ACrepository repository;
   repository.Load(path);
   EXPECT_FALSE(std::filesystem::exists(leftByLoad));
   EXPECT_TRUE(std::filesystem::exists(fresh));
-  EXPECT_TRUE(std::filesystem::exists(backup));  // the user's copy, not a temporary
+  keptByteForByte("load");
 
   std::ofstream(leftBySave) << "partial";
   std::filesystem::last_write_time(leftBySave, old);
   ASSERT_TRUE(repository.Save(path));
   EXPECT_FALSE(std::filesystem::exists(leftBySave));
   EXPECT_EQ(repository.Table().Count(), 1);
+  keptByteForByte("save");
 }
 
 // A database kept elsewhere and linked into the data folder stays linked
