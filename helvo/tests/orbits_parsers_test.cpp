@@ -657,6 +657,22 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
        WithColumns(BowellLine(), 148, "1000.0000")},
       {"Bowell: month 13", ParseACBowell, 0, BowellLine(),
        WithColumns(BowellLine(), 106, "20201331")},
+      {"Bowell: M = 562.686310", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 115, "562.686310")},
+      {"Bowell: M = -0.5", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 115, " -0.500000")},
+      {"Bowell: node and i run together", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 138, "80.2869810.588620")},
+      {"Bowell: epoch runs into M", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 106, "202005311")},
+      {"Bowell: a spills past its column", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 169, "1234.567890123")},
+      {"Bowell: H runs into G", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 42, " 3.3410.12")},
+      {"MPC comet: q = 1000.5", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 32, "1000.500")},
+      {"MPC asteroid: M = 360.5", ParseACmpc, 1, kCeres, WithColumns(kCeres, 27, "360.50000")},
+      {"own format: M = 562.68631", ParseACKivra, 1, kivraGood,
+       "asteroid orbit,\"Ceres\",1,2.766,0.0775,10.5,80.2,73.7,2459000.5,562.68631,3.40,0.15"},
       {"MPC comet: e = 76569", ParseACmpc, 0, kHaleBopp,
        WithColumns(kHaleBopp, 42, "76569.00")},
       {"MPC comet: q = 0", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 32, "0.000000")},
@@ -687,6 +703,13 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
     EXPECT_EQ(c.parse(c.kind, Write("x.txt", text).c_str(), out.c_str(), &line), -4);
     EXPECT_GT(line, goodLines);
     EXPECT_EQ(Records(out).size(), 1u);
+    // What was accepted reads back from its own export.
+    const std::string exported = Path("x.kivra"), back = Path("back.act");
+    const int16_t kind = c.parse == ParseACBowell ? 1 : c.kind;
+    ASSERT_GE(ExportACKivra(kind, 0, 0, out.c_str(), exported.c_str()), 0);
+    line = 0;
+    EXPECT_EQ(ParseACKivra(kind, exported.c_str(), back.c_str(), &line), 0) << "line " << line;
+    EXPECT_EQ(Records(back).size(), 1u);
   }
 }
 

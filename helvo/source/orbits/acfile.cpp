@@ -274,8 +274,10 @@ bool PhysicalValues(const Elements& e, bool asteroid) {
   if (!(e.eccentricity >= 0 && e.eccentricity < 100)) return false;
   if (!(e.inclination >= 0 && e.inclination <= 180)) return false;
   if (!PlausibleJulianDay(e.epoch)) return false;
-  if (asteroid) return e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
-  return e.perihelion > 0 && PlausibleJulianDay(e.perihelionTime);
+  // Never reduced into range: a mean anomaly or a perihelion distance out of
+  // it is a sign of columns read wrongly, not of an orbit.
+  if (asteroid) return e.meanAnomaly >= 0 && e.meanAnomaly <= 360 && e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
+  return e.perihelion > 0 && e.perihelion <= 1000 && PlausibleJulianDay(e.perihelionTime);
 }
 
 // A value as the own element text writes and reads it back.

@@ -62,8 +62,11 @@ Elements ElementsOf(const AcRecord& record);
 // False for elements that no orbit has, as read or as the own element text
 // would carry them: a number that is not finite, e outside 0 <= e < 100, an
 // inclination outside 0..180 degrees, a perihelion distance (q of a comet,
-// a (1 - e) of an asteroid) that is not above 0, an epoch or a comet's
+// a (1 - e) of an asteroid) that is not above 0, a comet's q above 1000 AU,
+// an asteroid's mean anomaly outside 0..360 degrees, an epoch or a comet's
 // perihelion time outside the calendar, H or G beyond the range of a float.
+// Every element reader refuses by this one rule, so that whatever one of
+// them accepts, the own element text carries and reads back.
 bool PhysicalElements(const Elements& elements, bool asteroid);
 
 // Stores the numbers into the record (the name and the flags stay).

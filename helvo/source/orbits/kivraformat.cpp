@@ -115,7 +115,7 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
     }
     if (!NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
         !NumberField(&e.argPerihelion) || !NumberField(&e.epoch) ||
-        !NumberField(&e.meanAnomaly) || e.meanAnomaly < 0.0 || e.meanAnomaly > 360.0) {
+        !NumberField(&e.meanAnomaly)) {
       return LineResult::kBadLine;
     }
     if (written) {
@@ -140,8 +140,7 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       e.g = -1000.0;
     }
   } else {
-    if (!NumberField(&e.perihelion) || e.perihelion < 0.0 || e.perihelion > 1000.0 ||
-        !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
+    if (!NumberField(&e.perihelion) || !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
         !NumberField(&e.argPerihelion) || !NumberField(&e.perihelionTime) ||
         !NumberField(&e.epoch)) {
       return LineResult::kBadLine;

@@ -14,8 +14,6 @@ namespace helvo {
 
 namespace {
 
-bool InRange(double value, double low, double high) { return value >= low && value <= high; }
-
 // Validated numeric field: the slice must pass IsNumberField.
 bool NumberColumns(std::string_view line, int first, int last, double* value) {
   const std::string field(Columns(line, first, last));
@@ -32,6 +30,20 @@ bool CompactNumberColumns(std::string_view line, int first, int last, double* va
   // Blank columns hold no number; reading them as 0 would give a = 0, e = 0.
   if (field.empty() || !IsNumberField(field.c_str())) return false;
   *value = DecimalValue(field);
+  return true;
+}
+
+// The Bowell (astorb) format is fixed columns with one blank between the
+// fields read. A number that spills over its blank runs into the next field
+// ("80.2869810.588620"): read by columns it would give two wrong elements
+// that look sound, so the line is refused instead.
+bool BowellFieldsApart(std::string_view line) {
+  // Before H, G and what follows G; after the epoch, M, the argument of
+  // perihelion, the node, i, e and a.
+  static constexpr int kBlanks[] = {41, 47, 53, 114, 125, 136, 147, 157, 168, 181};
+  for (const int column : kBlanks) {
+    if (line[static_cast<size_t>(column - 1)] != ' ') return false;
+  }
   return true;
 }
 
@@ -90,7 +102,6 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   e.h = DecimalValue(Columns(line, 9, 13));
   e.g = DecimalValue(Columns(line, 15, 19));
   e.meanAnomaly = DecimalValue(anomaly);
-  if (!InRange(e.meanAnomaly, 0.0, 360.0)) return LineResult::kBadLine;
   if (!NumberColumns(line, 93, 103, &e.semiMajorAxis) ||
       !NumberColumns(line, 71, 79, &e.eccentricity) ||
       !NumberColumns(line, 38, 46, &e.argPerihelion) || !NumberColumns(line, 49, 57, &e.node) ||
@@ -118,7 +129,6 @@ LineResult MpcCometLine(ElementParser& parser) {
     return LineResult::kBadLine;
   }
   e.perihelion = DecimalValue(Columns(line, 32, 39));
-  if (!InRange(e.perihelion, 0.0, 1000.0)) return LineResult::kBadLine;
   e.eccentricity = DecimalValue(Columns(line, 42, 49));
   e.argPerihelion = DecimalValue(Columns(line, 52, 59));
   e.node = DecimalValue(Columns(line, 62, 69));
@@ -185,10 +195,7 @@ int MonthOfName(std::string_view word) {
 
 // The element lines after an Epoch line, asteroid form.
 bool IauAsteroidElements(ElementParser& parser, Elements* e) {
-  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly) ||
-      !InRange(e->meanAnomaly, 0.0, 360.0)) {
-    return false;
-  }
+  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
       !NumberToken(&e->argPerihelion)) {
     return false;
@@ -219,10 +226,7 @@ bool IauCometElements(ElementParser& parser, Elements* e) {
   const int month = MonthOfName(monthName);
   if (month == 0) return false;
   if (!JulianDayOfDecimalDate(year, month, day, &e->perihelionTime)) return false;
-  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion) ||
-      !InRange(e->perihelion, 0.0, 1000.0)) {
-    return false;
-  }
+  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
       !NumberToken(&e->argPerihelion)) {
     return false;
@@ -287,8 +291,7 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
   }
   if (!PipeNumber(&e.eccentricity) || !PipeNumber(&e.semiMajorAxis) ||
       !PipeNumber(&e.inclination) || !PipeNumber(&e.node) || !PipeNumber(&e.argPerihelion) ||
-      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) ||
-      !InRange(e.meanAnomaly, 0.0, 360.0) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
     return LineResult::kBadLine;
   }
   e.magnitudeLaw = 0;
@@ -309,8 +312,7 @@ LineResult TheSkyCometLine(ElementParser& parser) {
                               DecimalValue(Columns(field, 7, 13)), &e.perihelionTime)) {
     return LineResult::kBadLine;
   }
-  if (!PipeNumber(&e.perihelion) || !InRange(e.perihelion, 0.0, 1000.0) ||
-      !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
+  if (!PipeNumber(&e.perihelion) || !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
       !PipeNumber(&e.inclination) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
     return LineResult::kBadLine;
   }
@@ -388,6 +390,7 @@ int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outpu
     if (maxLines > 0 && helvo::LineCounter() > maxLines) return LineResult::kStop;
     const std::string_view line = p.Line();
     if (line.size() < 266) return LineResult::kNext;
+    if (!helvo::BowellFieldsApart(line)) return LineResult::kBadLine;
     AcRecord r = helvo::TemplateAcRecord(true);
     helvo::Elements e;
     if (!helvo::CompactNumberColumns(line, 115, 124, &e.meanAnomaly) ||
