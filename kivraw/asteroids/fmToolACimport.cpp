@@ -700,17 +700,23 @@ void fmToolACimport::ImportStep() {
 }
 
 void fmToolACimport::Cancel() {
-  if (!busy_) hide();
+  StopTransfer();
+  hide();
 }
 
 void fmToolACimport::closeEvent(QCloseEvent* event) {
-  if (busy_) {
-    // Closing from the title bar during a transfer: stopped, nothing imported.
-    inetImport->Cancel();
-    cancelled_ = true;
-    dataReady_ = false;
-    busy_ = false;
-  }
+  StopTransfer();
   event->ignore();
   hide();
+}
+
+void fmToolACimport::StopTransfer() {
+  // Leaving the dialog during a transfer (Cancel, Esc, the title bar) ends
+  // it at once, and nothing is imported: a user waiting on a slow server
+  // has no other way out.
+  if (!busy_) return;
+  inetImport->Cancel();
+  cancelled_ = true;
+  dataReady_ = false;
+  busy_ = false;
 }
