@@ -19,6 +19,8 @@
 
 #include "helvo.h"
 #include "orbits/acfile.h"
+#include "orbits/numtext.h"
+#include "textreader.h"
 
 namespace {
 
@@ -796,5 +798,58 @@ TEST(PhysicalElementsTest, ValuesNearABoundAreJudgedAsWritten) {
     e.h = 3.4;
     e.g = 0.15;
     EXPECT_EQ(helvo::PhysicalElements(e, r.asteroid), r.physical);
+  }
+}
+
+// A numeric field is tested and read in one pass; what it accepts and the
+// value it gives must be exactly those of the field test followed by the
+// standard decimal conversion, down to the sign of a zero. The values are
+// worked out by hand from the two rules.
+TEST(NumberFieldValueTest, OnePassAgreesWithTheFieldTestAndTheConversion) {
+  struct Row {
+    const char* name;
+    std::string field;
+    bool number;
+    double value;
+  };
+  const Row rows[] = {
+      {"plain", "162.68631", true, 162.68631},
+      {"blanks around", "   73.73161 ", true, 73.73161},
+      {"negative", "-0.5", true, -0.5},
+      {"plus", "+12", true, 12},
+      {"negative zero", "-0", true, -0.0},
+      {"point first", ".25", true, 0.25},
+      {"point last", "5.", true, 5},
+      {"empty", "", true, 0},
+      {"blank", "     ", true, 0},
+      {"point alone", ".", true, 0},
+      {"sign alone", "-", true, 0},
+      {"sign and point", "-.", true, 0},
+      {"sign set apart", "- 5", true, 0},
+      {"beyond a double", "1" + std::string(400, '0'), true, 0},
+      {"two points", "1.2.3", false, 0},
+      {"blank inside", "80.2 8698", false, 0},
+      {"sign after digits", "5-", false, 0},
+      {"two signs", "+-5", false, 0},
+      {"exponent", "1e5", false, 0},
+      {"letters", "inf", false, 0},
+      {"tab", "\t5", false, 0},
+      {"ends at a NUL", std::string("7.5\0x", 5), true, 7.5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string cText(r.field.c_str());
+    ASSERT_EQ(helvo::IsNumberField(cText.c_str()), r.number);
+    double value = 123.0;
+    EXPECT_EQ(helvo::NumberFieldValue(r.field, &value), r.number);
+    if (!r.number) {
+      EXPECT_EQ(value, 123.0);  // untouched
+      continue;
+    }
+    EXPECT_EQ(value, r.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(r.value));
+    const double twoPass = helvo::DecimalValue(cText);
+    EXPECT_EQ(value, twoPass);
+    EXPECT_EQ(std::signbit(value), std::signbit(twoPass));
   }
 }

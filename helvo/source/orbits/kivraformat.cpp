@@ -58,9 +58,7 @@ bool CommaField(std::string* field) {
 
 bool NumberField(double* value) {
   std::string field;
-  if (!CommaField(&field) || !IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
-  return true;
+  return CommaField(&field) && NumberFieldValue(field, value);
 }
 
 // The optional magnitude law after G; law 0 when the line ends there.
@@ -109,9 +107,8 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       if (!ParseInt32(field, &number)) return LineResult::kBadLine;
       e.number = number;
       if (!NumberField(&e.semiMajorAxis)) return LineResult::kBadLine;
-    } else {
-      if (!IsNumberField(field.c_str())) return LineResult::kBadLine;
-      e.semiMajorAxis = DecimalValue(field);
+    } else if (!NumberFieldValue(field, &e.semiMajorAxis)) {
+      return LineResult::kBadLine;
     }
     if (!NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
         !NumberField(&e.argPerihelion) || !NumberField(&e.epoch) ||
@@ -152,10 +149,9 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       e.h = -1000.0;
       e.g = -1000.0;
     } else {
-      if (!IsNumberField(field.c_str()) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
+      if (!NumberFieldValue(field, &e.h) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
-      e.h = DecimalValue(field);
     }
   }
   return parser.Write(r, e);

@@ -16,10 +16,7 @@ namespace {
 
 // Validated numeric field: the slice must pass IsNumberField.
 bool NumberColumns(std::string_view line, int first, int last, double* value) {
-  const std::string field(Columns(line, first, last));
-  if (!IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
-  return true;
+  return NumberFieldValue(Columns(line, first, last), value);
 }
 
 // The same with every blank removed first (Bowell columns).
@@ -28,9 +25,7 @@ bool CompactNumberColumns(std::string_view line, int first, int last, double* va
   CopyWithoutBlanks(field.data(), field.c_str());
   field.resize(std::strlen(field.c_str()));
   // Blank columns hold no number; reading them as 0 would give a = 0, e = 0.
-  if (field.empty() || !IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
-  return true;
+  return !field.empty() && NumberFieldValue(field, value);
 }
 
 // The Bowell (astorb) format is fixed columns with one blank between the
@@ -90,18 +85,19 @@ bool MpcAsteroidEpoch(std::string_view line, double* epoch) {
 LineResult MpcAsteroidLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 36) return LineResult::kNext;
-  const std::string anomaly(Columns(line, 27, 35));
+  const std::string_view anomaly = Columns(line, 27, 35);
   // Header lines have no number there, and neither has a blank line: an
   // empty field passes the number test but holds no element.
-  if (!IsNumberField(anomaly.c_str()) || Trimmed(anomaly).empty()) return LineResult::kNext;
+  Elements e;
+  if (!NumberFieldValue(anomaly, &e.meanAnomaly) || anomaly.find_first_not_of(' ') == std::string_view::npos) {
+    return LineResult::kNext;
+  }
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
 
   AcRecord r = TemplateAcRecord(true);
-  Elements e;
   e.h = DecimalValue(Columns(line, 9, 13));
   e.g = DecimalValue(Columns(line, 15, 19));
-  e.meanAnomaly = DecimalValue(anomaly);
   if (!NumberColumns(line, 93, 103, &e.semiMajorAxis) ||
       !NumberColumns(line, 71, 79, &e.eccentricity) ||
       !NumberColumns(line, 38, 46, &e.argPerihelion) || !NumberColumns(line, 49, 57, &e.node) ||
