@@ -715,6 +715,76 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
   }
 }
 
+// Records handed to the caller are those the file form writes, with the same
+// result and the same line number, for every format; a sink that says stop
+// ends the parse as a failed write.
+TEST_F(ElementFiles, RecordsHandedOverAreThoseTheFileFormWrites) {
+  using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+  struct Case {
+    const char* name;
+    Parser parse;
+    AcElementFormat format;
+    int16_t kind;
+    std::string text;
+  };
+  const std::string goodEpoch = "2020 05 31.0000000";
+  const std::string sky = TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40");
+  const std::string cometSky = TheSkyComet("19970329.6333", "0.916241", "0.994928");
+  const std::string kivra = KivraAsteroid("2.7660", "0.0775", "3.40");
+  const Case kCases[] = {
+      {"MPC asteroids", ParseACmpc, AcFormatMpc, 1, std::string(kCeres) + "\n" + kCeres + "\n"},
+      {"MPC asteroid, bad second line", ParseACmpc, AcFormatMpc, 1,
+       std::string(kCeres) + "\n" + WithColumns(kCeres, 60, "810.60000") + "\n"},
+      {"MPC comet", ParseACmpc, AcFormatMpc, 0, std::string(kHaleBopp) + "\n"},
+      {"IAU asteroid", ParseACiau, AcFormatIau, 1, IauAsteroid("0.2229576", "10.82883")},
+      {"TheSky asteroid", ParseACTheSky, AcFormatTheSky, 1, sky + "\n"},
+      {"TheSky comet", ParseACTheSky, AcFormatTheSky, 0, cometSky + "\n"},
+      {"Bowell, limited to one line", ParseACBowell, AcFormatBowell, 1, BowellLine() + "\n" + BowellLine() + "\n"},
+      {"Bowell, M out of range", ParseACBowell, AcFormatBowell, 0,
+       BowellLine() + "\n" + WithColumns(BowellLine(), 115, "562.686310") + "\n"},
+      {"own format", ParseACKivra, AcFormatKivra, 1, kivra + "\n" + kivra + "\n"},
+      {"nothing in it", ParseACKivra, AcFormatKivra, 0, "# only a comment\n"},
+  };
+  struct Collected {
+    std::vector<AcRecord> records;
+    int stopAfter = -1;
+  };
+  const AcRecordSink collect = [](const AcRecord* r, void* user) -> int16_t {
+    auto* c = static_cast<Collected*>(user);
+    if (c->stopAfter >= 0 && static_cast<int>(c->records.size()) >= c->stopAfter) return 0;
+    c->records.push_back(*r);
+    return 1;
+  };
+  const auto bytes = [](const std::vector<AcRecord>& records) {
+    std::string all;
+    unsigned char b[helvo::kAcRecordSize];
+    for (const AcRecord& r : records) {
+      helvo::EncodeAcRecord(r, b);
+      all.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    return all;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Write("in.txt", c.text), out = Path("in.act");
+    int32_t fileLine = -7, sinkLine = -7;
+    const int16_t fileResult = c.parse(c.kind, in.c_str(), out.c_str(), &fileLine);
+    Collected got;
+    EXPECT_EQ(ParseACRecords(c.format, c.kind, in.c_str(), collect, &got, &sinkLine), fileResult);
+    EXPECT_EQ(sinkLine, fileLine);
+    EXPECT_EQ(bytes(got.records), bytes(fileResult == -5 ? std::vector<AcRecord>{} : Records(out)));
+  }
+  const std::string in = Write("in.txt", std::string(kCeres) + "\n" + kCeres + "\n");
+  Collected stopping;
+  stopping.stopAfter = 1;
+  int32_t line = 0;
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, in.c_str(), collect, &stopping, &line), -3);
+  EXPECT_EQ(stopping.records.size(), 1u);
+  EXPECT_EQ(ParseACRecords(7, 1, in.c_str(), collect, &stopping, &line), -1);
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, in.c_str(), nullptr, nullptr, &line), -1);
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, Path("missing.txt").c_str(), collect, &stopping, &line), -1);
+}
+
 // A damaged record of an AC file (a number that is not finite, elements no
 // orbit has) is left out of the export, so that importing the export keeps
 // every other record instead of stopping at its line.

@@ -113,6 +113,28 @@ HELVO_EXPORT int16_t ParseACBowell(int16_t maxLines, const char* inputPath, cons
 HELVO_EXPORT int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath,
                                   int32_t* lineNumber);
 
+/* The formats of ParseACRecords: the parsers above, in their order. */
+typedef enum AcElementFormat {
+  AcFormatMpc = 0,     /* ParseACmpc */
+  AcFormatIau = 1,     /* ParseACiau */
+  AcFormatTheSky = 2,  /* ParseACTheSky */
+  AcFormatBowell = 3,  /* ParseACBowell (kind: the line limit) */
+  AcFormatKivra = 4,   /* ParseACKivra */
+} AcElementFormat;
+
+/* Takes one record a parser accepted; `record` is valid during the call only.
+ * Returns not 0 to go on, 0 to stop the parse (result -3). */
+typedef int16_t (*AcRecordSink)(const AcRecord* record, void* user);
+
+/* One of the parsers above (format: an AcElementFormat; kind: that parser's
+ * first argument) with each accepted record handed to `sink`, in input
+ * order, instead of written to an output file: for a caller that keeps the
+ * records in memory. Results and *lineNumber as the parser's; -1 also for an
+ * unknown format or a null sink; -3 when the sink stopped the parse. The
+ * records handed over before a -3 or -4 are the caller's to keep or drop. */
+HELVO_EXPORT int16_t ParseACRecords(int16_t format, int16_t kind, const char* inputPath, AcRecordSink sink,
+                                    void* user, int32_t* lineNumber);
+
 /* Writes the records of an AC file in the program's own element text, one
  * CR LF line per object:
  *   asteroid orbit,"name",number,a,e,i,node,peri,epoch,M,H,G[,law]

@@ -159,15 +159,11 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
 
 }  // namespace
 
-}  // namespace helvo
-
-int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath,
-                     int32_t* lineNumber) {
-  helvo::ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber, [kind](helvo::ElementParser& p) {
-    return helvo::KivraLine(p, kind != 0);
-  });
+ElementParser::Handler KivraHandler(bool asteroids) {
+  return [asteroids](ElementParser& p) { return KivraLine(p, asteroids); };
 }
+
+}  // namespace helvo
 
 int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append, const char* acPath,
                       const char* textPath) {
