@@ -316,8 +316,7 @@ void BM_FileImportAgainstPlainParse(benchmark::State& st) {
     ToolAC::ACrepository repository;
     ToolAC::ElementStore store;
     store.repository = &repository;
-    store.temporary = Folder() / "file-import.act";
-    store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary);
+    store.wait = ToolAC::ProgressWaiter(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const int16_t done = ToolAC::ImportMpc(1, QString::fromStdString(file.string()), store);
     import += Seconds(start, std::chrono::steady_clock::now());

@@ -681,7 +681,7 @@ void fmToolACimport::ImportStep() {
     // The parse runs off the window's thread, with progress and Cancel.
     ToolAC::ElementStore store = ToolAC::ElementStore::Program();
     bool cancelled = false;
-    store.wait = ToolAC::ProgressWaiter(parentWidget(), store.temporary, &cancelled);
+    store.wait = ToolAC::ProgressWaiter(parentWidget(), &cancelled);
     switch (SelectedFormatMessage()) {
       case 546: result = ToolAC::ImportMpc(asteroids, importPath_, store); break;
       case 562: result = ToolAC::ImportTheSky(asteroids, importPath_, store); break;

@@ -143,7 +143,6 @@ class ElementStoreTest : public AsteroidTest {
     ToolAC::ElementStore s;
     s.repository = &repository;
     s.database = Path("helvo.ac");
-    s.temporary = Path("helvo.act");
     return s;
   }
   // Writes `text` as the source file of an import.

@@ -1,8 +1,12 @@
 // The import wrappers over the library's parsers and the export.
 #include <sys/stat.h>
 
+#include <optional>
+#include <set>
+
 #include "AsteroidTestSupport.h"
 #include "asteroids/ElementFiles.h"
+#include "helvo.h"
 #include "asteroids/fmToolACexport.h"
 #include "asteroids/fmToolACimport.h"
 #include "settings/ToolWindows.h"
@@ -103,14 +107,68 @@ TEST_F(ElementFilesTest, BowellLineLimit) {
   }
 }
 
-TEST_F(ElementFilesTest, TemporaryFileThatStaysIsReported) {
+// The parsed records go into the table without a record file on the way:
+// while the parse runs nothing is written beside the database, and the
+// count the progress box shows comes from the records read.
+TEST_F(ElementFilesTest, ParsedRecordsReachTheTableWithoutARecordFile) {
   ToolAC::ElementStore store = Store();
-  store.remove = [](const std::filesystem::path&) { return false; };
-  EXPECT_EQ(ToolAC::ImportMpc(1, Source(std::string(kCeres) + "\n"), store), 1);
-  EXPECT_EQ(repository.Table().Count(), 1);
-  ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(sink.boxes[0].title, Messages::Text(667));
-  EXPECT_EQ(sink.boxes[0].text, Messages::Text(666) + QString::fromStdString(Path("helvo.act").string()));
+  const QString source = Source(std::string(kCeres) + "\n" + kCeres + "\n");
+  const auto names = [this] {
+    std::set<std::string> all;
+    for (const auto& e : std::filesystem::directory_iterator(Path(""))) all.insert(e.path().filename().string());
+    return all;
+  };
+  const std::set<std::string> before = names();
+  std::set<std::string> during;
+  int32_t counted = -1;
+  store.wait = [&](ToolAC::ParseJob job, ToolAC::ParseCount count) {
+    const ToolAC::ParseOutcome outcome = job();
+    during = names();
+    counted = count();
+    return std::optional<ToolAC::ParseOutcome>(outcome);
+  };
+  EXPECT_EQ(ToolAC::ImportMpc(1, source, store), 1);
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(counted, 2);
+  EXPECT_EQ(repository.Table().Count(), 2);
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+// Every field of every record comes through the import as the library's
+// record file carries it (the sample files, both kinds, every field used).
+TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {
+  struct Case {
+    const char* name;
+    int16_t asteroids;
+    const char* file;
+  };
+  const Case kCases[] = {
+      {"asteroids", 1, KIVRA_SOURCE_DATA_DIR "/Exemple_asteroides.kivra"},
+      {"comets", 0, KIVRA_SOURCE_DATA_DIR "/Exemple_cometes.kivra"},
+  };
+  const auto bytes = [](const ToolAC::ACrepository& r) {
+    std::string all;
+    unsigned char b[ToolAC::kAcRecordBytes];
+    for (int32_t i = 1; i <= r.Table().Count(); ++i) {
+      ToolAC::EncodeRecord(r.Table()[i], b);
+      all.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    return all;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t line = 0;
+    const auto act = Path("library.act");
+    ASSERT_EQ(ParseACKivra(c.asteroids, c.file, act.c_str(), &line), 0);
+    ToolAC::ACrepository fromFile, imported;
+    fromFile.Load(act);
+    ToolAC::ElementStore store = Store();
+    store.repository = &imported;
+    ASSERT_EQ(ToolAC::ImportKivra(c.asteroids, QString::fromLatin1(c.file), store), 1);
+    ASSERT_GT(imported.Table().Count(), 0);
+    EXPECT_EQ(imported.Table().Count(), fromFile.Table().Count());
+    EXPECT_TRUE(bytes(imported) == bytes(fromFile));
+  }
 }
 
 // An import killed midway leaves the parsers' record file and the fetched
