@@ -287,7 +287,7 @@ void BM_WebImportAgainstPlainParse(benchmark::State& st) {
     dialog += Dialog(server.Url(full), &peakFull, &dialogCount);
     reference += CurlThenPlainParse(server.Url(full), &plainCount);
   }
-  if (dialogCount != kFullLines || plainCount != dialogCount) {
+  if (dialogCount != kFullLines || plainCount != dialogCount || smallCount != kSmallLines) {
     st.SkipWithError("the import and the plain parse did not list every record");
     return;
   }
