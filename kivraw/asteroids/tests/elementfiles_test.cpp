@@ -146,15 +146,6 @@ TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {
       {"asteroids", 1, KIVRA_SOURCE_DATA_DIR "/Exemple_asteroides.kivra"},
       {"comets", 0, KIVRA_SOURCE_DATA_DIR "/Exemple_cometes.kivra"},
   };
-  const auto bytes = [](const ToolAC::ACrepository& r) {
-    std::string all;
-    unsigned char b[ToolAC::kAcRecordBytes];
-    for (int32_t i = 1; i <= r.Table().Count(); ++i) {
-      ToolAC::EncodeRecord(r.Table()[i], b);
-      all.append(reinterpret_cast<const char*>(b), sizeof b);
-    }
-    return all;
-  };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     int32_t line = 0;
@@ -167,7 +158,7 @@ TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {
     ASSERT_EQ(ToolAC::ImportKivra(c.asteroids, QString::fromLatin1(c.file), store), 1);
     ASSERT_GT(imported.Table().Count(), 0);
     EXPECT_EQ(imported.Table().Count(), fromFile.Table().Count());
-    EXPECT_TRUE(bytes(imported) == bytes(fromFile));
+    EXPECT_TRUE(actest::TableBytes(imported) == actest::TableBytes(fromFile));
   }
 }
 

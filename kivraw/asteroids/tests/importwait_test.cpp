@@ -47,16 +47,7 @@ class ImportWaitTest : public actest::ElementStoreTest {
     ToolAC::FinishCancelledParse();
     ElementStoreTest::TearDown();
   }
-  // Every record of the table as the file holds it.
-  std::string TableBytes() const {
-    std::string bytes;
-    unsigned char record[ToolAC::kAcRecordBytes];
-    for (int32_t i = 1; i <= repository.Table().Count(); ++i) {
-      ToolAC::EncodeRecord(repository.Table()[i], record);
-      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    }
-    return bytes;
-  }
+  std::string TableBytes() const { return actest::TableBytes(repository); }
   void LoadThree() {
     WriteRecords(Path("start.ac"), {MakeRecord(true, "Vesta", 4), MakeRecord(false, "Halley"), MakeRecord(true, "Eros", 433)});
     repository.Load(Path("start.ac"));
