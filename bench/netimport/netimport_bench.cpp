@@ -287,7 +287,7 @@ void BM_WebImportAgainstPlainParse(benchmark::State& st) {
     dialog += Dialog(server.Url(full), &peakFull, &dialogCount);
     reference += CurlThenPlainParse(server.Url(full), &plainCount);
   }
-  if (dialogCount != kFullLines || plainCount != dialogCount) {
+  if (dialogCount != kFullLines || plainCount != dialogCount || smallCount != kSmallLines) {
     st.SkipWithError("the import and the plain parse did not list every record");
     return;
   }
@@ -316,8 +316,7 @@ void BM_FileImportAgainstPlainParse(benchmark::State& st) {
     ToolAC::ACrepository repository;
     ToolAC::ElementStore store;
     store.repository = &repository;
-    store.temporary = Folder() / "file-import.act";
-    store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary);
+    store.wait = ToolAC::ProgressWaiter(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const int16_t done = ToolAC::ImportMpc(1, QString::fromStdString(file.string()), store);
     import += Seconds(start, std::chrono::steady_clock::now());

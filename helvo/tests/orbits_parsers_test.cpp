@@ -19,6 +19,8 @@
 
 #include "helvo.h"
 #include "orbits/acfile.h"
+#include "orbits/numtext.h"
+#include "textreader.h"
 
 namespace {
 
@@ -657,6 +659,22 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
        WithColumns(BowellLine(), 148, "1000.0000")},
       {"Bowell: month 13", ParseACBowell, 0, BowellLine(),
        WithColumns(BowellLine(), 106, "20201331")},
+      {"Bowell: M = 562.686310", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 115, "562.686310")},
+      {"Bowell: M = -0.5", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 115, " -0.500000")},
+      {"Bowell: node and i run together", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 138, "80.2869810.588620")},
+      {"Bowell: epoch runs into M", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 106, "202005311")},
+      {"Bowell: a spills past its column", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 169, "1234.567890123")},
+      {"Bowell: H runs into G", ParseACBowell, 0, BowellLine(),
+       WithColumns(BowellLine(), 42, " 3.3410.12")},
+      {"MPC comet: q = 1000.5", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 32, "1000.500")},
+      {"MPC asteroid: M = 360.5", ParseACmpc, 1, kCeres, WithColumns(kCeres, 27, "360.50000")},
+      {"own format: M = 562.68631", ParseACKivra, 1, kivraGood,
+       "asteroid orbit,\"Ceres\",1,2.766,0.0775,10.5,80.2,73.7,2459000.5,562.68631,3.40,0.15"},
       {"MPC comet: e = 76569", ParseACmpc, 0, kHaleBopp,
        WithColumns(kHaleBopp, 42, "76569.00")},
       {"MPC comet: q = 0", ParseACmpc, 0, kHaleBopp, WithColumns(kHaleBopp, 32, "0.000000")},
@@ -687,7 +705,84 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
     EXPECT_EQ(c.parse(c.kind, Write("x.txt", text).c_str(), out.c_str(), &line), -4);
     EXPECT_GT(line, goodLines);
     EXPECT_EQ(Records(out).size(), 1u);
+    // What was accepted reads back from its own export.
+    const std::string exported = Path("x.kivra"), back = Path("back.act");
+    const int16_t kind = c.parse == ParseACBowell ? 1 : c.kind;
+    ASSERT_GE(ExportACKivra(kind, 0, 0, out.c_str(), exported.c_str()), 0);
+    line = 0;
+    EXPECT_EQ(ParseACKivra(kind, exported.c_str(), back.c_str(), &line), 0) << "line " << line;
+    EXPECT_EQ(Records(back).size(), 1u);
   }
+}
+
+// Records handed to the caller are those the file form writes, with the same
+// result and the same line number, for every format; a sink that says stop
+// ends the parse as a failed write.
+TEST_F(ElementFiles, RecordsHandedOverAreThoseTheFileFormWrites) {
+  using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+  struct Case {
+    const char* name;
+    Parser parse;
+    AcElementFormat format;
+    int16_t kind;
+    std::string text;
+  };
+  const std::string goodEpoch = "2020 05 31.0000000";
+  const std::string sky = TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40");
+  const std::string cometSky = TheSkyComet("19970329.6333", "0.916241", "0.994928");
+  const std::string kivra = KivraAsteroid("2.7660", "0.0775", "3.40");
+  const Case kCases[] = {
+      {"MPC asteroids", ParseACmpc, AcFormatMpc, 1, std::string(kCeres) + "\n" + kCeres + "\n"},
+      {"MPC asteroid, bad second line", ParseACmpc, AcFormatMpc, 1,
+       std::string(kCeres) + "\n" + WithColumns(kCeres, 60, "810.60000") + "\n"},
+      {"MPC comet", ParseACmpc, AcFormatMpc, 0, std::string(kHaleBopp) + "\n"},
+      {"IAU asteroid", ParseACiau, AcFormatIau, 1, IauAsteroid("0.2229576", "10.82883")},
+      {"TheSky asteroid", ParseACTheSky, AcFormatTheSky, 1, sky + "\n"},
+      {"TheSky comet", ParseACTheSky, AcFormatTheSky, 0, cometSky + "\n"},
+      {"Bowell, limited to one line", ParseACBowell, AcFormatBowell, 1, BowellLine() + "\n" + BowellLine() + "\n"},
+      {"Bowell, M out of range", ParseACBowell, AcFormatBowell, 0,
+       BowellLine() + "\n" + WithColumns(BowellLine(), 115, "562.686310") + "\n"},
+      {"own format", ParseACKivra, AcFormatKivra, 1, kivra + "\n" + kivra + "\n"},
+      {"nothing in it", ParseACKivra, AcFormatKivra, 0, "# only a comment\n"},
+  };
+  struct Collected {
+    std::vector<AcRecord> records;
+    int stopAfter = -1;
+  };
+  const AcRecordSink collect = [](const AcRecord* r, void* user) -> int16_t {
+    auto* c = static_cast<Collected*>(user);
+    if (c->stopAfter >= 0 && static_cast<int>(c->records.size()) >= c->stopAfter) return 0;
+    c->records.push_back(*r);
+    return 1;
+  };
+  const auto bytes = [](const std::vector<AcRecord>& records) {
+    std::string all;
+    unsigned char b[helvo::kAcRecordSize];
+    for (const AcRecord& r : records) {
+      helvo::EncodeAcRecord(r, b);
+      all.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    return all;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Write("in.txt", c.text), out = Path("in.act");
+    int32_t fileLine = -7, sinkLine = -7;
+    const int16_t fileResult = c.parse(c.kind, in.c_str(), out.c_str(), &fileLine);
+    Collected got;
+    EXPECT_EQ(ParseACRecords(c.format, c.kind, in.c_str(), collect, &got, &sinkLine), fileResult);
+    EXPECT_EQ(sinkLine, fileLine);
+    EXPECT_EQ(bytes(got.records), bytes(fileResult == -5 ? std::vector<AcRecord>{} : Records(out)));
+  }
+  const std::string in = Write("in.txt", std::string(kCeres) + "\n" + kCeres + "\n");
+  Collected stopping;
+  stopping.stopAfter = 1;
+  int32_t line = 0;
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, in.c_str(), collect, &stopping, &line), -3);
+  EXPECT_EQ(stopping.records.size(), 1u);
+  EXPECT_EQ(ParseACRecords(7, 1, in.c_str(), collect, &stopping, &line), -1);
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, in.c_str(), nullptr, nullptr, &line), -1);
+  EXPECT_EQ(ParseACRecords(AcFormatMpc, 1, Path("missing.txt").c_str(), collect, &stopping, &line), -1);
 }
 
 // A damaged record of an AC file (a number that is not finite, elements no
@@ -773,5 +868,58 @@ TEST(PhysicalElementsTest, ValuesNearABoundAreJudgedAsWritten) {
     e.h = 3.4;
     e.g = 0.15;
     EXPECT_EQ(helvo::PhysicalElements(e, r.asteroid), r.physical);
+  }
+}
+
+// A numeric field is tested and read in one pass; what it accepts and the
+// value it gives must be exactly those of the field test followed by the
+// standard decimal conversion, down to the sign of a zero. The values are
+// worked out by hand from the two rules.
+TEST(NumberFieldValueTest, OnePassAgreesWithTheFieldTestAndTheConversion) {
+  struct Row {
+    const char* name;
+    std::string field;
+    bool number;
+    double value;
+  };
+  const Row rows[] = {
+      {"plain", "162.68631", true, 162.68631},
+      {"blanks around", "   73.73161 ", true, 73.73161},
+      {"negative", "-0.5", true, -0.5},
+      {"plus", "+12", true, 12},
+      {"negative zero", "-0", true, -0.0},
+      {"point first", ".25", true, 0.25},
+      {"point last", "5.", true, 5},
+      {"empty", "", true, 0},
+      {"blank", "     ", true, 0},
+      {"point alone", ".", true, 0},
+      {"sign alone", "-", true, 0},
+      {"sign and point", "-.", true, 0},
+      {"sign set apart", "- 5", true, 0},
+      {"beyond a double", "1" + std::string(400, '0'), true, 0},
+      {"two points", "1.2.3", false, 0},
+      {"blank inside", "80.2 8698", false, 0},
+      {"sign after digits", "5-", false, 0},
+      {"two signs", "+-5", false, 0},
+      {"exponent", "1e5", false, 0},
+      {"letters", "inf", false, 0},
+      {"tab", "\t5", false, 0},
+      {"ends at a NUL", std::string("7.5\0x", 5), true, 7.5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string cText(r.field.c_str());
+    ASSERT_EQ(helvo::IsNumberField(cText.c_str()), r.number);
+    double value = 123.0;
+    EXPECT_EQ(helvo::NumberFieldValue(r.field, &value), r.number);
+    if (!r.number) {
+      EXPECT_EQ(value, 123.0);  // untouched
+      continue;
+    }
+    EXPECT_EQ(value, r.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(r.value));
+    const double twoPass = helvo::DecimalValue(cText);
+    EXPECT_EQ(value, twoPass);
+    EXPECT_EQ(std::signbit(value), std::signbit(twoPass));
   }
 }

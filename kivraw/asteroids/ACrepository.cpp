@@ -52,15 +52,12 @@ class Fd {
   int fd_;
 };
 
-// Temporaries of saves of `file` cut short by a kill or a power cut
-// ("helvo.ac.XXXXXX", as large as the database); one touched in the last
-// minute may be another copy of the program saving right now.
+// Temporaries of saves of `file` cut short by a kill or a power cut (as
+// large as the database); one touched in the last minute may be another
+// copy of the program saving right now.
 void RemoveLeftTemporaries(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
   platform::registry::RemoveStaleTemporaries(
-      folder, file.filename().string() + ".",
-      std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+      file, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
 }
 
 }  // namespace
@@ -153,14 +150,60 @@ ACrepository::ACrepository(RepositoryDisplay* display, RecordFileIo io) : displa
 static_assert(std::is_trivially_copyable_v<AcRecord> && std::is_trivially_destructible_v<AcRecord>,
               "the table's blocks are raw storage");
 
+namespace {
+AcRecord* NewBlock(int32_t records) {
+  return static_cast<AcRecord*>(::operator new(static_cast<size_t>(records) * sizeof(AcRecord)));
+}
+}  // namespace
+
 AcRecord& ACrepository::AppendSlot() {
   if (table_.count_ >= capacity_) {
-    const int32_t step = capacity_ == 0 ? AcTable::kFirstBlock : AcTable::kNextBlocks;
-    table_.blocks_.emplace_back(static_cast<AcRecord*>(::operator new(static_cast<size_t>(step) * sizeof(AcRecord))));
+    const int32_t step = AcTable::NextBlockSize(capacity_);
+    table_.blocks_.emplace_back(NewBlock(step));
     capacity_ += step;
   }
   ++table_.count_;
   return table_[table_.count_];
+}
+
+AcTableAppend::AcTableAppend(const ACrepository& repository)
+    : startCount_(repository.Table().Count()),
+      startCapacity_(repository.Capacity()),
+      capacity_(repository.Capacity()) {}
+
+AcRecord& AcTableAppend::At(int32_t index) {
+  if (index <= startCapacity_) return head_[static_cast<size_t>(index - startCount_ - 1)];
+  return blocks_[AcTable::BlockOf(index) - AcTable::BlockOf(startCapacity_ + 1)][AcTable::PlaceOf(index)];
+}
+
+AcRecord& AcTableAppend::NewSlot() {
+  const int32_t index = startCount_ + Count() + 1;
+  if (index <= startCapacity_) {
+    head_.emplace_back();
+  } else if (index > capacity_) {
+    const int32_t step = AcTable::NextBlockSize(capacity_);
+    blocks_.emplace_back(NewBlock(step));
+    capacity_ += step;
+  }
+  added_.store(Count() + 1, std::memory_order_relaxed);
+  return At(index);
+}
+
+void ACrepository::Commit(AcTableAppend& records) {
+  const int32_t added = records.Count();
+  if (table_.count_ == records.startCount_ && capacity_ == records.startCapacity_) {
+    for (const AcRecord& r : records.head_) table_[++table_.count_] = r;
+    for (auto& block : records.blocks_) table_.blocks_.push_back(std::move(block));
+    capacity_ = records.capacity_;
+    table_.count_ = records.startCount_ + added;
+  } else {
+    // The table changed while the records were read: they go in one by one.
+    for (int32_t i = 1; i <= added; ++i) AppendSlot() = records.At(records.startCount_ + i);
+  }
+  records.head_.clear();
+  records.blocks_.clear();
+  records.capacity_ = records.startCapacity_;
+  records.added_ = 0;
 }
 
 void ACrepository::IncrementTable() { AppendSlot() = AcRecord{}; }
@@ -253,7 +296,7 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   // link, and the file keeps the mode the user gave it.
   const std::filesystem::path target = platform::registry::WriteTarget(path);
   RemoveLeftTemporaries(target);
-  std::string temp = target.string() + ".XXXXXX";
+  std::string temp = platform::registry::TemporaryPattern(target);
   Fd fd(::mkstemp(temp.data()));
   if (fd.get() < 0) return failed({});
   struct stat old {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,11 +27,17 @@ class AcTable {
 
  private:
   friend class ACrepository;
-  AcRecord& Slot(int32_t index) {
-    if (index <= kFirstBlock) return blocks_[0][static_cast<size_t>(index - 1)];
-    const int32_t k = index - kFirstBlock - 1;
-    return blocks_[static_cast<size_t>(1 + k / kNextBlocks)][static_cast<size_t>(k % kNextBlocks)];
+  friend class AcTableAppend;
+  // The block and the place in it of record `index`.
+  static size_t BlockOf(int32_t index) {
+    return index <= kFirstBlock ? 0 : static_cast<size_t>(1 + (index - kFirstBlock - 1) / kNextBlocks);
   }
+  static size_t PlaceOf(int32_t index) {
+    return static_cast<size_t>(index <= kFirstBlock ? index - 1 : (index - kFirstBlock - 1) % kNextBlocks);
+  }
+  // The records the next block holds, after `capacity` records.
+  static int32_t NextBlockSize(int32_t capacity) { return capacity == 0 ? kFirstBlock : kNextBlocks; }
+  AcRecord& Slot(int32_t index) { return blocks_[BlockOf(index)][PlaceOf(index)]; }
   void Clear() {
     blocks_.clear();
     count_ = 0;
@@ -46,6 +53,36 @@ class AcTable {
   };
   std::vector<std::unique_ptr<AcRecord[], FreeBlock>> blocks_;
   int32_t count_ = 0;
+};
+
+class ACrepository;
+
+// Records read for one append to a repository's table, off the window's
+// thread, laid out as the table will hold them after its present records:
+// the rest of its last block, then blocks of the table's own sizes. The
+// repository's Commit takes those blocks over as they are, so the window's
+// thread copies at most the rest of one block however many records came.
+// Nothing reaches the table before Commit; dropped unused, it leaves the
+// table as it was. Filled by one thread at a time.
+class AcTableAppend {
+ public:
+  // Reads the table's count and capacity (on the window's thread).
+  explicit AcTableAppend(const ACrepository& repository);
+  // The slot of one more record, its bytes not set; valid until the next call.
+  AcRecord& NewSlot();
+  // The records so far; may be read from another thread than the one filling.
+  int32_t Count() const { return added_.load(std::memory_order_relaxed); }
+
+ private:
+  friend class ACrepository;
+  AcRecord& At(int32_t index);  // index as in the table
+
+  int32_t startCount_ = 0;
+  int32_t startCapacity_ = 0;
+  int32_t capacity_ = 0;
+  std::vector<AcRecord> head_;  // for the slots left in the table's last block
+  std::vector<std::unique_ptr<AcRecord[], AcTable::FreeBlock>> blocks_;
+  std::atomic<int32_t> added_{0};
 };
 
 // The status line, the visibility and the filter indicator of the tool
@@ -117,6 +154,9 @@ class ACrepository {
   void Load(const std::filesystem::path& path);
   // Appends the records of `path` (557, 558, 559 on failure).
   void Import(const std::filesystem::path& path);
+  // Appends the records read into `records` (on the window's thread); the
+  // blocks are taken over, `records` is left empty.
+  void Commit(AcTableAppend& records);
   // Writes the records in use to `path` through a temporary file and an
   // atomic rename, then clears HasChanged. On failure the old file is left
   // as it was, HasChanged too, the writing message is shown and the result

@@ -1,8 +1,11 @@
 #include "asteroids/ElementFiles.h"
 
 #include <QFile>
-#include <cerrno>
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 
 #include "asteroids/ACrepository.h"
 #include "asteroids/ToolAC.h"
@@ -13,8 +16,6 @@
 namespace ToolAC {
 namespace {
 
-using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
-
 void WarnElementFile(int title, const QString& text, System::Icon icon = System::Icon::Warning) {
   System::MessageBox box;
   box.title = Messages::Text(title);
@@ -23,44 +24,77 @@ void WarnElementFile(int title, const QString& text, System::Icon icon = System:
   System::Show(box);
 }
 
-int16_t Import(Parser parse, int16_t first, int formatMessage, const QString& source, const ElementStore& store) {
-  const auto remove = store.remove ? store.remove : [](const std::filesystem::path& p) {
-    return ::unlink(p.c_str()) == 0 || errno == ENOENT;
-  };
-  // The job owns copies of what it reads: it may outlive this call when the
-  // user cancels the wait.
-  ParseJob job = [parse, first, input = QFile::encodeName(source), output = store.temporary.string()] {
+// The library's record as the table keeps it (the fields the record files
+// carry, in their order).
+void FromLibraryRecord(const ::AcRecord& in, AcRecord* out) {
+  out->inUse = in.inUse;
+  out->asteroid = in.isAsteroid;
+  out->hidden = in.hidden;
+  out->showPosition = in.showPosition;
+  out->showTrajectory = in.showTrajectory;
+  static_assert(sizeof in.name == kAcNameLength);
+  std::memcpy(out->name, in.name, kAcNameLength);
+  out->number = in.number;
+  const double elements[kElementCount] = {in.meanAnomaly, in.semiMajorAxis, in.perihelion,
+                                          in.eccentricity, in.argPerihelion, in.node,
+                                          in.inclination,  in.perihelionTime, in.epoch};
+  std::copy(std::begin(elements), std::end(elements), out->elements);
+  out->h = in.h;
+  out->g = in.g;
+  out->magnitudeLaw = in.magnitudeLaw;
+  out->trajectoryStart = in.trajectoryStart;
+  out->trajectoryEnd = in.trajectoryEnd;
+  out->trajectorySteps = in.trajectorySteps;
+  out->trajectoryUnit = in.trajectoryUnit;
+  out->magnitude = in.magnitude;
+  out->ra = in.ra;
+  out->dec = in.dec;
+  out->x = in.x;
+  out->y = in.y;
+}
+
+// The parser's sink: each record into the next slot of the append.
+int16_t KeepRecord(const ::AcRecord* record, void* user) {
+  try {
+    FromLibraryRecord(*record, &static_cast<AcTableAppend*>(user)->NewSlot());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    return 0;  // ends the parse as a failed write: nothing is appended
+  }
+}
+
+int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QString& source,
+               const ElementStore& store) {
+  ACrepository scratch;  // a store without a repository still parses and reports
+  ACrepository& repository = store.repository ? *store.repository : scratch;
+  // Shared with the job, which may outlive this call when the user cancels
+  // the wait: its records then go with it.
+  auto records = std::make_shared<AcTableAppend>(repository);
+  ParseJob job = [format, kind, input = QFile::encodeName(source), records] {
     ParseOutcome outcome;
-    outcome.result = parse(first, input.constData(), output.c_str(), &outcome.line);
+    outcome.result = ParseACRecords(format, kind, input.constData(), KeepRecord, records.get(), &outcome.line);
     return outcome;
   };
   ParseOutcome outcome;
   if (store.wait) {
-    const std::optional<ParseOutcome> waited = store.wait(std::move(job), [remove, output = store.temporary] {
-      remove(output);
-    });
+    const std::optional<ParseOutcome> waited = store.wait(std::move(job), [records] { return records->Count(); });
     if (!waited) return 0;
     outcome = *waited;
   } else {
     outcome = job();
   }
-  const int16_t result = outcome.result;
-  const int32_t line = outcome.line;
-  // A refused source leaves what the parser wrote before the bad line.
-  if (result < 0) remove(store.temporary);
-  switch (result) {
+  switch (outcome.result) {
     case -1: WarnElementFile(550, Messages::Text(552)); return 0;
     case -2: WarnElementFile(550, Messages::Text(555)); return 0;
     case -3: WarnElementFile(550, Messages::Text(556)); return 0;
     case -4:
-      WarnElementFile(
-          550, Messages::Text(formatMessage) + QString::number(line) + QStringLiteral("\r\n") + Messages::Text(795));
+      WarnElementFile(550, Messages::Text(formatMessage) + QString::number(outcome.line) + QStringLiteral("\r\n") +
+                               Messages::Text(795));
       return 0;
     case -5: WarnElementFile(550, Messages::Text(5716)); return 0;
     default: break;
   }
-  if (store.repository) store.repository->Import(store.temporary);
-  if (!remove(store.temporary)) WarnElementFile(667, Messages::Text(666) + QFile::decodeName(store.temporary.c_str()));
+  repository.Commit(*records);
   return 1;
 }
 
@@ -70,24 +104,23 @@ ElementStore ElementStore::Program() {
   ElementStore s;
   s.repository = &Repository();
   s.database = DatabasePath();
-  s.temporary = TemporaryPath();
   return s;
 }
 
 int16_t ImportMpc(int16_t asteroids, const QString& source, const ElementStore& store) {
-  return Import(ParseACmpc, asteroids, 561, source, store);
+  return Import(AcFormatMpc, asteroids, 561, source, store);
 }
 int16_t ImportIau(int16_t asteroids, const QString& source, const ElementStore& store) {
-  return Import(ParseACiau, asteroids, 561, source, store);
+  return Import(AcFormatIau, asteroids, 561, source, store);
 }
 int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStore& store) {
-  return Import(ParseACTheSky, asteroids, 507, source, store);
+  return Import(AcFormatTheSky, asteroids, 507, source, store);
 }
 int16_t ImportBowell(int16_t maxLines, const QString& source, const ElementStore& store) {
-  return Import(ParseACBowell, maxLines, 661, source, store);
+  return Import(AcFormatBowell, maxLines, 661, source, store);
 }
 int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore& store) {
-  return Import(ParseACKivra, asteroids, 665, source, store);
+  return Import(AcFormatKivra, asteroids, 665, source, store);
 }
 
 int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,

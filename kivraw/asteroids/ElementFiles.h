@@ -18,30 +18,31 @@ struct ParseOutcome {
   int16_t result = 0;
   int32_t line = 0;
 };
-// A parse that touches nothing but its input and output files, so that it
-// may run on another thread.
+// A parse that touches nothing but its input and records of its own, so
+// that it may run on another thread.
 using ParseJob = std::function<ParseOutcome()>;
-// Runs a parse and waits for it. Nothing when the user cancelled it: then
-// `discard` (which removes the parser's output) runs as soon as the parse has
-// ended, on whichever thread that is.
-using ParseWaiter = std::function<std::optional<ParseOutcome>(ParseJob job, std::function<void()> discard)>;
+// The records a running parse has read so far; safe to call from the thread
+// that waits.
+using ParseCount = std::function<int32_t()>;
+// Runs a parse and waits for it. Nothing when the user cancelled it: the
+// parse then ends on its own and what it read is dropped.
+using ParseWaiter = std::function<std::optional<ParseOutcome>(ParseJob job, ParseCount count)>;
 
 // Where an import or export works: the program's own database by default;
 // the batch update gives a store of its own.
 struct ElementStore {
   ACrepository* repository = nullptr;
-  std::filesystem::path database;   // the record file the export reads
-  std::filesystem::path temporary;  // the parsers' output
-  // Removes the temporary file; false when it cannot.
-  std::function<bool(const std::filesystem::path&)> remove;
+  std::filesystem::path database;  // the record file the export reads
   // How the parse is waited for; empty: it runs in place.
   ParseWaiter wait;
   static ElementStore Program();
 };
 
-// Each parses `source` into the temporary file and appends its records to
-// the repository: 1 done, 0 when the parser failed (message shown, nothing
-// appended) or the user cancelled the wait (the table untouched, no message). `asteroids`: not 0 asteroids, 0 comets.
+// Each parses `source` and appends its records to the repository, the
+// records read into blocks of their own and taken over by the table in one
+// step at the end: 1 done, 0 when the parser failed (message shown, nothing
+// appended) or the user cancelled the wait (the table untouched, no
+// message). `asteroids`: not 0 asteroids, 0 comets.
 int16_t ImportMpc(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportIau(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());

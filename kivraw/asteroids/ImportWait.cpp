@@ -7,10 +7,8 @@
 #include <QTimer>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 
-#include "asteroids/AcRecord.h"
 #include "settings/StringTable.h"
 
 namespace ToolAC {
@@ -23,13 +21,11 @@ constexpr int kShowAfterMs = 250;  // a short parse ends before any box appears
 struct ParseState {
   std::mutex mutex;
   bool done = false;
-  bool cancelled = false;
   ParseOutcome outcome;
-  std::function<void()> discard;
 };
 
-// The one worker: a new parse waits for a cancelled one, whose output file
-// it would write too. Joined at exit, so no parse is cut off mid-write.
+// The one worker: a new parse waits for a cancelled one. Joined at exit, so
+// no parse is cut off midway.
 struct Worker {
   std::thread thread;
   ~Worker() {
@@ -42,12 +38,6 @@ Worker& TheWorker() {
   return worker;
 }
 
-int32_t RecordsWritten(const std::filesystem::path& output) {
-  struct stat st {};
-  if (::stat(output.c_str(), &st) != 0) return 0;
-  return static_cast<int32_t>(st.st_size / kAcRecordBytes);
-}
-
 }  // namespace
 
 void FinishCancelledParse() {
@@ -55,17 +45,15 @@ void FinishCancelledParse() {
   if (worker.thread.joinable()) worker.thread.join();
 }
 
-std::optional<ParseOutcome> WaitForParse(QWidget* parent, const std::filesystem::path& output, ParseJob job,
-                                         std::function<void()> discard) {
+std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCount count) {
   FinishCancelledParse();
   auto state = std::make_shared<ParseState>();
-  state->discard = std::move(discard);
-  TheWorker().thread = std::thread([state, job = std::move(job)] {
+  TheWorker().thread = std::thread([state, job = std::move(job)]() mutable {
     const ParseOutcome outcome = job();
+    job = nullptr;  // what a cancelled parse read goes now, not at the next import
     std::lock_guard<std::mutex> lock(state->mutex);
     state->done = true;
     state->outcome = outcome;
-    if (state->cancelled && state->discard) state->discard();
   });
 
   QProgressDialog box(parent);
@@ -96,15 +84,12 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, const std::filesystem:
         result = state->outcome;
         break;
       }
-      if (cancelRequested || box.wasCanceled()) {
-        state->cancelled = true;  // the worker discards its output when it ends
-        break;
-      }
+      if (cancelRequested || box.wasCanceled()) break;
     }
     if (!box.isVisible() && clock.elapsed() >= kShowAfterMs) box.show();
     if (box.isVisible()) {
       box.setLabelText(Messages::Text(578) + QStringLiteral("\n") + Messages::Text(5995) +
-                       QString::number(RecordsWritten(output)));
+                       QString::number(count ? count() : 0));
     }
     // Until the box is up (and makes the other windows modal-blocked), user
     // input stays queued; paints, timers and the window manager are served.
@@ -116,9 +101,9 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, const std::filesystem:
   return result;
 }
 
-ParseWaiter ProgressWaiter(QWidget* parent, const std::filesystem::path& output, bool* cancelled) {
-  return [parent, output, cancelled](ParseJob job, std::function<void()> discard) {
-    std::optional<ParseOutcome> outcome = WaitForParse(parent, output, std::move(job), std::move(discard));
+ParseWaiter ProgressWaiter(QWidget* parent, bool* cancelled) {
+  return [parent, cancelled](ParseJob job, ParseCount count) {
+    std::optional<ParseOutcome> outcome = WaitForParse(parent, std::move(job), std::move(count));
     if (cancelled) *cancelled = !outcome;
     return outcome;
   };

@@ -88,12 +88,13 @@ std::vector<::AcRecord> LibraryRecords();
 // Where LibraryRecords takes them from instead, when set (tests).
 inline std::function<std::vector<::AcRecord>()> LibraryRecordsSource;
 
-// helvo.ac and the parsers' temporary record file helvo.act, in the
-// writable data folder.
+// helvo.ac and helvo.act, the record file imports went through before they
+// handed their records over in memory, in the writable data folder.
 std::filesystem::path DatabasePath();
 std::filesystem::path TemporaryPath();
-// Removes helvo.act and the fetched import source left by an import that was
-// killed (each as large as the source); done when the module loads.
+// Removes a helvo.act left behind and the fetched import source left by an
+// import that was killed (each as large as the source); done when the module
+// loads.
 void RemoveLeftImportFiles();
 
 // The library's position calls. The base class asks the library; a test

@@ -205,12 +205,10 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
   const QFileInfo info(target);
   // Exports cut short by a kill leave their temporary (as large as the
   // export); the next export to the same file removes those of earlier runs.
+  const std::filesystem::path targetPath = QFile::encodeName(info.absoluteFilePath()).toStdString();
   platform::registry::RemoveStaleTemporaries(
-      QFile::encodeName(info.absolutePath()).toStdString(),
-      "." + QFile::encodeName(info.fileName()).toStdString() + ".",
-      std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
-  QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                           QStringLiteral(".XXXXXX"));
+      targetPath, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+  QTemporaryFile temporary(QFile::decodeName(platform::registry::TemporaryPattern(targetPath).c_str()));
   temporary.setAutoRemove(true);
   if (!temporary.open()) {
     WarnExport(670, Messages::Text(681));

@@ -681,7 +681,7 @@ void fmToolACimport::ImportStep() {
     // The parse runs off the window's thread, with progress and Cancel.
     ToolAC::ElementStore store = ToolAC::ElementStore::Program();
     bool cancelled = false;
-    store.wait = ToolAC::ProgressWaiter(parentWidget(), store.temporary, &cancelled);
+    store.wait = ToolAC::ProgressWaiter(parentWidget(), &cancelled);
     switch (SelectedFormatMessage()) {
       case 546: result = ToolAC::ImportMpc(asteroids, importPath_, store); break;
       case 562: result = ToolAC::ImportTheSky(asteroids, importPath_, store); break;
@@ -700,17 +700,23 @@ void fmToolACimport::ImportStep() {
 }
 
 void fmToolACimport::Cancel() {
-  if (!busy_) hide();
+  StopTransfer();
+  hide();
 }
 
 void fmToolACimport::closeEvent(QCloseEvent* event) {
-  if (busy_) {
-    // Closing from the title bar during a transfer: stopped, nothing imported.
-    inetImport->Cancel();
-    cancelled_ = true;
-    dataReady_ = false;
-    busy_ = false;
-  }
+  StopTransfer();
   event->ignore();
   hide();
+}
+
+void fmToolACimport::StopTransfer() {
+  // Leaving the dialog during a transfer (Cancel, Esc, the title bar) ends
+  // it at once, and nothing is imported: a user waiting on a slow server
+  // has no other way out.
+  if (!busy_) return;
+  inetImport->Cancel();
+  cancelled_ = true;
+  dataReady_ = false;
+  busy_ = false;
 }

@@ -86,6 +86,8 @@ class fmToolACimport : public KivraDialog {
   void WebCompleted();
   // Starts the transfer and waits for it; false when it did not start.
   bool Fetch(bool web, const QString& address, const QString& user, const QString& password);
+  // Ends a running transfer; nothing of it is imported.
+  void StopTransfer();
   void ImportStep();
   int16_t Kind() const;  // 1 asteroids, 0 comets
   int SelectedFormatMessage() const;

@@ -332,7 +332,6 @@ bool fmToolACupdate::Update() {
   ToolAC::ElementStore store;
   store.repository = &repository;
   store.database = std::filesystem::path(work.path().toStdString()) / "helvo.ac";
-  store.temporary = std::filesystem::path(work.path().toStdString()) / "helvo.act";
   if (!work.isValid()) stop_ = true;
 
   static const Run runs[] = {

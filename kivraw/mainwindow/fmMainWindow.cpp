@@ -47,6 +47,7 @@
 #include "objectinfo/Info.h"
 #include "options/Options.h"
 #include "platform/graphics/LargePageImage.h"
+#include "platform/registry/Registry.h"
 #include "platform/session/SessionBus.h"
 #include "settings/CatalogChecks.h"
 #include "settings/Constellations.h"
@@ -914,6 +915,11 @@ void fmMainWindow::tmrFastPlanetTimer() {
   Global::InvalidateChart();
 }
 
+namespace {
+// Said at exit when the settings could not be written.
+constexpr int16_t kSettingsNotSavedMessage = 6025;
+}  // namespace
+
 void fmMainWindow::PrepareExit() {
   if (exited_) return;
   exited_ = true;
@@ -924,8 +930,14 @@ void fmMainWindow::PrepareExit() {
   UpdateVariablesBeforeSaving();
   message_->ShowText(Messages::Text(530));
   repaint();
-  Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
+  const bool saved = Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
   message_->hide();
+  // The last chance to say it: on a full or read-only disc the session's
+  // changes are lost, and the settings file keeps what it held.
+  if (!saved) {
+    System::ShowMessageWithText(kSettingsNotSavedMessage,
+                                QString::fromStdString(Param::SettingsStore().Root().string()), 1);
+  }
   MouseWheel::UnhookMainWindow(0);
   MouseWheel::UnhookPictureWindow(0);
   tmrSecond->stop();

@@ -347,7 +347,12 @@ bool Transfer::Start(const Request& request) {
   set(CURLOPT_PATH_AS_IS, 1L);
   set(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
   set(CURLOPT_NOSIGNAL, 1L);
+  // Large element lists come in hundreds of megabytes: fewer, larger writes
+  // (libcurl's default is 16 KB) keep the transfer close to the curl program.
+  set(CURLOPT_BUFFERSIZE, 256L * 1024);
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurrentLimits().connect.count()));
+  set(CURLOPT_LOW_SPEED_LIMIT, CurrentLimits().lowSpeed);
+  set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(CurrentLimits().lowSpeedTime.count()));
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(CurrentLimits().maxBytes));
   set(CURLOPT_ERRORBUFFER, d->errorBuffer);
   set(CURLOPT_WRITEFUNCTION, &Impl::Write);

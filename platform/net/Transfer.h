@@ -9,9 +9,11 @@
 //   - only http, https and ftp addresses; redirects only to http or https, at
 //     most kMaxRedirects; TLS certificates and host names are verified;
 //   - Limits: a connection must be made within `connect`, a byte must arrive
-//     at least every `idle`, the whole transfer must end within `total`
-//     (a server trickling a byte now and then keeps no transfer alive for
-//     ever), and the body may not exceed maxBytes;
+//     at least every `idle`, the transfer may not stay below `lowSpeed`
+//     bytes a second for `lowSpeedTime` (a server trickling a byte now and
+//     then, which the idle limit never catches, is given up within a
+//     minute), the whole transfer must end within `total`, and the body may
+//     not exceed maxBytes;
 //   - the body goes byte for byte into a temporary file beside the target and
 //     replaces the target only after a complete transfer: an HTTP status 200
 //     after the redirects, or a completed FTP retrieval. Any other end is a
@@ -65,6 +67,10 @@ enum class Access : int {
 struct Limits {
   std::chrono::milliseconds connect{30000};  // to make the connection
   std::chrono::milliseconds idle{60000};     // without a received byte
+  // Slower than this, on average, for lowSpeedTime in a row (libcurl counts
+  // it in whole seconds).
+  long lowSpeed = 100;  // bytes per second
+  std::chrono::seconds lowSpeedTime{60};
   std::chrono::milliseconds total{3600000};  // from the start to the end
   int64_t maxBytes = int64_t{1} << 30;       // body size (1 GiB)
 };

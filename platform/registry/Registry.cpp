@@ -240,10 +240,24 @@ std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes) {
   return keys;
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix,
-                            std::filesystem::file_time_type before) {
+namespace {
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+std::string TemporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + std::string(kTemporaryMark);
+}
+}  // namespace
+
+std::string TemporaryPattern(const std::filesystem::path& file) {
+  return (FolderOf(file) / (TemporaryPrefix(file) + "XXXXXX")).string();
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before) {
+  const std::string prefix = TemporaryPrefix(file);
   std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
+  std::filesystem::directory_iterator it(FolderOf(file), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // Exactly the prefix and the six characters mkstemp adds.
@@ -281,14 +295,11 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
   if (WriteFault() && WriteFault()(requested)) return false;
   // Replacing the link itself would cut the user's file off from its name.
   const std::filesystem::path file = WriteTarget(requested);
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string prefix = "." + file.filename().string() + ".";
   // A write cut short by a kill or a power cut leaves its temporary behind.
   // Those of earlier writes go now; one touched in the last minute may
   // belong to another process writing the same file at this moment.
-  RemoveStaleTemporaries(folder, prefix, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
-  std::string pattern = (folder / (prefix + "XXXXXX")).string();
+  RemoveStaleTemporaries(file, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
+  const std::string pattern = TemporaryPattern(file);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());  // created 0600

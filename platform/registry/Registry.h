@@ -104,8 +104,8 @@ uint32_t Crc32(std::string_view bytes);
 // followed: its target is replaced and the link stays. The new file keeps the
 // mode of the one it replaces (`UserOnly`: always readable by the user only,
 // for secrets); a new file is readable by the user only. Temporaries of
-// earlier writes of `file` (".name.XXXXXX") older than kStaleTemporaryAge are
-// removed first; the write's own temporary goes at once when the write fails.
+// earlier writes of `file` (TemporaryPattern) older than kStaleTemporaryAge
+// are removed first; the write's own temporary goes at once when it fails.
 enum class FileAccess { KeepTarget, UserOnly };
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          FileAccess access = FileAccess::KeepTarget);
@@ -117,9 +117,15 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // WriteFileAtomically to a file for which it returns true fails, leaving the
 // file as it was. An empty function ends it.
 void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
-// Removes the files of `folder` named `prefix` and six more characters that
-// were last written before `before`.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix,
-                            std::filesystem::file_time_type before);
+// The mkstemp pattern of every temporary written beside `file` on its way
+// to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark
+// is the program's own, so that the clean-up below can never take a file
+// the user keeps beside it ("helvo.ac.backup", "helvo.ac.131226").
+inline constexpr std::string_view kTemporaryMark = ".kivra-tmp-";
+std::string TemporaryPattern(const std::filesystem::path& file);
+// Removes the regular files beside `file` that a write of `file` left
+// (exactly TemporaryPattern with its six characters filled in) and that
+// were last written before `before`. Nothing else is ever touched.
+void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before);
 
 }  // namespace platform::registry

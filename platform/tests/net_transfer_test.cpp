@@ -173,6 +173,45 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   }
 }
 
+// A server dripping a byte now and then sends often enough for the idle
+// limit and would hold the transfer to the total limit (an hour in the
+// program): the low-speed limit ends it, while a slow answer that keeps
+// above it arrives whole.
+TEST_F(TransferTest, LowSpeedLimitEndsADripButNotASlowAnswer) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  WriteFile(serve_ / "small.txt", fixture_.left(640));
+  net::CurrentLimits().idle = std::chrono::milliseconds(1500);
+  net::CurrentLimits().total = std::chrono::seconds(40);
+  net::CurrentLimits().lowSpeed = 100;
+  net::CurrentLimits().lowSpeedTime = std::chrono::seconds(2);
+  struct Case {
+    const char* name;
+    QString address;
+    bool ok;
+    qint64 atMostMs;  // bounded well below the total limit
+  };
+  const Case cases[] = {
+      {"a byte every 0.2 s", server.Http("/trickle/list.txt"), false, 10000},
+      {"64 bytes every 0.2 s", server.Http("/slow/small.txt"), true, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(target_, "old contents");
+    net::Transfer t;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Run(t, Get(c.address)), c.ok) << t.ResponseInfo().toStdString();
+    EXPECT_LT(clock.elapsed(), c.atMostMs);
+    EXPECT_EQ(ReadFile(target_), c.ok ? fixture_.left(640) : QByteArray("old contents"));
+    EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+    ExpectStates(c.ok ? 12 : 11);
+    if (!c.ok) {
+      EXPECT_EQ(t.ResponseCode(), CURLE_OPERATION_TIMEDOUT);
+    }
+  }
+}
+
 TEST_F(TransferTest, StartRefusesWhatItMustNotFetch) {
   struct Case {
     const char* name;

@@ -155,31 +155,47 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
 
 // Temporaries left by writes that were killed are cleared by the next write
 // of the same file; a fresh one (another process writing now), other files'
-// and names that only look alike stay; a failed write leaves nothing.
+// and the user's own files that only look alike stay, byte for byte; a
+// failed write leaves nothing.
 TEST_F(RegistryTest, NextWriteRemovesItsOwnStaleTemporaries) {
   std::filesystem::create_directories(root_);
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
   struct TempCase { const char* name; bool stale; bool removed; };
   const TempCase kCases[] = {
-      {".HKEY_LOCAL_MACHINE.hive.a1B2c3", true, true},      // the hive writer's, killed
-      {".HKEY_LOCAL_MACHINE.hive.Zz9yY8", false, false},    // being written right now
-      {".HKEY_CLASSES_ROOT.hive.a1B2c3", true, false},      // another file's
-      {".HKEY_LOCAL_MACHINE.hive.a1B2c3d", true, false},    // not six characters
-      {"HKEY_LOCAL_MACHINE.hive.a1B2c3", true, false},      // not hidden
+      {".HKEY_LOCAL_MACHINE.hive.kivra-tmp-a1B2c3", true, true},    // the hive writer's, killed
+      {".HKEY_LOCAL_MACHINE.hive.kivra-tmp-Zz9yY8", false, false},  // being written right now
+      {".HKEY_CLASSES_ROOT.hive.kivra-tmp-a1B2c3", true, false},    // another file's
+      {".HKEY_LOCAL_MACHINE.hive.kivra-tmp-a1B2c3d", true, false},  // not six characters
+      {"HKEY_LOCAL_MACHINE.hive.kivra-tmp-a1B2c3", true, false},    // not hidden
+      // The user's own copies, named as people name them: six characters
+      // after the name, hidden or not.
+      {".HKEY_LOCAL_MACHINE.hive.a1B2c3", true, false},
+      {".HKEY_LOCAL_MACHINE.hive.backup", true, false},
+      {"HKEY_LOCAL_MACHINE.hive.131226", true, false},
+      {".HKEY_LOCAL_MACHINE.hive.old-01", true, false},
   };
   for (const TempCase& c : kCases) {
-    std::ofstream(root_ / c.name) << std::string(1000, 'x');
+    std::ofstream(root_ / c.name) << c.name;
     if (c.stale) std::filesystem::last_write_time(root_ / c.name, old);
   }
   ASSERT_EQ(reg::Store(root_).CreateKey(reg::Hive::LocalMachine, key_), reg::Status::Ok);
-  for (const TempCase& c : kCases) EXPECT_EQ(std::filesystem::exists(root_ / c.name), !c.removed) << c.name;
+  for (const TempCase& c : kCases) {
+    EXPECT_EQ(std::filesystem::exists(root_ / c.name), !c.removed) << c.name;
+    if (!c.removed) {
+      EXPECT_EQ(ReadAll(root_ / c.name), c.name);
+    }
+  }
 
   // A configuration file written through the same writer.
   const std::filesystem::path ccf = root_ / "sky.ccf";
-  std::ofstream(root_ / ".sky.ccf.Q7w8E9");
-  std::filesystem::last_write_time(root_ / ".sky.ccf.Q7w8E9", old);
+  for (const char* left : {".sky.ccf.kivra-tmp-Q7w8E9", ".sky.ccf.Q7w8E9", "sky.ccf.2026v1"}) {
+    std::ofstream(root_ / left) << left;
+    std::filesystem::last_write_time(root_ / left, old);
+  }
   ASSERT_TRUE(reg::WriteFileAtomically(ccf, "$\n"));
-  EXPECT_FALSE(std::filesystem::exists(root_ / ".sky.ccf.Q7w8E9"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / ".sky.ccf.kivra-tmp-Q7w8E9"));
+  EXPECT_EQ(ReadAll(root_ / ".sky.ccf.Q7w8E9"), ".sky.ccf.Q7w8E9");
+  EXPECT_EQ(ReadAll(root_ / "sky.ccf.2026v1"), "sky.ccf.2026v1");
 
   // A write whose rename fails (a folder stands where the file goes) leaves
   // no temporary of its own.
@@ -203,8 +219,8 @@ TEST_F(RegistryTest, WriteFollowsALinkAndKeepsTheTargetsMode) {
   const fs::path link = root_ / "night.ccf";
   fs::create_symlink("real/night.ccf", link);
   // An earlier write killed beside the target is cleared there.
-  std::ofstream(root_ / "real" / ".night.ccf.a1B2c3") << "partial";
-  fs::last_write_time(root_ / "real" / ".night.ccf.a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  std::ofstream(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3") << "partial";
+  fs::last_write_time(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(1));
 
   ASSERT_TRUE(reg::WriteFileAtomically(link, "new"));
   EXPECT_TRUE(fs::is_symlink(link));
@@ -212,7 +228,7 @@ TEST_F(RegistryTest, WriteFollowsALinkAndKeepsTheTargetsMode) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_FALSE(fs::exists(root_ / "real" / ".night.ccf.a1B2c3"));
+  EXPECT_FALSE(fs::exists(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3"));
   EXPECT_EQ(reg::WriteTarget(link), root_ / "real" / "night.ccf");
 
   const fs::path secrets = root_ / "secrets.hive";

@@ -15,9 +15,12 @@
  *  -3  the output file cannot be created or written;
  *  -4  a line does not follow the format, or its elements are impossible (a
  *      number that is not finite, e outside 0 <= e < 100, i outside 0..180
- *      degrees, a perihelion distance not above 0, a date off the
- *      calendar): its number (from 1) is stored in *lineNumber, the records
- *      before it stay in the output file;
+ *      degrees, an asteroid's M outside 0..360 degrees, a perihelion
+ *      distance not above 0 or a comet's q above 1000 AU, a date off the
+ *      calendar; the same rule for every format, so that whatever one
+ *      parser accepts, ExportACKivra writes and ParseACKivra reads back):
+ *      its number (from 1) is stored in *lineNumber, the records before it
+ *      stay in the output file;
  *  -5  the input was read to its end and no record was written.
  * *lineNumber is written only with -4. The output file is created (or
  * emptied) and holds the records in input order; after -2 or -3 it is
@@ -98,7 +101,9 @@ HELVO_EXPORT int16_t ParseACiau(int16_t kind, const char* inputPath, const char*
 HELVO_EXPORT int16_t ParseACTheSky(int16_t kind, const char* inputPath, const char* outputPath,
                                    int32_t* lineNumber);
 /* Bowell fixed-column asteroid orbit file. maxLines > 0 stops after that many
- * lines (lines, not records); 0 or less reads the whole file. */
+ * lines (lines, not records); 0 or less reads the whole file. A line whose
+ * element, epoch, H or G columns are not kept apart by their blank column (a
+ * number run into its neighbour) is a format error (-4). */
 HELVO_EXPORT int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outputPath,
                                    int32_t* lineNumber);
 /* The program's own comma-separated element text (see ExportACKivra); kind !=
@@ -107,6 +112,28 @@ HELVO_EXPORT int16_t ParseACBowell(int16_t maxLines, const char* inputPath, cons
  * (law 0 when absent). */
 HELVO_EXPORT int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath,
                                   int32_t* lineNumber);
+
+/* The formats of ParseACRecords: the parsers above, in their order. */
+typedef enum AcElementFormat {
+  AcFormatMpc = 0,     /* ParseACmpc */
+  AcFormatIau = 1,     /* ParseACiau */
+  AcFormatTheSky = 2,  /* ParseACTheSky */
+  AcFormatBowell = 3,  /* ParseACBowell (kind: the line limit) */
+  AcFormatKivra = 4,   /* ParseACKivra */
+} AcElementFormat;
+
+/* Takes one record a parser accepted; `record` is valid during the call only.
+ * Returns not 0 to go on, 0 to stop the parse (result -3). */
+typedef int16_t (*AcRecordSink)(const AcRecord* record, void* user);
+
+/* One of the parsers above (format: an AcElementFormat; kind: that parser's
+ * first argument) with each accepted record handed to `sink`, in input
+ * order, instead of written to an output file: for a caller that keeps the
+ * records in memory. Results and *lineNumber as the parser's; -1 also for an
+ * unknown format or a null sink; -3 when the sink stopped the parse. The
+ * records handed over before a -3 or -4 are the caller's to keep or drop. */
+HELVO_EXPORT int16_t ParseACRecords(int16_t format, int16_t kind, const char* inputPath, AcRecordSink sink,
+                                    void* user, int32_t* lineNumber);
 
 /* Writes the records of an AC file in the program's own element text, one
  * CR LF line per object:

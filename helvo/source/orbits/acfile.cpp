@@ -126,21 +126,40 @@ void SetAcName(AcRecord* record, std::string_view name) {
 
 // ---- the parser frame ----
 
-int16_t ElementParser::Run(const char* inputPath, const char* outputPath, int32_t* lineNumber,
-                           const Handler& handler) {
-  if (inputPath == nullptr || outputPath == nullptr) return kParseNoInput;
+int16_t ElementParser::OpenInput(const char* inputPath) {
+  if (inputPath == nullptr) return kParseNoInput;
   const std::string resolved = ResolveFullPath(inputPath);
   if (resolved.empty()) return kParseNoInput;
   fd_ = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return kParseNoInput;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return Close(kParseNoInput, nullptr, false);
+  inputSize_ = info.st_size;
+  return kParseOk;
+}
+
+int16_t ElementParser::Run(const char* inputPath, const char* outputPath, int32_t* lineNumber,
+                           const Handler& handler) {
+  if (outputPath == nullptr || !handler) return kParseNoInput;
+  const int16_t opened = OpenInput(inputPath);
+  if (opened != kParseOk) return opened;
   output_ = std::fopen(outputPath, "wb");
   if (output_ == nullptr) return Close(kParseNoOutput, nullptr, false);
   outputPath_ = outputPath;
-  if (OpenTextReader(fd_, info.st_size, 0, 0) != 1) return Close(kParseNoReader, nullptr, false);
-  readerOpen_ = true;
+  return ReadLines(lineNumber, handler);
+}
 
+int16_t ElementParser::Run(const char* inputPath, RecordSink sink, int32_t* lineNumber, const Handler& handler) {
+  if (!sink || !handler) return kParseNoInput;
+  const int16_t opened = OpenInput(inputPath);
+  if (opened != kParseOk) return opened;
+  sink_ = std::move(sink);
+  return ReadLines(lineNumber, handler);
+}
+
+int16_t ElementParser::ReadLines(int32_t* lineNumber, const Handler& handler) {
+  if (OpenTextReader(fd_, inputSize_, 0, 0) != 1) return Close(kParseNoReader, nullptr, false);
+  readerOpen_ = true;
   while (NextLine()) {
     if (Line().empty()) continue;
     const LineResult result = handler(*this);
@@ -174,6 +193,11 @@ int16_t ElementParser::Close(int16_t result, int32_t* lineNumber, bool badLine) 
 }
 
 bool ElementParser::Write(const AcRecord& record) {
+  if (sink_) {
+    if (!sink_(record)) return false;
+    ++written_;
+    return true;
+  }
   unsigned char bytes[kAcRecordSize];
   EncodeAcRecord(record, bytes);
   if (std::fwrite(bytes, 1, kAcRecordSize, output_) != static_cast<size_t>(kAcRecordSize)) {
@@ -274,8 +298,10 @@ bool PhysicalValues(const Elements& e, bool asteroid) {
   if (!(e.eccentricity >= 0 && e.eccentricity < 100)) return false;
   if (!(e.inclination >= 0 && e.inclination <= 180)) return false;
   if (!PlausibleJulianDay(e.epoch)) return false;
-  if (asteroid) return e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
-  return e.perihelion > 0 && PlausibleJulianDay(e.perihelionTime);
+  // Never reduced into range: a mean anomaly or a perihelion distance out of
+  // it is a sign of columns read wrongly, not of an orbit.
+  if (asteroid) return e.meanAnomaly >= 0 && e.meanAnomaly <= 360 && e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
+  return e.perihelion > 0 && e.perihelion <= 1000 && PlausibleJulianDay(e.perihelionTime);
 }
 
 // A value as the own element text writes and reads it back.

@@ -62,8 +62,11 @@ Elements ElementsOf(const AcRecord& record);
 // False for elements that no orbit has, as read or as the own element text
 // would carry them: a number that is not finite, e outside 0 <= e < 100, an
 // inclination outside 0..180 degrees, a perihelion distance (q of a comet,
-// a (1 - e) of an asteroid) that is not above 0, an epoch or a comet's
+// a (1 - e) of an asteroid) that is not above 0, a comet's q above 1000 AU,
+// an asteroid's mean anomaly outside 0..360 degrees, an epoch or a comet's
 // perihelion time outside the calendar, H or G beyond the range of a float.
+// Every element reader refuses by this one rule, so that whatever one of
+// them accepts, the own element text carries and reads back.
 bool PhysicalElements(const Elements& elements, bool asteroid);
 
 // Stores the numbers into the record (the name and the flags stay).
@@ -88,8 +91,12 @@ enum class LineResult { kNext, kStop, kBadLine, kWriteFailed };
 class ElementParser {
  public:
   using Handler = std::function<LineResult(ElementParser&)>;
+  // Takes each record in place of the output file; false stops the parse as
+  // a failed write would.
+  using RecordSink = std::function<bool(const AcRecord&)>;
   int16_t Run(const char* inputPath, const char* outputPath, int32_t* lineNumber,
               const Handler& handler);
+  int16_t Run(const char* inputPath, RecordSink sink, int32_t* lineNumber, const Handler& handler);
 
   // Writes one record; false when the write fails.
   bool Write(const AcRecord& record);
@@ -103,15 +110,26 @@ class ElementParser {
   bool NextLine();
 
  private:
+  // Opens the input: kParseOk, or the result that ends the parse.
+  int16_t OpenInput(const char* inputPath);
+  // Feeds the lines to the handler once input and output are open.
+  int16_t ReadLines(int32_t* lineNumber, const Handler& handler);
   int16_t Close(int16_t result, int32_t* lineNumber, bool badLine);
 
   int fd_ = -1;
   std::FILE* output_ = nullptr;
+  RecordSink sink_;
+  int64_t inputSize_ = 0;
   std::string outputPath_;
   bool readerOpen_ = false;
   int32_t written_ = 0;
   bool lineTooLong_ = false;
 };
+
+// The line handler of a format (AcFormat*) for a parser's kind argument;
+// empty for an unknown format.
+ElementParser::Handler FormatHandler(int16_t format, int16_t kind);
+ElementParser::Handler KivraHandler(bool asteroids);
 
 // The designation of an MPC or IAU asteroid: "(433) Eros" gives 433 and
 // "Eros"; a text without a leading '(' is the name and the number stays -1.

@@ -58,9 +58,7 @@ bool CommaField(std::string* field) {
 
 bool NumberField(double* value) {
   std::string field;
-  if (!CommaField(&field) || !IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
-  return true;
+  return CommaField(&field) && NumberFieldValue(field, value);
 }
 
 // The optional magnitude law after G; law 0 when the line ends there.
@@ -109,13 +107,12 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       if (!ParseInt32(field, &number)) return LineResult::kBadLine;
       e.number = number;
       if (!NumberField(&e.semiMajorAxis)) return LineResult::kBadLine;
-    } else {
-      if (!IsNumberField(field.c_str())) return LineResult::kBadLine;
-      e.semiMajorAxis = DecimalValue(field);
+    } else if (!NumberFieldValue(field, &e.semiMajorAxis)) {
+      return LineResult::kBadLine;
     }
     if (!NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
         !NumberField(&e.argPerihelion) || !NumberField(&e.epoch) ||
-        !NumberField(&e.meanAnomaly) || e.meanAnomaly < 0.0 || e.meanAnomaly > 360.0) {
+        !NumberField(&e.meanAnomaly)) {
       return LineResult::kBadLine;
     }
     if (written) {
@@ -140,8 +137,7 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       e.g = -1000.0;
     }
   } else {
-    if (!NumberField(&e.perihelion) || e.perihelion < 0.0 || e.perihelion > 1000.0 ||
-        !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
+    if (!NumberField(&e.perihelion) || !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
         !NumberField(&e.argPerihelion) || !NumberField(&e.perihelionTime) ||
         !NumberField(&e.epoch)) {
       return LineResult::kBadLine;
@@ -153,10 +149,9 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
       e.h = -1000.0;
       e.g = -1000.0;
     } else {
-      if (!IsNumberField(field.c_str()) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
+      if (!NumberFieldValue(field, &e.h) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
-      e.h = DecimalValue(field);
     }
   }
   return parser.Write(r, e);
@@ -164,15 +159,11 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
 
 }  // namespace
 
-}  // namespace helvo
-
-int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath,
-                     int32_t* lineNumber) {
-  helvo::ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber, [kind](helvo::ElementParser& p) {
-    return helvo::KivraLine(p, kind != 0);
-  });
+ElementParser::Handler KivraHandler(bool asteroids) {
+  return [asteroids](ElementParser& p) { return KivraLine(p, asteroids); };
 }
+
+}  // namespace helvo
 
 int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append, const char* acPath,
                       const char* textPath) {

@@ -52,6 +52,47 @@ double DecimalValue(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool NumberFieldValue(std::string_view field, double* value) {
+  bool sign = false, negative = false;
+  bool started = false;  // a digit or the point was seen
+  bool point = false;
+  bool trailing = false;    // a blank after the number
+  bool signApart = false;   // a blank between the sign and the number
+  size_t first = 0, last = 0;  // the digits and the point
+  for (size_t i = 0; i < field.size() && field[i] != '\0'; ++i) {
+    const char c = field[i];
+    if (c == ' ') {
+      if (started) {
+        trailing = true;
+      } else if (sign) {
+        signApart = true;
+      }
+    } else if (c == '.' || (c >= '0' && c <= '9')) {
+      if (trailing || (c == '.' && point)) return false;
+      if (c == '.') point = true;
+      if (!started) first = i;
+      started = true;
+      last = i + 1;
+    } else if (c == '+' || c == '-') {
+      if (sign || started) return false;
+      sign = true;
+      negative = c == '-';
+    } else {
+      return false;
+    }
+  }
+  // What DecimalValue reads: nothing after a sign set apart by a blank, and
+  // 0 for a field with no digit ("", ".", "-") or beyond the double range.
+  double parsed = 0.0;
+  if (started && !signApart) {
+    double read = 0.0;
+    const auto result = std::from_chars(field.data() + first, field.data() + last, read, std::chars_format::fixed);
+    if (result.ec == std::errc()) parsed = negative ? -read : read;
+  }
+  *value = parsed;
+  return true;
+}
+
 int32_t IntegerValue(std::string_view text) {
   const double value = std::trunc(DecimalValue(text));
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

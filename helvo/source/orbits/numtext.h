@@ -16,6 +16,13 @@ namespace helvo {
 // gives 0.
 double DecimalValue(std::string_view text);
 
+// The field test of IsNumberField (blanks around, one sign, digits with one
+// point, nothing else; an empty or blank field passes) and, for a field that
+// passes, the value DecimalValue gives it, in one pass over the text. False,
+// with *value untouched, for a field that fails the test. The text ends at
+// its end or at a NUL, as the C string the field test reads would.
+bool NumberFieldValue(std::string_view field, double* value);
+
 // As DecimalValue for whole numbers; the digits after a point are ignored.
 // Values beyond the int32 range are clamped (use ParseInt32 where the range
 // matters).

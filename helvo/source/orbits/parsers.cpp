@@ -14,14 +14,9 @@ namespace helvo {
 
 namespace {
 
-bool InRange(double value, double low, double high) { return value >= low && value <= high; }
-
 // Validated numeric field: the slice must pass IsNumberField.
 bool NumberColumns(std::string_view line, int first, int last, double* value) {
-  const std::string field(Columns(line, first, last));
-  if (!IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
-  return true;
+  return NumberFieldValue(Columns(line, first, last), value);
 }
 
 // The same with every blank removed first (Bowell columns).
@@ -30,8 +25,20 @@ bool CompactNumberColumns(std::string_view line, int first, int last, double* va
   CopyWithoutBlanks(field.data(), field.c_str());
   field.resize(std::strlen(field.c_str()));
   // Blank columns hold no number; reading them as 0 would give a = 0, e = 0.
-  if (field.empty() || !IsNumberField(field.c_str())) return false;
-  *value = DecimalValue(field);
+  return !field.empty() && NumberFieldValue(field, value);
+}
+
+// The Bowell (astorb) format is fixed columns with one blank between the
+// fields read. A number that spills over its blank runs into the next field
+// ("80.2869810.588620"): read by columns it would give two wrong elements
+// that look sound, so the line is refused instead.
+bool BowellFieldsApart(std::string_view line) {
+  // Before H, G and what follows G; after the epoch, M, the argument of
+  // perihelion, the node, i, e and a.
+  static constexpr int kBlanks[] = {41, 47, 53, 114, 125, 136, 147, 157, 168, 181};
+  for (const int column : kBlanks) {
+    if (line[static_cast<size_t>(column - 1)] != ' ') return false;
+  }
   return true;
 }
 
@@ -78,19 +85,19 @@ bool MpcAsteroidEpoch(std::string_view line, double* epoch) {
 LineResult MpcAsteroidLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 36) return LineResult::kNext;
-  const std::string anomaly(Columns(line, 27, 35));
+  const std::string_view anomaly = Columns(line, 27, 35);
   // Header lines have no number there, and neither has a blank line: an
   // empty field passes the number test but holds no element.
-  if (!IsNumberField(anomaly.c_str()) || Trimmed(anomaly).empty()) return LineResult::kNext;
+  Elements e;
+  if (!NumberFieldValue(anomaly, &e.meanAnomaly) || anomaly.find_first_not_of(' ') == std::string_view::npos) {
+    return LineResult::kNext;
+  }
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
 
   AcRecord r = TemplateAcRecord(true);
-  Elements e;
   e.h = DecimalValue(Columns(line, 9, 13));
   e.g = DecimalValue(Columns(line, 15, 19));
-  e.meanAnomaly = DecimalValue(anomaly);
-  if (!InRange(e.meanAnomaly, 0.0, 360.0)) return LineResult::kBadLine;
   if (!NumberColumns(line, 93, 103, &e.semiMajorAxis) ||
       !NumberColumns(line, 71, 79, &e.eccentricity) ||
       !NumberColumns(line, 38, 46, &e.argPerihelion) || !NumberColumns(line, 49, 57, &e.node) ||
@@ -118,7 +125,6 @@ LineResult MpcCometLine(ElementParser& parser) {
     return LineResult::kBadLine;
   }
   e.perihelion = DecimalValue(Columns(line, 32, 39));
-  if (!InRange(e.perihelion, 0.0, 1000.0)) return LineResult::kBadLine;
   e.eccentricity = DecimalValue(Columns(line, 42, 49));
   e.argPerihelion = DecimalValue(Columns(line, 52, 59));
   e.node = DecimalValue(Columns(line, 62, 69));
@@ -185,10 +191,7 @@ int MonthOfName(std::string_view word) {
 
 // The element lines after an Epoch line, asteroid form.
 bool IauAsteroidElements(ElementParser& parser, Elements* e) {
-  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly) ||
-      !InRange(e->meanAnomaly, 0.0, 360.0)) {
-    return false;
-  }
+  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
       !NumberToken(&e->argPerihelion)) {
     return false;
@@ -219,10 +222,7 @@ bool IauCometElements(ElementParser& parser, Elements* e) {
   const int month = MonthOfName(monthName);
   if (month == 0) return false;
   if (!JulianDayOfDecimalDate(year, month, day, &e->perihelionTime)) return false;
-  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion) ||
-      !InRange(e->perihelion, 0.0, 1000.0)) {
-    return false;
-  }
+  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
       !NumberToken(&e->argPerihelion)) {
     return false;
@@ -287,8 +287,7 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
   }
   if (!PipeNumber(&e.eccentricity) || !PipeNumber(&e.semiMajorAxis) ||
       !PipeNumber(&e.inclination) || !PipeNumber(&e.node) || !PipeNumber(&e.argPerihelion) ||
-      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) ||
-      !InRange(e.meanAnomaly, 0.0, 360.0) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
     return LineResult::kBadLine;
   }
   e.magnitudeLaw = 0;
@@ -309,8 +308,7 @@ LineResult TheSkyCometLine(ElementParser& parser) {
                               DecimalValue(Columns(field, 7, 13)), &e.perihelionTime)) {
     return LineResult::kBadLine;
   }
-  if (!PipeNumber(&e.perihelion) || !InRange(e.perihelion, 0.0, 1000.0) ||
-      !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
+  if (!PipeNumber(&e.perihelion) || !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
       !PipeNumber(&e.inclination) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
     return LineResult::kBadLine;
   }
@@ -319,104 +317,129 @@ LineResult TheSkyCometLine(ElementParser& parser) {
   return parser.Write(r, e);
 }
 
-}  // namespace
-
-}  // namespace helvo
-
-using helvo::ElementParser;
-using helvo::LineResult;
-
-int16_t ParseACmpc(int16_t kind, const char* inputPath, const char* outputPath,
-                   int32_t* lineNumber) {
-  ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber,
-                    kind != 0 ? helvo::MpcAsteroidLine : helvo::MpcCometLine);
+LineResult BowellLine(ElementParser& p, int16_t maxLines) {
+  if (maxLines > 0 && LineCounter() > maxLines) return LineResult::kStop;
+  const std::string_view line = p.Line();
+  if (line.size() < 266) return LineResult::kNext;
+  if (!BowellFieldsApart(line)) return LineResult::kBadLine;
+  AcRecord r = TemplateAcRecord(true);
+  Elements e;
+  if (!CompactNumberColumns(line, 115, 124, &e.meanAnomaly) ||
+      !CompactNumberColumns(line, 126, 135, &e.argPerihelion) ||
+      !CompactNumberColumns(line, 137, 146, &e.node) ||
+      !CompactNumberColumns(line, 148, 156, &e.inclination) ||
+      !CompactNumberColumns(line, 158, 167, &e.eccentricity) ||
+      !CompactNumberColumns(line, 169, 180, &e.semiMajorAxis)) {
+    return LineResult::kBadLine;
+  }
+  int32_t year = 0, month = 0, day = 0;
+  if (!IntegerColumns(line, 106, 109, &year) || !IntegerColumns(line, 110, 111, &month) ||
+      !IntegerColumns(line, 112, 113, &day)) {
+    return LineResult::kBadLine;
+  }
+  if (!JulianDayOfDecimalDate(year, month, day, &e.epoch)) return LineResult::kBadLine;
+  const std::string number = Trimmed(Columns(line, 1, 5));
+  int32_t value = 0;
+  if (!number.empty() && IsIntegerField(number.c_str()) && ParseInt32(number, &value)) {
+    e.number = value;
+  }
+  SetAcName(&r, Trimmed(Columns(line, 7, 24)));
+  if (!CompactNumberColumns(line, 42, 46, &e.h) || !CompactNumberColumns(line, 48, 52, &e.g)) {
+    return LineResult::kBadLine;
+  }
+  e.magnitudeLaw = 0;
+  return p.Write(r, e);
 }
 
-int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath,
-                   int32_t* lineNumber) {
-  const bool asteroids = kind != 0;
-  std::string previous;  // the line before an Epoch line names the object
-  ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber, [&](ElementParser& p) {
+// The IAU circular blocks: the line before an Epoch line names the object,
+// so the handler keeps it from one call to the next.
+ElementParser::Handler IauHandler(bool asteroids) {
+  return [asteroids, previous = std::string()](ElementParser& p) mutable {
     std::string first;
-    if (!helvo::Token(&first)) return LineResult::kNext;  // blank-only lines are not remembered
+    if (!Token(&first)) return LineResult::kNext;  // blank-only lines are not remembered
     if (first != "Epoch") {
       previous = std::string(p.Line());
       return LineResult::kNext;
     }
-    AcRecord r = helvo::TemplateAcRecord(asteroids);
-    helvo::Elements e;
+    AcRecord r = TemplateAcRecord(asteroids);
+    Elements e;
     if (asteroids) {
       std::string name;
-      if (!helvo::ParseDesignation(previous, &e.number, &name)) return LineResult::kBadLine;
-      helvo::SetAcName(&r, name);
+      if (!ParseDesignation(previous, &e.number, &name)) return LineResult::kBadLine;
+      SetAcName(&r, name);
     } else {
       std::string name = previous;
-      helvo::CopyTrimLeft(name.data(), name.c_str());
+      CopyTrimLeft(name.data(), name.c_str());
       name.resize(std::strlen(name.c_str()));
-      if (name.size() > helvo::kAcNameCapacity - 1) name.resize(helvo::kAcNameCapacity - 1);
-      helvo::CopyTrimRight(name.data(), name.c_str());
+      if (name.size() > kAcNameCapacity - 1) name.resize(kAcNameCapacity - 1);
+      CopyTrimRight(name.data(), name.c_str());
       name.resize(std::strlen(name.c_str()));
-      helvo::SetAcName(&r, name);
+      SetAcName(&r, name);
     }
     std::string token;
     do {
-      if (!helvo::Token(&token)) return LineResult::kBadLine;  // no "JDT"
+      if (!Token(&token)) return LineResult::kBadLine;  // no "JDT"
     } while (token != "JDT");
-    if (!helvo::NumberToken(&e.epoch)) return LineResult::kBadLine;
-    const bool ok = asteroids ? helvo::IauAsteroidElements(p, &e) : helvo::IauCometElements(p, &e);
+    if (!NumberToken(&e.epoch)) return LineResult::kBadLine;
+    const bool ok = asteroids ? IauAsteroidElements(p, &e) : IauCometElements(p, &e);
     if (!ok) return LineResult::kBadLine;
     const LineResult written = p.Write(r, e);
     if (written != LineResult::kNext) return written;
     previous = std::string(p.Line());
     return LineResult::kNext;
-  });
+  };
 }
 
-int16_t ParseACTheSky(int16_t kind, const char* inputPath, const char* outputPath,
-                      int32_t* lineNumber) {
-  ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber,
-                    kind != 0 ? helvo::TheSkyAsteroidLine : helvo::TheSkyCometLine);
+}  // namespace
+
+ElementParser::Handler FormatHandler(int16_t format, int16_t kind) {
+  switch (format) {
+    case AcFormatMpc: return kind != 0 ? MpcAsteroidLine : MpcCometLine;
+    case AcFormatIau: return IauHandler(kind != 0);
+    case AcFormatTheSky: return kind != 0 ? TheSkyAsteroidLine : TheSkyCometLine;
+    case AcFormatBowell: return [kind](ElementParser& p) { return BowellLine(p, kind); };
+    case AcFormatKivra: return KivraHandler(kind != 0);
+    default: return {};
+  }
 }
 
-int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outputPath,
-                      int32_t* lineNumber) {
-  ElementParser parser;
-  return parser.Run(inputPath, outputPath, lineNumber, [&](ElementParser& p) {
-    if (maxLines > 0 && helvo::LineCounter() > maxLines) return LineResult::kStop;
-    const std::string_view line = p.Line();
-    if (line.size() < 266) return LineResult::kNext;
-    AcRecord r = helvo::TemplateAcRecord(true);
-    helvo::Elements e;
-    if (!helvo::CompactNumberColumns(line, 115, 124, &e.meanAnomaly) ||
-        !helvo::CompactNumberColumns(line, 126, 135, &e.argPerihelion) ||
-        !helvo::CompactNumberColumns(line, 137, 146, &e.node) ||
-        !helvo::CompactNumberColumns(line, 148, 156, &e.inclination) ||
-        !helvo::CompactNumberColumns(line, 158, 167, &e.eccentricity) ||
-        !helvo::CompactNumberColumns(line, 169, 180, &e.semiMajorAxis)) {
-      return LineResult::kBadLine;
-    }
-    int32_t year = 0, month = 0, day = 0;
-    if (!helvo::IntegerColumns(line, 106, 109, &year) ||
-        !helvo::IntegerColumns(line, 110, 111, &month) ||
-        !helvo::IntegerColumns(line, 112, 113, &day)) {
-      return LineResult::kBadLine;
-    }
-    if (!helvo::JulianDayOfDecimalDate(year, month, day, &e.epoch)) return LineResult::kBadLine;
-    const std::string number = helvo::Trimmed(helvo::Columns(line, 1, 5));
-    int32_t value = 0;
-    if (!number.empty() && helvo::IsIntegerField(number.c_str()) &&
-        helvo::ParseInt32(number, &value)) {
-      e.number = value;
-    }
-    helvo::SetAcName(&r, helvo::Trimmed(helvo::Columns(line, 7, 24)));
-    if (!helvo::CompactNumberColumns(line, 42, 46, &e.h) ||
-        !helvo::CompactNumberColumns(line, 48, 52, &e.g)) {
-      return LineResult::kBadLine;
-    }
-    e.magnitudeLaw = 0;
-    return p.Write(r, e);
-  });
+}  // namespace helvo
+
+namespace {
+
+int16_t ParseToFile(int16_t format, int16_t kind, const char* inputPath, const char* outputPath,
+                    int32_t* lineNumber) {
+  helvo::ElementParser parser;
+  return parser.Run(inputPath, outputPath, lineNumber, helvo::FormatHandler(format, kind));
+}
+
+}  // namespace
+
+int16_t ParseACmpc(int16_t kind, const char* inputPath, const char* outputPath, int32_t* lineNumber) {
+  return ParseToFile(AcFormatMpc, kind, inputPath, outputPath, lineNumber);
+}
+
+int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath, int32_t* lineNumber) {
+  return ParseToFile(AcFormatIau, kind, inputPath, outputPath, lineNumber);
+}
+
+int16_t ParseACTheSky(int16_t kind, const char* inputPath, const char* outputPath, int32_t* lineNumber) {
+  return ParseToFile(AcFormatTheSky, kind, inputPath, outputPath, lineNumber);
+}
+
+int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outputPath, int32_t* lineNumber) {
+  return ParseToFile(AcFormatBowell, maxLines, inputPath, outputPath, lineNumber);
+}
+
+int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath, int32_t* lineNumber) {
+  return ParseToFile(AcFormatKivra, kind, inputPath, outputPath, lineNumber);
+}
+
+int16_t ParseACRecords(int16_t format, int16_t kind, const char* inputPath, AcRecordSink sink, void* user,
+                       int32_t* lineNumber) {
+  helvo::ElementParser::Handler handler = helvo::FormatHandler(format, kind);
+  if (!handler || sink == nullptr) return helvo::kParseNoInput;
+  helvo::ElementParser parser;
+  return parser.Run(
+      inputPath, [sink, user](const AcRecord& record) { return sink(&record, user) != 0; }, lineNumber, handler);
 }

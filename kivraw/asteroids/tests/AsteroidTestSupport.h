@@ -137,13 +137,23 @@ class AsteroidTest : public ::testing::Test {
 
 // Imports and exports into a repository of the test's own, with the table
 // and its temporary file in the test's folder.
+// Every record of a table as the record file holds it.
+inline std::string TableBytes(const ToolAC::ACrepository& repository) {
+  std::string bytes;
+  unsigned char record[ToolAC::kAcRecordBytes];
+  for (int32_t i = 1; i <= repository.Table().Count(); ++i) {
+    ToolAC::EncodeRecord(repository.Table()[i], record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+  }
+  return bytes;
+}
+
 class ElementStoreTest : public AsteroidTest {
  protected:
   ToolAC::ElementStore Store() {
     ToolAC::ElementStore s;
     s.repository = &repository;
     s.database = Path("helvo.ac");
-    s.temporary = Path("helvo.act");
     return s;
   }
   // Writes `text` as the source file of an import.

@@ -75,7 +75,6 @@ inline QByteArray GoldenExport(int16_t asteroids, int16_t maxLines, const std::f
   ToolAC::ElementStore store;
   store.repository = &repository;
   store.database = std::filesystem::path(dir.path().toStdString()) / "g.ac";
-  store.temporary = std::filesystem::path(dir.path().toStdString()) / "g.act";
   const QString path = QString::fromStdString(source.string());
   EXPECT_EQ(maxLines ? ToolAC::ImportBowell(maxLines, path, store) : ToolAC::ImportMpc(asteroids, path, store), 1);
   repository.Pack(store.database);

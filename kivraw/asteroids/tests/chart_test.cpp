@@ -296,7 +296,6 @@ TEST_F(ChartLayerTest, ScreenshotOfAThirtyDegreeChart) {
   ToolAC::ElementStore store;
   store.repository = ToolAC::State().repository.get();
   store.database = Path("helvo.ac");
-  store.temporary = Path("helvo.act");
   ASSERT_EQ(ToolAC::ImportKivra(0, QStringLiteral(KIVRA_SOURCE_DATA_DIR "/Exemple_cometes.kivra"), store), 1);
   AcRecord& comet = ToolAC::Table()[1];
   ASSERT_TRUE(ToolAC::NameText(comet).startsWith(QStringLiteral("C/1995 O1 (Hale-Bopp)")));

@@ -1,8 +1,12 @@
 // The import wrappers over the library's parsers and the export.
 #include <sys/stat.h>
 
+#include <optional>
+#include <set>
+
 #include "AsteroidTestSupport.h"
 #include "asteroids/ElementFiles.h"
+#include "helvo.h"
 #include "asteroids/fmToolACexport.h"
 #include "asteroids/fmToolACimport.h"
 #include "settings/ToolWindows.h"
@@ -103,14 +107,59 @@ TEST_F(ElementFilesTest, BowellLineLimit) {
   }
 }
 
-TEST_F(ElementFilesTest, TemporaryFileThatStaysIsReported) {
+// The parsed records go into the table without a record file on the way:
+// while the parse runs nothing is written beside the database, and the
+// count the progress box shows comes from the records read.
+TEST_F(ElementFilesTest, ParsedRecordsReachTheTableWithoutARecordFile) {
   ToolAC::ElementStore store = Store();
-  store.remove = [](const std::filesystem::path&) { return false; };
-  EXPECT_EQ(ToolAC::ImportMpc(1, Source(std::string(kCeres) + "\n"), store), 1);
-  EXPECT_EQ(repository.Table().Count(), 1);
-  ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(sink.boxes[0].title, Messages::Text(667));
-  EXPECT_EQ(sink.boxes[0].text, Messages::Text(666) + QString::fromStdString(Path("helvo.act").string()));
+  const QString source = Source(std::string(kCeres) + "\n" + kCeres + "\n");
+  const auto names = [this] {
+    std::set<std::string> all;
+    for (const auto& e : std::filesystem::directory_iterator(Path(""))) all.insert(e.path().filename().string());
+    return all;
+  };
+  const std::set<std::string> before = names();
+  std::set<std::string> during;
+  int32_t counted = -1;
+  store.wait = [&](ToolAC::ParseJob job, ToolAC::ParseCount count) {
+    const ToolAC::ParseOutcome outcome = job();
+    during = names();
+    counted = count();
+    return std::optional<ToolAC::ParseOutcome>(outcome);
+  };
+  EXPECT_EQ(ToolAC::ImportMpc(1, source, store), 1);
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(counted, 2);
+  EXPECT_EQ(repository.Table().Count(), 2);
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+// Every field of every record comes through the import as the library's
+// record file carries it (the sample files, both kinds, every field used).
+TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {
+  struct Case {
+    const char* name;
+    int16_t asteroids;
+    const char* file;
+  };
+  const Case kCases[] = {
+      {"asteroids", 1, KIVRA_SOURCE_DATA_DIR "/Exemple_asteroides.kivra"},
+      {"comets", 0, KIVRA_SOURCE_DATA_DIR "/Exemple_cometes.kivra"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t line = 0;
+    const auto act = Path("library.act");
+    ASSERT_EQ(ParseACKivra(c.asteroids, c.file, act.c_str(), &line), 0);
+    ToolAC::ACrepository fromFile, imported;
+    fromFile.Load(act);
+    ToolAC::ElementStore store = Store();
+    store.repository = &imported;
+    ASSERT_EQ(ToolAC::ImportKivra(c.asteroids, QString::fromLatin1(c.file), store), 1);
+    ASSERT_GT(imported.Table().Count(), 0);
+    EXPECT_EQ(imported.Table().Count(), fromFile.Table().Count());
+    EXPECT_TRUE(actest::TableBytes(imported) == actest::TableBytes(fromFile));
+  }
 }
 
 // An import killed midway leaves the parsers' record file and the fetched
@@ -157,7 +206,8 @@ TEST_F(ElementFilesTest, ExportListedAndFailures) {
 }
 
 // The export to a file reached through a link replaces the file the link
-// names, with its mode, and clears what exports killed earlier left there.
+// names, with its mode, and clears what exports killed earlier left there,
+// never the user's own files beside it.
 TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) {
   WriteRecords(ToolAC::DatabasePath(), {MakeRecord(true, "Shown", 1)});
   std::filesystem::create_directories(Path("real"));
@@ -165,9 +215,15 @@ TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) 
   std::ofstream(target) << "old";
   ::chmod(target.c_str(), 0640);
   std::filesystem::create_symlink("real/out.txt", Path("out.txt"));
-  const auto left = Path("real/.out.txt.a1B2c3");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto left = Path("real/.out.txt.kivra-tmp-a1B2c3");
   std::ofstream(left) << std::string(4096, 'x');
-  std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(left, hourAgo);
+  const char* const kUsersFiles[] = {"real/.out.txt.a1B2c3", "real/out.txt.backup", "real/out.txt.old-01"};
+  for (const char* name : kUsersFiles) {
+    std::ofstream(Path(name)) << name;
+    std::filesystem::last_write_time(Path(name), hourAgo);
+  }
 
   ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 0, QString::fromStdString(Path("out.txt").string())));
   EXPECT_TRUE(std::filesystem::is_symlink(Path("out.txt")));
@@ -176,6 +232,7 @@ TEST_F(ElementFilesTest, ExportThroughALinkKeepsTheLinkAndClearsOldTemporaries) 
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(std::filesystem::exists(left));
+  for (const char* name : kUsersFiles) EXPECT_EQ(actest::ReadAll(Path(name)).toStdString(), name);
   // The export reached the program's repository, which loads the tool
   // window; later tests expect to load it themselves.
   Global::UnloadToolWindows();

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <functional>
+#include <utility>
 
 #include "NetImportSupport.h"
 #include "asteroids/RecentSources.h"
@@ -229,50 +231,81 @@ TEST_F(ImportTest, FtpImportsOneRemotePathWithItsOwnLogin) {
   EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), password);  // the settings keep it apart
 }
 
-TEST_F(ImportTest, ClosingDuringATransferCancelsItAndEscDoesNothing) {
+// Every way of leaving the dialog during a transfer ends it at once:
+// nothing imported, no box, no temporary left, the dialog hidden.
+TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
   WriteText(serve_ / "mpc.txt", MpcLines(5));
   ASSERT_TRUE(StartHttp());
-  // Closed from the title bar while the body trickles in.
-  Open(1);
-  Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/slow/mpc.txt")));
-  Child<QComboBox>("cmbFormat")->setCurrentIndex(1);
-  bool busyWhenClosed = false;
-  After(600, [&] {
-    busyWhenClosed = dialog->Busy();
-    // The screenshot of a transfer in progress.
-    QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/import_web_transfer.png")));
-    dialog->close();
-  });
-  QElapsedTimer clock;
-  clock.start();
-  dialog->Ok();
-  EXPECT_TRUE(busyWhenClosed);
-  EXPECT_LT(clock.elapsed(), 3000);  // the whole answer takes about 4 s
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_FALSE(dialog->Busy());
-  EXPECT_EQ(Count(), 0);
-  EXPECT_FALSE(TemporaryLeft());
-  EXPECT_TRUE(sink.boxes.empty());
-
-  // Esc during a transfer leaves the dialog open; the import goes on.
-  Open(1);
-  Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/slow/mpc.txt")));
-  bool visibleAfterEsc = false;
-  After(400, [&] {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(dialog, &esc);
-    dialog->Cancel();
-    visibleAfterEsc = dialog->isVisible();
-  });
-  dialog->Ok();
-  EXPECT_TRUE(visibleAfterEsc);
-  EXPECT_EQ(Count(), 5);
-  // After it, Esc hides the dialog.
+  struct Case {
+    const char* name;
+    std::function<void(fmToolACimport*)> leave;
+  };
+  const Case kCases[] = {
+      {"title bar", [](fmToolACimport* d) { d->close(); }},
+      {"Esc",
+       [](fmToolACimport* d) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(d, &esc);
+       }},
+      {"Cancel", [](fmToolACimport* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); }},
+  };
+  bool screenshot = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    Open(1);
+    Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/slow/mpc.txt")));
+    Child<QComboBox>("cmbFormat")->setCurrentIndex(1);
+    bool busyWhenLeft = false, visibleAfter = true;
+    After(600, [&] {
+      busyWhenLeft = dialog->Busy();
+      if (std::exchange(screenshot, false)) {
+        // The screenshot of a transfer in progress.
+        QDir().mkpath(QStringLiteral(KIVRA_BUILD_DIR "/screenshots"));
+        EXPECT_TRUE(dialog->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/screenshots/import_web_transfer.png")));
+      }
+      c.leave(dialog);
+      visibleAfter = dialog->isVisible();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dialog->Ok();
+    EXPECT_TRUE(busyWhenLeft);
+    EXPECT_FALSE(visibleAfter);
+    EXPECT_LT(clock.elapsed(), 3000);  // the whole answer takes about 4 s
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Busy());
+    EXPECT_EQ(Count(), 0);
+    EXPECT_FALSE(TemporaryLeft());
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+  // Without a transfer, Esc hides the dialog.
   Open(1);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(dialog, &esc);
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// A server dripping a byte now and then, often enough for the idle limit,
+// is given up by the low-speed limit, not held to the total limit.
+TEST_F(ImportTest, ASlowDripEndsWithTheLowSpeedLimit) {
+  WriteText(serve_ / "mpc.txt", MpcLines(5));
+  ASSERT_TRUE(StartHttp());
+  platform::net::CurrentLimits().lowSpeed = 100;
+  platform::net::CurrentLimits().lowSpeedTime = std::chrono::seconds(2);
+  Open(1);
+  Child<QLineEdit>("txtUrl")->setText(http_.Http(QStringLiteral("/trickle/mpc.txt")));
+  Child<QComboBox>("cmbFormat")->setCurrentIndex(1);
+  QElapsedTimer clock;
+  clock.start();
+  dialog->Ok();
+  EXPECT_LT(clock.elapsed(), 10000);  // the drip would last a minute
+  EXPECT_FALSE(dialog->Busy());
+  EXPECT_EQ(Count(), 0);
+  EXPECT_FALSE(TemporaryLeft());
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(631) + QStringLiteral("\r\n28 : ")))
+      << sink.boxes[0].text.toStdString();
 }
 
 TEST_F(ImportTest, OpeningFollowsTheStoredKindSourceAndFormat) {

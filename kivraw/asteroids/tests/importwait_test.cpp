@@ -32,11 +32,6 @@ QProgressDialog* ShownImportProgress() {
   return nullptr;
 }
 
-// Appends `count` records' worth of bytes, as a parser writing its output.
-void AppendParsedBytes(const std::filesystem::path& path, int count) {
-  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(static_cast<size_t>(count) * ToolAC::kAcRecordBytes, 'x');
-}
-
 // Blocks the worker until the test's side lets it go (or 20 s pass, so that
 // a broken wait fails instead of hanging).
 void HoldUntil(const std::atomic<int>& stage, int wanted) {
@@ -52,16 +47,7 @@ class ImportWaitTest : public actest::ElementStoreTest {
     ToolAC::FinishCancelledParse();
     ElementStoreTest::TearDown();
   }
-  // Every record of the table as the file holds it.
-  std::string TableBytes() const {
-    std::string bytes;
-    unsigned char record[ToolAC::kAcRecordBytes];
-    for (int32_t i = 1; i <= repository.Table().Count(); ++i) {
-      ToolAC::EncodeRecord(repository.Table()[i], record);
-      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    }
-    return bytes;
-  }
+  std::string TableBytes() const { return actest::TableBytes(repository); }
   void LoadThree() {
     WriteRecords(Path("start.ac"), {MakeRecord(true, "Vesta", 4), MakeRecord(false, "Halley"), MakeRecord(true, "Eros", 433)});
     repository.Load(Path("start.ac"));
@@ -70,13 +56,13 @@ class ImportWaitTest : public actest::ElementStoreTest {
 };
 
 TEST_F(ImportWaitTest, WindowAnswersWithAMovingCountWhileTheParseRuns) {
-  const auto output = Path("out.act");
+  std::atomic<int32_t> records = 0;  // as a parser counts what it has read
   std::atomic<int> stage = 0;
   const ToolAC::ParseJob job = [&] {
-    AppendParsedBytes(output, 10);
+    records = 10;
     stage = 1;
     HoldUntil(stage, 2);
-    AppendParsedBytes(output, 20);
+    records = 30;
     stage = 3;
     HoldUntil(stage, 4);
     return ToolAC::ParseOutcome{0, 0};
@@ -100,18 +86,16 @@ TEST_F(ImportWaitTest, WindowAnswersWithAMovingCountWhileTheParseRuns) {
     }
   });
   observer.start(5);
-  bool discarded = false;
   const std::optional<ToolAC::ParseOutcome> outcome =
-      ToolAC::WaitForParse(nullptr, output, job, [&] { discarded = true; });
+      ToolAC::WaitForParse(nullptr, job, [&] { return records.load(); });
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->result, 0);
   EXPECT_EQ(seen.size(), 2) << seen.join(QStringLiteral(" | ")).toStdString();
   EXPECT_GT(ticks, 10);
-  EXPECT_FALSE(discarded);
   EXPECT_EQ(ShownImportProgress(), nullptr);
 }
 
-TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndRemovesItsOutputWhenItEnds) {
+TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndDropsWhatItReadWhenItEnds) {
   LoadThree();
   const std::string before = TableBytes();
   std::string text;
@@ -121,15 +105,15 @@ TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndRemovesItsOutputWhenItEnds
   ToolAC::ElementStore store = Store();
   bool cancelled = false;
   // The real parse, held at its start until the test has pressed Cancel.
-  const ToolAC::ParseWaiter wait = ToolAC::ProgressWaiter(nullptr, store.temporary, &cancelled);
-  store.wait = [&](ToolAC::ParseJob job, std::function<void()> discard) {
+  const ToolAC::ParseWaiter wait = ToolAC::ProgressWaiter(nullptr, &cancelled);
+  store.wait = [&](ToolAC::ParseJob job, ToolAC::ParseCount count) {
     return wait(
         [&stage, job] {
           stage = 1;
           HoldUntil(stage, 2);
           return job();
         },
-        std::move(discard));
+        std::move(count));
   };
   QTimer presser;
   QObject::connect(&presser, &QTimer::timeout, [&] {
@@ -145,10 +129,9 @@ TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndRemovesItsOutputWhenItEnds
   EXPECT_TRUE(TableBytes() == before);
   stage = 2;  // the parse now runs to its end on the worker
   ToolAC::FinishCancelledParse();
-  EXPECT_FALSE(std::filesystem::exists(store.temporary));
   EXPECT_TRUE(TableBytes() == before);
   // The next import after it works as usual.
-  store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary);
+  store.wait = ToolAC::ProgressWaiter(nullptr);
   EXPECT_EQ(ToolAC::ImportMpc(1, source, store), 1);
   EXPECT_EQ(repository.Table().Count(), 53);
 }
@@ -178,12 +161,11 @@ TEST_F(ImportWaitTest, ResultsThroughTheWaitAreThoseOfTheParseInPlace) {
     const std::string before = TableBytes();
     ToolAC::ElementStore store = Store();
     bool cancelled = true;
-    store.wait = ToolAC::ProgressWaiter(nullptr, store.temporary, &cancelled);
+    store.wait = ToolAC::ProgressWaiter(nullptr, &cancelled);
     EXPECT_EQ(ToolAC::ImportMpc(1, Source(r.text), store), r.result);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(repository.Table().Count(), 3 + r.added);
     if (r.added == 0) EXPECT_TRUE(TableBytes() == before);  // a refused file changes nothing
-    EXPECT_FALSE(std::filesystem::exists(store.temporary));
     ASSERT_EQ(sink.boxes.size(), r.message.isEmpty() ? 0u : 1u);
     if (!r.message.isEmpty()) EXPECT_EQ(sink.boxes[0].text, r.message);
   }

@@ -74,6 +74,68 @@ TEST_F(RepositoryTest, ReadsWhatTheLibraryParserWrites) {
   EXPECT_EQ(r.magnitude, ToolAC::kNoValue);
 }
 
+// Records read apart and taken over in one step land exactly where one
+// record at a time would have put them, whatever the table held before (no
+// block, a block partly used, a block full), across block edges; records
+// already there keep their place in memory; a table changed meanwhile still
+// gets them, after its new records; an append dropped unused changes nothing.
+TEST_F(RepositoryTest, AppendReadApartIsTakenOverWhereOneByOneWouldPutIt) {
+  struct Case {
+    const char* name;
+    int32_t before, added;
+    bool changedMeanwhile;
+  };
+  const Case kCases[] = {
+      {"empty table, past the first block", 0, 1500, false},
+      {"first block partly used", 500, 700, false},
+      {"first block full", 1000, 10, false},
+      {"second block nearly full, two more blocks", 60999, 60003, false},
+      {"nothing read", 20, 0, false},
+      {"a record added meanwhile", 999, 5, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ACrepository repository, oneByOne;
+    for (int32_t i = 1; i <= c.before; ++i) {
+      repository.IncrementTable();
+      repository.Table()[i].number = i;
+      oneByOne.IncrementTable();
+    }
+    const AcRecord* first = c.before > 0 ? &repository.Table()[1] : nullptr;
+    ToolAC::AcTableAppend records(repository);
+    for (int32_t i = 1; i <= c.added; ++i) {
+      AcRecord& slot = records.NewSlot();
+      slot = MakeRecord(true, "read", 1000000 + i);
+      EXPECT_EQ(records.Count(), i);
+    }
+    EXPECT_EQ(repository.Table().Count(), c.before);  // nothing before the commit
+    const int32_t extra = c.changedMeanwhile ? 1 : 0;
+    if (c.changedMeanwhile) {
+      repository.IncrementTable();
+      repository.Table()[c.before + 1].number = -5;
+    }
+    repository.Commit(records);
+    for (int32_t i = 1; i <= c.added + extra; ++i) oneByOne.IncrementTable();
+    ASSERT_EQ(repository.Table().Count(), c.before + extra + c.added);
+    EXPECT_EQ(repository.Capacity(), oneByOne.Capacity());
+    EXPECT_EQ(records.Count(), 0);
+    if (first != nullptr) EXPECT_EQ(&repository.Table()[1], first);
+    for (int32_t i = 1; i <= c.before; ++i) ASSERT_EQ(repository.Table()[i].number, i) << i;
+    if (c.changedMeanwhile) EXPECT_EQ(repository.Table()[c.before + 1].number, -5);
+    for (int32_t i = 1; i <= c.added; ++i) {
+      ASSERT_EQ(repository.Table()[c.before + extra + i].number, 1000000 + i) << i;
+    }
+  }
+  ACrepository repository;
+  repository.IncrementTable();
+  {
+    ToolAC::AcTableAppend dropped(repository);
+    for (int i = 0; i < 2000; ++i) dropped.NewSlot() = MakeRecord(true, "dropped", i);
+  }
+  EXPECT_EQ(repository.Table().Count(), 1);
+  EXPECT_EQ(repository.Capacity(), 1000);
+}
+
 TEST_F(RepositoryTest, LoadTable) {
   struct Case {
     const char* name;
@@ -289,28 +351,46 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_EQ(repository.Table()[2].inUse, 0);
 }
 
-// A save killed midway leaves "helvo.ac.XXXXXX" as large as the database;
-// the next load (the next start) and the next save remove those of earlier
-// runs, not one written in the last minute (another copy saving now).
+// A save killed midway leaves its temporary (".helvo.ac.kivra-tmp-XXXXXX",
+// as large as the database); the next load (the next start) and the next
+// save remove those of earlier runs, not one written in the last minute
+// (another copy saving now), and never the user's own files beside the
+// database, however they are named and however old they are.
 TEST_F(RepositoryTest, TemporariesOfKilledSavesGoAtTheNextLoadAndSave) {
   const auto path = Path("helvo.ac");
   WriteRecords(path, {MakeRecord(true, "kept", 1)});
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto leftByLoad = Path("helvo.ac.a1B2c3"), leftBySave = Path("helvo.ac.Zz9yY8");
-  const auto fresh = Path("helvo.ac.Q7w8E9"), backup = Path("helvo.ac.bak");
-  for (const auto& f : {leftByLoad, fresh, backup}) std::ofstream(f) << std::string(kAcRecordBytes, 'x');
-  for (const auto& f : {leftByLoad, backup}) std::filesystem::last_write_time(f, old);
+  const auto leftByLoad = Path(".helvo.ac.kivra-tmp-a1B2c3"), leftBySave = Path(".helvo.ac.kivra-tmp-Zz9yY8");
+  const auto fresh = Path(".helvo.ac.kivra-tmp-Q7w8E9");
+  for (const auto& f : {leftByLoad, fresh}) std::ofstream(f) << std::string(kAcRecordBytes, 'x');
+  std::filesystem::last_write_time(leftByLoad, old);
+  const char* const kUsersFiles[] = {
+      "helvo.ac.backup", "helvo.ac.131226", "helvo.ac.2026v1", "helvo.ac.old-01",
+      "helvo.ac.a1B2c3", "helvo.ac.bak",    ".helvo.ac.a1B2c3", "helvo.ac.kivra-tmp-a1B2c3",
+  };
+  for (const char* name : kUsersFiles) {
+    std::ofstream(Path(name)) << name << std::string(kAcRecordBytes, 'u');
+    std::filesystem::last_write_time(Path(name), old);
+  }
+  const auto keptByteForByte = [&](const char* when) {
+    for (const char* name : kUsersFiles) {
+      std::ifstream in(Path(name), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_EQ(bytes, name + std::string(kAcRecordBytes, 'u')) << name << " after the " << when;
+    }
+  };
   ACrepository repository;
   repository.Load(path);
   EXPECT_FALSE(std::filesystem::exists(leftByLoad));
   EXPECT_TRUE(std::filesystem::exists(fresh));
-  EXPECT_TRUE(std::filesystem::exists(backup));  // the user's copy, not a temporary
+  keptByteForByte("load");
 
   std::ofstream(leftBySave) << "partial";
   std::filesystem::last_write_time(leftBySave, old);
   ASSERT_TRUE(repository.Save(path));
   EXPECT_FALSE(std::filesystem::exists(leftBySave));
   EXPECT_EQ(repository.Table().Count(), 1);
+  keptByteForByte("save");
 }
 
 // A database kept elsewhere and linked into the data folder stays linked

@@ -247,7 +247,6 @@ TEST_F(WindowTest, Screenshot) {
   ToolAC::ElementStore store;
   store.repository = &ToolAC::Repository();
   store.database = ToolAC::DatabasePath();
-  store.temporary = ToolAC::TemporaryPath();
   ASSERT_EQ(ToolAC::ImportKivra(1, QStringLiteral(KIVRA_SOURCE_DATA_DIR "/Exemple_asteroides.kivra"), store), 1);
   ToolAC::Table()[1].showPosition = 1;
   ToolAC::Table()[1].ra = 4.1f, ToolAC::Table()[1].dec = 0.3f, ToolAC::Table()[1].magnitude = 8.4f;

@@ -40,6 +40,7 @@
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
+#include "platform/registry/Registry.h"
 #include "settings/System.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
@@ -161,6 +162,36 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   window.FormLoad();
   EXPECT_EQ(versionBoxes(), 0);
   window.PrepareExit();
+}
+
+// A full or read-only disc at exit: the user is told before the program
+// ends, and the settings file keeps what it held; a sound exit says nothing.
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
+  const std::filesystem::path hive = Param::SettingsStore().Root() / "HKEY_LOCAL_MACHINE.hive";
+  const auto read = [&hive] {
+    QFile f(QString::fromStdString(hive.string()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  struct Case {
+    const char* name;
+    bool diskFull;
+  };
+  const Case kCases[] = {{"disk full", true}, {"written", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+    const QByteArray before = read();
+    ASSERT_FALSE(before.isEmpty());
+    fmMainWindow window;
+    window.FormLoad();
+    Param::Txt(Param::Tracking_test_file) = QString::fromLatin1(c.name);  // a change of this session
+    sink_.texts.clear();
+    if (c.diskFull) platform::registry::SetWriteFault([](const std::filesystem::path&) { return true; });
+    window.PrepareExit();
+    platform::registry::SetWriteFault({});
+    EXPECT_EQ(sink_.texts.filter(Messages::Text(6025)).size(), c.diskFull ? 1 : 0) << sink_.texts.join('|').toStdString();
+    EXPECT_EQ(read() == before, c.diskFull);
+  }
 }
 
 // Tool windows that only record what is done to them.
