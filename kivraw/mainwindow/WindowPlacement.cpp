@@ -184,12 +184,14 @@ class Placer : public QObject {
     if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool)) return false;
     if (type == QEvent::Hide) {
       unframed_.removeAll(window);
+      centring_.removeAll(window);
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
     if (type == QEvent::Show) {
+      Own(window);
       FitCaptions(window);
       unframed_.removeAll(window);
       if (FrameMargins(window).isNull()) unframed_ << window;
@@ -198,13 +200,19 @@ class Placer : public QObject {
       // this filter. Placing it now would pin it where it was made, the
       // screen's corner, and Qt would then leave it there: it is placed by
       // the move its centring makes, or, if it stays put, just after.
+      // Until then the resize a message box makes in its own show handling
+      // is not a place to correct: moving it then would count as the
+      // program's own place, and Qt would not centre it at all.
       if (qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        centring_ << window;
         QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(window)] {
-          if (shown && shown->isVisible()) Place(shown);
+          if (!shown) return;
+          centring_.removeAll(shown.data());
+          if (shown->isVisible()) Place(shown);
         });
         return false;
       }
-    } else if (!window->isVisible()) {
+    } else if (!window->isVisible() || centring_.contains(window)) {
       return false;
     }
     Place(window);
@@ -212,6 +220,21 @@ class Placer : public QObject {
   }
 
  private:
+  // Under a window manager a window that no window owns is transient for the
+  // program's hidden leader window, or for nothing: one click on the chart
+  // raises the main window over it and hides it. A window is owned by the
+  // window of its parent, the one that opened it, and without a parent by
+  // the main window while that is shown (a start that shows only the
+  // picture window hides it). Set before the window is mapped, which reads
+  // it.
+  void Own(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->transientParent()) return;
+    QWindow* owner = window->parentWidget() ? window->parentWidget()->window()->windowHandle() : nullptr;
+    if (!owner && main_->isVisible()) owner = main_->windowHandle();
+    if (owner && owner != handle) handle->setTransientParent(owner);
+  }
+
   // Moves `window` so that its frame, known or estimated, lies inside the
   // screen and off the main menu bar.
   void Place(QWidget* window) {
@@ -248,6 +271,8 @@ class Placer : public QObject {
   QPointer<QMainWindow> main_;
   // Windows shown but not yet framed by the window manager.
   QList<QPointer<QWidget>> unframed_;
+  // Dialogs shown that are still centring themselves on their owner.
+  QList<QPointer<QWidget>> centring_;
   // The frame margins of the last framed window.
   QMargins lastFrame_;
 };

@@ -26,7 +26,11 @@ void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, NightVision::NightVisionOn() == -1 ? NightVision::NightPicture(image, image.rect()) : image);
 }
 
-fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog, not an ordinary window: the window manager keeps it above the
+// main window it was taken from.
+fmPhoto::fmPhoto(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fmPhoto"));
   setWindowTitle(Messages::Text(788));
   if (parent) setWindowIcon(parent->windowIcon());

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,7 +97,7 @@ struct WindowRow {
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
 
 // The checks of a window, named for the list of known failures.
-enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading };
+enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading, Owner };
 const char* CheckName(Check c) {
   switch (c) {
     case Check::Texts: return "texts";
@@ -106,6 +107,7 @@ const char* CheckName(Check c) {
     case Check::Placement: return "placement";
     case Check::TitleBarClose: return "title-bar close";
     case Check::NightReading: return "night reading";
+    case Check::Owner: return "owner";
   }
   return "";
 }
@@ -594,6 +596,24 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       Expect(Check::Placement, misplaced);
     }
 
+    // Owned by the window that opened it (its parent's), else by the main
+    // window, and of a kind the window manager keeps above its owner: a
+    // window without an owner falls behind the main window at the first
+    // click on the chart.
+    if (w != main_.get()) {
+      QStringList unowned;
+      const QWindow* owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+      const QWidget* opener = w->parentWidget() ? w->parentWidget()->window() : main_.get();
+      if (!owner) {
+        unowned << QStringLiteral("owned by no window");
+      } else if (owner != opener->windowHandle()) {
+        unowned << QStringLiteral("owned by \"%1\", not by \"%2\"").arg(owner->title(), opener->windowTitle());
+      }
+      if (w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool)
+        unowned << QStringLiteral("an ordinary window, which no window manager keeps above its owner");
+      Expect(Check::Owner, unowned);
+    }
+
     // Texts fit at the screen's resolution.
     Expect(Check::Clipping, ClippedTexts(w));
 
@@ -877,6 +897,30 @@ TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
         << "box centred at " << centre.x() << "," << centre.y();
   }
   WindowPlacement::SetFrameMarginsSource(nullptr);
+}
+
+// The box that says the atlas is missing, asked for from the Images menu,
+// stands over the main window, not in the screen's corner.
+TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  QTemporaryDir noAtlas;
+  Param::Txt(Param::Catalog_path) = noAtlas.path();
+  QRect shown;
+  QString text;
+  QTimer::singleShot(50, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    shown = box->geometry();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+    box->close();
+  });
+  System::MessageSink* installed = System::SetMessageSink(nullptr);
+  Open(*main_, "BrowseTavloMenuItem");
+  System::SetMessageSink(installed);
+  EXPECT_TRUE(text.startsWith(QLatin1String("The Tavlo-Atlas is not installed"))) << text.toStdString();
+  EXPECT_LE((shown.center() - main_->geometry().center()).manhattanLength(), 40)
+      << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 // Help > Product Upgrades opens the page that tells how the program and its
