@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -22,20 +23,26 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -921,6 +928,176 @@ TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
   EXPECT_TRUE(text.startsWith(QLatin1String("The Tavlo-Atlas is not installed"))) << text.toStdString();
   EXPECT_LE((shown.center() - main_->geometry().center()).manhattanLength(), 40)
       << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+// Under a real window manager: an X server and openbox started for the test,
+// the test itself run again inside them. Every tool window is opened from its
+// menu item, the chart is clicked through the X server (the window manager
+// raises the window clicked), and the stacking order the window manager
+// keeps is read from the root window: every tool window must still be above
+// the main window. A window owned by no window, or by Qt's hidden leader
+// window, falls behind the main window there.
+namespace framed {
+
+constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+
+// The output of a program run to its end, or an empty text.
+QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, arguments);
+  if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput();
+}
+
+// The X windows bottom to top, as the window manager stacks them.
+std::vector<WId> Stacking() {
+  const QByteArray text = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")},
+                              QProcessEnvironment::systemEnvironment());
+  std::vector<WId> ids;
+  const int hash = text.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+WId ActiveWindow() {
+  const QByteArray text = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")},
+                              QProcessEnvironment::systemEnvironment());
+  const int hash = text.indexOf('#');
+  return hash < 0 ? 0 : text.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
+}
+
+// Waits `ms` milliseconds with the events flowing.
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+
+}  // namespace framed
+
+class UnderAWindowManager : public MainWindowFixture {
+ protected:
+  // The place of the chart that no other window covers, global.
+  std::optional<QPoint> FreeChartPoint() const {
+    QWidget* chart = main_->picMap;
+    for (int y = 10; y < chart->height(); y += 20) {
+      for (int x = 10; x < chart->width(); x += 20) {
+        const QPoint at = chart->mapToGlobal(QPoint(x, y));
+        bool covered = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+        }
+        if (!covered) return at;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Clicks the chart through the X server and says which open windows the
+  // window manager then stacks below the main window.
+  QString BehindAfterAClick() {
+    const std::optional<QPoint> at = FreeChartPoint();
+    if (!at) return QStringLiteral("the tool windows cover the whole chart");
+    const QString x = QString::number(at->x()), y = QString::number(at->y());
+    framed::Run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")},
+                QProcessEnvironment::systemEnvironment());
+    framed::Wait(1500);
+    QStringList behind;
+    // A modal window keeps the focus; else the click gives it to the main window.
+    if (!QApplication::activeModalWidget() && framed::ActiveWindow() != main_->winId())
+      behind << QStringLiteral("the click did not reach the main window");
+    const std::vector<WId> order = framed::Stacking();
+    const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    const auto mainPlace = place(main_->winId());
+    if (mainPlace == static_cast<long>(order.size())) behind << QStringLiteral("the main window is not stacked");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+      if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+    }
+    return behind.join(QStringLiteral("; "));
+  }
+};
+
+TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    // Inside the X server: open every tool window, then click the chart.
+    framed::Wait(500);
+    const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
+                           "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
+                           "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
+                           "FieldBordersMenuItem", "SsTrajMenuItem"};
+    for (const char* item : items) {
+      SCOPED_TRACE(item);
+      // A modal window is checked from inside its own loop, then closed.
+      bool modalChecked = false;
+      QTimer watcher;
+      watcher.setInterval(50);
+      QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modalChecked || !modal) return;
+        modalChecked = true;
+        framed::Wait(800);
+        EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+        modal->close();
+      });
+      watcher.start();
+      Open(*main_, item);
+      framed::Wait(800);
+      watcher.stop();
+    }
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    return;
+  }
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+    GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  // The server picks a free display and names it on its output.
+  QProcess server;
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  QByteArray number;
+  QElapsedTimer waited;
+  waited.start();
+  while (!number.contains('\n') && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
+    server.waitForReadyRead(200);
+    number += server.readAllStandardOutput();
+  }
+  if (!number.contains('\n')) GTEST_SKIP() << "the X server did not start";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+  QProcess wm;
+  wm.setProcessEnvironment(env);
+  wm.start(openbox, {});
+  waited.restart();
+  while (!framed::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
+              .contains('#') &&
+         waited.elapsed() < 15000)
+    QThread::msleep(100);
+  QProcess child;
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+  const bool finished = child.waitForFinished(180000);
+  const QByteArray output = child.readAll();
+  wm.terminate();
+  wm.waitForFinished(5000);
+  server.terminate();
+  server.waitForFinished(5000);
+  ASSERT_TRUE(finished) << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Help > Product Upgrades opens the page that tells how the program and its
