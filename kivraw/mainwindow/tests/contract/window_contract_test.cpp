@@ -644,6 +644,17 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       return shown;
     };
     const auto picturesByDay = pictures();
+    // The font each control is drawn in: a style sheet taken away may leave
+    // a control with the program's font in place of its window's.
+    const auto fonts = [w] {
+      std::map<QWidget*, QString> shown;
+      for (QWidget* c : w->findChildren<QWidget*>()) {
+        const QFontInfo font(c->font());
+        shown[c] = font.family() + QStringLiteral(" %1px").arg(font.pixelSize());
+      }
+      return shown;
+    };
+    const auto fontsByDay = fonts();
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
     QStringList night = UnreadableTexts(w);
@@ -664,6 +675,12 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       if (before != byDay.end() && before->second != day)
         night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
                      QStringLiteral(": day colours not given back");
+    }
+    for (const auto& [c, day] : fonts()) {
+      const auto before = fontsByDay.find(c);
+      if (before != fontsByDay.end() && before->second != day)
+        night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": font ") + before->second + QStringLiteral(" became ") + day;
     }
     Expect(Check::NightReading, night);
 
