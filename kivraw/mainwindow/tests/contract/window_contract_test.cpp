@@ -1117,6 +1117,27 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// A placement saved on a larger screen, or at a smaller text scale, comes
+// back inside the screen: 1700 x 1100 pixels from (200, 100) on this
+// 1600 x 1000 screen once ended 300 pixels past its right edge and 200 past
+// its bottom, the legend row out of reach.
+TEST_F(MainWindowFixture, ARestoredPlacementFitsTheScreen) {
+  main_.reset();
+  Param::Sng(Param::Mainwin_left) = 200 * 15.0f;
+  Param::Sng(Param::Mainwin_top) = 100 * 15.0f;
+  Param::Sng(Param::Mainwin_width) = 1700 * 15.0f;
+  Param::Sng(Param::Mainwin_height) = 1100 * 15.0f;
+  mainwindowtest::StoreSettings();
+  main_ = std::make_unique<fmMainWindow>();
+  main_->FormLoad();
+  main_->show();
+  QApplication::processEvents();
+  const QRect screen = main_->screen()->availableGeometry();
+  const QRect frame = main_->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+}
+
 // Help > Product Upgrades opens the page that tells how the program and its
 // data are brought up to date, not only the contents.
 TEST_F(MainWindowFixture, ProductUpgradesOpensItsOwnPage) {
