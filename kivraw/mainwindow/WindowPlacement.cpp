@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <algorithm>
 #include <QEvent>
@@ -146,6 +147,25 @@ void FitCaptions(QWidget* window) {
 
 namespace {
 
+bool ShowsOnlyAPicture(const QAbstractButton* b) {
+  if (b->icon().isNull()) return false;
+  if (const auto* tool = qobject_cast<const QToolButton*>(b)) return tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+  return QString(b->text()).remove(QLatin1Char('&')).trimmed().isEmpty();
+}
+
+void NameByTip(QAbstractButton* b) {
+  if (!b->toolTip().isEmpty() && ShowsOnlyAPicture(b) && b->accessibleName() != b->toolTip())
+    b->setAccessibleName(b->toolTip());
+}
+
+}  // namespace
+
+void NamePictureButtons(QWidget* window) {
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) NameByTip(b);
+}
+
+namespace {
+
 FrameMarginsSource& MarginsSource() {
   static FrameMarginsSource source;
   return source;
@@ -177,6 +197,12 @@ class Placer : public QObject {
         PlaceOnceFramed(static_cast<QWindow*>(watched));
       return false;
     }
+    // A tool tip given or changed later (the options turn them on) names its
+    // button too.
+    if (type == QEvent::ToolTipChange) {
+      if (auto* b = qobject_cast<QAbstractButton*>(watched)) NameByTip(b);
+      return false;
+    }
     if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move && type != QEvent::Hide) return false;
     if (!watched->isWidgetType() || watched == main_) return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -193,6 +219,7 @@ class Placer : public QObject {
     if (type == QEvent::Show) {
       Own(window);
       FitCaptions(window);
+      NamePictureButtons(window);
       unframed_.removeAll(window);
       if (FrameMargins(window).isNull()) unframed_ << window;
       // A dialog the program has not placed (a message box, a question) is

@@ -41,6 +41,8 @@ fmPhoto::fmPhoto(QWidget* parent)
   cmdPhoto->setObjectName(QStringLiteral("cmdPhoto"));
   cmdPhoto->setGeometry(0, 0, Twips::ToPixelsX(375), Twips::ToPixelsY(375));
   cmdPhoto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  // A picture without a tool tip: its name for a screen reader.
+  cmdPhoto->setAccessibleName(QStringLiteral("Take a new snapshot"));
   connect(cmdPhoto, &QToolButton::clicked, this, &fmPhoto::TakeSnapshot);
   resize(Twips::ToPixelsX(7000), Twips::ToPixelsY(5000));
 }

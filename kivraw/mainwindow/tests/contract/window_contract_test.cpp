@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
@@ -104,7 +106,7 @@ struct WindowRow {
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
 
 // The checks of a window, named for the list of known failures.
-enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading, Owner };
+enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading, Owner, Names };
 const char* CheckName(Check c) {
   switch (c) {
     case Check::Texts: return "texts";
@@ -115,6 +117,7 @@ const char* CheckName(Check c) {
     case Check::TitleBarClose: return "title-bar close";
     case Check::NightReading: return "night reading";
     case Check::Owner: return "owner";
+    case Check::Names: return "names";
   }
   return "";
 }
@@ -602,6 +605,22 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       if (frame.intersects(menu)) misplaced << QStringLiteral("over the menu bar");
       Expect(Check::Placement, misplaced);
     }
+
+    // A button that shows only a picture is named, for a screen reader, by
+    // the text of its tool tip.
+    QStringList unnamed;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (!b->isVisibleTo(w) || b->icon().isNull()) continue;
+      const auto* tool = qobject_cast<QToolButton*>(b);
+      const bool pictureOnly = tool ? tool->toolButtonStyle() == Qt::ToolButtonIconOnly : Shown(b->text()).isEmpty();
+      if (!pictureOnly) continue;
+      QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(b);
+      const QString name = shown ? shown->text(QAccessible::Name) : QString();
+      const QString tip = b->toolTip();
+      if (tip.isEmpty() ? name.isEmpty() : name != tip)
+        unnamed << b->objectName() + QStringLiteral(": \"") + name + QStringLiteral("\" for \"") + tip + QLatin1Char('"');
+    }
+    Expect(Check::Names, unnamed);
 
     // Owned by the window that opened it (its parent's), else by the main
     // window, and of a kind the window manager keeps above its owner: a
@@ -1136,6 +1155,49 @@ TEST_F(MainWindowFixture, ARestoredPlacementFitsTheScreen) {
   const QRect frame = main_->frameGeometry();
   EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                       << frame.height();
+}
+
+// With tool tips off, a screen reader still reads a name for the picture
+// buttons of the toolbar and of the Ephemeris window: their tool tip's text,
+// not the first three letters of a key ("zoo", "gri") or nothing.
+TEST_F(MainWindowFixture, PictureButtonsKeepTheirNamesWithToolTipsOff) {
+  main_.reset();
+  Param::Int(Param::Display_tooltips_help) = 0;
+  mainwindowtest::StoreSettings();
+  main_ = std::make_unique<fmMainWindow>();
+  main_->FormLoad();
+  main_->show();
+  QApplication::processEvents();
+  const std::set<QWidget*> before = VisibleWindows();
+  Open(*main_, "EphemerisMenuItem");
+  QApplication::processEvents();
+  QWidget* ephemeris = OpenedWindow(before);
+  ASSERT_NE(ephemeris, nullptr);
+  struct Case {
+    QWidget* window;
+    const char* button;
+    const char* name;
+  };
+  const Case kCases[] = {{main_.get(), "zoomIn", "Zoom In"},
+                         {main_.get(), "grid", "Display grid"},
+                         {main_.get(), "telescope", nullptr},
+                         {ephemeris, "cmdApply", "Start ephemeris production"},
+                         {ephemeris, "imgEphRange(0)",
+                          "Access to calendar in order to specify the start date for ephemeris"}};
+  for (const Case& c : kCases) {
+    auto* b = c.window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+    ASSERT_NE(b, nullptr) << c.button;
+    EXPECT_TRUE(b->toolTip().isEmpty()) << c.button;
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(shown, nullptr) << c.button;
+    const QString name = shown->text(QAccessible::Name);
+    if (c.name) {
+      EXPECT_EQ(name.toStdString(), c.name) << c.button;
+    } else {
+      EXPECT_GT(name.size(), 3) << c.button << ": \"" << name.toStdString() << '"';
+    }
+  }
+  ephemeris->close();
 }
 
 // Help > Product Upgrades opens the page that tells how the program and its
