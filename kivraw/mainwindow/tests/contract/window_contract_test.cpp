@@ -512,6 +512,11 @@ class MainWindowFixture : public ::testing::Test {
     Param::Sng(Param::Mainwin_top) = 0;
     Param::Sng(Param::Mainwin_width) = 1600 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 960 * 15.0f;
+    StartMainWindow();
+  }
+  // Starts the main window (again) with the settings as they are now.
+  void StartMainWindow() {
+    main_.reset();
     mainwindowtest::StoreSettings();
     main_ = std::make_unique<fmMainWindow>();
     main_->FormLoad();
@@ -997,13 +1002,6 @@ std::vector<WId> Stacking() {
   return ids;
 }
 
-WId ActiveWindow() {
-  const QByteArray text = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")},
-                              QProcessEnvironment::systemEnvironment());
-  const int hash = text.indexOf('#');
-  return hash < 0 ? 0 : text.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
-}
-
 // Waits `ms` milliseconds with the events flowing.
 void Wait(int ms) {
   QElapsedTimer t;
@@ -1040,14 +1038,20 @@ class UnderAWindowManager : public MainWindowFixture {
     const std::optional<QPoint> at = FreeChartPoint();
     if (!at) return QStringLiteral("the tool windows cover the whole chart");
     const QString x = QString::number(at->x()), y = QString::number(at->y());
-    framed::Run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")},
+    if (!presses_.chart) {
+      presses_.chart = main_->picMap;
+      qApp->installEventFilter(&presses_);
+    }
+    const int pressesBefore = presses_.count;
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y}, QProcessEnvironment::systemEnvironment());
+    framed::Wait(300);
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")},
                 QProcessEnvironment::systemEnvironment());
     framed::Wait(1500);
     QStringList behind;
-    // A modal window keeps the focus; else the click gives it to the main window.
-    if (!QApplication::activeModalWidget() && framed::ActiveWindow() != main_->winId())
-      behind << QStringLiteral("the click did not reach the main window");
+    // A modal window takes the click for itself; else the chart has it.
+    if (!QApplication::activeModalWidget() && presses_.count == pressesBefore)
+      behind << QStringLiteral("the click did not reach the chart");
     const std::vector<WId> order = framed::Stacking();
     const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
     const auto mainPlace = place(main_->winId());
@@ -1058,6 +1062,18 @@ class UnderAWindowManager : public MainWindowFixture {
     }
     return behind.join(QStringLiteral("; "));
   }
+
+  // The mouse presses the chart (or a control on it) has had.
+  struct Presses : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::MouseButtonPress || !chart || !watched->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(watched);
+      if (w == chart || chart->isAncestorOf(w)) ++count;
+      return false;
+    }
+    int count = 0;
+    QPointer<QWidget> chart;
+  } presses_;
 };
 
 TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
@@ -1090,6 +1106,10 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
     return;
   }
+  // The X server has a resolution of its own: one run is enough.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+    GTEST_SKIP() << "run at the ordinary resolution only";
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
   if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
@@ -1141,16 +1161,11 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
 // 1600 x 1000 screen once ended 300 pixels past its right edge and 200 past
 // its bottom, the legend row out of reach.
 TEST_F(MainWindowFixture, ARestoredPlacementFitsTheScreen) {
-  main_.reset();
   Param::Sng(Param::Mainwin_left) = 200 * 15.0f;
   Param::Sng(Param::Mainwin_top) = 100 * 15.0f;
   Param::Sng(Param::Mainwin_width) = 1700 * 15.0f;
   Param::Sng(Param::Mainwin_height) = 1100 * 15.0f;
-  mainwindowtest::StoreSettings();
-  main_ = std::make_unique<fmMainWindow>();
-  main_->FormLoad();
-  main_->show();
-  QApplication::processEvents();
+  StartMainWindow();
   const QRect screen = main_->screen()->availableGeometry();
   const QRect frame = main_->frameGeometry();
   EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
@@ -1161,13 +1176,8 @@ TEST_F(MainWindowFixture, ARestoredPlacementFitsTheScreen) {
 // buttons of the toolbar and of the Ephemeris window: their tool tip's text,
 // not the first three letters of a key ("zoo", "gri") or nothing.
 TEST_F(MainWindowFixture, PictureButtonsKeepTheirNamesWithToolTipsOff) {
-  main_.reset();
   Param::Int(Param::Display_tooltips_help) = 0;
-  mainwindowtest::StoreSettings();
-  main_ = std::make_unique<fmMainWindow>();
-  main_->FormLoad();
-  main_->show();
-  QApplication::processEvents();
+  StartMainWindow();
   const std::set<QWidget*> before = VisibleWindows();
   Open(*main_, "EphemerisMenuItem");
   QApplication::processEvents();
