@@ -42,7 +42,7 @@ fmPhoto::fmPhoto(QWidget* parent)
   cmdPhoto->setGeometry(0, 0, Twips::ToPixelsX(375), Twips::ToPixelsY(375));
   cmdPhoto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   // A picture without a tool tip: its name for a screen reader.
-  cmdPhoto->setAccessibleName(QStringLiteral("Take a new snapshot"));
+  cmdPhoto->setAccessibleName(Messages::Text(6039));
   connect(cmdPhoto, &QToolButton::clicked, this, &fmPhoto::TakeSnapshot);
   resize(Twips::ToPixelsX(7000), Twips::ToPixelsY(5000));
 }
