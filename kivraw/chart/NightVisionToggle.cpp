@@ -177,6 +177,11 @@ void ToolbarPictures(QWidget* main, bool night) {
 // day's dark text would vanish on the black), a ground the night's black.
 // The day sheet comes back afterwards.
 constexpr const char* kDaySheet = "kivraDaySheet";
+// The control's font by day. A control with a sheet of its own takes its
+// window's font only through the sheet's polish, and a sheet set again gives
+// it the program's font in its place (larger: a date no longer fits its
+// box): the day's font is kept at night and given back by day.
+constexpr const char* kDayFont = "kivraDayFont";
 
 // A window's own text colour as night vision shows it: its night form, at
 // least as bright as the night's text red, for a day's dark text would
@@ -211,11 +216,20 @@ QString NightSheet(const QString& day) {
   return sheet + day.mid(copied);
 }
 
+// Gives `w` the font `font` again, as its own, when a sheet changed it.
+void KeepFont(QWidget* w, QFont font) {
+  if (w->font() == font) return;
+  font.setResolveMask(QFont::AllPropertiesResolved);
+  w->setFont(font);
+}
+
 void ShowSheetAtNight(QWidget* w) {
   if (w->styleSheet().isEmpty() || w->property(kDaySheet).isValid()) return;
   const QString day = w->styleSheet();
   w->setProperty(kDaySheet, day);
+  w->setProperty(kDayFont, w->font());
   w->setStyleSheet(NightSheet(day));
+  KeepFont(w, w->property(kDayFont).value<QFont>());
 }
 
 // A window that gives a control colours of its own (a dark red date, a blue
@@ -323,6 +337,8 @@ void StyleSheets(bool night) {
     if (const QVariant day = w->property(kDaySheet); day.isValid()) {
       w->setProperty(kDaySheet, QVariant());
       w->setStyleSheet(day.toString());
+      if (const QVariant font = w->property(kDayFont); font.isValid()) KeepFont(w, font.value<QFont>());
+      w->setProperty(kDayFont, QVariant());
     }
   }
 }

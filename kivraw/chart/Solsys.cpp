@@ -383,9 +383,11 @@ void DrawSolarSystemBodies(Draw::Picture& P, const BodyDrawHost& host) {
     m.py = py;
   }
   int16_t& shown = ShownMoonPhaseIcon();
+  // Counted as shown only once drawn: a legend too narrow for the icon hides
+  // it, and widening the window shows it again, empty until the next phase.
   if (SolarSystemBodies().MoonPhaseIcon != shown) {
-    shown = SolarSystemBodies().MoonPhaseIcon;
     if (auto* label = qobject_cast<QLabel*>(host.moonPhase); label && label->isVisible()) {
+      shown = SolarSystemBodies().MoonPhaseIcon;
       NightVision::ShowLabelPicture(label, QPixmap::fromImage(MoonPhasePicture(shown)));
     }
   }

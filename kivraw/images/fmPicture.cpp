@@ -180,6 +180,8 @@ void fmPicture::BuildControls() {
   cmdPictureNegative_ =
       button("cmdPictureNegative", 4440, 60, QStringLiteral("N"), [this] { cmdPictureNegativeClick(); });
   cmdAutoThresholds_ = button("cmdAutoThresholds", 4800, 60, QStringLiteral("A"), [this] { cmdAutoThresholdsClick(); });
+  // A picture without a tool tip: its name for a screen reader.
+  cmdAutoThresholds_->setAccessibleName(Messages::Text(6038));
   cmdPictureInfo_ = button("cmdPictureInfo", 5160, 60, QStringLiteral("i"), [this] { cmdPictureInfoClick(); });
   cmdPictureZoomPlus_ =
       button("cmdPictureZoomPlus", 5580, 60, QStringLiteral("+"), [this] { ZoomKey(Picture::kKeyZoomIn); });

@@ -100,8 +100,13 @@ void MainInteraction::ApplyTooltips() {
   for (const auto& [name, message] : kBufferTips) {
     if (auto* c = w_->picMap->findChild<QWidget*>(QString::fromLatin1(name))) c->setToolTip(text(message));
   }
+  // A toolbar button shows only its picture: a screen reader reads its tool
+  // tip's text as its name, tool tips shown or not.
   for (const auto& [key, message] : kMainTips) {
-    if (QToolButton* b = Button(key)) b->setToolTip(text(message));
+    if (QToolButton* b = Button(key)) {
+      b->setToolTip(text(message));
+      b->setAccessibleName(Messages::Text(message));
+    }
   }
   for (const auto& [key, message] : kSecondaryTips) {
     if (QAction* a = Secondary(key)) a->setToolTip(text(message));

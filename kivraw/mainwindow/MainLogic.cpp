@@ -1,5 +1,6 @@
 #include "mainwindow/MainLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,14 @@ Placement StartupPlacement(Placement p, float screenWidth, float screenHeight, f
   if (p.height < 200 * tpy) p.height = 200 * tpy;
   if (p.left < 0 || p.left > screenWidth) p.left = 0;
   if (p.top < 0 || p.top > screenHeight) p.top = 0;
+  return p;
+}
+
+Placement FittedInto(Placement p, const Placement& area, float frameWidth, float frameHeight) {
+  p.width = std::min(p.width, area.width - frameWidth);
+  p.height = std::min(p.height, area.height - frameHeight);
+  p.left = std::max(std::min(p.left, area.left + area.width - frameWidth - p.width), area.left);
+  p.top = std::max(std::min(p.top, area.top + area.height - frameHeight - p.height), area.top);
   return p;
 }
 

@@ -19,6 +19,13 @@ struct Placement {
   float left = 0, top = 0, width = 0, height = 0;
 };
 Placement StartupPlacement(Placement stored, float screenWidth, float screenHeight, float tpx, float tpy);
+// `p` (left and top of the frame, width and height of the window inside it)
+// made smaller where it is larger, then moved, so that the window with its
+// frame, `frameWidth` x `frameHeight` more, lies inside `area`, the part of
+// the screen the panels leave. A placement saved at another text scale or on
+// a larger screen would put the window's right and bottom edges, the legend
+// row among them, out of reach.
+Placement FittedInto(Placement p, const Placement& area, float frameWidth, float frameHeight);
 
 // picMap height (twips) for a client area of `clientHeightPx` pixels with the
 // toolbars shown by the two settings; `windowHeight` is the fallback base.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <algorithm>
 #include <QEvent>
@@ -146,6 +147,25 @@ void FitCaptions(QWidget* window) {
 
 namespace {
 
+bool ShowsOnlyAPicture(const QAbstractButton* b) {
+  if (b->icon().isNull()) return false;
+  if (const auto* tool = qobject_cast<const QToolButton*>(b)) return tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+  return QString(b->text()).remove(QLatin1Char('&')).trimmed().isEmpty();
+}
+
+void NameByTip(QAbstractButton* b) {
+  if (!b->toolTip().isEmpty() && ShowsOnlyAPicture(b) && b->accessibleName() != b->toolTip())
+    b->setAccessibleName(b->toolTip());
+}
+
+}  // namespace
+
+void NamePictureButtons(QWidget* window) {
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) NameByTip(b);
+}
+
+namespace {
+
 FrameMarginsSource& MarginsSource() {
   static FrameMarginsSource source;
   return source;
@@ -177,6 +197,12 @@ class Placer : public QObject {
         PlaceOnceFramed(static_cast<QWindow*>(watched));
       return false;
     }
+    // A tool tip given or changed later (the options turn them on) names its
+    // button too.
+    if (type == QEvent::ToolTipChange) {
+      if (auto* b = qobject_cast<QAbstractButton*>(watched)) NameByTip(b);
+      return false;
+    }
     if (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move && type != QEvent::Hide) return false;
     if (!watched->isWidgetType() || watched == main_.data()) return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -184,13 +210,16 @@ class Placer : public QObject {
     if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool)) return false;
     if (type == QEvent::Hide) {
       unframed_.removeAll(window);
+      centring_.removeAll(window);
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
     if (type == QEvent::Show) {
+      Own(window);
       FitCaptions(window);
+      NamePictureButtons(window);
       unframed_.removeAll(window);
       if (FrameMargins(window).isNull()) unframed_ << window;
       // A dialog the program has not placed (a message box, a question) is
@@ -198,13 +227,19 @@ class Placer : public QObject {
       // this filter. Placing it now would pin it where it was made, the
       // screen's corner, and Qt would then leave it there: it is placed by
       // the move its centring makes, or, if it stays put, just after.
+      // Until then the resize a message box makes in its own show handling
+      // is not a place to correct: moving it then would count as the
+      // program's own place, and Qt would not centre it at all.
       if (qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved)) {
+        centring_ << window;
         QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(window)] {
-          if (shown && shown->isVisible()) Place(shown);
+          if (!shown) return;
+          centring_.removeAll(shown.data());
+          if (shown->isVisible()) Place(shown);
         });
         return false;
       }
-    } else if (!window->isVisible()) {
+    } else if (!window->isVisible() || centring_.contains(window)) {
       return false;
     }
     Place(window);
@@ -216,6 +251,21 @@ class Placer : public QObject {
   // (its children go first, and their events still pass this filter): then
   // it is no longer a main window but what is left of one.
   QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
+
+  // Under a window manager a window that no window owns is transient for the
+  // program's hidden leader window, or for nothing: one click on the chart
+  // raises the main window over it and hides it. A window is owned by the
+  // window of its parent, the one that opened it, and without a parent by
+  // the main window while that is shown (a start that shows only the
+  // picture window hides it). Set before the window is mapped, which reads
+  // it.
+  void Own(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || handle->transientParent()) return;
+    QWindow* owner = window->parentWidget() ? window->parentWidget()->window()->windowHandle() : nullptr;
+    if (QMainWindow* main = Main(); !owner && main && main->isVisible()) owner = main->windowHandle();
+    if (owner && owner != handle) handle->setTransientParent(owner);
+  }
 
   // Moves `window` so that its frame, known or estimated, lies inside the
   // screen and off the main menu bar.
@@ -254,6 +304,8 @@ class Placer : public QObject {
   QPointer<QObject> main_;
   // Windows shown but not yet framed by the window manager.
   QList<QPointer<QWidget>> unframed_;
+  // Dialogs shown that are still centring themselves on their owner.
+  QList<QPointer<QWidget>> centring_;
   // The frame margins of the last framed window.
   QMargins lastFrame_;
 };

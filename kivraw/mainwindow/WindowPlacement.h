@@ -23,8 +23,13 @@ QRect Placed(QRect frame, const QRect& screen, const QRect& menuBar);
 // would otherwise cut.
 void FitCaptions(QWidget* window);
 
+// Names every button of `window` that shows only a picture, for a screen
+// reader, by the text of its tool tip (Qt would read its hidden text, or
+// nothing). A button without a tool tip keeps the name it has.
+void NamePictureButtons(QWidget* window);
+
 // Places every window of the program as it is shown or moved by the program,
-// and fits its captions, from now on. A window the user moves or resizes is
+// fits its captions and names its picture buttons, from now on. A window the user moves or resizes is
 // left where the user puts it. Under a window manager a window is framed only
 // after it is shown: until then its frame is taken to be the main window's
 // (or the last framed window's), and once its own frame is known it is

@@ -72,6 +72,10 @@ using Param::Int;
 
 const char* const kCentreBoxes[] = {"txtLgdRAh", "txtLgdRAm", "txtLgdRAs", "txtLgdDEd", "txtLgdDEm", "txtLgdDEs"};
 
+// What an ordinary frame with a title bar adds to a window, in pixels, until
+// the window manager has framed the main window.
+constexpr QSize kTitleBarFrame(8, 34);
+
 // The main window as the picture window's host: the viewer mode of the
 // command line, Exit, and the field map's controls. Reaches the window that
 // is registered as the main window, so it outlives any one of them.
@@ -568,10 +572,17 @@ void fmMainWindow::FormLoad() {
   if (windowState() == Qt::WindowNoState) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize s = screen ? screen->size() : QSize(1024, 768);
-    const MainLogic::Placement p = MainLogic::StartupPlacement(
+    MainLogic::Placement p = MainLogic::StartupPlacement(
         {Param::Sng(Param::Mainwin_left), Param::Sng(Param::Mainwin_top), Param::Sng(Param::Mainwin_width),
          Param::Sng(Param::Mainwin_height)},
         Twx(s.width()), Twy(s.height()), Tables::TwipsPerPixel.x, Tables::TwipsPerPixel.y);
+    // Inside the part of the screen the panels leave, with the frame: the
+    // window manager's when it has framed the window already (a configuration
+    // load runs this again), else an ordinary title bar's.
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), s);
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : kTitleBarFrame;
+    p = MainLogic::FittedInto(p, {Twx(area.x()), Twy(area.y()), Twx(area.width()), Twy(area.height())},
+                              Twx(frame.width()), Twy(frame.height()));
     ignoreResize_ = -1;
     resize(Pxx(p.width), Pxy(p.height));
     ignoreResize_ = 0;

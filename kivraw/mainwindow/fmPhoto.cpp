@@ -26,7 +26,11 @@ void fmPhoto::PhotoPicture::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, NightVision::NightVisionOn() == -1 ? NightVision::NightPicture(image, image.rect()) : image);
 }
 
-fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog, not an ordinary window: the window manager keeps it above the
+// main window it was taken from.
+fmPhoto::fmPhoto(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fmPhoto"));
   setWindowTitle(Messages::Text(788));
   if (parent) setWindowIcon(parent->windowIcon());
@@ -37,6 +41,8 @@ fmPhoto::fmPhoto(QWidget* parent) : QWidget(parent, Qt::Window) {
   cmdPhoto->setObjectName(QStringLiteral("cmdPhoto"));
   cmdPhoto->setGeometry(0, 0, Twips::ToPixelsX(375), Twips::ToPixelsY(375));
   cmdPhoto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  // A picture without a tool tip: its name for a screen reader.
+  cmdPhoto->setAccessibleName(Messages::Text(6039));
   connect(cmdPhoto, &QToolButton::clicked, this, &fmPhoto::TakeSnapshot);
   resize(Twips::ToPixelsX(7000), Twips::ToPixelsY(5000));
 }

@@ -97,7 +97,8 @@ QPoint ClampedPlace(float left, float top, float screenWidth, float screenHeight
 
 fmPlanner::fmPlanner(QWidget* parent) : KivraDialog(parent, 83) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+  // A dialog, so that the window manager keeps it above the main window.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   BuildControls();
   for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(&keyPreview_);

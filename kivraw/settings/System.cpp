@@ -1,8 +1,10 @@
 #include "settings/System.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
@@ -52,25 +54,57 @@ QWidget* BoxOwner() {
   return Global::MainWindowServices().Owner();
 }
 
+// The program's box. A question that only its buttons may answer (Yes or
+// No) has no close button and lets neither a close asked for by the window
+// manager nor Escape answer it: taken as No, they would answer a question
+// the user never answered, and throw unsaved changes away.
+class Box : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void OnlyButtonsAnswer() {
+    onlyButtons_ = true;
+    setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (onlyButtons_ && !clickedButton()) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (onlyButtons_ && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+
+ private:
+  bool onlyButtons_ = false;
+};
+
 // A box owned by a window: the owner may be closed while the box waits (a
 // timer ends a tool window), which deletes the box with it.
 class OwnedBox {
  public:
-  OwnedBox() : box_(new QMessageBox(BoxOwner())) {}
+  OwnedBox() : box_(new Box(BoxOwner())) {}
   ~OwnedBox() { delete box_.data(); }
   OwnedBox(const OwnedBox&) = delete;
   OwnedBox& operator=(const OwnedBox&) = delete;
-  QMessageBox& operator*() { return *box_; }
+  Box& operator*() { return *box_; }
 
  private:
-  QPointer<QMessageBox> box_;
+  QPointer<Box> box_;
 };
 
 class DialogSink : public MessageSink {
  public:
   Answer Show(const MessageBox& box) override {
     OwnedBox owned;
-    QMessageBox& dialog = *owned;
+    Box& dialog = *owned;
     dialog.setWindowTitle(box.title);
     dialog.setText(box.text);
     switch (box.icon) {
@@ -81,6 +115,7 @@ class DialogSink : public MessageSink {
       case Icon::None: break;
     }
     if (box.buttons == Buttons::YesNo) {
+      dialog.OnlyButtonsAnswer();
       dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       dialog.setDefaultButton(box.defaultNo ? QMessageBox::No : QMessageBox::Yes);
       return Run(dialog) == QMessageBox::Yes ? Answer::Yes : Answer::No;

@@ -424,15 +424,19 @@ void fmEphemeris::FillAcList(int which) {
 }
 
 void fmEphemeris::SetToolTips(bool on) {
+  // A button that shows only a picture is named, for a screen reader, by its
+  // tool tip's text, tool tips shown or not.
   auto tip = [&](const QString& name, int message) {
-    if (QWidget* w = findChild<QWidget*>(name)) w->setToolTip(on ? Text(message) : QString());
+    QWidget* w = findChild<QWidget*>(name);
+    if (!w) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->icon().isNull()) b->setAccessibleName(Text(message));
+    if (on) w->setToolTip(Text(message));
   };
   if (!on) {
     for (QWidget* w : findChildren<QWidget*>()) {
       if (qobject_cast<QComboBox*>(w) || qobject_cast<QTableWidget*>(w) || w->parent() == fgEphem_) continue;
       if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)) w->setToolTip(QString());
     }
-    return;
   }
   tip(QStringLiteral("cmdNone"), 1339);
   tip(QStringLiteral("cmdAll"), 1340);

@@ -112,6 +112,35 @@ TEST(Startup, PlacementClampsTo200Pixels) {
   EXPECT_FLOAT_EQ(p.top, 0);
 }
 
+// The placement saved comes back inside the part of the screen the panels
+// leave, frame included (8 x 34 pixels here, 15 twips a pixel).
+TEST(Startup, PlacementFitsTheAvailableArea) {
+  constexpr float px = 15;
+  struct Case {
+    const char* name;
+    MainLogic::Placement stored, area, expected;
+  };
+  const Case kCases[] = {
+      // 1600 x 960 saved at 100 % on a 1600 x 1000 screen, which is
+      // 1280 x 800 at 125 %, less a 30-pixel panel at the top.
+      {"saved at 100 %, shown at 125 %", {0, 0, 1600 * px, 960 * px}, {0, 30 * px, 1280 * px, 770 * px},
+       {0, 30 * px, 1272 * px, 736 * px}},
+      {"fits already", {100 * px, 100 * px, 800 * px, 600 * px}, {0, 0, 1280 * px, 800 * px},
+       {100 * px, 100 * px, 800 * px, 600 * px}},
+      {"past the right and bottom edges", {1000 * px, 500 * px, 600 * px, 400 * px}, {0, 0, 1280 * px, 800 * px},
+       {672 * px, 366 * px, 600 * px, 400 * px}},
+      {"left of and above a panel", {0, 0, 600 * px, 400 * px}, {64 * px, 30 * px, 1216 * px, 770 * px},
+       {64 * px, 30 * px, 600 * px, 400 * px}},
+  };
+  for (const Case& c : kCases) {
+    const MainLogic::Placement p = MainLogic::FittedInto(c.stored, c.area, 8 * px, 34 * px);
+    EXPECT_FLOAT_EQ(p.left, c.expected.left) << c.name;
+    EXPECT_FLOAT_EQ(p.top, c.expected.top) << c.name;
+    EXPECT_FLOAT_EQ(p.width, c.expected.width) << c.name;
+    EXPECT_FLOAT_EQ(p.height, c.expected.height) << c.name;
+  }
+}
+
 TEST(Startup, ChartHeight) {
   // Both toolbars, a 40-pixel client: 600 - 315 - 720 < 0, so window height - 200 - 720.
   EXPECT_FLOAT_EQ(MainLogic::StartupChartHeight(40, 15, true, true, 3000), 3000 - 200 - 720);

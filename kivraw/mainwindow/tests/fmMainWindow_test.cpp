@@ -284,8 +284,10 @@ TEST_F(MainWindowTest, PlacementSurvivesARestart) {
   {
     fmMainWindow window;
     window.FormLoad();
-    window.move(120, 90);
-    window.resize(880, 640);
+    // Inside the 800 x 600 test screen: a placement past its edges comes
+    // back fitted into it.
+    window.move(60, 40);
+    window.resize(700, 500);
     closed = window.frameGeometry();
     window.PrepareExit();
   }
@@ -534,10 +536,13 @@ TEST_F(MainWindowTest, NightVisionShowsOnlyBlackAndRedReadablyAndGivesTheDayBack
   }
   Param::Int(Param::Field_x_d) = 100;
   Param::Int(Param::Field_y_d) = 100;
-  Param::Sng(Param::Mainwin_width) = 1400 * 15.0f;  // wide enough for the site's caption
   mainwindowtest::StoreSettings();
   fmMainWindow window;
   window.FormLoad();
+  // Wide enough for the site's caption: wider than the 800 x 600 test screen,
+  // to which a restored placement is fitted.
+  window.resize(1400, window.height());
+  QCoreApplication::processEvents();
   window.PaintChartIfPending();
   window.tmrSecondTimer();
   const QStringList legend = {"txtLegend", "txtLgdRAh", "txtLgdDEd", "txtLgdPos", "lblDate", "lblLoc",

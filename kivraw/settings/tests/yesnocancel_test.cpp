@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "settings/System.h"
 
@@ -107,6 +108,44 @@ TEST(AskYesNoCancel, TheProgramsBoxHasThePresetDefaultAndEscapeCancels) {
     });
     EXPECT_EQ(System::AskYesNoCancel(Question(), c.preset), Answer::Cancel) << c.name;
     EXPECT_EQ(shownDefault, c.expectedDefault) << c.name;
+  }
+  System::SetMessageSink(installed);
+}
+
+// A Yes / No question (the one about unsaved asteroid changes at exit among
+// them) has no way out but its two buttons: its title bar has no close
+// button, and a close asked for by the window manager or Escape leaves it
+// waiting. Taken as No, they threw the changes away.
+TEST(YesNoQuestion, OnlyItsButtonsAnswerIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QMessageBox*)> tryToLeave;
+  };
+  const Case kCases[] = {
+      {"title-bar close", [](QMessageBox* box) { box->close(); }},
+      {"Escape",
+       [](QMessageBox* box) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(box, &escape);
+       }},
+  };
+  System::MessageSink* installed = System::SetMessageSink(nullptr);
+  for (const Case& c : kCases) {
+    bool closeButton = true, stillOpen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+      c.tryToLeave(box);
+      QApplication::processEvents();
+      stillOpen = box->isVisible();
+      box->button(QMessageBox::Yes)->click();
+    });
+    System::MessageBox question = Question();
+    question.buttons = System::Buttons::YesNo;
+    EXPECT_EQ(System::Show(question), Answer::Yes) << c.name;
+    EXPECT_TRUE(stillOpen) << c.name;
+    EXPECT_FALSE(closeButton) << c.name;
   }
   System::SetMessageSink(installed);
 }

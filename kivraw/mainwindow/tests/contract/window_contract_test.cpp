@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -20,21 +22,29 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -96,7 +106,7 @@ struct WindowRow {
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
 
 // The checks of a window, named for the list of known failures.
-enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading };
+enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading, Owner, Names };
 const char* CheckName(Check c) {
   switch (c) {
     case Check::Texts: return "texts";
@@ -106,6 +116,8 @@ const char* CheckName(Check c) {
     case Check::Placement: return "placement";
     case Check::TitleBarClose: return "title-bar close";
     case Check::NightReading: return "night reading";
+    case Check::Owner: return "owner";
+    case Check::Names: return "names";
   }
   return "";
 }
@@ -500,6 +512,11 @@ class MainWindowFixture : public ::testing::Test {
     Param::Sng(Param::Mainwin_top) = 0;
     Param::Sng(Param::Mainwin_width) = 1600 * 15.0f;
     Param::Sng(Param::Mainwin_height) = 960 * 15.0f;
+    StartMainWindow();
+  }
+  // Starts the main window (again) with the settings as they are now.
+  void StartMainWindow() {
+    main_.reset();
     mainwindowtest::StoreSettings();
     main_ = std::make_unique<fmMainWindow>();
     main_->FormLoad();
@@ -594,6 +611,40 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       Expect(Check::Placement, misplaced);
     }
 
+    // A button that shows only a picture is named, for a screen reader, by
+    // the text of its tool tip.
+    QStringList unnamed;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (!b->isVisibleTo(w) || b->icon().isNull()) continue;
+      const auto* tool = qobject_cast<QToolButton*>(b);
+      const bool pictureOnly = tool ? tool->toolButtonStyle() == Qt::ToolButtonIconOnly : Shown(b->text()).isEmpty();
+      if (!pictureOnly) continue;
+      QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(b);
+      const QString name = shown ? shown->text(QAccessible::Name) : QString();
+      const QString tip = b->toolTip();
+      if (tip.isEmpty() ? name.isEmpty() : name != tip)
+        unnamed << b->objectName() + QStringLiteral(": \"") + name + QStringLiteral("\" for \"") + tip + QLatin1Char('"');
+    }
+    Expect(Check::Names, unnamed);
+
+    // Owned by the window that opened it (its parent's), else by the main
+    // window, and of a kind the window manager keeps above its owner: a
+    // window without an owner falls behind the main window at the first
+    // click on the chart.
+    if (w != main_.get()) {
+      QStringList unowned;
+      const QWindow* owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+      const QWidget* opener = w->parentWidget() ? w->parentWidget()->window() : main_.get();
+      if (!owner) {
+        unowned << QStringLiteral("owned by no window");
+      } else if (owner != opener->windowHandle()) {
+        unowned << QStringLiteral("owned by \"%1\", not by \"%2\"").arg(owner->title(), opener->windowTitle());
+      }
+      if (w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool)
+        unowned << QStringLiteral("an ordinary window, which no window manager keeps above its owner");
+      Expect(Check::Owner, unowned);
+    }
+
     // Texts fit at the screen's resolution.
     Expect(Check::Clipping, ClippedTexts(w));
 
@@ -617,6 +668,17 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       return shown;
     };
     const auto picturesByDay = pictures();
+    // The font each control is drawn in: a style sheet taken away may leave
+    // a control with the program's font in place of its window's.
+    const auto fonts = [w] {
+      std::map<QWidget*, QString> shown;
+      for (QWidget* c : w->findChildren<QWidget*>()) {
+        const QFontInfo font(c->font());
+        shown[c] = font.family() + QStringLiteral(" %1px").arg(font.pixelSize());
+      }
+      return shown;
+    };
+    const auto fontsByDay = fonts();
     NightVision::ToggleNightVision(main_.get());
     QApplication::processEvents();
     QStringList night = UnreadableTexts(w);
@@ -637,6 +699,12 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       if (before != byDay.end() && before->second != day)
         night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
                      QStringLiteral(": day colours not given back");
+    }
+    for (const auto& [c, day] : fonts()) {
+      const auto before = fontsByDay.find(c);
+      if (before != fontsByDay.end() && before->second != day)
+        night << (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+                     QStringLiteral(": font ") + before->second + QStringLiteral(" became ") + day;
     }
     Expect(Check::NightReading, night);
 
@@ -877,6 +945,269 @@ TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
         << "box centred at " << centre.x() << "," << centre.y();
   }
   WindowPlacement::SetFrameMarginsSource(nullptr);
+}
+
+// The box that says the atlas is missing, asked for from the Images menu,
+// stands over the main window, not in the screen's corner.
+TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  QTemporaryDir noAtlas;
+  Param::Txt(Param::Catalog_path) = noAtlas.path();
+  QRect shown;
+  QString text;
+  QTimer::singleShot(50, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    shown = box->geometry();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+    box->close();
+  });
+  System::MessageSink* installed = System::SetMessageSink(nullptr);
+  Open(*main_, "BrowseTavloMenuItem");
+  System::SetMessageSink(installed);
+  EXPECT_TRUE(text.startsWith(QLatin1String("The Tavlo-Atlas is not installed"))) << text.toStdString();
+  EXPECT_LE((shown.center() - main_->geometry().center()).manhattanLength(), 40)
+      << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+// Under a real window manager: an X server and openbox started for the test,
+// the test itself run again inside them. Every tool window is opened from its
+// menu item, the chart is clicked through the X server (the window manager
+// raises the window clicked), and the stacking order the window manager
+// keeps is read from the root window: every tool window must still be above
+// the main window. A window owned by no window, or by Qt's hidden leader
+// window, falls behind the main window there.
+namespace framed {
+
+constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+
+// The output of a program run to its end, or an empty text.
+QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, arguments);
+  if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput();
+}
+
+// The X windows bottom to top, as the window manager stacks them.
+std::vector<WId> Stacking() {
+  const QByteArray text = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")},
+                              QProcessEnvironment::systemEnvironment());
+  std::vector<WId> ids;
+  const int hash = text.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+// Waits `ms` milliseconds with the events flowing.
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+
+}  // namespace framed
+
+class UnderAWindowManager : public MainWindowFixture {
+ protected:
+  // The place of the chart that no other window covers, global.
+  std::optional<QPoint> FreeChartPoint() const {
+    QWidget* chart = main_->picMap;
+    for (int y = 10; y < chart->height(); y += 20) {
+      for (int x = 10; x < chart->width(); x += 20) {
+        const QPoint at = chart->mapToGlobal(QPoint(x, y));
+        bool covered = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+        }
+        if (!covered) return at;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Clicks the chart through the X server and says which open windows the
+  // window manager then stacks below the main window.
+  QString BehindAfterAClick() {
+    const std::optional<QPoint> at = FreeChartPoint();
+    if (!at) return QStringLiteral("the tool windows cover the whole chart");
+    const QString x = QString::number(at->x()), y = QString::number(at->y());
+    if (!presses_.chart) {
+      presses_.chart = main_->picMap;
+      qApp->installEventFilter(&presses_);
+    }
+    const int pressesBefore = presses_.count;
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y}, QProcessEnvironment::systemEnvironment());
+    framed::Wait(300);
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")},
+                QProcessEnvironment::systemEnvironment());
+    framed::Wait(1500);
+    QStringList behind;
+    // A modal window takes the click for itself; else the chart has it.
+    if (!QApplication::activeModalWidget() && presses_.count == pressesBefore)
+      behind << QStringLiteral("the click did not reach the chart");
+    const std::vector<WId> order = framed::Stacking();
+    const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    const auto mainPlace = place(main_->winId());
+    if (mainPlace == static_cast<long>(order.size())) behind << QStringLiteral("the main window is not stacked");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+      if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+    }
+    return behind.join(QStringLiteral("; "));
+  }
+
+  // The mouse presses the chart (or a control on it) has had.
+  struct Presses : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::MouseButtonPress || !chart || !watched->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(watched);
+      if (w == chart || chart->isAncestorOf(w)) ++count;
+      return false;
+    }
+    int count = 0;
+    QPointer<QWidget> chart;
+  } presses_;
+};
+
+TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    // Inside the X server: open every tool window, then click the chart.
+    framed::Wait(500);
+    const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
+                           "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
+                           "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
+                           "FieldBordersMenuItem", "SsTrajMenuItem"};
+    for (const char* item : items) {
+      SCOPED_TRACE(item);
+      // A modal window is checked from inside its own loop, then closed.
+      bool modalChecked = false;
+      QTimer watcher;
+      watcher.setInterval(50);
+      QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modalChecked || !modal) return;
+        modalChecked = true;
+        framed::Wait(800);
+        EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+        modal->close();
+      });
+      watcher.start();
+      Open(*main_, item);
+      framed::Wait(800);
+      watcher.stop();
+    }
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    return;
+  }
+  // The X server has a resolution of its own: one run is enough.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+    GTEST_SKIP() << "run at the ordinary resolution only";
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+    GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  // The server picks a free display and names it on its output.
+  QProcess server;
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  QByteArray number;
+  QElapsedTimer waited;
+  waited.start();
+  while (!number.contains('\n') && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
+    server.waitForReadyRead(200);
+    number += server.readAllStandardOutput();
+  }
+  if (!number.contains('\n')) GTEST_SKIP() << "the X server did not start";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+  QProcess wm;
+  wm.setProcessEnvironment(env);
+  wm.start(openbox, {});
+  waited.restart();
+  while (!framed::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
+              .contains('#') &&
+         waited.elapsed() < 15000)
+    QThread::msleep(100);
+  QProcess child;
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+  const bool finished = child.waitForFinished(180000);
+  const QByteArray output = child.readAll();
+  wm.terminate();
+  wm.waitForFinished(5000);
+  server.terminate();
+  server.waitForFinished(5000);
+  ASSERT_TRUE(finished) << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// A placement saved on a larger screen, or at a smaller text scale, comes
+// back inside the screen: 1700 x 1100 pixels from (200, 100) on this
+// 1600 x 1000 screen once ended 300 pixels past its right edge and 200 past
+// its bottom, the legend row out of reach.
+TEST_F(MainWindowFixture, ARestoredPlacementFitsTheScreen) {
+  Param::Sng(Param::Mainwin_left) = 200 * 15.0f;
+  Param::Sng(Param::Mainwin_top) = 100 * 15.0f;
+  Param::Sng(Param::Mainwin_width) = 1700 * 15.0f;
+  Param::Sng(Param::Mainwin_height) = 1100 * 15.0f;
+  StartMainWindow();
+  const QRect screen = main_->screen()->availableGeometry();
+  const QRect frame = main_->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+}
+
+// With tool tips off, a screen reader still reads a name for the picture
+// buttons of the toolbar and of the Ephemeris window: their tool tip's text,
+// not the first three letters of a key ("zoo", "gri") or nothing.
+TEST_F(MainWindowFixture, PictureButtonsKeepTheirNamesWithToolTipsOff) {
+  Param::Int(Param::Display_tooltips_help) = 0;
+  StartMainWindow();
+  const std::set<QWidget*> before = VisibleWindows();
+  Open(*main_, "EphemerisMenuItem");
+  QApplication::processEvents();
+  QWidget* ephemeris = OpenedWindow(before);
+  ASSERT_NE(ephemeris, nullptr);
+  struct Case {
+    QWidget* window;
+    const char* button;
+    const char* name;
+  };
+  const Case kCases[] = {{main_.get(), "zoomIn", "Zoom In"},
+                         {main_.get(), "grid", "Display grid"},
+                         {main_.get(), "telescope", nullptr},
+                         {ephemeris, "cmdApply", "Start ephemeris production"},
+                         {ephemeris, "imgEphRange(0)",
+                          "Access to calendar in order to specify the start date for ephemeris"}};
+  for (const Case& c : kCases) {
+    auto* b = c.window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+    ASSERT_NE(b, nullptr) << c.button;
+    EXPECT_TRUE(b->toolTip().isEmpty()) << c.button;
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(shown, nullptr) << c.button;
+    const QString name = shown->text(QAccessible::Name);
+    if (c.name) {
+      EXPECT_EQ(name.toStdString(), c.name) << c.button;
+    } else {
+      EXPECT_GT(name.size(), 3) << c.button << ": \"" << name.toStdString() << '"';
+    }
+  }
+  ephemeris->close();
 }
 
 // Help > Product Upgrades opens the page that tells how the program and its
