@@ -862,7 +862,7 @@ TEST_F(InteractionTest, PlusFromTheClockStepsFromTheChartsInstant) {
   EXPECT_EQ(SiteDate::Date().day, 12);
   EXPECT_EQ(SiteDate::Date().hour, 20);
   EXPECT_EQ(SiteDate::Date().minute, 1);
-  EXPECT_EQ(SiteDate::Date().seconds, 0.0);
+  EXPECT_EQ(double{SiteDate::Date().seconds}, 0.0);  // a copy: the record is packed
 }
 
 TEST_F(InteractionTest, MagnitudeButtonsActOnAnyButton) {

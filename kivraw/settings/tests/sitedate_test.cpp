@@ -301,7 +301,7 @@ TEST_F(SiteDateUpdateTest, DateStepFromTheClockMovesByExactlyOneStep) {
     const SiteDate::Now now = SiteDate::ClockNow();
     EXPECT_EQ(now.universal.hour, 20);
     EXPECT_EQ(now.universal.minute, 0);
-    EXPECT_EQ(now.universal.seconds, 30.0);
+    EXPECT_EQ(double{now.universal.seconds}, 30.0);  // a copy: the record is packed
     EXPECT_EQ(now.legal.hour, c.legalHour);
     EXPECT_EQ(now.legal.minute, c.siteZone == 5.5 ? 30 : 0);
     SiteDate::UpdateChartDate();
