@@ -1,5 +1,6 @@
 #include "asteroids/ImportWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,7 +15,7 @@
 namespace ToolAC {
 namespace {
 
-constexpr int kPollMs = 40;        // how often the count is read and the end looked for
+constexpr int kPollMs = 40;        // how often the count is read
 constexpr int kShowAfterMs = 250;  // a short parse ends before any box appears
 
 // What the worker and the window's thread share.
@@ -22,6 +23,10 @@ struct ParseState {
   std::mutex mutex;
   bool done = false;
   ParseOutcome outcome;
+  // The waiting thread's event loop, woken by the worker as it ends so that
+  // the end is taken at once, not at the next tick; null once nobody waits
+  // (a cancelled parse may end after the application).
+  QAbstractEventDispatcher* waiter = nullptr;
 };
 
 // The one worker: a new parse waits for a cancelled one. Joined at exit, so
@@ -48,12 +53,14 @@ void FinishCancelledParse() {
 std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCount count) {
   FinishCancelledParse();
   auto state = std::make_shared<ParseState>();
+  state->waiter = QAbstractEventDispatcher::instance();
   TheWorker().thread = std::thread([state, job = std::move(job)]() mutable {
     const ParseOutcome outcome = job();
     job = nullptr;  // what a cancelled parse read goes now, not at the next import
     std::lock_guard<std::mutex> lock(state->mutex);
     state->done = true;
     state->outcome = outcome;
+    if (state->waiter) state->waiter->wakeUp();
   });
 
   QProgressDialog box(parent);
@@ -95,6 +102,10 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
     // input stays queued; paints, timers and the window manager are served.
     loop.processEvents(box.isVisible() ? QEventLoop::WaitForMoreEvents
                                        : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  }
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->waiter = nullptr;
   }
   QApplication::restoreOverrideCursor();
   if (result) FinishCancelledParse();  // the worker has ended: reap it now
