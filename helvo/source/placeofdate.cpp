@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ephemeris/ephemeris.h"
 #include "state.h"
@@ -190,21 +191,36 @@ void HorizontalOfDate::FromJ2000(double ra2000, double dec2000, double* azimuth,
 
 }  // namespace helvo
 
+namespace {
+
+// The frame of the last date asked for, built again only for another date:
+// the program converts a chart's horizon, meridian and ground probes point
+// by point (some 800 points), all at the chart's date.
+const helvo::FrameOfDate& ExportsFrameOfDate(double jdUt) {
+  static double date = std::numeric_limits<double>::quiet_NaN();
+  static helvo::FrameOfDate frame = helvo::FrameOfDate::Identity();
+  if (jdUt != date) {
+    frame = helvo::FrameOfDate(jdUt);
+    date = jdUt;
+  }
+  return frame;
+}
+
+}  // namespace
+
 int16_t J2000ToPlaceOfDate(double ra2000, double dec2000, double jdUt, double* ra, double* dec) {
-  helvo::FrameOfDate(jdUt).FromJ2000(ra2000, dec2000, ra, dec);
+  ExportsFrameOfDate(jdUt).FromJ2000(ra2000, dec2000, ra, dec);
   return 0;
 }
 
 int16_t Equa2000ToHoriz(double ra2000, double dec2000, double jdUt, double siderealTime,
                         const ObservingSite* site, double* azimuth, double* altitude) {
-  helvo::HorizontalOfDate(helvo::FrameOfDate(jdUt), siderealTime, site->latitude)
-      .FromJ2000(ra2000, dec2000, azimuth, altitude);
+  helvo::HorizontalOfDate(ExportsFrameOfDate(jdUt), siderealTime, site->latitude).FromJ2000(ra2000, dec2000, azimuth, altitude);
   return 0;
 }
 
 int16_t Horiz2Equa2000(double azimuth, double altitude, double jdUt, double siderealTime,
                        const ObservingSite* site, double* ra2000, double* dec2000) {
-  helvo::HorizontalOfDate(helvo::FrameOfDate(jdUt), siderealTime, site->latitude)
-      .ToJ2000(azimuth, altitude, ra2000, dec2000);
+  helvo::HorizontalOfDate(ExportsFrameOfDate(jdUt), siderealTime, site->latitude).ToJ2000(azimuth, altitude, ra2000, dec2000);
   return 0;
 }
