@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,9 +66,11 @@ Chooser g_chooser;
 QSet<QString> g_unconfirmedStops;
 
 // A start the program gave up on at its time-out may still be carried out by
-// the mount, after the stops sent meanwhile: it stays the program's until
-// its late reply comes, or, when none can come, while the mount can be asked
-// whether it moves, for kLateReplyWatchMs after the time-out.
+// the mount, after the stops sent meanwhile: its call is followed to its end
+// however long that takes, and while its fate is unknown (no reply yet, or
+// none can come) the mount is asked whether it moves while the pad holds
+// nothing. A motion stopped again is told only once the mount reports it at
+// rest, so that the box never stands between the user and the stop.
 constexpr int16_t kLateStartStoppedMessage = 5948;
 constexpr int kGotoMotion = -1;  // the axis of a goto, beside 0 (alpha) and 1 (delta)
 constexpr int kLateWatchTickMs = 200;
@@ -76,9 +79,16 @@ struct LateMotion {
   std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
   Device device;                                    // the mount it went to, even after a disconnect
   int axis = 0;
-  QDeadlineTimer until;
+  bool stopped = false;  // stopped again (and the user told) while its call went on
+  bool released = false;  // the mount was disconnected while its call went on
 };
 std::vector<LateMotion> g_lateMotions;
+// Motions stopped again that the user hears of once the mount is at rest.
+struct StoppedMotion {
+  Device device;
+  int axis = 0;
+};
+std::vector<StoppedMotion> g_untoldStops;
 bool g_lateWatchRunning = false;
 // The driver does not answer Slewing: only the late replies tell.
 bool g_slewingUnknown = false;
@@ -219,83 +229,121 @@ QTimer& LateWatchTimer() {
 // A start given up on at its time-out (`e`) is watched on `device`.
 void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
   if (!e.Late()) return;
-  if (g_lateMotions.empty()) g_slewingUnknown = false;
-  g_lateMotions.push_back({e.Late(), device, axis, QDeadlineTimer(platform::ascom::kLateReplyWatchMs)});
+  if (g_lateMotions.empty() && g_untoldStops.empty()) g_slewingUnknown = false;
+  g_lateMotions.push_back({e.Late(), device, axis});
   if (!LateWatchTimer().isActive()) LateWatchTimer().start();
 }
 
-// The motion a late start began is stopped again, the pad shows that axis
-// at rest, and the user hears why.
-void StopLateMotion(LateMotion& m) {
-  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
-  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
-  int16_t stopped = 0;
-  if (m.axis == kGotoMotion) {
-    stopped = SendStop(QStringLiteral("abortslew"), [&m] { m.device.Put(QStringLiteral("abortslew")); });
-  } else {
-    ++g_stopsAsked[static_cast<size_t>(m.axis)];
-    stopped = SendStop(QStringLiteral("moveaxis %1").arg(m.axis), [&m] {
-      m.device.Put(QStringLiteral("moveaxis"),
-                   {{QStringLiteral("Axis"), QString::number(m.axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
-    });
+// Sends the stop of a motion a late start may have begun on `device`.
+int16_t SendLateStop(const Device& device, int axis) {
+  if (axis == kGotoMotion) {
+    Device d = device;
+    return SendStop(QStringLiteral("abortslew"), [&d] { d.Put(QStringLiteral("abortslew")); });
   }
-  // A stop that failed has told the user already that the mount may move.
-  if (stopped == 1) Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+  ++g_stopsAsked[static_cast<size_t>(axis)];
+  Device d = device;
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] {
+    d.Put(QStringLiteral("moveaxis"),
+          {{QStringLiteral("Axis"), QString::number(axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
+  });
 }
 
-// The tick of the watch: late replies read without waiting, and, for the
-// starts that can no longer answer, the mount asked whether it slews while
-// the program moves nothing.
+// The motion a late start began is stopped again and the pad shows that
+// axis at rest; the user hears why once the mount is at rest (`tell`). A
+// stop that failed has told the user already that the mount may move.
+void StopLateMotion(const LateMotion& m, bool tell) {
+  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
+  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
+  if (SendLateStop(m.device, m.axis) == 1 && tell) g_untoldStops.push_back({m.device, m.axis});
+}
+
+// The tick of the watch: late replies read without waiting, and, while any
+// start's fate is unknown or a stopped motion is not yet known to be at
+// rest, the mount asked whether it slews.
 void WatchLateMotions() {
   using Outcome = platform::ascom::LateCall::Outcome;
   // A call waiting, or this watch inside one of its own stops: next tick.
   if (g_lateWatchRunning || g_waiting > 0) return;
   g_lateWatchRunning = true;
-  std::vector<LateMotion> toStop;
-  bool unanswered = false;
+  bool stopsSent = false;
   for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
     const Outcome outcome = it->call ? it->call->Poll() : Outcome::Lost;
     if (outcome == Outcome::Answered) {
-      toStop.push_back(std::move(*it));
+      // Carried out, perhaps after the stop sent when it was seen moving.
+      const LateMotion m = std::move(*it);
+      it = g_lateMotions.erase(it);
+      StopLateMotion(m, !m.stopped);
+      stopsSent = true;
+      continue;
+    }
+    if (outcome == Outcome::Refused) {
       it = g_lateMotions.erase(it);
       continue;
     }
-    if (outcome == Outcome::Refused || it->until.hasExpired()) {
+    if (outcome == Outcome::Lost && it->released) {
+      // Its mount is no longer asked whether it moves: stopped blind.
+      SendLateStop(it->device, it->axis);
       it = g_lateMotions.erase(it);
       continue;
     }
-    if (outcome == Outcome::Lost) {
-      it->call.reset();
-      unanswered = true;
-    }
+    if (outcome == Outcome::Lost) it->call.reset();
     ++it;
   }
-  if (unanswered && !g_slewingUnknown && g_nextSlewingRead.hasExpired()) {
+  // Only a connected mount is asked: the watch never stops what another
+  // program moves after the disconnection.
+  const Device* mount = State().AscomTelescope.get();
+  const bool asking = !g_lateMotions.empty() || !g_untoldStops.empty();
+  if (asking && mount && !g_slewingUnknown && g_nextSlewingRead.hasExpired()) {
     g_nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
-    Device device = g_lateMotions.front().device;
-    for (const LateMotion& m : g_lateMotions) {
-      if (!m.call) device = m.device;
-    }
-    bool slewing = false;
+    Device device = *mount;
+    std::optional<bool> slewing;
     try {
       slewing = device.GetBool(QStringLiteral("slewing"));
     } catch (const AlpacaError& e) {
       if (e.ErrorNumber() == platform::ascom::kNotImplemented) g_slewingUnknown = true;
     }
-    if (slewing && !Telescope::MountMoving()) {
+    if (slewing == true && !Telescope::MountMoving()) {
+      // A start whose fate is unknown was carried out: stopped now. One
+      // without a reply is settled by that; one still under way stays
+      // followed, since its reply may come after the stop.
       for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
-        if (it->call) {
-          ++it;
-          continue;
-        }
-        toStop.push_back(std::move(*it));
-        it = g_lateMotions.erase(it);
+        StopLateMotion(*it, !it->stopped);
+        it->stopped = true;
+        it = it->call ? std::next(it) : g_lateMotions.erase(it);
       }
+      // A stopped motion still moving: a stop is the one request sent again.
+      for (const StoppedMotion& m : g_untoldStops) SendLateStop(m.device, m.axis);
+      stopsSent = true;
+    }
+    if (slewing == false) {
+      for (size_t i = 0; i < g_untoldStops.size(); ++i) {
+        Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+      }
+      g_untoldStops.clear();
     }
   }
-  for (LateMotion& m : toStop) StopLateMotion(m);
-  if (g_lateMotions.empty()) LateWatchTimer().stop();
+  // Without Slewing, a confirmed stop is all there is to know.
+  if (g_slewingUnknown || !mount) {
+    for (size_t i = 0; i < g_untoldStops.size(); ++i) {
+      Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+    }
+    g_untoldStops.clear();
+  }
+  // Whether the stops took is asked at the next tick.
+  if (stopsSent) g_nextSlewingRead = QDeadlineTimer();
+  if (g_lateMotions.empty() && g_untoldStops.empty()) LateWatchTimer().stop();
   g_lateWatchRunning = false;
+}
+
+// Disconnecting while a start's fate is unknown: its stop goes out while
+// the mount still listens. One still under way stays followed.
+void StopUnsettledStarts() {
+  for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
+    StopLateMotion(*it, false);
+    it->stopped = true;
+    it->released = true;
+    it = it->call ? std::next(it) : g_lateMotions.erase(it);
+  }
 }
 
 double RateOf(bool delta, int32_t speed, bool& known) {
@@ -465,6 +513,7 @@ int16_t Disconnect() {
   LX200::SetPositionRequests(0);
   // A focuser left moving would go on once the program lets go of it.
   if (State().AscomFocuser) SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
+  if (State().AscomTelescope) StopUnsettledStarts();
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
@@ -992,6 +1041,7 @@ void Reset() {
   g_connectionCancelled = false;
   g_stopsAsked = {0, 0};
   g_lateMotions.clear();
+  g_untoldStops.clear();
   if (g_lateWatchTimer) g_lateWatchTimer->stop();
   g_lateWatchRunning = false;
   g_slewingUnknown = false;

@@ -16,6 +16,10 @@ namespace {
 
 std::atomic<uint32_t> g_transaction{0};
 constexpr int kSliceMs = 50;
+// A silent connection is probed after this long idle, then at this interval
+// (the system's count of probes ends it).
+constexpr long kKeepAliveIdleS = 30;
+constexpr long kKeepAliveIntervalS = 10;
 
 QByteArray Encode(const FormFields& fields) {
   QByteArray out;
@@ -225,16 +229,25 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   net::Curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
   net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  // The call itself ends at `limit` (below); libcurl's own limit is the
-  // farthest a late reply is listened to.
-  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limit) + kLateReplyWatchMs);
+  // The call itself ends at `limit` (below); the transfer has no limit of
+  // its own, so that a call given up on is still followed to its end. A
+  // device that vanishes without closing is found by the keep-alive probes.
+  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
+  net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleS);
+  net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPINTVL, kKeepAliveIntervalS);
   net::Curl()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   net::Curl()->easy_setopt(e, CURLOPT_SHARE, Share());
   net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &internal::Reply::Collect);
   net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &transfer->reply);
   net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
   if (method != "GET") {
+    // Never on a kept connection: there libcurl would send the request again
+    // when the connection closes before a reply, and the device may have
+    // carried out the first (a start obeyed twice, the second after its stop).
+    net::Curl()->easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    net::Curl()->easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     net::Curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     net::Curl()->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
     net::Curl()->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());

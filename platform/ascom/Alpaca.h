@@ -11,9 +11,14 @@
 //   - a reply body larger than kMaxReplyBytes ends the call as a failure;
 //   - a connection whose call failed is never used again, so a late reply is
 //     never taken as the answer of a later call;
+//   - a request that changes the device (PUT) goes out once: it has a
+//     connection of its own, opened for it and closed after it, since libcurl
+//     sends a request again when a kept connection closes before any reply,
+//     and the device may have carried out the first one;
 //   - a call given up on at its time-out may still be carried out by the
-//     device: its caller may keep listening for its late reply (LateCall),
-//     at most kLateReplyWatchMs after the time-out;
+//     device: its caller may keep following it (LateCall) to its end, however
+//     long that takes, while its connection lasts (TCP keep-alive probes end
+//     a connection to a device that has vanished);
 //   - only http to the device's own host and port: no proxy, no redirect.
 #pragma once
 
@@ -40,19 +45,17 @@ struct DeviceId {
 std::optional<DeviceId> ParseDeviceId(const QString& text);
 QString DeviceIdText(const DeviceId& id);
 
-// How long a call given up on at its time-out is still listened to.
-constexpr int kLateReplyWatchMs = 40000;
-
 // A call given up on at its time-out whose request the device may still
-// carry out. Kept, it goes on in the background and Poll() tells, without
-// waiting, how it ended; let go of, its connection is closed.
+// carry out. Kept, it goes on in the background (each Poll() moves it on)
+// and Poll() tells, without waiting, how it ended; let go of, its connection
+// is closed.
 class LateCall {
  public:
   enum class Outcome {
     Waiting,   // no reply yet
     Answered,  // carried out: a reply with ErrorNumber 0
     Refused,   // a reply with an ErrorNumber, or an HTTP error: not carried out
-    Lost,      // the connection ended without a reply, or the watch ran out
+    Lost,      // the connection ended without a reply
   };
   struct Transfer;
   explicit LateCall(std::shared_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}

@@ -53,8 +53,22 @@ TEST_F(AlpacaClientTest, ChunkedAndPlainRepliesOverOneKeptConnection) {
   EXPECT_EQ(device->Get(QStringLiteral("chunked")).toString(), QStringLiteral("chunked"));
   EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
   device->Put(QStringLiteral("chunked"), {{QStringLiteral("Axis"), QStringLiteral("1")}});
-  EXPECT_EQ(Logged(QStringLiteral("chunked")), (QStringList{"1 GET chunked", "1 PUT chunked"}));
-  EXPECT_EQ(Logged(QStringLiteral("plain")), QStringList{"1 GET plain"});
+  EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
+  // The reads share one connection; the write has one of its own.
+  EXPECT_EQ(Logged(QStringLiteral("chunked")), (QStringList{"1 GET chunked", "2 PUT chunked"}));
+  EXPECT_EQ(Logged(QStringLiteral("plain")), (QStringList{"1 GET plain", "1 GET plain"}));
+}
+
+// A keep-alive proxy that closes a request without a reply: a write goes
+// out once, whatever connection the reads before it left open; the caller
+// is told it failed, and may repeat it itself if it is a stop.
+TEST_F(AlpacaClientTest, AWriteIsNeverSentTwiceByTheTransfer) {
+  EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
+  EXPECT_THROW(device->Put(QStringLiteral("dropped"), {{QStringLiteral("Axis"), QStringLiteral("0")}}), AlpacaError);
+  EXPECT_EQ(Logged(QStringLiteral("dropped")).size(), 1) << Logged(QStringLiteral("dropped")).join(QLatin1Char('|')).toStdString();
+  // A read on a kept connection that closes is libcurl's to send again: it
+  // changes nothing.
+  EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
 }
 
 TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {

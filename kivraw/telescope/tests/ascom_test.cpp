@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace telescope_test {
@@ -868,7 +869,8 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     QElapsedTimer waited;
     waited.start();
     auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
-    while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }))) {
+    while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }) &&
+                                         sink.boxes.size() > 1)) {
       QTest::qWait(50);
     }
     if (c.refused) {
@@ -889,6 +891,93 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
   sim.With([](AlpacaState& s) {
     s.moveStartDelayMs = 0;
     s.moveStartErrorNumber = 0;
+  });
+}
+
+// A start the mount carries out long after the program gave up on it (here
+// 46 s after a 400 ms time-out, past the farthest a late reply was once
+// followed): its call is followed to its end and the motion stopped again;
+// the user is told once the mount is at rest.
+TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 46000; });
+  bool toldWhileMoving = false;
+  sink.onShow = [&](const System::MessageBox&) {
+    toldWhileMoving = toldWhileMoving || sim.With([](AlpacaState& s) { return s.scope.axisRate[0] != 0; });
+  };
+  Telescope::PressDirection(Telescope::kAlphaPlus);
+  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+  EXPECT_TRUE(QTest::qWaitFor(carriedOut, 120000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000));
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+  EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+  EXPECT_FALSE(toldWhileMoving);
+  sink.onShow = {};
+}
+
+// A keep-alive proxy in front of a slow mount closes the start without a
+// reply after the mount carried it out: the start went out once (libcurl
+// does not send it again on a fresh connection), the watch sees the mount
+// slew while the pad holds nothing and stops it, and the box comes only
+// once the mount reports the axis at rest.
+TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  sim.With([](AlpacaState& s) { s.keepAlive = true; });
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.moveStartDelayMs = 1500;
+    s.moveStartUnanswered = true;
+  });
+  bool toldWhileMoving = false;
+  sink.onShow = [&](const System::MessageBox& box) {
+    if (box.text != Msg(5948)) return;
+    toldWhileMoving = toldWhileMoving || sim.With([](AlpacaState& s) { return s.scope.axisRate[0] != 0; });
+  };
+  Telescope::PressDirection(Telescope::kAlphaPlus);
+  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000)) << sink.Texts().join('|').toStdString();
+  // Long enough for a start sent again to be carried out (1.5 s each).
+  QTest::qWait(4000);
+  EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1)
+      << MoveAxisRequests().join('|').toStdString();
+  EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+  EXPECT_FALSE(toldWhileMoving);
+  sink.onShow = {};
+}
+
+// A Disconnect while a start's fate is unknown (a goto given up on at its
+// time-out): its stop goes out while the mount still listens, before
+// Connected is written False; the goto carried out later is aborted too.
+TEST_F(AscomTest, ADisconnectStopsAStartOfUnknownFateFirst) {
+  Connect();
+  Param::Int(Param::Slew_alpha_h) = 6;
+  Param::Int(Param::Slew_delta_d) = 12;
+  sim.Fail(QStringLiteral("telescope/slewtocoordinatesasync"), {0, false, false, 1500});
+  EXPECT_EQ(Run(1401, 1), 0);
+  EXPECT_EQ(Run(1102), 1);
+  const QStringList requests = sim.Requests();
+  const auto disconnected = requests.indexOf(QStringLiteral("PUT telescope/connected connected=False"));
+  ASSERT_GE(disconnected, 0) << requests.join('|').toStdString();
+  EXPECT_TRUE(requests.mid(0, disconnected).contains(QStringLiteral("PUT telescope/abortslew")))
+      << requests.join('|').toStdString();
+  auto carriedOutAndAborted = [&] {
+    const QStringList r = sim.Requests();
+    const auto slew = r.indexOf(QRegularExpression(QStringLiteral("PUT telescope/slewtocoordinatesasync .*")));
+    return slew >= 0 && r.mid(slew).contains(QStringLiteral("PUT telescope/abortslew"));
+  };
+  EXPECT_TRUE(QTest::qWaitFor(carriedOutAndAborted, 30000)) << sim.Requests().join('|').toStdString();
+  sim.With([](AlpacaState& s) {
+    EXPECT_FALSE(s.scope.slewing);
+    EXPECT_EQ(s.scope.connectedClients, 0);
   });
 }
 

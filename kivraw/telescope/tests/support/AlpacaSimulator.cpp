@@ -56,10 +56,12 @@ class AlpacaSimulator::Thread : public QThread {
           auto answer = [this, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
             Answer a;
             bool chunked = false;
+            bool keepAlive = false;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
               a = owner_->Handle(method, path, fields);
               chunked = owner_->state_.chunked;
+              keepAlive = owner_->state_.keepAlive;
             }
             // The client may have gone meanwhile: what it asked is done all the same.
             if (!socket) return;
@@ -69,7 +71,8 @@ class AlpacaSimulator::Thread : public QThread {
             }
             if (a.silent) return;
             QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
-                               "\r\nContent-Type: application/json\r\nConnection: close\r\n";
+                               "\r\nContent-Type: application/json\r\n" +
+                               (keepAlive ? QByteArray() : QByteArray("Connection: close\r\n"));
             if (chunked) {
               // In pieces of 5 bytes, as a server that writes while it builds the reply.
               reply += "Transfer-Encoding: chunked\r\n\r\n";
@@ -82,7 +85,7 @@ class AlpacaSimulator::Thread : public QThread {
               reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
             }
             socket->write(reply);
-            socket->disconnectFromHost();
+            if (!keepAlive) socket->disconnectFromHost();
           };
           int delay = 0;
           {

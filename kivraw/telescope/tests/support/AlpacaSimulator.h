@@ -8,7 +8,8 @@
 // synchronisations with ASCOM's InvalidWhileParked (0x408), as drivers do.
 // Slewing is true during an asynchronous goto and while an axis moves at a
 // rate other than 0, as ASCOM defines it.
-// Replies go out with a Content-Length, or chunked on the switch `chunked`.
+// Replies go out with a Content-Length, or chunked on the switch `chunked`;
+// each closes its connection unless `keepAlive`.
 #pragma once
 
 #include <QList>
@@ -68,6 +69,10 @@ struct AlpacaState {
   // driver carries it out.
   QStringList received;
   bool chunked = false;  // replies with Transfer-Encoding: chunked
+  // Connections kept open after a reply for the next request (HTTP/1.1
+  // keep-alive), as a keep-alive proxy in front of a device does; off: each
+  // reply closes its connection.
+  bool keepAlive = false;
   // A MoveAxis with a rate other than 0 carried out and answered this late,
   // whether the client still waits or not (a driver that got the request
   // carries it out); `moveStartUnanswered`: carried out, then the

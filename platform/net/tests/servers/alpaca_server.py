@@ -14,6 +14,8 @@ Value is the member's name unless said otherwise:
   flood     a chunked body that never ends, as fast as it goes
   parked    ErrorNumber 1032 with its message
   status    HTTP 500
+  dropped   no reply: the connection closed 100 ms after the request, as a
+            keep-alive proxy does that gives up on a slow device
 The server ends by itself after a bounded number of seconds.
 """
 import json
@@ -106,6 +108,9 @@ class Handler(socketserver.StreamRequestHandler):
                     self.answer(200, reply_body(None, 1032, "the mount is parked"))
                 elif member == "status":
                     self.answer(500, b"Internal error")
+                elif member == "dropped":
+                    time.sleep(0.1)
+                    return
                 else:
                     self.answer(200, reply_body(member))
         except (BrokenPipeError, ConnectionResetError):
