@@ -95,6 +95,10 @@ bool g_slewingUnknown = false;
 QDeadlineTimer g_nextSlewingRead;
 // A tracking-on that came while a call waited, sent when the wait is over.
 bool g_trackingAfterWait = false;
+// Commands under way (nested while a call waits), and a Disconnect that
+// came while one waited.
+int g_dispatching = 0;
+bool g_disconnectPending = false;
 
 void ParkColour(const QColor& c) {
   g_parkColour = c;
@@ -215,6 +219,7 @@ int16_t StopAxis(int axis) {
 }
 
 void WatchLateMotions();
+void CarryOutPendingDisconnect();
 
 QTimer* g_lateWatchTimer = nullptr;
 QTimer& LateWatchTimer() {
@@ -331,8 +336,9 @@ void WatchLateMotions() {
   }
   // Whether the stops took is asked at the next tick.
   if (stopsSent) g_nextSlewingRead = QDeadlineTimer();
-  if (g_lateMotions.empty() && g_untoldStops.empty()) LateWatchTimer().stop();
+  if (g_lateMotions.empty() && g_untoldStops.empty() && !g_disconnectPending) LateWatchTimer().stop();
   g_lateWatchRunning = false;
+  CarryOutPendingDisconnect();
 }
 
 // Disconnecting while a start's fate is unknown: its stop goes out while
@@ -996,6 +1002,17 @@ int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   }
 }
 
+// The Disconnect asked for while a call waited, once nothing waits any more
+// (no call, no command, not the watch inside one of its own calls).
+void CarryOutPendingDisconnect() {
+  if (!g_disconnectPending || g_waiting > 0 || g_dispatching > 0 || g_lateWatchRunning) return;
+  ++g_dispatching;
+  Dispatch(1102, {});
+  --g_dispatching;
+  g_disconnectPending = false;
+  if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
+}
+
 // The tracking-on held back by a wait goes out now; the pad shows tracking
 // only when the mount took it.
 void SendTrackingAfterWait() {
@@ -1013,6 +1030,14 @@ void SendTrackingAfterWait() {
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
   if (code == 1 && args.OnOff != 1) g_trackingAfterWait = false;
+  if (code == 1102 && g_disconnectPending) return 1;
+  if (code == 1102 && g_waiting > 0) {
+    // The call waiting is below this one: the Disconnect is carried out once
+    // it has ended, never dropped.
+    g_disconnectPending = true;
+    if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+    return 1;
+  }
   if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) {
     // The release of a move asks for tracking again while the start still
     // waits: it goes out once the wait is over (the pad shows it on).
@@ -1022,10 +1047,15 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
     }
     return 0;
   }
+  ++g_dispatching;
   const int16_t result = Dispatch(code, args);
+  --g_dispatching;
   if (g_trackingAfterWait && g_waiting == 0) SendTrackingAfterWait();
+  CarryOutPendingDisconnect();
   return result;
 }
+
+bool DisconnectPending() { return g_disconnectPending; }
 
 void Reset() {
   auto& s = State();
@@ -1047,6 +1077,8 @@ void Reset() {
   g_slewingUnknown = false;
   g_nextSlewingRead = QDeadlineTimer();
   g_trackingAfterWait = false;
+  g_dispatching = 0;
+  g_disconnectPending = false;
   g_unconfirmedStops.clear();
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);

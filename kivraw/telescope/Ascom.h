@@ -72,6 +72,13 @@ void CancelConnection();
 // 1 done, 0 refused or failed; shows its own messages.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
 
+// A Disconnect (1102) asked for while a call waits is taken (1) and carried
+// out as soon as no call waits any more: the stops first, then Connected
+// written False, then the objects released; the window hears of it through
+// HandControllerView::DisconnectEnded. True from the request to that end; a
+// second 1102 meanwhile adds nothing.
+bool DisconnectPending();
+
 // The module state back to its start (tests): objects released without a
 // request, flags 0, the pad and the chooser the driver's own.
 void Reset();

@@ -34,6 +34,9 @@ class HandControllerView {
   virtual void cmdDisconnectClick() = 0;
   // The connection gone without Disconnect.
   virtual void ConnectionLost() = 0;
+  // A Disconnect the driver carried out only once a call had ended
+  // (Ascom::DisconnectPending): the window shows itself disconnected now.
+  virtual void DisconnectEnded() {}
 
   // The position display, the clock and the message list.
   virtual void ShowAlpha() = 0;

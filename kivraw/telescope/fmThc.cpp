@@ -433,6 +433,10 @@ void fmThc::cmdDisconnectClick() {
   // Pressed while a connection is tried: the attempt ends (its caller tidies up).
   if (LX200::SerialConnecting() == -1) return LX200::CancelConnection();
   if (Ascom::Connecting()) return Ascom::CancelConnection();
+  // One Disconnect at a time: a click while the first waits for the mount
+  // would only send its stops again.
+  if (disconnecting_) return;
+  disconnecting_ = true;
   setCursor(Qt::WaitCursor);
   // A slew under way must not go on once the program lets go of the telescope.
   Telescope::StopSlew();
@@ -453,13 +457,28 @@ void fmThc::cmdDisconnectClick() {
   Telescope::SaveLastPosition();
   if (Param::Int(Param::Telescope_type) == 1) LX200::ExecuteCommand(1102, {});
   if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(1102, {});
+  if (Ascom::DisconnectPending()) {
+    // A call still waits for the mount: the driver disconnects once it has
+    // ended (DisconnectEnded); until then the window shows it under way.
+    SetStatusColour(shpTelescopeStatus, kOrange);
+    cmdConnect->setEnabled(false);
+    cmdDisconnect->setEnabled(false);
+    return;
+  }
+  DisconnectEnded();
+}
+
+void fmThc::DisconnectEnded() {
+  auto& thc = Telescope::Thc();
   // The last stops ran through the queue and coloured its light: without a
   // connection it is grey.
   thc.queueColour = Telescope::ThcLink::IdleColour();
   SetStatusColour(shpQueue, thc.queueColour);
+  SetStatusColour(shpTelescopeStatus, kRed);
   SetConnectedButtons(false);
-  t.Connected = 0;
+  TelescopeState().Connected = 0;
   unsetCursor();
+  disconnecting_ = false;
 }
 
 void fmThc::ConnectionLost() {

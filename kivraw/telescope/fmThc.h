@@ -63,6 +63,7 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   // never hidden), back to the user's choice when it ends.
   void KeepStopReachable();
   void cmdDisconnectClick() override;
+  void DisconnectEnded() override;
   // The connection gone without Disconnect (a failed controller reset):
   // the window shows it closed.
   void ConnectionLost() override;
@@ -172,6 +173,8 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   bool stopUnconfirmed_ = false;
   QColor StatusColour(bool lost) const;
   int busyDepth_ = 0;
+  // From a Disconnect click until the driver has let go of the mount.
+  bool disconnecting_ = false;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;
   bool loading_ = false;

@@ -812,12 +812,27 @@ void fmThcOptions::TraceBrowseClick() {
   Param::Txt(Param::Thc_debug_trace_file) = path;
 }
 
+namespace {
+
+// A device chosen while the ASCOM connection holds the one chosen before:
+// the connection goes over to it at once, the stops going to the old one
+// first, so that the pad never drives a device the settings no longer name.
+void FollowTheChosenDevice(const QString& before, Param::TextSetting id) {
+  if (Param::Txt(id) == before || Param::Int(Param::Telescope_type) != 2 || TelescopeState().Connected == 0) return;
+  DisconnectHandController();
+  ConnectHandController();
+}
+
+}  // namespace
+
 void fmThcOptions::AscomTelescopeDriverClick() {
   if (!Ascom::IsAscomAvailable()) {
     System::ShowMessage(5775, -1);
     return;
   }
+  const QString before = Param::Txt(Param::Ascom_scope_driver_id);
   Ascom::ChooseTelescopeDriver();
+  FollowTheChosenDevice(before, Param::Ascom_scope_driver_id);
 }
 
 void fmThcOptions::AscomFocuserDriverClick() {
@@ -825,7 +840,9 @@ void fmThcOptions::AscomFocuserDriverClick() {
     System::ShowMessage(5775, -1);
     return;
   }
+  const QString before = Param::Txt(Param::Ascom_focuser_driver_id);
   Ascom::ChooseFocuserDriver();
+  if (Param::Int(Param::Ascom_use_focuser) == 1) FollowTheChosenDevice(before, Param::Ascom_focuser_driver_id);
 }
 
 void fmThcOptions::AscomOptionsClick() {

@@ -1148,6 +1148,64 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
 namespace telescope_test {
 namespace {
 
+// Disconnect clicked while a call waits (a slow park): the window shows it
+// under way and a second click adds nothing; once the park has its answer
+// the driver disconnects, the stops first, then Connected written False.
+TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 1;
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  w.cmdConnectClick();
+  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
+  // Answered 600 ms late, within the park's 800 ms.
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 600});
+  sim.ClearRequests();
+  struct During {
+    bool clicked = false;
+    int requestsAfterFirst = 0, requestsAfterSecond = 0;
+    bool connectEnabled = true, disconnectEnabled = true;
+    int16_t connected = 0;
+  } during;
+  clock.onEvents = [&] {
+    if (during.clicked || sim.With([](AlpacaState& s) { return !s.received.contains(QStringLiteral("PUT telescope/park")); })) {
+      return;
+    }
+    during.clicked = true;
+    QTest::mouseClick(w.cmdDisconnect, Qt::LeftButton);
+    during.requestsAfterFirst = static_cast<int>(sim.Requests().size());
+    w.cmdDisconnectClick();
+    during.requestsAfterSecond = static_cast<int>(sim.Requests().size());
+    during.connectEnabled = w.cmdConnect->isEnabled();
+    during.disconnectEnabled = w.cmdDisconnect->isEnabled();
+    during.connected = TelescopeState().Connected;
+  };
+  EXPECT_EQ(Run(901), 1);
+  clock.onEvents = {};
+  ASSERT_TRUE(during.clicked);
+  EXPECT_EQ(during.requestsAfterSecond, during.requestsAfterFirst) << "the second click sent nothing";
+  EXPECT_FALSE(during.connectEnabled);
+  EXPECT_FALSE(during.disconnectEnabled);
+  EXPECT_EQ(during.connected, -1) << "shown as under way, not as done";
+  // Carried out once the park's wait ended.
+  const QStringList requests = sim.Requests();
+  const auto park = requests.indexOf(QStringLiteral("PUT telescope/park"));
+  const auto disconnected = requests.indexOf(QStringLiteral("PUT telescope/connected connected=False"));
+  ASSERT_GE(park, 0) << requests.join('|').toStdString();
+  EXPECT_GT(disconnected, park) << requests.join('|').toStdString();
+  EXPECT_EQ(requests.count(QStringLiteral("PUT telescope/connected connected=False")), 1);
+  sim.With([](AlpacaState& s) {
+    EXPECT_EQ(s.scope.connectedClients, 0);
+    EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+  });
+  EXPECT_EQ(Ascom::State().AscomTelescope, nullptr);
+  EXPECT_FALSE(Ascom::DisconnectPending());
+  EXPECT_EQ(TelescopeState().Connected, 0);
+  EXPECT_TRUE(w.cmdConnect->isEnabled());
+  EXPECT_FALSE(w.cmdDisconnect->isEnabled());
+}
+
 // Disconnect pressed while an ASCOM connection is under way ends it: the
 // call waiting for a device that does not answer is cut instead of waited
 // out, no later step of the connection reaches the devices, what was

@@ -255,6 +255,33 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   EXPECT_EQ(Param::Int(Param::Telescope_type), 1);
 }
 
+// Another Alpaca device chosen while connected: the pad drives it at once,
+// and the device chosen before is let go of.
+TEST_F(ThcOptionsTest, AChosenDeviceActsAtOnce) {
+  AlpacaSimulator first, second;
+  ASSERT_TRUE(first.Ready() && second.Ready());
+  Param::Int(Param::Telescope_type) = 2;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 2;
+  Param::Txt(Param::Ascom_scope_driver_id) = first.TelescopeId();
+  Telescope::ConnectWithoutWindow();
+  ASSERT_EQ(TelescopeState().Connected, -1);
+  Ascom::SetChooser([&](const QString&, const QString&) { return second.TelescopeId(); });
+  Open();
+  dlg->cmdASCOMTelescopeDriver->click();
+  EXPECT_EQ(Param::Txt(Param::Ascom_scope_driver_id), second.TelescopeId());
+  EXPECT_EQ(TelescopeState().Connected, -1);
+  Telescope::ExecuteCommand(4, 1, 8);
+  EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 2.0);
+  EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
+  first.With([](AlpacaState& s) {
+    EXPECT_EQ(s.scope.axisRate[0], 0.0);
+    EXPECT_EQ(s.scope.connectedClients, 0);
+  });
+  Telescope::ExecuteCommand(4, 0, 8);
+  EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 0.0);
+  Telescope::DisconnectWithoutWindow();
+}
+
 TEST_F(ThcOptionsTest, ControllerReset) {
   FakePort* port = UseFakePort(true);
   TelescopeState().Connected = -1;
