@@ -1,16 +1,10 @@
 #include "telescope/Ascom.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QSet>
 #include <QTimeZone>
-#include <QTimer>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "helvo/helvo_angles.h"
 #include "settings/HostSlot.h"
@@ -20,6 +14,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "telescope/AscomStops.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
@@ -39,74 +34,22 @@ const QColor kLightRed(255, 0, 0);
 const QColor kLightGreen(0, 255, 0);
 const QColor kGrey(192, 192, 192);
 
-// A stop the mount did not confirm: the user must know, since the mount may
-// still be moving.
-constexpr int16_t kStopFailedMessage = 5940;
 // A command the driver refused (its own words follow), and the driver saying
 // the mount is not connected on its side.
 constexpr int16_t kRefusedMessage = 5943;
 constexpr int16_t kNotConnectedMessage = 5944;
 // The longest driver text shown: the text comes from the device.
 constexpr int kDriverTextShown = 200;
-
-QColor g_parkColour = kGrey;
-// Above 0 while a driver call waits for its answer.
-int g_waiting = 0;
-// A connection attempt under way, and the user's Disconnect meanwhile.
-bool g_connecting = false;
-bool g_connectionCancelled = false;
 // A device left by an ended attempt gets this long to answer each call.
 constexpr int kLetGoMs = 1000;
-// Stops asked for each axis (0 alpha, 1 delta): a start that was answered
-// after a stop of its axis is stopped again.
-std::array<uint32_t, 2> g_stopsAsked{0, 0};
-bool g_focusStopEnabled = false;
-Chooser g_chooser;
-// The stops the mount did not confirm, by what they stop.
-QSet<QString> g_unconfirmedStops;
-
-// A start the program gave up on at its time-out may still be carried out by
-// the mount, after the stops sent meanwhile: its call is followed to its end
-// however long that takes, and while its fate is unknown (no reply yet, or
-// none can come) the mount is asked whether it moves while the pad holds
-// nothing. A motion stopped again is told only once the mount reports it at
-// rest, so that the box never stands between the user and the stop.
-constexpr int16_t kLateStartStoppedMessage = 5948;
-constexpr int kGotoMotion = -1;  // the axis of a goto, beside 0 (alpha) and 1 (delta)
-constexpr int kLateWatchTickMs = 200;
-constexpr int kSlewingReadEveryMs = 1000;
-struct LateMotion {
-  std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
-  Device device;                                    // the mount it went to, even after a disconnect
-  int axis = 0;
-  bool stopped = false;  // stopped again (and the user told) while its call went on
-  bool released = false;  // the mount was disconnected while its call went on
-};
-std::vector<LateMotion> g_lateMotions;
-// Motions stopped again that the user hears of once the mount is at rest.
-struct StoppedMotion {
-  Device device;
-  int axis = 0;
-};
-std::vector<StoppedMotion> g_untoldStops;
-bool g_lateWatchRunning = false;
-// The driver does not answer Slewing: only the late replies tell.
-bool g_slewingUnknown = false;
-QDeadlineTimer g_nextSlewingRead;
-// A tracking-on that came while a call waited, sent when the wait is over.
-bool g_trackingAfterWait = false;
-// Commands under way (nested while a call waits), and a Disconnect that
-// came while one waited.
-int g_dispatching = 0;
-bool g_disconnectPending = false;
 
 void ParkColour(const QColor& c) {
-  g_parkColour = c;
+  State().parkColour = c;
   if (auto* view = Telescope::WindowView()) view->SetParkStatusColour(c);
 }
 
 void FocusStop(bool enabled) {
-  g_focusStopEnabled = enabled;
+  State().focusStopEnabled = enabled;
   if (auto* view = Telescope::WindowView()) view->SetFocusStopEnabled(enabled);
 }
 
@@ -125,11 +68,19 @@ void DebugLine(int16_t id) {
   }
 }
 
-// The driver of the connection; a missing object is a failure.
+}  // namespace
+
 Device& Scope() {
   if (!State().AscomTelescope) throw AlpacaError("no telescope");
   return *State().AscomTelescope;
 }
+
+bool Parked() {
+  return State().AscomParkManaged == -1 && Scope().GetBool(QStringLiteral("atpark"));
+}
+
+namespace {
+
 Device& Focuser() {
   if (!State().AscomFocuser) throw AlpacaError("no focuser");
   return *State().AscomFocuser;
@@ -161,10 +112,6 @@ void ReleaseObjects() {
   }
 }
 
-bool Parked() {
-  return State().AscomParkManaged == -1 && Scope().GetBool(QStringLiteral("atpark"));
-}
-
 // Tells the user why the driver did not carry out a command.
 void ShowRefusal(const AlpacaError& e) {
   if (e.ErrorNumber() == platform::ascom::kNotConnected) {
@@ -174,181 +121,6 @@ void ShowRefusal(const AlpacaError& e) {
         kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0));
   } else {
     WarnAscom(5179);
-  }
-}
-
-// Sends a stop before asking anything of the mount: a read that fails (a
-// driver error, an HTTP error, a time-out) never keeps a stop from going
-// out. A parked mount refusing the stop is at rest; any other failure is
-// told, since the mount may still be moving. 1 when the mount is at rest.
-// `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
-// fault while any stop stands unconfirmed, until the same stop goes through.
-int16_t SendStop(const QString& what, const std::function<void()>& send) {
-  auto confirmed = [&what] {
-    if (g_unconfirmedStops.remove(what) && g_unconfirmedStops.isEmpty()) {
-      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
-    }
-    return int16_t{1};
-  };
-  try {
-    send();
-    return confirmed();
-  } catch (const AlpacaError& e) {
-    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return confirmed();
-    try {
-      if (Parked()) return confirmed();
-    } catch (const AlpacaError&) {
-    }
-  }
-  // The mount may still move: the stop button must stay within reach, and
-  // the fault stays in sight where the user looks, not only in the list.
-  g_unconfirmedStops.insert(what);
-  if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
-  Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
-  return 0;
-}
-
-void MoveAxis(int axis, double rate) {
-  Scope().Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
-                                          {QStringLiteral("Rate"), FormNumber(rate)}});
-}
-
-int16_t StopAxis(int axis) {
-  ++g_stopsAsked[static_cast<size_t>(axis)];
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [axis] { MoveAxis(axis, 0); });
-}
-
-void WatchLateMotions();
-void CarryOutPendingDisconnect();
-
-QTimer* g_lateWatchTimer = nullptr;
-QTimer& LateWatchTimer() {
-  if (!g_lateWatchTimer) {
-    g_lateWatchTimer = new QTimer;
-    g_lateWatchTimer->setInterval(kLateWatchTickMs);
-    QObject::connect(g_lateWatchTimer, &QTimer::timeout, [] { WatchLateMotions(); });
-  }
-  return *g_lateWatchTimer;
-}
-
-// A start given up on at its time-out (`e`) is watched on `device`.
-void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
-  if (!e.Late()) return;
-  if (g_lateMotions.empty() && g_untoldStops.empty()) g_slewingUnknown = false;
-  g_lateMotions.push_back({e.Late(), device, axis});
-  if (!LateWatchTimer().isActive()) LateWatchTimer().start();
-}
-
-// Sends the stop of a motion a late start may have begun on `device`.
-int16_t SendLateStop(const Device& device, int axis) {
-  if (axis == kGotoMotion) {
-    Device d = device;
-    return SendStop(QStringLiteral("abortslew"), [&d] { d.Put(QStringLiteral("abortslew")); });
-  }
-  ++g_stopsAsked[static_cast<size_t>(axis)];
-  Device d = device;
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] {
-    d.Put(QStringLiteral("moveaxis"),
-          {{QStringLiteral("Axis"), QString::number(axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
-  });
-}
-
-// The motion a late start began is stopped again and the pad shows that
-// axis at rest; the user hears why once the mount is at rest (`tell`). A
-// stop that failed has told the user already that the mount may move.
-void StopLateMotion(const LateMotion& m, bool tell) {
-  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
-  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
-  if (SendLateStop(m.device, m.axis) == 1 && tell) g_untoldStops.push_back({m.device, m.axis});
-}
-
-// The tick of the watch: late replies read without waiting, and, while any
-// start's fate is unknown or a stopped motion is not yet known to be at
-// rest, the mount asked whether it slews.
-void WatchLateMotions() {
-  using Outcome = platform::ascom::LateCall::Outcome;
-  // A call waiting, or this watch inside one of its own stops: next tick.
-  if (g_lateWatchRunning || g_waiting > 0) return;
-  g_lateWatchRunning = true;
-  bool stopsSent = false;
-  for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
-    const Outcome outcome = it->call ? it->call->Poll() : Outcome::Lost;
-    if (outcome == Outcome::Answered) {
-      // Carried out, perhaps after the stop sent when it was seen moving.
-      const LateMotion m = std::move(*it);
-      it = g_lateMotions.erase(it);
-      StopLateMotion(m, !m.stopped);
-      stopsSent = true;
-      continue;
-    }
-    if (outcome == Outcome::Refused) {
-      it = g_lateMotions.erase(it);
-      continue;
-    }
-    if (outcome == Outcome::Lost && it->released) {
-      // Its mount is no longer asked whether it moves: stopped blind.
-      SendLateStop(it->device, it->axis);
-      it = g_lateMotions.erase(it);
-      continue;
-    }
-    if (outcome == Outcome::Lost) it->call.reset();
-    ++it;
-  }
-  // Only a connected mount is asked: the watch never stops what another
-  // program moves after the disconnection.
-  const Device* mount = State().AscomTelescope.get();
-  const bool asking = !g_lateMotions.empty() || !g_untoldStops.empty();
-  if (asking && mount && !g_slewingUnknown && g_nextSlewingRead.hasExpired()) {
-    g_nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
-    Device device = *mount;
-    std::optional<bool> slewing;
-    try {
-      slewing = device.GetBool(QStringLiteral("slewing"));
-    } catch (const AlpacaError& e) {
-      if (e.ErrorNumber() == platform::ascom::kNotImplemented) g_slewingUnknown = true;
-    }
-    if (slewing == true && !Telescope::MountMoving()) {
-      // A start whose fate is unknown was carried out: stopped now. One
-      // without a reply is settled by that; one still under way stays
-      // followed, since its reply may come after the stop.
-      for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
-        StopLateMotion(*it, !it->stopped);
-        it->stopped = true;
-        it = it->call ? std::next(it) : g_lateMotions.erase(it);
-      }
-      // A stopped motion still moving: a stop is the one request sent again.
-      for (const StoppedMotion& m : g_untoldStops) SendLateStop(m.device, m.axis);
-      stopsSent = true;
-    }
-    if (slewing == false) {
-      for (size_t i = 0; i < g_untoldStops.size(); ++i) {
-        Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
-      }
-      g_untoldStops.clear();
-    }
-  }
-  // Without Slewing, a confirmed stop is all there is to know.
-  if (g_slewingUnknown || !mount) {
-    for (size_t i = 0; i < g_untoldStops.size(); ++i) {
-      Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
-    }
-    g_untoldStops.clear();
-  }
-  // Whether the stops took is asked at the next tick.
-  if (stopsSent) g_nextSlewingRead = QDeadlineTimer();
-  if (g_lateMotions.empty() && g_untoldStops.empty() && !g_disconnectPending) LateWatchTimer().stop();
-  g_lateWatchRunning = false;
-  CarryOutPendingDisconnect();
-}
-
-// Disconnecting while a start's fate is unknown: its stop goes out while
-// the mount still listens. One still under way stays followed.
-void StopUnsettledStarts() {
-  for (auto it = g_lateMotions.begin(); it != g_lateMotions.end();) {
-    StopLateMotion(*it, false);
-    it->stopped = true;
-    it->released = true;
-    it = it->call ? std::next(it) : g_lateMotions.erase(it);
   }
 }
 
@@ -411,7 +183,7 @@ int16_t SignOf(Dms& d) {
 // The user ended the attempt: what was created is let go of (a device that
 // hangs is not waited for long) and the attempt ends with its message.
 int16_t EndAttemptByUser() {
-  g_connectionCancelled = false;
+  State().connectionCancelled = false;
   auto& limits = platform::ascom::CallTimeouts();
   const platform::ascom::Timeouts saved = limits;
   limits.normalMs = std::min(limits.normalMs, kLetGoMs);
@@ -426,17 +198,17 @@ int16_t Connect() {
   auto& t = Telescope::TelescopeState();
   struct Attempt {
     Attempt() {
-      g_connecting = true;
-      g_connectionCancelled = false;
+      State().connecting = true;
+      State().connectionCancelled = false;
     }
     ~Attempt() {
-      g_connecting = false;
-      g_connectionCancelled = false;
+      State().connecting = false;
+      State().connectionCancelled = false;
     }
   } attempt;
   // A second connection never loses hold of the first mount.
   ReleaseObjects();
-  g_unconfirmedStops.clear();
+  State().unconfirmedStops.clear();
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
   if (scopeId.isEmpty()) {
     WarnAscom(5732);
@@ -448,7 +220,7 @@ int16_t Connect() {
     s.AscomTelescope = Create(scopeId, QStringLiteral("telescope"));
     s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
-    if (g_connectionCancelled) return EndAttemptByUser();
+    if (State().connectionCancelled) return EndAttemptByUser();
     WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5734));
     return 0;
@@ -469,7 +241,7 @@ int16_t Connect() {
     }
   } catch (const AlpacaError&) {
   }
-  if (g_connectionCancelled) return EndAttemptByUser();
+  if (State().connectionCancelled) return EndAttemptByUser();
   t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
   bool trackingOn = false;
   try {
@@ -477,7 +249,7 @@ int16_t Connect() {
                  Scope().GetBool(QStringLiteral("tracking"));
   } catch (const AlpacaError&) {
   }
-  if (g_connectionCancelled) return EndAttemptByUser();
+  if (State().connectionCancelled) return EndAttemptByUser();
   LX200::SetPositionRequests(-1);
   Telescope::Thc().StartContactWatch();
   if (trackingOn) {
@@ -496,7 +268,7 @@ int16_t Connect() {
     s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
     s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
-    if (g_connectionCancelled) return EndAttemptByUser();
+    if (State().connectionCancelled) return EndAttemptByUser();
     WarnAscom(5731);
     Telescope::LogActionMessage(Messages::Text(5804));
     return 0;
@@ -509,7 +281,7 @@ int16_t Connect() {
     FocusStop(false);
     t.FocusZeroAvailable = 0;
   }
-  if (g_connectionCancelled) return EndAttemptByUser();
+  if (State().connectionCancelled) return EndAttemptByUser();
   Telescope::LogActionMessage(Messages::Text(5735));
   return 1;
 }
@@ -570,7 +342,7 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     WarnAscom(5765);
     return 1;
   }
-  const uint32_t stopsBefore = g_stopsAsked[static_cast<size_t>(axis)];
+  const uint32_t stopsBefore = State().stopsAsked[static_cast<size_t>(axis)];
   const Device device = Scope();
   try {
     MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
@@ -583,7 +355,7 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   }
   // The user stopped this axis while the start waited for a slow driver:
   // no start may outlive the stop the user gave.
-  if (g_stopsAsked[static_cast<size_t>(axis)] != stopsBefore) {
+  if (State().stopsAsked[static_cast<size_t>(axis)] != stopsBefore) {
     StopAxis(axis);
     return 0;
   }
@@ -893,13 +665,13 @@ void DefaultEmergencyStop() {
 // telescope control only the stops get through, each as a request of its own.
 void WaitWhileCalling() {
   struct Waiting {
-    Waiting() { ++g_waiting; }
-    ~Waiting() { --g_waiting; }
+    Waiting() { ++State().waiting; }
+    ~Waiting() { --State().waiting; }
   } waiting;
   Telescope::Timing::ProcessEvents();
   // The user ended the connection attempt: the call is cut here rather than
   // waited out to its time-out.
-  if (g_connecting && g_connectionCancelled) throw AlpacaError("connection ended by the user");
+  if (State().connecting && State().connectionCancelled) throw AlpacaError("connection ended by the user");
 }
 
 bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
@@ -931,26 +703,26 @@ PadHost* SetPadHost(PadHost* host) { return PadHostSlot().Set(host); }
 
 PadHost& Pad() { return PadHostSlot().Current(); }
 
-QColor ParkStatusColour() { return g_parkColour; }
-bool FocusStopEnabled() { return g_focusStopEnabled; }
+QColor ParkStatusColour() { return State().parkColour; }
+bool FocusStopEnabled() { return State().focusStopEnabled; }
 
 int16_t IsAscomAvailable() { return -1; }
 
-bool Connecting() { return g_connecting; }
+bool Connecting() { return State().connecting; }
 void CancelConnection() {
-  if (g_connecting) g_connectionCancelled = true;
+  if (State().connecting) State().connectionCancelled = true;
 }
 
-void SetChooser(Chooser chooser) { g_chooser = std::move(chooser); }
+void SetChooser(Chooser chooser) { State().chooser = std::move(chooser); }
 
 void ChooseTelescopeDriver() {
-  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const Chooser& choose = State().chooser ? State().chooser : Chooser(Telescope::ChooseAlpacaDevice);
   const QString chosen = choose(QStringLiteral("Telescope"), Param::Txt(Param::Ascom_scope_driver_id));
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_scope_driver_id) = chosen;
 }
 
 void ChooseFocuserDriver() {
-  const Chooser& choose = g_chooser ? g_chooser : Chooser(Telescope::ChooseAlpacaDevice);
+  const Chooser& choose = State().chooser ? State().chooser : Chooser(Telescope::ChooseAlpacaDevice);
   const QString chosen = choose(QStringLiteral("Focuser"), Param::Txt(Param::Ascom_focuser_driver_id));
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
 }
@@ -1002,21 +774,10 @@ int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   }
 }
 
-// The Disconnect asked for while a call waited, once nothing waits any more
-// (no call, no command, not the watch inside one of its own calls).
-void CarryOutPendingDisconnect() {
-  if (!g_disconnectPending || g_waiting > 0 || g_dispatching > 0 || g_lateWatchRunning) return;
-  ++g_dispatching;
-  Dispatch(1102, {});
-  --g_dispatching;
-  g_disconnectPending = false;
-  if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
-}
-
 // The tracking-on held back by a wait goes out now; the pad shows tracking
 // only when the mount took it.
 void SendTrackingAfterWait() {
-  g_trackingAfterWait = false;
+  State().trackingAfterWait = false;
   auto& t = Telescope::TelescopeState();
   if (t.ButtonApplied[kTrackingButton] != 1) return;
   if (Dispatch(1, {1, -1}) == 1) return;
@@ -1029,57 +790,49 @@ void SendTrackingAfterWait() {
 
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
-  if (code == 1 && args.OnOff != 1) g_trackingAfterWait = false;
-  if (code == 1102 && g_disconnectPending) return 1;
-  if (code == 1102 && g_waiting > 0) {
+  if (code == 1 && args.OnOff != 1) State().trackingAfterWait = false;
+  if (code == 1102 && State().disconnectPending) return 1;
+  if (code == 1102 && State().waiting > 0) {
     // The call waiting is below this one: the Disconnect is carried out once
     // it has ended, never dropped.
-    g_disconnectPending = true;
-    if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+    State().disconnectPending = true;
+    StartLateWatch();
     return 1;
   }
-  if (g_waiting > 0 && !LetThroughWhileWaiting(code, args)) {
+  if (State().waiting > 0 && !LetThroughWhileWaiting(code, args)) {
     // The release of a move asks for tracking again while the start still
     // waits: it goes out once the wait is over (the pad shows it on).
     if (code == 1 && args.OnOff == 1) {
-      g_trackingAfterWait = true;
+      State().trackingAfterWait = true;
       return 1;
     }
     return 0;
   }
-  ++g_dispatching;
+  ++State().dispatching;
   const int16_t result = Dispatch(code, args);
-  --g_dispatching;
-  if (g_trackingAfterWait && g_waiting == 0) SendTrackingAfterWait();
+  --State().dispatching;
+  if (State().trackingAfterWait && State().waiting == 0) SendTrackingAfterWait();
   CarryOutPendingDisconnect();
   return result;
 }
 
-bool DisconnectPending() { return g_disconnectPending; }
+bool DisconnectPending() { return State().disconnectPending; }
+
+// Once nothing waits any more: no call, no command, not the watch inside one
+// of its own calls.
+void CarryOutPendingDisconnect() {
+  if (!State().disconnectPending || State().waiting > 0 || State().dispatching > 0 || State().lateWatchRunning) return;
+  ++State().dispatching;
+  Dispatch(1102, {});
+  --State().dispatching;
+  State().disconnectPending = false;
+  if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
+}
+
 
 void Reset() {
-  auto& s = State();
-  s.AscomTelescope.reset();
-  s.AscomFocuser.reset();
-  s.AscomOptionsTelescope.reset();
-  s.AscomParkManaged = 0;
-  g_parkColour = kGrey;
-  g_focusStopEnabled = false;
-  g_chooser = {};
-  g_waiting = 0;
-  g_connecting = false;
-  g_connectionCancelled = false;
-  g_stopsAsked = {0, 0};
-  g_lateMotions.clear();
-  g_untoldStops.clear();
-  if (g_lateWatchTimer) g_lateWatchTimer->stop();
-  g_lateWatchRunning = false;
-  g_slewingUnknown = false;
-  g_nextSlewingRead = QDeadlineTimer();
-  g_trackingAfterWait = false;
-  g_dispatching = 0;
-  g_disconnectPending = false;
-  g_unconfirmedStops.clear();
+  State() = AscomState{};
+  StopLateWatch();
   platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }

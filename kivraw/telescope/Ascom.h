@@ -1,13 +1,18 @@
 // The ASCOM driver as telescope control calls it (Telescope_type 2): a
 // telescope and, optionally, a focuser served over Alpaca, driven member by
-// member. Every call is synchronous and ends within its time-out.
+// member. Every call is synchronous and returns within its time-out; a start
+// given up on there is still followed to its end (AscomStops.h).
 #pragma once
 
 #include <QColor>
+#include <QDeadlineTimer>
+#include <QSet>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ascom/Alpaca.h"
 
@@ -19,12 +24,64 @@ namespace Ascom {
 
 using Device = platform::ascom::AlpacaDevice;
 
-// The driver objects and the park flag; they live for the whole run.
+// Picks a device through `choose` (the chooser dialog: current identifier
+// in, chosen one out, "" on Cancel).
+using Chooser = std::function<QString(const QString& deviceType, const QString& current)>;
+
+// A start (a MoveAxis or a goto) the program gave up on at its time-out,
+// which the mount may still carry out: followed until its fate is known.
+struct LateMotion {
+  std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
+  Device device;                                    // the mount it went to, even after a disconnect
+  int axis = 0;                                     // 0 alpha, 1 delta, -1 a goto
+  bool stopped = false;                             // stopped again (and told) while its call went on
+  bool released = false;                            // the mount was disconnected while its call went on
+  platform::ascom::LateCall::Outcome outcome = platform::ascom::LateCall::Outcome::Waiting;  // at the last tick
+};
+// A motion stopped again, told to the user once the mount reports it at rest.
+struct StoppedMotion {
+  Device device;
+  int axis = 0;
+};
+
+// Everything the driver keeps; it lives for the whole run. The first four
+// are the driver objects and the park flag; the rest is the driver's own.
 struct AscomState {
   std::unique_ptr<Device> AscomTelescope;         // created by 1101, released by 1102
   std::unique_ptr<Device> AscomFocuser;           // created by 1101 when Ascom_use_focuser is 1
   std::unique_ptr<Device> AscomOptionsTelescope;  // only while the ASCOM options are shown
   int16_t AscomParkManaged = 0;                   // -1: parking goes through the driver
+
+  // What the window shows of the driver (its park shape, its focus stop).
+  QColor parkColour{192, 192, 192};
+  bool focusStopEnabled = false;
+  Chooser chooser;  // empty: the program's chooser dialog
+
+  // The waits. Above 0 while a driver call waits for its answer, and while
+  // commands run (nested while a call waits).
+  int waiting = 0;
+  int dispatching = 0;
+  // A connection attempt under way, and the user's Disconnect meanwhile.
+  bool connecting = false;
+  bool connectionCancelled = false;
+  // A tracking-on that came while a call waited, sent when the wait is over.
+  bool trackingAfterWait = false;
+  // A Disconnect that came while a call waited, carried out after it.
+  bool disconnectPending = false;
+
+  // The stops. Stops asked for each axis (0 alpha, 1 delta): a start that was
+  // answered after a stop of its axis is stopped again.
+  std::array<uint32_t, 2> stopsAsked{0, 0};
+  // The stops the mount did not confirm, by what they stop ("abortslew",
+  // "moveaxis 0"...).
+  QSet<QString> unconfirmedStops;
+
+  // The late starts and the watch over them.
+  std::vector<LateMotion> lateMotions;
+  std::vector<StoppedMotion> untoldStops;
+  bool lateWatchRunning = false;  // inside a tick (its own calls wait too)
+  bool slewingUnknown = false;    // the driver does not answer Slewing
+  QDeadlineTimer nextSlewingRead;
 };
 AscomState& State();
 
@@ -55,9 +112,8 @@ constexpr int kTrackingButton = 0;
 // The client is built in: always -1 (true).
 int16_t IsAscomAvailable();
 
-// Picks a device through `choose` (the chooser dialog: current identifier
-// in, chosen one out, "" on Cancel) and stores a non-empty answer.
-using Chooser = std::function<QString(const QString& deviceType, const QString& current)>;
+// Sets the chooser the two commands below use; each stores a non-empty
+// answer.
 void SetChooser(Chooser chooser);
 void ChooseTelescopeDriver();
 void ChooseFocuserDriver();
@@ -80,7 +136,7 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
 bool DisconnectPending();
 
 // The module state back to its start (tests): objects released without a
-// request, flags 0, the pad and the chooser the driver's own.
+// request, a new AscomState, the pad the driver's own.
 void Reset();
 
 }  // namespace Ascom

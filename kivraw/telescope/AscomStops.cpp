@@ -1,0 +1,226 @@
+#include "telescope/AscomStops.h"
+
+#include <QTimer>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "settings/System.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcPad.h"
+#include "telescope/ThcView.h"
+
+namespace Ascom {
+
+using platform::ascom::AlpacaError;
+using platform::ascom::FormNumber;
+
+namespace {
+
+// A stop the mount did not confirm: the user must know, since the mount may
+// still be moving.
+constexpr int16_t kStopFailedMessage = 5940;
+// A motion a late start began, stopped again.
+constexpr int16_t kLateStartStoppedMessage = 5948;
+constexpr int kLateWatchTickMs = 200;
+constexpr int kSlewingReadEveryMs = 1000;
+
+}  // namespace
+
+// Sends a stop before asking anything of the mount: a read that fails (a
+// driver error, an HTTP error, a time-out) never keeps a stop from going
+// out. A parked mount refusing the stop is at rest; any other failure is
+// told, since the mount may still be moving. 1 when the mount is at rest.
+// `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
+// fault while any stop stands unconfirmed, until the same stop goes through.
+int16_t SendStop(const QString& what, const std::function<void()>& send) {
+  auto confirmed = [&what] {
+    if (State().unconfirmedStops.remove(what) && State().unconfirmedStops.isEmpty()) {
+      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
+    }
+    return int16_t{1};
+  };
+  try {
+    send();
+    return confirmed();
+  } catch (const AlpacaError& e) {
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return confirmed();
+    try {
+      if (Parked()) return confirmed();
+    } catch (const AlpacaError&) {
+    }
+  }
+  // The mount may still move: the stop button must stay within reach, and
+  // the fault stays in sight where the user looks, not only in the list.
+  State().unconfirmedStops.insert(what);
+  if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
+  Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
+  return 0;
+}
+
+void MoveAxis(int axis, double rate) {
+  Scope().Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
+                                          {QStringLiteral("Rate"), FormNumber(rate)}});
+}
+
+int16_t StopAxis(int axis) {
+  ++State().stopsAsked[static_cast<size_t>(axis)];
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [axis] { MoveAxis(axis, 0); });
+}
+
+namespace {
+
+void WatchLateMotions();
+
+// The watch's clock, made once; whether it runs is the only state it holds.
+QTimer& LateWatchTimer() {
+  static QTimer* timer = [] {
+    auto* t = new QTimer;
+    t->setInterval(kLateWatchTickMs);
+    QObject::connect(t, &QTimer::timeout, [] { WatchLateMotions(); });
+    return t;
+  }();
+  return *timer;
+}
+
+// Sends the stop of a motion a late start may have begun on `device`.
+int16_t SendLateStop(const Device& device, int axis) {
+  if (axis == kGotoMotion) {
+    Device d = device;
+    return SendStop(QStringLiteral("abortslew"), [&d] { d.Put(QStringLiteral("abortslew")); });
+  }
+  ++State().stopsAsked[static_cast<size_t>(axis)];
+  Device d = device;
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] {
+    d.Put(QStringLiteral("moveaxis"),
+          {{QStringLiteral("Axis"), QString::number(axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
+  });
+}
+
+// The motion a late start began is stopped again and the pad shows that
+// axis at rest; the user hears why once the mount is at rest (`tell`). A
+// stop that failed has told the user already that the mount may move.
+void StopLateMotion(const LateMotion& m, bool tell) {
+  if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
+  if (m.axis == 1) Telescope::ReleaseDeltaButtons();
+  if (SendLateStop(m.device, m.axis) == 1 && tell) State().untoldStops.push_back({m.device, m.axis});
+}
+
+// Takes out of the list the motions `settled` picks; the others stay.
+template <class Pick>
+std::vector<LateMotion> TakeLateMotions(Pick settled) {
+  std::vector<LateMotion> taken;
+  auto& list = State().lateMotions;
+  for (auto it = list.begin(); it != list.end();) {
+    if (settled(*it)) {
+      taken.push_back(std::move(*it));
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+// The tick of the watch: late replies read without waiting, and, while any
+// start's fate is unknown or a stopped motion is not yet known to be at
+// rest, the connected mount asked whether it slews. The lists are never
+// walked across a request: a request lets events in, and with them commands
+// that change the lists.
+void WatchLateMotions() {
+  using Outcome = platform::ascom::LateCall::Outcome;
+  auto& s = State();
+  // A call waiting, or this watch inside one of its own stops: next tick.
+  if (s.lateWatchRunning || s.waiting > 0) return;
+  s.lateWatchRunning = true;
+  bool stopsSent = false;
+  std::vector<LateMotion> answered, lostAfterRelease;
+  for (LateMotion& m : s.lateMotions) {
+    m.outcome = m.call ? m.call->Poll() : Outcome::Lost;
+    if (m.outcome == Outcome::Lost) m.call.reset();
+  }
+  TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Refused; });
+  answered = TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Answered; });
+  lostAfterRelease = TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Lost && m.released; });
+  // Carried out, perhaps after the stop sent when it was seen moving.
+  for (const LateMotion& m : answered) {
+    StopLateMotion(m, !m.stopped);
+    stopsSent = true;
+  }
+  // Its mount is no longer asked whether it moves: stopped blind.
+  for (const LateMotion& m : lostAfterRelease) SendLateStop(m.device, m.axis);
+  // Only a connected mount is asked: the watch never stops what another
+  // program moves after the disconnection.
+  bool atRest = false;
+  const bool asking = !s.lateMotions.empty() || !s.untoldStops.empty();
+  if (asking && s.AscomTelescope && !s.slewingUnknown && s.nextSlewingRead.hasExpired()) {
+    s.nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
+    Device device = *s.AscomTelescope;
+    std::optional<bool> slewing;
+    try {
+      slewing = device.GetBool(QStringLiteral("slewing"));
+    } catch (const AlpacaError& e) {
+      if (e.ErrorNumber() == platform::ascom::kNotImplemented) s.slewingUnknown = true;
+    }
+    if (slewing == true && !Telescope::MountMoving()) {
+      // A start whose fate is unknown was carried out: stopped now. One
+      // without a reply is settled by that; one still under way stays
+      // followed, since its reply may come after the stop.
+      std::vector<LateMotion> toStop = s.lateMotions;
+      for (LateMotion& m : s.lateMotions) m.stopped = true;
+      TakeLateMotions([](const LateMotion& m) { return !m.call; });
+      // A stopped motion still moving: a stop is the one request sent again.
+      const std::vector<StoppedMotion> again = s.untoldStops;
+      for (const LateMotion& m : toStop) StopLateMotion(m, !m.stopped);
+      for (const StoppedMotion& m : again) SendLateStop(m.device, m.axis);
+      stopsSent = true;
+    }
+    atRest = slewing == false;
+  }
+  // Without Slewing, or without the mount, a confirmed stop is all there is
+  // to know.
+  int tell = 0;
+  if (atRest || s.slewingUnknown || !s.AscomTelescope) {
+    tell = static_cast<int>(s.untoldStops.size());
+    s.untoldStops.clear();
+  }
+  // Whether the stops took is asked at the next tick.
+  if (stopsSent) s.nextSlewingRead = QDeadlineTimer();
+  if (s.lateMotions.empty() && s.untoldStops.empty() && !s.disconnectPending) LateWatchTimer().stop();
+  s.lateWatchRunning = false;
+  // Told outside the tick: a box waits for the user, the watch does not.
+  for (int i = 0; i < tell; ++i) {
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
+  }
+  CarryOutPendingDisconnect();
+}
+
+}  // namespace
+
+// A start given up on at its time-out (`e`) is watched on `device`.
+void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
+  if (!e.Late()) return;
+  if (State().lateMotions.empty() && State().untoldStops.empty()) State().slewingUnknown = false;
+  State().lateMotions.push_back({e.Late(), device, axis});
+  if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+}
+
+// Disconnecting while a start's fate is unknown: its stop goes out while
+// the mount still listens. One still under way stays followed.
+void StopUnsettledStarts() {
+  const std::vector<LateMotion> toStop = State().lateMotions;
+  for (LateMotion& m : State().lateMotions) {
+    m.stopped = true;
+    m.released = true;
+  }
+  TakeLateMotions([](const LateMotion& m) { return !m.call; });
+  for (const LateMotion& m : toStop) StopLateMotion(m, false);
+}
+
+void StartLateWatch() {
+  if (!LateWatchTimer().isActive()) LateWatchTimer().start();
+}
+
+void StopLateWatch() { LateWatchTimer().stop(); }
+
+}  // namespace Ascom

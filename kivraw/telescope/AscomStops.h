@@ -1,0 +1,55 @@
+// The ASCOM driver's stops and its watch over the starts given up on at
+// their time-out, inside the driver (Ascom.cpp and AscomStops.cpp).
+//
+// A stop goes out before anything is asked of the mount, and is the one
+// request the driver sends again. A start (a MoveAxis or a goto) whose call
+// timed out may still be carried out by the mount: its call is followed to
+// its end however long that takes; while its fate is unknown (no reply yet,
+// or the connection closed without one) the connected mount is asked each
+// second whether it slews, and a motion the pad does not hold is stopped.
+// A motion stopped again is told (message 5948) only once the mount reports
+// it at rest, so the box never stands between the user and the stop. All of
+// it lives in AscomState.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "telescope/Ascom.h"
+
+namespace Ascom {
+
+// The axis of a goto among the late motions, beside 0 (alpha) and 1 (delta).
+constexpr int kGotoMotion = -1;
+
+// From Ascom.cpp: the telescope of the connection (a missing one throws
+// AlpacaError), whether the driver reports it parked, and the Disconnect
+// asked for while a call waited, carried out once nothing waits any more.
+Device& Scope();
+bool Parked();
+void CarryOutPendingDisconnect();
+
+// Sends a stop before asking anything of the mount: a read that fails never
+// keeps a stop from going out. A parked mount refusing the stop is at rest;
+// any other failure is told, since the mount may still be moving. 1 when the
+// mount is at rest. `what` names the stop ("abortslew", "moveaxis 0"...):
+// the window shows the fault while any stop stands unconfirmed, until the
+// same stop goes through.
+int16_t SendStop(const QString& what, const std::function<void()>& send);
+void MoveAxis(int axis, double rate);
+// The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
+int16_t StopAxis(int axis);
+
+// A start given up on at its time-out (`e` carries its call) is watched on
+// `device`; `axis` 0, 1 or kGotoMotion. Nothing when `e` has no late call.
+void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device, int axis);
+// Disconnecting: the stops of the starts whose fate is unknown go out while
+// the mount still listens; one whose call goes on stays followed.
+void StopUnsettledStarts();
+
+// The watch's ticks (every 200 ms; a tick waits while a call waits).
+void StartLateWatch();
+void StopLateWatch();
+
+}  // namespace Ascom
