@@ -895,10 +895,12 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
 }
 
 // A start the mount carries out long after the program gave up on it (here
-// 46 s after a 400 ms time-out, past the farthest a late reply was once
-// followed): its call is followed to its end and the motion stopped again;
+// 46 s after the request, 44 s after its time-out: past the farthest a late
+// reply was once followed): its call is followed to its end and the motion stopped again;
 // the user is told once the mount is at rest.
 TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
+  // Time-outs a loaded machine keeps; the start still comes 44 s after its own.
+  platform::ascom::CallTimeouts() = {2000, 4000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
@@ -929,10 +931,11 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
+  platform::ascom::CallTimeouts() = {1000, 2000};
   sim.With([](AlpacaState& s) { s.keepAlive = true; });
   Connect();
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 1500;
+    s.moveStartDelayMs = 2500;
     s.moveStartUnanswered = true;
   });
   bool toldWhileMoving = false;
@@ -943,8 +946,8 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
   Telescope::PressDirection(Telescope::kAlphaPlus);
   Telescope::ReleaseDirection(Telescope::kAlphaPlus);
   EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000)) << sink.Texts().join('|').toStdString();
-  // Long enough for a start sent again to be carried out (1.5 s each).
-  QTest::qWait(4000);
+  // Long enough for a start sent again to be carried out (2.5 s each).
+  QTest::qWait(6000);
   EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1)
       << MoveAxisRequests().join('|').toStdString();
   EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
@@ -958,10 +961,11 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
 // time-out): its stop goes out while the mount still listens, before
 // Connected is written False; the goto carried out later is aborted too.
 TEST_F(AscomTest, ADisconnectStopsAStartOfUnknownFateFirst) {
+  platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
   Param::Int(Param::Slew_alpha_h) = 6;
   Param::Int(Param::Slew_delta_d) = 12;
-  sim.Fail(QStringLiteral("telescope/slewtocoordinatesasync"), {0, false, false, 1500});
+  sim.Fail(QStringLiteral("telescope/slewtocoordinatesasync"), {0, false, false, 3000});
   EXPECT_EQ(Run(1401, 1), 0);
   EXPECT_EQ(Run(1102), 1);
   const QStringList requests = sim.Requests();
@@ -1152,6 +1156,7 @@ namespace {
 // under way and a second click adds nothing; once the park has its answer
 // the driver disconnects, the stops first, then Connected written False.
 TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
+  platform::ascom::CallTimeouts() = {3000, 6000};
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   fmThc w;
@@ -1159,8 +1164,8 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
   w.show();
   w.cmdConnectClick();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
-  // Answered 600 ms late, within the park's 800 ms.
-  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 600});
+  // Answered 1.5 s late, within the park's 6 s.
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1500});
   sim.ClearRequests();
   struct During {
     bool clicked = false;
