@@ -1,11 +1,13 @@
 // The orbital element parsers on any text, then the own element text round
 // trip: every record a parser wrote is exported and must read back, all of
-// them (an export that a parser refuses loses every record after it).
+// them (an export that a parser refuses loses every record after it), with
+// the same name and the same fields.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "helvo.h"
@@ -57,6 +59,55 @@ void CheckRecords(const std::string& path) {
   std::fclose(f);
 }
 
+std::vector<AcRecord> Records(const std::string& path) {
+  std::vector<AcRecord> records;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return records;
+  unsigned char bytes[179];
+  while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
+    AcRecord r;
+    std::memcpy(&r, bytes, sizeof r);
+    records.push_back(r);
+  }
+  std::fclose(f);
+  return records;
+}
+
+// Whether a value read back from the element text is the value written, to
+// half a unit of its last decimal (and the last bit of the number read).
+bool AsWritten(double read, double back, int decimals) {
+  return std::fabs(read - back) <= 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + 4e-16 * std::fabs(read);
+}
+
+bool SameMagnitude(float read, float back) {
+  return std::fabs(static_cast<double>(read) - back) <= 0.005 * (1 + 1e-6) + 1.2e-7 * std::fabs(read);
+}
+
+// The record read back from the export is the record the parser wrote: its
+// name (a name with a comma excepted: the export writes the comma as a blank
+// and reports the name), number, kind, magnitude law and elements at the
+// decimals of the element text.
+void CheckSameRecords(const std::string& parsed, const std::string& reread) {
+  const std::vector<AcRecord> a = Records(parsed), b = Records(reread);
+  if (a.size() != b.size()) fuzz::Fail("the round trip lost records");
+  for (size_t i = 0; i < a.size(); ++i) {
+    const AcRecord x = a[i], y = b[i];
+    if (std::strchr(x.name, ',') == nullptr && std::strcmp(x.name, y.name) != 0) {
+      fuzz::Fail("the round trip changed a name");
+    }
+    if (x.number != y.number || x.isAsteroid != y.isAsteroid || x.magnitudeLaw != y.magnitudeLaw) {
+      fuzz::Fail("the round trip changed the number, the kind or the magnitude law");
+    }
+    const bool same = AsWritten(x.meanAnomaly, y.meanAnomaly, 6) && AsWritten(x.semiMajorAxis, y.semiMajorAxis, 6) &&
+                      AsWritten(x.perihelion, y.perihelion, 6) && AsWritten(x.eccentricity, y.eccentricity, 8) &&
+                      AsWritten(x.argPerihelion, y.argPerihelion, 6) && AsWritten(x.node, y.node, 6) &&
+                      AsWritten(x.inclination, y.inclination, 6) &&
+                      AsWritten(x.perihelionTime, y.perihelionTime, 6) && AsWritten(x.epoch, y.epoch, 6);
+    if (!same) fuzz::Fail("the round trip changed an element beyond its written decimals");
+    if (!SameMagnitude(x.h, y.h) || !SameMagnitude(x.g, y.g)) fuzz::Fail("the round trip changed H or G");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t reread = ParseACKivra(format.asteroids ? 1 : 0, text.c_str(), back.c_str(), &line);
   if (reread != 0) fuzz::Fail("the export of parsed records does not read back");
   if (fuzz::FileSize(back) / 179 != records) fuzz::Fail("the round trip lost records");
+  CheckSameRecords(ac, back);
   return 0;
 }

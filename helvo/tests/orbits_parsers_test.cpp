@@ -257,7 +257,7 @@ TEST_F(ElementFiles, MpcCometLinesFromSkyfieldAndKstars) {
   EXPECT_FLOAT_EQ(+r[0].h, -2.0f);
   EXPECT_FLOAT_EQ(+r[0].g, 4.0f);
   EXPECT_EQ(+r[0].magnitudeLaw, 0);
-  EXPECT_EQ(std::strlen(r[0].name), 47u);  // trailing blanks kept, cut to 47
+  EXPECT_STREQ(r[0].name, "C/1995 O1 (Hale-Bopp)");  // without the padding of the name field
   EXPECT_DOUBLE_EQ(+r[2].eccentricity, 3.356636);  // 2I/Borisov
   EXPECT_DOUBLE_EQ(+r[4].eccentricity, 1.0);       // C/2018 F3, parabolic
 }
@@ -566,6 +566,11 @@ std::string WithColumns(std::string line, int first, const std::string& text) {
   return line;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 std::string TheSkyAsteroid(const std::string& epoch, const std::string& e, const std::string& i,
                            const std::string& h) {
   std::string line = "1 Ceres|" + epoch + "|" + e + "|2.7676569|" + i +
@@ -600,6 +605,18 @@ std::string BowellLine() {
 const char kHaleBopp[] =
     "    CJ95O010  1997 03 29.6466  0.890662  0.994972  130.4139  282.7613   89.2742  20220824  "
     "-2.0  4.0  C/1995 O1 (Hale-Bopp)                                    MPC106342";
+
+// 1P/Halley as cometels_excerpt.txt has it (kstars-data, MPC CometEls).
+const char kHalley[] =
+    "0001P         1986 02 22.6950  0.598630  0.966503  112.1408   59.2191  162.1946  20220824   4.0  6.0  "
+    "1P/Halley                                                98, 1083 ";
+
+// C/2014 UN271 as tools/orbits/cometels_to_mpc.py writes it from
+// kstars-data's cometels.json.gz (MPC CometEls, epoch 2022 August 24): q of
+// 10.9 AU fills column 31.
+const char kUn271[] =
+    "    CK14UR1N  2031 01 23.5128 10.942819  1.000293  326.2781  189.8984   95.4304  20220824   2.5  3.2  "
+    "C/2014 UN271 (Bernardinelli-Bernstein)                   MPEC 2022";
 
 std::string IauAsteroid(const std::string& e, const std::string& incl) {
   return "(433) Eros\n"
@@ -713,6 +730,217 @@ TEST_F(ElementFiles, ImpossibleElementsAreFormatErrorsOfTheirLine) {
     EXPECT_EQ(ParseACKivra(kind, exported.c_str(), back.c_str(), &line), 0) << "line " << line;
     EXPECT_EQ(Records(back).size(), 1u);
   }
+}
+
+// A number is a whole field: a value cut short by a letter, with a blank
+// inside, run into the next field or shifted by an empty field is refused at
+// its own line, where it used to be read as a sound but wrong element. Each
+// row is a sound text followed by its damaged line (or block); `line` is the
+// line of the damaged value.
+TEST_F(ElementFiles, DamagedFieldsAreRefusedAtTheirOwnLine) {
+  using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+  struct Case {
+    const char* name;
+    Parser parse;
+    int16_t kind;
+    std::string good, bad;
+    int32_t line;
+  };
+  const std::string ceres = std::string(kCeres) + "\n";
+  const std::string halley = std::string(kHalley) + "\n";
+  const std::string goodEpoch = "2020 05 31.0000000";
+  const std::string sky = TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40") + "\n";
+  const std::string skyComet = TheSkyComet("19970329.6333", "0.916241", "0.994928") + "\n";
+  const std::string bowell = BowellLine() + "\n";
+  const std::string own = KivraAsteroid("2.7660", "0.0775", "3.40") + "\n";
+  const std::string ownComet = "comet orbit,\"1P/Halley\",0.598630,0.96650300,162.194600,59.219100,112.140800,"
+                               "2446483.195000,2459815.500000,4.00,6.00\n";
+  // An IAU block after a sound one: its name line is line 8 of the text.
+  const std::string eros = IauAsteroid("0.2229576", "10.82883");
+  const auto erosWith = [&eros](const std::string& from, const std::string& to) {
+    return Replaced(eros, from, to);
+  };
+  const Case kCases[] = {
+      // MPC one-line comets (q 31-39, e 42-49, the argument 52-59, ...).
+      {"MPC comet: e runs into the argument", ParseACmpc, 0, halley,
+       WithColumns(kHalley, 42, "0.96650312.1408408"), 2},
+      {"MPC comet: a letter in q", ParseACmpc, 0, halley, WithColumns(kHalley, 32, "0.59x630"), 2},
+      {"MPC comet: a blank inside i", ParseACmpc, 0, halley, WithColumns(kHalley, 72, "162.1 46"), 2},
+      {"MPC comet: the day of T runs into q", ParseACmpc, 0, halley, WithColumns(kHalley, 23, "22.695012"), 2},
+      {"MPC comet: a letter in the epoch", ParseACmpc, 0, halley, WithColumns(kHalley, 82, "2022082x"), 2},
+      {"MPC comet: a letter in H", ParseACmpc, 0, halley, WithColumns(kHalley, 92, " 4.x"), 2},
+      {"MPC comet: G spills into column 102", ParseACmpc, 0, halley, WithColumns(kHalley, 98, "6.0001"), 2},
+      // MPCORB (separator columns 8, 14, 20, 26, 36-37, 47-48, 58-59, 69-70,
+      // 80, 92, 104).
+      {"MPCORB: e spills into the separator before it", ParseACmpc, 1, ceres,
+       WithColumns(kCeres, 70, "0.07755711"), 2},
+      {"MPCORB: a blank inside the node", ParseACmpc, 1, ceres, WithColumns(kCeres, 49, " 80.2 698"), 2},
+      {"MPCORB: a runs past column 103", ParseACmpc, 1, ceres, WithColumns(kCeres, 93, "  2.76765690"), 2},
+      {"MPCORB: H runs into G", ParseACmpc, 1, ceres, WithColumns(kCeres, 9, "  3.400.15"), 2},
+      {"MPCORB: a letter in G", ParseACmpc, 1, ceres, WithColumns(kCeres, 15, " 0.1S"), 2},
+      // TheSky: '|' fields, none of them empty.
+      {"TheSky: an empty field", ParseACTheSky, 1, sky,
+       Replaced(TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40"), "|2.7676569|", "||"), 2},
+      {"TheSky: letters after e", ParseACTheSky, 1, sky,
+       TheSkyAsteroid(goodEpoch, "0.0775571xyz", "10.58862", "3.40"), 2},
+      {"TheSky: the epoch's day cut by a letter", ParseACTheSky, 1, sky,
+       TheSkyAsteroid("2020 05 31.00000x0", "0.0775571", "10.58862", "3.40"), 2},
+      {"TheSky: year and month together", ParseACTheSky, 1, sky,
+       TheSkyAsteroid("2020-05 31.0000000", "0.0775571", "10.58862", "3.40"), 2},
+      {"TheSky comet: an empty field", ParseACTheSky, 0, skyComet,
+       Replaced(TheSkyComet("19970329.6333", "0.916241", "0.994928"), "|-2.0|", "||"), 2},
+      {"TheSky comet: a letter in q", ParseACTheSky, 0, skyComet,
+       TheSkyComet("19970329.6333", "0.9l6241", "0.994928"), 2},
+      // IAU circulars: the value's own line, not the block's last.
+      {"IAU: e runs into i", ParseACiau, 1, eros, erosWith("0.2229576      Incl.   10.82883",
+                                                         "0.222957610.82883     Incl.   10.82883"), 13},
+      {"IAU: e = 1.5 (no ellipse)", ParseACiau, 1, eros, erosWith("0.2229576", "1.5000000"), 13},
+      {"IAU: M = 404.3", ParseACiau, 1, eros, erosWith("M 204.31234", "M 404.31234"), 10},
+      {"IAU: a letter in the epoch", ParseACiau, 1, eros, erosWith("JDT 2453200.5", "JDT 2453200.5x"), 9},
+      {"IAU: a letter in the number", ParseACiau, 1, eros, erosWith("(433)", "(43a)"), 8},
+      // Bowell: fixed columns, no blank inside a value.
+      {"Bowell: a blank inside e", ParseACBowell, 0, bowell, WithColumns(BowellLine(), 158, " 0.07 5571"), 2},
+      {"Bowell: a letter in a", ParseACBowell, 0, bowell, WithColumns(BowellLine(), 169, "  2.7676569O"), 2},
+      // The own element text: no empty field, no letter.
+      {"own format: an empty field", ParseACKivra, 1, own,
+       "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,,2", 2},
+      {"own format: a letter after e", ParseACKivra, 1, own, KivraAsteroid("2.7660", "0.0775x", "3.40"), 2},
+      {"own format: a blank H", ParseACKivra, 1, own, KivraAsteroid("2.7660", "0.0775", " "), 2},
+      {"own comet: an empty field", ParseACKivra, 0, ownComet,
+       "comet orbit,\"1P/Halley\",0.598630,0.96650300,162.194600,59.219100,112.140800,"
+       "2446483.195000,2459815.500000,4.00,,2",
+       2},
+  };
+  const std::string out = Path("d.act");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t line = 0;
+    ASSERT_EQ(c.parse(c.kind, Write("d.txt", c.good).c_str(), out.c_str(), &line), 0);
+    const std::string text = c.good + c.bad + "\n" + c.good;
+    line = 0;
+    EXPECT_EQ(c.parse(c.kind, Write("d.txt", text).c_str(), out.c_str(), &line), -4);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(Records(out).size(), 1u);  // the sound record before it stays
+  }
+}
+
+// Every field of a record a reader accepts as it was read, within half a
+// unit of the last decimal the element text writes (the test's own
+// statement of the format's decimals: 6 for a, q, the angles and the days,
+// 8 for e, 2 for H and G).
+void ExpectSameRecord(const AcRecord& read, const AcRecord& back) {
+  EXPECT_STREQ(back.name, read.name);
+  EXPECT_EQ(+back.number, +read.number);
+  EXPECT_EQ(+back.isAsteroid, +read.isAsteroid);
+  EXPECT_EQ(+back.magnitudeLaw, +read.magnitudeLaw);
+  const auto near = [](double a, double b, int decimals) {
+    return std::fabs(a - b) <= 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9) + 4e-16 * std::fabs(a);
+  };
+  EXPECT_PRED3(near, +read.semiMajorAxis, +back.semiMajorAxis, 6);
+  EXPECT_PRED3(near, +read.perihelion, +back.perihelion, 6);
+  EXPECT_PRED3(near, +read.eccentricity, +back.eccentricity, 8);
+  EXPECT_PRED3(near, +read.inclination, +back.inclination, 6);
+  EXPECT_PRED3(near, +read.node, +back.node, 6);
+  EXPECT_PRED3(near, +read.argPerihelion, +back.argPerihelion, 6);
+  EXPECT_PRED3(near, +read.meanAnomaly, +back.meanAnomaly, 6);
+  EXPECT_PRED3(near, +read.perihelionTime, +back.perihelionTime, 6);
+  EXPECT_PRED3(near, +read.epoch, +back.epoch, 6);
+  EXPECT_NEAR(+back.h, +read.h, 0.005);
+  EXPECT_NEAR(+back.g, +read.g, 0.005);
+}
+
+// Every sound record of every reader comes back from an export and a new
+// import with the same name and fields: comet names without the padding of
+// their field, no magnitude as no magnitude, the magnitude law kept.
+TEST_F(ElementFiles, EverySoundRecordSurvivesExportAndImport) {
+  using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+  struct Case {
+    const char* name;
+    Parser parse;
+    int16_t kind;
+    bool asteroids;
+    std::string text;
+    size_t records;
+  };
+  std::string noMagnitude = std::string(kCeres);
+  noMagnitude.replace(8, 11, std::string(11, ' '));
+  std::ifstream comets(TestData("cometels_excerpt.txt"), std::ios::binary);
+  const std::string cometels((std::istreambuf_iterator<char>(comets)), std::istreambuf_iterator<char>());
+  std::string blankCometH = kHalley;
+  blankCometH.replace(90, 11, std::string(11, ' '));
+  const std::string goodEpoch = "2020 05 31.0000000";
+  const Case kCases[] = {
+      {"MPCORB, H and G blank", ParseACmpc, 1, true, std::string(kCeres) + "\n" + noMagnitude + "\n", 2},
+      {"MPC comets, padded names, q of 10.9 AU, H and G blank", ParseACmpc, 0, false,
+       cometels + kUn271 + "\n" + blankCometH + "\n", 8},
+      {"IAU asteroid", ParseACiau, 1, true, IauAsteroid("0.2229576", "10.82883"), 1},
+      {"IAU comet", ParseACiau, 0, false,
+       "   C/2020 F3 (NEOWISE)   \nEpoch 2020 July 25.0 TT = JDT 2459055.5\nT 2020 July 3.67671 TT\n"
+       "q   0.2946736\nz  +0.0036426      Peri.   37.27876\n +/- 0.0000006     Node    61.01045\n"
+       "e   0.9989267      Incl.  128.93746\n",
+       1},
+      {"TheSky asteroids", ParseACTheSky, 1, true,
+       TheSkyAsteroid(goodEpoch, "0.0775571", "10.58862", "3.40") + "\n" +
+           TheSkyAsteroid("2020 05 31.1234567", "0.0775571", "10.58862", "-1.25") + "\n",
+       2},
+      {"TheSky comet, law 2", ParseACTheSky, 0, false, TheSkyComet("19970329.6333", "0.916241", "0.994928") + "\n",
+       1},
+      {"Bowell", ParseACBowell, 0, true, BowellLine() + "\n", 1},
+      {"own asteroids, both forms", ParseACKivra, 1, true,
+       KivraAsteroid("2.7660", "0.0775", "3.40") + "\n" +
+           "orbite asteroide,\"Ceres\",2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,\"n00001\"\n",
+       2},
+      {"own comets", ParseACKivra, 0, false,
+       "comet orbit,\"  C/1 \",1.0,0.5,10,20,30,2459000.5,2459000.5,\"x\"\n"
+       "comet orbit,\"C/2\",1.0,0.5,10,20,30,2459000.5,2459000.5,5.5,4.0,1\n",
+       2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string ac = Path("read.ac"), text = Path("export.txt"), back = Path("back.act");
+    int32_t line = 0;
+    ASSERT_EQ(c.parse(c.kind, Write("in.txt", c.text).c_str(), ac.c_str(), &line), 0) << "line " << line;
+    const auto read = Records(ac);
+    ASSERT_EQ(read.size(), c.records);
+    ASSERT_EQ(ExportACKivra(c.asteroids ? 1 : 0, 0, 0, ac.c_str(), text.c_str()), 0);
+    ASSERT_EQ(ParseACKivra(c.asteroids ? 1 : 0, text.c_str(), back.c_str(), &line), 0) << "line " << line;
+    const auto again = Records(back);
+    ASSERT_EQ(again.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      SCOPED_TRACE(read[i].name);
+      ExpectSameRecord(read[i], again[i]);
+    }
+  }
+}
+
+// What the MPC one-line formats leave blank or fill to the field's edge:
+// a blank H or G is no magnitude (not 0.0, which would draw the object as
+// one of the brightest of the sky), a comet's name is its text without the
+// padding, and q from 10 AU on fills column 31.
+TEST_F(ElementFiles, MpcBlankMagnitudesPaddedNamesAndDistantPerihelia) {
+  std::string noMagnitude = std::string(kCeres);
+  noMagnitude.replace(8, 11, std::string(11, ' '));
+  std::string blankCometH = kHalley;
+  blankCometH.replace(90, 11, std::string(11, ' '));
+  const std::string asteroids = Path("a.act"), comets = Path("c.act");
+  int32_t line = 0;
+  ASSERT_EQ(ParseACmpc(1, Write("a.txt", noMagnitude + "\n").c_str(), asteroids.c_str(), &line), 0);
+  ASSERT_EQ(ParseACmpc(0, Write("c.txt", std::string(kHalley) + "\n" + blankCometH + "\n" + kUn271 + "\n").c_str(),
+                       comets.c_str(), &line), 0);
+  const auto a = Records(asteroids), c = Records(comets);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(+a[0].h, -1000.0f);
+  EXPECT_EQ(+a[0].g, -1000.0f);
+  EXPECT_STREQ(c[0].name, "1P/Halley");
+  EXPECT_FLOAT_EQ(+c[0].h, 4.0f);
+  EXPECT_FLOAT_EQ(+c[0].g, 6.0f);
+  EXPECT_EQ(+c[1].h, -1000.0f);
+  EXPECT_EQ(+c[1].g, -1000.0f);
+  EXPECT_STREQ(c[2].name, "C/2014 UN271 (Bernardinelli-Bernstein)");
+  // JPL's Small-Body Database gives q = 10.95 AU for this comet.
+  EXPECT_DOUBLE_EQ(+c[2].perihelion, 10.942819);
+  EXPECT_NEAR(+c[2].perihelionTime, 2462890.0128, 1e-6);  // 2031 January 23.5128
 }
 
 // Records handed to the caller are those the file form writes, with the same
@@ -922,4 +1150,62 @@ TEST(NumberFieldValueTest, OnePassAgreesWithTheFieldTestAndTheConversion) {
     EXPECT_EQ(value, twoPass);
     EXPECT_EQ(std::signbit(value), std::signbit(twoPass));
   }
+}
+
+// The field rule every element reader shares, worked out by hand: a number
+// is the whole field, or the field is blank, or it is damaged.
+TEST(WholeNumberTest, ANumberIsTheWholeField) {
+  using helvo::FieldValue;
+  struct Row {
+    const char* name;
+    std::string field;
+    FieldValue kind;
+    double value;
+  };
+  const Row rows[] = {
+      {"plain", "162.68631", FieldValue::kNumber, 162.68631},
+      {"blanks around", "   73.73161 ", FieldValue::kNumber, 73.73161},
+      {"negative", "-2.0", FieldValue::kNumber, -2.0},
+      {"plus", "+12", FieldValue::kNumber, 12},
+      {"point first", ".25", FieldValue::kNumber, 0.25},
+      {"point last", "5.", FieldValue::kNumber, 5},
+      {"empty", "", FieldValue::kBlank, 0},
+      {"blank", "     ", FieldValue::kBlank, 0},
+      {"a letter inside", "0.59x630", FieldValue::kDamaged, 0},
+      {"letters after it", "0.0775571xyz", FieldValue::kDamaged, 0},
+      {"two numbers run together", "0.96650312.1408408", FieldValue::kDamaged, 0},
+      {"a blank inside", "0.07 5571", FieldValue::kDamaged, 0},
+      {"a sign set apart", "- 5", FieldValue::kDamaged, 0},
+      {"a sign after it", "5-", FieldValue::kDamaged, 0},
+      {"a sign alone", "-", FieldValue::kDamaged, 0},
+      {"a point alone", ".", FieldValue::kDamaged, 0},
+      {"an exponent", "7.75e69", FieldValue::kDamaged, 0},
+      {"a tab", "\t5", FieldValue::kDamaged, 0},
+      {"beyond a double", "1" + std::string(400, '0'), FieldValue::kDamaged, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    double value = 123.0;
+    EXPECT_EQ(helvo::WholeNumber(r.field, &value), r.kind);
+    EXPECT_EQ(value, r.kind == FieldValue::kNumber ? r.value : 123.0);  // untouched unless a number
+  }
+  // Fixed columns: the neighbours of the field are the format's separators.
+  double value = 0;
+  EXPECT_EQ(helvo::ColumnNumber("ab 1.5 cd", 4, 6, &value), FieldValue::kNumber);
+  EXPECT_EQ(value, 1.5);
+  EXPECT_EQ(helvo::ColumnNumber("1.5", 1, 3, &value), FieldValue::kNumber);  // the line's edges
+  EXPECT_EQ(helvo::ColumnNumber("ab1.5 cd", 3, 5, &value), FieldValue::kDamaged);
+  EXPECT_EQ(helvo::ColumnNumber("ab 1.5cd", 4, 6, &value), FieldValue::kDamaged);
+  // Delimited fields: none skipped, an empty one reported, a separator at
+  // the line's end opening none.
+  helvo::DelimitedFields fields("a||b|", '|');
+  std::string_view field;
+  EXPECT_EQ(fields.Take(&field), helvo::DelimitedFields::Next::kField);
+  EXPECT_EQ(field, "a");
+  EXPECT_EQ(fields.Take(&field), helvo::DelimitedFields::Next::kEmpty);
+  helvo::DelimitedFields last("a|b|", '|');
+  ASSERT_EQ(last.Take(&field), helvo::DelimitedFields::Next::kField);
+  ASSERT_EQ(last.Take(&field), helvo::DelimitedFields::Next::kField);
+  EXPECT_EQ(field, "b");
+  EXPECT_EQ(last.Take(&field), helvo::DelimitedFields::Next::kEnd);
 }

@@ -13,14 +13,14 @@
  *  -1  the input file is missing or cannot be opened;
  *  -2  the text reader cannot be set up;
  *  -3  the output file cannot be created or written;
- *  -4  a line does not follow the format, or its elements are impossible (a
- *      number that is not finite, e outside 0 <= e < 100, i outside 0..180
- *      degrees, an asteroid's M outside 0..360 degrees, a perihelion
- *      distance not above 0 or a comet's q above 1000 AU, a date off the
- *      calendar; the same rule for every format, so that whatever one
- *      parser accepts, ExportACKivra writes and ParseACKivra reads back):
- *      its number (from 1) is stored in *lineNumber, the records before it
- *      stay in the output file;
+ *  -4  a line does not follow the format, one of its numbers is not a whole field (a letter or a
+ *      blank inside it, a number run into it, a separator column of a fixed-column format not blank,
+ *      an empty field of a delimited format), or its elements are impossible (a number that is not
+ *      finite, e outside 0 <= e < 100, i outside 0..180 degrees, an asteroid's M outside 0..360
+ *      degrees, a perihelion distance not above 0 or a comet's q above 1000 AU, a date off the
+ *      calendar; the same rules for every format, so that whatever one parser accepts,
+ *      ExportACKivra writes and ParseACKivra reads back): its number (from 1; in a block of several
+ *      lines, the line of the value at fault) is stored in *lineNumber, the records before it stay;
  *  -5  the input was read to its end and no record was written.
  * *lineNumber is written only with -4. The output file is created (or
  * emptied) and holds the records in input order; after -2 or -3 it is
@@ -86,30 +86,30 @@ HELVO_STATIC_ASSERT(offsetof(AcRecord, y) == 175, "AcRecord.y");
 
 /* ---- element file parsers (results in the header comment above) ---- */
 
-/* MPC formats: the MPCORB asteroid line (kind != 0) or the one-line comet
- * format (kind == 0). A designation "(n) Name" gives the number n; a number
- * of more than 9 digits that does not fit a signed 32-bit integer is a format
- * error (-4). inputPath, outputPath: file system paths. */
+/* MPC formats: the MPCORB asteroid line (kind != 0) or the one-line comet format (kind == 0, q in
+ * columns 31-39). A designation "(n) Name" gives the number n; a number of more than 9 digits that
+ * does not fit a signed 32-bit integer is a format error (-4). Blank H or G columns give -1000 (no
+ * magnitude); a comet's name is kept without its field's padding. inputPath, outputPath: paths. */
 HELVO_EXPORT int16_t ParseACmpc(int16_t kind, const char* inputPath, const char* outputPath,
                                 int32_t* lineNumber);
 /* Orbit blocks of the IAU and Minor Planet electronic circulars ("Epoch ...
  * JDT jd" then five lines of elements); kind != 0 asteroids, 0 comets. */
 HELVO_EXPORT int16_t ParseACiau(int16_t kind, const char* inputPath, const char* outputPath,
                                 int32_t* lineNumber);
-/* TheSky '|'-separated element lines; kind != 0 asteroids, 0 comets (magnitude
- * law 2, epoch 2000 January 1). */
+/* TheSky '|'-separated element lines; kind != 0 asteroids, 0 comets (magnitude law 2, epoch 2000
+ * January 1). Every field is read in its place: an empty one ("||") is a format error. */
 HELVO_EXPORT int16_t ParseACTheSky(int16_t kind, const char* inputPath, const char* outputPath,
                                    int32_t* lineNumber);
 /* Bowell fixed-column asteroid orbit file. maxLines > 0 stops after that many
  * lines (lines, not records); 0 or less reads the whole file. A line whose
  * element, epoch, H or G columns are not kept apart by their blank column (a
- * number run into its neighbour) is a format error (-4). */
+ * number run into its neighbour) or hold a blank inside a number is a format error (-4). */
 HELVO_EXPORT int16_t ParseACBowell(int16_t maxLines, const char* inputPath, const char* outputPath,
                                    int32_t* lineNumber);
 /* The program's own comma-separated element text (see ExportACKivra); kind !=
  * 0 reads "asteroid orbit" lines, 0 "comet orbit" lines; lines of the other
  * kind are passed over. An optional field after G holds the magnitude law
- * (law 0 when absent). */
+ * (law 0 when absent). An empty field (",,") is a format error. */
 HELVO_EXPORT int16_t ParseACKivra(int16_t kind, const char* inputPath, const char* outputPath,
                                   int32_t* lineNumber);
 

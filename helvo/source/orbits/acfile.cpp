@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,7 +175,7 @@ int16_t ElementParser::ReadLines(int32_t* lineNumber, const Handler& handler) {
 int16_t ElementParser::Close(int16_t result, int32_t* lineNumber, bool badLine) {
   if (badLine && lineNumber != nullptr) {
     // The reader counts an overlong line too, so the count names it.
-    *lineNumber = LineCounter();
+    *lineNumber = badLine_ > 0 ? badLine_ : LineCounter();
   }
   if (readerOpen_) CloseTextReader();
   readerOpen_ = false;
@@ -289,26 +290,40 @@ bool FitsFloat(double v) {
   return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
 }
 
-bool PhysicalValues(const Elements& e, bool asteroid) {
-  for (const double v : {e.meanAnomaly, e.semiMajorAxis, e.perihelion, e.eccentricity,
-                         e.argPerihelion, e.node, e.inclination, e.perihelionTime, e.epoch}) {
-    if (!std::isfinite(v)) return false;
+ElementField UnphysicalValue(const Elements& e, bool asteroid) {
+  using F = ElementField;
+  const std::pair<double, F> values[] = {{e.meanAnomaly, F::kMeanAnomaly}, {e.semiMajorAxis, F::kSemiMajorAxis},
+                                       {e.perihelion, F::kPerihelion},   {e.eccentricity, F::kEccentricity},
+                                       {e.argPerihelion, F::kArgPerihelion}, {e.node, F::kNode},
+                                       {e.inclination, F::kInclination}, {e.perihelionTime, F::kPerihelionTime},
+                                       {e.epoch, F::kEpoch}};
+  for (const auto& [v, field] : values) {
+    if (!std::isfinite(v)) return field;
   }
-  if (!FitsFloat(e.h) || !FitsFloat(e.g)) return false;
-  if (!(e.eccentricity >= 0 && e.eccentricity < 100)) return false;
-  if (!(e.inclination >= 0 && e.inclination <= 180)) return false;
-  if (!PlausibleJulianDay(e.epoch)) return false;
+  if (!FitsFloat(e.h)) return F::kH;
+  if (!FitsFloat(e.g)) return F::kG;
+  if (!(e.eccentricity >= 0 && e.eccentricity < 100)) return F::kEccentricity;
+  if (!(e.inclination >= 0 && e.inclination <= 180)) return F::kInclination;
+  if (!PlausibleJulianDay(e.epoch)) return F::kEpoch;
   // Never reduced into range: a mean anomaly or a perihelion distance out of
   // it is a sign of columns read wrongly, not of an orbit.
-  if (asteroid) return e.meanAnomaly >= 0 && e.meanAnomaly <= 360 && e.semiMajorAxis * (1.0 - e.eccentricity) > 0;
-  return e.perihelion > 0 && e.perihelion <= 1000 && PlausibleJulianDay(e.perihelionTime);
+  if (asteroid) {
+    if (!(e.meanAnomaly >= 0 && e.meanAnomaly <= 360)) return F::kMeanAnomaly;
+    if (!(e.semiMajorAxis * (1.0 - e.eccentricity) > 0)) {
+      return e.eccentricity >= 1 ? F::kEccentricity : F::kSemiMajorAxis;
+    }
+    return F::kNone;
+  }
+  if (!(e.perihelion > 0 && e.perihelion <= 1000)) return F::kPerihelion;
+  if (!PlausibleJulianDay(e.perihelionTime)) return F::kPerihelionTime;
+  return F::kNone;
 }
 
 // A value as the own element text writes and reads it back.
 double AsWritten(double value, int decimals) { return DecimalValue(FixedText(value, decimals)); }
 
 // Whether writing the values as element text cannot change what
-// PhysicalValues says of them: every value lies well inside its bounds, and
+// UnphysicalValue says of them: every value lies well inside its bounds, and
 // the text moves a value by at most half a unit of its last decimal (5e-7 at
 // the fewest decimals of a bounded value), so the check of the values as
 // written would pass too. Writing eleven numbers as text and reading them
@@ -330,9 +345,9 @@ bool ClearOfRounding(const Elements& e, bool asteroid) {
 
 }  // namespace
 
-bool PhysicalElements(const Elements& e, bool asteroid) {
-  if (!PhysicalValues(e, asteroid)) return false;
-  if (ClearOfRounding(e, asteroid)) return true;
+ElementField UnphysicalElement(const Elements& e, bool asteroid) {
+  const ElementField read = UnphysicalValue(e, asteroid);
+  if (read != ElementField::kNone || ClearOfRounding(e, asteroid)) return read;
   Elements written = e;
   written.meanAnomaly = AsWritten(e.meanAnomaly, kAngleDecimals);
   written.semiMajorAxis = AsWritten(e.semiMajorAxis, kDistanceDecimals);
@@ -345,7 +360,11 @@ bool PhysicalElements(const Elements& e, bool asteroid) {
   written.epoch = AsWritten(e.epoch, kDayDecimals);
   written.h = AsWritten(static_cast<float>(e.h), kMagnitudeDecimals);
   written.g = AsWritten(static_cast<float>(e.g), kMagnitudeDecimals);
-  return PhysicalValues(written, asteroid);
+  return UnphysicalValue(written, asteroid);
+}
+
+bool PhysicalElements(const Elements& e, bool asteroid) {
+  return UnphysicalElement(e, asteroid) == ElementField::kNone;
 }
 
 void StoreElements(const Elements& e, AcRecord* r) {
@@ -364,8 +383,12 @@ void StoreElements(const Elements& e, AcRecord* r) {
   r->magnitudeLaw = e.magnitudeLaw;
 }
 
-LineResult ElementParser::Write(AcRecord record, const Elements& elements) {
-  if (!PhysicalElements(elements, record.isAsteroid != 0)) return LineResult::kBadLine;
+LineResult ElementParser::Write(AcRecord record, const Elements& elements, const ElementLines* lines) {
+  const ElementField wrong = UnphysicalElement(elements, record.isAsteroid != 0);
+  if (wrong != ElementField::kNone) {
+    if (lines != nullptr) badLine_ = (*lines)[static_cast<size_t>(wrong)];
+    return LineResult::kBadLine;
+  }
   StoreElements(elements, &record);
   return Write(record) ? LineResult::kNext : LineResult::kWriteFailed;
 }

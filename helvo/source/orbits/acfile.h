@@ -3,6 +3,7 @@
 // (open the input, run the text reader, write records, close on every path).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -36,6 +37,10 @@ constexpr int kAngleDecimals = 6;         // M, the argument, the node, i
 constexpr int kDayDecimals = 6;           // T, the epoch
 constexpr int kMagnitudeDecimals = 2;     // H, G
 
+// H and G of an object whose magnitude is not known: the positions give it
+// no magnitude.
+constexpr double kNoMagnitude = -1000.0;
+
 // The numbers of one object as a parser reads them. The fields of the
 // packed AcRecord lie at odd offsets, where a pointer or reference to them
 // is misaligned, so parsers read into this plain struct and store it at the
@@ -51,13 +56,28 @@ struct Elements {
   double inclination = 0;
   double perihelionTime = 0;
   double epoch = 0;
-  double h = -1000;
-  double g = -1000;
+  double h = kNoMagnitude;
+  double g = kNoMagnitude;
   int16_t magnitudeLaw = 0;
 };
 
 // The elements of a record, as the export writes them.
 Elements ElementsOf(const AcRecord& record);
+
+// The elements of Elements, to name the one a check refuses.
+enum class ElementField {
+  kNone, kMeanAnomaly, kSemiMajorAxis, kPerihelion, kEccentricity, kArgPerihelion, kNode,
+  kInclination, kPerihelionTime, kEpoch, kH, kG, kCount
+};
+
+// The line each element was read from, by ElementField, for a format whose
+// object spans several lines.
+using ElementLines = std::array<int32_t, static_cast<size_t>(ElementField::kCount)>;
+
+// The first element that PhysicalElements refuses, kNone when it accepts
+// them (for a perihelion distance a (1 - e) that is not above 0: e when it
+// is 1 or more, else a).
+ElementField UnphysicalElement(const Elements& elements, bool asteroid);
 
 // False for elements that no orbit has, as read or as the own element text
 // would carry them: a number that is not finite, e outside 0 <= e < 100, an
@@ -101,8 +121,15 @@ class ElementParser {
   // Writes one record; false when the write fails.
   bool Write(const AcRecord& record);
   // Stores the elements into the record and writes it: a format error of
-  // the line when the elements are not physical (PhysicalElements).
-  LineResult Write(AcRecord record, const Elements& elements);
+  // the line when the elements are not physical (PhysicalElements), named
+  // by the line of the element at fault when `lines` gives them, else by
+  // the current line.
+  LineResult Write(AcRecord record, const Elements& elements, const ElementLines* lines = nullptr);
+  // Names the line of a format error that lies before the current line.
+  LineResult BadLineAt(int32_t line) {
+    badLine_ = line;
+    return LineResult::kBadLine;
+  }
   // The current line of the text reader.
   std::string_view Line() const;
   // Reads the next line (empty lines included); false at the end of the data
@@ -124,6 +151,7 @@ class ElementParser {
   bool readerOpen_ = false;
   int32_t written_ = 0;
   bool lineTooLong_ = false;
+  int32_t badLine_ = 0;  // a format error's line other than the current one
 };
 
 // The line handler of a format (AcFormat*) for a parser's kind argument;

@@ -50,27 +50,40 @@ std::string CometLine(const AcRecord& r, const Elements& e, bool* hadComma) {
   return line;
 }
 
-bool CommaField(std::string* field) {
-  if (NextCharToken(',') != 1) return false;
-  *field = TokenBuffer();
-  return true;
-}
+// The comma-separated fields of a line. The writer never leaves a field
+// empty, so an empty one (",,") is damage that would shift every later
+// field into the place of another.
+class CommaFields {
+ public:
+  explicit CommaFields(std::string_view line) : fields_(line, ',') {}
+  bool Text(std::string* field) {
+    std::string_view view;
+    if (fields_.Take(&view) != DelimitedFields::Next::kField) return false;
+    *field = std::string(view);
+    return true;
+  }
+  bool Number(double* value) {
+    std::string_view view;
+    return fields_.Take(&view) == DelimitedFields::Next::kField && WholeNumber(view, value) == FieldValue::kNumber;
+  }
+  // The optional magnitude law after G; law 0 when the line ends there.
+  bool OptionalLaw(int16_t* law) {
+    std::string_view view;
+    *law = 0;
+    switch (fields_.Take(&view)) {
+      case DelimitedFields::Next::kEnd: return true;
+      case DelimitedFields::Next::kEmpty: return false;
+      case DelimitedFields::Next::kField: break;
+    }
+    int32_t value = 0;
+    if (!ParseInt32(view, &value) || value < -32768 || value > 32767) return false;
+    *law = static_cast<int16_t>(value);
+    return true;
+  }
 
-bool NumberField(double* value) {
-  std::string field;
-  return CommaField(&field) && NumberFieldValue(field, value);
-}
-
-// The optional magnitude law after G; law 0 when the line ends there.
-bool OptionalLaw(int16_t* law) {
-  std::string field;
-  *law = 0;
-  if (!CommaField(&field)) return true;
-  int32_t value = 0;
-  if (!ParseInt32(field, &value) || value < -32768 || value > 32767) return false;
-  *law = static_cast<int16_t>(value);
-  return true;
-}
+ private:
+  DelimitedFields fields_;
+};
 
 std::string TrimBoth(const std::string& text) {
   std::string copy = text;
@@ -82,8 +95,9 @@ std::string TrimBoth(const std::string& text) {
 LineResult KivraLine(ElementParser& parser, bool asteroids) {
   const std::string_view line = parser.Line();
   if (line[0] == '#' || line[0] == '$') return LineResult::kNext;
+  CommaFields fields(line);
   std::string keyword;
-  if (!CommaField(&keyword)) return LineResult::kBadLine;
+  if (!fields.Text(&keyword)) return LineResult::kBadLine;
   if (asteroids ? (keyword != "orbite asteroide" && keyword != "asteroid orbit")
                 : (keyword != "orbite comete" && keyword != "comet orbit")) {
     return LineResult::kNext;
@@ -91,7 +105,7 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
   AcRecord r = TemplateAcRecord(asteroids);
   Elements e;
   std::string field;
-  if (!CommaField(&field)) return LineResult::kBadLine;
+  if (!fields.Text(&field)) return LineResult::kBadLine;
   field = TrimBoth(field);
   if (field.empty() || (field.front() != '"' && field.back() != '"')) return LineResult::kBadLine;
   std::string name = field.size() >= 2 ? field.substr(1, field.size() - 2) : std::string();
@@ -100,28 +114,27 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
   SetAcName(&r, name);
 
   if (asteroids) {
-    if (!CommaField(&field)) return LineResult::kBadLine;
+    if (!fields.Text(&field)) return LineResult::kBadLine;
     int32_t number = 0;
     const bool written = IsIntegerField(field.c_str());
     if (written) {
       if (!ParseInt32(field, &number)) return LineResult::kBadLine;
       e.number = number;
-      if (!NumberField(&e.semiMajorAxis)) return LineResult::kBadLine;
-    } else if (!NumberFieldValue(field, &e.semiMajorAxis)) {
+      if (!fields.Number(&e.semiMajorAxis)) return LineResult::kBadLine;
+    } else if (WholeNumber(field, &e.semiMajorAxis) != FieldValue::kNumber) {
       return LineResult::kBadLine;
     }
-    if (!NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
-        !NumberField(&e.argPerihelion) || !NumberField(&e.epoch) ||
-        !NumberField(&e.meanAnomaly)) {
+    if (!fields.Number(&e.eccentricity) || !fields.Number(&e.inclination) || !fields.Number(&e.node) ||
+        !fields.Number(&e.argPerihelion) || !fields.Number(&e.epoch) || !fields.Number(&e.meanAnomaly)) {
       return LineResult::kBadLine;
     }
     if (written) {
-      if (!NumberField(&e.h) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
+      if (!fields.Number(&e.h) || !fields.Number(&e.g) || !fields.OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
     } else {
       // Short form: a last field "\"n<digits>..." may carry the number.
-      if (!CommaField(&field)) return LineResult::kBadLine;
+      if (!fields.Text(&field)) return LineResult::kBadLine;
       std::string extra = field;
       CopyTrimLeft(extra.data(), extra.c_str());
       extra.resize(std::strlen(extra.c_str()));
@@ -133,23 +146,24 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
           e.number = number;
         }
       }
-      e.h = -1000.0;
-      e.g = -1000.0;
+      e.h = kNoMagnitude;
+      e.g = kNoMagnitude;
     }
   } else {
-    if (!NumberField(&e.perihelion) || !NumberField(&e.eccentricity) || !NumberField(&e.inclination) || !NumberField(&e.node) ||
-        !NumberField(&e.argPerihelion) || !NumberField(&e.perihelionTime) ||
-        !NumberField(&e.epoch)) {
+    if (!fields.Number(&e.perihelion) || !fields.Number(&e.eccentricity) || !fields.Number(&e.inclination) ||
+        !fields.Number(&e.node) || !fields.Number(&e.argPerihelion) || !fields.Number(&e.perihelionTime) ||
+        !fields.Number(&e.epoch)) {
       return LineResult::kBadLine;
     }
-    if (!CommaField(&field)) return LineResult::kBadLine;
+    if (!fields.Text(&field)) return LineResult::kBadLine;
     std::string rest = field;
     CopyTrimLeft(rest.data(), rest.c_str());
     if (rest[0] == '"') {
-      e.h = -1000.0;
-      e.g = -1000.0;
+      e.h = kNoMagnitude;
+      e.g = kNoMagnitude;
     } else {
-      if (!NumberFieldValue(field, &e.h) || !NumberField(&e.g) || !OptionalLaw(&e.magnitudeLaw)) {
+      if (WholeNumber(field, &e.h) != FieldValue::kNumber || !fields.Number(&e.g) ||
+          !fields.OptionalLaw(&e.magnitudeLaw)) {
         return LineResult::kBadLine;
       }
     }

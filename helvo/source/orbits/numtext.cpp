@@ -93,6 +93,68 @@ bool NumberFieldValue(std::string_view field, double* value) {
   return true;
 }
 
+FieldValue WholeNumber(std::string_view field, double* value) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return FieldValue::kBlank;
+  bool negative = false;
+  if (field[i] == '+' || field[i] == '-') {
+    negative = field[i] == '-';
+    ++i;
+  }
+  const size_t start = i;
+  bool digit = false, point = false;
+  for (; i < field.size() && field[i] != ' '; ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return FieldValue::kDamaged;
+    }
+  }
+  const size_t end = i;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (!digit || i != field.size()) return FieldValue::kDamaged;
+  double read = 0.0;
+  const auto result = std::from_chars(field.data() + start, field.data() + end, read, std::chars_format::fixed);
+  // Only a number beyond the range of a double is left: no element has it.
+  if (result.ec != std::errc() || result.ptr != field.data() + end) return FieldValue::kDamaged;
+  *value = negative ? -read : read;
+  return FieldValue::kNumber;
+}
+
+bool WholeInteger(std::string_view field, double* value) {
+  return field.find('.') == std::string_view::npos && WholeNumber(field, value) == FieldValue::kNumber;
+}
+
+DelimitedFields::Next DelimitedFields::Take(std::string_view* field) {
+  if (done_ || rest_.empty()) return Next::kEnd;
+  const size_t separator = rest_.find(separator_);
+  if (separator == 0) return Next::kEmpty;
+  if (separator == std::string_view::npos) {
+    *field = rest_;
+    done_ = true;
+  } else {
+    *field = rest_.substr(0, separator);
+    rest_.remove_prefix(separator + 1);
+  }
+  return Next::kField;
+}
+
+bool BlankAround(std::string_view line, int first, int last) {
+  const auto blank = [line](int column) {
+    return column < 1 || static_cast<size_t>(column) > line.size() || line[static_cast<size_t>(column - 1)] == ' ';
+  };
+  return blank(first - 1) && blank(last + 1);
+}
+
+FieldValue ColumnNumber(std::string_view line, int first, int last, double* value) {
+  if (!BlankAround(line, first, last)) return FieldValue::kDamaged;
+  return WholeNumber(Columns(line, first, last), value);
+}
+
 int32_t IntegerValue(std::string_view text) {
   const double value = std::trunc(DecimalValue(text));
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

@@ -14,32 +14,21 @@ namespace helvo {
 
 namespace {
 
-// Validated numeric field: the slice must pass IsNumberField.
-bool NumberColumns(std::string_view line, int first, int last, double* value) {
-  return NumberFieldValue(Columns(line, first, last), value);
+// A numeric field of a fixed-column line that must hold a number.
+bool ElementColumns(std::string_view line, int first, int last, double* value) {
+  return ColumnNumber(line, first, last, value) == FieldValue::kNumber;
 }
 
-// The same with every blank removed first (Bowell columns).
-bool CompactNumberColumns(std::string_view line, int first, int last, double* value) {
-  std::string field(Columns(line, first, last));
-  CopyWithoutBlanks(field.data(), field.c_str());
-  field.resize(std::strlen(field.c_str()));
-  // Blank columns hold no number; reading them as 0 would give a = 0, e = 0.
-  return !field.empty() && NumberFieldValue(field, value);
-}
-
-// The Bowell (astorb) format is fixed columns with one blank between the
-// fields read. A number that spills over its blank runs into the next field
-// ("80.2869810.588620"): read by columns it would give two wrong elements
-// that look sound, so the line is refused instead.
-bool BowellFieldsApart(std::string_view line) {
-  // Before H, G and what follows G; after the epoch, M, the argument of
-  // perihelion, the node, i, e and a.
-  static constexpr int kBlanks[] = {41, 47, 53, 114, 125, 136, 147, 157, 168, 181};
-  for (const int column : kBlanks) {
-    if (line[static_cast<size_t>(column - 1)] != ' ') return false;
+// H or G of a fixed-column line: blank columns are no magnitude, which the
+// positions then leave unknown, rather than 0.0, which would draw the object
+// as if it were among the brightest of the sky.
+bool MagnitudeColumns(std::string_view line, int first, int last, double* value) {
+  switch (ColumnNumber(line, first, last, value)) {
+    case FieldValue::kNumber: return true;
+    case FieldValue::kBlank: *value = kNoMagnitude; return true;
+    case FieldValue::kDamaged: break;
   }
-  return true;
+  return false;
 }
 
 bool IntegerColumns(std::string_view line, int first, int last, int32_t* value) {
@@ -54,6 +43,18 @@ std::string Trimmed(std::string_view text) {
   CopyTrim(copy.data(), copy.c_str());
   copy.resize(std::strlen(copy.c_str()));
   return copy;
+}
+
+// A comet's name as every reader keeps it: without blanks before, cut to
+// 47 characters, without blanks after.
+std::string CometName(std::string_view text) {
+  std::string name(text);
+  CopyTrimLeft(name.data(), name.c_str());
+  name.resize(std::strlen(name.c_str()));
+  if (name.size() > kAcNameCapacity - 1) name.resize(kAcNameCapacity - 1);
+  CopyTrimRight(name.data(), name.c_str());
+  name.resize(std::strlen(name.c_str()));
+  return name;
 }
 
 // '1'..'9' are 1..9; any other character its code minus 55 ('A' 10 .. 'V' 31).
@@ -95,13 +96,14 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
 
+  // Every number with its separator columns: the blank columns between the
+  // fields of the format are checked as the neighbours of the fields read
+  // (8, 14, 20, 26, 36-37, 47-48, 58-59, 69-70, 80, 92, 104).
   AcRecord r = TemplateAcRecord(true);
-  e.h = DecimalValue(Columns(line, 9, 13));
-  e.g = DecimalValue(Columns(line, 15, 19));
-  if (!NumberColumns(line, 93, 103, &e.semiMajorAxis) ||
-      !NumberColumns(line, 71, 79, &e.eccentricity) ||
-      !NumberColumns(line, 38, 46, &e.argPerihelion) || !NumberColumns(line, 49, 57, &e.node) ||
-      !NumberColumns(line, 60, 68, &e.inclination)) {
+  if (!MagnitudeColumns(line, 9, 13, &e.h) || !MagnitudeColumns(line, 15, 19, &e.g) ||
+      !ElementColumns(line, 27, 35, &e.meanAnomaly) || !ElementColumns(line, 38, 46, &e.argPerihelion) ||
+      !ElementColumns(line, 49, 57, &e.node) || !ElementColumns(line, 60, 68, &e.inclination) ||
+      !ElementColumns(line, 71, 79, &e.eccentricity) || !ElementColumns(line, 93, 103, &e.semiMajorAxis)) {
     return LineResult::kBadLine;
   }
   if (!MpcAsteroidEpoch(line, &e.epoch)) return LineResult::kBadLine;
@@ -114,34 +116,53 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   return parser.Write(r, e);
 }
 
+// The parts of a date written as whole numbers (year, month, day).
+bool DateOfColumns(std::string_view line, int yearFirst, int monthFirst, int dayFirst, int dayLast,
+                   bool wholeDay, double* jd) {
+  double year = 0, month = 0, day = 0;
+  if (!WholeInteger(Columns(line, yearFirst, monthFirst - 1), &year) ||
+      !WholeInteger(Columns(line, monthFirst, dayFirst - 1), &month)) {
+    return false;
+  }
+  const std::string_view dayText = Columns(line, dayFirst, dayLast);
+  if (wholeDay ? !WholeInteger(dayText, &day) : WholeNumber(dayText, &day) != FieldValue::kNumber) return false;
+  return JulianDayOfDecimalDate(year, month, day, jd);
+}
+
+// The one-line comet format of the MPC: T in 15-29 (year, month, decimal
+// day, each apart), q in 31-39, e 42-49, the argument 52-59, the node
+// 62-69, i 72-79, the epoch 82-89 (YYYYMMDD), H 92-95, G 97-100 and the
+// name from 103. q fills column 31 from 10 AU on: read from column 32
+// only, a comet with q = 10.95 AU (C/2014 UN271) would be stored with
+// q = 0.95 AU.
 LineResult MpcCometLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 104) return LineResult::kBadLine;
   AcRecord r = TemplateAcRecord(false);
   Elements e;
-  if (!JulianDayOfDecimalDate(IntegerValue(Columns(line, 15, 18)),
-                              IntegerValue(Columns(line, 20, 21)),
-                              DecimalValue(Columns(line, 23, 29)), &e.perihelionTime)) {
+  if (!BlankAround(line, 15, 18) || !BlankAround(line, 20, 21) || !BlankAround(line, 23, 29) ||
+      !DateOfColumns(line, 15, 20, 23, 29, false, &e.perihelionTime)) {
     return LineResult::kBadLine;
   }
-  e.perihelion = DecimalValue(Columns(line, 32, 39));
-  e.eccentricity = DecimalValue(Columns(line, 42, 49));
-  e.argPerihelion = DecimalValue(Columns(line, 52, 59));
-  e.node = DecimalValue(Columns(line, 62, 69));
-  e.inclination = DecimalValue(Columns(line, 72, 79));
+  if (!ElementColumns(line, 31, 39, &e.perihelion) || !ElementColumns(line, 42, 49, &e.eccentricity) ||
+      !ElementColumns(line, 52, 59, &e.argPerihelion) || !ElementColumns(line, 62, 69, &e.node) ||
+      !ElementColumns(line, 72, 79, &e.inclination) || !BlankAround(line, 82, 89)) {
+    return LineResult::kBadLine;
+  }
   // Old comets carry no epoch (blank columns): their elements hold at the
   // perihelion passage.
   if (Trimmed(Columns(line, 82, 89)).empty()) {
     e.epoch = e.perihelionTime;
-  } else if (!JulianDayOfDecimalDate(IntegerValue(Columns(line, 82, 85)),
-                                     IntegerValue(Columns(line, 86, 87)),
-                                     IntegerValue(Columns(line, 88, 89)), &e.epoch)) {
+  } else if (!DateOfColumns(line, 82, 86, 88, 89, true, &e.epoch)) {
     return LineResult::kBadLine;
   }
-  e.h = DecimalValue(Columns(line, 91, 95));
-  e.g = DecimalValue(Columns(line, 97, 101));
+  if (!MagnitudeColumns(line, 91, 95, &e.h) || !MagnitudeColumns(line, 97, 101, &e.g)) {
+    return LineResult::kBadLine;
+  }
   e.magnitudeLaw = 0;
-  SetAcName(&r, line.substr(102));
+  // The name field is padded with blanks up to the reference: without them,
+  // as every other reader keeps a comet's name.
+  SetAcName(&r, CometName(line.substr(102)));
   return parser.Write(r, e);
 }
 
@@ -158,10 +179,11 @@ bool Keyword(const char* expected) {
   return Token(&token) && token == expected;
 }
 
-bool NumberToken(double* value) {
+// A number token, and the line it stands on for the element it gives.
+bool NumberToken(double* value, ElementLines* lines = nullptr, ElementField field = ElementField::kNone) {
   std::string token;
-  if (!Token(&token)) return false;
-  *value = DecimalValue(token);
+  if (!Token(&token) || WholeNumber(token, value) != FieldValue::kNumber) return false;
+  if (lines != nullptr) (*lines)[static_cast<size_t>(field)] = LineCounter();
   return true;
 }
 
@@ -190,78 +212,86 @@ int MonthOfName(std::string_view word) {
 }
 
 // The element lines after an Epoch line, asteroid form.
-bool IauAsteroidElements(ElementParser& parser, Elements* e) {
-  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly)) return false;
+bool IauAsteroidElements(ElementParser& parser, Elements* e, ElementLines* at) {
+  using F = ElementField;
+  if (!parser.NextLine() || !Keyword("M") || !NumberToken(&e->meanAnomaly, at, F::kMeanAnomaly)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
-      !NumberToken(&e->argPerihelion)) {
+      !NumberToken(&e->argPerihelion, at, F::kArgPerihelion)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("a") || !NumberToken(&e->semiMajorAxis) ||
-      !Keyword("Node") || !NumberToken(&e->node)) {
+  if (!parser.NextLine() || !Keyword("a") || !NumberToken(&e->semiMajorAxis, at, F::kSemiMajorAxis) ||
+      !Keyword("Node") || !NumberToken(&e->node, at, F::kNode)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity) ||
-      !Keyword("Incl.") || !NumberToken(&e->inclination)) {
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity, at, F::kEccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&e->inclination, at, F::kInclination)) {
     return false;
   }
   if (!parser.NextLine() || !Keyword("P") || !SkipTokens(1) || !Keyword("H") ||
-      !NumberToken(&e->h) || !Keyword("G") || !NumberToken(&e->g)) {
+      !NumberToken(&e->h, at, F::kH) || !Keyword("G") || !NumberToken(&e->g, at, F::kG)) {
     return false;
   }
   e->magnitudeLaw = 0;
   return true;
 }
 
-bool IauCometElements(ElementParser& parser, Elements* e) {
+bool IauCometElements(ElementParser& parser, Elements* e, ElementLines* at) {
+  using F = ElementField;
   double year = 0, day = 0;
   std::string monthName;
   if (!parser.NextLine() || !Keyword("T") || !NumberToken(&year) || !Token(&monthName) ||
-      !NumberToken(&day)) {
+      !NumberToken(&day, at, F::kPerihelionTime)) {
     return false;
   }
   const int month = MonthOfName(monthName);
   if (month == 0) return false;
   if (!JulianDayOfDecimalDate(year, month, day, &e->perihelionTime)) return false;
-  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion)) return false;
+  if (!parser.NextLine() || !Keyword("q") || !NumberToken(&e->perihelion, at, F::kPerihelion)) return false;
   if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Peri.") ||
-      !NumberToken(&e->argPerihelion)) {
+      !NumberToken(&e->argPerihelion, at, F::kArgPerihelion)) {
     return false;
   }
-  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Node") || !NumberToken(&e->node)) {
+  if (!parser.NextLine() || !SkipTokens(2) || !Keyword("Node") || !NumberToken(&e->node, at, F::kNode)) {
     return false;
   }
-  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity) ||
-      !Keyword("Incl.") || !NumberToken(&e->inclination)) {
+  if (!parser.NextLine() || !Keyword("e") || !NumberToken(&e->eccentricity, at, F::kEccentricity) ||
+      !Keyword("Incl.") || !NumberToken(&e->inclination, at, F::kInclination)) {
     return false;
   }
-  e->h = -1000.0;
-  e->g = -1000.0;
+  e->h = kNoMagnitude;
+  e->g = kNoMagnitude;
   e->magnitudeLaw = 0;
   return true;
 }
 
 // ---- TheSky ----
 
-bool PipeField(std::string* field) {
-  if (NextCharToken('|') != 1) return false;
-  *field = TokenBuffer();
-  return true;
+// The '|'-separated fields of a TheSky line: every field must be there and
+// none may be empty, or every later field would be read into the place of
+// another.
+bool PipeField(DelimitedFields& fields, std::string_view* field) {
+  return fields.Take(field) == DelimitedFields::Next::kField;
 }
 
-bool PipeNumber(double* value) {
-  std::string field;
-  if (!PipeField(&field)) return false;
-  *value = DecimalValue(field);
-  return true;
+bool PipeNumber(DelimitedFields& fields, double* value) {
+  std::string_view field;
+  return PipeField(fields, &field) && WholeNumber(field, value) == FieldValue::kNumber;
+}
+
+// A date written in one field: the year, the month and the decimal day at
+// the given characters (from 1), the day running to the field's end.
+bool PipeDate(std::string_view field, int monthFirst, int dayFirst, double* jd) {
+  return DateOfColumns(field, 1, monthFirst, dayFirst, static_cast<int>(field.size()), false, jd);
 }
 
 LineResult TheSkyAsteroidLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 119) return LineResult::kBadLine;
+  DelimitedFields fields(line, '|');
   AcRecord r = TemplateAcRecord(true);
   Elements e;
-  std::string field;
-  if (!PipeField(&field)) return LineResult::kBadLine;
+  std::string_view field;
+  if (!PipeField(fields, &field)) return LineResult::kBadLine;
   std::string designation = Trimmed(field);
   if (designation.size() > kAcNameCapacity - 1) designation.resize(kAcNameCapacity - 1);
   if (!designation.empty() && designation[0] >= '0' && designation[0] <= '9') {
@@ -274,20 +304,15 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
   } else {
     SetAcName(&r, designation);
   }
-  if (!PipeField(&field)) return LineResult::kBadLine;
-  const std::string year(Columns(field, 1, 4)), month(Columns(field, 6, 7)),
-      day(Columns(field, 9, 15));
-  if (!IsIntegerField(year.c_str()) || !IsIntegerField(month.c_str()) ||
-      !IsNumberField(day.c_str())) {
+  // The epoch: year, month and day apart ("2020 05 31.0000000").
+  if (!PipeField(fields, &field) || field.size() < 9 || !BlankAround(field, 6, 7) ||
+      !PipeDate(field, 6, 9, &e.epoch)) {
     return LineResult::kBadLine;
   }
-  if (!JulianDayOfDecimalDate(IntegerValue(year), IntegerValue(month), DecimalValue(day),
-                              &e.epoch)) {
-    return LineResult::kBadLine;
-  }
-  if (!PipeNumber(&e.eccentricity) || !PipeNumber(&e.semiMajorAxis) ||
-      !PipeNumber(&e.inclination) || !PipeNumber(&e.node) || !PipeNumber(&e.argPerihelion) ||
-      !PipeField(&field) || !PipeNumber(&e.meanAnomaly) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+  if (!PipeNumber(fields, &e.eccentricity) || !PipeNumber(fields, &e.semiMajorAxis) ||
+      !PipeNumber(fields, &e.inclination) || !PipeNumber(fields, &e.node) ||
+      !PipeNumber(fields, &e.argPerihelion) || !PipeField(fields, &field) ||
+      !PipeNumber(fields, &e.meanAnomaly) || !PipeNumber(fields, &e.h) || !PipeNumber(fields, &e.g)) {
     return LineResult::kBadLine;
   }
   e.magnitudeLaw = 0;
@@ -297,19 +322,20 @@ LineResult TheSkyAsteroidLine(ElementParser& parser) {
 LineResult TheSkyCometLine(ElementParser& parser) {
   const std::string_view line = parser.Line();
   if (line.size() < 125) return LineResult::kBadLine;
+  DelimitedFields fields(line, '|');
   AcRecord r = TemplateAcRecord(false);
   Elements e;
-  std::string field;
-  if (!PipeField(&field)) return LineResult::kBadLine;
-  SetAcName(&r, Trimmed(field));
-  if (!PipeField(&field) || !PipeField(&field)) return LineResult::kBadLine;
-  if (!JulianDayOfDecimalDate(IntegerValue(Columns(field, 1, 4)),
-                              IntegerValue(Columns(field, 5, 6)),
-                              DecimalValue(Columns(field, 7, 13)), &e.perihelionTime)) {
+  std::string_view field;
+  if (!PipeField(fields, &field)) return LineResult::kBadLine;
+  SetAcName(&r, CometName(field));
+  // T written together ("19970329.6333").
+  if (!PipeField(fields, &field) || !PipeField(fields, &field) || field.size() < 7 ||
+      !PipeDate(field, 5, 7, &e.perihelionTime)) {
     return LineResult::kBadLine;
   }
-  if (!PipeNumber(&e.perihelion) || !PipeNumber(&e.eccentricity) || !PipeNumber(&e.argPerihelion) || !PipeNumber(&e.node) ||
-      !PipeNumber(&e.inclination) || !PipeNumber(&e.h) || !PipeNumber(&e.g)) {
+  if (!PipeNumber(fields, &e.perihelion) || !PipeNumber(fields, &e.eccentricity) ||
+      !PipeNumber(fields, &e.argPerihelion) || !PipeNumber(fields, &e.node) ||
+      !PipeNumber(fields, &e.inclination) || !PipeNumber(fields, &e.h) || !PipeNumber(fields, &e.g)) {
     return LineResult::kBadLine;
   }
   JulianDayOfDecimalDate(2000, 1, 1, &e.epoch);
@@ -321,15 +347,15 @@ LineResult BowellLine(ElementParser& p, int16_t maxLines) {
   if (maxLines > 0 && LineCounter() > maxLines) return LineResult::kStop;
   const std::string_view line = p.Line();
   if (line.size() < 266) return LineResult::kNext;
-  if (!BowellFieldsApart(line)) return LineResult::kBadLine;
+  // Fixed columns with one blank between the fields read (41, 47, 53, 114,
+  // 125, 136, 147, 157, 168, 181): a number that spills over its blank runs
+  // into the next field ("80.2869810.588620") and would give two wrong
+  // elements that look sound.
   AcRecord r = TemplateAcRecord(true);
   Elements e;
-  if (!CompactNumberColumns(line, 115, 124, &e.meanAnomaly) ||
-      !CompactNumberColumns(line, 126, 135, &e.argPerihelion) ||
-      !CompactNumberColumns(line, 137, 146, &e.node) ||
-      !CompactNumberColumns(line, 148, 156, &e.inclination) ||
-      !CompactNumberColumns(line, 158, 167, &e.eccentricity) ||
-      !CompactNumberColumns(line, 169, 180, &e.semiMajorAxis)) {
+  if (!ElementColumns(line, 115, 124, &e.meanAnomaly) || !ElementColumns(line, 126, 135, &e.argPerihelion) ||
+      !ElementColumns(line, 137, 146, &e.node) || !ElementColumns(line, 148, 156, &e.inclination) ||
+      !ElementColumns(line, 158, 167, &e.eccentricity) || !ElementColumns(line, 169, 180, &e.semiMajorAxis)) {
     return LineResult::kBadLine;
   }
   int32_t year = 0, month = 0, day = 0;
@@ -344,7 +370,7 @@ LineResult BowellLine(ElementParser& p, int16_t maxLines) {
     e.number = value;
   }
   SetAcName(&r, Trimmed(Columns(line, 7, 24)));
-  if (!CompactNumberColumns(line, 42, 46, &e.h) || !CompactNumberColumns(line, 48, 52, &e.g)) {
+  if (!ElementColumns(line, 42, 46, &e.h) || !ElementColumns(line, 48, 52, &e.g)) {
     return LineResult::kBadLine;
   }
   e.magnitudeLaw = 0;
@@ -352,40 +378,41 @@ LineResult BowellLine(ElementParser& p, int16_t maxLines) {
 }
 
 // The IAU circular blocks: the line before an Epoch line names the object,
-// so the handler keeps it from one call to the next.
+// so the handler keeps it, and its number, from one call to the next. A
+// refused block is named by the line of the value at fault, which may lie
+// before the block's last line.
 ElementParser::Handler IauHandler(bool asteroids) {
-  return [asteroids, previous = std::string()](ElementParser& p) mutable {
+  return [asteroids, previous = std::string(), previousLine = int32_t{0}](ElementParser& p) mutable {
     std::string first;
     if (!Token(&first)) return LineResult::kNext;  // blank-only lines are not remembered
     if (first != "Epoch") {
       previous = std::string(p.Line());
+      previousLine = LineCounter();
       return LineResult::kNext;
     }
     AcRecord r = TemplateAcRecord(asteroids);
     Elements e;
     if (asteroids) {
       std::string name;
-      if (!ParseDesignation(previous, &e.number, &name)) return LineResult::kBadLine;
+      if (!ParseDesignation(previous, &e.number, &name)) {
+        return previousLine > 0 ? p.BadLineAt(previousLine) : LineResult::kBadLine;
+      }
       SetAcName(&r, name);
     } else {
-      std::string name = previous;
-      CopyTrimLeft(name.data(), name.c_str());
-      name.resize(std::strlen(name.c_str()));
-      if (name.size() > kAcNameCapacity - 1) name.resize(kAcNameCapacity - 1);
-      CopyTrimRight(name.data(), name.c_str());
-      name.resize(std::strlen(name.c_str()));
-      SetAcName(&r, name);
+      SetAcName(&r, CometName(previous));
     }
     std::string token;
     do {
       if (!Token(&token)) return LineResult::kBadLine;  // no "JDT"
     } while (token != "JDT");
-    if (!NumberToken(&e.epoch)) return LineResult::kBadLine;
-    const bool ok = asteroids ? IauAsteroidElements(p, &e) : IauCometElements(p, &e);
+    ElementLines lines{};
+    if (!NumberToken(&e.epoch, &lines, ElementField::kEpoch)) return LineResult::kBadLine;
+    const bool ok = asteroids ? IauAsteroidElements(p, &e, &lines) : IauCometElements(p, &e, &lines);
     if (!ok) return LineResult::kBadLine;
-    const LineResult written = p.Write(r, e);
+    const LineResult written = p.Write(r, e, &lines);
     if (written != LineResult::kNext) return written;
     previous = std::string(p.Line());
+    previousLine = LineCounter();
     return LineResult::kNext;
   };
 }
