@@ -180,6 +180,39 @@ TEST_F(ElementFilesTest, FilesOfAKilledImportGoAtTheNextStart) {
   EXPECT_TRUE(std::filesystem::exists(ToolAC::TemporaryPath()));
 }
 
+// A new export file gets the mode the user's umask gives, as any program's
+// file does; a file exported over keeps its own.
+TEST_F(ElementFilesTest, ExportedFileTakesTheUmask) {
+  WriteRecords(ToolAC::DatabasePath(), {MakeRecord(true, "Shown", 1)});
+  struct ModeCase {
+    const char* name;
+    mode_t umask;
+    mode_t expected;
+  };
+  const ModeCase kCases[] = {
+      {"the usual umask", 022, 0644},
+      {"a group-only umask", 027, 0640},
+      {"a shared-group umask", 002, 0664},
+  };
+  const mode_t saved = ::umask(022);
+  for (const ModeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto target = Path("fresh.txt");
+    std::filesystem::remove(target);
+    ::umask(c.umask);
+    ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 0, QString::fromStdString(target.string())));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+    ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 1, QString::fromStdString(target.string())));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+  }
+  ::umask(saved);
+  Global::UnloadToolWindows();
+  ToolAC::State().repository.reset();
+}
+
 TEST_F(ElementFilesTest, ExportListedAndFailures) {
   ToolAC::AcRecord shown = MakeRecord(true, "Shown", 1), hidden = MakeRecord(true, "Hidden", 2);
   hidden.hidden = 1;
