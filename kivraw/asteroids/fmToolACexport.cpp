@@ -201,11 +201,25 @@ void ShowExportDialog(QWidget* owner) {
   CurrentToolHost().RunModal(*dialog);
 }
 
-bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
+std::filesystem::path ExportTargetPath(const QString& chosen) {
   // A link is followed: the file it names is replaced and the link stays.
-  const QString target = QFileInfo(QFile::decodeName(
-      platform::registry::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str())).absoluteFilePath();
-  const std::filesystem::path targetPath = QFile::encodeName(target).toStdString();
+  const QString target =
+      QFile::decodeName(platform::registry::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str());
+  return QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+}
+
+void RemoveLeftExportTemporaries() {
+  for (Param::TextSetting file : {Param::Ac_exp_a_file, Param::Ac_exp_c_file}) {
+    if (Param::Txt(file).isEmpty()) continue;
+    platform::registry::RemoveStaleTemporaries(
+        ExportTargetPath(Param::Txt(file)),
+        std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+  }
+}
+
+bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
+  const std::filesystem::path targetPath = ExportTargetPath(chosen);
+  const QString target = QFile::decodeName(targetPath.c_str());
   // Exports cut short by a kill leave their temporary (as large as the
   // export); the next export to the same file removes those of earlier runs.
   platform::registry::RemoveStaleTemporaries(

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -287,16 +288,22 @@ int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::s
 
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before) {
   const std::string prefix = TemporaryPrefix(file);
+  const auto beforeSystem = std::chrono::file_clock::to_sys(before);
   std::error_code ec;
   std::filesystem::directory_iterator it(FolderOf(file), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // Exactly the prefix and the six characters CreateTemporary adds.
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code e;
-    if (!it->is_regular_file(e) || e) continue;
-    const auto written = std::filesystem::last_write_time(it->path(), e);
-    if (!e && written < before) std::filesystem::remove(it->path(), e);
+    // The entry itself, never what a link of that name points to: a link
+    // is not a temporary the program made, and its target's age says
+    // nothing about it.
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    if (written < beforeSystem) ::unlink(it->path().c_str());
   }
 }
 

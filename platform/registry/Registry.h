@@ -131,7 +131,9 @@ std::string TemporaryPattern(const std::filesystem::path& file);
 int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::string& name);
 // Removes the regular files beside `file` that a write of `file` left
 // (exactly TemporaryPattern with its six characters filled in) and that
-// were last written before `before`. Nothing else is ever touched.
+// were last written before `before`. The entries themselves are judged, not
+// what they point to: a symbolic link, a folder or anything else of that
+// name stays. Nothing else is ever touched.
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before);
 
 }  // namespace platform::registry

@@ -284,6 +284,51 @@ TEST_F(RegistryTest, NewFilesTakeTheUmaskSecretsStayPrivate) {
   ::umask(saved);
 }
 
+// The clean-up of killed writes judges each entry by itself (lstat): a
+// link that bears a temporary's exact name is not a temporary, whatever it
+// points to and however old that is; neither is a folder. The link's target
+// stays too.
+TEST_F(RegistryTest, CleanUpRemovesOnlyRegularFilesNeverALinkOrWhatItNames) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root_ / "elsewhere");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const fs::path kept = root_ / "elsewhere" / "notes.txt";
+  std::ofstream(kept) << "the user's";
+  fs::last_write_time(kept, old);
+  struct EntryCase {
+    const char* name;
+    enum Kind { File, LinkToOldFile, DanglingLink, Folder } kind;
+    bool removed;
+  };
+  const EntryCase kCases[] = {
+      {".sky.ccf.kivra-tmp-aaaaaa", EntryCase::File, true},
+      {".sky.ccf.kivra-tmp-bbbbbb", EntryCase::LinkToOldFile, false},
+      {".sky.ccf.kivra-tmp-cccccc", EntryCase::DanglingLink, false},
+      {".sky.ccf.kivra-tmp-dddddd", EntryCase::Folder, false},
+  };
+  for (const EntryCase& c : kCases) {
+    const fs::path entry = root_ / c.name;
+    switch (c.kind) {
+      case EntryCase::File:
+        std::ofstream(entry) << "partial";
+        fs::last_write_time(entry, old);
+        break;
+      case EntryCase::LinkToOldFile: fs::create_symlink(kept, entry); break;
+      case EntryCase::DanglingLink: fs::create_symlink(root_ / "nowhere", entry); break;
+      case EntryCase::Folder:
+        fs::create_directories(entry);
+        fs::last_write_time(entry, old);
+        break;
+    }
+  }
+  reg::RemoveStaleTemporaries(root_ / "sky.ccf", fs::file_time_type::clock::now() - reg::kStaleTemporaryAge);
+  for (const EntryCase& c : kCases) {
+    std::error_code ec;
+    EXPECT_EQ(fs::symlink_status(root_ / c.name, ec).type() == fs::file_type::not_found, c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadAll(kept), "the user's");
+}
+
 TEST(RegistryFormat, Crc32OfKnownText) {
   // The standard check value of CRC-32/ISO-HDLC.
   EXPECT_EQ(reg::Crc32("123456789"), 0xCBF43926u);
