@@ -296,12 +296,11 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   // link, and the file keeps the mode the user gave it.
   const std::filesystem::path target = platform::registry::WriteTarget(path);
   RemoveLeftTemporaries(target);
-  std::string temp = platform::registry::TemporaryPattern(target);
-  Fd fd(::mkstemp(temp.data()));
+  std::string temp;
+  Fd fd(platform::registry::CreateTemporary(target, platform::registry::FileAccess::KeepTarget, temp));
   if (fd.get() < 0) return failed({});
   struct stat old {};
-  const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  ::fchmod(fd.get(), replaces ? (old.st_mode & 07777) : 0644);
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
   Progress(586, true);
   std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
   size_t used = 0;

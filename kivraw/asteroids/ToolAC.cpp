@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "asteroids/fmToolAC.h"
+#include "asteroids/fmToolACexport.h"
 #include "asteroids/fmToolACimport.h"
 #include "asteroids/fmToolACupdate.h"
 #include "chart/ModuleLayers.h"
@@ -38,7 +39,10 @@ void RemoveLeftImportFiles() {
   // program importing now.
   const auto before = std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge;
   for (const std::filesystem::path& file : {TemporaryPath(), ImportTemporaryPath()}) {
+    // Only a file the program made: a link of that name (and what it points
+    // to) or a folder is the user's.
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)) || ec) continue;
     const auto written = std::filesystem::last_write_time(file, ec);
     if (!ec && written < before) std::filesystem::remove(file, ec);
   }
@@ -47,6 +51,7 @@ void RemoveLeftImportFiles() {
 void LoadToolWindow() {
   if (ToolWindow()) return;
   RemoveLeftImportFiles();
+  RemoveLeftExportTemporaries();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   auto* window = new fmToolAC();
   ToolWindow() = window;

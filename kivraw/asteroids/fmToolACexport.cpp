@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include "asteroids/AcEdit.h"
 #include "asteroids/ElementFiles.h"
@@ -198,22 +201,44 @@ void ShowExportDialog(QWidget* owner) {
   CurrentToolHost().RunModal(*dialog);
 }
 
-bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
+std::filesystem::path ExportTargetPath(const QString& chosen) {
   // A link is followed: the file it names is replaced and the link stays.
   const QString target =
       QFile::decodeName(platform::registry::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str());
-  const QFileInfo info(target);
+  return QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
+}
+
+void RemoveLeftExportTemporaries() {
+  for (Param::TextSetting file : {Param::Ac_exp_a_file, Param::Ac_exp_c_file}) {
+    if (Param::Txt(file).isEmpty()) continue;
+    platform::registry::RemoveStaleTemporaries(
+        ExportTargetPath(Param::Txt(file)),
+        std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+  }
+}
+
+bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
+  const std::filesystem::path targetPath = ExportTargetPath(chosen);
+  const QString target = QFile::decodeName(targetPath.c_str());
   // Exports cut short by a kill leave their temporary (as large as the
   // export); the next export to the same file removes those of earlier runs.
-  const std::filesystem::path targetPath = QFile::encodeName(info.absoluteFilePath()).toStdString();
   platform::registry::RemoveStaleTemporaries(
       targetPath, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
-  QTemporaryFile temporary(QFile::decodeName(platform::registry::TemporaryPattern(targetPath).c_str()));
-  temporary.setAutoRemove(true);
-  if (!temporary.open()) {
+  std::string temporaryName;
+  const int fd = platform::registry::CreateTemporary(targetPath, platform::registry::FileAccess::KeepTarget,
+                                                     temporaryName);
+  if (fd < 0) {
     WarnExport(670, Messages::Text(681));
     return false;
   }
+  auto removeTemporary = qScopeGuard([&temporaryName] { ::unlink(temporaryName.c_str()); });
+  QFile temporary;
+  if (!temporary.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    WarnExport(670, Messages::Text(681));
+    return false;
+  }
+  const QFileInfo info(target);
   const bool appending = append != 0 && info.exists();
   if (appending) {
     QFile old(target);
@@ -222,17 +247,17 @@ bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QS
       return false;
     }
   }
-  // The new file keeps the permissions of the one it replaces.
-  temporary.setPermissions(info.exists() ? QFile::permissions(target)
-                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  // The new file keeps the permissions of the one it replaces; a new one
+  // has those the user's umask gives it.
+  if (info.exists()) temporary.setPermissions(QFile::permissions(target));
   temporary.close();
-  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporary.fileName()) < 0) return false;
-  if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) !=
-      0) {
+  const QString temporaryPath = QFile::decodeName(temporaryName.c_str());
+  if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporaryPath) < 0) return false;
+  if (std::rename(temporaryName.c_str(), targetPath.c_str()) != 0) {
     WarnExport(670, Messages::Text(681));
     return false;
   }
-  temporary.setAutoRemove(false);
+  removeTemporary.dismiss();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 #include "settings/DialogBase.h"
 
@@ -56,5 +57,14 @@ void ShowExportDialog(QWidget* owner);
 // temporary file starts as a copy of the target. Failures are shown; false
 // then.
 bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& target);
+
+// The file an export to `chosen` replaces: the final target of a link, as an
+// absolute path. Its temporaries are written beside it.
+std::filesystem::path ExportTargetPath(const QString& chosen);
+// Removes what exports to the two remembered export files (Ac_exp_a_file,
+// Ac_exp_c_file) left when they were killed, as RemoveLeftImportFiles does
+// for imports; those written in the last minute may be another copy of the
+// program exporting now.
+void RemoveLeftExportTemporaries();
 
 }  // namespace ToolAC

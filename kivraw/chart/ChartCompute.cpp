@@ -192,6 +192,16 @@ void ReportFailureOnce(ChartParameters& params) {
   if (ReportedFailures().insert(key).second) ReportFailure(params);
 }
 
+// The disc questions answered Cancel for the chart being computed. One
+// chart can call the library several times (a list grown, a damaged file
+// left out), and each call meets the same missing folder again: the user
+// said to go on without it, so the rest of that chart does. The next chart
+// asks again, as the disc may be in by then.
+std::set<std::pair<QString, QString>>& CancelledDiscs() {
+  static std::set<std::pair<QString, QString>> cancelled;
+  return cancelled;
+}
+
 // The library asks for a missing Guide Star band folder or USNO zone as for
 // a disc; here the disc is the folder (or the mount) the options name, so
 // the box names it under the library's own text. OK looks again, Cancel
@@ -199,6 +209,8 @@ void ReportFailureOnce(ChartParameters& params) {
 // the question's.
 int32_t AskForCatalogueDisc(const char* caption, const char* text, void* /*context*/) {
   const QString title = FromLibraryText(caption, std::strlen(caption));
+  const auto question = std::make_pair(title, FromLibraryText(text, std::strlen(text)));
+  if (CancelledDiscs().count(question) > 0) return 0;
   QStringList folders;
   if (title == QLatin1String("USNO")) {
     folders << Param::Txt(Param::Usno_path);
@@ -209,12 +221,13 @@ int32_t AskForCatalogueDisc(const char* caption, const char* text, void* /*conte
   }
   System::MessageBox box;
   box.title = title;
-  box.text = FromLibraryText(text, std::strlen(text)) + QStringLiteral("\r\n") + folders.join(QStringLiteral("\r\n"));
+  box.text = question.second + QStringLiteral("\r\n") + folders.join(QStringLiteral("\r\n"));
   box.icon = System::Icon::Warning;
   box.buttons = System::Buttons::OkCancel;
   Host().SetBusyPointer(false);
   const bool again = System::Show(box) == System::Answer::Ok;
   Host().SetBusyPointer(true);
+  if (!again) CancelledDiscs().insert(question);
   return again ? 1 : 0;
 }
 
@@ -415,6 +428,7 @@ void ComputeChartObjects() {
   EnsureAllocated();
   g_report = ComputeReport{};
   ReportedFailures().clear();
+  CancelledDiscs().clear();
 
   ChartParameters params;
   QString failedPath;

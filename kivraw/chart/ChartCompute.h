@@ -26,8 +26,10 @@ void SetComputeObjectsPositions(ComputeObjectsPositionsFn fn);
 // Guide Star or USNO disc: a warning box with OK and Cancel through the
 // message seam, titled "Guide Star" or "USNO", with the library's text
 // (messages 226, 227, 331) and the catalogue folder the options name. OK
-// looks again, Cancel draws the chart without the missing part. Without it
-// every question is answered Cancel, unseen.
+// looks again, Cancel draws the chart without the missing part: the same
+// question is not asked again until the next chart, however often that
+// chart calls the library. Without it every question is answered Cancel,
+// unseen.
 void InstallDiscPrompt();
 
 // At most this many library calls per computation (the first and ten growths).

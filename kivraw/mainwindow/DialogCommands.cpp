@@ -50,8 +50,11 @@ FileRequest ConfigFileRequest(bool save) {
 void OpenConfigMenuItemClick() {
   const QString path = ChooseFile(ConfigFileRequest(false));
   if (path.isEmpty()) return;
+  // A folder whose file could not be read is no place to start the next
+  // dialog in (/proc, a folder just taken away).
+  const QString previous = Param::Txt(Param::Config_default_dir);
   Param::Txt(Param::Config_default_dir) = DialogLogic::DirectoryPart(path);
-  System::LoadConfigFile(path);
+  if (!System::LoadConfigFile(path)) Param::Txt(Param::Config_default_dir) = previous;
 }
 
 void SaveConfigMenuItemClick(fmMainWindow* window) {
@@ -66,8 +69,11 @@ void SaveConfigMenuItemClick(fmMainWindow* window) {
     if (System::Show(box) != System::Answer::Yes) return;
   }
   if (window) window->UpdateVariablesBeforeSaving();
+  // The file holds the folder it is saved to; a folder it could not be
+  // saved to is not kept for the next dialog.
+  const QString previous = Param::Txt(Param::Config_default_dir);
   Param::Txt(Param::Config_default_dir) = DialogLogic::DirectoryPart(path);
-  System::SaveConfigFile(path);
+  if (!System::SaveConfigFile(path)) Param::Txt(Param::Config_default_dir) = previous;
 }
 
 void HelpMenuItemClick() { Help::ShowIndex(); }

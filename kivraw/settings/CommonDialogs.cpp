@@ -6,15 +6,34 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QScopeGuard>
 
 namespace CommonDialogs {
 
 namespace {
+
+// Names a file's type and icon by its name only. Qt's own provider reads
+// the first bytes of every file the dialog lists or completes, on the
+// interface's thread: typing "/proc/k" made it read /proc/kmsg, which as
+// root waits for the next kernel message, and the program hung.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    return info.isFile() ? QFileIconProvider::icon(IconType::File) : QFileIconProvider::icon(info);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+};
 
 class QtFileChooser : public FileChooser {
  public:
@@ -28,6 +47,8 @@ class QtFileChooser : public FileChooser {
       if (owner && owner->isVisible()) QApplication::setActiveWindow(owner);
     });
     QFileDialog dialog(owner);
+    NameOnlyIconProvider icons;
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Most commands ask their own question (message 679) and write the name
@@ -39,7 +60,12 @@ class QtFileChooser : public FileChooser {
       const bool inRange = r.filterIndex >= 1 && r.filterIndex <= r.filters.size();
       dialog.selectNameFilter(r.filters.at(inRange ? r.filterIndex - 1 : 0));
     }
-    if (!r.startFolder.isEmpty()) dialog.setDirectory(r.startFolder);
+    // Without a folder of the command's own, the user's home folder: Qt
+    // would start in the last folder any dialog went to (kept across runs
+    // in its own settings), even one where the file could then not be
+    // written or read, and listing a folder such as /proc can hang on the
+    // file-type checks of its entries.
+    dialog.setDirectory(r.startFolder.isEmpty() ? QDir::homePath() : r.startFolder);
     if (!r.proposedName.isEmpty()) dialog.selectFile(r.proposedName);
     if (!r.save) dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();

@@ -14,7 +14,7 @@ namespace CommonDialogs {
 struct FileRequest {
   bool save = false;          // a Save dialog, else Open
   QStringList filters;        // Qt filters
-  QString startFolder;        // empty: the dialog's own starting folder
+  QString startFolder;        // empty: the user's home folder
   QString proposedName;       // the file name the dialog starts with (empty: none)
   // In: the filter chosen at the start (1-based; out of range: the first).
   // Out: the filter the user left in the dialog, written by the chooser.

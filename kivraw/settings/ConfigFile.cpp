@@ -170,17 +170,17 @@ std::optional<QByteArray> ConfigFileText(QString* badSetting) {
   return out;
 }
 
-void SaveConfigFile(const QString& path) {
+bool SaveConfigFile(const QString& path) {
   const QString name = ConfigName(path);
   if (!IsPlainName(name)) {
     ShowMessageWithText(kMsgBadConfigName, path, -1);
-    return;
+    return false;
   }
   QString bad;
   const std::optional<QByteArray> text = ConfigFileText(&bad);
   if (!text) {
     ShowMessageWithText(kMsgLineBreakInValue, bad, -1);
-    return;
+    return false;
   }
   const QString list = QString::fromStdString(Backimages::ListFile().string());
   if (QFileInfo::exists(list) && Backimages::BackImageList().count > 0) {
@@ -191,12 +191,12 @@ void SaveConfigFile(const QString& path) {
       if (e.inUse == -1 && QFileInfo::exists(e.imageFile)) {
         if (!CopyAtomically(e.imageFile, folder + QLatin1Char('/') + FileNamePart(e.imageFile))) {
           ShowMessageWithText(5113, e.imageFile, -1);
-          return;
+          return false;
         }
         if (!e.picFile.isEmpty() && QFileInfo::exists(e.picFile) &&
             !CopyAtomically(e.picFile, folder + QLatin1Char('/') + FileNamePart(e.picFile))) {
           ShowMessageWithText(5113, e.imageFile, -1);
-          return;
+          return false;
         }
       } else {
         Backimages::RemoveBackImage(static_cast<int16_t>(i));
@@ -208,21 +208,25 @@ void SaveConfigFile(const QString& path) {
     if (!listText || !WriteAtomically(ConfigBasePath(path) + QStringLiteral(".bil"),
                                       QByteArray::fromStdString(*listText))) {
       ShowMessage(5117, -1);
-      return;
+      return false;
     }
   }
   // Written beside and renamed over: the old file stays whole until the new
   // one is complete.
-  if (!WriteAtomically(path, *text)) ShowMessageWithText(953, path, -1);
+  if (!WriteAtomically(path, *text)) {
+    ShowMessageWithText(953, path, -1);
+    return false;
+  }
+  return true;
 }
 
-void LoadConfigFile(const QString& path) { LoadConfigFile(path, ConfigOrigin::User); }
+bool LoadConfigFile(const QString& path) { return LoadConfigFile(path, ConfigOrigin::User); }
 
-void LoadConfigFile(const QString& path, ConfigOrigin origin) {
+bool LoadConfigFile(const QString& path, ConfigOrigin origin) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     ShowMessageWithText(950, path, -1);
-    return;
+    return false;
   }
   const QByteArray bytes = file.readAll();
   file.close();
@@ -234,19 +238,19 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
                             QString::number(parse.errorLine) + QStringLiteral("\r\n(") + parse.errorText +
                             QStringLiteral(")"),
                         -1);
-    return;
+    return false;
   }
   // Bytes that name no setting, or a file cut before its end, are no
   // configuration: applying them would re-run the start-up for nothing.
   if (parse.values.empty() || !parse.closed) {
     ShowMessageWithText(kMsgNotAConfigFile, path, -1);
-    return;
+    return false;
   }
   if (origin == ConfigOrigin::Outside) {
     MessageBox box = ComposeMessageWithText(kMsgApplyOutsideConfig, path, 0);
     box.icon = Icon::Question;
     box.buttons = Buttons::YesNo;
-    if (Show(box) != Answer::Yes) return;
+    if (Show(box) != Answer::Yes) return false;
   }
   // Paths the program writes to and addresses it downloads from change only
   // with the user's consent. An empty value names nothing to write to or
@@ -278,7 +282,7 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
     QFile in(companion);
     if (!IsPlainName(name) || !in.open(QIODevice::ReadOnly)) {
       ShowMessage(5117, -1);
-      return;
+      return true;
     }
     const QByteArray list = ConfinedList(in.readAll(), ImageFolderPath() + QLatin1Char('/') + name);
     in.close();
@@ -289,17 +293,18 @@ void LoadConfigFile(const QString& path, ConfigOrigin origin) {
     // that a failure at any step leaves a whole helvo.bil in place.
     if (QFileInfo::exists(current) && !CopyAtomically(current, old)) {
       ShowMessage(5117, -1);
-      return;
+      return true;
     }
     if (!WriteAtomically(current, list)) {
       ShowMessage(5117, -1);
-      return;
+      return true;
     }
     Backimages::LoadBackImageList();
   }
   MouseWheel::UnhookMainWindow(-1);
   MouseWheel::UnhookPictureWindow(-1);
   Global::Settings().RunStartupAgain();
+  return true;
 }
 
 }  // namespace System

@@ -17,14 +17,15 @@ namespace System {
 enum class ConfigOrigin { User, Outside };
 
 // Writes the configuration file at `path` (extension included); reports its
-// own failures to the user.
-void SaveConfigFile(const QString& path);
+// own failures to the user. False when the file was not written.
+bool SaveConfigFile(const QString& path);
 
 // Reads and applies the configuration file at `path`; reports its own
 // failures. On success the main window's start-up has run again before it
-// returns. A file from outside is applied only after the user agreed.
-void LoadConfigFile(const QString& path);
-void LoadConfigFile(const QString& path, ConfigOrigin origin);
+// returns. A file from outside is applied only after the user agreed. False
+// when no setting of the file was applied (unreadable, damaged, declined).
+bool LoadConfigFile(const QString& path);
+bool LoadConfigFile(const QString& path, ConfigOrigin origin);
 
 // ---- the file format, for the procedures above and their tests -------------
 

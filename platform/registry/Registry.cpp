@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace platform::registry {
@@ -173,7 +176,9 @@ Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path
   if (!image.ok) return Status::BadFile;
   Status status = change(image);
   if (status != Status::Ok) return status;
-  return WriteFileAtomically(file, EncodeHive(image.keys)) ? Status::Ok : Status::IoError;
+  // The store stands in for the user's own registry: its folder and its
+  // hives are the user's alone, as the folder's mode above says.
+  return WriteFileAtomically(file, EncodeHive(image.keys), FileAccess::UserOnly) ? Status::Ok : Status::IoError;
 }
 
 }  // namespace
@@ -254,18 +259,51 @@ std::string TemporaryPattern(const std::filesystem::path& file) {
   return (FolderOf(file) / (TemporaryPrefix(file) + "XXXXXX")).string();
 }
 
+int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::string& name) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  const std::string pattern = TemporaryPattern(file);
+  // mkstemp would make it 0600 whatever the umask says; created here with
+  // O_EXCL, the kernel narrows the mode by the umask as for any new file.
+  const mode_t mode = access == FileAccess::UserOnly ? 0600 : 0666;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    name = pattern;
+    for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[pick(generator)];
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    // A secret is the user's to read and write, whatever the umask takes away.
+    if (fd >= 0 && access == FileAccess::UserOnly && ::fchmod(fd, 0600) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(name.c_str());
+      errno = error;
+      return -1;
+    }
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before) {
   const std::string prefix = TemporaryPrefix(file);
+  const auto beforeSystem = std::chrono::file_clock::to_sys(before);
   std::error_code ec;
   std::filesystem::directory_iterator it(FolderOf(file), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    // Exactly the prefix and the six characters mkstemp adds.
+    // Exactly the prefix and the six characters CreateTemporary adds.
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code e;
-    if (!it->is_regular_file(e) || e) continue;
-    const auto written = std::filesystem::last_write_time(it->path(), e);
-    if (!e && written < before) std::filesystem::remove(it->path(), e);
+    // The entry itself, never what a link of that name points to: a link
+    // is not a temporary the program made, and its target's age says
+    // nothing about it.
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    if (written < beforeSystem) ::unlink(it->path().c_str());
   }
 }
 
@@ -299,10 +337,8 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
   // Those of earlier writes go now; one touched in the last minute may
   // belong to another process writing the same file at this moment.
   RemoveStaleTemporaries(file, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
-  const std::string pattern = TemporaryPattern(file);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());  // created 0600
+  std::string name;
+  const int fd = CreateTemporary(file, access, name);
   if (fd < 0) return false;
   bool ok = true;
   struct stat old {};
@@ -319,8 +355,8 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), file.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.data());
+  if (ok && ::rename(name.c_str(), file.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(name.c_str());
   return ok;
 }
 

@@ -103,7 +103,8 @@ uint32_t Crc32(std::string_view bytes);
 // rename. False (and `file` unchanged) on failure. A symbolic link is
 // followed: its target is replaced and the link stays. The new file keeps the
 // mode of the one it replaces (`UserOnly`: always readable by the user only,
-// for secrets); a new file is readable by the user only. Temporaries of
+// for secrets); a new file gets the mode the user's umask gives (0644 under
+// umask 022), as from any other program. Temporaries of
 // earlier writes of `file` (TemporaryPattern) older than kStaleTemporaryAge
 // are removed first; the write's own temporary goes at once when it fails.
 enum class FileAccess { KeepTarget, UserOnly };
@@ -117,15 +118,22 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // WriteFileAtomically to a file for which it returns true fails, leaving the
 // file as it was. An empty function ends it.
 void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
-// The mkstemp pattern of every temporary written beside `file` on its way
+// The pattern of every temporary written beside `file` on its way
 // to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark
 // is the program's own, so that the clean-up below can never take a file
 // the user keeps beside it ("helvo.ac.backup", "helvo.ac.131226").
 inline constexpr std::string_view kTemporaryMark = ".kivra-tmp-";
 std::string TemporaryPattern(const std::filesystem::path& file);
+// Creates a new temporary for a write of `file`: TemporaryPattern with its
+// six characters filled in, opened write-only and close-on-exec. Its mode is
+// that of a new file under the user's umask (0666 narrowed by it), or 0600
+// for `UserOnly`. The descriptor, or -1 with errno set; `name` is the file.
+int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::string& name);
 // Removes the regular files beside `file` that a write of `file` left
 // (exactly TemporaryPattern with its six characters filled in) and that
-// were last written before `before`. Nothing else is ever touched.
+// were last written before `before`. The entries themselves are judged, not
+// what they point to: a symbolic link, a folder or anything else of that
+// name stays. Nothing else is ever touched.
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before);
 
 }  // namespace platform::registry

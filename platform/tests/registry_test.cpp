@@ -237,16 +237,96 @@ TEST_F(RegistryTest, WriteFollowsALinkAndKeepsTheTargetsMode) {
   ASSERT_TRUE(reg::WriteFileAtomically(secrets, "y", reg::FileAccess::UserOnly));
   ASSERT_EQ(::stat(secrets.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  // A new file is the user's only.
-  ASSERT_TRUE(reg::WriteFileAtomically(root_ / "fresh.ccf", "$"));
-  ASSERT_EQ(::stat((root_ / "fresh.ccf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
 
   reg::SetWriteFault([&](const fs::path& f) { return f == link; });
   EXPECT_FALSE(reg::WriteFileAtomically(link, "refused"));
   EXPECT_TRUE(reg::WriteFileAtomically(secrets, "other files still write"));
   reg::SetWriteFault({});
   EXPECT_EQ(ReadAll(target), "new");
+}
+
+// A new file gets the mode the user's umask gives, as from any program: a
+// saved configuration is readable by the group and the others under the
+// usual 022, not by its owner alone. Only the secrets file is the user's
+// alone, whatever the umask. A file replaced keeps its own mode.
+TEST_F(RegistryTest, NewFilesTakeTheUmaskSecretsStayPrivate) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root_);
+  struct ModeCase {
+    const char* name;
+    mode_t umask;
+    reg::FileAccess access;
+    mode_t expected;
+  };
+  const ModeCase kCases[] = {
+      {"the usual umask", 022, reg::FileAccess::KeepTarget, 0644},
+      {"a group-only umask", 027, reg::FileAccess::KeepTarget, 0640},
+      {"a shared-group umask", 002, reg::FileAccess::KeepTarget, 0664},
+      {"a private umask", 077, reg::FileAccess::KeepTarget, 0600},
+      {"secrets under the usual umask", 022, reg::FileAccess::UserOnly, 0600},
+      {"secrets under an open umask", 0, reg::FileAccess::UserOnly, 0600},
+  };
+  const mode_t saved = ::umask(022);
+  for (const ModeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "fresh.ccf";
+    fs::remove(file);
+    ::umask(c.umask);
+    ASSERT_TRUE(reg::WriteFileAtomically(file, "$", c.access));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+    // Written again, it keeps the mode it has.
+    ASSERT_TRUE(reg::WriteFileAtomically(file, "$$", c.access));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+  }
+  ::umask(saved);
+}
+
+// The clean-up of killed writes judges each entry by itself (lstat): a
+// link that bears a temporary's exact name is not a temporary, whatever it
+// points to and however old that is; neither is a folder. The link's target
+// stays too.
+TEST_F(RegistryTest, CleanUpRemovesOnlyRegularFilesNeverALinkOrWhatItNames) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root_ / "elsewhere");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const fs::path kept = root_ / "elsewhere" / "notes.txt";
+  std::ofstream(kept) << "the user's";
+  fs::last_write_time(kept, old);
+  struct EntryCase {
+    const char* name;
+    enum Kind { File, LinkToOldFile, DanglingLink, Folder } kind;
+    bool removed;
+  };
+  const EntryCase kCases[] = {
+      {".sky.ccf.kivra-tmp-aaaaaa", EntryCase::File, true},
+      {".sky.ccf.kivra-tmp-bbbbbb", EntryCase::LinkToOldFile, false},
+      {".sky.ccf.kivra-tmp-cccccc", EntryCase::DanglingLink, false},
+      {".sky.ccf.kivra-tmp-dddddd", EntryCase::Folder, false},
+  };
+  for (const EntryCase& c : kCases) {
+    const fs::path entry = root_ / c.name;
+    switch (c.kind) {
+      case EntryCase::File:
+        std::ofstream(entry) << "partial";
+        fs::last_write_time(entry, old);
+        break;
+      case EntryCase::LinkToOldFile: fs::create_symlink(kept, entry); break;
+      case EntryCase::DanglingLink: fs::create_symlink(root_ / "nowhere", entry); break;
+      case EntryCase::Folder:
+        fs::create_directories(entry);
+        fs::last_write_time(entry, old);
+        break;
+    }
+  }
+  reg::RemoveStaleTemporaries(root_ / "sky.ccf", fs::file_time_type::clock::now() - reg::kStaleTemporaryAge);
+  for (const EntryCase& c : kCases) {
+    std::error_code ec;
+    EXPECT_EQ(fs::symlink_status(root_ / c.name, ec).type() == fs::file_type::not_found, c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadAll(kept), "the user's");
 }
 
 TEST(RegistryFormat, Crc32OfKnownText) {

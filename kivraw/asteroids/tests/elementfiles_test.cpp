@@ -180,6 +180,86 @@ TEST_F(ElementFilesTest, FilesOfAKilledImportGoAtTheNextStart) {
   EXPECT_TRUE(std::filesystem::exists(ToolAC::TemporaryPath()));
 }
 
+// The start of the module clears what killed exports left beside the two
+// remembered export files, as it clears a killed import's files, without
+// waiting for the next export to the same name; a temporary written in the
+// last minute (another copy exporting now) and the user's own files stay.
+// Only regular files go: a link bearing a temporary's or helvo.act's name
+// stays, and so does the file it names.
+TEST_F(ElementFilesTest, KilledExportTemporariesGoAtTheNextStart) {
+  namespace fs = std::filesystem;
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::create_directories(Path("exports"));
+  Param::Txt(Param::Ac_exp_a_file) = QString::fromStdString(Path("exports/asteroids.txt").string());
+  Param::Txt(Param::Ac_exp_c_file) = QString::fromStdString(Path("comets.txt").string());
+  const fs::path usersFile = Path("exports/mine.txt");
+  std::ofstream(usersFile) << "the user's";
+  fs::last_write_time(usersFile, hourAgo);
+  struct LeftCase {
+    const char* name;
+    bool old;
+    bool link;  // a link to the user's file, not a file
+    bool removed;
+  };
+  const LeftCase kCases[] = {
+      {"exports/.asteroids.txt.kivra-tmp-a1B2c3", true, false, true},
+      {".comets.txt.kivra-tmp-Q7w8E9", true, false, true},
+      {"exports/.asteroids.txt.kivra-tmp-Zz9yY8", false, false, false},  // being written now
+      {"exports/.asteroids.txt.a1B2c3", true, false, false},             // the user's own
+      {"exports/.asteroids.txt.kivra-tmp-LnK001", true, true, false},
+      {"helvo.act", true, true, false},
+  };
+  for (const LeftCase& c : kCases) {
+    if (c.link) {
+      fs::create_symlink(usersFile, Path(c.name));
+    } else {
+      std::ofstream(Path(c.name)) << std::string(4096, 'x');
+      if (c.old) fs::last_write_time(Path(c.name), hourAgo);
+    }
+  }
+  ToolAC::LoadToolWindow();
+  for (const LeftCase& c : kCases) {
+    std::error_code ec;
+    EXPECT_EQ(fs::symlink_status(Path(c.name), ec).type() == fs::file_type::not_found, c.removed) << c.name;
+  }
+  EXPECT_EQ(actest::ReadAll(usersFile).toStdString(), "the user's");
+  Global::UnloadToolWindows();
+  ToolAC::State().repository.reset();
+}
+
+// A new export file gets the mode the user's umask gives, as any program's
+// file does; a file exported over keeps its own.
+TEST_F(ElementFilesTest, ExportedFileTakesTheUmask) {
+  WriteRecords(ToolAC::DatabasePath(), {MakeRecord(true, "Shown", 1)});
+  struct ModeCase {
+    const char* name;
+    mode_t umask;
+    mode_t expected;
+  };
+  const ModeCase kCases[] = {
+      {"the usual umask", 022, 0644},
+      {"a group-only umask", 027, 0640},
+      {"a shared-group umask", 002, 0664},
+  };
+  const mode_t saved = ::umask(022);
+  for (const ModeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto target = Path("fresh.txt");
+    std::filesystem::remove(target);
+    ::umask(c.umask);
+    ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 0, QString::fromStdString(target.string())));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+    ASSERT_TRUE(ToolAC::ExportKivraFile(1, 0, 1, QString::fromStdString(target.string())));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+  }
+  ::umask(saved);
+  Global::UnloadToolWindows();
+  ToolAC::State().repository.reset();
+}
+
 TEST_F(ElementFilesTest, ExportListedAndFailures) {
   ToolAC::AcRecord shown = MakeRecord(true, "Shown", 1), hidden = MakeRecord(true, "Hidden", 2);
   hidden.hidden = 1;

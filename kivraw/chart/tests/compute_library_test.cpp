@@ -381,6 +381,81 @@ TEST_F(LibraryComputeTest, MissingCatalogueDiscIsAskedFor) {
   }
 }
 
+// A Cancel holds for the whole chart: a chart whose list must grow, or that
+// is computed again without a damaged file, calls the library several times,
+// and each call meets the missing folder again. The user is asked once per
+// chart, and the next chart asks again.
+TEST_F(LibraryComputeTest, CancelledDiscIsAskedOncePerChart) {
+  struct OnceCase {
+    const char* name;
+    int16_t database;     // Star_database: 2 Guide Star, 3 USNO
+    bool smallGrid;       // the grid list starts too small and must grow
+    const char* damaged;  // a file of the catalogue folder cut short, or none
+  };
+  const OnceCase kCases[] = {
+      {"Guide Star: a list that grows", 2, true, nullptr},
+      {"Guide Star: a damaged file", 2, false, "helvo.mkw"},
+      {"Guide Star: a list that grows and a damaged file", 2, true, "helvo.mkw"},
+      {"USNO: a list that grows and a damaged file", 3, true, "helvo.mkw"},
+  };
+  Global::InstallDiscPrompt();
+  struct Uninstall {
+    ~Uninstall() { SetDiscPromptCallback(nullptr, nullptr); }
+  } uninstall;
+  const QDir source(QStringLiteral(KIVRA_SOURCE_DATA_DIR));
+  for (const OnceCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    for (const QString& name : source.entryList(QDir::Files)) {
+      const QString from = source.filePath(name), to = temp.filePath(name);
+      if (c.damaged != nullptr && name == QLatin1String(c.damaged)) {
+        QFile in(from);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(in.size() / 2));
+      } else {
+        ASSERT_TRUE(QFile::link(from, to));
+      }
+    }
+    Param::Txt(Param::Catalog_path) = temp.path();
+    Param::Txt(Param::GuideStar_path) = temp.filePath(QStringLiteral("gsc"));
+    Param::Txt(Param::Usno_path) = temp.filePath(QStringLiteral("usno"));
+    Param::Txt(Param::Usno_path_alt) = QString();
+    Param::Int(Param::Display_stars) = 1;
+    Param::Int(Param::Star_database) = c.database;
+    Param::Int(Param::Display_deepsky) = 0;
+    charttest::SetViewSettings(0, 40, 0, 20, 0, 0, 2, 0, 0, 2, 0, 0);
+    ASSERT_EQ(View::ApplyViewSettings(), -1);
+    int questions = 0;
+    sink.answer = [&](const System::MessageBox& box) {
+      if (box.buttons != System::Buttons::OkCancel) return System::Answer::Ok;
+      ++questions;
+      return System::Answer::Cancel;
+    };
+    for (int chart = 0; chart < 2; ++chart) {
+      SCOPED_TRACE(chart == 0 ? "first chart" : "next chart");
+      if (c.smallGrid) {
+        Global::GridPointList().capacity = 2;
+        Global::GridPointList().values.assign(2, 0.0);
+      }
+      questions = 0;
+      recorder.calls.clear();
+      Global::ComputeChartObjects();
+      EXPECT_EQ(questions, 1);
+      // The chart did call the library more than once.
+      EXPECT_GE(recorder.calls.size(), 2u);
+      EXPECT_EQ(Global::LastComputeReport().result, 0);
+      EXPECT_GT(Global::GridPointList().count, 0);
+      const QStringList leftOut =
+          c.damaged != nullptr ? QStringList{QStringLiteral("Milky Way")} : QStringList{};
+      EXPECT_EQ(Global::LastComputeReport().leftOut, leftOut);
+    }
+    sink.answer = nullptr;
+  }
+}
+
 // One damaged catalogue file costs only its own part of the chart: its
 // message is shown once for each chart that meets it (not again for the
 // computations made without one source at a time), and the chart is

@@ -35,6 +35,8 @@
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmToolbar.h"
 #include "mainwindow/stCalendar.h"
+#include "platform/registry/Registry.h"
+#include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/SiteDateUpdate.h"
@@ -634,6 +636,64 @@ TEST_F(DialogTest, SaveOverAnExistingFileAsksOnce) {
   chooser.path.clear();  // Cancel changes nothing
   DialogCommands::OpenConfigMenuItemClick();
   EXPECT_EQ(Param::Txt(Param::Config_default_dir), "/kept");
+  DialogCommands::SetFileChooser(previous);
+}
+
+// The configuration dialog starts where the last configuration was saved or
+// opened, never where a save or an open failed: after a save refused in
+// /proc the next dialog started in /proc and, as root, hung there reading
+// /proc/kmsg to tell the type of each entry.
+TEST_F(DialogTest, FailedSaveOrOpenLeavesTheDialogsFolder) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  ASSERT_TRUE(QDir(tmp.path()).mkpath("good"));
+  ASSERT_TRUE(QDir(tmp.path()).mkpath("refused"));
+  ASSERT_TRUE(QDir(tmp.path()).mkpath("damaged"));
+  ASSERT_TRUE(QDir(tmp.path()).mkpath("saved"));
+  QFile damaged(tmp.filePath("damaged/sky.ccf"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("not a configuration\r\n");
+  damaged.close();
+  const QString good = tmp.filePath("good");
+  // The device that refuses the write, as /proc does.
+  platform::registry::SetWriteFault(
+      [](const std::filesystem::path& f) { return f.parent_path().filename() == "refused"; });
+  struct FolderCase {
+    const char* name;
+    bool save;
+    const char* file;    // in the temporary folder
+    int16_t message;     // the failure told, 0 none
+    const char* folder;  // where the next dialog starts: "good" as before
+  };
+  const FolderCase kCases[] = {
+      {"a save the device refuses", true, "refused/sky.ccf", 953, "good"},
+      {"an open of a file that is not there", false, "gone/sky.ccf", 950, "good"},
+      {"an open of a file that is no configuration", false, "damaged/sky.ccf", System::kMsgNotAConfigFile, "good"},
+      {"a save that succeeds", true, "saved/sky.ccf", 0, "saved"},
+  };
+  FixedChooser chooser;
+  auto* previous = DialogCommands::SetFileChooser(&chooser);
+  for (const FolderCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Txt(Param::Config_default_dir) = good;
+    sink_.boxes.clear();
+    chooser.path = tmp.filePath(QString::fromLatin1(c.file));
+    if (c.save)
+      DialogCommands::SaveConfigMenuItemClick(nullptr);
+    else
+      DialogCommands::OpenConfigMenuItemClick();
+    if (c.message != 0) {
+      ASSERT_EQ(sink_.boxes.size(), 1u);
+      EXPECT_TRUE(sink_.boxes[0].text.startsWith(Messages::Text(c.message))) << sink_.boxes[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(sink_.boxes.empty());
+    }
+    const QString folder = tmp.filePath(QString::fromLatin1(c.folder));
+    EXPECT_EQ(Param::Txt(Param::Config_default_dir), folder);
+    EXPECT_EQ(DialogCommands::ConfigFileRequest(true).startFolder, folder);
+    EXPECT_EQ(DialogCommands::ConfigFileRequest(false).startFolder, folder);
+  }
+  platform::registry::SetWriteFault({});
   DialogCommands::SetFileChooser(previous);
 }
 

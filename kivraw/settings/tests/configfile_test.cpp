@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -186,6 +187,37 @@ TEST_F(ConfigFileTest, FailedSaveReportsMessage953) {
   System::SaveConfigFile(path);
   ASSERT_EQ(sink_.boxes.size(), 1u);
   EXPECT_EQ(sink_.boxes[0].text, QStringLiteral("Error while writing Kivra configuration file:\r\n") + path);
+}
+
+// A saved configuration is the user's file like any other: it gets the mode
+// the umask gives (0644 under 022, 0640 under 027), not the owner's alone;
+// the settings saved at the same time keep their secrets file private.
+TEST_F(ConfigFileTest, SavedFileTakesTheUmaskAndTheSecretsStayPrivate) {
+  struct ModeCase {
+    const char* name;
+    mode_t umask;
+    mode_t expected;
+  };
+  const ModeCase kCases[] = {
+      {"the usual umask", 022, 0644},
+      {"a group-only umask", 027, 0640},
+  };
+  const mode_t saved = ::umask(022);
+  for (const ModeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ::umask(c.umask);
+    const QString path = Path(c.umask == 022 ? "usual.ccf" : "group.ccf");
+    ASSERT_TRUE(System::SaveConfigFile(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+
+    platform::registry::Store store(dir_ / (std::string("registry-") + std::to_string(c.umask)));
+    ASSERT_TRUE(Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath()));
+    ASSERT_EQ(::stat(Param::SecretsFile(store).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+  ::umask(saved);
 }
 
 // Loading a configuration exchanges helvo.bil; when writing the new list

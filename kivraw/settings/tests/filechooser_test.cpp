@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,6 +44,80 @@ TEST(FileChooser, TheDialogIsOwnedByTheActiveWindowAndGivesItBack) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(owner, &tool);
   EXPECT_EQ(QApplication::activeWindow(), &tool);
+}
+
+// A dialog opened without a folder of the command's own starts in the
+// user's home folder, not in the last folder any dialog went to: Qt keeps
+// that one whether or not the file there could be written, so a save
+// refused in /proc made the next dialog list /proc (and hang there, as root,
+// reading /proc/kmsg to tell an entry's type).
+TEST(FileChooser, TheDialogStartsInTheCommandsFolderOrAtHome) {
+  QTemporaryDir visited, commands;
+  ASSERT_TRUE(visited.isValid());
+  ASSERT_TRUE(commands.isValid());
+  struct StartCase {
+    const char* name;
+    QString startFolder;
+    QString expected;
+  };
+  const StartCase kCases[] = {
+      {"no folder of its own", QString(), QDir::homePath()},
+      {"the command's folder", commands.path(), commands.path()},
+  };
+  for (const StartCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      // Where the last dialog went (the failed save's folder).
+      QFileDialog last;
+      last.setDirectory(visited.path());
+    }
+    QString started;
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        started = dialog->directory().absolutePath();
+        dialog->reject();
+      }
+    });
+    CommonDialogs::FileRequest request;
+    request.save = true;
+    request.startFolder = c.startFolder;
+    request.filters = QStringList{QStringLiteral("Kivra Configuration Files (*.ccf)")};
+    EXPECT_TRUE(CommonDialogs::ChooseFile(request).isEmpty());
+    EXPECT_EQ(started, QDir(c.expected).absolutePath());
+  }
+}
+
+// The dialog names a file's type by its name, never by reading it: Qt's
+// own way read the first bytes of every file listed or completed, and a
+// path typed into /proc made it read /proc/kmsg, which waits for the next
+// kernel message. A PNG picture without an extension is no PNG to it.
+TEST(FileChooser, TheDialogNamesTypesWithoutReadingTheFiles) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile picture(folder.filePath(QStringLiteral("picture")));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+  picture.close();
+  const QFileInfo info(picture.fileName());
+  // The oracle: the same file with its content read.
+  ASSERT_EQ(QMimeDatabase().mimeTypeForFile(info).name(), QStringLiteral("image/png"));
+  const QString byName = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+
+  QString type;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      shown = true;
+      if (dialog->iconProvider()) type = dialog->iconProvider()->type(info);
+      dialog->reject();
+    }
+  });
+  CommonDialogs::FileRequest request;
+  request.startFolder = folder.path();
+  EXPECT_TRUE(CommonDialogs::ChooseFile(request).isEmpty());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(type, byName);
+  EXPECT_NE(type, QMimeDatabase().mimeTypeForFile(info).comment());
 }
 
 }  // namespace
