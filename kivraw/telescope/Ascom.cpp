@@ -881,6 +881,16 @@ bool FocusStopEnabled() { return g_focusStopEnabled; }
 
 int16_t IsAscomAvailable() { return -1; }
 
+int16_t ReadTracking() {
+  if (g_waiting > 0 || !State().AscomTelescope) return -1;
+  if (Telescope::TelescopeState().TrackingControllable != -1) return -1;
+  try {
+    return Scope().GetBool(QStringLiteral("tracking")) ? 1 : 0;
+  } catch (const AlpacaError&) {
+    return -1;
+  }
+}
+
 bool Connecting() { return g_connecting; }
 void CancelConnection() {
   if (g_connecting) g_connectionCancelled = true;

@@ -72,6 +72,11 @@ void CancelConnection();
 // 1 done, 0 refused or failed; shows its own messages.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
 
+// The mount's Tracking as the telescope driver reads it now: 1 on, 0 off,
+// -1 unknown (no telescope, tracking not switched through the driver, a
+// call waiting, or the read failed). Shows nothing.
+int16_t ReadTracking();
+
 // The module state back to its start (tests): objects released without a
 // request, flags 0, the pad and the chooser the driver's own.
 void Reset();

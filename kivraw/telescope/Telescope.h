@@ -30,6 +30,11 @@ int16_t LastDriverResult();
 // (true when no driver was called): a pad button whose start was not
 // taken does not stay shown as running.
 bool LastCommandTaken();
+// The mount's tracking as read back after the last tracking command (code
+// 1), taken or refused: 1 on, 0 off, -1 when the driver cannot tell (the
+// serial controllers, the ASCOM driver while a call waits or when the read
+// fails). What the tracking button shows when known.
+int16_t TrackingAsRead();
 
 // The log: action messages (the user's commands) and debug lines (the
 // serial exchange) go to the message list and, when enabled, the trace file.

@@ -23,6 +23,7 @@ namespace {
 
 int16_t lastDriverResult = -1;
 bool lastCommandTaken = true;
+int16_t trackingAsRead = -1;
 std::unique_ptr<QFile>& TraceFile() {
   static std::unique_ptr<QFile> file;
   return file;
@@ -85,6 +86,7 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 
 int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
+int16_t TrackingAsRead() { return trackingAsRead; }
 
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   if (Timing::InPause()) {
@@ -98,16 +100,31 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   const bool start = onOff == 1, stop = onOff == 0;
   TelescopeCommandArgs args{onOff, speed};
   switch (code) {
-    case 1:
+    case 1: {
+      trackingAsRead = -1;
       if (start) {
-        LogActionMessage(Messages::Text(5291));
         t.AlphaMoveMask |= 0x01;
       } else if (stop) {
         LogActionMessage(Messages::Text(5292));
         t.AlphaMoveMask &= ~0x01;
       }
       CallDriver(1, {onOff, -1}, false);
+      // A driver may refuse a change and carry it out, or take it and not:
+      // what the mount does is read back where the driver can tell.
+      if (Param::Int(Param::Telescope_type) == 2) trackingAsRead = Ascom::ReadTracking();
+      if (trackingAsRead == 1) t.AlphaMoveMask |= 0x01;
+      if (trackingAsRead == 0) t.AlphaMoveMask &= ~0x01;
+      if (start) {
+        // Told as switched on only when the driver took it and the mount
+        // tracks; the refusal tells the user the rest.
+        if (lastCommandTaken && trackingAsRead != 0) {
+          LogActionMessage(Messages::Text(5291));
+        } else if (!lastCommandTaken && trackingAsRead < 0) {
+          t.AlphaMoveMask &= ~0x01;
+        }
+      }
       return;
+    }
     case 2:
     case 3:
     case 4:

@@ -85,6 +85,20 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
   }
 }
 
+// The tracking button after a tracking command: the mount's tracking as
+// read back, refused or not; where it cannot be read, on only when the
+// driver took a tracking-on.
+void ShowTracking(bool askedOn) {
+  const int16_t read = TrackingAsRead();
+  const bool on = read < 0 ? askedOn && LastCommandTaken() : read == 1;
+  if (askedOn && !on) {
+    if (auto* view = WindowView()) view->Beep();
+  }
+  Requested(kTracking) = on ? 1 : 0;
+  Applied(kTracking) = on ? 1 : 0;
+  Picture(kTracking, on);
+}
+
 bool MoveGuardRefuses() {
   if (Param::Int(Param::Thc_allow_moves) != 1 && Requested(kTracking) != 0) {
     if (auto* view = WindowView()) view->Beep();
@@ -135,16 +149,13 @@ void ApplyButtonStates() {
         t.TrackingSuspended = 0;
         ExecuteCommand(1, 1, 0);
         // Tracking the mount did not take (refused, or its park state
-        // unreadable) is not shown as on.
-        if (!LastCommandTaken()) {
-          Requested(kTracking) = 0;
-          Applied(kTracking) = 0;
-          Picture(kTracking, false);
-          if (auto* view = WindowView()) view->Beep();
-        }
+        // unreadable) is not shown as on, unless the mount tracks all the same.
+        ShowTracking(true);
       } else {
         Picture(n, false);
         ExecuteCommand(1, 0, 0);
+        // A tracking-off the mount did not carry out leaves tracking shown.
+        if (TrackingAsRead() == 1) ShowTracking(false);
       }
       return;
     case kStop:
@@ -206,7 +217,10 @@ void EmergencyStop() {
   ExecuteCommand(801, 0, 0);
   ResetButtonStates();
   StopSlew();
-  for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) ExecuteCommand(code, 0, 0);
+  for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) {
+    ExecuteCommand(code, 0, 0);
+    if (code == 1 && TrackingAsRead() == 1) ShowTracking(false);
+  }
   // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();

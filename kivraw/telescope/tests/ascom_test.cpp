@@ -1218,3 +1218,65 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// A driver that refuses to switch tracking while its mount tracks on: after
+// every change, taken or refused, the tracking button shows the mount's
+// Tracking as read back, and the message list never says tracking was
+// switched on by a change the driver refused.
+TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  sim.With([](AlpacaState& s) { s.scope.tracking = true; });
+  sim.Fail(QStringLiteral("PUT telescope/tracking"), {0x40B});
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  auto buttonOn = [&w] { return w.pad[Telescope::kTracking]->property("on").toBool(); };
+  const QString refused = System::ComposeMessageWithText(5943, QStringLiteral("failure on request"), 0).text;
+  // The stop not confirmed goes to the list: the window is shown and the
+  // mount may still move.
+  const QString unconfirmed = Msg(5940).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QStringList boxes;
+    QString line;  // a line the list must hold
+  };
+  const Step steps[] = {
+      {"the connection finds the mount tracking", [&w] { w.cmdConnectClick(); }, {refused}, {}},
+      {"Stop pressed", [&w] { QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton); }, {}, unconfirmed},
+      {"emergency stop", [&w] { QTest::mouseClick(w.cmdEmergencyStop, Qt::LeftButton); }, {}, unconfirmed},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    step.act();
+    ASSERT_EQ(TelescopeState().Connected, -1);
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; })) << "the mount tracks on";
+    EXPECT_TRUE(buttonOn()) << "and the button shows it";
+    EXPECT_EQ(Telescope::Requested(Telescope::kTracking), 1);
+    EXPECT_EQ(Telescope::Applied(Telescope::kTracking), 1);
+    EXPECT_EQ(sink.Texts().join('|').toStdString(), step.boxes.join('|').toStdString());
+    const QStringList& list = Telescope::Thc().messages;
+    EXPECT_FALSE(list.contains(Msg(5291))) << list.join('|').toStdString();
+    if (!step.line.isEmpty()) EXPECT_TRUE(list.contains(step.line)) << list.join('|').toStdString();
+  }
+  // The driver takes the changes again: the button follows them.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  sink.boxes.clear();
+  QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  EXPECT_FALSE(buttonOn());
+  QTest::mouseClick(w.pad[Telescope::kTracking], Qt::LeftButton);
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  EXPECT_TRUE(buttonOn());
+  EXPECT_EQ(Telescope::Thc().messages.last(), Msg(5291));
+  EXPECT_EQ(sink.Texts(), QStringList{});
+  w.cmdDisconnectClick();
+}
+
+}  // namespace
+}  // namespace telescope_test
