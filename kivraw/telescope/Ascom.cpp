@@ -891,6 +891,8 @@ int16_t ReadTracking() {
   }
 }
 
+bool CallWaiting() { return g_waiting > 0; }
+
 bool Connecting() { return g_connecting; }
 void CancelConnection() {
   if (g_connecting) g_connectionCancelled = true;

@@ -77,6 +77,10 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
 // call waiting, or the read failed). Shows nothing.
 int16_t ReadTracking();
 
+// True while a driver call waits for its answer: the program can ask the
+// mount nothing else meanwhile but the stops.
+bool CallWaiting();
+
 // The module state back to its start (tests): objects released without a
 // request, flags 0, the pad and the chooser the driver's own.
 void Reset();

@@ -1280,3 +1280,54 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// Contact is lost when the mount stops answering, not when the program did
+// not ask: a park the mount takes long to carry out, with its box before it,
+// keeps the position unasked well past the contact watch, and the contact
+// stays; a mount that then stops answering the position loses it.
+TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
+  platform::ascom::CallTimeouts() = {400, 20000};
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Connect();
+  ShownHandController shown;
+  auto& thc = Telescope::Thc();
+  thc.messages.clear();
+  thc.PositionTick();
+  ASSERT_FALSE(thc.ContactLost());
+  // The mount carries the park out in a second of its own; meanwhile the
+  // position ticks come for eight seconds of the program's time.
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1000});
+  bool ticked = false, lostMeanwhile = false;
+  clock.onEvents = [&] {
+    if (ticked) return;
+    ticked = true;
+    for (int i = 0; i < 16; ++i) {
+      thc.PositionTick();
+      clock.Pass(500);
+    }
+    lostMeanwhile = thc.ContactLost();
+  };
+  EXPECT_EQ(Run(901), 1);
+  clock.onEvents = {};
+  ASSERT_TRUE(ticked) << "the park waited for its answer";
+  thc.PositionTick();
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.atPark; })) << "the mount parked";
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5773)});
+  EXPECT_FALSE(lostMeanwhile);
+  EXPECT_FALSE(thc.ContactLost());
+  EXPECT_FALSE(thc.messages.contains(Msg(5945))) << thc.messages.join('|').toStdString();
+  // The mount no longer answers the position: lost, and told once.
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
+  for (int i = 0; i < 16; ++i) {
+    thc.PositionTick();
+    clock.Pass(500);
+  }
+  EXPECT_TRUE(thc.ContactLost());
+  EXPECT_EQ(thc.messages.count(Msg(5945)), 1);
+}
+
+}  // namespace
+}  // namespace telescope_test
