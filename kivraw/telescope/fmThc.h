@@ -160,6 +160,8 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void SetCalibration(int maxLength, const QString& h, const QString& m, const QString& s, bool fill) override;
   void SetOnTop(bool on) override;
   void Place(QWidget* w, double left, double top, double width = -1, double height = -1);
+  // Names the pad's pictures after the direction labels now in force.
+  void NamePadButtons();
   void SetStatusColour(QFrame* shape, const QColor& colour);
   void SetConnectedButtons(bool connected);
   void EnableControls(int16_t lockFlag, int16_t allFlag) override;

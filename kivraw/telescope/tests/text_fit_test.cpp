@@ -16,6 +16,7 @@
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/ThcPad.h"
 #include "telescope/fmAscomOptions.h"
 #include "settings/Twips.h"
 #include "telescope/fmThc.h"
@@ -306,6 +307,41 @@ TEST_F(TextFitTest, TheHandControllersWidestReadingsFitAtBothScales) {
     }
     EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
   }
+}
+
+// The pad's pictures show no text: each has a name a screen reader can say,
+// the one of the caption beside it or of the direction label the user chose.
+TEST_F(TextFitTest, ThePadsPicturesHaveNames) {
+  Param::Txt(Param::Thc_label_alpha_plus) = QStringLiteral("East");
+  Telescope::Thc().LoadFromSettings();
+  fmThc w;
+  w.FormLoad();
+  const QString lock = QLatin1Char(' ') + Messages::Text(5320);
+  const QString focus = Messages::Text(5302) + QLatin1Char(' ');
+  const std::pair<int, QString> expected[] = {
+      {Telescope::kTracking, Messages::Text(5316)},
+      {Telescope::kStop, QStringLiteral("Stop")},
+      {Telescope::kAlphaMinus, QStringLiteral("Alpha -")},
+      {Telescope::kAlphaMinusLock, QStringLiteral("Alpha -") + lock},
+      {Telescope::kAlphaPlus, QStringLiteral("East")},
+      {Telescope::kAlphaPlusLock, QStringLiteral("East") + lock},
+      {Telescope::kDeltaMinus, QStringLiteral("Delta -")},
+      {Telescope::kDeltaMinusLock, QStringLiteral("Delta -") + lock},
+      {Telescope::kDeltaPlus, QStringLiteral("Delta +")},
+      {Telescope::kDeltaPlusLock, QStringLiteral("Delta +") + lock},
+      {Telescope::kFocusIntra, focus + QStringLiteral("Intra")},
+      {Telescope::kFocusIntraLock, focus + QStringLiteral("Intra") + lock},
+      {Telescope::kFocusExtra, focus + QStringLiteral("Extra")},
+      {Telescope::kFocusExtraLock, focus + QStringLiteral("Extra") + lock},
+  };
+  for (const auto& [button, name] : expected) {
+    EXPECT_EQ(w.pad[static_cast<size_t>(button)]->accessibleName(), name) << button;
+  }
+  // A label changed in the options names its pictures at the next activation.
+  Telescope::Thc().lblControlDeltaP = QStringLiteral("North");
+  w.Activate();
+  EXPECT_EQ(w.pad[Telescope::kDeltaPlus]->accessibleName(), QStringLiteral("North"));
+  EXPECT_EQ(w.pad[Telescope::kDeltaPlusLock]->accessibleName(), QStringLiteral("North") + lock);
 }
 
 }  // namespace
