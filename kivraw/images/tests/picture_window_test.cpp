@@ -7,8 +7,12 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <QApplication>
+#include <QLabel>
+
 #include "ImagesTestSupport.h"
 #include "images/UpDown.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -296,6 +300,54 @@ TEST_F(PictureWindowTest, ScreenshotsOfTheDssPlate) {
   }
   EXPECT_GT(coloured, 10);
   EXPECT_EQ(w.ZoomText(), QStringLiteral("Zoom x 1.44"));
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom shows whole, from the first "Zoom x 1.00" to the largest zoom the
+// keys reach, and the readouts too, at 100 % and at 125 % (120 dpi, where a
+// pixel is 12 twips and the text grows by a quarter).
+TEST_F(PictureWindowTest, TheZoomAndTheReadoutsShowWholeAtBothScales) {
+  struct Restore {
+    Twips::Ratio saved = Twips::PerPixel;
+    QFont font = QApplication::font();
+    ~Restore() {
+      Twips::PerPixel = saved;
+      QApplication::setFont(font);
+    }
+  } restore;
+  const struct Case {
+    const char* name;
+    double dpi, textScale;
+  } cases[] = {{"100 %", 96, 1.0}, {"125 %", 120, 1.25}};
+  // The largest zoom: 1.2 to the 17th power, the first step past 20.
+  const std::pair<const char*, QString> readings[] = {
+      {"lblZoom", QStringLiteral("Zoom x 1.00")}, {"lblZoom", QStringLiteral("Zoom x 22.19")},
+      {"lblPicX", QStringLiteral("9999")},        {"lblPicY", QStringLiteral("9999")},
+      {"lblPicValue", QStringLiteral("-32768")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twips::PerPixel = Twips::FromDpi(c.dpi, c.dpi);
+    QFont f = restore.font;
+    f.setPointSizeF(restore.font.pointSizeF() * c.textScale);
+    QApplication::setFont(f);
+    fmPicture w;
+    QStringList cut;
+    for (const auto& [name, text] : readings) {
+      auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(label, nullptr) << name;
+      label->setText(text);
+      const int needed = label->sizeHint().width();
+      if (needed > label->width()) {
+        cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(QString::fromLatin1(name), text).arg(needed).arg(
+                   label->width());
+      }
+    }
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+  }
 }
 
 }  // namespace
