@@ -164,6 +164,9 @@ void fmPicture::BuildControls() {
   Twips::Place(updHighThresh_, 1080, 105, 240, 285);
   updLowThresh_ = new UpDown(this, txtLowThresh_);
   updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
+  // The arrows' names are the tool tips' texts.
+  updHighThresh_->SetName(Messages::Text(1015));
+  updLowThresh_->SetName(Messages::Text(1014));
   Twips::Place(updLowThresh_, 1080, 465, 240, 285);
   sldHighThresh_ = new QSlider(Qt::Horizontal, this);
   sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));

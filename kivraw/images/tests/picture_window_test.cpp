@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 
 #include "ImagesTestSupport.h"
 #include "images/UpDown.h"
+#include "images/fmTavlopicture.h"
 #include "settings/Twips.h"
 
 namespace {
@@ -347,6 +349,26 @@ TEST_F(PictureWindowTest, TheZoomAndTheReadoutsShowWholeAtBothScales) {
       }
     }
     EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+  }
+}
+
+// The four arrows of the threshold up-downs show no text: a screen reader
+// names each with its up-down's tool tip, in both picture windows, also
+// while tool tips are off.
+TEST_F(PictureWindowTest, TheThresholdArrowsHaveTheirToolTipsAsNames) {
+  Param::Int(Param::Display_tooltips_help) = 0;
+  fmPicture picture;
+  fmTavlopicture atlas;
+  for (QWidget* window : std::initializer_list<QWidget*>{&picture, &atlas}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    const std::pair<const char*, int> upDowns[] = {{"updLowThresh", 1014}, {"updHighThresh", 1015}};
+    for (const auto& [name, message] : upDowns) {
+      auto* upDown = window->findChild<UpDown*>(QString::fromLatin1(name));
+      ASSERT_NE(upDown, nullptr) << name;
+      const auto arrows = upDown->findChildren<QToolButton*>();
+      ASSERT_EQ(arrows.size(), 2) << name;
+      for (QToolButton* arrow : arrows) EXPECT_EQ(arrow->accessibleName(), Messages::Text(message)) << name;
+    }
   }
 }
 
