@@ -882,7 +882,9 @@ bool FocusStopEnabled() { return g_focusStopEnabled; }
 int16_t IsAscomAvailable() { return -1; }
 
 int16_t ReadTracking() {
-  if (g_waiting > 0 || !State().AscomTelescope) return -1;
+  // A tracking-on held back until the wait is over has not reached the
+  // mount yet: its read comes when it is sent.
+  if (g_trackingAfterWait || !State().AscomTelescope) return -1;
   if (Telescope::TelescopeState().TrackingControllable != -1) return -1;
   try {
     return Scope().GetBool(QStringLiteral("tracking")) ? 1 : 0;

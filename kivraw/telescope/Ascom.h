@@ -72,9 +72,10 @@ void CancelConnection();
 // 1 done, 0 refused or failed; shows its own messages.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
 
-// The mount's Tracking as the telescope driver reads it now: 1 on, 0 off,
-// -1 unknown (no telescope, tracking not switched through the driver, a
-// call waiting, or the read failed). Shows nothing.
+// The mount's Tracking as the telescope driver reads it now, also while
+// another call waits (as the stops are sent): 1 on, 0 off, -1 unknown (no
+// telescope, tracking not switched through the driver, a tracking-on held
+// back until a wait is over, or the read failed). Shows nothing.
 int16_t ReadTracking();
 
 // True while a driver call waits for its answer: the program can ask the

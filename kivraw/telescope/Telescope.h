@@ -30,10 +30,13 @@ int16_t LastDriverResult();
 // (true when no driver was called): a pad button whose start was not
 // taken does not stay shown as running.
 bool LastCommandTaken();
-// The mount's tracking as read back after the last tracking command (code
-// 1), taken or refused: 1 on, 0 off, -1 when the driver cannot tell (the
-// serial controllers, the ASCOM driver while a call waits or when the read
-// fails). What the tracking button shows when known.
+// Reads the mount's tracking back after a tracking command (code 1), taken
+// or refused, and keeps the tracking bit of AlphaMoveMask to it: 1 on, 0
+// off, -1 when the driver cannot tell (the serial controllers; the ASCOM
+// driver when the read fails or a tracking-on waits to be sent). The read
+// is a request of its own: callers make it once their stops have gone out.
+int16_t ReadTrackingBack();
+// What the last ReadTrackingBack read, -1 once a tracking command followed.
 int16_t TrackingAsRead();
 
 // The log: action messages (the user's commands) and debug lines (the

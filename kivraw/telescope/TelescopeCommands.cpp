@@ -88,6 +88,15 @@ int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
 int16_t TrackingAsRead() { return trackingAsRead; }
 
+int16_t ReadTrackingBack() {
+  // A driver may refuse a change and carry it out, or take it and not.
+  trackingAsRead = Param::Int(Param::Telescope_type) == 2 ? Ascom::ReadTracking() : int16_t{-1};
+  auto& t = TelescopeState();
+  if (trackingAsRead == 1) t.AlphaMoveMask |= 0x01;
+  if (trackingAsRead == 0) t.AlphaMoveMask &= ~0x01;
+  return trackingAsRead;
+}
+
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   if (Timing::InPause()) {
     Timing::AfterPause([=] { ExecuteCommand(code, onOff, speed); });
@@ -100,7 +109,7 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   const bool start = onOff == 1, stop = onOff == 0;
   TelescopeCommandArgs args{onOff, speed};
   switch (code) {
-    case 1: {
+    case 1:
       trackingAsRead = -1;
       if (start) {
         t.AlphaMoveMask |= 0x01;
@@ -109,22 +118,11 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
         t.AlphaMoveMask &= ~0x01;
       }
       CallDriver(1, {onOff, -1}, false);
-      // A driver may refuse a change and carry it out, or take it and not:
-      // what the mount does is read back where the driver can tell.
-      if (Param::Int(Param::Telescope_type) == 2) trackingAsRead = Ascom::ReadTracking();
-      if (trackingAsRead == 1) t.AlphaMoveMask |= 0x01;
-      if (trackingAsRead == 0) t.AlphaMoveMask &= ~0x01;
-      if (start) {
-        // Told as switched on only when the driver took it and the mount
-        // tracks; the refusal tells the user the rest.
-        if (lastCommandTaken && trackingAsRead != 0) {
-          LogActionMessage(Messages::Text(5291));
-        } else if (!lastCommandTaken && trackingAsRead < 0) {
-          t.AlphaMoveMask &= ~0x01;
-        }
-      }
+      // Told as switched on only when the driver took it; its refusal tells
+      // the user the rest.
+      if (start && lastCommandTaken) LogActionMessage(Messages::Text(5291));
+      if (start && !lastCommandTaken) t.AlphaMoveMask &= ~0x01;
       return;
-    }
     case 2:
     case 3:
     case 4:

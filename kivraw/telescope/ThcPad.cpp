@@ -85,11 +85,18 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
   }
 }
 
+// A tracking-off whose read waits until the stops that follow it have gone
+// out, and the depth of ApplyButtonStates' nested calls.
+bool trackingReadPending = false;
+int applyDepth = 0;
+
+// One change of ApplyButtonStates (below).
+void ApplyOneButton();
+
 // The tracking button after a tracking command: the mount's tracking as
-// read back, refused or not; where it cannot be read, on only when the
-// driver took a tracking-on.
-void ShowTracking(bool askedOn) {
-  const int16_t read = TrackingAsRead();
+// read back (`read`), refused or not; where it cannot be read, on only when
+// the driver took a tracking-on.
+void ShowTracking(bool askedOn, int16_t read) {
   const bool on = read < 0 ? askedOn && LastCommandTaken() : read == 1;
   if (askedOn && !on) {
     if (auto* view = WindowView()) view->Beep();
@@ -131,6 +138,17 @@ void ResetButtonStates() {
 }
 
 void ApplyButtonStates() {
+  ++applyDepth;
+  ApplyOneButton();
+  if (--applyDepth == 0 && trackingReadPending) {
+    trackingReadPending = false;
+    if (ReadTrackingBack() == 1) ShowTracking(false, 1);
+  }
+}
+
+namespace {
+
+void ApplyOneButton() {
   int n = 0;
   for (int i = 1; i <= kHandControllerButtons; ++i) {
     if (Requested(i) != Applied(i)) {
@@ -150,12 +168,13 @@ void ApplyButtonStates() {
         ExecuteCommand(1, 1, 0);
         // Tracking the mount did not take (refused, or its park state
         // unreadable) is not shown as on, unless the mount tracks all the same.
-        ShowTracking(true);
+        ShowTracking(true, ReadTrackingBack());
       } else {
         Picture(n, false);
         ExecuteCommand(1, 0, 0);
-        // A tracking-off the mount did not carry out leaves tracking shown.
-        if (TrackingAsRead() == 1) ShowTracking(false);
+        // A tracking-off the mount did not carry out shows tracking again,
+        // once the releases that go with it have been sent.
+        trackingReadPending = true;
       }
       return;
     case kStop:
@@ -177,6 +196,8 @@ void ApplyButtonStates() {
       return;
   }
 }
+
+}  // namespace
 
 void ReleaseAlphaButtons(int16_t withTracking) {
   auto& t = TelescopeState();
@@ -217,12 +238,11 @@ void EmergencyStop() {
   ExecuteCommand(801, 0, 0);
   ResetButtonStates();
   StopSlew();
-  for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) {
-    ExecuteCommand(code, 0, 0);
-    if (code == 1 && TrackingAsRead() == 1) ShowTracking(false);
-  }
+  for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) ExecuteCommand(code, 0, 0);
   // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
+  // Tracking the mount kept through the stops stays shown.
+  if (ReadTrackingBack() == 1) ShowTracking(false, 1);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
   if (auto* view = WindowView()) view->SetPadBusy(false);

@@ -1248,11 +1248,33 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
       {"the connection finds the mount tracking", [&w] { w.cmdConnectClick(); }, {refused}, {}},
       {"Stop pressed", [&w] { QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton); }, {}, unconfirmed},
       {"emergency stop", [&w] { QTest::mouseClick(w.cmdEmergencyStop, Qt::LeftButton); }, {}, unconfirmed},
+      {"Stop pressed while a position read waits",
+       [&] {
+         // The position read answers late; the user presses Stop meanwhile.
+         sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 300});
+         bool pressed = false;
+         clock.onEvents = [&] {
+           if (pressed || !sim.With([](AlpacaState& s) {
+                 return s.received.contains(QStringLiteral("GET telescope/rightascension"));
+               })) {
+             return;
+           }
+           pressed = true;
+           QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
+         };
+         Telescope::Thc().PositionTick();
+         clock.onEvents = {};
+         EXPECT_TRUE(pressed);
+         sim.With([](AlpacaState& s) { s.faults.remove(QStringLiteral("telescope/rightascension")); });
+       },
+       {},
+       unconfirmed},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
     step.act();
     ASSERT_EQ(TelescopeState().Connected, -1);
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; })) << "the mount tracks on";
