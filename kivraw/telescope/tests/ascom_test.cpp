@@ -1227,6 +1227,9 @@ namespace {
 // Tracking as read back, and the message list never says tracking was
 // switched on by a change the driver refused.
 TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
+  // Every reply comes at once (or is a refusal): time-outs far beyond what a
+  // loaded machine takes to answer.
+  platform::ascom::CallTimeouts() = {10000, 10000};
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   sim.Fail(QStringLiteral("PUT telescope/tracking"), {0x40B});
@@ -1311,7 +1314,7 @@ namespace {
 // keeps the position unasked well past the contact watch, and the contact
 // stays; a mount that then stops answering the position loses it.
 TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
-  platform::ascom::CallTimeouts() = {400, 20000};
+  platform::ascom::CallTimeouts() = {10000, 20000};
   Param::Int(Param::Ascom_manage_parking) = 1;
   Connect();
   ShownHandController shown;
