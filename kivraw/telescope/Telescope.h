@@ -36,8 +36,6 @@ bool LastCommandTaken();
 // driver when the read fails or a tracking-on waits to be sent). The read
 // is a request of its own: callers make it once their stops have gone out.
 int16_t ReadTrackingBack();
-// What the last ReadTrackingBack read, -1 once a tracking command followed.
-int16_t TrackingAsRead();
 
 // The log: action messages (the user's commands) and debug lines (the
 // serial exchange) go to the message list and, when enabled, the trace file.

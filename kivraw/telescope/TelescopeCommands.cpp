@@ -23,7 +23,6 @@ namespace {
 
 int16_t lastDriverResult = -1;
 bool lastCommandTaken = true;
-int16_t trackingAsRead = -1;
 std::unique_ptr<QFile>& TraceFile() {
   static std::unique_ptr<QFile> file;
   return file;
@@ -86,15 +85,13 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 
 int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
-int16_t TrackingAsRead() { return trackingAsRead; }
-
 int16_t ReadTrackingBack() {
   // A driver may refuse a change and carry it out, or take it and not.
-  trackingAsRead = Param::Int(Param::Telescope_type) == 2 ? Ascom::ReadTracking() : int16_t{-1};
+  const int16_t read = Param::Int(Param::Telescope_type) == 2 ? Ascom::ReadTracking() : int16_t{-1};
   auto& t = TelescopeState();
-  if (trackingAsRead == 1) t.AlphaMoveMask |= 0x01;
-  if (trackingAsRead == 0) t.AlphaMoveMask &= ~0x01;
-  return trackingAsRead;
+  if (read == 1) t.AlphaMoveMask |= 0x01;
+  if (read == 0) t.AlphaMoveMask &= ~0x01;
+  return read;
 }
 
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
@@ -110,7 +107,6 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   TelescopeCommandArgs args{onOff, speed};
   switch (code) {
     case 1:
-      trackingAsRead = -1;
       if (start) {
         t.AlphaMoveMask |= 0x01;
       } else if (stop) {

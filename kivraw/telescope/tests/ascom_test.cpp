@@ -1287,7 +1287,9 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
     EXPECT_EQ(sink.Texts().join('|').toStdString(), step.boxes.join('|').toStdString());
     const QStringList& list = Telescope::Thc().messages;
     EXPECT_FALSE(list.contains(Msg(5291))) << list.join('|').toStdString();
-    if (!step.line.isEmpty()) EXPECT_TRUE(list.contains(step.line)) << list.join('|').toStdString();
+    if (!step.line.isEmpty()) {
+      EXPECT_TRUE(list.contains(step.line)) << list.join('|').toStdString();
+    }
   }
   // The driver takes the changes again: the button follows them.
   sim.With([](AlpacaState& s) { s.faults.clear(); });
