@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -43,27 +44,35 @@ frmReset::frmReset(platform::registry::Store& store, std::filesystem::path dataF
   if (!showBox_) showBox_ = ShowDialog;
   setObjectName("frmReset");
   setWindowTitle("Kivra for Linux Configuration");
-  setFixedSize(4245 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
-
   QFont bold = font();
   bold.setBold(true);
+  // A window manager writes the title in bold beside the window's icon and
+  // its buttons, each about as wide as the title bar is high: the window
+  // is made as wide as the whole title needs, its controls centred in it.
+  const QFontMetrics title(bold);
+  const int designWidth = 4245 / kTwipsPerPixel;
+  const int width = std::max(designWidth, title.horizontalAdvance(windowTitle()) + 4 * (title.height() + 10) + 24);
+  setFixedSize(width, 2625 / kTwipsPerPixel);
+  const int shift = (width - designWidth) / 2;
+  auto place = [shift](QWidget* w, QRect r) { w->setGeometry(r.translated(shift, 0)); };
+
   cmdDeleteKey_ = new QPushButton("Reinitialize Kivra for Linux Version 2.0 current configuration", this);
   cmdDeleteKey_->setObjectName("cmdDeleteKey");
   cmdDeleteKey_->setFont(bold);
-  cmdDeleteKey_->setGeometry(Twips(480, 120, 3255, 855));
+  place(cmdDeleteKey_, Twips(480, 120, 3255, 855));
   WrapCaption(cmdDeleteKey_);
   cmdRestorePoint_ = new QPushButton("Restore the valid configuration saved when creating the Restore Point", this);
   cmdRestorePoint_->setObjectName("cmdRestorePoint");
   cmdRestorePoint_->setFont(bold);
-  cmdRestorePoint_->setGeometry(Twips(480, 1080, 3255, 855));
+  place(cmdRestorePoint_, Twips(480, 1080, 3255, 855));
   WrapCaption(cmdRestorePoint_);
   cmdQuit_ = new QPushButton("Exit", this);
   cmdQuit_->setObjectName("cmdQuit");
-  cmdQuit_->setGeometry(Twips(1440, 2040, 1335, 495));
+  place(cmdQuit_, Twips(1440, 2040, 1335, 495));
   auto* lblVersion = new QLabel("Version 2.0", this);
   lblVersion->setObjectName("lblVersion");
   lblVersion->setAlignment(Qt::AlignCenter);
-  lblVersion->setGeometry(Twips(120, 2160, 1095, 255));
+  place(lblVersion, Twips(120, 2160, 1095, 255));
 
   connect(cmdDeleteKey_, &QPushButton::clicked, this, &frmReset::cmdDeleteKey_Click);
   connect(cmdRestorePoint_, &QPushButton::clicked, this, &frmReset::cmdRestorePoint_Click);

@@ -46,6 +46,12 @@ void UpDown::setValue(int value) {
   emit valueChanged(value_);
 }
 
+void UpDown::SetName(const QString& name) {
+  setAccessibleName(name);
+  up_->setAccessibleName(name);
+  down_->setAccessibleName(name);
+}
+
 void UpDown::setRange(int minimum, int maximum) {
   minimum_ = minimum;
   maximum_ = maximum;

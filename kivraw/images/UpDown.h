@@ -24,6 +24,9 @@ class UpDown : public QWidget {
   // the value changes.
   void setValue(int value);
   void setRange(int minimum, int maximum);
+  // The name a screen reader gives the up-down and each of its two arrows,
+  // which show no text of their own; kept while tool tips are off.
+  void SetName(const QString& name);
   int step() const { return step_; }
   void setStep(int step) { step_ = step < 1 ? 1 : step; }
 

@@ -84,6 +84,10 @@ QPointer<fmPicture>& PictureWindow() { return WindowRegistry::Slot<fmPicture>();
 
 int16_t PictureViewerMode() { return Picture::CurrentPictureHost().ImageViewerMode(); }
 
+// The column of the zoom and the readouts, right of the buttons (twips):
+// wide enough for the largest zoom the keys reach, "Zoom x 22.19".
+constexpr float kReadoutLeft = 7920, kReadoutWidth = 1335;
+
 }  // namespace
 
 fmPicture& fmPicture::Instance() {
@@ -100,7 +104,7 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   // Form.Load
   Picture::LastImageOpen().neverOpened = -1;
   auto& s = State();
-  s.minWidth = 7920 + 1035 + 60;
+  s.minWidth = kReadoutLeft + kReadoutWidth + 60;
   if (s.maxWidth <= 0) s.maxWidth = Tables::PictureWindowMaxWidth();
   if (s.maxHeight <= 0) s.maxHeight = Tables::PictureWindowMaxHeight();
   if (s.maxWidth <= 0 || s.maxHeight <= 0) {
@@ -160,6 +164,9 @@ void fmPicture::BuildControls() {
   Twips::Place(updHighThresh_, 1080, 105, 240, 285);
   updLowThresh_ = new UpDown(this, txtLowThresh_);
   updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
+  // The arrows' names are the tool tips' texts.
+  updHighThresh_->SetName(Messages::Text(1015));
+  updLowThresh_->SetName(Messages::Text(1014));
   Twips::Place(updLowThresh_, 1080, 465, 240, 285);
   sldHighThresh_ = new QSlider(Qt::Horizontal, this);
   sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
@@ -207,10 +214,11 @@ void fmPicture::BuildControls() {
   cmdPictureSave_ = button("cmdPictureSave", 7140, 420, QStringLiteral("S"), [this] { cmdPictureSaveClick(); });
   cmdPicturePrint_ = button("cmdPicturePrint", 7500, 420, QStringLiteral("P"), [this] { cmdPicturePrintClick(); });
   Picture::ShowButtonPictures(*this);
-  lblZoom_ = label("lblZoom", 7920, 0, 1035, 255, Qt::AlignHCenter, true);
-  lblPicX_ = label("lblPicX", 7920, 270, 495, 255, Qt::AlignHCenter, true);
-  lblPicY_ = label("lblPicY", 8460, 270, 495, 255, Qt::AlignHCenter, true);
-  lblPicValue_ = label("lblPicValue", 7920, 540, 1035, 255, Qt::AlignHCenter, true);
+  lblZoom_ = label("lblZoom", kReadoutLeft, 0, kReadoutWidth, 255, Qt::AlignHCenter, true);
+  lblPicX_ = label("lblPicX", kReadoutLeft, 270, kReadoutWidth / 2 - 30, 255, Qt::AlignHCenter, true);
+  lblPicY_ = label("lblPicY", kReadoutLeft + kReadoutWidth / 2 + 30, 270, kReadoutWidth / 2 - 30, 255,
+                   Qt::AlignHCenter, true);
+  lblPicValue_ = label("lblPicValue", kReadoutLeft, 540, kReadoutWidth, 255, Qt::AlignHCenter, true);
   QPalette green = lblPicX_->palette();
   green.setColor(QPalette::WindowText, QColor(0, 64, 0));
   lblPicX_->setPalette(green);

@@ -200,6 +200,9 @@ void fmTavlopicture::BuildControls() {
   updHighThresh_->setObjectName(QStringLiteral("updHighThresh"));
   updLowThresh_ = new UpDown(this, txtLowThresh_);
   updLowThresh_->setObjectName(QStringLiteral("updLowThresh"));
+  // The arrows' names are the tool tips' texts.
+  updHighThresh_->SetName(Messages::Text(1015));
+  updLowThresh_->SetName(Messages::Text(1014));
   sldHighThresh_ = new QSlider(Qt::Horizontal, this);
   sldHighThresh_->setObjectName(QStringLiteral("sldHighThresh"));
   sldLowThresh_ = new QSlider(Qt::Horizontal, this);

@@ -708,6 +708,20 @@ bool FocusStopEnabled() { return State().focusStopEnabled; }
 
 int16_t IsAscomAvailable() { return -1; }
 
+int16_t ReadTracking() {
+  // A tracking-on held back until the wait is over has not reached the
+  // mount yet: its read comes when it is sent.
+  if (State().trackingAfterWait || !State().AscomTelescope) return -1;
+  if (Telescope::TelescopeState().TrackingControllable != -1) return -1;
+  try {
+    return Scope().GetBool(QStringLiteral("tracking")) ? 1 : 0;
+  } catch (const AlpacaError&) {
+    return -1;
+  }
+}
+
+bool CallWaiting() { return State().waiting > 0; }
+
 bool Connecting() { return State().connecting; }
 void CancelConnection() {
   if (State().connecting) State().connectionCancelled = true;

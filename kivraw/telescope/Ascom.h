@@ -135,6 +135,16 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
 // second 1102 meanwhile adds nothing.
 bool DisconnectPending();
 
+// The mount's Tracking as the telescope driver reads it now, also while
+// another call waits (as the stops are sent): 1 on, 0 off, -1 unknown (no
+// telescope, tracking not switched through the driver, a tracking-on held
+// back until a wait is over, or the read failed). Shows nothing.
+int16_t ReadTracking();
+
+// True while a driver call waits for its answer: the program can ask the
+// mount nothing else meanwhile but the stops.
+bool CallWaiting();
+
 // The module state back to its start (tests): objects released without a
 // request, a new AscomState, the pad the driver's own.
 void Reset();

@@ -85,6 +85,14 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 
 int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
+int16_t ReadTrackingBack() {
+  // A driver may refuse a change and carry it out, or take it and not.
+  const int16_t read = Param::Int(Param::Telescope_type) == 2 ? Ascom::ReadTracking() : int16_t{-1};
+  auto& t = TelescopeState();
+  if (read == 1) t.AlphaMoveMask |= 0x01;
+  if (read == 0) t.AlphaMoveMask &= ~0x01;
+  return read;
+}
 
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   if (Timing::InPause()) {
@@ -100,13 +108,16 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   switch (code) {
     case 1:
       if (start) {
-        LogActionMessage(Messages::Text(5291));
         t.AlphaMoveMask |= 0x01;
       } else if (stop) {
         LogActionMessage(Messages::Text(5292));
         t.AlphaMoveMask &= ~0x01;
       }
       CallDriver(1, {onOff, -1}, false);
+      // Told as switched on only when the driver took it; its refusal tells
+      // the user the rest.
+      if (start && lastCommandTaken) LogActionMessage(Messages::Text(5291));
+      if (start && !lastCommandTaken) t.AlphaMoveMask &= ~0x01;
       return;
     case 2:
     case 3:

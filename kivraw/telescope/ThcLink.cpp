@@ -4,6 +4,7 @@
 
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "telescope/Ascom.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
@@ -79,6 +80,13 @@ void ThcLink::LoadFromSettings() {
 
 void ThcLink::PositionTick() {
   if (positionTickRunning_ || Timing::InPause()) return;
+  // While an ASCOM call waits for its answer the position is not asked for:
+  // the mount is busy answering the program, not silent, so the time
+  // without replies counts from when it can be asked again.
+  if (Param::Int(Param::Telescope_type) == 2 && Ascom::CallWaiting()) {
+    ResumeContactWatch();
+    return;
+  }
   positionTickRunning_ = true;
   ExecuteCommand(301, 0, 0);
   ExecuteCommand(302, 0, 0);

@@ -84,7 +84,8 @@ class ThcLink {
   void PositionTick();
   // Contact with the telescope: lost when no position reply has been taken
   // for kContactLostMs while the position is asked for (the mount silent,
-  // its replies unreadable, the device gone, the driver failing). Told once
+  // its replies unreadable, the device gone, the driver failing); the time
+  // an ASCOM call waits, when nothing else can be asked, does not count. Told once
   // per loss in the message list and to the window (ShowContact); the moves
   // are stopped and the pad released at the loss. Found again with the next
   // reply taken.

@@ -85,6 +85,27 @@ void ApplyPair(int n, int first, int16_t firstCode, int16_t secondCode, int32_t 
   }
 }
 
+// A tracking-off whose read waits until the stops that follow it have gone
+// out, and the depth of ApplyButtonStates' nested calls.
+bool trackingReadPending = false;
+int applyDepth = 0;
+
+// One change of ApplyButtonStates (below).
+void ApplyOneButton();
+
+// The tracking button after a tracking command: the mount's tracking as
+// read back (`read`), refused or not; where it cannot be read, on only when
+// the driver took a tracking-on.
+void ShowTracking(bool askedOn, int16_t read) {
+  const bool on = read < 0 ? askedOn && LastCommandTaken() : read == 1;
+  if (askedOn && !on) {
+    if (auto* view = WindowView()) view->Beep();
+  }
+  Requested(kTracking) = on ? 1 : 0;
+  Applied(kTracking) = on ? 1 : 0;
+  Picture(kTracking, on);
+}
+
 bool MoveGuardRefuses() {
   if (Param::Int(Param::Thc_allow_moves) != 1 && Requested(kTracking) != 0) {
     if (auto* view = WindowView()) view->Beep();
@@ -117,6 +138,17 @@ void ResetButtonStates() {
 }
 
 void ApplyButtonStates() {
+  ++applyDepth;
+  ApplyOneButton();
+  if (--applyDepth == 0 && trackingReadPending) {
+    trackingReadPending = false;
+    if (ReadTrackingBack() == 1) ShowTracking(false, 1);
+  }
+}
+
+namespace {
+
+void ApplyOneButton() {
   int n = 0;
   for (int i = 1; i <= kHandControllerButtons; ++i) {
     if (Requested(i) != Applied(i)) {
@@ -135,16 +167,14 @@ void ApplyButtonStates() {
         t.TrackingSuspended = 0;
         ExecuteCommand(1, 1, 0);
         // Tracking the mount did not take (refused, or its park state
-        // unreadable) is not shown as on.
-        if (!LastCommandTaken()) {
-          Requested(kTracking) = 0;
-          Applied(kTracking) = 0;
-          Picture(kTracking, false);
-          if (auto* view = WindowView()) view->Beep();
-        }
+        // unreadable) is not shown as on, unless the mount tracks all the same.
+        ShowTracking(true, ReadTrackingBack());
       } else {
         Picture(n, false);
         ExecuteCommand(1, 0, 0);
+        // A tracking-off the mount did not carry out shows tracking again,
+        // once the releases that go with it have been sent.
+        trackingReadPending = true;
       }
       return;
     case kStop:
@@ -166,6 +196,8 @@ void ApplyButtonStates() {
       return;
   }
 }
+
+}  // namespace
 
 void ReleaseAlphaButtons(int16_t withTracking) {
   auto& t = TelescopeState();
@@ -209,6 +241,8 @@ void EmergencyStop() {
   for (int16_t code : {4, 5, 1, 2, 3, 10, 11}) ExecuteCommand(code, 0, 0);
   // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
+  // Tracking the mount kept through the stops stays shown.
+  if (ReadTrackingBack() == 1) ShowTracking(false, 1);
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
   if (auto* view = WindowView()) view->SetPadBusy(false);

@@ -251,6 +251,8 @@ void fmThc::Activate() {
     for (auto [w, n] : table) w->setToolTip(Text(n));
     cmdFocusZeroOrStop->setToolTip(Text(Param::Int(Param::Telescope_type) == 2 ? 1796 : 1795));
   }
+  // The direction labels may have changed in the options meanwhile.
+  NamePadButtons();
   const int16_t type = Param::Int(Param::Telescope_type);
   if (type == 1) cmdFocusZeroOrStop->setText(Text(5811));
   if (type == 2) cmdFocusZeroOrStop->setText(Text(5812));

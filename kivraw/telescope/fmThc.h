@@ -141,7 +141,9 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   QLabel* NewLabel(QWidget* parent, const QString& text, double l, double t, double w, double h);
   QPushButton* NewButton(QWidget* parent, const QString& text, double l, double t, double w, double h);
   QFrame* NewShape(QWidget* parent, double l, double t, double w, double h, const QColor& c);
-  QLabel* NewBigDisplay(QWidget* parent, double left);  // one of the six large digit pairs
+  QLabel* NewBigDisplay(QWidget* parent, double left, double width);  // one of the six large digit pairs
+  // The large displays' widths: the first of each frame holds a sign too.
+  static constexpr double kSignedDisplayTwips = 840, kDisplayTwips = 560;
   void AddPad(int button, QWidget* parent, double l, double t, double w, double h);
   // The load's texts of the controls in the language of the string table.
   void ApplyCaptions();
@@ -159,6 +161,8 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void SetCalibration(int maxLength, const QString& h, const QString& m, const QString& s, bool fill) override;
   void SetOnTop(bool on) override;
   void Place(QWidget* w, double left, double top, double width = -1, double height = -1);
+  // Names the pad's pictures after the direction labels now in force.
+  void NamePadButtons();
   void SetStatusColour(QFrame* shape, const QColor& colour);
   void SetConnectedButtons(bool connected);
   void EnableControls(int16_t lockFlag, int16_t allFlag) override;

@@ -73,10 +73,10 @@ QFrame* fmThc::NewShape(QWidget* parent, double l, double t, double w, double h,
   return f;
 }
 
-QLabel* fmThc::NewBigDisplay(QWidget* parent, double left) {
+QLabel* fmThc::NewBigDisplay(QWidget* parent, double left, double width) {
   QFont big(QStringLiteral("Arial"));
   big.setPointSizeF(21.75);
-  auto* d = NewLabel(parent, QString(), left, 240, 600, 480);
+  auto* d = NewLabel(parent, QString(), left, 240, width, 480);
   d->setFont(big);
   d->setAlignment(Qt::AlignCenter);
   d->setAutoFillBackground(true);
@@ -96,14 +96,15 @@ void fmThc::AddPad(int button, QWidget* parent, double l, double t, double w, do
 void fmThc::BuildPositionDisplays() {
   fraDisplayAlpha = NewGroup(nullptr, 60, 60, 2460, 780);
   shpAlphaMinus = NewShape(fraDisplayAlpha, 60, 450, 120, 40, QColor(255, 255, 192));
-  lblDisplayAlphaH = NewBigDisplay(fraDisplayAlpha, 200);
-  lblDisplayAlphaM = NewBigDisplay(fraDisplayAlpha, 940);
-  lblDisplayAlphaS = NewBigDisplay(fraDisplayAlpha, 1680);
+  // The first pair is wider: it holds a sign as well ("+20", "-11").
+  lblDisplayAlphaH = NewBigDisplay(fraDisplayAlpha, 200, kSignedDisplayTwips);
+  lblDisplayAlphaM = NewBigDisplay(fraDisplayAlpha, 1140, kDisplayTwips);
+  lblDisplayAlphaS = NewBigDisplay(fraDisplayAlpha, 1800, kDisplayTwips);
   fraDisplayDelta = NewGroup(nullptr, 2580, 60, 2460, 780);
   shpDeltaMinus = NewShape(fraDisplayDelta, 60, 450, 120, 40, QColor(255, 255, 192));
-  lblDisplayDeltaD = NewBigDisplay(fraDisplayDelta, 200);
-  lblDisplayDeltaM = NewBigDisplay(fraDisplayDelta, 940);
-  lblDisplayDeltaS = NewBigDisplay(fraDisplayDelta, 1680);
+  lblDisplayDeltaD = NewBigDisplay(fraDisplayDelta, 200, kSignedDisplayTwips);
+  lblDisplayDeltaM = NewBigDisplay(fraDisplayDelta, 1140, kDisplayTwips);
+  lblDisplayDeltaS = NewBigDisplay(fraDisplayDelta, 1800, kDisplayTwips);
   fraDisplayAzimut = NewGroup(nullptr, 5100, 60, 1300, 780);
   lblAzimutTelescope = NewLabel(fraDisplayAzimut, QString(), 60, 240, 1180, 300);
   NewLabel(fraDisplayAzimut, QStringLiteral("Télescope"), 60, 520, 1180, 220);
@@ -180,18 +181,20 @@ void fmThc::BuildCoordinates() {
   lblTrkDe = NewLabel(fraEquatorialCoordinates, QString(), 600, 640, 2400, 220);
   // The frames of this row are a little higher than designed, so that their
   // third line (the air mass) stays clear of the border at every text scale.
-  fraLocalCoordinates = NewGroup(nullptr, 60, 4380, 3120, 960);
+  // Narrower than the frame above it, so that the Time frame beside it has
+  // room for a whole short date ("28 Dec 2026").
+  fraLocalCoordinates = NewGroup(nullptr, 60, 4380, 3000, 960);
   NewLabel(fraLocalCoordinates, QStringLiteral("Az"), 60, 180, 500, 220);
   NewLabel(fraLocalCoordinates, QStringLiteral("h"), 60, 400, 500, 220);
   NewLabel(fraLocalCoordinates, Text(5323), 60, 620, 500, 220);
-  lblTrkAz = NewLabel(fraLocalCoordinates, QString(), 600, 180, 2400, 220);
-  lblTrkHe = NewLabel(fraLocalCoordinates, QString(), 600, 400, 2400, 220);
-  lblTrkAm = NewLabel(fraLocalCoordinates, QString(), 600, 620, 2400, 220);
+  lblTrkAz = NewLabel(fraLocalCoordinates, QString(), 600, 180, 2340, 220);
+  lblTrkHe = NewLabel(fraLocalCoordinates, QString(), 600, 400, 2340, 220);
+  lblTrkAm = NewLabel(fraLocalCoordinates, QString(), 600, 620, 2340, 220);
 }
 
 void fmThc::BuildTimeAndConnection() {
-  fraDisplayTime = NewGroup(nullptr, 3240, 4380, 1200, 960);
-  lblTrkDate = NewLabel(fraDisplayTime, QString(), 60, 180, 1100, 220);
+  fraDisplayTime = NewGroup(nullptr, 3120, 4380, 1320, 960);
+  lblTrkDate = NewLabel(fraDisplayTime, QString(), 60, 180, 1220, 220);
   lblTorUT = NewLabel(fraDisplayTime, QString(), 60, 400, 260, 220);
   lblTimeUT = NewLabel(fraDisplayTime, QString(), 320, 400, 840, 220);
   NewLabel(fraDisplayTime, QStringLiteral("TS"), 60, 620, 260, 220);
@@ -325,8 +328,8 @@ void fmThc::ApplyFormFactor(int layout) {
   };
   const double widths[3] = {6480, 5175, 2655};
   const double control[2] = {6285, 4965};
-  const Spot time[2] = {{3240, 4380}, {60, 3420}};
-  const Spot ff[3] = {{4500, 4380}, {1320, 3420}, {60, 1710}};
+  const Spot time[2] = {{3120, 4380}, {60, 3420}};
+  const Spot ff[3] = {{4500, 4380}, {1440, 3420}, {60, 1710}};
   const Spot delta[3] = {{2580, 60}, {2580, 60}, {60, 900}};
   const Spot options[2] = {{900, kBottomRowTwips}, {2760, 3540}};
   const Spot setup[2] = {{1980, kBottomRowTwips}, {2760, 3975}};

@@ -182,6 +182,34 @@ void fmThc::ApplyCaptions() {
   optControlPointingDelta->setText(Text(5318));
   optControlMovingDelta->setText(Text(5319));
   chkControlUnGear->setText(Text(5320));
+  NamePadButtons();
+}
+
+void fmThc::NamePadButtons() {
+  // The pictures show no text: a screen reader names each after what the
+  // window says of it (the captions beside tracking and stop, the direction
+  // labels the user chose, the word of the lock check box).
+  const auto& thc = Telescope::Thc();
+  const QString lock = QLatin1Char(' ') + Text(5320);
+  const QString focus = Text(5302) + QLatin1Char(' ');
+  using namespace Telescope;
+  const std::pair<int, QString> names[] = {
+      {kTracking, Text(5316)},
+      {kStop, Text(5812)},
+      {kAlphaMinus, thc.lblControlAlphaM},
+      {kAlphaMinusLock, thc.lblControlAlphaM + lock},
+      {kAlphaPlus, thc.lblControlAlphaP},
+      {kAlphaPlusLock, thc.lblControlAlphaP + lock},
+      {kDeltaMinus, thc.lblControlDeltaM},
+      {kDeltaMinusLock, thc.lblControlDeltaM + lock},
+      {kDeltaPlus, thc.lblControlDeltaP},
+      {kDeltaPlusLock, thc.lblControlDeltaP + lock},
+      {kFocusIntra, focus + thc.lblFocusIntra},
+      {kFocusIntraLock, focus + thc.lblFocusIntra + lock},
+      {kFocusExtra, focus + thc.lblFocusExtra},
+      {kFocusExtraLock, focus + thc.lblFocusExtra + lock},
+  };
+  for (const auto& [button, name] : names) pad[static_cast<size_t>(button)]->setAccessibleName(name);
 }
 
 void fmThc::ShowPadButton(int button, bool on) {

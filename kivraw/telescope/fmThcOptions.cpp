@@ -462,7 +462,6 @@ void fmThcOptions::Activate() {
   open_.port = static_cast<int16_t>(cmbPortTelescopeController->currentIndex());
   open_.debug = Checked(chkLX200Debug);
   open_.type = type;
-  open_.telescopeType = Param::Int(Param::Telescope_type);
   const int iface = Param::Int(Param::Telescope_type) == 1 ? 0 : 1;
   optTelescopeInterface[iface]->setChecked(true);
   InterfaceChosen(iface);
@@ -769,11 +768,12 @@ void fmThcOptions::CancelClick() {
     Param::Sng(Param::Thc_swing_tolerance) = static_cast<float>(Util::TextToDouble(open_.tolerance));
   }
   restore(chkSwing, open_.swing);
-  // The interface and the controller type of the opening, the interface
-  // also when the ASCOM options switched it meanwhile.
-  Param::Int(Param::Telescope_type) = open_.telescopeType;
+  // The choices go back to what is stored: the controller type of the
+  // opening, and the interface in force, which is the ASCOM driver once the
+  // user has said Yes to the switch the ASCOM options asked for (that switch
+  // was confirmed on its own and stays).
   optTelescopeControllerType[open_.type == 1 ? 0 : open_.type == 2 ? 1 : 2]->setChecked(true);
-  const int iface = open_.telescopeType == 1 ? 0 : 1;
+  const int iface = Param::Int(Param::Telescope_type) == 1 ? 0 : 1;
   optTelescopeInterface[iface]->setChecked(true);
   InterfaceChosen(iface);
   reject();

@@ -131,7 +131,6 @@ class fmThcOptions : public KivraDialog {
     QString deltaP, alphaP, deltaM, alphaM, tds, pos, debugPath, strip, tolerance;
     int16_t onTop = 0;
     int16_t port = 0, debug = 0, type = 1;
-    int16_t telescopeType = 1;
   };
   // The six tabs, built in the order the user tabs through them.
   QWidget* BuildInterfaceTab();

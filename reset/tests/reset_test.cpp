@@ -143,4 +143,37 @@ TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// The whole title shows in a window manager's title bar, at the ordinary
+// resolution and at 125 % (120 dpi): beside the title in bold the bar holds
+// the window's icon and three buttons, each about two text lines wide with
+// its padding. A window of the design's 283 pixels read "Kivra for
+// Linu…onfiguration" under openbox. The controls stay where the design puts
+// them about the window's centre (it leaves 2 pixels more on the right).
+TEST_F(ResetTest, TheTitleHasRoomInTheTitleBar) {
+  for (const char* dpi : {"96", "120"}) {
+    SCOPED_TRACE(dpi);
+    const auto screen = dir_ / (std::string("screen") + dpi + ".json");
+    std::ofstream(screen) << "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1600, "
+                             "\"height\": 1000, \"logicalDpi\": " << dpi << ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str());
+    int argc = 1;
+    char name[] = "reset_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    frmReset window(*store_, dir_ / "data", [](const Reset::Box&) {});
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int title = fm.horizontalAdvance(window.windowTitle());
+    EXPECT_GE(window.width(), title + 4 * 2 * fm.height()) << "title " << title << " px, line " << fm.height();
+    for (const char* objectName : {"cmdDeleteKey", "cmdRestorePoint", "cmdQuit"}) {
+      auto* button = window.findChild<QPushButton*>(objectName);
+      ASSERT_NE(button, nullptr);
+      const QRect r = button->geometry();
+      EXPECT_NEAR(r.left(), window.width() - 1 - r.right(), 3) << objectName << " centred";
+    }
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 }  // namespace

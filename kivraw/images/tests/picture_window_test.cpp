@@ -7,8 +7,14 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+
 #include "ImagesTestSupport.h"
 #include "images/UpDown.h"
+#include "images/fmTavlopicture.h"
+#include "settings/Twips.h"
 
 namespace {
 
@@ -296,6 +302,74 @@ TEST_F(PictureWindowTest, ScreenshotsOfTheDssPlate) {
   }
   EXPECT_GT(coloured, 10);
   EXPECT_EQ(w.ZoomText(), QStringLiteral("Zoom x 1.44"));
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom shows whole, from the first "Zoom x 1.00" to the largest zoom the
+// keys reach, and the readouts too, at 100 % and at 125 % (120 dpi, where a
+// pixel is 12 twips and the text grows by a quarter).
+TEST_F(PictureWindowTest, TheZoomAndTheReadoutsShowWholeAtBothScales) {
+  struct Restore {
+    Twips::Ratio saved = Twips::PerPixel;
+    QFont font = QApplication::font();
+    ~Restore() {
+      Twips::PerPixel = saved;
+      QApplication::setFont(font);
+    }
+  } restore;
+  const struct Case {
+    const char* name;
+    double dpi, textScale;
+  } cases[] = {{"100 %", 96, 1.0}, {"125 %", 120, 1.25}};
+  // The largest zoom: 1.2 to the 17th power, the first step past 20.
+  const std::pair<const char*, QString> readings[] = {
+      {"lblZoom", QStringLiteral("Zoom x 1.00")}, {"lblZoom", QStringLiteral("Zoom x 22.19")},
+      {"lblPicX", QStringLiteral("9999")},        {"lblPicY", QStringLiteral("9999")},
+      {"lblPicValue", QStringLiteral("-32768")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twips::PerPixel = Twips::FromDpi(c.dpi, c.dpi);
+    QFont f = restore.font;
+    f.setPointSizeF(restore.font.pointSizeF() * c.textScale);
+    QApplication::setFont(f);
+    fmPicture w;
+    QStringList cut;
+    for (const auto& [name, text] : readings) {
+      auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+      ASSERT_NE(label, nullptr) << name;
+      label->setText(text);
+      const int needed = label->sizeHint().width();
+      if (needed > label->width()) {
+        cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(QString::fromLatin1(name), text).arg(needed).arg(
+                   label->width());
+      }
+    }
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+  }
+}
+
+// The four arrows of the threshold up-downs show no text: a screen reader
+// names each with its up-down's tool tip, in both picture windows, also
+// while tool tips are off.
+TEST_F(PictureWindowTest, TheThresholdArrowsHaveTheirToolTipsAsNames) {
+  Param::Int(Param::Display_tooltips_help) = 0;
+  fmPicture picture;
+  fmTavlopicture atlas;
+  for (QWidget* window : std::initializer_list<QWidget*>{&picture, &atlas}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    const std::pair<const char*, int> upDowns[] = {{"updLowThresh", 1014}, {"updHighThresh", 1015}};
+    for (const auto& [name, message] : upDowns) {
+      auto* upDown = window->findChild<UpDown*>(QString::fromLatin1(name));
+      ASSERT_NE(upDown, nullptr) << name;
+      const auto arrows = upDown->findChildren<QToolButton*>();
+      ASSERT_EQ(arrows.size(), 2) << name;
+      for (QToolButton* arrow : arrows) EXPECT_EQ(arrow->accessibleName(), Messages::Text(message)) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -1370,3 +1370,143 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
 
 }  // namespace
 }  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// A driver that refuses to switch tracking while its mount tracks on: after
+// every change, taken or refused, the tracking button shows the mount's
+// Tracking as read back, and the message list never says tracking was
+// switched on by a change the driver refused.
+TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
+  // Every reply comes at once (or is a refusal): time-outs far beyond what a
+  // loaded machine takes to answer.
+  platform::ascom::CallTimeouts() = {10000, 10000};
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  sim.With([](AlpacaState& s) { s.scope.tracking = true; });
+  sim.Fail(QStringLiteral("PUT telescope/tracking"), {0x40B});
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  auto buttonOn = [&w] { return w.pad[Telescope::kTracking]->property("on").toBool(); };
+  const QString refused = System::ComposeMessageWithText(5943, QStringLiteral("failure on request"), 0).text;
+  // The stop not confirmed goes to the list: the window is shown and the
+  // mount may still move.
+  const QString unconfirmed = Msg(5940).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QStringList boxes;
+    QString line;  // a line the list must hold
+  };
+  const Step steps[] = {
+      {"the connection finds the mount tracking", [&w] { w.cmdConnectClick(); }, {refused}, {}},
+      {"Stop pressed", [&w] { QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton); }, {}, unconfirmed},
+      {"emergency stop", [&w] { QTest::mouseClick(w.cmdEmergencyStop, Qt::LeftButton); }, {}, unconfirmed},
+      {"Stop pressed while a position read waits",
+       [&] {
+         // The position read answers late; the user presses Stop meanwhile.
+         sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 300});
+         bool pressed = false;
+         clock.onEvents = [&] {
+           if (pressed || !sim.With([](AlpacaState& s) {
+                 return s.received.contains(QStringLiteral("GET telescope/rightascension"));
+               })) {
+             return;
+           }
+           pressed = true;
+           QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
+         };
+         Telescope::Thc().PositionTick();
+         clock.onEvents = {};
+         EXPECT_TRUE(pressed);
+         sim.With([](AlpacaState& s) { s.faults.remove(QStringLiteral("telescope/rightascension")); });
+       },
+       {},
+       unconfirmed},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    step.act();
+    ASSERT_EQ(TelescopeState().Connected, -1);
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; })) << "the mount tracks on";
+    EXPECT_TRUE(buttonOn()) << "and the button shows it";
+    EXPECT_EQ(Telescope::Requested(Telescope::kTracking), 1);
+    EXPECT_EQ(Telescope::Applied(Telescope::kTracking), 1);
+    EXPECT_EQ(sink.Texts().join('|').toStdString(), step.boxes.join('|').toStdString());
+    const QStringList& list = Telescope::Thc().messages;
+    EXPECT_FALSE(list.contains(Msg(5291))) << list.join('|').toStdString();
+    if (!step.line.isEmpty()) {
+      EXPECT_TRUE(list.contains(step.line)) << list.join('|').toStdString();
+    }
+  }
+  // The driver takes the changes again: the button follows them.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  sink.boxes.clear();
+  QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  EXPECT_FALSE(buttonOn());
+  QTest::mouseClick(w.pad[Telescope::kTracking], Qt::LeftButton);
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  EXPECT_TRUE(buttonOn());
+  EXPECT_EQ(Telescope::Thc().messages.last(), Msg(5291));
+  EXPECT_EQ(sink.Texts(), QStringList{});
+  w.cmdDisconnectClick();
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// Contact is lost when the mount stops answering, not when the program did
+// not ask: a park the mount takes long to carry out, with its box before it,
+// keeps the position unasked well past the contact watch, and the contact
+// stays; a mount that then stops answering the position loses it.
+TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
+  platform::ascom::CallTimeouts() = {10000, 20000};
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Connect();
+  ShownHandController shown;
+  auto& thc = Telescope::Thc();
+  thc.messages.clear();
+  thc.PositionTick();
+  ASSERT_FALSE(thc.ContactLost());
+  // The mount carries the park out in a second of its own; meanwhile the
+  // position ticks come for eight seconds of the program's time.
+  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1000});
+  bool ticked = false, lostMeanwhile = false;
+  clock.onEvents = [&] {
+    if (ticked) return;
+    ticked = true;
+    for (int i = 0; i < 16; ++i) {
+      thc.PositionTick();
+      clock.Pass(500);
+    }
+    lostMeanwhile = thc.ContactLost();
+  };
+  EXPECT_EQ(Run(901), 1);
+  clock.onEvents = {};
+  ASSERT_TRUE(ticked) << "the park waited for its answer";
+  thc.PositionTick();
+  EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.atPark; })) << "the mount parked";
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5773)});
+  EXPECT_FALSE(lostMeanwhile);
+  EXPECT_FALSE(thc.ContactLost());
+  EXPECT_FALSE(thc.messages.contains(Msg(5945))) << thc.messages.join('|').toStdString();
+  // The mount no longer answers the position: lost, and told once.
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
+  for (int i = 0; i < 16; ++i) {
+    thc.PositionTick();
+    clock.Pass(500);
+  }
+  EXPECT_TRUE(thc.ContactLost());
+  EXPECT_EQ(thc.messages.count(Msg(5945)), 1);
+}
+
+}  // namespace
+}  // namespace telescope_test

@@ -7,13 +7,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <vector>
 
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/ThcPad.h"
 #include "telescope/fmAscomOptions.h"
 #include "settings/Twips.h"
 #include "telescope/fmThc.h"
@@ -237,6 +240,108 @@ TEST(TelescopeWindowsAtTheScreenResolution, ControlsArePlacedAtTheScreensTwipsPe
     EXPECT_EQ(swing.size(), c.swing);
     EXPECT_EQ(swing.picEast->geometry(), c.swingPicture);
   }
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// The widest readings of the hand controller fit their labels at 100 % and
+// at 125 % (120 dpi, where a pixel is 12 twips and every text, the large
+// digits too, grows by a quarter): a signed declination or hour angle in the
+// first large display, and the date of the Time frame in the short form of
+// the usual locales, with a two-digit day and month.
+TEST_F(TextFitTest, TheHandControllersWidestReadingsFitAtBothScales) {
+  struct Restore {
+    Twips::Ratio saved = Twips::PerPixel;
+    ~Restore() { Twips::PerPixel = saved; }
+  } restore;
+  const struct Case {
+    const char* name;
+    double dpi, textScale;
+  } cases[] = {{"100 %", 96, 1.0}, {"125 %", 120, 1.25}};
+  const QDate date(2026, 12, 28);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Twips::PerPixel = Twips::FromDpi(c.dpi, c.dpi);
+    QFont f = font_;
+    f.setPointSizeF(font_.pointSizeF() * c.textScale);
+    QApplication::setFont(f);
+    fmThc w;
+    w.FormLoad();
+    w.ApplyFormFactor(0);
+    // The fonts a window sets itself grow with the resolution as well.
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+      if (!child->testAttribute(Qt::WA_SetFont)) continue;
+      QFont own = child->font();
+      own.setPointSizeF(own.pointSizeF() * c.textScale);
+      child->setFont(own);
+    }
+    struct Reading {
+      const char* name;
+      QLabel* label;
+      QString text;
+    };
+    std::vector<Reading> readings = {
+        {"declination degrees", w.lblDisplayDeltaD, QStringLiteral("+20")},
+        {"declination degrees", w.lblDisplayDeltaD, QStringLiteral("-88")},
+        {"hour angle hours", w.lblDisplayAlphaH, QStringLiteral("+12")},
+        {"hour angle hours", w.lblDisplayAlphaH, QStringLiteral("-11")},
+        {"declination minutes", w.lblDisplayDeltaM, QStringLiteral("58")},
+        {"right ascension seconds", w.lblDisplayAlphaS, QStringLiteral("58")},
+    };
+    for (const char* locale : {"C", "en_US", "en_GB", "de_DE", "fr_FR"}) {
+      const QString text = QLocale(QString::fromLatin1(locale)).toString(date, QLocale::ShortFormat);
+      readings.push_back({locale, w.lblTrkDate, text});
+    }
+    QStringList cut;
+    for (const Reading& r : readings) {
+      r.label->setText(r.text);
+      const int needed = r.label->sizeHint().width();
+      if (needed > r.label->width()) {
+        cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(QString::fromLatin1(r.name), r.text).arg(needed).arg(
+                   r.label->width());
+      }
+    }
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+  }
+}
+
+// The pad's pictures show no text: each has a name a screen reader can say,
+// the one of the caption beside it or of the direction label the user chose.
+TEST_F(TextFitTest, ThePadsPicturesHaveNames) {
+  Param::Txt(Param::Thc_label_alpha_plus) = QStringLiteral("East");
+  Telescope::Thc().LoadFromSettings();
+  fmThc w;
+  w.FormLoad();
+  const QString lock = QLatin1Char(' ') + Messages::Text(5320);
+  const QString focus = Messages::Text(5302) + QLatin1Char(' ');
+  const std::pair<int, QString> expected[] = {
+      {Telescope::kTracking, Messages::Text(5316)},
+      {Telescope::kStop, QStringLiteral("Stop")},
+      {Telescope::kAlphaMinus, QStringLiteral("Alpha -")},
+      {Telescope::kAlphaMinusLock, QStringLiteral("Alpha -") + lock},
+      {Telescope::kAlphaPlus, QStringLiteral("East")},
+      {Telescope::kAlphaPlusLock, QStringLiteral("East") + lock},
+      {Telescope::kDeltaMinus, QStringLiteral("Delta -")},
+      {Telescope::kDeltaMinusLock, QStringLiteral("Delta -") + lock},
+      {Telescope::kDeltaPlus, QStringLiteral("Delta +")},
+      {Telescope::kDeltaPlusLock, QStringLiteral("Delta +") + lock},
+      {Telescope::kFocusIntra, focus + QStringLiteral("Intra")},
+      {Telescope::kFocusIntraLock, focus + QStringLiteral("Intra") + lock},
+      {Telescope::kFocusExtra, focus + QStringLiteral("Extra")},
+      {Telescope::kFocusExtraLock, focus + QStringLiteral("Extra") + lock},
+  };
+  for (const auto& [button, name] : expected) {
+    EXPECT_EQ(w.pad[static_cast<size_t>(button)]->accessibleName(), name) << button;
+  }
+  // A label changed in the options names its pictures at the next activation.
+  Telescope::Thc().lblControlDeltaP = QStringLiteral("North");
+  w.Activate();
+  EXPECT_EQ(w.pad[Telescope::kDeltaPlus]->accessibleName(), QStringLiteral("North"));
+  EXPECT_EQ(w.pad[Telescope::kDeltaPlusLock]->accessibleName(), QStringLiteral("North") + lock);
 }
 
 }  // namespace

@@ -357,8 +357,9 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
 }
 
 // The interface is one choice at every step, its controls follow it, and
-// Cancel or the title-bar close bring back the interface and the controller
-// type of the opening.
+// Cancel or the title-bar close bring back the controller type of the
+// opening and the interface in force: a switch to the ASCOM driver that the
+// user confirmed in the ASCOM options stays, one only clicked does not.
 TEST_F(ThcOptionsTest, TheInterfaceChoiceIsExclusiveAndCancelRestoresIt) {
   AnsweringSink answers;
   System::SetMessageSink(&answers);
@@ -373,39 +374,57 @@ TEST_F(ThcOptionsTest, TheInterfaceChoiceIsExclusiveAndCancelRestoresIt) {
     EXPECT_EQ(dlg->cmdASCOMTelescopeDriver->isEnabled(), iface == 1);
     EXPECT_EQ(dlg->chkAscomUseFocuser->isEnabled(), iface == 1);
   };
-  struct Case {
+  struct Leaving {
     const char* name;
     std::function<void(fmThcOptions&)> leave;
-  } cases[] = {
+  } leavings[] = {
       {"Cancel", [](fmThcOptions& d) { d.CancelClick(); }},
       {"title-bar close", [](fmThcOptions& d) { d.close(); }},
       {"Esc", [](fmThcOptions& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Param::Int(Param::Telescope_type) = 1;
-    Param::Int(Param::Lx200_type) = 2;
-    Open();
-    dlg->show();
-    expectShown(0, "opened on the serial controller");
-    // The user picks the ASCOM driver with the keyboard, then back and forth.
-    dlg->optTelescopeInterface[0]->setFocus();
-    QTest::keyClick(dlg->optTelescopeInterface[0], Qt::Key_Down);
-    expectShown(dlg->optTelescopeInterface[1]->isChecked() ? 1 : 0, "arrow key");
-    dlg->optTelescopeInterface[0]->click();
-    dlg->optTelescopeControllerType[2]->click();
-    expectShown(0, "serial clicked");
-    // The ASCOM options switch the interface at once: the choice shows it.
-    answers.texts.clear();
-    dlg->AscomOptionsClick();
-    EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
-    expectShown(1, "switched by the ASCOM options");
-    c.leave(*dlg);
-    EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(Param::Int(Param::Telescope_type), 1) << "the interface of the opening";
-    EXPECT_EQ(Param::Int(Param::Lx200_type), 2) << "the controller type of the opening";
-    expectShown(0, "after leaving");
-    EXPECT_TRUE(dlg->optTelescopeControllerType[1]->isChecked());
+  struct Switch {
+    const char* name;
+    bool confirmed;  // Yes to "switch to this interface?"
+  } switches[] = {{"switch confirmed", true}, {"only clicked", false}};
+  for (const auto& sw : switches) {
+    for (const auto& c : leavings) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(sw.name);
+      Param::Int(Param::Telescope_type) = 1;
+      Param::Int(Param::Lx200_type) = 2;
+      Open();
+      dlg->show();
+      expectShown(0, "opened on the serial controller");
+      // The user picks the ASCOM driver with the keyboard, then back and forth.
+      dlg->optTelescopeInterface[0]->setFocus();
+      QTest::keyClick(dlg->optTelescopeInterface[0], Qt::Key_Down);
+      expectShown(dlg->optTelescopeInterface[1]->isChecked() ? 1 : 0, "arrow key");
+      dlg->optTelescopeInterface[0]->click();
+      dlg->optTelescopeControllerType[2]->click();
+      expectShown(0, "serial clicked");
+      if (sw.confirmed) {
+        // The ASCOM options switch the interface at once: the choice shows it.
+        answers.texts.clear();
+        dlg->AscomOptionsClick();
+        EXPECT_TRUE(answers.texts.contains(Messages::Text(5745)));
+        EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
+      } else {
+        dlg->optTelescopeInterface[1]->click();
+        EXPECT_EQ(Param::Int(Param::Telescope_type), 1);
+      }
+      expectShown(1, "ASCOM chosen");
+      c.leave(*dlg);
+      EXPECT_FALSE(dlg->isVisible());
+      const int kept = sw.confirmed ? 2 : 1;
+      EXPECT_EQ(Param::Int(Param::Telescope_type), kept) << "the interface in force";
+      EXPECT_EQ(Param::Int(Param::Lx200_type), 2) << "the controller type of the opening";
+      expectShown(kept == 2 ? 1 : 0, "after leaving");
+      EXPECT_TRUE(dlg->optTelescopeControllerType[1]->isChecked());
+      // The next opening shows the interface in force.
+      Open();
+      expectShown(kept == 2 ? 1 : 0, "opened again");
+      dlg->CancelClick();
+    }
   }
   System::SetMessageSink(&sink);
 }

@@ -183,8 +183,10 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   }
   state_.requests << QString::fromLatin1(method) + QLatin1Char(' ') + key +
                          (shown.isEmpty() ? QString() : QLatin1Char(' ') + shown.join(QLatin1Char(' ')));
-  if (state_.faults.contains(key)) {
-    const AlpacaFault f = state_.faults.value(key);
+  // A fault of one method ("PUT telescope/tracking") before that of the member.
+  const QString methodKey = QString::fromLatin1(method) + QLatin1Char(' ') + key;
+  if (state_.faults.contains(methodKey) || state_.faults.contains(key)) {
+    const AlpacaFault f = state_.faults.value(state_.faults.contains(methodKey) ? methodKey : key);
     if (f.silent) return {200, {}, true};
     if (f.http500) return {500, "Internal error"};
     if (f.errorNumber != 0) return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};

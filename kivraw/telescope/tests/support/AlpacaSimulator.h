@@ -60,7 +60,8 @@ struct AlpacaFocuserState {
 struct AlpacaState {
   AlpacaScopeState scope;
   AlpacaFocuserState focuser;
-  // "telescope/moveaxis" and so on: the fault of that member.
+  // "telescope/moveaxis" and so on: the fault of that member; "PUT
+  // telescope/tracking": of that method only (the reads answer).
   QMap<QString, AlpacaFault> faults;
   // "PUT telescope/moveaxis Axis=1 Rate=-0.5": every request, without the
   // client fields, in the order carried out.
