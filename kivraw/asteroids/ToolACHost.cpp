@@ -30,7 +30,7 @@ QString SaveFileDialog(const QString& start, const QStringList& filters) {
   return dialog.selectedFiles().first();
 }
 
-bool PickThroughMainWindow(double& jd) {
+bool PickThroughMainWindow(double& jd, QWidget* opener) {
   ChartDate d{};
   JulianDay2Date(jd, 1, &d);
   Global::PickedDateTime value;
@@ -40,6 +40,7 @@ bool PickThroughMainWindow(double& jd) {
   value.hour = d.hour;
   value.minute = d.minute;
   value.seconds = d.seconds;
+  value.opener = opener;
   if (!Global::MainWindowServices().PickDateTime(value)) return false;
   ChartDate out{};
   out.day = value.day;
@@ -66,7 +67,7 @@ QString ToolHost::ChooseSaveFile(const QString& start, const QStringList& filter
   return SaveFileDialog(start, filters);
 }
 
-bool ToolHost::PickDate(double& jd) { return PickThroughMainWindow(jd); }
+bool ToolHost::PickDate(double& jd, QWidget* opener) { return PickThroughMainWindow(jd, opener); }
 
 void ToolHost::RecomputeChart(int16_t flag) { Global::RecomputeChart(flag); }
 

@@ -27,8 +27,8 @@ class ToolHost {
   virtual QString ChooseSaveFile(const QString& start, const QStringList& filters);
   // The date and time picker started on the Julian day `jd` (UT); true and
   // `jd` changed on OK, false and `jd` untouched on Cancel. The main
-  // window's picker.
-  virtual bool PickDate(double& jd);
+  // window's picker, owned by `opener`, the window it is opened from.
+  virtual bool PickDate(double& jd, QWidget* opener);
   // Global::RecomputeChart with `flag`.
   virtual void RecomputeChart(int16_t flag);
   // View::SetView (radians) then the arrow marker at the centre of the chart.

@@ -239,7 +239,7 @@ void fmToolAC::ElementDateClick(int box) {
   // A box without a number starts the picker on the chart date.
   double jd = 0;
   if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentToolHost().PickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
+  if (ToolAC::CurrentToolHost().PickDate(jd, this)) edit->setText(ToolAC::JulianDayText(jd));
   ValidateElement(box);
   edit->setFocus();
 }
@@ -251,7 +251,7 @@ void fmToolAC::TrajectoryDateClick(int index) {
   if (QApplication::focusWidget() != edit) FocusText = edit->text();
   double jd = 0;
   if (!ToolAC::ReadElementText(edit->text(), &jd)) jd = ChartJulianDay();
-  if (ToolAC::CurrentToolHost().PickDate(jd)) edit->setText(ToolAC::JulianDayText(jd));
+  if (ToolAC::CurrentToolHost().PickDate(jd, this)) edit->setText(ToolAC::JulianDayText(jd));
   ValidateTrajectoryDate(index);
 }
 

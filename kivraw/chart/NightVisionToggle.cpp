@@ -414,6 +414,7 @@ void ToggleNightVision(QWidget* main) {
     }
     if (item) item->setChecked(false);
   }
+  emit SwitchNotifier().Switched();
   Global::Host().PaintFilterLamps();
   Solsys::ShownMoonPhaseIcon() = -1;  // the Moon's icon is drawn again in the new colours
   Global::InvalidateChart();

@@ -15,6 +15,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
 namespace Dialogs {
@@ -31,8 +32,10 @@ void ShowFieldMarkers() { fmFieldMarkers::Instance().exec(); }
 void ShowAbout() { fmAbout::Instance().exec(); }
 void ShowToolbarCustomising() { fmToolbar::Instance().exec(); }
 
-int16_t ShowDateTimePicker() {
-  fmDateTime::Instance().exec();
+int16_t ShowDateTimePicker(QWidget* opener) {
+  fmDateTime& picker = fmDateTime::Instance();
+  WindowOwner::OpenFrom(&picker, opener);
+  picker.exec();
   return DateTimePickerData().Result;
 }
 

@@ -48,8 +48,9 @@ void ShowFieldMarkers();
 void ShowAbout();
 // The toolbar customising command (modal).
 void ShowToolbarCustomising();
-// Shows the date and time picker modally on DateTimePickerData; returns its Result.
-int16_t ShowDateTimePicker();
+// Shows the date and time picker modally on DateTimePickerData, owned by
+// `opener` (nullptr: the main window) and centred on it; returns its Result.
+int16_t ShowDateTimePicker(QWidget* opener = nullptr);
 // Shows the directory picker modally on DirectoryPickerPath; returns it.
 QString ShowDirectoryPicker();
 

@@ -7,6 +7,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/StringTable.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
@@ -78,6 +79,7 @@ fmHelp::fmHelp(QWidget* parent) : QDialog(parent) {
   connect(home, &QPushButton::clicked, this, [this] { ShowPage(Help::IndexPage()); });
   layout->addWidget(home, 0, Qt::AlignLeft);
   resize(640, 520);
+  WindowOwner::Install(this);
 }
 
 fmHelp& fmHelp::Instance() {

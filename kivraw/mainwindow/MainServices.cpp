@@ -48,7 +48,7 @@ bool fmMainWindow::PickDateTime(Global::PickedDateTime& value) {
   DateTimePickerData().Seconds = value.seconds;
   DateTimePickerData().StartFromJulianDate = 0;
   DateTimePickerData().SiteLegalTime = value.siteLegalTime ? -1 : 0;
-  if (Dialogs::ShowDateTimePicker() != 0) return false;
+  if (Dialogs::ShowDateTimePicker(value.opener) != 0) return false;
   value.day = DateTimePickerData().Day;
   value.month = DateTimePickerData().Month;
   value.year = DateTimePickerData().Year;

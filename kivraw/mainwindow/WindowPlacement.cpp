@@ -217,7 +217,6 @@ class Placer : public QObject {
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
     if (type == QEvent::Show) {
-      Own(window);
       FitCaptions(window);
       NamePictureButtons(window);
       unframed_.removeAll(window);
@@ -251,21 +250,6 @@ class Placer : public QObject {
   // (its children go first, and their events still pass this filter): then
   // it is no longer a main window but what is left of one.
   QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
-
-  // Under a window manager a window that no window owns is transient for the
-  // program's hidden leader window, or for nothing: one click on the chart
-  // raises the main window over it and hides it. A window is owned by the
-  // window of its parent, the one that opened it, and without a parent by
-  // the main window while that is shown (a start that shows only the
-  // picture window hides it). Set before the window is mapped, which reads
-  // it.
-  void Own(QWidget* window) {
-    QWindow* handle = window->windowHandle();
-    if (!handle || handle->transientParent()) return;
-    QWindow* owner = window->parentWidget() ? window->parentWidget()->window()->windowHandle() : nullptr;
-    if (QMainWindow* main = Main(); !owner && main && main->isVisible()) owner = main->windowHandle();
-    if (owner && owner != handle) handle->setTransientParent(owner);
-  }
 
   // Moves `window` so that its frame, known or estimated, lies inside the
   // screen and off the main menu bar.

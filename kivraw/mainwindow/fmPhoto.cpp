@@ -15,6 +15,7 @@
 #include "settings/NightVision.h"
 #include "settings/StringTable.h"
 #include "settings/Twips.h"
+#include "settings/WindowOwner.h"
 
 namespace {}  // namespace
 
@@ -34,6 +35,7 @@ fmPhoto::fmPhoto(QWidget* parent)
   setObjectName(QStringLiteral("fmPhoto"));
   setWindowTitle(Messages::Text(788));
   if (parent) setWindowIcon(parent->windowIcon());
+  WindowOwner::Install(this);
   picPhoto = new PhotoPicture(this);
   picPhoto->setObjectName(QStringLiteral("picPhoto"));
   picPhoto->move(0, 0);

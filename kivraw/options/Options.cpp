@@ -30,11 +30,11 @@ void FillSiteList(const QStringList& entries) {
 void RegisterCommands() {
   Commands::RegisterEntry(Entries::ShowOptions, ShowOptions);
   Commands::RegisterEntry(Entries::ShowColorSetup, [] { ShowColorSetup(); });
-  Commands::RegisterEntry(Entries::ShowStarMagnitudeTable, ShowStarMagnitudeTable);
-  Commands::RegisterEntry(Entries::ShowDeepSkyMagnitudeTable, ShowDeepSkyMagnitudeTable);
-  Commands::RegisterEntry(Entries::ShowStarAdvanced, ShowStarAdvanced);
-  Commands::RegisterEntry(Entries::ShowDeepSkyAdvanced, ShowDeepSkyAdvanced);
-  Commands::RegisterEntry(Entries::ShowMapFonts, ShowMapFonts);
+  Commands::RegisterEntry(Entries::ShowStarMagnitudeTable, [] { ShowStarMagnitudeTable(); });
+  Commands::RegisterEntry(Entries::ShowDeepSkyMagnitudeTable, [] { ShowDeepSkyMagnitudeTable(); });
+  Commands::RegisterEntry(Entries::ShowStarAdvanced, [] { ShowStarAdvanced(); });
+  Commands::RegisterEntry(Entries::ShowDeepSkyAdvanced, [] { ShowDeepSkyAdvanced(); });
+  Commands::RegisterEntry(Entries::ShowMapFonts, [] { ShowMapFonts(); });
 }
 
 void ApplyTooltips() { Dialog().ApplyTooltips(); }

@@ -6,21 +6,25 @@
 #include "options/fmOptionsDeepskyMag.h"
 #include "options/fmOptionsStarAdvanced.h"
 #include "options/fmOptionsStarMag.h"
+#include "settings/WindowOwner.h"
 
 namespace Options {
 
-void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartColors, int16_t& redrawNeeded) {
+void ShowColorSetup(std::array<int32_t, Tables::kChartColorCount>& workingChartColors, int16_t& redrawNeeded,
+                    QWidget* opener) {
   ColorSetSelector() = 1;
   fmColors& d = fmColors::Instance();
+  WindowOwner::OpenFrom(&d, opener);
   d.SetChartTargets(workingChartColors.data(), &redrawNeeded);
   d.exec();
   d.SetChartTargets(nullptr, nullptr);
 }
 
-bool EditPlanetChartColors() {
+bool EditPlanetChartColors(QWidget* opener) {
   WorkingPlanetChartColors() = Tables::PlanetChartColors();
   ColorSetSelector() = 2;
   fmColors& d = fmColors::Instance();
+  WindowOwner::OpenFrom(&d, opener);
   d.SetChartTargets(nullptr, nullptr);
   d.exec();
   if (WorkingPlanetChartColors() == Tables::PlanetChartColors()) return false;
@@ -30,29 +34,32 @@ bool EditPlanetChartColors() {
 
 namespace {
 template <typename Dialog>
-void ShowWithFlag(int16_t& flag) {
+void ShowWithFlag(int16_t& flag, QWidget* opener) {
   Dialog& d = Dialog::Instance();
+  WindowOwner::OpenFrom(&d, opener);
   d.SetRecomputeFlag(&flag);
   d.exec();
   d.SetRecomputeFlag(nullptr);
 }
 }  // namespace
 
-void ShowStarMagnitudeFilter(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsStarMag>(recomputeNeeded);
+void ShowStarMagnitudeFilter(int16_t& recomputeNeeded, QWidget* opener) {
+  ShowWithFlag<fmOptionsStarMag>(recomputeNeeded, opener);
 }
-void ShowDeepSkyMagnitudeFilter(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsDeepskyMag>(recomputeNeeded);
+void ShowDeepSkyMagnitudeFilter(int16_t& recomputeNeeded, QWidget* opener) {
+  ShowWithFlag<fmOptionsDeepskyMag>(recomputeNeeded, opener);
 }
-void ShowStarAdvancedOptions(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsStarAdvanced>(recomputeNeeded);
+void ShowStarAdvancedOptions(int16_t& recomputeNeeded, QWidget* opener) {
+  ShowWithFlag<fmOptionsStarAdvanced>(recomputeNeeded, opener);
 }
-void ShowDeepSkyAdvancedOptions(int16_t& recomputeNeeded) {
-  ShowWithFlag<fmOptionsDeepSkyAdvanced>(recomputeNeeded);
+void ShowDeepSkyAdvancedOptions(int16_t& recomputeNeeded, QWidget* opener) {
+  ShowWithFlag<fmOptionsDeepSkyAdvanced>(recomputeNeeded, opener);
 }
 
-void ShowMapFonts() {
-  fmMapFonts::Instance().exec();
+void ShowMapFonts(QWidget* opener) {
+  fmMapFonts& d = fmMapFonts::Instance();
+  WindowOwner::OpenFrom(&d, opener);
+  d.exec();
 }
 
 }  // namespace Options

@@ -5,25 +5,25 @@
 
 namespace Options {
 
-void ShowColorSetup() {
+void ShowColorSetup(QWidget* opener) {
   State().colorSetSelector = 1;
-  ShowColorSetup(State().workingColors, State().redrawNeeded);
+  ShowColorSetup(State().workingColors, State().redrawNeeded, opener);
 }
 
-void ShowStarMagnitudeTable() {
-  ShowStarMagnitudeFilter(State().recomputeNeeded);
+void ShowStarMagnitudeTable(QWidget* opener) {
+  ShowStarMagnitudeFilter(State().recomputeNeeded, opener);
 }
 
-void ShowDeepSkyMagnitudeTable() {
-  ShowDeepSkyMagnitudeFilter(State().recomputeNeeded);
+void ShowDeepSkyMagnitudeTable(QWidget* opener) {
+  ShowDeepSkyMagnitudeFilter(State().recomputeNeeded, opener);
 }
 
-void ShowStarAdvanced() {
-  ShowStarAdvancedOptions(State().recomputeNeeded);
+void ShowStarAdvanced(QWidget* opener) {
+  ShowStarAdvancedOptions(State().recomputeNeeded, opener);
 }
 
-void ShowDeepSkyAdvanced() {
-  ShowDeepSkyAdvancedOptions(State().recomputeNeeded);
+void ShowDeepSkyAdvanced(QWidget* opener) {
+  ShowDeepSkyAdvancedOptions(State().recomputeNeeded, opener);
 }
 
 }  // namespace Options

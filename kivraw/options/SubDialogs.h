@@ -2,16 +2,19 @@
 // dialog's own working state (options/OptionsSubDialogs.h has the windows).
 #pragma once
 
+class QWidget;
+
 namespace Options {
 
+// Each opened from `opener` (nullptr: the main window), which owns it.
 // fmColors on the working chart colours (ColorSetSelector 1).
-void ShowColorSetup();
+void ShowColorSetup(QWidget* opener = nullptr);
 // fmMapFonts: ShowMapFonts in options/OptionsSubDialogs.h.
 // fmOptionsStarMag and fmOptionsDeepskyMag, the automatic magnitude tables.
-void ShowStarMagnitudeTable();
-void ShowDeepSkyMagnitudeTable();
+void ShowStarMagnitudeTable(QWidget* opener = nullptr);
+void ShowDeepSkyMagnitudeTable(QWidget* opener = nullptr);
 // fmOptionsStarAdvanced and fmOptionsDeepSkyAdvanced.
-void ShowStarAdvanced();
-void ShowDeepSkyAdvanced();
+void ShowStarAdvanced(QWidget* opener = nullptr);
+void ShowDeepSkyAdvanced(QWidget* opener = nullptr);
 
 }  // namespace Options

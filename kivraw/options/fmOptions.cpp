@@ -261,17 +261,17 @@ void fmOptions::ConnectButtons() {
   });
   // Sub-dialogs.
   connect(stars_->cmdOptionsStarMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog(Options::ShowStarMagnitudeTable); });
+          [this] { RunSubDialog([this] { Options::ShowStarMagnitudeTable(this); }); });
   connect(stars_->cmdOptionsStarAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog(Options::ShowStarAdvanced); });
+          [this] { RunSubDialog([this] { Options::ShowStarAdvanced(this); }); });
   connect(deepSky_->cmdOptionsDeepSkyMagAuto, &QPushButton::clicked, this,
-          [this] { RunSubDialog(Options::ShowDeepSkyMagnitudeTable); });
+          [this] { RunSubDialog([this] { Options::ShowDeepSkyMagnitudeTable(this); }); });
   connect(deepSky_->cmdOptionsDeepSkyAdvancedOptions, &QPushButton::clicked, this,
-          [this] { RunSubDialog(Options::ShowDeepSkyAdvanced); });
+          [this] { RunSubDialog([this] { Options::ShowDeepSkyAdvanced(this); }); });
   connect(misc_->cmdOptionsMiscColors, &QPushButton::clicked, this,
-          [this] { RunSubDialog([] { Options::ShowColorSetup(); }); });
+          [this] { RunSubDialog([this] { Options::ShowColorSetup(this); }); });
   connect(misc_->cmdOptionsMiscFonts, &QPushButton::clicked, this,
-          [this] { RunSubDialog(Options::ShowMapFonts); });
+          [this] { RunSubDialog([this] { Options::ShowMapFonts(this); }); });
   connect(stars_->cmdOptionsStarSynth, &QPushButton::clicked, this, [this] {
     RunSubDialog([this] {
       if (!syntheticSky_) syntheticSky_ = new fmSyntheticSky(this);

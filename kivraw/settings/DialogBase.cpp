@@ -1,6 +1,7 @@
 #include "settings/DialogBase.h"
 
 #include "settings/DialogGuards.h"
+#include "settings/WindowOwner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -91,6 +92,7 @@ namespace DialogGuards {
 void Install(QWidget* window, int helpContext) {
   History();
   window->installEventFilter(new GuardFilter(window, helpContext));
+  WindowOwner::Install(window);
 }
 
 bool ComesFromOwnWindow(QWidget* window) {
@@ -139,6 +141,7 @@ void KivraDialog::WindowActivated(bool fromOwnWindow) {
 }
 
 void KivraDialog::showEvent(QShowEvent* event) {
+  WindowOwner::Own(this);
   QDialog::showEvent(event);
   skipNextActivation_ = true;
   RunActivate();

@@ -2,7 +2,8 @@
 // and when the user comes to it from another window of this program (never
 // when coming back from another program, which would discard typed text);
 // no push button clicks itself on Enter; Enter on a focused button clicks
-// it; Esc runs the dialog's own Esc action; F1 opens its help context.
+// it; Esc runs the dialog's own Esc action; F1 opens its help context; its
+// owner is given at each showing (settings/WindowOwner.h).
 // Every window of the program derives from it, the tool windows of the
 // subsystems too, so it lives in the lowest layer; the help window above
 // installs itself through SetHelpHandler.

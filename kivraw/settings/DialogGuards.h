@@ -10,7 +10,8 @@ namespace DialogGuards {
 
 // F1 on `window`, or on a control of it that lets the key through, opens
 // the help page of `helpContext`; also starts watching the window's showings
-// for ComesFromOwnWindow.
+// for ComesFromOwnWindow and gives the window its owner at each of them
+// (settings/WindowOwner.h).
 void Install(QWidget* window, int helpContext);
 
 // Called from the window's activation event: true when the activation

@@ -21,6 +21,8 @@ struct PickedDateTime {
   // The fields are the site's legal time (a fixed date typed as local
   // time), not universal time: the picker's "Now" gives the same form.
   bool siteLegalTime = false;
+  // The window the picker is opened from, which owns it (nullptr: the main window).
+  QWidget* opener = nullptr;
 };
 
 class MainServices {

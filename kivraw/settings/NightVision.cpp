@@ -35,6 +35,11 @@ const QColor kButtonFace(32, 0, 0);
 
 }  // namespace
 
+Switches& SwitchNotifier() {
+  static Switches notifier;
+  return notifier;
+}
+
 QPalette NightPalette() {
   // The colours of the night table of the Windows original, for the roles
   // Qt has: 0 black, dark red 128, red (192, 48, 48), light red (255, 64, 64).

@@ -2,6 +2,7 @@
 // dark-adapted. Only the program's own palette changes, never the desktop's.
 #pragma once
 
+#include <QObject>
 #include <QPalette>
 #include <array>
 #include <cstdint>
@@ -10,6 +11,17 @@ namespace NightVision {
 
 // The black and red palette of the program's windows.
 QPalette NightPalette();
+
+// Says that night vision was switched, for the windows that give parts of
+// their own colours of their own (the rows of a table), which the program's
+// palette does not reach.
+class Switches : public QObject {
+  Q_OBJECT
+ signals:
+  // After each switch, with NightVisionOn already in its new state.
+  void Switched();
+};
+Switches& SwitchNotifier();
 
 // The module's state as others see it: -1 while night vision is on
 // (chart/NightVisionToggle.h switches it), else 0.

@@ -33,7 +33,7 @@ State& ModuleState() {
   return state;
 }
 
-bool PposHost::EditColours() { return Options::EditPlanetChartColors(); }
+bool PposHost::EditColours() { return Options::EditPlanetChartColors(PposWindow()); }
 
 void PposHost::ShowOptions() {
   fmPposOpt& d = OptionsDialog();

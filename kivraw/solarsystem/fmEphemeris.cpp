@@ -28,6 +28,7 @@
 #include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/DialogGuards.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -106,6 +107,7 @@ fmEphemeris::fmEphemeris(QWidget* parent) : QDialog(parent) {
   setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
   BuildControls();
   LoadSettings();
+  connect(&NightVision::SwitchNotifier(), &NightVision::Switches::Switched, this, &fmEphemeris::ColourHeaderRows);
 }
 
 fmEphemeris::~fmEphemeris() {
@@ -664,7 +666,7 @@ void fmEphemeris::WriteResult(const EphemerisTable::Result& result) {
   tableDecimals_ = result.tableDecimals;
   QFont bold = fgEphem_->font();
   bold.setBold(true);
-  const QBrush yellow(QColor(255, 255, 102));
+  headerRows_.clear();
   int r = 0;
   for (const EphemerisTable::Row& row : result.rows) {
     if (r >= fgEphem_->rowCount()) break;
@@ -672,11 +674,11 @@ void fmEphemeris::WriteResult(const EphemerisTable::Result& result) {
       fgEphem_->setSpan(r, 1, 1, 8);
       for (int c = 1; c < 9; ++c) {
         auto* item = new QTableWidgetItem(c == 1 ? row.cells[1] : QString());
-        item->setBackground(yellow);
         item->setFont(bold);
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         fgEphem_->setItem(r, c, item);
       }
+      headerRows_.push_back(r);
     } else {
       for (int c = 0; c < 9; ++c) {
         auto* item = new QTableWidgetItem(row.cells[static_cast<size_t>(c)]);
@@ -686,8 +688,29 @@ void fmEphemeris::WriteResult(const EphemerisTable::Result& result) {
     }
     ++r;
   }
+  ColourHeaderRows();
   fgEphem_->setUpdatesEnabled(true);
   fgEphem_->show();
+}
+
+void fmEphemeris::ColourHeaderRows() {
+  // The items carry colours of their own, which the program's night palette
+  // does not reach: by day yellow, at night the palette's text on its black.
+  const bool night = NightVision::NightVisionOn() == -1;
+  const QPalette nightPalette = NightVision::NightPalette();
+  const QBrush ground = night ? nightPalette.brush(QPalette::Base) : QBrush(QColor(255, 255, 102));
+  for (int r : headerRows_) {
+    for (int c = 1; c < 9; ++c) {
+      QTableWidgetItem* item = fgEphem_->item(r, c);
+      if (!item) continue;
+      item->setBackground(ground);
+      if (night) {
+        item->setForeground(nightPalette.brush(QPalette::Text));
+      } else {
+        item->setData(Qt::ForegroundRole, QVariant());
+      }
+    }
+  }
 }
 
 int fmEphemeris::GridRowCount() const { return fgEphem_->rowCount() + 1; }

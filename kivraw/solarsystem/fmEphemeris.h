@@ -83,6 +83,8 @@ class fmEphemeris : public QDialog {
   EphemerisTable::Request BuildRequest() const;
   EphemerisTable::Context BuildContext() const;
   void WriteResult(const EphemerisTable::Result& result);
+  // The header rows' colours (a body's name over its rows) by day or at night.
+  void ColourHeaderRows();
   void SetRangeText(int index, double jd);
   // The save dialog, then the overwrite question: empty after Cancel or No.
   QString ChooseSavePath() const;
@@ -102,6 +104,8 @@ class fmEphemeris : public QDialog {
   QPushButton* cmdSave_ = nullptr;
   QPushButton* cmdPrint_ = nullptr;
   QTableWidget* fgEphem_ = nullptr;
+  // The grid rows that head a body's rows.
+  std::vector<int> headerRows_;
 
   std::vector<int32_t> asteroidChoiceMap_;
   std::vector<int32_t> cometChoiceMap_;

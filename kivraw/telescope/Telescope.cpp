@@ -24,7 +24,7 @@ void ConnectWhenNot() {
 
 }  // namespace
 
-void ShowTelescopeOptions() { ShowThcOptions(); }
+void ShowTelescopeOptions(QWidget* opener) { ShowThcOptions(opener); }
 void LoadReferenceStars() { TelescopeRefPoints::LoadReferenceStars(); }
 void ClearReferenceStars() { TelescopeRefPoints::ClearReferenceStars(); }
 
@@ -32,7 +32,7 @@ void RegisterCommands() {
   using Commands::Context;
   Commands::RegisterEntry(Entries::ShowHandController, ShowHandController);
   Commands::RegisterEntry(Entries::TelescopeConnect, [] { Connect(); });
-  Commands::RegisterEntry(Entries::ShowTelescopeOptions, ShowTelescopeOptions);
+  Commands::RegisterEntry(Entries::ShowTelescopeOptions, [] { ShowTelescopeOptions(); });
   Commands::RegisterEntry(Entries::ShowTrackingTest, ShowTrackingTest);
   Commands::RegisterEntry(Entries::TelescopeSlewTo, SlewTo);
   Commands::RegisterEntry(Entries::TelescopeCalibrateOn, CalibrateOn);

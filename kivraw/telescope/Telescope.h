@@ -10,6 +10,8 @@
 #include "settings/System.h"
 #include "telescope/TelescopeState.h"
 
+class QWidget;
+
 namespace Telescope {
 
 // The arguments a command carries to a driver.
@@ -71,8 +73,8 @@ void Connect();
 void StartManualSwing();
 // fmThc shown modeless, topmost when Thc_on_top is 1.
 void ShowHandController();
-// fmThcOptions shown modal.
-void ShowTelescopeOptions();
+// fmThcOptions shown modal, owned by `opener` (nullptr: the main window).
+void ShowTelescopeOptions(QWidget* opener = nullptr);
 // fmTrackingTest shown modeless.
 void ShowTrackingTest();
 // fmThcSetup shown modeless (the hand controller's Setup button).

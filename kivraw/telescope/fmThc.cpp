@@ -822,7 +822,7 @@ void fmThc::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_F2 && (event->modifiers() & Qt::ShiftModifier)) {
     TelescopeState().OptionsInitialised = 0;
-    Telescope::ShowTelescopeOptions();
+    Telescope::ShowTelescopeOptions(this);
     return;
   }
   QDialog::keyPressEvent(event);

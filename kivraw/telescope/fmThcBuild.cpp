@@ -257,9 +257,9 @@ void fmThc::ConnectControls() {
   connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnectClick(); });
   connect(cmdClose, &QPushButton::clicked, this, [this] { Close(); });
   connect(cmdEmergencyStop, &QPushButton::clicked, this, [this] { EmergencyStopClick(); });
-  connect(cmdOptions, &QPushButton::clicked, this, [] {
+  connect(cmdOptions, &QPushButton::clicked, this, [this] {
     TelescopeState().OptionsInitialised = 0;
-    Telescope::ShowTelescopeOptions();
+    Telescope::ShowTelescopeOptions(this);
   });
   connect(cmdParkUnpark, &QPushButton::clicked, this, [] {
     if (Param::Int(Param::Telescope_type) == 2) Ascom::ExecuteCommand(901, {});

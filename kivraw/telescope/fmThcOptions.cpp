@@ -24,6 +24,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
@@ -904,8 +905,10 @@ fmThcOptions& ThcOptionsDialog() {
   return *dialog;
 }
 
-void ShowThcOptions() {
-  ThcOptionsDialog().exec();
+void ShowThcOptions(QWidget* opener) {
+  fmThcOptions& dialog = ThcOptionsDialog();
+  WindowOwner::OpenFrom(&dialog, opener);
+  dialog.exec();
 }
 
 }  // namespace Telescope

@@ -155,8 +155,9 @@ class fmThcOptions : public KivraDialog {
   bool cancelling_ = false;
 };
 
-// Shows the dialog modal (created at its first opening, then only hidden).
-void ShowThcOptions();
+// Shows the dialog modal (created at its first opening, then only hidden),
+// owned by `opener` (nullptr: the main window) and centred on it.
+void ShowThcOptions(QWidget* opener = nullptr);
 // The one dialog of the run, created on first use.
 fmThcOptions& ThcOptionsDialog();
 

@@ -42,7 +42,7 @@ class ToolACStandIn final : public ToolAC::ToolHost, public MainServicesRelay {
   QString ChooseSaveFile(const QString& start, const QStringList& filters) override {
     return chooseSaveFile ? chooseSaveFile(start, filters) : ToolHost::ChooseSaveFile(start, filters);
   }
-  bool PickDate(double& jd) override { return pickDate ? pickDate(jd) : ToolHost::PickDate(jd); }
+  bool PickDate(double& jd, QWidget* opener) override { return pickDate ? pickDate(jd) : ToolHost::PickDate(jd, opener); }
   void RecomputeChart(int16_t flag) override {
     if (recomputeChart) recomputeChart(flag);
     else ToolHost::RecomputeChart(flag);

@@ -24,6 +24,8 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "printing/fmPageSetup.h"
+#include "chart/NightVisionToggle.h"
+#include "settings/NightVision.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/Ephemeris.h"
@@ -418,6 +420,56 @@ TEST_F(EphemerisWindowTest, ApplyFillsTheGridAndLeavesTheDatabaseAlone) {
   w.cmdApplyClick();
   EXPECT_EQ(w.GridRows()[1][1], QStringLiteral("Sun"));
   EXPECT_TRUE(Find<QPushButton>("cmdSave")->isEnabled());
+}
+
+// Night vision turns the rows that name a body ("Sun", "Moon", "Mars") red on
+// black like the rest of the window, and gives them back their yellow by
+// day; a table computed at night comes out in night colours too.
+TEST_F(EphemerisWindowTest, HeaderRowsFollowNightVision) {
+  fmEphemeris& w = Open();
+  Body(4)->setChecked(true);
+  Range(0)->setText(QString::number(Jd(2005, 3, 1), 'f', 1));
+  Range(1)->setText(QString::number(Jd(2005, 3, 2), 'f', 1));
+  auto* grid = Find<QTableWidget>("fgEphem");
+  const QColor dayGround(255, 255, 102);
+  const QPalette night = NightVision::NightPalette();
+  // The header rows of the Sun and of Mars: the table's first row, and the
+  // one after the Sun's rows.
+  const auto headers = [&] {
+    std::vector<int> rows;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (grid->columnSpan(r, 1) == 8) rows.push_back(r);
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    bool computeAtNight;
+  };
+  const Case kCases[] = {{"computed by day, then night vision", false}, {"computed at night", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.computeAtNight) NightVision::ToggleNightVision(nullptr);
+    w.cmdApplyClick();
+    ASSERT_EQ(headers().size(), 2u);
+    if (!c.computeAtNight) NightVision::ToggleNightVision(nullptr);
+    ASSERT_EQ(NightVision::NightVisionOn(), -1);
+    for (int r : headers()) {
+      for (int col = 1; col < 9; ++col) {
+        const QTableWidgetItem* item = grid->item(r, col);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->background().color(), night.color(QPalette::Base)) << "row " << r << " column " << col;
+        EXPECT_EQ(item->foreground().color(), night.color(QPalette::Text)) << "row " << r << " column " << col;
+      }
+    }
+    NightVision::ToggleNightVision(nullptr);
+    for (int r : headers()) {
+      for (int col = 1; col < 9; ++col) {
+        const QTableWidgetItem* item = grid->item(r, col);
+        EXPECT_EQ(item->background().color(), dayGround) << "row " << r << " column " << col;
+        EXPECT_EQ(item->foreground().style(), Qt::NoBrush) << "row " << r << " column " << col;
+      }
+    }
+  }
 }
 
 TEST_F(EphemerisWindowTest, ClosingStoresTheChoices) {

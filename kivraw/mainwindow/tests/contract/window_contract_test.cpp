@@ -971,6 +971,88 @@ TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
       << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
+// A window opened from a tool belongs to that tool, not to the main window:
+// it stands over the tool and is centred on it (the colour table and the
+// fonts once came up over the main window, owned by it, behind Options).
+TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
+  main_->setGeometry(0, 40, 1600, 940);
+  QApplication::processEvents();
+  struct Case {
+    const char* name;
+    const char* menuItem;  // opens the tool
+    const char* tool;      // the tool's class
+    const char* button;    // the tool's button, by object name or text
+  };
+  const Case kCases[] = {
+      {"Color Setup from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscColors"},
+      {"Map Fonts from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscFonts"},
+      {"Telescope Options from the hand controller", "TelescopeHandControllerMenuItem", "fmThc", "Options..."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The tool may be modal itself (Options): everything is done from a
+    // timer that runs inside whichever window's loop is running.
+    QPointer<QWidget> tool;
+    QPointer<QWidget> opened;
+    QWidget* parent = nullptr;
+    const QWindow* owner = nullptr;
+    QPoint centre, toolCentre;
+    bool clicked = false, done = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (done) return;
+      if (!tool) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible() && w->inherits(c.tool)) tool = w;
+        }
+        if (!tool) return;
+        // Away from the main window's centre, so that centred on the tool
+        // and centred on the main window differ.
+        tool->move(60, 120);
+        for (QPushButton* b : tool->findChildren<QPushButton*>()) {
+          if (b->objectName() == QLatin1String(c.button) || b->text() == QLatin1String(c.button)) {
+            clicked = true;
+            QTimer::singleShot(0, b, &QPushButton::click);
+          }
+        }
+        return;
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!clicked || !modal || modal == tool) return;
+      opened = modal;
+      parent = modal->parentWidget();
+      owner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+      centre = modal->geometry().center();
+      toolCentre = tool->geometry().center();
+      done = true;
+      modal->close();
+      tool->close();
+    });
+    poll.start();
+    Open(*main_, c.menuItem);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 30000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    poll.stop();
+    if (!done) {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (tool) tool->close();
+    }
+    ASSERT_TRUE(clicked) << "the tool or its button was not found";
+    ASSERT_TRUE(done) << "no window opened";
+    EXPECT_EQ(parent, tool.data());
+    EXPECT_EQ(owner, tool ? tool->windowHandle() : nullptr);
+    EXPECT_LE((centre - toolCentre).manhattanLength(), 40)
+        << "centred at " << centre.x() << "," << centre.y() << ", the tool's centre " << toolCentre.x() << ","
+        << toolCentre.y();
+    QApplication::processEvents();
+  }
+}
+
 // Under a real window manager: an X server and openbox started for the test,
 // the test itself run again inside them. Every tool window is opened from its
 // menu item, the chart is clicked through the X server (the window manager
@@ -1010,6 +1092,26 @@ void Wait(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
+}
+
+// Waits with the events flowing until `done` holds, for at most `ms`
+// milliseconds; whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+// Whether the window manager keeps `id` minimised (hidden).
+bool HiddenByTheWindowManager(WId id) {
+  return Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")},
+             QProcessEnvironment::systemEnvironment())
+      .contains("_NET_WM_STATE_HIDDEN");
 }
 
 }  // namespace framed
@@ -1058,6 +1160,8 @@ class UnderAWindowManager : public MainWindowFixture {
     if (mainPlace == static_cast<long>(order.size())) behind << QStringLiteral("the main window is not stacked");
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+      // A window the user minimised is meant to stay out of sight.
+      if (minimised_.contains(w)) continue;
       if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
     }
     return behind.join(QStringLiteral("; "));
@@ -1074,6 +1178,8 @@ class UnderAWindowManager : public MainWindowFixture {
     int count = 0;
     QPointer<QWidget> chart;
   } presses_;
+  // The windows minimised on purpose.
+  QList<QPointer<QWidget>> minimised_;
 };
 
 TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
@@ -1103,6 +1209,40 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       framed::Wait(800);
       watcher.stop();
     }
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+
+    // One tool window minimised through the window manager (its title-bar
+    // button asks for the same) goes alone: the main window and the other
+    // tools stay shown, and in front of the main window after a click on it.
+    QWidget* ephemeris = nullptr;
+    QWidgetList others;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+      if (w->objectName() == QLatin1String("fmEphemeris")) {
+        ephemeris = w;
+      } else {
+        others << w;
+      }
+    }
+    if (!ephemeris) {
+      ADD_FAILURE() << "the Ephemeris window is not open";
+      return;
+    }
+    EXPECT_FALSE(others.isEmpty());
+    minimised_ << ephemeris;
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(ephemeris->winId())},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(framed::WaitUntil([&] { return framed::HiddenByTheWindowManager(ephemeris->winId()); }, 15000))
+        << "the window manager did not minimise the Ephemeris window";
+    // What else the window manager minimised with it, once the minimised
+    // window has reached the program too.
+    framed::WaitUntil([&] { return ephemeris->isMinimized(); }, 15000);
+    QStringList hidden;
+    if (framed::HiddenByTheWindowManager(main_->winId()) || main_->isMinimized()) hidden << main_->windowTitle();
+    for (QWidget* w : std::as_const(others)) {
+      if (framed::HiddenByTheWindowManager(w->winId()) || w->isMinimized()) hidden << w->windowTitle();
+    }
+    EXPECT_EQ(hidden.join(QStringLiteral("; ")).toStdString(), "") << "minimised with the Ephemeris window";
     EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
     return;
   }
