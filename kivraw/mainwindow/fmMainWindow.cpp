@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
@@ -836,6 +837,18 @@ void fmMainWindow::Minimised() {
   Tables::ReopenPending() = -1;
   reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, Int(Param::Find_on_top), Int(Param::Info_on_top),
                                                  Int(Param::Field_on_top));
+  // The other tool windows belong to the whole program rather than to the
+  // main window (so that minimising one of them leaves the rest shown), and
+  // a window manager leaves them up when the main window goes down: they are
+  // hidden with it, as the five above. A modal window is left to its owner,
+  // since hiding it would end its loop.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || !w->isVisible() || w->windowModality() != Qt::NonModal) continue;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
+    hiddenWithMain_ << w;
+    w->hide();
+  }
 }
 
 void fmMainWindow::resizeEvent(QResizeEvent* event) {
@@ -880,7 +893,11 @@ void fmMainWindow::PaintChartIfPending() {
   }
   if (Tables::ReopenPending() == -1) {
     Tables::ReopenPending() = 0;
-    if (!MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_)) activateWindow();
+    const bool keepFocus = MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_);
+    for (const QPointer<QWidget>& w : std::exchange(hiddenWithMain_, {})) {
+      if (w) w->show();
+    }
+    if (!keepFocus) activateWindow();
   }
 }
 

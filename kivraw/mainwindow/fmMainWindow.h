@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <map>
@@ -181,6 +182,8 @@ class fmMainWindow : public QMainWindow,
   QString settingsKeyBase_;
   QString cdromDrive_;
   MainLogic::ReopenFlags reopenWindows_{};
+  // The other tool windows a minimise hid, shown again with the main window.
+  QList<QPointer<QWidget>> hiddenWithMain_;
   MainLogic::ToolWindowOps toolWindows_ = Modules::MinimisedToolWindows();
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;

@@ -1244,6 +1244,35 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     }
     EXPECT_EQ(hidden.join(QStringLiteral("; ")).toStdString(), "") << "minimised with the Ephemeris window";
     EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+
+    // The main window minimised takes every tool window down with it, and
+    // brings them back when it comes back.
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main_->winId())},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, 15000))
+        << "the window manager did not minimise the main window";
+    const auto shown = [&] {
+      QStringList titles;
+      for (QWidget* w : std::as_const(others)) {
+        if (w && w->isVisible() && !framed::HiddenByTheWindowManager(w->winId())) titles << w->windowTitle();
+      }
+      return titles.join(QStringLiteral("; "));
+    };
+    EXPECT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, 15000))
+        << "still shown with the main window minimised: " << shown().toStdString();
+    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(main_->winId())},
+                QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, 15000))
+        << "the main window did not come back";
+    const auto missing = [&] {
+      QStringList titles;
+      for (QWidget* w : std::as_const(others)) {
+        if (w && (!w->isVisible() || framed::HiddenByTheWindowManager(w->winId()))) titles << w->windowTitle();
+      }
+      return titles.join(QStringLiteral("; "));
+    };
+    EXPECT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, 15000))
+        << "not back with the main window: " << missing().toStdString();
     return;
   }
   // The X server has a resolution of its own: one run is enough.
