@@ -75,10 +75,15 @@ TEST(Wait, WaitsOnTheMonotonicClockAndKeepsTimersRunning) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(60));
   EXPECT_GT(fired, 0);
-  const auto before = std::chrono::steady_clock::now();
+  // No wait at all for zero or less: not even the events already waiting
+  // are let through, as any wait would.
+  bool ran = false;
+  QMetaObject::invokeMethod(&timer, [&ran] { ran = true; }, Qt::QueuedConnection);
   System::Wait(0);
   System::Wait(-5);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+  EXPECT_FALSE(ran);
+  System::Wait(1);
+  EXPECT_TRUE(ran);
 }
 
 TEST(SystemVersion, LinuxTexts) {
