@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
+#include <thread>
 
 #include "chart/ChartTables.h"
 #include "chart/NightVisionToggle.h"
@@ -70,6 +71,9 @@ TEST(Wait, WaitsOnTheMonotonicClockAndKeepsTimersRunning) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
   timer.start(5);
+  // Due before the wait begins, so that the wait's first pass over the
+  // events fires it however late this thread runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto start = std::chrono::steady_clock::now();
   System::Wait(60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
