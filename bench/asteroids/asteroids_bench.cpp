@@ -1,7 +1,7 @@
 // An MPC asteroid file of 1,500,000 lines (valid orbits, packed epochs, 6-
 // and 7-digit numbers; generated at start into a temporary folder) through
-// ToolAC.ImportMpc (the library's parser, helvo.act, ACrepository.Import),
-// ACrepository.Save and Load, UpdateFilter of both kinds and
+// ToolAC.ImportMpc (the library's parser straight into the table's blocks,
+// ACrepository.Commit), ACrepository.Save and Load, UpdateFilter of both kinds and
 // fmToolAC.BuildList, against a plain loop in the same run that reads the
 // same file in large blocks, converts the same fields with std::from_chars
 // into records and writes them out in one pass.

@@ -8,7 +8,8 @@
 // 1.5); "table_mb" the table's own size; "peak_rss_mb_full" and
 // "peak_rss_mb_small" the growth of the resident memory during the import of
 // the full file and of a 150,000-line one (goal: not above 1.3 times the
-// table).
+// table), each from a clean baseline: the memory freed by earlier runs
+// given back to the system first, the kernel's peak count started afresh.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,19 +17,18 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "asteroids/ElementFiles.h"
@@ -84,18 +84,33 @@ std::string MakeFile(int lines) {
   return name;
 }
 
-long ResidentKb() {
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when absent.
+long StatusKb(const std::string& wanted) {
   std::ifstream status("/proc/self/status");
   std::string key;
   long value = 0;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == wanted) {
       status >> value;
       return value;
     }
     status.ignore(1 << 12, '\n');
   }
-  return 0;
+  return -1;
+}
+
+// The resident memory in kB, after the memory freed by earlier runs (the
+// previous table, the baseline's) has gone back to the system and the
+// kernel's peak has been set to it; -1 when either cannot be done. Without
+// this the C library hands the freed pages to the next table, which then
+// grows the resident set by only part of its size.
+long CleanBaselineKb() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";  // the peak resident set starts again from the current one
+  clear.flush();
+  if (!clear) return -1;
+  return StatusKb("VmRSS:");
 }
 
 class SilentSink : public System::MessageSink {
@@ -138,7 +153,8 @@ struct Server {
 };
 
 // The dialog's way; returns the seconds and the peak growth of the resident
-// memory while Ok() ran (the transfer and the import).
+// memory while Ok() ran (the transfer and the import), -1 when it could not
+// be measured.
 double Dialog(const QString& url, long* peakKb, int32_t* count) {
   ToolAC::State().repository.reset();
   fmToolACimport& dialog = ToolAC::ImportDialog();
@@ -148,24 +164,13 @@ double Dialog(const QString& url, long* peakKb, int32_t* count) {
   dialog.show();
   dialog.findChild<QLineEdit*>(QStringLiteral("txtUrl"))->setText(url);
   ToolAC::Repository();
-  const long base = ResidentKb();
-  // Sampled from another thread: the import runs inside Ok() without
-  // returning to the event loop.
-  std::atomic<long> peak = base;
-  std::atomic<bool> running = true;
-  std::thread sampler([&] {
-    while (running) {
-      peak = std::max(peak.load(), ResidentKb());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  const long base = CleanBaselineKb();
   const auto start = std::chrono::steady_clock::now();
   dialog.Ok();
   const auto end = std::chrono::steady_clock::now();
-  running = false;
-  sampler.join();
-  peak = std::max(peak.load(), ResidentKb());
-  *peakKb = peak - base;
+  // The kernel's own peak: a sampler could miss a short one.
+  const long peak = StatusKb("VmHWM:");
+  *peakKb = base < 0 || peak < 0 ? -1 : peak - base;
   *count = ToolAC::Table().Count();
   return Seconds(start, end);
 }
@@ -289,6 +294,10 @@ void BM_WebImportAgainstPlainParse(benchmark::State& st) {
   }
   if (dialogCount != kFullLines || plainCount != dialogCount || smallCount != kSmallLines) {
     st.SkipWithError("the import and the plain parse did not list every record");
+    return;
+  }
+  if (peakFull < 0 || peakSmall < 0) {
+    st.SkipWithError("the resident memory could not be measured from a clean baseline (/proc/self/clear_refs)");
     return;
   }
   const double n = static_cast<double>(st.iterations());

@@ -264,15 +264,6 @@ void ACrepository::Load(const std::filesystem::path& path) {
   }
 }
 
-void ACrepository::Import(const std::filesystem::path& path) {
-  switch (ReadRecords(path)) {
-    case ReadResult::Missing: System::ShowMessageWithText(557, PathText(path), -1); break;
-    case ReadResult::CannotOpen: System::ShowMessageWithText(558, PathText(path), -1); break;
-    case ReadResult::ReadFailed: System::ShowMessageWithText(559, PathText(path), -1); break;
-    case ReadResult::Done: break;
-  }
-}
-
 bool ACrepository::Save(const std::filesystem::path& path) {
   const auto failed = [&](const std::string& temp) {
     if (!temp.empty()) ::unlink(temp.c_str());

@@ -152,8 +152,6 @@ class ACrepository {
   // empty table silently; a file that cannot be opened or read completely
   // is reported (485), and the next Save to that path keeps it as ".bak".
   void Load(const std::filesystem::path& path);
-  // Appends the records of `path` (557, 558, 559 on failure).
-  void Import(const std::filesystem::path& path);
   // Appends the records read into `records` (on the window's thread); the
   // blocks are taken over, `records` is left empty.
   void Commit(AcTableAppend& records);

@@ -145,13 +145,15 @@ void ProcessCommandLine() {
 void Wait(int32_t milliseconds) {
   if (milliseconds <= 0) return;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  // The events go through at least once, however late this thread gets the
+  // processor on a busy machine: a wait is where timers and painting go on.
   while (true) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= end) return;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    const auto left = std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
     if (QCoreApplication::instance()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(std::min<long long>(left, 10)));
     }
+    if (std::chrono::steady_clock::now() >= end) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left, 1)));
   }
 }

@@ -58,7 +58,8 @@ void ProcessCommandLine();
 // ---- busy wait --------------------------------------------------------------------
 
 // Returns after `milliseconds` of the monotonic clock, processing events
-// meanwhile (timers and repaints go on). 0 or less returns at once.
+// meanwhile, at least once (timers and repaints go on). 0 or less returns at
+// once, processing none.
 void Wait(int32_t milliseconds);
 
 // ---- paths ------------------------------------------------------------------------

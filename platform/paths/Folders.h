@@ -2,8 +2,8 @@
 //
 // Both programs call these functions, so they agree on the registry root and
 // on the folder that holds the restore point `kivra.rpf` and every other file
-// the program writes "into its own folder" (helvo.ac, helvo.act, helvo.ref,
-// helvo.ucl, helvo.bil, backimg/, temporary files).
+// the program writes "into its own folder" (helvo.ac, helvo.ref, helvo.ucl,
+// helvo.bil, backimg/, temporary files).
 #pragma once
 
 #include <filesystem>

@@ -106,9 +106,10 @@ class NetTest : public actest::AsteroidTest {
     AsteroidTest::SetUp();
     ASSERT_TRUE(serveDir_.isValid());
     serve_ = std::filesystem::path(serveDir_.path().toStdString());
+    // The program's own limits: a short one here would end an ordinary
+    // transfer whenever a loaded machine holds the local server back; a test
+    // of a limit shortens it for itself.
     savedLimits_ = platform::net::CurrentLimits();
-    platform::net::CurrentLimits().idle = std::chrono::milliseconds(1500);
-    platform::net::CurrentLimits().connect = std::chrono::milliseconds(3000);
     savedRunner_ = ToolAC::ModalRunner();
   }
   void TearDown() override {

@@ -81,6 +81,7 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
     int32_t added;
     QString box;  // the start of the one box expected, empty none
     int legend;   // the tool window's last text: 579 imported, 5998 the import failed, 0 no import
+    std::chrono::milliseconds idle = platform::net::Limits{}.idle;  // shortened where it ends the transfer
   };
   QTcpServer probe;  // a port where nothing listens
   probe.listen(QHostAddress::LocalHost, 0);
@@ -98,11 +99,12 @@ TEST_F(ImportTest, WebAnswersImportOnlyWhenCompleteAndNotAnErrorPage) {
       {"HTML page reaches the parser", "/files/page.html", 1 << 20, 0, Messages::Text(5716), 5998},
       {"body over the cap", "/files/big.txt", 2000, 0, failure, 0},
       {"redirect to file:", "/redirect/302?to=file:///etc/hostname", 1 << 20, 0, failure + "1 : ", 0},
-      {"server never answers", "/never", 1 << 20, 0, failure + "28 : ", 0},
+      {"server never answers", "/never", 1 << 20, 0, failure + "28 : ", 0, std::chrono::milliseconds(1500)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::net::CurrentLimits().maxBytes = c.cap;
+    platform::net::CurrentLimits().idle = c.idle;
     sink.boxes.clear();
     display.texts.clear();
     ToolAC::Repository().HasChanged = false;
@@ -234,7 +236,9 @@ TEST_F(ImportTest, FtpImportsOneRemotePathWithItsOwnLogin) {
 // Every way of leaving the dialog during a transfer ends it at once:
 // nothing imported, no box, no temporary left, the dialog hidden.
 TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
-  WriteText(serve_ / "mpc.txt", MpcLines(5));
+  // The whole slow answer takes about 40 s, so a transfer that runs to its
+  // end is told from one ended by the leave however busy the machine is.
+  WriteText(serve_ / "mpc.txt", MpcLines(60));
   ASSERT_TRUE(StartHttp());
   struct Case {
     const char* name;
@@ -272,7 +276,7 @@ TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
     dialog->Ok();
     EXPECT_TRUE(busyWhenLeft);
     EXPECT_FALSE(visibleAfter);
-    EXPECT_LT(clock.elapsed(), 3000);  // the whole answer takes about 4 s
+    EXPECT_LT(clock.elapsed(), 20000);  // half the whole answer
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Busy());
     EXPECT_EQ(Count(), 0);

@@ -207,7 +207,7 @@ TEST_F(RepositoryTest, SaveWritesTheRecordsInUseInOrder) {
   EXPECT_TRUE(sink.boxes.empty());
 }
 
-TEST_F(RepositoryTest, ImportAppendsAfterTheTable) {
+TEST_F(RepositoryTest, LoadReplacesTheTableItHolds) {
   const auto base = Path("base.ac"), more = Path("more.ac");
   std::vector<AcRecord> five, ten;
   for (int i = 1; i <= 5; ++i) five.push_back(MakeRecord(true, "old", i));
@@ -216,18 +216,12 @@ TEST_F(RepositoryTest, ImportAppendsAfterTheTable) {
   WriteRecords(more, ten);
   ACrepository repository;
   repository.Load(base);
-  repository.Import(more);
-  ASSERT_EQ(repository.Table().Count(), 15);
-  EXPECT_EQ(repository.Table()[5].number, 5);
-  EXPECT_EQ(repository.Table()[6].number, 101);
-  EXPECT_EQ(repository.Table()[15].number, 110);
-  EXPECT_FALSE(repository.HasChanged);
-
-  // A missing import file is reported and changes nothing.
-  repository.Import(Path("absent.ac"));
-  ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(557)));
-  EXPECT_EQ(repository.Table().Count(), 15);
+  ASSERT_EQ(repository.Table().Count(), 5);
+  repository.Load(more);
+  ASSERT_EQ(repository.Table().Count(), 10);
+  EXPECT_EQ(repository.Table()[1].number, 101);
+  EXPECT_EQ(repository.Table()[10].number, 110);
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 TEST_F(RepositoryTest, AddCutsOrPadsTheNameWithBlanks) {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
+#include <thread>
 
 #include "chart/ChartTables.h"
 #include "chart/NightVisionToggle.h"
@@ -70,15 +71,23 @@ TEST(Wait, WaitsOnTheMonotonicClockAndKeepsTimersRunning) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
   timer.start(5);
+  // Due before the wait begins, so that the wait's first pass over the
+  // events fires it however late this thread runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const auto start = std::chrono::steady_clock::now();
   System::Wait(60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(60));
   EXPECT_GT(fired, 0);
-  const auto before = std::chrono::steady_clock::now();
+  // No wait at all for zero or less: not even the events already waiting
+  // are let through, as any wait would.
+  bool ran = false;
+  QMetaObject::invokeMethod(&timer, [&ran] { ran = true; }, Qt::QueuedConnection);
   System::Wait(0);
   System::Wait(-5);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+  EXPECT_FALSE(ran);
+  System::Wait(1);
+  EXPECT_TRUE(ran);
 }
 
 TEST(SystemVersion, LinuxTexts) {
