@@ -46,9 +46,19 @@ class AscomTest : public TelescopeTest {
   int16_t Run(int16_t code, int16_t onOff = -1, int32_t speed = -1) {
     return Ascom::ExecuteCommand(code, Telescope::TelescopeCommandArgs{onOff, speed});
   }
+  // A command whose calls all answer at once, under time-outs that a loaded
+  // machine keeps: the fixture's short ones are for the calls a test makes
+  // late, and a busy machine can answer an ordinary call past them.
+  int16_t RunAnswered(int16_t code) {
+    const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {20000, 20000};
+    const int16_t result = Run(code);
+    platform::ascom::CallTimeouts() = shortOnes;
+    return result;
+  }
   // Connected, with the requests and boxes of the connection forgotten.
   void Connect() {
-    ASSERT_EQ(Run(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(RunAnswered(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.ClearRequests();
     sink.boxes.clear();
   }
@@ -171,7 +181,7 @@ TEST_F(AscomTest, ParkingAndTrackingAsDecidedAtConnection) {
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   sim.ClearRequests();
-  EXPECT_EQ(Run(1101), 1);
+  EXPECT_EQ(RunAnswered(1101), 1);
   EXPECT_EQ(TelescopeState().TrackingControllable, -1);
   EXPECT_EQ(TelescopeState().ButtonRequested[Ascom::kTrackingButton], 1);
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/tracking")), QStringList{"PUT telescope/tracking tracking=True"});
@@ -562,8 +572,8 @@ TEST_F(AscomTest, ConnectionsNeverLeaveAMountBehind) {
   auto clients = [&] {
     return sim.With([](AlpacaState& s) { return std::make_pair(s.scope.connectedClients, s.focuser.connectedClients); });
   };
-  EXPECT_EQ(Run(1101), 1);
-  EXPECT_EQ(Run(1101), 1);
+  EXPECT_EQ(RunAnswered(1101), 1);
+  EXPECT_EQ(RunAnswered(1101), 1);
   EXPECT_EQ(clients(), std::make_pair(1, 1));
   // A configuration file empties the identifier while connected.
   Param::Txt(Param::Ascom_scope_driver_id).clear();
