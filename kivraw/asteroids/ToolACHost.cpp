@@ -11,6 +11,7 @@
 #include "chart/View.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
+#include "settings/CommonDialogs.h"
 #include "settings/HostSlot.h"
 #include "settings/MainServices.h"
 
@@ -25,7 +26,7 @@ QString SaveFileDialog(const QString& start, const QStringList& filters) {
   dialog.setDefaultSuffix(QString());
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
-  if (!start.isEmpty()) dialog.selectFile(start);
+  CommonDialogs::PrepareFileDialog(dialog, start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

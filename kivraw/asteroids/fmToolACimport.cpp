@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +27,7 @@
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
+#include "settings/CommonDialogs.h"
 #include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -179,7 +179,7 @@ std::filesystem::path ImportTemporaryPath() { return platform::WritableDataFolde
 
 FileChooser& ImportFileChooser() {
   static FileChooser chooser = [](QWidget* parent, const QString& filter, const QString& start) {
-    return QFileDialog::getOpenFileName(parent, QString(), start, filter);
+    return CommonDialogs::AskFileName(parent, false, QString(), start, filter);
   };
   return chooser;
 }

@@ -3,7 +3,6 @@
 #include "printing/Print.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -20,6 +19,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/PrintLayers.h"
 #include "printing/fmPageSetup.h"
+#include "settings/CommonDialogs.h"
 #include "settings/Entries.h"
 #include "settings/FileNames.h"
 #include "settings/NightVision.h"
@@ -242,8 +242,8 @@ bool ConfirmPageSetup() {
 
 QString AskPdfPath() {
   const QString typed = PdfChooser() ? PdfChooser()()
-                                     : QFileDialog::getSaveFileName(QApplication::activeWindow(),
-                                                                    Messages::Text(871), QString(), kPdfFilter);
+                                     : CommonDialogs::AskFileName(QApplication::activeWindow(), true,
+                                                                  Messages::Text(871), QString(), kPdfFilter);
   return FileNames::WithFilterExtension(typed, kPdfFilter);
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QMimeDatabase>
@@ -35,6 +36,11 @@ class NameOnlyIconProvider : public QFileIconProvider {
   }
 };
 
+NameOnlyIconProvider& NameOnlyIcons() {
+  static NameOnlyIconProvider icons;
+  return icons;
+}
+
 class QtFileChooser : public FileChooser {
  public:
   QString Choose(const FileRequest& r) override {
@@ -47,8 +53,7 @@ class QtFileChooser : public FileChooser {
       if (owner && owner->isVisible()) QApplication::setActiveWindow(owner);
     });
     QFileDialog dialog(owner);
-    NameOnlyIconProvider icons;
-    dialog.setIconProvider(&icons);
+    dialog.setIconProvider(&NameOnlyIcons());
     dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Most commands ask their own question (message 679) and write the name
@@ -86,6 +91,27 @@ FileChooser& Current() {
 }
 
 }  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const QString& start) {
+  dialog.setIconProvider(&NameOnlyIcons());
+  if (start.isEmpty()) {
+    dialog.setDirectory(QDir::homePath());
+  } else if (QFileInfo(start).isDir()) {
+    dialog.setDirectory(start);
+  } else {
+    dialog.setDirectory(QFileInfo(start).absolutePath());
+    dialog.selectFile(QFileInfo(start).fileName());
+  }
+}
+
+QString AskFileName(QWidget* owner, bool save, const QString& caption, const QString& start, const QString& filter) {
+  QFileDialog dialog(owner, caption, QString(), filter);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  PrepareFileDialog(dialog, start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
 
 QString ChooseFile(const FileRequest& request) {
   OrdinaryPointer pointer;

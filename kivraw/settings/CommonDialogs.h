@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class QFileDialog;
 class QWidget;
 
 namespace CommonDialogs {
@@ -52,6 +53,15 @@ QString ChooseFile(const FileRequest& request);
 // Through the installed chooser.
 int32_t ChooseColor(int32_t start);
 bool ChooseFont(FontChoice& font);
+
+// A file dialog a command makes itself, under the rules of the program's
+// own: file types named from the names only (the type check reads every
+// file listed or completed, and a file such as /proc/kmsg blocks for
+// ever), and with `start` empty the user's home folder rather than the last
+// folder any dialog went to. `start` may name a file or a folder.
+void PrepareFileDialog(QFileDialog& dialog, const QString& start);
+// A Save (`save`) or Open dialog so prepared: the chosen path, or empty.
+QString AskFileName(QWidget* owner, bool save, const QString& caption, const QString& start, const QString& filter);
 
 // The program's main window (the owner of the dialogs), or nullptr.
 QWidget* MainWindowWidget();

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,8 +121,8 @@ void ThcOptionsHost::SetManualSwingEnabled(bool on) {
 }
 
 QString ThcOptionsHost::ChooseTraceFile(QWidget* owner, const QString& current) {
-  return QFileDialog::getSaveFileName(owner, QString(), current,
-                                      QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
+  return CommonDialogs::AskFileName(owner, true, QString(), current,
+                                    QStringLiteral("Fichiers debug (*.dbg);;Tous les fichiers (*)"));
 }
 
 void ThcOptionsHost::ShowAudeComOptions(QWidget* owner) { ShowThcAudecom(owner); }

@@ -120,4 +120,53 @@ TEST(FileChooser, TheDialogNamesTypesWithoutReadingTheFiles) {
   EXPECT_NE(type, QMimeDatabase().mimeTypeForFile(info).comment());
 }
 
+// The dialogs some commands make themselves (the import's and the export's
+// file, the telescope's trace file, the PDF of a printout) follow the same
+// rules: types named by the file names, and the user's home folder when the
+// command has no file or folder of its own.
+TEST(FileChooser, ACommandsOwnDialogFollowsTheSameRules) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile picture(folder.filePath(QStringLiteral("picture")));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+  picture.close();
+  const QFileInfo info(picture.fileName());
+  const QString byName = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+  {
+    // Where the last dialog went (a failed save's folder).
+    QFileDialog last;
+    last.setDirectory(QDir::rootPath());
+  }
+  struct OwnCase {
+    const char* name;
+    bool save;
+    QString start;
+    QString folder;    // where the dialog starts
+    QString selected;  // the name it proposes
+  };
+  const OwnCase kCases[] = {
+      {"open, nothing of its own", false, QString(), QDir::homePath(), QString()},
+      {"save, a file of its own", true, folder.filePath(QStringLiteral("trace.dbg")), folder.path(),
+       QStringLiteral("trace.dbg")},
+      {"open, a folder of its own", false, folder.path(), folder.path(), QString()},
+  };
+  for (const OwnCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QString started, type, proposed;
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        started = dialog->directory().absolutePath();
+        if (dialog->iconProvider()) type = dialog->iconProvider()->type(info);
+        if (c.save && !dialog->selectedFiles().isEmpty()) proposed = QFileInfo(dialog->selectedFiles().first()).fileName();
+        dialog->reject();
+      }
+    });
+    EXPECT_TRUE(CommonDialogs::AskFileName(nullptr, c.save, QString(), c.start, QStringLiteral("All (*)")).isEmpty());
+    EXPECT_EQ(started, QDir(c.folder).absolutePath());
+    EXPECT_EQ(type, byName);
+    if (c.save) EXPECT_EQ(proposed, c.selected);
+  }
+}
+
 }  // namespace
