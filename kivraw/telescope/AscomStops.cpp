@@ -58,10 +58,16 @@ int16_t SendStop(const QString& what, const std::function<void()>& send) {
   return 0;
 }
 
-void MoveAxis(int axis, double rate) {
-  Scope().Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
+namespace {
+
+void MoveAxisOn(Device& device, int axis, double rate) {
+  device.Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
                                           {QStringLiteral("Rate"), FormNumber(rate)}});
 }
+
+}  // namespace
+
+void MoveAxis(int axis, double rate) { MoveAxisOn(Scope(), axis, rate); }
 
 int16_t StopAxis(int axis) {
   ++State().stopsAsked[static_cast<size_t>(axis)];
@@ -91,10 +97,7 @@ int16_t SendLateStop(const Device& device, int axis) {
   }
   ++State().stopsAsked[static_cast<size_t>(axis)];
   Device d = device;
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] {
-    d.Put(QStringLiteral("moveaxis"),
-          {{QStringLiteral("Axis"), QString::number(axis)}, {QStringLiteral("Rate"), FormNumber(0)}});
-  });
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] { MoveAxisOn(d, axis, 0); });
 }
 
 // The motion a late start began is stopped again and the pad shows that

@@ -15,6 +15,13 @@
 
 namespace {
 
+// A PNG picture whose name has no extension: only its content says PNG.
+QFileInfo PngWithoutExtension(const QTemporaryDir& folder) {
+  QFile picture(folder.filePath(QStringLiteral("picture")));
+  if (picture.open(QIODevice::WriteOnly)) picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+  return QFileInfo(picture.fileName());
+}
+
 // The dialog stands over the window the user works in and gives that window
 // the activation back as it closes: a box that follows at once (a failed
 // save) then stands over it, instead of over the main window raised above it.
@@ -94,11 +101,8 @@ TEST(FileChooser, TheDialogStartsInTheCommandsFolderOrAtHome) {
 TEST(FileChooser, TheDialogNamesTypesWithoutReadingTheFiles) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QFile picture(folder.filePath(QStringLiteral("picture")));
-  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-  picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
-  picture.close();
-  const QFileInfo info(picture.fileName());
+  const QFileInfo info = PngWithoutExtension(folder);
+  ASSERT_TRUE(info.isFile());
   // The oracle: the same file with its content read.
   ASSERT_EQ(QMimeDatabase().mimeTypeForFile(info).name(), QStringLiteral("image/png"));
   const QString byName = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
@@ -127,11 +131,8 @@ TEST(FileChooser, TheDialogNamesTypesWithoutReadingTheFiles) {
 TEST(FileChooser, ACommandsOwnDialogFollowsTheSameRules) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QFile picture(folder.filePath(QStringLiteral("picture")));
-  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-  picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
-  picture.close();
-  const QFileInfo info(picture.fileName());
+  const QFileInfo info = PngWithoutExtension(folder);
+  ASSERT_TRUE(info.isFile());
   const QString byName = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
   {
     // Where the last dialog went (a failed save's folder).
