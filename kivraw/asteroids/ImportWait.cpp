@@ -120,6 +120,14 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
     state->waiter = nullptr;
   }
   QApplication::restoreOverrideCursor();
+  // The window the box stood over is the active one again at once: the
+  // window manager's activation comes later, and the messages that follow
+  // (a format error, the list's length) would stand over the main window.
+  if (box.isVisible()) {
+    box.hide();
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    if (window != nullptr && window->isVisible()) QApplication::setActiveWindow(window);
+  }
   if (result) FinishCancelledParse();  // the worker has ended: reap it now
   return result;
 }
