@@ -188,8 +188,8 @@ HELVO_EXPORT int16_t ExportACKivraReport(int16_t asteroids, int16_t filter, int1
  * every value finite and H, G within the range of a float; 0 <= e < 100;
  * 0 <= i <= 180; the epoch (and a comet's T) a date of the calendar; an
  * asteroid's M within 0..360 and a (1 - e) > 0; a comet's 0 < q <= 1000; each
- * judged as the element text writes it (6 decimals, 8 for e). No message
- * number is stored. */
+ * judged as the element text writes it (6 decimals, 8 for e). A null
+ * `elements` gives 0. No message number is stored. */
 HELVO_EXPORT int16_t CheckACElements(int16_t asteroid, const double elements[9], float h, float g);
 
 /* ---- positions ---- */
