@@ -47,11 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t placed = lists.objects.count;
   helvo::Lists() = helvo::ChartLists{};
 
+  // The title is checked only when the call succeeded: after -1 the buffer
+  // is left untouched, and it starts filled with a byte that is no
+  // terminator, so that a success that leaves it unterminated is seen.
   char title[128];
+  std::memset(title, 'x', sizeof title);
   int16_t kind = 0;
   int32_t count = 0;
-  GetUserCatalogueInfo(catalogue.c_str(), title, &kind, &count);
-  if (strnlen(title, sizeof title) == sizeof title) fuzz::Fail("title without terminator");
+  if (GetUserCatalogueInfo(catalogue.c_str(), title, &kind, &count) == 0 &&
+      strnlen(title, sizeof title) == sizeof title) {
+    fuzz::Fail("title without terminator");
+  }
   double ra = 0, dec = 0;
   SearchUserCatalogues(list.c_str(), "m 31", &ra, &dec);
   for (int32_t i = 0; i < placed && i < 8; ++i) {

@@ -28,6 +28,7 @@ struct ReaderState {
   int64_t recordOffset = 0;  // file offset of the next record byte
   int32_t lineCounter = 0;
   char currentLine[kLineCapacity] = {};
+  int lineLength = 0;
   int lineCursor = 0;
   char token[kTokenCapacity] = {};
 };
@@ -93,6 +94,7 @@ bool OpenReader(int fd, int64_t endOffset, int64_t startOffset, int capacity) {
   r.lineCounter = 0;
   r.lineCursor = 0;
   r.currentLine[0] = '\0';
+  r.lineLength = 0;
   LoadBlock();
   return true;
 }
@@ -116,6 +118,7 @@ bool PeekByte(unsigned char* byte) {
 void StartLine(int length) {
   ReaderState& r = Reader();
   r.currentLine[length] = '\0';
+  r.lineLength = length;
   r.lineCursor = 0;
   ++r.lineCounter;
 }
@@ -274,6 +277,7 @@ int ReadTextRecord(int count) {
 }
 
 char* CurrentLine() { return Reader().currentLine; }
+int CurrentLineLength() { return Reader().lineLength; }
 int& LineCursor() { return Reader().lineCursor; }
 int32_t LineCounter() { return Reader().lineCounter; }
 const char* TokenBuffer() { return Reader().token; }

@@ -23,6 +23,26 @@ MagnitudeText ReadMagnitudeText(const QString& text, float* value) {
   return MagnitudeText::Value;
 }
 
+int RefusedElement(bool asteroid, const double elements[kElementCount], float h, float g) {
+  static_assert(kElementCount == 9, "the library's element block");
+  const int16_t refused = CheckACElements(asteroid ? 1 : 0, elements, h, g);
+  return refused >= 0 && refused <= kRefusedG ? refused : kNothingRefused;
+}
+
+QString ElementName(int refused, int16_t magnitudeLaw) {
+  QString label;
+  if (refused >= 0 && refused < kElementCount) {
+    label = Messages::Text(521 + refused);
+  } else if (refused == kRefusedH || refused == kRefusedG) {
+    const QStringList both =
+        Messages::Text(magnitudeLaw == 0 ? 541 : magnitudeLaw == 1 ? 640 : 644).split(QLatin1Char('/'));
+    label = both.value(refused == kRefusedH ? 0 : 1);
+  }
+  label = label.trimmed();
+  if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+  return label;
+}
+
 bool ReadTrajectoryDateText(const QString& text, double* value) {
   if (text.isEmpty()) {
     *value = 0;

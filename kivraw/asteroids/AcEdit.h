@@ -21,6 +21,20 @@ enum class MagnitudeText { Empty, Value, Refused };
 // or refused (not a number, or beyond the single range).
 MagnitudeText ReadMagnitudeText(const QString& text, float* value);
 
+// The one rule of element files, as the library's readers and its export
+// apply it: the element they would refuse in these values, as an index of
+// AcRecord::elements, or kRefusedH / kRefusedG; kNothingRefused when every
+// reader takes them. What the editor lets a record hold is what an export
+// writes and an import reads back.
+constexpr int kNothingRefused = -1;
+constexpr int kRefusedH = kElementCount;
+constexpr int kRefusedG = kElementCount + 1;
+int RefusedElement(bool asteroid, const double elements[kElementCount], float h, float g);
+// The element `refused` as the tool window names it (its label without the
+// colon: "M (°)", "e"; H and G from the label of the magnitude law, "H",
+// "g", "m1").
+QString ElementName(int refused, int16_t magnitudeLaw);
+
 // A trajectory date box: empty gives 0 (none); false for a text that is not
 // a number.
 bool ReadTrajectoryDateText(const QString& text, double* value);

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "asteroids/ACrepository.h"
+#include "asteroids/AcEdit.h"
+#include "asteroids/AcList.h"
 #include "asteroids/ToolAC.h"
 #include "helvo.h"
 #include "settings/StringTable.h"
@@ -15,6 +17,9 @@
 
 namespace ToolAC {
 namespace {
+
+// The records an export left out (their elements refused by the rule).
+constexpr int kLeftOutMessage = 6036;
 
 void WarnElementFile(int title, const QString& text, System::Icon icon = System::Icon::Warning) {
   System::MessageBox box;
@@ -98,6 +103,20 @@ int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QS
   return 1;
 }
 
+// The export's report of a record it left out.
+void KeepLeftOut(const ::AcRecord* record, int16_t element, void* user) {
+  AcRecord r;
+  FromLibraryRecord(*record, &r);
+  LeftOutRecord left;
+  const QString name = NameText(r).trimmed();
+  left.name = name.isEmpty() ? QStringLiteral("(%1)").arg(r.number) : name;
+  left.element = element;
+  left.magnitudeLaw = r.magnitudeLaw;
+  left.value = element < kElementCount ? DoubleText(r.elements[element])
+                                       : SingleText(element == kRefusedH ? r.h : r.g);
+  static_cast<std::vector<LeftOutRecord>*>(user)->push_back(left);
+}
+
 }  // namespace
 
 ElementStore ElementStore::Program() {
@@ -123,10 +142,24 @@ int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore
   return Import(AcFormatKivra, asteroids, 665, source, store);
 }
 
+QString LeftOutText(const std::vector<LeftOutRecord>& records) {
+  constexpr size_t kNamedAtMost = 20;
+  QString text = Messages::Text(kLeftOutMessage) + QString::number(records.size());
+  for (size_t i = 0; i < records.size() && i < kNamedAtMost; ++i) {
+    const LeftOutRecord& r = records[i];
+    text += QStringLiteral("\n") + r.name + QStringLiteral(": ") + ElementName(r.element, r.magnitudeLaw) +
+            QStringLiteral(" = ") + r.value;
+  }
+  if (records.size() > kNamedAtMost) text += QStringLiteral("\n...");
+  return text;
+}
+
 int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
                  const ElementStore& store) {
   const QByteArray out = QFile::encodeName(target);
-  const int16_t result = ExportACKivra(asteroids, listed, append, store.database.c_str(), out.constData());
+  std::vector<LeftOutRecord> leftOut;
+  const int16_t result = ExportACKivraReport(asteroids, listed, append, store.database.c_str(), out.constData(),
+                                             KeepLeftOut, &leftOut);
   switch (result) {
     case -1: WarnElementFile(670, Messages::Text(680)); break;
     case -2: WarnElementFile(670, Messages::Text(681)); break;
@@ -135,6 +168,9 @@ int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QSt
       if (result > 0) WarnElementFile(670, Messages::Text(5993) + QString::number(result), System::Icon::Information);
       break;
   }
+  // What the text lacks is said whatever became of the rest: a user who
+  // exports to keep a copy must know which objects the copy does not hold.
+  if (!leftOut.empty()) WarnElementFile(670, LeftOutText(leftOut));
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ToolAC {
 
@@ -50,11 +51,25 @@ int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStor
 int16_t ImportBowell(int16_t maxLines, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportKivra(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 
+// A record an export left out, as the element rule refused it.
+struct LeftOutRecord {
+  QString name;        // the list's text of the record: its name, or "(number)"
+  int element = 0;     // the element refused (ToolAC::RefusedElement)
+  int16_t magnitudeLaw = 0;
+  QString value;       // its value as the tool window writes it
+};
+// The box that tells an export's left-out records: message 6036 with their
+// count, then one line each ("Ceres: M (°) = 400"), at most 20 lines and
+// "..." for the rest.
+QString LeftOutText(const std::vector<LeftOutRecord>& records);
+
 // Writes the records of the store's database file of one kind (`listed` 1:
 // only those not hidden) as Kivra element text to `target`, appending when
 // `append` is not 0. Failures are shown (680, 681, 5990); a name whose commas
-// became blanks is counted in an information box. Returns the library's
-// result: below 0 on failure, else the number of names whose commas went.
+// became blanks is counted in an information box; records left out because
+// the element rule refuses them are named in a warning box (6036). Returns
+// the library's result: below 0 on failure, else the number of names whose
+// commas went.
 int16_t ExportKivra(int16_t asteroids, int16_t listed, int16_t append, const QString& target,
                  const ElementStore& store = ElementStore::Program());
 

@@ -43,6 +43,17 @@ Worker& TheWorker() {
   return worker;
 }
 
+// Places the box centred on the window that asked before anything shows it
+// (its own timer or the wait): left to the window manager, a box shown
+// while the import dialog was going away once stood at the screen's
+// top-left corner.
+void PlaceOver(QProgressDialog& box, QWidget* asker) {
+  QWidget* window = asker != nullptr ? asker->window() : nullptr;
+  if (window == nullptr || !window->isVisible()) return;
+  box.adjustSize();
+  box.move(window->frameGeometry().center() - QPoint(box.width() / 2, box.height() / 2));
+}
+
 }  // namespace
 
 void FinishCancelledParse() {
@@ -73,6 +84,7 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
   box.setAutoReset(false);
   box.setMinimumDuration(kShowAfterMs);  // the box's own timer shows it then
   box.setLabelText(Messages::Text(578));
+  PlaceOver(box, parent);
   bool cancelRequested = false;
   QObject::connect(&box, &QProgressDialog::canceled, [&] { cancelRequested = true; });
 
@@ -108,6 +120,14 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
     state->waiter = nullptr;
   }
   QApplication::restoreOverrideCursor();
+  // The window the box stood over is the active one again at once: the
+  // window manager's activation comes later, and the messages that follow
+  // (a format error, the list's length) would stand over the main window.
+  if (box.isVisible()) {
+    box.hide();
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    if (window != nullptr && window->isVisible()) QApplication::setActiveWindow(window);
+  }
   if (result) FinishCancelledParse();  // the worker has ended: reap it now
   return result;
 }

@@ -1,7 +1,10 @@
 #include "asteroids/ToolACHost.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <cmath>
 
 #include "asteroids/fmToolACimport.h"
@@ -19,7 +22,17 @@ namespace ToolAC {
 namespace {
 
 QString SaveFileDialog(const QString& start, const QStringList& filters) {
-  QFileDialog dialog;
+  // Owned by the window that asks (the export dialog), which is made the
+  // active window again as the file dialog closes: without an owner the
+  // file dialog opened behind it, and the window manager's activation comes
+  // later, so the question that may follow at once (the file exists) found
+  // no active window and stood over the main window, behind the export
+  // dialog.
+  QWidget* owner = QApplication::activeWindow();
+  const auto giveBack = qScopeGuard([owner = QPointer<QWidget>(owner)] {
+    if (owner && owner->isVisible()) QApplication::setActiveWindow(owner);
+  });
+  QFileDialog dialog(owner);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
@@ -80,6 +93,14 @@ void ToolHost::CentreChart(float ra, float dec, float width, float height) {
 void ToolHost::ShowImport(QWidget* owner) { ShowImportDialog(owner); }
 
 void ToolHost::RestartAutoRefresh() { Tables::RefreshCounter() = 0; }
+
+void GiveActivationBack(QWidget& dialog) {
+  QWidget* owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+  QWidget* active = QApplication::activeWindow();
+  if (owner != nullptr && owner->isVisible() && (active == nullptr || active == &dialog)) {
+    QApplication::setActiveWindow(owner);
+  }
+}
 
 ToolHost* SetToolHost(ToolHost* host) { return Slot().Set(host); }
 

@@ -40,6 +40,13 @@ class ToolHost {
   virtual void RestartAutoRefresh();
 };
 
+// Called as one of the tool's dialogs is hidden: the window it stands over
+// (its parent's window) becomes the active window at once, when the dialog
+// was the active one. The window manager's activation comes later, and a
+// box that follows at once (an import's or export's message) would find no
+// active window and stand over the main window instead of the tool.
+void GiveActivationBack(QWidget& dialog);
+
 // Registers `host` (nullptr: the program's own) and returns the one
 // registered before (nullptr when it was the program's own).
 ToolHost* SetToolHost(ToolHost* host);

@@ -574,6 +574,8 @@ int fmToolAC::FocusedRecord() const {
 void fmToolAC::SelectionDisplay() {
   auto& state = ToolAC::State();
   if (!state.repository) return;
+  // The boxes are written anew from the records: nothing stays held back.
+  heldElements_ = {};
   const ToolAC::AcTable& table = state.repository->Table();
   std::vector<const ToolAC::AcRecord*> selected;
   for (int k = 0; k < lstAC->count() && k < state.AcListCount; ++k) {
@@ -783,7 +785,8 @@ bool fmToolAC::eventFilter(QObject* watched, QEvent* event) {
       QWidget* next = QApplication::focusWidget();
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next && next != widget &&
           next->window() == this) {
-        ValidateBox(watched);
+        // Apply and Close tell a refused element themselves, once.
+        ValidateBox(watched, next != cmdACapply && next != cmdACclose);
       }
     }
   }

@@ -55,7 +55,12 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   void BoxGotFocus(QWidget* box);
   // The validations run when a box loses the focus to another control of
   // the window (also called by the pictures, "0" and Paste).
-  void ValidateElement(int index);
+  // An element box: a number is stored when the record's elements with it
+  // are what element files may hold (the readers' one rule); otherwise it
+  // stays in its box, held back, nothing is stored, and the refusal is told
+  // (`tell`) naming the element, or by Apply, which refuses to go on while
+  // a value is held back.
+  void ValidateElement(int index, bool tell = true);
   void ValidateMagnitude(int index);
   void ValidateTrajectoryDate(int index);
   void ValidateSteps();
@@ -134,7 +139,16 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   // A refused text: message `message` (title 514) and FocusText back.
   void Refuse(QLineEdit* box, int message);
   // The validation of `box` when it loses the focus.
-  void ValidateBox(QObject* box);
+  void ValidateBox(QObject* box, bool tell = true);
+  // The record's elements with the numbers held back in their boxes: stored
+  // when the rule takes them (nothing is held back then), else the element
+  // it refuses (ToolAC::RefusedElement).
+  int StoreHeldElements(int record);
+  // Message 5997 (title 514) naming the element `refused` and its value.
+  void TellRefused(int refused);
+  // Before Apply and Close: when a value is held back, its refusal is told
+  // and its box gets the focus, its text kept for correction; true then.
+  bool HeldElementsRefused();
   // Message 891 of the position computation.
   void ShowPositionFailure();
 
@@ -174,6 +188,8 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
               *cmdCopy = nullptr, *cmdPaste = nullptr, *cmdACTrajectoryReset = nullptr;
 
   QString FocusText;
+  // Element boxes whose number the rule refused: their text is not stored.
+  std::array<bool, 9> heldElements_{};
   bool loaded_ = false;
   // The kind the options showed at the last activation; -1 none yet.
   int shownOption_ = -1;

@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "asteroids/AcEdit.h"
 #include "asteroids/AcList.h"
@@ -51,6 +53,9 @@
 namespace {
 
 ToolAC::ACrepository& Repo() { return ToolAC::Repository(); }
+
+// An element the readers of element files would refuse: not stored.
+constexpr int kRefusedElementMessage = 5997;
 
 void WarnEdit(int title, int text) {
   System::MessageBox box;
@@ -102,9 +107,9 @@ void fmToolAC::BoxGotFocus(QWidget* box) {
   QTimer::singleShot(0, line, &QLineEdit::selectAll);
 }
 
-void fmToolAC::ValidateBox(QObject* box) {
+void fmToolAC::ValidateBox(QObject* box, bool tell) {
   for (int i = 0; i < 9; ++i) {
-    if (box == txtACOE[static_cast<size_t>(i)]) return ValidateElement(i);
+    if (box == txtACOE[static_cast<size_t>(i)]) return ValidateElement(i, tell);
   }
   for (int i = 0; i < 2; ++i) {
     if (box == txtMagElts[static_cast<size_t>(i)]) return ValidateMagnitude(i);
@@ -119,18 +124,72 @@ void fmToolAC::Refuse(QLineEdit* box, int message) {
   box->setText(FocusText);
 }
 
-void fmToolAC::ValidateElement(int index) {
+void fmToolAC::ValidateElement(int index, bool tell) {
   if (index < 0 || index >= ToolAC::kElementCount) return;
   QLineEdit* box = txtACOE[static_cast<size_t>(index)];
   const int record = FocusedRecord();
   if (record < 1 || SelectedRecords().size() != 1) return;
   double value = 0;
   if (!ToolAC::ReadElementText(box->text(), &value)) return Refuse(box, 513);
+  const ToolAC::AcRecord& r = Repo().Table()[record];
+  // A box left as it was is not judged again: leaving it must not repeat a
+  // refusal of another element.
+  if (!heldElements_[static_cast<size_t>(index)] && value == r.elements[index]) return;
+  heldElements_[static_cast<size_t>(index)] = true;
+  const int refused = StoreHeldElements(record);
+  if (refused != ToolAC::kNothingRefused && tell) TellRefused(refused);
+}
+
+int fmToolAC::StoreHeldElements(int record) {
   ToolAC::AcRecord& r = Repo().Table()[record];
-  if (value != r.elements[index]) {
-    r.elements[index] = value;
-    Repo().HasChanged = true;
+  double elements[ToolAC::kElementCount];
+  std::copy(std::begin(r.elements), std::end(r.elements), elements);
+  for (int i = 0; i < ToolAC::kElementCount; ++i) {
+    // A held box holds a number: it passed the number test when it was left.
+    if (heldElements_[static_cast<size_t>(i)]) {
+      ToolAC::ReadElementText(txtACOE[static_cast<size_t>(i)]->text(), &elements[i]);
+    }
   }
+  const int refused = ToolAC::RefusedElement(r.asteroid == 1, elements, r.h, r.g);
+  if (refused != ToolAC::kNothingRefused) return refused;
+  for (int i = 0; i < ToolAC::kElementCount; ++i) {
+    if (elements[i] != r.elements[i]) {
+      r.elements[i] = elements[i];
+      Repo().HasChanged = true;
+    }
+  }
+  heldElements_ = {};
+  return ToolAC::kNothingRefused;
+}
+
+void fmToolAC::TellRefused(int refused) {
+  const int record = FocusedRecord();
+  const int16_t law = record > 0 ? Repo().Table()[record].magnitudeLaw : 0;
+  QLineEdit* box = refused < ToolAC::kElementCount ? txtACOE[static_cast<size_t>(refused)]
+                                                   : txtMagElts[refused == ToolAC::kRefusedH ? 0 : 1];
+  System::MessageBox message;
+  message.title = Messages::Text(514);
+  message.text = Messages::Text(kRefusedElementMessage) + QStringLiteral("\n") + ToolAC::ElementName(refused, law) +
+                 QStringLiteral(" = ") + box->text();
+  message.icon = System::Icon::Warning;
+  System::Show(message);
+}
+
+bool fmToolAC::HeldElementsRefused() {
+  if (std::none_of(heldElements_.begin(), heldElements_.end(), [](bool held) { return held; })) return false;
+  const int record = FocusedRecord();
+  if (record < 1 || SelectedRecords().size() != 1) {
+    heldElements_ = {};
+    return false;
+  }
+  const int refused = StoreHeldElements(record);
+  if (refused == ToolAC::kNothingRefused) return false;
+  TellRefused(refused);
+  QLineEdit* box = refused < ToolAC::kElementCount ? txtACOE[static_cast<size_t>(refused)]
+                                                   : txtMagElts[refused == ToolAC::kRefusedH ? 0 : 1];
+  box->setFocus();
+  box->selectAll();
+  return true;
 }
 
 void fmToolAC::ValidateMagnitude(int index) {
@@ -521,6 +580,12 @@ void fmToolAC::Paste() {
 }
 
 void fmToolAC::Apply() {
+  // A box that still has the focus (Apply reached without a click on it) is
+  // taken first; a refusal is told once, below.
+  if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) {
+    ValidateBox(focused, false);
+  }
+  if (HeldElementsRefused()) return;
   OfferDisplayOptions();
   if (Repo().HasChanged) Repo().Save(ToolAC::DatabasePath());
   SelectionDisplay();
@@ -529,6 +594,7 @@ void fmToolAC::Apply() {
 }
 
 void fmToolAC::Close() {
+  if (HeldElementsRefused()) return;
   if (OfferDisplayOptions()) ToolAC::CurrentToolHost().RecomputeChart(-1);
   if (Repo().HasChanged) {
     System::MessageBox box;

@@ -193,6 +193,11 @@ void fmToolACexport::Ok() {
 
 void fmToolACexport::Cancel() { hide(); }
 
+void fmToolACexport::hideEvent(QHideEvent* event) {
+  KivraDialog::hideEvent(event);
+  ToolAC::GiveActivationBack(*this);
+}
+
 namespace ToolAC {
 
 void ShowExportDialog(QWidget* owner) {

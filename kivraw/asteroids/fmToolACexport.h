@@ -34,6 +34,8 @@ class fmToolACexport : public KivraDialog {
 
  protected:
   void EscAction() override { Cancel(); }
+  // The tool window is the active one again at once (ToolAC::GiveActivationBack).
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::array<QRadioButton*, 2> optAorC{};

@@ -704,6 +704,11 @@ void fmToolACimport::Cancel() {
   hide();
 }
 
+void fmToolACimport::hideEvent(QHideEvent* event) {
+  KivraDialog::hideEvent(event);
+  ToolAC::GiveActivationBack(*this);
+}
+
 void fmToolACimport::closeEvent(QCloseEvent* event) {
   StopTransfer();
   event->ignore();

@@ -74,6 +74,8 @@ class fmToolACimport : public KivraDialog {
   void Activate() override;
   void EscAction() override { Cancel(); }
   void closeEvent(QCloseEvent* event) override;
+  // The tool window is the active one again at once (ToolAC::GiveActivationBack).
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QHBoxLayout* BuildKindRow();

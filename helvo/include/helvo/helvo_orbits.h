@@ -13,9 +13,10 @@
  *  -1  the input file is missing or cannot be opened;
  *  -2  the text reader cannot be set up;
  *  -3  the output file cannot be created or written;
- *  -4  a line does not follow the format, one of its numbers is not a whole field (a letter or a
- *      blank inside it, a number run into it, a separator column of a fixed-column format not blank,
- *      an empty field of a delimited format), or its elements are impossible (a number that is not
+ *  -4  a line does not follow the format, holds a NUL byte or is 2048 characters or longer, one of
+ *      its numbers is not a whole field (a letter or a blank inside it, a number run into it, a
+ *      separator column of a fixed-column format not blank, an empty field of a delimited format),
+ *      or its elements are impossible (a number that is not
  *      finite, e outside 0 <= e < 100, i outside 0..180 degrees, an asteroid's M outside 0..360
  *      degrees, a perihelion distance not above 0 or a comet's q above 1000 AU, a date off the
  *      calendar; the same rules for every format, so that whatever one parser accepts,
@@ -89,7 +90,14 @@ HELVO_STATIC_ASSERT(offsetof(AcRecord, y) == 175, "AcRecord.y");
 /* MPC formats: the MPCORB asteroid line (kind != 0) or the one-line comet format (kind == 0, q in
  * columns 31-39). A designation "(n) Name" gives the number n; a number of more than 9 digits that
  * does not fit a signed 32-bit integer is a format error (-4). Blank H or G columns give -1000 (no
- * magnitude); a comet's name is kept without its field's padding. inputPath, outputPath: paths. */
+ * magnitude); a comet's name is kept without its field's padding. inputPath, outputPath: paths.
+ * MPCORB: header lines are the lines that are not element lines (text, the column headings, the
+ * line of dashes); after the line of dashes every line but a blank one must be an element line.
+ * An element line (three of its number fields hold a number, or it starts with blank columns 8,
+ * 14, 20 and 26 around a packed epoch) whose M or any other element is blank or damaged is a
+ * format error, never a header. The epoch is the packed date of columns 21-25 (century I 18,
+ * J 19, K 20; two digits; month and day 1-9, A 10 .. V 31); any other text there is a format
+ * error. */
 HELVO_EXPORT int16_t ParseACmpc(int16_t kind, const char* inputPath, const char* outputPath,
                                 int32_t* lineNumber);
 /* Orbit blocks of the IAU and Minor Planet electronic circulars ("Epoch ...
@@ -153,6 +161,36 @@ HELVO_EXPORT int16_t ParseACRecords(int16_t format, int16_t kind, const char* in
  * error): what was written before stays. */
 HELVO_EXPORT int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append,
                                    const char* acPath, const char* textPath);
+
+/* Takes one record that ExportACKivraReport leaves out; `field` is the
+ * element the rule refuses, as CheckACElements gives it. `record` is valid
+ * during the call only. */
+typedef void (*AcLeftOutSink)(const AcRecord* record, int16_t field, void* user);
+
+/* ExportACKivra, which besides hands every record it leaves out because the
+ * element rule refuses it to `leftOut` (in file order; null: none is
+ * handed), so that the caller can say which records the text lacks. Records
+ * not in use, of the other kind or hidden by the filter are not handed over:
+ * they were not asked for. Results as ExportACKivra's. */
+HELVO_EXPORT int16_t ExportACKivraReport(int16_t asteroids, int16_t filter, int16_t append,
+                                         const char* acPath, const char* textPath, AcLeftOutSink leftOut,
+                                         void* user);
+
+/* The element rule of every parser above and of the export, for one object,
+ * so that what the program lets a user type is what the readers accept.
+ * asteroid: != 0 asteroid, 0 comet. elements: M (deg), a (AU), q (AU), e,
+ * argument of perihelion, node, inclination (deg), T (JD), epoch (JD), as
+ * ComputeACObjectPosition takes them (read only). h, g: the magnitude
+ * parameters, -1000 for none.
+ * Result: -1 when the readers accept the elements; else the first element
+ * they refuse: 0..8 the index into `elements`, 9 h, 10 g (for a perihelion
+ * distance a (1 - e) not above 0: e when it is 1 or more, else a). The rule:
+ * every value finite and H, G within the range of a float; 0 <= e < 100;
+ * 0 <= i <= 180; the epoch (and a comet's T) a date of the calendar; an
+ * asteroid's M within 0..360 and a (1 - e) > 0; a comet's 0 < q <= 1000; each
+ * judged as the element text writes it (6 decimals, 8 for e). A null
+ * `elements` gives 0. No message number is stored. */
+HELVO_EXPORT int16_t CheckACElements(int16_t asteroid, const double elements[9], float h, float g);
 
 /* ---- positions ---- */
 

@@ -168,7 +168,7 @@ int16_t ElementParser::ReadLines(int32_t* lineNumber, const Handler& handler) {
     if (result == LineResult::kBadLine) return Close(kParseBadLine, lineNumber, true);
     if (result == LineResult::kWriteFailed) return Close(kParseNoOutput, nullptr, false);
   }
-  if (lineTooLong_) return Close(kParseBadLine, lineNumber, true);
+  if (lineTooLong_ || nulInLine_) return Close(kParseBadLine, lineNumber, true);
   return Close(written_ > 0 ? kParseOk : kParseEmpty, nullptr, false);
 }
 
@@ -208,12 +208,24 @@ bool ElementParser::Write(const AcRecord& record) {
   return true;
 }
 
-std::string_view ElementParser::Line() const { return std::string_view(CurrentLine()); }
+std::string_view ElementParser::Line() const {
+  return std::string_view(CurrentLine(), static_cast<size_t>(CurrentLineLength()));
+}
 
 bool ElementParser::NextLine() {
   const int result = ReadTextLine();
+  // Lines past the limit are not read at all, whatever they hold.
+  if (result != kLineEnd && lineLimit_ > 0 && LineCounter() > lineLimit_) return false;
   if (result == kLineTooLong) lineTooLong_ = true;
-  return result == kLineRead;
+  if (result != kLineRead) return false;
+  // No text of an element file holds a NUL byte: the fields and tokens read
+  // as C strings would end there, and a name or a number would be cut short
+  // without a word.
+  if (Line().find('\0') != std::string_view::npos) {
+    nulInLine_ = true;
+    return false;
+  }
+  return true;
 }
 
 // ---- shared field rules ----
@@ -394,3 +406,22 @@ LineResult ElementParser::Write(AcRecord record, const Elements& elements, const
 }
 
 }  // namespace helvo
+
+int16_t CheckACElements(int16_t asteroid, const double elements[9], float h, float g) {
+  if (elements == nullptr) return 0;
+  helvo::Elements e;
+  e.meanAnomaly = elements[0];
+  e.semiMajorAxis = elements[1];
+  e.perihelion = elements[2];
+  e.eccentricity = elements[3];
+  e.argPerihelion = elements[4];
+  e.node = elements[5];
+  e.inclination = elements[6];
+  e.perihelionTime = elements[7];
+  e.epoch = elements[8];
+  e.h = h;
+  e.g = g;
+  // ElementField lists the elements in the order of the array, after kNone.
+  static_assert(static_cast<int>(helvo::ElementField::kEpoch) == 9 && static_cast<int>(helvo::ElementField::kG) == 11);
+  return static_cast<int16_t>(static_cast<int>(helvo::UnphysicalElement(e, asteroid != 0)) - 1);
+}

@@ -106,8 +106,8 @@ enum class LineResult { kNext, kStop, kBadLine, kWriteFailed };
 // The common frame of the element parsers: opens the input and the output,
 // feeds every non-empty line to the handler (which may read further lines
 // itself with NextLine), writes nothing itself, and closes everything on
-// every path. A line too long for the reader (2048 characters or more) is a
-// format error of that line.
+// every path. A line too long for the reader (2048 characters or more) or
+// holding a NUL byte is a format error of that line.
 class ElementParser {
  public:
   using Handler = std::function<LineResult(ElementParser&)>;
@@ -130,10 +130,14 @@ class ElementParser {
     badLine_ = line;
     return LineResult::kBadLine;
   }
-  // The current line of the text reader.
+  // Lines after the first `lines` are not read (0: no limit): the parse
+  // ends before them as at the end of the data.
+  void SetLineLimit(int32_t lines) { lineLimit_ = lines; }
+  // The current line of the text reader, all of its bytes.
   std::string_view Line() const;
   // Reads the next line (empty lines included); false at the end of the data
-  // or on a line that is too long.
+  // or of the line limit, and on a line that is too long or holds a NUL byte
+  // (both format errors of that line).
   bool NextLine();
 
  private:
@@ -151,6 +155,8 @@ class ElementParser {
   bool readerOpen_ = false;
   int32_t written_ = 0;
   bool lineTooLong_ = false;
+  bool nulInLine_ = false;
+  int32_t lineLimit_ = 0;
   int32_t badLine_ = 0;  // a format error's line other than the current one
 };
 

@@ -107,8 +107,11 @@ LineResult KivraLine(ElementParser& parser, bool asteroids) {
   std::string field;
   if (!fields.Text(&field)) return LineResult::kBadLine;
   field = TrimBoth(field);
-  if (field.empty() || (field.front() != '"' && field.back() != '"')) return LineResult::kBadLine;
-  std::string name = field.size() >= 2 ? field.substr(1, field.size() - 2) : std::string();
+  // The writer puts a quote at each end: a name with one of them only was
+  // cut or run into (a name read as its text without a first and last
+  // character would lose a letter).
+  if (field.size() < 2 || field.front() != '"' || field.back() != '"') return LineResult::kBadLine;
+  std::string name = field.substr(1, field.size() - 2);
   if (name.size() > kAcNameCapacity - 1) name.resize(kAcNameCapacity - 1);
   if (!asteroids) name = TrimBoth(name);
   SetAcName(&r, name);
@@ -181,6 +184,11 @@ ElementParser::Handler KivraHandler(bool asteroids) {
 
 int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append, const char* acPath,
                       const char* textPath) {
+  return ExportACKivraReport(asteroids, filter, append, acPath, textPath, nullptr, nullptr);
+}
+
+int16_t ExportACKivraReport(int16_t asteroids, int16_t filter, int16_t append, const char* acPath,
+                            const char* textPath, AcLeftOutSink leftOut, void* user) {
   if (acPath == nullptr || textPath == nullptr) return -1;
   const std::string resolved = helvo::ResolveFullPath(acPath);
   std::FILE* ac = resolved.empty() ? nullptr : std::fopen(resolved.c_str(), "rb");
@@ -201,9 +209,13 @@ int16_t ExportACKivra(int16_t asteroids, int16_t filter, int16_t append, const c
     if (filter == 1 && r.hidden == 1) continue;
     // A damaged record (a number that is not finite, or elements no orbit
     // has) is left out: the parser would refuse its line and, with it,
-    // every record after it.
+    // every record after it. The caller is told which.
     const helvo::Elements e = helvo::ElementsOf(r);
-    if (!helvo::PhysicalElements(e, asteroids != 0)) continue;
+    const helvo::ElementField refused = helvo::UnphysicalElement(e, asteroids != 0);
+    if (refused != helvo::ElementField::kNone) {
+      if (leftOut != nullptr) leftOut(&r, static_cast<int16_t>(static_cast<int>(refused) - 1), user);
+      continue;
+    }
     bool hadComma = false;
     std::string line = asteroids != 0 ? helvo::AsteroidLine(r, e, &hadComma)
                                       : helvo::CometLine(r, e, &hadComma);

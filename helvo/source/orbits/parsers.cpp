@@ -2,6 +2,7 @@
 // Columns are counted from 1, as the format descriptions count them.
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -57,41 +58,94 @@ std::string CometName(std::string_view text) {
   return name;
 }
 
-// '1'..'9' are 1..9; any other character its code minus 55 ('A' 10 .. 'V' 31).
-int PackedDigit(char c) {
+// ---- MPCORB ----
+
+// A month or a day of the MPC's packed dates: '1'..'9' are 1..9, 'A'..'V'
+// 10..31; 0 for any other character.
+int PackedDayOrMonth(char c) {
   if (c >= '1' && c <= '9') return c - '0';
-  return static_cast<unsigned char>(c) - 55;
+  if (c >= 'A' && c <= 'V') return c - 'A' + 10;
+  return 0;
 }
 
-// The epoch of an MPCORB line: packed in columns 21-25, or else spelt out
-// in columns 195-202 of the long form. False for a date off the calendar.
-bool MpcAsteroidEpoch(std::string_view line, double* epoch) {
-  const char century = line.size() >= 21 ? line[20] : ' ';
-  if (century == 'I' || century == 'J' || century == 'K') {
-    const double year = 1800 + 100 * (century - 'I') + IntegerValue(Columns(line, 22, 23));
-    const int month = line.size() >= 24 ? PackedDigit(line[23]) : 0;
-    const int day = line.size() >= 25 ? PackedDigit(line[24]) : 0;
-    return JulianDayOfDecimalDate(year, month, day, epoch);
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The MPC's packed date, five characters: the first two digits of the year
+// as a letter (I 18, J 19, K 20), the last two as digits, then the month and
+// the day as packed digits ("K205V" is 2020 May 31, "J969U" 1996 September
+// 30). False for any other text, so that a damaged epoch is never read as
+// another date.
+bool PackedDate(std::string_view text, double* jd) {
+  if (text.size() != 5) return false;
+  int hundreds = 0;
+  switch (text[0]) {
+    case 'I': hundreds = 18; break;
+    case 'J': hundreds = 19; break;
+    case 'K': hundreds = 20; break;
+    default: return false;
   }
-  if (line.size() < 201) return JulianDayOfDecimalDate(2000, 1, 1, epoch);
-  const int year = IntegerValue(Columns(line, 195, 198));
-  const std::string_view monthText = Columns(line, 199, 200);
-  const int month = IntegerValue(monthText);
-  if (monthText == "0 " || line.size() == 201 || month == 0) {
-    return JulianDayOfDecimalDate(year, 6, 30, epoch);
-  }
-  return JulianDayOfDecimalDate(year, month, IntegerValue(Columns(line, 201, 202)), epoch);
+  if (!IsDigit(text[1]) || !IsDigit(text[2])) return false;
+  const int month = PackedDayOrMonth(text[3]);
+  const int day = PackedDayOrMonth(text[4]);
+  if (month == 0 || day == 0) return false;
+  const int year = hundreds * 100 + (text[1] - '0') * 10 + (text[2] - '0');
+  return JulianDayOfDecimalDate(year, month, day, jd);
 }
 
-LineResult MpcAsteroidLine(ElementParser& parser) {
+// The number fields of an MPCORB line (H, G, M, the argument, the node, i,
+// e, n, a) and the blank columns that set the first four fields apart.
+struct ColumnSpan {
+  int first, last;
+};
+constexpr ColumnSpan kMpcNumberFields[] = {{9, 13},  {15, 19}, {27, 35}, {38, 46}, {49, 57},
+                                           {60, 68}, {71, 79}, {81, 91}, {93, 103}};
+constexpr int kMpcStartSeparators[] = {8, 14, 20, 26};
+// Number fields that make a line an element line, though one of them or two
+// be damaged; a line of text never has so many numbers standing alone in
+// these columns, the column headings and the dashes have none.
+constexpr int kMpcElementLineNumbers = 3;
+
+// Whether a line is an element line, sound or damaged: it starts as one
+// (blank columns 8, 14, 20 and 26 around a packed epoch), or three of its
+// number fields at least hold a number. Header text, the column headings,
+// the dashes and lines of blanks are not; an element line with a letter, a
+// tab or blanks in one of its values is, and is then refused at its line by
+// the field rule, never skipped as a header.
+bool MpcElementLine(std::string_view line) {
+  double value = 0;
+  if (line.size() >= 26) {
+    bool blank = true;
+    for (const int column : kMpcStartSeparators) blank = blank && line[static_cast<size_t>(column - 1)] == ' ';
+    if (blank && PackedDate(Columns(line, 21, 25), &value)) return true;
+  }
+  int numbers = 0;
+  for (const ColumnSpan& field : kMpcNumberFields) {
+    if (ColumnNumber(line, field.first, field.last, &value) == FieldValue::kNumber) ++numbers;
+  }
+  return numbers >= kMpcElementLineNumbers;
+}
+
+// The line of dashes under the column headings, which ends the header of
+// MPCORB.DAT.
+bool DashLine(std::string_view line) {
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::string_view body = line.substr(first, line.find_last_not_of(' ') - first + 1);
+  return body.size() >= 10 && body.find_first_not_of('-') == std::string_view::npos;
+}
+
+// One MPCORB line. Header lines are the lines that are not element lines;
+// once the line of dashes has ended the header, every line but a blank one
+// (the file puts blank lines between its sections) must be an element line.
+LineResult MpcAsteroidLine(ElementParser& parser, bool* headerEnded) {
   const std::string_view line = parser.Line();
-  if (line.size() < 36) return LineResult::kNext;
-  const std::string_view anomaly = Columns(line, 27, 35);
-  // Header lines have no number there, and neither has a blank line: an
-  // empty field passes the number test but holds no element.
-  Elements e;
-  if (!NumberFieldValue(anomaly, &e.meanAnomaly) || anomaly.find_first_not_of(' ') == std::string_view::npos) {
-    return LineResult::kNext;
+  if (line.find_first_not_of(' ') == std::string_view::npos) return LineResult::kNext;
+  if (!MpcElementLine(line)) {
+    if (DashLine(line)) {
+      *headerEnded = true;
+      return LineResult::kNext;
+    }
+    return *headerEnded ? LineResult::kBadLine : LineResult::kNext;
   }
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
@@ -100,13 +154,14 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   // fields of the format are checked as the neighbours of the fields read
   // (8, 14, 20, 26, 36-37, 47-48, 58-59, 69-70, 80, 92, 104).
   AcRecord r = TemplateAcRecord(true);
+  Elements e;
   if (!MagnitudeColumns(line, 9, 13, &e.h) || !MagnitudeColumns(line, 15, 19, &e.g) ||
       !ElementColumns(line, 27, 35, &e.meanAnomaly) || !ElementColumns(line, 38, 46, &e.argPerihelion) ||
       !ElementColumns(line, 49, 57, &e.node) || !ElementColumns(line, 60, 68, &e.inclination) ||
       !ElementColumns(line, 71, 79, &e.eccentricity) || !ElementColumns(line, 93, 103, &e.semiMajorAxis)) {
     return LineResult::kBadLine;
   }
-  if (!MpcAsteroidEpoch(line, &e.epoch)) return LineResult::kBadLine;
+  if (!BlankAround(line, 21, 25) || !PackedDate(Columns(line, 21, 25), &e.epoch)) return LineResult::kBadLine;
   std::string name;
   if (!ParseDesignation(line.size() >= 167 ? line.substr(166) : std::string_view(), &e.number,
                         &name)) {
@@ -114,6 +169,10 @@ LineResult MpcAsteroidLine(ElementParser& parser) {
   }
   SetAcName(&r, name);
   return parser.Write(r, e);
+}
+
+ElementParser::Handler MpcAsteroidHandler() {
+  return [headerEnded = false](ElementParser& p) mutable { return MpcAsteroidLine(p, &headerEnded); };
 }
 
 // The parts of a date written as whole numbers (year, month, day).
@@ -343,8 +402,7 @@ LineResult TheSkyCometLine(ElementParser& parser) {
   return parser.Write(r, e);
 }
 
-LineResult BowellLine(ElementParser& p, int16_t maxLines) {
-  if (maxLines > 0 && LineCounter() > maxLines) return LineResult::kStop;
+LineResult BowellLine(ElementParser& p) {
   const std::string_view line = p.Line();
   if (line.size() < 266) return LineResult::kNext;
   // Fixed columns with one blank between the fields read (41, 47, 53, 114,
@@ -421,10 +479,10 @@ ElementParser::Handler IauHandler(bool asteroids) {
 
 ElementParser::Handler FormatHandler(int16_t format, int16_t kind) {
   switch (format) {
-    case AcFormatMpc: return kind != 0 ? MpcAsteroidLine : MpcCometLine;
+    case AcFormatMpc: return kind != 0 ? MpcAsteroidHandler() : ElementParser::Handler(MpcCometLine);
     case AcFormatIau: return IauHandler(kind != 0);
     case AcFormatTheSky: return kind != 0 ? TheSkyAsteroidLine : TheSkyCometLine;
-    case AcFormatBowell: return [kind](ElementParser& p) { return BowellLine(p, kind); };
+    case AcFormatBowell: return BowellLine;
     case AcFormatKivra: return KivraHandler(kind != 0);
     default: return {};
   }
@@ -434,9 +492,15 @@ ElementParser::Handler FormatHandler(int16_t format, int16_t kind) {
 
 namespace {
 
+// The Bowell parser's kind argument counts the lines to read.
+void SetLineLimit(helvo::ElementParser& parser, int16_t format, int16_t kind) {
+  if (format == AcFormatBowell && kind > 0) parser.SetLineLimit(kind);
+}
+
 int16_t ParseToFile(int16_t format, int16_t kind, const char* inputPath, const char* outputPath,
                     int32_t* lineNumber) {
   helvo::ElementParser parser;
+  SetLineLimit(parser, format, kind);
   return parser.Run(inputPath, outputPath, lineNumber, helvo::FormatHandler(format, kind));
 }
 
@@ -467,6 +531,7 @@ int16_t ParseACRecords(int16_t format, int16_t kind, const char* inputPath, AcRe
   helvo::ElementParser::Handler handler = helvo::FormatHandler(format, kind);
   if (!handler || sink == nullptr) return helvo::kParseNoInput;
   helvo::ElementParser parser;
+  SetLineLimit(parser, format, kind);
   return parser.Run(
       inputPath, [sink, user](const AcRecord& record) { return sink(&record, user) != 0; }, lineNumber, handler);
 }

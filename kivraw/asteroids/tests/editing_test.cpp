@@ -47,7 +47,7 @@ TEST_F(EditingTest, ElementAndMagnitudeBoxes) {
       {"same eccentricity", false, ToolAC::kE, "0.08", 0, 0.08, false},
       {"emptied element", false, ToolAC::kE, "", 513, 0.08, false},
       {"letters in an element", false, ToolAC::kA, "2.7x", 513, 2.77, false},
-      {"negative semi-major axis kept", false, ToolAC::kA, "-1", 0, -1, true},
+      {"negative semi-major axis refused", false, ToolAC::kA, "-1", 5997, 2.77, false},
       {"emptied H is no value", true, 0, "", 0, -1000, true},
       {"H beyond single range", true, 0, "1e39", 639, 5.5, false},
       {"H not a number", true, 0, "bright", 639, 5.5, false},
@@ -71,7 +71,13 @@ TEST_F(EditingTest, ElementAndMagnitudeBoxes) {
     const double stored = c.magnitude ? (c.index == 0 ? r.h : r.g) : r.elements[c.index];
     EXPECT_NEAR(stored, c.stored, 1e-6);
     EXPECT_EQ(ToolAC::Repository().HasChanged, c.changed);
-    if (c.message) {
+    if (c.message == 5997) {
+      // Refused by the rule of element files: named, and kept in its box.
+      ASSERT_EQ(script.boxes.size(), 1u);
+      EXPECT_EQ(script.boxes[0].text, Messages::Text(5997) + QStringLiteral("\na (AU) = ") + QString::fromLatin1(c.text));
+      EXPECT_EQ(script.boxes[0].title, Messages::Text(514));
+      EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+    } else if (c.message) {
       ASSERT_EQ(script.boxes.size(), 1u);
       EXPECT_EQ(script.boxes[0].text, Messages::Text(c.message));
       EXPECT_EQ(script.boxes[0].title, Messages::Text(514));
@@ -83,6 +89,114 @@ TEST_F(EditingTest, ElementAndMagnitudeBoxes) {
     w.SelectionDisplay();
     if (c.magnitude && c.stored == -1000) EXPECT_TRUE(box->text().isEmpty());
   }
+}
+
+// What the readers of element files refuse, the editor refuses at Apply:
+// the element named with its value, the value kept in its box for
+// correction, nothing stored, saved or drawn; the corrected value is then
+// stored and saved by the next Apply. Ceres with M = 400 or e = 1.5 used to
+// be kept, and then left out of every export without a word.
+TEST_F(EditingTest, ApplyRefusesWhatTheReadersRefuse) {
+  struct Case {
+    const char* name;
+    bool asteroid;
+    int index;
+    const char* typed;
+    const char* named;  // the element in the message
+    const char* corrected;
+    double stored;      // after the correction
+  };
+  const Case kCases[] = {
+      {"M = 400", true, ToolAC::kM, "400", "M (\u00b0)", "100", 100},
+      {"M = -1", true, ToolAC::kM, "-1", "M (\u00b0)", "0", 0},
+      {"e = 1.5", true, ToolAC::kE, "1.5", "e", "0.5", 0.5},
+      {"a = 0", true, ToolAC::kA, "0", "a (AU)", "3", 3},
+      {"i = 200", true, ToolAC::kIncl, "200", "Incl (\u00b0)", "20", 20},
+      {"comet q = 0", false, ToolAC::kQ, "0", "q (AU)", "0.5", 0.5},
+      {"comet q = -2", false, ToolAC::kQ, "-2", "q (AU)", "2", 2},
+      {"comet e = 100", false, ToolAC::kE, "100", "e", "1.2", 1.2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fmToolAC& w = Open({MakeRecord(c.asteroid, c.asteroid ? "Ceres" : "C/2020 F3", c.asteroid ? 1 : -1)});
+    if (!c.asteroid) {
+      Child<QRadioButton>("optAC_1")->click();
+      ASSERT_EQ(List()->count(), 1);
+    }
+    const AcRecord before = Record(1);
+    script.boxes.clear();
+    chart = {};
+    QLineEdit* box = Child<QLineEdit>(QStringLiteral("txtACOE_%1").arg(c.index).toLatin1());
+    w.BoxGotFocus(box);
+    box->setText(QString::fromLatin1(c.typed));
+    // The focus moves on to Apply (which tells), then Apply.
+    w.ValidateElement(c.index, false);
+    EXPECT_TRUE(script.boxes.empty());
+    w.Apply();
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].title, Messages::Text(514));
+    EXPECT_EQ(script.boxes[0].text, Messages::Text(5997) + QStringLiteral("\n") + QString::fromUtf8(c.named) +
+                                        QStringLiteral(" = ") + QString::fromLatin1(c.typed));
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(Record(1).elements[c.index], before.elements[c.index]);
+    EXPECT_FALSE(ToolAC::Repository().HasChanged);
+    EXPECT_EQ(chart.recomputes, 0);
+    // Corrected in its box: stored, saved and drawn by the next Apply.
+    box->setText(QString::fromLatin1(c.corrected));
+    w.Apply();
+    EXPECT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(Record(1).elements[c.index], c.stored);
+    EXPECT_FALSE(ToolAC::Repository().HasChanged);  // saved
+    EXPECT_EQ(chart.recomputes, 1);
+  }
+}
+
+// A value refused when its box is left for another one is told at once;
+// Close, like Apply, does not go on while a refused value waits in its box,
+// and a new selection gives up the value without storing it.
+TEST_F(EditingTest, RefusedValueIsToldWhenItsBoxIsLeftAndHeldUntilCorrected) {
+  fmToolAC& w = Open({MakeRecord(true, "Ceres", 1), MakeRecord(true, "Vesta", 4)});
+  QLineEdit* m = Child<QLineEdit>("txtACOE_0");
+  QLineEdit* e = Child<QLineEdit>("txtACOE_3");
+  w.BoxGotFocus(m);
+  m->setText(QStringLiteral("400"));
+  w.ValidateElement(ToolAC::kM);
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].text, Messages::Text(5997) + QStringLiteral("\nM (\u00b0) = 400"));
+  // Leaving a box that was not changed says nothing more.
+  w.BoxGotFocus(e);
+  w.ValidateElement(ToolAC::kE);
+  EXPECT_EQ(script.boxes.size(), 1u);
+  // Close does not hide the window while M is held back.
+  w.Close();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(script.boxes.size(), 2u);
+  EXPECT_EQ(script.boxes[1].text, script.boxes[0].text);
+  EXPECT_EQ(m->text(), QStringLiteral("400"));
+  EXPECT_EQ(Record(1).elements[ToolAC::kM], 0);
+  // A sound e with M still at 400: the orbit is still refused at M.
+  e->setText(QStringLiteral("0.2"));
+  w.ValidateElement(ToolAC::kE);
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[2].text, script.boxes[0].text);
+  EXPECT_EQ(Record(1).elements[ToolAC::kE], 0.08);
+  // M corrected: both are stored.
+  m->setText(QStringLiteral("10"));
+  w.ValidateElement(ToolAC::kM);
+  EXPECT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(Record(1).elements[ToolAC::kM], 10);
+  EXPECT_EQ(Record(1).elements[ToolAC::kE], 0.2);
+  EXPECT_TRUE(ToolAC::Repository().HasChanged);
+  // Another entry selected: a held value goes, the record keeps its own.
+  m->setText(QStringLiteral("720"));
+  w.ValidateElement(ToolAC::kM);
+  EXPECT_EQ(script.boxes.size(), 4u);
+  Select({1});
+  Select({0});
+  EXPECT_EQ(m->text(), ToolAC::DoubleText(10));
+  script.answers = {System::Answer::No};
+  w.Close();
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(EditingTest, StepBoxTakesWholeCountsUpTo31999) {

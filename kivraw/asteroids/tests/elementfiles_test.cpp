@@ -285,6 +285,40 @@ TEST_F(ElementFilesTest, ExportListedAndFailures) {
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5993) + QStringLiteral("1"));
 }
 
+// An export that leaves records out (elements that element files cannot
+// hold: Ceres edited to M = 400 in an older version, e = 1.5, a comet with
+// q = 0) says how many and which, and writes every other record.
+TEST_F(ElementFilesTest, ExportNamesTheRecordsItLeavesOut) {
+  ToolAC::AcRecord ceres = MakeRecord(true, "Ceres", 1), unnamed = MakeRecord(true, "", 7);
+  ceres.elements[ToolAC::kM] = 400;
+  unnamed.elements[ToolAC::kE] = 1.5;
+  ToolAC::AcRecord comet = MakeRecord(false, "C/2020 F3");
+  comet.elements[ToolAC::kQ] = 0;
+  WriteRecords(Path("helvo.ac"), {MakeRecord(true, "Pallas", 2), ceres, unnamed, comet, MakeRecord(false, "1P")});
+  const QString target = QString::fromStdString(Path("out.txt").string());
+  EXPECT_EQ(ToolAC::ExportKivra(1, 0, 0, target, Store()), 0);
+  const QByteArray text = actest::ReadAll(Path("out.txt"));
+  EXPECT_TRUE(text.contains("\"Pallas\""));
+  EXPECT_EQ(text.count('\n'), 1);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].title, Messages::Text(670));
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(6036) + QStringLiteral("2\nCeres: M (\u00b0) = 400\n(7): e = 1.5"));
+  EXPECT_EQ(sink.boxes[0].icon, System::Icon::Warning);
+
+  sink.boxes.clear();
+  EXPECT_EQ(ToolAC::ExportKivra(0, 0, 0, target, Store()), 0);
+  EXPECT_TRUE(actest::ReadAll(Path("out.txt")).contains("\"1P\""));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(6036) + QStringLiteral("1\nC/2020 F3: q (AU) = 0"));
+
+  // Beyond 20 records the list ends with "...".
+  std::vector<ToolAC::LeftOutRecord> many(21, ToolAC::LeftOutRecord{QStringLiteral("X"), ToolAC::kE, 0, QStringLiteral("2")});
+  const QString listed = ToolAC::LeftOutText(many);
+  EXPECT_EQ(listed.count(QStringLiteral("\nX: e = 2")), 20);
+  EXPECT_TRUE(listed.startsWith(Messages::Text(6036) + QStringLiteral("21\n")));
+  EXPECT_TRUE(listed.endsWith(QStringLiteral("\n...")));
+}
+
 // The export to a file reached through a link replaces the file the link
 // names, with its mode, and clears what exports killed earlier left there,
 // never the user's own files beside it.

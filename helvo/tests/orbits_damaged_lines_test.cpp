@@ -1,0 +1,493 @@
+// Damaged element lines refused at their own line: MPCORB's mean anomaly and
+// packed epoch, NUL bytes in every reader, the own format's quotes; the
+// sound lines around them still read. Also the element rule as the program
+// asks it (CheckACElements) and the export that names what it leaves out.
+// Fields of the packed records are read through a unary plus (a copy).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "helvo.h"
+#include "orbits/acfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Parser = int16_t (*)(int16_t, const char*, const char*, int32_t*);
+
+// (1) Ceres as the MPCORB excerpt of the test data holds it (skyfield's
+// test file, MPC data): epoch K205V, M 162.68631.
+const char kCeresLine[] =
+    "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
+    "0.21406009   2.7676569  0 MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      "
+    "(1) Ceres              20190915";
+
+// The header of MPCORB.DAT in short: text, the column headings, the dashes.
+const char kMpcorbHeader[] =
+    "MINOR PLANET CENTER ORBIT DATABASE (MPCORB)\n"
+    "\n"
+    "Des'n     H     G   Epoch     M        Peri.      Node       Incl.       e            n           a        "
+    "Reference #Obs #Opp    Arc    rms  Perts   Computer\n"
+    "----------------------------------------------------------------------------------------------------------"
+    "-----------------------------------------------------------------------------------------\n";
+constexpr int32_t kMpcorbHeaderLines = 4;
+
+// 1P/Halley, MPC one-line comet format (kstars-data, MPC CometEls).
+const char kHalleyLine[] =
+    "0001P         1986 02 22.6950  0.598630  0.966503  112.1408   59.2191  162.1946  20220824   4.0  6.0  "
+    "1P/Halley                                                98, 1083 ";
+
+// (433) Eros as an MPEC orbit block (7 lines).
+const char kErosBlock[] =
+    "(433) Eros\n"
+    "Epoch 2004 July 14.0 TT = JDT 2453200.5        MPC\n"
+    "M 204.31234              (2000.0)            P               Q\n"
+    "n   0.55974681     Peri.  178.66147     -0.43  +0.89\n"
+    "a   1.4582254      Node   304.37587     +0.90  +0.41\n"
+    "e   0.2229576      Incl.   10.82883     +0.03  +0.20\n"
+    "P   1.76           H   11.16           G   0.46\n";
+
+const char kNeowiseBlock[] =
+    "C/2020 F3 (NEOWISE)\n"
+    "Epoch 2020 July 25.0 TT = JDT 2459055.5\n"
+    "T 2020 July 3.67671 TT\n"
+    "q   0.2946736\n"
+    "z  +0.0036426      Peri.   37.27876\n"
+    " +/- 0.0000006     Node    61.01045\n"
+    "e   0.9989267      Incl.  128.93746\n";
+
+std::string Padded(std::string line, size_t size) {
+  line.resize(size, ' ');
+  return line;
+}
+
+std::string TheSkyCeres() {
+  return Padded("1 Ceres|2020 05 31.0000000|0.0775571|2.7676569|10.58862|80.28698|73.73161|0.21406009|162.68631|3.40|0.15|",
+                130);
+}
+
+std::string TheSkyHaleBopp() {
+  return Padded("C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|", 130);
+}
+
+// Replaces the text at columns first.. (counted from 1).
+std::string AtColumns(std::string line, int first, const std::string& text) {
+  if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
+  line.replace(static_cast<size_t>(first - 1), text.size(), text);
+  return line;
+}
+
+std::string BowellCeres() {
+  std::string l(266, ' ');
+  l = AtColumns(l, 1, "    1");
+  l = AtColumns(l, 7, "Ceres");
+  l = AtColumns(l, 42, " 3.34");
+  l = AtColumns(l, 48, " 0.12");
+  l = AtColumns(l, 106, "20200531");
+  l = AtColumns(l, 115, "162.686310");
+  l = AtColumns(l, 126, " 73.731610");
+  l = AtColumns(l, 137, " 80.286980");
+  l = AtColumns(l, 148, "10.588620");
+  l = AtColumns(l, 158, " 0.0775571");
+  l = AtColumns(l, 169, "  2.76765690");
+  return l;
+}
+
+const char kOwnCeres[] = "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15";
+const char kOwnHalley[] =
+    "comet orbit,\"1P/Halley\",0.598630,0.96650300,162.194600,59.219100,112.140800,2446483.195000,"
+    "2459815.500000,4.00,6.00";
+
+// Each reader with the format number ParseACRecords takes.
+struct Reader {
+  const char* name;
+  Parser parse;
+  AcElementFormat format;
+  int16_t kind;
+};
+const Reader kMpcAsteroids{"MPC asteroids", ParseACmpc, AcFormatMpc, 1};
+const Reader kMpcComets{"MPC comets", ParseACmpc, AcFormatMpc, 0};
+const Reader kIauAsteroids{"IAU asteroids", ParseACiau, AcFormatIau, 1};
+const Reader kIauComets{"IAU comets", ParseACiau, AcFormatIau, 0};
+const Reader kTheSkyAsteroids{"TheSky asteroids", ParseACTheSky, AcFormatTheSky, 1};
+const Reader kTheSkyComets{"TheSky comets", ParseACTheSky, AcFormatTheSky, 0};
+const Reader kBowell{"Bowell", ParseACBowell, AcFormatBowell, 0};
+const Reader kOwnAsteroids{"own format, asteroids", ParseACKivra, AcFormatKivra, 1};
+const Reader kOwnComets{"own format, comets", ParseACKivra, AcFormatKivra, 0};
+
+int16_t CountRecord(const AcRecord*, void* user) {
+  ++*static_cast<int*>(user);
+  return 1;
+}
+
+class DamagedElementLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("helvo_damaged_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const char* name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  static std::vector<AcRecord> Records(const std::string& path) {
+    std::vector<AcRecord> records;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return records;
+    unsigned char bytes[helvo::kAcRecordSize];
+    while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
+      AcRecord r;
+      helvo::DecodeAcRecord(bytes, &r);
+      records.push_back(r);
+    }
+    std::fclose(f);
+    return records;
+  }
+
+  // Parses `text` through the file form and the record form: both give
+  // `result` (and `line` with -4) and `records` records.
+  void ExpectParse(const Reader& reader, const std::string& text, int16_t result, int32_t line, size_t records) {
+    SCOPED_TRACE(reader.name);
+    const std::string in = Write("in.txt", text), out = Path("out.act");
+    int32_t fileLine = -7;
+    EXPECT_EQ(reader.parse(reader.kind, in.c_str(), out.c_str(), &fileLine), result);
+    EXPECT_EQ(fileLine, result == -4 ? line : -7);
+    EXPECT_EQ(Records(out).size(), records);
+    int32_t sinkLine = -7;
+    int handed = 0;
+    EXPECT_EQ(ParseACRecords(reader.format, reader.kind, in.c_str(), CountRecord, &handed, &sinkLine), result);
+    EXPECT_EQ(sinkLine, result == -4 ? line : -7);
+    EXPECT_EQ(static_cast<size_t>(handed), records);
+  }
+
+  fs::path dir_;
+};
+
+// A letter, a tab or blanks in M, or a packed epoch that is not one, used to
+// make the line a header (skipped without a word) or another epoch (K2O5V
+// read as 2002; a century letter k, X or blank sent the reader to columns
+// 195-202, the date of the last observation). Each is refused at its own
+// line, with the MPCORB header above it and without one, and the Ceres line
+// before it stays.
+TEST_F(DamagedElementLines, MpcorbMeanAnomalyAndPackedEpochAreRefusedAtTheirLine) {
+  struct Case {
+    const char* name;
+    int column;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {"M: a letter among the digits", 27, "162.6x631"},
+      {"M: the letter O for a zero", 27, "1O2.68631"},
+      {"M: a tab for a digit", 27, "162.6\t631"},
+      {"M: a tab before the number", 27, "\t62.68631"},
+      {"M: blank", 27, "         "},
+      {"M: a blank inside", 27, "162 68631"},
+      {"M: two numbers", 27, "16 2.6863"},
+      {"epoch: the letter O in the year", 21, "K2O5V"},
+      {"epoch: a letter in the year", 21, "K2x5V"},
+      {"epoch: century in lower case", 21, "k205V"},
+      {"epoch: century X", 21, "X205V"},
+      {"epoch: century blank", 21, " 205V"},
+      {"epoch: all blank", 21, "     "},
+      {"epoch: day blank", 21, "K205 "},
+      {"epoch: month 0", 21, "K2005"},
+      {"epoch: month M (22)", 21, "K20M5"},
+      {"epoch: day W (32)", 21, "K205W"},
+      {"epoch: day in lower case", 21, "K205v"},
+      {"epoch: February 30", 21, "K192U"},
+      {"epoch: a tab", 21, "K20\t5"},
+  };
+  for (const bool header : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (header ? ", below the header" : ", no header"));
+      const std::string bad = AtColumns(kCeresLine, c.column, c.text);
+      const std::string text =
+          std::string(header ? kMpcorbHeader : "") + kCeresLine + "\n" + bad + "\n" + kCeresLine + "\n";
+      ExpectParse(kMpcAsteroids, text, -4, (header ? kMpcorbHeaderLines : 0) + 2, 1);
+    }
+  }
+  // A tab put in (not in place of a character) shifts every column after it.
+  const std::string shifted = std::string(kCeresLine).insert(30, "\t");
+  ExpectParse(kMpcAsteroids, std::string(kMpcorbHeader) + kCeresLine + "\n" + shifted + "\n", -4,
+              kMpcorbHeaderLines + 2, 1);
+  ExpectParse(kMpcAsteroids, std::string(kCeresLine) + "\n" + shifted + "\n", -4, 2, 1);
+}
+
+// What a header is: text lines, the column headings, the dashes and blank
+// lines anywhere; after the dashes, a line of text is no header but damage.
+TEST_F(DamagedElementLines, MpcorbHeaderLinesAndSections) {
+  const std::string ceres = std::string(kCeresLine) + "\n";
+  const std::string blankLine = std::string(200, ' ') + "\n";
+  ExpectParse(kMpcAsteroids, kMpcorbHeader + ceres + "\n" + blankLine + ceres, 0, 0, 2);
+  ExpectParse(kMpcAsteroids, "Some text of a header\n" + ceres + "A line of text that comes later\n" + ceres, 0, 0, 2);
+  ExpectParse(kMpcAsteroids, kMpcorbHeader + ceres + "A line of text after the dashes\n" + ceres, -4,
+              kMpcorbHeaderLines + 2, 1);
+  // A line cut short is an element line, not a header.
+  ExpectParse(kMpcAsteroids, ceres + std::string(kCeresLine).substr(0, 30) + "\n", -4, 2, 1);
+  // Only headers: nothing to import.
+  ExpectParse(kMpcAsteroids, kMpcorbHeader, -5, 0, 0);
+}
+
+// Packed epochs read as the MPC's packed dates define them (century letter
+// I 18, J 19, K 20; month and day 1-9, then A 10 .. V 31); the examples
+// J9611, J969U, J96A1 and K01AM are those of the MPC's description of packed
+// dates. Julian days from Python's datetime (the proleptic Gregorian ordinal
+// plus 1721424.5).
+TEST_F(DamagedElementLines, PackedEpochsOfSoundLines) {
+  struct Case {
+    const char* packed;
+    double jd;
+  };
+  const Case kCases[] = {
+      {"I9911", 2414655.5},  // 1899 January 1
+      {"J9611", 2450083.5},  // 1996 January 1
+      {"J969U", 2450356.5},  // 1996 September 30
+      {"J96A1", 2450357.5},  // 1996 October 1
+      {"K01AM", 2452204.5},  // 2001 October 22
+      {"K047E", 2453200.5},  // 2004 July 14
+      {"K205V", 2459000.5},  // 2020 May 31
+      {"K221L", 2459600.5},  // 2022 January 21
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.packed);
+    const std::string out = Path("epoch.act");
+    int32_t line = 0;
+    ASSERT_EQ(ParseACmpc(1, Write("epoch.txt", AtColumns(kCeresLine, 21, c.packed) + "\n").c_str(), out.c_str(),
+                         &line),
+              0);
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(+r[0].epoch, c.jd);
+    EXPECT_EQ(+r[0].meanAnomaly, 162.68631);
+    EXPECT_STREQ(r[0].name, "Ceres");
+  }
+}
+
+// A NUL byte ended the line where it stood: an MPCORB record kept an empty
+// name (number -1 before column 167), a comet's name was cut, a Bowell line
+// was skipped. Each reader refuses the line that holds one, wherever it
+// stands, and reads the same text without it.
+TEST_F(DamagedElementLines, NulByteIsRefusedAtItsLineInEveryReader) {
+  const auto withNul = [](std::string line, size_t at) {
+    line[at] = '\0';
+    return line;
+  };
+  const auto nulAt = [&withNul](const std::string& block, int lineNumber, size_t at) {
+    size_t start = 0;
+    for (int i = 1; i < lineNumber; ++i) start = block.find('\n', start) + 1;
+    return withNul(block, start + at);
+  };
+  struct Case {
+    const char* name;
+    Reader reader;
+    std::string sound, damaged;  // one object each
+    int32_t line;                // of the NUL within the damaged text
+  };
+  const std::string ceres = std::string(kCeresLine) + "\n";
+  const std::string halley = std::string(kHalleyLine) + "\n";
+  const std::string sky = TheSkyCeres() + "\n", skyComet = TheSkyHaleBopp() + "\n";
+  const std::string bowell = BowellCeres() + "\n";
+  const std::string own = std::string(kOwnCeres) + "\n", ownComet = std::string(kOwnHalley) + "\n";
+  const Case kCases[] = {
+      {"MPCORB: in the name", kMpcAsteroids, ceres, withNul(ceres, 170), 1},
+      {"MPCORB: before column 167", kMpcAsteroids, ceres, withNul(ceres, 150), 1},
+      {"MPCORB: after the last column", kMpcAsteroids, ceres, std::string(kCeresLine) + '\0' + "\n", 1},
+      {"MPCORB: in a header line", kMpcAsteroids, ceres, withNul(std::string(kMpcorbHeader), 5) + ceres, 1},
+      {"MPC comet: in the name", kMpcComets, halley, withNul(halley, 105), 1},
+      {"IAU asteroid: in the name line", kIauAsteroids, kErosBlock, nulAt(kErosBlock, 1, 3), 1},
+      {"IAU asteroid: after M", kIauAsteroids, kErosBlock, nulAt(kErosBlock, 3, 12), 3},
+      {"IAU asteroid: after H and G", kIauAsteroids, kErosBlock, nulAt(kErosBlock, 7, 45), 7},
+      {"IAU comet: in the name", kIauComets, kNeowiseBlock, nulAt(kNeowiseBlock, 1, 5), 1},
+      {"TheSky asteroid: in the name", kTheSkyAsteroids, sky, withNul(sky, 3), 1},
+      {"TheSky asteroid: in the padding", kTheSkyAsteroids, sky, withNul(sky, 125), 1},
+      {"TheSky comet: in the name", kTheSkyComets, skyComet, withNul(skyComet, 10), 1},
+      {"Bowell: in the name", kBowell, bowell, withNul(bowell, 8), 1},
+      {"Bowell: in the columns after a", kBowell, bowell, withNul(bowell, 200), 1},
+      {"own format: in the name", kOwnAsteroids, own, withNul(own, 17), 1},
+      {"own format: after G", kOwnAsteroids, own, std::string(kOwnCeres) + '\0' + "\n", 1},
+      {"own format: in a comment", kOwnAsteroids, own, std::string("# note") + '\0' + "\n", 1},
+      {"own format comet: in the name", kOwnComets, ownComet, withNul(ownComet, 16), 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // Sound alone: read.
+    ExpectParse(c.reader, c.sound, 0, 0, 1);
+    // After a sound object: refused at the line of the NUL, the object
+    // before it kept.
+    const int32_t before = static_cast<int32_t>(std::count(c.sound.begin(), c.sound.end(), '\n'));
+    ExpectParse(c.reader, c.sound + c.damaged + c.sound, -4, before + c.line, 1);
+  }
+}
+
+// `asteroid orbit,Ceres",1,...` was read with the name "eres": the name
+// field must have its quote at each end.
+TEST_F(DamagedElementLines, OwnFormatNameNeedsBothQuotes) {
+  struct Case {
+    const char* name;
+    Reader reader;
+    std::string line;
+    int16_t result;
+    const char* objectName;
+  };
+  const std::string rest = ",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15";
+  const std::string cometRest = ",0.598630,0.96650300,162.194600,59.219100,112.140800,2446483.195000,2459815.5,4.00,6.00";
+  const Case kCases[] = {
+      {"closing quote only", kOwnAsteroids, "asteroid orbit,Ceres\"" + rest, -4, ""},
+      {"opening quote only", kOwnAsteroids, "asteroid orbit,\"Ceres" + rest, -4, ""},
+      {"one quote alone", kOwnAsteroids, "asteroid orbit,\"" + rest, -4, ""},
+      {"no quote", kOwnAsteroids, "asteroid orbit,Ceres" + rest, -4, ""},
+      {"comet, closing quote only", kOwnComets, "comet orbit,1P/Halley\"" + cometRest, -4, ""},
+      {"both quotes", kOwnAsteroids, "asteroid orbit,\"Ceres\"" + rest, 0, "Ceres"},
+      {"blanks outside the quotes", kOwnAsteroids, "asteroid orbit, \"Ceres\" " + rest, 0, "Ceres"},
+      {"a quote inside the name", kOwnAsteroids, "asteroid orbit,\"Ce\"res\"" + rest, 0, "Ce\"res"},
+      {"empty name", kOwnAsteroids, "asteroid orbit,\"\"" + rest, 0, ""},
+      {"comet, both quotes", kOwnComets, "comet orbit,\"1P/Halley\"" + cometRest, 0, "1P/Halley"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string good = c.reader.kind != 0 ? std::string(kOwnCeres) : std::string(kOwnHalley);
+    ExpectParse(c.reader, good + "\n" + c.line + "\n", c.result, 2, c.result == 0 ? 2 : 1);
+    if (c.result != 0) continue;
+    const std::string out = Path("name.act");
+    int32_t line = 0;
+    ASSERT_EQ(ParseACKivra(c.reader.kind, Write("name.txt", c.line + "\n").c_str(), out.c_str(), &line), 0);
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_STREQ(r[0].name, c.objectName);
+  }
+}
+
+// The rule as the program asks it for what a user typed: the same verdict
+// as the readers', the element named by its place in the array.
+TEST(CheckACElementsTest, NamesTheElementTheReadersRefuse) {
+  // Ceres (MPCORB, epoch 2020 May 31) and 1P/Halley (MPC CometEls).
+  const double ceres[9] = {162.68631, 2.7676569, 0, 0.0775571, 73.73161, 80.28698, 10.58862, 0, 2459000.5};
+  const double halley[9] = {0, 0, 0.59863, 0.966503, 112.1408, 59.2191, 162.1946, 2446483.1950, 2459815.5};
+  struct Case {
+    const char* name;
+    bool asteroid;
+    int index;  // the element changed, -1 none
+    double value;
+    float h;
+    int16_t refused;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case kCases[] = {
+      {"Ceres as it is", true, -1, 0, 3.4f, -1},
+      {"M = 400", true, 0, 400, 3.4f, 0},
+      {"M = -0.5", true, 0, -0.5, 3.4f, 0},
+      {"M = 360", true, 0, 360, 3.4f, -1},
+      {"a = -1", true, 1, -1, 3.4f, 1},
+      {"e = 1.5", true, 3, 1.5, 3.4f, 3},
+      {"e = 1 (no ellipse)", true, 3, 1, 3.4f, 3},
+      {"i = 181", true, 6, 181, 3.4f, 6},
+      {"node not finite", true, 5, inf, 3.4f, 5},
+      {"epoch off the calendar", true, 8, 1e300, 3.4f, 8},
+      {"H not finite", true, -1, 0, std::numeric_limits<float>::infinity(), 9},
+      {"no H", true, -1, 0, -1000.0f, -1},
+      {"Halley as it is", false, -1, 0, 4.0f, -1},
+      {"comet q = 0", false, 2, 0, 4.0f, 2},
+      {"comet q = -0.5", false, 2, -0.5, 4.0f, 2},
+      {"comet q = 1000.5", false, 2, 1000.5, 4.0f, 2},
+      {"comet e = 1.5 (hyperbola)", false, 3, 1.5, 4.0f, -1},
+      {"comet e = 100", false, 3, 100, 4.0f, 3},
+      {"comet T off the calendar", false, 7, -1e12, 4.0f, 7},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    double elements[9];
+    std::copy(c.asteroid ? ceres : halley, (c.asteroid ? ceres : halley) + 9, elements);
+    if (c.index >= 0) elements[c.index] = c.value;
+    EXPECT_EQ(CheckACElements(c.asteroid ? 1 : 0, elements, c.h, 0.15f), c.refused);
+  }
+  // G is named after H.
+  EXPECT_EQ(CheckACElements(1, ceres, 3.4f, std::numeric_limits<float>::quiet_NaN()), 10);
+}
+
+// An export that leaves a record out names it: Ceres with M = 400 and an
+// asteroid with e = 1.5 are handed over with the element refused; the
+// others are written and read back; hidden and deleted records were not
+// asked for and are not named.
+TEST_F(DamagedElementLines, ExportNamesTheRecordsItLeavesOut) {
+  AcRecord good = helvo::TemplateAcRecord(true);
+  helvo::SetAcName(&good, "Pallas");
+  good.number = 2;
+  good.semiMajorAxis = 2.77;
+  good.eccentricity = 0.23;
+  good.epoch = 2459600.5;
+  AcRecord m400 = good;
+  helvo::SetAcName(&m400, "Ceres");
+  m400.number = 1;
+  m400.meanAnomaly = 400;
+  AcRecord e15 = good;
+  helvo::SetAcName(&e15, "Juno");
+  e15.number = 3;
+  e15.eccentricity = 1.5;
+  AcRecord hiddenBad = m400;
+  helvo::SetAcName(&hiddenBad, "Hidden");
+  hiddenBad.hidden = 1;
+  AcRecord deletedBad = m400;
+  helvo::SetAcName(&deletedBad, "Deleted");
+  deletedBad.inUse = 0;
+  const std::string ac = Path("x.ac");
+  {
+    std::FILE* f = std::fopen(ac.c_str(), "wb");
+    unsigned char bytes[helvo::kAcRecordSize];
+    for (const AcRecord& each : {good, m400, good, e15, hiddenBad, deletedBad}) {
+      helvo::EncodeAcRecord(each, bytes);
+      std::fwrite(bytes, 1, sizeof bytes, f);
+    }
+    std::fclose(f);
+  }
+  struct LeftOut {
+    std::string name;
+    int32_t number;
+    int16_t field;
+  };
+  std::vector<LeftOut> left;
+  const AcLeftOutSink collect = [](const AcRecord* r, int16_t field, void* user) {
+    static_cast<std::vector<LeftOut>*>(user)->push_back({r->name, r->number, field});
+  };
+  const std::string text = Path("x.txt");
+  ASSERT_EQ(ExportACKivraReport(1, 1, 0, ac.c_str(), text.c_str(), collect, &left), 0);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].name, "Ceres");
+  EXPECT_EQ(left[0].number, 1);
+  EXPECT_EQ(left[0].field, 0);  // M
+  EXPECT_EQ(left[1].name, "Juno");
+  EXPECT_EQ(left[1].field, 3);  // e
+  int32_t line = 0;
+  ASSERT_EQ(ParseACKivra(1, text.c_str(), Path("back.act").c_str(), &line), 0);
+  EXPECT_EQ(Records(Path("back.act")).size(), 2u);
+  // Without the filter the hidden record is asked for, and named too.
+  left.clear();
+  ASSERT_EQ(ExportACKivraReport(1, 0, 0, ac.c_str(), text.c_str(), collect, &left), 0);
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[2].name, "Hidden");
+  // The plain export writes the same text and says nothing.
+  ASSERT_EQ(ExportACKivra(1, 0, 0, ac.c_str(), Path("plain.txt").c_str()), 0);
+  std::ifstream a(text, std::ios::binary), b(Path("plain.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+  // No sink: nothing is handed over and the export still runs.
+  EXPECT_EQ(ExportACKivraReport(1, 0, 0, ac.c_str(), text.c_str(), nullptr, nullptr), 0);
+}
+
+}  // namespace
