@@ -29,6 +29,8 @@ constexpr int kGotoMotion = -1;
 Device& Scope();
 bool Parked();
 void CarryOutPendingDisconnect();
+// The move presses held while a read waited, carried out once nothing waits.
+void CarryOutHeldPresses();
 
 // Sends a stop before asking anything of the mount: a read that fails never
 // keeps a stop from going out. A parked mount refusing the stop is at rest;
@@ -37,6 +39,11 @@ void CarryOutPendingDisconnect();
 // the window shows the fault while any stop stands unconfirmed, until the
 // same stop goes through.
 int16_t SendStop(const QString& what, const std::function<void()>& send);
+// The owed stops of `device` (0 telescope, 1 focuser) sent again; true
+// when none of them is owed any more.
+bool SendOwedStops(int device);
+// The user let go of the mount: nothing is owed to it any more.
+void ForgetOwedStops();
 void MoveAxis(int axis, double rate);
 // The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
 int16_t StopAxis(int axis);
@@ -47,6 +54,9 @@ void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device
 // Disconnecting: the stops of the starts whose fate is unknown go out while
 // the mount still listens; one whose call goes on stays followed.
 void StopUnsettledStarts();
+// The program sends a motion of its own to the telescope: the watch no
+// longer stops what moves for the starts before it.
+void EndWatchOfUnknownStarts();
 
 // The watch's ticks (every 200 ms; a tick waits while a call waits).
 void StartLateWatch();

@@ -230,9 +230,11 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
   net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // The call itself ends at `limit` (below); the transfer has no limit of
-  // its own, so that a call given up on is still followed to its end. A
+  // its own unless one is set, so that a call given up on is still followed
+  // to its end. A
   // device that vanishes without closing is found by the keep-alive probes.
-  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+  const int followed = CallTimeouts().lateReplyMs > 0 ? std::max(CallTimeouts().lateReplyMs, limit) : 0;
+  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(followed));
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleS);

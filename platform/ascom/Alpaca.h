@@ -96,6 +96,10 @@ using FormFields = QList<QPair<QString, QString>>;
 struct Timeouts {
   int normalMs = 5000;
   int longMs = 600000;  // Park and the synchronous slew
+  // How long a call given up on is followed from its request at most; 0:
+  // to its end, however long that takes (a device that carries out a start
+  // minutes late must still have it stopped).
+  int lateReplyMs = 0;
 };
 Timeouts& CallTimeouts();
 
