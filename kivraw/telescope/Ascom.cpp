@@ -339,9 +339,11 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   const bool delta = code == 2 || code == 3;
   const int axis = delta ? 1 : 0;
   if (args.OnOff != 1) return StopAxis(axis);
-  // A stop given while the reads below wait cancels the start.
+  // A stop given while the read below waits cancels the start.
   const uint32_t stopsGiven = State().stopsGiven[0];
-  if (Parked()) {
+  const bool parked = Parked();
+  if (State().stopsGiven[0] != stopsGiven) return 0;
+  if (parked) {
     WarnAscom(5774);
     return 0;
   }
@@ -353,7 +355,6 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     WarnAscom(5765);
     return 1;
   }
-  if (State().stopsGiven[0] != stopsGiven) return 0;
   const uint32_t stopsBefore = State().stopsAsked[static_cast<size_t>(axis)];
   const Device device = Scope();
   try {
@@ -377,22 +378,33 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
 int16_t FocusGoTo() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
   const int32_t target = Param::Lng(Param::Thc_focus_value);
+  // The focuser's stop given while a read below waits ends the command
+  // there: nothing more is asked, the move never goes out.
   const uint32_t stopsGiven = State().stopsGiven[1];
+  const auto stopped = [stopsGiven] { return State().stopsGiven[1] != stopsGiven; };
   try {
     Device& f = Focuser();
-    if (f.GetBool(QStringLiteral("ismoving"))) {
+    const bool moving = f.GetBool(QStringLiteral("ismoving"));
+    if (stopped()) return 0;
+    if (moving) {
       WarnAscom(5813);
       return 1;
     }
     const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
+    if (stopped()) return 0;
     bool allowed = true;
-    if (f.GetBool(QStringLiteral("absolute"))) {
+    const bool absolute = f.GetBool(QStringLiteral("absolute"));
+    if (stopped()) return 0;
+    if (absolute) {
       const double position = f.GetDouble(QStringLiteral("position"));
+      if (stopped()) return 0;
       if (std::fabs(position - target) > maxIncrement) {
         Error(5807);
         allowed = false;
       }
-      if (target > f.GetDouble(QStringLiteral("maxstep"))) {
+      const double maxStep = f.GetDouble(QStringLiteral("maxstep"));
+      if (stopped()) return 0;
+      if (target > maxStep) {
         Error(5809);
         allowed = false;
       }
@@ -404,8 +416,6 @@ int16_t FocusGoTo() {
       Error(5808);
       allowed = false;
     }
-    // The focuser's stop given while the reads waited cancels the move.
-    if (State().stopsGiven[1] != stopsGiven) return 0;
     if (allowed) f.Put(QStringLiteral("move"), {{QStringLiteral("Position"), QString::number(target)}});
   } catch (const AlpacaError&) {
   }
@@ -499,15 +509,21 @@ int16_t Slew(int16_t onOff) {
     if (!canSlewAsync) return 1;
     return SendStop(QStringLiteral("abortslew"), [] { Scope().Put(QStringLiteral("abortslew")); });
   }
-  // A stop given while the reads below wait cancels the goto.
+  // A stop given while a read below waits ends the goto there: nothing
+  // more is asked, the goto never goes out.
   const uint32_t stopsGiven = State().stopsGiven[0];
+  const auto stopped = [stopsGiven] { return State().stopsGiven[0] != stopsGiven; };
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
+  if (stopped()) return 0;
   if (!canSlew) {
     WarnAscom(5768);
     return 0;
   }
   const bool canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
-  if (Parked()) {
+  if (stopped()) return 0;
+  const bool parked = Parked();
+  if (stopped()) return 0;
+  if (parked) {
     WarnAscom(5739);
     return 0;
   }
@@ -520,7 +536,6 @@ int16_t Slew(int16_t onOff) {
   if (Param::Int(Param::Slew_delta_neg_zero) > 0) dec = -dec;
   const platform::ascom::FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
                                            {QStringLiteral("Declination"), FormNumber(dec)}};
-  if (State().stopsGiven[0] != stopsGiven) return 0;
   if (canSlewAsync) {
     const Device device = Scope();
     try {

@@ -68,14 +68,19 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     int16_t code, onOff;
     std::function<void()> stop;
     const char* start;  // the request that must not go out
+    const char* last;   // the stop, after which the command asks nothing more
   } cases[] = {
-      {"telescope/atpark", 4, 1, [this] { Run(4, 0); }, "PUT telescope/moveaxis axis=0 rate=3"},
-      {"telescope/canslew", 1401, 1, [] { Ascom::Pad().EmergencyStop(); }, "PUT telescope/slewtocoordinatesasync"},
-      {"telescope/canslewasync", 1401, 1, [] { Ascom::Pad().EmergencyStop(); }, "PUT telescope/slewtocoordinatesasync"},
-      {"telescope/atpark", 1401, 1, [] { Ascom::Pad().EmergencyStop(); }, "PUT telescope/slewtocoordinatesasync"},
-      {"focuser/ismoving", 12, -1, [this] { Run(13); }, "PUT focuser/move"},
-      {"focuser/maxincrement", 12, -1, [this] { Run(13); }, "PUT focuser/move"},
-      {"focuser/position", 12, -1, [this] { Run(13); }, "PUT focuser/move"},
+      {"telescope/atpark", 4, 1, [this] { Run(4, 0); }, "PUT telescope/moveaxis axis=0 rate=3",
+       "PUT telescope/moveaxis"},
+      {"telescope/canslew", 1401, 1, [] { Ascom::Pad().EmergencyStop(); }, "PUT telescope/slewtocoordinatesasync",
+       nullptr},
+      {"telescope/canslewasync", 1401, 1, [] { Ascom::Pad().EmergencyStop(); },
+       "PUT telescope/slewtocoordinatesasync", nullptr},
+      {"telescope/atpark", 1401, 1, [] { Ascom::Pad().EmergencyStop(); }, "PUT telescope/slewtocoordinatesasync",
+       nullptr},
+      {"focuser/ismoving", 12, -1, [this] { Run(13); }, "PUT focuser/move", "PUT focuser/halt"},
+      {"focuser/maxincrement", 12, -1, [this] { Run(13); }, "PUT focuser/move", "PUT focuser/halt"},
+      {"focuser/position", 12, -1, [this] { Run(13); }, "PUT focuser/move", "PUT focuser/halt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.read) + " " + c.start);
@@ -92,6 +97,13 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
     EXPECT_TRUE(RequestsFrom(QString::fromLatin1(c.start)).isEmpty()) << sim.Requests().join('|').toStdString();
+    if (c.last) {
+      // As sent (a read under way when the stop came is carried out after it).
+      const QStringList sent = sim.With([](AlpacaState& s) { return s.received; });
+      const auto stop = sent.lastIndexOf(QString::fromLatin1(c.last));
+      ASSERT_GE(stop, 0) << sent.join('|').toStdString();
+      EXPECT_EQ(stop, sent.size() - 1) << sent.join('|').toStdString();
+    }
     sim.With([](AlpacaState& s) {
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
       EXPECT_FALSE(s.scope.slewing);
