@@ -2,14 +2,20 @@
 // their time-out, inside the driver (Ascom.cpp and AscomStops.cpp).
 //
 // A stop goes out before anything is asked of the mount, and is the one
-// request the driver sends again. A start (a MoveAxis or a goto) whose call
-// timed out may still be carried out by the mount: its call is followed to
-// its end however long that takes; while its fate is unknown (no reply yet,
-// or the connection closed without one) the connected mount is asked each
-// second whether it slews, and a motion the pad does not hold is stopped.
-// A motion stopped again is told (message 5948) only once the mount reports
-// it at rest, so the box never stands between the user and the stop. All of
-// it lives in AscomState.
+// request the driver sends again: a stop the mount never answered is owed,
+// and goes out again before anything else is asked of that device, until
+// the mount answers it or the user disconnects. A stop also cancels the
+// start of every command under way on its device (AscomState::stopsGiven).
+// A start (a MoveAxis or a goto) whose call timed out may still be carried
+// out by the mount: its call is followed to its end however long that takes.
+// While its fate is unknown (no reply yet, or the connection closed without
+// one), and until the program sends a motion of its own to the mount, the
+// connected mount is asked each second whether it slews, and a motion the
+// pad does not hold is stopped, a few times at most. The watch belongs to
+// the connection the start went out on. A motion stopped again is told
+// (message 5948) once, when the mount reports it at rest or the stops are
+// spent, so the box never stands between the user and the stop. All of it
+// lives in AscomState.
 #pragma once
 
 #include <QString>

@@ -172,18 +172,18 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1000, 2000};
+    platform::ascom::CallTimeouts() = {1500, 3000};
     Connect();
     sim.With([](AlpacaState& s) {
       s.scope.parkMs = 2500;
-      s.moveStartDelayMs = 1500;
+      s.moveStartDelayMs = 2500;
       s.moveStartDropped = true;
     });
     Telescope::PressDirection(Telescope::kAlphaPlus);
     Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     // The start's connection closes without a reply: its fate unknown.
-    QTest::qWait(1200);
+    QTest::qWait(1500);
     sim.ClearRequests();
     sink.boxes.clear();
     if (c.park) {
@@ -216,7 +216,7 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Param::Lng(Param::Control_mode_delta) = 8;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  platform::ascom::CallTimeouts() = {2000, 4000};
   Connect();
   sim.With([](AlpacaState& s) {
     s.moveStartDelayMs = 6000;
@@ -347,7 +347,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   // A Disconnect clicked while a start waits with no answer: carried out
   // when the wait ends, before the box that says the start got none.
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  platform::ascom::CallTimeouts() = {1500, 3000};
   second.With([](AlpacaState& s) {
     s.moveStartDelayMs = 5000;
     s.moveStartDropped = true;
@@ -380,12 +380,12 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     int lateReplyMs;
     double finalRate;
     int boxes;
-  } cases[] = {{0, 0, 2}, {1500, 3, 1}};
+  } cases[] = {{0, 0, 2}, {2000, 3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lateReplyMs);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1000, 2000, c.lateReplyMs};
+    platform::ascom::CallTimeouts() = {1500, 3000, c.lateReplyMs};
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
     sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
