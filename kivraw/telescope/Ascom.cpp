@@ -864,9 +864,12 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
       State().trackingAfterWait = true;
       return 1;
     }
-    // A press while only a position read waits: carried out after the read.
-    if (code >= 2 && code <= 5 && State().actionsDispatching == 0 && !State().disconnectPending) {
-      State().heldPresses.push_back({code, args.OnOff, args.Speed, State().stopsGiven[0]});
+    // A command the user gave while only a position read waits: carried
+    // out after the read.
+    const bool start = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff == 1;
+    if ((start || code == 12 || code == 1001) && State().actionsDispatching == 0 && !State().disconnectPending) {
+      const int device = code == 12 ? 1 : 0;
+      State().heldPresses.push_back({code, args.OnOff, args.Speed, device, State().stopsGiven[static_cast<size_t>(device)]});
       StartLateWatch();
       return 1;
     }
@@ -897,16 +900,16 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
   return result;
 }
 
-// The presses held while a read waited, once nothing waits any more: each
-// goes out unless a stop of the mount came after it; one the driver does not
-// carry out no longer shows pressed.
+// The commands held while a read waited, once nothing waits any more: each
+// goes out unless a stop of its device came after it; a move the driver does
+// not carry out no longer shows pressed.
 void CarryOutHeldPresses() {
   auto& s = State();
   while (!s.heldPresses.empty() && s.waiting == 0 && s.dispatching == 0 && !s.lateWatchRunning) {
     const HeldPress press = s.heldPresses.front();
     s.heldPresses.erase(s.heldPresses.begin());
     // A stop came after it: the pad shows it released already.
-    if (press.stopsGiven != s.stopsGiven[0]) continue;
+    if (press.stopsGiven != s.stopsGiven[static_cast<size_t>(press.device)]) continue;
     if (ExecuteCommand(press.code, {press.onOff, press.speed}) == 1) continue;
     if (press.code == 4 || press.code == 5) Telescope::ReleaseAlphaButtons(0);
     if (press.code == 2 || press.code == 3) Telescope::ReleaseDeltaButtons();

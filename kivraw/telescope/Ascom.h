@@ -57,11 +57,13 @@ struct OwedStop {
   int device = 0;
   std::function<void()> send;
 };
-// A move press taken while a position read waited, carried out after it
-// unless a stop of the mount came meanwhile.
+// A command the user gave while a position read waited (a move press, a
+// goto, a focuser move, a synchronisation), carried out after the read
+// unless a stop of its device (0 telescope, 1 focuser) came meanwhile.
 struct HeldPress {
   int16_t code = 0, onOff = 0;
   int32_t speed = 0;
+  int device = 0;
   uint32_t stopsGiven = 0;
 };
 
@@ -89,8 +91,8 @@ struct AscomState {
   bool trackingAfterWait = false;
   // A Disconnect that came while a call waited, carried out after it.
   bool disconnectPending = false;
-  // Commands under way other than position and setup reads: a move press
-  // made while only a read waits is held (heldPresses), not refused.
+  // Commands under way other than position and setup reads: a command the
+  // user gives while only a read waits is held (heldPresses), not refused.
   int actionsDispatching = 0;
   std::vector<HeldPress> heldPresses;
   // The refusal of a command that ended while a Disconnect was pending: told

@@ -35,7 +35,7 @@ constexpr int kGotoMotion = -1;
 Device& Scope();
 bool Parked();
 void CarryOutPendingDisconnect();
-// The move presses held while a read waited, carried out once nothing waits.
+// The commands held while a read waited, carried out once nothing waits.
 void CarryOutHeldPresses();
 
 // Sends a stop before asking anything of the mount: a read that fails never

@@ -316,6 +316,48 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
 }
 
+// A goto or a focuser move given while a position read waits goes out after
+// the read; a stop given meanwhile cancels it.
+TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Param::Lng(Param::Thc_focus_value) = 500;
+  Param::Int(Param::Slew_alpha_h) = 6;
+  Param::Int(Param::Slew_delta_d) = 12;
+  Connect();
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
+  struct Case {
+    const char* name;
+    std::function<void()> give, stop;
+    std::function<bool(AlpacaState&)> carriedOut;
+  } cases[] = {
+      {"goto", [] { Telescope::ExecuteCommand(1401, 1, 0); }, [] { Ascom::Pad().EmergencyStop(); },
+       [](AlpacaState& s) { return s.scope.slewing && s.scope.targetRa == 6; }},
+      {"focuser move", [] { Telescope::ExecuteCommand(12, -1, -1); }, [this] { Run(13); },
+       [](AlpacaState& s) { return s.focuser.lastMove == 500; }},
+  };
+  for (const auto& c : cases) {
+    for (const bool stopped : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stopped ? ", stopped" : ""));
+      sim.With([](AlpacaState& s) {
+        s.received.clear();
+        s.scope.slewing = false;
+        s.scope.targetRa = -1;
+        s.focuser.lastMove = INT_MIN;
+      });
+      sink.boxes.clear();
+      During(QStringLiteral("GET telescope/rightascension"), [&] {
+        c.give();
+        if (stopped) c.stop();
+      });
+      Run(301);
+      clock.onEvents = {};
+      ASSERT_TRUE(Acted());
+      EXPECT_EQ(sim.With(c.carriedOut), !stopped) << sim.Requests().join('|').toStdString();
+      EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    }
+  }
+}
+
 // Another device chosen while a call waits: the old one is let go of, the
 // new one connected once the wait ends; a Disconnect queued behind a slow
 // start goes out before the start's refusal box.
