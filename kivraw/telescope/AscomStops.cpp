@@ -41,19 +41,19 @@ int StopDevice(const QString& what) {
 enum class StopOutcome { Taken, Refused, NoReply };
 
 StopOutcome TrySend(const std::function<void()>& send) {
-  int errorNumber = 0;
+  bool answered = false;
   try {
     send();
     return StopOutcome::Taken;
   } catch (const AlpacaError& e) {
     if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return StopOutcome::Taken;
-    errorNumber = e.ErrorNumber();
+    answered = e.Answered();
   }
   try {
     if (Parked()) return StopOutcome::Taken;
   } catch (const AlpacaError&) {
   }
-  return errorNumber != 0 ? StopOutcome::Refused : StopOutcome::NoReply;
+  return answered ? StopOutcome::Refused : StopOutcome::NoReply;
 }
 
 }  // namespace

@@ -156,6 +156,36 @@ TEST_F(AscomStopsTest, AStopTheFrozenMountNeverGotIsSentAgainOnceItAnswers) {
   sim.With([](AlpacaState& s) { s.frozen = false; });
 }
 
+// A stop the mount answered without taking (a driver error, an HTTP error)
+// stays shown as unconfirmed, but is no stop the mount never got: it does
+// not stand before every later request.
+TEST_F(AscomStopsTest, AStopTheMountAnsweredIsNotOwed) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Connect();
+  ASSERT_EQ(Run(4, 1, 8), 1);
+  struct Case {
+    const char* name;
+    AlpacaFault fault;
+  } cases[] = {{"HTTP 500", {0, true}}, {"driver error", {0x500}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.Fail(QStringLiteral("PUT telescope/moveaxis"), c.fault);
+    sink.boxes.clear();
+    EXPECT_EQ(Run(4, 0), 0);
+    EXPECT_EQ(sink.Texts(), QStringList{Msg(5940)});
+    EXPECT_TRUE(Ascom::State().owedStops.isEmpty());
+    EXPECT_FALSE(Ascom::State().unconfirmedStops.isEmpty()) << "the fault stays shown";
+    sim.ClearRequests();
+    EXPECT_EQ(Run(301), 1);
+    EXPECT_EQ(sim.Requests(), QStringList{"GET telescope/rightascension"});
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+  }
+  // The stop that goes through clears the fault.
+  EXPECT_EQ(Run(4, 0), 1);
+  EXPECT_TRUE(Ascom::State().unconfirmedStops.isEmpty());
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+}
+
 // A start closed without a reply that the mount never carried out, then a
 // motion the watch must leave alone: the user's own park (Slewing true for
 // 2.5 s), or another program's goto. No stop goes into the park; the other
