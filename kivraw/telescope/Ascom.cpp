@@ -206,9 +206,11 @@ int16_t Connect() {
       State().connectionCancelled = false;
     }
   } attempt;
-  // A second connection never loses hold of the first mount.
+  // A second connection never loses hold of the first mount; what it owed
+  // that mount the user gave up with it.
   ReleaseObjects();
-  State().unconfirmedStops.clear();
+  ForgetOwedStops();
+  ++State().connection;
   const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
   if (scopeId.isEmpty()) {
     WarnAscom(5732);
@@ -289,6 +291,12 @@ int16_t Connect() {
 int16_t Disconnect() {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
+  // A Disconnect is a stop: no command under way starts anything after it.
+  ++State().stopsGiven[0];
+  ++State().stopsGiven[1];
+  State().heldPresses.clear();
+  // What the mount did not confirm goes out once more while it listens.
+  if (State().AscomTelescope) SendOwedStops(0);
   // A focuser left moving would go on once the program lets go of it.
   if (State().AscomFocuser) SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
   if (State().AscomTelescope) StopUnsettledStarts();
@@ -296,6 +304,7 @@ int16_t Disconnect() {
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
   ReleaseObjects();
+  ForgetOwedStops();
   if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) return 0;
   return 1;
 }
@@ -330,7 +339,11 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   const bool delta = code == 2 || code == 3;
   const int axis = delta ? 1 : 0;
   if (args.OnOff != 1) return StopAxis(axis);
-  if (Parked()) {
+  // A stop given while the read below waits cancels the start.
+  const uint32_t stopsGiven = State().stopsGiven[0];
+  const bool parked = Parked();
+  if (State().stopsGiven[0] != stopsGiven) return 0;
+  if (parked) {
     WarnAscom(5774);
     return 0;
   }
@@ -365,21 +378,33 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
 int16_t FocusGoTo() {
   if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
   const int32_t target = Param::Lng(Param::Thc_focus_value);
+  // The focuser's stop given while a read below waits ends the command
+  // there: nothing more is asked, the move never goes out.
+  const uint32_t stopsGiven = State().stopsGiven[1];
+  const auto stopped = [stopsGiven] { return State().stopsGiven[1] != stopsGiven; };
   try {
     Device& f = Focuser();
-    if (f.GetBool(QStringLiteral("ismoving"))) {
+    const bool moving = f.GetBool(QStringLiteral("ismoving"));
+    if (stopped()) return 0;
+    if (moving) {
       WarnAscom(5813);
       return 1;
     }
     const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
+    if (stopped()) return 0;
     bool allowed = true;
-    if (f.GetBool(QStringLiteral("absolute"))) {
+    const bool absolute = f.GetBool(QStringLiteral("absolute"));
+    if (stopped()) return 0;
+    if (absolute) {
       const double position = f.GetDouble(QStringLiteral("position"));
+      if (stopped()) return 0;
       if (std::fabs(position - target) > maxIncrement) {
         Error(5807);
         allowed = false;
       }
-      if (target > f.GetDouble(QStringLiteral("maxstep"))) {
+      const double maxStep = f.GetDouble(QStringLiteral("maxstep"));
+      if (stopped()) return 0;
+      if (target > maxStep) {
         Error(5809);
         allowed = false;
       }
@@ -404,6 +429,7 @@ int16_t FocusStopCommand() {
 
 int16_t ParkOrUnpark() {
   auto& s = State();
+  uint32_t stopsGiven = s.stopsGiven[0];
   if (s.AscomParkManaged != -1) {
     WarnAscom(5791);
     return 1;
@@ -420,8 +446,13 @@ int16_t ParkOrUnpark() {
     System::ShowInformation(5772);
     return 1;
   }
+  // A stop given while the reads waited cancels the park; the park's own
+  // stops come before it.
+  if (s.stopsGiven[0] != stopsGiven) return 0;
   Pad().EmergencyStop();
+  stopsGiven = s.stopsGiven[0];
   System::ShowInformation(5773);
+  if (s.stopsGiven[0] != stopsGiven) return 0;
   AscomBusyPointer(true);
   try {
     Scope().Put(QStringLiteral("park"), {}, true);
@@ -478,13 +509,21 @@ int16_t Slew(int16_t onOff) {
     if (!canSlewAsync) return 1;
     return SendStop(QStringLiteral("abortslew"), [] { Scope().Put(QStringLiteral("abortslew")); });
   }
+  // A stop given while a read below waits ends the goto there: nothing
+  // more is asked, the goto never goes out.
+  const uint32_t stopsGiven = State().stopsGiven[0];
+  const auto stopped = [stopsGiven] { return State().stopsGiven[0] != stopsGiven; };
   const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
+  if (stopped()) return 0;
   if (!canSlew) {
     WarnAscom(5768);
     return 0;
   }
   const bool canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
-  if (Parked()) {
+  if (stopped()) return 0;
+  const bool parked = Parked();
+  if (stopped()) return 0;
+  if (parked) {
     WarnAscom(5739);
     return 0;
   }
@@ -783,7 +822,12 @@ int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     // position or setup read is the display's to tell (no box per tick).
     const bool action = ((code >= 1 && code <= 5) && args.OnOff == 1) || code == 12 || code == 901 ||
                         code == 1001 || (code == 1401 && args.OnOff == 1);
-    if (action) ShowRefusal(e);
+    // With a Disconnect pending the box waits until it is carried out.
+    if (action && State().disconnectPending) {
+      State().refusalAfterDisconnect = e;
+    } else if (action) {
+      ShowRefusal(e);
+    }
     return 0;
   }
 }
@@ -820,14 +864,56 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
       State().trackingAfterWait = true;
       return 1;
     }
+    // A command the user gave while only a position read waits: carried
+    // out after the read.
+    const bool start = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff == 1;
+    if ((start || code == 12 || code == 1001) && State().actionsDispatching == 0 && !State().disconnectPending) {
+      const int device = code == 12 ? 1 : 0;
+      State().heldPresses.push_back({code, args.OnOff, args.Speed, device, State().stopsGiven[static_cast<size_t>(device)]});
+      StartLateWatch();
+      return 1;
+    }
     return 0;
   }
+  const int device = code == 12 || code == 13 || code == 305 ? 1 : 0;
+  const bool stop = LetThroughWhileWaiting(code, args) || (code == 1 && args.OnOff != 1);
+  // The stops the mount did not confirm go before anything else asked of
+  // it; while they fail, only stops go out.
+  if (code != 1101 && code != 1102 && code != 801 && !SendOwedStops(device) && !stop) return 0;
+  // A motion of the program's own: what moves from now on is no late start's.
+  const bool motion = ((code >= 2 && code <= 5) || code == 1401) ? args.OnOff == 1 : code == 901 || code == 1101;
+  if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
+  const bool read = code == 301 || code == 302 || code == 305 || (code >= 501 && code <= 509);
   ++State().dispatching;
+  if (!read) ++State().actionsDispatching;
   const int16_t result = Dispatch(code, args);
+  if (!read) --State().actionsDispatching;
   --State().dispatching;
   if (State().trackingAfterWait && State().waiting == 0) SendTrackingAfterWait();
   CarryOutPendingDisconnect();
+  CarryOutHeldPresses();
+  if (State().refusalAfterDisconnect && !State().disconnectPending && State().dispatching == 0) {
+    const AlpacaError e = *State().refusalAfterDisconnect;
+    State().refusalAfterDisconnect.reset();
+    ShowRefusal(e);
+  }
   return result;
+}
+
+// The commands held while a read waited, once nothing waits any more: each
+// goes out unless a stop of its device came after it; a move the driver does
+// not carry out no longer shows pressed.
+void CarryOutHeldPresses() {
+  auto& s = State();
+  while (!s.heldPresses.empty() && s.waiting == 0 && s.dispatching == 0 && !s.lateWatchRunning) {
+    const HeldPress press = s.heldPresses.front();
+    s.heldPresses.erase(s.heldPresses.begin());
+    // A stop came after it: the pad shows it released already.
+    if (press.stopsGiven != s.stopsGiven[static_cast<size_t>(press.device)]) continue;
+    if (ExecuteCommand(press.code, {press.onOff, press.speed}) == 1) continue;
+    if (press.code == 4 || press.code == 5) Telescope::ReleaseAlphaButtons(0);
+    if (press.code == 2 || press.code == 3) Telescope::ReleaseDeltaButtons();
+  }
 }
 
 bool DisconnectPending() { return State().disconnectPending; }

@@ -6,12 +6,14 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ascom/Alpaca.h"
@@ -34,14 +36,35 @@ struct LateMotion {
   std::shared_ptr<platform::ascom::LateCall> call;  // empty once it ended without a reply
   Device device;                                    // the mount it went to, even after a disconnect
   int axis = 0;                                     // 0 alpha, 1 delta, -1 a goto
+  uint32_t connection = 0;                          // the connection it was sent on
   bool stopped = false;                             // stopped again (and told) while its call went on
   bool released = false;                            // the mount was disconnected while its call went on
+  // The program sent a motion of its own to the mount since: a motion seen
+  // is no longer this start's. Its late reply is still followed.
+  bool superseded = false;
   platform::ascom::LateCall::Outcome outcome = platform::ascom::LateCall::Outcome::Waiting;  // at the last tick
 };
 // A motion stopped again, told to the user once the mount reports it at rest.
 struct StoppedMotion {
   Device device;
   int axis = 0;
+  uint32_t connection = 0;
+  int stopsSent = 1;  // the stop is sent again while the mount slews, a few times at most
+};
+// A stop the mount did not confirm, owed until it does: `device` 0 the
+// telescope, 1 the focuser.
+struct OwedStop {
+  int device = 0;
+  std::function<void()> send;
+};
+// A command the user gave while a position read waited (a move press, a
+// goto, a focuser move, a synchronisation), carried out after the read
+// unless a stop of its device (0 telescope, 1 focuser) came meanwhile.
+struct HeldPress {
+  int16_t code = 0, onOff = 0;
+  int32_t speed = 0;
+  int device = 0;
+  uint32_t stopsGiven = 0;
 };
 
 // Everything the driver keeps; it lives for the whole run. The first four
@@ -68,13 +91,32 @@ struct AscomState {
   bool trackingAfterWait = false;
   // A Disconnect that came while a call waited, carried out after it.
   bool disconnectPending = false;
+  // Commands under way other than position and setup reads: a command the
+  // user gives while only a read waits is held (heldPresses), not refused.
+  int actionsDispatching = 0;
+  std::vector<HeldPress> heldPresses;
+  // The refusal of a command that ended while a Disconnect was pending: told
+  // once the Disconnect is carried out, never before it.
+  std::optional<platform::ascom::AlpacaError> refusalAfterDisconnect;
+
+  // Stops given on each device (0 telescope, 1 focuser), counted when asked
+  // for: a command gives way, before its start goes out, to a stop given
+  // since it began.
+  std::array<uint32_t, 2> stopsGiven{0, 0};
+  // The connection the driver holds, counted from 1: the watch over a start
+  // of unknown fate belongs to the connection it was sent on.
+  uint32_t connection = 0;
 
   // The stops. Stops asked for each axis (0 alpha, 1 delta): a start that was
   // answered after a stop of its axis is stopped again.
   std::array<uint32_t, 2> stopsAsked{0, 0};
   // The stops the mount did not confirm, by what they stop ("abortslew",
-  // "moveaxis 0"...).
+  // "moveaxis 0"...), shown as a fault until they go through.
   QSet<QString> unconfirmedStops;
+  // Those of them the mount never answered: each is sent again before
+  // anything else is asked of its device, until the mount answers it or the
+  // user disconnects.
+  QMap<QString, OwedStop> owedStops;
 
   // The late starts and the watch over them.
   std::vector<LateMotion> lateMotions;

@@ -1,6 +1,7 @@
 #include "telescope/AscomStops.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -25,6 +26,36 @@ constexpr int16_t kLateStartStoppedMessage = 5948;
 constexpr int kLateWatchTickMs = 200;
 constexpr int kSlewingReadEveryMs = 1000;
 
+constexpr int kMaxStopSends = 3;
+
+// The device a stop is for: the focuser's halt, the telescope's stops, or
+// none for tracking (switching tracking off stops no motion).
+int StopDevice(const QString& what) {
+  if (what == QStringLiteral("halt")) return 1;
+  if (what == QStringLiteral("tracking")) return -1;
+  return 0;
+}
+
+// How a stop went: taken (or refused by a parked mount, at rest), refused
+// by the driver in words of its own, or without any reply from the mount.
+enum class StopOutcome { Taken, Refused, NoReply };
+
+StopOutcome TrySend(const std::function<void()>& send) {
+  bool answered = false;
+  try {
+    send();
+    return StopOutcome::Taken;
+  } catch (const AlpacaError& e) {
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return StopOutcome::Taken;
+    answered = e.Answered();
+  }
+  try {
+    if (Parked()) return StopOutcome::Taken;
+  } catch (const AlpacaError&) {
+  }
+  return answered ? StopOutcome::Refused : StopOutcome::NoReply;
+}
+
 }  // namespace
 
 // Sends a stop before asking anything of the mount: a read that fails (a
@@ -34,28 +65,52 @@ constexpr int kSlewingReadEveryMs = 1000;
 // `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
 // fault while any stop stands unconfirmed, until the same stop goes through.
 int16_t SendStop(const QString& what, const std::function<void()>& send) {
-  auto confirmed = [&what] {
+  // Given now: a command whose start has not gone out yet gives way to it.
+  const int device = StopDevice(what);
+  if (device >= 0) ++State().stopsGiven[static_cast<size_t>(device)];
+  const StopOutcome outcome = TrySend(send);
+  if (outcome == StopOutcome::Taken) {
     if (State().unconfirmedStops.remove(what) && State().unconfirmedStops.isEmpty()) {
       if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
     }
-    return int16_t{1};
-  };
-  try {
-    send();
-    return confirmed();
-  } catch (const AlpacaError& e) {
-    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return confirmed();
-    try {
-      if (Parked()) return confirmed();
-    } catch (const AlpacaError&) {
-    }
+    State().owedStops.remove(what);
+    return 1;
   }
   // The mount may still move: the stop button must stay within reach, and
-  // the fault stays in sight where the user looks, not only in the list.
+  // the fault stays in sight where the user looks, not only in the list. A
+  // stop of a motion that the mount never answered is owed until it does.
   State().unconfirmedStops.insert(what);
+  if (outcome == StopOutcome::NoReply && device >= 0) State().owedStops.insert(what, {device, send});
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
   Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
   return 0;
+}
+
+bool SendOwedStops(int device) {
+  const auto owed = State().owedStops;
+  bool sentAll = true;
+  for (auto it = owed.begin(); it != owed.end(); ++it) {
+    if (it->device != device) continue;
+    const StopOutcome outcome = TrySend(it->send);
+    if (outcome == StopOutcome::NoReply) {
+      sentAll = false;
+      continue;
+    }
+    // Answered: no longer owed; refused in words, still unconfirmed.
+    State().owedStops.remove(it.key());
+    if (outcome == StopOutcome::Taken && State().unconfirmedStops.remove(it.key()) &&
+        State().unconfirmedStops.isEmpty()) {
+      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
+    }
+  }
+  return sentAll;
+}
+
+void ForgetOwedStops() {
+  State().owedStops.clear();
+  if (State().unconfirmedStops.isEmpty()) return;
+  State().unconfirmedStops.clear();
+  if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
 }
 
 namespace {
@@ -91,13 +146,12 @@ QTimer& LateWatchTimer() {
 
 // Sends the stop of a motion a late start may have begun on `device`.
 int16_t SendLateStop(const Device& device, int axis) {
+  // Kept by value: an unconfirmed stop is sent again later.
   if (axis == kGotoMotion) {
-    Device d = device;
-    return SendStop(QStringLiteral("abortslew"), [&d] { d.Put(QStringLiteral("abortslew")); });
+    return SendStop(QStringLiteral("abortslew"), [d = device]() mutable { d.Put(QStringLiteral("abortslew")); });
   }
   ++State().stopsAsked[static_cast<size_t>(axis)];
-  Device d = device;
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [&d, axis] { MoveAxisOn(d, axis, 0); });
+  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [d = device, axis]() mutable { MoveAxisOn(d, axis, 0); });
 }
 
 // The motion a late start began is stopped again and the pad shows that
@@ -106,7 +160,7 @@ int16_t SendLateStop(const Device& device, int axis) {
 void StopLateMotion(const LateMotion& m, bool tell) {
   if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
   if (m.axis == 1) Telescope::ReleaseDeltaButtons();
-  if (SendLateStop(m.device, m.axis) == 1 && tell) State().untoldStops.push_back({m.device, m.axis});
+  if (SendLateStop(m.device, m.axis) == 1 && tell) State().untoldStops.push_back({m.device, m.axis, m.connection});
 }
 
 // Takes out of the list the motions `settled` picks; the others stay.
@@ -154,8 +208,15 @@ void WatchLateMotions() {
   for (const LateMotion& m : lostAfterRelease) SendLateStop(m.device, m.axis);
   // Only a connected mount is asked: the watch never stops what another
   // program moves after the disconnection.
+  // Only the starts of this connection that no motion of the program's
+  // followed: what moves then may be theirs.
+  const auto watched = [&s](const LateMotion& m) {
+    return !m.released && !m.superseded && !m.stopped && m.connection == s.connection;
+  };
+  const auto ours = [&s](const StoppedMotion& m) { return m.connection == s.connection; };
   bool atRest = false;
-  const bool asking = !s.lateMotions.empty() || !s.untoldStops.empty();
+  const bool asking = std::any_of(s.lateMotions.begin(), s.lateMotions.end(), watched) ||
+                      std::any_of(s.untoldStops.begin(), s.untoldStops.end(), ours);
   if (asking && s.AscomTelescope && !s.slewingUnknown && s.nextSlewingRead.hasExpired()) {
     s.nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
     Device device = *s.AscomTelescope;
@@ -169,33 +230,49 @@ void WatchLateMotions() {
       // A start whose fate is unknown was carried out: stopped now. One
       // without a reply is settled by that; one still under way stays
       // followed, since its reply may come after the stop.
-      std::vector<LateMotion> toStop = s.lateMotions;
-      for (LateMotion& m : s.lateMotions) m.stopped = true;
-      TakeLateMotions([](const LateMotion& m) { return !m.call; });
-      // A stopped motion still moving: a stop is the one request sent again.
-      const std::vector<StoppedMotion> again = s.untoldStops;
-      for (const LateMotion& m : toStop) StopLateMotion(m, !m.stopped);
+      std::vector<LateMotion> toStop;
+      for (LateMotion& m : s.lateMotions) {
+        if (!watched(m)) continue;
+        toStop.push_back(m);
+        m.stopped = true;
+      }
+      TakeLateMotions([](const LateMotion& m) { return m.stopped && !m.call; });
+      // A stopped motion still moving: a stop is the one request sent again,
+      // a few times at most (a mount slowing down, or another program's
+      // motion, must not draw a stop at every tick).
+      std::vector<StoppedMotion> again;
+      for (StoppedMotion& m : s.untoldStops) {
+        if (!ours(m) || m.stopsSent >= kMaxStopSends) continue;
+        ++m.stopsSent;
+        again.push_back(m);
+      }
+      for (const LateMotion& m : toStop) StopLateMotion(m, true);
       for (const StoppedMotion& m : again) SendLateStop(m.device, m.axis);
-      stopsSent = true;
+      stopsSent = !toStop.empty() || !again.empty();
     }
     atRest = slewing == false;
   }
   // Without Slewing, or without the mount, a confirmed stop is all there is
   // to know.
-  int tell = 0;
-  if (atRest || s.slewingUnknown || !s.AscomTelescope) {
-    tell = static_cast<int>(s.untoldStops.size());
-    s.untoldStops.clear();
-  }
+  // A stop sent again as often as it may be is told too: the mount took it.
+  const bool settled = atRest || s.slewingUnknown || !s.AscomTelescope;
+  const auto told = [&](const StoppedMotion& m) {
+    return settled || !ours(m) || (m.stopsSent >= kMaxStopSends && !stopsSent);
+  };
+  const int tell = static_cast<int>(std::count_if(s.untoldStops.begin(), s.untoldStops.end(), told));
+  s.untoldStops.erase(std::remove_if(s.untoldStops.begin(), s.untoldStops.end(), told), s.untoldStops.end());
   // Whether the stops took is asked at the next tick.
   if (stopsSent) s.nextSlewingRead = QDeadlineTimer();
-  if (s.lateMotions.empty() && s.untoldStops.empty() && !s.disconnectPending) LateWatchTimer().stop();
+  if (s.lateMotions.empty() && s.untoldStops.empty() && !s.disconnectPending && s.heldPresses.empty()) {
+    LateWatchTimer().stop();
+  }
   s.lateWatchRunning = false;
   // Told outside the tick: a box waits for the user, the watch does not.
   for (int i = 0; i < tell; ++i) {
     Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
   }
   CarryOutPendingDisconnect();
+  CarryOutHeldPresses();
 }
 
 }  // namespace
@@ -204,7 +281,7 @@ void WatchLateMotions() {
 void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
   if (!e.Late()) return;
   if (State().lateMotions.empty() && State().untoldStops.empty()) State().slewingUnknown = false;
-  State().lateMotions.push_back({e.Late(), device, axis});
+  State().lateMotions.push_back({e.Late(), device, axis, State().connection});
   if (!LateWatchTimer().isActive()) LateWatchTimer().start();
 }
 
@@ -218,6 +295,16 @@ void StopUnsettledStarts() {
   }
   TakeLateMotions([](const LateMotion& m) { return !m.call; });
   for (const LateMotion& m : toStop) StopLateMotion(m, false);
+}
+
+// The program sends a motion of its own: from now on a motion of the mount
+// is the program's. A start that ended without a reply is forgotten; one
+// still under way stays followed, since its reply may yet come.
+void EndWatchOfUnknownStarts() {
+  for (LateMotion& m : State().lateMotions) {
+    if (m.connection == State().connection) m.superseded = true;
+  }
+  TakeLateMotions([](const LateMotion& m) { return m.superseded && !m.call && !m.released; });
 }
 
 void StartLateWatch() {

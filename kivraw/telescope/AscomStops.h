@@ -2,14 +2,20 @@
 // their time-out, inside the driver (Ascom.cpp and AscomStops.cpp).
 //
 // A stop goes out before anything is asked of the mount, and is the one
-// request the driver sends again. A start (a MoveAxis or a goto) whose call
-// timed out may still be carried out by the mount: its call is followed to
-// its end however long that takes; while its fate is unknown (no reply yet,
-// or the connection closed without one) the connected mount is asked each
-// second whether it slews, and a motion the pad does not hold is stopped.
-// A motion stopped again is told (message 5948) only once the mount reports
-// it at rest, so the box never stands between the user and the stop. All of
-// it lives in AscomState.
+// request the driver sends again: a stop the mount never answered is owed,
+// and goes out again before anything else is asked of that device, until
+// the mount answers it or the user disconnects. A stop also cancels the
+// start of every command under way on its device (AscomState::stopsGiven).
+// A start (a MoveAxis or a goto) whose call timed out may still be carried
+// out by the mount: its call is followed to its end however long that takes.
+// While its fate is unknown (no reply yet, or the connection closed without
+// one), and until the program sends a motion of its own to the mount, the
+// connected mount is asked each second whether it slews, and a motion the
+// pad does not hold is stopped, a few times at most. The watch belongs to
+// the connection the start went out on. A motion stopped again is told
+// (message 5948) once, when the mount reports it at rest or the stops are
+// spent, so the box never stands between the user and the stop. All of it
+// lives in AscomState.
 #pragma once
 
 #include <QString>
@@ -29,6 +35,8 @@ constexpr int kGotoMotion = -1;
 Device& Scope();
 bool Parked();
 void CarryOutPendingDisconnect();
+// The commands held while a read waited, carried out once nothing waits.
+void CarryOutHeldPresses();
 
 // Sends a stop before asking anything of the mount: a read that fails never
 // keeps a stop from going out. A parked mount refusing the stop is at rest;
@@ -37,6 +45,11 @@ void CarryOutPendingDisconnect();
 // the window shows the fault while any stop stands unconfirmed, until the
 // same stop goes through.
 int16_t SendStop(const QString& what, const std::function<void()>& send);
+// The owed stops of `device` (0 telescope, 1 focuser) sent again; true
+// when none of them is owed any more.
+bool SendOwedStops(int device);
+// The user let go of the mount: nothing is owed to it any more.
+void ForgetOwedStops();
 void MoveAxis(int axis, double rate);
 // The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
 int16_t StopAxis(int axis);
@@ -47,6 +60,9 @@ void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device
 // Disconnecting: the stops of the starts whose fate is unknown go out while
 // the mount still listens; one whose call goes on stays followed.
 void StopUnsettledStarts();
+// The program sends a motion of its own to the telescope: the watch no
+// longer stops what moves for the starts before it.
+void EndWatchOfUnknownStarts();
 
 // The watch's ticks (every 200 ms; a tick waits while a call waits).
 void StartLateWatch();

@@ -370,6 +370,11 @@ void fmThc::ShowContact(bool lost) {
 
 void fmThc::cmdConnectClick() {
   auto& t = TelescopeState();
+  // The old connection is still being let go of: the new one follows it.
+  if (disconnecting_ && Ascom::DisconnectPending()) {
+    connectAfterDisconnect_ = true;
+    return;
+  }
   // A reconnection after a lost contact lets go of the old connection first.
   if (t.Connected != 0) cmdDisconnectClick();
   t.AlphaMoveMask = t.DeltaMoveMask = 0;
@@ -481,6 +486,10 @@ void fmThc::DisconnectEnded() {
   TelescopeState().Connected = 0;
   unsetCursor();
   disconnecting_ = false;
+  if (connectAfterDisconnect_) {
+    connectAfterDisconnect_ = false;
+    cmdConnectClick();
+  }
 }
 
 void fmThc::ConnectionLost() {

@@ -179,6 +179,9 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   int busyDepth_ = 0;
   // From a Disconnect click until the driver has let go of the mount.
   bool disconnecting_ = false;
+  // A Connect asked for while the driver's Disconnect waited: carried out
+  // once that Disconnect has ended (another device chosen meanwhile).
+  bool connectAfterDisconnect_ = false;
   std::map<QWidget*, int> padOf_;
   bool onTopForSwing_ = false;
   bool loading_ = false;

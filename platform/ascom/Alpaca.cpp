@@ -112,18 +112,18 @@ QJsonValue Finish(LateCall::Transfer& t) {
   while (CURLMsg* msg = net::Curl()->multi_info_read(t.handles.multi, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
   }
-  if (t.reply.tooLarge) throw AlpacaError("reply too large");
+  if (t.reply.tooLarge) throw AlpacaError::Reply("reply too large");
   if (result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(result));
   long status = 0;
   net::Curl()->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200) throw AlpacaError("HTTP error " + std::to_string(status));
+  if (status != 200) throw AlpacaError::Reply("HTTP error " + std::to_string(status));
   QJsonParseError parseError{};
   const QJsonDocument doc = QJsonDocument::fromJson(t.reply.body, &parseError);
-  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError("not JSON");
+  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError::Reply("not JSON");
   const QJsonObject o = doc.object();
   const int errorNumber = o.value(QStringLiteral("ErrorNumber")).toInt();
   if (errorNumber != 0) {
-    throw AlpacaError(o.value(QStringLiteral("ErrorMessage")).toString().toStdString(), errorNumber);
+    throw AlpacaError::Reply(o.value(QStringLiteral("ErrorMessage")).toString().toStdString(), errorNumber);
   }
   return o.value(QStringLiteral("Value"));
 }
@@ -193,13 +193,13 @@ void AlpacaDevice::Put(const QString& member, const FormFields& form, bool longC
 
 bool AlpacaDevice::GetBool(const QString& member, const FormFields& query) {
   const QJsonValue v = Get(member, query);
-  if (!v.isBool()) throw AlpacaError("not a boolean: " + member.toStdString());
+  if (!v.isBool()) throw AlpacaError::Reply("not a boolean: " + member.toStdString());
   return v.toBool();
 }
 
 double AlpacaDevice::GetDouble(const QString& member, const FormFields& query) {
   const QJsonValue v = Get(member, query);
-  if (!v.isDouble()) throw AlpacaError("not a number: " + member.toStdString());
+  if (!v.isDouble()) throw AlpacaError::Reply("not a number: " + member.toStdString());
   return v.toDouble();
 }
 
@@ -230,9 +230,11 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
   net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // The call itself ends at `limit` (below); the transfer has no limit of
-  // its own, so that a call given up on is still followed to its end. A
+  // its own unless one is set, so that a call given up on is still followed
+  // to its end. A
   // device that vanishes without closing is found by the keep-alive probes.
-  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+  const int followed = CallTimeouts().lateReplyMs > 0 ? std::max(CallTimeouts().lateReplyMs, limit) : 0;
+  net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(followed));
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleS);

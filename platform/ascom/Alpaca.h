@@ -70,16 +70,25 @@ class LateCall {
 // an HTTP error, a transport failure or a time-out.
 // `ErrorNumber` is the reply's ErrorNumber, 0 for the other failures.
 // `Late()`: after a time-out, the call still under way; otherwise empty.
+// `Answered()`: the device replied (with a refusal, an HTTP error or a reply
+// that is not Alpaca's); false when no reply came at all.
 class AlpacaError : public std::runtime_error {
  public:
   explicit AlpacaError(const std::string& what, int errorNumber = 0, std::shared_ptr<LateCall> late = {})
       : std::runtime_error(what), errorNumber_(errorNumber), late_(std::move(late)) {}
+  static AlpacaError Reply(const std::string& what, int errorNumber = 0) {
+    AlpacaError e(what, errorNumber);
+    e.answered_ = true;
+    return e;
+  }
   int ErrorNumber() const { return errorNumber_; }
   const std::shared_ptr<LateCall>& Late() const { return late_; }
+  bool Answered() const { return answered_ || errorNumber_ != 0; }
 
  private:
   int errorNumber_ = 0;
   std::shared_ptr<LateCall> late_;
+  bool answered_ = false;
 };
 
 // ASCOM's error numbers that the program tells apart.
@@ -96,6 +105,10 @@ using FormFields = QList<QPair<QString, QString>>;
 struct Timeouts {
   int normalMs = 5000;
   int longMs = 600000;  // Park and the synchronous slew
+  // How long a call given up on is followed from its request at most; 0:
+  // to its end, however long that takes (a device that carries out a start
+  // minutes late must still have it stopped).
+  int lateReplyMs = 0;
 };
 Timeouts& CallTimeouts();
 

@@ -97,13 +97,18 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   }
 }
 
-TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumber) {
+// A failure says whether the device replied at all: a stop without any
+// reply is the one the program must send again.
+TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) {
   struct Case {
     const char* member;
     int errorNumber;
+    bool answered;
   } cases[] = {
-      {"parked", platform::ascom::kInvalidWhileParked},  // 0x408, ASCOM's InvalidWhileParked
-      {"status", 0},                                     // HTTP 500: no error number
+      {"parked", platform::ascom::kInvalidWhileParked, true},  // 0x408, ASCOM's InvalidWhileParked
+      {"status", 0, true},                                     // HTTP 500: no error number
+      {"dropped", 0, false},                                   // closed without a reply
+      {"late", 0, false},                                      // no reply within the time-out
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -112,11 +117,17 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumber) {
       ADD_FAILURE() << "no failure";
     } catch (const AlpacaError& e) {
       EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
+      EXPECT_EQ(e.Answered(), c.answered);
     }
   }
   // A device that is not there.
   server.Stop();
-  EXPECT_THROW(device->Get(QStringLiteral("plain")), AlpacaError);
+  try {
+    device->Get(QStringLiteral("plain"));
+    ADD_FAILURE() << "no failure";
+  } catch (const AlpacaError& e) {
+    EXPECT_FALSE(e.Answered());
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <chrono>
 #include <future>
 
 namespace telescope_test {
@@ -59,11 +60,17 @@ class AlpacaSimulator::Thread : public QThread {
             bool keepAlive = false;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
-              a = owner_->Handle(method, path, fields);
+              if (owner_->state_.frozen) {
+                a.lost = true;
+              } else {
+                a = owner_->Handle(method, path, fields);
+              }
               chunked = owner_->state_.chunked;
               keepAlive = owner_->state_.keepAlive;
             }
-            // The client may have gone meanwhile: what it asked is done all the same.
+            // The client may have gone meanwhile: what it asked is done all
+            // the same, unless the mount froze meanwhile.
+            if (a.lost) return;
             if (!socket) return;
             if (a.close) {
               socket->abort();
@@ -90,6 +97,8 @@ class AlpacaSimulator::Thread : public QThread {
           int delay = 0;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
+            // A frozen mount never reads it: the request is lost.
+            if (owner_->state_.frozen) return;
             delay = owner_->DelayOf(path, fields);
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
@@ -151,6 +160,34 @@ int AlpacaSimulator::DelayOf(const QString& path, const QMap<QString, QString>& 
   }
   const auto it = state_.faults.find(key);
   return it == state_.faults.end() ? 0 : it->delayMs;
+}
+
+int64_t AlpacaSimulator::NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool AlpacaSimulator::SlewingNow() {
+  auto& s = state_.scope;
+  const int64_t now = NowMs();
+  if (parkEndsMs_ >= 0 && now >= parkEndsMs_) {
+    parkEndsMs_ = -1;
+    s.atPark = true;
+  }
+  return s.slewing || parkEndsMs_ >= 0 || s.axisRate[0] != 0 || s.axisRate[1] != 0 || now < slowDownEndsMs_;
+}
+
+AlpacaScopeState AlpacaSimulator::Scope() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  SlewingNow();
+  return state_.scope;
+}
+
+void AlpacaSimulator::Restart() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_ = AlpacaState{};
+  parkEndsMs_ = -1;
+  slowDownEndsMs_ = 0;
 }
 
 namespace {
@@ -233,13 +270,13 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   if (get) {
     const int axis = fields.value(QStringLiteral("axis")).toInt();
     if (member == QStringLiteral("canpark")) return ok(s.canPark);
-    if (member == QStringLiteral("atpark")) return ok(s.atPark);
+    if (member == QStringLiteral("atpark")) return SlewingNow(), ok(s.atPark);
     if (member == QStringLiteral("cansettracking")) return ok(s.canSetTracking);
     if (member == QStringLiteral("tracking")) return ok(s.tracking);
     if (member == QStringLiteral("cansync")) return ok(s.canSync);
     if (member == QStringLiteral("canslew")) return ok(s.canSlew);
     if (member == QStringLiteral("canslewasync")) return ok(s.canSlewAsync);
-    if (member == QStringLiteral("slewing")) return ok(s.slewing || s.axisRate[0] != 0 || s.axisRate[1] != 0);
+    if (member == QStringLiteral("slewing")) return ok(SlewingNow());
     if (member == QStringLiteral("rightascension")) return ok(s.rightAscension);
     if (member == QStringLiteral("declination")) return ok(s.declination);
     if (member == QStringLiteral("siderealtime")) return ok(s.siderealTime);
@@ -278,14 +315,20 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (number(QStringLiteral("rate")) != 0 && state_.moveStartErrorNumber != 0) {
       return {200, Body(QJsonValue(), state_.moveStartErrorNumber, QStringLiteral("start refused"))};
     }
+    if (number(QStringLiteral("rate")) != 0 && state_.moveStartDropped) return {200, {}, false, true};
+    if (number(QStringLiteral("rate")) == 0 && s.axisRate[axis] != 0) slowDownEndsMs_ = NowMs() + s.slowDownMs;
     s.axisRate[axis] = number(QStringLiteral("rate"));
     if (s.axisRate[axis] != 0 && state_.moveStartUnanswered) return {200, {}, false, true};
     return ok();
   }
   if (member == QStringLiteral("park")) {
     if (!s.canPark) return notImplemented();
-    s.atPark = true;
     s.tracking = false;
+    if (s.parkMs > 0) {
+      parkEndsMs_ = NowMs() + s.parkMs;
+    } else {
+      s.atPark = true;
+    }
     return ok();
   }
   if (member == QStringLiteral("unpark")) {
@@ -294,6 +337,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   }
   if (member == QStringLiteral("abortslew")) {
     s.slewing = false;
+    parkEndsMs_ = -1;
     return ok();
   }
   if (member == QStringLiteral("synctocoordinates") || member == QStringLiteral("slewtocoordinates") ||

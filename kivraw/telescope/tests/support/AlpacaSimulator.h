@@ -6,8 +6,12 @@
 // answered late (a slow driver); the mount's state and every request
 // received can be read back. A parked mount refuses moves, slews and
 // synchronisations with ASCOM's InvalidWhileParked (0x408), as drivers do.
-// Slewing is true during an asynchronous goto and while an axis moves at a
-// rate other than 0, as ASCOM defines it.
+// Slewing is true during an asynchronous goto, an asynchronous park and
+// while an axis moves at a rate other than 0, as ASCOM defines it; a mount
+// may be made to slow down for a while after a stop. Another client moves
+// the mount through With(). A frozen mount (a stopped process whose
+// listening queue is full) carries out nothing and answers nothing until
+// resumed: what came meanwhile is lost.
 // Replies go out with a Content-Length, or chunked on the switch `chunked`;
 // each closes its connection unless `keepAlive`.
 #pragma once
@@ -40,6 +44,12 @@ struct AlpacaScopeState {
   bool connected = false;
   int connectedClients = 0;  // Connected=True writes minus Connected=False writes
   bool atPark = false, tracking = false, slewing = false;
+  // An asynchronous park: Park answers at once, Slewing reads true for this
+  // long, then AtPark true (0: parked before the answer).
+  int parkMs = 0;
+  // After an axis stop, Slewing still reads true this long (the mount
+  // slowing down).
+  int slowDownMs = 0;
   std::array<double, 2> axisRate{0, 0};  // the last MoveAxis of each axis
   double rightAscension = 0, declination = 0, siderealTime = 0;
   double siteLatitude = 0, siteLongitude = 0, siteElevation = 0, azimuth = 0, altitude = 0;
@@ -81,6 +91,11 @@ struct AlpacaState {
   int moveStartDelayMs = 0;
   bool moveStartUnanswered = false;
   int moveStartErrorNumber = 0;  // a start (not a stop) refused with this ErrorNumber
+  // A start (MoveAxis with a rate other than 0) dropped: after
+  // moveStartDelayMs its connection is closed without a reply, and the
+  // mount never carried it out.
+  bool moveStartDropped = false;
+  bool frozen = false;  // see the class comment
 };
 
 class AlpacaSimulator {
@@ -115,10 +130,23 @@ class AlpacaSimulator {
     QByteArray body;
     bool silent = false;
     bool close = false;  // the connection closed without a reply
+    bool lost = false;   // never read: the mount was frozen
   };
   Answer Handle(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
 
+  // Whether the mount slews now (under the lock): the park and the slowing
+  // down end with time.
+  bool SlewingNow();
+  // The mount as it is now, an asynchronous park ended if its time is up.
+  AlpacaScopeState Scope();
+  // A new mount: the state back to its start, nothing under way.
+  void Restart();
+
  private:
+  // Milliseconds on the server's steady clock.
+  static int64_t NowMs();
+  int64_t parkEndsMs_ = -1;     // an asynchronous park under way ends then
+  int64_t slowDownEndsMs_ = 0;  // the mount slows down until then
   class Thread;
   std::mutex mutex_;
   AlpacaState state_;

@@ -1,0 +1,79 @@
+// The ASCOM driver's tests against the Alpaca simulator: a connected
+// simulated mount under short time-outs, the commands run directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "AlpacaSimulator.h"
+#include "TelescopeTestSupport.h"
+#include "platform/ascom/Alpaca.h"
+#include "telescope/Ascom.h"
+#include "telescope/Telescope.h"
+#include "telescope/ThcLink.h"
+#include "testsupport/ThcStandIn.h"
+
+namespace telescope_test {
+
+class AscomTest : public TelescopeTest {
+ protected:
+  void SetUp() override {
+    TelescopeTest::SetUp();
+    ASSERT_TRUE(sim.Ready());
+    Ascom::Reset();
+    saved_ = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {400, 800};
+    Param::Int(Param::Telescope_type) = 2;
+    Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+    Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
+  }
+  void TearDown() override {
+    Ascom::Reset();
+    platform::ascom::CallTimeouts() = saved_;
+    TelescopeTest::TearDown();
+  }
+  int16_t Run(int16_t code, int16_t onOff = -1, int32_t speed = -1) {
+    return Ascom::ExecuteCommand(code, Telescope::TelescopeCommandArgs{onOff, speed});
+  }
+  // A command whose calls all answer at once, under time-outs that a loaded
+  // machine keeps: the fixture's short ones are for the calls a test makes
+  // late, and a busy machine can answer an ordinary call past them.
+  int16_t RunAnswered(int16_t code) {
+    const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {20000, 20000};
+    const int16_t result = Run(code);
+    platform::ascom::CallTimeouts() = shortOnes;
+    return result;
+  }
+  // Connected, with the requests and boxes of the connection forgotten.
+  void Connect() {
+    ASSERT_EQ(RunAnswered(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
+    sim.ClearRequests();
+    sink.boxes.clear();
+  }
+  QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
+  // The hand controller counted as shown (its boxes give way to the stop
+  // while the mount moves), its beeps counted; undone at the end.
+  struct ShownHandController {
+    int beeps = 0;
+    testsupport::ThcStandIn pad;
+    ShownHandController() {
+      pad.beep = [this] { ++beeps; };
+      pad.Install();
+      Telescope::Thc().visible = true;
+    }
+    ~ShownHandController() {
+      Telescope::Thc().visible = false;
+      testsupport::ThcStandIn::RemoveAll();
+    }
+    ShownHandController(const ShownHandController&) = delete;
+    ShownHandController& operator=(const ShownHandController&) = delete;
+  };
+  static QString Msg(int id) { return Messages::Text(static_cast<int16_t>(id)); }
+
+  AlpacaSimulator sim;
+
+ private:
+  platform::ascom::Timeouts saved_;
+};
+
+}  // namespace telescope_test
