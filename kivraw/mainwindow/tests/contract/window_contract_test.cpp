@@ -28,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -1304,21 +1305,36 @@ class UnderAWindowManager : public MainWindowFixture {
   // openbox shows it, `check` on it; then closes it. False, with the reason
   // recorded, when no modal window comes up or openbox does not show it.
   [[nodiscard]] bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check) {
+    QPointer<QWidget> first;
     bool seen = false;
     bool shown = false;
+    QStringList unexpected;
     QTimer watcher;
     watcher.setInterval(50);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (seen || !modal) return;
-      seen = true;
-      shown = WaitManaged(modal);
-      if (shown) check(modal);
-      Dismiss(modal);
+      if (!modal) return;
+      if (!seen) {
+        seen = true;
+        first = modal;
+        shown = WaitManaged(modal);
+        if (shown) check(modal);
+        Dismiss(modal);
+      } else if (modal != first) {
+        // Another box inside the first one's loop: told and closed, so that
+        // the run never waits for an answer nobody gives.
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        unexpected << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+        Dismiss(modal);
+      }
     });
     watcher.start();
     open();
     watcher.stop();
+    if (!unexpected.isEmpty()) {
+      lost_ = QStringLiteral("another modal window came up: ") + unexpected.join(QStringLiteral("; "));
+      return false;
+    }
     if (!seen) lost_ = QStringLiteral("no modal window came up");
     return seen && shown;
   }
@@ -1437,14 +1453,17 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     System::SetMessageSink(nullptr);
     CommonDialogs::SetFileChooser(nullptr);
     QTemporaryDir noAtlas;
-    Param::Txt(Param::Catalog_path) = noAtlas.path();
+    const QString catalogues = Param::Txt(Param::Catalog_path);
     struct Modal {
       const char* name;
       const char* item;  // the menu item that opens it
       std::function<void()> before;
     };
     const Modal kModals[] = {
-        {"the F9 box: the atlas is missing", "BrowseTavloMenuItem", {}},
+        // The catalogue folder without the atlas for this row only: the
+        // charts drawn meanwhile keep their catalogues.
+        {"the F9 box: the atlas is missing", "BrowseTavloMenuItem",
+         [&] { Param::Txt(Param::Catalog_path) = noAtlas.path(); }},
         {"Ctrl+S: the file dialog", "SaveConfigMenuItem", {}},
         {"F7: Options", "OptionsMenuItem", {}},
         // Last: the exit goes on once the question is answered.
@@ -1454,6 +1473,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     for (const Modal& m : kModals) {
       SCOPED_TRACE(m.name);
       if (m.before) m.before();
+      const auto restore = qScopeGuard([&] { Param::Txt(Param::Catalog_path) = catalogues; });
       QStringList above;
       QString title;
       const QList<QPointer<QWidget>> others = OpenWindows() << main_.get();
@@ -1524,13 +1544,18 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
-  const bool finished = child.waitForFinished(framed::kChildMs);
+  const bool started = child.waitForStarted(framed::kStartMs);
+  const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
+  const QString failure = child.errorString();
   if (!finished) stop(child);
   const QByteArray output = child.readAll();
   stop(wm);
   stop(server);
-  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s\n"
+  ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
+  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
+                        << failure.toStdString() << ")\n"
                         << output.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
