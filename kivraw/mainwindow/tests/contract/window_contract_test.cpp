@@ -1032,10 +1032,18 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
     const char* menuItem;  // opens the tool
     const char* tool;      // the tool's class
     const char* button;    // the tool's button, by object name or text
+    QPoint toolAt{60, 120};  // where the tool is moved first
   };
+  // Each of Options' own dialogs twice, Options moved in between: a dialog
+  // that kept the place of its first showing once came up away from it.
   const Case kCases[] = {
       {"Color Setup from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscColors"},
       {"Map Fonts from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscFonts"},
+      {"the magnitude table from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto"},
+      {"the magnitude table from Options moved", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto", {700, 300}},
+      {"Star Databases Advanced Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarAdvancedOptions"},
+      {"Star Databases Advanced Options, Options moved", "OptionsMenuItem", "fmOptions",
+       "cmdOptionsStarAdvancedOptions", {700, 300}},
       {"Telescope Options from the hand controller", "TelescopeHandControllerMenuItem", "fmThc", "Options..."},
   };
   for (const Case& c : kCases) {
@@ -1059,7 +1067,7 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
         if (!tool) return;
         // Away from the main window's centre, so that centred on the tool
         // and centred on the main window differ.
-        tool->move(60, 120);
+        tool->move(c.toolAt);
         for (QPushButton* b : tool->findChildren<QPushButton*>()) {
           if (b->objectName() == QLatin1String(c.button) || b->text() == QLatin1String(c.button)) {
             clicked = true;
