@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "helvo/helvo_records.h"
 #include "settings/ToolbarFlags.h"

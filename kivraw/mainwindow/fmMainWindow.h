@@ -13,8 +13,6 @@
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "chart/Solsys.h"
-#include "mainwindow/MainLogic.h"
-#include "mainwindow/Modules.h"
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
 #include "settings/NightVision.h"
