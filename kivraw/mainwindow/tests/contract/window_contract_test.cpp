@@ -1262,19 +1262,25 @@ class UnderAWindowManager : public MainWindowFixture {
   // once the click has reached the chart and the window manager has had its
   // time to restack.
   QString BehindAfterAClick() {
-    const std::optional<QPoint> at = FreeChartPoint();
-    if (!at) return QStringLiteral("the tool windows cover the whole chart");
     if (!presses_.chart) {
       presses_.chart = main_->picMap;
       qApp->installEventFilter(&presses_);
     }
-    const int pressesBefore = presses_.count;
-    framed::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y())});
-    framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    // A modal window takes the click for itself; else the chart has it.
-    if (!framed::WaitUntil([&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; },
-                           framed::kAnswerMs))
-      return QStringLiteral("the click did not reach the chart");
+    // A loaded machine may not yet have told the program where openbox put
+    // every window, and a point free by the program's reckoning may be under
+    // one: the click is tried again at a point reckoned afresh.
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+      const std::optional<QPoint> at = FreeChartPoint();
+      if (!at) return QStringLiteral("the tool windows cover the whole chart");
+      const int pressesBefore = presses_.count;
+      framed::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y())});
+      framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+      // A modal window takes the click for itself; else the chart has it.
+      reached = framed::WaitUntil(
+          [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
+    }
+    if (!reached) return QStringLiteral("the click did not reach the chart");
     QStringList behind;
     if (framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs)) return {};
     return behind.join(QStringLiteral("; "));
