@@ -1425,7 +1425,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       }
       return titles.join(QStringLiteral("; "));
     };
-    EXPECT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
+    ASSERT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
         << "still shown with the main window minimised: " << shown().toStdString();
     framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
     ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, framed::kAnswerMs))
@@ -1451,7 +1451,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       return wrong.join(QStringLiteral(", "));
     };
     QString wrong;
-    EXPECT_TRUE(framed::WaitUntil([&] { return (wrong = ephemerisState()).isEmpty(); }, framed::kAnswerMs))
+    ASSERT_TRUE(framed::WaitUntil([&] { return (wrong = ephemerisState()).isEmpty(); }, framed::kAnswerMs))
         << "the Ephemeris window after its command: " << wrong.toStdString();
     ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
         << "not back with the Ephemeris window: " << missing().toStdString();
