@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "helvo.h"
+#include "element_file_fixture.h"
 #include "orbits/acfile.h"
 
 namespace {
@@ -131,37 +132,8 @@ int16_t CountRecord(const AcRecord*, void* user) {
   return 1;
 }
 
-class DamagedElementLines : public ::testing::Test {
+class DamagedElementLines : public orbittest::ElementFileFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("helvo_damaged_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const char* name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-  static std::vector<AcRecord> Records(const std::string& path) {
-    std::vector<AcRecord> records;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return records;
-    unsigned char bytes[helvo::kAcRecordSize];
-    while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
-      AcRecord r;
-      helvo::DecodeAcRecord(bytes, &r);
-      records.push_back(r);
-    }
-    std::fclose(f);
-    return records;
-  }
-
   // Parses `text` through the file form and the record form: both give
   // `result` (and `line` with -4) and `records` records.
   void ExpectParse(const Reader& reader, const std::string& text, int16_t result, int32_t line, size_t records) {
@@ -177,8 +149,6 @@ class DamagedElementLines : public ::testing::Test {
     EXPECT_EQ(sinkLine, result == -4 ? line : -7);
     EXPECT_EQ(static_cast<size_t>(handed), records);
   }
-
-  fs::path dir_;
 };
 
 // A letter, a tab or blanks in M, or a packed epoch that is not one, used to

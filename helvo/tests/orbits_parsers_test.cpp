@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "helvo.h"
+#include "element_file_fixture.h"
 #include "orbits/acfile.h"
 #include "orbits/numtext.h"
 #include "textreader.h"
@@ -33,39 +34,7 @@ std::string TestData(const char* name) {
   return (fs::path(root != nullptr ? root : ".") / "helvo" / "tests" / "testdata" / "orbits" / name).string();
 }
 
-class ElementFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("helvo_orbits_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const char* name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-  static std::vector<AcRecord> Records(const std::string& path) {
-    std::vector<AcRecord> records;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return records;
-    unsigned char bytes[helvo::kAcRecordSize];
-    while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
-      AcRecord r;
-      helvo::DecodeAcRecord(bytes, &r);
-      records.push_back(r);
-    }
-    std::fclose(f);
-    return records;
-  }
-
-  fs::path dir_;
-};
+class ElementFiles : public orbittest::ElementFileFixture {};
 
 const char kCeres[] =
     "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
