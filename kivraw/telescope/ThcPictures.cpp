@@ -5,32 +5,38 @@
 #include <QPolygonF>
 #include <algorithm>
 
-#include "chart/NightVisionToggle.h"
 #include "settings/NightVision.h"
 #include "telescope/ThcPad.h"
 
 namespace Telescope {
 
 namespace {
-QPixmap DayPadPicture(int button, bool on, QSize size);
+QPixmap DrawPadPicture(int button, bool on, QSize size, bool night);
 }
 
-// The pad pictures: grey when off and lit when on; at night through the
-// night rule, as every picture of the program.
+// The pad pictures: grey when off and lit when on. At night a red sign on a
+// black ground, lit by a brighter red: the day grey through the night rule
+// would turn into a bright red block, the brightest thing on the screen.
 QPixmap PadPicture(int button, bool on, QSize size) {
-  const QPixmap day = DayPadPicture(button, on, size);
-  if (NightVision::NightVisionOn() != -1) return day;
-  return QPixmap::fromImage(NightVision::NightPicture(day.toImage(), day.rect()));
+  return DrawPadPicture(button, on, size, NightVision::NightVisionOn() == -1);
 }
 
 namespace {
-QPixmap DayPadPicture(int button, bool on, QSize size) {
+QPixmap DrawPadPicture(int button, bool on, QSize size, bool night) {
   QPixmap pm(size);
-  pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
+  if (night) {
+    pm.fill(on ? QColor(64, 0, 0) : QColor(0, 0, 0));
+  } else {
+    pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
+  }
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(on ? QColor(160, 0, 0) : QColor(64, 64, 64));
+  if (night) {
+    p.setBrush(on ? QColor(255, 0, 0) : QColor(176, 0, 0));
+  } else {
+    p.setBrush(on ? QColor(160, 0, 0) : QColor(64, 64, 64));
+  }
   const double w = size.width(), h = size.height();
   auto arrow = [&](double angle) {
     p.save();
