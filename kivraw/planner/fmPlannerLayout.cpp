@@ -7,13 +7,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "planner/fmPlanner.h"
+#include "settings/NightVision.h"
 
 namespace Planner {
 
@@ -69,6 +72,37 @@ void fmPlanner::AddLimitRow(QGridLayout* grid, int row, const QString& label, QL
   grid->addWidget(l, row, 0);
   grid->addWidget(box, row, 1);
   grid->addWidget(clear, row, 2);
+}
+
+namespace {
+// The style draws the square of a check box and the ring of an option button
+// in a shade of the window colour: the night's black on black, so that an
+// unticked box cannot be seen. At night they take the text colour of the
+// program's palette instead, as their captions do.
+class NightIndicators : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button && NightVision::NightVisionOn() == -1 &&
+        (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
+      QStyleOptionButton night = *button;
+      const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+      night.palette.setColor(QPalette::Window, NightVision::NightPalette().color(group, QPalette::Text));
+      QProxyStyle::drawPrimitive(element, &night, painter, widget);
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+}  // namespace
+
+void fmPlanner::ShowIndicatorsAtNight() {
+  auto* style = new NightIndicators;
+  style->setParent(this);
+  for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) b->setStyle(style);
+  }
 }
 
 QGroupBox* fmPlanner::BuildObjectsGroup() {
