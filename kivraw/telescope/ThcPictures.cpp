@@ -3,6 +3,8 @@
 
 #include <QPainter>
 #include <QPolygonF>
+#include <QProxyStyle>
+#include <QWidget>
 #include <algorithm>
 
 #include "settings/NightVision.h"
@@ -60,6 +62,36 @@ QPixmap DrawPadPicture(int button, bool on, QSize size, bool night) {
   return pm;
 }
 }  // namespace
+
+namespace {
+// A disabled pad picture at night: the same red, dimmed.
+class NightPadStyle : public QProxyStyle {
+ public:
+  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& picture, const QStyleOption* option) const override {
+    if (mode != QIcon::Disabled || NightVision::NightVisionOn() != -1)
+      return QProxyStyle::generatedIconPixmap(mode, picture, option);
+    QImage dim = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dim.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(dim.scanLine(y));
+      for (int x = 0; x < dim.width(); ++x)
+        line[x] = qRgba(qRed(line[x]) * 5 / 8, qGreen(line[x]) * 5 / 8, qBlue(line[x]) * 5 / 8, qAlpha(line[x]));
+    }
+    QPixmap shown = QPixmap::fromImage(dim);
+    shown.setDevicePixelRatio(picture.devicePixelRatio());
+    return shown;
+  }
+};
+}  // namespace
+
+void DimPadPictureAtNight(QWidget* pad) {
+  QWidget* window = pad->window();
+  auto* style = window->findChild<NightPadStyle*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!style) {
+    style = new NightPadStyle;
+    style->setParent(window);
+  }
+  pad->setStyle(style);
+}
 
 // A red arrow, 38 x 24, pointing right or left, on a transparent ground.
 QPixmap SwingArrow(bool right) {

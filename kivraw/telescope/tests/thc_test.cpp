@@ -590,10 +590,10 @@ TEST_F(ThcWindowTest, PadPicturesAreRedOnBlackAtNight) {
     }
     QApplication::processEvents();
     for (int b : {kAlphaMinus, kAlphaPlus, kDeltaMinus, kDeltaPlus, kStop, kAlphaPlusLock, kTracking}) {
-      const QLabel* l = f.pad[static_cast<size_t>(b)];
+      QLabel* l = f.pad[static_cast<size_t>(b)];
       if (l->isHidden()) continue;
-      const QImage pic = l->pixmap().toImage();
-      ASSERT_FALSE(pic.isNull()) << b;
+      ASSERT_FALSE(l->pixmap().isNull()) << b;
+      const QImage pic = l->grab().toImage();  // as painted, greyed while not connected
       const QRgb ground = pic.pixel(1, 1), sign = pic.pixel(pic.width() / 2, pic.height() / 2);
       for (QRgb px : {ground, sign}) {
         EXPECT_EQ(qGreen(px), 0) << "button " << b;
@@ -606,6 +606,8 @@ TEST_F(ThcWindowTest, PadPicturesAreRedOnBlackAtNight) {
     ASSERT_EQ(NightVision::NightVisionOn(), 0);
   }
   EXPECT_EQ(f.pad[kAlphaMinus]->pixmap().toImage().pixel(1, 1), QColor(192, 192, 192).rgb());
+  // Not connected, the pad is greyed, and stays red on black at night.
+  EXPECT_FALSE(f.pad[kAlphaMinus]->isEnabled());
 }
 
 }  // namespace
