@@ -782,6 +782,9 @@ TEST_F(PlannerWindowTest, BoxesAndCheckBoxesCanBeReadAtNight) {
       EXPECT_EQ(ground.green(), ground.blue());
       EXPECT_GE(Ink(pic, inner, ground), 96) << "box " << box->objectName().toStdString() << " enabled "
                                              << box->isEnabled();
+      // Its frame shows where the box is, also while it is empty.
+      if (box != shown->txtMessage)
+        EXPECT_GE(Ink(pic, QRect(0, pic.height() / 2, 2, 1), ground), 48) << "frame of " << box->objectName().toStdString();
       ++boxes;
     }
     for (QCheckBox* check : shown->findChildren<QCheckBox*>()) {
