@@ -86,26 +86,28 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void ValidateCoordinateFields(int mode);
   void Close();
 
-  // Controls other code and the tests read.
-  QGroupBox *fraDisplayAlpha, *fraDisplayDelta, *fraDisplayAzimut, *fraControl, *fraFocus;
-  QGroupBox *fraEquatorialCoordinates, *fraLocalCoordinates, *fraDisplayTime, *fraFormFactor, *fraCalibration;
-  QGroupBox *fraMessages, *fraModeAlpha, *fraModeDelta;
-  QLabel *lblDisplayAlphaH, *lblDisplayAlphaM, *lblDisplayAlphaS, *lblDisplayDeltaD, *lblDisplayDeltaM,
-      *lblDisplayDeltaS;
-  QFrame *shpAlphaMinus, *shpDeltaMinus, *shpTelescopeStatus, *shpQueue, *shpParkStatus;
-  QLabel *lblAzimutTelescope, *lblTrkHa, *lblTrkRa, *lblTrkDe, *lblTrkAz, *lblTrkHe, *lblTrkAm;
-  QLabel *lblTrkDate, *lblTimeUT, *lblTimeST, *lblTorUT, *lblControlTracking, *lblTelescopeStatus, *lblQueue;
+  // Controls other code and the tests read. Null until built: the event
+  // filter already sees the events of the controls made before them.
+  QGroupBox *fraDisplayAlpha{}, *fraDisplayDelta{}, *fraDisplayAzimut{}, *fraControl{}, *fraFocus{};
+  QGroupBox *fraEquatorialCoordinates{}, *fraLocalCoordinates{}, *fraDisplayTime{}, *fraFormFactor{}, *fraCalibration{};
+  QGroupBox *fraMessages{}, *fraModeAlpha{}, *fraModeDelta{};
+  QLabel *lblDisplayAlphaH{}, *lblDisplayAlphaM{}, *lblDisplayAlphaS{}, *lblDisplayDeltaD{}, *lblDisplayDeltaM{},
+      *lblDisplayDeltaS{};
+  QFrame *shpAlphaMinus{}, *shpDeltaMinus{}, *shpTelescopeStatus{}, *shpQueue{}, *shpParkStatus{};
+  QLabel *lblAzimutTelescope{}, *lblTrkHa{}, *lblTrkRa{}, *lblTrkDe{}, *lblTrkAz{}, *lblTrkHe{}, *lblTrkAm{};
+  QLabel *lblTrkDate{}, *lblTimeUT{}, *lblTimeST{}, *lblTorUT{}, *lblControlTracking{}, *lblTelescopeStatus{},
+      *lblQueue{};
   std::array<QRadioButton*, 3> optFormFactor{};
-  QPushButton *cmdConnect, *cmdDisconnect, *cmdClose, *cmdEmergencyStop, *cmdOptions, *cmdSetup;
-  QPushButton *cmdCalib, *cmdSlew, *cmdTracking, *cmdParkUnpark, *cmdFocusGoto, *cmdFocusZeroOrStop;
-  QPushButton *cmdMessagesDelete, *cmdMessagesClear;
-  QRadioButton *optControlCenteringAlpha, *optControlPointingAlpha, *optControlMovingAlpha;
-  QRadioButton *optControlCenteringDelta, *optControlPointingDelta, *optControlMovingDelta;
+  QPushButton *cmdConnect{}, *cmdDisconnect{}, *cmdClose{}, *cmdEmergencyStop{}, *cmdOptions{}, *cmdSetup{};
+  QPushButton *cmdCalib{}, *cmdSlew{}, *cmdTracking{}, *cmdParkUnpark{}, *cmdFocusGoto{}, *cmdFocusZeroOrStop{};
+  QPushButton *cmdMessagesDelete{}, *cmdMessagesClear{};
+  QRadioButton *optControlCenteringAlpha{}, *optControlPointingAlpha{}, *optControlMovingAlpha{};
+  QRadioButton *optControlCenteringDelta{}, *optControlPointingDelta{}, *optControlMovingDelta{};
   std::array<QRadioButton*, 2> optFocus{}, optCalibrAlpha{};
-  QCheckBox *chkCenteringMini, *chkSpeedLink, *chkControlUnGear;
-  QLineEdit *txtFocusGet, *txtFocusSet;
+  QCheckBox *chkCenteringMini{}, *chkSpeedLink{}, *chkControlUnGear{};
+  QLineEdit *txtFocusGet{}, *txtFocusSet{};
   std::array<QLineEdit*, 6> txtCalibr{};  // RAh, RAm, RAs, DEd, DEm, DEs
-  QListWidget* lstMessages;
+  QListWidget* lstMessages{};
   std::array<QLabel*, 15> pad{};  // the picture buttons by HandControllerButton
   std::array<QString, 6> PreviousCalibrationTexts;
   fmThcMessage* SwingMessageWindow = nullptr;  // created at its first use
