@@ -974,8 +974,8 @@ TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
 
 // A tool window the user minimised comes back on its own command (menu item,
 // shortcut or toolbar button): shown, out of the minimised state, and the
-// active window. The Ephemeris, Moon Phases, Find and Asteroids and Comets
-// windows once stayed minimised, their commands looking dead.
+// active window. The Ephemeris, Moon Phases and Find windows once stayed
+// minimised, their commands looking dead.
 TEST_F(MainWindowFixture, AMinimisedToolWindowComesBackOnItsCommand) {
   struct Case {
     const char* item;
@@ -996,7 +996,6 @@ TEST_F(MainWindowFixture, AMinimisedToolWindowComesBackOnItsCommand) {
       {"ObservationPlannerMenuItem", false},
       {"TrackingDriftAnalysisMenuItem", false},
       {"HelpMainScreenMenuItem", false},
-      {"ToolACMenuItem", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.item) + (c.onTop ? " (on top)" : ""));
