@@ -7,7 +7,6 @@
 #include "objectinfo/AtlasImage.h"
 #include "settings/CatalogChecks.h"
 #include "settings/System.h"
-#include "settings/SystemServices.h"
 
 namespace Atlas {
 
@@ -21,7 +20,10 @@ void ShowBrowseTavlo() {
     System::ShowMessage(Global::kAtlasNotInstalled, 0);
     return;
   }
-  System::ShowInFront(&fmBrowseTavlo::Instance());
+  fmBrowseTavlo& window = fmBrowseTavlo::Instance();
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace Atlas
@@ -30,7 +32,10 @@ namespace Dss {
 
 void ShowDss(int16_t autoMode) {
   Picture::DssAutoMode() = autoMode;
-  System::ShowInFront(&fmDSS::Instance());
+  fmDSS& window = fmDSS::Instance();
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace Dss

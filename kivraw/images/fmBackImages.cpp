@@ -29,7 +29,6 @@
 #include "settings/StringTable.h"
 #include "settings/SvgPictures.h"
 #include "settings/System.h"
-#include "settings/SystemServices.h"
 #include "settings/Twips.h"
 #include "settings/WindowRegistry.h"
 
@@ -82,7 +81,9 @@ DialogSeams& Seams() {
 
 void ShowBackgroundImages() {
   auto& w = fmBackImages::Instance();
-  System::ShowInFront(&w);
+  w.show();
+  w.raise();
+  w.activateWindow();
   w.WindowActivated(true);
 }
 

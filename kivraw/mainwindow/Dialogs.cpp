@@ -13,7 +13,6 @@
 #include "mainwindow/fmPhoto.h"
 #include "mainwindow/fmToolbar.h"
 #include "settings/CommonDialogs.h"
-#include "settings/SystemServices.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowOwner.h"
@@ -43,7 +42,9 @@ int16_t ShowDateTimePicker(QWidget* opener) {
 void ShowSnapshot() {
   QPointer<fmPhoto>& photo = WindowRegistry::Slot<fmPhoto>();
   if (!photo) photo = new fmPhoto(MainWindowWidget());
-  System::ShowInFront(photo);
+  photo->show();
+  photo->raise();
+  photo->activateWindow();
 }
 
 void ShowFileAssociations() {

@@ -7,7 +7,6 @@
 
 #include "settings/DialogBase.h"
 #include "settings/StringTable.h"
-#include "settings/SystemServices.h"
 #include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
@@ -95,5 +94,7 @@ fmHelp& fmHelp::Instance() {
 void fmHelp::ShowPage(const QUrl& page) {
   txtHelp->setSource(page);
   setWindowTitle(txtHelp->documentTitle().isEmpty() ? Messages::Text(216) : txtHelp->documentTitle());
-  System::ShowInFront(this);
+  show();
+  raise();
+  activateWindow();
 }

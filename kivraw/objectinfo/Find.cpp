@@ -17,10 +17,12 @@ void ShowFind() {
   fmFind& f = fmFind::Instance();
   if (Param::Int(Param::Find_on_top) == 1) {
     System::SetWindowOnTop(&f, true);
-  } else if (f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-    System::SetWindowOnTop(&f, false);
+    return;
   }
-  System::ShowInFront(&f);
+  if (f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) System::SetWindowOnTop(&f, false);
+  f.show();
+  f.raise();
+  f.activateWindow();
 }
 
 void CloseFind() {

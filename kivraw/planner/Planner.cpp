@@ -15,7 +15,6 @@
 #include "settings/Commands.h"
 #include "settings/Entries.h"
 #include "settings/SettingTables.h"
-#include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
 
@@ -31,7 +30,10 @@ void ShowPlanner() {
   // A window closed by its close box is on its way out even before it is deleted.
   if (PlannerWindow() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) PlannerWindow() = nullptr;
   if (!PlannerWindow()) PlannerWindow() = new fmPlanner(nullptr);
-  System::ShowInFront(PlannerWindow());
+  fmPlanner* w = PlannerWindow();
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 void ShowUserCatalogues() {

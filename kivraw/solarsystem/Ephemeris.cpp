@@ -7,7 +7,6 @@
 #include "settings/CommonDialogs.h"
 #include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
-#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
 
@@ -51,7 +50,10 @@ void LoadHidden() { Loaded(); }
 fmEphemeris* Window() { return EphemerisWindow(); }
 
 void ShowEphemeris() {
-  System::ShowInFront(Loaded());
+  fmEphemeris* w = Loaded();
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 }  // namespace Ephemeris

@@ -5,7 +5,6 @@
 #include <QScreen>
 
 #include "settings/CommonDialogs.h"
-#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmMoonPhases.h"
 
@@ -30,7 +29,10 @@ void ShowMoonPhases() {
       if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
     if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  System::ShowInFront(MoonPhasesWindow());
+  fmMoonPhases* w = MoonPhasesWindow();
+  w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 }  // namespace MoonPhases

@@ -4,7 +4,6 @@
 
 #include "options/OptionsSubDialogs.h"
 #include "settings/HostSlot.h"
-#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -54,7 +53,10 @@ fmPposOpt& OptionsDialog() {
 }
 
 void ShowPlanetPositions() {
-  System::ShowInFront(&Loaded());
+  fmPpos& w = Loaded();
+  w.show();
+  w.raise();
+  w.activateWindow();
 }
 
 void ShowGraph() {
@@ -68,6 +70,10 @@ void ShowGraph() {
   }
   w.raise();
   w.activateWindow();
+}
+
+void CloseGraph() {
+  if (fmPpos* w = PposWindow()) w->cmdPposCloseClick();
 }
 
 void RefreshGraph() { GraphRepaint::Refresh(PposWindow().data(), ModuleState()); }

@@ -14,6 +14,7 @@
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
+#include "mainwindow/Modules.h"
 #include "options/fmColors.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
@@ -584,7 +585,8 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
     std::function<void()> close;
   };
   const Case cases[] = {{"Esc", [&] { QTest::keyClick(&w, Qt::Key_Escape); }},
-                        {"its Close button", [&] { w.cmdPposCloseClick(); }}};
+                        {"the main window minimised", [] { Ppos::CloseGraph(); }},
+                        {"the main window's tool-window hiding", [] { Modules::MinimisedToolWindows().hide(3); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w.show();
@@ -604,6 +606,13 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
   EXPECT_NEAR(w.x(), Twips::ToPixelsX(3000), 1);
   Ppos::ShowGraph();  // visible: redrawn at once
   EXPECT_EQ(w.Drawings(), drawings + 2);
+  // The main window restored from its minimised state shows it again on top.
+  Modules::MinimisedToolWindows().hide(3);
+  Modules::MinimisedToolWindows().show(3, true);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(w.Drawings(), drawings + 3);
   w.close();
   QApplication::processEvents();
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Ppos));
