@@ -16,6 +16,22 @@
 
 namespace orbittest {
 
+// The records of a file in the program's record format, in file order; a
+// file that cannot be opened has none.
+inline std::vector<AcRecord> ReadRecords(const std::string& path) {
+  std::vector<AcRecord> records;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return records;
+  unsigned char bytes[helvo::kAcRecordSize];
+  while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
+    AcRecord r;
+    helvo::DecodeAcRecord(bytes, &r);
+    records.push_back(r);
+  }
+  std::fclose(f);
+  return records;
+}
+
 class ElementFileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,19 +49,7 @@ class ElementFileFixture : public ::testing::Test {
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 
-  static std::vector<AcRecord> Records(const std::string& path) {
-    std::vector<AcRecord> records;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return records;
-    unsigned char bytes[helvo::kAcRecordSize];
-    while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
-      AcRecord r;
-      helvo::DecodeAcRecord(bytes, &r);
-      records.push_back(r);
-    }
-    std::fclose(f);
-    return records;
-  }
+  static std::vector<AcRecord> Records(const std::string& path) { return ReadRecords(path); }
 
   std::filesystem::path dir_;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "element_file_fixture.h"
 #include "helvo.h"
 #include "orbits/acfile.h"
 #include "orbits/kepler.h"
@@ -77,16 +78,8 @@ double Dms(double sign, double d, double m, double s) {
 std::vector<AcRecord> Parse(const std::string& path, int16_t kind) {
   const std::string out = (fs::temp_directory_path() / ("helvo_pos_" + std::to_string(::getpid()) + ".act")).string();
   int32_t line = 0;
-  std::vector<AcRecord> records;
-  if (ParseACmpc(kind, path.c_str(), out.c_str(), &line) != 0) return records;
-  std::FILE* f = std::fopen(out.c_str(), "rb");
-  unsigned char bytes[helvo::kAcRecordSize];
-  while (std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
-    AcRecord r;
-    helvo::DecodeAcRecord(bytes, &r);
-    records.push_back(r);
-  }
-  std::fclose(f);
+  if (ParseACmpc(kind, path.c_str(), out.c_str(), &line) != 0) return {};
+  std::vector<AcRecord> records = orbittest::ReadRecords(out);
   fs::remove(out);
   return records;
 }

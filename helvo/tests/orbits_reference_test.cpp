@@ -18,6 +18,7 @@
 
 #include "angles.h"
 #include "constants.h"
+#include "element_file_fixture.h"
 #include "helvo.h"
 #include "orbits/acfile.h"
 #include "orbits/kepler.h"
@@ -171,18 +172,13 @@ std::vector<Object> SampleObjects() {
       ADD_FAILURE() << "cannot parse " << (folder / sample.file);
       continue;
     }
-    std::FILE* f = std::fopen(out.c_str(), "rb");
-    unsigned char bytes[helvo::kAcRecordSize];
-    while (f != nullptr && std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes) {
-      AcRecord r;
-      helvo::DecodeAcRecord(bytes, &r);
+    for (const AcRecord& r : orbittest::ReadRecords(out)) {
       objects.push_back({std::string(sample.file) + " #" + std::to_string(objects.size()),
                          r.isAsteroid != 0,
                          {r.meanAnomaly, r.semiMajorAxis, r.perihelion, r.eccentricity,
                           r.argPerihelion, r.node, r.inclination, r.perihelionTime, r.epoch},
                          r.h, r.g, r.magnitudeLaw});
     }
-    if (f != nullptr) std::fclose(f);
     fs::remove(out);
   }
   return objects;
