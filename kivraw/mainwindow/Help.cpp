@@ -7,6 +7,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/StringTable.h"
+#include "settings/SystemServices.h"
 #include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
@@ -94,7 +95,5 @@ fmHelp& fmHelp::Instance() {
 void fmHelp::ShowPage(const QUrl& page) {
   txtHelp->setSource(page);
   setWindowTitle(txtHelp->documentTitle().isEmpty() ? Messages::Text(216) : txtHelp->documentTitle());
-  show();
-  raise();
-  activateWindow();
+  System::ShowInFront(this);
 }

@@ -28,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -971,6 +972,56 @@ TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
       << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
+// A tool window the user minimised comes back on its own command (menu item,
+// shortcut or toolbar button): shown, out of the minimised state, and the
+// active window. The Ephemeris, Moon Phases, Find and Asteroids and Comets
+// windows once stayed minimised, their commands looking dead.
+TEST_F(MainWindowFixture, AMinimisedToolWindowComesBackOnItsCommand) {
+  struct Case {
+    const char* item;
+    bool onTop;  // kept above every window by its setting
+  };
+  const Case kCases[] = {
+      {"EphemerisMenuItem", false},
+      {"MoonPhasesMenuItem", false},
+      {"FindMenuItem", false},
+      {"FindMenuItem", true},
+      {"FieldMenuItem", false},
+      {"PposMenuItem", false},
+      {"SnaphotMenuItem", false},
+      {"DSSMenuItem", false},
+      {"BackgroundImagesMenuItem", false},
+      {"TelescopeHandControllerMenuItem", false},
+      {"TelescopeHandControllerMenuItem", true},
+      {"ObservationPlannerMenuItem", false},
+      {"TrackingDriftAnalysisMenuItem", false},
+      {"HelpMainScreenMenuItem", false},
+      {"ToolACMenuItem", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.item) + (c.onTop ? " (on top)" : ""));
+    Param::Int(Param::Find_on_top) = c.onTop ? 1 : 0;
+    Param::Int(Param::Thc_on_top) = c.onTop ? 1 : 0;
+    const std::set<QWidget*> before = VisibleWindows();
+    Open(*main_, c.item);
+    QApplication::processEvents();
+    QPointer<QWidget> window = OpenedWindow(before);
+    ASSERT_NE(window, nullptr) << "not opened";
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    main_->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+    Open(*main_, c.item);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), window.data())
+        << window->windowTitle().toStdString() << "; active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    window->close();
+    QApplication::processEvents();
+  }
+}
+
 // A window opened from a tool belongs to that tool, not to the main window:
 // it stands over the tool and is centred on it (the colour table and the
 // fonts once came up over the main window, owned by it, behind Options).
@@ -982,10 +1033,18 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
     const char* menuItem;  // opens the tool
     const char* tool;      // the tool's class
     const char* button;    // the tool's button, by object name or text
+    QPoint toolAt{60, 120};  // where the tool is moved first
   };
+  // Each of Options' own dialogs twice, Options moved in between: a dialog
+  // that kept the place of its first showing once came up away from it.
   const Case kCases[] = {
       {"Color Setup from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscColors"},
       {"Map Fonts from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscFonts"},
+      {"the magnitude table from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto"},
+      {"the magnitude table from Options moved", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto", {700, 300}},
+      {"Star Databases Advanced Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarAdvancedOptions"},
+      {"Star Databases Advanced Options, Options moved", "OptionsMenuItem", "fmOptions",
+       "cmdOptionsStarAdvancedOptions", {700, 300}},
       {"Telescope Options from the hand controller", "TelescopeHandControllerMenuItem", "fmThc", "Options..."},
   };
   for (const Case& c : kCases) {
@@ -1009,7 +1068,7 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
         if (!tool) return;
         // Away from the main window's centre, so that centred on the tool
         // and centred on the main window differ.
-        tool->move(60, 120);
+        tool->move(c.toolAt);
         for (QPushButton* b : tool->findChildren<QPushButton*>()) {
           if (b->objectName() == QLatin1String(c.button) || b->text() == QLatin1String(c.button)) {
             clicked = true;
@@ -1058,25 +1117,43 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
 // menu item, the chart is clicked through the X server (the window manager
 // raises the window clicked), and the stacking order the window manager
 // keeps is read from the root window: every tool window must still be above
-// the main window. A window owned by no window, or by Qt's hidden leader
-// window, falls behind the main window there.
+// the main window, and every modal window above every other window of the
+// program. A window owned by no window, or by Qt's hidden leader window,
+// falls behind the main window there; a tool owned by the whole program (the
+// root window) stands above the program's modal boxes.
 namespace framed {
 
 constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+
+// Limits sized for a loaded two-core machine, where starting the X server
+// and openbox, or mapping a window, can take many seconds; every wait ends
+// as soon as what it waits for holds.
+constexpr int kStartMs = 90000;    // the X server names its display; openbox manages the screen
+constexpr int kManageMs = 60000;   // a window shown is managed and mapped by openbox
+constexpr int kAnswerMs = 30000;   // openbox carries out one request (a click, a minimise)
+constexpr int kChildMs = 540000;   // the whole run inside the X server
+constexpr int kProgramMs = 30000;  // xprop or xdotool
 
 // The output of a program run to its end, or an empty text.
 QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(program, arguments);
-  if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+  if (!p.waitForFinished(kProgramMs) || p.exitCode() != 0) return {};
   return p.readAllStandardOutput();
 }
 
-// The X windows bottom to top, as the window manager stacks them.
-std::vector<WId> Stacking() {
-  const QByteArray text = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")},
-                              QProcessEnvironment::systemEnvironment());
+QByteArray Xprop(const QStringList& arguments) {
+  return Run(QStringLiteral("xprop"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+void Xdotool(const QStringList& arguments) {
+  Run(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+// The windows a window-list property of the root window names, in its order.
+std::vector<WId> RootList(const QString& property) {
+  const QByteArray text = Xprop({QStringLiteral("-root"), property});
   std::vector<WId> ids;
   const int hash = text.indexOf('#');
   if (hash < 0) return ids;
@@ -1084,19 +1161,18 @@ std::vector<WId> Stacking() {
   return ids;
 }
 
-// Waits `ms` milliseconds with the events flowing.
-void Wait(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
+// The X windows bottom to top, as the window manager stacks them.
+std::vector<WId> Stacking() { return RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
+
+// The window the window manager has made active; 0 for none.
+WId ActiveWindow() {
+  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+  return active.empty() ? 0 : active.front();
 }
 
 // Waits with the events flowing until `done` holds, for at most `ms`
 // milliseconds; whether it holds.
-bool WaitUntil(const std::function<bool()>& done, int ms) {
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
   t.start();
   while (!done()) {
@@ -1109,9 +1185,31 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id) {
-  return Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")},
-             QProcessEnvironment::systemEnvironment())
+  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")})
       .contains("_NET_WM_STATE_HIDDEN");
+}
+
+// Whether the window manager manages `id` and shows it: listed as one of its
+// clients and in the normal (mapped, not minimised) state.
+bool ManagedAndShown(WId id) {
+  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
+  if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
+  const QByteArray state =
+      Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
+}
+
+// The shown windows of `windows` that the window manager stacks at or above
+// `id` (their titles), read once.
+QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {
+  const std::vector<WId> order = Stacking();
+  const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  QStringList above;
+  if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the window itself is not stacked)")};
+  for (const QPointer<QWidget>& w : windows) {
+    if (w && w->isVisible() && w->winId() != id && place(w->winId()) >= place(id)) above << w->windowTitle();
+  }
+  return above;
 }
 
 }  // namespace framed
@@ -1134,37 +1232,126 @@ class UnderAWindowManager : public MainWindowFixture {
     return std::nullopt;
   }
 
+  // The open windows of the program but the main window, tool tips and
+  // popups left out.
+  QList<QPointer<QWidget>> OpenWindows() const {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+        continue;
+      open << w;
+    }
+    return open;
+  }
+
+  // The open windows the window manager stacks below the main window (their
+  // titles), read once.
+  QStringList Behind() const {
+    const std::vector<WId> order = framed::Stacking();
+    const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    const auto mainPlace = place(main_->winId());
+    if (mainPlace == static_cast<long>(order.size())) return {QStringLiteral("the main window is not stacked")};
+    QStringList behind;
+    for (const QPointer<QWidget>& w : OpenWindows()) {
+      if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+    }
+    return behind;
+  }
+
   // Clicks the chart through the X server and says which open windows the
-  // window manager then stacks below the main window.
+  // window manager then stacks below the main window: what it still says
+  // once the click has reached the chart and the window manager has had its
+  // time to restack.
   QString BehindAfterAClick() {
-    const std::optional<QPoint> at = FreeChartPoint();
-    if (!at) return QStringLiteral("the tool windows cover the whole chart");
-    const QString x = QString::number(at->x()), y = QString::number(at->y());
     if (!presses_.chart) {
       presses_.chart = main_->picMap;
       qApp->installEventFilter(&presses_);
     }
-    const int pressesBefore = presses_.count;
-    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y}, QProcessEnvironment::systemEnvironment());
-    framed::Wait(300);
-    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")},
-                QProcessEnvironment::systemEnvironment());
-    framed::Wait(1500);
-    QStringList behind;
-    // A modal window takes the click for itself; else the chart has it.
-    if (!QApplication::activeModalWidget() && presses_.count == pressesBefore)
-      behind << QStringLiteral("the click did not reach the chart");
-    const std::vector<WId> order = framed::Stacking();
-    const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
-    const auto mainPlace = place(main_->winId());
-    if (mainPlace == static_cast<long>(order.size())) behind << QStringLiteral("the main window is not stacked");
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
-      // A window the user minimised is meant to stay out of sight.
-      if (minimised_.contains(w)) continue;
-      if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+    // A loaded machine may not yet have told the program where openbox put
+    // every window, and a point free by the program's reckoning may be under
+    // one: the click is tried again at a point reckoned afresh.
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+      const std::optional<QPoint> at = FreeChartPoint();
+      if (!at) return QStringLiteral("the tool windows cover the whole chart");
+      const int pressesBefore = presses_.count;
+      framed::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y())});
+      framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+      // A modal window takes the click for itself; else the chart has it.
+      reached = framed::WaitUntil(
+          [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
     }
+    if (!reached) return QStringLiteral("the click did not reach the chart");
+    QStringList behind;
+    if (framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs)) return {};
     return behind.join(QStringLiteral("; "));
+  }
+
+  // Waits until openbox manages and shows `w`; false, with the reason
+  // recorded for the failure message, when it does not in time.
+  [[nodiscard]] bool WaitManaged(QWidget* w) {
+    if (framed::WaitUntil([w] { return w->isVisible() && framed::ManagedAndShown(w->winId()); }, framed::kManageMs))
+      return true;
+    lost_ = QStringLiteral("openbox did not manage and show \"%1\" within %2 s")
+                .arg(w->windowTitle())
+                .arg(framed::kManageMs / 1000);
+    return false;
+  }
+
+  // Closes a modal window as its user would, with the button that answers
+  // No (or Cancel) where it has one.
+  static void Dismiss(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+        if (QAbstractButton* button = box->button(b)) {
+          button->click();
+          return;
+        }
+      }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+      return;
+    }
+    modal->close();
+  }
+
+  // Runs `open` and, from inside the loop of the modal window it opens, once
+  // openbox shows it, `check` on it; then closes it. False, with the reason
+  // recorded, when no modal window comes up or openbox does not show it.
+  [[nodiscard]] bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check) {
+    QPointer<QWidget> first;
+    bool seen = false;
+    bool shown = false;
+    QStringList unexpected;
+    QTimer watcher;
+    watcher.setInterval(50);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (!seen) {
+        seen = true;
+        first = modal;
+        shown = WaitManaged(modal);
+        if (shown) check(modal);
+        Dismiss(modal);
+      } else if (modal != first) {
+        // Another box inside the first one's loop: told and closed, so that
+        // the run never waits for an answer nobody gives.
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        unexpected << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+        Dismiss(modal);
+      }
+    });
+    watcher.start();
+    open();
+    watcher.stop();
+    if (!unexpected.isEmpty()) {
+      lost_ = QStringLiteral("another modal window came up: ") + unexpected.join(QStringLiteral("; "));
+      return false;
+    }
+    if (!seen) lost_ = QStringLiteral("no modal window came up");
+    return seen && shown;
   }
 
   // The mouse presses the chart (or a control on it) has had.
@@ -1178,101 +1365,143 @@ class UnderAWindowManager : public MainWindowFixture {
     int count = 0;
     QPointer<QWidget> chart;
   } presses_;
-  // The windows minimised on purpose.
-  QList<QPointer<QWidget>> minimised_;
+  // What the last wait that ran out waited for.
+  QString lost_;
 };
 
 TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
     // Inside the X server: open every tool window, then click the chart.
-    framed::Wait(500);
     const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
                            "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
                            "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
                            "FieldBordersMenuItem", "SsTrajMenuItem"};
     for (const char* item : items) {
       SCOPED_TRACE(item);
+      const std::set<QWidget*> before = VisibleWindows();
+      QAction* action = main_->findChild<QAction*>(QString::fromLatin1(item));
+      ASSERT_NE(action, nullptr);
       // A modal window is checked from inside its own loop, then closed.
-      bool modalChecked = false;
-      QTimer watcher;
-      watcher.setInterval(50);
-      QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modalChecked || !modal) return;
-        modalChecked = true;
-        framed::Wait(800);
-        EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
-        modal->close();
-      });
-      watcher.start();
-      Open(*main_, item);
-      framed::Wait(800);
-      watcher.stop();
+      bool modal = false;
+      const bool managed = WithModal([&] { action->trigger(); },
+                                     [&](QWidget*) {
+                                       modal = true;
+                                       EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+                                     });
+      if (modal) {
+        ASSERT_TRUE(managed) << lost_.toStdString();
+        continue;
+      }
+      QWidget* opened = OpenedWindow(before);
+      ASSERT_NE(opened, nullptr) << "no window came up";
+      ASSERT_TRUE(WaitManaged(opened)) << lost_.toStdString();
     }
     EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
 
-    // One tool window minimised through the window manager (its title-bar
-    // button asks for the same) goes alone: the main window and the other
-    // tools stay shown, and in front of the main window after a click on it.
     QWidget* ephemeris = nullptr;
-    QWidgetList others;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
-      if (w->objectName() == QLatin1String("fmEphemeris")) {
-        ephemeris = w;
-      } else {
-        others << w;
-      }
+    for (const QPointer<QWidget>& w : OpenWindows()) {
+      if (w->objectName() == QLatin1String("fmEphemeris")) ephemeris = w;
     }
-    if (!ephemeris) {
-      ADD_FAILURE() << "the Ephemeris window is not open";
-      return;
-    }
-    EXPECT_FALSE(others.isEmpty());
-    minimised_ << ephemeris;
-    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(ephemeris->winId())},
-                QProcessEnvironment::systemEnvironment());
-    EXPECT_TRUE(framed::WaitUntil([&] { return framed::HiddenByTheWindowManager(ephemeris->winId()); }, 15000))
-        << "the window manager did not minimise the Ephemeris window";
-    // What else the window manager minimised with it, once the minimised
-    // window has reached the program too.
-    framed::WaitUntil([&] { return ephemeris->isMinimized(); }, 15000);
-    QStringList hidden;
-    if (framed::HiddenByTheWindowManager(main_->winId()) || main_->isMinimized()) hidden << main_->windowTitle();
-    for (QWidget* w : std::as_const(others)) {
-      if (framed::HiddenByTheWindowManager(w->winId()) || w->isMinimized()) hidden << w->windowTitle();
-    }
-    EXPECT_EQ(hidden.join(QStringLiteral("; ")).toStdString(), "") << "minimised with the Ephemeris window";
-    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    ASSERT_NE(ephemeris, nullptr) << "the Ephemeris window is not open";
+    const QList<QPointer<QWidget>> tools = OpenWindows();
 
     // The main window minimised takes every tool window down with it, and
     // brings them back when it comes back.
-    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main_->winId())},
-                QProcessEnvironment::systemEnvironment());
-    EXPECT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, 15000))
-        << "the window manager did not minimise the main window";
+    const auto missing = [&] {
+      QStringList titles;
+      for (const QPointer<QWidget>& w : tools) {
+        if (w && !framed::ManagedAndShown(w->winId())) titles << w->windowTitle();
+      }
+      if (!framed::ManagedAndShown(main_->winId())) titles << main_->windowTitle();
+      return titles.join(QStringLiteral("; "));
+    };
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, framed::kAnswerMs))
+        << "openbox did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
     const auto shown = [&] {
       QStringList titles;
-      for (QWidget* w : std::as_const(others)) {
+      for (const QPointer<QWidget>& w : tools) {
         if (w && w->isVisible() && !framed::HiddenByTheWindowManager(w->winId())) titles << w->windowTitle();
       }
       return titles.join(QStringLiteral("; "));
     };
-    EXPECT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, 15000))
+    ASSERT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
         << "still shown with the main window minimised: " << shown().toStdString();
-    framed::Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(main_->winId())},
-                QProcessEnvironment::systemEnvironment());
-    EXPECT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, 15000))
-        << "the main window did not come back";
-    const auto missing = [&] {
-      QStringList titles;
-      for (QWidget* w : std::as_const(others)) {
-        if (w && (!w->isVisible() || framed::HiddenByTheWindowManager(w->winId()))) titles << w->windowTitle();
-      }
-      return titles.join(QStringLiteral("; "));
-    };
-    EXPECT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, 15000))
+    framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, framed::kAnswerMs))
+        << "the main window did not come back within " << framed::kAnswerMs / 1000 << " s";
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
         << "not back with the main window: " << missing().toStdString();
+
+    // A minimised tool window comes back on its own command: shown, active
+    // and in front of the main window. Minimising it is the window manager's
+    // own affair (openbox takes the main window and the other tools with it).
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(ephemeris->winId())});
+    ASSERT_TRUE(framed::WaitUntil(
+        [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
+        framed::kAnswerMs))
+        << "openbox did not minimise the Ephemeris window within " << framed::kAnswerMs / 1000 << " s";
+    Open(*main_, "EphemerisMenuItem");
+    const auto ephemerisState = [&] {
+      QStringList wrong;
+      if (!ephemeris->isVisible() || ephemeris->isMinimized() || !framed::ManagedAndShown(ephemeris->winId()))
+        wrong << QStringLiteral("not shown");
+      if (framed::ActiveWindow() != ephemeris->winId()) wrong << QStringLiteral("not active");
+      if (!framed::AtOrAbove(ephemeris->winId(), {main_.get()}).isEmpty()) wrong << QStringLiteral("under the main window");
+      return wrong.join(QStringLiteral(", "));
+    };
+    QString wrong;
+    ASSERT_TRUE(framed::WaitUntil([&] { return (wrong = ephemerisState()).isEmpty(); }, framed::kAnswerMs))
+        << "the Ephemeris window after its command: " << wrong.toStdString();
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
+        << "not back with the Ephemeris window: " << missing().toStdString();
+
+    // A tool over the middle of the main window, the main window in use: each
+    // modal window comes up above the tool and every other window of the
+    // program (the program's own boxes and file dialog, not the test's).
+    const QPoint middle = main_->frameGeometry().center();
+    ephemeris->move(middle - QPoint(ephemeris->width() / 2, ephemeris->height() / 2));
+    ASSERT_TRUE(framed::WaitUntil([&] { return ephemeris->frameGeometry().contains(middle); }, framed::kAnswerMs))
+        << "openbox did not move the Ephemeris window over the middle of the main window";
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    System::SetMessageSink(nullptr);
+    CommonDialogs::SetFileChooser(nullptr);
+    QTemporaryDir noAtlas;
+    const QString catalogues = Param::Txt(Param::Catalog_path);
+    struct Modal {
+      const char* name;
+      const char* item;  // the menu item that opens it
+      std::function<void()> before;
+    };
+    const Modal kModals[] = {
+        // The catalogue folder without the atlas for this row only: the
+        // charts drawn meanwhile keep their catalogues.
+        {"the F9 box: the atlas is missing", "BrowseTavloMenuItem",
+         [&] { Param::Txt(Param::Catalog_path) = noAtlas.path(); }},
+        {"Ctrl+S: the file dialog", "SaveConfigMenuItem", {}},
+        {"F7: Options", "OptionsMenuItem", {}},
+        // Last: the exit goes on once the question is answered.
+        {"File > Exit: the unsaved asteroid database", "ExitMenuItem",
+         [] { ToolAC::Repository().HasChanged = true; }},
+    };
+    for (const Modal& m : kModals) {
+      SCOPED_TRACE(m.name);
+      if (m.before) m.before();
+      const auto restore = qScopeGuard([&] { Param::Txt(Param::Catalog_path) = catalogues; });
+      QStringList above;
+      QString title;
+      const QList<QPointer<QWidget>> others = OpenWindows() << main_.get();
+      ASSERT_TRUE(WithModal([&] { Open(*main_, m.item); },
+                            [&](QWidget* modal) {
+                              title = modal->windowTitle();
+                              const auto over = [&] { return (above = framed::AtOrAbove(modal->winId(), others)).isEmpty(); };
+                              (void)framed::WaitUntil(over, framed::kAnswerMs);
+                            }))
+          << lost_.toStdString();
+      EXPECT_EQ(above.join(QStringLiteral("; ")).toStdString(), "")
+          << "above the modal window \"" << title.toStdString() << "\"";
+    }
     return;
   }
   // The X server has a resolution of its own: one run is enough.
@@ -1291,21 +1520,37 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   QByteArray number;
   QElapsedTimer waited;
   waited.start();
-  while (!number.contains('\n') && waited.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
+  while (!number.contains('\n') && waited.elapsed() < framed::kStartMs && server.state() != QProcess::NotRunning) {
     server.waitForReadyRead(200);
     number += server.readAllStandardOutput();
   }
-  if (!number.contains('\n')) GTEST_SKIP() << "the X server did not start";
+  const auto stop = [](QProcess& p) {
+    p.terminate();
+    if (!p.waitForFinished(10000)) p.kill();
+    p.waitForFinished(10000);
+  };
+  if (!number.contains('\n')) {
+    stop(server);
+    FAIL() << "the X server did not name its display within " << framed::kStartMs / 1000 << " s";
+  }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
   QProcess wm;
   wm.setProcessEnvironment(env);
   wm.start(openbox, {});
+  // Openbox names its check window on the root window once it manages the
+  // screen; the program's windows shown before would stay unmanaged.
   waited.restart();
   while (!framed::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
               .contains('#') &&
-         waited.elapsed() < 15000)
+         waited.elapsed() < framed::kStartMs && wm.state() != QProcess::NotRunning)
     QThread::msleep(100);
+  if (waited.elapsed() >= framed::kStartMs || wm.state() == QProcess::NotRunning) {
+    stop(wm);
+    stop(server);
+    FAIL() << "openbox did not come up on the X server within " << framed::kStartMs / 1000
+           << " s (no _NET_SUPPORTING_WM_CHECK on the root window)";
+  }
   QProcess child;
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
@@ -1314,13 +1559,18 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
-  const bool finished = child.waitForFinished(180000);
+  const bool started = child.waitForStarted(framed::kStartMs);
+  const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
+  const QString failure = child.errorString();
+  if (!finished) stop(child);
   const QByteArray output = child.readAll();
-  wm.terminate();
-  wm.waitForFinished(5000);
-  server.terminate();
-  server.waitForFinished(5000);
-  ASSERT_TRUE(finished) << output.toStdString();
+  stop(wm);
+  stop(server);
+  ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
+  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
+                        << failure.toStdString() << ")\n"
+                        << output.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
