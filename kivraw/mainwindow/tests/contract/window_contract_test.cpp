@@ -32,17 +32,20 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1183,6 +1186,13 @@ WId ActiveWindow() {
   return true;
 }
 
+// Says on the run's output what it does now: when the outer limit ends a
+// run, its output then shows where it stood.
+void Step(const QString& what) {
+  std::printf("[ step     ] %s\n", qPrintable(what));
+  std::fflush(stdout);
+}
+
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id) {
   return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")})
@@ -1270,21 +1280,37 @@ class UnderAWindowManager : public MainWindowFixture {
     // A loaded machine may not yet have told the program where openbox put
     // every window, and a point free by the program's reckoning may be under
     // one: the click is tried again at a point reckoned afresh.
+    const qsizetype straysBefore = strays_.size();
     bool reached = false;
     for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
       const std::optional<QPoint> at = FreeChartPoint();
       if (!at) return QStringLiteral("the tool windows cover the whole chart");
       const int pressesBefore = presses_.count;
-      framed::Xdotool({QStringLiteral("mousemove"), QString::number(at->x()), QString::number(at->y())});
-      framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+      SingleClick(*at);
       // A modal window takes the click for itself; else the chart has it.
       reached = framed::WaitUntil(
           [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
     }
     if (!reached) return QStringLiteral("the click did not reach the chart");
     QStringList behind;
-    if (framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs)) return {};
-    return behind.join(QStringLiteral("; "));
+    const bool restacked = framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs);
+    if (strays_.size() > straysBefore)
+      return QStringLiteral("the click opened a modal window: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
+    return restacked ? QString() : behind.join(QStringLiteral("; "));
+  }
+
+  // One click of the left button at `at`, global. The X server's clock
+  // stamps each press; two presses at one place within the double-click
+  // time are a double click to the program (at the chart's corner it asks
+  // for the rotation in a box of its own), so each click waits out that
+  // time after the one before. xdotool ends only once the server has taken
+  // its events, so the time counts from its end.
+  void SingleClick(QPoint at) {
+    const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
+    if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
+    framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    lastClick_.start();
   }
 
   // Waits until openbox manages and shows `w`; false, with the reason
@@ -1320,38 +1346,56 @@ class UnderAWindowManager : public MainWindowFixture {
   // openbox shows it, `check` on it; then closes it. False, with the reason
   // recorded, when no modal window comes up or openbox does not show it.
   [[nodiscard]] bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check) {
-    QPointer<QWidget> first;
     bool seen = false;
     bool shown = false;
-    QStringList unexpected;
+    const qsizetype straysBefore = strays_.size();
     QTimer watcher;
     watcher.setInterval(50);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      if (!seen) {
-        seen = true;
-        first = modal;
-        shown = WaitManaged(modal);
-        if (shown) check(modal);
-        Dismiss(modal);
-      } else if (modal != first) {
-        // Another box inside the first one's loop: told and closed, so that
-        // the run never waits for an answer nobody gives.
-        const auto* box = qobject_cast<QMessageBox*>(modal);
-        unexpected << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
-        Dismiss(modal);
-      }
+      if (!modal || seen) return;
+      seen = true;
+      awaiting_ = false;
+      awaited_ = modal;
+      shown = WaitManaged(modal);
+      if (shown) check(modal);
+      Dismiss(modal);
     });
+    awaiting_ = true;
     watcher.start();
     open();
     watcher.stop();
-    if (!unexpected.isEmpty()) {
-      lost_ = QStringLiteral("another modal window came up: ") + unexpected.join(QStringLiteral("; "));
+    awaiting_ = false;
+    awaited_ = nullptr;
+    if (strays_.size() > straysBefore) {
+      lost_ = QStringLiteral("another modal window came up: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
       return false;
     }
     if (!seen) lost_ = QStringLiteral("no modal window came up");
     return seen && shown;
+  }
+
+  // From here on, any modal window the run did not open on purpose (one a
+  // stray click opened, a second box inside a first one's loop) is told and
+  // closed: a modal loop nobody answers would hold the run, idle, until the
+  // outer limit kills it without a word of where it stood.
+  void GuardAgainstStrayModals() {
+    strayGuard_.setInterval(50);
+    QObject::connect(&strayGuard_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      // While WithModal waits for the window it opens, the first one is its own.
+      if (!modal || awaiting_ || modal == awaited_) return;
+      const auto* box = qobject_cast<QMessageBox*>(modal);
+      strays_ << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+      Dismiss(modal);
+    });
+    strayGuard_.start();
+  }
+
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    strayGuard_.stop();
+    EXPECT_EQ(strays_.join(QStringLiteral("; ")).toStdString(), "") << "modal windows came up that the run did not open";
   }
 
   // The mouse presses the chart (or a control on it) has had.
@@ -1367,10 +1411,19 @@ class UnderAWindowManager : public MainWindowFixture {
   } presses_;
   // What the last wait that ran out waited for.
   QString lost_;
+  // The modal windows the guard closed, each "title: text".
+  QStringList strays_;
+  QTimer strayGuard_;
+  // WithModal waits for the modal window it opens; the window once up.
+  bool awaiting_ = false;
+  QPointer<QWidget> awaited_;
+  // When the last click was sent.
+  QElapsedTimer lastClick_;
 };
 
 TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
     ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
     // Inside the X server: open every tool window, then click the chart.
     const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
@@ -1379,6 +1432,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
                            "FieldBordersMenuItem", "SsTrajMenuItem"};
     for (const char* item : items) {
       SCOPED_TRACE(item);
+      framed::Step(QStringLiteral("open %1").arg(QLatin1String(item)));
       const std::set<QWidget*> before = VisibleWindows();
       QAction* action = main_->findChild<QAction*>(QString::fromLatin1(item));
       ASSERT_NE(action, nullptr);
@@ -1416,6 +1470,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       if (!framed::ManagedAndShown(main_->winId())) titles << main_->windowTitle();
       return titles.join(QStringLiteral("; "));
     };
+    framed::Step(QStringLiteral("the main window minimised and back"));
     framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
     ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, framed::kAnswerMs))
         << "openbox did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
@@ -1437,6 +1492,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     // A minimised tool window comes back on its own command: shown, active
     // and in front of the main window. Minimising it is the window manager's
     // own affair (openbox takes the main window and the other tools with it).
+    framed::Step(QStringLiteral("the Ephemeris window minimised and back on its command"));
     framed::Xdotool({QStringLiteral("windowminimize"), QString::number(ephemeris->winId())});
     ASSERT_TRUE(framed::WaitUntil(
         [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
@@ -1460,6 +1516,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     // A tool over the middle of the main window, the main window in use: each
     // modal window comes up above the tool and every other window of the
     // program (the program's own boxes and file dialog, not the test's).
+    framed::Step(QStringLiteral("the Ephemeris window over the middle of the main window"));
     const QPoint middle = main_->frameGeometry().center();
     ephemeris->move(middle - QPoint(ephemeris->width() / 2, ephemeris->height() / 2));
     ASSERT_TRUE(framed::WaitUntil([&] { return ephemeris->frameGeometry().contains(middle); }, framed::kAnswerMs))
@@ -1487,6 +1544,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     };
     for (const Modal& m : kModals) {
       SCOPED_TRACE(m.name);
+      framed::Step(QString::fromLatin1(m.name));
       if (m.before) m.before();
       const auto restore = qScopeGuard([&] { Param::Txt(Param::Catalog_path) = catalogues; });
       QStringList above;
