@@ -806,4 +806,55 @@ TEST_F(PlannerWindowTest, BoxesAndCheckBoxesCanBeReadAtNight) {
   }
 }
 
+// How far a control as painted stands out of the ground at its corner.
+int InkOf(QWidget* control) {
+  const QImage pic = control->grab().toImage();
+  return Ink(pic, pic.rect(), pic.pixelColor(pic.width() - 1, pic.height() - 1));
+}
+
+// A greyed control stays dimmer than an open one at night, as it is by day,
+// in a window switched to night vision and in one built at night: the user
+// sees which boxes take an entry. A window built at night once showed its
+// greyed captions, boxes and option buttons in the open ones' red.
+TEST_F(PlannerWindowTest, GreyedControlsStayDimmerThanOpenOnesAtNight) {
+  Int(Param::Plnr_object_type) = 1;        // deep sky: the solar-system choices are greyed
+  Int(Param::Plnr_search_everywhere) = 1;  // no zone: its centre and diameter are greyed
+  const struct {
+    const char* name;
+    bool night;
+    bool builtAtNight;
+  } kCases[] = {{"by day", false, false},
+                {"shown by day, then night vision", true, false},
+                {"built at night", true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.night) NightVision::ToggleNightVision(nullptr);
+    const auto dayAgain = qScopeGuard([&] {
+      if (NightVision::NightVisionOn() == -1) NightVision::ToggleNightVision(nullptr);
+    });
+    std::unique_ptr<fmPlanner> atNight;
+    if (c.builtAtNight) atNight = std::make_unique<fmPlanner>();
+    fmPlanner& w = c.builtAtNight ? *atNight : Window();
+    w.show();
+    w.txtPlnrRAh->setText(QStringLiteral("888"));
+    w.txtPlnrMagMin->setText(QStringLiteral("888"));
+    QApplication::processEvents();
+    const struct {
+      const char* name;
+      QWidget* greyed;
+      QWidget* open;
+    } kPairs[] = {{"check box", w.chkPlnrSolsys[0], w.chkPlnrDeepsky[0]},
+                  {"option button", w.optPlnrSearchZoneCenter[0], w.optPlnrMagType[0]},
+                  {"caption", w.lblPlnrRAh, w.lblPlnrSizeMin},
+                  {"text box", w.txtPlnrRAh, w.txtPlnrMagMin}};
+    for (const auto& pair : kPairs) {
+      SCOPED_TRACE(pair.name);
+      ASSERT_FALSE(pair.greyed->isEnabled());
+      ASSERT_TRUE(pair.open->isEnabled());
+      // At night the greyed red is (128, 0, 0) on black, the open red (192, 48, 48).
+      EXPECT_LE(InkOf(pair.greyed) + 32, InkOf(pair.open));
+    }
+  }
+}
+
 }  // namespace
