@@ -81,6 +81,7 @@
 #include "telescope/fmThcSetup.h"
 #include "telescope/fmThcSwing.h"
 #include "telescope/fmThcTracking.h"
+
 #include "ContractFixture.h"
 
 namespace {
