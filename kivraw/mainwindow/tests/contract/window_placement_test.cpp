@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -28,8 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/Help.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmMainWindow.h"
+#include "settings/DialogBase.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -344,6 +348,51 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
         << toolCentre.y();
     QApplication::processEvents();
   }
+}
+
+// F1 in a modal window opens the help above it, and the help takes the
+// user's clicks while the modal window is open; the help once came up
+// under it, blocked by it until it closed. Later help from the main window
+// is the main window's again.
+TEST_F(MainWindowFixture, HelpAskedForInAModalWindowCanBeUsedWhileItIsOpen) {
+  KivraDialog::SetHelpHandler(&Help::ShowContext);
+  const struct {
+    const char* name;
+    const char* item;  // the menu item that opens the modal window
+    int context;       // its page
+  } kCases[] = {{"Options", "OptionsMenuItem", Help::kOptions}, {"Page Setup", "PageSetupMenuItem", Help::kPageSetup}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QPointer<QWidget> modal;
+    QUrl asked, afterClick;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      QTest::keyClick(modal, Qt::Key_F1);
+      fmHelp& help = fmHelp::Instance();
+      shown = help.isVisible();
+      asked = help.txtHelp->source();
+      // A click through the window system, where a window a modal one
+      // blocks gets none: the help's Contents button.
+      auto* contents = help.findChild<QPushButton*>(QStringLiteral("cmdHelpIndex"));
+      if (contents && help.windowHandle())
+        QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, contents->mapTo(&help, contents->rect().center()));
+      afterClick = help.txtHelp->source();
+      modal->close();
+    });
+    Open(*main_, c.item);
+    ASSERT_NE(modal, nullptr) << "no modal window came up";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(asked.toString().toStdString(), Help::PageOfContext(c.context).toString().toStdString());
+    EXPECT_EQ(afterClick.toString().toStdString(), Help::IndexPage().toString().toStdString())
+        << "the help took no click while the modal window was open";
+  }
+  // From the main window, the help is the main window's again.
+  Help::ShowContext(Help::kMainScreen, main_.get());
+  EXPECT_TRUE(fmHelp::Instance().isVisible());
+  EXPECT_EQ(fmHelp::Instance().parentWidget(), nullptr);
+  fmHelp::Instance().hide();
 }
 
 }  // namespace
