@@ -16,6 +16,7 @@
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
 #include "settings/Entries.h"
+#include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
 
@@ -92,11 +93,9 @@ std::vector<::AcRecord> LibraryRecords() {
 
 void ShowToolAC() {
   LoadToolWindow();
-  if (fmToolAC* w = ToolWindow()) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-  }
+  // Also out of the minimised state: a plain show would leave a window the
+  // user minimised where it is, its command looking dead.
+  if (fmToolAC* w = ToolWindow()) System::ShowInFront(w);
 }
 
 void ShowToolACUpdate() {

@@ -35,7 +35,6 @@ struct TablesState {
   std::array<QString, 8> compassPointNames;
   Draw::FieldMarkerSet fieldMarkers;
   int16_t refreshCounter = 0;
-  int16_t reopenPending = 0;
   int16_t syntheticListGaussian = -1;
   int16_t englishTexts = 1;
   std::array<float, 6> deepSkyIconHalfSize{};
@@ -66,7 +65,6 @@ std::array<QString, 4>& JupiterSatelliteNames() { return TablesModule().jupiterS
 std::array<QString, 8>& CompassPointNames() { return TablesModule().compassPointNames; }
 Draw::FieldMarkerSet& FieldMarkers() { return TablesModule().fieldMarkers; }
 int16_t& RefreshCounter() { return TablesModule().refreshCounter; }
-int16_t& ReopenPending() { return TablesModule().reopenPending; }
 int16_t& SyntheticListGaussian() { return TablesModule().syntheticListGaussian; }
 int16_t& EnglishTexts() { return TablesModule().englishTexts; }
 std::array<float, 6>& DeepSkyIconHalfSize() { return TablesModule().deepSkyIconHalfSize; }
@@ -217,7 +215,6 @@ void FillDeepSkyStyles() {
 
 void InitConstantTables(double dpiX, double dpiY, int screenWidthPx, int screenHeightPx) {
   RefreshCounter() = 0;
-  ReopenPending() = 0;
   TwipsPerPixel = TwipsFromDpi(dpiX, dpiY);
   SetWindowLimits(static_cast<float>(screenWidthPx) * TwipsPerPixel.x,
                   static_cast<float>(screenHeightPx) * TwipsPerPixel.y);

@@ -84,7 +84,6 @@ Draw::FieldMarkerSet& FieldMarkers();
 // Run-state variables of other parts that the start-up puts to their
 // starting values.
 int16_t& RefreshCounter();        // seconds towards the next automatic recomputation
-int16_t& ReopenPending();         // -1 from a minimise to the next paint
 int16_t& SyntheticListGaussian(); // Gaussian width of the loaded coloured star pictures; -1 none
 int16_t& EnglishTexts();          // 1 when the string table is English
 std::array<float, 6>& DeepSkyIconHalfSize();  // big, medium, small: half width, half height (twips)

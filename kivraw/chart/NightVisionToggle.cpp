@@ -260,12 +260,16 @@ bool KeepsNightColours(const QWidget* w, const QPalette& day, const QPalette& ni
 
 // Whether `palette` sets the colour of `role` itself: it was set on purpose
 // (a white box stays white whatever the program's palette) or it differs
-// from the day's palette of the program.
-bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role) {
-  return palette.isBrushSet(g, role) || palette.color(g, role) != savedPalette.color(g, role);
+// from the day's palette of the program. A window built at night has the
+// night palette from the start: that is the program's too, not its own, and
+// taking it for its own would raise its greyed texts to the open ones' red.
+bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role, bool builtAtNight) {
+  if (palette.isBrushSet(g, role)) return true;
+  const QColor shown = palette.color(g, role);
+  return shown != savedPalette.color(g, role) && !(builtAtNight && shown == NightPalette().color(g, role));
 }
 
-void ShowOwnColoursAtNight(QWidget* w) {
+void ShowOwnColoursAtNight(QWidget* w, bool builtAtNight) {
   if (w->property(kDayOwnPalette).isValid() || w->property(kDayPalette).isValid() || !w->styleSheet().isEmpty()) return;
   const QPalette day = w->palette();
   // A child that only inherits its parent's colours keeps following them.
@@ -274,12 +278,12 @@ void ShowOwnColoursAtNight(QWidget* w) {
   bool own = false;
   for (QPalette::ColorGroup g : kGroups) {
     for (QPalette::ColorRole role : kTextRoles) {
-      if (!OwnColour(day, g, role)) continue;
+      if (!OwnColour(day, g, role, builtAtNight)) continue;
       night.setColor(g, role, NightText(day.color(g, role)));
       own = true;
     }
     for (QPalette::ColorRole role : kGroundRoles) {
-      if (!OwnColour(day, g, role)) continue;
+      if (!OwnColour(day, g, role, builtAtNight)) continue;
       night.setColor(g, role, NightPalette().color(g, QPalette::Window));
       own = true;
     }
@@ -306,7 +310,7 @@ class NightSheets : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Polish && o->isWidgetType()) {
       ShowSheetAtNight(static_cast<QWidget*>(o));
-      ShowOwnColoursAtNight(static_cast<QWidget*>(o));
+      ShowOwnColoursAtNight(static_cast<QWidget*>(o), true);
       ShowButtonPicture(static_cast<QWidget*>(o), true);
     }
     return false;
@@ -316,7 +320,7 @@ QPointer<NightSheets> nightSheets;
 
 void OwnColours(bool night) {
   if (night) {
-    for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursAtNight(w);
+    for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursAtNight(w, false);
   } else {
     for (QWidget* w : QApplication::allWidgets()) ShowOwnColoursByDay(w);
   }

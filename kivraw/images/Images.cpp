@@ -7,6 +7,7 @@
 #include "objectinfo/AtlasImage.h"
 #include "settings/CatalogChecks.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 
 namespace Atlas {
 
@@ -20,10 +21,7 @@ void ShowBrowseTavlo() {
     System::ShowMessage(Global::kAtlasNotInstalled, 0);
     return;
   }
-  fmBrowseTavlo& window = fmBrowseTavlo::Instance();
-  window.show();
-  window.raise();
-  window.activateWindow();
+  System::ShowInFront(&fmBrowseTavlo::Instance());
 }
 
 }  // namespace Atlas
@@ -32,10 +30,7 @@ namespace Dss {
 
 void ShowDss(int16_t autoMode) {
   Picture::DssAutoMode() = autoMode;
-  fmDSS& window = fmDSS::Instance();
-  window.show();
-  window.raise();
-  window.activateWindow();
+  System::ShowInFront(&fmDSS::Instance());
 }
 
 }  // namespace Dss

@@ -29,6 +29,7 @@
 #include "settings/StringTable.h"
 #include "settings/SvgPictures.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "settings/Twips.h"
 #include "settings/WindowRegistry.h"
 
@@ -81,9 +82,7 @@ DialogSeams& Seams() {
 
 void ShowBackgroundImages() {
   auto& w = fmBackImages::Instance();
-  w.show();
-  w.raise();
-  w.activateWindow();
+  System::ShowInFront(&w);
   w.WindowActivated(true);
 }
 

@@ -13,6 +13,7 @@
 #include "mainwindow/fmPhoto.h"
 #include "mainwindow/fmToolbar.h"
 #include "settings/CommonDialogs.h"
+#include "settings/SystemServices.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingTables.h"
 #include "settings/WindowOwner.h"
@@ -42,9 +43,7 @@ int16_t ShowDateTimePicker(QWidget* opener) {
 void ShowSnapshot() {
   QPointer<fmPhoto>& photo = WindowRegistry::Slot<fmPhoto>();
   if (!photo) photo = new fmPhoto(MainWindowWidget());
-  photo->show();
-  photo->raise();
-  photo->activateWindow();
+  System::ShowInFront(photo);
 }
 
 void ShowFileAssociations() {

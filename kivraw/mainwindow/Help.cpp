@@ -7,6 +7,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/StringTable.h"
+#include "settings/SystemServices.h"
 #include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
@@ -94,7 +95,11 @@ fmHelp& fmHelp::Instance() {
 void fmHelp::ShowPage(const QUrl& page) {
   txtHelp->setSource(page);
   setWindowTitle(txtHelp->documentTitle().isEmpty() ? Messages::Text(216) : txtHelp->documentTitle());
-  show();
-  raise();
-  activateWindow();
+  // Asked for while a modal window is open (F1 in Options), the help would
+  // come up under that window and take no click until it closes: it is that
+  // window's own meanwhile, above it and free to use.
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* owner = modal && modal != this ? modal : nullptr;
+  if (parentWidget() != owner) setParent(owner, windowFlags());
+  System::ShowInFront(this);
 }

@@ -154,34 +154,4 @@ QString SettingsKey(const QString& base) {
   return base + v.at(0) + QLatin1Char('.') + v.at(1);
 }
 
-ReopenFlags PutAwayToolWindows(const ToolWindowOps& ops, int16_t findOnTop, int16_t infoOnTop, int16_t fieldOnTop) {
-  ReopenFlags flags{};
-  const int16_t onTop[5] = {findOnTop, infoOnTop, 0, 0, fieldOnTop};
-  const int openFlag[5] = {0, 2, 4, 5, 6};
-  for (int w = 0; w < 5; ++w) {
-    if (!ops.visible || !ops.visible(w)) continue;
-    flags[static_cast<size_t>(openFlag[w])] = 1;
-    if ((w == 0 || w == 1 || w == 4) && onTop[w] == 1) flags[static_cast<size_t>(openFlag[w] + 1)] = 1;
-    if (ops.hide) ops.hide(w);
-  }
-  return flags;
-}
-
-bool ReopenToolWindows(const ToolWindowOps& ops, const ReopenFlags& flags) {
-  bool keepFocus = false;
-  const auto reopen = [&](int window, int openIdx, int topIdx) {
-    const bool onTop = topIdx >= 0 && flags[static_cast<size_t>(topIdx)] == 1;
-    if (flags[static_cast<size_t>(openIdx)] == 1 || onTop) {
-      if (ops.show) ops.show(window, onTop);
-      if (!onTop && topIdx >= 0) keepFocus = true;
-    }
-  };
-  reopen(0, 0, 1);
-  reopen(1, 2, 3);
-  reopen(2, 4, -1);
-  reopen(3, 5, -1);
-  reopen(4, 6, 7);
-  return keepFocus;
-}
-
 }  // namespace MainLogic

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "helvo/helvo_records.h"
 #include "settings/ToolbarFlags.h"
@@ -49,26 +48,6 @@ void TablesToSettings();
 void SetDefaultToolbarButtons();
 // The shared flags with the default buttons applied, leaving the shared flags as they are.
 std::array<int16_t, Global::kToolbarFlagCount> DefaultToolbarButtons();
-
-// The five tool windows that a minimise puts away: 0 Find, 1 Info,
-// 2 Visibility, 3 Planet positions, 4 Field.
-struct ToolWindowOps {
-  std::function<bool(int which)> visible;
-  std::function<void(int which)> hide;  // hides without recording the window closed
-  std::function<void(int which, bool onTop)> show;
-};
-// The ReopenWindows flags: Find open, Find on top, Info open, Info on top,
-// Visibility open, Planet positions open, Field open, Field on top.
-using ReopenFlags = std::array<int16_t, 8>;
-// At a minimise: hides every visible tool window and returns what to reopen.
-// `onTop` holds Find_on_top, Info_on_top and Field_on_top. The windows are
-// hidden, not closed: closing would record them as closed, so they would not
-// come back at the next start.
-ReopenFlags PutAwayToolWindows(const ToolWindowOps& ops, int16_t findOnTop, int16_t infoOnTop, int16_t fieldOnTop);
-// At the first repaint after the restore: shows the windows of `flags`.
-// Returns true when one of them was shown without "on top", so the focus
-// stays with it rather than with the main window.
-bool ReopenToolWindows(const ToolWindowOps& ops, const ReopenFlags& flags);
 
 // The settings key: the base text followed by the version's first two digits
 // joined by a point ("2.0").

@@ -21,6 +21,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/Twips.h"
 #include "settings/WindowRegistry.h"
@@ -67,9 +68,7 @@ void ShowFieldDialog(bool onTop) {
   // Shown at exit, it records its place and that it opens at the next start.
   Global::ToolWindowLoaded(Global::ToolWindow::Field, &f);
   f.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  f.show();
-  f.raise();
-  f.activateWindow();
+  System::ShowInFront(&f);
 }
 
 }  // namespace FieldDialog

@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <utility>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
@@ -810,10 +809,9 @@ void fmMainWindow::FillSiteList(const QStringList& entries) { Options::FillSiteL
 
 void fmMainWindow::Resized() {
   if (ignoreResize_ == -1 || !created_) return;
-  if (isMinimized()) {
-    Minimised();
-    return;
-  }
+  // Minimised, the tool windows the main window owns go down with it and
+  // come back with it: the window manager does that for owned windows.
+  if (isMinimized()) return;
   if (Twx(width()) == lastFormWidth_ && Twy(height()) == lastFormHeight_) return;
   Global::ResetArrowMarker();
   Global::ResetTargetMarker();
@@ -831,24 +829,6 @@ void fmMainWindow::Resized() {
   lastFormHeight_ = Twy(height());
   Global::ChartRedrawPending() = -1;
   picMap->update();
-}
-
-void fmMainWindow::Minimised() {
-  Tables::ReopenPending() = -1;
-  reopenWindows_ = MainLogic::PutAwayToolWindows(toolWindows_, Int(Param::Find_on_top), Int(Param::Info_on_top),
-                                                 Int(Param::Field_on_top));
-  // The other tool windows belong to the whole program rather than to the
-  // main window (so that minimising one of them leaves the rest shown), and
-  // a window manager leaves them up when the main window goes down: they are
-  // hidden with it, as the five above. A modal window is left to its owner,
-  // since hiding it would end its loop.
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == this || !w->isVisible() || w->windowModality() != Qt::NonModal) continue;
-    const Qt::WindowType type = w->windowType();
-    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
-    hiddenWithMain_ << w;
-    w->hide();
-  }
 }
 
 void fmMainWindow::resizeEvent(QResizeEvent* event) {
@@ -890,14 +870,6 @@ void fmMainWindow::PaintChartIfPending() {
     }
     // Messages the layers raised are shown once, after the paint.
     if (Draw::HasDeferredMessages()) QTimer::singleShot(0, this, [] { Draw::ShowDeferredMessages(); });
-  }
-  if (Tables::ReopenPending() == -1) {
-    Tables::ReopenPending() = 0;
-    const bool keepFocus = MainLogic::ReopenToolWindows(toolWindows_, reopenWindows_);
-    for (const QPointer<QWidget>& w : std::exchange(hiddenWithMain_, {})) {
-      if (w) w->show();
-    }
-    if (!keepFocus) activateWindow();
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <map>
@@ -14,8 +13,6 @@
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "chart/Solsys.h"
-#include "mainwindow/MainLogic.h"
-#include "mainwindow/Modules.h"
 #include "settings/CatalogChecks.h"
 #include "settings/MainServices.h"
 #include "settings/NightVision.h"
@@ -100,7 +97,6 @@ class fmMainWindow : public QMainWindow,
   // Renders the chart now if a redraw is pending (what the paint does).
   void PaintChartIfPending();
   // The tool windows that a minimise puts away (tests give their own).
-  void SetToolWindowOps(MainLogic::ToolWindowOps ops) { toolWindows_ = std::move(ops); }
 
   ChartPicture* picMap = nullptr;
   QToolBar* tbMain = nullptr;
@@ -161,7 +157,6 @@ class fmMainWindow : public QMainWindow,
   QAction* Item(const char* name) const;
   QToolButton* MainButton(const char* key) const;
   void Resized();
-  void Minimised();
   void ReportDrawFailure();
   float Twx(int px) const;
   float Twy(int px) const;
@@ -181,10 +176,6 @@ class fmMainWindow : public QMainWindow,
   float lastFormHeight_ = 0;
   QString settingsKeyBase_;
   QString cdromDrive_;
-  MainLogic::ReopenFlags reopenWindows_{};
-  // The other tool windows a minimise hid, shown again with the main window.
-  QList<QPointer<QWidget>> hiddenWithMain_;
-  MainLogic::ToolWindowOps toolWindows_ = Modules::MinimisedToolWindows();
   Draw::DrawReport lastReport_;
   bool failureReported_ = false;
   std::map<QString, QAction*> items_;

@@ -17,12 +17,10 @@ void ShowFind() {
   fmFind& f = fmFind::Instance();
   if (Param::Int(Param::Find_on_top) == 1) {
     System::SetWindowOnTop(&f, true);
-    return;
+  } else if (f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    System::SetWindowOnTop(&f, false);
   }
-  if (f.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) System::SetWindowOnTop(&f, false);
-  f.show();
-  f.raise();
-  f.activateWindow();
+  System::ShowInFront(&f);
 }
 
 void CloseFind() {

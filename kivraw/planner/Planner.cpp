@@ -15,6 +15,7 @@
 #include "settings/Commands.h"
 #include "settings/Entries.h"
 #include "settings/SettingTables.h"
+#include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
 
@@ -30,10 +31,7 @@ void ShowPlanner() {
   // A window closed by its close box is on its way out even before it is deleted.
   if (PlannerWindow() && !Global::IsToolWindowLoaded(Global::ToolWindow::Planner)) PlannerWindow() = nullptr;
   if (!PlannerWindow()) PlannerWindow() = new fmPlanner(nullptr);
-  fmPlanner* w = PlannerWindow();
-  w->show();
-  w->raise();
-  w->activateWindow();
+  System::ShowInFront(PlannerWindow());
 }
 
 void ShowUserCatalogues() {

@@ -101,6 +101,7 @@ fmPlanner::fmPlanner(QWidget* parent) : KivraDialog(parent, 83) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   BuildControls();
+  ShowIndicatorsAtNight();
   for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(&keyPreview_);
   // Load, in order: the loaded flag, the captions, the criteria, the place,
   // the grid and the kind names.

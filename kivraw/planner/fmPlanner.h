@@ -154,6 +154,7 @@ class fmPlanner : public KivraDialog {
   void ConnectCommands();
   void SetCaptions();
   void SetBoxState(QLineEdit* box, bool enabled);
+  void ShowIndicatorsAtNight();
   void SetSelectionToEnd(int row);
   bool DeepSkyLayout() const;
   QString ChooseSavePath(const QString& filter, int titleMessage);

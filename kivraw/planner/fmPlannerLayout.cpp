@@ -7,13 +7,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "planner/fmPlanner.h"
+#include "settings/NightVision.h"
 
 namespace Planner {
 
@@ -69,6 +73,46 @@ void fmPlanner::AddLimitRow(QGridLayout* grid, int row, const QString& label, QL
   grid->addWidget(l, row, 0);
   grid->addWidget(box, row, 1);
   grid->addWidget(clear, row, 2);
+}
+
+namespace {
+// The style draws the square of a check box and the ring of an option button
+// in a shade of the window colour: the night's black on black, so that an
+// unticked box cannot be seen; so does it the frame of a text box. At night
+// they take the text colour of the program's palette instead.
+class NightIndicators : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+    const QColor outline = NightVision::NightPalette().color(group, QPalette::Text);
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button && NightVision::NightVisionOn() == -1 &&
+        (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
+      QStyleOptionButton night = *button;
+      night.palette.setColor(QPalette::Window, outline);
+      QProxyStyle::drawPrimitive(element, &night, painter, widget);
+      return;
+    }
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (frame && NightVision::NightVisionOn() == -1 && (element == PE_FrameLineEdit || element == PE_PanelLineEdit)) {
+      QStyleOptionFrame night = *frame;
+      night.palette.setColor(QPalette::Window, outline);
+      QProxyStyle::drawPrimitive(element, &night, painter, widget);
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+}  // namespace
+
+void fmPlanner::ShowIndicatorsAtNight() {
+  auto* style = new NightIndicators;
+  style->setParent(this);
+  for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) b->setStyle(style);
+  }
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->setStyle(style);
 }
 
 QGroupBox* fmPlanner::BuildObjectsGroup() {

@@ -177,6 +177,14 @@ void SetWindowOnTop(QWidget* window, bool onTop) {
   window->show();
 }
 
+void ShowInFront(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 int32_t ShellOpen(const QString& pathOrAddress) {
   QUrl url(pathOrAddress);
   if (url.scheme().isEmpty() || QFileInfo(pathOrAddress).isAbsolute()) url = QUrl::fromLocalFile(pathOrAddress);

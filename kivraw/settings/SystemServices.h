@@ -74,6 +74,11 @@ QString DirectoryPart(const QString& path);
 // Keeps `window` above the program's other windows (or not) and shows it
 // without taking the focus.
 void SetWindowOnTop(QWidget* window, bool onTop);
+// Shows `window` as the command that opens it does: shown, out of the
+// minimised state (a maximised window stays maximised), raised and made the
+// active window. A plain show leaves a minimised window minimised, and the
+// window system puts off the activation of a window that is not mapped.
+void ShowInFront(QWidget* window);
 // Opens a file or a web address with the desktop's program for it; returns
 // 33 on success and 2 on failure (a result above 32 means success).
 int32_t ShellOpen(const QString& pathOrAddress);

@@ -25,7 +25,9 @@ size_t Index(ToolWindow w) { return static_cast<size_t>(w); }
 
 void Unload(ToolWindow w, bool onlyWhenVisible) {
   if (!IsToolWindowLoaded(w)) return;
-  Entry& e = Entries()[Index(w)];
+  // A copy: a window's unloading records itself unloaded, which clears its
+  // entry, the unload function running at the time included.
+  const Entry e = Entries()[Index(w)];
   if (onlyWhenVisible && !(e.window && e.window->isVisible())) return;
   if (e.unload) {
     e.unload();

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/desktop/WindowGroup.h"
 #include "settings/MainServices.h"
 
 namespace WindowOwner {
@@ -34,10 +33,6 @@ QWindow* OwnerOf(const QWidget* window) {
   QWidget* main = Global::MainWindowServices().Owner();
   if (window == main) return nullptr;
   const QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-  if (opener && opener != main) return opener->windowHandle();
-  if (window->windowModality() == Qt::NonModal) {
-    if (QWindow* program = platform::desktop::ProgramGroupOwner()) return program;
-  }
   if (opener) return opener->windowHandle();
   return main && main->isVisible() ? main->windowHandle() : nullptr;
 }

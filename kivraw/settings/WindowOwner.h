@@ -2,15 +2,15 @@
 // it is shown (its dialog base, or its constructor for a window on a base of
 // its own), never guessed from outside.
 //
-// Under a window manager an owned window stays above its owner, so a click
-// on the chart leaves the tool windows in front. A window opened from a tool
-// (a date picker, a colour table, the telescope options) belongs to that
-// tool: it stands over it, is centred on it, and goes down with it. A window
-// opened from the main window as a tool of its own belongs to the whole
-// program rather than to the main window alone: minimising such a tool
-// leaves the main window and the other tools where they are (a window
-// manager minimises a window together with everything it is transient for).
-// A box or a modal dialog of the main window belongs to the main window.
+// The owner is the toolkit's ordinary one: a tool window the main window
+// opens belongs to the main window, a window opened from a tool (a date
+// picker, a colour table, the telescope options) belongs to that tool, and
+// a box or a modal dialog belongs to the window it was opened from. Under a
+// window manager an owned window stays above its owner, so a click on the
+// chart leaves the tool windows in front, and a modal window, newer than
+// the tools beside it, stands above them all. Minimising an owned window is
+// the window manager's own affair: openbox takes the owner and its other
+// windows down with it and brings them all back together.
 #pragma once
 
 class QWidget;
@@ -19,10 +19,9 @@ class QWindow;
 namespace WindowOwner {
 
 // The window `window` is to be transient for, as it is shown now: its
-// parent's window; for a modeless window without a parent, or whose parent
-// is the main window, the whole program where the window system has such an
-// owner, else the main window while that is shown (a start that shows only
-// the picture window hides it); nullptr for none.
+// parent's window; for a window without a parent the main window while that
+// is shown (a start that shows only the picture window hides it); nullptr
+// for none.
 QWindow* OwnerOf(const QWidget* window);
 
 // Makes `window` transient for OwnerOf(window). Called from the window's

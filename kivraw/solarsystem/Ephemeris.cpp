@@ -7,6 +7,7 @@
 #include "settings/CommonDialogs.h"
 #include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
+#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmEphemeris.h"
 
@@ -50,10 +51,7 @@ void LoadHidden() { Loaded(); }
 fmEphemeris* Window() { return EphemerisWindow(); }
 
 void ShowEphemeris() {
-  fmEphemeris* w = Loaded();
-  w->show();
-  w->raise();
-  w->activateWindow();
+  System::ShowInFront(Loaded());
 }
 
 }  // namespace Ephemeris

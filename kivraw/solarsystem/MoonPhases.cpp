@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "settings/CommonDialogs.h"
+#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmMoonPhases.h"
 
@@ -29,10 +30,7 @@ void ShowMoonPhases() {
       if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
     if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  fmMoonPhases* w = MoonPhasesWindow();
-  w->show();
-  w->raise();
-  w->activateWindow();
+  System::ShowInFront(MoonPhasesWindow());
 }
 
 }  // namespace MoonPhases

@@ -4,6 +4,7 @@
 
 #include "options/OptionsSubDialogs.h"
 #include "settings/HostSlot.h"
+#include "settings/SystemServices.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -53,10 +54,7 @@ fmPposOpt& OptionsDialog() {
 }
 
 void ShowPlanetPositions() {
-  fmPpos& w = Loaded();
-  w.show();
-  w.raise();
-  w.activateWindow();
+  System::ShowInFront(&Loaded());
 }
 
 void ShowGraph() {
@@ -70,10 +68,6 @@ void ShowGraph() {
   }
   w.raise();
   w.activateWindow();
-}
-
-void CloseGraph() {
-  if (fmPpos* w = PposWindow()) w->cmdPposCloseClick();
 }
 
 void RefreshGraph() { GraphRepaint::Refresh(PposWindow().data(), ModuleState()); }

@@ -15,13 +15,8 @@ namespace Ppos {
 // The Planet Positions menu item: fmPpos shown modeless, loaded the first time.
 void ShowPlanetPositions();
 // Ppos.ShowGraph: a visible window is redrawn; a hidden one is laid out,
-// marked for drawing and shown. The window then gets the focus. The main
-// window calls it at the first paint after a restore, for a window it
-// closed at the minimise.
+// marked for drawing and shown. The window then gets the focus.
 void ShowGraph();
-// The Close button's action on a loaded window (its place stored, hidden);
-// the main window runs it for a visible window when it is minimised.
-void CloseGraph();
 // Marks the graph for drawing and paints it at once, unless the window is
 // setting up its controls; nothing while the window is not loaded.
 void RefreshGraph();

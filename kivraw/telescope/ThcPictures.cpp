@@ -3,34 +3,42 @@
 
 #include <QPainter>
 #include <QPolygonF>
+#include <QProxyStyle>
+#include <QWidget>
 #include <algorithm>
 
-#include "chart/NightVisionToggle.h"
 #include "settings/NightVision.h"
 #include "telescope/ThcPad.h"
 
 namespace Telescope {
 
 namespace {
-QPixmap DayPadPicture(int button, bool on, QSize size);
+QPixmap DrawPadPicture(int button, bool on, QSize size, bool night);
 }
 
-// The pad pictures: grey when off and lit when on; at night through the
-// night rule, as every picture of the program.
+// The pad pictures: grey when off and lit when on. At night a red sign on a
+// black ground, lit by a brighter red: the day grey through the night rule
+// would turn into a bright red block, the brightest thing on the screen.
 QPixmap PadPicture(int button, bool on, QSize size) {
-  const QPixmap day = DayPadPicture(button, on, size);
-  if (NightVision::NightVisionOn() != -1) return day;
-  return QPixmap::fromImage(NightVision::NightPicture(day.toImage(), day.rect()));
+  return DrawPadPicture(button, on, size, NightVision::NightVisionOn() == -1);
 }
 
 namespace {
-QPixmap DayPadPicture(int button, bool on, QSize size) {
+QPixmap DrawPadPicture(int button, bool on, QSize size, bool night) {
   QPixmap pm(size);
-  pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
+  if (night) {
+    pm.fill(on ? QColor(64, 0, 0) : QColor(0, 0, 0));
+  } else {
+    pm.fill(on ? QColor(255, 220, 120) : QColor(192, 192, 192));
+  }
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(on ? QColor(160, 0, 0) : QColor(64, 64, 64));
+  if (night) {
+    p.setBrush(on ? QColor(255, 0, 0) : QColor(176, 0, 0));
+  } else {
+    p.setBrush(on ? QColor(160, 0, 0) : QColor(64, 64, 64));
+  }
   const double w = size.width(), h = size.height();
   auto arrow = [&](double angle) {
     p.save();
@@ -54,6 +62,36 @@ QPixmap DayPadPicture(int button, bool on, QSize size) {
   return pm;
 }
 }  // namespace
+
+namespace {
+// A disabled pad picture at night: the same red, dimmed.
+class NightPadStyle : public QProxyStyle {
+ public:
+  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& picture, const QStyleOption* option) const override {
+    if (mode != QIcon::Disabled || NightVision::NightVisionOn() != -1)
+      return QProxyStyle::generatedIconPixmap(mode, picture, option);
+    QImage dim = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dim.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(dim.scanLine(y));
+      for (int x = 0; x < dim.width(); ++x)
+        line[x] = qRgba(qRed(line[x]) * 5 / 8, qGreen(line[x]) * 5 / 8, qBlue(line[x]) * 5 / 8, qAlpha(line[x]));
+    }
+    QPixmap shown = QPixmap::fromImage(dim);
+    shown.setDevicePixelRatio(picture.devicePixelRatio());
+    return shown;
+  }
+};
+}  // namespace
+
+void DimPadPictureAtNight(QWidget* pad) {
+  QWidget* window = pad->window();
+  auto* style = window->findChild<NightPadStyle*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!style) {
+    style = new NightPadStyle;
+    style->setParent(window);
+  }
+  pad->setStyle(style);
+}
 
 // A red arrow, 38 x 24, pointing right or left, on a transparent ground.
 QPixmap SwingArrow(bool right) {

@@ -14,6 +14,10 @@ namespace Telescope {
 
 // The picture of pad button `button` (1..14) at `size`.
 QPixmap PadPicture(int button, bool on, QSize size);
+// Lets `pad`, a label showing a pad picture, show it greyed while it is
+// disabled in the night's colours: the style's greying turns a red picture
+// into grey blocks, the brightest thing on the screen at night.
+void DimPadPictureAtNight(QWidget* pad);
 // The swing arrow, pointing right (to the West column) or left.
 QPixmap SwingArrow(bool right);
 // The mount seen from the side with its tube to the left or right.

@@ -885,8 +885,8 @@ bool HandControllerLoaded() { return ThcWindow() != nullptr; }
 
 void ShowHandController() {
   fmThc& w = HandController();
-  w.show();
   System::SetWindowOnTop(&w, Param::Int(Param::Thc_on_top) == 1);
+  System::ShowInFront(&w);
 }
 
 void Connect() {

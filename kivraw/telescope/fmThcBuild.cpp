@@ -19,6 +19,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
+#include "telescope/ThcPictures.h"
 #include "telescope/fmThc.h"
 
 using Telescope::TelescopeState;
@@ -90,6 +91,7 @@ QLabel* fmThc::NewBigDisplay(QWidget* parent, double left, double width) {
 void fmThc::AddPad(int button, QWidget* parent, double l, double t, double w, double h) {
   pad[static_cast<size_t>(button)] = NewLabel(parent, QString(), l, t, w, h);
   pad[static_cast<size_t>(button)]->installEventFilter(this);
+  Telescope::DimPadPictureAtNight(pad[static_cast<size_t>(button)]);
   padOf_[pad[static_cast<size_t>(button)]] = button;
 }
 

@@ -23,6 +23,7 @@
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "settings/Twips.h"
 #include "settings/Util.h"
 #include "settings/WindowRegistry.h"
@@ -519,10 +520,7 @@ void ShowTrackingTest() {
       if (QScreen* screen = QApplication::primaryScreen()) around = screen->availableGeometry();
     if (!around.isEmpty()) w->move(around.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  fmTrackingTest* w = TrackingTestInstance();
-  w->show();
-  w->raise();
-  w->activateWindow();
+  System::ShowInFront(TrackingTestInstance());
 }
 
 }  // namespace Telescope

@@ -195,69 +195,6 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
 }
 
 // Tool windows that only record what is done to them.
-struct FakeToolWindows {
-  std::set<int> visible;
-  QStringList calls;
-  MainLogic::ToolWindowOps Ops() {
-    return {[this](int w) { return visible.count(w) > 0; },
-            [this](int w) {
-              visible.erase(w);
-              calls << QStringLiteral("hide %1").arg(w);
-            },
-            [this](int w, bool onTop) {
-              visible.insert(w);
-              calls << QStringLiteral("show %1%2").arg(w).arg(onTop ? " on top" : "");
-            }};
-  }
-};
-
-TEST_F(MainWindowTest, MinimisingHidesToolWindowsAndTheRestoreBringsThemBack) {
-  // Find, Info (on top) and Field open; Visibility and Planet positions not.
-  for (auto s : {Param::Find_displayed_at_launch, Param::Info_displayed_at_launch, Param::Field_displayed_at_launch,
-                 Param::Info_on_top}) {
-    Param::Int(s) = 1;
-  }
-  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
-  fmMainWindow window;
-  window.FormLoad();
-  FakeToolWindows tools;
-  tools.visible = {0, 1, 4};
-  window.SetToolWindowOps(tools.Ops());
-
-  window.showMinimized();
-  EXPECT_EQ(tools.calls, QStringList({"hide 0", "hide 1", "hide 4"}));
-  EXPECT_TRUE(tools.visible.empty());
-  // Hidden, not closed: they are still recorded as open for the next start.
-  EXPECT_EQ(Param::Int(Param::Find_displayed_at_launch), 1);
-  EXPECT_EQ(Param::Int(Param::Info_displayed_at_launch), 1);
-  EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
-
-  tools.calls.clear();
-  window.showNormal();
-  window.PaintChartIfPending();
-  EXPECT_EQ(tools.calls, QStringList({"show 0", "show 1 on top", "show 4"}));
-  tools.calls.clear();
-  window.PaintChartIfPending();
-  EXPECT_TRUE(tools.calls.isEmpty()) << "reopened only at the first repaint";
-  window.PrepareExit();
-  Param::LoadSettingsFromRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
-  EXPECT_EQ(Param::Int(Param::Find_displayed_at_launch), 1);
-  EXPECT_EQ(Param::Int(Param::Field_displayed_at_launch), 1);
-}
-
-TEST(ToolWindows, ReopenFlagsAndFocus) {
-  FakeToolWindows tools;
-  tools.visible = {2, 3, 4};
-  const MainLogic::ReopenFlags flags = MainLogic::PutAwayToolWindows(tools.Ops(), 1, 1, 1);
-  // Visibility and Planet positions have no "on top" flag; Field on top has.
-  EXPECT_EQ(flags, (MainLogic::ReopenFlags{0, 0, 0, 0, 1, 1, 1, 1}));
-  tools.calls.clear();
-  EXPECT_FALSE(MainLogic::ReopenToolWindows(tools.Ops(), flags)) << "every reopened window with a flag is on top";
-  EXPECT_EQ(tools.calls, QStringList({"show 2", "show 3", "show 4 on top"}));
-  EXPECT_TRUE(MainLogic::ReopenToolWindows(tools.Ops(), {1, 0, 0, 0, 0, 0, 0, 0})) << "Find not on top keeps the focus";
-  EXPECT_FALSE(MainLogic::ReopenToolWindows(tools.Ops(), {})) << "nothing to reopen";
-}
-
 TEST_F(MainWindowTest, ExitWhileMinimisedStoresTheNormalPlacement) {
   QPoint normal;
   {

@@ -11,11 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "PlannerTestSupport.h"
 #include "chart/ChartTables.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/Solsys.h"
 #include "chart/View.h"
 #include "helvo/helvo_coordinates.h"
@@ -28,6 +31,7 @@
 #include "platform/printer/Printer.h"
 #include "printing/Print.h"
 #include "settings/Commands.h"
+#include "settings/NightVision.h"
 #include "settings/SiteDate.h"
 #include "settings/ToolWindows.h"
 #include "testsupport/ModalDialogs.h"
@@ -727,6 +731,130 @@ TEST_F(PlannerWindowTest, ScreenshotOfADeepSkyListSortedByMagnitude) {
   EXPECT_EQ(Status(), QString::number(PlannerResults().count) + QLatin1Char(' ') + Messages::Text(5510));
   const QImage shot = w.grab().toImage();
   EXPECT_TRUE(shot.save(QStringLiteral(KIVRA_BUILD_DIR "/planner_deepsky.png")));
+}
+
+// How far a picture's pixels stand out of `ground` (the strongest difference
+// of any component), over `area`.
+int Ink(const QImage& picture, const QRect& area, QColor ground) {
+  int most = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      most = std::max({most, std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                       std::abs(c.blue() - ground.blue())});
+    }
+  }
+  return most;
+}
+
+// At night every box shows its text red on a dark ground, greyed or open, and
+// every check box, ticked or not, shows its square: nothing black on black.
+TEST_F(PlannerWindowTest, BoxesAndCheckBoxesCanBeReadAtNight) {
+  Int(Param::Plnr_object_type) = 1;
+  Int(Param::Plnr_search_everywhere) = 1;
+  fmPlanner& w = Window();
+  w.show();
+  for (QLineEdit* box : w.findChildren<QLineEdit*>()) box->setText(QStringLiteral("888"));
+  const struct {
+    const char* name;
+    bool shownAtNight;
+  } kCases[] = {{"shown by day, then night vision", false}, {"built at night", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NightVision::ToggleNightVision(nullptr);
+    ASSERT_EQ(NightVision::NightVisionOn(), -1);
+    fmPlanner* shown = &w;
+    std::unique_ptr<fmPlanner> atNight;
+    if (c.shownAtNight) {
+      atNight = std::make_unique<fmPlanner>();
+      atNight->show();
+      for (QLineEdit* box : atNight->findChildren<QLineEdit*>()) box->setText(QStringLiteral("888"));
+      shown = atNight.get();
+    }
+    QApplication::processEvents();
+    int boxes = 0, checks = 0;
+    for (QLineEdit* box : shown->findChildren<QLineEdit*>()) {
+      if (!box->isVisible()) continue;
+      const QImage pic = box->grab().toImage();
+      const QRect inner = pic.rect().adjusted(3, 3, -3, -3);
+      const QColor ground = pic.pixelColor(pic.width() - 4, pic.height() / 2);
+      EXPECT_LE(std::max({ground.red(), ground.green(), ground.blue()}), 96) << box->objectName().toStdString();
+      EXPECT_EQ(ground.green(), ground.blue());
+      EXPECT_GE(Ink(pic, inner, ground), 96) << "box " << box->objectName().toStdString() << " enabled "
+                                             << box->isEnabled();
+      // Its frame shows where the box is, also while it is empty.
+      if (box != shown->txtMessage)
+        EXPECT_GE(Ink(pic, QRect(0, pic.height() / 2, 2, 1), ground), 48) << "frame of " << box->objectName().toStdString();
+      ++boxes;
+    }
+    for (QCheckBox* check : shown->findChildren<QCheckBox*>()) {
+      if (!check->isVisible() || check->isChecked()) continue;
+      QStyleOptionButton option;
+      option.initFrom(check);
+      const QRect square = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+      const QImage pic = check->grab().toImage();
+      const QColor ground = pic.pixelColor(pic.width() - 1, pic.height() - 1);
+      EXPECT_GE(Ink(pic, square & pic.rect(), ground), 64) << "check box " << check->text().toStdString()
+                                                             << " enabled " << check->isEnabled();
+      ++checks;
+    }
+    EXPECT_GE(boxes, 5);
+    EXPECT_GE(checks, 3);
+    if (c.shownAtNight) shown->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/planner_night.png"));
+    NightVision::ToggleNightVision(nullptr);
+    ASSERT_EQ(NightVision::NightVisionOn(), 0);
+  }
+}
+
+// How far a control as painted stands out of the ground at its corner.
+int InkOf(QWidget* control) {
+  const QImage pic = control->grab().toImage();
+  return Ink(pic, pic.rect(), pic.pixelColor(pic.width() - 1, pic.height() - 1));
+}
+
+// A greyed control stays dimmer than an open one at night, as it is by day,
+// in a window switched to night vision and in one built at night: the user
+// sees which boxes take an entry. A window built at night once showed its
+// greyed captions, boxes and option buttons in the open ones' red.
+TEST_F(PlannerWindowTest, GreyedControlsStayDimmerThanOpenOnesAtNight) {
+  Int(Param::Plnr_object_type) = 1;        // deep sky: the solar-system choices are greyed
+  Int(Param::Plnr_search_everywhere) = 1;  // no zone: its centre and diameter are greyed
+  const struct {
+    const char* name;
+    bool night;
+    bool builtAtNight;
+  } kCases[] = {{"by day", false, false},
+                {"shown by day, then night vision", true, false},
+                {"built at night", true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.night) NightVision::ToggleNightVision(nullptr);
+    const auto dayAgain = qScopeGuard([&] {
+      if (NightVision::NightVisionOn() == -1) NightVision::ToggleNightVision(nullptr);
+    });
+    std::unique_ptr<fmPlanner> atNight;
+    if (c.builtAtNight) atNight = std::make_unique<fmPlanner>();
+    fmPlanner& w = c.builtAtNight ? *atNight : Window();
+    w.show();
+    w.txtPlnrRAh->setText(QStringLiteral("888"));
+    w.txtPlnrMagMin->setText(QStringLiteral("888"));
+    QApplication::processEvents();
+    const struct {
+      const char* name;
+      QWidget* greyed;
+      QWidget* open;
+    } kPairs[] = {{"check box", w.chkPlnrSolsys[0], w.chkPlnrDeepsky[0]},
+                  {"option button", w.optPlnrSearchZoneCenter[0], w.optPlnrMagType[0]},
+                  {"caption", w.lblPlnrRAh, w.lblPlnrSizeMin},
+                  {"text box", w.txtPlnrRAh, w.txtPlnrMagMin}};
+    for (const auto& pair : kPairs) {
+      SCOPED_TRACE(pair.name);
+      ASSERT_FALSE(pair.greyed->isEnabled());
+      ASSERT_TRUE(pair.open->isEnabled());
+      // At night the greyed red is (128, 0, 0) on black, the open red (192, 48, 48).
+      EXPECT_LE(InkOf(pair.greyed) + 32, InkOf(pair.open));
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
+#include <memory>
 
 #include "settings/Constellations.h"
 #include "settings/SettingTables.h"
@@ -139,4 +140,33 @@ TEST(ToolWindows, ExitUnloadsVisibleWindowsAndAlwaysTheOthers) {
   EXPECT_EQ(ephemerisUnloads, 1) << "hidden, but unloaded all the same";
   Global::ToolWindowUnloaded(Global::ToolWindow::Find);
   EXPECT_EQ(Global::ToolWindowLoadedFlags(), (std::array<int16_t, Global::kToolWindowCount>{}));
+}
+
+// A window whose unloading records itself unloaded (as the information
+// window does) clears its own entry, the running unload function included:
+// the function must outlive that. It once read its captures after they were
+// freed, at every exit with the information window open.
+std::weak_ptr<int>& UnloadCapture() {
+  static std::weak_ptr<int> capture;
+  return capture;
+}
+bool& CaptureAliveAfterUnloaded() {
+  static bool alive = false;
+  return alive;
+}
+
+TEST(ToolWindows, AnUnloadThatRecordsItselfUnloadedRunsToItsEnd) {
+  QWidget info;
+  info.show();
+  auto capture = std::make_shared<int>(7);
+  UnloadCapture() = capture;
+  Global::ToolWindowLoaded(Global::ToolWindow::Info, &info, [capture] {
+    Global::ToolWindowUnloaded(Global::ToolWindow::Info);
+    CaptureAliveAfterUnloaded() = !UnloadCapture().expired();
+  });
+  capture.reset();
+  Global::UnloadToolWindows();
+  EXPECT_TRUE(CaptureAliveAfterUnloaded()) << "the unload function was destroyed while it ran";
+  EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Info));
+  EXPECT_TRUE(UnloadCapture().expired()) << "released once it has run";
 }

@@ -14,7 +14,6 @@
 
 #include "SolarSystemTestSupport.h"
 #include "helvo.h"
-#include "mainwindow/Modules.h"
 #include "options/fmColors.h"
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
@@ -585,8 +584,7 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
     std::function<void()> close;
   };
   const Case cases[] = {{"Esc", [&] { QTest::keyClick(&w, Qt::Key_Escape); }},
-                        {"the main window minimised", [] { Ppos::CloseGraph(); }},
-                        {"the main window's tool-window hiding", [] { Modules::MinimisedToolWindows().hide(3); }}};
+                        {"its Close button", [&] { w.cmdPposCloseClick(); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w.show();
@@ -606,13 +604,6 @@ TEST_F(PposWindowTest, CloseStoresThePlaceAndShowGraphRedraws) {
   EXPECT_NEAR(w.x(), Twips::ToPixelsX(3000), 1);
   Ppos::ShowGraph();  // visible: redrawn at once
   EXPECT_EQ(w.Drawings(), drawings + 2);
-  // The main window restored from its minimised state shows it again on top.
-  Modules::MinimisedToolWindows().hide(3);
-  Modules::MinimisedToolWindows().show(3, true);
-  QApplication::processEvents();
-  EXPECT_TRUE(w.isVisible());
-  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(w.Drawings(), drawings + 3);
   w.close();
   QApplication::processEvents();
   EXPECT_FALSE(Global::IsToolWindowLoaded(Global::ToolWindow::Ppos));

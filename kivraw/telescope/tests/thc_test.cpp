@@ -14,6 +14,7 @@
 #include "support/TelescopeTestSupport.h"
 #include "helvo/helvo_angles.h"
 #include "helvo/helvo_time.h"
+#include "settings/NightVision.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
@@ -21,6 +22,7 @@
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
 #include "chart/Markers.h"
+#include "chart/NightVisionToggle.h"
 #include "chart/ViewState.h"
 #include "telescope/fmThc.h"
 #include "testsupport/ThcStandIn.h"
@@ -564,6 +566,48 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Txt(Param::Thc_alpha_pos).section(',', 0, 0), "7");
   EXPECT_EQ(Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
+}
+
+// At night the pad keeps the program's black and red: a dark ground under a
+// red sign that stands out of it, whether the button is lit or not, and
+// whether the window was drawn before the switch or after it.
+TEST_F(ThcWindowTest, PadPicturesAreRedOnBlackAtNight) {
+  Param::Int(Param::Thc_form_factor) = 0;
+  fmThc& f = Load();
+  f.show();
+  ClickLock(kAlphaPlusLock);  // one picture lit
+  const struct {
+    const char* name;
+    bool drawnAtNight;
+  } kCases[] = {{"drawn by day, then night vision", false}, {"drawn at night", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NightVision::ToggleNightVision(nullptr);
+    ASSERT_EQ(NightVision::NightVisionOn(), -1);
+    if (c.drawnAtNight) {
+      for (int b : {kAlphaMinus, kAlphaPlus, kDeltaMinus, kDeltaPlus, kStop, kAlphaPlusLock})
+        static_cast<HandControllerView&>(f).ShowPadButton(b, f.pad[static_cast<size_t>(b)]->property("on").toBool());
+    }
+    QApplication::processEvents();
+    for (int b : {kAlphaMinus, kAlphaPlus, kDeltaMinus, kDeltaPlus, kStop, kAlphaPlusLock, kTracking}) {
+      QLabel* l = f.pad[static_cast<size_t>(b)];
+      if (l->isHidden()) continue;
+      ASSERT_FALSE(l->pixmap().isNull()) << b;
+      const QImage pic = l->grab().toImage();  // as painted, greyed while not connected
+      const QRgb ground = pic.pixel(1, 1), sign = pic.pixel(pic.width() / 2, pic.height() / 2);
+      for (QRgb px : {ground, sign}) {
+        EXPECT_EQ(qGreen(px), 0) << "button " << b;
+        EXPECT_EQ(qBlue(px), 0) << "button " << b;
+      }
+      EXPECT_LE(qRed(ground), 64) << "button " << b << " ground";
+      EXPECT_GE(qRed(sign) - qRed(ground), 96) << "button " << b << " sign";
+    }
+    NightVision::ToggleNightVision(nullptr);
+    ASSERT_EQ(NightVision::NightVisionOn(), 0);
+  }
+  EXPECT_EQ(f.pad[kAlphaMinus]->pixmap().toImage().pixel(1, 1), QColor(192, 192, 192).rgb());
+  // Not connected, the pad is greyed, and stays red on black at night.
+  EXPECT_FALSE(f.pad[kAlphaMinus]->isEnabled());
 }
 
 }  // namespace

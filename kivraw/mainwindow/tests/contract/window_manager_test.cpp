@@ -1,0 +1,570 @@
+// The program's windows under a real window manager: an X server and
+// openbox started for the test, the test run again inside them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "asteroids/ToolAC.h"
+#include "mainwindow/fmMainWindow.h"
+#include "settings/CommonDialogs.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+#include "ContractFixture.h"
+
+namespace {
+
+using namespace contracttest;
+
+// Under a real window manager: an X server and openbox started for the test,
+// the test itself run again inside them. Every tool window is opened from its
+// menu item, the chart is clicked through the X server (the window manager
+// raises the window clicked), and the stacking order the window manager
+// keeps is read from the root window: every tool window must still be above
+// the main window, and every modal window above every other window of the
+// program. A window owned by no window, or by Qt's hidden leader window,
+// falls behind the main window there; a tool owned by the whole program (the
+// root window) stands above the program's modal boxes.
+namespace framed {
+
+constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+
+// Limits sized for a loaded two-core machine, where starting the X server
+// and openbox, or mapping a window, can take many seconds; every wait ends
+// as soon as what it waits for holds.
+constexpr int kStartMs = 90000;    // the X server names its display; openbox manages the screen
+constexpr int kManageMs = 60000;   // a window shown is managed and mapped by openbox
+constexpr int kAnswerMs = 30000;   // openbox carries out one request (a click, a minimise)
+constexpr int kChildMs = 540000;   // the whole run inside the X server
+constexpr int kProgramMs = 30000;  // xprop or xdotool
+
+// The output of a program run to its end, or an empty text.
+QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, arguments);
+  if (!p.waitForFinished(kProgramMs) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput();
+}
+
+QByteArray Xprop(const QStringList& arguments) {
+  return Run(QStringLiteral("xprop"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+void Xdotool(const QStringList& arguments) {
+  Run(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+// The windows a window-list property of the root window names, in its order.
+std::vector<WId> RootList(const QString& property) {
+  const QByteArray text = Xprop({QStringLiteral("-root"), property});
+  std::vector<WId> ids;
+  const int hash = text.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+// The X windows bottom to top, as the window manager stacks them.
+std::vector<WId> Stacking() { return RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
+
+// The window the window manager has made active; 0 for none.
+WId ActiveWindow() {
+  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+  return active.empty() ? 0 : active.front();
+}
+
+// Waits with the events flowing until `done` holds, for at most `ms`
+// milliseconds; whether it holds.
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+// Says on the run's output what it does now: when the outer limit ends a
+// run, its output then shows where it stood.
+void Step(const QString& what) {
+  std::printf("[ step     ] %s\n", qPrintable(what));
+  std::fflush(stdout);
+}
+
+// Whether the window manager keeps `id` minimised (hidden).
+bool HiddenByTheWindowManager(WId id) {
+  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")})
+      .contains("_NET_WM_STATE_HIDDEN");
+}
+
+// Whether the window manager manages `id` and shows it: listed as one of its
+// clients and in the normal (mapped, not minimised) state.
+bool ManagedAndShown(WId id) {
+  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
+  if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
+  const QByteArray state =
+      Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
+}
+
+// The shown windows of `windows` that the window manager stacks at or above
+// `id` (their titles), read once.
+QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {
+  const std::vector<WId> order = Stacking();
+  const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  QStringList above;
+  if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the window itself is not stacked)")};
+  for (const QPointer<QWidget>& w : windows) {
+    if (w && w->isVisible() && w->winId() != id && place(w->winId()) >= place(id)) above << w->windowTitle();
+  }
+  return above;
+}
+
+}  // namespace framed
+
+class UnderAWindowManager : public MainWindowFixture {
+ protected:
+  // The place of the chart that no other window covers, global.
+  std::optional<QPoint> FreeChartPoint() const {
+    QWidget* chart = main_->picMap;
+    for (int y = 10; y < chart->height(); y += 20) {
+      for (int x = 10; x < chart->width(); x += 20) {
+        const QPoint at = chart->mapToGlobal(QPoint(x, y));
+        bool covered = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+        }
+        if (!covered) return at;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The open windows of the program but the main window, tool tips and
+  // popups left out.
+  QList<QPointer<QWidget>> OpenWindows() const {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+        continue;
+      open << w;
+    }
+    return open;
+  }
+
+  // The open windows the window manager stacks below the main window (their
+  // titles), read once.
+  QStringList Behind() const {
+    const std::vector<WId> order = framed::Stacking();
+    const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    const auto mainPlace = place(main_->winId());
+    if (mainPlace == static_cast<long>(order.size())) return {QStringLiteral("the main window is not stacked")};
+    QStringList behind;
+    for (const QPointer<QWidget>& w : OpenWindows()) {
+      if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+    }
+    return behind;
+  }
+
+  // Clicks the chart through the X server and says which open windows the
+  // window manager then stacks below the main window: what it still says
+  // once the click has reached the chart and the window manager has had its
+  // time to restack.
+  QString BehindAfterAClick() {
+    if (!presses_.chart) {
+      presses_.chart = main_->picMap;
+      qApp->installEventFilter(&presses_);
+    }
+    // A loaded machine may not yet have told the program where openbox put
+    // every window, and a point free by the program's reckoning may be under
+    // one: the click is tried again at a point reckoned afresh.
+    const qsizetype straysBefore = strays_.size();
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+      const std::optional<QPoint> at = FreeChartPoint();
+      if (!at) return QStringLiteral("the tool windows cover the whole chart");
+      const int pressesBefore = presses_.count;
+      SingleClick(*at);
+      // A modal window takes the click for itself; else the chart has it.
+      reached = framed::WaitUntil(
+          [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
+    }
+    if (!reached) return QStringLiteral("the click did not reach the chart");
+    QStringList behind;
+    const bool restacked = framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs);
+    if (strays_.size() > straysBefore)
+      return QStringLiteral("the click opened a modal window: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
+    return restacked ? QString() : behind.join(QStringLiteral("; "));
+  }
+
+  // One click of the left button at `at`, global. The X server's clock
+  // stamps each press; two presses at one place within the double-click
+  // time are a double click to the program (at the chart's corner it asks
+  // for the rotation in a box of its own), so each click waits out that
+  // time after the one before. xdotool ends only once the server has taken
+  // its events, so the time counts from its end.
+  void SingleClick(QPoint at) {
+    const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
+    if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
+    framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    lastClick_.start();
+  }
+
+  // Waits until openbox manages and shows `w`; false, with the reason
+  // recorded for the failure message, when it does not in time.
+  [[nodiscard]] bool WaitManaged(QWidget* w) {
+    if (framed::WaitUntil([w] { return w->isVisible() && framed::ManagedAndShown(w->winId()); }, framed::kManageMs))
+      return true;
+    lost_ = QStringLiteral("openbox did not manage and show \"%1\" within %2 s")
+                .arg(w->windowTitle())
+                .arg(framed::kManageMs / 1000);
+    return false;
+  }
+
+  // Closes a modal window as its user would, with the button that answers
+  // No (or Cancel) where it has one.
+  static void Dismiss(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+        if (QAbstractButton* button = box->button(b)) {
+          button->click();
+          return;
+        }
+      }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+      return;
+    }
+    modal->close();
+  }
+
+  // Runs `open` and, from inside the loop of the modal window it opens, once
+  // openbox shows it, `check` on it; then closes it. False, with the reason
+  // recorded, when no modal window comes up or openbox does not show it.
+  [[nodiscard]] bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check) {
+    bool seen = false;
+    bool shown = false;
+    const qsizetype straysBefore = strays_.size();
+    QTimer watcher;
+    watcher.setInterval(50);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || seen) return;
+      seen = true;
+      awaiting_ = false;
+      awaited_ = modal;
+      shown = WaitManaged(modal);
+      if (shown) check(modal);
+      Dismiss(modal);
+    });
+    awaiting_ = true;
+    watcher.start();
+    open();
+    watcher.stop();
+    awaiting_ = false;
+    awaited_ = nullptr;
+    if (strays_.size() > straysBefore) {
+      lost_ = QStringLiteral("another modal window came up: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
+      return false;
+    }
+    if (!seen) lost_ = QStringLiteral("no modal window came up");
+    return seen && shown;
+  }
+
+  // From here on, any modal window the run did not open on purpose (one a
+  // stray click opened, a second box inside a first one's loop) is told and
+  // closed: a modal loop nobody answers would hold the run, idle, until the
+  // outer limit kills it without a word of where it stood.
+  void GuardAgainstStrayModals() {
+    strayGuard_.setInterval(50);
+    QObject::connect(&strayGuard_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      // While WithModal waits for the window it opens, the first one is its own.
+      if (!modal || awaiting_ || modal == awaited_) return;
+      const auto* box = qobject_cast<QMessageBox*>(modal);
+      strays_ << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+      Dismiss(modal);
+    });
+    strayGuard_.start();
+  }
+
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    strayGuard_.stop();
+    EXPECT_EQ(strays_.join(QStringLiteral("; ")).toStdString(), "") << "modal windows came up that the run did not open";
+  }
+
+  // The mouse presses the chart (or a control on it) has had.
+  struct Presses : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::MouseButtonPress || !chart || !watched->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(watched);
+      if (w == chart || chart->isAncestorOf(w)) ++count;
+      return false;
+    }
+    int count = 0;
+    QPointer<QWidget> chart;
+  } presses_;
+  // What the last wait that ran out waited for.
+  QString lost_;
+  // The modal windows the guard closed, each "title: text".
+  QStringList strays_;
+  QTimer strayGuard_;
+  // WithModal waits for the modal window it opens; the window once up.
+  bool awaiting_ = false;
+  QPointer<QWidget> awaited_;
+  // When the last click was sent.
+  QElapsedTimer lastClick_;
+};
+
+TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    // Inside the X server: open every tool window, then click the chart.
+    const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
+                           "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
+                           "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
+                           "FieldBordersMenuItem", "SsTrajMenuItem"};
+    for (const char* item : items) {
+      SCOPED_TRACE(item);
+      framed::Step(QStringLiteral("open %1").arg(QLatin1String(item)));
+      const std::set<QWidget*> before = VisibleWindows();
+      QAction* action = main_->findChild<QAction*>(QString::fromLatin1(item));
+      ASSERT_NE(action, nullptr);
+      // A modal window is checked from inside its own loop, then closed.
+      bool modal = false;
+      const bool managed = WithModal([&] { action->trigger(); },
+                                     [&](QWidget*) {
+                                       modal = true;
+                                       EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+                                     });
+      if (modal) {
+        ASSERT_TRUE(managed) << lost_.toStdString();
+        continue;
+      }
+      QWidget* opened = OpenedWindow(before);
+      ASSERT_NE(opened, nullptr) << "no window came up";
+      ASSERT_TRUE(WaitManaged(opened)) << lost_.toStdString();
+    }
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+
+    QWidget* ephemeris = nullptr;
+    for (const QPointer<QWidget>& w : OpenWindows()) {
+      if (w->objectName() == QLatin1String("fmEphemeris")) ephemeris = w;
+    }
+    ASSERT_NE(ephemeris, nullptr) << "the Ephemeris window is not open";
+    const QList<QPointer<QWidget>> tools = OpenWindows();
+
+    // The main window minimised takes every tool window down with it, and
+    // brings them back when it comes back.
+    const auto missing = [&] {
+      QStringList titles;
+      for (const QPointer<QWidget>& w : tools) {
+        if (w && !framed::ManagedAndShown(w->winId())) titles << w->windowTitle();
+      }
+      if (!framed::ManagedAndShown(main_->winId())) titles << main_->windowTitle();
+      return titles.join(QStringLiteral("; "));
+    };
+    framed::Step(QStringLiteral("the main window minimised and back"));
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, framed::kAnswerMs))
+        << "openbox did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
+    const auto shown = [&] {
+      QStringList titles;
+      for (const QPointer<QWidget>& w : tools) {
+        if (w && w->isVisible() && !framed::HiddenByTheWindowManager(w->winId())) titles << w->windowTitle();
+      }
+      return titles.join(QStringLiteral("; "));
+    };
+    ASSERT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
+        << "still shown with the main window minimised: " << shown().toStdString();
+    framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, framed::kAnswerMs))
+        << "the main window did not come back within " << framed::kAnswerMs / 1000 << " s";
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
+        << "not back with the main window: " << missing().toStdString();
+
+    // A minimised tool window comes back on its own command: shown, active
+    // and in front of the main window. Minimising it is the window manager's
+    // own affair (openbox takes the main window and the other tools with it).
+    framed::Step(QStringLiteral("the Ephemeris window minimised and back on its command"));
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(ephemeris->winId())});
+    ASSERT_TRUE(framed::WaitUntil(
+        [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
+        framed::kAnswerMs))
+        << "openbox did not minimise the Ephemeris window within " << framed::kAnswerMs / 1000 << " s";
+    Open(*main_, "EphemerisMenuItem");
+    const auto ephemerisState = [&] {
+      QStringList wrong;
+      if (!ephemeris->isVisible() || ephemeris->isMinimized() || !framed::ManagedAndShown(ephemeris->winId()))
+        wrong << QStringLiteral("not shown");
+      if (framed::ActiveWindow() != ephemeris->winId()) wrong << QStringLiteral("not active");
+      if (!framed::AtOrAbove(ephemeris->winId(), {main_.get()}).isEmpty()) wrong << QStringLiteral("under the main window");
+      return wrong.join(QStringLiteral(", "));
+    };
+    QString wrong;
+    ASSERT_TRUE(framed::WaitUntil([&] { return (wrong = ephemerisState()).isEmpty(); }, framed::kAnswerMs))
+        << "the Ephemeris window after its command: " << wrong.toStdString();
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
+        << "not back with the Ephemeris window: " << missing().toStdString();
+
+    // A tool over the middle of the main window, the main window in use: each
+    // modal window comes up above the tool and every other window of the
+    // program (the program's own boxes and file dialog, not the test's).
+    framed::Step(QStringLiteral("the Ephemeris window over the middle of the main window"));
+    const QPoint middle = main_->frameGeometry().center();
+    ephemeris->move(middle - QPoint(ephemeris->width() / 2, ephemeris->height() / 2));
+    ASSERT_TRUE(framed::WaitUntil([&] { return ephemeris->frameGeometry().contains(middle); }, framed::kAnswerMs))
+        << "openbox did not move the Ephemeris window over the middle of the main window";
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    System::SetMessageSink(nullptr);
+    CommonDialogs::SetFileChooser(nullptr);
+    QTemporaryDir noAtlas;
+    const QString catalogues = Param::Txt(Param::Catalog_path);
+    struct Modal {
+      const char* name;
+      const char* item;  // the menu item that opens it
+      std::function<void()> before;
+    };
+    const Modal kModals[] = {
+        // The catalogue folder without the atlas for this row only: the
+        // charts drawn meanwhile keep their catalogues.
+        {"the F9 box: the atlas is missing", "BrowseTavloMenuItem",
+         [&] { Param::Txt(Param::Catalog_path) = noAtlas.path(); }},
+        {"Ctrl+S: the file dialog", "SaveConfigMenuItem", {}},
+        {"F7: Options", "OptionsMenuItem", {}},
+        // Last: the exit goes on once the question is answered.
+        {"File > Exit: the unsaved asteroid database", "ExitMenuItem",
+         [] { ToolAC::Repository().HasChanged = true; }},
+    };
+    for (const Modal& m : kModals) {
+      SCOPED_TRACE(m.name);
+      framed::Step(QString::fromLatin1(m.name));
+      if (m.before) m.before();
+      const auto restore = qScopeGuard([&] { Param::Txt(Param::Catalog_path) = catalogues; });
+      QStringList above;
+      QString title;
+      const QList<QPointer<QWidget>> others = OpenWindows() << main_.get();
+      ASSERT_TRUE(WithModal([&] { Open(*main_, m.item); },
+                            [&](QWidget* modal) {
+                              title = modal->windowTitle();
+                              const auto over = [&] { return (above = framed::AtOrAbove(modal->winId(), others)).isEmpty(); };
+                              (void)framed::WaitUntil(over, framed::kAnswerMs);
+                            }))
+          << lost_.toStdString();
+      EXPECT_EQ(above.join(QStringLiteral("; ")).toStdString(), "")
+          << "above the modal window \"" << title.toStdString() << "\"";
+    }
+    return;
+  }
+  // The X server has a resolution of its own: one run is enough.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+    GTEST_SKIP() << "run at the ordinary resolution only";
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+    GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  // The server picks a free display and names it on its output.
+  QProcess server;
+  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  QByteArray number;
+  QElapsedTimer waited;
+  waited.start();
+  while (!number.contains('\n') && waited.elapsed() < framed::kStartMs && server.state() != QProcess::NotRunning) {
+    server.waitForReadyRead(200);
+    number += server.readAllStandardOutput();
+  }
+  const auto stop = [](QProcess& p) {
+    p.terminate();
+    if (!p.waitForFinished(10000)) p.kill();
+    p.waitForFinished(10000);
+  };
+  if (!number.contains('\n')) {
+    stop(server);
+    FAIL() << "the X server did not name its display within " << framed::kStartMs / 1000 << " s";
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+  QProcess wm;
+  wm.setProcessEnvironment(env);
+  wm.start(openbox, {});
+  // Openbox names its check window on the root window once it manages the
+  // screen; the program's windows shown before would stay unmanaged.
+  waited.restart();
+  while (!framed::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
+              .contains('#') &&
+         waited.elapsed() < framed::kStartMs && wm.state() != QProcess::NotRunning)
+    QThread::msleep(100);
+  if (waited.elapsed() >= framed::kStartMs || wm.state() == QProcess::NotRunning) {
+    stop(wm);
+    stop(server);
+    FAIL() << "openbox did not come up on the X server within " << framed::kStartMs / 1000
+           << " s (no _NET_SUPPORTING_WM_CHECK on the root window)";
+  }
+  QProcess child;
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+  const bool started = child.waitForStarted(framed::kStartMs);
+  const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
+  const QString failure = child.errorString();
+  if (!finished) stop(child);
+  const QByteArray output = child.readAll();
+  stop(wm);
+  stop(server);
+  ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
+  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
+                        << failure.toStdString() << ")\n"
+                        << output.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,398 @@
+// Where the program's windows come up and who owns them: inside the screen
+// and off the menu bar once framed, where the user put them, a box centred
+// over its window, a window opened from a tool centred on it, and a
+// minimised tool back on its command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QExposeEvent>
+#include <QMargins>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QPushButton>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwindow/Help.h"
+#include "mainwindow/WindowPlacement.h"
+#include "mainwindow/fmMainWindow.h"
+#include "settings/DialogBase.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+#include "ContractFixture.h"
+
+namespace {
+
+using namespace contracttest;
+
+// Under a window manager a window gets its frame only after it is shown,
+// while the main window's frame is known by then. The offscreen platform has
+// no window manager: the frames come through the placement's seam, with the
+// margins of a frame with a title bar.
+constexpr QMargins kTitledFrame(4, 30, 4, 4);
+
+class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The main window's menu bar where the tool windows open (a tenth of the
+    // screen down), as a user's main window may well be.
+    main_->move(0, 60);
+    QApplication::processEvents();
+    WindowPlacement::SetFrameMarginsSource(
+        [this](const QWidget* w) { return framed_.count(w) ? kTitledFrame : QMargins(); });
+  }
+  void TearDown() override {
+    WindowPlacement::SetFrameMarginsSource(nullptr);
+    MainWindowFixture::TearDown();
+  }
+
+  // Opens the row's window, still without a frame of its own.
+  QWidget* OpenRow(const WindowRow& row) {
+    const std::set<QWidget*> before = VisibleWindows();
+    row.open(*main_);
+    QApplication::processEvents();
+    return OpenedWindow(before);
+  }
+  // The window manager frames `w` and exposes it.
+  void Frame(QWidget* w) {
+    framed_.insert(w);
+    QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
+    QApplication::sendEvent(w->windowHandle(), &expose);
+    QApplication::processEvents();
+  }
+  // What is wrong with the place of `w` in its frame.
+  QStringList Misplaced(const QWidget* w) const {
+    QStringList wrong;
+    const QRect frame = w->geometry().marginsAdded(kTitledFrame);
+    const QString at = QStringLiteral(" (frame %1,%2 %3x%4)")
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height());
+    if (!w->screen()->availableGeometry().contains(frame)) wrong << QStringLiteral("outside the screen") + at;
+    if (frame.intersects(MenuBar())) wrong << QStringLiteral("title bar over the menu bar") + at;
+    return wrong;
+  }
+  QRect MenuBar() const { return QRect(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size()); }
+
+  std::set<const QWidget*> framed_;
+};
+
+// The main window is framed: a window shown takes the same frame into
+// account before it has its own.
+TEST_P(FramedPlacement, OpensInsideTheScreenAndOffTheMenuBarWithItsFrame) {
+  framed_.insert(main_.get());
+  QWidget* w = OpenRow(GetParam());
+  ASSERT_NE(w, nullptr) << "the window did not open";
+  EXPECT_EQ(Misplaced(w), QStringList()) << "as shown";
+  Frame(w);
+  EXPECT_EQ(Misplaced(w), QStringList()) << "once framed";
+  w->close();
+}
+
+// No frame known when the window is shown: it is placed again once the
+// window manager has framed it.
+TEST_P(FramedPlacement, IsPlacedAgainOnceFramed) {
+  QWidget* w = OpenRow(GetParam());
+  ASSERT_NE(w, nullptr) << "the window did not open";
+  Frame(w);
+  EXPECT_EQ(Misplaced(w), QStringList());
+  w->close();
+}
+
+std::vector<WindowRow> RowsNamed(const std::set<std::string>& names) {
+  std::vector<WindowRow> rows;
+  for (const WindowRow& row : Rows()) {
+    if (names.count(row.name)) rows.push_back(row);
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolWindows, FramedPlacement,
+                         ::testing::ValuesIn(RowsNamed({"fmFind", "fmField", "fmToolAC", "fmEphemeris", "fmPpos",
+                                                        "fmThc", "fmPlanner"})),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
+
+// A window the user moves stays where the user puts it, over the menu bar or
+// partly off the screen.
+TEST_F(MainWindowFixture, AWindowTheUserMovesStaysWhereTheUserPutsIt) {
+  const std::set<QWidget*> before = VisibleWindows();
+  Open(*main_, "EphemerisMenuItem");
+  QApplication::processEvents();
+  QWidget* w = OpenedWindow(before);
+  ASSERT_NE(w, nullptr);
+  const int menuTop = main_->menuBar()->mapToGlobal(QPoint(0, 0)).y();
+  const QPoint places[] = {{300, menuTop}, {1500, 900}};
+  for (const QPoint& place : places) {
+    SCOPED_TRACE(::testing::Message() << place.x() << "," << place.y());
+    // The window system reports the user's move.
+    w->windowHandle()->setPosition(place);
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry().topLeft(), place);
+  }
+  w->close();
+}
+
+// A box or question the program does not place itself stands centred over
+// the window it belongs to, whatever window manager frames it: the
+// placement rule once pinned every such dialog to the screen's top-left
+// corner, far from the window it spoke of.
+TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  struct Case {
+    const char* name;
+    QMargins frame;
+  };
+  const Case kCases[] = {{"no frame known", QMargins()}, {"framed", kTitledFrame}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WindowPlacement::SetFrameMarginsSource([&c](const QWidget*) { return c.frame; });
+    QPoint centre;
+    QTimer::singleShot(50, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      centre = box->geometry().center();
+      box->close();
+    });
+    System::MessageBox note{QStringLiteral("Kivra"), QStringLiteral("A message."), System::Icon::Warning,
+                            System::Buttons::Ok};
+    System::MessageSink* installed = System::SetMessageSink(nullptr);
+    System::Show(note);
+    System::SetMessageSink(installed);
+    EXPECT_LE((centre - main_->geometry().center()).manhattanLength(), 40)
+        << "box centred at " << centre.x() << "," << centre.y();
+  }
+  WindowPlacement::SetFrameMarginsSource(nullptr);
+}
+
+// The box that says the atlas is missing, asked for from the Images menu,
+// stands over the main window, not in the screen's corner.
+TEST_F(MainWindowFixture, TheAtlasMissingBoxStandsOverTheMainWindow) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  QTemporaryDir noAtlas;
+  Param::Txt(Param::Catalog_path) = noAtlas.path();
+  QRect shown;
+  QString text;
+  QTimer::singleShot(50, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    shown = box->geometry();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+    box->close();
+  });
+  System::MessageSink* installed = System::SetMessageSink(nullptr);
+  Open(*main_, "BrowseTavloMenuItem");
+  System::SetMessageSink(installed);
+  EXPECT_TRUE(text.startsWith(QLatin1String("The Tavlo-Atlas is not installed"))) << text.toStdString();
+  EXPECT_LE((shown.center() - main_->geometry().center()).manhattanLength(), 40)
+      << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+// A tool window the user minimised comes back on its own command (menu item,
+// shortcut or toolbar button): shown, out of the minimised state, and the
+// active window. The Ephemeris, Moon Phases, Find and Asteroids and Comets
+// windows once stayed minimised, their commands looking dead.
+TEST_F(MainWindowFixture, AMinimisedToolWindowComesBackOnItsCommand) {
+  struct Case {
+    const char* item;
+    bool onTop;  // kept above every window by its setting
+  };
+  const Case kCases[] = {
+      {"EphemerisMenuItem", false},
+      {"MoonPhasesMenuItem", false},
+      {"FindMenuItem", false},
+      {"FindMenuItem", true},
+      {"FieldMenuItem", false},
+      {"PposMenuItem", false},
+      {"SnaphotMenuItem", false},
+      {"DSSMenuItem", false},
+      {"BackgroundImagesMenuItem", false},
+      {"TelescopeHandControllerMenuItem", false},
+      {"TelescopeHandControllerMenuItem", true},
+      {"ObservationPlannerMenuItem", false},
+      {"TrackingDriftAnalysisMenuItem", false},
+      {"HelpMainScreenMenuItem", false},
+      {"ToolACMenuItem", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.item) + (c.onTop ? " (on top)" : ""));
+    Param::Int(Param::Find_on_top) = c.onTop ? 1 : 0;
+    Param::Int(Param::Thc_on_top) = c.onTop ? 1 : 0;
+    const std::set<QWidget*> before = VisibleWindows();
+    Open(*main_, c.item);
+    QApplication::processEvents();
+    QPointer<QWidget> window = OpenedWindow(before);
+    ASSERT_NE(window, nullptr) << "not opened";
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    main_->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+    Open(*main_, c.item);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), window.data())
+        << window->windowTitle().toStdString() << "; active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    window->close();
+    QApplication::processEvents();
+  }
+}
+
+// A window opened from a tool belongs to that tool, not to the main window:
+// it stands over the tool and is centred on it (the colour table and the
+// fonts once came up over the main window, owned by it, behind Options).
+TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
+  main_->setGeometry(0, 40, 1600, 940);
+  QApplication::processEvents();
+  struct Case {
+    const char* name;
+    const char* menuItem;  // opens the tool
+    const char* tool;      // the tool's class
+    const char* button;    // the tool's button, by object name or text
+    QPoint toolAt{60, 120};  // where the tool is moved first
+  };
+  // Each of Options' own dialogs twice, Options moved in between: a dialog
+  // that kept the place of its first showing once came up away from it.
+  const Case kCases[] = {
+      {"Color Setup from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscColors"},
+      {"Map Fonts from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsMiscFonts"},
+      {"the magnitude table from Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto"},
+      {"the magnitude table from Options moved", "OptionsMenuItem", "fmOptions", "cmdOptionsStarMagAuto", {700, 300}},
+      {"Star Databases Advanced Options", "OptionsMenuItem", "fmOptions", "cmdOptionsStarAdvancedOptions"},
+      {"Star Databases Advanced Options, Options moved", "OptionsMenuItem", "fmOptions",
+       "cmdOptionsStarAdvancedOptions", {700, 300}},
+      {"Telescope Options from the hand controller", "TelescopeHandControllerMenuItem", "fmThc", "Options..."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // The tool may be modal itself (Options): everything is done from a
+    // timer that runs inside whichever window's loop is running.
+    QPointer<QWidget> tool;
+    QPointer<QWidget> opened;
+    QWidget* parent = nullptr;
+    const QWindow* owner = nullptr;
+    QPoint centre, toolCentre;
+    bool clicked = false, done = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (done) return;
+      if (!tool) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible() && w->inherits(c.tool)) tool = w;
+        }
+        if (!tool) return;
+        // Away from the main window's centre, so that centred on the tool
+        // and centred on the main window differ.
+        tool->move(c.toolAt);
+        for (QPushButton* b : tool->findChildren<QPushButton*>()) {
+          if (b->objectName() == QLatin1String(c.button) || b->text() == QLatin1String(c.button)) {
+            clicked = true;
+            QTimer::singleShot(0, b, &QPushButton::click);
+          }
+        }
+        return;
+      }
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!clicked || !modal || modal == tool) return;
+      opened = modal;
+      parent = modal->parentWidget();
+      owner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+      centre = modal->geometry().center();
+      toolCentre = tool->geometry().center();
+      done = true;
+      modal->close();
+      tool->close();
+    });
+    poll.start();
+    Open(*main_, c.menuItem);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 30000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+    poll.stop();
+    if (!done) {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      if (tool) tool->close();
+    }
+    ASSERT_TRUE(clicked) << "the tool or its button was not found";
+    ASSERT_TRUE(done) << "no window opened";
+    EXPECT_EQ(parent, tool.data());
+    EXPECT_EQ(owner, tool ? tool->windowHandle() : nullptr);
+    EXPECT_LE((centre - toolCentre).manhattanLength(), 40)
+        << "centred at " << centre.x() << "," << centre.y() << ", the tool's centre " << toolCentre.x() << ","
+        << toolCentre.y();
+    QApplication::processEvents();
+  }
+}
+
+// F1 in a modal window opens the help above it, and the help takes the
+// user's clicks while the modal window is open; the help once came up
+// under it, blocked by it until it closed. Later help from the main window
+// is the main window's again.
+TEST_F(MainWindowFixture, HelpAskedForInAModalWindowCanBeUsedWhileItIsOpen) {
+  KivraDialog::SetHelpHandler(&Help::ShowContext);
+  const struct {
+    const char* name;
+    const char* item;  // the menu item that opens the modal window
+    int context;       // its page
+  } kCases[] = {{"Options", "OptionsMenuItem", Help::kOptions}, {"Page Setup", "PageSetupMenuItem", Help::kPageSetup}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QPointer<QWidget> modal;
+    QUrl asked, afterClick;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      QTest::keyClick(modal, Qt::Key_F1);
+      fmHelp& help = fmHelp::Instance();
+      shown = help.isVisible();
+      asked = help.txtHelp->source();
+      // A click through the window system, where a window a modal one
+      // blocks gets none: the help's Contents button.
+      auto* contents = help.findChild<QPushButton*>(QStringLiteral("cmdHelpIndex"));
+      if (contents && help.windowHandle())
+        QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, contents->mapTo(&help, contents->rect().center()));
+      afterClick = help.txtHelp->source();
+      modal->close();
+    });
+    Open(*main_, c.item);
+    ASSERT_NE(modal, nullptr) << "no modal window came up";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(asked.toString().toStdString(), Help::PageOfContext(c.context).toString().toStdString());
+    EXPECT_EQ(afterClick.toString().toStdString(), Help::IndexPage().toString().toStdString())
+        << "the help took no click while the modal window was open";
+  }
+  // From the main window, the help is the main window's again.
+  Help::ShowContext(Help::kMainScreen, main_.get());
+  EXPECT_TRUE(fmHelp::Instance().isVisible());
+  EXPECT_EQ(fmHelp::Instance().parentWidget(), nullptr);
+  fmHelp::Instance().hide();
+}
+
+}  // namespace
