@@ -123,6 +123,13 @@ class AlpacaDevice {
   AlpacaDevice(DeviceId id, QString deviceType);
 
   const DeviceId& Id() const { return id_; }
+  const QString& Type() const { return type_; }
+
+  // One call under the time-outs `limits`, calling `hook` (when set)
+  // between the slices of its wait, from whatever thread calls it: the
+  // device object is not changed, so copies of it may call at once.
+  QJsonValue Send(const QByteArray& method, const QString& member, const FormFields& fields, bool longCall,
+                  const Timeouts& limits, const std::function<void()>& hook = {});
 
   // The reply's Value. Throws AlpacaError.
   QJsonValue Get(const QString& member, const FormFields& query = {}, bool longCall = false);
