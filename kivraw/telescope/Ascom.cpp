@@ -293,7 +293,7 @@ int16_t Disconnect() {
   LX200::SetPositionRequests(0);
   // A Disconnect is a stop: no command under way starts anything after it.
   ++State().stopsGiven[0];
-  ++State().stopsGiven[1];
+  FocuserSequence().GiveStop();
   State().heldPresses.clear();
   // What the mount did not confirm goes out once more while it listens.
   if (State().AscomTelescope) SendOwedStops(0);
@@ -373,58 +373,6 @@ int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
     return 0;
   }
   return 1;
-}
-
-int16_t FocusGoTo() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  const int32_t target = Param::Lng(Param::Thc_focus_value);
-  // The focuser's stop given while a read below waits ends the command
-  // there: nothing more is asked, the move never goes out.
-  const uint32_t stopsGiven = State().stopsGiven[1];
-  const auto stopped = [stopsGiven] { return State().stopsGiven[1] != stopsGiven; };
-  try {
-    Device& f = Focuser();
-    const bool moving = f.GetBool(QStringLiteral("ismoving"));
-    if (stopped()) return 0;
-    if (moving) {
-      WarnAscom(5813);
-      return 1;
-    }
-    const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
-    if (stopped()) return 0;
-    bool allowed = true;
-    const bool absolute = f.GetBool(QStringLiteral("absolute"));
-    if (stopped()) return 0;
-    if (absolute) {
-      const double position = f.GetDouble(QStringLiteral("position"));
-      if (stopped()) return 0;
-      if (std::fabs(position - target) > maxIncrement) {
-        Error(5807);
-        allowed = false;
-      }
-      const double maxStep = f.GetDouble(QStringLiteral("maxstep"));
-      if (stopped()) return 0;
-      if (target > maxStep) {
-        Error(5809);
-        allowed = false;
-      }
-      if (target < 0) {
-        Error(5810);
-        allowed = false;
-      }
-    } else if (std::fabs(static_cast<double>(target)) > maxIncrement) {
-      Error(5808);
-      allowed = false;
-    }
-    if (allowed) f.Put(QStringLiteral("move"), {{QStringLiteral("Position"), QString::number(target)}});
-  } catch (const AlpacaError&) {
-  }
-  return 1;
-}
-
-int16_t FocusStopCommand() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  return SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
 }
 
 int16_t ParkOrUnpark() {
@@ -607,16 +555,6 @@ void QueryDeclination() {
   t.DeclinationRad = Dms2R(minus, d.degrees, d.minutes, s);
 }
 
-void QueryFocus() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return;
-  try {
-    Device& f = Focuser();
-    Telescope::TelescopeState().FocusPosition =
-        f.GetBool(QStringLiteral("absolute")) ? static_cast<int32_t>(f.GetDouble(QStringLiteral("position"))) : 0;
-  } catch (const AlpacaError&) {
-  }
-}
-
 void SetupQuery(int16_t code) {
   auto& r = Telescope::TelescopeState().SetupReadings;
   switch (code) {
@@ -790,11 +728,8 @@ int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
       case 3:
       case 4:
       case 5: return Move(code, args);
-      case 12: return FocusGoTo();
-      case 13: return FocusStopCommand();
       case 301: QueryRightAscension(); return 1;
       case 302: QueryDeclination(); return 1;
-      case 305: QueryFocus(); return 1;
       case 501:
       case 502:
       case 503:
@@ -846,7 +781,24 @@ void SendTrackingAfterWait() {
 
 }  // namespace
 
-int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+namespace {
+int16_t CarryOut(int16_t code, const Telescope::TelescopeCommandArgs& args);
+}  // namespace
+
+int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) { return Submit(code, args, {}); }
+
+int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::function<void(int16_t)> ended) {
+  if (code == 12 || code == 13 || code == 305) return SubmitFocuserCommand(code, std::move(ended));
+  const int16_t result = CarryOut(code, args);
+  if (ended) ended(result);
+  return result;
+}
+
+bool Idle() { return FocuserSequence().Idle() && FocuserSequence().StopsRunning() == 0; }
+
+namespace {
+
+int16_t CarryOut(int16_t code, const Telescope::TelescopeCommandArgs& args) {
   if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
   if (code == 1 && args.OnOff != 1) State().trackingAfterWait = false;
   if (code == 1102 && State().disconnectPending) return 1;
@@ -867,23 +819,21 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
     // A command the user gave while only a position read waits: carried
     // out after the read.
     const bool start = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff == 1;
-    if ((start || code == 12 || code == 1001) && State().actionsDispatching == 0 && !State().disconnectPending) {
-      const int device = code == 12 ? 1 : 0;
-      State().heldPresses.push_back({code, args.OnOff, args.Speed, device, State().stopsGiven[static_cast<size_t>(device)]});
+    if ((start || code == 1001) && State().actionsDispatching == 0 && !State().disconnectPending) {
+      State().heldPresses.push_back({code, args.OnOff, args.Speed, State().stopsGiven[0]});
       StartLateWatch();
       return 1;
     }
     return 0;
   }
-  const int device = code == 12 || code == 13 || code == 305 ? 1 : 0;
   const bool stop = LetThroughWhileWaiting(code, args) || (code == 1 && args.OnOff != 1);
   // The stops the mount did not confirm go before anything else asked of
   // it; while they fail, only stops go out.
-  if (code != 1101 && code != 1102 && code != 801 && !SendOwedStops(device) && !stop) return 0;
+  if (code != 1101 && code != 1102 && code != 801 && !SendOwedStops(0) && !stop) return 0;
   // A motion of the program's own: what moves from now on is no late start's.
   const bool motion = ((code >= 2 && code <= 5) || code == 1401) ? args.OnOff == 1 : code == 901 || code == 1101;
   if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
-  const bool read = code == 301 || code == 302 || code == 305 || (code >= 501 && code <= 509);
+  const bool read = code == 301 || code == 302 || (code >= 501 && code <= 509);
   ++State().dispatching;
   if (!read) ++State().actionsDispatching;
   const int16_t result = Dispatch(code, args);
@@ -900,6 +850,8 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
   return result;
 }
 
+}  // namespace
+
 // The commands held while a read waited, once nothing waits any more: each
 // goes out unless a stop of its device came after it; a move the driver does
 // not carry out no longer shows pressed.
@@ -909,7 +861,7 @@ void CarryOutHeldPresses() {
     const HeldPress press = s.heldPresses.front();
     s.heldPresses.erase(s.heldPresses.begin());
     // A stop came after it: the pad shows it released already.
-    if (press.stopsGiven != s.stopsGiven[static_cast<size_t>(press.device)]) continue;
+    if (press.stopsGiven != s.stopsGiven[0]) continue;
     if (ExecuteCommand(press.code, {press.onOff, press.speed}) == 1) continue;
     if (press.code == 4 || press.code == 5) Telescope::ReleaseAlphaButtons(0);
     if (press.code == 2 || press.code == 3) Telescope::ReleaseDeltaButtons();
@@ -931,6 +883,7 @@ void CarryOutPendingDisconnect() {
 
 
 void Reset() {
+  FocuserSequence().Drop();
   State() = AscomState{};
   StopLateWatch();
   platform::ascom::WaitHook() = {};

@@ -58,12 +58,11 @@ struct OwedStop {
   std::function<void()> send;
 };
 // A command the user gave while a position read waited (a move press, a
-// goto, a focuser move, a synchronisation), carried out after the read
-// unless a stop of its device (0 telescope, 1 focuser) came meanwhile.
+// goto, a synchronisation), carried out after the read unless a stop of
+// the telescope came meanwhile.
 struct HeldPress {
   int16_t code = 0, onOff = 0;
   int32_t speed = 0;
-  int device = 0;
   uint32_t stopsGiven = 0;
 };
 
@@ -99,10 +98,10 @@ struct AscomState {
   // once the Disconnect is carried out, never before it.
   std::optional<platform::ascom::AlpacaError> refusalAfterDisconnect;
 
-  // Stops given on each device (0 telescope, 1 focuser), counted when asked
-  // for: a command gives way, before its start goes out, to a stop given
-  // since it began.
-  std::array<uint32_t, 2> stopsGiven{0, 0};
+  // Stops given on the telescope, counted when asked for: a command gives
+  // way, before its start goes out, to a stop given since it began (the
+  // focuser's sequence counts its own).
+  std::array<uint32_t, 1> stopsGiven{0};
   // The connection the driver holds, counted from 1: the watch over a start
   // of unknown fate belongs to the connection it was sent on.
   uint32_t connection = 0;
@@ -167,8 +166,16 @@ void ChooseFocuserDriver();
 bool Connecting();
 void CancelConnection();
 
-// 1 done, 0 refused or failed; shows its own messages.
+// 1 done, 0 refused or failed; shows its own messages. The focuser's
+// commands (12, 13, 305) go to the focuser's request sequence: 1 there means
+// taken, and the command is carried out from the event loop.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
+// The same, `ended` hearing the command's own result once it is carried
+// out: at once for a command carried out within the call, later for one
+// that went to a device's sequence.
+int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::function<void(int16_t)> ended);
+// Nothing of the devices' sequences queued or under way, stops included.
+bool Idle();
 
 // A Disconnect (1102) asked for while a call waits is taken (1) and carried
 // out as soon as no call waits any more: the stops first, then Connected

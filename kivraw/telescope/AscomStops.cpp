@@ -67,7 +67,8 @@ StopOutcome TrySend(const std::function<void()>& send) {
 int16_t SendStop(const QString& what, const std::function<void()>& send) {
   // Given now: a command whose start has not gone out yet gives way to it.
   const int device = StopDevice(what);
-  if (device >= 0) ++State().stopsGiven[static_cast<size_t>(device)];
+  if (device == 0) ++State().stopsGiven[0];
+  if (device == 1) FocuserSequence().GiveStop();
   const StopOutcome outcome = TrySend(send);
   if (outcome == StopOutcome::Taken) {
     if (State().unconfirmedStops.remove(what) && State().unconfirmedStops.isEmpty()) {

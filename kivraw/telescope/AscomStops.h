@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "telescope/Ascom.h"
+#include "telescope/AscomSequence.h"
 
 namespace Ascom {
 
@@ -63,6 +64,13 @@ void StopUnsettledStarts();
 // The program sends a motion of its own to the telescope: the watch no
 // longer stops what moves for the starts before it.
 void EndWatchOfUnknownStarts();
+
+// From AscomFocuser.cpp: the focuser's request sequence, and its commands
+// (12 its Go, 13 its stop, 305 its position read) given to it. The result
+// is 1 when the command is taken; `ended` hears the command's own result
+// once it is carried out (at once when nothing is sent).
+Sequence& FocuserSequence();
+int16_t SubmitFocuserCommand(int16_t code, Ended ended);
 
 // The watch's ticks (every 200 ms; a tick waits while a call waits).
 void StartLateWatch();

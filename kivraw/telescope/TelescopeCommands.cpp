@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/text/cp1252.h"
@@ -48,7 +49,11 @@ QString SpeedText(int16_t code, int32_t speed) {
 // low byte stay.
 int32_t StopMask(int32_t mask, int32_t keep) { return mask & (keep | ~0xFF); }
 
-void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly) {
+// `after` runs once the driver has carried the command out: at once, or,
+// for a command the ASCOM driver hands to a device's request sequence,
+// when the device has answered.
+void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly,
+                const std::function<void()>& after = {}) {
   switch (Param::Int(Param::Telescope_type)) {
     case 1:
       lastDriverResult = LX200::ExecuteCommand(code, args);
@@ -56,12 +61,16 @@ void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly)
       break;
     case 2:
       if (!serialOnly) {
-        lastDriverResult = Ascom::ExecuteCommand(code, args);
+        lastDriverResult = Ascom::Submit(code, args, [after](int16_t) {
+          if (after) after();
+        });
         lastCommandTaken = lastDriverResult != 0;
+        return;
       }
       break;
     default: break;
   }
+  if (after) after();
 }
 
 // The whole value of the leading number of `piece`, half to even.
@@ -171,8 +180,9 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       if (auto* view = WindowView()) view->RefreshPosition();
       return;
     case 305:
-      CallDriver(code, {-1, -1}, false);
-      if (auto* view = WindowView()) view->ShowFocusPosition();
+      CallDriver(code, {-1, -1}, false, [] {
+        if (auto* view = WindowView()) view->ShowFocusPosition();
+      });
       return;
     case 701:
     case 702: CallDriver(code, args, true); return;

@@ -94,6 +94,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     sim.Fail(QString::fromLatin1(c.read), {0, false, false, 300});
     During(QStringLiteral("GET ") + QString::fromLatin1(c.read), c.stop);
     Run(c.code, c.onOff, 8);
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
     EXPECT_TRUE(RequestsFrom(QString::fromLatin1(c.start)).isEmpty()) << sim.Requests().join('|').toStdString();
@@ -380,6 +381,7 @@ TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) 
         if (stopped) c.stop();
       });
       Run(301);
+      Settle();
       clock.onEvents = {};
       ASSERT_TRUE(Acted());
       EXPECT_EQ(sim.With(c.carriedOut), !stopped) << sim.Requests().join('|').toStdString();

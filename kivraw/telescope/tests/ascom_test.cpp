@@ -532,6 +532,7 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   // The emergency stop through the command interface: the abort and the
   // focuser's halt fail, each told.
   Ascom::Pad().EmergencyStop();
+  Settle();
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940)}));
   EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
                                              "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
@@ -701,6 +702,7 @@ TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
     sim.Fail(QStringLiteral("telescope/atpark"), c.fault);
     sink.boxes.clear();
     Ascom::Pad().EmergencyStop();
+    Settle();
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.With([](AlpacaState& s) {
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
@@ -1091,6 +1093,7 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
   w.FormLoad();
   w.ApplyInterfaceLayout(2, false);
   Telescope::Thc().PositionTick();
+  Settle();
   EXPECT_EQ(TelescopeState().FocusPosition, 4321);
   EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
 }

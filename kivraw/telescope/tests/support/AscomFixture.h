@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "AlpacaSimulator.h"
 #include "TelescopeTestSupport.h"
 #include "platform/ascom/Alpaca.h"
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/Timing.h"
 #include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
@@ -31,9 +40,34 @@ class AscomTest : public TelescopeTest {
     platform::ascom::CallTimeouts() = saved_;
     TelescopeTest::TearDown();
   }
+  // Gives the command and returns its result once the driver has carried
+  // it out: a command handed to a device's sequence is waited for through
+  // the program's event loop (and the test clock's rounds of events).
   int16_t Run(int16_t code, int16_t onOff = -1, int32_t speed = -1) {
-    return Ascom::ExecuteCommand(code, Telescope::TelescopeCommandArgs{onOff, speed});
+    auto result = std::make_shared<std::optional<int16_t>>();
+    Ascom::Submit(code, Telescope::TelescopeCommandArgs{onOff, speed}, [result](int16_t r) { *result = r; });
+    Until([&] { return result->has_value(); });
+    return result->value_or(-1);
   }
+  // Until `done`, at most a minute (then the test fails): the devices'
+  // replies are delivered as the event loop delivers them, and the test
+  // clock has its rounds of events; the program's timers are left to the
+  // test, which drives its ticks itself.
+  static void Until(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > 60000) {
+        ADD_FAILURE() << "the driver did not end what it was given";
+        return;
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      Telescope::Timing::ProcessEvents();
+      QThread::msleep(1);
+    }
+  }
+  // Until the devices' sequences have carried out everything given.
+  static void Settle() { Until([] { return Ascom::Idle(); }); }
   // A command whose calls all answer at once, under time-outs that a loaded
   // machine keeps: the fixture's short ones are for the calls a test makes
   // late, and a busy machine can answer an ordinary call past them.
