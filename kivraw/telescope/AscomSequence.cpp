@@ -78,24 +78,28 @@ Unit::Unit(Sequence& sequence, bool stop, bool cancellable, uint32_t stopsBefore
 
 bool Unit::Overtaken() const { return cancellable_ && !stop_ && sequence_->stopsGiven_ != stopsBefore_; }
 
+void Unit::TakeStopsSoFar() { stopsBefore_ = sequence_->stopsGiven_; }
+
 // A request on its way: the command waiting for it, and what came back. The
 // lane only carries it; it is read and written on the event loop's thread,
 // but for `abandoned`, which the lane reads before sending.
 struct Unit::Request::Pending {
   std::atomic<bool> abandoned{false};
+  bool dropped = false;  // ended by Sequence::Drop: the command unwinds
   std::coroutine_handle<> awaiting;
   QJsonValue value;
   std::exception_ptr error;
 };
 
 Unit::Request::Request(const Unit& unit, const AlpacaDevice& device, QByteArray method, QString member,
-                       FormFields fields, bool longCall)
+                       FormFields fields, bool longCall, bool stop)
     : unit_(&unit),
       device_(device),
       method_(std::move(method)),
       member_(std::move(member)),
       fields_(std::move(fields)),
-      longCall_(longCall) {}
+      longCall_(longCall),
+      stop_(stop) {}
 
 Unit::Request::~Request() {
   // The command went away first (a new start of the driver): the request is
@@ -104,16 +108,39 @@ Unit::Request::~Request() {
 }
 
 bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
-  if (unit_->Overtaken()) {
+  if (!stop_ && unit_->Overtaken()) {
     cancelled_ = true;
     return false;
   }
   pending_ = std::make_shared<Pending>();
   pending_->awaiting = awaiting;
+  Sequence& sequence = unit_->Of();
+  auto& pendings = sequence.pendings_;
+  pendings.erase(std::remove_if(pendings.begin(), pendings.end(),
+                                [](const std::weak_ptr<Pending>& p) { return p.expired() || p.lock()->abandoned; }),
+                 pendings.end());
+  pendings.push_back(pending_);
+  if (!stop_ && !unit_->IsStop() && sequence.stopsRunning_ > 0) {
+    sequence.afterStops_.emplace_back(pending_, this);
+    return true;
+  }
+  Send();
+  return true;
+}
+
+void Unit::Request::Send() {
   QObject* side = EventLoopSide();
-  Lane& lane = unit_->IsStop() ? unit_->Of().StopLane() : unit_->Of().CommandLane();
+  Sequence& sequence = unit_->Of();
+  const bool onStopLane = unit_->IsStop();
+  if (!onStopLane) sequence.inFlight_ = pending_;
+  platform::ascom::Timeouts limits = RequestTimeouts();
+  if (unit_->capMs_ > 0) {
+    limits.normalMs = std::min(limits.normalMs, unit_->capMs_);
+    limits.longMs = std::min(limits.longMs, unit_->capMs_);
+  }
+  Lane& lane = onStopLane ? sequence.StopLane() : sequence.CommandLane();
   lane.Post([pending = pending_, device = device_, method = method_, member = member_, fields = fields_,
-             longCall = longCall_, limits = RequestTimeouts(), side]() mutable {
+             longCall = longCall_, limits, side]() mutable {
     if (pending->abandoned) return;
     QJsonValue value;
     std::exception_ptr error;
@@ -126,28 +153,36 @@ bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
         side,
         [pending, value, error] {
           if (pending->abandoned) return;
+          pending->abandoned = true;
           pending->value = value;
           pending->error = error;
           pending->awaiting.resume();
         },
         Qt::QueuedConnection);
   });
-  return true;
 }
 
 QJsonValue Unit::Request::await_resume() {
-  if (cancelled_) throw Cancelled{};
+  if (cancelled_ || pending_->dropped) throw Cancelled{};
   if (pending_->error) std::rethrow_exception(pending_->error);
   return pending_->value;
 }
 
 Unit::Request Unit::Get(const AlpacaDevice& device, const QString& member, const FormFields& query) const {
-  return Request(*this, device, "GET", member, query, false);
+  return Request(*this, device, "GET", member, query, false, false);
 }
 
 Unit::Request Unit::Put(const AlpacaDevice& device, const QString& member, const FormFields& form,
                         bool longCall) const {
-  return Request(*this, device, "PUT", member, form, longCall);
+  return Request(*this, device, "PUT", member, form, longCall, false);
+}
+
+Unit::Request Unit::PutStop(const AlpacaDevice& device, const QString& member, const FormFields& form) const {
+  return Request(*this, device, "PUT", member, form, false, true);
+}
+
+Unit::Request Unit::GetForStop(const AlpacaDevice& device, const QString& member) const {
+  return Request(*this, device, "GET", member, {}, false, true);
 }
 
 Task<bool> Unit::GetBool(AlpacaDevice device, QString member) const {
@@ -172,42 +207,18 @@ Task<> Unit::PutBool(AlpacaDevice device, QString member, QString field, bool va
 // ---------------------------------------------------------------- Sequence
 
 // A unit's run: the command awaited, its result told, the next unit
-// started. It ends itself; a Drop destroys it (and the command with it)
-// wherever it waits.
+// started. It ends itself; a Drop makes the request it waits for end as
+// cancelled, so the command unwinds as after a stop.
 struct Runner {
   struct promise_type {
-    Sequence* sequence = nullptr;
     Runner get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
-    static void Forget(Sequence& of, std::coroutine_handle<> self) {
-      auto& live = of.live_;
-      live.erase(std::remove(live.begin(), live.end(), self), live.end());
-    }
-    ~promise_type() {
-      if (sequence) Forget(*sequence, std::coroutine_handle<promise_type>::from_promise(*this));
-    }
   };
   std::coroutine_handle<promise_type> handle;
 };
-
-namespace detail {
-
-// Takes the run out of the units a Drop destroys: from here on it only
-// tells its result, and what it tells may drop the sequence.
-struct LetGo {
-  bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<Runner::promise_type> self) noexcept {
-    Sequence* sequence = std::exchange(self.promise().sequence, nullptr);
-    if (sequence) self.promise().Forget(*sequence, self);
-    return false;
-  }
-  void await_resume() const noexcept {}
-};
-
-}  // namespace detail
 
 Runner Sequence::RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence,
                          uint32_t generation, bool inSequence) {
@@ -217,7 +228,6 @@ Runner Sequence::RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ende
   } catch (const Cancelled&) {
   } catch (const AlpacaError&) {
   }
-  co_await detail::LetGo{};
   sequence->Finish(generation, inSequence, result, ended);
 }
 
@@ -232,8 +242,41 @@ void Sequence::Add(Command command, Ended ended, bool cancellable) {
 
 void Sequence::Stop(Command command, Ended ended) {
   ++stopsGiven_;
+  Beside(std::move(command), std::move(ended));
+}
+
+void Sequence::Beside(Command command, Ended ended) {
   ++stopsRunning_;
   Start(std::make_shared<Unit>(*this, true, false, stopsGiven_), command, std::move(ended), false);
+}
+
+// The last stop under way has ended: the requests held back for it go out,
+// or end as cancelled if a stop came after their unit. Resumed from the
+// event loop, never from inside the stop's own run.
+void Sequence::StopEnded() {
+  if (stopsRunning_ > 0) return;
+  const auto held = std::exchange(afterStops_, {});
+  for (const auto& [pending, request] : held) {
+    if (pending->abandoned) continue;
+    if (request->unit_->Overtaken()) {
+      request->cancelled_ = true;
+      pending->abandoned = true;
+      QMetaObject::invokeMethod(
+          EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
+      continue;
+    }
+    request->Send();
+  }
+}
+
+void Sequence::CutRequest(const AlpacaError& error) {
+  const std::shared_ptr<Unit::Request::Pending> pending = inFlight_.lock();
+  if (!pending || pending->abandoned) return;
+  pending->abandoned = true;
+  pending->error = std::make_exception_ptr(error);
+  commands_ = std::make_unique<Lane>();
+  QMetaObject::invokeMethod(
+      EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void Sequence::Next() {
@@ -247,8 +290,6 @@ void Sequence::Next() {
 
 void Sequence::Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence) {
   Runner run = RunUnit(unit, command, std::move(ended), this, generation_, inSequence);
-  run.handle.promise().sequence = this;
-  live_.push_back(run.handle);
   run.handle.resume();
 }
 
@@ -261,7 +302,9 @@ void Sequence::Finish(uint32_t generation, bool inSequence, int16_t result, cons
     --stopsRunning_;
   }
   if (ended) ended(result);
-  if (generation == generation_) Next();
+  if (generation != generation_) return;
+  if (!inSequence) StopEnded();
+  Next();
 }
 
 void Sequence::Drop() {
@@ -269,8 +312,18 @@ void Sequence::Drop() {
   queue_.clear();
   running_ = false;
   stopsRunning_ = 0;
-  const std::vector<std::coroutine_handle<>> live = std::exchange(live_, {});
-  for (std::coroutine_handle<> h : live) h.destroy();
+  afterStops_.clear();
+  inFlight_.reset();
+  // Each command waiting ends as cancelled, now: nothing it would still
+  // send goes out, and a reply that comes later resumes nothing.
+  const auto pendings = std::exchange(pendings_, {});
+  for (const auto& weak : pendings) {
+    const std::shared_ptr<Unit::Request::Pending> pending = weak.lock();
+    if (!pending || pending->abandoned) continue;
+    pending->abandoned = true;
+    pending->dropped = true;
+    pending->awaiting.resume();
+  }
 }
 
 }  // namespace Ascom

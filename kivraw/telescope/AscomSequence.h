@@ -133,13 +133,22 @@ class Unit {
   bool IsStop() const { return stop_; }
   // True once a stop of the device was given after this unit was.
   bool Overtaken() const;
+  // The stops given so far no longer cancel this unit (a command that
+  // gives stops of its own before its start: the park).
+  void TakeStopsSoFar();
+  // Each request of this unit from now on gets at most `ms` for its answer
+  // (a device let go of is not waited for long); 0: the usual time-outs.
+  void CapTimeouts(int ms) { capMs_ = ms; }
 
   // One request; throws AlpacaError (refused, failed, timed out) or
   // Cancelled (a stop came first), from the awaiting command.
   class Request {
    public:
+    // `stop`: a stop's request, sent at once and never cancelled, whatever
+    // unit it belongs to. Any other request of a unit in the sequence waits
+    // until no stop is under way: stops go first.
     Request(const Unit& unit, const platform::ascom::AlpacaDevice& device, QByteArray method, QString member,
-            platform::ascom::FormFields fields, bool longCall);
+            platform::ascom::FormFields fields, bool longCall, bool stop);
     Request(Request&&) = default;
     ~Request();
     bool await_ready() const noexcept { return false; }
@@ -148,12 +157,15 @@ class Unit {
 
    private:
     struct Pending;
+    void Send();
+    friend class Sequence;
     const Unit* unit_;
     platform::ascom::AlpacaDevice device_;
     QByteArray method_;
     QString member_;
     platform::ascom::FormFields fields_;
     bool longCall_;
+    bool stop_;
     bool cancelled_ = false;
     std::shared_ptr<Pending> pending_;
   };
@@ -163,6 +175,10 @@ class Unit {
               const platform::ascom::FormFields& query = {}) const;
   Request Put(const platform::ascom::AlpacaDevice& device, const QString& member,
               const platform::ascom::FormFields& form = {}, bool longCall = false) const;
+  // A stop's request (see Request).
+  Request PutStop(const platform::ascom::AlpacaDevice& device, const QString& member,
+                  const platform::ascom::FormFields& form = {}) const;
+  Request GetForStop(const platform::ascom::AlpacaDevice& device, const QString& member) const;
   Task<bool> GetBool(platform::ascom::AlpacaDevice device, QString member) const;
   Task<double> GetDouble(platform::ascom::AlpacaDevice device, QString member) const;
   Task<> PutBool(platform::ascom::AlpacaDevice device, QString member, QString field, bool value) const;
@@ -172,6 +188,7 @@ class Unit {
   bool stop_;
   bool cancellable_;
   uint32_t stopsBefore_;
+  int capMs_ = 0;
 };
 
 // The result a command ends with (1 done, 0 refused or failed), told from
@@ -196,6 +213,9 @@ class Sequence {
   // A stop of the device: counted now (it cancels what units given before
   // it have not sent), and `command` started at once on the stop lane.
   void Stop(Command command, Ended ended);
+  // A command that goes out with the stops, at once and on their lane,
+  // without cancelling anything (tracking switched off with a stop).
+  void Beside(Command command, Ended ended);
   // Only the count: a command that stops, run in the sequence (a Disconnect).
   void GiveStop() { ++stopsGiven_; }
   uint32_t StopsGiven() const { return stopsGiven_; }
@@ -206,12 +226,18 @@ class Sequence {
   int Pending() const { return static_cast<int>(queue_.size()) + (running_ ? 1 : 0); }
   // Stops under way.
   int StopsRunning() const { return stopsRunning_; }
+  // The request the unit under way waits for ends now with `error`, as if
+  // the device had failed it (the user ended what it was for); its reply is
+  // dropped if it comes, and the unit's next requests take a thread of
+  // their own.
+  void CutRequest(const platform::ascom::AlpacaError& error);
   // Everything under way is dropped without another request going out, and
-  // what is queued is forgotten (a new start of the driver). The ended
-  // callbacks are not called.
+  // what is queued is forgotten (a new start of the driver): each command
+  // waiting unwinds at once as cancelled. The ended callbacks are not
+  // called.
   void Drop();
 
-  Lane& CommandLane() { return commands_; }
+  Lane& CommandLane() { return *commands_; }
   Lane& StopLane() { return stops_; }
 
  private:
@@ -229,7 +255,8 @@ class Sequence {
   friend class Unit;
   friend struct Runner;
 
-  Lane commands_;
+  // Replaced when a request is cut: the one cut may still hold its thread.
+  std::unique_ptr<Lane> commands_ = std::make_unique<Lane>();
   Lane stops_;
   std::deque<Entry> queue_;
   bool running_ = false;
@@ -237,8 +264,13 @@ class Sequence {
   uint32_t stopsGiven_ = 0;
   // Counted up by Drop: a unit of an earlier count ends unheard.
   uint32_t generation_ = 0;
-  // The units under way, destroyed by Drop.
-  std::vector<std::coroutine_handle<>> live_;
+  // The requests of the units under way (sent or held back), ended by Drop.
+  std::vector<std::weak_ptr<Unit::Request::Pending>> pendings_;
+  // Requests of the sequence's units waiting for the stops under way to end.
+  std::vector<std::pair<std::shared_ptr<Unit::Request::Pending>, Unit::Request*>> afterStops_;
+  // The request of the unit under way, while it waits.
+  std::weak_ptr<Unit::Request::Pending> inFlight_;
+  void StopEnded();
 };
 
 // The time-outs a request takes, read when it is sent (tests shorten them).

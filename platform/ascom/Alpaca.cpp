@@ -173,11 +173,6 @@ Timeouts& CallTimeouts() {
 
 uint32_t ClientId() { return 4242; }
 
-std::function<void()>& WaitHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 std::optional<DeviceId> ParseDeviceId(const QString& text) {
   static const QRegularExpression kForm(QStringLiteral("^\\s*(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9.-]+):(\\d{1,5})/(\\d{1,4})\\s*$"));
   const auto m = kForm.match(text);
@@ -226,7 +221,7 @@ void AlpacaDevice::PutBool(const QString& member, const QString& field, bool val
 
 QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, const FormFields& fields,
                               bool longCall) {
-  return Send(method, member, fields, longCall, CallTimeouts(), WaitHook());
+  return Send(method, member, fields, longCall, CallTimeouts());
 }
 
 QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, const FormFields& fields,
@@ -279,8 +274,7 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
   if (net::Curl()->multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
   h.added = true;
 
-  // libcurl works in short slices; between them the wait hook lets the
-  // program paint and send its stops, so a long call never freezes it. The
+  // libcurl works in short slices; between them the hook runs, if any. The
   // clock runs from the request: time spent in the hook counts too. A call
   // given up on goes with its time-out, still under way, to the caller.
   const auto timedOut = [&transfer] {

@@ -210,8 +210,8 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
       s.moveStartDelayMs = 2500;
       s.moveStartDropped = true;
     });
-    Telescope::PressDirection(Telescope::kAlphaPlus);
-    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    PressAndReleaseOnceSent();
+    Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     // The start's connection closes without a reply: its fate unknown.
     QTest::qWait(1500);
@@ -253,8 +253,8 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
     s.moveStartDelayMs = 6000;
     s.scope.slowDownMs = 1500;
   });
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
   sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
   bool toldBeforeCarriedOut = false;
@@ -294,8 +294,8 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
   sim.With([](AlpacaState& s) { s.moveStartDelayMs = 5000; });
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   Run(1102);
   Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
   ASSERT_EQ(RunAnswered(1101), 1);
@@ -334,6 +334,7 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
       if (c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     });
     Run(301);
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), c.rate);
@@ -342,6 +343,7 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
     EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), c.release ? 0 : 1)
         << MoveAxisRequests().join('|').toStdString();
     if (!c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    Settle();
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 0.0); });
   }
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
@@ -401,6 +403,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   w.FormLoad();
   w.show();
   w.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
   During(QStringLiteral("GET telescope/rightascension"), [&] {
@@ -410,6 +413,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
     w.cmdConnectClick();
   });
   Run(301);
+  Settle();
   clock.onEvents = {};
   ASSERT_TRUE(Acted());
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
@@ -434,6 +438,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   second.With([](AlpacaState& s) { s.received.clear(); });
   During(second, QStringLiteral("PUT telescope/moveaxis"), [&] { w.cmdDisconnectClick(); });
   Run(4, 1, 8);
+  Settle();
   clock.onEvents = {};
   ASSERT_TRUE(Acted());
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
@@ -463,8 +468,8 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
     sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
-    Telescope::PressDirection(Telescope::kAlphaPlus);
-    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    PressAndReleaseOnceSent();
+    Settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
                                 20000));
     QTest::qWait(1500);

@@ -18,6 +18,7 @@
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 #include "testsupport/ThcStandIn.h"
 
@@ -49,25 +50,6 @@ class AscomTest : public TelescopeTest {
     Until([&] { return result->has_value(); });
     return result->value_or(-1);
   }
-  // Until `done`, at most a minute (then the test fails): the devices'
-  // replies are delivered as the event loop delivers them, and the test
-  // clock has its rounds of events; the program's timers are left to the
-  // test, which drives its ticks itself.
-  static void Until(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-      if (waited.elapsed() > 60000) {
-        ADD_FAILURE() << "the driver did not end what it was given";
-        return;
-      }
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-      Telescope::Timing::ProcessEvents();
-      QThread::msleep(1);
-    }
-  }
-  // Until the devices' sequences have carried out everything given.
-  static void Settle() { Until([] { return Ascom::Idle(); }); }
   // A command whose calls all answer at once, under time-outs that a loaded
   // machine keeps: the fixture's short ones are for the calls a test makes
   // late, and a busy machine can answer an ordinary call past them.
@@ -75,6 +57,8 @@ class AscomTest : public TelescopeTest {
     const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
     platform::ascom::CallTimeouts() = {20000, 20000};
     const int16_t result = Run(code);
+    // What the command gave in its turn (a connection's tracking-on).
+    Settle();
     platform::ascom::CallTimeouts() = shortOnes;
     return result;
   }
@@ -83,6 +67,16 @@ class AscomTest : public TelescopeTest {
     ASSERT_EQ(RunAnswered(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.ClearRequests();
     sink.boxes.clear();
+  }
+  // Alpha+ pressed, and let go of once its start has reached the mount (a
+  // release before that cancels the start, which never goes out).
+  void PressAndReleaseOnceSent() {
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    Telescope::PressDirection(Telescope::kAlphaPlus);
+    Until([this] {
+      return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
+    });
+    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
   }
   QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
   // The hand controller counted as shown (its boxes give way to the stop
