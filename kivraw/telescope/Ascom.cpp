@@ -419,6 +419,10 @@ Task<int16_t> Calibrate(Unit& u) {
     box.buttons = System::Buttons::YesNo;
     box.defaultNo = true;
     if (System::Show(box) != System::Answer::Yes) co_return 0;
+    // Switched on here, before the synchronisation: a mount may refuse to
+    // synchronise while it does not track. The pad then shows it on (and
+    // asks for it once more, which changes nothing on the mount).
+    if (co_await Tracking(u, 1) != 1) co_return 0;
     t.ButtonRequested[kTrackingButton] = 1;
     Pad().ApplyButtonStates();
   }
@@ -756,7 +760,7 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
         if (!read) --State().actionsUnderWay;
         if (ended) ended(result);
       },
-      !read);
+      !read, read);
   return 1;
 }
 

@@ -235,8 +235,11 @@ Sequence::Sequence() = default;
 
 Sequence::~Sequence() { Drop(); }
 
-void Sequence::Add(Command command, Ended ended, bool cancellable) {
-  queue_.push_back({std::move(command), std::move(ended), cancellable, stopsGiven_});
+void Sequence::Add(Command command, Ended ended, bool cancellable, bool givesWay) {
+  // The queue holds the commands first, then the reads that give way.
+  auto at = queue_.end();
+  if (!givesWay) at = std::find_if(queue_.begin(), queue_.end(), [](const Entry& e) { return e.givesWay; });
+  queue_.insert(at, {std::move(command), std::move(ended), cancellable, stopsGiven_, givesWay});
   if (!running_) Next();
 }
 

@@ -208,8 +208,11 @@ class Sequence {
   Sequence& operator=(const Sequence&) = delete;
 
   // Queues `command` behind those given before it. `cancellable`: a stop
-  // given later cancels its requests not yet sent.
-  void Add(Command command, Ended ended, bool cancellable = true);
+  // given later cancels its requests not yet sent. `givesWay`: a read that
+  // only refreshes what is shown; a command that does not give way goes
+  // ahead of such reads not yet started, so that a press is never kept
+  // waiting behind a row of slow position reads.
+  void Add(Command command, Ended ended, bool cancellable = true, bool givesWay = false);
   // A stop of the device: counted now (it cancels what units given before
   // it have not sent), and `command` started at once on the stop lane.
   void Stop(Command command, Ended ended);
@@ -246,6 +249,7 @@ class Sequence {
     Ended ended;
     bool cancellable;
     uint32_t stopsBefore;
+    bool givesWay;
   };
   void Next();
   void Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence);

@@ -67,7 +67,9 @@ TEST_F(AscomEventLoopTest, AFocuserGoDuringASlowPositionReadFollowsItAndAStopCan
     sim.ClearRequests();
     EXPECT_EQ(Ascom::ExecuteCommand(305, {-1, -1}), 1);
     EXPECT_EQ(Ascom::ExecuteCommand(12, {-1, -1}), 1);
-    if (stopped) EXPECT_EQ(Ascom::ExecuteCommand(13, {-1, -1}), 1);
+    if (stopped) {
+      EXPECT_EQ(Ascom::ExecuteCommand(13, {-1, -1}), 1);
+    }
     Settle();
     QStringList requests = sim.Requests();
     if (stopped) {

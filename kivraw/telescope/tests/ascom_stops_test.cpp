@@ -349,6 +349,39 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
 }
 
+// A press given while one position read waits and another is queued goes
+// out after the read under way and ahead of the queued one: on a slow link
+// a row of reads must not hold a short press back until its release, which
+// would cancel its start.
+TEST_F(AscomStopsTest, APressGoesAheadOfPositionReadsNotYetStarted) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  ShownHandController shown;
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
+  sim.Fail(QStringLiteral("telescope/declination"), {0, false, false, 600});
+  sim.With([](AlpacaState& s) { s.received.clear(); });
+  During(QStringLiteral("GET telescope/rightascension"),
+         [&] { Telescope::PressDirection(Telescope::kAlphaPlus); });
+  Ascom::Submit(301, Telescope::TelescopeCommandArgs{-1, -1}, {});
+  Run(302);
+  Settle();
+  clock.onEvents = {};
+  ASSERT_TRUE(Acted());
+  const QStringList order = sim.Requests();
+  const auto start = order.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
+  const auto declination = order.indexOf(QStringLiteral("GET telescope/declination"));
+  ASSERT_GE(start, 0) << order.join('|').toStdString();
+  ASSERT_GE(declination, 0) << order.join('|').toStdString();
+  EXPECT_LT(start, declination) << order.join('|').toStdString();
+  EXPECT_LT(order.indexOf(QStringLiteral("GET telescope/rightascension")), start);
+  EXPECT_EQ(shown.beeps, 0);
+  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  Settle();
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 0.0); });
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+}
+
 // A goto or a focuser move given while a position read waits goes out after
 // the read; a stop given meanwhile cancels it.
 TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) {

@@ -443,6 +443,24 @@ TEST_F(AscomTest, CalibrationBySynchronisation) {
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5740)});
   EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/synctocoordinates")).isEmpty());
 
+  // Tracking off and Yes: switched on first, then synchronised (a mount may
+  // refuse to synchronise while it does not track).
+  sim.ClearRequests();
+  sink.boxes.clear();
+  sink.answer = System::Answer::Yes;
+  EXPECT_EQ(Run(1001), 1);
+  Settle();
+  sink.answer = System::Answer::Ok;
+  {
+    const QStringList puts = sim.Requests(QStringLiteral("PUT"));
+    const auto on = puts.indexOf(QRegularExpression(QStringLiteral("PUT telescope/tracking .*")));
+    const auto sync = puts.indexOf(QRegularExpression(QStringLiteral("PUT telescope/synctocoordinates.*")));
+    ASSERT_GE(on, 0) << puts.join('|').toStdString();
+    ASSERT_GE(sync, 0) << puts.join('|').toStdString();
+    EXPECT_LT(on, sync) << puts.join('|').toStdString();
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  }
+
   // Tracking on: synchronised on 5.5 h, -0.25 degrees.
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   EXPECT_EQ(Run(1001), 1);
