@@ -1,16 +1,12 @@
 #include "telescope/Ascom.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
-#include "helvo/helvo_angles.h"
 #include "settings/HostSlot.h"
-#include "settings/Sexagesimal.h"
 #include "settings/SettingTables.h"
-#include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
@@ -28,6 +24,7 @@ namespace {
 
 using platform::ascom::AlpacaError;
 using platform::ascom::FormBool;
+using platform::ascom::FormFields;
 using platform::ascom::FormNumber;
 
 const QColor kLightRed(255, 0, 0);
@@ -60,7 +57,6 @@ void AscomBusyPointer(bool busy) {
 // The driver's boxes never stand between the user and the stop while the
 // mount moves (Telescope::ShowKeepingTheStop).
 void WarnAscom(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, 0)); }
-void Error(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, -1)); }
 
 void DebugLine(int16_t id) {
   if (Param::Int(Param::Thc_debug_mode) == 1) {
@@ -70,20 +66,27 @@ void DebugLine(int16_t id) {
 
 }  // namespace
 
+
 Device& Scope() {
   if (!State().AscomTelescope) throw AlpacaError("no telescope");
   return *State().AscomTelescope;
 }
 
-bool Parked() {
-  return State().AscomParkManaged == -1 && Scope().GetBool(QStringLiteral("atpark"));
+Task<bool> Parked(Unit& u) {
+  if (State().AscomParkManaged != -1) co_return false;
+  co_return co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+}
+
+Sequence& TelescopeSequence() {
+  static Sequence* sequence = new Sequence;
+  return *sequence;
 }
 
 namespace {
 
-Device& Focuser() {
-  if (!State().AscomFocuser) throw AlpacaError("no focuser");
-  return *State().AscomFocuser;
+std::optional<Device> ScopeIfAny() {
+  if (!State().AscomTelescope) return std::nullopt;
+  return *State().AscomTelescope;
 }
 
 std::unique_ptr<Device> Create(const QString& identifier, const QString& type) {
@@ -94,25 +97,24 @@ std::unique_ptr<Device> Create(const QString& identifier, const QString& type) {
 
 // Disconnects and drops what the driver holds; failures are dropped too,
 // since the objects go away in any case.
-void ReleaseObjects() {
+Task<> ReleaseObjects(Unit& u) {
   auto& s = State();
   if (s.AscomTelescope) {
     try {
-      s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
+      co_await u.PutBool(*s.AscomTelescope, QStringLiteral("connected"), QStringLiteral("Connected"), false);
     } catch (const AlpacaError&) {
     }
     s.AscomTelescope.reset();
   }
   if (s.AscomFocuser) {
     try {
-      s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
+      co_await u.PutBool(*s.AscomFocuser, QStringLiteral("connected"), QStringLiteral("Connected"), false);
     } catch (const AlpacaError&) {
     }
     s.AscomFocuser.reset();
   }
 }
 
-// Tells the user why the driver did not carry out a command.
 void ShowRefusal(const AlpacaError& e) {
   if (e.ErrorNumber() == platform::ascom::kNotConnected) {
     WarnAscom(kNotConnectedMessage);
@@ -137,102 +139,44 @@ double RateOf(bool delta, int32_t speed, bool& known) {
   }
 }
 
-// Carries seconds and minutes of 60 into the next unit; 24 hours become 0.
-void CarryHms(int16_t& h, int16_t& m, int16_t& s) {
-  const Sexagesimal::Parts p = Sexagesimal::Carry({h, m, s}, 24);
-  h = static_cast<int16_t>(p.units);
-  m = static_cast<int16_t>(p.minutes);
-  s = static_cast<int16_t>(p.seconds);
-}
-
-// The Alpaca date text of the setup date and time (UTC).
-QString AlpacaDateText(const Telescope::SetupValuesRecord& v) {
-  const QDate date(v.year, v.month, v.day);
-  const QTime time(v.hours, v.minutes, v.seconds);
-  if (!date.isValid() || !time.isValid()) throw AlpacaError("bad date");
-  return QDateTime(date, time, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-}
-
-QDateTime ReadUtcDate() {
-  QDateTime t = QDateTime::fromString(Scope().Get(QStringLiteral("utcdate")).toString(), Qt::ISODateWithMs);
-  if (!t.isValid()) throw AlpacaError("bad date");
-  return t.toUTC();
-}
-
-struct Dms {
-  int16_t degrees = 0, minutes = 0;
-  double seconds = 0;
-  int16_t minusZero = 0;
-};
-Dms Split(double deg) {
-  Dms d;
-  d.minusZero = D2Dms(deg, 0, &d.degrees, &d.minutes, &d.seconds);
-  return d;
-}
-
-// Sign -1 for a negative angle (south, below the horizon), else 1; the
-// degrees made positive.
-int16_t SignOf(Dms& d) {
-  if (d.degrees < 0) {
-    d.degrees = static_cast<int16_t>(-d.degrees);
-    return -1;
-  }
-  return d.minusZero ? -1 : 1;
-}
 
 // The user ended the attempt: what was created is let go of (a device that
 // hangs is not waited for long) and the attempt ends with its message.
-int16_t EndAttemptByUser() {
+Task<int16_t> EndAttemptByUser(Unit& u) {
   State().connectionCancelled = false;
-  auto& limits = platform::ascom::CallTimeouts();
-  const platform::ascom::Timeouts saved = limits;
-  limits.normalMs = std::min(limits.normalMs, kLetGoMs);
-  ReleaseObjects();
-  limits = saved;
+  u.CapTimeouts(kLetGoMs);
+  co_await ReleaseObjects(u);
+  u.CapTimeouts(0);
   Telescope::Thc().AddMessage(Messages::Text(5947));
-  return 0;
+  co_return 0;
 }
 
-int16_t Connect() {
+// The first steps of a connection: the telescope created and connected; 0
+// when it failed (told), -1 when the user ended the attempt.
+Task<int16_t> ConnectTelescope(Unit& u) {
   auto& s = State();
-  auto& t = Telescope::TelescopeState();
-  struct Attempt {
-    Attempt() {
-      State().connecting = true;
-      State().connectionCancelled = false;
-    }
-    ~Attempt() {
-      State().connecting = false;
-      State().connectionCancelled = false;
-    }
-  } attempt;
-  // A second connection never loses hold of the first mount; what it owed
-  // that mount the user gave up with it.
-  ReleaseObjects();
-  ForgetOwedStops();
-  ++State().connection;
-  const QString scopeId = Param::Txt(Param::Ascom_scope_driver_id);
-  if (scopeId.isEmpty()) {
-    WarnAscom(5732);
-    return 0;
-  }
-  Telescope::LogActionMessage(Messages::Text(5733));
-  DebugLine(5799);
+  bool failed = false;
   try {
-    s.AscomTelescope = Create(scopeId, QStringLiteral("telescope"));
-    s.AscomTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
+    s.AscomTelescope = Create(Param::Txt(Param::Ascom_scope_driver_id), QStringLiteral("telescope"));
+    co_await u.PutBool(*s.AscomTelescope, QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
-    if (State().connectionCancelled) return EndAttemptByUser();
-    WarnAscom(5731);
-    Telescope::LogActionMessage(Messages::Text(5734));
-    return 0;
+    failed = true;
   }
-  Telescope::LogActionMessage(Messages::Text(5735));
+  if (!failed) co_return 1;
+  if (s.connectionCancelled) co_return -1;
+  WarnAscom(5731);
+  Telescope::LogActionMessage(Messages::Text(5734));
+  co_return 0;
+}
+
+Task<> ReadParkManagement(Unit& u) {
+  auto& s = State();
   try {
     if (Param::Int(Param::Ascom_manage_parking) == 1) {
-      if (Scope().GetBool(QStringLiteral("canpark"))) {
+      if (co_await u.GetBool(Scope(), QStringLiteral("canpark"))) {
         s.AscomParkManaged = -1;
-        ParkColour(Scope().GetBool(QStringLiteral("atpark")) ? kLightRed : kLightGreen);
+        const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+        ParkColour(atPark ? kLightRed : kLightGreen);
       } else {
         s.AscomParkManaged = 0;
         ParkColour(kGrey);
@@ -243,246 +187,242 @@ int16_t Connect() {
     }
   } catch (const AlpacaError&) {
   }
-  if (State().connectionCancelled) return EndAttemptByUser();
-  t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
-  bool trackingOn = false;
+}
+
+Task<bool> ReadTrackingOn(Unit& u) {
   try {
-    trackingOn = t.TrackingControllable == -1 && Scope().GetBool(QStringLiteral("cansettracking")) &&
-                 Scope().GetBool(QStringLiteral("tracking"));
+    if (Telescope::TelescopeState().TrackingControllable != -1) co_return false;
+    if (!co_await u.GetBool(Scope(), QStringLiteral("cansettracking"))) co_return false;
+    co_return co_await u.GetBool(Scope(), QStringLiteral("tracking"));
   } catch (const AlpacaError&) {
   }
-  if (State().connectionCancelled) return EndAttemptByUser();
+  co_return false;
+}
+
+// The focuser's connection: 1 connected, 0 failed (told), -1 ended by the user.
+Task<int16_t> ConnectFocuser(Unit& u) {
+  auto& s = State();
+  auto& t = Telescope::TelescopeState();
+  const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
+  if (focuserId.isEmpty()) {
+    WarnAscom(5802);
+    co_return 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5803));
+  DebugLine(5799);
+  bool failed = false;
+  try {
+    s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
+    co_await u.PutBool(*s.AscomFocuser, QStringLiteral("connected"), QStringLiteral("Connected"), true);
+  } catch (const AlpacaError&) {
+    failed = true;
+  }
+  if (failed) {
+    if (s.connectionCancelled) co_return -1;
+    WarnAscom(5731);
+    Telescope::LogActionMessage(Messages::Text(5804));
+    co_return 0;
+  }
+  bool halted = true;
+  try {
+    co_await u.Put(*s.AscomFocuser, QStringLiteral("halt"));
+  } catch (const AlpacaError&) {
+    halted = false;
+  }
+  FocusStop(halted);
+  t.FocusZeroAvailable = halted ? -1 : 0;
+  co_return 1;
+}
+
+Task<int16_t> Connect(Unit& u) {
+  auto& s = State();
+  auto& t = Telescope::TelescopeState();
+  // A second connection never loses hold of the first mount; what it owed
+  // that mount the user gave up with it.
+  co_await ReleaseObjects(u);
+  ForgetOwedStops();
+  ++s.connection;
+  if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty()) {
+    WarnAscom(5732);
+    co_return 0;
+  }
+  Telescope::LogActionMessage(Messages::Text(5733));
+  DebugLine(5799);
+  const int16_t scope = co_await ConnectTelescope(u);
+  if (scope == -1) co_return co_await EndAttemptByUser(u);
+  if (scope == 0) co_return 0;
+  Telescope::LogActionMessage(Messages::Text(5735));
+  co_await ReadParkManagement(u);
+  if (s.connectionCancelled) co_return co_await EndAttemptByUser(u);
+  t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
+  const bool trackingOn = co_await ReadTrackingOn(u);
+  if (s.connectionCancelled) co_return co_await EndAttemptByUser(u);
   LX200::SetPositionRequests(-1);
   Telescope::Thc().StartContactWatch();
   if (trackingOn) {
     t.ButtonRequested[kTrackingButton] = 1;
     Pad().ApplyButtonStates();
   }
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
-  if (focuserId.isEmpty()) {
-    WarnAscom(5802);
-    return 0;
-  }
-  Telescope::LogActionMessage(Messages::Text(5803));
-  DebugLine(5799);
-  try {
-    s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
-    s.AscomFocuser->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
-  } catch (const AlpacaError&) {
-    if (State().connectionCancelled) return EndAttemptByUser();
-    WarnAscom(5731);
-    Telescope::LogActionMessage(Messages::Text(5804));
-    return 0;
-  }
-  try {
-    Focuser().Put(QStringLiteral("halt"));
-    FocusStop(true);
-    t.FocusZeroAvailable = -1;
-  } catch (const AlpacaError&) {
-    FocusStop(false);
-    t.FocusZeroAvailable = 0;
-  }
-  if (State().connectionCancelled) return EndAttemptByUser();
+  if (Param::Int(Param::Ascom_use_focuser) != 1) co_return 1;
+  const int16_t focuser = co_await ConnectFocuser(u);
+  if (focuser == -1 || s.connectionCancelled) co_return co_await EndAttemptByUser(u);
+  if (focuser == 0) co_return 0;
   Telescope::LogActionMessage(Messages::Text(5735));
-  return 1;
+  co_return 1;
 }
 
-int16_t Disconnect() {
+Task<int16_t> Disconnect(Unit& u) {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
-  // A Disconnect is a stop: no command under way starts anything after it.
-  ++State().stopsGiven[0];
-  ++State().stopsGiven[1];
-  State().heldPresses.clear();
   // What the mount did not confirm goes out once more while it listens.
-  if (State().AscomTelescope) SendOwedStops(0);
+  if (State().AscomTelescope) co_await SendOwedStops(u, 0);
   // A focuser left moving would go on once the program lets go of it.
-  if (State().AscomFocuser) SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
-  if (State().AscomTelescope) StopUnsettledStarts();
+  if (State().AscomFocuser) {
+    const StopRequest halt{*State().AscomFocuser, QStringLiteral("halt"), {}};
+    co_await SendStop(u, QStringLiteral("halt"), halt);
+  }
+  if (State().AscomTelescope) co_await StopUnsettledStarts(u);
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
-  ReleaseObjects();
+  co_await ReleaseObjects(u);
   ForgetOwedStops();
-  if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) return 0;
-  return 1;
+  if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) co_return 0;
+  co_return 1;
 }
 
-int16_t Tracking(int16_t onOff) {
+Task<int16_t> Tracking(Unit& u, int16_t onOff) {
   if (onOff != 1) {
-    if (Telescope::TelescopeState().TrackingControllable != -1) return 1;
-    return SendStop(QStringLiteral("tracking"), [] {
-      try {
-        Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), false);
-      } catch (const AlpacaError& e) {
-        // A driver that cannot switch tracking has nothing to stop here.
-        if (e.ErrorNumber() != platform::ascom::kNotImplemented) throw;
-      }
-    });
+    if (Telescope::TelescopeState().TrackingControllable != -1) co_return 1;
+    // A driver that cannot switch tracking has nothing to stop here.
+    const StopRequest off{ScopeIfAny(), QStringLiteral("tracking"), {{QStringLiteral("Tracking"), FormBool(false)}}, true};
+    co_return co_await SendStop(u, QStringLiteral("tracking"), off);
   }
-  if (Parked()) {
-    if (onOff == 1) WarnAscom(5774);
-    return 0;
+  if (co_await Parked(u)) {
+    WarnAscom(5774);
+    co_return 0;
   }
   if (Telescope::TelescopeState().TrackingControllable == -1) {
-    if (Scope().GetBool(QStringLiteral("cansettracking"))) {
-      Scope().PutBool(QStringLiteral("tracking"), QStringLiteral("Tracking"), onOff == 1);
+    if (co_await u.GetBool(Scope(), QStringLiteral("cansettracking"))) {
+      co_await u.PutBool(Scope(), QStringLiteral("tracking"), QStringLiteral("Tracking"), true);
     } else {
       WarnAscom(5737);
     }
   }
-  return 1;
+  co_return 1;
 }
 
-int16_t Move(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) {
   const bool delta = code == 2 || code == 3;
   const int axis = delta ? 1 : 0;
-  if (args.OnOff != 1) return StopAxis(axis);
+  if (args.OnOff != 1) co_return co_await StopAxis(u, axis);
   // A stop given while the read below waits cancels the start.
-  const uint32_t stopsGiven = State().stopsGiven[0];
-  const bool parked = Parked();
-  if (State().stopsGiven[0] != stopsGiven) return 0;
+  const bool parked = co_await Parked(u);
+  if (u.Overtaken()) co_return 0;
   if (parked) {
     WarnAscom(5774);
-    return 0;
+    co_return 0;
   }
   bool known = false;
   const double rate = RateOf(delta, args.Speed, known);
-  if (!known) return 1;
+  if (!known) co_return 1;
   if (rate < 0) {
     // Both axes warn: a silent Delta button would look like a broken mount.
     WarnAscom(5765);
-    return 1;
+    co_return 1;
   }
   const uint32_t stopsBefore = State().stopsAsked[static_cast<size_t>(axis)];
   const Device device = Scope();
+  const FormFields form = MoveAxisForm(axis, code == 2 || code == 4 ? rate : -rate);
+  std::optional<AlpacaError> failed;
   try {
-    MoveAxis(axis, code == 2 || code == 4 ? rate : -rate);
+    co_await u.Put(device, QStringLiteral("moveaxis"), form);
   } catch (const AlpacaError& e) {
+    failed = e;
+  }
+  if (failed) {
     // A start without an answer may still reach the mount: it is stopped,
     // and stopped again if the mount carries it out later still.
-    WatchLateMotion(e, device, axis);
-    if (e.ErrorNumber() == 0) StopAxis(axis);
-    throw;
+    WatchLateMotion(*failed, device, axis);
+    if (failed->ErrorNumber() == 0) co_await StopAxis(u, axis);
+    throw *failed;
   }
   // The user stopped this axis while the start waited for a slow driver:
   // no start may outlive the stop the user gave.
   if (State().stopsAsked[static_cast<size_t>(axis)] != stopsBefore) {
-    StopAxis(axis);
-    return 0;
+    co_await StopAxis(u, axis);
+    co_return 0;
   }
-  return 1;
+  co_return 1;
 }
 
-int16_t FocusGoTo() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  const int32_t target = Param::Lng(Param::Thc_focus_value);
-  // The focuser's stop given while a read below waits ends the command
-  // there: nothing more is asked, the move never goes out.
-  const uint32_t stopsGiven = State().stopsGiven[1];
-  const auto stopped = [stopsGiven] { return State().stopsGiven[1] != stopsGiven; };
-  try {
-    Device& f = Focuser();
-    const bool moving = f.GetBool(QStringLiteral("ismoving"));
-    if (stopped()) return 0;
-    if (moving) {
-      WarnAscom(5813);
-      return 1;
-    }
-    const double maxIncrement = f.GetDouble(QStringLiteral("maxincrement"));
-    if (stopped()) return 0;
-    bool allowed = true;
-    const bool absolute = f.GetBool(QStringLiteral("absolute"));
-    if (stopped()) return 0;
-    if (absolute) {
-      const double position = f.GetDouble(QStringLiteral("position"));
-      if (stopped()) return 0;
-      if (std::fabs(position - target) > maxIncrement) {
-        Error(5807);
-        allowed = false;
-      }
-      const double maxStep = f.GetDouble(QStringLiteral("maxstep"));
-      if (stopped()) return 0;
-      if (target > maxStep) {
-        Error(5809);
-        allowed = false;
-      }
-      if (target < 0) {
-        Error(5810);
-        allowed = false;
-      }
-    } else if (std::fabs(static_cast<double>(target)) > maxIncrement) {
-      Error(5808);
-      allowed = false;
-    }
-    if (allowed) f.Put(QStringLiteral("move"), {{QStringLiteral("Position"), QString::number(target)}});
-  } catch (const AlpacaError&) {
-  }
-  return 1;
-}
-
-int16_t FocusStopCommand() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return 1;
-  return SendStop(QStringLiteral("halt"), [] { Focuser().Put(QStringLiteral("halt")); });
-}
-
-int16_t ParkOrUnpark() {
+Task<int16_t> ParkOrUnpark(Unit& u) {
   auto& s = State();
-  uint32_t stopsGiven = s.stopsGiven[0];
   if (s.AscomParkManaged != -1) {
     WarnAscom(5791);
-    return 1;
+    co_return 1;
   }
-  if (!Scope().GetBool(QStringLiteral("canpark"))) {
+  if (!co_await u.GetBool(Scope(), QStringLiteral("canpark"))) {
     WarnAscom(5771);
     ParkColour(kGrey);
     s.AscomParkManaged = 0;
-    return 1;
+    co_return 1;
   }
-  if (Scope().GetBool(QStringLiteral("atpark"))) {
-    Scope().Put(QStringLiteral("unpark"));
+  if (co_await u.GetBool(Scope(), QStringLiteral("atpark"))) {
+    co_await u.Put(Scope(), QStringLiteral("unpark"));
     ParkColour(kLightGreen);
     System::ShowInformation(5772);
-    return 1;
+    co_return 1;
   }
   // A stop given while the reads waited cancels the park; the park's own
-  // stops come before it.
-  if (s.stopsGiven[0] != stopsGiven) return 0;
+  // stops come before it (its request waits until they have ended), and a
+  // stop given while its box is shown cancels it too.
+  if (u.Overtaken()) co_return 0;
   Pad().EmergencyStop();
-  stopsGiven = s.stopsGiven[0];
+  u.TakeStopsSoFar();
   System::ShowInformation(5773);
-  if (s.stopsGiven[0] != stopsGiven) return 0;
+  if (u.Overtaken()) co_return 0;
   AscomBusyPointer(true);
+  std::optional<AlpacaError> failed;
   try {
-    Scope().Put(QStringLiteral("park"), {}, true);
-  } catch (const AlpacaError&) {
+    co_await u.Put(Scope(), QStringLiteral("park"), {}, true);
+  } catch (const AlpacaError& e) {
+    failed = e;
+  } catch (const Cancelled&) {
     AscomBusyPointer(false);
     throw;
   }
   AscomBusyPointer(false);
+  if (failed) throw *failed;
   ParkColour(kLightRed);
-  return 1;
+  co_return 1;
 }
 
-int16_t Calibrate() {
+Task<int16_t> Calibrate(Unit& u) {
   auto& t = Telescope::TelescopeState();
-  if (!Scope().GetBool(QStringLiteral("cansync"))) {
+  if (!co_await u.GetBool(Scope(), QStringLiteral("cansync"))) {
     WarnAscom(5738);
-    return 0;
+    co_return 0;
   }
-  if (Parked()) {
+  if (co_await Parked(u)) {
     WarnAscom(5739);
-    return 0;
+    co_return 0;
   }
-  if (t.TrackingControllable == -1 && !Scope().GetBool(QStringLiteral("tracking"))) {
+  // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
+  bool tracking = true;
+  if (t.TrackingControllable == -1) tracking = co_await u.GetBool(Scope(), QStringLiteral("tracking"));
+  if (!tracking) {
     System::MessageBox box;
     box.title = Messages::Text(5741);
     box.text = Messages::Text(5740);
     box.icon = System::Icon::Warning;
     box.buttons = System::Buttons::YesNo;
     box.defaultNo = true;
-    if (System::Show(box) != System::Answer::Yes) return 0;
+    if (System::Show(box) != System::Answer::Yes) co_return 0;
+    // Switched on here, before the synchronisation: a mount may refuse to
+    // synchronise while it does not track. The pad then shows it on (and
+    // asks for it once more, which changes nothing on the mount).
+    if (co_await Tracking(u, 1) != 1) co_return 0;
     t.ButtonRequested[kTrackingButton] = 1;
     Pad().ApplyButtonStates();
   }
@@ -493,39 +433,39 @@ int16_t Calibrate() {
                                         static_cast<int16_t>(Param::Int(Param::Thc_calibr_delta_m)),
                                         static_cast<int16_t>(Param::Int(Param::Thc_calibr_delta_s)));
   if (Param::Int(Param::Thc_calibr_delta_neg_zero) > 0) dec = -dec;
-  Scope().Put(QStringLiteral("synctocoordinates"),
-              {{QStringLiteral("RightAscension"), FormNumber(ra)}, {QStringLiteral("Declination"), FormNumber(dec)}});
-  return 1;
+  const FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
+                          {QStringLiteral("Declination"), FormNumber(dec)}};
+  co_await u.Put(Scope(), QStringLiteral("synctocoordinates"), target);
+  co_return 1;
 }
 
-int16_t Slew(int16_t onOff) {
+Task<int16_t> Slew(Unit& u, int16_t onOff) {
   if (onOff != 1) {
     // Unknown (the read failed): the abort goes out all the same.
     bool canSlewAsync = true;
     try {
-      canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
+      const QJsonValue v = co_await u.GetForStop(Scope(), QStringLiteral("canslewasync"));
+      if (v.isBool()) canSlewAsync = v.toBool();
     } catch (const AlpacaError&) {
     }
-    if (!canSlewAsync) return 1;
-    return SendStop(QStringLiteral("abortslew"), [] { Scope().Put(QStringLiteral("abortslew")); });
+    if (!canSlewAsync) co_return 1;
+    const StopRequest abort{ScopeIfAny(), QStringLiteral("abortslew"), {}};
+    co_return co_await SendStop(u, QStringLiteral("abortslew"), abort);
   }
   // A stop given while a read below waits ends the goto there: nothing
   // more is asked, the goto never goes out.
-  const uint32_t stopsGiven = State().stopsGiven[0];
-  const auto stopped = [stopsGiven] { return State().stopsGiven[0] != stopsGiven; };
-  const bool canSlew = Scope().GetBool(QStringLiteral("canslew"));
-  if (stopped()) return 0;
+  const bool canSlew = co_await u.GetBool(Scope(), QStringLiteral("canslew"));
+  if (u.Overtaken()) co_return 0;
   if (!canSlew) {
     WarnAscom(5768);
-    return 0;
+    co_return 0;
   }
-  const bool canSlewAsync = Scope().GetBool(QStringLiteral("canslewasync"));
-  if (stopped()) return 0;
-  const bool parked = Parked();
-  if (stopped()) return 0;
+  const bool canSlewAsync = co_await u.GetBool(Scope(), QStringLiteral("canslewasync"));
+  const bool parked = co_await Parked(u);
+  if (u.Overtaken()) co_return 0;
   if (parked) {
     WarnAscom(5739);
-    return 0;
+    co_return 0;
   }
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)),
                                        static_cast<int16_t>(Param::Int(Param::Slew_alpha_m)),
@@ -534,154 +474,42 @@ int16_t Slew(int16_t onOff) {
                                         static_cast<int16_t>(Param::Int(Param::Slew_delta_m)),
                                         static_cast<int16_t>(Param::Int(Param::Slew_delta_s)));
   if (Param::Int(Param::Slew_delta_neg_zero) > 0) dec = -dec;
-  const platform::ascom::FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
-                                           {QStringLiteral("Declination"), FormNumber(dec)}};
+  const FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
+                          {QStringLiteral("Declination"), FormNumber(dec)}};
+  std::optional<AlpacaError> failed;
   if (canSlewAsync) {
     const Device device = Scope();
     try {
-      Scope().Put(QStringLiteral("slewtocoordinatesasync"), target);
+      co_await u.Put(device, QStringLiteral("slewtocoordinatesasync"), target);
     } catch (const AlpacaError& e) {
+      failed = e;
+    }
+    if (failed) {
       // Told as failed: a goto the mount starts later is aborted.
-      WatchLateMotion(e, device, kGotoMotion);
-      throw;
+      WatchLateMotion(*failed, device, kGotoMotion);
+      throw *failed;
     }
     // The mount slews on its own from now on: watched as a motion.
     Telescope::SlewStarted();
-  } else {
-    // The call returns once the mount is there; it slews meanwhile (the
-    // stops get through).
-    Telescope::SlewStarted();
-    try {
-      Scope().Put(QStringLiteral("slewtocoordinates"), target, true);
-    } catch (const AlpacaError&) {
-      Telescope::SlewRefused();
-      throw;
-    }
-    Telescope::SlewEnded();
+    co_return 1;
   }
-  return 1;
-}
-
-void QueryRightAscension() {
-  auto& t = Telescope::TelescopeState();
-  const double ra = Util::HoursToRadians(Scope().GetDouble(QStringLiteral("rightascension")));
-  int16_t h = 0, m = 0;
-  double sec = 0;
-  R2Hms(ra, &h, &m, &sec);
-  auto s = static_cast<int16_t>(NearestInt(sec));
-  CarryHms(h, m, s);
-  t.RightAscensionH = h;
-  t.RightAscensionM = m;
-  t.RightAscensionS = s;
-  t.RightAscensionRad = Hms2R(h, m, s);
-  t.PositionSiderealTime = t.LocalSiderealTime;
-  t.PositionReplyMs = Telescope::Timing::NowMs();
-  const double hourAngle = Telescope::HourAngleOf(ra, t.DeclinationRad > -1000 ? t.DeclinationRad : 0.0);
-  int16_t hh = 0, hm = 0;
-  double hsec = 0;
-  R2Hms(hourAngle, &hh, &hm, &hsec);
-  auto hs = static_cast<int16_t>(NearestInt(hsec));
-  CarryHms(hh, hm, hs);
-  t.HourAngleH = hh;
-  t.HourAngleM = hm;
-  t.HourAngleS = hs;
-}
-
-void QueryDeclination() {
-  auto& t = Telescope::TelescopeState();
-  Dms d = Split(Scope().GetDouble(QStringLiteral("declination")));
-  // Written as 59, never carried, so that the degrees and minutes (and a minus
-  // zero's sign) stay those of the driver's value.
-  const auto s = static_cast<int16_t>(Sexagesimal::ClampSeconds(static_cast<int>(std::nearbyint(d.seconds))));
-  int16_t minus = 0;
-  if (d.degrees < 0) {
-    minus = 1;
-    d.degrees = static_cast<int16_t>(-d.degrees);
-  } else {
-    minus = d.minusZero ? 1 : 0;
-  }
-  t.DeclinationNegative = minus;
-  t.DeclinationD = d.degrees;
-  t.DeclinationM = d.minutes;
-  t.DeclinationS = s;
-  t.DeclinationRad = Dms2R(minus, d.degrees, d.minutes, s);
-}
-
-void QueryFocus() {
-  if (Param::Int(Param::Ascom_use_focuser) != 1) return;
+  // The call returns once the mount is there; it slews meanwhile (the
+  // stops go out beside it).
+  Telescope::SlewStarted();
   try {
-    Device& f = Focuser();
-    Telescope::TelescopeState().FocusPosition =
-        f.GetBool(QStringLiteral("absolute")) ? static_cast<int32_t>(f.GetDouble(QStringLiteral("position"))) : 0;
-  } catch (const AlpacaError&) {
+    co_await u.Put(Scope(), QStringLiteral("slewtocoordinates"), target, true);
+  } catch (const AlpacaError& e) {
+    failed = e;
+  } catch (const Cancelled&) {
+    Telescope::SlewRefused();
+    throw;
   }
-}
-
-void SetupQuery(int16_t code) {
-  auto& r = Telescope::TelescopeState().SetupReadings;
-  switch (code) {
-    case 501: {
-      const QDate d = ReadUtcDate().date();
-      int year = d.year();
-      if (year >= 1000) year -= 100 * (year / 100);
-      r.date = {static_cast<int16_t>(d.day()), static_cast<int16_t>(d.month()), static_cast<int16_t>(year)};
-      return;
-    }
-    case 502: {
-      const QTime tm = ReadUtcDate().time();
-      r.localTime = {static_cast<int16_t>(tm.hour()), static_cast<int16_t>(tm.minute()),
-                     static_cast<int16_t>(tm.second())};
-      return;
-    }
-    case 503:
-      Util::DecimalToDms(Scope().GetDouble(QStringLiteral("siderealtime")), r.siderealTime.hours,
-                         r.siderealTime.minutes, r.siderealTime.seconds);
-      return;
-    case 504: {
-      Dms d = Split(Scope().GetDouble(QStringLiteral("sitelatitude")));
-      r.latitude.sign = SignOf(d);
-      r.latitude.degrees = d.degrees;
-      r.latitude.minutes = d.minutes;
-      return;
-    }
-    case 505: {
-      // The driver counts east positive, the program west positive.
-      Dms d = Split(Scope().GetDouble(QStringLiteral("sitelongitude")));
-      r.longitude.sign = static_cast<int16_t>(-SignOf(d));
-      r.longitude.degrees = d.degrees;
-      r.longitude.minutes = d.minutes;
-      return;
-    }
-    case 507: {
-      const Dms d = Split(Scope().GetDouble(QStringLiteral("azimuth")));
-      r.azimuth = {1, d.degrees, d.minutes, static_cast<int16_t>(std::trunc(d.seconds))};
-      return;
-    }
-    case 508: {
-      Dms d = Split(Scope().GetDouble(QStringLiteral("altitude")));
-      r.altitude.sign = SignOf(d);
-      r.altitude.degrees = d.degrees;
-      r.altitude.minutes = d.minutes;
-      r.altitude.seconds = static_cast<int16_t>(std::trunc(d.seconds));
-      return;
-    }
-    case 509: r.elevation = Scope().GetDouble(QStringLiteral("siteelevation")); return;
-    default: return;
+  if (failed) {
+    Telescope::SlewRefused();
+    throw *failed;
   }
-}
-
-void SetupWrite(int16_t code) {
-  if (code == 601 || code == 602) {
-    Scope().Put(QStringLiteral("utcdate"),
-                {{QStringLiteral("UTCDate"), AlpacaDateText(Telescope::TelescopeState().SetupValues)}});
-    return;
-  }
-  const ObservingSite& site = SiteDate::Site();
-  Scope().Put(QStringLiteral("sitelatitude"), {{QStringLiteral("SiteLatitude"), FormNumber(R2D(site.latitude))}});
-  Scope().Put(QStringLiteral("sitelongitude"),
-              {{QStringLiteral("SiteLongitude"), FormNumber(-R2D(site.longitude))}});
-  Scope().Put(QStringLiteral("siteelevation"),
-              {{QStringLiteral("SiteElevation"), QString::number(static_cast<int16_t>(site.altitude))}});
+  Telescope::SlewEnded();
+  co_return 1;
 }
 
 void DefaultApplyButtonStates() {
@@ -700,23 +528,85 @@ void DefaultEmergencyStop() {
   Telescope::ExecuteCommand(801, 1, -1);
 }
 
-// While a call waits the program paints and takes the user's actions; of
-// telescope control only the stops get through, each as a request of its own.
-void WaitWhileCalling() {
-  struct Waiting {
-    Waiting() { ++State().waiting; }
-    ~Waiting() { --State().waiting; }
-  } waiting;
-  Telescope::Timing::ProcessEvents();
-  // The user ended the connection attempt: the call is cut here rather than
-  // waited out to its time-out.
-  if (State().connecting && State().connectionCancelled) throw AlpacaError("connection ended by the user");
+// The actions the user asked for are told when refused; a failed position
+// or setup read is the display's to tell (no box per tick).
+bool IsAction(int16_t code, const Telescope::TelescopeCommandArgs& args) {
+  return ((code >= 1 && code <= 5) && args.OnOff == 1) || code == 901 || code == 1001 ||
+         (code == 1401 && args.OnOff == 1);
 }
 
-bool LetThroughWhileWaiting(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (code >= 1 && code <= 5) return args.OnOff != 1;
-  if (code == 1401) return args.OnOff != 1;
-  return code == 13 || code == 801;
+bool IsRead(int16_t code) { return code == 301 || code == 302 || (code >= 501 && code <= 509); }
+
+// The commands that ask the mount something; the others are carried out
+// at once.
+bool AsksTheMount(int16_t code) {
+  switch (code) {
+    case 1: case 2: case 3: case 4: case 5:
+    case 301: case 302:
+    case 501: case 502: case 503: case 504: case 505: case 507: case 508: case 509:
+    case 601: case 602: case 603:
+    case 901: case 1001: case 1101: case 1102: case 1401: return true;
+    default: return false;
+  }
+}
+
+Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) {
+  std::optional<AlpacaError> failed;
+  try {
+    switch (code) {
+      case 1: co_return co_await Tracking(u, args.OnOff);
+      case 2:
+      case 3:
+      case 4:
+      case 5: co_return co_await Move(u, code, args);
+      case 301: co_await QueryRightAscension(u); co_return 1;
+      case 302: co_await QueryDeclination(u); co_return 1;
+      case 601:
+      case 602:
+      case 603: co_await SetupWrite(u, code); co_return 1;
+      case 901: co_return co_await ParkOrUnpark(u);
+      case 1001: co_return co_await Calibrate(u);
+      case 1101: co_return co_await Connect(u);
+      case 1102: co_return co_await Disconnect(u);
+      case 1401: co_return co_await Slew(u, args.OnOff);
+      default:
+        if (code >= 501 && code <= 509) {
+          co_await SetupQuery(u, code);
+          co_return 1;
+        }
+        co_return 1;
+    }
+  } catch (const AlpacaError& e) {
+    failed = e;
+  }
+  if (IsAction(code, args)) {
+    // With a Disconnect waiting its turn the box waits until it is carried
+    // out.
+    if (State().disconnectsQueued > 0) {
+      State().refusalAfterDisconnect = *failed;
+    } else {
+      ShowRefusal(*failed);
+    }
+  }
+  co_return 0;
+}
+
+// A command of the telescope: the stops the mount did not confirm go before
+// anything else asked of it; while they fail, only stops go out.
+Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop) {
+  if (code != 1101 && code != 1102) {
+    // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
+    const bool owedNoMore = co_await SendOwedStops(u, 0);
+    if (!owedNoMore && !stop) co_return 0;
+  }
+  co_return co_await Dispatch(u, code, args);
+}
+
+void TellRefusalAfterDisconnect() {
+  if (!State().refusalAfterDisconnect || State().disconnectsQueued > 0) return;
+  const AlpacaError e = *State().refusalAfterDisconnect;
+  State().refusalAfterDisconnect.reset();
+  ShowRefusal(e);
 }
 
 }  // namespace
@@ -747,23 +637,36 @@ bool FocusStopEnabled() { return State().focusStopEnabled; }
 
 int16_t IsAscomAvailable() { return -1; }
 
-int16_t ReadTracking() {
-  // A tracking-on held back until the wait is over has not reached the
-  // mount yet: its read comes when it is sent.
-  if (State().trackingAfterWait || !State().AscomTelescope) return -1;
-  if (Telescope::TelescopeState().TrackingControllable != -1) return -1;
-  try {
-    return Scope().GetBool(QStringLiteral("tracking")) ? 1 : 0;
-  } catch (const AlpacaError&) {
-    return -1;
+void ReadTracking(std::function<void(int16_t)> read) {
+  if (!State().AscomTelescope || Telescope::TelescopeState().TrackingControllable != -1) {
+    read(-1);
+    return;
   }
+  TelescopeSequence().Add(
+      [](Unit& u) -> Task<int16_t> {
+        try {
+          const bool on = co_await u.GetBool(Scope(), QStringLiteral("tracking"));
+          co_return on ? 1 : 0;
+        } catch (const AlpacaError&) {
+        }
+        co_return -1;
+      },
+      [read](int16_t r) { read(r); }, false);
 }
 
-bool CallWaiting() { return State().waiting > 0; }
+bool Busy() { return !TelescopeSequence().Idle(); }
+
+bool Idle() {
+  return TelescopeSequence().Idle() && TelescopeSequence().StopsRunning() == 0 && FocuserSequence().Idle() &&
+         FocuserSequence().StopsRunning() == 0;
+}
 
 bool Connecting() { return State().connecting; }
 void CancelConnection() {
-  if (State().connecting) State().connectionCancelled = true;
+  if (!State().connecting) return;
+  State().connectionCancelled = true;
+  // The request waiting is cut here rather than waited out to its time-out.
+  TelescopeSequence().CutRequest(AlpacaError("connection ended by the user"));
 }
 
 void SetChooser(Chooser chooser) { State().chooser = std::move(chooser); }
@@ -780,160 +683,94 @@ void ChooseFocuserDriver() {
   if (!chosen.isEmpty()) Param::Txt(Param::Ascom_focuser_driver_id) = chosen;
 }
 
-namespace {
+int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) { return Submit(code, args, {}); }
 
-int16_t Dispatch(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  try {
-    switch (code) {
-      case 1: return Tracking(args.OnOff);
-      case 2:
-      case 3:
-      case 4:
-      case 5: return Move(code, args);
-      case 12: return FocusGoTo();
-      case 13: return FocusStopCommand();
-      case 301: QueryRightAscension(); return 1;
-      case 302: QueryDeclination(); return 1;
-      case 305: QueryFocus(); return 1;
-      case 501:
-      case 502:
-      case 503:
-      case 504:
-      case 505:
-      case 507:
-      case 508:
-      case 509: SetupQuery(code); return 1;
-      case 601:
-      case 602:
-      case 603: SetupWrite(code); return 1;
-      case 801:
-        if (args.OnOff == 1) LX200::SetPositionRequests(-1);
-        if (args.OnOff == 0) LX200::SetPositionRequests(0);
-        return 1;
-      case 901: return ParkOrUnpark();
-      case 1001: return Calibrate();
-      case 1101: return Connect();
-      case 1102: return Disconnect();
-      case 1401: return Slew(args.OnOff);
-      default: return 1;
-    }
-  } catch (const AlpacaError& e) {
-    // The actions the user asked for are told when refused; a failed
-    // position or setup read is the display's to tell (no box per tick).
-    const bool action = ((code >= 1 && code <= 5) && args.OnOff == 1) || code == 12 || code == 901 ||
-                        code == 1001 || (code == 1401 && args.OnOff == 1);
-    // With a Disconnect pending the box waits until it is carried out.
-    if (action && State().disconnectPending) {
-      State().refusalAfterDisconnect = e;
-    } else if (action) {
-      ShowRefusal(e);
-    }
-    return 0;
+int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::function<void(int16_t)> ended) {
+  if (code == 12 || code == 13 || code == 305) return SubmitFocuserCommand(code, std::move(ended));
+  const auto now = [&ended](int16_t result) {
+    if (ended) ended(result);
+    return result;
+  };
+  if (code == 801) {
+    if (args.OnOff == 1) LX200::SetPositionRequests(-1);
+    if (args.OnOff == 0) LX200::SetPositionRequests(0);
+    return now(1);
   }
-}
-
-// The tracking-on held back by a wait goes out now; the pad shows tracking
-// only when the mount took it.
-void SendTrackingAfterWait() {
-  State().trackingAfterWait = false;
-  auto& t = Telescope::TelescopeState();
-  if (t.ButtonApplied[kTrackingButton] != 1) return;
-  if (Dispatch(1, {1, -1}) == 1) return;
-  t.ButtonRequested[kTrackingButton] = 0;
-  t.ButtonApplied[kTrackingButton] = 0;
-  Telescope::SetButtonPicture(Telescope::kTracking, 0);
-}
-
-}  // namespace
-
-int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args) {
-  if (!platform::ascom::WaitHook()) platform::ascom::WaitHook() = WaitWhileCalling;
-  if (code == 1 && args.OnOff != 1) State().trackingAfterWait = false;
-  if (code == 1102 && State().disconnectPending) return 1;
-  if (code == 1102 && State().waiting > 0) {
-    // The call waiting is below this one: the Disconnect is carried out once
-    // it has ended, never dropped.
-    State().disconnectPending = true;
-    StartLateWatch();
-    return 1;
-  }
-  if (State().waiting > 0 && !LetThroughWhileWaiting(code, args)) {
-    // The release of a move asks for tracking again while the start still
-    // waits: it goes out once the wait is over (the pad shows it on).
-    if (code == 1 && args.OnOff == 1) {
-      State().trackingAfterWait = true;
-      return 1;
-    }
-    // A command the user gave while only a position read waits: carried
-    // out after the read.
-    const bool start = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff == 1;
-    if ((start || code == 12 || code == 1001) && State().actionsDispatching == 0 && !State().disconnectPending) {
-      const int device = code == 12 ? 1 : 0;
-      State().heldPresses.push_back({code, args.OnOff, args.Speed, device, State().stopsGiven[static_cast<size_t>(device)]});
-      StartLateWatch();
-      return 1;
-    }
-    return 0;
-  }
-  const int device = code == 12 || code == 13 || code == 305 ? 1 : 0;
-  const bool stop = LetThroughWhileWaiting(code, args) || (code == 1 && args.OnOff != 1);
-  // The stops the mount did not confirm go before anything else asked of
-  // it; while they fail, only stops go out.
-  if (code != 1101 && code != 1102 && code != 801 && !SendOwedStops(device) && !stop) return 0;
+  if (!AsksTheMount(code)) return now(1);
+  auto& sequence = TelescopeSequence();
   // A motion of the program's own: what moves from now on is no late start's.
   const bool motion = ((code >= 2 && code <= 5) || code == 1401) ? args.OnOff == 1 : code == 901 || code == 1101;
   if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
-  const bool read = code == 301 || code == 302 || code == 305 || (code >= 501 && code <= 509);
-  ++State().dispatching;
-  if (!read) ++State().actionsDispatching;
-  const int16_t result = Dispatch(code, args);
-  if (!read) --State().actionsDispatching;
-  --State().dispatching;
-  if (State().trackingAfterWait && State().waiting == 0) SendTrackingAfterWait();
-  CarryOutPendingDisconnect();
-  CarryOutHeldPresses();
-  if (State().refusalAfterDisconnect && !State().disconnectPending && State().dispatching == 0) {
-    const AlpacaError e = *State().refusalAfterDisconnect;
-    State().refusalAfterDisconnect.reset();
-    ShowRefusal(e);
+  const bool stop = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff != 1;
+  const Command command = [code, args, stop](Unit& u) { return CommandUnit(u, code, args, stop); };
+  if (stop) {
+    sequence.Stop(command, std::move(ended));
+    return 1;
   }
-  return result;
-}
-
-// The commands held while a read waited, once nothing waits any more: each
-// goes out unless a stop of its device came after it; a move the driver does
-// not carry out no longer shows pressed.
-void CarryOutHeldPresses() {
-  auto& s = State();
-  while (!s.heldPresses.empty() && s.waiting == 0 && s.dispatching == 0 && !s.lateWatchRunning) {
-    const HeldPress press = s.heldPresses.front();
-    s.heldPresses.erase(s.heldPresses.begin());
-    // A stop came after it: the pad shows it released already.
-    if (press.stopsGiven != s.stopsGiven[static_cast<size_t>(press.device)]) continue;
-    if (ExecuteCommand(press.code, {press.onOff, press.speed}) == 1) continue;
-    if (press.code == 4 || press.code == 5) Telescope::ReleaseAlphaButtons(0);
-    if (press.code == 2 || press.code == 3) Telescope::ReleaseDeltaButtons();
+  // Tracking switched off goes out with the stops, cancelling nothing.
+  if (code == 1 && args.OnOff != 1) {
+    sequence.Beside(command, std::move(ended));
+    return 1;
   }
+  if (code == 1102) {
+    // A Disconnect is a stop on both devices, carried out in its turn.
+    if (State().disconnectsQueued > 0) return now(1);
+    ++State().disconnectsQueued;
+    sequence.GiveStop();
+    FocuserSequence().GiveStop();
+    auto within = std::make_shared<bool>(true);
+    sequence.Add(
+        command,
+        [ended, within](int16_t result) {
+          --State().disconnectsQueued;
+          if (ended) ended(result);
+          // Carried out after this call returned: the window hears of it.
+          if (!*within) {
+            if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
+          }
+          TellRefusalAfterDisconnect();
+        },
+        false);
+    *within = false;
+    return 1;
+  }
+  if (code == 1101) {
+    State().connecting = true;
+    State().connectionCancelled = false;
+    sequence.Add(
+        command,
+        [ended](int16_t result) {
+          State().connecting = false;
+          State().connectionCancelled = false;
+          if (ended) ended(result);
+        },
+        false);
+    return 1;
+  }
+  // While an action of the telescope's is queued or under way, a command of
+  // the user's other than a stop is refused, as the mount cannot be asked
+  // two things at once; behind reads only, it waits its turn. Tracking
+  // switched on goes out after what is under way.
+  const bool read = IsRead(code);
+  if (code != 1 && (State().actionsUnderWay > 0 || State().disconnectsQueued > 0)) return now(0);
+  if (!read) ++State().actionsUnderWay;
+  sequence.Add(
+      command,
+      [ended, read](int16_t result) {
+        if (!read) --State().actionsUnderWay;
+        if (ended) ended(result);
+      },
+      !read, read);
+  return 1;
 }
 
-bool DisconnectPending() { return State().disconnectPending; }
-
-// Once nothing waits any more: no call, no command, not the watch inside one
-// of its own calls.
-void CarryOutPendingDisconnect() {
-  if (!State().disconnectPending || State().waiting > 0 || State().dispatching > 0 || State().lateWatchRunning) return;
-  ++State().dispatching;
-  Dispatch(1102, {});
-  --State().dispatching;
-  State().disconnectPending = false;
-  if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
-}
-
+bool DisconnectPending() { return State().disconnectsQueued > 0; }
 
 void Reset() {
+  TelescopeSequence().Drop();
+  FocuserSequence().Drop();
   State() = AscomState{};
   StopLateWatch();
-  platform::ascom::WaitHook() = {};
   PadHostSlot().Set(nullptr);
 }
 

@@ -1,7 +1,9 @@
 // The ASCOM driver as telescope control calls it (Telescope_type 2): a
 // telescope and, optionally, a focuser served over Alpaca, driven member by
-// member. Every call is synchronous and returns within its time-out; a start
-// given up on there is still followed to its end (AscomStops.h).
+// member. Each device has one ordered sequence of requests
+// (AscomSequence.h): a command is taken at once and carried out from the
+// event loop, its stops beside it; a start given up on at its time-out is
+// still followed to its end (AscomStops.h).
 #pragma once
 
 #include <QColor>
@@ -52,19 +54,12 @@ struct StoppedMotion {
   int stopsSent = 1;  // the stop is sent again while the mount slews, a few times at most
 };
 // A stop the mount did not confirm, owed until it does: `device` 0 the
-// telescope, 1 the focuser.
+// telescope, 1 the focuser; the request sent again.
 struct OwedStop {
   int device = 0;
-  std::function<void()> send;
-};
-// A command the user gave while a position read waited (a move press, a
-// goto, a focuser move, a synchronisation), carried out after the read
-// unless a stop of its device (0 telescope, 1 focuser) came meanwhile.
-struct HeldPress {
-  int16_t code = 0, onOff = 0;
-  int32_t speed = 0;
-  int device = 0;
-  uint32_t stopsGiven = 0;
+  std::optional<Device> target;
+  QString member;
+  platform::ascom::FormFields form;
 };
 
 // Everything the driver keeps; it lives for the whole run. The first four
@@ -80,29 +75,19 @@ struct AscomState {
   bool focusStopEnabled = false;
   Chooser chooser;  // empty: the program's chooser dialog
 
-  // The waits. Above 0 while a driver call waits for its answer, and while
-  // commands run (nested while a call waits).
-  int waiting = 0;
-  int dispatching = 0;
   // A connection attempt under way, and the user's Disconnect meanwhile.
   bool connecting = false;
   bool connectionCancelled = false;
-  // A tracking-on that came while a call waited, sent when the wait is over.
-  bool trackingAfterWait = false;
-  // A Disconnect that came while a call waited, carried out after it.
-  bool disconnectPending = false;
-  // Commands under way other than position and setup reads: a command the
-  // user gives while only a read waits is held (heldPresses), not refused.
-  int actionsDispatching = 0;
-  std::vector<HeldPress> heldPresses;
-  // The refusal of a command that ended while a Disconnect was pending: told
-  // once the Disconnect is carried out, never before it.
+  // Commands other than reads queued or under way in the telescope's
+  // sequence: a start given meanwhile is refused, not queued behind them.
+  int actionsUnderWay = 0;
+  // Disconnects given and not yet carried out (they wait their turn in the
+  // telescope's sequence).
+  int disconnectsQueued = 0;
+  // The refusal of a command that ended while a Disconnect waited its turn:
+  // told once the Disconnect is carried out, never before it.
   std::optional<platform::ascom::AlpacaError> refusalAfterDisconnect;
 
-  // Stops given on each device (0 telescope, 1 focuser), counted when asked
-  // for: a command gives way, before its start goes out, to a stop given
-  // since it began.
-  std::array<uint32_t, 2> stopsGiven{0, 0};
   // The connection the driver holds, counted from 1: the watch over a start
   // of unknown fate belongs to the connection it was sent on.
   uint32_t connection = 0;
@@ -121,7 +106,6 @@ struct AscomState {
   // The late starts and the watch over them.
   std::vector<LateMotion> lateMotions;
   std::vector<StoppedMotion> untoldStops;
-  bool lateWatchRunning = false;  // inside a tick (its own calls wait too)
   bool slewingUnknown = false;    // the driver does not answer Slewing
   QDeadlineTimer nextSlewingRead;
 };
@@ -167,25 +151,33 @@ void ChooseFocuserDriver();
 bool Connecting();
 void CancelConnection();
 
-// 1 done, 0 refused or failed; shows its own messages.
+// 1 done or taken, 0 refused or failed; shows its own messages. A command
+// that asks the mount something goes to its device's sequence: 1 means
+// taken, and the command is carried out from the event loop.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);
+// The same, `ended` hearing the command's own result once it is carried
+// out: at once for a command carried out within the call, later for one
+// that went to a device's sequence.
+int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::function<void(int16_t)> ended);
+// Nothing of the devices' sequences queued or under way, stops included.
+bool Idle();
 
-// A Disconnect (1102) asked for while a call waits is taken (1) and carried
-// out as soon as no call waits any more: the stops first, then Connected
-// written False, then the objects released; the window hears of it through
-// HandControllerView::DisconnectEnded. True from the request to that end; a
-// second 1102 meanwhile adds nothing.
+// A Disconnect (1102) is a stop: it cancels what the commands before it
+// have not sent, and is carried out in its turn (after the request under
+// way): the stops first, then Connected written False, then the objects
+// released. Given while anything is under way, it is taken (1) and the
+// window hears of its end through HandControllerView::DisconnectEnded. True
+// from the request to that end; a second 1102 meanwhile adds nothing.
 bool DisconnectPending();
 
-// The mount's Tracking as the telescope driver reads it now, also while
-// another call waits (as the stops are sent): 1 on, 0 off, -1 unknown (no
-// telescope, tracking not switched through the driver, a tracking-on held
-// back until a wait is over, or the read failed). Shows nothing.
-int16_t ReadTracking();
+// Reads the mount's Tracking after the commands given before, and tells
+// `read`: 1 on, 0 off, -1 unknown (no telescope, tracking not switched
+// through the driver, or the read failed). Shows nothing.
+void ReadTracking(std::function<void(int16_t)> read);
 
-// True while a driver call waits for its answer: the program can ask the
-// mount nothing else meanwhile but the stops.
-bool CallWaiting();
+// True while the telescope's sequence has a command queued or under way:
+// the position is not asked for meanwhile.
+bool Busy();
 
 // The module state back to its start (tests): objects released without a
 // request, a new AscomState, the pad the driver's own.

@@ -7,11 +7,17 @@
 #include <utility>
 
 #include "settings/System.h"
+#include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcView.h"
 
 namespace Ascom {
+
+// How a stop went: taken (or refused by a parked mount, at rest), refused
+// by the driver in words of its own, or without any reply from the mount.
+// Kept in the stops' coroutine frames, so not in an anonymous namespace.
+enum class StopOutcome { Taken, Refused, NoReply };
 
 using platform::ascom::AlpacaError;
 using platform::ascom::FormNumber;
@@ -36,74 +42,83 @@ int StopDevice(const QString& what) {
   return 0;
 }
 
-// How a stop went: taken (or refused by a parked mount, at rest), refused
-// by the driver in words of its own, or without any reply from the mount.
-enum class StopOutcome { Taken, Refused, NoReply };
 
-StopOutcome TrySend(const std::function<void()>& send) {
+// Whether the mount is parked, asked as a stop asks: at once, beside the
+// sequence.
+Task<bool> ParkedForStop(Unit& u) {
+  if (State().AscomParkManaged != -1 || !State().AscomTelescope) co_return false;
+  const QJsonValue v = co_await u.GetForStop(*State().AscomTelescope, QStringLiteral("atpark"));
+  if (!v.isBool()) throw AlpacaError::Reply("not a boolean: atpark");
+  co_return v.toBool();
+}
+
+Task<StopOutcome> TrySend(Unit& u, StopRequest r) {
   bool answered = false;
   try {
-    send();
-    return StopOutcome::Taken;
+    if (!r.target) throw AlpacaError("no device");
+    co_await u.PutStop(*r.target, r.member, r.form);
+    co_return StopOutcome::Taken;
   } catch (const AlpacaError& e) {
-    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) return StopOutcome::Taken;
+    if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) co_return StopOutcome::Taken;
+    if (r.noMotionIfNotImplemented && e.ErrorNumber() == platform::ascom::kNotImplemented) {
+      co_return StopOutcome::Taken;
+    }
     answered = e.Answered();
   }
   try {
-    if (Parked()) return StopOutcome::Taken;
+    if (co_await ParkedForStop(u)) co_return StopOutcome::Taken;
   } catch (const AlpacaError&) {
   }
-  return answered ? StopOutcome::Refused : StopOutcome::NoReply;
+  co_return answered ? StopOutcome::Refused : StopOutcome::NoReply;
+}
+
+void Confirmed(const QString& what) {
+  State().owedStops.remove(what);
+  if (State().unconfirmedStops.remove(what) && State().unconfirmedStops.isEmpty()) {
+    if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
+  }
 }
 
 }  // namespace
 
-// Sends a stop before asking anything of the mount: a read that fails (a
-// driver error, an HTTP error, a time-out) never keeps a stop from going
-// out. A parked mount refusing the stop is at rest; any other failure is
-// told, since the mount may still be moving. 1 when the mount is at rest.
-// `what` names the stop ("abortslew", "moveaxis 0"...): the window shows the
-// fault while any stop stands unconfirmed, until the same stop goes through.
-int16_t SendStop(const QString& what, const std::function<void()>& send) {
-  // Given now: a command whose start has not gone out yet gives way to it.
+Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
+  // A stop of the user's (or a Disconnect) was counted when given: the
+  // commands given before it send nothing more. The driver's own stops
+  // (a start stopped again, the watch's) cancel nothing the user gave.
   const int device = StopDevice(what);
-  if (device >= 0) ++State().stopsGiven[static_cast<size_t>(device)];
-  const StopOutcome outcome = TrySend(send);
+  const StopOutcome outcome = co_await TrySend(u, request);
   if (outcome == StopOutcome::Taken) {
-    if (State().unconfirmedStops.remove(what) && State().unconfirmedStops.isEmpty()) {
-      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
-    }
-    State().owedStops.remove(what);
-    return 1;
+    Confirmed(what);
+    co_return 1;
   }
   // The mount may still move: the stop button must stay within reach, and
   // the fault stays in sight where the user looks, not only in the list. A
   // stop of a motion that the mount never answered is owed until it does.
   State().unconfirmedStops.insert(what);
-  if (outcome == StopOutcome::NoReply && device >= 0) State().owedStops.insert(what, {device, send});
+  if (outcome == StopOutcome::NoReply && device >= 0) {
+    State().owedStops.insert(what, {device, request.target, request.member, request.form});
+  }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
   Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
-  return 0;
+  co_return 0;
 }
 
-bool SendOwedStops(int device) {
+Task<bool> SendOwedStops(Unit& u, int device) {
   const auto owed = State().owedStops;
   bool sentAll = true;
   for (auto it = owed.begin(); it != owed.end(); ++it) {
     if (it->device != device) continue;
-    const StopOutcome outcome = TrySend(it->send);
+    const StopRequest again{it->target, it->member, it->form};
+    const StopOutcome outcome = co_await TrySend(u, again);
     if (outcome == StopOutcome::NoReply) {
       sentAll = false;
       continue;
     }
     // Answered: no longer owed; refused in words, still unconfirmed.
     State().owedStops.remove(it.key());
-    if (outcome == StopOutcome::Taken && State().unconfirmedStops.remove(it.key()) &&
-        State().unconfirmedStops.isEmpty()) {
-      if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
-    }
+    if (outcome == StopOutcome::Taken) Confirmed(it.key());
   }
-  return sentAll;
+  co_return sentAll;
 }
 
 void ForgetOwedStops() {
@@ -113,54 +128,54 @@ void ForgetOwedStops() {
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(false);
 }
 
-namespace {
-
-void MoveAxisOn(Device& device, int axis, double rate) {
-  device.Put(QStringLiteral("moveaxis"), {{QStringLiteral("Axis"), QString::number(axis)},
-                                          {QStringLiteral("Rate"), FormNumber(rate)}});
+platform::ascom::FormFields MoveAxisForm(int axis, double rate) {
+  return {{QStringLiteral("Axis"), QString::number(axis)}, {QStringLiteral("Rate"), FormNumber(rate)}};
 }
 
-}  // namespace
-
-void MoveAxis(int axis, double rate) { MoveAxisOn(Scope(), axis, rate); }
-
-int16_t StopAxis(int axis) {
+Task<int16_t> StopAxis(Unit& u, int axis) {
   ++State().stopsAsked[static_cast<size_t>(axis)];
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [axis] { MoveAxis(axis, 0); });
+  std::optional<Device> scope;
+  if (State().AscomTelescope) scope = *State().AscomTelescope;
+  const StopRequest stop{scope, QStringLiteral("moveaxis"), MoveAxisForm(axis, 0)};
+  co_return co_await SendStop(u, QStringLiteral("moveaxis %1").arg(axis), stop);
 }
 
 namespace {
 
-void WatchLateMotions();
+void LateWatchTick();
 
 // The watch's clock, made once; whether it runs is the only state it holds.
 QTimer& LateWatchTimer() {
   static QTimer* timer = [] {
     auto* t = new QTimer;
     t->setInterval(kLateWatchTickMs);
-    QObject::connect(t, &QTimer::timeout, [] { WatchLateMotions(); });
+    QObject::connect(t, &QTimer::timeout, [] { LateWatchTick(); });
     return t;
   }();
   return *timer;
 }
 
 // Sends the stop of a motion a late start may have begun on `device`.
-int16_t SendLateStop(const Device& device, int axis) {
-  // Kept by value: an unconfirmed stop is sent again later.
+Task<int16_t> SendLateStop(Unit& u, Device device, int axis) {
   if (axis == kGotoMotion) {
-    return SendStop(QStringLiteral("abortslew"), [d = device]() mutable { d.Put(QStringLiteral("abortslew")); });
+    const StopRequest abort{device, QStringLiteral("abortslew"), {}};
+    co_return co_await SendStop(u, QStringLiteral("abortslew"), abort);
   }
   ++State().stopsAsked[static_cast<size_t>(axis)];
-  return SendStop(QStringLiteral("moveaxis %1").arg(axis), [d = device, axis]() mutable { MoveAxisOn(d, axis, 0); });
+  const StopRequest stop{device, QStringLiteral("moveaxis"), MoveAxisForm(axis, 0)};
+  co_return co_await SendStop(u, QStringLiteral("moveaxis %1").arg(axis), stop);
 }
 
 // The motion a late start began is stopped again and the pad shows that
 // axis at rest; the user hears why once the mount is at rest (`tell`). A
 // stop that failed has told the user already that the mount may move.
-void StopLateMotion(const LateMotion& m, bool tell) {
+Task<> StopLateMotion(Unit& u, LateMotion m, bool tell) {
   if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
   if (m.axis == 1) Telescope::ReleaseDeltaButtons();
-  if (SendLateStop(m.device, m.axis) == 1 && tell) State().untoldStops.push_back({m.device, m.axis, m.connection});
+  const int16_t stopped = co_await SendLateStop(u, m.device, m.axis);
+  if (stopped == 1 && tell) {
+    State().untoldStops.push_back({m.device, m.axis, m.connection});
+  }
 }
 
 // Takes out of the list the motions `settled` picks; the others stay.
@@ -181,31 +196,29 @@ std::vector<LateMotion> TakeLateMotions(Pick settled) {
 
 // The tick of the watch: late replies read without waiting, and, while any
 // start's fate is unknown or a stopped motion is not yet known to be at
-// rest, the connected mount asked whether it slews. The lists are never
-// walked across a request: a request lets events in, and with them commands
-// that change the lists.
-void WatchLateMotions() {
+// rest, the connected mount asked whether it slews. A unit of the
+// telescope's sequence, given only while the sequence is idle; the lists are
+// never walked across a request, since commands given meanwhile change them.
+Task<int16_t> WatchLateMotions(Unit& u) {
   using Outcome = platform::ascom::LateCall::Outcome;
   auto& s = State();
-  // A call waiting, or this watch inside one of its own stops: next tick.
-  if (s.lateWatchRunning || s.waiting > 0) return;
-  s.lateWatchRunning = true;
   bool stopsSent = false;
-  std::vector<LateMotion> answered, lostAfterRelease;
   for (LateMotion& m : s.lateMotions) {
     m.outcome = m.call ? m.call->Poll() : Outcome::Lost;
     if (m.outcome == Outcome::Lost) m.call.reset();
   }
   TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Refused; });
-  answered = TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Answered; });
-  lostAfterRelease = TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Lost && m.released; });
+  const std::vector<LateMotion> answered =
+      TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Answered; });
+  const std::vector<LateMotion> lostAfterRelease =
+      TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Lost && m.released; });
   // Carried out, perhaps after the stop sent when it was seen moving.
   for (const LateMotion& m : answered) {
-    StopLateMotion(m, !m.stopped);
+    co_await StopLateMotion(u, m, !m.stopped);
     stopsSent = true;
   }
   // Its mount is no longer asked whether it moves: stopped blind.
-  for (const LateMotion& m : lostAfterRelease) SendLateStop(m.device, m.axis);
+  for (const LateMotion& m : lostAfterRelease) co_await SendLateStop(u, m.device, m.axis);
   // Only a connected mount is asked: the watch never stops what another
   // program moves after the disconnection.
   // Only the starts of this connection that no motion of the program's
@@ -219,10 +232,10 @@ void WatchLateMotions() {
                       std::any_of(s.untoldStops.begin(), s.untoldStops.end(), ours);
   if (asking && s.AscomTelescope && !s.slewingUnknown && s.nextSlewingRead.hasExpired()) {
     s.nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
-    Device device = *s.AscomTelescope;
+    const Device device = *s.AscomTelescope;
     std::optional<bool> slewing;
     try {
-      slewing = device.GetBool(QStringLiteral("slewing"));
+      slewing = co_await u.GetBool(device, QStringLiteral("slewing"));
     } catch (const AlpacaError& e) {
       if (e.ErrorNumber() == platform::ascom::kNotImplemented) s.slewingUnknown = true;
     }
@@ -246,8 +259,8 @@ void WatchLateMotions() {
         ++m.stopsSent;
         again.push_back(m);
       }
-      for (const LateMotion& m : toStop) StopLateMotion(m, true);
-      for (const StoppedMotion& m : again) SendLateStop(m.device, m.axis);
+      for (const LateMotion& m : toStop) co_await StopLateMotion(u, m, true);
+      for (const StoppedMotion& m : again) co_await SendLateStop(u, m.device, m.axis);
       stopsSent = !toStop.empty() || !again.empty();
     }
     atRest = slewing == false;
@@ -263,16 +276,19 @@ void WatchLateMotions() {
   s.untoldStops.erase(std::remove_if(s.untoldStops.begin(), s.untoldStops.end(), told), s.untoldStops.end());
   // Whether the stops took is asked at the next tick.
   if (stopsSent) s.nextSlewingRead = QDeadlineTimer();
-  if (s.lateMotions.empty() && s.untoldStops.empty() && !s.disconnectPending && s.heldPresses.empty()) {
-    LateWatchTimer().stop();
-  }
-  s.lateWatchRunning = false;
-  // Told outside the tick: a box waits for the user, the watch does not.
+  if (s.lateMotions.empty() && s.untoldStops.empty()) LateWatchTimer().stop();
+  // Told after the tick's requests: a box waits for the user, the watch
+  // does not.
   for (int i = 0; i < tell; ++i) {
     Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
   }
-  CarryOutPendingDisconnect();
-  CarryOutHeldPresses();
+  co_return 1;
+}
+
+void LateWatchTick() {
+  // A command of the mount's under way or queued: the next tick.
+  if (!TelescopeSequence().Idle()) return;
+  TelescopeSequence().Add(WatchLateMotions, {}, false);
 }
 
 }  // namespace
@@ -287,14 +303,14 @@ void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
 
 // Disconnecting while a start's fate is unknown: its stop goes out while
 // the mount still listens. One still under way stays followed.
-void StopUnsettledStarts() {
+Task<> StopUnsettledStarts(Unit& u) {
   const std::vector<LateMotion> toStop = State().lateMotions;
   for (LateMotion& m : State().lateMotions) {
     m.stopped = true;
     m.released = true;
   }
   TakeLateMotions([](const LateMotion& m) { return !m.call; });
-  for (const LateMotion& m : toStop) StopLateMotion(m, false);
+  for (const LateMotion& m : toStop) co_await StopLateMotion(u, m, false);
 }
 
 // The program sends a motion of its own: from now on a motion of the mount

@@ -4,8 +4,9 @@
 // A stop goes out before anything is asked of the mount, and is the one
 // request the driver sends again: a stop the mount never answered is owed,
 // and goes out again before anything else is asked of that device, until
-// the mount answers it or the user disconnects. A stop also cancels the
-// start of every command under way on its device (AscomState::stopsGiven).
+// the mount answers it or the user disconnects. A stop also cancels what
+// every command given before it on its device has not sent yet (the
+// device's Sequence).
 // A start (a MoveAxis or a goto) whose call timed out may still be carried
 // out by the mount: its call is followed to its end however long that takes.
 // While its fate is unknown (no reply yet, or the connection closed without
@@ -20,51 +21,78 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 #include "telescope/Ascom.h"
+#include "telescope/AscomSequence.h"
 
 namespace Ascom {
 
 // The axis of a goto among the late motions, beside 0 (alpha) and 1 (delta).
 constexpr int kGotoMotion = -1;
 
+// The devices' request sequences: the telescope's (Ascom.cpp) and the
+// focuser's (AscomFocuser.cpp).
+Sequence& TelescopeSequence();
+Sequence& FocuserSequence();
+
 // From Ascom.cpp: the telescope of the connection (a missing one throws
-// AlpacaError), whether the driver reports it parked, and the Disconnect
-// asked for while a call waited, carried out once nothing waits any more.
+// AlpacaError), and whether the driver reports it parked.
 Device& Scope();
-bool Parked();
-void CarryOutPendingDisconnect();
-// The commands held while a read waited, carried out once nothing waits.
-void CarryOutHeldPresses();
+Task<bool> Parked(Unit& u);
+
+// From AscomQueries.cpp: the position reads (301, 302), the setup reads
+// (501-509) and writes (601-603), their values kept in TelescopeState.
+Task<> QueryRightAscension(Unit& u);
+Task<> QueryDeclination(Unit& u);
+Task<> SetupQuery(Unit& u, int16_t code);
+Task<> SetupWrite(Unit& u, int16_t code);
+
+// From AscomFocuser.cpp: the focuser's commands (12 its Go, 13 its stop,
+// 305 its position read) given to its sequence. The result is 1 when the
+// command is taken; `ended` hears the command's own result once it is
+// carried out (at once when nothing is sent).
+int16_t SubmitFocuserCommand(int16_t code, Ended ended);
+
+// A stop's request: PUT `member` with `form` to `target` (none: the device
+// is missing, and the stop fails without a reply). `noMotionIfNotImplemented`:
+// a driver answering NotImplemented has nothing to stop (tracking).
+struct StopRequest {
+  std::optional<Device> target;
+  QString member;
+  platform::ascom::FormFields form;
+  bool noMotionIfNotImplemented = false;
+};
 
 // Sends a stop before asking anything of the mount: a read that fails never
 // keeps a stop from going out. A parked mount refusing the stop is at rest;
 // any other failure is told, since the mount may still be moving. 1 when the
 // mount is at rest. `what` names the stop ("abortslew", "moveaxis 0"...):
 // the window shows the fault while any stop stands unconfirmed, until the
-// same stop goes through.
-int16_t SendStop(const QString& what, const std::function<void()>& send);
+// same stop goes through. Given now: the commands of its device given before
+// it send nothing more.
+Task<int16_t> SendStop(Unit& u, QString what, StopRequest request);
 // The owed stops of `device` (0 telescope, 1 focuser) sent again; true
 // when none of them is owed any more.
-bool SendOwedStops(int device);
+Task<bool> SendOwedStops(Unit& u, int device);
 // The user let go of the mount: nothing is owed to it any more.
 void ForgetOwedStops();
-void MoveAxis(int axis, double rate);
+platform::ascom::FormFields MoveAxisForm(int axis, double rate);
 // The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
-int16_t StopAxis(int axis);
+Task<int16_t> StopAxis(Unit& u, int axis);
 
 // A start given up on at its time-out (`e` carries its call) is watched on
 // `device`; `axis` 0, 1 or kGotoMotion. Nothing when `e` has no late call.
 void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device, int axis);
 // Disconnecting: the stops of the starts whose fate is unknown go out while
 // the mount still listens; one whose call goes on stays followed.
-void StopUnsettledStarts();
+Task<> StopUnsettledStarts(Unit& u);
 // The program sends a motion of its own to the telescope: the watch no
 // longer stops what moves for the starts before it.
 void EndWatchOfUnknownStarts();
 
-// The watch's ticks (every 200 ms; a tick waits while a call waits).
+// The watch's ticks (every 200 ms; a tick is a unit of the telescope's
+// sequence, given only while the sequence has nothing else to do).
 void StartLateWatch();
 void StopLateWatch();
 

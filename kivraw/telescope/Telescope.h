@@ -33,11 +33,12 @@ int16_t LastDriverResult();
 // taken does not stay shown as running.
 bool LastCommandTaken();
 // Reads the mount's tracking back after a tracking command (code 1), taken
-// or refused, and keeps the tracking bit of AlphaMoveMask to it: 1 on, 0
-// off, -1 when the driver cannot tell (the serial controllers; the ASCOM
-// driver when the read fails or a tracking-on waits to be sent). The read
-// is a request of its own: callers make it once their stops have gone out.
-int16_t ReadTrackingBack();
+// or refused, keeps the tracking bit of AlphaMoveMask to it and tells
+// `read`: 1 on, 0 off, -1 when the driver cannot tell (the serial
+// controllers; the ASCOM driver when the read fails). The read is a request
+// of its own, after the commands given before it: at once for the serial
+// controllers, once the mount has answered for the ASCOM driver.
+void ReadTrackingBack(const std::function<void(int16_t)>& read);
 
 // The log: action messages (the user's commands) and debug lines (the
 // serial exchange) go to the message list and, when enabled, the trace file.

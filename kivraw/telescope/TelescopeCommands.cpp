@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/text/cp1252.h"
@@ -48,7 +49,13 @@ QString SpeedText(int16_t code, int32_t speed) {
 // low byte stay.
 int32_t StopMask(int32_t mask, int32_t keep) { return mask & (keep | ~0xFF); }
 
-void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly) {
+// What follows a command once the driver has carried it out: `taken` its
+// result, `later` true when that came after the call returned (a command
+// the ASCOM driver handed to a device's request sequence, carried out when
+// the device answered).
+using AfterDriver = std::function<void(bool taken, bool later)>;
+
+void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly, const AfterDriver& after = {}) {
   switch (Param::Int(Param::Telescope_type)) {
     case 1:
       lastDriverResult = LX200::ExecuteCommand(code, args);
@@ -56,12 +63,27 @@ void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly)
       break;
     case 2:
       if (!serialOnly) {
-        lastDriverResult = Ascom::ExecuteCommand(code, args);
-        lastCommandTaken = lastDriverResult != 0;
+        // Within the call (nothing asked of the mount), the command's own
+        // result stands; otherwise the call's (taken) until the end.
+        auto within = std::make_shared<bool>(true);
+        auto endedWithin = std::make_shared<bool>(false);
+        const int16_t taken = Ascom::Submit(code, args, [after, within, endedWithin](int16_t result) {
+          *endedWithin = *within;
+          lastDriverResult = result;
+          lastCommandTaken = result != 0;
+          if (after) after(result != 0, !*within);
+        });
+        *within = false;
+        if (!*endedWithin) {
+          lastDriverResult = taken;
+          lastCommandTaken = taken != 0;
+        }
+        return;
       }
       break;
     default: break;
   }
+  if (after) after(lastCommandTaken, false);
 }
 
 // The whole value of the leading number of `piece`, half to even.
@@ -85,13 +107,19 @@ bool LoadGroup(const QString& text, int count, std::initializer_list<int16_t*> f
 
 int16_t LastDriverResult() { return lastDriverResult; }
 bool LastCommandTaken() { return lastCommandTaken; }
-int16_t ReadTrackingBack() {
+void ReadTrackingBack(const std::function<void(int16_t)>& read) {
   // A driver may refuse a change and carry it out, or take it and not.
-  const int16_t read = Param::Int(Param::Telescope_type) == 2 ? Ascom::ReadTracking() : int16_t{-1};
-  auto& t = TelescopeState();
-  if (read == 1) t.AlphaMoveMask |= 0x01;
-  if (read == 0) t.AlphaMoveMask &= ~0x01;
-  return read;
+  const auto keep = [read](int16_t value) {
+    auto& t = TelescopeState();
+    if (value == 1) t.AlphaMoveMask |= 0x01;
+    if (value == 0) t.AlphaMoveMask &= ~0x01;
+    if (read) read(value);
+  };
+  if (Param::Int(Param::Telescope_type) == 2) {
+    Ascom::ReadTracking(keep);
+  } else {
+    keep(-1);
+  }
 }
 
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
@@ -113,11 +141,12 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
         LogActionMessage(Messages::Text(5292));
         t.AlphaMoveMask &= ~0x01;
       }
-      CallDriver(1, {onOff, -1}, false);
       // Told as switched on only when the driver took it; its refusal tells
       // the user the rest.
-      if (start && lastCommandTaken) LogActionMessage(Messages::Text(5291));
-      if (start && !lastCommandTaken) t.AlphaMoveMask &= ~0x01;
+      CallDriver(1, {onOff, -1}, false, [start](bool taken, bool) {
+        if (start && taken) LogActionMessage(Messages::Text(5291));
+        if (start && !taken) TelescopeState().AlphaMoveMask &= ~0x01;
+      });
       return;
     case 2:
     case 3:
@@ -135,12 +164,18 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       // The mask keeps the direction asked for; the driver gets the reversed one.
       const bool reverse = Param::Int(delta ? Param::Thc_reverse_del : Param::Thc_reverse_alp) == 1;
       const int16_t sent = reverse ? (delta ? (code == 2 ? 3 : 2) : (code == 4 ? 5 : 4)) : code;
-      CallDriver(sent, args, false);
-      // A start the driver refused is not told as running.
-      if (start && lastCommandTaken) {
-        LogActionMessage(speedText + caption);
-        mask |= speed | (plus ? 0x10 : 0x20);
-      }
+      // A start the driver refused is not told as running; one it refuses
+      // once the device answers no longer shows its button pressed.
+      CallDriver(sent, args, false, [start, code, speed, speedText, caption, delta, plus](bool taken, bool later) {
+        if (!start) return;
+        if (taken) {
+          LogActionMessage(speedText + caption);
+          int32_t& moveMask = delta ? TelescopeState().DeltaMoveMask : TelescopeState().AlphaMoveMask;
+          moveMask |= speed | (plus ? 0x10 : 0x20);
+        } else if (later) {
+          StartNotCarriedOut(code);
+        }
+      });
       return;
     }
     case 10:
@@ -165,14 +200,18 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     case 302:
       // The window's work before the query (display, chart marker, swing).
       if (auto* view = WindowView()) code == 301 ? view->ShowAlpha() : view->ShowDelta();
-      CallDriver(code, {-1, -1}, false);
+      // A reply that comes once the tick is over is a sign of life at once.
+      CallDriver(code, {-1, -1}, false, [](bool, bool later) {
+        if (later) Thc().WatchContact();
+      });
       return;
     case 304:
       if (auto* view = WindowView()) view->RefreshPosition();
       return;
     case 305:
-      CallDriver(code, {-1, -1}, false);
-      if (auto* view = WindowView()) view->ShowFocusPosition();
+      CallDriver(code, {-1, -1}, false, [](bool, bool) {
+        if (auto* view = WindowView()) view->ShowFocusPosition();
+      });
       return;
     case 701:
     case 702: CallDriver(code, args, true); return;
@@ -184,16 +223,16 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       return;
     case 1401:
       if (onOff != 1) LogActionMessage(Messages::Text(5436));
-      CallDriver(code, {onOff, -1}, false);
       // The driver that sent a goto starts its watch; a stop the mount did
       // not take leaves the goto running as far as the program knows.
-      if (lastCommandTaken) {
+      CallDriver(code, {onOff, -1}, false, [onOff](bool taken, bool) {
+        if (!taken) return;
         if (onOff == 1) {
           LogActionMessage(Messages::Text(5435));
         } else {
           SlewEnded();
         }
-      }
+      });
       return;
     default: return;  // 6, 7 and unknown codes do nothing
   }

@@ -80,10 +80,10 @@ void ThcLink::LoadFromSettings() {
 
 void ThcLink::PositionTick() {
   if (positionTickRunning_ || Timing::InPause()) return;
-  // While an ASCOM call waits for its answer the position is not asked for:
-  // the mount is busy answering the program, not silent, so the time
-  // without replies counts from when it can be asked again.
-  if (Param::Int(Param::Telescope_type) == 2 && Ascom::CallWaiting()) {
+  // While the ASCOM telescope has commands under way or queued the position
+  // is not asked for: the mount is busy answering the program, not silent,
+  // so the time without replies counts from when it can be asked again.
+  if (Param::Int(Param::Telescope_type) == 2 && Ascom::Busy()) {
     ResumeContactWatch();
     return;
   }

@@ -100,8 +100,12 @@ class ThcLink {
   // Tells the window that the message list or the indicator changed.
   static void Changed();
 
- private:
+  // Tells a loss of contact, or the contact found again, from the time of
+  // the last position reply (each position tick, and a reply that came
+  // after its tick).
   void WatchContact();
+
+ private:
   void StopMovesOnLoss();
   std::unique_ptr<SerialLink> port_;
   bool positionTickRunning_ = false;

@@ -142,7 +142,9 @@ void ApplyButtonStates() {
   ApplyOneButton();
   if (--applyDepth == 0 && trackingReadPending) {
     trackingReadPending = false;
-    if (ReadTrackingBack() == 1) ShowTracking(false, 1);
+    ReadTrackingBack([](int16_t read) {
+      if (read == 1) ShowTracking(false, 1);
+    });
   }
 }
 
@@ -168,7 +170,7 @@ void ApplyOneButton() {
         ExecuteCommand(1, 1, 0);
         // Tracking the mount did not take (refused, or its park state
         // unreadable) is not shown as on, unless the mount tracks all the same.
-        ShowTracking(true, ReadTrackingBack());
+        ReadTrackingBack([](int16_t read) { ShowTracking(true, read); });
       } else {
         Picture(n, false);
         ExecuteCommand(1, 0, 0);
@@ -198,6 +200,25 @@ void ApplyOneButton() {
 }
 
 }  // namespace
+
+void StartNotCarriedOut(int16_t code) {
+  const int n = code == 5 ? kAlphaMinus : code == 4 ? kAlphaPlus : code == 3 ? kDeltaMinus : kDeltaPlus;
+  // Released meanwhile: its stop has gone out already.
+  if (Requested(n) != 1) return;
+  auto& t = TelescopeState();
+  const bool alpha = code == 4 || code == 5;
+  for (int b : {n, n + 1}) {
+    Requested(b) = 0;
+    Applied(b) = 0;
+    Picture(b, false);
+  }
+  if (auto* view = WindowView()) view->Beep();
+  if (alpha && t.TrackingSuspended == -1) {
+    t.TrackingSuspended = 0;
+    Requested(kTracking) = 1;
+    ApplyButtonStates();
+  }
+}
 
 void ReleaseAlphaButtons(int16_t withTracking) {
   auto& t = TelescopeState();
@@ -242,7 +263,9 @@ void EmergencyStop() {
   // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   // Tracking the mount kept through the stops stays shown.
-  if (ReadTrackingBack() == 1) ShowTracking(false, 1);
+  ReadTrackingBack([](int16_t read) {
+    if (read == 1) ShowTracking(false, 1);
+  });
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();
   ExecuteCommand(801, 1, 0);
   if (auto* view = WindowView()) view->SetPadBusy(false);

@@ -37,6 +37,10 @@ void InitControllerButtons();
 void SetButtonPicture(int button, int16_t onFlag);
 void ResetButtonStates();
 void ApplyButtonStates();
+// A move start (`code` 2 to 5, the direction asked for) that the driver
+// took and the mount then refused or did not answer: its button and lock go
+// back up with a beep, and tracking suspended for it comes back.
+void StartNotCarriedOut(int16_t code);
 void ReleaseAlphaButtons(int16_t withTracking);
 void ReleaseDeltaButtons();
 void ReleaseMoveButtons(int16_t withTracking);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
@@ -393,9 +394,8 @@ void fmThc::cmdConnectClick() {
   ShowPositionUnread(true);
   cmdConnect->setEnabled(false);
   cmdDisconnect->setEnabled(type == 1 || type == 2);
-  int16_t result = 0;
   if (type == 1) {
-    result = LX200::ExecuteCommand(1101, {});
+    ConnectEnded(LX200::ExecuteCommand(1101, {}));
   } else if (type == 2) {
     if (!Ascom::IsAscomAvailable()) {
       unsetCursor();
@@ -404,8 +404,19 @@ void fmThc::cmdConnectClick() {
       System::ShowMessage(5775, -1);
       return;
     }
-    result = Ascom::ExecuteCommand(1101, {});
+    // Carried out by the telescope's request sequence; the window waits
+    // for its end without holding anything.
+    Ascom::Submit(1101, {}, [window = QPointer<fmThc>(this)](int16_t result) {
+      if (window) window->ConnectEnded(result);
+    });
+  } else {
+    ConnectEnded(0);
   }
+}
+
+void fmThc::ConnectEnded(int16_t result) {
+  auto& t = TelescopeState();
+  const int16_t type = Param::Int(Param::Telescope_type);
   if (result <= 0) {
     SetStatusColour(shpTelescopeStatus, kRed);
     SetStatusColour(shpQueue, Telescope::ThcLink::IdleColour());

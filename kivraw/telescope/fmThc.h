@@ -55,6 +55,8 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void FormFactorClick(int layout);
 
   void cmdConnectClick() override;
+  // The end of the connection cmdConnectClick began: `result` 1 connected.
+  void ConnectEnded(int16_t result);
   // The contact with the telescope lost or found again (ThcLink's watch):
   // the position greyed and nothing derived from it, the status light
   // orange, Connect offered for a reconnection.

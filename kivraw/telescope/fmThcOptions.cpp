@@ -85,15 +85,20 @@ void DisconnectWithoutWindow() {
 
 void ConnectWithoutWindow() {
   const Telescope::TelescopeCommandArgs args{};
-  const int16_t done = Param::Int(Param::Telescope_type) == 2 ? Ascom::ExecuteCommand(1101, args)
-                                                              : LX200::ExecuteCommand(1101, args);
-  TelescopeState().Connected = done == 1 ? -1 : 0;
-  if (done != 1) {
+  const auto ended = [args](int16_t done) {
+    TelescopeState().Connected = done == 1 ? -1 : 0;
+    if (done == 1) return;
     if (Param::Int(Param::Telescope_type) == 2) {
       Ascom::ExecuteCommand(1102, args);
     } else {
       LX200::ExecuteCommand(1102, args);
     }
+  };
+  // The ASCOM driver connects from its request sequence and tells the end.
+  if (Param::Int(Param::Telescope_type) == 2) {
+    Ascom::Submit(1101, args, ended);
+  } else {
+    ended(LX200::ExecuteCommand(1101, args));
   }
 }
 

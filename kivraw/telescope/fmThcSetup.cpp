@@ -156,13 +156,17 @@ void fmThcSetup::Activate() {
   }
 }
 
-int16_t fmThcSetup::CallDriver(int16_t code) {
+void fmThcSetup::CallDriver(int16_t code, const std::function<void(int16_t)>& then) {
   const int16_t type = Param::Int(Param::Telescope_type);
-  if (DriverCall()) return DriverCall()(type, code);
+  if (DriverCall()) return then(DriverCall()(type, code));
   const Telescope::TelescopeCommandArgs args{0, 0};
-  if (type == 1) return LX200::ExecuteCommand(code, args);
-  if (type == 2) return Ascom::ExecuteCommand(code, args);
-  return 0;
+  if (type == 1) return then(LX200::ExecuteCommand(code, args));
+  if (type != 2) return then(0);
+  // The ASCOM telescope answers from its request sequence; a window closed
+  // meanwhile hears nothing.
+  Ascom::Submit(code, args, [window = QPointer<fmThcSetup>(this), then](int16_t result) {
+    if (window) then(result);
+  });
 }
 
 bool fmThcSetup::BeginExchange() {
@@ -182,11 +186,10 @@ void fmThcSetup::EndExchange() {
 
 void fmThcSetup::cmdRefreshClick() {
   if (!BeginExchange()) return;
-  Refresh();
-  EndExchange();
+  Refresh([this] { EndExchange(); });
 }
 
-void fmThcSetup::Refresh() {
+void fmThcSetup::Refresh(const std::function<void()>& done) {
   auto positionRequests = [](int16_t onOff) {
     if (PositionRequestsCall()) {
       PositionRequestsCall()(onOff);
@@ -197,22 +200,28 @@ void fmThcSetup::Refresh() {
   positionRequests(0);
   for (QLabel* v : values_) v->clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto& r = TelescopeState().SetupReadings;
   const int16_t type = Param::Int(Param::Telescope_type);
-  auto query = [this](int16_t code, int index, const std::function<QString()>& text) {
-    values_[static_cast<size_t>(index)]->setText(CallDriver(code) >= 1 ? text() : QString());
+  auto query = [this](int16_t code, int index, const std::function<QString()>& text,
+                      const std::function<void()>& then = {}) {
+    CallDriver(code, [this, index, text, then](int16_t result) {
+      values_[static_cast<size_t>(index)]->setText(result >= 1 ? text() : QString());
+      if (then) then();
+    });
   };
-  query(501, 0, [&] { return ThcSetupText::Date(r.date); });
-  query(502, 1, [&] { return ThcSetupText::Hms(r.localTime); });
-  query(503, 2, [&] { return ThcSetupText::Hms(r.siderealTime); });
-  query(504, 3, [&] { return ThcSetupText::Latitude(r.latitude); });
-  query(505, 4, [&] { return ThcSetupText::Longitude(r.longitude); });
-  if (type == 2) query(509, 5, [&] { return ThcSetupText::Elevation(r.elevation); });
-  if (type == 1) query(506, 5, [&] { return ThcSetupText::TimeZone(r.timeZone); });
-  query(507, 6, [&] { return ThcSetupText::Azimuth(r.azimuth); });
-  query(508, 7, [&] { return ThcSetupText::Altitude(r.altitude); });
-  positionRequests(1);
-  QApplication::restoreOverrideCursor();
+  query(501, 0, [] { return ThcSetupText::Date(TelescopeState().SetupReadings.date); });
+  query(502, 1, [] { return ThcSetupText::Hms(TelescopeState().SetupReadings.localTime); });
+  query(503, 2, [] { return ThcSetupText::Hms(TelescopeState().SetupReadings.siderealTime); });
+  query(504, 3, [] { return ThcSetupText::Latitude(TelescopeState().SetupReadings.latitude); });
+  query(505, 4, [] { return ThcSetupText::Longitude(TelescopeState().SetupReadings.longitude); });
+  if (type == 2) query(509, 5, [] { return ThcSetupText::Elevation(TelescopeState().SetupReadings.elevation); });
+  if (type == 1) query(506, 5, [] { return ThcSetupText::TimeZone(TelescopeState().SetupReadings.timeZone); });
+  query(507, 6, [] { return ThcSetupText::Azimuth(TelescopeState().SetupReadings.azimuth); });
+  // After the last reading (the readings end in the order given).
+  query(508, 7, [] { return ThcSetupText::Altitude(TelescopeState().SetupReadings.altitude); }, [positionRequests, done] {
+    positionRequests(1);
+    QApplication::restoreOverrideCursor();
+    if (done) done();
+  });
 }
 
 void fmThcSetup::ReadClock(ChartDate& legal, ChartDate& ut) const {
@@ -243,17 +252,18 @@ void fmThcSetup::cmdSetDateClick() {
   } else if (type == 2) {
     TakeClock(type);
   }
-  const int16_t result = CallDriver(601);
-  EndExchange();
-  // Only a date the driver took may be announced; a refused write has shown
-  // the driver's own message.
-  if (result == 1) {
-    System::MessageBox box = System::ComposeInformation(5368);
-    box.title = Messages::Text(5369);
-    System::Show(box);
-  } else if (!(type == 1 ? LX200::SerialConnected() != 0 : TelescopeState().Connected != 0)) {
-    System::ShowMessage(5792, 1);
-  }
+  CallDriver(601, [this, type](int16_t result) {
+    EndExchange();
+    // Only a date the driver took may be announced; a refused write has
+    // shown the driver's own message.
+    if (result == 1) {
+      System::MessageBox box = System::ComposeInformation(5368);
+      box.title = Messages::Text(5369);
+      System::Show(box);
+    } else if (!(type == 1 ? LX200::SerialConnected() != 0 : TelescopeState().Connected != 0)) {
+      System::ShowMessage(5792, 1);
+    }
+  });
 }
 
 void fmThcSetup::cmdSetTimeClick() {
@@ -269,23 +279,18 @@ void fmThcSetup::cmdSetTimeClick() {
   } else if (type == 2) {
     TakeClock(type);
   }
-  CallDriver(602);
-  Refresh();
-  EndExchange();
+  CallDriver(602, [this](int16_t) { Refresh([this] { EndExchange(); }); });
 }
 
 void fmThcSetup::cmdSetLatLonClick() {
   if (!BeginExchange()) return;
-  CallDriver(603);
-  Refresh();
-  EndExchange();
+  CallDriver(603, [this](int16_t) { Refresh([this] { EndExchange(); }); });
 }
 
 void fmThcSetup::cmdSetTZClick() {
   if (!BeginExchange()) return;
-  if (Param::Int(Param::Telescope_type) == 1) CallDriver(604);
-  Refresh();
-  EndExchange();
+  if (Param::Int(Param::Telescope_type) == 1) CallDriver(604, [](int16_t) {});
+  Refresh([this] { EndExchange(); });
 }
 
 void fmThcSetup::cmdCloseClick() { hide(); }

@@ -60,12 +60,15 @@ class fmThcSetup : public KivraDialog {
 
  private:
   void BuildControls();
-  int16_t CallDriver(int16_t code);
+  // Gives `code` to the driver; `then` hears its result once carried out
+  // (at once, or once the ASCOM telescope has answered).
+  void CallDriver(int16_t code, const std::function<void(int16_t)>& then);
   // Steps 1 and 2 of the writes: the clock as legal time and as UT.
   void ReadClock(ChartDate& legal, ChartDate& ut) const;
   void TakeClock(int16_t type);
-  // The readings of Refresh, without its guard (the writes refresh too).
-  void Refresh();
+  // The readings of Refresh, without its guard (the writes refresh too);
+  // `done` runs once the last of them is in.
+  void Refresh(const std::function<void()>& done = {});
   // A refresh or a write waits for the controller while events run: a second
   // press then would start a second exchange on the same line. The command
   // buttons are off until the first exchange ends; a call that still comes

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/net/CurlLibrary.h"
@@ -32,12 +34,27 @@ QByteArray Encode(const FormFields& fields) {
 
 int Remaining(const QElapsedTimer& t, int limitMs) { return std::max(1, limitMs - static_cast<int>(t.elapsed())); }
 
+// The locks of the shared data: calls to the devices go out from several
+// threads at once (each device's requests, and its stops beside them).
+std::array<std::mutex, CURL_LOCK_DATA_LAST>& ShareLocks() {
+  static std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  return locks;
+}
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+  ShareLocks()[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].lock();
+}
+void UnlockShare(CURL*, curl_lock_data data, void*) {
+  ShareLocks()[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].unlock();
+}
+
 // The connections kept open between calls, shared by every device: each
 // call has handles of its own (a stop may be sent while another call
 // waits), and an idle connection to the same device is used again.
 CURLSH* Share() {
   static CURLSH* share = [] {
     CURLSH* s = net::Curl()->share_init();
+    net::Curl()->share_setopt(s, CURLSHOPT_LOCKFUNC, &LockShare);
+    net::Curl()->share_setopt(s, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
     net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     return s;
@@ -156,11 +173,6 @@ Timeouts& CallTimeouts() {
 
 uint32_t ClientId() { return 4242; }
 
-std::function<void()>& WaitHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 std::optional<DeviceId> ParseDeviceId(const QString& text) {
   static const QRegularExpression kForm(QStringLiteral("^\\s*(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9.-]+):(\\d{1,5})/(\\d{1,4})\\s*$"));
   const auto m = kForm.match(text);
@@ -209,7 +221,12 @@ void AlpacaDevice::PutBool(const QString& member, const QString& field, bool val
 
 QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, const FormFields& fields,
                               bool longCall) {
-  const int limit = longCall ? CallTimeouts().longMs : CallTimeouts().normalMs;
+  return Send(method, member, fields, longCall, CallTimeouts());
+}
+
+QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, const FormFields& fields,
+                              bool longCall, const Timeouts& limits, const std::function<void()>& hook) {
+  const int limit = longCall ? limits.longMs : limits.normalMs;
   FormFields all = fields;
   all << qMakePair(QStringLiteral("ClientID"), QString::number(ClientId()))
       << qMakePair(QStringLiteral("ClientTransactionID"), QString::number(++g_transaction));
@@ -233,7 +250,7 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   // its own unless one is set, so that a call given up on is still followed
   // to its end. A
   // device that vanishes without closing is found by the keep-alive probes.
-  const int followed = CallTimeouts().lateReplyMs > 0 ? std::max(CallTimeouts().lateReplyMs, limit) : 0;
+  const int followed = limits.lateReplyMs > 0 ? std::max(limits.lateReplyMs, limit) : 0;
   net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(followed));
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -257,8 +274,7 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   if (net::Curl()->multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
   h.added = true;
 
-  // libcurl works in short slices; between them the wait hook lets the
-  // program paint and send its stops, so a long call never freezes it. The
+  // libcurl works in short slices; between them the hook runs, if any. The
   // clock runs from the request: time spent in the hook counts too. A call
   // given up on goes with its time-out, still under way, to the caller.
   const auto timedOut = [&transfer] {
@@ -274,7 +290,7 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
     int ready = 0;
     net::Curl()->multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
     if (timer.elapsed() >= limit) throw timedOut();
-    if (WaitHook()) WaitHook()();
+    if (hook) hook();
   }
   return Finish(*transfer);
 }

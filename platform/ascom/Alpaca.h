@@ -2,7 +2,8 @@
 // member of a telescope or a focuser is one HTTP request to
 // /api/v1/{device type}/{device number}/{member in lower case}, GET for a
 // property, PUT with a form body for a write or a method. Calls are
-// synchronous and each has its own time-out.
+// synchronous (the program makes them from a thread of the device, see
+// kivraw/telescope/AscomSequence.h) and each has its own time-out.
 //
 // libcurl speaks HTTP (chunked replies, keep-alive: a device's connection is
 // used again by its next call). What a device may do is bounded:
@@ -112,10 +113,6 @@ struct Timeouts {
 };
 Timeouts& CallTimeouts();
 
-// Runs between the slices of a call's wait (about every 50 ms); empty: the
-// call simply blocks. An AlpacaError it throws ends the call there (the
-// program gave up on it); the connection of that call is not used again.
-std::function<void()>& WaitHook();
 
 class AlpacaDevice {
  public:
@@ -123,6 +120,15 @@ class AlpacaDevice {
   AlpacaDevice(DeviceId id, QString deviceType);
 
   const DeviceId& Id() const { return id_; }
+  const QString& Type() const { return type_; }
+
+  // One call under the time-outs `limits`, from whatever thread calls it:
+  // the device object is not changed, so copies of it may call at once.
+  // `hook`, when set, runs between the slices of the wait (about every
+  // 50 ms); an AlpacaError it throws ends the call there, and the
+  // connection of that call is not used again.
+  QJsonValue Send(const QByteArray& method, const QString& member, const FormFields& fields, bool longCall,
+                  const Timeouts& limits, const std::function<void()>& hook = {});
 
   // The reply's Value. Throws AlpacaError.
   QJsonValue Get(const QString& member, const FormFields& query = {}, bool longCall = false);

@@ -16,7 +16,6 @@ namespace {
 using platform::ascom::AlpacaDevice;
 using platform::ascom::AlpacaError;
 using platform::ascom::CallTimeouts;
-using platform::ascom::WaitHook;
 
 class AlpacaClientTest : public ::testing::Test {
  protected:
@@ -30,7 +29,6 @@ class AlpacaClientTest : public ::testing::Test {
   }
   void TearDown() override {
     CallTimeouts() = saved_;
-    WaitHook() = {};
   }
   // The server's log lines of one member: "<connection> <method> <member>".
   QStringList Logged(const QString& member) {
@@ -83,15 +81,15 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
     int hookCalls = 0;
-    WaitHook() = [&] { ++hookCalls; };
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(device->Get(QString::fromLatin1(c.member)), AlpacaError) << c.why;
+    EXPECT_THROW(device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; }),
+                 AlpacaError)
+        << c.why;
     // Bounded by the 400 ms time-out; the margin is for a loaded machine,
     // far below what the device would hold the call for (30 s).
     EXPECT_LT(timer.elapsed(), 5000) << c.why;
-    if (std::string(c.member) != "flood") EXPECT_GT(hookCalls, 0) << "the wait lets the program run";
-    WaitHook() = {};
+    if (std::string(c.member) != "flood") EXPECT_GT(hookCalls, 0) << "the wait calls its hook between slices";
     // The next call gets its own answer, never the late one of the call before.
     EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
   }

@@ -94,6 +94,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     sim.Fail(QString::fromLatin1(c.read), {0, false, false, 300});
     During(QStringLiteral("GET ") + QString::fromLatin1(c.read), c.stop);
     Run(c.code, c.onOff, 8);
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
     EXPECT_TRUE(RequestsFrom(QString::fromLatin1(c.start)).isEmpty()) << sim.Requests().join('|').toStdString();
@@ -209,8 +210,8 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
       s.moveStartDelayMs = 2500;
       s.moveStartDropped = true;
     });
-    Telescope::PressDirection(Telescope::kAlphaPlus);
-    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    PressAndReleaseOnceSent();
+    Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     // The start's connection closes without a reply: its fate unknown.
     QTest::qWait(1500);
@@ -252,8 +253,8 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
     s.moveStartDelayMs = 6000;
     s.scope.slowDownMs = 1500;
   });
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
   sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
   bool toldBeforeCarriedOut = false;
@@ -293,8 +294,8 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
   sim.With([](AlpacaState& s) { s.moveStartDelayMs = 5000; });
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   Run(1102);
   Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
   ASSERT_EQ(RunAnswered(1101), 1);
@@ -333,6 +334,7 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
       if (c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     });
     Run(301);
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), c.rate);
@@ -341,8 +343,42 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
     EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), c.release ? 0 : 1)
         << MoveAxisRequests().join('|').toStdString();
     if (!c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    Settle();
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 0.0); });
   }
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+}
+
+// A press given while one position read waits and another is queued goes
+// out after the read under way and ahead of the queued one: on a slow link
+// a row of reads must not hold a short press back until its release, which
+// would cancel its start.
+TEST_F(AscomStopsTest, APressGoesAheadOfPositionReadsNotYetStarted) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  ShownHandController shown;
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
+  sim.Fail(QStringLiteral("telescope/declination"), {0, false, false, 600});
+  sim.With([](AlpacaState& s) { s.received.clear(); });
+  During(QStringLiteral("GET telescope/rightascension"),
+         [&] { Telescope::PressDirection(Telescope::kAlphaPlus); });
+  Ascom::Submit(301, Telescope::TelescopeCommandArgs{-1, -1}, {});
+  Run(302);
+  Settle();
+  clock.onEvents = {};
+  ASSERT_TRUE(Acted());
+  const QStringList order = sim.Requests();
+  const auto start = order.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
+  const auto declination = order.indexOf(QStringLiteral("GET telescope/declination"));
+  ASSERT_GE(start, 0) << order.join('|').toStdString();
+  ASSERT_GE(declination, 0) << order.join('|').toStdString();
+  EXPECT_LT(start, declination) << order.join('|').toStdString();
+  EXPECT_LT(order.indexOf(QStringLiteral("GET telescope/rightascension")), start);
+  EXPECT_EQ(shown.beeps, 0);
+  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  Settle();
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 0.0); });
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
 }
 
@@ -380,6 +416,7 @@ TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) 
         if (stopped) c.stop();
       });
       Run(301);
+      Settle();
       clock.onEvents = {};
       ASSERT_TRUE(Acted());
       EXPECT_EQ(sim.With(c.carriedOut), !stopped) << sim.Requests().join('|').toStdString();
@@ -399,6 +436,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   w.FormLoad();
   w.show();
   w.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
   During(QStringLiteral("GET telescope/rightascension"), [&] {
@@ -408,6 +446,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
     w.cmdConnectClick();
   });
   Run(301);
+  Settle();
   clock.onEvents = {};
   ASSERT_TRUE(Acted());
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
@@ -432,6 +471,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   second.With([](AlpacaState& s) { s.received.clear(); });
   During(second, QStringLiteral("PUT telescope/moveaxis"), [&] { w.cmdDisconnectClick(); });
   Run(4, 1, 8);
+  Settle();
   clock.onEvents = {};
   ASSERT_TRUE(Acted());
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
@@ -461,8 +501,8 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
     sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
-    Telescope::PressDirection(Telescope::kAlphaPlus);
-    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+    PressAndReleaseOnceSent();
+    Settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
                                 20000));
     QTest::qWait(1500);

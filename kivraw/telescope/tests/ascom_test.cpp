@@ -319,6 +319,7 @@ TEST_F(AscomTest, ParkedMountRefusesMovesAndTracking) {
   EXPECT_EQ(Run(4, 0, 8), 1);
   EXPECT_EQ(Run(1, 0), 1);
   Ascom::Pad().EmergencyStop();
+  Settle();
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(MoveAxisRequests().isEmpty());
   sim.With([](AlpacaState& s) {
@@ -442,6 +443,24 @@ TEST_F(AscomTest, CalibrationBySynchronisation) {
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5740)});
   EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/synctocoordinates")).isEmpty());
 
+  // Tracking off and Yes: switched on first, then synchronised (a mount may
+  // refuse to synchronise while it does not track).
+  sim.ClearRequests();
+  sink.boxes.clear();
+  sink.answer = System::Answer::Yes;
+  EXPECT_EQ(Run(1001), 1);
+  Settle();
+  sink.answer = System::Answer::Ok;
+  {
+    const QStringList puts = sim.Requests(QStringLiteral("PUT"));
+    const auto on = puts.indexOf(QRegularExpression(QStringLiteral("PUT telescope/tracking .*")));
+    const auto sync = puts.indexOf(QRegularExpression(QStringLiteral("PUT telescope/synctocoordinates.*")));
+    ASSERT_GE(on, 0) << puts.join('|').toStdString();
+    ASSERT_GE(sync, 0) << puts.join('|').toStdString();
+    EXPECT_LT(on, sync) << puts.join('|').toStdString();
+    EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
+  }
+
   // Tracking on: synchronised on 5.5 h, -0.25 degrees.
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   EXPECT_EQ(Run(1001), 1);
@@ -532,6 +551,7 @@ TEST_F(AscomTest, AFailedStopIsReportedAndTheOtherStopsStillGoOut) {
   // The emergency stop through the command interface: the abort and the
   // focuser's halt fail, each told.
   Ascom::Pad().EmergencyStop();
+  Settle();
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5940), Msg(5940)}));
   EXPECT_EQ(MoveAxisRequests(), (QStringList{"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=0 rate=0",
                                              "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}));
@@ -557,12 +577,14 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   ShownHandController shown;
   const QString refused = Msg(5943) + QStringLiteral(" failure on request");
   Telescope::ExecuteCommand(4, 1, 8);
+  Settle();
   ASSERT_TRUE(Telescope::LastCommandTaken());
   ASSERT_NE(TelescopeState().AlphaMoveMask & 0x30, 0);
   // The other axis refused while the first runs.
   sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
   Telescope::Thc().messages.clear();
   Telescope::ExecuteCommand(2, 1, 8);
+  Settle();
   EXPECT_FALSE(Telescope::LastCommandTaken());
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(Telescope::Thc().messages.contains(refused))
@@ -574,6 +596,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   sim.Fail(QStringLiteral("telescope/abortslew"), {1035});
   Telescope::Thc().messages.clear();
   Ascom::Pad().EmergencyStop();
+  Settle();
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))
       << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
@@ -582,6 +605,7 @@ TEST_F(AscomTest, WhileTheMountMovesRefusalsAndFailedStopsLeaveTheStopReachable)
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
   Telescope::ExecuteCommand(2, 1, 8);
+  Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5943) + QStringLiteral("\r\nfailure on request")});
 }
 
@@ -590,6 +614,7 @@ TEST_F(AscomTest, CommandsReachTheDriverThroughTheCommandInterface) {
   Param::Int(Param::Thc_reverse_alp) = 1;
   Connect();
   Telescope::ExecuteCommand(4, 1, 8);
+  Settle();
   EXPECT_EQ(MoveAxisRequests(), QStringList{"PUT telescope/moveaxis axis=0 rate=-2"});
   EXPECT_EQ(Telescope::LastDriverResult(), 1);
 }
@@ -701,6 +726,7 @@ TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
     sim.Fail(QStringLiteral("telescope/atpark"), c.fault);
     sink.boxes.clear();
     Ascom::Pad().EmergencyStop();
+    Settle();
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.With([](AlpacaState& s) {
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
@@ -739,6 +765,7 @@ TEST_F(AscomTest, RefusalsAreToldAndNotLoggedAsRunning) {
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
     Telescope::ExecuteCommand(c.code, c.onOff, 8);
+    Settle();
     EXPECT_FALSE(Telescope::LastCommandTaken());
     EXPECT_EQ(sink.Texts().join(QLatin1Char('|')), c.shown);
     if (c.code == 4) {
@@ -769,6 +796,7 @@ TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
     Telescope::ExecuteCommand(4, 0, 8);
   };
   Telescope::ExecuteCommand(4, 1, 8);
+  Settle();
   clock.onEvents = {};
   EXPECT_TRUE(released);
   EXPECT_FALSE(Telescope::LastCommandTaken());
@@ -811,6 +839,7 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
       Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     };
     Telescope::PressDirection(Telescope::kAlphaPlus);
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(released);
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
@@ -858,8 +887,8 @@ TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
   sink.onShow = [&](const System::MessageBox&) {
     toldWhileMoving = toldWhileMoving || sim.With([](AlpacaState& s) { return s.scope.axisRate[0] != 0; });
   };
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
   auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
   EXPECT_TRUE(QTest::qWaitFor(carriedOut, 120000));
@@ -892,8 +921,8 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
     if (box.text != Msg(5948)) return;
     toldWhileMoving = toldWhileMoving || sim.With([](AlpacaState& s) { return s.scope.axisRate[0] != 0; });
   };
-  Telescope::PressDirection(Telescope::kAlphaPlus);
-  Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+  PressAndReleaseOnceSent();
+  Settle();
   EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000)) << sink.Texts().join('|').toStdString();
   // Long enough for a start sent again to be carried out (2.5 s each).
   QTest::qWait(6000);
@@ -960,6 +989,7 @@ TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
            Telescope::ReleaseDirection(Telescope::kAlphaPlus);
          };
          Telescope::PressDirection(Telescope::kAlphaPlus);
+         Settle();
          clock.onEvents = {};
          EXPECT_TRUE(released);
        },
@@ -987,12 +1017,14 @@ TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
     Connect();
     Telescope::Requested(Telescope::kTracking) = 1;
     Telescope::ApplyButtonStates();
+    Settle();
     ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
     sim.ClearRequests();
     sim.With([](AlpacaState& s) { s.received.clear(); });
     c.before(sim);
     sink.boxes.clear();
     c.act(clock, sim);
+    Settle();
     sim.With([&](AlpacaState& s) {
       EXPECT_EQ(s.scope.tracking, c.tracking);
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
@@ -1065,6 +1097,7 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
   for (int i = 0; i < 12; ++i) {
     thc.PositionTick();
+    Settle();
     clock.Pass(600);
   }
   EXPECT_TRUE(thc.ContactLost());
@@ -1072,6 +1105,7 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   EXPECT_TRUE(sink.boxes.empty()) << "no box per tick";
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   thc.PositionTick();
+  Settle();
   EXPECT_FALSE(thc.ContactLost());
   EXPECT_EQ(changes, (QList<bool>{true, false}));
   testsupport::ThcStandIn::RemoveAll();
@@ -1091,6 +1125,7 @@ TEST_F(AscomTest, TheFocuserPositionBoxFillsFromThePositionTicks) {
   w.FormLoad();
   w.ApplyInterfaceLayout(2, false);
   Telescope::Thc().PositionTick();
+  Settle();
   EXPECT_EQ(TelescopeState().FocusPosition, 4321);
   EXPECT_EQ(w.txtFocusGet->text(), QStringLiteral("4321"));
 }
@@ -1112,6 +1147,7 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
   w.FormLoad();
   w.show();
   w.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   // Answered 1.5 s late, within the park's 6 s.
   sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1500});
@@ -1136,6 +1172,7 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
     during.connected = TelescopeState().Connected;
   };
   EXPECT_EQ(Run(901), 1);
+  Settle();
   clock.onEvents = {};
   ASSERT_TRUE(during.clicked);
   EXPECT_EQ(during.requestsAfterSecond, during.requestsAfterFirst) << "the second click sent nothing";
@@ -1203,6 +1240,7 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
       QTest::mouseClick(w.cmdDisconnect, Qt::LeftButton);
     };
     w.cmdConnectClick();
+    Settle();
     clock.onEvents = {};
     ASSERT_TRUE(pressed);
     EXPECT_LT(sincePress.elapsed(), 10000) << "ended, not waited out to the 20 s time-out";
@@ -1231,8 +1269,10 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
   platform::ascom::CallTimeouts() = {400, 800};
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   w.cmdConnectClick();
+  Settle();
   EXPECT_EQ(TelescopeState().Connected, -1);
   w.cmdDisconnectClick();
+  Settle();
 }
 
 }  // namespace
@@ -1274,7 +1314,9 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
     Param::Int(Param::Slew_delta_m) = 15;
     Param::Int(Param::Slew_delta_neg_zero) = 1;
     Telescope::Thc().PositionTick();
+    Settle();
     Telescope::ExecuteCommand(1401, 1, 0);
+    Settle();
     ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
     EXPECT_TRUE(Telescope::MountMoving());
     // A move the driver refuses while the mount slews.
@@ -1282,12 +1324,14 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
     Telescope::ExecuteCommand(2, 1, 8);
+    Settle();
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
     EXPECT_TRUE(Telescope::Thc().messages.contains(refusedLine))
         << Telescope::Thc().messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the goto goes on";
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     c.end();
+    Settle();
     sim.With([](AlpacaState& s) {
       EXPECT_FALSE(s.scope.slewing);
       EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
@@ -1297,6 +1341,7 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
     sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
     sink.boxes.clear();
     Telescope::ExecuteCommand(2, 1, 8);
+    Settle();
     EXPECT_EQ(sink.Texts(), QStringList{refusedBox});
     sim.With([](AlpacaState& s) {
       s.faults.clear();
@@ -1311,6 +1356,7 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
   clock.onEvents = [&] { movingDuringTheCall = movingDuringTheCall || Telescope::MountMoving(); };
   sim.Fail(QStringLiteral("telescope/slewtocoordinates"), {0, false, false, 300});
   Telescope::ExecuteCommand(1401, 1, 0);
+  Settle();
   clock.onEvents = {};
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/slewtocoordinates")).size(), 1);
   EXPECT_TRUE(movingDuringTheCall);
@@ -1367,6 +1413,7 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
            QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
          };
          Telescope::Thc().PositionTick();
+         Settle();
          clock.onEvents = {};
          EXPECT_TRUE(pressed);
          sim.With([](AlpacaState& s) { s.faults.remove(QStringLiteral("telescope/rightascension")); });
@@ -1380,6 +1427,7 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
     Telescope::Thc().messages.clear();
     sim.With([](AlpacaState& s) { s.received.clear(); });
     step.act();
+    Settle();
     ASSERT_EQ(TelescopeState().Connected, -1);
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; })) << "the mount tracks on";
     EXPECT_TRUE(buttonOn()) << "and the button shows it";
@@ -1396,14 +1444,17 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   sink.boxes.clear();
   QTest::mouseClick(w.pad[Telescope::kStop], Qt::LeftButton);
+  Settle();
   EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
   EXPECT_FALSE(buttonOn());
   QTest::mouseClick(w.pad[Telescope::kTracking], Qt::LeftButton);
+  Settle();
   EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.tracking; }));
   EXPECT_TRUE(buttonOn());
   EXPECT_EQ(Telescope::Thc().messages.last(), Msg(5291));
   EXPECT_EQ(sink.Texts(), QStringList{});
   w.cmdDisconnectClick();
+  Settle();
 }
 
 }  // namespace
@@ -1424,6 +1475,7 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   auto& thc = Telescope::Thc();
   thc.messages.clear();
   thc.PositionTick();
+  Settle();
   ASSERT_FALSE(thc.ContactLost());
   // The mount carries the park out in a second of its own; meanwhile the
   // position ticks come for eight seconds of the program's time.
@@ -1442,6 +1494,7 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   clock.onEvents = {};
   ASSERT_TRUE(ticked) << "the park waited for its answer";
   thc.PositionTick();
+  Settle();
   EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.atPark; })) << "the mount parked";
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5773)});
   EXPECT_FALSE(lostMeanwhile);
@@ -1451,6 +1504,7 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, true});
   for (int i = 0; i < 16; ++i) {
     thc.PositionTick();
+    Settle();
     clock.Pass(500);
   }
   EXPECT_TRUE(thc.ContactLost());

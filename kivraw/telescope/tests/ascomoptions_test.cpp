@@ -123,7 +123,9 @@ TEST_F(AscomOptionsTest, RateListFailures) {
     dlg->UpdateRates(c.axis);
     auto& a = c.axis == 0 ? dlg->ra : dlg->de;
     EXPECT_EQ(a.lstRates->count(), c.listed);
-    if (c.listed) EXPECT_EQ(a.lstRates->item(c.listed - 1)->text(), QStringLiteral("Rate %1").arg(c.listed));
+    if (c.listed) {
+      EXPECT_EQ(a.lstRates->item(c.listed - 1)->text(), QStringLiteral("Rate %1").arg(c.listed));
+    }
     EXPECT_EQ(dlg->rates[c.axis].count, c.message ? 0 : c.count);
     if (c.message) {
       ASSERT_EQ(sink.boxes.size(), 1u);

@@ -2,8 +2,10 @@
 // list, the trace file and the last position.
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 #include "support/TelescopeTestSupport.h"
+#include "telescope/Ascom.h"
 #include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
@@ -85,6 +87,8 @@ TEST_F(CommandInterface, TheAscomTypeTakesNoSerialOnlyCodesAndOtherTypesReachNoD
   EXPECT_EQ(Telescope::LastDriverResult(), 1) << "no driver was called";
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Telescope::ExecuteCommand(4, 1, 8);
+  // Carried out from the telescope's request sequence.
+  EXPECT_TRUE(QTest::qWaitFor([] { return Ascom::Idle(); }, 10000));
   EXPECT_EQ(Telescope::LastDriverResult(), 0) << "the ASCOM driver has no telescope connected";
   EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   Param::Int(Param::Telescope_type) = 3;

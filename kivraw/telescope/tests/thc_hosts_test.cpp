@@ -92,6 +92,7 @@ TEST_F(ThcHostsTest, AscomParkFocusAndTrackingShowOnTheWindow) {
   fmThc& f = Load(2);
   EXPECT_EQ(Fill(f.shpParkStatus), kGrey);
   f.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Fill(f.shpParkStatus), kLightGreen);
   EXPECT_TRUE(f.cmdFocusZeroOrStop->isEnabled());
@@ -106,20 +107,24 @@ TEST_F(ThcHostsTest, AscomParkFocusAndTrackingShowOnTheWindow) {
   // Park: every move stopped first, the shape turns red, the pointer returns.
   sim.ClearRequests();
   f.cmdParkUnpark->click();
+  Settle();
   EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.atPark; }));
   EXPECT_EQ(Fill(f.shpParkStatus), kLightRed);
   EXPECT_FALSE(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).isEmpty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   f.cmdParkUnpark->click();
+  Settle();
   EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.atPark; }));
   EXPECT_EQ(Fill(f.shpParkStatus), kLightGreen);
 
   // A focuser that cannot halt leaves the stop button disabled; parking not
   // managed turns the shape grey.
   f.cmdDisconnectClick();
+  Settle();
   sim.Fail(QStringLiteral("focuser/halt"), {1025});
   Param::Int(Param::Ascom_manage_parking) = 0;
   f.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1);
   EXPECT_FALSE(f.cmdFocusZeroOrStop->isEnabled());
   EXPECT_EQ(Fill(f.shpParkStatus), kGrey);
@@ -130,6 +135,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   fmThc& f = Load(1);
   f.show();
   f.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1);
   ExpectAscomLayout(false);
 
@@ -138,6 +144,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   fmThcOptions& o = OpenOptions();
   o.optTelescopeInterface[1]->click();
   o.OkClick();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
   EXPECT_FALSE(Thc().Port().IsOpen());
   EXPECT_EQ(ScopeClients(), 1);
@@ -151,6 +158,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   OpenOptions();
   o.optTelescopeInterface[0]->click();
   o.OkClick();
+  Settle();
   EXPECT_EQ(ScopeClients(), 0);
   EXPECT_TRUE(Thc().Port().IsOpen());
   EXPECT_EQ(TelescopeState().Connected, -1);
@@ -168,16 +176,21 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   SCOPED_TRACE("live check boxes");
   o.chkOptionsDisplayHAngle->setChecked(false);
   o.chkOptionsDisplayHAngle->click();
+  Settle();
   EXPECT_EQ(f.fraDisplayAlpha->title(), Messages::Text(5311));
   o.chkOptionsDisplayHAngle->click();
+  Settle();
   EXPECT_EQ(f.fraDisplayAlpha->title(), Messages::Text(5312));
   o.chkOptionsDisplayTU->setChecked(false);
   o.chkOptionsDisplayTU->click();
+  Settle();
   EXPECT_EQ(f.lblTorUT->text(), Messages::Text(5462));
   o.chkSwing->setChecked(false);
   o.chkSwing->click();
+  Settle();
   EXPECT_TRUE(swingItem->isEnabled());
   o.chkSwing->click();
+  Settle();
   EXPECT_FALSE(swingItem->isEnabled());
 
   // The hour angle range fills the three Alpha boxes of the visible window;
@@ -188,6 +201,7 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   Param::Int(Param::Thc_calibr_alpha_s) = 5;
   o.chkOptionsHAngle12->setChecked(false);
   o.chkOptionsHAngle12->click();
+  Settle();
   EXPECT_EQ(f.txtCalibr[0]->maxLength(), 3);
   EXPECT_EQ(QStringList({f.txtCalibr[0]->text(), f.txtCalibr[1]->text(), f.txtCalibr[2]->text()}).join(' '),
             QStringLiteral("-10 29 55"));
@@ -197,14 +211,17 @@ TEST_F(ThcHostsTest, OptionsReconnectThroughTheWindowAndRewriteItsControls) {
   // Hidden, the window only takes the new length.
   f.hide();
   o.chkOptionsHAngle12->click();
+  Settle();
   EXPECT_EQ(f.txtCalibr[0]->maxLength(), 2);
   EXPECT_NE(f.txtCalibr[1]->text(), QStringLiteral("30"));
   o.CancelClick();
+  Settle();
 
   // A controller reset that cannot reopen the port leaves the window closed.
   OpenOptions();
   o.cmbPortTelescopeController->setCurrentIndex(3);  // no such port
   o.ResetClick();
+  Settle();
   EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_TRUE(f.cmdConnect->isEnabled());
   EXPECT_FALSE(f.cmdDisconnect->isEnabled());
@@ -226,6 +243,7 @@ TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
   fmThc& f = Load(2);
   f.show();
   f.cmdConnectClick();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join(QLatin1Char('|')).toStdString();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +251,7 @@ TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
     sim.Fail(QStringLiteral("telescope/abortslew"), c.fault);
     Telescope::Thc().messages.clear();
     f.cmdEmergencyStop->click();
+    Settle();
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the mount goes on";
     EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightRed);
     EXPECT_TRUE(Telescope::Thc().messages.contains(Messages::Text(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))
@@ -243,6 +262,7 @@ TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
     // The mount takes the abort again: the light is green.
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     f.cmdEmergencyStop->click();
+    Settle();
     EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.scope.slewing; }));
     EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightGreen);
   }
@@ -259,6 +279,7 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   // The emergency stop of a swing under way ends it and hides the window.
   TelescopeState().SwingState = 3;
   f.EmergencyStopClick();
+  Settle();
   EXPECT_EQ(TelescopeState().SwingState, -1);
   EXPECT_FALSE(f.SwingMessageWindow->isVisible());
   WindowView()->ShowSwingMessage(Messages::Text(5444));
@@ -275,10 +296,12 @@ TEST_F(ThcHostsTest, SwingMessageWindowAndTheDefaultsAfterTheWindow) {
   EXPECT_EQ(WindowView(), nullptr);
   EXPECT_EQ(Ascom::SetPadHost(nullptr), nullptr);
   ConnectHandController();
+  Settle();
   EXPECT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(ScopeClients(), 1);
   EXPECT_EQ(Ascom::ParkStatusColour(), kLightGreen);
   DisconnectHandController();
+  Settle();
   EXPECT_EQ(ScopeClients(), 0);
 }
 

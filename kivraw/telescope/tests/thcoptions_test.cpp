@@ -79,15 +79,19 @@ TEST_F(ThcOptionsTest, LiveControlsActAtOnceAndCancelOrEscUndoesThem) {
   Open();
   EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
   dlg->chkOptionsInvAlpha->click();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 1);
   dlg->CancelClick();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
   EXPECT_FALSE(dlg->chkOptionsInvAlpha->isChecked());
 
   // Esc undoes too, also while Cancel is disabled.
   Open();
   dlg->chkOptionsInvDelta->click();
+  Settle();
   dlg->chkSwing->click();
+  Settle();
   dlg->cmdOptionsCancel->setEnabled(false);
   QTest::keyClick(dlg.get(), Qt::Key_Escape);
   EXPECT_EQ(Param::Int(Param::Thc_reverse_del), 0);
@@ -98,6 +102,7 @@ TEST_F(ThcOptionsTest, LiveControlsActAtOnceAndCancelOrEscUndoesThem) {
   Open();
   dlg->show();
   dlg->chkOptionsInvAlpha->click();
+  Settle();
   ASSERT_EQ(Param::Int(Param::Thc_reverse_alp), 1);
   dlg->close();
   EXPECT_EQ(Param::Int(Param::Thc_reverse_alp), 0);
@@ -108,10 +113,13 @@ TEST_F(ThcOptionsTest, LiveControlsActAtOnceAndCancelOrEscUndoesThem) {
   Open();
   EXPECT_FALSE(dlg->chkOptionsDisplayTU->isChecked());
   dlg->chkOptionsDisplayTU->click();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Thc_display_TU), 0);
   dlg->chkOptionsDisplayTU->click();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Thc_display_TU), 1);
   dlg->chkOptionsDisplayHAngle->click();
+  Settle();
   EXPECT_EQ(calls, (QStringList{"time " + Messages::Text(5462), "time " + Messages::Text(5461),
                                 "alpha " + Messages::Text(5311)}));
 }
@@ -139,6 +147,7 @@ TEST_F(ThcOptionsTest, IntervalsByTheLeadingNumber) {
     dlg->txtOptionsTimerValueTds->setText(QString::fromLatin1(c.text));
     dlg->txtOptionsTimerValuePos->setText(QString::fromLatin1(c.text));
     dlg->OkClick();
+    Settle();
     EXPECT_EQ(Param::Int(Param::Thc_timer_value_tds), c.tds < 0 ? 100 : c.tds);
     EXPECT_EQ(Param::Int(Param::Thc_timer_value_slow), c.pos < 0 ? 500 : c.pos);
     EXPECT_EQ(Telescope::Thc().tmrTDS.Interval(), c.tds < 0 ? 100 : c.tds);
@@ -160,6 +169,7 @@ TEST_F(ThcOptionsTest, SwingValuesMustBeNumbers) {
   dlg->txtSwingStrip->setText(QStringLiteral("abc"));
   dlg->txtSwingTolerance->setText(QStringLiteral("0"));
   dlg->OkClick();
+  Settle();
   EXPECT_FLOAT_EQ(Param::Sng(Param::Thc_swing_strip), 20);
   EXPECT_FLOAT_EQ(Param::Sng(Param::Thc_swing_tolerance), 0);
   ASSERT_EQ(sink.boxes.size(), 1u);
@@ -187,8 +197,10 @@ TEST_F(ThcOptionsTest, HourAngleRange) {
   Param::Int(Param::Thc_calibr_alpha_m) = 30;
   Open();
   dlg->chkOptionsHAngle12->click();
+  Settle();
   EXPECT_EQ(Param::Txt(Param::Thc_calibr_alpha_text_h), QStringLiteral("-10"));
   dlg->chkOptionsHAngle12->click();
+  Settle();
   EXPECT_EQ(Param::Txt(Param::Thc_calibr_alpha_text_h), QStringLiteral("13"));
 }
 
@@ -199,12 +211,14 @@ TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
   Open();
   dlg->cmbPortTelescopeController->setCurrentIndex(1);
   dlg->OkClick();
+  Settle();
   EXPECT_EQ(calls, (QStringList{"disconnect port 0", "connect port 1"}));
   // Not connected: stored, nothing connects.
   calls.clear();
   Open();
   dlg->cmbPortTelescopeController->setCurrentIndex(2);
   dlg->OkClick();
+  Settle();
   EXPECT_TRUE(calls.isEmpty());
   EXPECT_EQ(Param::Int(Param::Lx200_com_port), 2);
 
@@ -217,6 +231,7 @@ TEST_F(ThcOptionsTest, SerialChangesReconnectInOrder) {
   EXPECT_FALSE(dlg->cmdOptionsCancel->isEnabled());
   EXPECT_EQ(dlg->txtOptionsAlphaP->text(), QStringLiteral("East")) << "a second activation keeps the edits";
   dlg->OkClick();
+  Settle();
   EXPECT_EQ(calls, (QStringList{"disconnect port 2", "connect port 2"}));
   EXPECT_EQ(Telescope::AudeComOptionsChanged(), 0);
   EXPECT_EQ(Param::Txt(Param::Thc_label_alpha_plus), QStringLiteral("East"));
@@ -234,6 +249,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   Open();
   dlg->optTelescopeInterface[1]->click();
   dlg->OkClick();
+  Settle();
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
@@ -242,6 +258,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   sim.ClearRequests();
   port->written.clear();
   Telescope::ExecuteCommand(4, 0, 8);
+  Settle();
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
   EXPECT_TRUE(port->written.isEmpty());
 
@@ -249,6 +266,7 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
   Open();
   dlg->optTelescopeInterface[0]->click();
   dlg->OkClick();
+  Settle();
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
   EXPECT_EQ(Ascom::State().AscomTelescope, nullptr);
   EXPECT_TRUE(port->open);
@@ -266,13 +284,16 @@ TEST_F(ThcOptionsTest, AChosenDeviceActsAtOnce) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 2;
   Param::Txt(Param::Ascom_scope_driver_id) = first.TelescopeId();
   Telescope::ConnectWithoutWindow();
+  Settle();
   ASSERT_EQ(TelescopeState().Connected, -1);
   Ascom::SetChooser([&](const QString&, const QString&) { return second.TelescopeId(); });
   Open();
   dlg->cmdASCOMTelescopeDriver->click();
+  Settle();
   EXPECT_EQ(Param::Txt(Param::Ascom_scope_driver_id), second.TelescopeId());
   EXPECT_EQ(TelescopeState().Connected, -1);
   Telescope::ExecuteCommand(4, 1, 8);
+  Settle();
   EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 2.0);
   EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
   first.With([](AlpacaState& s) {
@@ -280,8 +301,10 @@ TEST_F(ThcOptionsTest, AChosenDeviceActsAtOnce) {
     EXPECT_EQ(s.scope.connectedClients, 0);
   });
   Telescope::ExecuteCommand(4, 0, 8);
+  Settle();
   EXPECT_EQ(second.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 0.0);
   Telescope::DisconnectWithoutWindow();
+  Settle();
 }
 
 TEST_F(ThcOptionsTest, ControllerReset) {
@@ -291,12 +314,14 @@ TEST_F(ThcOptionsTest, ControllerReset) {
   EXPECT_TRUE(dlg->cmdTelescopeControllerReset->isEnabled());
   dlg->cmbPortTelescopeController->setCurrentIndex(1);
   dlg->ResetClick();
+  Settle();
   EXPECT_EQ(Param::Int(Param::Lx200_com_port), 1);
   EXPECT_TRUE(port->open);
   EXPECT_EQ(calls, QStringList{"wait 600"});
   RecordConnections();
   calls.clear();
   dlg->OkClick();
+  Settle();
   EXPECT_TRUE(calls.isEmpty()) << "OK does not reconnect again";
 
   // A reopening that fails: the hand controller shows no connection.
@@ -308,6 +333,7 @@ TEST_F(ThcOptionsTest, ControllerReset) {
     TelescopeState().Connected = 0;
   };
   dlg->ResetClick();
+  Settle();
   EXPECT_TRUE(failed);
   EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_FALSE(dlg->cmdTelescopeControllerReset->isEnabled());
@@ -424,6 +450,7 @@ TEST_F(ThcOptionsTest, TheInterfaceChoiceIsExclusiveAndCancelRestoresIt) {
       Open();
       expectShown(kept == 2 ? 1 : 0, "opened again");
       dlg->CancelClick();
+      Settle();
     }
   }
   System::SetMessageSink(&sink);
@@ -443,6 +470,7 @@ TEST_F(ThcOptionsTest, TraceFileReopenedAtOkWhenItsPathChanged) {
   EXPECT_EQ(Param::Txt(Param::Thc_debug_trace_file), second);
   EXPECT_FALSE(QFile::exists(second));
   dlg->OkClick();
+  Settle();
   EXPECT_TRUE(QFile::exists(second));
   EXPECT_EQ(TelescopeState().TraceFileNumber, 1);
   // A cancelled browser changes nothing.

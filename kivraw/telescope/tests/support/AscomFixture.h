@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "AlpacaSimulator.h"
 #include "TelescopeTestSupport.h"
 #include "platform/ascom/Alpaca.h"
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
+#include "telescope/ThcPad.h"
+#include "telescope/Timing.h"
 #include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
@@ -31,8 +41,14 @@ class AscomTest : public TelescopeTest {
     platform::ascom::CallTimeouts() = saved_;
     TelescopeTest::TearDown();
   }
+  // Gives the command and returns its result once the driver has carried
+  // it out: a command handed to a device's sequence is waited for through
+  // the program's event loop (and the test clock's rounds of events).
   int16_t Run(int16_t code, int16_t onOff = -1, int32_t speed = -1) {
-    return Ascom::ExecuteCommand(code, Telescope::TelescopeCommandArgs{onOff, speed});
+    auto result = std::make_shared<std::optional<int16_t>>();
+    Ascom::Submit(code, Telescope::TelescopeCommandArgs{onOff, speed}, [result](int16_t r) { *result = r; });
+    Until([&] { return result->has_value(); });
+    return result->value_or(-1);
   }
   // A command whose calls all answer at once, under time-outs that a loaded
   // machine keeps: the fixture's short ones are for the calls a test makes
@@ -41,6 +57,8 @@ class AscomTest : public TelescopeTest {
     const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
     platform::ascom::CallTimeouts() = {20000, 20000};
     const int16_t result = Run(code);
+    // What the command gave in its turn (a connection's tracking-on).
+    Settle();
     platform::ascom::CallTimeouts() = shortOnes;
     return result;
   }
@@ -49,6 +67,16 @@ class AscomTest : public TelescopeTest {
     ASSERT_EQ(RunAnswered(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.ClearRequests();
     sink.boxes.clear();
+  }
+  // Alpha+ pressed, and let go of once its start has reached the mount (a
+  // release before that cancels the start, which never goes out).
+  void PressAndReleaseOnceSent() {
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    Telescope::PressDirection(Telescope::kAlphaPlus);
+    Until([this] {
+      return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
+    });
+    Telescope::ReleaseDirection(Telescope::kAlphaPlus);
   }
   QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
   // The hand controller counted as shown (its boxes give way to the stop

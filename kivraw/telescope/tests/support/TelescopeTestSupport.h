@@ -8,7 +8,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -22,6 +26,7 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Process.h"
@@ -129,6 +134,25 @@ class FakeClock {
 
 class TelescopeTest : public ::testing::Test {
  protected:
+  // Until `done`, at most a minute (then the test fails): the devices'
+  // replies are delivered as the event loop delivers them, and the test
+  // clock has its rounds of events; the program's timers are left to the
+  // test, which drives its ticks itself.
+  static void Until(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > 60000) {
+        ADD_FAILURE() << "the driver did not end what it was given";
+        return;
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+      Telescope::Timing::ProcessEvents();
+      QThread::msleep(1);
+    }
+  }
+  // Until the devices' sequences have carried out everything given.
+  static void Settle() { Until([] { return Ascom::Idle(); }); }
   void SetUp() override {
     previous_ = System::SetMessageSink(&sink);
     Param::InitSettingTables(Param::CurrentEnvironment());

@@ -1,0 +1,283 @@
+// One ordered sequence of requests per Alpaca device, carried out without
+// ever waiting inside an event handler.
+//
+// A command is a coroutine (Task) run as one unit of its device's sequence:
+// it is written as a straight line of requests and decisions, and each
+// `co_await` of a request hands the request to a thread of the device (a
+// Lane) and gives the event loop back; the reply resumes the command from
+// the event loop. Everything but the blocking HTTP call itself runs on the
+// thread of the event loop, so commands share the driver's state without
+// locks. Units run one after another, in the order they were given.
+//
+// A stop does not queue: it runs at once, its requests on a lane of their
+// own (a device's stop lane), so it goes out even while a request of the
+// device is under way. Given, it cancels every request not yet sent of
+// every unit given before it: the next request such a unit would send
+// throws Cancelled instead, and the unit ends there with 0. A request
+// already sent is followed to its end.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+#include <atomic>
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ascom/Alpaca.h"
+
+namespace Ascom {
+
+// Thrown into a unit at a request that a later stop cancelled.
+struct Cancelled {};
+
+namespace detail {
+
+struct PromiseBase {
+  std::coroutine_handle<> continuation;
+  std::exception_ptr error;
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  struct Final {
+    bool await_ready() noexcept { return false; }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+      const std::coroutine_handle<> next = h.promise().continuation;
+      return next ? next : std::noop_coroutine();
+    }
+    void await_resume() noexcept {}
+  };
+  Final final_suspend() noexcept { return {}; }
+  void unhandled_exception() { error = std::current_exception(); }
+};
+
+template <class T>
+struct Promise : PromiseBase {
+  std::optional<T> value;
+  void return_value(T v) { value = std::move(v); }
+  T Take() {
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
+  }
+};
+
+template <>
+struct Promise<void> : PromiseBase {
+  void return_void() {}
+  void Take() {
+    if (error) std::rethrow_exception(error);
+  }
+};
+
+}  // namespace detail
+
+// A step of a command, started when awaited; its exceptions reach the
+// awaiting command.
+template <class T = void>
+class [[nodiscard]] Task {
+ public:
+  struct promise_type : detail::Promise<T> {
+    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+  };
+  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  Task& operator=(Task&&) = delete;
+  ~Task() {
+    if (handle_) handle_.destroy();
+  }
+
+  bool await_ready() const noexcept { return false; }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    handle_.promise().continuation = awaiting;
+    return handle_;
+  }
+  T await_resume() { return handle_.promise().Take(); }
+
+ private:
+  explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
+  std::coroutine_handle<promise_type> handle_;
+};
+
+// A thread of a device carrying out blocking calls one after another, in the
+// order given. Jobs are given from the thread of the event loop.
+class Lane {
+ public:
+  Lane();
+  ~Lane();
+  Lane(const Lane&) = delete;
+  Lane& operator=(const Lane&) = delete;
+  void Post(std::function<void()> job);
+
+ private:
+  struct Inside;
+  std::shared_ptr<Inside> inside_;
+};
+
+class Sequence;
+struct Runner;
+
+// What a command's requests go out under: its device's sequence, the lane
+// they take and the stops given before the command was (a later stop
+// cancels what it has not sent yet). Kept alive for the whole command.
+class Unit {
+ public:
+  Unit(Sequence& sequence, bool stop, bool cancellable, uint32_t stopsBefore);
+  Sequence& Of() const { return *sequence_; }
+  bool IsStop() const { return stop_; }
+  // True once a stop of the device was given after this unit was.
+  bool Overtaken() const;
+  // The stops given so far no longer cancel this unit (a command that
+  // gives stops of its own before its start: the park).
+  void TakeStopsSoFar();
+  // Each request of this unit from now on gets at most `ms` for its answer
+  // (a device let go of is not waited for long); 0: the usual time-outs.
+  void CapTimeouts(int ms) { capMs_ = ms; }
+
+  // One request; throws AlpacaError (refused, failed, timed out) or
+  // Cancelled (a stop came first), from the awaiting command.
+  class Request {
+   public:
+    // `stop`: a stop's request, sent at once and never cancelled, whatever
+    // unit it belongs to. Any other request of a unit in the sequence waits
+    // until no stop is under way: stops go first.
+    Request(const Unit& unit, const platform::ascom::AlpacaDevice& device, QByteArray method, QString member,
+            platform::ascom::FormFields fields, bool longCall, bool stop);
+    Request(Request&&) = default;
+    ~Request();
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> awaiting);
+    QJsonValue await_resume();
+
+   private:
+    struct Pending;
+    void Send();
+    friend class Sequence;
+    const Unit* unit_;
+    platform::ascom::AlpacaDevice device_;
+    QByteArray method_;
+    QString member_;
+    platform::ascom::FormFields fields_;
+    bool longCall_;
+    bool stop_;
+    bool cancelled_ = false;
+    std::shared_ptr<Pending> pending_;
+  };
+  // The coroutines take their arguments by value: they are kept in the
+  // command's frame across its waits.
+  Request Get(const platform::ascom::AlpacaDevice& device, const QString& member,
+              const platform::ascom::FormFields& query = {}) const;
+  Request Put(const platform::ascom::AlpacaDevice& device, const QString& member,
+              const platform::ascom::FormFields& form = {}, bool longCall = false) const;
+  // A stop's request (see Request).
+  Request PutStop(const platform::ascom::AlpacaDevice& device, const QString& member,
+                  const platform::ascom::FormFields& form = {}) const;
+  Request GetForStop(const platform::ascom::AlpacaDevice& device, const QString& member) const;
+  Task<bool> GetBool(platform::ascom::AlpacaDevice device, QString member) const;
+  Task<double> GetDouble(platform::ascom::AlpacaDevice device, QString member) const;
+  Task<> PutBool(platform::ascom::AlpacaDevice device, QString member, QString field, bool value) const;
+
+ private:
+  Sequence* sequence_;
+  bool stop_;
+  bool cancellable_;
+  uint32_t stopsBefore_;
+  int capMs_ = 0;
+};
+
+// The result a command ends with (1 done, 0 refused or failed), told from
+// the event loop.
+using Ended = std::function<void(int16_t)>;
+// Builds a command's coroutine for the unit it runs as; kept until the
+// command ends (a lambda's captures live in it).
+using Command = std::function<Task<int16_t>(Unit&)>;
+
+// A device's sequence: its commands one after another, its stops beside
+// them. Lives for the whole run.
+class Sequence {
+ public:
+  Sequence();
+  ~Sequence();
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+
+  // Queues `command` behind those given before it. `cancellable`: a stop
+  // given later cancels its requests not yet sent. `givesWay`: a read that
+  // only refreshes what is shown; a command that does not give way goes
+  // ahead of such reads not yet started, so that a press is never kept
+  // waiting behind a row of slow position reads.
+  void Add(Command command, Ended ended, bool cancellable = true, bool givesWay = false);
+  // A stop of the device: counted now (it cancels what units given before
+  // it have not sent), and `command` started at once on the stop lane.
+  void Stop(Command command, Ended ended);
+  // A command that goes out with the stops, at once and on their lane,
+  // without cancelling anything (tracking switched off with a stop).
+  void Beside(Command command, Ended ended);
+  // Only the count: a command that stops, run in the sequence (a Disconnect).
+  void GiveStop() { ++stopsGiven_; }
+  uint32_t StopsGiven() const { return stopsGiven_; }
+
+  // Nothing queued and no unit under way (stops aside).
+  bool Idle() const { return !running_ && queue_.empty(); }
+  // Units queued or under way.
+  int Pending() const { return static_cast<int>(queue_.size()) + (running_ ? 1 : 0); }
+  // Stops under way.
+  int StopsRunning() const { return stopsRunning_; }
+  // The request the unit under way waits for ends now with `error`, as if
+  // the device had failed it (the user ended what it was for); its reply is
+  // dropped if it comes, and the unit's next requests take a thread of
+  // their own.
+  void CutRequest(const platform::ascom::AlpacaError& error);
+  // Everything under way is dropped without another request going out, and
+  // what is queued is forgotten (a new start of the driver): each command
+  // waiting unwinds at once as cancelled. The ended callbacks are not
+  // called.
+  void Drop();
+
+  Lane& CommandLane() { return *commands_; }
+  Lane& StopLane() { return stops_; }
+
+ private:
+  struct Entry {
+    Command command;
+    Ended ended;
+    bool cancellable;
+    uint32_t stopsBefore;
+    bool givesWay;
+  };
+  void Next();
+  void Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence);
+  static Runner RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence,
+                        uint32_t generation, bool inSequence);
+  void Finish(uint32_t generation, bool inSequence, int16_t result, const Ended& ended);
+  friend class Unit;
+  friend struct Runner;
+
+  // Replaced when a request is cut: the one cut may still hold its thread.
+  std::unique_ptr<Lane> commands_ = std::make_unique<Lane>();
+  Lane stops_;
+  std::deque<Entry> queue_;
+  bool running_ = false;
+  int stopsRunning_ = 0;
+  uint32_t stopsGiven_ = 0;
+  // Counted up by Drop: a unit of an earlier count ends unheard.
+  uint32_t generation_ = 0;
+  // The requests of the units under way (sent or held back), ended by Drop.
+  std::vector<std::weak_ptr<Unit::Request::Pending>> pendings_;
+  // Requests of the sequence's units waiting for the stops under way to end.
+  std::vector<std::pair<std::shared_ptr<Unit::Request::Pending>, Unit::Request*>> afterStops_;
+  // The request of the unit under way, while it waits.
+  std::weak_ptr<Unit::Request::Pending> inFlight_;
+  void StopEnded();
+};
+
+// The time-outs a request takes, read when it is sent (tests shorten them).
+platform::ascom::Timeouts RequestTimeouts();
+
+}  // namespace Ascom

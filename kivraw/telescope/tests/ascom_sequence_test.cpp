@@ -1,0 +1,180 @@
+// A device's request sequence against the Alpaca simulator: commands one
+// after another while the event loop stays free, a stop sent at once beside
+// a slow request and cancelling what the commands before it have not sent.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "platform/ascom/Alpaca.h"
+#include "support/AlpacaSimulator.h"
+#include "telescope/AscomSequence.h"
+
+namespace telescope_test {
+namespace {
+
+using Ascom::Task;
+using Ascom::Unit;
+using platform::ascom::AlpacaDevice;
+using platform::ascom::DeviceId;
+
+class AscomSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.Ready());
+    saved_ = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {5000, 5000};
+  }
+  void TearDown() override {
+    sequence.Drop();
+    platform::ascom::CallTimeouts() = saved_;
+  }
+  AlpacaDevice Scope() const { return AlpacaDevice(*platform::ascom::ParseDeviceId(sim.TelescopeId()), "telescope"); }
+  QStringList Carried() { return sim.Requests(); }
+  bool Received(const QString& request) {
+    return sim.With([&](AlpacaState& s) { return s.received.contains(request); });
+  }
+  // A move: the park read, then the start of axis 0 at `rate`.
+  Ascom::Command Move(double rate) {
+    return [this, rate](Unit& u) -> Task<int16_t> {
+      const bool parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+      if (parked) co_return 0;
+      const platform::ascom::FormFields form{{QStringLiteral("Axis"), QStringLiteral("0")},
+                                             {QStringLiteral("Rate"), platform::ascom::FormNumber(rate)}};
+      co_await u.Put(Scope(), QStringLiteral("moveaxis"), form);
+      co_return 1;
+    };
+  }
+  Ascom::Command StopAxis() {
+    return [this](Unit& u) -> Task<int16_t> {
+      const platform::ascom::FormFields form{{QStringLiteral("Axis"), QStringLiteral("0")},
+                                             {QStringLiteral("Rate"), QStringLiteral("0")}};
+      co_await u.Put(Scope(), QStringLiteral("moveaxis"), form);
+      co_return 1;
+    };
+  }
+
+  AlpacaSimulator sim;
+  Ascom::Sequence sequence;
+
+ private:
+  platform::ascom::Timeouts saved_;
+};
+
+// A slow read waits on the device's thread: the command is given and the
+// call returns at once, and events (a timer, the user's clicks) are handled
+// by the program's own loop while the read is under way.
+TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 1000});
+  std::optional<int16_t> ended;
+  sequence.Add(Move(3), [&](int16_t r) { ended = r; });
+  // Given, not carried out: the read has not even been answered.
+  EXPECT_FALSE(ended.has_value());
+  EXPECT_FALSE(sequence.Idle());
+  bool timerFired = false, readAnsweredThen = true, endedThen = true;
+  QTimer::singleShot(20, [&] {
+    timerFired = true;
+    readAnsweredThen = Carried().contains(QStringLiteral("GET telescope/atpark"));
+    endedThen = ended.has_value();
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
+  EXPECT_FALSE(readAnsweredThen);
+  EXPECT_FALSE(endedThen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+  EXPECT_EQ(*ended, 1);
+  EXPECT_TRUE(sequence.Idle());
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
+}
+
+// Commands given while one waits are carried out after it, in the order
+// given, each with its requests in its own order.
+TEST_F(AscomSequenceTest, CommandsGivenDuringASlowOneFollowItInOrder) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
+  QList<int> order;
+  sequence.Add(Move(3), [&](int16_t) { order << 1; });
+  sequence.Add(Move(-2), [&](int16_t) { order << 2; });
+  sequence.Add(StopAxis(), [&](int16_t) { order << 3; });
+  EXPECT_EQ(sequence.Pending(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 10000));
+  EXPECT_EQ(order, (QList<int>{1, 2, 3}));
+  const QStringList carried = Carried();
+  ASSERT_EQ(carried.size(), 5) << carried.join('|').toStdString();
+  EXPECT_TRUE(carried[0].startsWith(QLatin1String("GET telescope/atpark")));
+  EXPECT_TRUE(carried[1].contains(QLatin1String("rate=3"), Qt::CaseInsensitive));
+  EXPECT_TRUE(carried[2].startsWith(QLatin1String("GET telescope/atpark")));
+  EXPECT_TRUE(carried[3].contains(QLatin1String("rate=-2"), Qt::CaseInsensitive));
+  EXPECT_TRUE(carried[4].contains(QLatin1String("rate=0"), Qt::CaseInsensitive));
+}
+
+// The stop goes out while the read of the command before it is still under
+// way, and the command's start never follows it; a command given after the
+// stop is carried out as usual.
+TEST_F(AscomSequenceTest, AStopGoesOutAtOnceAndCancelsWhatTheCommandsBeforeItHaveNotSent) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 600});
+  std::optional<int16_t> moveEnded, queuedEnded, stopEnded, afterEnded;
+  sequence.Add(Move(3), [&](int16_t r) { moveEnded = r; });
+  sequence.Add(Move(5), [&](int16_t r) { queuedEnded = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  sequence.Stop(StopAxis(), [&](int16_t r) { stopEnded = r; });
+  EXPECT_EQ(sequence.StopsRunning(), 1);
+  sequence.Add(Move(7), [&](int16_t r) { afterEnded = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, 10000));
+  EXPECT_EQ(stopEnded, std::optional<int16_t>(1));
+  EXPECT_EQ(moveEnded, std::optional<int16_t>(0));
+  EXPECT_EQ(queuedEnded, std::optional<int16_t>(0));
+  EXPECT_EQ(afterEnded, std::optional<int16_t>(1));
+  const QStringList moves = sim.Requests(QStringLiteral("PUT telescope/moveaxis"));
+  ASSERT_EQ(moves.size(), 2) << Carried().join('|').toStdString();
+  EXPECT_TRUE(moves[0].contains(QLatin1String("rate=0"), Qt::CaseInsensitive));
+  EXPECT_TRUE(moves[1].contains(QLatin1String("rate=7"), Qt::CaseInsensitive));
+  // The stop was carried out before the slow read answered.
+  const QStringList carried = Carried();
+  EXPECT_LT(carried.indexOf(QRegularExpression(QStringLiteral("PUT telescope/moveaxis.*"))),
+            carried.indexOf(QRegularExpression(QStringLiteral("GET telescope/atpark.*"))))
+      << carried.join('|').toStdString();
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 7); });
+}
+
+// A command that is not to give way to stops (a connection) goes on.
+TEST_F(AscomSequenceTest, ACommandNotCancellableGoesOnAfterAStop) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
+  std::optional<int16_t> ended;
+  sequence.Add(Move(3), [&](int16_t r) { ended = r; }, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  sequence.Stop(StopAxis(), {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+  EXPECT_EQ(*ended, 1);
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 3); });
+}
+
+// A failure ends the command with 0 and the sequence goes on.
+TEST_F(AscomSequenceTest, AFailedRequestEndsItsCommandOnly) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, true, false, 0});
+  std::optional<int16_t> first, second;
+  sequence.Add(Move(3), [&](int16_t r) { first = r; });
+  sequence.Add(StopAxis(), [&](int16_t r) { second = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 10000));
+  EXPECT_EQ(first, std::optional<int16_t>(0));
+  EXPECT_EQ(second, std::optional<int16_t>(1));
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
+}
+
+// Dropped (a new start of the driver): what waits is told nothing, and
+// nothing more goes out.
+TEST_F(AscomSequenceTest, ADroppedSequenceSendsNothingMore) {
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
+  bool told = false;
+  sequence.Add(Move(3), [&](int16_t) { told = true; });
+  sequence.Add(Move(4), [&](int16_t) { told = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  sequence.Drop();
+  EXPECT_TRUE(sequence.Idle());
+  QTest::qWait(700);
+  EXPECT_FALSE(told);
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).isEmpty());
+}
+
+}  // namespace
+}  // namespace telescope_test
