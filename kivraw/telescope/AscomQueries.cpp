@@ -29,6 +29,15 @@ void CarryHms(int16_t& h, int16_t& m, int16_t& s) {
   s = static_cast<int16_t>(p.seconds);
 }
 
+// Hours, minutes and whole seconds of an angle, the seconds rounded and
+// carried into the minutes and hours.
+void RoundedHms(double rad, int16_t& h, int16_t& m, int16_t& s) {
+  double sec = 0;
+  R2Hms(rad, &h, &m, &sec);
+  s = static_cast<int16_t>(NearestInt(sec));
+  CarryHms(h, m, s);
+}
+
 // The Alpaca date text of the setup date and time (UTC).
 QString AlpacaDateText(const Telescope::SetupValuesRecord& v) {
   const QDate date(v.year, v.month, v.day);
@@ -72,11 +81,8 @@ using namespace queries;
 Task<> QueryRightAscension(Unit& u) {
   auto& t = Telescope::TelescopeState();
   const double ra = Util::HoursToRadians(co_await u.GetDouble(Scope(), QStringLiteral("rightascension")));
-  int16_t h = 0, m = 0;
-  double sec = 0;
-  R2Hms(ra, &h, &m, &sec);
-  auto s = static_cast<int16_t>(NearestInt(sec));
-  CarryHms(h, m, s);
+  int16_t h = 0, m = 0, s = 0;
+  RoundedHms(ra, h, m, s);
   t.RightAscensionH = h;
   t.RightAscensionM = m;
   t.RightAscensionS = s;
@@ -84,11 +90,8 @@ Task<> QueryRightAscension(Unit& u) {
   t.PositionSiderealTime = t.LocalSiderealTime;
   t.PositionReplyMs = Telescope::Timing::NowMs();
   const double hourAngle = Telescope::HourAngleOf(ra, t.DeclinationRad > -1000 ? t.DeclinationRad : 0.0);
-  int16_t hh = 0, hm = 0;
-  double hsec = 0;
-  R2Hms(hourAngle, &hh, &hm, &hsec);
-  auto hs = static_cast<int16_t>(NearestInt(hsec));
-  CarryHms(hh, hm, hs);
+  int16_t hh = 0, hm = 0, hs = 0;
+  RoundedHms(hourAngle, hh, hm, hs);
   t.HourAngleH = hh;
   t.HourAngleM = hm;
   t.HourAngleS = hs;
