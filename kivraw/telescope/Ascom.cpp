@@ -750,14 +750,17 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   // While an action of the telescope's is queued or under way, a command of
   // the user's other than a stop is refused, as the mount cannot be asked
   // two things at once; behind reads only, it waits its turn. Tracking
-  // switched on goes out after what is under way.
+  // switched on goes out after what is under way, and holds nothing back:
+  // the program itself switches it on just before a goto or a calibration,
+  // which then follow it in the sequence.
   const bool read = IsRead(code);
   if (code != 1 && (State().actionsUnderWay > 0 || State().disconnectsQueued > 0)) return now(0);
-  if (!read) ++State().actionsUnderWay;
+  const bool action = !read && code != 1;
+  if (action) ++State().actionsUnderWay;
   sequence.Add(
       command,
-      [ended, read](int16_t result) {
-        if (!read) --State().actionsUnderWay;
+      [ended, action](int16_t result) {
+        if (action) --State().actionsUnderWay;
         if (ended) ended(result);
       },
       !read, read);

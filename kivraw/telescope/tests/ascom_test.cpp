@@ -474,6 +474,39 @@ TEST_F(AscomTest, CalibrationBySynchronisation) {
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5738)});
 }
 
+// A goto from the hand controller with tracking to switch on: tracking goes
+// on first and the goto follows it, never refused behind the tracking-on
+// the program gave itself.
+TEST_F(AscomTest, AGotoThatSwitchesTrackingOnFirstIsCarriedOut) {
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  fmThc w;
+  w.FormLoad();
+  w.show();
+  w.cmdConnectClick();
+  Settle();
+  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
+  ASSERT_EQ(TelescopeState().TrackingControllable, -1);
+  sim.With([](AlpacaState& s) { s.scope.tracking = false; });
+  sim.ClearRequests();
+  sink.boxes.clear();
+  Telescope::SlewTo(static_cast<float>(6.5 * M_PI / 12.0), static_cast<float>(20.0 * M_PI / 180.0));
+  Settle();
+  const QStringList puts = sim.Requests(QStringLiteral("PUT"));
+  const auto on = puts.indexOf(QStringLiteral("PUT telescope/tracking tracking=True"));
+  const auto slew = puts.indexOf(QRegularExpression(QStringLiteral("PUT telescope/slewtocoordinatesasync.*")));
+  ASSERT_GE(on, 0) << puts.join('|').toStdString();
+  ASSERT_GE(slew, 0) << puts.join('|').toStdString();
+  EXPECT_LT(on, slew);
+  sim.With([](AlpacaState& s) {
+    EXPECT_TRUE(s.scope.tracking);
+    EXPECT_NEAR(s.scope.targetRa, 6.5, 1.0 / 3600);
+    EXPECT_NEAR(s.scope.targetDec, 20.0, 1.0 / 3600);
+  });
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  w.cmdDisconnectClick();
+  Settle();
+}
+
 TEST_F(AscomTest, SlewAndAbort) {
   Connect();
   Param::Int(Param::Slew_alpha_h) = 12;
