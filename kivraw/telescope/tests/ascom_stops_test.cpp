@@ -433,11 +433,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   ASSERT_TRUE(second.Ready());
   Param::Int(Param::Ascom_manage_parking) = 1;
   fmThc w;
-  w.FormLoad();
-  w.show();
-  w.cmdConnectClick();
-  Settle();
-  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
   sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
   During(QStringLiteral("GET telescope/rightascension"), [&] {
     // What the chooser does on another device.

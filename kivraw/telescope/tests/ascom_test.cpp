@@ -480,11 +480,7 @@ TEST_F(AscomTest, CalibrationBySynchronisation) {
 TEST_F(AscomTest, AGotoThatSwitchesTrackingOnFirstIsCarriedOut) {
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   fmThc w;
-  w.FormLoad();
-  w.show();
-  w.cmdConnectClick();
-  Settle();
-  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
   ASSERT_EQ(TelescopeState().TrackingControllable, -1);
   sim.With([](AlpacaState& s) { s.scope.tracking = false; });
   sim.ClearRequests();
@@ -1177,11 +1173,7 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   fmThc w;
-  w.FormLoad();
-  w.show();
-  w.cmdConnectClick();
-  Settle();
-  ASSERT_EQ(TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
   // Answered 1.5 s late, within the park's 6 s.
   sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1500});
   sim.ClearRequests();

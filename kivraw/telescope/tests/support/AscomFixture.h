@@ -20,6 +20,7 @@
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
+#include "telescope/fmThc.h"
 #include "testsupport/ThcStandIn.h"
 
 namespace telescope_test {
@@ -67,6 +68,15 @@ class AscomTest : public TelescopeTest {
     ASSERT_EQ(RunAnswered(1101), 1) << sink.Texts().join(QLatin1Char('|')).toStdString();
     sim.ClearRequests();
     sink.boxes.clear();
+  }
+  // The hand controller loaded, shown and connected through its Connect
+  // button (callers wrap it in ASSERT_NO_FATAL_FAILURE).
+  void ConnectThroughTheWindow(fmThc& w) {
+    w.FormLoad();
+    w.show();
+    w.cmdConnectClick();
+    Settle();
+    ASSERT_EQ(Telescope::TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   }
   // Alpha+ pressed, and let go of once its start has reached the mount (a
   // release before that cancels the start, which never goes out).
