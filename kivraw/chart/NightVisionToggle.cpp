@@ -263,10 +263,12 @@ bool KeepsNightColours(const QWidget* w, const QPalette& day, const QPalette& ni
 // from the day's palette of the program. A window built at night has the
 // night palette from the start: that is the program's too, not its own, and
 // taking it for its own would raise its greyed texts to the open ones' red.
-bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role, bool builtAtNight) {
+// `builtAtNight` is the night palette for such a window, nullptr otherwise.
+bool OwnColour(const QPalette& palette, QPalette::ColorGroup g, QPalette::ColorRole role,
+               const QPalette* builtAtNight) {
   if (palette.isBrushSet(g, role)) return true;
   const QColor shown = palette.color(g, role);
-  return shown != savedPalette.color(g, role) && !(builtAtNight && shown == NightPalette().color(g, role));
+  return shown != savedPalette.color(g, role) && !(builtAtNight && shown == builtAtNight->color(g, role));
 }
 
 void ShowOwnColoursAtNight(QWidget* w, bool builtAtNight) {
@@ -274,17 +276,19 @@ void ShowOwnColoursAtNight(QWidget* w, bool builtAtNight) {
   const QPalette day = w->palette();
   // A child that only inherits its parent's colours keeps following them.
   if (!w->isWindow() && w->parentWidget() && day == w->parentWidget()->palette()) return;
+  const QPalette program = NightPalette();
+  const QPalette* ownNight = builtAtNight ? &program : nullptr;
   QPalette night = day;
   bool own = false;
   for (QPalette::ColorGroup g : kGroups) {
     for (QPalette::ColorRole role : kTextRoles) {
-      if (!OwnColour(day, g, role, builtAtNight)) continue;
+      if (!OwnColour(day, g, role, ownNight)) continue;
       night.setColor(g, role, NightText(day.color(g, role)));
       own = true;
     }
     for (QPalette::ColorRole role : kGroundRoles) {
-      if (!OwnColour(day, g, role, builtAtNight)) continue;
-      night.setColor(g, role, NightPalette().color(g, QPalette::Window));
+      if (!OwnColour(day, g, role, ownNight)) continue;
+      night.setColor(g, role, program.color(g, QPalette::Window));
       own = true;
     }
   }
