@@ -68,42 +68,9 @@ const char kNeowiseBlock[] =
     " +/- 0.0000006     Node    61.01045\n"
     "e   0.9989267      Incl.  128.93746\n";
 
-std::string Padded(std::string line, size_t size) {
-  line.resize(size, ' ');
-  return line;
-}
+std::string TheSkyCeres() { return orbittest::TheSkyAsteroid("2020 05 31.0000000", "0.0775571", "10.58862", "3.40"); }
 
-std::string TheSkyCeres() {
-  return Padded("1 Ceres|2020 05 31.0000000|0.0775571|2.7676569|10.58862|80.28698|73.73161|0.21406009|162.68631|3.40|0.15|",
-                130);
-}
-
-std::string TheSkyHaleBopp() {
-  return Padded("C/1995 O1 (Hale-Bopp)|x|19970329.6333|0.916241|0.994928|130.6448|283.3593|88.9908|-2.0|4.0|", 130);
-}
-
-// Replaces the text at columns first.. (counted from 1).
-std::string AtColumns(std::string line, int first, const std::string& text) {
-  if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
-  line.replace(static_cast<size_t>(first - 1), text.size(), text);
-  return line;
-}
-
-std::string BowellCeres() {
-  std::string l(266, ' ');
-  l = AtColumns(l, 1, "    1");
-  l = AtColumns(l, 7, "Ceres");
-  l = AtColumns(l, 42, " 3.34");
-  l = AtColumns(l, 48, " 0.12");
-  l = AtColumns(l, 106, "20200531");
-  l = AtColumns(l, 115, "162.686310");
-  l = AtColumns(l, 126, " 73.731610");
-  l = AtColumns(l, 137, " 80.286980");
-  l = AtColumns(l, 148, "10.588620");
-  l = AtColumns(l, 158, " 0.0775571");
-  l = AtColumns(l, 169, "  2.76765690");
-  return l;
-}
+std::string TheSkyHaleBopp() { return orbittest::TheSkyComet("19970329.6333", "0.916241", "0.994928"); }
 
 const char kOwnCeres[] = "asteroid orbit,\"Ceres\",1,2.7660,0.0775,10.5,80.2,73.7,2459000.5,162.6,3.40,0.15";
 const char kOwnHalley[] =
@@ -188,7 +155,7 @@ TEST_F(DamagedElementLines, MpcorbMeanAnomalyAndPackedEpochAreRefusedAtTheirLine
   for (const bool header : {true, false}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (header ? ", below the header" : ", no header"));
-      const std::string bad = AtColumns(kCeresLine, c.column, c.text);
+      const std::string bad = orbittest::WithColumns(kCeresLine, c.column, c.text);
       const std::string text =
           std::string(header ? kMpcorbHeader : "") + kCeresLine + "\n" + bad + "\n" + kCeresLine + "\n";
       ExpectParse(kMpcAsteroids, text, -4, (header ? kMpcorbHeaderLines : 0) + 2, 1);
@@ -240,7 +207,7 @@ TEST_F(DamagedElementLines, PackedEpochsOfSoundLines) {
     SCOPED_TRACE(c.packed);
     const std::string out = Path("epoch.act");
     int32_t line = 0;
-    ASSERT_EQ(ParseACmpc(1, Write("epoch.txt", AtColumns(kCeresLine, 21, c.packed) + "\n").c_str(), out.c_str(),
+    ASSERT_EQ(ParseACmpc(1, Write("epoch.txt", orbittest::WithColumns(kCeresLine, 21, c.packed) + "\n").c_str(), out.c_str(),
                          &line),
               0);
     const auto r = Records(out);
@@ -274,7 +241,7 @@ TEST_F(DamagedElementLines, NulByteIsRefusedAtItsLineInEveryReader) {
   const std::string ceres = std::string(kCeresLine) + "\n";
   const std::string halley = std::string(kHalleyLine) + "\n";
   const std::string sky = TheSkyCeres() + "\n", skyComet = TheSkyHaleBopp() + "\n";
-  const std::string bowell = BowellCeres() + "\n";
+  const std::string bowell = orbittest::BowellLine() + "\n";
   const std::string own = std::string(kOwnCeres) + "\n", ownComet = std::string(kOwnHalley) + "\n";
   const Case kCases[] = {
       {"MPCORB: in the name", kMpcAsteroids, ceres, withNul(ceres, 170), 1},
