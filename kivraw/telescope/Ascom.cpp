@@ -550,7 +550,10 @@ bool AsksTheMount(int16_t code) {
   }
 }
 
-Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) {
+// The refusal of an action the user gave, told once its unit has ended.
+using Refusal = std::shared_ptr<std::optional<AlpacaError>>;
+
+Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, Refusal refusal) {
   std::optional<AlpacaError> failed;
   try {
     switch (code) {
@@ -579,27 +582,34 @@ Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs ar
   } catch (const AlpacaError& e) {
     failed = e;
   }
-  if (IsAction(code, args)) {
-    // With a Disconnect waiting its turn the box waits until it is carried
-    // out.
-    if (State().disconnectsQueued > 0) {
-      State().refusalAfterDisconnect = *failed;
-    } else {
-      ShowRefusal(*failed);
-    }
-  }
+  // The box is not shown from within the unit: while it waits for the user
+  // the device's sequence goes on (a late start is still watched and
+  // stopped).
+  if (IsAction(code, args)) *refusal = *failed;
   co_return 0;
+}
+
+void TellRefusal(std::optional<AlpacaError>& refusal) {
+  if (!refusal) return;
+  // With a Disconnect waiting its turn the box waits until it is carried
+  // out.
+  if (State().disconnectsQueued > 0) {
+    State().refusalAfterDisconnect = *refusal;
+  } else {
+    ShowRefusal(*refusal);
+  }
+  refusal.reset();
 }
 
 // A command of the telescope: the stops the mount did not confirm go before
 // anything else asked of it; while they fail, only stops go out.
-Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop) {
+Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop, Refusal refusal) {
   if (code != 1101 && code != 1102) {
     // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
     const bool owedNoMore = co_await SendOwedStops(u, 0);
     if (!owedNoMore && !stop) co_return 0;
   }
-  co_return co_await Dispatch(u, code, args);
+  co_return co_await Dispatch(u, code, args, refusal);
 }
 
 void TellRefusalAfterDisconnect() {
@@ -702,7 +712,10 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   const bool motion = ((code >= 2 && code <= 5) || code == 1401) ? args.OnOff == 1 : code == 901 || code == 1101;
   if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
   const bool stop = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff != 1;
-  const Command command = [code, args, stop](Unit& u) { return CommandUnit(u, code, args, stop); };
+  const auto refusal = std::make_shared<std::optional<AlpacaError>>();
+  const Command command = [code, args, stop, refusal](Unit& u) {
+    return CommandUnit(u, code, args, stop, refusal);
+  };
   if (stop) {
     sequence.Stop(command, std::move(ended));
     return 1;
@@ -759,8 +772,9 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   if (action) ++State().actionsUnderWay;
   sequence.Add(
       command,
-      [ended, action](int16_t result) {
+      [ended, action, refusal](int16_t result) {
         if (action) --State().actionsUnderWay;
+        TellRefusal(*refusal);
         if (ended) ended(result);
       },
       !read, read);

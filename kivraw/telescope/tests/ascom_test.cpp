@@ -929,6 +929,32 @@ TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
   sink.onShow = {};
 }
 
+// The user leaves "Telescope does not answer." open while the start given
+// up on is carried out late: the watch stops it all the same, the box does
+// not hold the device's sequence.
+TEST_F(AscomTest, ALateStartIsStoppedWhileTheBoxOfItsTimeOutStandsOpen) {
+  platform::ascom::CallTimeouts() = {1000, 2000};
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 4000; });
+  auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+  auto atRest = [&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }); };
+  bool stoppedWhileOpen = false;
+  sink.onShow = [&](const System::MessageBox& box) {
+    if (box.text != Msg(5179)) return;
+    // The box's own loop, as a modal box runs one until the user answers.
+    stoppedWhileOpen = QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 20000);
+  };
+  PressAndReleaseOnceSent();
+  Settle();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 30000));
+  EXPECT_TRUE(stoppedWhileOpen) << MoveAxisRequests().join('|').toStdString();
+  EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
+  sink.onShow = {};
+  Settle();
+}
+
 // A keep-alive proxy in front of a slow mount closes the start without a
 // reply after the mount carried it out: the start went out once (libcurl
 // does not send it again on a fresh connection), the watch sees the mount
