@@ -23,11 +23,22 @@ float ToFloat(double v) {
   return static_cast<float>(v);
 }
 
+// Whether a day is one of the calendar the dates are given in: Julian
+// before 1582 October 15, Gregorian from it, October 5 to 14 of 1582 none.
+bool CalendarDay(int year, int month, int day) {
+  const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)));
+  if (year == 1582 && month == 10 && day > 4 && day < 15) return false;
+  const bool leap = gregorian ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day >= 1 && day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
+
 void CheckDate(const ChartDate& d) {
-  if (d.month < 0 || d.month > 12 || d.day < 0 || d.day > 31 || d.hour < 0 || d.hour > 23 ||
-      d.minute < 0 || d.minute > 59 || !(d.seconds >= 0 && d.seconds < 60)) {
+  if (d.month < 1 || d.month > 12 || d.hour < 0 || d.hour > 23 || d.minute < 0 || d.minute > 59 ||
+      !(d.seconds >= 0 && d.seconds < 60)) {
     fuzz::Fail("a date part outside its range");
   }
+  if (!CalendarDay(d.year, d.month, d.day)) fuzz::Fail("a day that is not in its month");
 }
 
 }  // namespace

@@ -378,6 +378,14 @@ void Values() {
              Join(Join(F64(std::numeric_limits<double>::quiet_NaN()),
                        F64(std::numeric_limits<double>::infinity())),
                   F64(1e300)));
+  // A hair before the midnight of JD -0.5, not -4713 December 32, with
+  // the seconds rounded (a) and not (b).
+  Regression("values", "day-before-the-julian-day-epoch",
+             Join(Join(F64(-0.500000000000001), F64(-0.5000000000000001)), F64(1.0)));
+  // 0.4 s before the first Gregorian day, rounded (a) into 1582 October
+  // 15, not the 5th, a day the calendar has not; unrounded (b).
+  Regression("values", "rounded-past-the-calendar-reform",
+             Join(Join(F64(2299160.5 - 0.4 / 86400), F64(2299160.5 - 0.4 / 86400)), F64(1.0)));
 }
 
 // ---- images ----

@@ -45,10 +45,35 @@ bool IsLastMinuteOfTheCalendar(const ChartDate& date) {
          date.minute == 59;
 }
 
-// Seconds of 60 or more carry into minutes, hours, day, month and year. The
-// last minute a ChartDate holds cannot carry into year 32768, which would
-// wrap to -32768: its seconds stay below 60 instead.
-void CarrySeconds(ChartDate* date) {
+// The calendar date of day number z (the Julian day of its noon, a whole
+// number): Meeus ch. 7, the Julian calendar before day 2299161 (1582 October
+// 15, the first Gregorian day), the Gregorian from it. Whole numbers only,
+// so that no fraction of the day can round the day past its month's end.
+// The integer parts are taken toward minus infinity, which is the same as
+// truncation from day 0 on and keeps the days before it (years before
+// -4712) on the calendar.
+void SetCalendarDay(double z, ChartDate* date) {
+  double a = z;
+  if (z >= 2299161) {
+    const double alpha = std::floor((z - 1867216.25) / 36524.25);
+    a = z + 1 + alpha - std::floor(alpha / 4);
+  }
+  const double b = a + 1524;
+  const double c = std::floor((b - 122.1) / 365.25);
+  const double d = std::floor(365.25 * c);
+  const double e = std::floor((b - d) / 30.6001);
+  const int month = e < 13.5 ? static_cast<int>(e) - 1 : static_cast<int>(e) - 13;
+  date->day = static_cast<int16_t>(b - d - std::trunc(30.6001 * e));
+  date->month = static_cast<int16_t>(month);
+  date->year = static_cast<int16_t>(month > 2 ? static_cast<int>(c) - 4716 : static_cast<int>(c) - 4715);
+}
+
+// Seconds of 60 or more carry into minutes, hours and the day. The next day
+// is taken from its day number, so that it is the calendar's own: 1500
+// February 29 after the 28th (a Julian leap year), 1582 October 15 after the
+// 4th. The last minute a ChartDate holds cannot carry into year 32768,
+// which would wrap to -32768: its seconds stay below 60 instead.
+void CarrySeconds(double z, ChartDate* date) {
   if (date->seconds < 60) return;
   if (IsLastMinuteOfTheCalendar(*date)) {
     date->seconds = std::nextafter(60.0, 0.0);
@@ -59,11 +84,7 @@ void CarrySeconds(ChartDate* date) {
   date->minute = 0;
   if (++date->hour <= 23) return;
   date->hour = 0;
-  if (++date->day <= DaysInMonth(date->month, date->year)) return;
-  date->day = 1;
-  if (++date->month <= 12) return;
-  date->month = 1;
-  ++date->year;
+  SetCalendarDay(z + 1, date);
 }
 
 }  // namespace
@@ -123,39 +144,26 @@ int16_t JulianDay2Date(double jd, int16_t roundSeconds, ChartDate* date) {
   if (jd < helvo::FirstDateJulianDay()) jd = helvo::FirstDateJulianDay();
   const double last = std::nextafter(helvo::LastDateJulianDay(), 0.0);
   if (jd > last) jd = last;
-  // The integer parts are taken toward minus infinity, which is the same
-  // as truncation from JD -0.5 on and keeps the days before it (years before
-  // -4712) on the calendar instead of giving negative hours.
+  // z is the number of the day and f the time since its 0 h as a fraction
+  // of the day, exact and below 1 (the fraction of jd + 0.5). The date is
+  // taken from z alone and the time from f, never from their sum, in
+  // which a time a hair before midnight would round the day up (JD
+  // -0.500000000000001 to -4713 December 32).
   const double z = std::floor(jd + 0.5);
   const double f = jd + 0.5 - z;
-  double a = z;
-  if (z >= 2299161) {
-    const double alpha = std::floor((z - 1867216.25) / 36524.25);
-    a = z + 1 + alpha - std::floor(alpha / 4);
-  }
-  const double b = a + 1524;
-  const double c = std::floor((b - 122.1) / 365.25);
-  const double d = std::floor(365.25 * c);
-  const double e = std::floor((b - d) / 30.6001);
-  const double dayWithFraction = b - d - std::trunc(30.6001 * e) + f;
-  const int month = e < 13.5 ? static_cast<int>(e) - 1 : static_cast<int>(e) - 13;
-  const int year = month > 2 ? static_cast<int>(c) - 4716 : static_cast<int>(c) - 4715;
-
-  const double day = std::floor(dayWithFraction);
-  double rest = (dayWithFraction - day) * 24;
+  helvo::SetCalendarDay(z, date);
+  double rest = f * 24;
   const double hours = std::floor(rest);
   rest = (rest - hours) * 60;
   const double minutes = std::floor(rest);
-  date->day = static_cast<int16_t>(day);
-  date->month = static_cast<int16_t>(month);
-  date->year = static_cast<int16_t>(year);
+  const double seconds = (rest - minutes) * 60;
   date->hour = static_cast<int16_t>(hours);
   date->minute = static_cast<int16_t>(minutes);
-  date->seconds = (rest - minutes) * 60;
-  helvo::CarrySeconds(date);
+  date->seconds = seconds;
+  helvo::CarrySeconds(z, date);
   if (roundSeconds != 0 && date->seconds - std::floor(date->seconds) >= 0.5) {
     date->seconds = std::floor(date->seconds) + 1;
-    helvo::CarrySeconds(date);
+    helvo::CarrySeconds(z, date);
   }
   return 0;
 }

@@ -55,6 +55,33 @@ TEST(Time, NegativeTimePartsCountOnlyInJulianDay) {
   EXPECT_NEAR(Date2JulianDay(&date), 2451544.5 + 0.25 + 30 / 1440.0 + 36 / 86400.0, 1e-9);
 }
 
+// Days that end a month, a year or a calendar, and times a hair before
+// their midnight: the date is the calendar's own (Julian before 1582 October
+// 15), the day never past its month's end, the seconds below 60. The Julian
+// days of the midnights are Meeus's (ch. 7), checked against an independent
+// day count in Python: the proleptic Julian calendar from JD 0 = -4712
+// January 1 noon, and for Gregorian dates datetime.date.toordinal() +
+// 1721424.5.
+struct DateOfDayCase {
+  const char* name;
+  double jd;
+  int16_t roundSeconds;
+  int16_t y, m, d, hour, minute;
+  double seconds, tolerance;
+};
+const DateOfDayCase kDateOfDayCases[] = {
+    {"the double just before JD -0.5", -0.5000000000000001, 0, -4713, 12, 31, 23, 59, 60.0, 1e-6},
+    {"1e-15 day before JD -0.5 (a fuzzer's find)", -0.500000000000001, 0, -4713, 12, 31, 23, 59, 60.0, 1e-6},
+    {"1e-15 day before JD -0.5, rounded", -0.500000000000001, 1, -4712, 1, 1, 0, 0, 0.0, 1e-9},
+    {"0.4 s before JD -0.5, rounded into year -4712", -0.5 - 0.4 / 86400, 1, -4712, 1, 1, 0, 0, 0.0, 1e-9},
+    {"0.4 s before 1500-03-01 (a Julian leap year)", 2268992.5 - 0.4 / 86400, 0, 1500, 2, 29, 23, 59, 59.6, 1e-4},
+    {"0.4 s before 1500-02-29, rounded", 2268991.5 - 0.4 / 86400, 1, 1500, 2, 29, 0, 0, 0.0, 1e-9},
+    {"0.4 s before 1582-10-15, rounded (after the 4th)", 2299160.5 - 0.4 / 86400, 1, 1582, 10, 15, 0, 0, 0.0,
+     1e-9},
+    {"0.4 s before 1900-03-01, rounded (not a Gregorian leap year)", 2415079.5 - 0.4 / 86400, 1, 1900, 3, 1, 0, 0,
+     0.0, 1e-9},
+};
+
 TEST(Time, DateOfJulianDay) {
   for (const auto& c : kJdCases) {
     ChartDate date{};
@@ -65,6 +92,17 @@ TEST(Time, DateOfJulianDay) {
     EXPECT_EQ(date.hour, c.hour) << c.name;
     EXPECT_EQ(date.minute, 0) << c.name;
     EXPECT_NEAR(date.seconds, 0, 1e-3) << c.name;
+  }
+  for (const auto& c : kDateOfDayCases) {
+    ChartDate date{};
+    EXPECT_EQ(JulianDay2Date(c.jd, c.roundSeconds, &date), 0) << c.name;
+    EXPECT_EQ(date.year, c.y) << c.name;
+    EXPECT_EQ(date.month, c.m) << c.name;
+    EXPECT_EQ(date.day, c.d) << c.name;
+    EXPECT_EQ(date.hour, c.hour) << c.name;
+    EXPECT_EQ(date.minute, c.minute) << c.name;
+    EXPECT_NEAR(date.seconds, c.seconds, c.tolerance) << c.name;
+    EXPECT_LT(date.seconds, 60.0) << c.name;
   }
 }
 
@@ -177,6 +215,61 @@ TEST(Time, DateAndJulianDayAreInverse) {
     JulianDay2Date(jd, 0, &date);
     EXPECT_NEAR(JulianDay(&date), jd, 1e-6) << jd;
   }
+}
+
+// The date that follows `date` by the calendar's rules alone: the Julian
+// leap rule (every fourth year) before 1582 October 15, the Gregorian from
+// it, and October 15 right after October 4 of 1582.
+ChartDate NextCalendarDay(ChartDate date) {
+  const bool gregorian =
+      date.year > 1582 || (date.year == 1582 && (date.month > 10 || (date.month == 10 && date.day >= 15)));
+  const int y = date.year;
+  const bool leap = gregorian ? (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) : y % 4 == 0;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int length = date.month == 2 && leap ? 29 : kDays[date.month - 1];
+  if (date.year == 1582 && date.month == 10 && date.day == 4) {
+    date.day = 15;
+  } else if (date.day < length) {
+    ++date.day;
+  } else if (date.month < 12) {
+    date.day = 1;
+    ++date.month;
+  } else {
+    date.day = 1;
+    date.month = 1;
+    ++date.year;
+  }
+  return date;
+}
+
+// Every noon from year -32768 January 1 to 32767 December 31 gives the day
+// after the one before, by the rules of the calendar, not by the formula.
+TEST(Time, EveryDayOfTheCalendarFollowsTheDayBefore) {
+  const double first = helvo::FirstDateJulianDay() + 0.5;
+  const double last = helvo::LastDateJulianDay() - 0.5;
+  ChartDate before{};
+  JulianDay2Date(first, 0, &before);
+  ASSERT_EQ(before.year, -32768);
+  ASSERT_EQ(before.month, 1);
+  ASSERT_EQ(before.day, 1);
+  int wrong = 0;
+  for (double jd = first + 1; jd <= last && wrong < 5; jd += 1) {
+    ChartDate date{};
+    JulianDay2Date(jd, 0, &date);
+    const ChartDate expected = NextCalendarDay(before);
+    if (date.year != expected.year || date.month != expected.month || date.day != expected.day ||
+        date.hour != 12 || date.minute != 0 || date.seconds != 0) {
+      ++wrong;
+      ADD_FAILURE() << "JD " << jd << " gave " << date.year << "-" << date.month << "-" << date.day << " "
+                    << date.hour << ":" << date.minute << ", the day after " << before.year << "-"
+                    << before.month << "-" << before.day << " is " << expected.year << "-" << expected.month
+                    << "-" << expected.day;
+    }
+    before = date;
+  }
+  EXPECT_EQ(before.year, 32767);
+  EXPECT_EQ(before.month, 12);
+  EXPECT_EQ(before.day, 31);
 }
 
 }  // namespace

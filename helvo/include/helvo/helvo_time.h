@@ -25,11 +25,13 @@ HELVO_EXPORT double Date2JulianDay(const ChartDate* date);
 HELVO_EXPORT double JulianDay(const ChartDate* date);
 
 /* Calendar date of a Julian day.
- * jd: in, Julian day, 0 or more.
+ * jd: in, Julian day (negative ones too: the years before -4712).
  * roundSeconds: in, not 0 = a seconds fraction of 0.5 or more rounds up to
  *   the next whole second; a smaller one is left as it is.
  * date: out, day, month, year, hour, minute and seconds (seconds not
- *   rounded otherwise); 60 s carries into minutes, hours, day, month, year.
+ *   rounded otherwise), a date of the Julian calendar before day 2299161
+ *   (1582 October 15) and of the Gregorian from it; 60 s carries into
+ *   minutes, hours and the next day of that calendar.
  *   A day before year -32768 or after year 32767 saturates at the first
  *   or last instant of that range (the last second is never rounded into
  *   year 32768).
