@@ -169,18 +169,50 @@ TEST_F(DamagedElementLines, MpcorbMeanAnomalyAndPackedEpochAreRefusedAtTheirLine
 }
 
 // What a header is: text lines, the column headings, the dashes and blank
-// lines anywhere; after the dashes, a line of text is no header but damage.
+// lines before the elements; blank lines anywhere. Once the dashes or the
+// first element line have ended the header, a line of text is no header but
+// damage: in the MPC's extracts, which have no header, a line cut before
+// column 26 or turned into tabs used to be skipped as one, and a download
+// cut short imported as a success with a record left out.
 TEST_F(DamagedElementLines, MpcorbHeaderLinesAndSections) {
   const std::string ceres = std::string(kCeresLine) + "\n";
   const std::string blankLine = std::string(200, ' ') + "\n";
-  ExpectParse(kMpcAsteroids, kMpcorbHeader + ceres + "\n" + blankLine + ceres, 0, 0, 2);
-  ExpectParse(kMpcAsteroids, "Some text of a header\n" + ceres + "A line of text that comes later\n" + ceres, 0, 0, 2);
-  ExpectParse(kMpcAsteroids, kMpcorbHeader + ceres + "A line of text after the dashes\n" + ceres, -4,
-              kMpcorbHeaderLines + 2, 1);
-  // A line cut short is an element line, not a header.
-  ExpectParse(kMpcAsteroids, ceres + std::string(kCeresLine).substr(0, 30) + "\n", -4, 2, 1);
-  // Only headers: nothing to import.
-  ExpectParse(kMpcAsteroids, kMpcorbHeader, -5, 0, 0);
+  std::string tabbed;  // the line with every run of blanks turned into a tab
+  for (const char c : std::string(kCeresLine)) {
+    if (c != ' ') tabbed += c;
+    else if (tabbed.empty() || tabbed.back() != '\t') tabbed += '\t';
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    int16_t result;
+    int32_t line;
+    size_t records;
+  };
+  const Case kCases[] = {
+      {"header, then sections apart", kMpcorbHeader + ceres + "\n" + blankLine + ceres, 0, 0, 2},
+      {"text before the elements", "Some text of a header\n" + ceres + ceres, 0, 0, 2},
+      {"text after the dashes", kMpcorbHeader + ceres + "A line of text after the dashes\n" + ceres, -4,
+       kMpcorbHeaderLines + 2, 1},
+      {"no header: text after the first element line",
+       "Some text of a header\n" + ceres + "A line of text that comes later\n" + ceres, -4, 3, 1},
+      // A line cut short is an element line, not a header.
+      {"no header: cut at column 30", ceres + std::string(kCeresLine).substr(0, 30) + "\n", -4, 2, 1},
+      {"no header: cut at column 25, the last line", ceres + std::string(kCeresLine).substr(0, 25) + "\n", -4, 2,
+       1},
+      {"no header: cut at column 12, then a sound line", ceres + std::string(kCeresLine).substr(0, 12) + "\n" + ceres,
+       -4, 2, 1},
+      {"no header: turned into tabs", ceres + tabbed + "\n" + ceres, -4, 2, 1},
+      {"below the header: cut at column 25", kMpcorbHeader + ceres + std::string(kCeresLine).substr(0, 25) + "\n",
+       -4, kMpcorbHeaderLines + 2, 1},
+      {"below the header: turned into tabs", kMpcorbHeader + ceres + tabbed + "\n", -4, kMpcorbHeaderLines + 2, 1},
+      // Only headers: nothing to import.
+      {"only the header", kMpcorbHeader, -5, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ExpectParse(kMpcAsteroids, c.text, c.result, c.line, c.records);
+  }
 }
 
 // Packed epochs read as the MPC's packed dates define them (century letter

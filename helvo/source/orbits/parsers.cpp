@@ -135,8 +135,11 @@ bool DashLine(std::string_view line) {
 }
 
 // One MPCORB line. Header lines are the lines that are not element lines;
-// once the line of dashes has ended the header, every line but a blank one
-// (the file puts blank lines between its sections) must be an element line.
+// the header ends at the line of dashes, or, in the MPC's extracts that
+// have no header, at the first element line. From there on every line but
+// a blank one (the file puts blank lines between its sections) must be an
+// element line: a line cut short or turned into tabs is damage, refused at
+// its line, not a header skipped that would leave a record out unsaid.
 LineResult MpcAsteroidLine(ElementParser& parser, bool* headerEnded) {
   const std::string_view line = parser.Line();
   if (line.find_first_not_of(' ') == std::string_view::npos) return LineResult::kNext;
@@ -147,6 +150,7 @@ LineResult MpcAsteroidLine(ElementParser& parser, bool* headerEnded) {
     }
     return *headerEnded ? LineResult::kBadLine : LineResult::kNext;
   }
+  *headerEnded = true;
   // The elements run to column 103; a line that stops before is cut short.
   if (line.size() < 103) return LineResult::kBadLine;
 
