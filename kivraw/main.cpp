@@ -9,6 +9,8 @@
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
+#include "platform/paths/Folders.h"
+#include "platform/session/RunningMark.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
+  // Marks the run for Reset until the settings have been written at the end
+  // (the window is destroyed before it).
+  const platform::session::RunningMark running(platform::RegistryRoot());
   const QString report = QFile::decodeName(qgetenv("KIVRA_FIRST_CHART_REPORT"));
   ReportingSink reportingSink;
   if (!report.isEmpty()) {

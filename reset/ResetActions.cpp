@@ -1,10 +1,33 @@
 #include "ResetActions.h"
 
+#include "platform/session/RunningMark.h"
+
 namespace Reset {
 
 namespace reg = platform::registry;
+using platform::session::SoleUse;
+
+namespace {
+
+// The refusal while Kivraw runs, titled as the action's own failure box.
+Outcome ProgramRunning(const QString& title) {
+  Outcome out;
+  out.programRunning = true;
+  out.boxes.push_back({title,
+                       QStringLiteral("Kivra for Linux is running: close it first, then run this command again.\r\n"
+                                      "Kivra writes its settings back when it closes, over what this command "
+                                      "would change.\r\n"
+                                      "The configuration has not been changed."),
+                       BoxIcon::Error});
+  return out;
+}
+
+}  // namespace
 
 Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder) {
+  // Held until the key has changed, so that no program starts in between.
+  const SoleUse sole(store.Root());
+  if (sole.Result() == SoleUse::State::Running) return ProgramRunning(QStringLiteral("Réinitialization"));
   Outcome out;
   if (store.DeleteKey(reg::Hive::LocalMachine, kKeyPath) == reg::Status::Ok) {
     out.succeeded = true;
@@ -33,6 +56,8 @@ Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFold
                          BoxIcon::Error});
     return out;
   }
+  const SoleUse sole(store.Root());
+  if (sole.Result() == SoleUse::State::Running) return ProgramRunning(QStringLiteral("Error"));
   switch (store.RestoreKey(reg::Hive::LocalMachine, kKeyPath, file)) {
     case reg::Status::Ok:
       out.succeeded = true;

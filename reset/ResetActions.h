@@ -25,8 +25,14 @@ struct Box {
 
 struct Outcome {
   bool succeeded = false;
+  // Kivraw was running: nothing was done, the user is to close it first.
+  bool programRunning = false;
   std::vector<Box> boxes;
 };
+
+// Both refuse, changing nothing, while Kivraw runs on the same registry
+// (platform/session/RunningMark.h): it writes every setting back when it
+// ends, which would undo the change without a word.
 
 // Removes the key "2.0" with its values; the keys above it stay.
 Outcome EraseSettings(platform::registry::Store& store, const std::filesystem::path& dataFolder);

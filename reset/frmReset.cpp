@@ -84,8 +84,11 @@ void frmReset::ShowBoxes(const Reset::Outcome& outcome) {
 }
 
 void frmReset::cmdDeleteKey_Click() {
-  ShowBoxes(Reset::EraseSettings(store_, dataFolder_));
-  accept();  // an erase always ends the program
+  const Reset::Outcome outcome = Reset::EraseSettings(store_, dataFolder_);
+  ShowBoxes(outcome);
+  // An erase ends the program; a refusal while Kivraw runs leaves the
+  // window open for the user to close Kivraw and erase then.
+  if (!outcome.programRunning) accept();
 }
 
 void frmReset::cmdRestorePoint_Click() { ShowBoxes(Reset::RestoreSettings(store_, dataFolder_)); }

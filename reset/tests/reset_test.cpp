@@ -7,6 +7,7 @@
 
 #include "ResetActions.h"
 #include "frmReset.h"
+#include "platform/session/RunningMark.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -109,6 +110,62 @@ TEST_F(ResetTest, WindowButtonsShowTheirBoxesWithoutBlocking) {
   window.cmdDeleteKey_Click();
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+// While Kivraw runs (its mark held, here by the test itself) erase and
+// restore change nothing and say why: the program would write its settings
+// back at its end and undo them, after a box had told of a success. The
+// erase then leaves the window open. Once the program has ended, both work.
+TEST_F(ResetTest, WhileKivrawRunsNothingChangesAndTheUserIsToldToCloseIt) {
+  ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "1"}}),
+            reg::Status::Ok);
+  ASSERT_EQ(store_->SaveKey(reg::Hive::LocalMachine, Reset::kKeyPath, dir_ / "data" / "kivra.rpf"), reg::Status::Ok);
+  ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "0"}}),
+            reg::Status::Ok);
+  const std::string before = ReadAll(Hive());
+  struct Action {
+    const char* name;
+    Reset::Outcome (*run)(reg::Store&, const std::filesystem::path&);
+    const char* title;
+  };
+  const Action kActions[] = {{"erase", Reset::EraseSettings, "Réinitialization"},
+                             {"restore", Reset::RestoreSettings, "Error"}};
+  {
+    const platform::session::RunningMark running(dir_ / "registry");
+    ASSERT_TRUE(running.Held());
+    for (const Action& a : kActions) {
+      SCOPED_TRACE(a.name);
+      const Reset::Outcome out = a.run(*store_, dir_ / "data");
+      EXPECT_FALSE(out.succeeded);
+      EXPECT_TRUE(out.programRunning);
+      ASSERT_EQ(out.boxes.size(), 1u);
+      EXPECT_EQ(out.boxes[0].title, QString::fromUtf8(a.title));
+      EXPECT_EQ(out.boxes[0].icon, Reset::BoxIcon::Error);
+      EXPECT_TRUE(out.boxes[0].text.startsWith("Kivra for Linux is running: close it first")) << out.boxes[0].text.toStdString();
+      EXPECT_TRUE(out.boxes[0].text.endsWith("The configuration has not been changed."));
+      EXPECT_EQ(ReadAll(Hive()), before);
+    }
+    int argc = 1;
+    char name[] = "reset_tests";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<Reset::Box> shown;
+    frmReset window(*store_, dir_ / "data", [&](const Reset::Box& b) { shown.push_back(b); });
+    window.cmdDeleteKey_Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Kivra for Linux is running"));
+    EXPECT_NE(window.result(), QDialog::Accepted) << "the window stays for an erase once Kivra is closed";
+    EXPECT_EQ(ReadAll(Hive()), before);
+  }
+  // The program has ended: the restore point comes back, then the erase.
+  Reset::Outcome out = Reset::RestoreSettings(*store_, dir_ / "data");
+  EXPECT_TRUE(out.succeeded);
+  EXPECT_EQ(store_->QueryValue(reg::Hive::LocalMachine, Reset::kKeyPath, "Display_stars")->data, "1");
+  out = Reset::EraseSettings(*store_, dir_ / "data");
+  EXPECT_TRUE(out.succeeded);
+  EXPECT_FALSE(out.programRunning);
+  EXPECT_FALSE(store_->KeyExists(reg::Hive::LocalMachine, Reset::kKeyPath));
 }
 
 // Both long captions show every word, at the ordinary resolution and at

@@ -1,0 +1,64 @@
+#include "platform/session/RunningMark.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/paths/Folders.h"
+
+namespace platform::session {
+
+namespace {
+
+int OpenMark(const std::filesystem::path& folder) {
+  const std::string path = (folder / kRunningMarkName).string();
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// flock, again when a signal broke the wait off.
+int Lock(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+RunningMark::RunningMark(const std::filesystem::path& folder) {
+  if (!EnsurePrivateFolder(folder)) return;
+  fd_ = OpenMark(folder);
+  // Waits only while Reset changes the key, a moment.
+  if (fd_ >= 0 && Lock(fd_, LOCK_SH) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+RunningMark::~RunningMark() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+SoleUse::SoleUse(const std::filesystem::path& folder) {
+  // Reset creates no folder: without one no program has run with this root.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  fd_ = OpenMark(folder);
+  if (fd_ < 0) return;
+  if (Lock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    state_ = State::Sole;
+    return;
+  }
+  state_ = errno == EWOULDBLOCK ? State::Running : State::Unknown;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+SoleUse::~SoleUse() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace platform::session

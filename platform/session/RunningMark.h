@@ -1,0 +1,56 @@
+// Whether Kivraw is running, for Reset: a change of the settings key that a
+// running program would write over at its exit must not be made then.
+//
+// Kivraw holds a shared advisory lock (flock) on the file "kivraw.running"
+// in the registry's root folder for its whole run; several running programs
+// hold it together. Reset asks for the exclusive lock on the same file,
+// without waiting: refused while any program holds the shared one. The
+// system drops a lock when its process ends, crash included, so a file left
+// behind marks nothing; the file itself is never removed (a removal would
+// race with a program taking it).
+#pragma once
+
+#include <filesystem>
+
+namespace platform::session {
+
+inline constexpr const char* kRunningMarkName = "kivraw.running";
+
+// Held by Kivraw from start to end. `folder` (the registry root) is created
+// readable by the user only when missing. When the file cannot be made the
+// program runs unmarked (Held() false): it cannot be told apart then, and
+// the settings it would write could not be written either.
+class RunningMark {
+ public:
+  explicit RunningMark(const std::filesystem::path& folder);
+  ~RunningMark();
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Held by Reset while it changes the settings key. Waits for nothing: a
+// program that starts meanwhile waits for the key's change to end, at the
+// start of its run, before it reads its settings.
+class SoleUse {
+ public:
+  enum class State {
+    Sole,     // no program is running; none can start until this ends
+    Running,  // a program holds its mark: change nothing
+    Unknown,  // the mark's file cannot be opened (folder missing or unwritable)
+  };
+  explicit SoleUse(const std::filesystem::path& folder);
+  ~SoleUse();
+  SoleUse(const SoleUse&) = delete;
+  SoleUse& operator=(const SoleUse&) = delete;
+  State Result() const { return state_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::Unknown;
+};
+
+}  // namespace platform::session
