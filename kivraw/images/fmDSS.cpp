@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QShowEvent>
 #include <cmath>
 #include <optional>
 
@@ -329,8 +331,14 @@ void fmDSS::cmdODSSSetClick() {
   if (activating_ == -1) return;
   using namespace Param;
   const int16_t server = optSurvey_[1]->isChecked() ? 1 : 0;
-  if (Dss::FieldOverLimit(Global::ViewState().FieldWidth, Global::ViewState().FieldHeight, server))
+  // One box for one cause: whatever runs this again while the box stands
+  // open (the window system's events of a restore, an activation) takes
+  // the field without a second box over the first.
+  if (Dss::FieldOverLimit(Global::ViewState().FieldWidth, Global::ViewState().FieldHeight, server) &&
+      !limitBoxOpen_) {
+    const QScopedValueRollback<bool> open(limitBoxOpen_, true);
     System::ShowMessage(server == 1 ? 5263 : 5030, 0);
+  }
   const Dss::ChartState chart = CurrentChart();
   ra_[0]->setText(QString::number(chart.raH));
   ra_[1]->setText(QString::number(chart.raM));
@@ -429,6 +437,19 @@ void fmDSS::cmdStopTransferClick() { download_.Stop(); }
 void fmDSS::cmdExitClick() {
   StoreDssSettings();
   hide();
+}
+
+// The window system shows the window again when the program comes back
+// from being minimised (Qt sends such a spontaneous show several times over
+// one restore under a window manager): no return from another window of the
+// program, so no activation, which would take the field again and warn of
+// its limit once for each of them.
+void fmDSS::showEvent(QShowEvent* event) {
+  if (event->spontaneous()) {
+    QDialog::showEvent(event);
+    return;
+  }
+  KivraDialog::showEvent(event);
 }
 
 void fmDSS::closeEvent(QCloseEvent* event) {

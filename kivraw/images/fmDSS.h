@@ -43,6 +43,7 @@ class fmDSS : public KivraDialog {
   void Activate() override;
   void EscAction() override { cmdExitClick(); }
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The row (0 RA, 1 DE, 2 Field X, 3 Field Y) of the first box that is not a
@@ -68,5 +69,6 @@ class fmDSS : public KivraDialog {
 
   Dss::Download download_;
   int16_t activating_ = 0;  // DssActivatingFlag
+  bool limitBoxOpen_ = false;  // the field limit's box stands open
   bool hideWhenDone_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "DssServerSupport.h"
 #include "ImagesTestSupport.h"
@@ -151,6 +153,66 @@ TEST_F(DssWindowTest, BackgroundQuestionAndAutomaticMode) {
   EXPECT_EQ(sink.boxes[0].text, System::ComposeMessage(5052, 0).text);
   EXPECT_EQ(server.requests.size(), 1u);
   EXPECT_FALSE(w.isVisible());
+}
+
+// A sink that counts the boxes and how many stand open at once, and runs
+// `meanwhile` inside the first, as events come while a box waits.
+class NestingSink : public System::MessageSink {
+ public:
+  System::Answer Show(const System::MessageBox& box) override {
+    texts << box.text;
+    ++open;
+    maxOpen = std::max(maxOpen, open);
+    if (meanwhile && open == 1) meanwhile();
+    --open;
+    return System::Answer::Ok;
+  }
+  QStringList texts;
+  int open = 0;
+  int maxOpen = 0;
+  std::function<void()> meanwhile;
+};
+
+// The window open on a field wider than ESO's 40', "Always use the current
+// field" checked: minimising and restoring the program (the window's state
+// changes, and the spontaneous showings Qt sends with them) is no return
+// from another window of the program and shows no box; a return shows one,
+// and what comes while it stands open (another restore, another
+// activation) shows none over it. Three cycles once stacked 3, 6 and 9.
+TEST_F(DssWindowTest, MinimiseAndRestoreStackNoLimitBoxes) {
+  Param::Int(Param::ODSS_server) = 0;
+  Param::Int(Param::ODSS_auto_update) = 1;
+  Chart(10, 0, 2, 0, 2, 0);
+  fmDSS& w = fmDSS::Instance();
+  w.show();
+  ASSERT_EQ(sink.boxes.size(), 1u) << "opening warns of the limit once";
+  EXPECT_EQ(Text("txtODSSFieldValueXm"), QStringLiteral("40"));
+
+  NestingSink nesting;
+  System::SetMessageSink(&nesting);
+  const auto minimiseAndRestore = [&w] {
+    w.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    w.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+  };
+  nesting.meanwhile = [&] {
+    minimiseAndRestore();
+    w.WindowActivated(true);
+  };
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    minimiseAndRestore();
+    EXPECT_EQ(nesting.texts.size(), 0) << nesting.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(nesting.maxOpen, 0);
+  }
+  // Back from another window of the program: the field again, one box.
+  w.WindowActivated(true);
+  ASSERT_EQ(nesting.texts.size(), 1);
+  EXPECT_EQ(nesting.texts[0], System::ComposeMessage(5030, 0).text);
+  EXPECT_EQ(nesting.maxOpen, 1);
+  EXPECT_EQ(Text("txtODSSFieldValueXm"), QStringLiteral("40"));
+  System::SetMessageSink(&sink);
 }
 
 TEST_F(DssWindowTest, CloseDuringATransferOnlyHides) {
