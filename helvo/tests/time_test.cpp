@@ -101,8 +101,9 @@ TEST(Time, DateOfJulianDay) {
     EXPECT_EQ(date.day, c.d) << c.name;
     EXPECT_EQ(date.hour, c.hour) << c.name;
     EXPECT_EQ(date.minute, c.minute) << c.name;
-    EXPECT_NEAR(date.seconds, c.seconds, c.tolerance) << c.name;
-    EXPECT_LT(date.seconds, 60.0) << c.name;
+    const double seconds = date.seconds;  // a copy: the record is packed
+    EXPECT_NEAR(seconds, c.seconds, c.tolerance) << c.name;
+    EXPECT_LT(seconds, 60.0) << c.name;
   }
 }
 
