@@ -1,5 +1,7 @@
 #include "telescope/Ascom.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -55,8 +57,9 @@ void AscomBusyPointer(bool busy) {
 }
 
 // The driver's boxes never stand between the user and the stop while the
-// mount moves (Telescope::ShowKeepingTheStop).
-void WarnAscom(int16_t id) { Telescope::ShowKeepingTheStop(System::ComposeMessage(id, 0)); }
+// mount moves (Telescope::ShowKeepingTheStop), nor hold the device's
+// sequence: they wait until the command's unit has ended.
+void WarnAscom(const Unit& u, int16_t id) { TellAfterUnit(u, System::ComposeMessage(id, 0)); }
 
 void DebugLine(int16_t id) {
   if (Param::Int(Param::Thc_debug_mode) == 1) {
@@ -115,14 +118,15 @@ Task<> ReleaseObjects(Unit& u) {
   }
 }
 
+// Shown once the command's unit has ended.
 void ShowRefusal(const AlpacaError& e) {
   if (e.ErrorNumber() == platform::ascom::kNotConnected) {
-    WarnAscom(kNotConnectedMessage);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(kNotConnectedMessage, 0));
   } else if (e.ErrorNumber() != 0) {
     Telescope::ShowKeepingTheStop(System::ComposeMessageWithText(
         kRefusedMessage, QString::fromStdString(e.what()).left(kDriverTextShown), 0));
   } else {
-    WarnAscom(5179);
+    Telescope::ShowKeepingTheStop(System::ComposeMessage(5179, 0));
   }
 }
 
@@ -164,7 +168,7 @@ Task<int16_t> ConnectTelescope(Unit& u) {
   }
   if (!failed) co_return 1;
   if (s.connectionCancelled) co_return -1;
-  WarnAscom(5731);
+  WarnAscom(u, 5731);
   Telescope::LogActionMessage(Messages::Text(5734));
   co_return 0;
 }
@@ -173,7 +177,8 @@ Task<> ReadParkManagement(Unit& u) {
   auto& s = State();
   try {
     if (Param::Int(Param::Ascom_manage_parking) == 1) {
-      if (co_await u.GetBool(Scope(), QStringLiteral("canpark"))) {
+      const bool canPark = co_await u.GetBool(Scope(), QStringLiteral("canpark"));
+      if (canPark) {
         s.AscomParkManaged = -1;
         const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
         ParkColour(atPark ? kLightRed : kLightGreen);
@@ -192,7 +197,8 @@ Task<> ReadParkManagement(Unit& u) {
 Task<bool> ReadTrackingOn(Unit& u) {
   try {
     if (Telescope::TelescopeState().TrackingControllable != -1) co_return false;
-    if (!co_await u.GetBool(Scope(), QStringLiteral("cansettracking"))) co_return false;
+    const bool canSet = co_await u.GetBool(Scope(), QStringLiteral("cansettracking"));
+    if (!canSet) co_return false;
     co_return co_await u.GetBool(Scope(), QStringLiteral("tracking"));
   } catch (const AlpacaError&) {
   }
@@ -205,7 +211,7 @@ Task<int16_t> ConnectFocuser(Unit& u) {
   auto& t = Telescope::TelescopeState();
   const QString focuserId = Param::Txt(Param::Ascom_focuser_driver_id);
   if (focuserId.isEmpty()) {
-    WarnAscom(5802);
+    WarnAscom(u, 5802);
     co_return 0;
   }
   Telescope::LogActionMessage(Messages::Text(5803));
@@ -219,7 +225,7 @@ Task<int16_t> ConnectFocuser(Unit& u) {
   }
   if (failed) {
     if (s.connectionCancelled) co_return -1;
-    WarnAscom(5731);
+    WarnAscom(u, 5731);
     Telescope::LogActionMessage(Messages::Text(5804));
     co_return 0;
   }
@@ -243,7 +249,7 @@ Task<int16_t> Connect(Unit& u) {
   ForgetOwedStops();
   ++s.connection;
   if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty()) {
-    WarnAscom(5732);
+    WarnAscom(u, 5732);
     co_return 0;
   }
   Telescope::LogActionMessage(Messages::Text(5733));
@@ -298,15 +304,17 @@ Task<int16_t> Tracking(Unit& u, int16_t onOff) {
     const StopRequest off{ScopeIfAny(), QStringLiteral("tracking"), {{QStringLiteral("Tracking"), FormBool(false)}}, true};
     co_return co_await SendStop(u, QStringLiteral("tracking"), off);
   }
-  if (co_await Parked(u)) {
-    WarnAscom(5774);
+  const bool parked = co_await Parked(u);
+  if (parked) {
+    WarnAscom(u, 5774);
     co_return 0;
   }
   if (Telescope::TelescopeState().TrackingControllable == -1) {
-    if (co_await u.GetBool(Scope(), QStringLiteral("cansettracking"))) {
+    const bool canSet = co_await u.GetBool(Scope(), QStringLiteral("cansettracking"));
+    if (canSet) {
       co_await u.PutBool(Scope(), QStringLiteral("tracking"), QStringLiteral("Tracking"), true);
     } else {
-      WarnAscom(5737);
+      WarnAscom(u, 5737);
     }
   }
   co_return 1;
@@ -320,7 +328,7 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   const bool parked = co_await Parked(u);
   if (u.Overtaken()) co_return 0;
   if (parked) {
-    WarnAscom(5774);
+    WarnAscom(u, 5774);
     co_return 0;
   }
   bool known = false;
@@ -328,7 +336,7 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   if (!known) co_return 1;
   if (rate < 0) {
     // Both axes warn: a silent Delta button would look like a broken mount.
-    WarnAscom(5765);
+    WarnAscom(u, 5765);
     co_return 1;
   }
   const uint32_t stopsBefore = State().stopsAsked[static_cast<size_t>(axis)];
@@ -342,7 +350,8 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   }
   if (failed) {
     // A start without an answer may still reach the mount: it is stopped,
-    // and stopped again if the mount carries it out later still.
+    // and stopped again if the mount carries it out later still (watched
+    // whether its call goes on or its connection closed without a reply).
     WatchLateMotion(*failed, device, axis);
     if (failed->ErrorNumber() == 0) co_await StopAxis(u, axis);
     throw *failed;
@@ -356,32 +365,10 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   co_return 1;
 }
 
-Task<int16_t> ParkOrUnpark(Unit& u) {
-  auto& s = State();
-  if (s.AscomParkManaged != -1) {
-    WarnAscom(5791);
-    co_return 1;
-  }
-  if (!co_await u.GetBool(Scope(), QStringLiteral("canpark"))) {
-    WarnAscom(5771);
-    ParkColour(kGrey);
-    s.AscomParkManaged = 0;
-    co_return 1;
-  }
-  if (co_await u.GetBool(Scope(), QStringLiteral("atpark"))) {
-    co_await u.Put(Scope(), QStringLiteral("unpark"));
-    ParkColour(kLightGreen);
-    System::ShowInformation(5772);
-    co_return 1;
-  }
-  // A stop given while the reads waited cancels the park; the park's own
-  // stops come before it (its request waits until they have ended), and a
-  // stop given while its box is shown cancels it too.
-  if (u.Overtaken()) co_return 0;
-  Pad().EmergencyStop();
-  u.TakeStopsSoFar();
-  System::ShowInformation(5773);
-  if (u.Overtaken()) co_return 0;
+// The park's end, a unit of its own once the user has read that the park
+// will be sent: the park's own stops went out before it, and its request
+// waits until they have ended.
+Task<int16_t> ParkAfterStops(Unit& u) {
   AscomBusyPointer(true);
   std::optional<AlpacaError> failed;
   try {
@@ -398,34 +385,49 @@ Task<int16_t> ParkOrUnpark(Unit& u) {
   co_return 1;
 }
 
-Task<int16_t> Calibrate(Unit& u) {
-  auto& t = Telescope::TelescopeState();
-  if (!co_await u.GetBool(Scope(), QStringLiteral("cansync"))) {
-    WarnAscom(5738);
-    co_return 0;
+void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
+
+// After the reads of the park: the stops, the user told, and the park as a
+// new unit. A stop given while the box stands open cancels the park.
+void ParkOnceTold(Ended ended) {
+  Pad().EmergencyStop();
+  const uint32_t stops = TelescopeSequence().StopsGiven();
+  System::ShowInformation(5773);
+  if (TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
+    if (ended) ended(0);
+    return;
   }
-  if (co_await Parked(u)) {
-    WarnAscom(5739);
-    co_return 0;
+  QueueRestOfCommand(ParkAfterStops, std::move(ended));
+}
+
+Task<int16_t> ParkOrUnpark(Unit& u) {
+  auto& s = State();
+  if (s.AscomParkManaged != -1) {
+    WarnAscom(u, 5791);
+    co_return 1;
   }
-  // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
-  bool tracking = true;
-  if (t.TrackingControllable == -1) tracking = co_await u.GetBool(Scope(), QStringLiteral("tracking"));
-  if (!tracking) {
-    System::MessageBox box;
-    box.title = Messages::Text(5741);
-    box.text = Messages::Text(5740);
-    box.icon = System::Icon::Warning;
-    box.buttons = System::Buttons::YesNo;
-    box.defaultNo = true;
-    if (System::Show(box) != System::Answer::Yes) co_return 0;
-    // Switched on here, before the synchronisation: a mount may refuse to
-    // synchronise while it does not track. The pad then shows it on (and
-    // asks for it once more, which changes nothing on the mount).
-    if (co_await Tracking(u, 1) != 1) co_return 0;
-    t.ButtonRequested[kTrackingButton] = 1;
-    Pad().ApplyButtonStates();
+  const bool canPark = co_await u.GetBool(Scope(), QStringLiteral("canpark"));
+  if (!canPark) {
+    WarnAscom(u, 5771);
+    ParkColour(kGrey);
+    s.AscomParkManaged = 0;
+    co_return 1;
   }
+  const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+  if (atPark) {
+    co_await u.Put(Scope(), QStringLiteral("unpark"));
+    ParkColour(kLightGreen);
+    TellAfterUnit(u, System::ComposeInformation(5772));
+    co_return 1;
+  }
+  // A stop given while the reads waited cancels the park.
+  if (u.Overtaken()) co_return 0;
+  ThenAfterUnit(u, ParkOnceTold);
+  co_return 1;
+}
+
+// The synchronisation on the calibration star.
+Task<int16_t> Synchronise(Unit& u) {
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_h)),
                                        static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_m)),
                                        static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_s)));
@@ -439,12 +441,70 @@ Task<int16_t> Calibrate(Unit& u) {
   co_return 1;
 }
 
+// Calibration once the user said Yes: tracking switched on first, in the
+// same unit as the synchronisation, since a mount may refuse to synchronise
+// while it does not track. The pad then shows it on (and asks for it once
+// more, which changes nothing on the mount).
+Task<int16_t> CalibrateWithTrackingOn(Unit& u) {
+  const int16_t on = co_await Tracking(u, 1);
+  if (on != 1) co_return 0;
+  Telescope::TelescopeState().ButtonRequested[kTrackingButton] = 1;
+  Pad().ApplyButtonStates();
+  co_return co_await Synchronise(u);
+}
+
+// The question, asked once the reads' unit has ended.
+void CalibrateOnceAnswered(Ended ended) {
+  System::MessageBox box;
+  box.title = Messages::Text(5741);
+  box.text = Messages::Text(5740);
+  box.icon = System::Icon::Warning;
+  box.buttons = System::Buttons::YesNo;
+  box.defaultNo = true;
+  if (System::Show(box) != System::Answer::Yes || !State().AscomTelescope) {
+    if (ended) ended(0);
+    return;
+  }
+  QueueRestOfCommand(CalibrateWithTrackingOn, std::move(ended));
+}
+
+Task<int16_t> Calibrate(Unit& u) {
+  auto& t = Telescope::TelescopeState();
+  const bool canSync = co_await u.GetBool(Scope(), QStringLiteral("cansync"));
+  if (!canSync) {
+    WarnAscom(u, 5738);
+    co_return 0;
+  }
+  const bool parked = co_await Parked(u);
+  if (parked) {
+    WarnAscom(u, 5739);
+    co_return 0;
+  }
+  // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
+  bool tracking = true;
+  if (t.TrackingControllable == -1) tracking = co_await u.GetBool(Scope(), QStringLiteral("tracking"));
+  if (!tracking) {
+    // The question waits for this unit's end; the rest is a unit of its own.
+    ThenAfterUnit(u, CalibrateOnceAnswered);
+    co_return 1;
+  }
+  co_return co_await Synchronise(u);
+}
+
+// The reads a stop needs go out on a lane of their own: the stops that need
+// no answer (the axes, tracking, the focuser's halt) never wait behind them.
+Sequence& StopReads() {
+  static Sequence* sequence = new Sequence;
+  return *sequence;
+}
+
 Task<int16_t> Slew(Unit& u, int16_t onOff) {
   if (onOff != 1) {
     // Unknown (the read failed): the abort goes out all the same.
     bool canSlewAsync = true;
     try {
-      const QJsonValue v = co_await u.GetForStop(Scope(), QStringLiteral("canslewasync"));
+      const Unit read(StopReads(), true, false, 0);
+      const QJsonValue v = co_await read.GetForStop(Scope(), QStringLiteral("canslewasync"));
       if (v.isBool()) canSlewAsync = v.toBool();
     } catch (const AlpacaError&) {
     }
@@ -457,14 +517,14 @@ Task<int16_t> Slew(Unit& u, int16_t onOff) {
   const bool canSlew = co_await u.GetBool(Scope(), QStringLiteral("canslew"));
   if (u.Overtaken()) co_return 0;
   if (!canSlew) {
-    WarnAscom(5768);
+    WarnAscom(u, 5768);
     co_return 0;
   }
   const bool canSlewAsync = co_await u.GetBool(Scope(), QStringLiteral("canslewasync"));
   const bool parked = co_await Parked(u);
   if (u.Overtaken()) co_return 0;
   if (parked) {
-    WarnAscom(5739);
+    WarnAscom(u, 5739);
     co_return 0;
   }
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Slew_alpha_h)),
@@ -479,15 +539,25 @@ Task<int16_t> Slew(Unit& u, int16_t onOff) {
   std::optional<AlpacaError> failed;
   if (canSlewAsync) {
     const Device device = Scope();
+    const uint32_t abortsBefore = State().abortsAsked;
     try {
       co_await u.Put(device, QStringLiteral("slewtocoordinatesasync"), target);
     } catch (const AlpacaError& e) {
       failed = e;
     }
     if (failed) {
-      // Told as failed: a goto the mount starts later is aborted.
+      // Told as failed: a goto the mount starts later is aborted, whether
+      // its call goes on or its connection closed without a reply.
       WatchLateMotion(*failed, device, kGotoMotion);
       throw *failed;
+    }
+    // The user stopped while the goto waited for its answer, and the mount
+    // took the stop first (it answers several connections at once): no
+    // goto may outlive the stop the user gave.
+    if (State().abortsAsked != abortsBefore) {
+      const StopRequest abort{device, QStringLiteral("abortslew"), {}};
+      co_await SendStop(u, QStringLiteral("abortslew"), abort);
+      co_return 0;
     }
     // The mount slews on its own from now on: watched as a motion.
     Telescope::SlewStarted();
@@ -619,6 +689,43 @@ void TellRefusalAfterDisconnect() {
   ShowRefusal(e);
 }
 
+// Queues an action of the user's (or a read, `read`) in the telescope's
+// sequence: its boxes and its refusal are told once its unit has ended,
+// then `ended` hears its result.
+void QueueAction(Command command, const Refusal& refusal, bool read, bool action, Ended ended) {
+  if (action) ++State().actionsUnderWay;
+  TellingCommand told = Telling(
+      std::move(command),
+      [action](int16_t) {
+        if (action) --State().actionsUnderWay;
+      },
+      [refusal, ended](int16_t result) {
+        TellRefusal(*refusal);
+        if (ended) ended(result);
+      });
+  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), !read, read);
+}
+
+// The rest of a command after its question, as a unit of its own.
+Task<int16_t> RestUnit(Unit& u, Task<int16_t> (*rest)(Unit&), Refusal refusal) {
+  const bool owedNoMore = co_await SendOwedStops(u, 0);
+  if (!owedNoMore) co_return 0;
+  std::optional<AlpacaError> failed;
+  try {
+    co_return co_await rest(u);
+  } catch (const AlpacaError& e) {
+    failed = e;
+  }
+  *refusal = *failed;
+  co_return 0;
+}
+
+void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended) {
+  const auto refusal = std::make_shared<std::optional<AlpacaError>>();
+  QueueAction([rest, refusal](Unit& u) { return RestUnit(u, rest, refusal); }, refusal, false, true,
+              std::move(ended));
+}
+
 }  // namespace
 
 AscomState& State() {
@@ -668,7 +775,7 @@ bool Busy() { return !TelescopeSequence().Idle(); }
 
 bool Idle() {
   return TelescopeSequence().Idle() && TelescopeSequence().StopsRunning() == 0 && FocuserSequence().Idle() &&
-         FocuserSequence().StopsRunning() == 0;
+         FocuserSequence().StopsRunning() == 0 && !UnitEndsPending();
 }
 
 bool Connecting() { return State().connecting; }
@@ -717,12 +824,16 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
     return CommandUnit(u, code, args, stop, refusal);
   };
   if (stop) {
-    sequence.Stop(command, std::move(ended));
+    // Counted when given: a goto answered after it is stopped again.
+    if (code == 1401) ++State().abortsAsked;
+    TellingCommand told = Telling(command, {}, std::move(ended));
+    sequence.Stop(std::move(told.command), std::move(told.ended));
     return 1;
   }
   // Tracking switched off goes out with the stops, cancelling nothing.
   if (code == 1 && args.OnOff != 1) {
-    sequence.Beside(command, std::move(ended));
+    TellingCommand told = Telling(command, {}, std::move(ended));
+    sequence.Beside(std::move(told.command), std::move(told.ended));
     return 1;
   }
   if (code == 1102) {
@@ -732,32 +843,36 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
     sequence.GiveStop();
     FocuserSequence().GiveStop();
     auto within = std::make_shared<bool>(true);
-    sequence.Add(
+    auto endedWithin = std::make_shared<bool>(true);
+    TellingCommand told = Telling(
         command,
-        [ended, within](int16_t result) {
+        [within, endedWithin](int16_t) {
           --State().disconnectsQueued;
+          *endedWithin = *within;
+        },
+        [ended, endedWithin](int16_t result) {
           if (ended) ended(result);
           // Carried out after this call returned: the window hears of it.
-          if (!*within) {
+          if (!*endedWithin) {
             if (auto* view = Telescope::WindowView()) view->DisconnectEnded();
           }
           TellRefusalAfterDisconnect();
-        },
-        false);
+        });
+    sequence.Add(std::move(told.command), std::move(told.ended), false);
     *within = false;
     return 1;
   }
   if (code == 1101) {
     State().connecting = true;
     State().connectionCancelled = false;
-    sequence.Add(
+    TellingCommand told = Telling(
         command,
-        [ended](int16_t result) {
+        [](int16_t) {
           State().connecting = false;
           State().connectionCancelled = false;
-          if (ended) ended(result);
         },
-        false);
+        std::move(ended));
+    sequence.Add(std::move(told.command), std::move(told.ended), false);
     return 1;
   }
   // While an action of the telescope's is queued or under way, a command of
@@ -768,24 +883,45 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   // which then follow it in the sequence.
   const bool read = IsRead(code);
   if (code != 1 && (State().actionsUnderWay > 0 || State().disconnectsQueued > 0)) return now(0);
-  const bool action = !read && code != 1;
-  if (action) ++State().actionsUnderWay;
-  sequence.Add(
-      command,
-      [ended, action, refusal](int16_t result) {
-        if (action) --State().actionsUnderWay;
-        TellRefusal(*refusal);
-        if (ended) ended(result);
-      },
-      !read, read);
+  QueueAction(command, refusal, read, !read && code != 1, std::move(ended));
   return 1;
 }
 
 bool DisconnectPending() { return State().disconnectsQueued > 0; }
 
+bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
+  const auto done = [] { return Idle() && !DisconnectPending(); };
+  const uint32_t failuresBefore = State().stopFailures;
+  if (give) give();
+  bool finished = done();
+  if (!finished) {
+    if (stopping) stopping();
+    // Each request has its time-out; a mount that answers nothing holds the
+    // stops one after another, and the program does not wait for ever.
+    const int boundMs = 3 * platform::ascom::CallTimeouts().normalMs + 1000;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(20);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    bound.start(boundMs);
+    // The user's input waits: the program is ending.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    finished = done();
+  }
+  return finished && State().stopFailures == failuresBefore;
+}
+
 void Reset() {
   TelescopeSequence().Drop();
   FocuserSequence().Drop();
+  StopReads().Drop();
+  ForgetUnitEnds();
   State() = AscomState{};
   StopLateWatch();
   PadHostSlot().Set(nullptr);

@@ -51,7 +51,9 @@ struct StoppedMotion {
   Device device;
   int axis = 0;
   uint32_t connection = 0;
-  int stopsSent = 1;  // the stop is sent again while the mount slews, a few times at most
+  // Reported still moving once this has passed, the motion goes on beside
+  // the stop the mount took: not ours, or not one the program can stop.
+  QDeadlineTimer judgeAfter;
 };
 // A stop the mount did not confirm, owed until it does: `device` 0 the
 // telescope, 1 the focuser; the request sent again.
@@ -95,6 +97,14 @@ struct AscomState {
   // The stops. Stops asked for each axis (0 alpha, 1 delta): a start that was
   // answered after a stop of its axis is stopped again.
   std::array<uint32_t, 2> stopsAsked{0, 0};
+  // The aborts of a goto and the focuser's halts asked for: a goto or a
+  // focuser move answered after one given later is stopped again.
+  uint32_t abortsAsked = 0;
+  uint32_t haltsAsked = 0;
+  // Stops the mount did not confirm, counted over the whole run.
+  uint32_t stopFailures = 0;
+  // A mount that took a stop may report itself slewing while it slows down.
+  QDeadlineTimer slowingUntil;
   // The stops the mount did not confirm, by what they stop ("abortslew",
   // "moveaxis 0"...), shown as a fault until they go through.
   QSet<QString> unconfirmedStops;
@@ -159,7 +169,8 @@ int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args
 // out: at once for a command carried out within the call, later for one
 // that went to a device's sequence.
 int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::function<void(int16_t)> ended);
-// Nothing of the devices' sequences queued or under way, stops included.
+// Nothing of the devices' sequences queued or under way, stops included,
+// and every end told (boxes shown, callers told).
 bool Idle();
 
 // A Disconnect (1102) is a stop: it cancels what the commands before it
@@ -174,6 +185,13 @@ bool DisconnectPending();
 // `read`: 1 on, 0 off, -1 unknown (no telescope, tracking not switched
 // through the driver, or the read failed). Shows nothing.
 void ReadTracking(std::function<void(int16_t)> read);
+
+// The program ends: `give` gives the stops and the Disconnect, which are
+// then carried out and waited for (each request within its time-out), the
+// event loop running meanwhile without the user's input. `stopping` is
+// called once if that takes any time. False when a stop was not confirmed
+// or the wait ran out: the mount may still be moving.
+bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
 
 // True while the telescope's sequence has a command queued or under way:
 // the position is not asked for meanwhile.

@@ -1,10 +1,15 @@
 #include "telescope/AscomStops.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "settings/System.h"
 #include "telescope/AscomSequence.h"
@@ -29,10 +34,86 @@ namespace {
 constexpr int16_t kStopFailedMessage = 5940;
 // A motion a late start began, stopped again.
 constexpr int16_t kLateStartStoppedMessage = 5948;
+// A motion that goes on after the watch's stop, which the mount took.
+constexpr int16_t kGoesOnMovingMessage = 5952;
 constexpr int kLateWatchTickMs = 200;
 constexpr int kSlewingReadEveryMs = 1000;
+// How long a mount that took a stop may still report itself slewing while it
+// slows down: meanwhile Slewing tells nothing of a new motion.
+constexpr int kSlowDownMs = 2000;
 
-constexpr int kMaxStopSends = 3;
+// ---------------------------------------------------------------- boxes after units
+
+struct Told {
+  std::vector<std::pair<System::MessageBox, bool>> boxes;
+  std::function<void(Ended)> then;
+};
+
+struct UnitEnd {
+  std::shared_ptr<Told> told;
+  Ended ended;
+  int16_t result = 0;
+};
+
+struct UnitEnds {
+  // The units running a command whose boxes wait for their end.
+  std::map<const Unit*, std::shared_ptr<Told>> running;
+  // Ends to tell, in the order the units ended.
+  std::deque<UnitEnd> queue;
+  bool posted = false;
+  bool telling = false;
+};
+
+UnitEnds& Ends() {
+  static UnitEnds ends;
+  return ends;
+}
+
+// Posted events reach this object from the event loop (the tests deliver
+// posted calls as the program's loop does).
+QObject* EndsSide() {
+  static QObject* side = new QObject;
+  return side;
+}
+
+void TellEnds();
+
+void PostTellEnds() {
+  if (Ends().posted) return;
+  Ends().posted = true;
+  QMetaObject::invokeMethod(EndsSide(), [] { TellEnds(); }, Qt::QueuedConnection);
+}
+
+// Each end in turn: its boxes, then the caller. A box's own loop may end
+// more units meanwhile: they wait behind it, in order.
+void TellEnds() {
+  auto& e = Ends();
+  e.posted = false;
+  if (e.telling) return;
+  e.telling = true;
+  while (!e.queue.empty()) {
+    UnitEnd end = std::move(e.queue.front());
+    e.queue.pop_front();
+    for (const auto& [box, mayStillMove] : end.told->boxes) Telescope::ShowKeepingTheStop(box, mayStillMove);
+    if (end.told->then) {
+      end.told->then(end.ended);
+    } else if (end.ended) {
+      end.ended(end.result);
+    }
+  }
+  e.telling = false;
+}
+
+void TellEnd(UnitEnd end) {
+  auto& e = Ends();
+  // Nothing to show and nothing before it: told at once, as the unit ends.
+  if (e.queue.empty() && !e.telling && end.told->boxes.empty() && !end.told->then) {
+    if (end.ended) end.ended(end.result);
+    return;
+  }
+  e.queue.push_back(std::move(end));
+  PostTellEnds();
+}
 
 // The device a stop is for: the focuser's halt, the telescope's stops, or
 // none for tracking (switching tracking off stops no motion).
@@ -66,7 +147,8 @@ Task<StopOutcome> TrySend(Unit& u, StopRequest r) {
     answered = e.Answered();
   }
   try {
-    if (co_await ParkedForStop(u)) co_return StopOutcome::Taken;
+    const bool parked = co_await ParkedForStop(u);
+    if (parked) co_return StopOutcome::Taken;
   } catch (const AlpacaError&) {
   }
   co_return answered ? StopOutcome::Refused : StopOutcome::NoReply;
@@ -81,6 +163,47 @@ void Confirmed(const QString& what) {
 
 }  // namespace
 
+TellingCommand Telling(Command command, Ended atEnd, Ended ended) {
+  auto told = std::make_shared<Told>();
+  Command wrapped = [told, command](Unit& u) {
+    Ends().running[&u] = told;
+    return command(u);
+  };
+  Ended end = [told, atEnd, ended](int16_t result) {
+    auto& running = Ends().running;
+    for (auto it = running.begin(); it != running.end();) {
+      it = it->second == told ? running.erase(it) : std::next(it);
+    }
+    if (atEnd) atEnd(result);
+    TellEnd({told, ended, result});
+  };
+  return {std::move(wrapped), std::move(end)};
+}
+
+void TellAfterUnit(const Unit& u, const System::MessageBox& box, bool mayStillMove) {
+  const auto it = Ends().running.find(&u);
+  if (it != Ends().running.end()) {
+    it->second->boxes.emplace_back(box, mayStillMove);
+    return;
+  }
+  // A unit that keeps no list: the box still waits for the event loop.
+  auto told = std::make_shared<Told>();
+  told->boxes.emplace_back(box, mayStillMove);
+  TellEnd({told, {}, 0});
+}
+
+void ThenAfterUnit(const Unit& u, std::function<void(Ended)> then) {
+  const auto it = Ends().running.find(&u);
+  if (it != Ends().running.end()) it->second->then = std::move(then);
+}
+
+void ForgetUnitEnds() {
+  Ends().running.clear();
+  Ends().queue.clear();
+}
+
+bool UnitEndsPending() { return !Ends().queue.empty() || Ends().telling; }
+
 Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
   // A stop of the user's (or a Disconnect) was counted when given: the
   // commands given before it send nothing more. The driver's own stops
@@ -89,8 +212,10 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
   const StopOutcome outcome = co_await TrySend(u, request);
   if (outcome == StopOutcome::Taken) {
     Confirmed(what);
+    if (device == 0) State().slowingUntil.setRemainingTime(kSlowDownMs);
     co_return 1;
   }
+  ++State().stopFailures;
   // The mount may still move: the stop button must stay within reach, and
   // the fault stays in sight where the user looks, not only in the list. A
   // stop of a motion that the mount never answered is owed until it does.
@@ -99,7 +224,7 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
     State().owedStops.insert(what, {device, request.target, request.member, request.form});
   }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
-  Telescope::ShowKeepingTheStop(System::ComposeMessage(kStopFailedMessage, 0), true);
+  TellAfterUnit(u, System::ComposeMessage(kStopFailedMessage, 0), true);
   co_return 0;
 }
 
@@ -161,20 +286,26 @@ Task<int16_t> SendLateStop(Unit& u, Device device, int axis) {
     const StopRequest abort{device, QStringLiteral("abortslew"), {}};
     co_return co_await SendStop(u, QStringLiteral("abortslew"), abort);
   }
+  if (axis == kFocuserMotion) {
+    const StopRequest halt{device, QStringLiteral("halt"), {}};
+    co_return co_await SendStop(u, QStringLiteral("halt"), halt);
+  }
   ++State().stopsAsked[static_cast<size_t>(axis)];
   const StopRequest stop{device, QStringLiteral("moveaxis"), MoveAxisForm(axis, 0)};
   co_return co_await SendStop(u, QStringLiteral("moveaxis %1").arg(axis), stop);
 }
 
 // The motion a late start began is stopped again and the pad shows that
-// axis at rest; the user hears why once the mount is at rest (`tell`). A
-// stop that failed has told the user already that the mount may move.
+// axis at rest; the user hears of it once the mount is seen at rest, or that
+// it goes on (`tell`). A stop that failed has told the user already that the
+// mount may move.
 Task<> StopLateMotion(Unit& u, LateMotion m, bool tell) {
   if (m.axis == 0) Telescope::ReleaseAlphaButtons(0);
   if (m.axis == 1) Telescope::ReleaseDeltaButtons();
   const int16_t stopped = co_await SendLateStop(u, m.device, m.axis);
   if (stopped == 1 && tell) {
-    State().untoldStops.push_back({m.device, m.axis, m.connection});
+    QDeadlineTimer judgeAfter(kSlowDownMs);
+    State().untoldStops.push_back({m.device, m.axis, m.connection, judgeAfter});
   }
 }
 
@@ -199,10 +330,10 @@ std::vector<LateMotion> TakeLateMotions(Pick settled) {
 // rest, the connected mount asked whether it slews. A unit of the
 // telescope's sequence, given only while the sequence is idle; the lists are
 // never walked across a request, since commands given meanwhile change them.
+// What it tells waits for its end, as every unit's boxes do.
 Task<int16_t> WatchLateMotions(Unit& u) {
   using Outcome = platform::ascom::LateCall::Outcome;
   auto& s = State();
-  bool stopsSent = false;
   for (LateMotion& m : s.lateMotions) {
     m.outcome = m.call ? m.call->Poll() : Outcome::Lost;
     if (m.outcome == Outcome::Lost) m.call.reset();
@@ -210,13 +341,14 @@ Task<int16_t> WatchLateMotions(Unit& u) {
   TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Refused; });
   const std::vector<LateMotion> answered =
       TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Answered; });
+  // A focuser's move that ended without a reply was halted when it ended;
+  // the focuser is not asked whether it moves.
+  TakeLateMotions([](const LateMotion& m) { return m.axis == kFocuserMotion && !m.call; });
   const std::vector<LateMotion> lostAfterRelease =
       TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Lost && m.released; });
-  // Carried out, perhaps after the stop sent when it was seen moving.
-  for (const LateMotion& m : answered) {
-    co_await StopLateMotion(u, m, !m.stopped);
-    stopsSent = true;
-  }
+  // Carried out, perhaps after the stop sent when it was seen moving: a
+  // motion of the program's own start.
+  for (const LateMotion& m : answered) co_await StopLateMotion(u, m, !m.stopped);
   // Its mount is no longer asked whether it moves: stopped blind.
   for (const LateMotion& m : lostAfterRelease) co_await SendLateStop(u, m.device, m.axis);
   // Only a connected mount is asked: the watch never stops what another
@@ -224,78 +356,77 @@ Task<int16_t> WatchLateMotions(Unit& u) {
   // Only the starts of this connection that no motion of the program's
   // followed: what moves then may be theirs.
   const auto watched = [&s](const LateMotion& m) {
-    return !m.released && !m.superseded && !m.stopped && m.connection == s.connection;
+    return !m.released && !m.superseded && !m.stopped && m.axis != kFocuserMotion && m.connection == s.connection;
   };
-  const auto ours = [&s](const StoppedMotion& m) { return m.connection == s.connection; };
-  bool atRest = false;
+  const auto ours = [&s](const StoppedMotion& m) { return m.connection == s.connection && m.axis != kFocuserMotion; };
+  std::optional<bool> slewing;
   const bool asking = std::any_of(s.lateMotions.begin(), s.lateMotions.end(), watched) ||
                       std::any_of(s.untoldStops.begin(), s.untoldStops.end(), ours);
   if (asking && s.AscomTelescope && !s.slewingUnknown && s.nextSlewingRead.hasExpired()) {
     s.nextSlewingRead.setRemainingTime(kSlewingReadEveryMs);
     const Device device = *s.AscomTelescope;
-    std::optional<bool> slewing;
     try {
       slewing = co_await u.GetBool(device, QStringLiteral("slewing"));
     } catch (const AlpacaError& e) {
       if (e.ErrorNumber() == platform::ascom::kNotImplemented) s.slewingUnknown = true;
     }
-    if (slewing == true && !Telescope::MountMoving()) {
-      // A start whose fate is unknown was carried out: stopped now. One
-      // without a reply is settled by that; one still under way stays
-      // followed, since its reply may come after the stop.
-      std::vector<LateMotion> toStop;
-      for (LateMotion& m : s.lateMotions) {
-        if (!watched(m)) continue;
-        toStop.push_back(m);
-        m.stopped = true;
-      }
-      TakeLateMotions([](const LateMotion& m) { return m.stopped && !m.call; });
-      // A stopped motion still moving: a stop is the one request sent again,
-      // a few times at most (a mount slowing down, or another program's
-      // motion, must not draw a stop at every tick).
-      std::vector<StoppedMotion> again;
-      for (StoppedMotion& m : s.untoldStops) {
-        if (!ours(m) || m.stopsSent >= kMaxStopSends) continue;
-        ++m.stopsSent;
-        again.push_back(m);
-      }
-      for (const LateMotion& m : toStop) co_await StopLateMotion(u, m, true);
-      for (const StoppedMotion& m : again) co_await SendLateStop(u, m.device, m.axis);
-      stopsSent = !toStop.empty() || !again.empty();
-    }
-    atRest = slewing == false;
   }
-  // Without Slewing, or without the mount, a confirmed stop is all there is
-  // to know.
-  // A stop sent again as often as it may be is told too: the mount took it.
-  const bool settled = atRest || s.slewingUnknown || !s.AscomTelescope;
-  const auto told = [&](const StoppedMotion& m) {
-    return settled || !ours(m) || (m.stopsSent >= kMaxStopSends && !stopsSent);
-  };
+  // A mount slowing down after a stop it took still reports itself slewing:
+  // that is no new motion.
+  const bool moving = slewing == true && s.slowingUntil.hasExpired();
+  bool goesOn = false;
+  if (moving && std::any_of(s.untoldStops.begin(), s.untoldStops.end(),
+                            [&](const StoppedMotion& m) { return ours(m) && m.judgeAfter.hasExpired(); })) {
+    // The mount took the stop and moves on: what moves is not the start
+    // stopped (another program's motion), or not one the program can stop.
+    // Told as such, and nothing more of it is taken for a late start.
+    goesOn = true;
+    s.untoldStops.erase(std::remove_if(s.untoldStops.begin(), s.untoldStops.end(), ours), s.untoldStops.end());
+    for (LateMotion& m : s.lateMotions) {
+      if (watched(m)) m.superseded = true;
+    }
+    TakeLateMotions([](const LateMotion& m) { return m.superseded && !m.call && !m.released; });
+  } else if (moving && !Telescope::MountMoving()) {
+    // A start whose fate is unknown was carried out: stopped now, on the
+    // axis it went to. One without a reply is settled by that; one still
+    // under way stays followed, since its reply may come after the stop.
+    std::vector<LateMotion> toStop;
+    for (LateMotion& m : s.lateMotions) {
+      if (!watched(m)) continue;
+      toStop.push_back(m);
+      m.stopped = true;
+    }
+    TakeLateMotions([](const LateMotion& m) { return m.stopped && !m.call; });
+    for (const LateMotion& m : toStop) co_await StopLateMotion(u, m, true);
+    // Whether the stops took is asked at the next tick.
+    if (!toStop.empty()) s.nextSlewingRead = QDeadlineTimer();
+  }
+  // Seen at rest after its stop: the motion of the program's start was
+  // stopped. Without Slewing, or without the mount, a confirmed stop of a
+  // start known carried out is all there is to know.
+  const bool atRest = slewing == false || s.slewingUnknown || !s.AscomTelescope;
+  const auto told = [&](const StoppedMotion& m) { return atRest || !ours(m); };
   const int tell = static_cast<int>(std::count_if(s.untoldStops.begin(), s.untoldStops.end(), told));
   s.untoldStops.erase(std::remove_if(s.untoldStops.begin(), s.untoldStops.end(), told), s.untoldStops.end());
-  // Whether the stops took is asked at the next tick.
-  if (stopsSent) s.nextSlewingRead = QDeadlineTimer();
   if (s.lateMotions.empty() && s.untoldStops.empty()) LateWatchTimer().stop();
-  // Told after the tick's requests: a box waits for the user, the watch
-  // does not.
-  for (int i = 0; i < tell; ++i) {
-    Telescope::ShowKeepingTheStop(System::ComposeMessage(kLateStartStoppedMessage, 0));
-  }
+  for (int i = 0; i < tell; ++i) TellAfterUnit(u, System::ComposeMessage(kLateStartStoppedMessage, 0));
+  if (goesOn) TellAfterUnit(u, System::ComposeMessage(kGoesOnMovingMessage, 0), true);
   co_return 1;
 }
 
 void LateWatchTick() {
   // A command of the mount's under way or queued: the next tick.
   if (!TelescopeSequence().Idle()) return;
-  TelescopeSequence().Add(WatchLateMotions, {}, false);
+  TellingCommand watch = Telling(WatchLateMotions, {}, {});
+  TelescopeSequence().Add(std::move(watch.command), std::move(watch.ended), false);
 }
 
 }  // namespace
 
-// A start given up on at its time-out (`e`) is watched on `device`.
+// A start whose fate is unknown (`e`) is watched on `device`: followed while
+// its call goes on, and, without one, through what the mount reports.
 void WatchLateMotion(const AlpacaError& e, const Device& device, int axis) {
-  if (!e.Late()) return;
+  if (e.Answered()) return;
   if (State().lateMotions.empty() && State().untoldStops.empty()) State().slewingUnknown = false;
   State().lateMotions.push_back({e.Late(), device, axis, State().connection});
   if (!LateWatchTimer().isActive()) LateWatchTimer().start();
@@ -318,7 +449,7 @@ Task<> StopUnsettledStarts(Unit& u) {
 // still under way stays followed, since its reply may yet come.
 void EndWatchOfUnknownStarts() {
   for (LateMotion& m : State().lateMotions) {
-    if (m.connection == State().connection) m.superseded = true;
+    if (m.connection == State().connection && m.axis != kFocuserMotion) m.superseded = true;
   }
   TakeLateMotions([](const LateMotion& m) { return m.superseded && !m.call && !m.released; });
 }

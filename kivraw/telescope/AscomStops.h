@@ -23,13 +23,44 @@
 #include <cstdint>
 #include <optional>
 
+#include <functional>
+
+#include "settings/System.h"
 #include "telescope/Ascom.h"
 #include "telescope/AscomSequence.h"
 
 namespace Ascom {
 
-// The axis of a goto among the late motions, beside 0 (alpha) and 1 (delta).
+// The axis of a goto among the late motions, beside 0 (alpha) and 1 (delta),
+// and the focuser's move.
 constexpr int kGotoMotion = -1;
+constexpr int kFocuserMotion = -2;
+
+// A box stands open in a loop of its own: shown from inside a unit, it
+// would hold the device's sequence, and every watch in it, until the user
+// closes it. So a unit's boxes wait until the unit has ended, and are shown
+// from the event loop once the sequence has gone on; then the caller hears
+// the command's result. Units' ends are told in the order they came.
+//
+// `command` run so that its boxes wait for its unit's end: `atEnd` hears the
+// result as soon as the unit has ended (the driver's own bookkeeping),
+// `ended` once the boxes have been shown.
+struct TellingCommand {
+  Command command;
+  Ended ended;
+};
+TellingCommand Telling(Command command, Ended atEnd, Ended ended);
+// A box of the command `u` runs, shown once `u` has ended (`mayStillMove`:
+// see Telescope::ShowKeepingTheStop).
+void TellAfterUnit(const Unit& u, const System::MessageBox& box, bool mayStillMove = false);
+// What the command goes on with once `u` has ended and its boxes have been
+// shown (a question to the user, then the rest as a new unit): `then` gets
+// the caller's `ended` in place of the unit's result.
+void ThenAfterUnit(const Unit& u, std::function<void(Ended)> then);
+// The ends not yet told are dropped (a new start of the driver).
+void ForgetUnitEnds();
+// True while a unit's end waits to be told (a box may stand open).
+bool UnitEndsPending();
 
 // The devices' request sequences: the telescope's (Ascom.cpp) and the
 // focuser's (AscomFocuser.cpp).
@@ -81,8 +112,9 @@ platform::ascom::FormFields MoveAxisForm(int axis, double rate);
 // The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
 Task<int16_t> StopAxis(Unit& u, int axis);
 
-// A start given up on at its time-out (`e` carries its call) is watched on
-// `device`; `axis` 0, 1 or kGotoMotion. Nothing when `e` has no late call.
+// A start whose fate is unknown (`e`: no reply, given up on at its time-out
+// or its connection closed without one) is watched on `device`; `axis` 0, 1,
+// kGotoMotion or kFocuserMotion. Nothing when the device answered `e`.
 void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device, int axis);
 // Disconnecting: the stops of the starts whose fate is unknown go out while
 // the mount still listens; one whose call goes on stays followed.

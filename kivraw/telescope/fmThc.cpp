@@ -62,6 +62,10 @@ namespace {
 using Util::ZeroPadTwo;
 using Messages::Text;
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
+// The program ends while the telescope's stops are carried out, and a stop
+// the mount did not confirm then.
+constexpr int16_t kStoppingBeforeExitMessage = 5949;
+constexpr int16_t kStopNotConfirmedMessage = 5940;
 
 // A Skysensor 2000 PC has no focus commands: its focus pad is shown disabled.
 bool FocusCommands() { return !(Param::Int(Param::Telescope_type) == 1 && Param::Int(Param::Lx200_type) == 2); }
@@ -223,8 +227,24 @@ void fmThc::SetConnectedButtons(bool connected) {
 
 void fmThc::FormUnload() {
   unloading = true;
-  // A telescope left moving when the program ends would go on moving.
-  if (TelescopeState().Connected != 0) {
+  // A telescope left moving when the program ends would go on moving: its
+  // stops and the Disconnect are carried out before the program ends, and a
+  // stop the mount did not confirm is told while the user can still act.
+  const bool connected = TelescopeState().Connected != 0;
+  if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle())) {
+    const bool stopped = Ascom::FinishBeforeExit(
+        [this, connected] {
+          if (!connected) return;
+          Telescope::EmergencyStop();
+          cmdDisconnectClick();
+        },
+        [this] {
+          Telescope::Thc().AddMessage(Text(kStoppingBeforeExitMessage));
+          show();
+          raise();
+        });
+    if (!stopped) System::ShowMessage(kStopNotConfirmedMessage, 0);
+  } else if (connected) {
     Telescope::EmergencyStop();
     cmdDisconnectClick();
   }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "support/AlpacaSimulator.h"
 #include "support/AscomFixture.h"
@@ -505,6 +507,314 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), c.finalRate);
     EXPECT_EQ(static_cast<int>(sink.boxes.size()), c.boxes) << sink.Texts().join('|').toStdString();
     Run(4, 0);
+    Run(1102);
+  }
+}
+
+// The emergency stop's read of CanSlewAsync goes out beside the stops that
+// need no answer: the axes and tracking reach the mount at once, whether the
+// read is answered late or never; the abort follows the read.
+TEST_F(AscomStopsTest, TheEmergencyStopsAxesAndTrackingGoOutWhileItsReadWaits) {
+  struct Case {
+    const char* name;
+    AlpacaFault canSlewAsync;
+  } cases[] = {{"CanSlewAsync answered in 1.5 s", {0, false, false, 1500}},
+               {"CanSlewAsync never answered", {0, false, true, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    platform::ascom::CallTimeouts() = {3000, 6000};
+    Connect();
+    sim.With([](AlpacaState& s) {
+      s.scope.axisRate = {2, 1};
+      s.scope.slewing = true;
+      s.scope.tracking = true;
+      s.received.clear();
+    });
+    sim.Fail(QStringLiteral("telescope/canslewasync"), c.canSlewAsync);
+    const auto carriedOut = [this](const QString& r) { return sim.Requests().contains(r); };
+    Ascom::Pad().EmergencyStop();
+    // What the mount carried out by the time the read reached it.
+    Until([this] {
+      return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/canslewasync")); });
+    });
+    Until([&] {
+      return carriedOut(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) &&
+             carriedOut(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
+             carriedOut(QStringLiteral("PUT telescope/tracking tracking=False"));
+    });
+    // The read had not ended when the three stops were carried out: the
+    // abort, which waits for it, had not gone out (nor had the slow read
+    // been answered).
+    EXPECT_FALSE(carriedOut(QStringLiteral("PUT telescope/abortslew"))) << sim.Requests().join('|').toStdString();
+    if (!c.canSlewAsync.silent) {
+      EXPECT_FALSE(carriedOut(QStringLiteral("GET telescope/canslewasync"))) << sim.Requests().join('|').toStdString();
+    }
+    sim.With([](AlpacaState& s) {
+      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
+      EXPECT_FALSE(s.scope.tracking);
+    });
+    Settle();
+    // The abort went out once the read ended, answered or not.
+    EXPECT_TRUE(carriedOut(QStringLiteral("PUT telescope/abortslew"))) << sim.Requests().join('|').toStdString();
+    EXPECT_FALSE(sim.Scope().slewing) << sim.Requests().join('|').toStdString();
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    Run(1102);
+  }
+}
+
+// The program ends (the hand controller's unload) while the mount moves or
+// a start waits at the mount: the stops and the Disconnect have been carried
+// out when the unload returns, the window said it was stopping the
+// telescope, and a mount that confirmed nothing is told in a box.
+TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Dbl(Param::Ascom_rate_de_m) = 2;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Param::Lng(Param::Control_mode_delta) = 8;
+  enum class Motion { LatchedDelta, Goto, PendingStart, FrozenMount };
+  struct Case {
+    const char* name;
+    Motion motion;
+    bool confirmed;  // every stop confirmed: no box
+  } cases[] = {{"a latched Delta move", Motion::LatchedDelta, true},
+               {"a goto", Motion::Goto, true},
+               {"a start waiting at the mount", Motion::PendingStart, true},
+               {"a frozen mount with a latched move", Motion::FrozenMount, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000}
+                                                                      : platform::ascom::Timeouts{3000, 6000};
+    fmThc w;
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+    sim.ClearRequests();
+    switch (c.motion) {
+      case Motion::LatchedDelta:
+      case Motion::FrozenMount:
+        Telescope::ClickLock(Telescope::kDeltaPlusLock);
+        Until([this] { return sim.Scope().axisRate[1] != 0; });
+        Settle();
+        break;
+      case Motion::Goto:
+        Param::Int(Param::Slew_alpha_h) = 6;
+        ASSERT_EQ(Run(1401, 1), 1);
+        ASSERT_TRUE(sim.Scope().slewing);
+        break;
+      case Motion::PendingStart:
+        // Carried out 1.5 s after it came in, within its time-out.
+        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 1500; });
+        Telescope::PressDirection(Telescope::kAlphaPlus);
+        Until([this] {
+          return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
+        });
+        break;
+    }
+    if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
+    w.FormUnload();
+    // Nothing more is delivered: what the mount did is what it did before
+    // the program ended.
+    const QStringList log = sim.Requests();
+    const AlpacaScopeState scope = sim.Scope();
+    if (c.motion == Motion::FrozenMount) {
+      EXPECT_EQ(sink.Texts(), QStringList{Msg(5940)});
+      EXPECT_NE(scope.axisRate[1], 0) << "the frozen mount carried out nothing";
+    } else {
+      EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+      EXPECT_EQ(scope.axisRate, (std::array<double, 2>{0, 0})) << log.join('|').toStdString();
+      EXPECT_FALSE(scope.slewing);
+      EXPECT_FALSE(scope.connected) << log.join('|').toStdString();
+      const auto disconnected = log.indexOf(QRegularExpression(QStringLiteral("^PUT telescope/connected connected=false$"),
+                                                               QRegularExpression::CaseInsensitiveOption));
+      ASSERT_GE(disconnected, 0) << log.join('|').toStdString();
+      const QStringList before = log.mid(0, disconnected);
+      EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")));
+      EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")));
+      if (c.motion == Motion::Goto) EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/abortslew")));
+      if (c.motion == Motion::PendingStart) {
+        // The start, carried out after the stops, stopped again before the end.
+        const auto started = before.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
+        ASSERT_GE(started, 0) << log.join('|').toStdString();
+        EXPECT_TRUE(before.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")));
+      }
+    }
+    EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5949))) << Telescope::Thc().messages.join('|').toStdString();
+    sim.With([](AlpacaState& s) { s.frozen = false; });
+  }
+}
+
+// A late start lands while a box shown by a command stands open (the box's
+// own loop runs until the start has been stopped, or 15 s): the box waits
+// for its command's unit to end, so the sequence, and the watch in it, go on
+// and stop the start while the box stands open.
+TEST_F(AscomStopsTest, ALateStartIsStoppedWhateverBoxStandsOpen) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  struct Case {
+    const char* name;
+    int message;  // the box that stands open
+    std::function<void(AlpacaSimulator&)> arrange;
+    int16_t code, onOff;
+  } cases[] = {
+      {"the calibration's question", 5740, [](AlpacaSimulator& m) { m.With([](AlpacaState& s) { s.scope.tracking = false; }); },
+       1001, -1},
+      {"the park's notice", 5773, [](AlpacaSimulator&) {}, 901, -1},
+      {"tracking that cannot be switched", 5737,
+       [](AlpacaSimulator& m) { m.With([](AlpacaState& s) { s.scope.canSetTracking = false; }); }, 1, 1},
+      {"a rate not set", 5765, [](AlpacaSimulator&) { Param::Dbl(Param::Ascom_rate_de_m) = -1; }, 2, 1},
+      {"a refused goto", 5768, [](AlpacaSimulator& m) { m.With([](AlpacaState& s) { s.scope.canSlew = false; }); }, 1401,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    platform::ascom::CallTimeouts() = {1000, 2000};
+    Connect();
+    c.arrange(sim);
+    // The start is carried out 3 s after its request, 2 s after its time-out.
+    sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
+    const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+    const auto atRest = [this] { return sim.Scope().axisRate[0] == 0; };
+    bool opened = false, stoppedWhileOpen = false;
+    sink.onShow = [&](const System::MessageBox& box) {
+      if (box.text != Msg(c.message) || opened) return;
+      opened = true;
+      stoppedWhileOpen = QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 15000);
+    };
+    PressAndReleaseOnceSent();
+    Settle();
+    ASSERT_FALSE(carriedOut()) << "the box opens before the start lands";
+    Ascom::Submit(c.code, Telescope::TelescopeCommandArgs{c.onOff, 8}, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000)) << sink.Texts().join('|').toStdString();
+    EXPECT_TRUE(stoppedWhileOpen) << MoveAxisRequests().join('|').toStdString();
+    Settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 15000));
+    sink.onShow = {};
+    Param::Dbl(Param::Ascom_rate_de_m) = -1;
+    Run(1102);
+  }
+}
+
+// A goto or a focuser move already at the mount when the user stops: the
+// mount takes the stop first and carries out the start after it (it answers
+// several connections at once). The start, answered after the stop, is
+// stopped again at once, and the goto is not told as slewing.
+TEST_F(AscomStopsTest, AStartAnsweredAfterALaterStopIsStoppedAgain) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Param::Int(Param::Slew_alpha_h) = 6;
+  Param::Lng(Param::Thc_focus_value) = 700;
+  struct Case {
+    const char* name;
+    QString start;  // the start's request
+    int16_t code, onOff;
+    QString stop;  // what stops it again
+  } cases[] = {
+      {"a goto and the emergency stop", QStringLiteral("PUT telescope/slewtocoordinatesasync"), 1401, 1,
+       QStringLiteral("PUT telescope/abortslew")},
+      {"the focuser's move and its halt", QStringLiteral("PUT focuser/move"), 12, -1,
+       QStringLiteral("PUT focuser/halt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    Connect();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    sim.Fail(c.start.section(QLatin1Char(' '), 1), {0, false, false, 1500});
+    auto result = std::make_shared<std::optional<int16_t>>();
+    Ascom::Submit(c.code, Telescope::TelescopeCommandArgs{c.onOff, 8}, [result](int16_t r) { *result = r; });
+    Until([&] { return sim.With([&](AlpacaState& s) { return s.received.contains(c.start); }); });
+    if (c.code == 1401) {
+      Ascom::Pad().EmergencyStop();
+    } else {
+      Ascom::Submit(13, {}, {});
+    }
+    Until([&] { return result->has_value(); });
+    Settle();
+    const QStringList log = sim.Requests();
+    const auto started = log.indexOf(QRegularExpression(QRegularExpression::escape(c.start) + QStringLiteral(".*")));
+    ASSERT_GE(started, 0) << log.join('|').toStdString();
+    EXPECT_TRUE(log.mid(started).contains(c.stop)) << log.join('|').toStdString();
+    if (c.code == 1401) {
+      EXPECT_EQ(result->value_or(-1), 0) << "not told as a goto under way";
+      EXPECT_FALSE(sim.Scope().slewing);
+      EXPECT_FALSE(Telescope::MountMoving());
+    }
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    Run(1102);
+  }
+}
+
+// A start whose connection closed without a reply before its time-out, and
+// which the mount carries out later: watched as a start of unknown fate, it
+// is stopped once the mount moves, and told once seen at rest.
+TEST_F(AscomStopsTest, AStartClosedBeforeItsTimeOutAndCarriedOutLaterIsStopped) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.moveStartCloseMs = 300;
+    s.moveStartDelayMs = 2500;
+  });
+  PressAndReleaseOnceSent();
+  Settle();
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+  EXPECT_TRUE(QTest::qWaitFor(carriedOut, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Scope().axisRate[0] == 0; }, 10000))
+      << "the late start was never stopped: " << MoveAxisRequests().join('|').toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 10000)) << sink.Texts().join('|').toStdString();
+  EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1);
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+  Run(1102);
+}
+
+// After a start that the mount never carried out (its connection closed
+// without a reply), another client moves the mount: a goto, or a move of the
+// other axis. The watch stops the lost start's axis once; the motion goes on
+// and is told as such, never as a move the program stopped.
+TEST_F(AscomStopsTest, AnotherClientsMotionAfterALostStartIsToldAsGoingOn) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaState&)> move;
+    std::function<bool(const AlpacaScopeState&)> moving;
+  } cases[] = {
+      {"a goto", [](AlpacaState& s) { s.scope.slewing = true; }, [](const AlpacaScopeState& s) { return s.slewing; }},
+      {"a Delta move", [](AlpacaState& s) { s.scope.axisRate[1] = 2; },
+       [](const AlpacaScopeState& s) { return s.axisRate[1] == 2; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    platform::ascom::CallTimeouts() = {1500, 3000};
+    Connect();
+    sim.With([](AlpacaState& s) {
+      s.moveStartDelayMs = 300;
+      s.moveStartDropped = true;
+    });
+    PressAndReleaseOnceSent();
+    Settle();
+    EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+    sim.ClearRequests();
+    sink.boxes.clear();
+    sim.With(c.move);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.Texts().contains(Msg(5952)); }, 15000))
+        << sink.Texts().join('|').toStdString() << " / " << sim.Requests().join('|').toStdString();
+    QTest::qWait(2500);
+    EXPECT_EQ(sink.Texts(), QStringList{Msg(5952)});
+    EXPECT_LE(Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")), 1) << sim.Requests().join('|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("PUT telescope/abortslew")), 0);
+    EXPECT_TRUE(c.moving(sim.Scope())) << "another client's motion is left alone";
     Run(1102);
   }
 }

@@ -95,13 +95,22 @@ class AlpacaSimulator::Thread : public QThread {
             if (!keepAlive) socket->disconnectFromHost();
           };
           int delay = 0;
+          int closeMs = -1;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             // A frozen mount never reads it: the request is lost.
             if (owner_->state_.frozen) return;
             delay = owner_->DelayOf(path, fields);
+            if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
+              closeMs = owner_->state_.moveStartCloseMs;
+            }
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
+          }
+          if (closeMs >= 0) {
+            QTimer::singleShot(closeMs, &server, [socket = QPointer<QTcpSocket>(socket)] {
+              if (socket) socket->abort();
+            });
           }
           if (delay > 0) {
             QTimer::singleShot(delay, &server, answer);

@@ -95,6 +95,10 @@ struct AlpacaState {
   // moveStartDelayMs its connection is closed without a reply, and the
   // mount never carried it out.
   bool moveStartDropped = false;
+  // A start's connection closed without a reply this long after it came in
+  // (-1: not), while the mount still carries it out after moveStartDelayMs:
+  // a proxy or a driver that gives up on the reply before the client does.
+  int moveStartCloseMs = -1;
   bool frozen = false;  // see the class comment
 };
 
