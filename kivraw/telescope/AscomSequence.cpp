@@ -4,9 +4,11 @@
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <chrono>
+#include <limits>
+
+#include "settings/StringTable.h"
+#include "telescope/Telescope.h"
 
 namespace Ascom {
 
@@ -15,6 +17,9 @@ using platform::ascom::AlpacaError;
 using platform::ascom::FormFields;
 
 namespace {
+
+// A command given up on, waiting for its request long after its time-out.
+constexpr int16_t kGivenUpMessage = 5953;
 
 // Replies are handed to the thread of the event loop through this object,
 // made there on the first request and kept for the whole run (a reply may
@@ -28,48 +33,23 @@ QObject* EventLoopSide() {
 
 platform::ascom::Timeouts RequestTimeouts() { return platform::ascom::CallTimeouts(); }
 
-// ---------------------------------------------------------------- Lane
-
-struct Lane::Inside {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<std::function<void()>> jobs;
-  bool quit = false;
-};
-
-Lane::Lane() : inside_(std::make_shared<Inside>()) {
-  // Detached: a call under way when the program ends is not waited for (a
-  // park may take minutes); the thread holds what it uses.
-  std::thread([inside = inside_] {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(inside->mutex);
-        inside->wake.wait(lock, [&] { return inside->quit || !inside->jobs.empty(); });
-        if (inside->quit) return;
-        job = std::move(inside->jobs.front());
-        inside->jobs.pop_front();
-      }
-      job();
-    }
-  }).detach();
+int& GiveUpAfterTimeOutMs() {
+  static int ms = 15000;
+  return ms;
 }
 
-Lane::~Lane() {
-  {
-    std::lock_guard<std::mutex> lock(inside_->mutex);
-    inside_->quit = true;
-  }
-  inside_->wake.notify_all();
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void Lane::Post(std::function<void()> job) {
-  {
-    std::lock_guard<std::mutex> lock(inside_->mutex);
-    inside_->jobs.push_back(std::move(job));
-  }
-  inside_->wake.notify_one();
+void ReportGivenUp(const QString& request) {
+  Telescope::LogDebugLine(QStringLiteral("ASCOM     ****** ") + Messages::Text(kGivenUpMessage) + request);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- Unit
 
@@ -80,11 +60,10 @@ bool Unit::Overtaken() const { return cancellable_ && !stop_ && sequence_->stops
 
 void Unit::TakeStopsSoFar() { stopsBefore_ = sequence_->stopsGiven_; }
 
-// A request on its way: the command waiting for it, and what came back. The
-// lane only carries it; it is read and written on the event loop's thread,
-// but for `abandoned`, which the lane reads before sending.
+// A request on its way: the command waiting for it, and what came back.
 struct Unit::Request::Pending {
-  std::atomic<bool> abandoned{false};
+  const Unit* unit = nullptr;
+  bool abandoned = false;
   bool dropped = false;  // ended by Sequence::Drop: the command unwinds
   std::coroutine_handle<> awaiting;
   QJsonValue value;
@@ -108,12 +87,15 @@ Unit::Request::~Request() {
 }
 
 bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
-  if (!stop_ && unit_->Overtaken()) {
+  if (unit_->givenUp_ || (!stop_ && unit_->Overtaken())) {
     cancelled_ = true;
     return false;
   }
   pending_ = std::make_shared<Pending>();
+  pending_->unit = unit_;
   pending_->awaiting = awaiting;
+  unit_->waitingFor_ = QString::fromLatin1(method_) + QLatin1Char(' ') + device_.Type() + QLatin1Char('/') +
+                       member_.toLower();
   Sequence& sequence = unit_->Of();
   auto& pendings = sequence.pendings_;
   pendings.erase(std::remove_if(pendings.begin(), pendings.end(),
@@ -121,6 +103,8 @@ bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
                  pendings.end());
   pendings.push_back(pending_);
   if (!stop_ && !unit_->IsStop() && sequence.stopsRunning_ > 0) {
+    // Held back: the stops under way are watched themselves.
+    unit_->giveUpAtMs_.reset();
     sequence.afterStops_.emplace_back(pending_, this);
     return true;
   }
@@ -131,38 +115,36 @@ bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
 void Unit::Request::Send() {
   QObject* side = EventLoopSide();
   Sequence& sequence = unit_->Of();
-  const bool onStopLane = unit_->IsStop();
-  if (!onStopLane) sequence.inFlight_ = pending_;
+  const bool besideTheSequence = unit_->IsStop();
+  if (!besideTheSequence) sequence.inFlight_ = pending_;
   platform::ascom::Timeouts limits = RequestTimeouts();
   if (unit_->capMs_ > 0) {
     limits.normalMs = std::min(limits.normalMs, unit_->capMs_);
     limits.longMs = std::min(limits.longMs, unit_->capMs_);
   }
-  Lane& lane = onStopLane ? sequence.StopLane() : sequence.CommandLane();
-  lane.Post([pending = pending_, device = device_, method = method_, member = member_, fields = fields_,
-             longCall = longCall_, limits, side]() mutable {
-    if (pending->abandoned) return;
-    QJsonValue value;
-    std::exception_ptr error;
-    try {
-      value = device.Send(method, member, fields, longCall, limits);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        side,
-        [pending, value, error] {
-          if (pending->abandoned) return;
-          pending->abandoned = true;
-          pending->value = value;
-          pending->error = error;
-          pending->awaiting.resume();
-        },
-        Qt::QueuedConnection);
-  });
+  const int limit = longCall_ ? limits.longMs : limits.normalMs;
+  unit_->giveUpAtMs_ = NowMs() + limit + GiveUpAfterTimeOutMs();
+  sequence.Watch();
+  // The reply hops through the event loop once more: the command is never
+  // resumed from inside the HTTP client's own handling.
+  device_.Start(method_, member_, fields_, longCall_, limits,
+                [pending = pending_, side](const QJsonValue& value, std::exception_ptr error) {
+                  if (pending->abandoned) return;
+                  QMetaObject::invokeMethod(
+                      side,
+                      [pending, value, error] {
+                        if (pending->abandoned) return;
+                        pending->abandoned = true;
+                        pending->value = value;
+                        pending->error = error;
+                        pending->awaiting.resume();
+                      },
+                      Qt::QueuedConnection);
+                });
 }
 
 QJsonValue Unit::Request::await_resume() {
+  unit_->giveUpAtMs_.reset();
   if (cancelled_ || pending_->dropped) throw Cancelled{};
   if (pending_->error) std::rethrow_exception(pending_->error);
   return pending_->value;
@@ -220,15 +202,14 @@ struct Runner {
   std::coroutine_handle<promise_type> handle;
 };
 
-Runner Sequence::RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence,
-                         uint32_t generation, bool inSequence) {
+Runner Sequence::RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence) {
   int16_t result = 0;
   try {
     result = co_await command(*unit);
   } catch (const Cancelled&) {
   } catch (const AlpacaError&) {
   }
-  sequence->Finish(generation, inSequence, result, ended);
+  sequence->Finish(*unit, result, ended);
 }
 
 Sequence::Sequence() = default;
@@ -261,7 +242,7 @@ void Sequence::StopEnded() {
   const auto held = std::exchange(afterStops_, {});
   for (const auto& [pending, request] : held) {
     if (pending->abandoned) continue;
-    if (request->unit_->Overtaken()) {
+    if (request->unit_->Overtaken() || request->unit_->givenUp_) {
       request->cancelled_ = true;
       pending->abandoned = true;
       QMetaObject::invokeMethod(
@@ -277,7 +258,6 @@ void Sequence::CutRequest(const AlpacaError& error) {
   if (!pending || pending->abandoned) return;
   pending->abandoned = true;
   pending->error = std::make_exception_ptr(error);
-  commands_ = std::make_unique<Lane>();
   QMetaObject::invokeMethod(
       EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
 }
@@ -292,22 +272,85 @@ void Sequence::Next() {
 }
 
 void Sequence::Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence) {
-  Runner run = RunUnit(unit, command, std::move(ended), this, generation_, inSequence);
+  unit->inSequence_ = inSequence;
+  unit->generation_ = generation_;
+  underWay_.erase(std::remove_if(underWay_.begin(), underWay_.end(),
+                                 [](const Running& r) { return r.unit.expired() || r.unit.lock()->finished_; }),
+                  underWay_.end());
+  underWay_.push_back({unit, ended});
+  Runner run = RunUnit(unit, command, std::move(ended), this);
   run.handle.resume();
 }
 
-void Sequence::Finish(uint32_t generation, bool inSequence, int16_t result, const Ended& ended) {
-  // Dropped meanwhile: nothing of it is told, nothing follows from it.
+void Sequence::Finish(Unit& unit, int16_t result, const Ended& ended) {
+  // Given up on before, or dropped meanwhile: nothing of it is told again,
+  // nothing follows from it.
+  if (unit.finished_) return;
+  unit.finished_ = true;
+  unit.giveUpAtMs_.reset();
+  const uint32_t generation = unit.generation_;
   if (generation != generation_) return;
-  if (inSequence) {
+  if (unit.inSequence_) {
     running_ = false;
   } else {
     --stopsRunning_;
   }
   if (ended) ended(result);
   if (generation != generation_) return;
-  if (!inSequence) StopEnded();
+  if (!unit.inSequence_) StopEnded();
   Next();
+}
+
+void Sequence::Watch() {
+  int64_t first = std::numeric_limits<int64_t>::max();
+  for (const Running& r : underWay_) {
+    const std::shared_ptr<Unit> unit = r.unit.lock();
+    if (unit && !unit->finished_ && unit->giveUpAtMs_) first = std::min(first, *unit->giveUpAtMs_);
+  }
+  if (first == std::numeric_limits<int64_t>::max()) {
+    if (watch_) watch_->stop();
+    return;
+  }
+  if (!watch_) {
+    watch_ = std::make_unique<QTimer>();
+    watch_->setSingleShot(true);
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] { GiveUpStuckUnits(); });
+  }
+  // The earliest time any unit is due, but not before the next check of
+  // the usual time-outs would end it anyway.
+  const int64_t wait = std::clamp<int64_t>(first - NowMs(), 0, std::numeric_limits<int>::max());
+  if (!watch_->isActive() || watch_->remainingTime() > wait) watch_->start(static_cast<int>(wait));
+}
+
+void Sequence::GiveUpStuckUnits() {
+  const int64_t now = NowMs();
+  std::vector<Running> stuck;
+  for (const Running& r : underWay_) {
+    const std::shared_ptr<Unit> unit = r.unit.lock();
+    if (unit && !unit->finished_ && unit->giveUpAtMs_ && *unit->giveUpAtMs_ <= now) stuck.push_back(r);
+  }
+  for (const Running& r : stuck) {
+    const std::shared_ptr<Unit> unit = r.unit.lock();
+    if (!unit || unit->finished_) continue;
+    unit->givenUp_ = true;
+    // The request it waits for ends as cancelled, from the loop: whatever
+    // comes for it later resumes nothing, and the command sends nothing more.
+    for (const auto& weak : pendings_) {
+      const std::shared_ptr<Unit::Request::Pending> pending = weak.lock();
+      if (!pending || pending->abandoned || pending->unit != unit.get()) continue;
+      pending->abandoned = true;
+      pending->dropped = true;
+      QMetaObject::invokeMethod(
+          EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    if (givenUpReport_) {
+      givenUpReport_(unit->waitingFor_);
+    } else {
+      ReportGivenUp(unit->waitingFor_);
+    }
+    Finish(*unit, 0, r.ended);
+  }
+  Watch();
 }
 
 void Sequence::Drop() {
@@ -317,6 +360,8 @@ void Sequence::Drop() {
   stopsRunning_ = 0;
   afterStops_.clear();
   inFlight_.reset();
+  underWay_.clear();
+  if (watch_) watch_->stop();
   // Each command waiting ends as cancelled, now: nothing it would still
   // send goes out, and a reply that comes later resumes nothing.
   const auto pendings = std::exchange(pendings_, {});

@@ -3,23 +3,31 @@
 //
 // A command is a coroutine (Task) run as one unit of its device's sequence:
 // it is written as a straight line of requests and decisions, and each
-// `co_await` of a request hands the request to a thread of the device (a
-// Lane) and gives the event loop back; the reply resumes the command from
-// the event loop. Everything but the blocking HTTP call itself runs on the
-// thread of the event loop, so commands share the driver's state without
-// locks. Units run one after another, in the order they were given.
+// `co_await` of a request hands the request to the event loop's HTTP client
+// (AlpacaDevice::Start) and gives the event loop back; the reply resumes the
+// command from the event loop. Everything runs on the thread of the event
+// loop, so commands share the driver's state without locks, and nothing is
+// left on another thread when the program ends. Units run one after
+// another, in the order they were given.
 //
-// A stop does not queue: it runs at once, its requests on a lane of their
-// own (a device's stop lane), so it goes out even while a request of the
-// device is under way. Given, it cancels every request not yet sent of
-// every unit given before it: the next request such a unit would send
-// throws Cancelled instead, and the unit ends there with 0. A request
-// already sent is followed to its end.
+// A stop does not queue: it runs at once, beside the sequence, its requests
+// sent at once even while a request of the device is under way (each
+// request has a transfer of its own; the stops given together go out
+// together). Given, it cancels every request not yet sent of every unit
+// given before it: the next request such a unit would send throws Cancelled
+// instead, and the unit ends there with 0. A request already sent is
+// followed to its end.
+//
+// A unit still waiting for a request well past that request's time-out (a
+// reply that never resumes it) is given up: it is written to the hand
+// controller's message list, its command ends with 0, and its sequence goes
+// on; the request it waits for ends as cancelled.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <coroutine>
 #include <cstdint>
@@ -79,6 +87,22 @@ struct Promise<void> : PromiseBase {
 
 // A step of a command, started when awaited; its exceptions reach the
 // awaiting command.
+//
+// How a command is written, since GCC 12 builds some coroutine shapes
+// wrongly without a word (clang 14 builds them right):
+//   - No `co_await` inside `&&`, `||`, `?:` or a braced list: await first,
+//     into a named local, then combine.
+//   - No `co_await` in the condition of an `if`, `while`, `for` or `switch`
+//     (`if (co_await X)`, `if (!co_await X)`): bind the awaited value to a
+//     named local first (`const bool parked = co_await Parked(u);`). In a
+//     coroutine whose body declares no variable at all, GCC 12.2 resumes
+//     such an await at a wrong place: the command never ends at -O2 and
+//     crashes at -O0, whatever the awaited type. A coroutine that declares
+//     a local anywhere is built right, but the rule keeps a later edit from
+//     breaking it.
+//   - A suspended coroutine is never destroyed from outside: it is resumed
+//     and unwinds (Sequence::Drop makes the request it waits for throw
+//     Cancelled), since destroying suspended frames crashed under GCC 12.
 template <class T = void>
 class [[nodiscard]] Task {
  public:
@@ -105,31 +129,18 @@ class [[nodiscard]] Task {
   std::coroutine_handle<promise_type> handle_;
 };
 
-// A thread of a device carrying out blocking calls one after another, in the
-// order given. Jobs are given from the thread of the event loop.
-class Lane {
- public:
-  Lane();
-  ~Lane();
-  Lane(const Lane&) = delete;
-  Lane& operator=(const Lane&) = delete;
-  void Post(std::function<void()> job);
-
- private:
-  struct Inside;
-  std::shared_ptr<Inside> inside_;
-};
-
 class Sequence;
 struct Runner;
 
-// What a command's requests go out under: its device's sequence, the lane
-// they take and the stops given before the command was (a later stop
+// What a command's requests go out under: its device's sequence, whether
+// they go beside it (a stop's) and the stops given before the command was (a later stop
 // cancels what it has not sent yet). Kept alive for the whole command.
 class Unit {
  public:
   Unit(Sequence& sequence, bool stop, bool cancellable, uint32_t stopsBefore);
   Sequence& Of() const { return *sequence_; }
+  // True once the unit was given up on, waiting too long for a request.
+  bool GivenUp() const { return givenUp_; }
   bool IsStop() const { return stop_; }
   // True once a stop of the device was given after this unit was.
   bool Overtaken() const;
@@ -144,12 +155,13 @@ class Unit {
   // Cancelled (a stop came first), from the awaiting command.
   class Request {
    public:
-    // `stop`: a stop's request, sent at once and never cancelled, whatever
-    // unit it belongs to. Any other request of a unit in the sequence waits
+    // `stop`: a stop's request, sent at once and never cancelled (but in a
+    // unit given up on), whatever unit it belongs to. Any other request of a unit in the sequence waits
     // until no stop is under way: stops go first.
     Request(const Unit& unit, const platform::ascom::AlpacaDevice& device, QByteArray method, QString member,
             platform::ascom::FormFields fields, bool longCall, bool stop);
     Request(Request&&) = default;
+    Request& operator=(Request&&) = delete;
     ~Request();
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> awaiting);
@@ -184,11 +196,22 @@ class Unit {
   Task<> PutBool(platform::ascom::AlpacaDevice device, QString member, QString field, bool value) const;
 
  private:
+  friend class Sequence;
   Sequence* sequence_;
   bool stop_;
   bool cancellable_;
   uint32_t stopsBefore_;
   int capMs_ = 0;
+  // Set by the sequence that runs the unit.
+  bool inSequence_ = false;
+  uint32_t generation_ = 0;
+  bool finished_ = false;
+  bool givenUp_ = false;
+  // While it waits for a request: when it is given up on (none while the
+  // request is held back for the stops), and that request ("GET
+  // telescope/atpark").
+  mutable std::optional<int64_t> giveUpAtMs_;
+  mutable QString waitingFor_;
 };
 
 // The result a command ends with (1 done, 0 refused or failed), told from
@@ -214,9 +237,9 @@ class Sequence {
   // waiting behind a row of slow position reads.
   void Add(Command command, Ended ended, bool cancellable = true, bool givesWay = false);
   // A stop of the device: counted now (it cancels what units given before
-  // it have not sent), and `command` started at once on the stop lane.
+  // it have not sent), and `command` started at once beside the sequence.
   void Stop(Command command, Ended ended);
-  // A command that goes out with the stops, at once and on their lane,
+  // A command that goes out with the stops, at once and beside the sequence,
   // without cancelling anything (tracking switched off with a stop).
   void Beside(Command command, Ended ended);
   // Only the count: a command that stops, run in the sequence (a Disconnect).
@@ -231,8 +254,7 @@ class Sequence {
   int StopsRunning() const { return stopsRunning_; }
   // The request the unit under way waits for ends now with `error`, as if
   // the device had failed it (the user ended what it was for); its reply is
-  // dropped if it comes, and the unit's next requests take a thread of
-  // their own.
+  // dropped if it comes.
   void CutRequest(const platform::ascom::AlpacaError& error);
   // Everything under way is dropped without another request going out, and
   // what is queued is forgotten (a new start of the driver): each command
@@ -240,8 +262,10 @@ class Sequence {
   // called.
   void Drop();
 
-  Lane& CommandLane() { return *commands_; }
-  Lane& StopLane() { return stops_; }
+  // Where a unit given up on is told (the request it waited for, "GET
+  // telescope/atpark"); by default a line of the hand controller's message
+  // list and trace file.
+  void OnGivenUp(std::function<void(const QString& request)> report) { givenUpReport_ = std::move(report); }
 
  private:
   struct Entry {
@@ -253,15 +277,14 @@ class Sequence {
   };
   void Next();
   void Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence);
-  static Runner RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence,
-                        uint32_t generation, bool inSequence);
-  void Finish(uint32_t generation, bool inSequence, int16_t result, const Ended& ended);
+  static Runner RunUnit(std::shared_ptr<Unit> unit, Command command, Ended ended, Sequence* sequence);
+  void Finish(Unit& unit, int16_t result, const Ended& ended);
+  // The watch over units waiting past their requests' time-outs.
+  void Watch();
+  void GiveUpStuckUnits();
   friend class Unit;
   friend struct Runner;
 
-  // Replaced when a request is cut: the one cut may still hold its thread.
-  std::unique_ptr<Lane> commands_ = std::make_unique<Lane>();
-  Lane stops_;
   std::deque<Entry> queue_;
   bool running_ = false;
   int stopsRunning_ = 0;
@@ -274,8 +297,21 @@ class Sequence {
   std::vector<std::pair<std::shared_ptr<Unit::Request::Pending>, Unit::Request*>> afterStops_;
   // The request of the unit under way, while it waits.
   std::weak_ptr<Unit::Request::Pending> inFlight_;
+  // The units under way (in the sequence and beside it), with what they
+  // were given with.
+  struct Running {
+    std::weak_ptr<Unit> unit;
+    Ended ended;
+  };
+  std::vector<Running> underWay_;
+  std::unique_ptr<QTimer> watch_;
+  std::function<void(const QString&)> givenUpReport_;
   void StopEnded();
 };
+
+// How long past its request's time-out a unit may go on waiting for it
+// before it is given up on, in milliseconds. Tests shorten it.
+int& GiveUpAfterTimeOutMs();
 
 // The time-outs a request takes, read when it is sent (tests shorten them).
 platform::ascom::Timeouts RequestTimeouts();

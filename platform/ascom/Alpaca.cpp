@@ -1,15 +1,26 @@
 #include "platform/ascom/Alpaca.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
-#include <array>
+#include <poll.h>
+
 #include <atomic>
-#include <mutex>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/net/CurlLibrary.h"
 
@@ -32,110 +43,105 @@ QByteArray Encode(const FormFields& fields) {
   return out;
 }
 
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int Remaining(const QElapsedTimer& t, int limitMs) { return std::max(1, limitMs - static_cast<int>(t.elapsed())); }
-
-// The locks of the shared data: calls to the devices go out from several
-// threads at once (each device's requests, and its stops beside them).
-std::array<std::mutex, CURL_LOCK_DATA_LAST>& ShareLocks() {
-  static std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-  return locks;
-}
-void LockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
-  ShareLocks()[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].lock();
-}
-void UnlockShare(CURL*, curl_lock_data data, void*) {
-  ShareLocks()[static_cast<size_t>(data) % CURL_LOCK_DATA_LAST].unlock();
-}
-
-// The connections kept open between calls, shared by every device: each
-// call has handles of its own (a stop may be sent while another call
-// waits), and an idle connection to the same device is used again.
-CURLSH* Share() {
-  static CURLSH* share = [] {
-    CURLSH* s = net::Curl()->share_init();
-    net::Curl()->share_setopt(s, CURLSHOPT_LOCKFUNC, &LockShare);
-    net::Curl()->share_setopt(s, CURLSHOPT_UNLOCKFUNC, &UnlockShare);
-    net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    net::Curl()->share_setopt(s, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    return s;
-  }();
-  return share;
-}
 
 }  // namespace
 
 namespace internal {
 
-// The body of one reply, cut off beyond kMaxReplyBytes.
-struct Reply {
+// A multi handle and the connections it keeps, used by one thread only.
+// Every transfer made in it holds it, since libcurl wants a multi handle
+// cleaned up only once its transfers are removed and gone.
+struct Multi {
+  CURLM* handle = nullptr;
+  Multi() : handle(net::Curl()->multi_init()) {}
+  ~Multi() {
+    if (handle) net::Curl()->multi_cleanup(handle);
+  }
+  Multi(const Multi&) = delete;
+  Multi& operator=(const Multi&) = delete;
+};
+
+class EventLoopCalls;
+
+}  // namespace internal
+
+using internal::EventLoopCalls;
+using internal::Multi;
+
+// One call's transfer and reply: kept past the time-out when the caller
+// keeps listening for a late reply.
+struct LateCall::Transfer {
+  std::shared_ptr<Multi> multi;
+  // The event loop that moves the transfer on; none for a call that was
+  // waited for (Poll moves it on) or once that loop has ended.
+  EventLoopCalls* loop = nullptr;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  bool added = false;  // in `multi`, under way
+  bool done = false;
+  CURLcode result = CURLE_OK;
   QByteArray body;
   bool tooLarge = false;
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer();
+
+  // The body of the reply, cut off beyond kMaxReplyBytes.
   static size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* r = static_cast<Reply*>(user);
+    auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (static_cast<int64_t>(r->body.size()) + static_cast<int64_t>(bytes) > kMaxReplyBytes) {
-      r->tooLarge = true;
+    if (static_cast<int64_t>(t->body.size()) + static_cast<int64_t>(bytes) > kMaxReplyBytes) {
+      t->tooLarge = true;
       return 0;  // libcurl ends the transfer with a write error
     }
-    r->body.append(data, static_cast<qsizetype>(bytes));
+    t->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
   }
 };
 
-// The handles of one call, released however the call ends.
-struct Handles {
-  CURLM* multi = nullptr;
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  bool added = false;
-  // Without libcurl no handle is made, and the call fails as without a client.
-  Handles() {
-    if (!net::Curl()) return;
-    Share();
-    multi = net::Curl()->multi_init();
-    easy = net::Curl()->easy_init();
-    headers = net::Curl()->slist_append(headers, "Accept: application/json");
-    // No "100 Continue" round trip before a form body.
-    headers = net::Curl()->slist_append(headers, "Expect:");
-  }
-  ~Handles() {
-    if (!net::Curl()) return;
-    if (added) net::Curl()->multi_remove_handle(multi, easy);
-    if (easy) net::Curl()->easy_cleanup(easy);
-    if (multi) net::Curl()->multi_cleanup(multi);
-    net::Curl()->slist_free_all(headers);
-  }
-  Handles(const Handles&) = delete;
-  Handles& operator=(const Handles&) = delete;
-};
-
-}  // namespace internal
-
-// One call's handles and reply: kept past the time-out when the caller keeps
-// listening for a late reply.
-struct LateCall::Transfer {
-  internal::Handles handles;
-  internal::Reply reply;
-};
-
 namespace {
+
+// Marks the transfers of `multi` that libcurl has ended and takes them out
+// of it, so that a connection left clean goes back to its cache; returns
+// them.
+std::vector<LateCall::Transfer*> TakeEnded(Multi& multi) {
+  std::vector<LateCall::Transfer*> ended;
+  int left = 0;
+  while (CURLMsg* msg = net::Curl()->multi_info_read(multi.handle, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    LateCall::Transfer* t = nullptr;
+    net::Curl()->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+    if (!t) continue;
+    t->result = msg->data.result;
+    t->done = true;
+    ended.push_back(t);
+  }
+  for (LateCall::Transfer* t : ended) {
+    if (!t->added) continue;
+    net::Curl()->multi_remove_handle(multi.handle, t->easy);
+    t->added = false;
+  }
+  return ended;
+}
 
 // The reply's Value; throws AlpacaError for a failure, a refusal or a reply
 // that is not Alpaca's.
-QJsonValue Finish(LateCall::Transfer& t) {
-  CURL* e = t.handles.easy;
-  CURLcode result = CURLE_OK;
-  int left = 0;
-  while (CURLMsg* msg = net::Curl()->multi_info_read(t.handles.multi, &left)) {
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
-  }
-  if (t.reply.tooLarge) throw AlpacaError::Reply("reply too large");
-  if (result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(result));
+QJsonValue Finish(const LateCall::Transfer& t) {
+  if (t.tooLarge) throw AlpacaError::Reply("reply too large");
+  if (t.result != CURLE_OK) throw AlpacaError(net::Curl()->easy_strerror(t.result));
   long status = 0;
-  net::Curl()->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  net::Curl()->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) throw AlpacaError::Reply("HTTP error " + std::to_string(status));
   QJsonParseError parseError{};
-  const QJsonDocument doc = QJsonDocument::fromJson(t.reply.body, &parseError);
+  const QJsonDocument doc = QJsonDocument::fromJson(t.body, &parseError);
   if (parseError.error != QJsonParseError::NoError || !doc.isObject()) throw AlpacaError::Reply("not JSON");
   const QJsonObject o = doc.object();
   const int errorNumber = o.value(QStringLiteral("ErrorNumber")).toInt();
@@ -147,23 +153,280 @@ QJsonValue Finish(LateCall::Transfer& t) {
 
 }  // namespace
 
+namespace internal {
+
+// The calls a thread's event loop carries out: libcurl's multi interface,
+// told by socket notifiers when a connection can be read or written and by
+// a timer when libcurl wants to act anyway, each call under its own
+// time-out. Lives on that thread until its QCoreApplication ends (the main
+// thread) or the thread ends.
+class EventLoopCalls : public QObject {
+ public:
+  EventLoopCalls() : multi_(std::make_shared<Multi>()) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      curlDueMs_.reset();
+      Act(CURL_SOCKET_TIMEOUT, 0);
+    });
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_SOCKETFUNCTION, &EventLoopCalls::OnSocket);
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_SOCKETDATA, this);
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_TIMERFUNCTION, &EventLoopCalls::OnTimer);
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_TIMERDATA, this);
+  }
+
+  // Everything still under way is closed: its caller is not told, and a
+  // late call ends as Lost.
+  ~EventLoopCalls() override {
+    ending_ = true;
+    calls_.clear();
+    for (LateCall::Transfer* t : std::exchange(live_, {})) {
+      if (t->added) net::Curl()->multi_remove_handle(multi_->handle, t->easy);
+      t->added = false;
+      t->loop = nullptr;
+      if (!t->done) {
+        t->done = true;
+        t->result = CURLE_ABORTED_BY_CALLBACK;
+      }
+    }
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_SOCKETFUNCTION, nullptr);
+    net::Curl()->multi_setopt(multi_->handle, CURLMOPT_TIMERFUNCTION, nullptr);
+  }
+
+  const std::shared_ptr<Multi>& Handles() const { return multi_; }
+  int UnderWay() const { return static_cast<int>(live_.size()); }
+
+  void Start(std::shared_ptr<LateCall::Transfer> t, int limitMs, AlpacaDevice::CallEnded ended) {
+    t->loop = this;
+    live_.insert(t.get());
+    if (net::Curl()->multi_add_handle(multi_->handle, t->easy) != CURLM_OK) {
+      // Told from the loop, as every other end.
+      QMetaObject::invokeMethod(
+          this, [ended = std::move(ended)] { ended({}, std::make_exception_ptr(AlpacaError("no HTTP client"))); },
+          Qt::QueuedConnection);
+      return;
+    }
+    t->added = true;
+    auto* limit = new QTimer(this);
+    limit->setSingleShot(true);
+    LateCall::Transfer* key = t.get();
+    connect(limit, &QTimer::timeout, this, [this, key] { TimeOut(key); });
+    limit->start(limitMs);
+    calls_[key] = {std::move(t), std::move(ended), limit, NowMs() + limitMs};
+  }
+
+  // What the loop would do now, without waiting for it.
+  void MoveOn() {
+    std::vector<pollfd> ready;
+    for (const auto& [socket, w] : sockets_) {
+      short events = 0;
+      if (w.read && w.read->isEnabled()) events |= POLLIN;
+      if (w.write && w.write->isEnabled()) events |= POLLOUT;
+      if (events != 0) ready.push_back({socket, events, 0});
+    }
+    if (!ready.empty() && poll(ready.data(), ready.size(), 0) > 0) {
+      for (const pollfd& p : ready) {
+        int flags = 0;
+        if (p.revents & (POLLIN | POLLHUP)) flags |= CURL_CSELECT_IN;
+        if (p.revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+        if (p.revents & POLLERR) flags |= CURL_CSELECT_ERR;
+        if (flags != 0) Act(p.fd, flags);
+      }
+    }
+    if (curlDueMs_ && NowMs() >= *curlDueMs_) {
+      curlDueMs_.reset();
+      timer_.stop();
+      Act(CURL_SOCKET_TIMEOUT, 0);
+    }
+    std::vector<LateCall::Transfer*> due;
+    for (const auto& [key, call] : calls_) {
+      if (NowMs() >= call.dueMs) due.push_back(key);
+    }
+    for (LateCall::Transfer* key : due) TimeOut(key);
+  }
+
+  void Forget(LateCall::Transfer* t) { live_.erase(t); }
+
+ private:
+  struct Call {
+    std::shared_ptr<LateCall::Transfer> transfer;
+    AlpacaDevice::CallEnded ended;
+    QTimer* limit = nullptr;
+    int64_t dueMs = 0;
+  };
+  struct Watch {
+    QSocketNotifier* read = nullptr;
+    QSocketNotifier* write = nullptr;
+  };
+
+  static int OnSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    static_cast<EventLoopCalls*>(self)->WatchSocket(socket, what);
+    return 0;
+  }
+  static int OnTimer(CURLM*, long ms, void* self) {
+    auto* calls = static_cast<EventLoopCalls*>(self);
+    if (calls->ending_) return 0;
+    // Never acted on from inside libcurl: from the loop, at once for 0.
+    if (ms < 0) {
+      calls->timer_.stop();
+      calls->curlDueMs_.reset();
+    } else {
+      const int wait = static_cast<int>(std::min<long>(ms, std::numeric_limits<int>::max()));
+      calls->timer_.start(wait);
+      calls->curlDueMs_ = NowMs() + wait;
+    }
+    return 0;
+  }
+
+  void WatchSocket(curl_socket_t socket, int what) {
+    if (ending_) return;
+    if (what == CURL_POLL_REMOVE) {
+      const auto it = sockets_.find(socket);
+      if (it == sockets_.end()) return;
+      Retire(it->second.read);
+      Retire(it->second.write);
+      sockets_.erase(it);
+      return;
+    }
+    Watch& w = sockets_[socket];
+    Enable(w.read, socket, QSocketNotifier::Read, CURL_CSELECT_IN, (what & CURL_POLL_IN) != 0);
+    Enable(w.write, socket, QSocketNotifier::Write, CURL_CSELECT_OUT, (what & CURL_POLL_OUT) != 0);
+  }
+
+  void Enable(QSocketNotifier*& notifier, curl_socket_t socket, QSocketNotifier::Type type, int flag, bool on) {
+    if (!on) {
+      if (notifier) notifier->setEnabled(false);
+      return;
+    }
+    if (!notifier) {
+      notifier = new QSocketNotifier(static_cast<qintptr>(socket), type, this);
+      connect(notifier, &QSocketNotifier::activated, this, [this, socket, flag] { Act(socket, flag); });
+    }
+    notifier->setEnabled(true);
+  }
+
+  // A notifier may be the one whose signal is being handled.
+  static void Retire(QSocketNotifier* notifier) {
+    if (!notifier) return;
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+  }
+
+  void Act(curl_socket_t socket, int flags) {
+    if (ending_) return;
+    int running = 0;
+    net::Curl()->multi_socket_action(multi_->handle, socket, flags, &running);
+    // The calls ended are taken out before any caller is told: a caller may
+    // start or drop calls.
+    std::vector<Call> told;
+    for (LateCall::Transfer* t : TakeEnded(*multi_)) {
+      const auto it = calls_.find(t);
+      if (it == calls_.end()) continue;
+      told.push_back(std::move(it->second));
+      calls_.erase(it);
+    }
+    for (Call& c : told) {
+      c.limit->stop();
+      c.limit->deleteLater();
+      QJsonValue value;
+      std::exception_ptr error;
+      try {
+        value = Finish(*c.transfer);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      c.ended(value, error);
+    }
+  }
+
+  // The call's time-out: its caller is told, and the transfer goes on for
+  // whoever keeps following it.
+  void TimeOut(LateCall::Transfer* key) {
+    const auto it = calls_.find(key);
+    if (it == calls_.end()) return;
+    Call c = std::move(it->second);
+    calls_.erase(it);
+    c.limit->deleteLater();
+    c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
+  }
+
+  std::shared_ptr<Multi> multi_;
+  QTimer timer_;
+  std::optional<int64_t> curlDueMs_;  // when `timer_` is due
+  bool ending_ = false;
+  std::map<LateCall::Transfer*, Call> calls_;  // awaited by their callers
+  std::set<LateCall::Transfer*> live_;         // every transfer made here and not yet gone
+  std::map<curl_socket_t, Watch> sockets_;
+};
+
+}  // namespace internal
+
+namespace {
+
+std::unique_ptr<EventLoopCalls>& ThreadCalls() {
+  thread_local std::unique_ptr<EventLoopCalls> calls;
+  return calls;
+}
+
+// The main thread's calls end with its QCoreApplication, while its event
+// dispatcher still stands.
+void EndMainThreadCalls() { ThreadCalls().reset(); }
+
+EventLoopCalls* CallsOfThisThread() {
+  std::unique_ptr<EventLoopCalls>& calls = ThreadCalls();
+  if (!calls) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown() || !net::Curl()) return nullptr;
+    calls = std::make_unique<EventLoopCalls>();
+    if (QThread::currentThread() == app->thread()) qAddPostRoutine(&EndMainThreadCalls);
+  }
+  return calls.get();
+}
+
+// The multi handle of the calls a thread waits for.
+const std::shared_ptr<Multi>& WaitedCalls() {
+  thread_local std::shared_ptr<Multi> multi = std::make_shared<Multi>();
+  return multi;
+}
+
+}  // namespace
+
+LateCall::Transfer::~Transfer() {
+  if (loop) loop->Forget(this);
+  if (added) net::Curl()->multi_remove_handle(multi->handle, easy);
+  if (easy) net::Curl()->easy_cleanup(easy);
+  if (headers) net::Curl()->slist_free_all(headers);
+}
+
 LateCall::Outcome LateCall::Poll() {
   if (outcome_ != Outcome::Waiting || !transfer_) return outcome_;
-  int running = 0;
-  net::Curl()->multi_perform(transfer_->handles.multi, &running);
-  if (running != 0) return outcome_;
+  Transfer& t = *transfer_;
+  if (!t.done && !t.loop && t.added) {
+    int running = 0;
+    net::Curl()->multi_perform(t.multi->handle, &running);
+    TakeEnded(*t.multi);
+  }
+  if (!t.done) return outcome_;
   try {
-    Finish(*transfer_);
+    Finish(t);
     outcome_ = Outcome::Answered;
   } catch (const AlpacaError&) {
     // Any reply at all (a refusal, an HTTP error) means the device dealt
     // with the request without carrying it out.
     long status = 0;
-    net::Curl()->easy_getinfo(transfer_->handles.easy, CURLINFO_RESPONSE_CODE, &status);
+    net::Curl()->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     outcome_ = status != 0 ? Outcome::Refused : Outcome::Lost;
   }
   transfer_.reset();
   return outcome_;
+}
+
+void MoveCallsOn() {
+  if (ThreadCalls()) ThreadCalls()->MoveOn();
+}
+
+int CallsUnderWay() {
+  const std::unique_ptr<EventLoopCalls>& calls = ThreadCalls();
+  return calls ? calls->UnderWay() : 0;
 }
 
 Timeouts& CallTimeouts() {
@@ -224,32 +487,40 @@ QJsonValue AlpacaDevice::Call(const QByteArray& method, const QString& member, c
   return Send(method, member, fields, longCall, CallTimeouts());
 }
 
-QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, const FormFields& fields,
-                              bool longCall, const Timeouts& limits, const std::function<void()>& hook) {
-  const int limit = longCall ? limits.longMs : limits.normalMs;
+namespace {
+
+// The transfer of one call in `multi`, not yet added to it.
+std::shared_ptr<LateCall::Transfer> Prepare(const DeviceId& id, const QString& type, const QByteArray& method,
+                                            const QString& member, const FormFields& fields, int limit,
+                                            const Timeouts& limits, std::shared_ptr<Multi> multi) {
   FormFields all = fields;
   all << qMakePair(QStringLiteral("ClientID"), QString::number(ClientId()))
       << qMakePair(QStringLiteral("ClientTransactionID"), QString::number(++g_transaction));
-  const QByteArray host = id_.host.contains(QLatin1Char(':')) ? '[' + id_.host.toLatin1() + ']' : id_.host.toLatin1();
-  QByteArray url = "http://" + host + ':' + QByteArray::number(id_.port) + "/api/v1/" + type_.toLower().toLatin1() +
-                   '/' + QByteArray::number(id_.number) + '/' +
-                   QUrl::toPercentEncoding(member.toLower());
+  const QByteArray host = id.host.contains(QLatin1Char(':')) ? '[' + id.host.toLatin1() + ']' : id.host.toLatin1();
+  QByteArray url = "http://" + host + ':' + QByteArray::number(id.port) + "/api/v1/" + type.toLower().toLatin1() +
+                   '/' + QByteArray::number(id.number) + '/' + QUrl::toPercentEncoding(member.toLower());
   const QByteArray body = Encode(all);
   if (method == "GET") url += '?' + body;
 
-  auto transfer = std::make_shared<LateCall::Transfer>();
-  internal::Handles& h = transfer->handles;
-  if (!h.easy || !h.multi) throw AlpacaError("no HTTP client");
-  CURL* e = h.easy;
+  auto t = std::make_shared<LateCall::Transfer>();
+  t->multi = std::move(multi);
+  if (!net::Curl() || !t->multi->handle) throw AlpacaError("no HTTP client");
+  t->easy = net::Curl()->easy_init();
+  if (!t->easy) throw AlpacaError("no HTTP client");
+  t->headers = net::Curl()->slist_append(t->headers, "Accept: application/json");
+  // No "100 Continue" round trip before a form body.
+  t->headers = net::Curl()->slist_append(t->headers, "Expect:");
+  CURL* e = t->easy;
+  net::Curl()->easy_setopt(e, CURLOPT_PRIVATE, t.get());
   net::Curl()->easy_setopt(e, CURLOPT_URL, url.constData());
   net::Curl()->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
   net::Curl()->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   net::Curl()->easy_setopt(e, CURLOPT_PROXY, "");
   net::Curl()->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  // The call itself ends at `limit` (below); the transfer has no limit of
-  // its own unless one is set, so that a call given up on is still followed
-  // to its end. A
-  // device that vanishes without closing is found by the keep-alive probes.
+  // The call itself ends at `limit` (its caller's clock); the transfer has
+  // no limit of its own unless one is set, so that a call given up on is
+  // still followed to its end. A device that vanishes without closing is
+  // found by the keep-alive probes.
   const int followed = limits.lateReplyMs > 0 ? std::max(limits.lateReplyMs, limit) : 0;
   net::Curl()->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(followed));
   net::Curl()->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit));
@@ -257,10 +528,9 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPIDLE, kKeepAliveIdleS);
   net::Curl()->easy_setopt(e, CURLOPT_TCP_KEEPINTVL, kKeepAliveIntervalS);
   net::Curl()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
-  net::Curl()->easy_setopt(e, CURLOPT_SHARE, Share());
-  net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &internal::Reply::Collect);
-  net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, &transfer->reply);
-  net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, h.headers);
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &LateCall::Transfer::Collect);
+  net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   if (method != "GET") {
     // Never on a kept connection: there libcurl would send the request again
     // when the connection closes before a reply, and the device may have
@@ -271,8 +541,42 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
     net::Curl()->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
     net::Curl()->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());
   }
-  if (net::Curl()->multi_add_handle(h.multi, e) != CURLM_OK) throw AlpacaError("no HTTP client");
-  h.added = true;
+  return t;
+}
+
+}  // namespace
+
+void AlpacaDevice::Start(const QByteArray& method, const QString& member, const FormFields& fields, bool longCall,
+                         const Timeouts& limits, CallEnded ended) const {
+  const int limit = longCall ? limits.longMs : limits.normalMs;
+  EventLoopCalls* calls = CallsOfThisThread();
+  std::shared_ptr<LateCall::Transfer> t;
+  std::exception_ptr error;
+  if (!calls) {
+    // No loop to carry it out (the program ends): nothing goes out, and
+    // there is no loop to tell it from either.
+    return;
+  }
+  try {
+    t = Prepare(id_, type_, method, member, fields, limit, limits, calls->Handles());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) {
+    QMetaObject::invokeMethod(calls, [ended = std::move(ended), error] { ended({}, error); }, Qt::QueuedConnection);
+    return;
+  }
+  calls->Start(std::move(t), limit, std::move(ended));
+}
+
+QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, const FormFields& fields,
+                              bool longCall, const Timeouts& limits, const std::function<void()>& hook) {
+  const int limit = longCall ? limits.longMs : limits.normalMs;
+  if (!net::Curl()) throw AlpacaError("no HTTP client");
+  std::shared_ptr<Multi> multi = WaitedCalls();
+  auto transfer = Prepare(id_, type_, method, member, fields, limit, limits, multi);
+  if (net::Curl()->multi_add_handle(multi->handle, transfer->easy) != CURLM_OK) throw AlpacaError("no HTTP client");
+  transfer->added = true;
 
   // libcurl works in short slices; between them the hook runs, if any. The
   // clock runs from the request: time spent in the hook counts too. A call
@@ -284,11 +588,12 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
   timer.start();
   for (;;) {
     int running = 0;
-    net::Curl()->multi_perform(h.multi, &running);
-    if (running == 0) break;
+    net::Curl()->multi_perform(multi->handle, &running);
+    TakeEnded(*multi);
+    if (transfer->done) break;
     if (timer.elapsed() >= limit) throw timedOut();
     int ready = 0;
-    net::Curl()->multi_poll(h.multi, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
+    net::Curl()->multi_poll(multi->handle, nullptr, 0, std::min(kSliceMs, Remaining(timer, limit)), &ready);
     if (timer.elapsed() >= limit) throw timedOut();
     if (hook) hook();
   }

@@ -1,12 +1,19 @@
 // ASCOM devices reached through Alpaca, the platform's network form: each
 // member of a telescope or a focuser is one HTTP request to
 // /api/v1/{device type}/{device number}/{member in lower case}, GET for a
-// property, PUT with a form body for a write or a method. Calls are
-// synchronous (the program makes them from a thread of the device, see
-// kivraw/telescope/AscomSequence.h) and each has its own time-out.
+// property, PUT with a form body for a write or a method. Each call has its
+// own time-out. A call is either carried out by the event loop of the thread
+// that starts it (AlpacaDevice::Start: the program's requests, see
+// kivraw/telescope/AscomSequence.h), or waited for where it is made
+// (AlpacaDevice::Send, Get, Put: dialogs and tools that must have the answer
+// before they go on).
 //
 // libcurl speaks HTTP (chunked replies, keep-alive: a device's connection is
-// used again by its next call). What a device may do is bounded:
+// used again by a later call). Its connections are never shared between
+// threads, as libcurl allows: each thread has its own for the calls it waits
+// for, and its event loop has its own for the calls it carries out, each
+// request with its own transfer, so that any number of them (a stop beside a
+// slow read) are under way at once. What a device may do is bounded:
 //   - a call ends within its time-out counted from the request, whatever the
 //     device sends meanwhile (a device that keeps sending is cut off too);
 //   - a reply body larger than kMaxReplyBytes ends the call as a failure;
@@ -21,6 +28,8 @@
 //     long that takes, while its connection lasts (TCP keep-alive probes end
 //     a connection to a device that has vanished);
 //   - only http to the device's own host and port: no proxy, no redirect.
+// When the QCoreApplication ends, the calls its event loop still carries out
+// are closed: their callers are not told, and their late calls end as Lost.
 #pragma once
 
 #include <QJsonValue>
@@ -28,6 +37,7 @@
 #include <QPair>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,9 +57,10 @@ std::optional<DeviceId> ParseDeviceId(const QString& text);
 QString DeviceIdText(const DeviceId& id);
 
 // A call given up on at its time-out whose request the device may still
-// carry out. Kept, it goes on in the background (each Poll() moves it on)
-// and Poll() tells, without waiting, how it ended; let go of, its connection
-// is closed.
+// carry out. Kept, it goes on in the background (moved on by the event loop
+// that carried the call out, or by each Poll() for a call that was waited
+// for) and Poll() tells, without waiting, how it ended; let go of, its
+// connection is closed. Polled on the thread that made the call.
 class LateCall {
  public:
   enum class Outcome {
@@ -122,8 +133,19 @@ class AlpacaDevice {
   const DeviceId& Id() const { return id_; }
   const QString& Type() const { return type_; }
 
-  // One call under the time-outs `limits`, from whatever thread calls it:
-  // the device object is not changed, so copies of it may call at once.
+  // How a call started with Start ended, told once: its Value, or the
+  // AlpacaError it failed with (after a time-out, Late() follows it on).
+  using CallEnded = std::function<void(const QJsonValue& value, std::exception_ptr error)>;
+  // One call under the time-outs `limits`, carried out by the event loop of
+  // the calling thread, which must run one (a QCoreApplication's): returns
+  // at once, and `ended` is called from that loop at the reply or at the
+  // time-out, never from inside Start.
+  void Start(const QByteArray& method, const QString& member, const FormFields& fields, bool longCall,
+             const Timeouts& limits, CallEnded ended) const;
+
+  // One call under the time-outs `limits`, waited for by the calling thread
+  // (any thread: the device object is not changed, so copies of it may call
+  // at once).
   // `hook`, when set, runs between the slices of the wait (about every
   // 50 ms); an AlpacaError it throws ends the call there, and the
   // connection of that call is not used again.
@@ -150,5 +172,13 @@ QString FormNumber(double value);
 
 // The client and transaction numbers sent with every request.
 uint32_t ClientId();
+
+// The calls the event loop of the calling thread still carries out, those
+// followed after their time-out included.
+int CallsUnderWay();
+// Does for these calls, without waiting, what the event loop does when it
+// runs: what their connections have to read or write is handled, and the
+// time-outs due are told. For a thread that handles no events for a while.
+void MoveCallsOn();
 
 }  // namespace platform::ascom

@@ -34,6 +34,8 @@ const CurlLibrary* Load() {
       Resolve(library, "curl_multi_poll", curl.multi_poll) &&
       Resolve(library, "curl_multi_info_read", curl.multi_info_read) &&
       Resolve(library, "curl_multi_cleanup", curl.multi_cleanup) &&
+      Resolve(library, "curl_multi_setopt", curl.multi_setopt) &&
+      Resolve(library, "curl_multi_socket_action", curl.multi_socket_action) &&
       Resolve(library, "curl_share_init", curl.share_init) &&
       Resolve(library, "curl_share_setopt", curl.share_setopt) &&
       Resolve(library, "curl_slist_append", curl.slist_append) &&

@@ -24,6 +24,8 @@ struct CurlLibrary {
   decltype(&::curl_multi_poll) multi_poll;
   decltype(&::curl_multi_info_read) multi_info_read;
   decltype(&::curl_multi_cleanup) multi_cleanup;
+  decltype(&::curl_multi_setopt) multi_setopt;
+  decltype(&::curl_multi_socket_action) multi_socket_action;
   decltype(&::curl_share_init) share_init;
   decltype(&::curl_share_setopt) share_setopt;
   decltype(&::curl_slist_append) slist_append;

@@ -1,12 +1,19 @@
 // The Alpaca client against a local server on 127.0.0.1
 // (platform/net/tests/servers/alpaca_server.py): chunked and plain replies
 // over one kept connection, and the bounds a device cannot pass (a reply
-// that trickles or floods, a late reply, error numbers, HTTP errors).
+// that trickles or floods, a late reply, error numbers, HTTP errors); the
+// connections of one thread never used by another; calls carried out by an
+// event loop, side by side, and closed with their application.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "platform/ascom/Alpaca.h"
 #include "platform/net/tests/LocalServers.h"
@@ -89,7 +96,9 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
     // Bounded by the 400 ms time-out; the margin is for a loaded machine,
     // far below what the device would hold the call for (30 s).
     EXPECT_LT(timer.elapsed(), 5000) << c.why;
-    if (std::string(c.member) != "flood") EXPECT_GT(hookCalls, 0) << "the wait calls its hook between slices";
+    if (std::string(c.member) != "flood") {
+      EXPECT_GT(hookCalls, 0) << "the wait calls its hook between slices";
+    }
     // The next call gets its own answer, never the late one of the call before.
     EXPECT_EQ(device->Get(QStringLiteral("plain")).toString(), QStringLiteral("plain"));
   }
@@ -126,6 +135,166 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) 
   } catch (const AlpacaError& e) {
     EXPECT_FALSE(e.Answered());
   }
+}
+
+// libcurl does not support a connection used by two threads: a connection a
+// thread left open is used again by that thread only.
+TEST_F(AlpacaClientTest, EachThreadUsesItsOwnConnections) {
+  const auto twoReads = [this](QString* first, QString* second) {
+    *first = device->Get(QStringLiteral("plain")).toString();
+    *second = device->Get(QStringLiteral("chunked")).toString();
+  };
+  QString a1, a2, b1, b2;
+  std::thread(twoReads, &a1, &a2).join();
+  // The first thread's connection stands open (the server keeps it): the
+  // second thread opens its own.
+  std::thread(twoReads, &b1, &b2).join();
+  EXPECT_EQ(QStringList({a1, a2, b1, b2}).join(QLatin1Char(' ')), QStringLiteral("plain chunked plain chunked"));
+  EXPECT_EQ(Logged(QStringLiteral("plain")), (QStringList{"1 GET plain", "2 GET plain"}));
+  EXPECT_EQ(Logged(QStringLiteral("chunked")), (QStringList{"1 GET chunked", "2 GET chunked"}));
+}
+
+// The event loop's calls: what Start tells once a call has ended.
+struct Told {
+  std::optional<QJsonValue> value;
+  std::optional<AlpacaError> error;
+  bool Ended() const { return value || error; }
+  platform::ascom::AlpacaDevice::CallEnded Catch() {
+    return [this](const QJsonValue& v, std::exception_ptr e) {
+      if (!e) {
+        value = v;
+        return;
+      }
+      try {
+        std::rethrow_exception(e);
+      } catch (const AlpacaError& failure) {
+        error = failure;
+      }
+    };
+  }
+};
+
+// Runs the calling thread's event loop until `done`, at most `ms`.
+bool LoopUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+class AlpacaEventLoopTest : public AlpacaClientTest {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) app_.emplace(argc_, argv_);
+    AlpacaClientTest::SetUp();
+  }
+  void TearDown() override {
+    AlpacaClientTest::TearDown();
+    app_.reset();
+  }
+  void Start(const char* member, Told& told, bool put = false) {
+    device->Start(put ? "PUT" : "GET", QString::fromLatin1(member), {}, false, CallTimeouts(), told.Catch());
+  }
+  void EndApplication() { app_.reset(); }
+  bool OwnApplication() const { return app_.has_value(); }
+
+ private:
+  int argc_ = 1;
+  char name_[8] = "alpaca";
+  char* argv_[2] = {name_, nullptr};
+  std::optional<QCoreApplication> app_;
+};
+
+// Calls given together are under way together, each told from the loop as
+// it ends: a slow one holds back none of the others, and the loop runs
+// meanwhile.
+TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
+  CallTimeouts() = {3000, 3000};
+  Told late, plain, refused, put;
+  Start("late", late);
+  Start("plain", plain);
+  Start("parked", refused);
+  Start("chunked", put, true);
+  EXPECT_FALSE(late.Ended() || plain.Ended() || refused.Ended() || put.Ended()) << "told from inside Start";
+  bool timerRan = false;
+  QTimer::singleShot(10, [&] { timerRan = true; });
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 5000));
+  EXPECT_TRUE(timerRan);
+  EXPECT_FALSE(late.Ended()) << "the late reply comes 1 s after its request";
+  ASSERT_TRUE(plain.value.has_value());
+  EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
+  ASSERT_TRUE(refused.error.has_value());
+  EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
+  EXPECT_TRUE(put.value.has_value());
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 5000));
+  ASSERT_TRUE(late.value.has_value());
+  EXPECT_EQ(late.value->toString(), QStringLiteral("late"));
+  // Each under way at once had a connection of its own; the write's was
+  // opened for it alone.
+  QStringList connections;
+  for (const QString& line : server.Log()) connections << line.section(QLatin1Char(' '), 0, 0);
+  connections.removeDuplicates();
+  EXPECT_EQ(connections.size(), 4) << server.Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+}
+
+// A call given up on at its time-out is told so at once, and the loop
+// follows it on to its end; the device's bounds hold as for a waited call.
+TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
+  Told late, trickle;
+  QElapsedTimer timer;
+  timer.start();
+  Start("late", late);
+  Start("trickle", trickle);
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 5000));
+  EXPECT_LT(timer.elapsed(), 1000) << "told at the 400 ms time-out, before the reply of 1 s";
+  ASSERT_TRUE(late.error.has_value());
+  ASSERT_TRUE(late.error->Late());
+  EXPECT_FALSE(late.error->Answered());
+  EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Waiting);
+  ASSERT_TRUE(LoopUntil([&] { return late.error->Late()->Poll() != platform::ascom::LateCall::Outcome::Waiting; },
+                        5000));
+  EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Answered);
+  // The trickle, let go of, is closed; nothing else is under way.
+  ASSERT_TRUE(trickle.error.has_value());
+  trickle.error.reset();
+  late.error.reset();
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+}
+
+// The application ends while calls are under way, one awaited and one
+// followed after its time-out: both are closed without a word to their
+// callers, the followed one ends as Lost, and a new application calls anew.
+TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  Told awaited, followed;
+  CallTimeouts() = {3000, 3000};
+  Start("late", awaited);
+  CallTimeouts() = {100, 100};
+  Start("late", followed);
+  ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 5000));
+  ASSERT_TRUE(followed.error.has_value() && followed.error->Late());
+  const std::shared_ptr<platform::ascom::LateCall> late = followed.error->Late();
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 2);
+  EndApplication();
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+  EXPECT_FALSE(awaited.Ended());
+  EXPECT_EQ(late->Poll(), platform::ascom::LateCall::Outcome::Lost);
+  // Without an application nothing goes out, and nothing is told.
+  Told none;
+  Start("plain", none);
+  EXPECT_FALSE(none.Ended());
+
+  int argc = 1;
+  char name[] = "again";
+  char* argv[] = {name, nullptr};
+  QCoreApplication again(argc, argv);
+  Told plain;
+  Start("plain", plain);
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 5000));
+  ASSERT_TRUE(plain.value.has_value());
+  EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
+  EXPECT_EQ(Logged(QStringLiteral("plain")).size(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A device's request sequence against the Alpaca simulator: commands one
 // after another while the event loop stays free, a stop sent at once beside
-// a slow request and cancelling what the commands before it have not sent.
+// a slow request and cancelling what the commands before it have not sent,
+// stops given together going out together, a unit whose request never
+// resumes it given up on, and the coroutine shapes both compilers build.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,8 +11,10 @@
 #include <optional>
 
 #include "platform/ascom/Alpaca.h"
+#include "settings/StringTable.h"
 #include "support/AlpacaSimulator.h"
 #include "telescope/AscomSequence.h"
+#include "telescope/ThcLink.h"
 
 namespace telescope_test {
 namespace {
@@ -19,6 +23,17 @@ using Ascom::Task;
 using Ascom::Unit;
 using platform::ascom::AlpacaDevice;
 using platform::ascom::DeviceId;
+
+Task<int16_t> ParkedWithoutLocals(Unit& u, AlpacaDevice device) {
+  if (co_await u.GetBool(device, QStringLiteral("atpark"))) co_return 2;
+  co_return 1;
+}
+
+Task<int16_t> ParkedBoundFirst(Unit& u, AlpacaDevice device) {
+  const bool parked = co_await u.GetBool(device, QStringLiteral("atpark"));
+  if (parked) co_return 2;
+  co_return 1;
+}
 
 class AscomSequenceTest : public ::testing::Test {
  protected:
@@ -30,6 +45,7 @@ class AscomSequenceTest : public ::testing::Test {
   void TearDown() override {
     sequence.Drop();
     platform::ascom::CallTimeouts() = saved_;
+    Ascom::GiveUpAfterTimeOutMs() = savedGiveUp_;
   }
   AlpacaDevice Scope() const { return AlpacaDevice(*platform::ascom::ParseDeviceId(sim.TelescopeId()), "telescope"); }
   QStringList Carried() { return sim.Requests(); }
@@ -56,11 +72,24 @@ class AscomSequenceTest : public ::testing::Test {
     };
   }
 
+  // `shape` on a mount parked and not: it ends with 2 and 1.
+  void ExpectParkedShape(Task<int16_t> (*shape)(Unit&, AlpacaDevice)) {
+    for (const bool parked : {false, true}) {
+      SCOPED_TRACE(parked ? "parked" : "not parked");
+      sim.With([parked](AlpacaState& s) { s.scope.atPark = parked; });
+      std::optional<int16_t> ended;
+      sequence.Add([this, shape](Unit& u) { return shape(u, Scope()); }, [&](int16_t r) { ended = r; });
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+      EXPECT_EQ(*ended, parked ? 2 : 1);
+    }
+  }
+
   AlpacaSimulator sim;
   Ascom::Sequence sequence;
 
  private:
   platform::ascom::Timeouts saved_;
+  int savedGiveUp_ = Ascom::GiveUpAfterTimeOutMs();
 };
 
 // A slow read waits on the device's thread: the command is given and the
@@ -175,6 +204,101 @@ TEST_F(AscomSequenceTest, ADroppedSequenceSendsNothingMore) {
   EXPECT_FALSE(told);
   EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).isEmpty());
 }
+
+// Stops given together go out together: a stop that first reads something
+// slow holds back no other stop's request, and a command given meanwhile
+// waits for both.
+TEST_F(AscomSequenceTest, StopsGivenTogetherGoOutTogether) {
+  sim.Fail(QStringLiteral("telescope/canslewasync"), {0, false, false, 800});
+  std::optional<int16_t> abortEnded, axisEnded, afterEnded;
+  sequence.Stop(
+      [this](Unit& u) -> Task<int16_t> {
+        const QJsonValue can = co_await u.GetForStop(Scope(), QStringLiteral("canslewasync"));
+        if (can.toBool()) co_await u.PutStop(Scope(), QStringLiteral("abortslew"));
+        co_return 1;
+      },
+      [&](int16_t r) { abortEnded = r; });
+  sequence.Stop(StopAxis(), [&](int16_t r) { axisEnded = r; });
+  sequence.Add(Move(4), [&](int16_t r) { afterEnded = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, 10000));
+  EXPECT_EQ(abortEnded, std::optional<int16_t>(1));
+  EXPECT_EQ(axisEnded, std::optional<int16_t>(1));
+  EXPECT_EQ(afterEnded, std::optional<int16_t>(1));
+  const QStringList carried = Carried();
+  const auto at = [&carried](const char* request) {
+    return carried.indexOf(QRegularExpression(QString::fromLatin1(request) + QStringLiteral(".*")));
+  };
+  EXPECT_LT(at("PUT telescope/moveaxis.*rate=0"), at("GET telescope/canslewasync")) << carried.join('|').toStdString();
+  EXPECT_LT(at("GET telescope/canslewasync"), at("PUT telescope/abortslew")) << carried.join('|').toStdString();
+  EXPECT_LT(at("PUT telescope/abortslew"), at("GET telescope/atpark")) << carried.join('|').toStdString();
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 4); });
+}
+
+// Awaits a request and loses its resumption, as a command resumed at a
+// wrong place does: the command never goes on by itself. `handle` keeps it,
+// so that the test can end it.
+struct LostResumption {
+  Unit::Request request;
+  std::coroutine_handle<>* handle;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> awaiting) {
+    *handle = awaiting;
+    return request.await_suspend(std::noop_coroutine());
+  }
+  void await_resume() {}
+};
+
+// A unit whose request was answered but never resumed it is given up on a
+// while after the request's time-out: it is written to the message list,
+// its command ends with 0, and the commands after it run.
+TEST_F(AscomSequenceTest, AUnitNeverResumedIsGivenUpAndTheSequenceGoesOn) {
+  platform::ascom::CallTimeouts() = {300, 300};
+  Ascom::GiveUpAfterTimeOutMs() = 200;
+  Telescope::ResetThc();
+  std::coroutine_handle<> lost;
+  std::optional<int16_t> stuckEnded, nextEnded;
+  sequence.Add(
+      [this, &lost](Unit& u) -> Task<int16_t> {
+        LostResumption read{u.Get(Scope(), QStringLiteral("atpark")), &lost};
+        co_await read;
+        co_await u.Put(Scope(), QStringLiteral("abortslew"));
+        co_return 1;
+      },
+      [&](int16_t r) { stuckEnded = r; });
+  sequence.Add(Move(2), [&](int16_t r) { nextEnded = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return nextEnded.has_value(); }, 10000)) << Carried().join('|').toStdString();
+  EXPECT_EQ(stuckEnded, std::optional<int16_t>(0));
+  EXPECT_EQ(nextEnded, std::optional<int16_t>(1));
+  EXPECT_TRUE(sequence.Idle());
+  const QStringList& messages = Telescope::Thc().messages;
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.last(), QStringLiteral("ASCOM     ****** ") + Messages::Text(5953) +
+                                 QStringLiteral("GET telescope/atpark"));
+  // Woken at last, the command given up on sends nothing more, and nothing
+  // of it is told again.
+  ASSERT_TRUE(lost);
+  stuckEnded.reset();
+  lost.resume();
+  QTest::qWait(100);
+  EXPECT_FALSE(stuckEnded.has_value());
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/abortslew")).isEmpty());
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
+}
+
+// An awaited value tested in a condition, in a coroutine that declares no
+// variable (the shape the rules beside Task forbid), and the same bound to a
+// named local first. GCC 12.2 builds the first so that its command never
+// ends (a crash at -O0): there it is left out, and can be run by hand with
+// --gtest_also_run_disabled_tests to see whether a newer compiler mends it.
+#if defined(__clang__) || !defined(__GNUC__) || __GNUC__ >= 13
+#define KIVRA_AWAIT_IN_CONDITION AnAwaitInAConditionWithoutLocalsEndsItsCommand
+#else
+#define KIVRA_AWAIT_IN_CONDITION DISABLED_AnAwaitInAConditionWithoutLocalsEndsItsCommand
+#endif
+
+TEST_F(AscomSequenceTest, KIVRA_AWAIT_IN_CONDITION) { ExpectParkedShape(ParkedWithoutLocals); }
+
+TEST_F(AscomSequenceTest, AnAwaitedValueBoundToALocalFirstEndsItsCommand) { ExpectParkedShape(ParkedBoundFirst); }
 
 }  // namespace
 }  // namespace telescope_test

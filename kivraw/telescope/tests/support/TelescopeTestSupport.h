@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "SimulatedMount.h"
+#include "platform/ascom/Alpaca.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/SerialPort.h"
 #include "settings/SettingTables.h"
@@ -146,6 +147,7 @@ class TelescopeTest : public ::testing::Test {
         ADD_FAILURE() << "the driver did not end what it was given";
         return;
       }
+      platform::ascom::MoveCallsOn();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
       Telescope::Timing::ProcessEvents();
       QThread::msleep(1);
