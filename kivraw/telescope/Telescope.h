@@ -92,6 +92,18 @@ void Connect();
 // a slew or a calibration asked for while not connected goes on from here,
 // or is given up with a failed attempt, whose driver told the user why.
 void ConnectionEnded(bool connected);
+// A connection attempt under way (serial or ASCOM): a second one would
+// only begin it again.
+bool ConnectionUnderWay();
+// "Go to Telescope Position": the chart centred on the telescope. Not
+// connected, the connection is made first and the chart is centred on the
+// first position that connection reads; nothing when no position comes.
+void GoToTelescopePosition();
+// A refresh of the telescope's position (code 304): a centring still owed
+// is carried out once the position is known.
+void CentreOnTelescopeIfOwed();
+// The connection the owed centring waited for failed or was let go of.
+void ForgetCentringOnTelescope();
 void StartManualSwing();
 // fmThc shown modeless, topmost when Thc_on_top is 1.
 void ShowHandController();

@@ -277,6 +277,7 @@ void Execute(int16_t code, int16_t onOff, int32_t speed) {
       return;
     case 304:
       if (auto* view = WindowView()) view->RefreshPosition();
+      CentreOnTelescopeIfOwed();
       return;
     case 305:
       CallDriver(code, {-1, -1}, false, [](bool, bool) {

@@ -108,10 +108,6 @@ std::function<void()>& AfterConnection() {
   return after;
 }
 
-bool ConnectionUnderWay() {
-  return LX200::SerialConnecting() == -1 || (Param::Int(Param::Telescope_type) == 2 && Ascom::Connecting());
-}
-
 // Connected: `then` at once. Otherwise the connection is made first and
 // `then` follows once it is: the ASCOM driver makes it from its request
 // sequence, after this call has returned.
@@ -207,7 +203,12 @@ RoundedDms RoundDeclination(double dec) {
   return r;
 }
 
+bool ConnectionUnderWay() {
+  return LX200::SerialConnecting() == -1 || (Param::Int(Param::Telescope_type) == 2 && Ascom::Connecting());
+}
+
 void ConnectionEnded(bool connected) {
+  if (!connected) ForgetCentringOnTelescope();
   auto then = std::exchange(AfterConnection(), {});
   if (connected && then) then();
 }

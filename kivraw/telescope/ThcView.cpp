@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "telescope/Ascom.h"
+#include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
 
 namespace Telescope {
@@ -39,6 +40,7 @@ void AfterDisconnect(std::function<void()> then) {
 }
 
 void DisconnectCarriedOut() {
+  ForgetCentringOnTelescope();
   if (Ascom::DisconnectPending()) return;
   const auto waiting = std::exchange(AfterDisconnectList(), {});
   for (const auto& then : waiting) then();

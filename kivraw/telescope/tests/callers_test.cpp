@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ViewState.h"
 #include "helvo/helvo_angles.h"
 #include "settings/WindowRegistry.h"
 #include "support/AscomFixture.h"
@@ -277,6 +278,79 @@ TEST_F(CallersTest, ARefreshCutByADisconnectLeavesNothingPolling) {
   EXPECT_FALSE(Telescope::Thc().messages.contains(Msg(5945)));
 }
 
+
+// "Go to Telescope Position" while not connected connects, then centres the
+// chart on the first position that connection reads; asked for twice while
+// the mount is slow to connect, one connection is made. A connection the
+// mount refuses leaves the chart where it was, also at the next connection.
+TEST_F(CallersTest, GoToTelescopePositionWhileNotConnectedCentresOnTheFirstPositionRead) {
+  Param::Int(Param::Thc_auto_tracking) = 0;  // the chart follows only the command
+  // 6h30m +20d: well away from the chart's centre at the start.
+  sim.With([](AlpacaState& s) {
+    s.scope.rightAscension = 6.5;
+    s.scope.declination = 20;
+  });
+  auto& v = Global::ViewState();
+  const float startRa = v.CentreRA, startDec = v.CentreDec;
+  ASSERT_GT(std::fabs(startRa - 6.5 * M_PI / 12), 0.1);
+  const auto centred = [&v] {
+    return std::fabs(v.CentreRA - 6.5 * M_PI / 12) < D2R(8.0 / 3600) && std::fabs(v.CentreDec - D2R(20)) < D2R(8.0 / 3600);
+  };
+  // The position timer's ticks while connected, until `done` or a few.
+  const auto ticks = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 4 && !done(); ++i) {
+      if (!Telescope::Thc().tmrSystemGetPos.Enabled()) return;
+      Telescope::Thc().PositionTick();
+      Settle();
+    }
+  };
+  fmThc w;
+  MakeTheProgramsWindow(w);
+  w.FormLoad();
+  w.show();
+
+  // Refused: told by the driver, the chart stays, then and at the next
+  // connection made by the user.
+  sim.Fail(QStringLiteral("PUT telescope/connected"), {0x500, false, false, 0});
+  Telescope::GoToTelescopePosition();
+  Settle();
+  EXPECT_EQ(TelescopeState().Connected, 0);
+  EXPECT_TRUE(sink.Texts().contains(Msg(5731))) << sink.Texts().join('|').toStdString();
+  sim.Fail(QStringLiteral("PUT telescope/connected"), {});
+  w.cmdConnectClick();
+  Settle();
+  ASSERT_EQ(TelescopeState().Connected, -1);
+  ticks([] { return TelescopeState().DeclinationRad > -1000 && TelescopeState().RightAscensionRad > -1000; });
+  ASSERT_GT(TelescopeState().DeclinationRad, -1000);
+  Telescope::Thc().PositionTick();
+  Settle();
+  EXPECT_FLOAT_EQ(v.CentreRA, startRa);
+  EXPECT_FLOAT_EQ(v.CentreDec, startDec);
+  w.cmdDisconnectClick();
+  Settle();
+
+  // A slow connection, the command given twice meanwhile.
+  sim.ClearRequests();
+  sink.boxes.clear();
+  sim.Fail(QStringLiteral("PUT telescope/connected"), {0, false, false, 300});
+  Telescope::GoToTelescopePosition();
+  Telescope::GoToTelescopePosition();
+  Settle();
+  ASSERT_EQ(TelescopeState().Connected, -1);
+  EXPECT_EQ(Puts(QStringLiteral("connected")).join('|').toStdString(), "PUT telescope/connected connected=True");
+  ticks(centred);
+  EXPECT_TRUE(centred()) << v.CentreRA << " " << v.CentreDec;
+  // (The chart drawn without its data files tells of those.)
+  EXPECT_FALSE(sink.Texts().contains(Msg(5731))) << sink.Texts().join('|').toStdString();
+  // Centred once: the chart moved elsewhere stays there.
+  v.CentreRA = startRa;
+  Telescope::Thc().PositionTick();
+  Settle();
+  EXPECT_FLOAT_EQ(v.CentreRA, startRa);
+  sim.Fail(QStringLiteral("PUT telescope/connected"), {});
+  w.cmdDisconnectClick();
+  Settle();
+}
 
 // An Alpha press released while a read is under way, before its start went
 // out: the start and its tracking-off are cancelled, so tracking and the log
