@@ -35,6 +35,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcView.h"
+#include "telescope/OffTheEventLoop.h"
 #include "telescope/fmAscomOptions.h"
 #include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
@@ -859,22 +860,6 @@ void fmThcOptions::AscomFocuserDriverClick() {
 
 namespace {
 
-// One call to the options' telescope (`call`, true when it went through) on
-// a thread of its own, `then` hearing the outcome on the event loop unless
-// `owner` is gone by then: a device that does not answer never holds the
-// program's windows for its time-out.
-void OffTheEventLoop(QObject* owner, std::function<bool()> call, std::function<void(bool)> then) {
-  QThread* thread = QThread::create([owner = QPointer<QObject>(owner), call = std::move(call),
-                                     then = std::move(then)] {
-    const bool done = call();
-    QMetaObject::invokeMethod(qApp, [owner, then, done] {
-      if (owner) then(done);
-    }, Qt::QueuedConnection);
-  });
-  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  thread->start();
-}
-
 bool WriteConnected(Ascom::Device device, bool on) {
   try {
     device.PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), on);
@@ -949,7 +934,7 @@ void fmThcOptions::OpenAscomOptions() {
     return;
   }
   const Ascom::Device device(*id, QStringLiteral("telescope"));
-  OffTheEventLoop(this, [device] { return WriteConnected(device, true); }, [this, device](bool connected) {
+  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, true); }, [this, device](bool connected) {
     Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(device);
     if (!connected) System::ShowMessage(5731, 0);
     OptionsHost().ShowAscomOptions(this);
@@ -967,7 +952,7 @@ void fmThcOptions::EndAscomOptions() {
   // Whatever the disconnection does, the object goes.
   const Ascom::Device device = *state.AscomOptionsTelescope;
   state.AscomOptionsTelescope.reset();
-  OffTheEventLoop(this, [device] { return WriteConnected(device, false); }, [this](bool) {
+  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, false); }, [this](bool) {
     SetAscomOptionsUnderWay(false);
     Activate();
   });

@@ -224,6 +224,7 @@ TEST_F(CallersTest, TheAscomOptionsOpenOnceTheDisconnectIsCarriedOut) {
     const auto before = sink.boxes.size();
     Telescope::fmAscomOptions options;
     options.UpdateRates(0);
+    Until([&] { return !options.UpdateUnderWay(); });
     for (auto i = before; i < sink.boxes.size(); ++i) shown.boxes << sink.boxes[i].text;
   };
   Telescope::fmThcOptions dlg;
