@@ -297,13 +297,38 @@ Task<int16_t> Disconnect(Unit& u) {
   co_return 1;
 }
 
-Task<int16_t> Tracking(Unit& u, int16_t onOff) {
-  if (onOff != 1) {
-    if (Telescope::TelescopeState().TrackingControllable != -1) co_return 1;
-    // A driver that cannot switch tracking has nothing to stop here.
-    const StopRequest off{ScopeIfAny(), QStringLiteral("tracking"), {{QStringLiteral("Tracking"), FormBool(false)}}, true};
-    co_return co_await SendStop(u, QStringLiteral("tracking"), off);
+// Tracking commands given, counted from 1 (`trackingGiven`), and whether
+// the last one switched tracking on: a tracking-off goes out at once beside
+// the stops, a tracking-on in its turn, so the mount keeps the last one
+// given only if a tracking-on given before an off never overtakes it.
+uint32_t trackingGiven = 0;
+bool lastTrackingOn = false;
+
+uint32_t GiveTracking(bool on) {
+  lastTrackingOn = on;
+  return ++trackingGiven;
+}
+
+Task<int16_t> TrackingOff(Unit& u) {
+  if (Telescope::TelescopeState().TrackingControllable != -1) co_return 1;
+  // A driver that cannot switch tracking has nothing to stop here.
+  const StopRequest off{ScopeIfAny(), QStringLiteral("tracking"), {{QStringLiteral("Tracking"), FormBool(false)}}, true};
+  const int16_t done = co_await SendStop(u, QStringLiteral("tracking"), off);
+  // Not confirmed: sent again, as the stops are, before anything else is
+  // asked of the mount, until it answers (the light follows it).
+  if (done == 0 && off.target && State().unconfirmedStops.contains(QStringLiteral("tracking"))) {
+    State().owedStops.insert(QStringLiteral("tracking"), {0, off.target, off.member, off.form});
   }
+  co_return done;
+}
+
+// `order`: the count of tracking commands when this one was given.
+Task<int16_t> Tracking(Unit& u, int16_t onOff, uint32_t order, bool withMove = false) {
+  // A move's tracking-off goes only while its move may still go out.
+  if (onOff != 1 && withMove && u.Overtaken()) co_return 0;
+  if (onOff != 1) co_return co_await TrackingOff(u);
+  // A tracking command given since decides: this one never goes out.
+  if (order != trackingGiven) co_return 0;
   const bool parked = co_await Parked(u);
   if (parked) {
     WarnAscom(u, 5774);
@@ -311,8 +336,15 @@ Task<int16_t> Tracking(Unit& u, int16_t onOff) {
   }
   if (Telescope::TelescopeState().TrackingControllable == -1) {
     const bool canSet = co_await u.GetBool(Scope(), QStringLiteral("cansettracking"));
+    if (order != trackingGiven) co_return 0;
     if (canSet) {
       co_await u.PutBool(Scope(), QStringLiteral("tracking"), QStringLiteral("Tracking"), true);
+      // Switched off while this went out: the off may have reached the
+      // mount first, so it goes again, last.
+      if (order != trackingGiven && !lastTrackingOn) {
+        co_await TrackingOff(u);
+        co_return 0;
+      }
     } else {
       WarnAscom(u, 5737);
     }
@@ -446,7 +478,7 @@ Task<int16_t> Synchronise(Unit& u) {
 // while it does not track. The pad then shows it on (and asks for it once
 // more, which changes nothing on the mount).
 Task<int16_t> CalibrateWithTrackingOn(Unit& u) {
-  const int16_t on = co_await Tracking(u, 1);
+  const int16_t on = co_await Tracking(u, 1, GiveTracking(true));
   if (on != 1) co_return 0;
   Telescope::TelescopeState().ButtonRequested[kTrackingButton] = 1;
   Pad().ApplyButtonStates();
@@ -623,11 +655,12 @@ bool AsksTheMount(int16_t code) {
 // The refusal of an action the user gave, told once its unit has ended.
 using Refusal = std::shared_ptr<std::optional<AlpacaError>>;
 
-Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, Refusal refusal) {
+Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, Refusal refusal,
+                       uint32_t order) {
   std::optional<AlpacaError> failed;
   try {
     switch (code) {
-      case 1: co_return co_await Tracking(u, args.OnOff);
+      case 1: co_return co_await Tracking(u, args.OnOff, order, args.withMove);
       case 2:
       case 3:
       case 4:
@@ -673,13 +706,14 @@ void TellRefusal(std::optional<AlpacaError>& refusal) {
 
 // A command of the telescope: the stops the mount did not confirm go before
 // anything else asked of it; while they fail, only stops go out.
-Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop, Refusal refusal) {
+Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop, Refusal refusal,
+                          uint32_t order) {
   if (code != 1101 && code != 1102) {
     // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
     const bool owedNoMore = co_await SendOwedStops(u, 0);
     if (!owedNoMore && !stop) co_return 0;
   }
-  co_return co_await Dispatch(u, code, args, refusal);
+  co_return co_await Dispatch(u, code, args, refusal, order);
 }
 
 void TellRefusalAfterDisconnect() {
@@ -820,8 +854,9 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
   const bool stop = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff != 1;
   const auto refusal = std::make_shared<std::optional<AlpacaError>>();
-  const Command command = [code, args, stop, refusal](Unit& u) {
-    return CommandUnit(u, code, args, stop, refusal);
+  const uint32_t order = code == 1 ? GiveTracking(args.OnOff == 1) : 0;
+  const Command command = [code, args, stop, refusal, order](Unit& u) {
+    return CommandUnit(u, code, args, stop, refusal, order);
   };
   if (stop) {
     // Counted when given: a goto answered after it is stopped again.
@@ -830,8 +865,9 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
     sequence.Stop(std::move(told.command), std::move(told.ended));
     return 1;
   }
-  // Tracking switched off goes out with the stops, cancelling nothing.
-  if (code == 1 && args.OnOff != 1) {
+  // Tracking switched off goes out with the stops, cancelling nothing; for
+  // an Alpha move, in its turn just before the move (cancelled with it).
+  if (code == 1 && args.OnOff != 1 && !args.withMove) {
     TellingCommand told = Telling(command, {}, std::move(ended));
     sequence.Beside(std::move(told.command), std::move(told.ended));
     return 1;

@@ -18,11 +18,43 @@
 namespace Telescope {
 namespace {
 
+// A connection already being tried is not begun again (the menu items
+// stay usable while the hand controller waits for the mount).
 void ConnectWhenNot() {
-  if (TelescopeState().Connected == 0) Connect();
+  if (TelescopeState().Connected == 0 && !ConnectionUnderWay()) Connect();
+}
+
+// "Go to Telescope Position" asked for before the telescope's position was
+// read: the chart follows the first position the connection reads.
+bool centringOwed = false;
+
+bool CentreOnTelescope() {
+  const TelescopeStateRecord& t = TelescopeState();
+  if (t.RightAscensionRad <= -1000 || t.DeclinationRad <= -1000) return false;
+  View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad),
+                Global::ViewState().FieldWidth, Global::ViewState().FieldHeight);
+  return true;
 }
 
 }  // namespace
+
+void GoToTelescopePosition() {
+  if (TelescopeState().Connected != 0) {
+    CentreOnTelescope();
+    return;
+  }
+  // The connection ends after this call (the ASCOM driver makes it from its
+  // request sequence), and its first position is read later still.
+  centringOwed = true;
+  ConnectWhenNot();
+}
+
+void CentreOnTelescopeIfOwed() {
+  if (!centringOwed || TelescopeState().Connected == 0) return;
+  if (CentreOnTelescope()) centringOwed = false;
+}
+
+void ForgetCentringOnTelescope() { centringOwed = false; }
 
 void ShowTelescopeOptions(QWidget* opener) { ShowThcOptions(opener); }
 void LoadReferenceStars() { TelescopeRefPoints::LoadReferenceStars(); }
@@ -49,15 +81,8 @@ void RegisterCommands() {
   });
   Commands::Register(QStringLiteral("TelescopeConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
   Commands::Register(QStringLiteral("PopupConnectMenuItem"), [](const Context&) { ConnectWhenNot(); });
-  Commands::Register(QStringLiteral("TelescopePositionMenuItem"), [](const Context&) {
-    ConnectWhenNot();
-    const TelescopeStateRecord& t = TelescopeState();
-    if (t.RightAscensionRad > -1000 && t.DeclinationRad > -1000) {
-      View::SetView(static_cast<float>(t.RightAscensionRad), static_cast<float>(t.DeclinationRad),
-                    Global::ViewState().FieldWidth,
-                    Global::ViewState().FieldHeight);
-    }
-  });
+  Commands::Register(QStringLiteral("TelescopePositionMenuItem"),
+                     [](const Context&) { GoToTelescopePosition(); });
   Commands::Register(QStringLiteral("ManualSwingTelescopeMenuItem"),
                      [](const Context&) { StartManualSwing(); });
   Commands::Register(QStringLiteral("TrackingDriftAnalysisMenuItem"),

@@ -18,6 +18,10 @@ namespace Telescope {
 struct TelescopeCommandArgs {
   int16_t OnOff = -1;  // 1 start or on, 0 stop or off, -1 not used
   int32_t Speed = -1;  // moves: 2 centring, 4 pointing, 8 moving; focus: 1 slow, 2 fast
+  // Tracking switched off (code 1, OnOff 0) for the Alpha move given next:
+  // it goes out in its turn just before that move, and a stop of the move
+  // given before either went out cancels both.
+  bool withMove = false;
 };
 
 // Every telescope command: writes the action message, keeps the move masks,
@@ -25,6 +29,19 @@ struct TelescopeCommandArgs {
 // Telescope_type (1 serial, 2 ASCOM, other values none). Commands given
 // during a pause of the serial driver run when it is over.
 void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed);
+// The same, `ended` hearing whether the driver carried the command out once
+// it has: within the call for the serial driver and for what the ASCOM
+// driver does at once, later for a command that went to a device's request
+// sequence. A caller that goes on from a command goes on from there, never
+// from the call's return. A command no driver gets ends carried out.
+void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed, std::function<void(bool carriedOut)> ended);
+// Tracking switched off for the Alpha move the pad gives next (see
+// TelescopeCommandArgs::withMove); `ended` hears whether the driver carried
+// it out. Logged only once carried out.
+void SwitchTrackingOffForMove(std::function<void(bool carriedOut)> ended);
+// Tracking commands (code 1) given so far: a reading of the mount's
+// tracking taken for one of them is stale once a later one was given.
+uint32_t TrackingCommandsGiven();
 // The result of the last driver call (1 done, 0 not connected or failed),
 // kept for diagnostics; -1 before any.
 int16_t LastDriverResult();
@@ -71,6 +88,22 @@ void SlewTo(float ra, float dec);
 void FillCalibrationFields(float ra, float dec);
 // fmThc.cmdConnect.Click.
 void Connect();
+// The end of a connection attempt, whoever began it (`connected`: made):
+// a slew or a calibration asked for while not connected goes on from here,
+// or is given up with a failed attempt, whose driver told the user why.
+void ConnectionEnded(bool connected);
+// A connection attempt under way (serial or ASCOM): a second one would
+// only begin it again.
+bool ConnectionUnderWay();
+// "Go to Telescope Position": the chart centred on the telescope. Not
+// connected, the connection is made first and the chart is centred on the
+// first position that connection reads; nothing when no position comes.
+void GoToTelescopePosition();
+// A refresh of the telescope's position (code 304): a centring still owed
+// is carried out once the position is known.
+void CentreOnTelescopeIfOwed();
+// The connection the owed centring waited for failed or was let go of.
+void ForgetCentringOnTelescope();
 void StartManualSwing();
 // fmThc shown modeless, topmost when Thc_on_top is 1.
 void ShowHandController();

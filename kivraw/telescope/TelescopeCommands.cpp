@@ -2,9 +2,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/text/cp1252.h"
 #include "settings/SettingTables.h"
@@ -24,6 +26,17 @@ namespace {
 
 int16_t lastDriverResult = -1;
 bool lastCommandTaken = true;
+uint32_t trackingCommandsGiven = 0;
+// The caller's own hearing of the command ExecuteCommand is carrying out,
+// taken by the driver call (or, without one, told at the end).
+std::function<void(bool)> commandEnded;
+// The next tracking-off is the one an Alpha move gives (withMove).
+bool trackingOffWithMove = false;
+// Move starts (codes 2 to 5 as asked for) handed to the ASCOM driver whose
+// end is not yet known, and the stop message each one's stop left to write:
+// a start that never went out is not told stopped either.
+std::array<int, 6> startsPending{};
+std::array<QString, 6> stopLogOwed;
 std::unique_ptr<QFile>& TraceFile() {
   static std::unique_ptr<QFile> file;
   return file;
@@ -55,7 +68,12 @@ int32_t StopMask(int32_t mask, int32_t keep) { return mask & (keep | ~0xFF); }
 // the device answered).
 using AfterDriver = std::function<void(bool taken, bool later)>;
 
-void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly, const AfterDriver& after = {}) {
+void CallDriver(int16_t code, const TelescopeCommandArgs& args, bool serialOnly, const AfterDriver& first = {}) {
+  // Taken before the driver runs: a command given from within it is its own.
+  const AfterDriver after = [first, ended = std::exchange(commandEnded, {})](bool taken, bool later) {
+    if (first) first(taken, later);
+    if (ended) ended(taken);
+  };
   switch (Param::Int(Param::Telescope_type)) {
     case 1:
       lastDriverResult = LX200::ExecuteCommand(code, args);
@@ -122,11 +140,40 @@ void ReadTrackingBack(const std::function<void(int16_t)>& read) {
   }
 }
 
-void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
+uint32_t TrackingCommandsGiven() { return trackingCommandsGiven; }
+
+void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) { ExecuteCommand(code, onOff, speed, {}); }
+
+void SwitchTrackingOffForMove(std::function<void(bool)> ended) {
   if (Timing::InPause()) {
-    Timing::AfterPause([=] { ExecuteCommand(code, onOff, speed); });
+    Timing::AfterPause([ended] { SwitchTrackingOffForMove(ended); });
     return;
   }
+  trackingOffWithMove = true;
+  ExecuteCommand(1, 0, 0, std::move(ended));
+  trackingOffWithMove = false;
+}
+
+namespace {
+void Execute(int16_t code, int16_t onOff, int32_t speed);
+}  // namespace
+
+void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed, std::function<void(bool)> ended) {
+  if (Timing::InPause()) {
+    Timing::AfterPause([=] { ExecuteCommand(code, onOff, speed, ended); });
+    return;
+  }
+  // A command given from within this one (the swing's from a refresh) keeps
+  // its own hearing; this one's is back once it returns.
+  auto outer = std::exchange(commandEnded, std::move(ended));
+  Execute(code, onOff, speed);
+  // No driver was called: nothing is left to carry out.
+  if (auto left = std::exchange(commandEnded, std::move(outer))) left(true);
+}
+
+namespace {
+
+void Execute(int16_t code, int16_t onOff, int32_t speed) {
   auto& t = TelescopeState();
   auto& thc = Thc();
   lastCommandTaken = true;
@@ -134,20 +181,29 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
   const bool start = onOff == 1, stop = onOff == 0;
   TelescopeCommandArgs args{onOff, speed};
   switch (code) {
-    case 1:
+    case 1: {
+      ++trackingCommandsGiven;
+      // The ASCOM driver may never send a move's tracking-off (its move
+      // stopped before either went out): told once carried out.
+      const bool withMove = std::exchange(trackingOffWithMove, false) && stop;
+      const bool logLater = withMove && Param::Int(Param::Telescope_type) == 2;
       if (start) {
         t.AlphaMoveMask |= 0x01;
       } else if (stop) {
-        LogActionMessage(Messages::Text(5292));
+        if (!logLater) LogActionMessage(Messages::Text(5292));
         t.AlphaMoveMask &= ~0x01;
       }
       // Told as switched on only when the driver took it; its refusal tells
       // the user the rest.
-      CallDriver(1, {onOff, -1}, false, [start](bool taken, bool) {
+      TelescopeCommandArgs trackingArgs{onOff, -1};
+      trackingArgs.withMove = withMove;
+      CallDriver(1, trackingArgs, false, [start, logLater](bool taken, bool) {
         if (start && taken) LogActionMessage(Messages::Text(5291));
         if (start && !taken) TelescopeState().AlphaMoveMask &= ~0x01;
+        if (logLater && taken) LogActionMessage(Messages::Text(5292));
       });
       return;
+    }
     case 2:
     case 3:
     case 4:
@@ -157,21 +213,35 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       const QString& caption = delta ? (plus ? thc.lblControlDeltaP : thc.lblControlDeltaM)
                                      : (plus ? thc.lblControlAlphaP : thc.lblControlAlphaM);
       int32_t& mask = delta ? t.DeltaMoveMask : t.AlphaMoveMask;
+      const auto slot = static_cast<size_t>(code);
       if (stop) {
-        LogActionMessage(Messages::Text(5293) + speedText + caption);
+        // A start still under way: its stop is told only if it went out.
+        if (startsPending[slot] > 0) {
+          stopLogOwed[slot] = Messages::Text(5293) + speedText + caption;
+        } else {
+          LogActionMessage(Messages::Text(5293) + speedText + caption);
+        }
         mask = StopMask(mask, plus ? 0xE1 : 0xD1);
       }
+      if (start && Param::Int(Param::Telescope_type) == 2) ++startsPending[slot];
       // The mask keeps the direction asked for; the driver gets the reversed one.
       const bool reverse = Param::Int(delta ? Param::Thc_reverse_del : Param::Thc_reverse_alp) == 1;
       const int16_t sent = reverse ? (delta ? (code == 2 ? 3 : 2) : (code == 4 ? 5 : 4)) : code;
       // A start the driver refused is not told as running; one it refuses
       // once the device answers no longer shows its button pressed.
-      CallDriver(sent, args, false, [start, code, speed, speedText, caption, delta, plus](bool taken, bool later) {
+      CallDriver(sent, args, false, [start, code, speed, speedText, caption, delta, plus, slot](bool taken, bool later) {
         if (!start) return;
+        if (startsPending[slot] > 0) --startsPending[slot];
+        const QString owed = startsPending[slot] == 0 ? std::exchange(stopLogOwed[slot], QString()) : QString();
         if (taken) {
           LogActionMessage(speedText + caption);
           int32_t& moveMask = delta ? TelescopeState().DeltaMoveMask : TelescopeState().AlphaMoveMask;
           moveMask |= speed | (plus ? 0x10 : 0x20);
+          // Stopped while it went out: told stopped after it, and at rest.
+          if (!owed.isEmpty()) {
+            LogActionMessage(owed);
+            moveMask = StopMask(moveMask, plus ? 0xE1 : 0xD1);
+          }
         } else if (later) {
           StartNotCarriedOut(code);
         }
@@ -207,6 +277,7 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
       return;
     case 304:
       if (auto* view = WindowView()) view->RefreshPosition();
+      CentreOnTelescopeIfOwed();
       return;
     case 305:
       CallDriver(code, {-1, -1}, false, [](bool, bool) {
@@ -237,6 +308,8 @@ void ExecuteCommand(int16_t code, int16_t onOff, int32_t speed) {
     default: return;  // 6, 7 and unknown codes do nothing
   }
 }
+
+}  // namespace
 
 void LogDebugLine(const QString& text) {
   if (!Param::Txt(Param::Thc_debug_trace_file).isEmpty() && Param::Int(Param::Thc_debug_trace_in_file) == 1) {

@@ -87,6 +87,12 @@ void ThcLink::PositionTick() {
     ResumeContactWatch();
     return;
   }
+  // No ASCOM telescope held (the program let go of it): nothing to ask, and
+  // no silence to count.
+  if (Param::Int(Param::Telescope_type) == 2 && !Ascom::State().AscomTelescope && !Ascom::Connecting()) {
+    tmrSystemGetPos.SetEnabled(false);
+    return;
+  }
   positionTickRunning_ = true;
   ExecuteCommand(301, 0, 0);
   ExecuteCommand(302, 0, 0);

@@ -1,6 +1,9 @@
 // The pad's state machine, the release procedures and the emergency stop.
 #include "telescope/ThcPad.h"
 
+#include <functional>
+#include <utility>
+
 #include "settings/SettingTables.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
@@ -36,6 +39,38 @@ bool StartRefused(int n) {
   return true;
 }
 
+// The tracking-off an Alpha move gave, as the driver reported it; and a
+// release that waits for that report to know whether tracking must be
+// switched on again (an off that never went out left the mount tracking).
+enum class MoveOff { None, Pending, CarriedOut, NotCarriedOut };
+MoveOff moveOff = MoveOff::None;
+bool restoreWhenOffEnds = false;
+// The next tracking-off of the pad is an Alpha move's.
+bool offForMove = false;
+
+// Tracking shown on again without a command: the mount kept it.
+void ShowTrackingKept() {
+  Requested(kTracking) = 1;
+  Applied(kTracking) = 1;
+  Picture(kTracking, true);
+  TelescopeState().AlphaMoveMask |= 0x01;
+}
+
+void RestoreTrackingAfterMove() {
+  if (moveOff == MoveOff::NotCarriedOut) {
+    ShowTrackingKept();
+    return;
+  }
+  Requested(kTracking) = 1;
+  ApplyButtonStates();
+}
+
+void MoveOffEnded(bool carriedOut) {
+  moveOff = carriedOut ? MoveOff::CarriedOut : MoveOff::NotCarriedOut;
+  if (!std::exchange(restoreWhenOffEnds, false)) return;
+  RestoreTrackingAfterMove();
+}
+
 // Alpha buttons: a move suspends tracking (when the program controls it)
 // until the move ends.
 void ApplyAlpha(int n) {
@@ -46,7 +81,16 @@ void ApplyAlpha(int n) {
     Release(other);
     Release(other + 1);
     if (Requested(kTracking) == 1 && t.TrackingControllable == -1) {
+      offForMove = true;
       Release(kTracking);
+      offForMove = false;
+      t.TrackingSuspended = -1;
+    } else if (restoreWhenOffEnds) {
+      // Pressed again before the last move's tracking-off was reported:
+      // this move holds tracking off in its turn.
+      restoreWhenOffEnds = false;
+      moveOff = MoveOff::Pending;
+      SwitchTrackingOffForMove(MoveOffEnded);
       t.TrackingSuspended = -1;
     }
     Picture(n, true);
@@ -61,9 +105,14 @@ void ApplyAlpha(int n) {
     Picture(n, false);
     Release(n + 1);
     if (Requested(other) != 1 && t.TrackingSuspended == -1 && t.TrackingControllable == -1) {
-      Requested(kTracking) = 1;
-      ApplyButtonStates();
       t.TrackingSuspended = 0;
+      // Whether the move's tracking-off went out is not known yet: decided
+      // when the driver reports it.
+      if (moveOff == MoveOff::Pending) {
+        restoreWhenOffEnds = true;
+      } else {
+        RestoreTrackingAfterMove();
+      }
     }
   }
 }
@@ -135,14 +184,29 @@ void ResetButtonStates() {
     SetButtonPicture(n, 0);
   }
   TelescopeState().TrackingSuspended = 0;
+  restoreWhenOffEnds = false;
 }
+
+namespace {
+
+// Reads the mount's tracking back after the commands given so far and
+// tells `show`, unless a tracking command was given after this reading was
+// asked for: that one's own reading is the one the pad shows.
+void ReadTrackingUnlessStale(const std::function<void(int16_t)>& show) {
+  const uint32_t given = TrackingCommandsGiven();
+  ReadTrackingBack([given, show](int16_t read) {
+    if (TrackingCommandsGiven() == given) show(read);
+  });
+}
+
+}  // namespace
 
 void ApplyButtonStates() {
   ++applyDepth;
   ApplyOneButton();
   if (--applyDepth == 0 && trackingReadPending) {
     trackingReadPending = false;
-    ReadTrackingBack([](int16_t read) {
+    ReadTrackingUnlessStale([](int16_t read) {
       if (read == 1) ShowTracking(false, 1);
     });
   }
@@ -170,10 +234,15 @@ void ApplyOneButton() {
         ExecuteCommand(1, 1, 0);
         // Tracking the mount did not take (refused, or its park state
         // unreadable) is not shown as on, unless the mount tracks all the same.
-        ReadTrackingBack([](int16_t read) { ShowTracking(true, read); });
+        ReadTrackingUnlessStale([](int16_t read) { ShowTracking(true, read); });
       } else {
         Picture(n, false);
-        ExecuteCommand(1, 0, 0);
+        if (offForMove) {
+          moveOff = MoveOff::Pending;
+          SwitchTrackingOffForMove(MoveOffEnded);
+        } else {
+          ExecuteCommand(1, 0, 0);
+        }
         // A tracking-off the mount did not carry out shows tracking again,
         // once the releases that go with it have been sent.
         trackingReadPending = true;
@@ -223,6 +292,8 @@ void StartNotCarriedOut(int16_t code) {
 void ReleaseAlphaButtons(int16_t withTracking) {
   auto& t = TelescopeState();
   t.TrackingSuspended = 0;
+  // Whoever releases decides about tracking now, not a move's late report.
+  restoreWhenOffEnds = false;
   if (withTracking == -1 && t.TrackingControllable == -1) {
     Requested(kTracking) = 0;
     ApplyButtonStates();
@@ -263,7 +334,7 @@ void EmergencyStop() {
   // The ASCOM focuser's halt (a serial focuser stops with 10 and 11).
   if (Param::Int(Param::Telescope_type) == 2) ExecuteCommand(13, 0, 0);
   // Tracking the mount kept through the stops stays shown.
-  ReadTrackingBack([](int16_t read) {
+  ReadTrackingUnlessStale([](int16_t read) {
     if (read == 1) ShowTracking(false, 1);
   });
   if (Param::Int(Param::Telescope_type) == 1) Lx200TDS::DrainActionQueue();

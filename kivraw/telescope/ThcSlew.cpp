@@ -3,11 +3,15 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "helvo/helvo_angles.h"
 #include "settings/SettingTables.h"
 #include "settings/Sexagesimal.h"
 #include "settings/Util.h"
+#include "telescope/Ascom.h"
+#include "telescope/LX200.h"
 #include "telescope/Lx200TDS.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
@@ -50,6 +54,9 @@ double RightAscensionOfHourAngle(const QString& h, const QString& m, const QStri
   const double dec = Dms2R(minus, static_cast<int16_t>(std::abs(whole)), WholeValue(dm), WholeValue(ds));
   return RightAscensionAtHourAngle(ha, dec);
 }
+
+void SlewToConnected(float ra, float dec);
+void CalibrateOnConnected(float ra, float dec);
 
 // The goto under watch: its target and the last movement the replies showed.
 struct SlewWatch {
@@ -94,9 +101,20 @@ void StartSlew() {
   ExecuteCommand(1401, 1, 0);
 }
 
-bool ConnectedOrConnect() {
-  if (TelescopeState().Connected == 0) Connect();
-  return TelescopeState().Connected != 0;
+// What a slew or a calibration asked for while not connected does once the
+// connection is made: the last one asked for (it holds its own target).
+std::function<void()>& AfterConnection() {
+  static std::function<void()> after;
+  return after;
+}
+
+// Connected: `then` at once. Otherwise the connection is made first and
+// `then` follows once it is: the ASCOM driver makes it from its request
+// sequence, after this call has returned.
+void ConnectedOrConnect(std::function<void()> then) {
+  if (TelescopeState().Connected != 0) return then();
+  AfterConnection() = std::move(then);
+  if (!ConnectionUnderWay()) Connect();
 }
 
 }  // namespace
@@ -185,8 +203,23 @@ RoundedDms RoundDeclination(double dec) {
   return r;
 }
 
+bool ConnectionUnderWay() {
+  return LX200::SerialConnecting() == -1 || (Param::Int(Param::Telescope_type) == 2 && Ascom::Connecting());
+}
+
+void ConnectionEnded(bool connected) {
+  if (!connected) ForgetCentringOnTelescope();
+  auto then = std::exchange(AfterConnection(), {});
+  if (connected && then) then();
+}
+
 void SlewTo(float ra, float dec) {
-  if (!ConnectedOrConnect()) return;
+  ConnectedOrConnect([ra, dec] { SlewToConnected(ra, dec); });
+}
+
+namespace {
+
+void SlewToConnected(float ra, float dec) {
   StoreSlewAlpha(RoundRightAscension(ra));
   const RoundedDms d = RoundDeclination(dec);
   Param::Int(Param::Slew_delta_neg_zero) = d.negZero;
@@ -195,6 +228,21 @@ void SlewTo(float ra, float dec) {
   Param::Int(Param::Slew_delta_s) = d.s;
   StartSlew();
 }
+
+void CalibrateOnConnected(float ra, float dec) {
+  const RoundedHms a = RoundRightAscension(ra);
+  const RoundedDms d = RoundDeclination(dec);
+  Param::Int(Param::Thc_calibr_alpha_h) = a.h;
+  Param::Int(Param::Thc_calibr_alpha_m) = a.m;
+  Param::Int(Param::Thc_calibr_alpha_s) = a.s;
+  Param::Int(Param::Thc_calibr_delta_neg_zero) = d.negZero;
+  Param::Int(Param::Thc_calibr_delta_d) = d.d;
+  Param::Int(Param::Thc_calibr_delta_m) = d.m;
+  Param::Int(Param::Thc_calibr_delta_s) = d.s;
+  ExecuteCommand(1001, 0, 0);
+}
+
+}  // namespace
 
 void SlewFromFields(const QString& h, const QString& m, const QString& s, const QString& d, const QString& dm,
                     const QString& ds) {
@@ -214,17 +262,7 @@ void SlewFromFields(const QString& h, const QString& m, const QString& s, const 
 }
 
 void CalibrateOn(float ra, float dec) {
-  if (!ConnectedOrConnect()) return;
-  const RoundedHms a = RoundRightAscension(ra);
-  const RoundedDms d = RoundDeclination(dec);
-  Param::Int(Param::Thc_calibr_alpha_h) = a.h;
-  Param::Int(Param::Thc_calibr_alpha_m) = a.m;
-  Param::Int(Param::Thc_calibr_alpha_s) = a.s;
-  Param::Int(Param::Thc_calibr_delta_neg_zero) = d.negZero;
-  Param::Int(Param::Thc_calibr_delta_d) = d.d;
-  Param::Int(Param::Thc_calibr_delta_m) = d.m;
-  Param::Int(Param::Thc_calibr_delta_s) = d.s;
-  ExecuteCommand(1001, 0, 0);
+  ConnectedOrConnect([ra, dec] { CalibrateOnConnected(ra, dec); });
 }
 
 void CalibrateFromFields(const QString& h, const QString& m, const QString& s, const QString& d,

@@ -64,6 +64,19 @@ void SwingMessage(const QString& text) {
   if (auto* view = WindowView()) view->ShowSwingMessage(text);
 }
 
+// The swing's two moves at moving speed: the Delta move once the driver has
+// carried out the Alpha one (the mount is asked one thing at a time). A move
+// the driver did not carry out ends the swing: the driver has told why.
+void StartSwingMoves(int16_t alphaCode, int16_t deltaCode) {
+  ExecuteCommand(alphaCode, 1, 8, [deltaCode](bool alphaCarriedOut) {
+    if (TelescopeState().SwingState != 3) return;
+    if (!alphaCarriedOut) return AbortSwing();
+    ExecuteCommand(deltaCode, 1, 8, [](bool deltaCarriedOut) {
+      if (TelescopeState().SwingState == 3 && !deltaCarriedOut) AbortSwing();
+    });
+  });
+}
+
 }  // namespace
 
 void SwingHost::AskSwingDialog() { fmThcSwing::Ask(); }
@@ -120,8 +133,7 @@ void SwingSupervision(double hourAngle) {
         float ra = static_cast<float>(t.RightAscensionRad + M_PI);
         if (ra > 6.2831855f) ra -= static_cast<float>(2 * M_PI);
         CalibrateOn(ra, static_cast<float>(kHalfPi - (t.DeclinationRad - kHalfPi)));
-        ExecuteCommand(t.SwingDirection == 1 ? 4 : 5, 1, 8);
-        ExecuteCommand(3, 1, 8);
+        StartSwingMoves(t.SwingDirection == 1 ? 4 : 5, 3);
       }
       const double gap = std::fabs(t.SwingTargetDec - t.DeclinationRad);
       if (gap > D2R(2)) t.SwingDeltaAway = -1;
@@ -174,14 +186,15 @@ void StartSwing(double& ra, double& dec, int16_t manual) {
   SwingMessage(Messages::Text(t.SwingDirection == 1 ? 5443 : 5444));
   t.SwingState = 3;
   t.SwingNewPierSide = t.SwingDirection == 1 ? 1 : 2;
-  ExecuteCommand(t.SwingDirection == 1 ? 4 : 5, 1, 8);
-  ExecuteCommand(2, 1, 8);
+  // Ready before the moves start: the ASCOM driver carries them out later,
+  // the refreshes meanwhile already supervise the swing.
   t.SwingAlphaStopped = t.SwingDeltaStopped = 0;
   t.SwingLastAlphaGap = t.SwingLastDeltaGap = 0;
   t.SwingTargetRA = ra;
   t.SwingTargetDec = dec;
   t.SwingAlphaAway = t.SwingDeltaAway = t.SwingDeltaReversed = 0;
   StartWatch();
+  StartSwingMoves(t.SwingDirection == 1 ? 4 : 5, 2);
 }
 
 void StartManualSwing() {

@@ -3,8 +3,10 @@
 #include "telescope/ThcView.h"
 
 #include <utility>
+#include <vector>
 
 #include "telescope/Ascom.h"
+#include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
 
 namespace Telescope {
@@ -22,6 +24,27 @@ class WindowPad final : public Ascom::PadHost {
 } g_windowPad;
 
 }  // namespace
+
+namespace {
+
+std::vector<std::function<void()>>& AfterDisconnectList() {
+  static std::vector<std::function<void()>> list;
+  return list;
+}
+
+}  // namespace
+
+void AfterDisconnect(std::function<void()> then) {
+  if (!Ascom::DisconnectPending()) return then();
+  AfterDisconnectList().push_back(std::move(then));
+}
+
+void DisconnectCarriedOut() {
+  ForgetCentringOnTelescope();
+  if (Ascom::DisconnectPending()) return;
+  const auto waiting = std::exchange(AfterDisconnectList(), {});
+  for (const auto& then : waiting) then();
+}
 
 HandControllerView* WindowView() { return g_view; }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace Telescope {
 
@@ -74,6 +75,13 @@ HandControllerView* WindowView();
 // driver's pad as it is, and returns the one there before; test support
 // stands in for the window this way (testsupport/ThcStandIn.h).
 HandControllerView* ExchangeWindowView(HandControllerView* view);
+
+// Runs `then` once no Disconnect of the driver waits any more: at once when
+// none does, else when the one waiting has been carried out.
+void AfterDisconnect(std::function<void()> then);
+// The program let go of the mount (the hand controller's Disconnect, or the
+// options' without it): what waited for it goes on.
+void DisconnectCarriedOut();
 
 // Makes `view` the one the procedures reach and its pad the driver's.
 void AttachHandControllerView(HandControllerView& view);

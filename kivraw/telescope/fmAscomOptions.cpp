@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <optional>
 #include <QVBoxLayout>
 
 #include "settings/SettingTables.h"
@@ -19,6 +20,7 @@
 #include "settings/Util.h"
 #include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
+#include "telescope/OffTheEventLoop.h"
 #include "telescope/Telescope.h"
 
 namespace Telescope {
@@ -26,9 +28,39 @@ namespace {
 
 using Messages::Text;
 
-Ascom::Device& OptionsScope() {
-  if (!Ascom::State().AscomOptionsTelescope) throw platform::ascom::AlpacaError("no telescope");
-  return *Ascom::State().AscomOptionsTelescope;
+// What an update of an axis' rates read: nothing when the mount did not
+// answer or refused.
+struct RateReply {
+  bool answered = false;
+  bool canMove = false;
+  QJsonValue list;
+};
+
+RateReply ReadRates(Ascom::Device device, int axis) {
+  RateReply r;
+  try {
+    const platform::ascom::FormFields query{{QStringLiteral("Axis"), QString::number(axis)}};
+    r.canMove = device.GetBool(QStringLiteral("canmoveaxis"), query);
+    if (r.canMove) r.list = device.Get(QStringLiteral("axisrates"), query);
+    r.answered = true;
+  } catch (const platform::ascom::AlpacaError&) {
+  }
+  return r;
+}
+
+// What an update of the information read, each value as far as it came.
+struct InfoReply {
+  std::optional<QJsonValue> system, mode;
+};
+
+InfoReply ReadInfo(Ascom::Device device) {
+  InfoReply r;
+  try {
+    r.system = device.Get(QStringLiteral("equatorialsystem"));
+    r.mode = device.Get(QStringLiteral("alignmentmode"));
+  } catch (const platform::ascom::AlpacaError&) {
+  }
+  return r;
 }
 
 }  // namespace
@@ -157,42 +189,71 @@ void fmAscomOptions::Activate() {
   chkManageSideralTracking->setChecked(Param::Int(Param::Ascom_manage_sideral_tracking) == 1);
 }
 
+void fmAscomOptions::SetUpdating(bool on) {
+  updating_ = on;
+  for (QPushButton* b : {ra.cmdUpdateRates, de.cmdUpdateRates, cmdUpdateInfo}) b->setEnabled(!on);
+  if (on) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
+void fmAscomOptions::hideEvent(QHideEvent* event) {
+  ++closings_;
+  SetUpdating(false);
+  KivraDialog::hideEvent(event);
+}
+
 void fmAscomOptions::UpdateRates(int axis) {
+  if (updating_) return;
   AxisControls& a = axis == 0 ? ra : de;
-  AxisRateTable& table = rates[axis];
   {
     const QSignalBlocker block(a.lstRates);
     a.lstRates->clear();
   }
-  table.count = 0;
-  try {
-    const platform::ascom::FormFields query{{QStringLiteral("Axis"), QString::number(axis)}};
-    if (!OptionsScope().GetBool(QStringLiteral("canmoveaxis"), query)) {
-      System::ShowMessage(axis == 0 ? 5786 : 5787, -1);
-      return;
-    }
-    const QJsonValue list = OptionsScope().Get(QStringLiteral("axisrates"), query);
-    if (!list.isArray()) throw platform::ascom::AlpacaError("no list");
-    int i = 0;
-    for (const QJsonValue& rate : list.toArray()) {
-      const QSignalBlocker block(a.lstRates);
-      a.lstRates->addItem(QStringLiteral("Rate ") + QString::number(i + 1));
-      if (i >= static_cast<int>(table.minimum.size())) throw platform::ascom::AlpacaError("too many rates");
-      table.minimum[i] = rate.toObject().value(QStringLiteral("Minimum")).toDouble();
-      table.maximum[i] = rate.toObject().value(QStringLiteral("Maximum")).toDouble();
-      ++i;
-    }
-    if (i > 0) {
-      table.count = static_cast<int16_t>(i);
-      a.lstRates->setCurrentRow(0);
-      ShowRate(axis);
-    } else {
-      System::ShowMessage(axis == 0 ? 5749 : 5759, 0);
-    }
-  } catch (const platform::ascom::AlpacaError&) {
-    table.count = 0;
+  rates[axis].count = 0;
+  if (!Ascom::State().AscomOptionsTelescope) {
     System::ShowMessage(5750, 0);
+    return;
   }
+  SetUpdating(true);
+  const Ascom::Device device = *Ascom::State().AscomOptionsTelescope;
+  OffTheEventLoop<RateReply>(
+      this, [device, axis] { return ReadRates(device, axis); },
+      [this, axis, closing = closings_](const RateReply& reply) {
+        if (closing != closings_) return;
+        SetUpdating(false);
+        AxisControls& a = axis == 0 ? ra : de;
+        AxisRateTable& table = rates[axis];
+        try {
+          if (!reply.answered) throw platform::ascom::AlpacaError("no answer");
+          if (!reply.canMove) {
+            System::ShowMessage(axis == 0 ? 5786 : 5787, -1);
+            return;
+          }
+          if (!reply.list.isArray()) throw platform::ascom::AlpacaError("no list");
+          int i = 0;
+          for (const QJsonValue& rate : reply.list.toArray()) {
+            const QSignalBlocker block(a.lstRates);
+            a.lstRates->addItem(QStringLiteral("Rate ") + QString::number(i + 1));
+            if (i >= static_cast<int>(table.minimum.size())) throw platform::ascom::AlpacaError("too many rates");
+            table.minimum[i] = rate.toObject().value(QStringLiteral("Minimum")).toDouble();
+            table.maximum[i] = rate.toObject().value(QStringLiteral("Maximum")).toDouble();
+            ++i;
+          }
+          if (i > 0) {
+            table.count = static_cast<int16_t>(i);
+            a.lstRates->setCurrentRow(0);
+            ShowRate(axis);
+          } else {
+            System::ShowMessage(axis == 0 ? 5749 : 5759, 0);
+          }
+        } catch (const platform::ascom::AlpacaError&) {
+          table.count = 0;
+          System::ShowMessage(5750, 0);
+        }
+      });
 }
 
 void fmAscomOptions::ShowRate(int axis) {
@@ -205,17 +266,31 @@ void fmAscomOptions::ShowRate(int axis) {
 }
 
 void fmAscomOptions::UpdateInfo() {
-  try {
-    const int system = OptionsScope().Get(QStringLiteral("equatorialsystem")).toInt(-1);
-    static const QMap<int, int> kSystems{{0, 5780}, {1, 5777}, {2, 5778}, {3, 5779}, {4, 5781}};
-    lblEquatorialCoordinateSystem->setText(Text(5776) +
-                                           (kSystems.contains(system) ? Text(kSystems[system]) : QString()));
-    const int mode = OptionsScope().Get(QStringLiteral("alignmentmode")).toInt(-1);
-    static const QMap<int, int> kModes{{0, 5783}, {1, 5785}, {2, 5784}};
-    lblAlignementMode->setText(Text(5782) + (kModes.contains(mode) ? Text(kModes[mode]) : QString()));
-  } catch (const platform::ascom::AlpacaError&) {
+  if (updating_) return;
+  if (!Ascom::State().AscomOptionsTelescope) {
     System::ShowMessage(5788, -1);
+    return;
   }
+  SetUpdating(true);
+  const Ascom::Device device = *Ascom::State().AscomOptionsTelescope;
+  OffTheEventLoop<InfoReply>(
+      this, [device] { return ReadInfo(device); },
+      [this, closing = closings_](const InfoReply& reply) {
+        if (closing != closings_) return;
+        SetUpdating(false);
+        if (reply.system) {
+          const int system = reply.system->toInt(-1);
+          static const QMap<int, int> kSystems{{0, 5780}, {1, 5777}, {2, 5778}, {3, 5779}, {4, 5781}};
+          lblEquatorialCoordinateSystem->setText(Text(5776) +
+                                                 (kSystems.contains(system) ? Text(kSystems[system]) : QString()));
+        }
+        if (reply.mode) {
+          const int mode = reply.mode->toInt(-1);
+          static const QMap<int, int> kModes{{0, 5783}, {1, 5785}, {2, 5784}};
+          lblAlignementMode->setText(Text(5782) + (kModes.contains(mode) ? Text(kModes[mode]) : QString()));
+        }
+        if (!reply.system || !reply.mode) System::ShowMessage(5788, -1);
+      });
 }
 
 void fmAscomOptions::CloseClick() {

@@ -26,9 +26,14 @@ class fmAscomOptions : public KivraDialog {
   Q_OBJECT
  public:
   explicit fmAscomOptions(QWidget* parent = nullptr);
+  // The two updates ask the mount from a thread of their own and return at
+  // once: the lists, the texts and the messages follow once it answered
+  // (or its time-out passed), the update buttons disabled meanwhile. A
+  // reply that comes after the dialog was closed is dropped.
   void UpdateRates(int axis);
   void ShowRate(int axis);
   void UpdateInfo();
+  bool UpdateUnderWay() const { return updating_; }
   void CloseClick();
   void ActivateNow() { Activate(); }
 
@@ -54,6 +59,14 @@ class fmAscomOptions : public KivraDialog {
  protected:
   void Activate() override;
   void EscAction() override { CloseClick(); }
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void SetUpdating(bool on);
+  bool updating_ = false;
+  // Counts the closings: an update's reply is shown only in the showing
+  // that asked for it.
+  int closings_ = 0;
 };
 
 // Shows the dialog modal over `owner`.

@@ -445,6 +445,7 @@ void fmThc::ConnectEnded(int16_t result) {
     SetConnectedButtons(false);
     t.Connected = 0;
     unsetCursor();
+    Telescope::ConnectionEnded(false);
     return;
   }
   SetStatusColour(shpTelescopeStatus, kGreen);
@@ -464,6 +465,7 @@ void fmThc::ConnectEnded(int16_t result) {
     Telescope::LogActionMessage(Text(5535) + QString::number(Param::Lng(Param::Thc_tracking_de)));
   }
   unsetCursor();
+  Telescope::ConnectionEnded(true);
 }
 
 void fmThc::cmdDisconnectClick() {
@@ -521,6 +523,7 @@ void fmThc::DisconnectEnded() {
     connectAfterDisconnect_ = false;
     cmdConnectClick();
   }
+  Telescope::DisconnectCarriedOut();
 }
 
 void fmThc::ConnectionLost() {

@@ -13,8 +13,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "settings/CommonDialogs.h"
@@ -30,6 +35,7 @@
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcView.h"
+#include "telescope/OffTheEventLoop.h"
 #include "telescope/fmAscomOptions.h"
 #include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
@@ -76,7 +82,7 @@ void DisconnectWithoutWindow() {
   for (int16_t code : {1401, 4, 5, 2, 3, 10, 11}) ExecuteCommand(code, 0, -1);
   const Telescope::TelescopeCommandArgs args{};
   if (Param::Int(Param::Telescope_type) == 2) {
-    Ascom::ExecuteCommand(1102, args);
+    Ascom::Submit(1102, args, [](int16_t) { DisconnectCarriedOut(); });
   } else {
     LX200::ExecuteCommand(1102, args);
   }
@@ -87,12 +93,14 @@ void ConnectWithoutWindow() {
   const Telescope::TelescopeCommandArgs args{};
   const auto ended = [args](int16_t done) {
     TelescopeState().Connected = done == 1 ? -1 : 0;
-    if (done == 1) return;
-    if (Param::Int(Param::Telescope_type) == 2) {
-      Ascom::ExecuteCommand(1102, args);
-    } else {
-      LX200::ExecuteCommand(1102, args);
+    if (done != 1) {
+      if (Param::Int(Param::Telescope_type) == 2) {
+        Ascom::ExecuteCommand(1102, args);
+      } else {
+        LX200::ExecuteCommand(1102, args);
+      }
     }
+    ConnectionEnded(done == 1);
   };
   // The ASCOM driver connects from its request sequence and tells the end.
   if (Param::Int(Param::Telescope_type) == 2) {
@@ -850,7 +858,33 @@ void fmThcOptions::AscomFocuserDriverClick() {
   if (Param::Int(Param::Ascom_use_focuser) == 1) FollowTheChosenDevice(before, Param::Ascom_focuser_driver_id);
 }
 
+namespace {
+
+bool WriteConnected(Ascom::Device device, bool on) {
+  try {
+    device.PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), on);
+    return true;
+  } catch (const platform::ascom::AlpacaError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void fmThcOptions::SetAscomOptionsUnderWay(bool on) {
+  ascomOptionsUnderWay_ = on;
+  // The dialog stays open and answers; what would start a second exchange
+  // with the mount, or leave before this one ends, waits.
+  for (QPushButton* b : {cmdASCOMTelescopeOptions, cmdOptionsOK, cmdOptionsCancel}) b->setEnabled(!on);
+  if (on) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
 void fmThcOptions::AscomOptionsClick() {
+  if (ascomOptionsUnderWay_) return;
   if (!Ascom::IsAscomAvailable()) {
     System::ShowMessage(5775, -1);
     return;
@@ -876,26 +910,52 @@ void fmThcOptions::AscomOptionsClick() {
     Param::Int(Param::Telescope_type) = 2;
     optTelescopeInterface[1]->setChecked(true);
   }
+  SetAscomOptionsUnderWay(true);
+  OpenAscomOptionsOnceDisconnected();
+}
+
+void fmThcOptions::OpenAscomOptionsOnceDisconnected() {
+  // The hand controller's Disconnect waits its turn in the telescope's
+  // sequence: the dialog's own connection must not reach the mount before
+  // its Connected=False does. Each of its requests has its time-out.
+  AfterDisconnect([dialog = QPointer<fmThcOptions>(this)] {
+    if (dialog) dialog->OpenAscomOptions();
+  });
+}
+
+void fmThcOptions::OpenAscomOptions() {
   auto& state = Ascom::State();
   state.AscomOptionsTelescope.reset();
-  try {
-    const auto id = platform::ascom::ParseDeviceId(Param::Txt(Param::Ascom_scope_driver_id));
-    if (!id) throw platform::ascom::AlpacaError("bad identifier");
-    state.AscomOptionsTelescope = std::make_unique<Ascom::Device>(*id, QStringLiteral("telescope"));
-    state.AscomOptionsTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), true);
-  } catch (const platform::ascom::AlpacaError&) {
+  const auto id = platform::ascom::ParseDeviceId(Param::Txt(Param::Ascom_scope_driver_id));
+  if (!id) {
     System::ShowMessage(5731, 0);
+    OptionsHost().ShowAscomOptions(this);
+    EndAscomOptions();
+    return;
   }
-  OptionsHost().ShowAscomOptions(this);
+  const Ascom::Device device(*id, QStringLiteral("telescope"));
+  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, true); }, [this, device](bool connected) {
+    Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(device);
+    if (!connected) System::ShowMessage(5731, 0);
+    OptionsHost().ShowAscomOptions(this);
+    EndAscomOptions();
+  });
+}
+
+void fmThcOptions::EndAscomOptions() {
+  auto& state = Ascom::State();
+  if (!state.AscomOptionsTelescope) {
+    SetAscomOptionsUnderWay(false);
+    Activate();
+    return;
+  }
   // Whatever the disconnection does, the object goes.
-  if (state.AscomOptionsTelescope) {
-    try {
-      state.AscomOptionsTelescope->PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), false);
-    } catch (const platform::ascom::AlpacaError&) {
-    }
-    state.AscomOptionsTelescope.reset();
-  }
-  Activate();
+  const Ascom::Device device = *state.AscomOptionsTelescope;
+  state.AscomOptionsTelescope.reset();
+  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, false); }, [this](bool) {
+    SetAscomOptionsUnderWay(false);
+    Activate();
+  });
 }
 
 void fmThcOptions::AudeComOptionsClick() {

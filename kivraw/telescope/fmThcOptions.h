@@ -67,7 +67,13 @@ class fmThcOptions : public KivraDialog {
   void TraceBrowseClick();
   void AscomTelescopeDriverClick();
   void AscomFocuserDriverClick();
+  // Opens the ASCOM options once the hand controller's Disconnect has been
+  // carried out and the dialog's own connection made; the window answers
+  // meanwhile (nothing waits on the event loop's thread).
   void AscomOptionsClick();
+  // From an ASCOM Options click until its dialog has closed and let go of
+  // the mount.
+  bool AscomOptionsUnderWay() const { return ascomOptionsUnderWay_; }
   void AudeComOptionsClick();
   void ActivateNow() { Activate(); }
 
@@ -153,6 +159,12 @@ class fmThcOptions : public KivraDialog {
   static void SetChecked(QCheckBox* box, bool on);
   Opening open_;
   bool cancelling_ = false;
+  // The steps of the ASCOM options after the questions.
+  void OpenAscomOptionsOnceDisconnected();
+  void OpenAscomOptions();
+  void EndAscomOptions();
+  void SetAscomOptionsUnderWay(bool on);
+  bool ascomOptionsUnderWay_ = false;
 };
 
 // Shows the dialog modal (created at its first opening, then only hidden),

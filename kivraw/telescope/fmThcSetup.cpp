@@ -218,7 +218,11 @@ void fmThcSetup::Refresh(const std::function<void()>& done) {
   query(507, 6, [] { return ThcSetupText::Azimuth(TelescopeState().SetupReadings.azimuth); });
   // After the last reading (the readings end in the order given).
   query(508, 7, [] { return ThcSetupText::Altitude(TelescopeState().SetupReadings.altitude); }, [positionRequests, done] {
-    positionRequests(1);
+    // A Disconnect given while the ASCOM readings waited has stopped the
+    // position requests for good: a mount let go of is not asked again.
+    const bool letGo = Param::Int(Param::Telescope_type) == 2 &&
+                       (!Ascom::State().AscomTelescope || Ascom::DisconnectPending());
+    if (!letGo) positionRequests(1);
     QApplication::restoreOverrideCursor();
     if (done) done();
   });

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/AlpacaSimulator.h"
@@ -35,6 +36,15 @@ class AscomOptionsTest : public TelescopeTest {
     Ascom::Reset();
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();
+  }
+  // An update given, and its reply shown.
+  void UpdateRates(int axis) {
+    dlg->UpdateRates(axis);
+    Until([this] { return !dlg->UpdateUnderWay(); });
+  }
+  void UpdateInfo() {
+    dlg->UpdateInfo();
+    Until([this] { return !dlg->UpdateUnderWay(); });
   }
   void SetRates(int axis, QList<QPair<double, double>> list) {
     sim.With([&](AlpacaState& s) { s.scope.axisRates[axis] = list; });
@@ -88,8 +98,8 @@ TEST_F(AscomOptionsTest, RatesAreCheckedOnlyAgainstListsUpdatedNow) {
   dlg->CloseClick();
   EXPECT_TRUE(sink.boxes.empty()) << "rates not updated in this showing are not checked";
   dlg->ActivateNow();
-  dlg->UpdateRates(0);
-  dlg->UpdateRates(1);
+  UpdateRates(0);
+  UpdateRates(1);
   EXPECT_EQ(dlg->de.lstRates->count(), 2);
   EXPECT_EQ(dlg->ra.txtRateMax->text(), QLocale().toString(2.0));
   dlg->de.lstRates->setCurrentRow(1);
@@ -120,7 +130,7 @@ TEST_F(AscomOptionsTest, RateListFailures) {
     SetRates(c.axis, list);
     sim.With([&](AlpacaState& s) { s.scope.canMoveAxis[c.axis] = c.canMove; });
     sink.boxes.clear();
-    dlg->UpdateRates(c.axis);
+    UpdateRates(c.axis);
     auto& a = c.axis == 0 ? dlg->ra : dlg->de;
     EXPECT_EQ(a.lstRates->count(), c.listed);
     if (c.listed) {
@@ -138,8 +148,8 @@ TEST_F(AscomOptionsTest, RateListFailures) {
   // Without a driver object every update fails.
   Ascom::State().AscomOptionsTelescope.reset();
   sink.boxes.clear();
-  dlg->UpdateRates(0);
-  dlg->UpdateInfo();
+  UpdateRates(0);
+  UpdateInfo();
   EXPECT_EQ(sink.Texts(), (QStringList{Messages::Text(5750), Messages::Text(5788)}));
 }
 
@@ -153,7 +163,7 @@ TEST_F(AscomOptionsTest, MountInformation) {
       s.scope.equatorialSystem = c.system;
       s.scope.alignmentMode = c.mode;
     });
-    dlg->UpdateInfo();
+    UpdateInfo();
     EXPECT_EQ(dlg->lblEquatorialCoordinateSystem->text(),
               Messages::Text(5776) + (c.systemText ? Messages::Text(static_cast<int16_t>(c.systemText)) : QString()));
     EXPECT_EQ(dlg->lblAlignementMode->text(),
@@ -161,12 +171,71 @@ TEST_F(AscomOptionsTest, MountInformation) {
   }
 }
 
+// A slow or a frozen mount holds neither update: each returns before the
+// mount has answered, its buttons disabled, the event loop goes on
+// meanwhile, and the reply (or the failure at the time-out) is shown once it
+// has come, the buttons usable again.
+TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
+  SetRates(0, {{0, 0.5}, {0.5, 2}});
+  platform::ascom::CallTimeouts() = {1500, 1500};
+  const struct {
+    const char* name;
+    bool frozen, info;
+    QList<int> boxes;
+  } cases[] = {
+      {"rates, slow mount", false, false, {}},
+      {"rates, frozen mount", true, false, {5750}},
+      {"information, slow mount", false, true, {}},
+      {"information, frozen mount", true, true, {5788}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dlg->ActivateNow();
+    sink.boxes.clear();
+    sim.With([&](AlpacaState& s) { s.frozen = c.frozen; });
+    for (const char* member : {"telescope/axisrates", "telescope/alignmentmode"}) {
+      sim.Fail(QString::fromLatin1(member), {0, false, false, c.frozen ? 0 : 600});
+    }
+    if (c.info) {
+      dlg->UpdateInfo();
+    } else {
+      dlg->UpdateRates(0);
+    }
+    EXPECT_TRUE(dlg->UpdateUnderWay());
+    for (QPushButton* b : {dlg->ra.cmdUpdateRates, dlg->de.cmdUpdateRates, dlg->cmdUpdateInfo}) {
+      EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(dlg->ra.lstRates->count(), 0);
+    EXPECT_TRUE(dlg->lblAlignementMode->text().isEmpty());
+    EXPECT_TRUE(sink.boxes.empty());
+    // An event posted now is handled while the mount has not answered.
+    bool handledWhileWaiting = false;
+    QMetaObject::invokeMethod(
+        dlg.get(), [&] { handledWhileWaiting = dlg->UpdateUnderWay(); }, Qt::QueuedConnection);
+    Until([&] { return !dlg->UpdateUnderWay(); });
+    EXPECT_TRUE(handledWhileWaiting);
+    for (QPushButton* b : {dlg->ra.cmdUpdateRates, dlg->de.cmdUpdateRates, dlg->cmdUpdateInfo}) {
+      EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    QStringList expected;
+    for (int id : c.boxes) expected << Messages::Text(static_cast<int16_t>(id));
+    EXPECT_EQ(sink.Texts(), expected);
+    if (!c.frozen && c.info) EXPECT_EQ(dlg->lblAlignementMode->text(), Messages::Text(5782) + Messages::Text(5784));
+    if (!c.frozen && !c.info) {
+      EXPECT_EQ(dlg->ra.lstRates->count(), 2);
+      EXPECT_EQ(dlg->ra.txtRateMax->text(), QLocale().toString(0.5));
+    }
+    if (c.frozen) EXPECT_EQ(dlg->rates[0].count, 0);
+    sim.With([](AlpacaState& s) { s.frozen = false; });
+  }
+}
+
 TEST_F(AscomOptionsTest, Screenshot) {
   SetRates(0, {{0, 0.5}, {0.5, 2}, {2, 4}});
   SetRates(1, {{0, 1}, {1, 3}});
-  dlg->UpdateRates(0);
-  dlg->UpdateRates(1);
-  dlg->UpdateInfo();
+  UpdateRates(0);
+  UpdateRates(1);
+  UpdateInfo();
   dlg->resize(460, 520);
   EXPECT_TRUE(dlg->grab().save(QStringLiteral(KIVRA_BUILD_DIR "/fmAscomOptions.png")));
 }

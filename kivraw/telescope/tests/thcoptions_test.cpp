@@ -354,6 +354,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   Open();
   Param::Txt(Param::Ascom_scope_driver_id).clear();
   dlg->AscomOptionsClick();
+  Until([&] { return !dlg->AscomOptionsUnderWay(); });
   EXPECT_EQ(answers.texts, QStringList{Messages::Text(5744)});
   EXPECT_EQ(shown, 0);
 
@@ -364,6 +365,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
   TelescopeState().Connected = -1;
   Param::Int(Param::Telescope_type) = 1;
   dlg->AscomOptionsClick();
+  Until([&] { return !dlg->AscomOptionsUnderWay(); });
   EXPECT_EQ(answers.texts, (QStringList{Messages::Text(5766), Messages::Text(5745), Messages::Text(5731)}));
   EXPECT_EQ(calls, QStringList{"disconnect port 0"});
   EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
@@ -377,6 +379,7 @@ TEST_F(ThcOptionsTest, AscomOptionsCommand) {
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 1);
   };
   dlg->AscomOptionsClick();
+  Until([&] { return !dlg->AscomOptionsUnderWay(); });
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.connectedClients; }), 0);
   EXPECT_EQ(Ascom::State().AscomOptionsTelescope, nullptr);
   System::SetMessageSink(&sink);
@@ -432,6 +435,7 @@ TEST_F(ThcOptionsTest, TheInterfaceChoiceIsExclusiveAndCancelRestoresIt) {
         // The ASCOM options switch the interface at once: the choice shows it.
         answers.texts.clear();
         dlg->AscomOptionsClick();
+        Until([&] { return !dlg->AscomOptionsUnderWay(); });
         EXPECT_TRUE(answers.texts.contains(Messages::Text(5745)));
         EXPECT_EQ(Param::Int(Param::Telescope_type), 2);
       } else {
