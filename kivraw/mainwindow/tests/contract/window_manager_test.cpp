@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QList>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QObject>
 #include <QPoint>
@@ -30,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -38,10 +40,12 @@
 #include <vector>
 
 #include "asteroids/ToolAC.h"
+#include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 
 #include "ContractFixture.h"
 
@@ -293,7 +297,8 @@ class UnderAWindowManager : public MainWindowFixture {
       awaited_ = modal;
       shown = WaitManaged(modal);
       if (shown) check(modal);
-      Dismiss(modal);
+      // The check may have closed it as a user would.
+      if (modal->isVisible()) Dismiss(modal);
     });
     awaiting_ = true;
     watcher.start();
@@ -359,6 +364,11 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
     GuardAgainstStrayModals();
     ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    // Two objects in the asteroid list, so that Down has somewhere to go.
+    const double elements[ToolAC::kElementCount] = {10, 2.7, 2.2, 0.08, 73, 80, 10.6, 2451545, 2451545};
+    ToolAC::Repository().Add(true, QStringLiteral("Ceres"), 1, elements, 3.3f, 0.12f, 0, 0, 0, 3);
+    ToolAC::Repository().Add(true, QStringLiteral("Pallas"), 2, elements, 4.1f, 0.11f, 0, 0, 0, 3);
+    ToolAC::Repository().HasChanged = false;
     // Inside the X server: open every tool window, then click the chart.
     const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
                            "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
@@ -446,6 +456,82 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         << "the Ephemeris window after its command: " << wrong.toStdString();
     ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
         << "not back with the Ephemeris window: " << missing().toStdString();
+
+    // A dialog or box a tool opens gives the focus back to the tool when it
+    // closes, closed by its Cancel or by Esc through the X server: the
+    // window manager alone once gave it to the main window, where a Down
+    // meant for the tool's list panned the chart.
+    {
+      System::SetMessageSink(nullptr);
+      const auto toolNamed = [&](const char* name) -> QWidget* {
+        for (const QPointer<QWidget>& w : OpenWindows()) {
+          if (w && w->objectName() == QLatin1String(name)) return w;
+        }
+        return nullptr;
+      };
+      struct Row {
+        const char* name;
+        const char* tool;
+        const char* button;
+        bool escape;  // closed by Esc through the X server, else by its Cancel
+      };
+      const Row kRows[] = {
+          {"Asteroids and Comets > Add", "fmToolAC", "cmdACadd", false},
+          {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true},
+          {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true},
+          {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true},
+          {"Planet Positions > Options", "fmPpos", "cmdOptions", false},
+      };
+      for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        framed::Step(QStringLiteral("%1, then the focus").arg(QLatin1String(row.name)));
+        QWidget* tool = toolNamed(row.tool);
+        ASSERT_NE(tool, nullptr) << row.tool << " is not open";
+        System::ShowInFront(tool);
+        ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
+            << "the tool did not become active";
+        auto* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
+        ASSERT_NE(button, nullptr) << row.button;
+        const QWindow* owner = nullptr;
+        ASSERT_TRUE(WithModal([&] { QTimer::singleShot(0, button, &QAbstractButton::click); QTest::qWait(0); },
+                              [&](QWidget* modal) {
+                                owner = modal->windowHandle()->transientParent();
+                                if (!row.escape) return;
+                                (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); },
+                                                        framed::kAnswerMs);
+                                framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                                (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
+                              }))
+            << lost_.toStdString();
+        EXPECT_EQ(owner, tool->windowHandle()) << "not owned by the tool";
+        EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
+            << "the focus did not come back to the tool";
+      }
+      // Down now moves in the asteroid list, not the chart.
+      QWidget* asteroids = toolNamed("fmToolAC");
+      auto* list = asteroids ? asteroids->findChild<QListWidget*>(QStringLiteral("lstAC")) : nullptr;
+      ASSERT_NE(list, nullptr);
+      System::ShowInFront(asteroids);
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs));
+      list->setFocus();
+      list->setCurrentRow(0);
+      QPointer<QWidget> filter;
+      ASSERT_TRUE(WithModal([&] { QTimer::singleShot(0, asteroids->findChild<QAbstractButton*>(QStringLiteral("cmdACfilter")), &QAbstractButton::click); QTest::qWait(0); },
+                            [&](QWidget* modal) {
+                              (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); },
+                                                      framed::kAnswerMs);
+                              framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                              (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
+                            }))
+          << lost_.toStdString();
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId() && QApplication::activeWindow() == asteroids; }, framed::kAnswerMs));
+      const float dec = Global::ViewState().CentreDec;
+      framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+      EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == 1; }, framed::kAnswerMs))
+          << "Down did not move in the list";
+      QTest::qWait(200);
+      EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
+    }
 
     // A tool over the middle of the main window, the main window in use: each
     // modal window comes up above the tool and every other window of the
