@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <cstdio>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +47,14 @@ bool IsOwnedWindow(const QWidget* w) {
   return IsFramedWindow(w) && (qobject_cast<const QDialog*>(w) || w->parentWidget());
 }
 
+// Whether `window` is `opener` or a window opened from it, at any depth.
+bool OpenedFrom(const QWidget* window, const QWidget* opener) {
+  for (const QWidget* w = window; w; w = w->parentWidget()) {
+    if (w == opener) return true;
+  }
+  return false;
+}
+
 // Hands the focus to the window's heir when the window goes while it has
 // it. Qt may take the activation away from the window as it hides it
 // (before its Hide event) or leave it there until the window system says
@@ -69,20 +80,44 @@ class FocusReturn : public QObject {
     // belongs to the heir; then the window system's.
     QApplication::setActiveWindow(heir);
     heir->activateWindow();
+    // A window manager gives the focus to a window of its own choice once
+    // it sees the window gone, after this request (openbox picks the window
+    // active before, often the main window): the heir asks again when that
+    // happens, unless a window opened since (the closing command's next
+    // box) has it.
+    heir_ = heir;
+    heirSince_.start();
+    if (qEnvironmentVariableIsSet("KIVRA_FOCUS_DEBUG")) fprintf(stderr, "hide %s heir %s\n", qPrintable(window->windowTitle()), qPrintable(heir->windowTitle()));
     return false;
   }
 
- private:
-  QPointer<QWidget> leaving_;
-};
-
-// Whether `window` is `opener` or a window opened from it, at any depth.
-bool OpenedFrom(const QWidget* window, const QWidget* opener) {
-  for (const QWidget* w = window; w; w = w->parentWidget()) {
-    if (w == opener) return true;
+ public:
+  // The window system moved the focus to `focus`.
+  void FocusMoved(QWindow* focus) {
+    if (qEnvironmentVariableIsSet("KIVRA_FOCUS_DEBUG")) fprintf(stderr, "focus -> %s heir=%s since=%lld\n", focus ? qPrintable(focus->title()) : "null", heir_ ? qPrintable(heir_->windowTitle()) : "-", heir_ ? heirSince_.elapsed() : -1LL);
+    if (!heir_ || !focus || heirSince_.elapsed() > kWindowManagerMs) return;
+    QWidget* heir = heir_;
+    // The heir's own focus may come first, and the window manager's choice
+    // after it; a late word about the window gone says nothing.
+    if (focus == heir->windowHandle() || !focus->isVisible()) return;
+    heir_ = nullptr;
+    if (!heir->isVisible()) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->windowHandle() != focus) continue;
+      if (OpenedFrom(w, heir) || w == QApplication::activeModalWidget()) return;
+    }
+    heir->activateWindow();
   }
-  return false;
-}
+
+ private:
+  // How long after a window went the window manager's choice of focus is
+  // waited for: it comes within milliseconds, and a later change is the
+  // user's own.
+  static constexpr qint64 kWindowManagerMs = 500;
+  QPointer<QWidget> leaving_;
+  QPointer<QWidget> heir_;
+  QElapsedTimer heirSince_;
+};
 
 }  // namespace
 
@@ -122,6 +157,9 @@ void ReturnFocusOnClose() {
   installed = new FocusReturn;
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), [](QWindow* focus) {
+    if (installed) installed->FocusMoved(focus);
+  });
 }
 
 void Install(QWidget* window) {

@@ -37,6 +37,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "asteroids/ToolAC.h"
@@ -243,11 +244,13 @@ class UnderAWindowManager : public MainWindowFixture {
   // for the rotation in a box of its own), so each click waits out that
   // time after the one before. xdotool ends only once the server has taken
   // its events, so the time counts from its end.
-  void SingleClick(QPoint at) {
+  // With `times` 2, a double click.
+  void SingleClick(QPoint at, int times = 1) {
     const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
     if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
     framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    framed::Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+                     QStringLiteral("80"), QStringLiteral("1")});
     lastClick_.start();
   }
 
@@ -463,6 +466,14 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     // meant for the tool's list panned the chart.
     {
       System::SetMessageSink(nullptr);
+      // The title of the window openbox has made active, for the messages.
+      const auto activeTitle = [&] {
+        const WId active = framed::ActiveWindow();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible() && w->winId() == active) return w->windowTitle().toStdString();
+        }
+        return std::string(active ? "a window not of the program" : "none");
+      };
       const auto toolNamed = [&](const char* name) -> QWidget* {
         for (const QPointer<QWidget>& w : OpenWindows()) {
           if (w && w->objectName() == QLatin1String(name)) return w;
@@ -476,60 +487,80 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         bool escape;  // closed by Esc through the X server, else by its Cancel
       };
       const Row kRows[] = {
-          {"Asteroids and Comets > Add", "fmToolAC", "cmdACadd", false},
           {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true},
+          {"Asteroids and Comets > Add", "fmToolAC", "cmdACadd", false},
           {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true},
           {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true},
           {"Planet Positions > Options", "fmPpos", "cmdOptions", false},
       };
+      // The user's own steps, through the X server: the tool made active,
+      // the dialog opened by a click and closed, a Down pressed.
+      const auto activate = [&](QWidget* tool) {
+        framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
+        return framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs);
+      };
+      // Opens the dialog by `press` and closes it by Esc or its Cancel; the
+      // owner the dialog had.
+      const auto openAndClose = [&](const std::function<void()>& press, bool escape, const QWindow** owner) {
+        bool checked = false;
+        return WithModal(
+            [&] {
+              press();
+              (void)framed::WaitUntil([&] { return checked; }, framed::kManageMs);
+            },
+            [&](QWidget* modal) {
+              checked = true;
+              *owner = modal->windowHandle()->transientParent();
+              // The user answers a dialog that has come up active.
+              (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); }, framed::kAnswerMs);
+              if (!escape) return;
+              framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+              (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
+            });
+      };
+      const auto centreOf = [](const QWidget* w) { return w->mapToGlobal(w->rect().center()); };
       for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         framed::Step(QStringLiteral("%1, then the focus").arg(QLatin1String(row.name)));
         QWidget* tool = toolNamed(row.tool);
         ASSERT_NE(tool, nullptr) << row.tool << " is not open";
-        System::ShowInFront(tool);
-        ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
-            << "the tool did not become active";
+        ASSERT_TRUE(activate(tool)) << "the tool did not become active; active: " << activeTitle();
         auto* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
         ASSERT_NE(button, nullptr) << row.button;
         const QWindow* owner = nullptr;
-        ASSERT_TRUE(WithModal([&] { QTimer::singleShot(0, button, &QAbstractButton::click); QTest::qWait(0); },
-                              [&](QWidget* modal) {
-                                owner = modal->windowHandle()->transientParent();
-                                if (!row.escape) return;
-                                (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); },
-                                                        framed::kAnswerMs);
-                                framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-                                (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
-                              }))
-            << lost_.toStdString();
+        ASSERT_TRUE(openAndClose([&] { SingleClick(centreOf(button)); }, row.escape, &owner)) << lost_.toStdString();
         EXPECT_EQ(owner, tool->windowHandle()) << "not owned by the tool";
         EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
-            << "the focus did not come back to the tool";
+            << "the focus did not come back to the tool; active: " << activeTitle();
+        // A Down goes to the tool, never to the chart.
+        const float dec = Global::ViewState().CentreDec;
+        framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QTest::qWait(300);
+        EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
       }
-      // Down now moves in the asteroid list, not the chart.
+      // From the list: a double click names the object in its dialog, Esc
+      // closes it, and Down moves to the next object.
+      framed::Step(QStringLiteral("the asteroid list's name dialog, then Down"));
       QWidget* asteroids = toolNamed("fmToolAC");
       auto* list = asteroids ? asteroids->findChild<QListWidget*>(QStringLiteral("lstAC")) : nullptr;
       ASSERT_NE(list, nullptr);
-      System::ShowInFront(asteroids);
-      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs));
-      list->setFocus();
-      list->setCurrentRow(0);
-      QPointer<QWidget> filter;
-      ASSERT_TRUE(WithModal([&] { QTimer::singleShot(0, asteroids->findChild<QAbstractButton*>(QStringLiteral("cmdACfilter")), &QAbstractButton::click); QTest::qWait(0); },
-                            [&](QWidget* modal) {
-                              (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); },
-                                                      framed::kAnswerMs);
-                              framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-                              (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
-                            }))
+      ASSERT_TRUE(activate(asteroids)) << "active: " << activeTitle();
+      ASSERT_GE(list->count(), 2);
+      const QPoint first = list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+      const QWindow* owner = nullptr;
+      ASSERT_TRUE(openAndClose(
+          [&] { SingleClick(first, 2); },
+          true, &owner))
           << lost_.toStdString();
-      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId() && QApplication::activeWindow() == asteroids; }, framed::kAnswerMs));
+      EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs))
+          << "the focus did not come back to the tool; active: " << activeTitle();
       const float dec = Global::ViewState().CentreDec;
+      const int row = list->currentRow();
       framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-      EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == 1; }, framed::kAnswerMs))
-          << "Down did not move in the list";
-      QTest::qWait(200);
+      EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == row + 1; }, framed::kAnswerMs))
+          << "Down did not move in the list (row " << list->currentRow() << ")";
+      QTest::qWait(300);
       EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
     }
 
