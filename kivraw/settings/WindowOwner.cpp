@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <cstdio>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEvent>
@@ -64,9 +63,17 @@ class FocusReturn : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::WindowDeactivate && type != QEvent::Hide) || !watched->isWidgetType()) return false;
+    if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
+      return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!IsOwnedWindow(window)) return false;
+    if (type == QEvent::Show) {
+      // Every modal dialog, on a dialog base of the program's or not, is
+      // centred over its owner at each showing (Own).
+      if (!event->spontaneous() && window->isModal() && window->parentWidget())
+        window->setAttribute(Qt::WA_Moved, false);
+      return false;
+    }
     if (type == QEvent::WindowDeactivate) {
       if (window->isHidden()) leaving_ = window;
       return false;
@@ -87,14 +94,16 @@ class FocusReturn : public QObject {
     // box) has it.
     heir_ = heir;
     heirSince_.start();
-    if (qEnvironmentVariableIsSet("KIVRA_FOCUS_DEBUG")) fprintf(stderr, "hide %s heir %s\n", qPrintable(window->windowTitle()), qPrintable(heir->windowTitle()));
     return false;
   }
 
  public:
+  // A command of the program brings a window to the front: the focus is
+  // its, whatever the window manager does after a window went.
+  void Forget() { heir_ = nullptr; }
+
   // The window system moved the focus to `focus`.
   void FocusMoved(QWindow* focus) {
-    if (qEnvironmentVariableIsSet("KIVRA_FOCUS_DEBUG")) fprintf(stderr, "focus -> %s heir=%s since=%lld\n", focus ? qPrintable(focus->title()) : "null", heir_ ? qPrintable(heir_->windowTitle()) : "-", heir_ ? heirSince_.elapsed() : -1LL);
     if (!heir_ || !focus || heirSince_.elapsed() > kWindowManagerMs) return;
     QWidget* heir = heir_;
     // The heir's own focus may come first, and the window manager's choice
@@ -151,14 +160,25 @@ QWidget* FocusHeir(const QWidget* window) {
   return heir;
 }
 
-void ReturnFocusOnClose() {
+namespace {
+QPointer<FocusReturn>& Installed() {
   static QPointer<FocusReturn> installed;
+  return installed;
+}
+}  // namespace
+
+void CalledToFront() {
+  if (Installed()) Installed()->Forget();
+}
+
+void ReturnFocusOnClose() {
+  QPointer<FocusReturn>& installed = Installed();
   if (installed || !qApp) return;
   installed = new FocusReturn;
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), [](QWindow* focus) {
-    if (installed) installed->FocusMoved(focus);
+    if (Installed()) Installed()->FocusMoved(focus);
   });
 }
 

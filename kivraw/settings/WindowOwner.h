@@ -45,6 +45,11 @@ QWidget* FocusHeir(const QWidget* window);
 // window. Installed once; every dialog base calls it.
 void ReturnFocusOnClose();
 
+// A command brings a window to the front (System::ShowInFront): what the
+// window manager does with the focus of a window that just went is no
+// longer corrected.
+void CalledToFront();
+
 // Owns every showing of `window` from now on, for a window built on a base
 // that does not call Own itself.
 void Install(QWidget* window);

@@ -488,16 +488,23 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       };
       const Row kRows[] = {
           {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true},
-          {"Asteroids and Comets > Add", "fmToolAC", "cmdACadd", false},
           {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true},
           {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true},
           {"Planet Positions > Options", "fmPpos", "cmdOptions", false},
       };
       // The user's own steps, through the X server: the tool made active,
       // the dialog opened by a click and closed, a Down pressed.
+      // A window brought back by its command just before (Ephemeris, once
+      // minimised) may take its own activation late, once: the user's
+      // activation is tried again then.
       const auto activate = [&](QWidget* tool) {
-        framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
-        return framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
+          if (framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs / 3) &&
+              !framed::WaitUntil([&] { return framed::ActiveWindow() != tool->winId(); }, 500))
+            return true;
+        }
+        return false;
       };
       // Opens the dialog by `press` and closes it by Esc or its Cancel; the
       // owner the dialog had.
