@@ -574,7 +574,15 @@ int fmToolAC::FocusedRecord() const {
 void fmToolAC::SelectionDisplay() {
   auto& state = ToolAC::State();
   if (!state.repository) return;
-  // The boxes are written anew from the records: nothing stays held back.
+  // The boxes are written anew from the records, but a value the rule
+  // refused stays in its box, unstored, as long as its record is the one
+  // shown (an activation of the window, a click on Position): only its
+  // correction, or another record shown, ends it.
+  const std::array<bool, 9> held = heldElements_;
+  std::array<QString, 9> heldTexts;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i]) heldTexts[i] = txtACOE[i]->text();
+  }
   heldElements_ = {};
   const ToolAC::AcTable& table = state.repository->Table();
   std::vector<const ToolAC::AcRecord*> selected;
@@ -611,6 +619,13 @@ void fmToolAC::SelectionDisplay() {
     const ToolAC::AcRecord& r = table[index];
     cmdACgoto->setEnabled(true);
     for (int i = 0; i < 9; ++i) txtACOE[static_cast<size_t>(i)]->setText(ToolAC::DoubleText(r.elements[i]));
+    if (index == heldRecord_) {
+      for (size_t i = 0; i < held.size(); ++i) {
+        if (!held[i]) continue;
+        txtACOE[i]->setText(heldTexts[i]);
+        heldElements_[i] = true;
+      }
+    }
     lblMagElts->setText(Messages::Text(r.magnitudeLaw == 0 ? 541 : r.magnitudeLaw == 1 ? 640 : 644));
     txtMagElts[0]->setText(r.h > ToolAC::kNoValue ? ToolAC::SingleText(r.h) : QString());
     txtMagElts[1]->setText(r.g > ToolAC::kNoValue ? ToolAC::SingleText(r.g) : QString());

@@ -149,6 +149,9 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   // Before Apply and Close: when a value is held back, its refusal is told
   // and its box gets the focus, its text kept for correction; true then.
   bool HeldElementsRefused();
+  // Before Apply and Close: the box that still has the focus is judged as
+  // if it had been left, a value the rule refuses held back untold.
+  void TakeFocusedBox();
   // Message 891 of the position computation.
   void ShowPositionFailure();
 
@@ -190,6 +193,8 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   QString FocusText;
   // Element boxes whose number the rule refused: their text is not stored.
   std::array<bool, 9> heldElements_{};
+  // The record those boxes belong to (its AcTable index).
+  int heldRecord_ = -1;
   bool loaded_ = false;
   // The kind the options showed at the last activation; -1 none yet.
   int shownOption_ = -1;

@@ -136,6 +136,7 @@ void fmToolAC::ValidateElement(int index, bool tell) {
   // refusal of another element.
   if (!heldElements_[static_cast<size_t>(index)] && value == r.elements[index]) return;
   heldElements_[static_cast<size_t>(index)] = true;
+  heldRecord_ = record;
   const int refused = StoreHeldElements(record);
   if (refused != ToolAC::kNothingRefused && tell) TellRefused(refused);
 }
@@ -437,6 +438,8 @@ void fmToolAC::Clear() {
   ToolAC::ShowScopeDialog(this);
   if (state.AcScopeDialogResult != -1) return;
   const int16_t scope = state.AcScopeChoice;
+  // The table is packed below: a held value's record may no longer be where it was.
+  heldElements_ = {};
   const int questions[4] = {560, 597, 598, 599};
   if (scope >= 0 && scope <= 3 && AskYesNo(512, questions[scope], true)) {
     ToolAC::AcTable& table = Repo().Table();
@@ -579,12 +582,16 @@ void fmToolAC::Paste() {
   ValidateUnit();
 }
 
-void fmToolAC::Apply() {
-  // A box that still has the focus (Apply reached without a click on it) is
-  // taken first; a refusal is told once, below.
+void fmToolAC::TakeFocusedBox() {
   if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) {
     ValidateBox(focused, false);
   }
+}
+
+void fmToolAC::Apply() {
+  // A box that still has the focus (Apply reached without a click on it) is
+  // taken first; a refusal is told once, below.
+  TakeFocusedBox();
   if (HeldElementsRefused()) return;
   OfferDisplayOptions();
   if (Repo().HasChanged) Repo().Save(ToolAC::DatabasePath());
@@ -594,6 +601,10 @@ void fmToolAC::Apply() {
 }
 
 void fmToolAC::Close() {
+  // Esc reaches Close with the focus still in the box being edited: its
+  // text is judged as if the box had been left, and a refused value keeps
+  // the window open in front of the user (HeldElementsRefused says so).
+  TakeFocusedBox();
   if (HeldElementsRefused()) return;
   if (OfferDisplayOptions()) ToolAC::CurrentToolHost().RecomputeChart(-1);
   if (Repo().HasChanged) {

@@ -20,6 +20,7 @@
 #include "settings/Entries.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "tavlo32.h"
 
 namespace Picture {
@@ -176,6 +177,10 @@ void OpenImageWindow() {
     const LastOpen last = LastImageOpen();
     OpenImage(last.kind, last.path, last.title, last.asBackground, -1, 0, QString());
   }
+  // Like every tool's command, it brings its window to the front, active,
+  // even one other windows covered (or minimised); a picture that did not
+  // open leaves it as it was.
+  if (fmPicture::IsLoaded() && fmPicture::Instance().isVisible()) System::ShowInFront(&fmPicture::Instance());
 }
 
 void SetAtlasImageFormat() { TavloPicture::SetAtlasImageFormat(); }

@@ -91,6 +91,7 @@ namespace DialogGuards {
 
 void Install(QWidget* window, int helpContext) {
   History();
+  WindowOwner::ReturnFocusOnClose();
   window->installEventFilter(new GuardFilter(window, helpContext));
   WindowOwner::Install(window);
 }
@@ -118,6 +119,7 @@ void KivraDialog::SetHelpHandler(HelpHandler handler) { InstalledHelpHandler() =
 
 KivraDialog::KivraDialog(QWidget* parent, int helpContext) : QDialog(parent), helpContext_(helpContext) {
   History();
+  WindowOwner::ReturnFocusOnClose();
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -144,7 +146,15 @@ void KivraDialog::showEvent(QShowEvent* event) {
   WindowOwner::Own(this);
   QDialog::showEvent(event);
   skipNextActivation_ = true;
+  // Centred by its showing (no place of its own): a size the activation
+  // gives it (a colour table of the other set) keeps the same centre.
+  const bool centred = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
+  const QSize before = size();
   RunActivate();
+  if (centred && size() != before) {
+    move(x() + (before.width() - width()) / 2, y() + (before.height() - height()) / 2);
+    setAttribute(Qt::WA_Moved, false);
+  }
 }
 
 void KivraDialog::changeEvent(QEvent* event) {

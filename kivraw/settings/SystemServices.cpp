@@ -1,5 +1,7 @@
 #include "settings/SystemServices.h"
 
+#include "settings/WindowOwner.h"
+
 #include "platform/printer/Printer.h"
 
 #include <sys/utsname.h>
@@ -179,6 +181,7 @@ void SetWindowOnTop(QWidget* window, bool onTop) {
 
 void ShowInFront(QWidget* window) {
   if (!window) return;
+  WindowOwner::CalledToFront();
   if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->show();
   window->raise();

@@ -11,6 +11,11 @@
 // the tools beside it, stands above them all. Minimising an owned window is
 // the window manager's own affair: openbox takes the owner and its other
 // windows down with it and brings them all back together.
+//
+// A dialog shown modally over its owner is centred on it at every showing,
+// wherever the owner stands then, and a window closed while it had the
+// focus hands the focus back to its owner: what the window manager would
+// pick instead (openbox picks the main window) is no business of the user's.
 #pragma once
 
 class QWidget;
@@ -24,17 +29,35 @@ namespace WindowOwner {
 // for none.
 QWindow* OwnerOf(const QWidget* window);
 
-// Makes `window` transient for OwnerOf(window). Called from the window's
-// Show event, before the window system maps it (which reads the owner).
+// Makes `window` transient for OwnerOf(window), and a modal dialog with an
+// owner window is centred on it by its showing. Called from the window's
+// Show event, before the window system maps it (which reads the owner) and
+// before the dialog's own show handling (which centres it).
 void Own(QWidget* window);
+
+// The window that gets the focus back when `window` closes: its parent's
+// window, else the main window; a modal window that blocks that one takes
+// its place. nullptr when there is none to give it to.
+QWidget* FocusHeir(const QWidget* window);
+
+// From now on, a window of the program that is closed or hidden by the
+// program while it is the active window makes FocusHeir(window) the active
+// window. Installed once; every dialog base calls it.
+void ReturnFocusOnClose();
+
+// A command brings a window to the front (System::ShowInFront): what the
+// window manager does with the focus of a window that just went is no
+// longer corrected.
+void CalledToFront();
 
 // Owns every showing of `window` from now on, for a window built on a base
 // that does not call Own itself.
 void Install(QWidget* window);
 
 // `window`, about to be shown by a command of `opener`, belongs to the
-// window of `opener` (nullptr: the main window): it becomes its parent, so
-// that it stands over it and a dialog centres itself on it.
+// window of `opener` (nullptr: the window the user is working in, the
+// active one, else the main window): it becomes its parent, so that it
+// stands over it and a dialog centres itself on it.
 void OpenFrom(QWidget* window, QWidget* opener);
 
 }  // namespace WindowOwner

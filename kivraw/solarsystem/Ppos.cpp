@@ -5,6 +5,7 @@
 #include "options/OptionsSubDialogs.h"
 #include "settings/HostSlot.h"
 #include "settings/SystemServices.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 #include "solarsystem/fmPpos.h"
 #include "solarsystem/fmPposOpt.h"
@@ -38,7 +39,7 @@ bool PposHost::EditColours() { return Options::EditPlanetChartColors(PposWindow(
 
 void PposHost::ShowOptions() {
   fmPposOpt& d = OptionsDialog();
-  if (fmPpos* w = Window()) d.move(w->frameGeometry().center() - QPoint(d.width() / 2, d.height() / 2));
+  WindowOwner::OpenFrom(&d, Window());
   d.exec();
 }
 

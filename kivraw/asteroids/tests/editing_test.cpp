@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "ToolTestSupport.h"
 #include "asteroids/AcEdit.h"
@@ -197,6 +198,98 @@ TEST_F(EditingTest, RefusedValueIsToldWhenItsBoxIsLeftAndHeldUntilCorrected) {
   script.answers = {System::Answer::No};
   w.Close();
   EXPECT_FALSE(w.isVisible());
+}
+
+// A value the rule refuses stays in its box, unstored, and is told again at
+// Close, until the user corrects it or moves to another object: the window
+// coming back (from the refusal box, or from another window) once wrote
+// every box anew from the record and dropped it without a word, and Esc
+// with the refused text still in its box hid the window. The record keeps
+// its own value throughout.
+TEST_F(EditingTest, ARefusedValueIsHeldAcrossAReactivationAndEsc) {
+  fmToolAC& w = Open({MakeRecord(true, "Ceres", 1), MakeRecord(true, "Vesta", 4)});
+  QApplication::setActiveWindow(&w);
+  w.activateWindow();
+  if (!QTest::qWaitForWindowActive(&w)) GTEST_SKIP() << "no window activation on this platform";
+  // Both chart layers on: Close asks nothing about them.
+  Param::Int(Param::Solsys_ac) = 1;
+  Param::Int(Param::Solsys_paths) = 1;
+  QLineEdit* m = Child<QLineEdit>("txtACOE_0");
+  QLineEdit* e = Child<QLineEdit>("txtACOE_3");
+  const AcRecord before = Record(1);
+  const QString refusedM = Messages::Text(5997) + QStringLiteral("\nM (\u00b0) = 400");
+  // M refused as its box is left: told once, held.
+  m->setFocus();
+  m->setText(QStringLiteral("400"));
+  e->setFocus();
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_EQ(script.boxes[0].text, refusedM);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step kSteps[] = {
+      // The activation that follows the refusal box, or a click from another
+      // window of the program.
+      {"the window active again", [&] { w.WindowActivated(true); }},
+      {"the window active again, the list's entry current", [&] {
+         List()->setFocus();
+         w.WindowActivated(true);
+       }},
+      // Position redisplays the selection.
+      {"Position ticked", [&] { Child<QCheckBox>("chkACDisplayPosition")->click(); }},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(m->text(), QStringLiteral("400"));
+    EXPECT_EQ(Record(1).elements[ToolAC::kM], before.elements[ToolAC::kM]);
+  }
+  // Close still says so and stays open with M in front of the user.
+  const size_t told = script.boxes.size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(script.boxes.size(), told + 1);
+  EXPECT_EQ(script.boxes.back().text, refusedM);
+  EXPECT_EQ(QApplication::focusWidget(), m);
+  EXPECT_EQ(m->text(), QStringLiteral("400"));
+  // Corrected: stored; then a refused e typed and Esc pressed without
+  // leaving its box: told, held, the window stays.
+  m->setText(QStringLiteral("10"));
+  e->setFocus();
+  EXPECT_EQ(Record(1).elements[ToolAC::kM], 10);
+  e->setText(QStringLiteral("1.5"));
+  QTest::keyClick(e, Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(script.boxes.back().text, Messages::Text(5997) + QStringLiteral("\ne = 1.5"));
+  EXPECT_EQ(e->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(Record(1).elements[ToolAC::kE], before.elements[ToolAC::kE]);
+  w.WindowActivated(true);
+  EXPECT_EQ(e->text(), QStringLiteral("1.5"));
+  // Text that is no number, Esc in its box: told, the box takes its text
+  // back, and Close goes on to the question about the changes (M).
+  e->setText(QStringLiteral("0.2"));
+  m->setFocus();
+  ASSERT_EQ(Record(1).elements[ToolAC::kE], 0.2);
+  m->setText(QStringLiteral("1x"));
+  const size_t beforeEsc = script.boxes.size();
+  script.answers = {System::Answer::Ok, System::Answer::No};
+  QTest::keyClick(m, Qt::Key_Escape);
+  ASSERT_EQ(script.boxes.size(), beforeEsc + 2);
+  EXPECT_EQ(script.boxes[beforeEsc].text, Messages::Text(513));
+  EXPECT_EQ(script.boxes[beforeEsc + 1].text, Messages::Text(712));
+  EXPECT_EQ(m->text(), ToolAC::DoubleText(10));
+  EXPECT_FALSE(w.isVisible());
+  // Another object shown gives a held value up; the record keeps its own.
+  Open({MakeRecord(true, "Ceres", 1), MakeRecord(true, "Vesta", 4)});
+  QLineEdit* m2 = Child<QLineEdit>("txtACOE_0");
+  m2->setText(QStringLiteral("720"));
+  window_->ValidateElement(ToolAC::kM);
+  Select({1});
+  window_->WindowActivated(true);
+  Select({0});
+  EXPECT_EQ(m2->text(), ToolAC::DoubleText(0));
+  EXPECT_EQ(Record(1).elements[ToolAC::kM], 0);
 }
 
 TEST_F(EditingTest, StepBoxTakesWholeCountsUpTo31999) {

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QList>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QObject>
 #include <QPoint>
@@ -30,18 +31,22 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "asteroids/ToolAC.h"
+#include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/CommonDialogs.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 
 #include "ContractFixture.h"
 
@@ -239,11 +244,13 @@ class UnderAWindowManager : public MainWindowFixture {
   // for the rotation in a box of its own), so each click waits out that
   // time after the one before. xdotool ends only once the server has taken
   // its events, so the time counts from its end.
-  void SingleClick(QPoint at) {
+  // With `times` 2, a double click.
+  void SingleClick(QPoint at, int times = 1) {
     const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
     if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
     framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    framed::Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+                     QStringLiteral("80"), QStringLiteral("1")});
     lastClick_.start();
   }
 
@@ -293,7 +300,8 @@ class UnderAWindowManager : public MainWindowFixture {
       awaited_ = modal;
       shown = WaitManaged(modal);
       if (shown) check(modal);
-      Dismiss(modal);
+      // The check may have closed it as a user would.
+      if (modal->isVisible()) Dismiss(modal);
     });
     awaiting_ = true;
     watcher.start();
@@ -359,6 +367,11 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
     GuardAgainstStrayModals();
     ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    // Two objects in the asteroid list, so that Down has somewhere to go.
+    const double elements[ToolAC::kElementCount] = {10, 2.7, 2.2, 0.08, 73, 80, 10.6, 2451545, 2451545};
+    ToolAC::Repository().Add(true, QStringLiteral("Ceres"), 1, elements, 3.3f, 0.12f, 0, 0, 0, 3);
+    ToolAC::Repository().Add(true, QStringLiteral("Pallas"), 2, elements, 4.1f, 0.11f, 0, 0, 0, 3);
+    ToolAC::Repository().HasChanged = false;
     // Inside the X server: open every tool window, then click the chart.
     const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
                            "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
@@ -446,6 +459,117 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         << "the Ephemeris window after its command: " << wrong.toStdString();
     ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
         << "not back with the Ephemeris window: " << missing().toStdString();
+
+    // A dialog or box a tool opens gives the focus back to the tool when it
+    // closes, closed by its Cancel or by Esc through the X server: the
+    // window manager alone once gave it to the main window, where a Down
+    // meant for the tool's list panned the chart.
+    {
+      System::SetMessageSink(nullptr);
+      // The title of the window openbox has made active, for the messages.
+      const auto activeTitle = [&] {
+        const WId active = framed::ActiveWindow();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible() && w->winId() == active) return w->windowTitle().toStdString();
+        }
+        return std::string(active ? "a window not of the program" : "none");
+      };
+      const auto toolNamed = [&](const char* name) -> QWidget* {
+        for (const QPointer<QWidget>& w : OpenWindows()) {
+          if (w && w->objectName() == QLatin1String(name)) return w;
+        }
+        return nullptr;
+      };
+      struct Row {
+        const char* name;
+        const char* tool;
+        const char* button;
+        bool escape;  // closed by Esc through the X server, else by its Cancel
+      };
+      const Row kRows[] = {
+          {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true},
+          {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true},
+          {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true},
+          {"Planet Positions > Options", "fmPpos", "cmdOptions", false},
+      };
+      // The user's own steps, through the X server: the tool made active,
+      // the dialog opened by a click and closed, a Down pressed.
+      // A window brought back by its command just before (Ephemeris, once
+      // minimised) may take its own activation late, once: the user's
+      // activation is tried again then.
+      const auto activate = [&](QWidget* tool) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
+          if (framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs / 3) &&
+              !framed::WaitUntil([&] { return framed::ActiveWindow() != tool->winId(); }, 500))
+            return true;
+        }
+        return false;
+      };
+      // Opens the dialog by `press` and closes it by Esc or its Cancel; the
+      // owner the dialog had.
+      const auto openAndClose = [&](const std::function<void()>& press, bool escape, const QWindow** owner) {
+        bool checked = false;
+        return WithModal(
+            [&] {
+              press();
+              (void)framed::WaitUntil([&] { return checked; }, framed::kManageMs);
+            },
+            [&](QWidget* modal) {
+              checked = true;
+              *owner = modal->windowHandle()->transientParent();
+              // The user answers a dialog that has come up active.
+              (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); }, framed::kAnswerMs);
+              if (!escape) return;
+              framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+              (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
+            });
+      };
+      const auto centreOf = [](const QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+      for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        framed::Step(QStringLiteral("%1, then the focus").arg(QLatin1String(row.name)));
+        QWidget* tool = toolNamed(row.tool);
+        ASSERT_NE(tool, nullptr) << row.tool << " is not open";
+        ASSERT_TRUE(activate(tool)) << "the tool did not become active; active: " << activeTitle();
+        auto* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
+        ASSERT_NE(button, nullptr) << row.button;
+        const QWindow* owner = nullptr;
+        ASSERT_TRUE(openAndClose([&] { SingleClick(centreOf(button)); }, row.escape, &owner)) << lost_.toStdString();
+        EXPECT_EQ(owner, tool->windowHandle()) << "not owned by the tool";
+        EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
+            << "the focus did not come back to the tool; active: " << activeTitle();
+        // A Down goes to the tool, never to the chart.
+        const float dec = Global::ViewState().CentreDec;
+        framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QTest::qWait(300);
+        EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
+      }
+      // From the list: a double click names the object in its dialog, Esc
+      // closes it, and Down moves to the next object.
+      framed::Step(QStringLiteral("the asteroid list's name dialog, then Down"));
+      QWidget* asteroids = toolNamed("fmToolAC");
+      auto* list = asteroids ? asteroids->findChild<QListWidget*>(QStringLiteral("lstAC")) : nullptr;
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(activate(asteroids)) << "active: " << activeTitle();
+      ASSERT_GE(list->count(), 2);
+      const QPoint first = list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+      const QWindow* owner = nullptr;
+      ASSERT_TRUE(openAndClose(
+          [&] { SingleClick(first, 2); },
+          true, &owner))
+          << lost_.toStdString();
+      EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs))
+          << "the focus did not come back to the tool; active: " << activeTitle();
+      const float dec = Global::ViewState().CentreDec;
+      const int row = list->currentRow();
+      framed::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+      EXPECT_TRUE(framed::WaitUntil([&] { return list->currentRow() == row + 1; }, framed::kAnswerMs))
+          << "Down did not move in the list (row " << list->currentRow() << ")";
+      QTest::qWait(300);
+      EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
+    }
 
     // A tool over the middle of the main window, the main window in use: each
     // modal window comes up above the tool and every other window of the

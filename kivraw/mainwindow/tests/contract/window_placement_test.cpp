@@ -4,6 +4,7 @@
 // minimised tool back on its command.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRect>
 #include <QRegion>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,10 +29,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "asteroids/ToolAC.h"
 #include "mainwindow/Help.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmMainWindow.h"
@@ -348,6 +353,281 @@ TEST_F(MainWindowFixture, AWindowOpenedFromAToolIsOwnedByItAndCentredOnIt) {
         << toolCentre.y();
     QApplication::processEvents();
   }
+}
+
+// Every dialog and box a tool window opens belongs to that tool, stands
+// centred on it, and gives the keyboard focus back to it when it closes,
+// whichever way the user closes it: a Down pressed then moves in the tool's
+// list, not the chart behind. The asteroid tool's dialogs, Ephemeris'
+// calendar and Planet Positions' Options once handed the focus to the main
+// window; the calendar and Options also stood over the main window.
+TEST_F(MainWindowFixture, ADialogOfAToolIsOwnedByItAndGivesItTheFocusBackWhenItCloses) {
+  main_->setGeometry(0, 40, 1600, 940);
+  QApplication::processEvents();
+  // One object in the database, so that its element boxes and their date
+  // pictures are open to the user.
+  double elements[ToolAC::kElementCount] = {10, 2.7, 2.2, 0.08, 73, 80, 10.6, 2451545, 2451545};
+  ToolAC::Repository().Add(true, QStringLiteral("Ceres"), 1, elements, 3.3f, 0.12f, 0, 0, 0, 3);
+  ToolAC::Repository().HasChanged = false;
+  struct Row {
+    const char* name;
+    const char* menuItem;  // opens the tool
+    const char* tool;      // the tool's class
+    const char* button;    // the tool's button that opens the dialog, by object name
+    const char* cancel;    // the dialog's Cancel, by object name; nullptr: a box's Cancel
+  };
+  const Row kRows[] = {
+      {"Add Object", "ToolACMenuItem", "fmToolAC", "cmdACadd", "cmdCancel"},
+      {"Import", "ToolACMenuItem", "fmToolAC", "cmdACimport", "cmdCancel"},
+      {"Filter", "ToolACMenuItem", "fmToolAC", "cmdACfilter", "cmdCancel"},
+      {"Sort", "ToolACMenuItem", "fmToolAC", "cmdACsort", "cmdCancel"},
+      {"Search", "ToolACMenuItem", "fmToolAC", "cmdACsearch", "cmdCancel"},
+      {"Clear's scope", "ToolACMenuItem", "fmToolAC", "cmdACclear", "cmdSelectCancel"},
+      {"Export", "ToolACMenuItem", "fmToolAC", "cmdACexport", "cmdCancel"},
+      {"the epoch's date picker", "ToolACMenuItem", "fmToolAC", "imgACOEEpoch", "cmdCancel"},
+      {"Delete's question", "ToolACMenuItem", "fmToolAC", "cmdACdelete", nullptr},
+      {"Ephemeris' calendar", "EphemerisMenuItem", "fmEphemeris", "imgEphRange(0)", "cmdCancel"},
+      {"Planet Positions' Options", "PposMenuItem", "fmPpos", "cmdOptions", "cmdClose"},
+      {"Planet Positions' Colors", "PposMenuItem", "fmPpos", "cmdColors", "cmdColorsClose"},
+  };
+  enum class Way { Cancel, Esc, TitleBar };
+  const struct {
+    Way way;
+    const char* name;
+  } kWays[] = {{Way::Cancel, "Cancel"}, {Way::Esc, "Esc"}, {Way::TitleBar, "the title bar"}};
+  // The boxes are the program's own.
+  System::MessageSink* sink = System::SetMessageSink(nullptr);
+  const auto restoreSink = qScopeGuard([sink] { System::SetMessageSink(sink); });
+  const auto waitFor = [](const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+    return done();
+  };
+  for (const Row& row : kRows) {
+    for (const auto& w : kWays) {
+      SCOPED_TRACE(std::string(row.name) + ", closed by " + w.name);
+      Open(*main_, row.menuItem);
+      QPointer<QWidget> tool;
+      for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t->isVisible() && t->inherits(row.tool)) tool = t;
+      }
+      ASSERT_NE(tool, nullptr) << "the tool did not open";
+      // Away from the main window's centre, so that centred on the tool
+      // and centred on the main window differ.
+      tool->move(80, 120);
+      ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tool; }, 5000)) << "the tool is not active";
+      QAbstractButton* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
+      ASSERT_NE(button, nullptr) << row.button;
+      ASSERT_TRUE(button->isEnabled()) << row.button;
+      QPointer<QWidget> opened;
+      QWidget* owner = nullptr;
+      const QWindow* transientOwner = nullptr;
+      QPoint centre, toolCentre;
+      bool closing = false;
+      QTimer poll;
+      poll.setInterval(20);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // The user closes a dialog that has come up active.
+        if (closing || !modal || modal == tool || !modal->isVisible() || QApplication::activeWindow() != modal) return;
+        closing = true;
+        opened = modal;
+        owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        transientOwner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+        centre = modal->geometry().center();
+        toolCentre = tool->geometry().center();
+        switch (w.way) {
+          case Way::Cancel:
+            if (!row.cancel) {
+              if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Cancel))
+                box->button(QMessageBox::Cancel)->click();
+            } else if (auto* cancel = modal->findChild<QAbstractButton*>(QLatin1String(row.cancel))) {
+              cancel->click();
+            }
+            break;
+          case Way::Esc: {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == modal ? focus : modal, Qt::Key_Escape);
+            break;
+          }
+          case Way::TitleBar:
+            // The window manager's close request reaches the window this way.
+            modal->windowHandle()->close();
+            break;
+        }
+      });
+      poll.start();
+      QTimer::singleShot(0, button, &QAbstractButton::click);
+      const bool closed =
+          waitFor([&] { return closing && (!opened || !opened->isVisible()) && !QApplication::activeModalWidget(); },
+                  30000);
+      poll.stop();
+      if (!closed) {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        QApplication::processEvents();
+      }
+      ASSERT_TRUE(closing) << "no dialog opened";
+      EXPECT_TRUE(closed) << "the dialog did not close";
+      EXPECT_EQ(owner, tool.data()) << "owned by " << (owner ? owner->objectName().toStdString() : "nothing");
+      EXPECT_EQ(transientOwner, tool ? tool->windowHandle() : nullptr);
+      EXPECT_LE((centre - toolCentre).manhattanLength(), 40)
+          << "centred at " << centre.x() << "," << centre.y() << ", the tool's centre " << toolCentre.x() << ","
+          << toolCentre.y();
+      (void)waitFor([&] { return QApplication::activeWindow() == tool; }, 2000);
+      QWidget* active = QApplication::activeWindow();
+      EXPECT_EQ(active, tool.data()) << "the focus went to " << (active ? active->objectName().toStdString() : "no window");
+      if (tool) tool->hide();
+      QApplication::processEvents();
+    }
+  }
+}
+
+// Each of Options' own dialogs stands centred on Options wherever Options
+// stands, every time: with Options moved to each corner of the screen in
+// turn. Two of them once always opened at the screen's left edge, and once
+// a dialog had been pushed back into the screen from Options in a corner,
+// it kept that spot wherever Options went later.
+TEST_F(MainWindowFixture, EveryOptionsSubDialogStandsCentredOnOptionsWhereverOptionsStands) {
+  main_->setGeometry(0, 40, 1600, 940);
+  QApplication::processEvents();
+  const char* kButtons[] = {"cmdOptionsStarMagAuto",         "cmdOptionsStarAdvancedOptions",
+                            "cmdOptionsStarSynth",           "cmdOptionsDeepSkyMagAuto",
+                            "cmdOptionsDeepSkyAdvancedOptions", "cmdOptionsDeepSkyObjectFilter",
+                            "cmdOptionsMiscColors",          "cmdOptionsMiscFonts"};
+  enum Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+  const char* kCornerNames[] = {"top left", "top right", "bottom left", "bottom right"};
+  struct Seen {
+    Corner corner;
+    const char* button;
+    QString dialog;
+    QPoint centre, optionsCentre;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::pair<Corner, const char*>> steps;
+  for (Corner corner : {TopLeft, TopRight, BottomLeft, BottomRight}) {
+    for (const char* button : kButtons) steps.emplace_back(corner, button);
+  }
+  // Options is modal: everything runs from a timer inside whichever
+  // window's loop is running.
+  QPointer<QWidget> options;
+  size_t next = 0;
+  bool waiting = false, done = false;
+  QString lost;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!options) {
+      if (modal && modal->inherits("fmOptions")) options = modal;
+      return;
+    }
+    if (waiting) {
+      if (!modal || modal == options) return;
+      const auto& [corner, button] = steps[next];
+      seen.push_back({corner, button, modal->objectName(), modal->geometry().center(), options->geometry().center()});
+      modal->close();
+      waiting = false;
+      ++next;
+      return;
+    }
+    if (modal != options) return;
+    if (next == steps.size()) {
+      done = true;
+      options->close();
+      return;
+    }
+    const auto& [corner, button] = steps[next];
+    const QRect screen = options->screen()->availableGeometry();
+    const QSize size = options->frameGeometry().size();
+    const int x = corner == TopLeft || corner == BottomLeft ? screen.left() : screen.right() + 1 - size.width();
+    const int y = corner == TopLeft || corner == TopRight ? screen.top() : screen.bottom() + 1 - size.height();
+    options->move(x, y);
+    auto* b = options->findChild<QAbstractButton*>(QLatin1String(button));
+    if (!b) {
+      lost = QString::fromLatin1(button);
+      done = true;
+      options->close();
+      return;
+    }
+    waiting = true;
+    QTimer::singleShot(0, b, &QAbstractButton::click);
+  });
+  poll.start();
+  Open(*main_, "OptionsMenuItem");
+  QElapsedTimer waited;
+  waited.start();
+  while (!done && waited.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  poll.stop();
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(lost.isEmpty()) << "no button " << lost.toStdString();
+  ASSERT_TRUE(done) << "stopped at step " << next << " of " << steps.size();
+  ASSERT_EQ(seen.size(), steps.size());
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(std::string(s.button) + " (" + s.dialog.toStdString() + "), Options " + kCornerNames[s.corner]);
+    EXPECT_LE((s.centre - s.optionsCentre).manhattanLength(), 40)
+        << "centred at " << s.centre.x() << "," << s.centre.y() << ", Options' centre " << s.optionsCentre.x()
+        << "," << s.optionsCentre.y();
+  }
+}
+
+// F11 (Images > Image Processing) brings the picture window to the front,
+// active, like every tool's command, when other tools cover it or it was
+// minimised; it once only reloaded the picture, leaving the window buried.
+TEST_F(MainWindowFixture, F11BringsThePictureWindowToTheFrontLikeEveryToolsCommand) {
+  const auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 2000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+    return done();
+  };
+  const std::set<QWidget*> before = VisibleWindows();
+  Open(*main_, "ImageProcessingMenuItem");
+  QApplication::processEvents();
+  QPointer<QWidget> picture = OpenedWindow(before);
+  ASSERT_NE(picture, nullptr) << "F11 opened no window";
+  ASSERT_TRUE(picture->inherits("fmPicture")) << picture->objectName().toStdString();
+  const struct {
+    const char* name;
+    std::function<void()> bury;
+  } kCases[] = {
+      {"covered by Ephemeris",
+       [&] {
+         Open(*main_, "EphemerisMenuItem");
+         QApplication::processEvents();
+         if (QWidget* active = QApplication::activeWindow()) active->move(picture->pos());
+       }},
+      {"covered by Asteroids and Comets", [&] { Open(*main_, "ToolACMenuItem"); }},
+      {"minimised",
+       [&] {
+         picture->setWindowState(picture->windowState() | Qt::WindowMinimized);
+         main_->activateWindow();
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.bury();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != picture.data(); })) << "still active";
+    Open(*main_, "ImageProcessingMenuItem");
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == picture.data(); }))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_FALSE(picture->isMinimized());
+  }
+  picture->close();
 }
 
 // F1 in a modal window opens the help above it, and the help takes the
