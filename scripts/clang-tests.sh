@@ -18,10 +18,14 @@ if ! command -v clang++ >/dev/null; then
   echo "clang-tests.sh needs clang (Debian package clang)" >&2
   exit 2
 fi
-if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVRA_BUILD_BENCH=OFF
-fi
+# The telescope tests link only the telescope's library and what it reaches
+# (KIVRAW_TESTS_OF_OWN_LIBRARY) and compile their own precompiled header, so
+# the folders above the telescope (the main window, the planner, the solar
+# system, the asteroids) are not compiled here. Given every time, so that a
+# tree configured before gets it too.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVRA_BUILD_BENCH=OFF \
+  -DKIVRAW_TESTS_OF_OWN_LIBRARY=telescope >/dev/null
 cmake --build "$build" -j "${KIVRA_BUILD_JOBS:-$(nproc)}" --target "${programs[@]}"
 
 labels=$(IFS='|'; echo "${programs[*]}")
