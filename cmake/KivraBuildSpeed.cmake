@@ -91,7 +91,7 @@ set(KIVRA_PCH_QT
 set(KIVRA_PCH_GTEST <gtest/gtest.h>)
 set(KIVRA_PCH_QTEST <QTest>)
 
-# kivra_fast_test(target [QT] [QTEST] [UNITY_EXCLUDE file...])
+# kivra_fast_test(target [QT] [QTEST] [OWN_PCH] [UNITY_EXCLUDE file...])
 # The test program's flags, its precompiled headers (the C++ library and
 # GoogleTest; with QT also Qt Widgets', with QTEST Qt Test's) and its unity
 # batches. A program of one or two files gets neither: a precompiled header
@@ -103,7 +103,7 @@ set(KIVRA_PCH_QTEST <QTest>)
 # is named in UNITY_EXCLUDE (a path relative to the calling CMakeLists.txt, or
 # absolute) and then compiles on its own.
 function(kivra_fast_test target)
-  cmake_parse_arguments(ARG "QT;QTEST" "" "UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTEST;OWN_PCH" "" "UNITY_EXCLUDE" ${ARGN})
   target_compile_options(${target} PRIVATE ${KIVRA_TEST_COMPILE_OPTIONS})
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -121,9 +121,15 @@ function(kivra_fast_test target)
   # The test programs of one folder with the same headers have the same flags,
   # so the first one's precompiled header serves them all (the kivraw folder
   # has eleven), rather than each compiling its own.
+  # Without precompiled headers nothing is reused: REUSE_FROM would still make
+  # this program wait for the donor and everything the donor links. With
+  # OWN_PCH the program compiles its own, for the same reason.
   set(donor_key "KIVRA_PCH_DONOR_${CMAKE_CURRENT_SOURCE_DIR}_${ARG_QT}_${ARG_QTEST}")
   get_property(donor GLOBAL PROPERTY "${donor_key}")
-  if(donor)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  elseif(ARG_OWN_PCH)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  elseif(donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
     target_precompile_headers(${target} PRIVATE ${headers})

@@ -38,6 +38,7 @@ function(kivra_add_gtest name)
   kivra_fast_test(${name} ${fast_args} UNITY_EXCLUDE ${ARG_UNITY_EXCLUDE})
   # One variable only: a list here would be split into separate properties.
   # Widget tests set QT_QPA_PLATFORM themselves (testsupport/qt_gtest_main.cpp).
+  # Labelled with the program's name: ctest -L <name> runs its tests alone.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KIVRA_TEST_DATA=${CMAKE_SOURCE_DIR}" LABELS ${name})
 endfunction()

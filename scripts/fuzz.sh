@@ -21,13 +21,17 @@ if ! command -v clang++ >/dev/null; then
   exit 2
 fi
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DKIVRA_SANITIZE=ON -DKIVRA_BUILD_FUZZERS=ON -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF
-fi
+# Clang 14 cannot compile a coroutine with both -fsanitize=function (part of
+# "undefined") and the fuzzer's coverage ("Cannot represent a difference
+# across sections"): the program's files that define coroutines (the Alpaca
+# driver's) compile without that one check. Given every time, so that a
+# tree configured before gets it too.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
+  -DKIVRA_COROUTINE_COMPILE_OPTIONS=-fno-sanitize=function \
+  -DKIVRA_SANITIZE=ON -DKIVRA_BUILD_FUZZERS=ON -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF >/dev/null
 
 # The large star catalogues' harnesses live in fuzz/catalogs_large/ and their
 # programs carry other names; every other harness is fuzz/harness/'s.

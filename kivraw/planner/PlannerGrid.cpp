@@ -194,7 +194,7 @@ void PlannerGrid::SetText(int row, int col, const QString& text, int align, bool
     table_->setItem(row, col, item);
   }
   item->setText(text);
-  item->setTextAlignment(align | Qt::AlignVCenter);
+  item->setTextAlignment(Qt::Alignment::fromInt(align) | Qt::AlignVCenter);
   QFont font = item->font();
   font.setBold(bold);
   item->setFont(font);

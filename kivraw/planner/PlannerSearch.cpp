@@ -118,13 +118,18 @@ bool PlannerHost::SaveAcDatabase() {
 }
 
 // The program's common file dialog, which asks no overwrite question.
-QString PlannerHost::ChooseSaveFile(const QString& filter) {
-  return CommonDialogs::ChooseFile({true, filter.split(QStringLiteral(";;")), QString()});
+namespace {
+QString ChoosePlannerFile(bool save, const QString& filter) {
+  CommonDialogs::FileRequest request;
+  request.save = save;
+  request.filters = filter.split(QStringLiteral(";;"));
+  return CommonDialogs::ChooseFile(request);
 }
+}  // namespace
 
-QString PlannerHost::ChooseOpenFile(const QString& filter) {
-  return CommonDialogs::ChooseFile({false, filter.split(QStringLiteral(";;")), QString()});
-}
+QString PlannerHost::ChooseSaveFile(const QString& filter) { return ChoosePlannerFile(true, filter); }
+
+QString PlannerHost::ChooseOpenFile(const QString& filter) { return ChoosePlannerFile(false, filter); }
 
 bool PlannerHost::PageSetup() { return Print::ConfirmPageSetup(); }
 

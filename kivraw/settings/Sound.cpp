@@ -16,6 +16,8 @@
 #endif
 
 namespace Util {
+
+#if KIVRA_HAS_SOUND
 namespace {
 
 // "circles.wav": the writable data folder first (a user's own sound), then
@@ -33,7 +35,6 @@ QString AlertSoundFile() {
 
 }  // namespace
 
-#if KIVRA_HAS_SOUND
 void PlayAlertSound(int16_t flag) {
   // Owned by the application, so it goes before the audio back end does.
   static QPointer<QSoundEffect> effect;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the telescope and Alpaca tests with Clang into build-clang/ and runs
+# them through CTest, so that code one compiler gets wrong and the other
+# right (the Alpaca driver's coroutines) fails a test. ./test.sh runs it
+# after the GCC tree's tests.
+#
+#   scripts/clang-tests.sh [ctest arguments, e.g. -R Ascom]
+#
+# Only these test programs and what they link are built here; the other
+# programs' tests are left out by their labels (every test carries the name
+# of its program as a label).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-clang"
+programs=(kivraw_telescope_tests platform_tests)
+
+if ! command -v clang++ >/dev/null; then
+  echo "clang-tests.sh needs clang (Debian package clang)" >&2
+  exit 2
+fi
+# The telescope tests link only the telescope's library and what it reaches
+# (KIVRAW_TESTS_OF_OWN_LIBRARY) and compile their own precompiled header, so
+# the folders above the telescope (the main window, the planner, the solar
+# system, the asteroids) are not compiled here. Given every time, so that a
+# tree configured before gets it too.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVRA_BUILD_BENCH=OFF \
+  -DKIVRAW_TESTS_OF_OWN_LIBRARY=telescope >/dev/null
+cmake --build "$build" -j "${KIVRA_BUILD_JOBS:-$(nproc)}" --target "${programs[@]}"
+
+labels=$(IFS='|'; echo "${programs[*]}")
+cd "$build"
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -L "^($labels)\$" "$@"
