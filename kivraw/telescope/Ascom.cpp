@@ -926,7 +926,11 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
 bool DisconnectPending() { return State().disconnectsQueued > 0; }
 
 bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
-  const auto done = [] { return Idle() && !DisconnectPending(); };
+  // A start given up on at its time-out may still be carried out: once the
+  // program has ended nothing would stop it again, so its reply is waited
+  // for too, and one still unanswered at the end is told like a stop the
+  // mount did not confirm.
+  const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(); };
   const uint32_t failuresBefore = State().stopFailures;
   if (give) give();
   bool finished = done();

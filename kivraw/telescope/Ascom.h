@@ -192,6 +192,9 @@ void ReadTracking(std::function<void(int16_t)> read);
 // called once if that takes any time. False when a stop was not confirmed
 // or the wait ran out: the mount may still be moving.
 bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
+// True while a start given up on at its time-out still waits for its reply:
+// the mount may yet carry it out, and only the watch would stop it again.
+bool StartsAwaitingTheirReply();
 
 // True while the telescope's sequence has a command queued or under way:
 // the position is not asked for meanwhile.

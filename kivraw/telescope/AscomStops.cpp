@@ -454,6 +454,11 @@ void EndWatchOfUnknownStarts() {
   TakeLateMotions([](const LateMotion& m) { return m.superseded && !m.call && !m.released; });
 }
 
+bool StartsAwaitingTheirReply() {
+  const auto& list = State().lateMotions;
+  return std::any_of(list.begin(), list.end(), [](const LateMotion& m) { return m.call != nullptr; });
+}
+
 void StartLateWatch() {
   if (!LateWatchTimer().isActive()) LateWatchTimer().start();
 }

@@ -231,7 +231,8 @@ void fmThc::FormUnload() {
   // stops and the Disconnect are carried out before the program ends, and a
   // stop the mount did not confirm is told while the user can still act.
   const bool connected = TelescopeState().Connected != 0;
-  if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle())) {
+  if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle() ||
+                                                  Ascom::StartsAwaitingTheirReply())) {
     const bool stopped = Ascom::FinishBeforeExit(
         [this, connected] {
           if (!connected) return;

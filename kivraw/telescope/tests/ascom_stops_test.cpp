@@ -5,13 +5,16 @@
 // call waits. Each case asserts what the mount did and what the user saw.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "support/AlpacaSimulator.h"
 #include "support/AscomFixture.h"
@@ -574,7 +577,7 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Param::Lng(Param::Control_mode_delta) = 8;
-  enum class Motion { LatchedDelta, Goto, PendingStart, FrozenMount };
+  enum class Motion { LatchedDelta, Goto, PendingStart, FrozenMount, StartGivenUpOn };
   struct Case {
     const char* name;
     Motion motion;
@@ -582,15 +585,17 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
   } cases[] = {{"a latched Delta move", Motion::LatchedDelta, true},
                {"a goto", Motion::Goto, true},
                {"a start waiting at the mount", Motion::PendingStart, true},
-               {"a frozen mount with a latched move", Motion::FrozenMount, false}};
+               {"a frozen mount with a latched move", Motion::FrozenMount, false},
+               {"a start given up on at its time-out, carried out later", Motion::StartGivenUpOn, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
-    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000}
-                                                                      : platform::ascom::Timeouts{3000, 6000};
+    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount      ? platform::ascom::Timeouts{500, 1000}
+                                      : c.motion == Motion::StartGivenUpOn ? platform::ascom::Timeouts{1000, 2000}
+                                                                           : platform::ascom::Timeouts{3000, 6000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -614,9 +619,30 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
           return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
         });
         break;
+      case Motion::StartGivenUpOn:
+        // Carried out 2.5 s after it came in, 1.5 s after its time-out: the
+        // program has given up on it and sent its stop.
+        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 2500; });
+        Telescope::ClickLock(Telescope::kDeltaPlusLock);
+        Until([this] {
+          return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
+                 sink.Texts().contains(Msg(5179));
+        });
+        ASSERT_FALSE(MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")));
+        sink.boxes.clear();
+        break;
     }
     if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
     w.FormUnload();
+    if (c.motion == Motion::StartGivenUpOn) {
+      // The program has ended: no event of it runs any more, while the
+      // mount carries out the start all the same.
+      const QDeadlineTimer limit(10000);
+      while (!MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")) && !limit.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")));
+    }
     // Nothing more is delivered: what the mount did is what it did before
     // the program ended.
     const QStringList log = sim.Requests();
@@ -641,6 +667,13 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         const auto started = before.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
         ASSERT_GE(started, 0) << log.join('|').toStdString();
         EXPECT_TRUE(before.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")));
+      }
+      if (c.motion == Motion::StartGivenUpOn) {
+        // Carried out after the Disconnect, and stopped again before the end.
+        const auto started = log.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
+        ASSERT_GE(started, 0) << log.join('|').toStdString();
+        EXPECT_TRUE(log.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")))
+            << log.join('|').toStdString();
       }
     }
     EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5949))) << Telescope::Thc().messages.join('|').toStdString();
