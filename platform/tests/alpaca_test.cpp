@@ -217,9 +217,12 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   Start("chunked", put, true);
   EXPECT_FALSE(late.Ended() || plain.Ended() || refused.Ended() || put.Ended()) << "told from inside Start";
   bool timerRan = false;
-  QTimer::singleShot(10, [&] { timerRan = true; });
+  bool lateEndedFirst = false;
+  QTimer::singleShot(10, [&] {
+    timerRan = true;
+    lateEndedFirst = late.Ended();
+  });
   ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 5000));
-  EXPECT_TRUE(timerRan);
   EXPECT_FALSE(late.Ended()) << "the late reply comes 1 s after its request";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
@@ -227,6 +230,9 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
   EXPECT_TRUE(put.value.has_value());
   ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 5000));
+  // Judged once the slow call has ended, not with the quick ones: on a quiet
+  // machine those may all end before the timer is due.
+  EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
   EXPECT_EQ(late.value->toString(), QStringLiteral("late"));
   // Each under way at once had a connection of its own; the write's was
