@@ -1,13 +1,16 @@
 #include "settings/System.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
+#include <utility>
 
 #include "settings/MainServices.h"
 #include "settings/NightVision.h"
@@ -25,6 +28,34 @@ const QString kBreak = QStringLiteral("\r\n");
 
 MessageSink* g_sink = nullptr;
 StatusBox* g_status = nullptr;
+
+// The box-free steps under way on the event loop's thread, and where their
+// breaches are told.
+struct BoxFreeSteps {
+  int depth = 0;
+  BoxFreeBreach report;
+  // The dispatcher whose waits are watched: a loop that waits for events
+  // inside a step is a nested loop there, whoever started it.
+  QPointer<QAbstractEventDispatcher> watched;
+};
+
+BoxFreeSteps& Steps() {
+  static BoxFreeSteps steps;
+  return steps;
+}
+
+void TellBreach(const QString& what) {
+  if (Steps().report) Steps().report(what);
+}
+
+void WatchNestedLoops() {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || Steps().watched == dispatcher) return;
+  Steps().watched = dispatcher;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+    if (Steps().depth > 0) TellBreach(QStringLiteral("an event loop waiting inside a box-free step"));
+  });
+}
 
 // The window manager cuts a title longer than its box ("Asteroid an...
 // Database" over two short lines): the box is made as wide as its title
@@ -170,11 +201,39 @@ MessageSink* SetMessageSink(MessageSink* sink) {
   return previous;
 }
 
-Answer Show(const MessageBox& box) {
+namespace {
+
+Answer ShowNow(const MessageBox& box) {
   OrdinaryPointer pointer;
   if (g_sink) return g_sink->Show(box);
   DialogSink dialog;
   return dialog.Show(box);
+}
+
+}  // namespace
+
+Answer Show(const MessageBox& box) {
+  if (Steps().depth == 0) return ShowNow(box);
+  TellBreach(box.text);
+  if (box.buttons != Buttons::Ok) return box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  if (auto* app = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(app, [box] { ShowNow(box); }, Qt::QueuedConnection);
+  }
+  return Answer::Ok;
+}
+
+BoxFreeStep::BoxFreeStep() {
+  if (Steps().depth++ == 0) WatchNestedLoops();
+}
+
+BoxFreeStep::~BoxFreeStep() { --Steps().depth; }
+
+bool InBoxFreeStep() { return Steps().depth > 0; }
+
+BoxFreeBreach SetBoxFreeBreachReport(BoxFreeBreach report) { return std::exchange(Steps().report, std::move(report)); }
+
+void NestedLoopStarts(const QString& what) {
+  if (Steps().depth > 0) TellBreach(what);
 }
 
 Answer AskYesNoCancel(MessageBox box, Answer preset) {

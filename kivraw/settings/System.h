@@ -35,8 +35,33 @@ class MessageSink {
 // Installs `sink` for every following box; nullptr restores the program's
 // own (a modal QMessageBox). Returns the previous sink (nullptr for the default).
 MessageSink* SetMessageSink(MessageSink* sink);
-// Shows a box through the installed sink.
+// Shows a box through the installed sink. Asked for inside a box-free step
+// (below), an Ok box is shown later from the event loop and Ok returned at
+// once; a question there is answered as if closed (No, or Cancel) without
+// being shown, since nothing may wait for the user inside such a step.
 Answer Show(const MessageBox& box);
+
+// A step that no box may hold: a device's request sequence running a step
+// of its own (a command resumed by a reply, a unit's end told to the
+// driver). A box, a question or a nested event loop there would hold every
+// request and watch of that device until the user answers. Scopes nest.
+class BoxFreeStep {
+ public:
+  BoxFreeStep();
+  ~BoxFreeStep();
+  BoxFreeStep(const BoxFreeStep&) = delete;
+  BoxFreeStep& operator=(const BoxFreeStep&) = delete;
+};
+// True inside a box-free step.
+bool InBoxFreeStep();
+// Told of every box, question or nested event loop asked for inside a
+// box-free step (what it was: the box's text, or the loop); the program
+// keeps none, tests fail on it. Returns the previous one.
+using BoxFreeBreach = std::function<void(const QString& what)>;
+BoxFreeBreach SetBoxFreeBreachReport(BoxFreeBreach report);
+// A window's own event loop is about to run (a dialog's exec): a breach
+// inside a box-free step.
+void NestedLoopStarts(const QString& what);
 // Asks `box` with Yes, No and Cancel, `preset` (Yes, No or Cancel) the
 // default button, through the installed sink. Yes and No are taken as they
 // are; any other answer (the box closed) is Cancel.

@@ -793,7 +793,7 @@ void ReadTracking(std::function<void(int16_t)> read) {
     read(-1);
     return;
   }
-  TelescopeSequence().Add(
+  TellingCommand told = Telling(
       [](Unit& u) -> Task<int16_t> {
         try {
           const bool on = co_await u.GetBool(Scope(), QStringLiteral("tracking"));
@@ -802,7 +802,8 @@ void ReadTracking(std::function<void(int16_t)> read) {
         }
         co_return -1;
       },
-      [read](int16_t r) { read(r); }, false);
+      {}, [read](int16_t r) { read(r); });
+  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false);
 }
 
 bool Busy() { return !TelescopeSequence().Idle(); }
@@ -939,6 +940,7 @@ bool FinishBeforeExit(const std::function<void()>& give, const std::function<voi
     // Each request has its time-out; a mount that answers nothing holds the
     // stops one after another, and the program does not wait for ever.
     const int boundMs = 3 * platform::ascom::CallTimeouts().normalMs + 1000;
+    System::NestedLoopStarts(QStringLiteral("the wait for the stops before the end"));
     QEventLoop loop;
     QTimer check;
     check.setInterval(20);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "settings/StringTable.h"
+#include "settings/System.h"
 #include "telescope/Telescope.h"
 
 namespace Ascom {
@@ -43,6 +44,13 @@ namespace {
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// A command goes on from where it waits: the step it runs until its next
+// request (or its end) may show no box, since the sequence waits for it.
+void ResumeStep(std::coroutine_handle<> handle) {
+  const System::BoxFreeStep step;
+  handle.resume();
 }
 
 void ReportGivenUp(const QString& request) {
@@ -137,6 +145,7 @@ void Unit::Request::Send() {
                         pending->abandoned = true;
                         pending->value = value;
                         pending->error = error;
+                        const System::BoxFreeStep step;
                         pending->awaiting.resume();
                       },
                       Qt::QueuedConnection);
@@ -246,7 +255,7 @@ void Sequence::StopEnded() {
       request->cancelled_ = true;
       pending->abandoned = true;
       QMetaObject::invokeMethod(
-          EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
+          EventLoopSide(), [handle = pending->awaiting] { ResumeStep(handle); }, Qt::QueuedConnection);
       continue;
     }
     request->Send();
@@ -259,7 +268,7 @@ void Sequence::CutRequest(const AlpacaError& error) {
   pending->abandoned = true;
   pending->error = std::make_exception_ptr(error);
   QMetaObject::invokeMethod(
-      EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
+      EventLoopSide(), [handle = pending->awaiting] { ResumeStep(handle); }, Qt::QueuedConnection);
 }
 
 void Sequence::Next() {
@@ -279,13 +288,16 @@ void Sequence::Start(const std::shared_ptr<Unit>& unit, const Command& command, 
                   underWay_.end());
   underWay_.push_back({unit, ended});
   Runner run = RunUnit(unit, command, std::move(ended), this);
-  run.handle.resume();
+  ResumeStep(run.handle);
 }
 
 void Sequence::Finish(Unit& unit, int16_t result, const Ended& ended) {
   // Given up on before, or dropped meanwhile: nothing of it is told again,
   // nothing follows from it.
   if (unit.finished_) return;
+  // What the unit's end tells the driver runs before the next unit starts:
+  // a box there would hold the sequence.
+  const System::BoxFreeStep step;
   unit.finished_ = true;
   unit.giveUpAtMs_.reset();
   const uint32_t generation = unit.generation_;
@@ -341,7 +353,7 @@ void Sequence::GiveUpStuckUnits() {
       pending->abandoned = true;
       pending->dropped = true;
       QMetaObject::invokeMethod(
-          EventLoopSide(), [handle = pending->awaiting] { handle.resume(); }, Qt::QueuedConnection);
+          EventLoopSide(), [handle = pending->awaiting] { ResumeStep(handle); }, Qt::QueuedConnection);
     }
     if (givenUpReport_) {
       givenUpReport_(unit->waitingFor_);
@@ -370,7 +382,7 @@ void Sequence::Drop() {
     if (!pending || pending->abandoned) continue;
     pending->abandoned = true;
     pending->dropped = true;
-    pending->awaiting.resume();
+    ResumeStep(pending->awaiting);
   }
 }
 

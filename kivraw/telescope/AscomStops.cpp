@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
-#include <deque>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -58,10 +57,11 @@ struct UnitEnd {
 struct UnitEnds {
   // The units running a command whose boxes wait for their end.
   std::map<const Unit*, std::shared_ptr<Told>> running;
-  // Ends to tell, in the order the units ended.
-  std::deque<UnitEnd> queue;
-  bool posted = false;
-  bool telling = false;
+  // Ends handed to the event loop and not yet told (a box of one may stand
+  // open), and the count of the driver's starts: an end of an earlier start
+  // is dropped.
+  int pending = 0;
+  uint32_t generation = 0;
 };
 
 UnitEnds& Ends() {
@@ -76,43 +76,30 @@ QObject* EndsSide() {
   return side;
 }
 
-void TellEnds();
-
-void PostTellEnds() {
-  if (Ends().posted) return;
-  Ends().posted = true;
-  QMetaObject::invokeMethod(EndsSide(), [] { TellEnds(); }, Qt::QueuedConnection);
-}
-
-// Each end in turn: its boxes, then the caller. A box's own loop may end
-// more units meanwhile: they wait behind it, in order.
-void TellEnds() {
-  auto& e = Ends();
-  e.posted = false;
-  if (e.telling) return;
-  e.telling = true;
-  while (!e.queue.empty()) {
-    UnitEnd end = std::move(e.queue.front());
-    e.queue.pop_front();
-    for (const auto& [box, mayStillMove] : end.told->boxes) Telescope::ShowKeepingTheStop(box, mayStillMove);
-    if (end.told->then) {
-      end.told->then(end.ended);
-    } else if (end.ended) {
-      end.ended(end.result);
-    }
+// One end, from the event loop: its boxes, then the caller. Nothing of the
+// sequence waits for it: a box's own loop tells the ends that come
+// meanwhile, each from its own call, and goes on carrying out the requests.
+void TellOneEnd(const UnitEnd& end, uint32_t generation) {
+  if (generation != Ends().generation) return;
+  for (const auto& [box, mayStillMove] : end.told->boxes) Telescope::ShowKeepingTheStop(box, mayStillMove);
+  if (end.told->then) {
+    end.told->then(end.ended);
+  } else if (end.ended) {
+    end.ended(end.result);
   }
-  e.telling = false;
+  if (generation == Ends().generation) --Ends().pending;
 }
 
+// The one door through which a unit's boxes and the caller's end leave the
+// sequence: always a call of its own from the event loop, never from inside
+// the unit's end, whatever the end holds.
 void TellEnd(UnitEnd end) {
+  if (end.told->boxes.empty() && !end.told->then && !end.ended) return;
   auto& e = Ends();
-  // Nothing to show and nothing before it: told at once, as the unit ends.
-  if (e.queue.empty() && !e.telling && end.told->boxes.empty() && !end.told->then) {
-    if (end.ended) end.ended(end.result);
-    return;
-  }
-  e.queue.push_back(std::move(end));
-  PostTellEnds();
+  ++e.pending;
+  const uint32_t generation = e.generation;
+  QMetaObject::invokeMethod(
+      EndsSide(), [end = std::move(end), generation] { TellOneEnd(end, generation); }, Qt::QueuedConnection);
 }
 
 // The device a stop is for: the focuser's halt, the telescope's stops, or
@@ -199,10 +186,11 @@ void ThenAfterUnit(const Unit& u, std::function<void(Ended)> then) {
 
 void ForgetUnitEnds() {
   Ends().running.clear();
-  Ends().queue.clear();
+  Ends().pending = 0;
+  ++Ends().generation;
 }
 
-bool UnitEndsPending() { return !Ends().queue.empty() || Ends().telling; }
+bool UnitEndsPending() { return Ends().pending > 0; }
 
 Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
   // A stop of the user's (or a Disconnect) was counted when given: the

@@ -36,11 +36,15 @@ namespace Ascom {
 constexpr int kGotoMotion = -1;
 constexpr int kFocuserMotion = -2;
 
-// A box stands open in a loop of its own: shown from inside a unit, it
-// would hold the device's sequence, and every watch in it, until the user
-// closes it. So a unit's boxes wait until the unit has ended, and are shown
-// from the event loop once the sequence has gone on; then the caller hears
-// the command's result. Units' ends are told in the order they came.
+// A box stands open in a loop of its own: shown from inside a unit, or from
+// the unit's end, it would hold the device's sequence, and every watch in
+// it, until the user closes it. So a unit's boxes wait until the unit has
+// ended, and are shown from a call of their own from the event loop once
+// the sequence has gone on; then the caller hears the command's result, from
+// that same call. A box standing open holds no other unit's end: those come
+// meanwhile, each from its own call, as the box's loop runs them. The steps
+// of the sequence are box-free (System::BoxFreeStep): a box asked for there
+// is a fault, which the tests catch.
 //
 // `command` run so that its boxes wait for its unit's end: `atEnd` hears the
 // result as soon as the unit has ended (the driver's own bookkeeping),
@@ -59,7 +63,7 @@ void TellAfterUnit(const Unit& u, const System::MessageBox& box, bool mayStillMo
 void ThenAfterUnit(const Unit& u, std::function<void(Ended)> then);
 // The ends not yet told are dropped (a new start of the driver).
 void ForgetUnitEnds();
-// True while a unit's end waits to be told (a box may stand open).
+// True while a unit's end waits to be told, or its box stands open.
 bool UnitEndsPending();
 
 // The devices' request sequences: the telescope's (Ascom.cpp) and the

@@ -157,6 +157,12 @@ class TelescopeTest : public ::testing::Test {
   static void Settle() { Until([] { return Ascom::Idle(); }); }
   void SetUp() override {
     previous_ = System::SetMessageSink(&sink);
+    // A box, question or nested loop inside a step of a device's sequence
+    // would hold its requests until the user answers: any such is a fault,
+    // whatever path led there.
+    previousBreach_ = System::SetBoxFreeBreachReport([](const QString& what) {
+      ADD_FAILURE() << "shown inside a step of a device's sequence: " << what.toStdString();
+    });
     Param::InitSettingTables(Param::CurrentEnvironment());
     Param::ApplyDefaults();
     Telescope::ResetThc();
@@ -182,6 +188,7 @@ class TelescopeTest : public ::testing::Test {
     Lx200TDS::ResetActionQueue();
     clock.Withdraw();
     processCalls.reset();
+    System::SetBoxFreeBreachReport(std::move(previousBreach_));
     System::SetMessageSink(previous_);
   }
 
@@ -269,6 +276,7 @@ class TelescopeTest : public ::testing::Test {
 
  private:
   System::MessageSink* previous_ = nullptr;
+  System::BoxFreeBreach previousBreach_;
 };
 
 }  // namespace telescope_test

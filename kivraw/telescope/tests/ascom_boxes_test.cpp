@@ -1,0 +1,405 @@
+// The ASCOM driver's boxes against the Alpaca simulator: no box, question or
+// nested event loop runs inside a step of a device's sequence, whatever path
+// asks for it; while any box of the driver stands open the sequence goes on
+// (the position is read and shown, a late start is stopped, the emergency
+// stop goes out), as a modal box's own loop runs the program's events.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "support/AlpacaSimulator.h"
+#include "support/AscomFixture.h"
+#include "telescope/AscomStops.h"
+#include "telescope/ThcPad.h"
+#include "telescope/fmThc.h"
+
+namespace telescope_test {
+namespace {
+
+using Telescope::TelescopeState;
+
+class AscomBoxesTest : public AscomTest {
+ protected:
+  void SetUp() override {
+    AscomTest::SetUp();
+    // Roomy for a loaded machine: the late starts below come long after.
+    platform::ascom::CallTimeouts() = {2000, 4000};
+  }
+  // Breaches of the box-free steps recorded instead of failing the test
+  // (the guard's own cases).
+  void RecordBreaches() {
+    System::SetBoxFreeBreachReport([this](const QString& what) { breaches.push_back(what); });
+  }
+  int Received(const QString& request) {
+    return sim.With([&](AlpacaState& s) { return static_cast<int>(s.received.count(request)); });
+  }
+  // The hand controller's position timer, as the program's would tick it
+  // while a box's own loop runs: every 250 ms of real time.
+  void TickPosition(QElapsedTimer& sinceTick) {
+    auto& thc = Telescope::Thc();
+    if (sinceTick.elapsed() < 250) return;
+    sinceTick.restart();
+    if (thc.tmrSystemGetPos.Ticking()) thc.PositionTick();
+  }
+  // Until the watch over late starts has nothing left to follow and has
+  // told what it stopped (its clock runs on the event loop's timers).
+  void UntilWatchEnded() {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return Ascom::State().lateMotions.empty() && Ascom::State().untoldStops.empty() && Ascom::Idle(); },
+        60000));
+  }
+
+  // Every rate set, so that no move warns of a missing one; Alpha at 3°/s.
+  static void SetRates() {
+    for (auto rate : {Param::Ascom_rate_ra_c, Param::Ascom_rate_ra_c_m, Param::Ascom_rate_ra_m, Param::Ascom_rate_ra_p}) {
+      Param::Dbl(rate) = 3;
+    }
+    for (auto rate : {Param::Ascom_rate_de_c, Param::Ascom_rate_de_c_m, Param::Ascom_rate_de_m, Param::Ascom_rate_de_p}) {
+      Param::Dbl(rate) = 1;
+    }
+  }
+
+  std::vector<QString> breaches;
+};
+
+// ---------------------------------------------------------------- the guard
+
+// Any box asked for inside a step of the sequence is a breach the tests see;
+// the program shows an Ok box later, from the event loop, after the
+// sequence has gone on, and answers a question there as closed, unshown.
+TEST_F(AscomBoxesTest, ABoxAskedForInsideASequenceStepIsABreachAndHoldsNothing) {
+  Connect();
+  RecordBreaches();
+  const System::MessageBox okBox = System::ComposeMessage(5179, 0);
+  System::MessageBox question = okBox;
+  question.buttons = System::Buttons::YesNo;
+  using Ascom::Task;
+  using Ascom::Unit;
+  struct Case {
+    const char* name;
+    // Gives the unit whose step asks for the box, then a read behind it.
+    std::function<void(std::function<void()> ask)> give;
+    bool okBox;  // an Ok box (shown later); else a question (never shown)
+  };
+  const std::vector<Case> cases = {
+      {"a unit's end",
+       [](std::function<void()> ask) {
+         Ascom::TelescopeSequence().Add(
+             [](Unit& u) -> Task<int16_t> {
+               co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+               co_return 1;
+             },
+             [ask](int16_t) { ask(); });
+       },
+       true},
+      {"a command resumed by its reply",
+       [](std::function<void()> ask) {
+         Ascom::TelescopeSequence().Add(
+             [ask](Unit& u) -> Task<int16_t> {
+               co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+               ask();
+               co_return 1;
+             },
+             {});
+       },
+       true},
+      {"a command before its first request",
+       [](std::function<void()> ask) {
+         Ascom::TelescopeSequence().Add(
+             [ask](Unit& u) -> Task<int16_t> {
+               ask();
+               co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+               co_return 1;
+             },
+             {});
+       },
+       true},
+      {"a stop's end",
+       [](std::function<void()> ask) {
+         Ascom::TelescopeSequence().Stop(
+             [](Unit& u) -> Task<int16_t> {
+               co_await u.PutStop(Ascom::Scope(), QStringLiteral("moveaxis"), Ascom::MoveAxisForm(1, 0));
+               co_return 1;
+             },
+             [ask](int16_t) { ask(); });
+       },
+       true},
+      {"a question in a unit's end",
+       [](std::function<void()> ask) {
+         Ascom::TelescopeSequence().Add(
+             [](Unit& u) -> Task<int16_t> {
+               co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+               co_return 1;
+             },
+             [ask](int16_t) { ask(); });
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    breaches.clear();
+    sink.boxes.clear();
+    sim.ClearRequests();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    bool asked = false;
+    bool shownWithin = false;
+    System::Answer answer = System::Answer::Ok;
+    const System::MessageBox box = c.okBox ? okBox : question;
+    c.give([&, box] {
+      asked = true;
+      answer = System::Show(box);
+      shownWithin = !sink.boxes.empty();
+    });
+    // A read given behind it: carried out whatever the box does.
+    Ascom::ExecuteCommand(302, {});
+    Until([&] { return asked && Received(QStringLiteral("GET telescope/declination")) > 0; });
+    Settle();
+    Until([&] { return !c.okBox || !sink.boxes.empty(); });
+    EXPECT_EQ(breaches, std::vector<QString>{box.text});
+    EXPECT_FALSE(shownWithin) << "shown inside the step";
+    if (c.okBox) {
+      EXPECT_EQ(answer, System::Answer::Ok);
+      EXPECT_EQ(sink.Texts(), QStringList{box.text}) << "shown later, from the event loop";
+    } else {
+      EXPECT_EQ(answer, System::Answer::No) << "a question there is answered as closed";
+      EXPECT_TRUE(sink.boxes.empty());
+    }
+  }
+}
+
+// A nested event loop run inside a unit's end is a breach too, whoever runs
+// it (a dialog's exec, a wait): caught where the loop waits for events.
+TEST_F(AscomBoxesTest, ANestedEventLoopInsideASequenceStepIsABreach) {
+  Connect();
+  RecordBreaches();
+  bool looped = false;
+  Ascom::TelescopeSequence().Add(
+      [](Ascom::Unit& u) -> Ascom::Task<int16_t> {
+        co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+        co_return 1;
+      },
+      [&looped](int16_t) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        looped = true;
+      });
+  Until([&] { return looped; });
+  Settle();
+  ASSERT_FALSE(breaches.empty());
+  EXPECT_EQ(breaches.front(), QStringLiteral("an event loop waiting inside a box-free step"));
+}
+
+// The driver's own steps ask for no box: a refusal, a warning, a question
+// and a notice all come from the event loop, after the step (the fixture
+// fails any breach; here the breaches are counted over the same paths).
+TEST_F(AscomBoxesTest, TheDriversBoxesComeFromTheEventLoop) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  SetRates();
+  Connect();
+  RecordBreaches();
+  sim.Fail(QStringLiteral("telescope/moveaxis"), {0x40B});
+  EXPECT_EQ(Run(4, 1, 8), 0);
+  sim.Fail(QStringLiteral("telescope/moveaxis"), {});
+  sim.With([](AlpacaState& s) { s.scope.canSlew = false; });
+  EXPECT_EQ(Run(1401, 1), 0);
+  EXPECT_EQ(Run(901), 1);
+  Settle();
+  EXPECT_TRUE(breaches.empty()) << breaches.front().toStdString();
+  EXPECT_EQ(sink.Texts().join('|').toStdString(),
+            (QStringList{Msg(5943) + QStringLiteral("\r\nfailure on request"), Msg(5768), Msg(5773)}).join('|').toStdString());
+}
+
+// ---------------------------------------------------------------- a late start under its box
+
+// Alpha+ latched while the hand controller reads the position; the mount
+// carries the start out long after its time-out. The user leaves "Telescope
+// does not answer." open: meanwhile the position is read and shown, and the
+// late start is stopped; the mount ends at rest and the user is told.
+TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoesOn) {
+  struct Case {
+    const char* name;
+    int afterTimeOutMs;  // the start carried out this long after its time-out
+  };
+  const Case cases[] = {
+      {"carried out 8 s after its time-out", 8000},
+      {"carried out 20 s after its time-out", 20000},
+  };
+  SetRates();
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  fmThc w;
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+  ASSERT_TRUE(Telescope::Thc().tmrSystemGetPos.Ticking()) << "the position timer runs";
+  const int timeOutMs = platform::ascom::CallTimeouts().normalMs;
+  const auto carriedOut = [this] {
+    return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
+  };
+  const auto atRest = [this] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settle();
+    sim.ClearRequests();
+    sim.With([](AlpacaState& s) {
+      s.received.clear();
+      s.scope.rightAscension = 1.0;
+    });
+    sink.boxes.clear();
+    sim.With([&](AlpacaState& s) { s.moveStartDelayMs = timeOutMs + c.afterTimeOutMs; });
+    struct WhileOpen {
+      bool opened = false;
+      bool stopped = false;     // carried out, then stopped, the box still open
+      bool shownMoving = false;  // the position shown follows the mount's
+      int readsAfterStop = 0;
+    } open;
+    sink.onShow = [&](const System::MessageBox& box) {
+      if (box.text != Msg(5179) || open.opened) return;
+      open.opened = true;
+      // The box's own loop, until the user would close it.
+      QElapsedTimer sinceTick;
+      sinceTick.start();
+      QElapsedTimer waited;
+      waited.start();
+      int readsAtStop = -1;
+      while (waited.elapsed() < c.afterTimeOutMs + 60000) {
+        QTest::qWait(20);
+        TickPosition(sinceTick);
+        // The mount turns under the user's eyes (another program, the sky).
+        sim.With([](AlpacaState& s) { s.scope.rightAscension = 2.5; });
+        open.shownMoving = open.shownMoving ||
+                           std::abs(TelescopeState().RightAscensionRad - 2.5 * M_PI / 12) < 1e-6;
+        const int reads = Received(QStringLiteral("GET telescope/rightascension"));
+        if (readsAtStop < 0 && carriedOut() && atRest()) readsAtStop = reads;
+        if (readsAtStop >= 0 && reads >= readsAtStop + 2 && open.shownMoving) {
+          open.stopped = true;
+          open.readsAfterStop = reads - readsAtStop;
+          break;
+        }
+      }
+    };
+    // Latched while a position read is under way: the read behind it waits
+    // in the sequence when the start's time-out is told.
+    Telescope::Thc().PositionTick();
+    Until([this] { return Received(QStringLiteral("GET telescope/rightascension")) > 0; });
+    Telescope::ClickLock(Telescope::kAlphaPlusLock);
+    Until([&] { return open.opened; });
+    ASSERT_TRUE(open.opened) << sink.Texts().join('|').toStdString() << " / " << sim.Requests().join('|').toStdString();
+    UntilWatchEnded();
+    sink.onShow = {};
+    EXPECT_TRUE(open.stopped) << MoveAxisRequests().join('|').toStdString();
+    EXPECT_GE(open.readsAfterStop, 2);
+    EXPECT_TRUE(open.shownMoving) << "the position shown while the box stands";
+    ASSERT_TRUE(carriedOut());
+    sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+    EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
+    EXPECT_EQ(sink.Texts().join('|').toStdString(), (QStringList{Msg(5179), Msg(5948)}).join('|').toStdString());
+    EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlusLock), 0) << "the latch let go";
+    EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
+  }
+  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
+}
+
+// ---------------------------------------------------------------- every box
+
+// Each box the driver shows, left open by the user: meanwhile a position
+// read given is carried out, and the emergency stop reaches the mount. Each
+// command is given while a position read is under way, so that a read waits
+// behind it in the sequence when its box comes.
+TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn) {
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaSimulator&)> arrange;
+    int16_t code, onOff, speed;
+    QString box;
+  };
+  const std::vector<Case> cases = {
+      {"no answer to a move",
+       [](AlpacaSimulator& s) {
+         // Never carried out: its connection closed long after its time-out.
+         s.With([](AlpacaState& st) {
+           st.moveStartDelayMs = 8000;
+           st.moveStartDropped = true;
+         });
+       },
+       4, 1, 8, Msg(5179)},
+      {"a move refused in the driver's words",
+       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
+       Msg(5943) + QStringLiteral("\r\nfailure on request")},
+      {"the driver not connected",
+       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {platform::ascom::kNotConnected}); }, 4,
+       1, 8, Msg(5944)},
+      {"a goto the mount cannot make",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSlew = false; }); }, 1401, 1, -1,
+       Msg(5768)},
+      {"a calibration the mount cannot synchronise",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSync = false; }); }, 1001, -1, -1,
+       Msg(5738)},
+      {"the question of a calibration without tracking",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.tracking = false; }); }, 1001, -1, -1,
+       Msg(5740)},
+      {"a mount that cannot park",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
+       Msg(5771)},
+      {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
+      {"the unpark's notice",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
+       Msg(5772)},
+  };
+  SetRates();
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  Param::Int(Param::Slew_alpha_h) = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    Connect();
+    c.arrange(sim);
+    sink.boxes.clear();
+    struct WhileOpen {
+      bool opened = false;
+      bool readCarriedOut = false;
+      bool stopReached = false;
+    } open;
+    sink.answer = System::Answer::No;
+    sink.onShow = [&](const System::MessageBox& box) {
+      if (box.text != c.box || open.opened) return;
+      open.opened = true;
+      const int readsBefore = Received(QStringLiteral("GET telescope/declination"));
+      Ascom::ExecuteCommand(302, {});
+      Telescope::EmergencyStop();
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < 30000 && !(open.readCarriedOut && open.stopReached)) {
+        QTest::qWait(20);
+        open.readCarriedOut = Received(QStringLiteral("GET telescope/declination")) > readsBefore;
+        open.stopReached = sim.Requests(QStringLiteral("PUT telescope/moveaxis"))
+                               .contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
+      }
+    };
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    sim.ClearRequests();
+    // A position read under way, a second one queued behind the command.
+    Ascom::ExecuteCommand(301, {});
+    Ascom::ExecuteCommand(302, {});
+    Ascom::ExecuteCommand(c.code, Telescope::TelescopeCommandArgs{c.onOff, c.speed});
+    Until([&] { return open.opened; });
+    sink.onShow = {};
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {});
+    Settle();
+    EXPECT_TRUE(open.readCarriedOut) << "a read given while the box stands";
+    EXPECT_TRUE(open.stopReached) << "the emergency stop while the box stands";
+    EXPECT_EQ(sink.Texts().count(c.box), 1) << sink.Texts().join('|').toStdString();
+    sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+  }
+  sink.answer = System::Answer::Ok;
+}
+
+}  // namespace
+}  // namespace telescope_test
