@@ -724,8 +724,8 @@ void TellRefusalAfterDisconnect() {
 }
 
 // Queues an action of the user's (or a read, `read`) in the telescope's
-// sequence: its boxes and its refusal are told once its unit has ended,
-// then `ended` hears its result.
+// sequence: once its unit has ended, `ended` hears its result, then its
+// boxes and its refusal are shown.
 void QueueAction(Command command, const Refusal& refusal, bool read, bool action, Ended ended) {
   if (action) ++State().actionsUnderWay;
   TellingCommand told = Telling(
@@ -734,8 +734,8 @@ void QueueAction(Command command, const Refusal& refusal, bool read, bool action
         if (action) --State().actionsUnderWay;
       },
       [refusal, ended](int16_t result) {
-        TellRefusal(*refusal);
         if (ended) ended(result);
+        TellRefusal(*refusal);
       });
   TelescopeSequence().Add(std::move(told.command), std::move(told.ended), !read, read);
 }

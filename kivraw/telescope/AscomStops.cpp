@@ -76,16 +76,24 @@ QObject* EndsSide() {
   return side;
 }
 
-// One end, from the event loop: its boxes, then the caller. Nothing of the
+// One end, from the event loop: the caller and its boxes (a question's
+// `then` after the boxes that come before it). Nothing of the
 // sequence waits for it: a box's own loop tells the ends that come
 // meanwhile, each from its own call, and goes on carrying out the requests.
 void TellOneEnd(const UnitEnd& end, uint32_t generation) {
   if (generation != Ends().generation) return;
-  for (const auto& [box, mayStillMove] : end.told->boxes) Telescope::ShowKeepingTheStop(box, mayStillMove);
+  const auto showBoxes = [&end] {
+    for (const auto& [box, mayStillMove] : end.told->boxes) Telescope::ShowKeepingTheStop(box, mayStillMove);
+  };
   if (end.told->then) {
+    showBoxes();
     end.told->then(end.ended);
-  } else if (end.ended) {
-    end.ended(end.result);
+  } else {
+    // The caller hears first: while the box stands the window shows what
+    // the command left (a start that failed is no motion on the pad), and
+    // the watch judges the mount by it.
+    if (end.ended) end.ended(end.result);
+    showBoxes();
   }
   if (generation == Ends().generation) --Ends().pending;
 }

@@ -40,15 +40,15 @@ constexpr int kFocuserMotion = -2;
 // the unit's end, it would hold the device's sequence, and every watch in
 // it, until the user closes it. So a unit's boxes wait until the unit has
 // ended, and are shown from a call of their own from the event loop once
-// the sequence has gone on; then the caller hears the command's result, from
-// that same call. A box standing open holds no other unit's end: those come
+// the sequence has gone on, just after the caller has heard the command's
+// result in that same call (a `then` comes after the boxes instead). A box standing open holds no other unit's end: those come
 // meanwhile, each from its own call, as the box's loop runs them. The steps
 // of the sequence are box-free (System::BoxFreeStep): a box asked for there
 // is a fault, which the tests catch.
 //
 // `command` run so that its boxes wait for its unit's end: `atEnd` hears the
 // result as soon as the unit has ended (the driver's own bookkeeping),
-// `ended` once the boxes have been shown.
+// `ended` from the event loop, just before the boxes are shown.
 struct TellingCommand {
   Command command;
   Ended ended;

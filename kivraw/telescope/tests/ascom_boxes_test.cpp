@@ -227,10 +227,12 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
   struct Case {
     const char* name;
     int afterTimeOutMs;  // the start carried out this long after its time-out
+    bool unanswered;     // carried out, its connection closed without a reply
   };
   const Case cases[] = {
-      {"carried out 8 s after its time-out", 8000},
-      {"carried out 20 s after its time-out", 20000},
+      {"carried out 8 s after its time-out", 8000, false},
+      {"carried out 20 s after its time-out", 20000, false},
+      {"carried out 8 s after its time-out, without a reply", 8000, true},
   };
   SetRates();
   Param::Lng(Param::Control_mode_alpha) = 8;
@@ -251,9 +253,13 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
       s.scope.rightAscension = 1.0;
     });
     sink.boxes.clear();
-    sim.With([&](AlpacaState& s) { s.moveStartDelayMs = timeOutMs + c.afterTimeOutMs; });
+    sim.With([&](AlpacaState& s) {
+      s.moveStartDelayMs = timeOutMs + c.afterTimeOutMs;
+      s.moveStartUnanswered = c.unanswered;
+    });
     struct WhileOpen {
       bool opened = false;
+      bool padAtRest = false;  // the pad shows no motion under the box
       bool stopped = false;     // carried out, then stopped, the box still open
       bool shownMoving = false;  // the position shown follows the mount's
       int readsAfterStop = 0;
@@ -261,6 +267,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     sink.onShow = [&](const System::MessageBox& box) {
       if (box.text != Msg(5179) || open.opened) return;
       open.opened = true;
+      open.padAtRest = (TelescopeState().AlphaMoveMask & 0x30) == 0 && !Telescope::MountMoving();
       // The box's own loop, until the user would close it.
       QElapsedTimer sinceTick;
       sinceTick.start();
@@ -292,6 +299,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     ASSERT_TRUE(open.opened) << sink.Texts().join('|').toStdString() << " / " << sim.Requests().join('|').toStdString();
     UntilWatchEnded();
     sink.onShow = {};
+    EXPECT_TRUE(open.padAtRest) << "the start that failed still lit under its box";
     EXPECT_TRUE(open.stopped) << MoveAxisRequests().join('|').toStdString();
     EXPECT_GE(open.readsAfterStop, 2);
     EXPECT_TRUE(open.shownMoving) << "the position shown while the box stands";
@@ -302,7 +310,10 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlusLock), 0) << "the latch let go";
     EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
   }
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
+  sim.With([](AlpacaState& s) {
+    s.moveStartDelayMs = 0;
+    s.moveStartUnanswered = false;
+  });
 }
 
 // ---------------------------------------------------------------- every box

@@ -182,6 +182,10 @@ class TelescopeTest : public ::testing::Test {
     SiteDate::SetClockInstant([] { return QDateTime(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC); });
   }
   void TearDown() override {
+    // What the drivers still have to tell (a box, a command's end posted to
+    // the event loop) is told now, to this test's sink: never to the
+    // program's own modal box in a later test.
+    for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     SiteDate::SetClockInstant({});
     Telescope::CloseTraceFile();
     Telescope::ResetThc();
