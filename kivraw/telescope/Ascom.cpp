@@ -725,7 +725,7 @@ void TellRefusalAfterDisconnect() {
 
 // Queues an action of the user's (or a read, `read`) in the telescope's
 // sequence: once its unit has ended, `ended` hears its result, then its
-// boxes and its refusal are shown.
+// boxes and last its refusal are shown.
 void QueueAction(Command command, const Refusal& refusal, bool read, bool action, Ended ended) {
   if (action) ++State().actionsUnderWay;
   TellingCommand told = Telling(
@@ -733,10 +733,7 @@ void QueueAction(Command command, const Refusal& refusal, bool read, bool action
       [action](int16_t) {
         if (action) --State().actionsUnderWay;
       },
-      [refusal, ended](int16_t result) {
-        if (ended) ended(result);
-        TellRefusal(*refusal);
-      });
+      std::move(ended), [refusal](int16_t) { TellRefusal(*refusal); });
   TelescopeSequence().Add(std::move(told.command), std::move(told.ended), !read, read);
 }
 

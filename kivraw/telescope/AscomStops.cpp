@@ -52,6 +52,7 @@ struct UnitEnd {
   std::shared_ptr<Told> told;
   Ended ended;
   int16_t result = 0;
+  Ended afterBoxes;
 };
 
 struct UnitEnds {
@@ -94,6 +95,7 @@ void TellOneEnd(const UnitEnd& end, uint32_t generation) {
     // the watch judges the mount by it.
     if (end.ended) end.ended(end.result);
     showBoxes();
+    if (end.afterBoxes) end.afterBoxes(end.result);
   }
   if (generation == Ends().generation) --Ends().pending;
 }
@@ -102,7 +104,7 @@ void TellOneEnd(const UnitEnd& end, uint32_t generation) {
 // sequence: always a call of its own from the event loop, never from inside
 // the unit's end, whatever the end holds.
 void TellEnd(UnitEnd end) {
-  if (end.told->boxes.empty() && !end.told->then && !end.ended) return;
+  if (end.told->boxes.empty() && !end.told->then && !end.ended && !end.afterBoxes) return;
   auto& e = Ends();
   ++e.pending;
   const uint32_t generation = e.generation;
@@ -158,19 +160,19 @@ void Confirmed(const QString& what) {
 
 }  // namespace
 
-TellingCommand Telling(Command command, Ended atEnd, Ended ended) {
+TellingCommand Telling(Command command, Ended atEnd, Ended ended, Ended afterBoxes) {
   auto told = std::make_shared<Told>();
   Command wrapped = [told, command](Unit& u) {
     Ends().running[&u] = told;
     return command(u);
   };
-  Ended end = [told, atEnd, ended](int16_t result) {
+  Ended end = [told, atEnd, ended, afterBoxes](int16_t result) {
     auto& running = Ends().running;
     for (auto it = running.begin(); it != running.end();) {
       it = it->second == told ? running.erase(it) : std::next(it);
     }
     if (atEnd) atEnd(result);
-    TellEnd({told, ended, result});
+    TellEnd({told, ended, result, afterBoxes});
   };
   return {std::move(wrapped), std::move(end)};
 }
@@ -184,7 +186,7 @@ void TellAfterUnit(const Unit& u, const System::MessageBox& box, bool mayStillMo
   // A unit that keeps no list: the box still waits for the event loop.
   auto told = std::make_shared<Told>();
   told->boxes.emplace_back(box, mayStillMove);
-  TellEnd({told, {}, 0});
+  TellEnd({told, {}, 0, {}});
 }
 
 void ThenAfterUnit(const Unit& u, std::function<void(Ended)> then) {

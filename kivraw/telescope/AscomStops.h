@@ -53,7 +53,9 @@ struct TellingCommand {
   Command command;
   Ended ended;
 };
-TellingCommand Telling(Command command, Ended atEnd, Ended ended);
+// `afterBoxes`, when given, is told last, once the unit's boxes have been
+// shown (a refusal the caller's own words follow).
+TellingCommand Telling(Command command, Ended atEnd, Ended ended, Ended afterBoxes = {});
 // A box of the command `u` runs, shown once `u` has ended (`mayStillMove`:
 // see Telescope::ShowKeepingTheStop).
 void TellAfterUnit(const Unit& u, const System::MessageBox& box, bool mayStillMove = false);
