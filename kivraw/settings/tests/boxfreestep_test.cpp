@@ -16,10 +16,10 @@ namespace {
 using System::Answer;
 using System::Buttons;
 
-class Recording : public System::MessageSink {
+class StepSink : public System::MessageSink {
  public:
-  Recording() { previous_ = System::SetMessageSink(this); }
-  ~Recording() override { System::SetMessageSink(previous_); }
+  StepSink() { previous_ = System::SetMessageSink(this); }
+  ~StepSink() override { System::SetMessageSink(previous_); }
   Answer Show(const System::MessageBox& box) override {
     boxes.push_back(box.text);
     return Answer::Yes;
@@ -30,19 +30,19 @@ class Recording : public System::MessageSink {
   System::MessageSink* previous_ = nullptr;
 };
 
-class BreachesSeen {
+class StepBreaches {
  public:
-  BreachesSeen() {
+  StepBreaches() {
     previous_ = System::SetBoxFreeBreachReport([this](const QString& what) { seen.push_back(what); });
   }
-  ~BreachesSeen() { System::SetBoxFreeBreachReport(std::move(previous_)); }
+  ~StepBreaches() { System::SetBoxFreeBreachReport(std::move(previous_)); }
   std::vector<QString> seen;
 
  private:
   System::BoxFreeBreach previous_;
 };
 
-System::MessageBox Box(Buttons buttons) {
+System::MessageBox StepBox(Buttons buttons) {
   System::MessageBox box;
   box.title = QStringLiteral("Title");
   box.text = QStringLiteral("A box");
@@ -65,13 +65,13 @@ TEST(BoxFreeStep, ABoxInsideAStepIsABreachAndNeverStandsInside) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Recording sink;
-    BreachesSeen breaches;
+    StepSink sink;
+    StepBreaches breaches;
     Answer answer = Answer::Yes;
     {
       const System::BoxFreeStep step;
       EXPECT_TRUE(System::InBoxFreeStep());
-      answer = System::Show(Box(c.buttons));
+      answer = System::Show(StepBox(c.buttons));
       EXPECT_TRUE(sink.boxes.empty()) << "shown inside the step";
     }
     EXPECT_FALSE(System::InBoxFreeStep());
@@ -83,12 +83,12 @@ TEST(BoxFreeStep, ABoxInsideAStepIsABreachAndNeverStandsInside) {
 }
 
 TEST(BoxFreeStep, OutsideAStepABoxIsShownAtOnceAndNoBreach) {
-  Recording sink;
-  BreachesSeen breaches;
+  StepSink sink;
+  StepBreaches breaches;
   {
     const System::BoxFreeStep step;
   }
-  EXPECT_EQ(System::Show(Box(Buttons::YesNo)), Answer::Yes);
+  EXPECT_EQ(System::Show(StepBox(Buttons::YesNo)), Answer::Yes);
   EXPECT_EQ(sink.boxes.size(), 1u);
   System::NestedLoopStarts(QStringLiteral("a dialog"));
   EXPECT_TRUE(breaches.seen.empty());
@@ -105,7 +105,7 @@ TEST(BoxFreeStep, ANestedLoopInsideAStepIsABreach) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    BreachesSeen breaches;
+    StepBreaches breaches;
     {
       const System::BoxFreeStep outer;
       const System::BoxFreeStep inner;  // steps nest
