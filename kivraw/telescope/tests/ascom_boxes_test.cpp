@@ -318,10 +318,10 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
 
 // ---------------------------------------------------------------- every box
 
-// Each box the driver shows, left open by the user: meanwhile a position
-// read given is carried out, and the emergency stop reaches the mount. Each
-// command is given while a position read is under way, so that a read waits
-// behind it in the sequence when its box comes.
+// Each box the driver shows, left open by the user: meanwhile the hand
+// controller's position ticks read the mount, and the emergency stop reaches
+// it. Each command is given while a position read is under way, so that a
+// read waits behind it in the sequence when its box comes.
 TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn) {
   struct Case {
     const char* name;
@@ -383,13 +383,20 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
       if (box.text != c.box || open.opened) return;
       open.opened = true;
       const int readsBefore = Received(QStringLiteral("GET telescope/declination"));
-      Ascom::ExecuteCommand(302, {});
       Telescope::EmergencyStop();
       QElapsedTimer waited;
       waited.start();
+      QElapsedTimer sinceTick;
+      sinceTick.start();
       while (waited.elapsed() < 30000 && !(open.readCarriedOut && open.stopReached)) {
         QTest::qWait(20);
-        open.readCarriedOut = Received(QStringLiteral("GET telescope/declination")) > readsBefore;
+        // The hand controller's position timer asks only while the
+        // telescope's sequence has nothing queued.
+        if (sinceTick.elapsed() >= 250) {
+          sinceTick.restart();
+          Telescope::Thc().PositionTick();
+        }
+        open.readCarriedOut = Received(QStringLiteral("GET telescope/declination")) > readsBefore + 1;
         open.stopReached = sim.Requests(QStringLiteral("PUT telescope/moveaxis"))
                                .contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
       }
@@ -404,7 +411,7 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
     sink.onShow = {};
     sim.Fail(QStringLiteral("telescope/moveaxis"), {});
     Settle();
-    EXPECT_TRUE(open.readCarriedOut) << "a read given while the box stands";
+    EXPECT_TRUE(open.readCarriedOut) << "the position read while the box stands";
     EXPECT_TRUE(open.stopReached) << "the emergency stop while the box stands";
     EXPECT_EQ(sink.Texts().count(c.box), 1) << sink.Texts().join('|').toStdString();
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
