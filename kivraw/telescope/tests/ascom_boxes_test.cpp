@@ -383,23 +383,32 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
       if (box.text != c.box || open.opened) return;
       open.opened = true;
       const int readsBefore = Received(QStringLiteral("GET telescope/declination"));
-      Telescope::EmergencyStop();
-      QElapsedTimer waited;
-      waited.start();
       QElapsedTimer sinceTick;
       sinceTick.start();
-      while (waited.elapsed() < 30000 && !(open.readCarriedOut && open.stopReached)) {
-        QTest::qWait(20);
-        // The hand controller's position timer asks only while the
-        // telescope's sequence has nothing queued.
-        if (sinceTick.elapsed() >= 250) {
-          sinceTick.restart();
-          Telescope::Thc().PositionTick();
+      // First the position alone (any stop's end would also start what
+      // waits in the sequence), then the emergency stop.
+      const auto boxLoop = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && !done()) {
+          QTest::qWait(20);
+          // The hand controller's position timer asks only while the
+          // telescope's sequence has nothing queued.
+          if (sinceTick.elapsed() >= 250) {
+            sinceTick.restart();
+            Telescope::Thc().PositionTick();
+          }
         }
-        open.readCarriedOut = Received(QStringLiteral("GET telescope/declination")) > readsBefore + 1;
-        open.stopReached = sim.Requests(QStringLiteral("PUT telescope/moveaxis"))
-                               .contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
-      }
+      };
+      boxLoop([&] { return Received(QStringLiteral("GET telescope/declination")) > readsBefore + 1; });
+      open.readCarriedOut = Received(QStringLiteral("GET telescope/declination")) > readsBefore + 1;
+      Telescope::EmergencyStop();
+      const auto stopReached = [&] {
+        return sim.Requests(QStringLiteral("PUT telescope/moveaxis"))
+            .contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
+      };
+      boxLoop(stopReached);
+      open.stopReached = stopReached();
     };
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
