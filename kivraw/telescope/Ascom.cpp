@@ -704,7 +704,9 @@ Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs
   if (code != 1101 && code != 1102) {
     // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
     const bool owedNoMore = co_await SendOwedStops(u, 0);
-    if (!owedNoMore && !stop) co_return 0;
+    // Tracking switched off goes out as the stops do.
+    const bool stopping = stop || (code == 1 && args.OnOff != 1);
+    if (!owedNoMore && !stopping) co_return 0;
   }
   co_return co_await Dispatch(u, code, args, refusal, order);
 }
