@@ -248,6 +248,7 @@ Task<int16_t> Connect(Unit& u) {
   co_await ReleaseObjects(u);
   ForgetOwedStops();
   ++s.connection;
+  s.canSlewAsync.reset();
   if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty()) {
     WarnAscom(u, 5732);
     co_return 0;
@@ -281,7 +282,7 @@ Task<int16_t> Disconnect(Unit& u) {
   Telescope::LogActionMessage(Messages::Text(5865));
   LX200::SetPositionRequests(0);
   // What the mount did not confirm goes out once more while it listens.
-  if (State().AscomTelescope) co_await SendOwedStops(u, 0);
+  if (State().AscomTelescope) co_await SendOwedStops(u, 0, true);
   // A focuser left moving would go on once the program lets go of it.
   if (State().AscomFocuser) {
     const StopRequest halt{*State().AscomFocuser, QStringLiteral("halt"), {}};
@@ -317,7 +318,8 @@ Task<int16_t> TrackingOff(Unit& u) {
   // Not confirmed: sent again, as the stops are, before anything else is
   // asked of the mount, until it answers (the light follows it).
   if (done == 0 && off.target && State().unconfirmedStops.contains(QStringLiteral("tracking"))) {
-    State().owedStops.insert(QStringLiteral("tracking"), {0, off.target, off.member, off.form});
+    State().owedStops.insert(QStringLiteral("tracking"),
+                             {0, off.target, off.member, off.form, QDeadlineTimer(kOwedStopEveryMs)});
   }
   co_return done;
 }
@@ -523,25 +525,14 @@ Task<int16_t> Calibrate(Unit& u) {
   co_return co_await Synchronise(u);
 }
 
-// The reads a stop needs go out on a lane of their own: the stops that need
-// no answer (the axes, tracking, the focuser's halt) never wait behind them.
-Sequence& StopReads() {
-  static Sequence* sequence = new Sequence;
-  return *sequence;
-}
-
 Task<int16_t> Slew(Unit& u, int16_t onOff) {
   if (onOff != 1) {
-    // Unknown (the read failed): the abort goes out all the same.
-    bool canSlewAsync = true;
-    try {
-      const Unit read(StopReads(), true, false, 0);
-      const QJsonValue v = co_await read.GetForStop(Scope(), QStringLiteral("canslewasync"));
-      if (v.isBool()) canSlewAsync = v.toBool();
-    } catch (const AlpacaError&) {
-    }
-    if (!canSlewAsync) co_return 1;
-    const StopRequest abort{ScopeIfAny(), QStringLiteral("abortslew"), {}};
+    // The abort asks the mount nothing first: a goto slews on while a read
+    // waits. The capability a goto of this connection read decides; unknown
+    // (another client's goto, or none yet), the abort goes out all the same,
+    // and a mount that cannot abort refusing it has nothing to stop.
+    if (State().canSlewAsync == false) co_return 1;
+    const StopRequest abort{ScopeIfAny(), QStringLiteral("abortslew"), {}, true};
     co_return co_await SendStop(u, QStringLiteral("abortslew"), abort);
   }
   // A stop given while a read below waits ends the goto there: nothing
@@ -553,6 +544,8 @@ Task<int16_t> Slew(Unit& u, int16_t onOff) {
     co_return 0;
   }
   const bool canSlewAsync = co_await u.GetBool(Scope(), QStringLiteral("canslewasync"));
+  // A device's capabilities hold while it stays connected: the abort uses it.
+  State().canSlewAsync = canSlewAsync;
   const bool parked = co_await Parked(u);
   if (u.Overtaken()) co_return 0;
   if (parked) {
@@ -711,7 +704,9 @@ Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs
   if (code != 1101 && code != 1102) {
     // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
     const bool owedNoMore = co_await SendOwedStops(u, 0);
-    if (!owedNoMore && !stop) co_return 0;
+    // Tracking switched off goes out as the stops do.
+    const bool stopping = stop || (code == 1 && args.OnOff != 1);
+    if (!owedNoMore && !stopping) co_return 0;
   }
   co_return co_await Dispatch(u, code, args, refusal, order);
 }
@@ -725,8 +720,9 @@ void TellRefusalAfterDisconnect() {
 
 // Queues an action of the user's (or a read, `read`) in the telescope's
 // sequence: once its unit has ended, `ended` hears its result, then its
-// boxes and last its refusal are shown.
-void QueueAction(Command command, const Refusal& refusal, bool read, bool action, Ended ended) {
+// boxes and last its refusal are shown. `besideRead`: see Sequence::Add.
+void QueueAction(Command command, const Refusal& refusal, bool read, bool action, Ended ended,
+                 bool besideRead = false) {
   if (action) ++State().actionsUnderWay;
   TellingCommand told = Telling(
       std::move(command),
@@ -734,7 +730,7 @@ void QueueAction(Command command, const Refusal& refusal, bool read, bool action
         if (action) --State().actionsUnderWay;
       },
       std::move(ended), [refusal](int16_t) { TellRefusal(*refusal); });
-  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), !read, read);
+  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), !read, read, besideRead);
 }
 
 // The rest of a command after its question, as a unit of its own.
@@ -917,7 +913,11 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   // which then follow it in the sequence.
   const bool read = IsRead(code);
   if (code != 1 && (State().actionsUnderWay > 0 || State().disconnectsQueued > 0)) return now(0);
-  QueueAction(command, refusal, read, !read && code != 1, std::move(ended));
+  // A press, and the tracking-off its Alpha move gives, never wait for a
+  // position read under way: on a slow link the read would outlast a short
+  // press, whose release would then cancel its start.
+  const bool press = (code >= 2 && code <= 5 && args.OnOff == 1) || (code == 1 && args.withMove);
+  QueueAction(command, refusal, read, !read && code != 1, std::move(ended), press);
   return 1;
 }
 
@@ -959,7 +959,6 @@ bool FinishBeforeExit(const std::function<void()>& give, const std::function<voi
 void Reset() {
   TelescopeSequence().Drop();
   FocuserSequence().Drop();
-  StopReads().Drop();
   ForgetUnitEnds();
   State() = AscomState{};
   StopLateWatch();

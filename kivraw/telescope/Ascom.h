@@ -56,12 +56,13 @@ struct StoppedMotion {
   QDeadlineTimer judgeAfter;
 };
 // A stop the mount did not confirm, owed until it does: `device` 0 the
-// telescope, 1 the focuser; the request sent again.
+// telescope, 1 the focuser; the request sent again, not before `nextTry`.
 struct OwedStop {
   int device = 0;
   std::optional<Device> target;
   QString member;
   platform::ascom::FormFields form;
+  QDeadlineTimer nextTry;
 };
 
 // Everything the driver keeps; it lives for the whole run. The first four
@@ -93,6 +94,8 @@ struct AscomState {
   // The connection the driver holds, counted from 1: the watch over a start
   // of unknown fate belongs to the connection it was sent on.
   uint32_t connection = 0;
+  // CanSlewAsync as a goto of this connection read it; empty until then.
+  std::optional<bool> canSlewAsync;
 
   // The stops. Stops asked for each axis (0 alpha, 1 delta): a start that was
   // answered after a stop of its axis is stopped again.

@@ -225,12 +225,12 @@ Sequence::Sequence() = default;
 
 Sequence::~Sequence() { Drop(); }
 
-void Sequence::Add(Command command, Ended ended, bool cancellable, bool givesWay) {
+void Sequence::Add(Command command, Ended ended, bool cancellable, bool givesWay, bool besideRead) {
   // The queue holds the commands first, then the reads that give way.
   auto at = queue_.end();
   if (!givesWay) at = std::find_if(queue_.begin(), queue_.end(), [](const Entry& e) { return e.givesWay; });
-  queue_.insert(at, {std::move(command), std::move(ended), cancellable, stopsGiven_, givesWay});
-  if (!running_) Next();
+  queue_.insert(at, {std::move(command), std::move(ended), cancellable, stopsGiven_, givesWay, besideRead && !givesWay});
+  Next();
 }
 
 void Sequence::Stop(Command command, Ended ended) {
@@ -273,11 +273,14 @@ void Sequence::CutRequest(const AlpacaError& error) {
 
 void Sequence::Next() {
   if (running_ || queue_.empty()) return;
+  // Only a start goes beside a read under way; a read waits for a read.
+  if (readRunning_ && !queue_.front().besideRead) return;
   Entry entry = std::move(queue_.front());
   queue_.pop_front();
-  running_ = true;
-  Start(std::make_shared<Unit>(*this, false, entry.cancellable, entry.stopsBefore), entry.command,
-        std::move(entry.ended), true);
+  (entry.givesWay ? readRunning_ : running_) = true;
+  auto unit = std::make_shared<Unit>(*this, false, entry.cancellable, entry.stopsBefore);
+  unit->givesWay_ = entry.givesWay;
+  Start(unit, entry.command, std::move(entry.ended), true);
 }
 
 void Sequence::Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence) {
@@ -303,7 +306,7 @@ void Sequence::Finish(Unit& unit, int16_t result, const Ended& ended) {
   const uint32_t generation = unit.generation_;
   if (generation != generation_) return;
   if (unit.inSequence_) {
-    running_ = false;
+    (unit.givesWay_ ? readRunning_ : running_) = false;
   } else {
     --stopsRunning_;
   }
@@ -369,6 +372,7 @@ void Sequence::Drop() {
   ++generation_;
   queue_.clear();
   running_ = false;
+  readRunning_ = false;
   stopsRunning_ = 0;
   afterStops_.clear();
   inFlight_.reset();

@@ -204,6 +204,7 @@ class Unit {
   int capMs_ = 0;
   // Set by the sequence that runs the unit.
   bool inSequence_ = false;
+  bool givesWay_ = false;
   uint32_t generation_ = 0;
   bool finished_ = false;
   bool givenUp_ = false;
@@ -234,8 +235,11 @@ class Sequence {
   // given later cancels its requests not yet sent. `givesWay`: a read that
   // only refreshes what is shown; a command that does not give way goes
   // ahead of such reads not yet started, so that a press is never kept
-  // waiting behind a row of slow position reads.
-  void Add(Command command, Ended ended, bool cancellable = true, bool givesWay = false);
+  // waiting behind a row of slow position reads. `besideRead`: a start that
+  // does not wait for such a read already under way either, but goes out
+  // beside it (a press would be released before a slow read ends); it still
+  // waits for every other command, and those after it wait for it.
+  void Add(Command command, Ended ended, bool cancellable = true, bool givesWay = false, bool besideRead = false);
   // A stop of the device: counted now (it cancels what units given before
   // it have not sent), and `command` started at once beside the sequence.
   void Stop(Command command, Ended ended);
@@ -247,9 +251,9 @@ class Sequence {
   uint32_t StopsGiven() const { return stopsGiven_; }
 
   // Nothing queued and no unit under way (stops aside).
-  bool Idle() const { return !running_ && queue_.empty(); }
+  bool Idle() const { return !running_ && !readRunning_ && queue_.empty(); }
   // Units queued or under way.
-  int Pending() const { return static_cast<int>(queue_.size()) + (running_ ? 1 : 0); }
+  int Pending() const { return static_cast<int>(queue_.size()) + (running_ ? 1 : 0) + (readRunning_ ? 1 : 0); }
   // Stops under way.
   int StopsRunning() const { return stopsRunning_; }
   // The request the unit under way waits for ends now with `error`, as if
@@ -274,6 +278,7 @@ class Sequence {
     bool cancellable;
     uint32_t stopsBefore;
     bool givesWay;
+    bool besideRead;
   };
   void Next();
   void Start(const std::shared_ptr<Unit>& unit, const Command& command, Ended ended, bool inSequence);
@@ -286,7 +291,10 @@ class Sequence {
   friend struct Runner;
 
   std::deque<Entry> queue_;
+  // A unit of the sequence under way: a command, and a read that gives way
+  // (the one command that may run beside it is a start given `besideRead`).
   bool running_ = false;
+  bool readRunning_ = false;
   int stopsRunning_ = 0;
   uint32_t stopsGiven_ = 0;
   // Counted up by Drop: a unit of an earlier count ends unheard.

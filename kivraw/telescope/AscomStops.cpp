@@ -219,22 +219,30 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
   // stop of a motion that the mount never answered is owed until it does.
   State().unconfirmedStops.insert(what);
   if (outcome == StopOutcome::NoReply && device >= 0) {
-    State().owedStops.insert(what, {device, request.target, request.member, request.form});
+    State().owedStops.insert(what, {device, request.target, request.member, request.form,
+                                    QDeadlineTimer(kOwedStopEveryMs)});
   }
   if (auto* view = Telescope::WindowView()) view->ShowStopUnconfirmed(true);
   TellAfterUnit(u, System::ComposeMessage(kStopFailedMessage, 0), true);
   co_return 0;
 }
 
-Task<bool> SendOwedStops(Unit& u, int device) {
+Task<bool> SendOwedStops(Unit& u, int device, bool lastChance) {
   const auto owed = State().owedStops;
   bool sentAll = true;
   for (auto it = owed.begin(); it != owed.end(); ++it) {
     if (it->device != device) continue;
+    if (!lastChance && !it->nextTry.hasExpired()) {
+      sentAll = false;
+      continue;
+    }
     const StopRequest again{it->target, it->member, it->form};
     const StopOutcome outcome = co_await TrySend(u, again);
     if (outcome == StopOutcome::NoReply) {
       sentAll = false;
+      // Counted from its end: a reply that never comes takes its time-out.
+      const auto still = State().owedStops.find(it.key());
+      if (still != State().owedStops.end()) still->nextTry.setRemainingTime(kOwedStopEveryMs);
       continue;
     }
     // Answered: no longer owed; refused in words, still unconfirmed.

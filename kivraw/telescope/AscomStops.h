@@ -109,9 +109,13 @@ struct StopRequest {
 // same stop goes through. Given now: the commands of its device given before
 // it send nothing more.
 Task<int16_t> SendStop(Unit& u, QString what, StopRequest request);
-// The owed stops of `device` (0 telescope, 1 focuser) sent again; true
-// when none of them is owed any more.
-Task<bool> SendOwedStops(Unit& u, int device);
+// An owed stop goes out again at most this often, however many commands
+// ask first: a mount whose replies stay broken is not flooded with it.
+constexpr int kOwedStopEveryMs = 1000;
+// The owed stops of `device` (0 telescope, 1 focuser) sent again, each one
+// not yet due left owed (`lastChance`: all of them, due or not, since the
+// mount is let go of next); true when none of them is owed any more.
+Task<bool> SendOwedStops(Unit& u, int device, bool lastChance = false);
 // The user let go of the mount: nothing is owed to it any more.
 void ForgetOwedStops();
 platform::ascom::FormFields MoveAxisForm(int axis, double rate);

@@ -166,6 +166,71 @@ TEST_F(AscomSequenceTest, AStopGoesOutAtOnceAndCancelsWhatTheCommandsBeforeItHav
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 7); });
 }
 
+// A start given `besideRead` goes out beside a read that gives way while
+// that read waits for its reply; any other command, and a start given
+// behind one, waits for the read; a read waits for the start.
+TEST_F(AscomSequenceTest, OnlyAStartGoesOutBesideAReadUnderWay) {
+  const auto read = [this](Unit& u) -> Task<int16_t> {
+    co_await u.Get(Scope(), QStringLiteral("rightascension"));
+    co_return 1;
+  };
+  const auto tracking = [this](Unit& u) -> Task<int16_t> {
+    co_await u.PutBool(Scope(), QStringLiteral("tracking"), QStringLiteral("Tracking"), true);
+    co_return 1;
+  };
+  struct Case {
+    const char* name;
+    bool commandFirst;  // a command not given beside reads comes before the start
+    bool startBeside;   // the start is given besideRead
+    bool startBeforeReadEnds;
+  } cases[] = {
+      {"a start given beside reads", false, true, true},
+      {"a start given as any command", false, false, false},
+      {"a start beside reads behind another command", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) {
+      s.received.clear();
+      s.requests.clear();
+    });
+    sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
+    std::optional<int16_t> readEnded, secondReadEnded, commandEnded, startEnded;
+    bool readEndedAtStart = false;
+    sequence.Add(read, [&](int16_t r) { readEnded = r; }, false, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/rightascension")); }, 10000));
+    if (c.commandFirst) sequence.Add(tracking, [&](int16_t r) { commandEnded = r; });
+    sequence.Add(
+        [&, move = Move(3)](Unit& u) {
+          readEndedAtStart = readEnded.has_value();
+          return move(u);
+        },
+        [&](int16_t r) { startEnded = r; }, true, false, c.startBeside);
+    sequence.Add(read, [&](int16_t r) { secondReadEnded = r; }, false, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondReadEnded.has_value(); }, 20000));
+    EXPECT_TRUE(sequence.Idle());
+    EXPECT_EQ(readEnded, std::optional<int16_t>(1));
+    EXPECT_EQ(startEnded, std::optional<int16_t>(1));
+    EXPECT_EQ(readEndedAtStart, !c.startBeforeReadEnds);
+    const QStringList carried = Carried();
+    const auto at = [&](const QString& r) {
+      return carried.indexOf(QRegularExpression(QRegularExpression::escape(r) + QStringLiteral(".*")));
+    };
+    const auto firstRead = at(QStringLiteral("GET telescope/rightascension"));
+    const auto start = at(QStringLiteral("PUT telescope/moveaxis"));
+    const auto secondRead = carried.lastIndexOf(QStringLiteral("GET telescope/rightascension"));
+    ASSERT_GE(start, 0) << carried.join('|').toStdString();
+    EXPECT_EQ(start < firstRead, c.startBeforeReadEnds) << carried.join('|').toStdString();
+    EXPECT_LT(start, secondRead) << carried.join('|').toStdString();
+    EXPECT_NE(firstRead, secondRead);
+    if (c.commandFirst) {
+      EXPECT_EQ(commandEnded, std::optional<int16_t>(1));
+      EXPECT_LT(firstRead, at(QStringLiteral("PUT telescope/tracking")));
+      EXPECT_LT(at(QStringLiteral("PUT telescope/tracking")), start) << carried.join('|').toStdString();
+    }
+  }
+}
+
 // A command that is not to give way to stops (a connection) goes on.
 TEST_F(AscomSequenceTest, ACommandNotCancellableGoesOnAfterAStop) {
   sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});

@@ -138,6 +138,8 @@ TEST_F(AscomStopsTest, AStopTheFrozenMountNeverGotIsSentAgainOnceItAnswers) {
   sim.With([](AlpacaState& s) { s.frozen = false; });
   sim.ClearRequests();
   platform::ascom::CallTimeouts() = {3000, 6000};
+  // Sent again once it is due (its pace is bounded).
+  Until([] { return Ascom::State().owedStops.first().nextTry.hasExpired(); });
   EXPECT_EQ(Run(301), 1);
   const QStringList requests = sim.Requests();
   ASSERT_FALSE(requests.isEmpty());
@@ -317,14 +319,15 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   EXPECT_TRUE(second.With([](AlpacaState& s) { return s.scope.slewing; }));
 }
 
-// A press made while a position read waits is carried out after the read;
-// one released meanwhile sends nothing at all.
-TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
+// A press made while a position read waits goes out beside the read, not
+// after it; one released at once is stopped at once, its start carried out
+// first.
+TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsGoesOutBesideIt) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
   ShownHandController shown;
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 1500});
   struct Case {
     const char* name;
     bool release;
@@ -338,20 +341,130 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsIsCarriedOutAfterIt) {
       Telescope::PressDirection(Telescope::kAlphaPlus);
       if (c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     });
-    Run(301);
+    auto read = std::make_shared<std::optional<int16_t>>();
+    Ascom::Submit(301, Telescope::TelescopeCommandArgs{-1, -1}, [read](int16_t r) { *read = r; });
+    // The start reaches the mount while the read is still under way.
+    Until([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); });
+    EXPECT_FALSE(read->has_value());
+    EXPECT_FALSE(sim.Requests().contains(QStringLiteral("GET telescope/rightascension")));
+    Until([&] { return read->has_value(); });
     Settle();
     clock.onEvents = {};
     ASSERT_TRUE(Acted());
+    EXPECT_EQ(read->value_or(-1), 1);
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), c.rate);
     EXPECT_EQ(shown.beeps, 0);
     EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlus), c.release ? 0 : 1);
-    EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), c.release ? 0 : 1)
+    EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1)
         << MoveAxisRequests().join('|').toStdString();
     if (!c.release) Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     Settle();
+    EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 0.0); });
   }
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+}
+
+// Ten presses of 0.3 to 1.3 s, each made while a position read answered in
+// 2 s is under way, on both axes, tracking on (an Alpha move switches it off
+// for the move): every press moves the mount and is stopped at its release,
+// and tracking comes back after each Alpha move.
+TEST_F(AscomStopsTest, EveryPressMovesTheMountOnSlowPositionReads) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Dbl(Param::Ascom_rate_de_m) = 2;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  Param::Lng(Param::Control_mode_delta) = 8;
+  Connect();
+  ShownHandController shown;
+  Telescope::PressTracking();
+  Settle();
+  ASSERT_TRUE(sim.Scope().tracking);
+  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 2000});
+  sim.Fail(QStringLiteral("telescope/declination"), {0, false, false, 2000});
+  struct Case {
+    const char* name;
+    int button;
+    int heldMs;
+    const char* start;  // what the mount must have carried out
+    int axis;
+  } cases[] = {
+      {"Alpha+ 0.3 s", Telescope::kAlphaPlus, 300, "PUT telescope/moveaxis axis=0 rate=3", 0},
+      {"Delta+ 0.4 s", Telescope::kDeltaPlus, 400, "PUT telescope/moveaxis axis=1 rate=2", 1},
+      {"Alpha- 0.5 s", Telescope::kAlphaMinus, 500, "PUT telescope/moveaxis axis=0 rate=-3", 0},
+      {"Delta- 0.6 s", Telescope::kDeltaMinus, 600, "PUT telescope/moveaxis axis=1 rate=-2", 1},
+      {"Alpha+ 0.7 s", Telescope::kAlphaPlus, 700, "PUT telescope/moveaxis axis=0 rate=3", 0},
+      {"Delta+ 0.8 s", Telescope::kDeltaPlus, 800, "PUT telescope/moveaxis axis=1 rate=2", 1},
+      {"Alpha- 0.9 s", Telescope::kAlphaMinus, 900, "PUT telescope/moveaxis axis=0 rate=-3", 0},
+      {"Delta- 1.0 s", Telescope::kDeltaMinus, 1000, "PUT telescope/moveaxis axis=1 rate=-2", 1},
+      {"Alpha+ 1.33 s", Telescope::kAlphaPlus, 1330, "PUT telescope/moveaxis axis=0 rate=3", 0},
+      {"Delta+ 1.3 s", Telescope::kDeltaPlus, 1300, "PUT telescope/moveaxis axis=1 rate=2", 1},
+  };
+  int moved = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    sim.ClearRequests();
+    const QString read = c.axis == 0 ? QStringLiteral("rightascension") : QStringLiteral("declination");
+    Ascom::Submit(c.axis == 0 ? 301 : 302, Telescope::TelescopeCommandArgs{-1, -1}, {});
+    Until([&] { return sim.With([&](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/") + read); }); });
+    Telescope::PressDirection(c.button);
+    QElapsedTimer held;
+    held.start();
+    Until([&] { return held.elapsed() >= c.heldMs; });
+    Telescope::ReleaseDirection(c.button);
+    Settle();
+    const QStringList moves = MoveAxisRequests();
+    const auto started = moves.indexOf(QString::fromLatin1(c.start));
+    EXPECT_GE(started, 0) << moves.join('|').toStdString();
+    EXPECT_EQ(moves.count(QString::fromLatin1(c.start)), 1) << moves.join('|').toStdString();
+    ASSERT_FALSE(moves.isEmpty());
+    EXPECT_EQ(moves.last(), QStringLiteral("PUT telescope/moveaxis axis=%1 rate=0").arg(c.axis));
+    if (started >= 0 && moves.last().endsWith(QStringLiteral("rate=0"))) ++moved;
+    const AlpacaScopeState mount = sim.Scope();
+    EXPECT_EQ(mount.axisRate, (std::array<double, 2>{0, 0}));
+    EXPECT_TRUE(mount.tracking);
+    EXPECT_EQ(shown.beeps, 0);
+  }
+  EXPECT_EQ(moved, 10);
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+}
+
+// A stop whose replies stay broken (each connection closed without one) is
+// owed, and sent again before what the position reads ask, but at most once
+// a second, however often they ask; once the mount answers it, it is
+// confirmed and sent no more.
+TEST_F(AscomStopsTest, AnOwedStopGoesOutAgainAtMostOnceASecond) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Connect();
+  ASSERT_EQ(Run(4, 1, 8), 1);
+  AlpacaFault broken;
+  broken.cut = true;
+  sim.Fail(QStringLiteral("PUT telescope/moveaxis"), broken);
+  EXPECT_EQ(Run(4, 0), 0);
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5940)});
+  ASSERT_FALSE(Ascom::State().owedStops.isEmpty());
+  const QString stop = QStringLiteral("PUT telescope/moveaxis");
+  const auto sent = [&] { return static_cast<int>(sim.With([&](AlpacaState& s) { return s.received.count(stop); })); };
+  const int before = sent();
+  QElapsedTimer span;
+  span.start();
+  // The position reads ask as fast as they can until the stop went out
+  // three more times.
+  while (sent() - before < 3 && span.elapsed() < 60000) Run(301);
+  const int again = sent() - before;
+  const qint64 elapsedMs = span.elapsed();
+  EXPECT_EQ(again, 3);
+  EXPECT_LE(again, elapsedMs / 1000 + 1) << again << " stops in " << elapsedMs << " ms";
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 3.0) << "the mount turns on";
+  // The mount answers again: the stop goes through once due, and no more.
+  sim.With([](AlpacaState& s) { s.faults.clear(); });
+  while (!Ascom::State().owedStops.isEmpty() && span.elapsed() < 60000) Run(301);
+  EXPECT_TRUE(Ascom::State().owedStops.isEmpty());
+  EXPECT_TRUE(Ascom::State().unconfirmedStops.isEmpty());
+  EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 0.0);
+  sim.ClearRequests();
+  Run(301);
+  EXPECT_EQ(sim.Requests(), QStringList{"GET telescope/rightascension"});
 }
 
 // A press given while one position read waits and another is queued goes
@@ -379,7 +492,8 @@ TEST_F(AscomStopsTest, APressGoesAheadOfPositionReadsNotYetStarted) {
   ASSERT_GE(start, 0) << order.join('|').toStdString();
   ASSERT_GE(declination, 0) << order.join('|').toStdString();
   EXPECT_LT(start, declination) << order.join('|').toStdString();
-  EXPECT_LT(order.indexOf(QStringLiteral("GET telescope/rightascension")), start);
+  // Nor does it wait for the read under way: it goes out beside it.
+  EXPECT_LT(start, order.indexOf(QStringLiteral("GET telescope/rightascension"))) << order.join('|').toStdString();
   EXPECT_EQ(shown.beeps, 0);
   Telescope::ReleaseDirection(Telescope::kAlphaPlus);
   Settle();
@@ -514,58 +628,102 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
   }
 }
 
-// The emergency stop's read of CanSlewAsync goes out beside the stops that
-// need no answer: the axes and tracking reach the mount at once, whether the
-// read is answered late or never; the abort follows the read.
-TEST_F(AscomStopsTest, TheEmergencyStopsAxesAndTrackingGoOutWhileItsReadWaits) {
+// The emergency stop during a goto, the program's own or another client's,
+// while CanSlewAsync would be answered late or never: the abort asks the
+// mount nothing first, and reaches it with the axes and tracking. The
+// capability a goto of this connection read decides; not known, the abort
+// goes out all the same, and a mount that cannot abort refusing it is no
+// stop left unconfirmed.
+TEST_F(AscomStopsTest, TheEmergencyStopsAbortGoesOutWithTheOtherStops) {
+  Param::Int(Param::Slew_alpha_h) = 6;
+  Param::Int(Param::Slew_delta_d) = 12;
   struct Case {
     const char* name;
-    AlpacaFault canSlewAsync;
-  } cases[] = {{"CanSlewAsync answered in 1.5 s", {0, false, false, 1500}},
-               {"CanSlewAsync never answered", {0, false, true, 0}}};
+    bool programsGoto;         // false: another client's goto
+    AlpacaFault canSlewAsync;  // from the moment of the stop
+    int abortRefusal;          // the ErrorNumber AbortSlew is refused with, 0: taken
+    bool slewsOn;              // the mount's goto goes on after the stop
+  } cases[] = {
+      {"the program's goto, CanSlewAsync answered in 3 s", true, {0, false, false, 3000}, 0, false},
+      {"the program's goto, CanSlewAsync never answered", true, {0, false, true, 0}, 0, false},
+      {"another client's goto, CanSlewAsync answered in 3 s", false, {0, false, false, 3000}, 0, false},
+      {"another client's goto, CanSlewAsync never answered", false, {0, false, true, 0}, 0, false},
+      {"another client's goto, a mount that cannot abort", false, {0, false, false, 3000}, 0x400, true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {3000, 6000};
+    sink.boxes.clear();
     Connect();
-    sim.With([](AlpacaState& s) {
+    if (c.programsGoto) {
+      ASSERT_EQ(Run(1401, 1), 1);
+      ASSERT_TRUE(sim.Scope().slewing);
+    }
+    sim.With([&c](AlpacaState& s) {
       s.scope.axisRate = {2, 1};
       s.scope.slewing = true;
       s.scope.tracking = true;
       s.received.clear();
+      s.requests.clear();
+      s.faults.insert(QStringLiteral("telescope/canslewasync"), c.canSlewAsync);
+      if (c.abortRefusal != 0) s.faults.insert(QStringLiteral("PUT telescope/abortslew"), {c.abortRefusal});
     });
-    sim.Fail(QStringLiteral("telescope/canslewasync"), c.canSlewAsync);
-    const auto carriedOut = [this](const QString& r) { return sim.Requests().contains(r); };
+    const uint32_t failuresBefore = Ascom::State().stopFailures;
     Ascom::Pad().EmergencyStop();
-    // What the mount carried out by the time the read reached it.
-    Until([this] {
-      return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/canslewasync")); });
-    });
+    const auto carriedOut = [this](const QString& r) { return sim.Requests().contains(r); };
     Until([&] {
-      return carriedOut(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) &&
+      return carriedOut(QStringLiteral("PUT telescope/abortslew")) &&
+             carriedOut(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) &&
              carriedOut(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
              carriedOut(QStringLiteral("PUT telescope/tracking tracking=False"));
     });
-    // The read had not ended when the three stops were carried out: the
-    // abort, which waits for it, had not gone out (nor had the slow read
-    // been answered).
-    EXPECT_FALSE(carriedOut(QStringLiteral("PUT telescope/abortslew"))) << sim.Requests().join('|').toStdString();
-    if (!c.canSlewAsync.silent) {
-      EXPECT_FALSE(carriedOut(QStringLiteral("GET telescope/canslewasync"))) << sim.Requests().join('|').toStdString();
-    }
-    sim.With([](AlpacaState& s) {
-      EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0}));
-      EXPECT_FALSE(s.scope.tracking);
-    });
     Settle();
-    // The abort went out once the read ended, answered or not.
-    EXPECT_TRUE(carriedOut(QStringLiteral("PUT telescope/abortslew"))) << sim.Requests().join('|').toStdString();
-    EXPECT_FALSE(sim.Scope().slewing) << sim.Requests().join('|').toStdString();
+    // Nothing was asked before the abort: the mount was never kept slewing
+    // behind a read.
+    EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/canslewasync")); }))
+        << sim.Requests().join('|').toStdString();
+    EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/abortslew")).size(), 1);
+    const AlpacaScopeState mount = sim.Scope();
+    EXPECT_EQ(mount.slewing, c.slewsOn);
+    EXPECT_EQ(mount.axisRate, (std::array<double, 2>{0, 0}));
+    EXPECT_FALSE(mount.tracking);
+    EXPECT_EQ(Ascom::State().stopFailures, failuresBefore);
+    EXPECT_TRUE(Ascom::State().unconfirmedStops.isEmpty());
+    EXPECT_TRUE(Ascom::State().owedStops.isEmpty());
     EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     Run(1102);
   }
+}
+
+// The emergency stop on a mount whose goto this connection made without
+// SlewToCoordinatesAsync (CanSlewAsync read False): no AbortSlew, as the
+// capability read says, and no read of it at the stop either.
+TEST_F(AscomStopsTest, TheEmergencyStopKeepsTheCapabilityTheGotoRead) {
+  Param::Int(Param::Slew_alpha_h) = 6;
+  Connect();
+  sim.With([](AlpacaState& s) { s.scope.canSlewAsync = false; });
+  ASSERT_EQ(Run(1401, 1), 1);
+  ASSERT_EQ(sim.Requests(QStringLiteral("PUT telescope/slewtocoordinates")).size(), 1);
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.requests.clear();
+  });
+  Ascom::Pad().EmergencyStop();
+  Settle();
+  EXPECT_TRUE(sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")))
+      << sim.Requests().join('|').toStdString();
+  EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/abortslew")).isEmpty()) << sim.Requests().join('|').toStdString();
+  EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/canslewasync")); }));
+  // A new connection knows nothing of it: the abort goes out again.
+  Run(1102);
+  Connect();
+  Ascom::Pad().EmergencyStop();
+  Settle();
+  EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/abortslew")).size(), 1) << sim.Requests().join('|').toStdString();
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  Run(1102);
 }
 
 // The program ends (the hand controller's unload) while the mount moves or

@@ -526,11 +526,14 @@ TEST_F(AscomTest, SlewAndAbort) {
   EXPECT_EQ(Run(1401, 0), 1);
   EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/abortslew")).isEmpty());
 
-  // No slew capability: 5768, yet the abort still goes out.
+  // No slew capability: 5768, yet the abort still goes out. (Another mount:
+  // capabilities hold for a connection.)
+  Run(1102);
   sim.With([](AlpacaState& s) {
     s.scope.canSlew = false;
     s.scope.canSlewAsync = true;
   });
+  Connect();
   sink.boxes.clear();
   EXPECT_EQ(Run(1401, 1), 0);
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5768)});
@@ -1453,6 +1456,12 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
        [&] {
          // The position read answers late; the user presses Stop meanwhile.
          sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 300});
+         // The tracking-off refused before is owed: the read goes out once
+         // it is due again.
+         Until([] {
+           return std::all_of(Ascom::State().owedStops.begin(), Ascom::State().owedStops.end(),
+                              [](const Ascom::OwedStop& o) { return o.nextTry.hasExpired(); });
+         });
          bool pressed = false;
          clock.onEvents = [&] {
            if (pressed || !sim.With([](AlpacaState& s) {

@@ -353,15 +353,15 @@ TEST_F(CallersTest, GoToTelescopePositionWhileNotConnectedCentresOnTheFirstPosit
   Settle();
 }
 
-// An Alpha press released while a read is under way, before its start went
-// out: the start and its tracking-off are cancelled, so tracking and the log
-// stay as they were. Held until its start reached the mount, the same press
-// suspends tracking and is told started and stopped.
-TEST_F(CallersTest, APressReleasedBeforeItsStartWentOutLeavesTrackingAndTheLog) {
+// An Alpha press suspends tracking and is told started and stopped, whether
+// a slow position read is under way or not: the press goes out beside the
+// read rather than after it, so a release before the read ends no longer
+// cancels it unsent.
+TEST_F(CallersTest, AnAlphaPressSuspendsTrackingAndIsToldWhateverReadIsUnderWay) {
   const struct {
     const char* name;
-    bool startWentOut;
-  } cases[] = {{"released before its start went out", false}, {"released once its start was carried out", true}};
+    bool slowRead;
+  } cases[] = {{"released while a slow read is under way", true}, {"released once its start was carried out", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.Restart();
@@ -373,13 +373,17 @@ TEST_F(CallersTest, APressReleasedBeforeItsStartWentOutLeavesTrackingAndTheLog) 
     sim.ClearRequests();
     auto& log = Telescope::Thc().messages;
     const auto logged = log.size();
-    if (c.startWentOut) {
+    if (c.slowRead) {
+      SlowReadUnderWay(2000);
       Telescope::PressDirection(Telescope::kAlphaPlus);
-      Settle();
+      // Held until the mount has answered the start.
+      Until([] { return (TelescopeState().AlphaMoveMask & 0x10) != 0; });
+      // The read has not ended yet.
+      EXPECT_FALSE(sim.Requests().contains(QStringLiteral("GET telescope/rightascension")));
       Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     } else {
-      SlowReadUnderWay(800);
       Telescope::PressDirection(Telescope::kAlphaPlus);
+      Settle();
       Telescope::ReleaseDirection(Telescope::kAlphaPlus);
     }
     Settle();
@@ -390,24 +394,19 @@ TEST_F(CallersTest, APressReleasedBeforeItsStartWentOutLeavesTrackingAndTheLog) 
         return r.startsWith(QStringLiteral("PUT telescope/moveaxis")) && !r.endsWith(QStringLiteral("rate=0"));
       });
     });
-    EXPECT_EQ(started, c.startWentOut) << sim.Requests().join('|').toStdString();
+    EXPECT_TRUE(started) << sim.Requests().join('|').toStdString();
     sim.With([](AlpacaState& s) {
       EXPECT_TRUE(s.scope.tracking);
       EXPECT_EQ(s.scope.axisRate[0], 0);
     });
-    if (c.startWentOut) {
-      EXPECT_EQ(trackingWrites, (QStringList{QStringLiteral("PUT telescope/tracking tracking=False"),
-                                             QStringLiteral("PUT telescope/tracking tracking=True")}));
-      const QString caption = Telescope::Thc().lblControlAlphaP;
-      EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const QString& l) {
-        return l.endsWith(caption) && !l.startsWith(Msg(5293));
-      })) << after.join('|').toStdString();
-      EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& l) { return l.startsWith(Msg(5293)); }))
-          << after.join('|').toStdString();
-    } else {
-      EXPECT_TRUE(trackingWrites.isEmpty()) << trackingWrites.join('|').toStdString();
-      EXPECT_TRUE(after.isEmpty()) << after.join('|').toStdString();
-    }
+    EXPECT_EQ(trackingWrites, (QStringList{QStringLiteral("PUT telescope/tracking tracking=False"),
+                                           QStringLiteral("PUT telescope/tracking tracking=True")}));
+    const QString caption = Telescope::Thc().lblControlAlphaP;
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const QString& l) {
+      return l.endsWith(caption) && !l.startsWith(Msg(5293));
+    })) << after.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& l) { return l.startsWith(Msg(5293)); }))
+        << after.join('|').toStdString();
     EXPECT_EQ(Telescope::Requested(Telescope::kTracking), 1);
     EXPECT_EQ(Telescope::Applied(Telescope::kTracking), 1);
     EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x31, 0x01);

@@ -234,6 +234,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   if (state_.faults.contains(methodKey) || state_.faults.contains(key)) {
     const AlpacaFault f = state_.faults.value(state_.faults.contains(methodKey) ? methodKey : key);
     if (f.silent) return {200, {}, true};
+    if (f.cut) return {200, {}, false, true};
     if (f.http500) return {500, "Internal error"};
     if (f.errorNumber != 0) return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};
   }

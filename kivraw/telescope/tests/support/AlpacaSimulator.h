@@ -33,6 +33,7 @@ struct AlpacaFault {
   bool http500 = false;
   bool silent = false;  // the request is read and never answered
   int delayMs = 0;      // carried out and answered this late (with no other fault)
+  bool cut = false;     // the connection closed without a reply (a broken reply)
 };
 
 struct AlpacaScopeState {
