@@ -812,6 +812,43 @@ TEST_F(AscomStopsTest, AStopGivenAsTheDisconnectLetsGoIsNeitherSentNorToldAsUnco
   EXPECT_EQ(Ascom::State().stopFailures, 0u);
 }
 
+// A start whose reply comes only after the Disconnect has waited its while
+// and let go of the mount: nothing more is sent to the mount (its driver
+// would refuse it), and the user is told the mount may be moving, not that
+// a stop was not confirmed.
+TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  platform::ascom::CallTimeouts() = {1000, 2000};
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.refuseWhenDisconnected = true;
+    // Carried out after its time-out, answered well after the Disconnect's
+    // wait of twice a time-out.
+    s.moveStartDelayMs = 1200;
+    s.moveStartReplyDelayMs = 6000;
+  });
+  Telescope::ClickLock(Telescope::kAlphaPlusLock);
+  Until([this] { return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[0] != 0; });
+  sink.boxes.clear();
+  // Through the event loop with its timers, as the program runs: the
+  // Disconnect's wait ends with its time.
+  std::optional<int16_t> disconnected;
+  Ascom::Submit(1102, Telescope::TelescopeCommandArgs{}, [&disconnected](int16_t r) { disconnected = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&disconnected] { return disconnected.has_value(); }, 30000));
+  EXPECT_EQ(disconnected, std::optional<int16_t>(1));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !sink.boxes.empty(); }, 10000));
+  Settle();
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5958)});
+  const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
+  const auto letGo = received.lastIndexOf(QStringLiteral("PUT telescope/connected"));
+  ASSERT_GE(letGo, 0) << received.join('|').toStdString();
+  EXPECT_TRUE(received.mid(letGo + 1).isEmpty()) << received.join('|').toStdString();
+  EXPECT_EQ(Ascom::State().stopFailures, 0u);
+}
+
 // A late start lands while a box shown by a command stands open (the box's
 // own loop runs until the start has been stopped, or 15 s): the box waits
 // for its command's unit to end, so the sequence, and the watch in it, go on
