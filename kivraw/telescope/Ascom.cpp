@@ -98,24 +98,28 @@ std::unique_ptr<Device> Create(const QString& identifier, const QString& type) {
   return std::make_unique<Device>(*id, type);
 }
 
-// Disconnects and drops what the driver holds; failures are dropped too,
-// since the objects go away in any case.
+// Lets go of `held` (the telescope or the focuser): once every stop sent to
+// it, from either device's sequence, has been answered or has timed out, it
+// is dropped, so that nothing more goes to it (a stop given from now on
+// finds no device), and its Connected=False goes out last. A failure is
+// dropped too, since the object goes away in any case.
+Task<> LetGo(Unit& u, std::unique_ptr<Device>& held, Sequence& itsStops) {
+  if (!held) co_return;
+  co_await u.Pause(0, itsStops);
+  if (!held) co_return;
+  const Device device = *held;
+  held.reset();
+  LettingGoOf(device);
+  try {
+    co_await u.PutBool(device, QStringLiteral("connected"), QStringLiteral("Connected"), false);
+  } catch (const AlpacaError&) {
+  }
+}
+
+// Disconnects and drops what the driver holds.
 Task<> ReleaseObjects(Unit& u) {
-  auto& s = State();
-  if (s.AscomTelescope) {
-    try {
-      co_await u.PutBool(*s.AscomTelescope, QStringLiteral("connected"), QStringLiteral("Connected"), false);
-    } catch (const AlpacaError&) {
-    }
-    s.AscomTelescope.reset();
-  }
-  if (s.AscomFocuser) {
-    try {
-      co_await u.PutBool(*s.AscomFocuser, QStringLiteral("connected"), QStringLiteral("Connected"), false);
-    } catch (const AlpacaError&) {
-    }
-    s.AscomFocuser.reset();
-  }
+  co_await LetGo(u, State().AscomTelescope, TelescopeSequence());
+  co_await LetGo(u, State().AscomFocuser, FocuserSequence());
 }
 
 // Shown once the command's unit has ended.
@@ -162,6 +166,7 @@ Task<int16_t> ConnectTelescope(Unit& u) {
   bool failed = false;
   try {
     s.AscomTelescope = Create(Param::Txt(Param::Ascom_scope_driver_id), QStringLiteral("telescope"));
+    HeldAgain(*s.AscomTelescope);
     co_await u.PutBool(*s.AscomTelescope, QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
     failed = true;
@@ -219,6 +224,7 @@ Task<int16_t> ConnectFocuser(Unit& u) {
   bool failed = false;
   try {
     s.AscomFocuser = Create(focuserId, QStringLiteral("focuser"));
+    HeldAgain(*s.AscomFocuser);
     co_await u.PutBool(*s.AscomFocuser, QStringLiteral("connected"), QStringLiteral("Connected"), true);
   } catch (const AlpacaError&) {
     failed = true;
@@ -289,6 +295,9 @@ Task<int16_t> Disconnect(Unit& u) {
     co_await SendStop(u, QStringLiteral("halt"), halt);
   }
   if (State().AscomTelescope) co_await StopUnsettledStarts(u);
+  // A start carried out late is stopped again while its device listens: once
+  // the program has let go of it, the driver would refuse the stop.
+  co_await AwaitStartsBeforeLettingGo(u);
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;

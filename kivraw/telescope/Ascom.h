@@ -116,6 +116,11 @@ struct AscomState {
   // user disconnects.
   QMap<QString, OwedStop> owedStops;
 
+  // The devices the program has let go of ("telescope 127.0.0.1:11111/0"):
+  // from the moment it sends their Connected=False until it connects them
+  // again, nothing is sent to them, and their refusals are no fault.
+  QSet<QString> letGo;
+
   // The late starts and the watch over them.
   std::vector<LateMotion> lateMotions;
   std::vector<StoppedMotion> untoldStops;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -110,10 +111,11 @@ bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
                                 [](const std::weak_ptr<Pending>& p) { return p.expired() || p.lock()->abandoned; }),
                  pendings.end());
   pendings.push_back(pending_);
-  if (!stop_ && !unit_->IsStop() && sequence.stopsRunning_ > 0) {
+  Sequence& holder = afterStopsOf_ ? *afterStopsOf_ : sequence;
+  if (!stop_ && (afterStopsOf_ || !unit_->IsStop()) && holder.stopsRunning_ > 0) {
     // Held back: the stops under way are watched themselves.
     unit_->giveUpAtMs_.reset();
-    sequence.afterStops_.emplace_back(pending_, this);
+    holder.afterStops_.emplace_back(pending_, this);
     return true;
   }
   Send();
@@ -122,6 +124,21 @@ bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
 
 void Unit::Request::Send() {
   QObject* side = EventLoopSide();
+  if (pauseMs_ >= 0) {
+    const auto goOn = [pending = pending_] {
+      if (pending->abandoned) return;
+      pending->abandoned = true;
+      pending->awaiting.resume();
+    };
+    // Without a wait, from the loop as a reply is.
+    if (pauseMs_ == 0) {
+      QMetaObject::invokeMethod(side, goOn, Qt::QueuedConnection);
+      return;
+    }
+    QTimer::singleShot(pauseMs_, side, goOn);
+    if (arm_) arm_([side, goOn] { QMetaObject::invokeMethod(side, goOn, Qt::QueuedConnection); });
+    return;
+  }
   Sequence& sequence = unit_->Of();
   const bool besideTheSequence = unit_->IsStop();
   if (!besideTheSequence) sequence.inFlight_ = pending_;
@@ -174,6 +191,14 @@ Unit::Request Unit::PutStop(const AlpacaDevice& device, const QString& member, c
 
 Unit::Request Unit::GetForStop(const AlpacaDevice& device, const QString& member) const {
   return Request(*this, device, "GET", member, {}, false, true);
+}
+
+Unit::Request Unit::Pause(int ms, Sequence& of, std::function<void(std::function<void()>)> arm) const {
+  Request pause(*this, AlpacaDevice({}, {}), {}, {}, {}, false, false);
+  pause.pauseMs_ = std::max(0, ms);
+  pause.afterStopsOf_ = &of;
+  pause.arm_ = std::move(arm);
+  return pause;
 }
 
 Task<bool> Unit::GetBool(AlpacaDevice device, QString member) const {

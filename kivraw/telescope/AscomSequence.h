@@ -171,6 +171,7 @@ class Unit {
     struct Pending;
     void Send();
     friend class Sequence;
+    friend class Unit;
     const Unit* unit_;
     platform::ascom::AlpacaDevice device_;
     QByteArray method_;
@@ -179,6 +180,11 @@ class Unit {
     bool longCall_;
     bool stop_;
     bool cancelled_ = false;
+    // A pause (Unit::Pause): its length, and the sequence whose stops it
+    // waits for.
+    int pauseMs_ = -1;
+    Sequence* afterStopsOf_ = nullptr;
+    std::function<void(std::function<void()>)> arm_;
     std::shared_ptr<Pending> pending_;
   };
   // The coroutines take their arguments by value: they are kept in the
@@ -191,6 +197,12 @@ class Unit {
   Request PutStop(const platform::ascom::AlpacaDevice& device, const QString& member,
                   const platform::ascom::FormFields& form = {}) const;
   Request GetForStop(const platform::ascom::AlpacaDevice& device, const QString& member) const;
+  // Sends nothing: the command goes on `ms` later, once no stop of `of` is
+  // under way (a Disconnect lets go of a device only after every stop sent
+  // to it has ended, whichever sequence gave it), or earlier when the
+  // callback `arm` is given goes on being called (`arm` gets it when the
+  // pause begins). Ended by Drop as a request is.
+  Request Pause(int ms, Sequence& of, std::function<void(std::function<void()>)> arm = {}) const;
   Task<bool> GetBool(platform::ascom::AlpacaDevice device, QString member) const;
   Task<double> GetDouble(platform::ascom::AlpacaDevice device, QString member) const;
   Task<> PutBool(platform::ascom::AlpacaDevice device, QString member, QString field, bool value) const;

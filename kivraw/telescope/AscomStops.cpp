@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
@@ -19,9 +20,10 @@
 namespace Ascom {
 
 // How a stop went: taken (or refused by a parked mount, at rest), refused
-// by the driver in words of its own, or without any reply from the mount.
-// Kept in the stops' coroutine frames, so not in an anonymous namespace.
-enum class StopOutcome { Taken, Refused, NoReply };
+// by the driver in words of its own, without any reply from the mount, or
+// not for the program to send any more (it let go of the device). Kept in
+// the stops' coroutine frames, so not in an anonymous namespace.
+enum class StopOutcome { Taken, Refused, NoReply, LetGo };
 
 using platform::ascom::AlpacaError;
 using platform::ascom::FormNumber;
@@ -35,6 +37,9 @@ constexpr int16_t kStopFailedMessage = 5940;
 constexpr int16_t kLateStartStoppedMessage = 5948;
 // A motion that goes on after the watch's stop, which the mount took.
 constexpr int16_t kGoesOnMovingMessage = 5952;
+// A start whose fate became known only after the program let go of its
+// device: the program can no longer stop it.
+constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 constexpr int kLateWatchTickMs = 200;
 constexpr int kSlewingReadEveryMs = 1000;
 // How long a mount that took a stop may still report itself slewing while it
@@ -130,7 +135,23 @@ Task<bool> ParkedForStop(Unit& u) {
   co_return v.toBool();
 }
 
-Task<StopOutcome> TrySend(Unit& u, StopRequest r) {
+QString DeviceKey(const Device& device) {
+  return device.Type() + QLatin1Char(' ') + platform::ascom::DeviceIdText(device.Id());
+}
+
+// A stop for a device the program has let go of: for one without a device,
+// the program let go of its kind (the focuser for the halt, the telescope
+// otherwise) and holds none since.
+bool StopAfterLetGo(const StopRequest& r, const QString& what) {
+  if (r.target) return LetGoOf(*r.target);
+  const QString kind = StopDevice(what) == 1 ? QStringLiteral("focuser ") : QStringLiteral("telescope ");
+  const auto& letGo = State().letGo;
+  return std::any_of(letGo.begin(), letGo.end(), [&kind](const QString& key) { return key.startsWith(kind); });
+}
+
+Task<StopOutcome> TrySend(Unit& u, StopRequest r, QString what) {
+  // Nothing goes to a device after the program's own Connected=False.
+  if (StopAfterLetGo(r, what)) co_return StopOutcome::LetGo;
   bool answered = false;
   try {
     if (!r.target) throw AlpacaError("no device");
@@ -138,6 +159,9 @@ Task<StopOutcome> TrySend(Unit& u, StopRequest r) {
     co_return StopOutcome::Taken;
   } catch (const AlpacaError& e) {
     if (e.ErrorNumber() == platform::ascom::kInvalidWhileParked) co_return StopOutcome::Taken;
+    // Refused because the program let go of the device meanwhile: what it
+    // stopped is no longer the program's to stop.
+    if (e.ErrorNumber() == platform::ascom::kNotConnected && LetGoOf(*r.target)) co_return StopOutcome::LetGo;
     if (r.noMotionIfNotImplemented && e.ErrorNumber() == platform::ascom::kNotImplemented) {
       co_return StopOutcome::Taken;
     }
@@ -207,7 +231,8 @@ Task<int16_t> SendStop(Unit& u, QString what, StopRequest request) {
   // commands given before it send nothing more. The driver's own stops
   // (a start stopped again, the watch's) cancel nothing the user gave.
   const int device = StopDevice(what);
-  const StopOutcome outcome = co_await TrySend(u, request);
+  const StopOutcome outcome = co_await TrySend(u, request, what);
+  if (outcome == StopOutcome::LetGo) co_return 0;
   if (outcome == StopOutcome::Taken) {
     Confirmed(what);
     if (device == 0) State().slowingUntil.setRemainingTime(kSlowDownMs);
@@ -237,7 +262,7 @@ Task<bool> SendOwedStops(Unit& u, int device, bool lastChance) {
       continue;
     }
     const StopRequest again{it->target, it->member, it->form};
-    const StopOutcome outcome = co_await TrySend(u, again);
+    const StopOutcome outcome = co_await TrySend(u, again, it.key());
     if (outcome == StopOutcome::NoReply) {
       sentAll = false;
       // Counted from its end: a reply that never comes takes its time-out.
@@ -353,10 +378,25 @@ Task<int16_t> WatchLateMotions(Unit& u) {
   const std::vector<LateMotion> lostAfterRelease =
       TakeLateMotions([](const LateMotion& m) { return m.outcome == Outcome::Lost && m.released; });
   // Carried out, perhaps after the stop sent when it was seen moving: a
-  // motion of the program's own start.
-  for (const LateMotion& m : answered) co_await StopLateMotion(u, m, !m.stopped);
+  // motion of the program's own start. On a device the program has let go
+  // of, nothing is sent (the driver would refuse it): the user is told that
+  // it may move.
+  bool afterLetGo = false;
+  for (const LateMotion& m : answered) {
+    if (LetGoOf(m.device)) {
+      afterLetGo = true;
+      continue;
+    }
+    co_await StopLateMotion(u, m, !m.stopped);
+  }
   // Its mount is no longer asked whether it moves: stopped blind.
-  for (const LateMotion& m : lostAfterRelease) co_await SendLateStop(u, m.device, m.axis);
+  for (const LateMotion& m : lostAfterRelease) {
+    if (LetGoOf(m.device)) {
+      afterLetGo = true;
+      continue;
+    }
+    co_await SendLateStop(u, m.device, m.axis);
+  }
   // Only a connected mount is asked: the watch never stops what another
   // program moves after the disconnection.
   // Only the starts of this connection that no motion of the program's
@@ -417,6 +457,7 @@ Task<int16_t> WatchLateMotions(Unit& u) {
   if (s.lateMotions.empty() && s.untoldStops.empty()) LateWatchTimer().stop();
   for (int i = 0; i < tell; ++i) TellAfterUnit(u, System::ComposeMessage(kLateStartStoppedMessage, 0));
   if (goesOn) TellAfterUnit(u, System::ComposeMessage(kGoesOnMovingMessage, 0), true);
+  if (afterLetGo) TellAfterUnit(u, System::ComposeMessage(kCarriedOutAfterLetGoMessage, 0), true);
   co_return 1;
 }
 
@@ -449,6 +490,63 @@ Task<> StopUnsettledStarts(Unit& u) {
   TakeLateMotions([](const LateMotion& m) { return !m.call; });
   for (const LateMotion& m : toStop) co_await StopLateMotion(u, m, false);
 }
+
+namespace {
+
+// The late replies to the devices still held that have ended, taken out of
+// the list (`answered`: carried out; `lost`: closed without a reply, fate
+// unknown); returns the calls still waiting for theirs.
+std::vector<std::shared_ptr<platform::ascom::LateCall>> TakeLateRepliesEnded(std::vector<LateMotion>& answered,
+                                                                             std::vector<LateMotion>& lost) {
+  using Outcome = platform::ascom::LateCall::Outcome;
+  for (LateMotion& m : State().lateMotions) {
+    if (m.call && !LetGoOf(m.device)) m.outcome = m.call->Poll();
+  }
+  const auto ended = [](Outcome wanted) {
+    return [wanted](const LateMotion& m) { return m.call && !LetGoOf(m.device) && m.outcome == wanted; };
+  };
+  TakeLateMotions(ended(Outcome::Refused));
+  answered = TakeLateMotions(ended(Outcome::Answered));
+  lost = TakeLateMotions(ended(Outcome::Lost));
+  std::vector<std::shared_ptr<platform::ascom::LateCall>> waiting;
+  for (const LateMotion& m : State().lateMotions) {
+    if (m.call && !LetGoOf(m.device)) waiting.push_back(m.call);
+  }
+  return waiting;
+}
+
+// Wakes a pause once any of `calls` has ended.
+std::function<void(std::function<void()>)> WhenOneEnds(std::vector<std::shared_ptr<platform::ascom::LateCall>> calls) {
+  return [calls = std::move(calls)](const std::function<void()>& wake) {
+    for (const auto& call : calls) call->WhenEnded(wake);
+  };
+}
+
+// Each late reply that ends before `bound` is acted on: a start carried out
+// is stopped again, one closed without a reply stopped blind. Carried on by
+// calling itself once a reply has ended (a loop around the awaits is a
+// shape GCC 12 builds wrongly).
+Task<> StopLateRepliesUntil(Unit& u, QDeadlineTimer bound) {
+  std::vector<LateMotion> answered;
+  std::vector<LateMotion> lost;
+  const std::vector<std::shared_ptr<platform::ascom::LateCall>> waiting = TakeLateRepliesEnded(answered, lost);
+  for (const LateMotion& m : answered) co_await StopLateMotion(u, m, false);
+  for (const LateMotion& m : lost) co_await SendLateStop(u, m.device, m.axis);
+  if (waiting.empty() || bound.hasExpired()) co_return;
+  const int left = static_cast<int>(std::max<qint64>(1, bound.remainingTime()));
+  co_await u.Pause(left, u.Of(), WhenOneEnds(waiting));
+  co_await StopLateRepliesUntil(u, bound);
+}
+
+}  // namespace
+
+Task<> AwaitStartsBeforeLettingGo(Unit& u) {
+  return StopLateRepliesUntil(u, QDeadlineTimer(2 * RequestTimeouts().normalMs));
+}
+
+void LettingGoOf(const Device& device) { State().letGo.insert(DeviceKey(device)); }
+void HeldAgain(const Device& device) { State().letGo.remove(DeviceKey(device)); }
+bool LetGoOf(const Device& device) { return State().letGo.contains(DeviceKey(device)); }
 
 // The program sends a motion of its own: from now on a motion of the mount
 // is the program's. A start that ended without a reply is forgotten; one

@@ -122,6 +122,14 @@ platform::ascom::FormFields MoveAxisForm(int axis, double rate);
 // The stop of an axis (0 alpha, 1 delta), counted in stopsAsked.
 Task<int16_t> StopAxis(Unit& u, int axis);
 
+// The program lets go of `device` (its Connected=False goes out now): nothing
+// more is sent to it, and a stop it refuses as not connected is no fault.
+void LettingGoOf(const Device& device);
+// `device` connected again: held once more.
+void HeldAgain(const Device& device);
+// Whether the program has let go of `device` and not connected it again.
+bool LetGoOf(const Device& device);
+
 // A start whose fate is unknown (`e`: no reply, given up on at its time-out
 // or its connection closed without one) is watched on `device`; `axis` 0, 1,
 // kGotoMotion or kFocuserMotion. Nothing when the device answered `e`.
@@ -129,6 +137,10 @@ void WatchLateMotion(const platform::ascom::AlpacaError& e, const Device& device
 // Disconnecting: the stops of the starts whose fate is unknown go out while
 // the mount still listens; one whose call goes on stays followed.
 Task<> StopUnsettledStarts(Unit& u);
+// Disconnecting: the starts whose reply may still come are waited for while
+// the devices listen (within twice a call's time-out), and each one carried
+// out meanwhile is stopped again before the program lets go of its device.
+Task<> AwaitStartsBeforeLettingGo(Unit& u);
 // The program sends a motion of its own to the telescope: the watch no
 // longer stops what moves for the starts before it.
 void EndWatchOfUnknownStarts();

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -33,6 +34,9 @@ constexpr int kSliceMs = 50;
 // (the system's count of probes ends it).
 constexpr long kKeepAliveIdleS = 30;
 constexpr long kKeepAliveIntervalS = 10;
+// Requests of one event loop that may be opening a connection to the same
+// server at once (see Timeouts::openingMs).
+constexpr int kOpeningAtOnce = 4;
 
 QByteArray Encode(const FormFields& fields) {
   QByteArray out;
@@ -85,6 +89,14 @@ struct LateCall::Transfer {
   curl_slist* headers = nullptr;
   bool added = false;  // in `multi`, under way
   bool done = false;
+  // The server ("host:port"), whether any of the reply came, and until when
+  // the request counts as opening its connection (see Timeouts::openingMs).
+  QByteArray server;
+  bool replied = false;
+  int openingMs = 0;
+  int64_t openingUntilMs = 0;
+  // Told once the transfer has ended, after its call was given up on.
+  std::function<void()> whenEnded;
   CURLcode result = CURLE_OK;
   QByteArray body;
   bool tooLarge = false;
@@ -104,6 +116,11 @@ struct LateCall::Transfer {
     }
     t->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
+  }
+  // A header line of the reply: the server has taken the connection.
+  static size_t Heard(char*, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->replied = true;
+    return size * count;
   }
 };
 
@@ -168,6 +185,8 @@ class EventLoopCalls : public QObject {
       curlDueMs_.reset();
       Act(CURL_SOCKET_TIMEOUT, 0);
     });
+    admit_.setSingleShot(true);
+    connect(&admit_, &QTimer::timeout, this, [this] { Admit(); });
     net::Curl()->multi_setopt(multi_->handle, CURLMOPT_SOCKETFUNCTION, &EventLoopCalls::OnSocket);
     net::Curl()->multi_setopt(multi_->handle, CURLMOPT_SOCKETDATA, this);
     net::Curl()->multi_setopt(multi_->handle, CURLMOPT_TIMERFUNCTION, &EventLoopCalls::OnTimer);
@@ -178,6 +197,7 @@ class EventLoopCalls : public QObject {
   // late call ends as Lost.
   ~EventLoopCalls() override {
     ending_ = true;
+    waiting_.clear();
     calls_.clear();
     for (LateCall::Transfer* t : std::exchange(live_, {})) {
       if (t->added) net::Curl()->multi_remove_handle(multi_->handle, t->easy);
@@ -195,27 +215,27 @@ class EventLoopCalls : public QObject {
   const std::shared_ptr<Multi>& Handles() const { return multi_; }
   int UnderWay() const { return static_cast<int>(live_.size()); }
 
+  // The call's clock runs from now; its request goes out now, or once fewer
+  // than kOpeningAtOnce requests are opening a connection to its server.
   void Start(std::shared_ptr<LateCall::Transfer> t, int limitMs, AlpacaDevice::CallEnded ended) {
     t->loop = this;
     live_.insert(t.get());
-    if (net::Curl()->multi_add_handle(multi_->handle, t->easy) != CURLM_OK) {
-      // Told from the loop, as every other end.
-      QMetaObject::invokeMethod(
-          this, [ended = std::move(ended)] { ended({}, std::make_exception_ptr(AlpacaError("no HTTP client"))); },
-          Qt::QueuedConnection);
-      return;
-    }
-    t->added = true;
     auto* limit = new QTimer(this);
     limit->setSingleShot(true);
     LateCall::Transfer* key = t.get();
     connect(limit, &QTimer::timeout, this, [this, key] { TimeOut(key); });
     limit->start(limitMs);
     calls_[key] = {std::move(t), std::move(ended), limit, NowMs() + limitMs};
+    waiting_.push_back(key);
+    Admit();
   }
+
+  // `ended` told from the loop.
+  void Tell(std::function<void()> ended) { QMetaObject::invokeMethod(this, std::move(ended), Qt::QueuedConnection); }
 
   // What the loop would do now, without waiting for it.
   void MoveOn() {
+    if (!waiting_.empty()) Admit();
     std::vector<pollfd> ready;
     for (const auto& [socket, w] : sockets_) {
       short events = 0;
@@ -244,7 +264,10 @@ class EventLoopCalls : public QObject {
     for (LateCall::Transfer* key : due) TimeOut(key);
   }
 
-  void Forget(LateCall::Transfer* t) { live_.erase(t); }
+  void Forget(LateCall::Transfer* t) {
+    live_.erase(t);
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), t), waiting_.end());
+  }
 
  private:
   struct Call {
@@ -311,16 +334,76 @@ class EventLoopCalls : public QObject {
     notifier->deleteLater();
   }
 
+  // A server's listening queue may hold only a few connections not yet
+  // taken (5 for many small servers): when requests given together (the
+  // stops of an emergency stop) each open one at the same moment, the
+  // connections beyond it are dropped and tried again a second later. So a
+  // request waits while kOpeningAtOnce others to its server are opening
+  // theirs: until the first of their reply comes or their `openingMs` has
+  // passed, whichever is first. A request never waits longer behind a
+  // slow or hung reply than that.
+  int Opening(const QByteArray& server, int64_t now, std::optional<int64_t>& freeAt) const {
+    int opening = 0;
+    for (const LateCall::Transfer* t : live_) {
+      if (!t->added || t->done || t->replied || now >= t->openingUntilMs || t->server != server) continue;
+      ++opening;
+      if (!freeAt || t->openingUntilMs < *freeAt) freeAt = t->openingUntilMs;
+    }
+    return opening;
+  }
+
+  void Admit() {
+    if (ending_) return;
+    const int64_t now = NowMs();
+    std::optional<int64_t> freeAt;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      LateCall::Transfer* t = *it;
+      std::optional<int64_t> at;
+      if (Opening(t->server, now, at) >= kOpeningAtOnce) {
+        if (at && (!freeAt || *at < *freeAt)) freeAt = at;
+        ++it;
+        continue;
+      }
+      it = waiting_.erase(it);
+      if (net::Curl()->multi_add_handle(multi_->handle, t->easy) != CURLM_OK) {
+        const auto call = calls_.find(t);
+        if (call == calls_.end()) continue;
+        Call c = std::move(call->second);
+        calls_.erase(call);
+        c.limit->stop();
+        c.limit->deleteLater();
+        // Told from the loop, as every other end.
+        QMetaObject::invokeMethod(
+            this,
+            [c = std::move(c)] { c.ended({}, std::make_exception_ptr(AlpacaError("no HTTP client"))); },
+            Qt::QueuedConnection);
+        continue;
+      }
+      t->added = true;
+      t->openingUntilMs = now + t->openingMs;
+    }
+    if (waiting_.empty()) {
+      admit_.stop();
+    } else if (freeAt) {
+      admit_.start(static_cast<int>(std::clamp<int64_t>(*freeAt - now, 1, std::numeric_limits<int>::max())));
+    }
+  }
+
   void Act(curl_socket_t socket, int flags) {
     if (ending_) return;
     int running = 0;
     net::Curl()->multi_socket_action(multi_->handle, socket, flags, &running);
+    // A reply begun or a call ended frees a place for a request waiting.
+    if (!waiting_.empty()) Admit();
     // The calls ended are taken out before any caller is told: a caller may
     // start or drop calls.
     std::vector<Call> told;
     for (LateCall::Transfer* t : TakeEnded(*multi_)) {
       const auto it = calls_.find(t);
-      if (it == calls_.end()) continue;
+      if (it == calls_.end()) {
+        if (t->whenEnded) QMetaObject::invokeMethod(this, std::exchange(t->whenEnded, {}), Qt::QueuedConnection);
+        continue;
+      }
       told.push_back(std::move(it->second));
       calls_.erase(it);
     }
@@ -346,12 +429,21 @@ class EventLoopCalls : public QObject {
     Call c = std::move(it->second);
     calls_.erase(it);
     c.limit->deleteLater();
+    const auto waiting = std::find(waiting_.begin(), waiting_.end(), key);
+    if (waiting != waiting_.end()) {
+      // Never sent: the device cannot carry it out later.
+      waiting_.erase(waiting);
+      c.ended({}, std::make_exception_ptr(AlpacaError("time-out")));
+      return;
+    }
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
   }
 
   std::shared_ptr<Multi> multi_;
   QTimer timer_;
   std::optional<int64_t> curlDueMs_;  // when `timer_` is due
+  QTimer admit_;                      // when a request waiting may go out
+  std::vector<LateCall::Transfer*> waiting_;  // in `calls_`, not yet sent, in the order given
   bool ending_ = false;
   std::map<LateCall::Transfer*, Call> calls_;  // awaited by their callers
   std::set<LateCall::Transfer*> live_;         // every transfer made here and not yet gone
@@ -418,6 +510,15 @@ LateCall::Outcome LateCall::Poll() {
   }
   transfer_.reset();
   return outcome_;
+}
+
+void LateCall::WhenEnded(std::function<void()> ended) {
+  if (!transfer_ || transfer_->done) {
+    // Ended already: told from the loop all the same.
+    if (EventLoopCalls* calls = ThreadCalls().get()) calls->Tell(std::move(ended));
+    return;
+  }
+  transfer_->whenEnded = std::move(ended);
 }
 
 void MoveCallsOn() {
@@ -530,6 +631,10 @@ std::shared_ptr<LateCall::Transfer> Prepare(const DeviceId& id, const QString& t
   net::Curl()->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   net::Curl()->easy_setopt(e, CURLOPT_WRITEFUNCTION, &LateCall::Transfer::Collect);
   net::Curl()->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  net::Curl()->easy_setopt(e, CURLOPT_HEADERFUNCTION, &LateCall::Transfer::Heard);
+  net::Curl()->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  t->server = host + ':' + QByteArray::number(id.port);
+  t->openingMs = limits.openingMs;
   net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   if (method != "GET") {
     // Never on a kept connection: there libcurl would send the request again

@@ -27,7 +27,11 @@
 //     device: its caller may keep following it (LateCall) to its end, however
 //     long that takes, while its connection lasts (TCP keep-alive probes end
 //     a connection to a device that has vanished);
-//   - only http to the device's own host and port: no proxy, no redirect.
+//   - only http to the device's own host and port: no proxy, no redirect;
+//   - requests given together do not all open their connections at once:
+//     at most 4 to one server at a time, each a short while (openingMs)
+//     or until its reply begins, so that a small server's listening queue
+//     never drops one.
 // When the QCoreApplication ends, the calls its event loop still carries out
 // are closed: their callers are not told, and their late calls end as Lost.
 #pragma once
@@ -72,6 +76,10 @@ class LateCall {
   struct Transfer;
   explicit LateCall(std::shared_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
   Outcome Poll();
+  // `ended` is called from the event loop that carries the call on once it
+  // has ended (at once, from that loop, if it has): Poll then tells how. It
+  // replaces any given before. Not for a call that was waited for.
+  void WhenEnded(std::function<void()> ended);
 
  private:
   std::shared_ptr<Transfer> transfer_;
@@ -121,6 +129,12 @@ struct Timeouts {
   // to its end, however long that takes (a device that carries out a start
   // minutes late must still have it stopped).
   int lateReplyMs = 0;
+  // A request of the event loop with no reply yet counts this long as
+  // opening its connection: while 4 others to the same server do, a request
+  // waits (a small server's listening queue drops the connections opened at
+  // once beyond it). So a request waits at most this long behind requests
+  // that get no reply.
+  int openingMs = 250;
 };
 Timeouts& CallTimeouts();
 

@@ -11,9 +11,11 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/ascom/Alpaca.h"
 #include "platform/net/tests/LocalServers.h"
@@ -301,6 +303,81 @@ TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   EXPECT_EQ(Logged(QStringLiteral("plain")).size(), 1);
+}
+
+// Writes given together (the stops of an emergency stop, each on a
+// connection of its own) against a server whose listening queue holds 5
+// connections and which takes none for a while after the first: never more
+// than 4 of them open their connections at the same moment, so none is
+// dropped by the queue and tried again a second late; each is carried out
+// once and answered.
+TEST_F(AlpacaEventLoopTest, WritesGivenTogetherNeverOverflowASmallListeningQueue) {
+  QTemporaryDir heldDir;
+  ASSERT_TRUE(heldDir.isValid());
+  nettest::LocalServer held;
+  ASSERT_TRUE(held.Start(QStringLiteral("alpaca_server.py"), heldDir.path().toStdString(), {QStringLiteral("0.5")}));
+  const AlpacaDevice mount(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), held.Port(), 0},
+                           QStringLiteral("telescope"));
+  // Roomy time-outs, and requests that count as opening their connection
+  // until their reply begins, however slow the machine.
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 60000};
+  constexpr int kWrites = 10;
+  std::vector<Told> told(kWrites);
+  for (Told& t : told) mount.Start("PUT", QStringLiteral("plain"), {}, false, limits, t.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return std::all_of(told.begin(), told.end(), [](const Told& t) { return t.Ended(); }); },
+                        30000));
+  for (const Told& t : told) {
+    ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+    EXPECT_EQ(t.value->toString(), QStringLiteral("plain"));
+  }
+  QStringList waiting, writes;
+  for (const QString& line : held.Log()) {
+    if (line.startsWith(QStringLiteral("waiting "))) waiting << line;
+    if (line.endsWith(QStringLiteral(" PUT plain"))) writes << line;
+  }
+  ASSERT_EQ(waiting.size(), 1) << held.Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_LE(waiting.first().section(QLatin1Char(' '), 1).toInt(), 4) << held.Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(writes.size(), kWrites) << held.Log().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+}
+
+// The other side of that bound: requests that get no reply hold back a
+// request given after them only for a short while. A write goes out and is
+// answered while 4 reads to the same server still wait for theirs.
+TEST_F(AlpacaEventLoopTest, AWriteIsNotHeldBehindReadsThatGetNoReply) {
+  // The reads left waiting are closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 250};
+  std::vector<Told> hung(4);
+  for (Told& t : hung) device->Start("GET", QStringLiteral("silent"), {}, false, limits, t.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return Logged(QStringLiteral("silent")).size() == 4; }, 20000))
+      << server.Log().join(QLatin1Char('|')).toStdString();
+  Told write;
+  device->Start("PUT", QStringLiteral("plain"), {}, false, limits, write.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return write.Ended(); }, 20000));
+  ASSERT_TRUE(write.value.has_value()) << (write.error ? write.error->what() : "");
+  EXPECT_EQ(write.value->toString(), QStringLiteral("plain"));
+  EXPECT_TRUE(std::none_of(hung.begin(), hung.end(), [](const Told& t) { return t.Ended(); }))
+      << "the reads were still waiting for their replies";
+}
+
+// A request that never went out because its time-out came while it waited
+// for its turn is told as a plain time-out: the device cannot carry it out
+// later, so there is nothing to follow.
+TEST_F(AlpacaEventLoopTest, ARequestTimedOutBeforeItsTurnIsNotFollowed) {
+  // The reads left waiting are closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  const platform::ascom::Timeouts hanging{30000, 30000, 0, 60000};
+  std::vector<Told> hung(4);
+  for (Told& t : hung) device->Start("GET", QStringLiteral("silent"), {}, false, hanging, t.Catch());
+  Told queued;
+  device->Start("PUT", QStringLiteral("plain"), {}, false, platform::ascom::Timeouts{300, 300, 0, 60000},
+                queued.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return queued.Ended(); }, 20000));
+  ASSERT_TRUE(queued.error.has_value());
+  EXPECT_EQ(queued.error->Late(), nullptr);
+  EXPECT_FALSE(queued.error->Answered());
+  EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

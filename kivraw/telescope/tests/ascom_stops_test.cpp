@@ -827,16 +827,184 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         EXPECT_TRUE(before.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")));
       }
       if (c.motion == Motion::StartGivenUpOn) {
-        // Carried out after the Disconnect, and stopped again before the end.
-        const auto started = log.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
+        // Carried out while the Disconnect waited for its reply, and stopped
+        // again before the program let go of the mount.
+        const auto started = before.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
         ASSERT_GE(started, 0) << log.join('|').toStdString();
-        EXPECT_TRUE(log.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")))
+        EXPECT_TRUE(before.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")))
             << log.join('|').toStdString();
       }
     }
     EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5949))) << Telescope::Thc().messages.join('|').toStdString();
     sim.With([](AlpacaState& s) { s.frozen = false; });
   }
+}
+
+// The program lets go of each device only once every stop sent to it has
+// been answered, and sends it nothing afterwards, so that a driver that
+// refuses what comes after the Disconnect ("not connected") never makes the
+// end tell of a stop not confirmed. Each row ends a latched Delta move, by
+// File > Exit (the hand controller's unload) or by the Disconnect button.
+TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
+  Param::Dbl(Param::Ascom_rate_de_m) = 2;
+  Param::Lng(Param::Control_mode_delta) = 8;
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  enum class Delay {
+    LateStart,   // the start carried out after its time-out, answered later still
+    FirstHalt,   // the emergency stop's halt reaches the focuser 1.5 s late
+  };
+  struct Case {
+    const char* name;
+    Delay delay;
+    bool exit;  // File > Exit; otherwise the Disconnect button
+  } cases[] = {{"the end with a late start", Delay::LateStart, true},
+               {"the end with the focuser's halt delayed", Delay::FirstHalt, true},
+               {"a Disconnect with a late start", Delay::LateStart, false},
+               {"a Disconnect with the focuser's halt delayed", Delay::FirstHalt, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    sink.boxes.clear();
+    // A start carried out 2.3 s after it came in (after its 2-s time-out and
+    // the stop sent then) and answered 1.5 s later still.
+    platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
+                                                                   : platform::ascom::Timeouts{4000, 8000};
+    fmThc w;
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+    sim.ClearRequests();
+    const int haltsBefore = sim.With([](AlpacaState& s) {
+      s.received.clear();
+      s.refuseWhenDisconnected = true;
+      return s.focuser.halts;
+    });
+    if (c.delay == Delay::LateStart) {
+      sim.With([](AlpacaState& s) {
+        s.moveStartDelayMs = 2300;
+        s.moveStartReplyDelayMs = 1500;
+      });
+      Telescope::ClickLock(Telescope::kDeltaPlusLock);
+      // Given up on and stopped at its time-out, then carried out: the mount
+      // moves, and its reply is still to come.
+      Until([this] {
+        return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[1] != 0;
+      });
+      sink.boxes.clear();
+    } else {
+      Telescope::ClickLock(Telescope::kDeltaPlusLock);
+      Until([this] { return sim.Scope().axisRate[1] != 0; });
+      Settle();
+      AlpacaFault late;
+      late.delayMs = 1500;
+      late.once = true;
+      sim.Fail(QStringLiteral("focuser/halt"), late);
+    }
+    if (c.exit) {
+      w.FormUnload();
+    } else {
+      Telescope::EmergencyStop();
+      w.cmdDisconnectClick();
+      Until([] { return !Ascom::DisconnectPending() && Ascom::Idle(); });
+      // The late reply has come, and the watch has had its ticks since.
+      EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 20000));
+      QTest::qWait(1000);
+      Settle();
+    }
+    const QStringList log = sim.Requests();
+    const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString() << " / " << log.join('|').toStdString();
+    const AlpacaScopeState scope = sim.Scope();
+    EXPECT_EQ(scope.axisRate, (std::array<double, 2>{0, 0})) << log.join('|').toStdString();
+    EXPECT_FALSE(scope.connected);
+    EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.focuser.connected; }));
+    for (const QString device : {QStringLiteral("telescope"), QStringLiteral("focuser")}) {
+      SCOPED_TRACE(device.toStdString());
+      // Nothing reached the device after the program's Connected=False.
+      const auto letGo = received.lastIndexOf(QStringLiteral("PUT ") + device + QStringLiteral("/connected"));
+      ASSERT_GE(letGo, 0) << received.join('|').toStdString();
+      EXPECT_TRUE(received.mid(letGo + 1).filter(QLatin1Char(' ') + device + QLatin1Char('/')).isEmpty())
+          << received.join('|').toStdString();
+      // Everything the program sent the device before it was carried out
+      // while the device was still connected.
+      EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral("^PUT ") + device + QStringLiteral("/(?!connected)"))).size() > 0);
+    }
+    if (c.delay == Delay::LateStart) {
+      // The start, carried out after its stop, stopped again before the
+      // program let go of the mount.
+      const auto started = log.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
+      const auto letGo = log.indexOf(QRegularExpression(QStringLiteral("^PUT telescope/connected connected=false$"),
+                                                        QRegularExpression::CaseInsensitiveOption));
+      ASSERT_GE(started, 0) << log.join('|').toStdString();
+      ASSERT_GT(letGo, started) << log.join('|').toStdString();
+      EXPECT_TRUE(log.mid(started, letGo - started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")))
+          << log.join('|').toStdString();
+    } else {
+      // Both halts carried out by a connected focuser, the late one first.
+      EXPECT_EQ(sim.With([](AlpacaState& s) { return s.focuser.halts; }) - haltsBefore, 2) << log.join('|').toStdString();
+    }
+    sim.With([](AlpacaState& s) { s.refuseWhenDisconnected = false; });
+  }
+}
+
+// A stop given while the Disconnect's Connected=False is on its way is not
+// sent (the driver would refuse it as not connected), and is no stop the
+// mount failed to confirm.
+TEST_F(AscomStopsTest, AStopGivenAsTheDisconnectLetsGoIsNeitherSentNorToldAsUnconfirmed) {
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.refuseWhenDisconnected = true;
+  });
+  During(QStringLiteral("PUT telescope/connected"), [] {
+    for (int16_t code : {4, 2}) Ascom::Submit(code, Telescope::TelescopeCommandArgs{0, 8}, {});
+  });
+  EXPECT_EQ(Run(1102), 1);
+  Settle();
+  ASSERT_TRUE(Acted());
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
+  const auto letGo = received.lastIndexOf(QStringLiteral("PUT telescope/connected"));
+  ASSERT_GE(letGo, 0);
+  EXPECT_TRUE(received.mid(letGo + 1).isEmpty()) << received.join('|').toStdString();
+  EXPECT_TRUE(Ascom::State().unconfirmedStops.isEmpty());
+  EXPECT_EQ(Ascom::State().stopFailures, 0u);
+}
+
+// A start whose reply comes only after the Disconnect has waited its while
+// and let go of the mount: nothing more is sent to the mount (its driver
+// would refuse it), and the user is told the mount may be moving, not that
+// a stop was not confirmed.
+TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped) {
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  platform::ascom::CallTimeouts() = {1000, 2000};
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.refuseWhenDisconnected = true;
+    // Carried out after its time-out, answered well after the Disconnect's
+    // wait of twice a time-out.
+    s.moveStartDelayMs = 1200;
+    s.moveStartReplyDelayMs = 6000;
+  });
+  Telescope::ClickLock(Telescope::kAlphaPlusLock);
+  Until([this] { return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[0] != 0; });
+  sink.boxes.clear();
+  // Through the event loop with its timers, as the program runs: the
+  // Disconnect's wait ends with its time.
+  std::optional<int16_t> disconnected;
+  Ascom::Submit(1102, Telescope::TelescopeCommandArgs{}, [&disconnected](int16_t r) { disconnected = r; });
+  ASSERT_TRUE(QTest::qWaitFor([&disconnected] { return disconnected.has_value(); }, 30000));
+  EXPECT_EQ(disconnected, std::optional<int16_t>(1));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !sink.boxes.empty(); }, 10000));
+  Settle();
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5958)});
+  const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
+  const auto letGo = received.lastIndexOf(QStringLiteral("PUT telescope/connected"));
+  ASSERT_GE(letGo, 0) << received.join('|').toStdString();
+  EXPECT_TRUE(received.mid(letGo + 1).isEmpty()) << received.join('|').toStdString();
+  EXPECT_EQ(Ascom::State().stopFailures, 0u);
 }
 
 // A late start lands while a box shown by a command stands open (the box's

@@ -54,10 +54,11 @@ class AlpacaSimulator::Thread : public QThread {
           buffer->clear();
           const QByteArray method = first.at(0).toLatin1();
           const QString path = url.path();
-          auto answer = [this, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
+          auto answer = [this, &server, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
             Answer a;
             bool chunked = false;
             bool keepAlive = false;
+            int replyDelay = 0;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
               if (owner_->state_.frozen) {
@@ -67,32 +68,43 @@ class AlpacaSimulator::Thread : public QThread {
               }
               chunked = owner_->state_.chunked;
               keepAlive = owner_->state_.keepAlive;
+              if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
+                replyDelay = owner_->state_.moveStartReplyDelayMs;
+              }
             }
             // The client may have gone meanwhile: what it asked is done all
             // the same, unless the mount froze meanwhile.
             if (a.lost) return;
             if (!socket) return;
-            if (a.close) {
-              socket->abort();
-              return;
-            }
-            if (a.silent) return;
-            QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
-                               "\r\nContent-Type: application/json\r\n" +
-                               (keepAlive ? QByteArray() : QByteArray("Connection: close\r\n"));
-            if (chunked) {
-              // In pieces of 5 bytes, as a server that writes while it builds the reply.
-              reply += "Transfer-Encoding: chunked\r\n\r\n";
-              for (qsizetype i = 0; i < a.body.size(); i += 5) {
-                const QByteArray piece = a.body.mid(i, 5);
-                reply += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            const auto send = [socket, a, chunked, keepAlive] {
+              if (!socket) return;
+              if (a.close) {
+                socket->abort();
+                return;
               }
-              reply += "0\r\n\r\n";
+              if (a.silent) return;
+              QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
+                                 "\r\nContent-Type: application/json\r\n" +
+                                 (keepAlive ? QByteArray() : QByteArray("Connection: close\r\n"));
+              if (chunked) {
+                // In pieces of 5 bytes, as a server that writes while it builds the reply.
+                reply += "Transfer-Encoding: chunked\r\n\r\n";
+                for (qsizetype i = 0; i < a.body.size(); i += 5) {
+                  const QByteArray piece = a.body.mid(i, 5);
+                  reply += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+                }
+                reply += "0\r\n\r\n";
+              } else {
+                reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
+              }
+              socket->write(reply);
+              if (!keepAlive) socket->disconnectFromHost();
+            };
+            if (replyDelay > 0) {
+              QTimer::singleShot(replyDelay, &server, send);
             } else {
-              reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n" + a.body;
+              send();
             }
-            socket->write(reply);
-            if (!keepAlive) socket->disconnectFromHost();
           };
           int delay = 0;
           int closeMs = -1;
@@ -162,13 +174,16 @@ void AlpacaSimulator::Fail(const QString& member, AlpacaFault fault) {
   With([&](AlpacaState& s) { s.faults.insert(member, fault); });
 }
 
-int AlpacaSimulator::DelayOf(const QString& path, const QMap<QString, QString>& fields) const {
+int AlpacaSimulator::DelayOf(const QString& path, const QMap<QString, QString>& fields) {
   const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
   if (key == QStringLiteral("telescope/moveaxis") && fields.value(QStringLiteral("rate")).toDouble() != 0) {
     return state_.moveStartDelayMs;
   }
   const auto it = state_.faults.find(key);
-  return it == state_.faults.end() ? 0 : it->delayMs;
+  if (it == state_.faults.end()) return 0;
+  const int delay = it->delayMs;
+  if (it->once) state_.faults.erase(it);
+  return delay;
 }
 
 int64_t AlpacaSimulator::NowMs() {
@@ -222,6 +237,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
   if (!m.hasMatch()) return {400, "unknown device"};
   const QString device = m.captured(1), member = m.captured(2);
   const QString key = device + QLatin1Char('/') + member;
+  const bool deviceConnected = device == QStringLiteral("focuser") ? state_.focuser.connected : state_.scope.connected;
   QStringList shown;
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     if (it.key() == QStringLiteral("clientid") || it.key() == QStringLiteral("clienttransactionid")) continue;
@@ -237,6 +253,9 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (f.cut) return {200, {}, false, true};
     if (f.http500) return {500, "Internal error"};
     if (f.errorNumber != 0) return {200, Body(QJsonValue(), f.errorNumber, QStringLiteral("failure on request"))};
+  }
+  if (state_.refuseWhenDisconnected && !deviceConnected && member != QStringLiteral("connected")) {
+    return {200, Body(QJsonValue(), 0x407, QStringLiteral("not connected"))};
   }
   const bool get = method == "GET";
   const QJsonValue none;

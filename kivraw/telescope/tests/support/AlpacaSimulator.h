@@ -34,6 +34,7 @@ struct AlpacaFault {
   bool silent = false;  // the request is read and never answered
   int delayMs = 0;      // carried out and answered this late (with no other fault)
   bool cut = false;     // the connection closed without a reply (a broken reply)
+  bool once = false;    // a delay of the next request of the member only
 };
 
 struct AlpacaScopeState {
@@ -101,6 +102,12 @@ struct AlpacaState {
   // a proxy or a driver that gives up on the reply before the client does.
   int moveStartCloseMs = -1;
   bool frozen = false;  // see the class comment
+  // A start carried out after moveStartDelayMs is answered this much later
+  // still: the mount moves while the client has no reply.
+  int moveStartReplyDelayMs = 0;
+  // A device whose Connected is false refuses every other member with
+  // ASCOM's NotConnected (0x407), as drivers do.
+  bool refuseWhenDisconnected = false;
 };
 
 class AlpacaSimulator {
@@ -126,8 +133,9 @@ class AlpacaSimulator {
   QStringList Requests(const QString& methodAndMember);
   void ClearRequests();
   void Fail(const QString& member, AlpacaFault fault);
-  // How late a request is carried out and answered, 0 for at once (under the lock).
-  int DelayOf(const QString& path, const QMap<QString, QString>& fields) const;
+  // How late a request is carried out and answered, 0 for at once (under the
+  // lock); a fault `once` is used up by it.
+  int DelayOf(const QString& path, const QMap<QString, QString>& fields);
 
   // Answers one request (the server thread calls it under the lock).
   struct Answer {

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """Local Alpaca server for the Alpaca client's tests: 127.0.0.1 on a free port.
 
-Usage: alpaca_server.py ROOT LOG
-Prints "PORT <n>" once listening. Each request is appended to LOG as
+Usage: alpaca_server.py ROOT LOG [HOLD]
+Prints "PORT <n>" once listening. The listening queue holds 5 connections,
+as socketserver's does by default. With HOLD (seconds), the server takes
+its first connection, then takes none for HOLD, then all those waiting at
+once, and logs "waiting <n>": the connections opened at the same moment
+(beyond the queue's room, a connection is dropped and the client tries
+again a second later). Each request is appended to LOG as
 "<connection number> <method> <member>", so that a test sees which requests
 shared a connection. Connections are kept open (HTTP/1.1 keep-alive).
 Members (the last segment of the path), each answering a JSON reply whose
@@ -16,6 +21,7 @@ Value is the member's name unless said otherwise:
   status    HTTP 500
   dropped   no reply: the connection closed 100 ms after the request, as a
             keep-alive proxy does that gives up on a slow device
+  silent    no reply at all for 30 s
 The server ends by itself after a bounded number of seconds.
 """
 import json
@@ -111,16 +117,49 @@ class Handler(socketserver.StreamRequestHandler):
                 elif member == "dropped":
                     time.sleep(0.1)
                     return
+                elif member == "silent":
+                    time.sleep(HANG_SECONDS)
+                    return
                 else:
                     self.answer(200, reply_body(member))
         except (BrokenPipeError, ConnectionResetError):
             log("%d closed" % number)
 
 
+class HoldingServer(socketserver.ThreadingTCPServer):
+    request_queue_size = 5
+
+    def __init__(self, address, handler, hold):
+        super().__init__(address, handler)
+        self.hold = hold
+
+    def get_request(self):
+        request = self.socket.accept()
+        if self.hold <= 0:
+            return request
+        time.sleep(self.hold)
+        self.hold = 0
+        waiting = []
+        self.socket.setblocking(False)
+        try:
+            while True:
+                waiting.append(self.socket.accept())
+        except BlockingIOError:
+            pass
+        finally:
+            self.socket.setblocking(True)
+        log("waiting %d" % (1 + len(waiting)))
+        for connection, address in waiting:
+            connection.setblocking(True)
+            self.process_request(connection, address)
+        return request
+
+
 def main():
     socketserver.ThreadingTCPServer.allow_reuse_address = True
     socketserver.ThreadingTCPServer.daemon_threads = True
-    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    hold = float(sys.argv[3]) if len(sys.argv) > 3 else 0
+    server = HoldingServer(("127.0.0.1", 0), Handler, hold)
     threading.Timer(MAX_SECONDS, lambda: os._exit(0)).start()
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
