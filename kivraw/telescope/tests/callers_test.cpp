@@ -331,7 +331,7 @@ TEST_F(CallersTest, ClosingTheOptionsDuringTheAscomExchangeEndsIt) {
       Until([&] { return !dlg.AscomOptionsUnderWay() && !Ascom::DisconnectPending(); });
       Settle();
       EXPECT_EQ(shown, 0);
-      EXPECT_EQ(Puts(QStringLiteral("connected")), c.connectedWrites);
+      EXPECT_EQ(Puts(QStringLiteral("connected")).join('|').toStdString(), c.connectedWrites.join('|').toStdString());
       EXPECT_EQ(TelescopeState().Connected, -1);
       sim.With([](AlpacaState& s) {
         EXPECT_TRUE(s.scope.connected);
