@@ -8,6 +8,7 @@
 #include "chart/ChartCompute.h"
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
+#include "mainwindow/SessionEnd.h"
 #include "mainwindow/fmMainWindow.h"
 #include "platform/paths/Folders.h"
 #include "platform/session/RunningMark.h"
@@ -91,10 +92,14 @@ int main(int argc, char** argv) {
     Global::InstallDiscPrompt();
   }
   fmMainWindow window;
+  // A logout, a shutdown or a closed terminal ends the program as File > Exit
+  // does.
+  MainWindow::SessionEnd sessionEnd(window);
   if (!report.isEmpty()) EndAfterFirstChart(window, report, reportingSink);
   window.FormLoad();
   // A start with a picture file only never shows the chart: its report is
   // written as soon as the start-up is over.
   if (!report.isEmpty() && !window.isVisible()) return WriteFirstChartReport(report, reportingSink.texts) ? 0 : 1;
+  sessionEnd.StartUpOver();
   return QApplication::exec();
 }

@@ -946,11 +946,19 @@ void fmMainWindow::PrepareExit() {
 }
 
 void fmMainWindow::ExitMenuItemClick() {
+  // An exit already under way (waiting for the telescope's stops) ends the
+  // program itself when done: a second one would end the event loops, and
+  // that wait with them, half way.
+  if (exited_) return;
   PrepareExit();
   QCoreApplication::exit(0);
 }
 
 void fmMainWindow::closeEvent(QCloseEvent* event) {
+  if (exited_) {
+    event->ignore();
+    return;
+  }
   PrepareExit();
   event->accept();
   QCoreApplication::exit(0);

@@ -733,6 +733,7 @@ void fmThcOptions::reject() {
 }
 
 void fmThcOptions::CancelClick() {
+  if (ascomOptionsUnderWay_ && !EndAscomOptionsForClose()) return;
   cancelling_ = true;
   hide();
   auto restore = [this](QCheckBox* box, int16_t opening) {
@@ -880,7 +881,25 @@ void fmThcOptions::SetAscomOptionsUnderWay(bool on) {
     setCursor(Qt::BusyCursor);
   } else {
     unsetCursor();
+    ascomStep_ = AscomStep::None;
+    closeAfterAscomOptions_ = false;
   }
+}
+
+bool fmThcOptions::EndAscomOptionsForClose() {
+  if (ascomStep_ == AscomStep::None || ascomStep_ == AscomStep::AwaitingDisconnect) {
+    // Nothing of the exchange has gone out yet: it ends here, and its turn
+    // after the Disconnect finds it ended.
+    ++ascomExchange_;
+    SetAscomOptionsUnderWay(false);
+    return true;
+  }
+  // The dialog's own Connected=True is on its way or holds the mount. The
+  // dialog stays, and with it the modality that keeps the hand controller's
+  // Connect waiting, until that connection has been let go of: its
+  // Connected=False must never reach a connection the user makes next.
+  closeAfterAscomOptions_ = true;
+  return false;
 }
 
 void fmThcOptions::AscomOptionsClick() {
@@ -918,8 +937,9 @@ void fmThcOptions::OpenAscomOptionsOnceDisconnected() {
   // The hand controller's Disconnect waits its turn in the telescope's
   // sequence: the dialog's own connection must not reach the mount before
   // its Connected=False does. Each of its requests has its time-out.
-  AfterDisconnect([dialog = QPointer<fmThcOptions>(this)] {
-    if (dialog) dialog->OpenAscomOptions();
+  ascomStep_ = AscomStep::AwaitingDisconnect;
+  AfterDisconnect([dialog = QPointer<fmThcOptions>(this), exchange = ascomExchange_] {
+    if (dialog && dialog->ascomExchange_ == exchange) dialog->OpenAscomOptions();
   });
 }
 
@@ -928,34 +948,46 @@ void fmThcOptions::OpenAscomOptions() {
   state.AscomOptionsTelescope.reset();
   const auto id = platform::ascom::ParseDeviceId(Param::Txt(Param::Ascom_scope_driver_id));
   if (!id) {
+    ascomStep_ = AscomStep::Shown;
     System::ShowMessage(5731, 0);
     OptionsHost().ShowAscomOptions(this);
     EndAscomOptions();
     return;
   }
   const Ascom::Device device(*id, QStringLiteral("telescope"));
+  ascomStep_ = AscomStep::Connecting;
   OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, true); }, [this, device](bool connected) {
     Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(device);
-    if (!connected) System::ShowMessage(5731, 0);
-    OptionsHost().ShowAscomOptions(this);
+    // Closed meanwhile: what the connection took is let go of at once.
+    if (!closeAfterAscomOptions_) {
+      ascomStep_ = AscomStep::Shown;
+      if (!connected) System::ShowMessage(5731, 0);
+      OptionsHost().ShowAscomOptions(this);
+    }
     EndAscomOptions();
   });
 }
 
 void fmThcOptions::EndAscomOptions() {
+  const auto ended = [this] {
+    const bool close = closeAfterAscomOptions_;
+    SetAscomOptionsUnderWay(false);
+    if (close) {
+      CancelClick();
+    } else {
+      Activate();
+    }
+  };
   auto& state = Ascom::State();
   if (!state.AscomOptionsTelescope) {
-    SetAscomOptionsUnderWay(false);
-    Activate();
+    ended();
     return;
   }
   // Whatever the disconnection does, the object goes.
   const Ascom::Device device = *state.AscomOptionsTelescope;
   state.AscomOptionsTelescope.reset();
-  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, false); }, [this](bool) {
-    SetAscomOptionsUnderWay(false);
-    Activate();
-  });
+  ascomStep_ = AscomStep::Releasing;
+  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, false); }, [ended](bool) { ended(); });
 }
 
 void fmThcOptions::AudeComOptionsClick() {

@@ -72,7 +72,10 @@ class fmThcOptions : public KivraDialog {
   // meanwhile (nothing waits on the event loop's thread).
   void AscomOptionsClick();
   // From an ASCOM Options click until its dialog has closed and let go of
-  // the mount.
+  // the mount. Esc or the title-bar close meanwhile end the exchange: the
+  // ASCOM options do not open, and the dialog closes at once while nothing
+  // of the exchange has gone out, else once its own connection has been let
+  // go of.
   bool AscomOptionsUnderWay() const { return ascomOptionsUnderWay_; }
   void AudeComOptionsClick();
   void ActivateNow() { Activate(); }
@@ -164,7 +167,17 @@ class fmThcOptions : public KivraDialog {
   void OpenAscomOptions();
   void EndAscomOptions();
   void SetAscomOptionsUnderWay(bool on);
+  // Esc or the title bar during the exchange: true when the dialog may close
+  // now (the exchange ended, nothing of it left to send), false when it
+  // closes once the dialog's own connection has been let go of.
+  bool EndAscomOptionsForClose();
   bool ascomOptionsUnderWay_ = false;
+  enum class AscomStep { None, AwaitingDisconnect, Connecting, Shown, Releasing };
+  AscomStep ascomStep_ = AscomStep::None;
+  // Counts the exchanges, so that a step still waiting for an exchange the
+  // user has ended does nothing when its turn comes.
+  uint32_t ascomExchange_ = 0;
+  bool closeAfterAscomOptions_ = false;
 };
 
 // Shows the dialog modal (created at its first opening, then only hidden),

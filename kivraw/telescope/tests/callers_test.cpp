@@ -5,6 +5,8 @@
 // setup window's refresh cut by a Disconnect. Each runs end to end against
 // the Alpaca simulator, through the hand controller window.
 #include <QRegularExpression>
+#include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -250,6 +252,99 @@ TEST_F(CallersTest, TheAscomOptionsOpenOnceTheDisconnectIsCarriedOut) {
   EXPECT_EQ(Ascom::State().AscomOptionsTelescope, nullptr);
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.connectedClients, 0); });
   Telescope::SetOptionsHost(previous);
+}
+
+// Esc or the title-bar close of the options during the ASCOM exchange end
+// it: the ASCOM options never open, and the user, back at the hand
+// controller, connects again to a mount nothing lets go of afterwards. While
+// the hand controller's Disconnect still waits, nothing of the exchange has
+// gone out and the options close at once; once the options' own
+// Connected=True is on its way, they stay until it has been answered and
+// let go of, so that no Connected=False of theirs can follow the user's
+// connection.
+TEST_F(CallersTest, ClosingTheOptionsDuringTheAscomExchangeEndsIt) {
+  const QString kFalse = QStringLiteral("PUT telescope/connected connected=False");
+  const QString kTrue = QStringLiteral("PUT telescope/connected connected=True");
+  const struct {
+    const char* name;
+    bool connectedBefore;  // the hand controller connected: its Disconnect comes first, behind a slow read
+    bool titleBar;         // the title bar's close, else Esc
+    bool closesAtOnce;
+    QStringList connectedWrites;  // from the click to the end, the user's connection's last
+  } cases[] = {
+      {"Esc while the Disconnect waits", true, false, true, {kFalse, kTrue}},
+      {"title-bar close while the Disconnect waits", true, true, true, {kFalse, kTrue}},
+      {"Esc while the options' connection is under way", false, false, false, {kTrue, kFalse, kTrue}},
+      {"title-bar close while the options' connection is under way", false, true, false, {kTrue, kFalse, kTrue}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallersOptionsHost host;
+    Telescope::ThcOptionsHost* previous = Telescope::SetOptionsHost(&host);
+    int shown = 0;
+    host.showAscomOptions = [&] { ++shown; };
+    {
+      fmThc w;
+      if (c.connectedBefore) {
+        ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+        Settle();
+      } else {
+        w.FormLoad();
+        w.show();
+      }
+      Telescope::fmThcOptions dlg;
+      TelescopeState().OptionsInitialised = 0;
+      dlg.ActivateNow();
+      dlg.show();
+      if (c.connectedBefore) {
+        SlowReadUnderWay(800);
+      } else {
+        // Answered late but within its time-out: the close comes while it
+        // is on its way.
+        platform::ascom::CallTimeouts() = {20000, 20000};
+        sim.Fail(QStringLiteral("telescope/connected"), {0, false, false, 1500});
+        sim.With([](AlpacaState& s) { s.received.clear(); });
+      }
+      sim.ClearRequests();
+      sink.boxes.clear();
+      sink.answer = System::Answer::Yes;
+      dlg.AscomOptionsClick();
+      sink.answer = System::Answer::Ok;
+      sink.boxes.clear();  // the question to disconnect first, answered Yes
+      ASSERT_TRUE(dlg.AscomOptionsUnderWay());
+      if (c.connectedBefore) {
+        ASSERT_TRUE(Ascom::DisconnectPending());
+      } else {
+        Until([this] { return Received(QStringLiteral("PUT telescope/connected")); });
+      }
+      if (c.titleBar) {
+        dlg.close();
+      } else {
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+      }
+      EXPECT_EQ(dlg.isVisible(), !c.closesAtOnce);
+      // The user connects again at the hand controller as soon as the
+      // options have gone (modal, they hold the hand controller till then).
+      Until([&] { return !dlg.isVisible(); });
+      sim.With([](AlpacaState& s) { s.faults.clear(); });
+      w.cmdConnectClick();
+      Until([&] { return !dlg.AscomOptionsUnderWay() && !Ascom::DisconnectPending(); });
+      Settle();
+      EXPECT_EQ(shown, 0);
+      EXPECT_EQ(Puts(QStringLiteral("connected")).join('|').toStdString(), c.connectedWrites.join('|').toStdString());
+      EXPECT_EQ(TelescopeState().Connected, -1);
+      sim.With([](AlpacaState& s) {
+        EXPECT_TRUE(s.scope.connected);
+        EXPECT_EQ(s.scope.connectedClients, 1);
+      });
+      EXPECT_EQ(Ascom::State().AscomOptionsTelescope, nullptr);
+      EXPECT_TRUE(sink.Texts().isEmpty()) << sink.Texts().join('|').toStdString();
+      w.cmdDisconnectClick();
+      Settle();
+    }
+    platform::ascom::CallTimeouts() = {400, 800};
+    Telescope::SetOptionsHost(previous);
+  }
 }
 
 // Refresh in the setup window, then Disconnect while its readings wait: the
