@@ -117,6 +117,7 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
 
  protected:
   void EscAction() override { Close(); }
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -624,4 +625,13 @@ void fmToolAC::Close() {
   }
   Repo().HasChanged = false;
   hide();
+}
+
+void fmToolAC::closeEvent(QCloseEvent* event) {
+  // The title bar and Alt+F4 close the window as Close does: a refused value
+  // still in its box is told again and keeps the window open, and unsaved
+  // changes are asked about. Close hides the window when it goes on.
+  if (!isVisible()) return KivraDialog::closeEvent(event);
+  event->ignore();
+  Close();
 }

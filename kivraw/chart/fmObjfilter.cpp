@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "settings/DialogGuards.h"
@@ -90,7 +91,9 @@ std::array<int16_t, Global::kDeepSkyFilterFlags> fmObjfilter::Boxes() const {
 }
 
 void fmObjfilter::showEvent(QShowEvent* event) {
-  Activate();
+  // A spontaneous show is the window coming back from being minimised: the
+  // user's choices stay.
+  if (!event->spontaneous()) Activate();
   QDialog::showEvent(event);
 }
 

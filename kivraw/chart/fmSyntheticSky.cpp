@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <cmath>
 
 #include "chart/ChartTables.h"
@@ -63,7 +64,9 @@ fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Tool | Qt:
 
 void fmSyntheticSky::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Activate();
+  // A spontaneous show is the window coming back from being minimised: the
+  // user's choices stay.
+  if (!event->spontaneous()) Activate();
 }
 
 void fmSyntheticSky::Activate() {

@@ -439,19 +439,6 @@ void fmDSS::cmdExitClick() {
   hide();
 }
 
-// The window system shows the window again when the program comes back
-// from being minimised (Qt sends such a spontaneous show several times over
-// one restore under a window manager): no return from another window of the
-// program, so no activation, which would take the field again and warn of
-// its limit once for each of them.
-void fmDSS::showEvent(QShowEvent* event) {
-  if (event->spontaneous()) {
-    QDialog::showEvent(event);
-    return;
-  }
-  KivraDialog::showEvent(event);
-}
-
 void fmDSS::closeEvent(QCloseEvent* event) {
   // A running request goes on to its end: the window only hides.
   if (download_.Running()) {

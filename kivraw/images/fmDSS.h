@@ -43,7 +43,6 @@ class fmDSS : public KivraDialog {
   void Activate() override;
   void EscAction() override { cmdExitClick(); }
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // The row (0 RA, 1 DE, 2 Field X, 3 Field Y) of the first box that is not a

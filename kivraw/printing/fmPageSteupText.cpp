@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -84,7 +85,9 @@ fmPageSteupText::fmPageSteupText(QWidget* parent) : QDialog(parent) {
 
 void fmPageSteupText::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
+  // A spontaneous show is the window coming back from being minimised: what
+  // the user typed stays.
+  if (!event->spontaneous()) FormActivate();
 }
 
 void fmPageSteupText::FormActivate() {

@@ -68,7 +68,8 @@ class GuardFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     if (event->type() == QEvent::Show) {
-      justShown_ = true;
+      // A spontaneous show is the window coming back from being minimised.
+      if (!event->spontaneous()) justShown_ = true;
     } else if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
@@ -145,6 +146,11 @@ void KivraDialog::WindowActivated(bool fromOwnWindow) {
 void KivraDialog::showEvent(QShowEvent* event) {
   WindowOwner::Own(this);
   QDialog::showEvent(event);
+  // The window system shows the window again as the program comes back from
+  // being minimised (Qt sends such a spontaneous show several times over one
+  // restore under a window manager): no return from another window of the
+  // program, and an activation would refill what the user typed.
+  if (event->spontaneous()) return;
   skipNextActivation_ = true;
   // Centred by its showing (no place of its own): a size the activation
   // gives it (a colour table of the other set) keeps the same centre.

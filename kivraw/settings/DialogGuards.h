@@ -15,8 +15,9 @@ namespace DialogGuards {
 void Install(QWidget* window, int helpContext);
 
 // Called from the window's activation event: true when the activation
-// follows a showing of the window or comes from another window of this
-// program; false when the user comes back from another program.
+// follows a showing of the window by the program or comes from another
+// window of this program; false when the user comes back from another
+// program or the window from being minimised.
 bool ComesFromOwnWindow(QWidget* window);
 
 }  // namespace DialogGuards

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -240,7 +241,9 @@ fmFileAssociations::fmFileAssociations(QWidget* parent) : QDialog(parent) {
 
 void fmFileAssociations::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
+  // A spontaneous show is the window coming back from being minimised: the
+  // user's choices stay.
+  if (!event->spontaneous()) FormActivate();
 }
 
 void fmFileAssociations::FormActivate() {

@@ -2,12 +2,16 @@
 // step boxes with their checks, the display flags, the date pictures, Reset,
 // Trajectory None and Go to, and the offer of the chart layers.
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 #include "ToolTestSupport.h"
@@ -290,6 +294,75 @@ TEST_F(EditingTest, ARefusedValueIsHeldAcrossAReactivationAndEsc) {
   Select({0});
   EXPECT_EQ(m2->text(), ToolAC::DoubleText(0));
   EXPECT_EQ(Record(1).elements[ToolAC::kM], 0);
+}
+
+// The window closed by its title bar or by Alt+F4 (both reach the program as
+// the window manager's close) with a refused value held says so again and
+// stays, as Close and Esc do; it once hid silently, the value still in its
+// box when the window came back and never written. Nothing reaches the
+// record or the database file; once corrected, the same close hides.
+TEST_F(EditingTest, TitleBarCloseTellsARefusedValueLikeClose) {
+  struct Row {
+    const char* name;
+    std::function<void(fmToolAC&)> close;
+  };
+  const Row kRows[] = {
+      {"close() (the title bar's box as Qt reports it)", [](fmToolAC& w) { w.close(); }},
+      {"the window manager's close (the title bar, Alt+F4)",
+       [](fmToolAC& w) {
+         QCloseEvent event;
+         QSpontaneKeyEvent::setSpontaneous(&event);
+         QApplication::sendEvent(&w, &event);
+       }},
+  };
+  const auto fileHash = [] {
+    QFile f(ToolAC::DatabasePath());
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    fmToolAC& w = Open({MakeRecord(true, "Ceres", 1), MakeRecord(true, "Vesta", 4)});
+    // Both chart layers on: Close asks nothing about them.
+    Param::Int(Param::Solsys_ac) = 1;
+    Param::Int(Param::Solsys_paths) = 1;
+    const AcRecord before = Record(1);
+    const QByteArray fileBefore = fileHash();
+    ASSERT_FALSE(fileBefore.isEmpty());
+    QLineEdit* m = Child<QLineEdit>("txtACOE_0");
+    const QString refusedM = Messages::Text(5997) + QStringLiteral("\nM (\u00b0) = 400");
+    w.BoxGotFocus(m);
+    m->setText(QStringLiteral("400"));
+    w.ValidateElement(ToolAC::kM);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, refusedM);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      row.close(w);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.isVisible());
+      ASSERT_EQ(script.boxes.size(), 1u + static_cast<size_t>(attempt));
+      EXPECT_EQ(script.boxes.back().text, refusedM);
+      EXPECT_EQ(m->text(), QStringLiteral("400"));
+      EXPECT_EQ(Record(1).elements[ToolAC::kM], before.elements[ToolAC::kM]);
+      EXPECT_FALSE(ToolAC::Repository().HasChanged);
+      EXPECT_EQ(fileHash(), fileBefore);
+    }
+    // Corrected: stored, and the same close asks about the changes (No) and hides.
+    m->setText(QStringLiteral("10"));
+    w.ValidateElement(ToolAC::kM);
+    EXPECT_EQ(Record(1).elements[ToolAC::kM], 10);
+    script.answers = {System::Answer::No};
+    const size_t told = script.boxes.size();
+    row.close(w);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(script.boxes.size(), told + 1);
+    EXPECT_EQ(script.boxes.back().text, Messages::Text(712));
+    EXPECT_EQ(fileHash(), fileBefore);
+    script.boxes.clear();
+    script.answers.clear();
+  }
 }
 
 TEST_F(EditingTest, StepBoxTakesWholeCountsUpTo31999) {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -89,12 +90,24 @@ namespace {
 using namespace contracttest;
 
 // The checks of a window, named for the list of known failures.
-enum class Check { Texts, Help, ComingBack, Clipping, Placement, TitleBarClose, NightReading, Owner, Names };
+enum class Check {
+  Texts,
+  Help,
+  ComingBack,
+  Minimising,
+  Clipping,
+  Placement,
+  TitleBarClose,
+  NightReading,
+  Owner,
+  Names
+};
 const char* CheckName(Check c) {
   switch (c) {
     case Check::Texts: return "texts";
     case Check::Help: return "help";
     case Check::ComingBack: return "coming back";
+    case Check::Minimising: return "minimising";
     case Check::Clipping: return "clipping";
     case Check::Placement: return "placement";
     case Check::TitleBarClose: return "title-bar close";
@@ -528,6 +541,103 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     }
     if (kivraActivations(w) != activationsBefore) reset << QStringLiteral("the window ran its activation");
     Expect(Check::ComingBack, reset);
+
+    Expect(Check::Minimising, LostToAMinimise(w));
+  }
+
+  // What a minimise and restore of the program takes from what the user
+  // typed, ticked or chose in `w` (boxes, spin boxes, lists, check boxes,
+  // options, list selections): nothing, and the window runs no activation
+  // (it is no return from another window of the program). The window
+  // manager takes the main window and its tool windows down together, the
+  // focus goes to another program, and each window comes back as a change
+  // of state with the spontaneous showings Qt sends then; the window the
+  // user was in becomes the active one.
+  QStringList LostToAMinimise(QWidget* w) {
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+      if (!box->isVisibleTo(w) || !box->isEnabled() || box->isReadOnly()) continue;
+      if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget()))
+        continue;
+      box->setText(box->text() == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3"));
+    }
+    for (QAbstractSpinBox* box : w->findChildren<QAbstractSpinBox*>()) {
+      if (!box->isVisibleTo(w) || !box->isEnabled() || box->isReadOnly()) continue;
+      const QString was = box->text();
+      box->stepBy(1);
+      if (box->text() == was) box->stepBy(-1);
+    }
+    for (QComboBox* box : w->findChildren<QComboBox*>()) {
+      if (!box->isVisibleTo(w) || !box->isEnabled() || box->count() < 2) continue;
+      box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+    }
+    for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+      if (box->isVisibleTo(w) && box->isEnabled()) box->setChecked(!box->isChecked());
+    }
+    for (QRadioButton* option : w->findChildren<QRadioButton*>()) {
+      if (option->isVisibleTo(w) && option->isEnabled() && !option->isChecked()) option->setChecked(true);
+    }
+    for (QListWidget* list : w->findChildren<QListWidget*>()) {
+      if (!list->isVisibleTo(w) || !list->isEnabled() || list->count() == 0 ||
+          list->selectionMode() == QAbstractItemView::NoSelection)
+        continue;
+      list->item(0)->setSelected(!list->item(0)->isSelected());
+    }
+    QApplication::processEvents();
+    const auto shown = [w] {
+      std::map<QString, QString> texts;
+      for (QLineEdit* box : w->findChildren<QLineEdit*>())
+        texts[box->objectName() + QStringLiteral(" (text)")] = box->text();
+      for (QAbstractSpinBox* box : w->findChildren<QAbstractSpinBox*>())
+        texts[box->objectName() + QStringLiteral(" (spin box)")] = box->text();
+      for (QComboBox* box : w->findChildren<QComboBox*>())
+        texts[box->objectName() + QStringLiteral(" (list)")] = box->currentText();
+      for (QAbstractButton* box : w->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))
+          texts[box->objectName() + QStringLiteral(" (tick)")] =
+              box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+      }
+      for (QListWidget* list : w->findChildren<QListWidget*>()) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) {
+          if (list->item(i)->isSelected()) rows << QString::number(i);
+        }
+        texts[list->objectName() + QStringLiteral(" (selection)")] = rows.join(QLatin1Char(','));
+      }
+      return texts;
+    };
+    const std::map<QString, QString> typed = shown();
+    w->activateWindow();
+    QApplication::processEvents();
+    const int activationsBefore = kivraActivations(w);
+    const bool own = w != main_.get();
+    const Qt::WindowStates state = w->windowState();
+    QStringList lost;
+    main_->setWindowState(main_->windowState() | Qt::WindowMinimized);
+    if (own) w->setWindowState(state | Qt::WindowMinimized);
+    QApplication::processEvents();
+    {
+      QWidget other;
+      other.setWindowTitle(QStringLiteral("another program"));
+      other.show();
+      other.activateWindow();
+      QApplication::processEvents();
+      other.hide();
+      QApplication::processEvents();
+    }
+    if (QGuiApplication::focusWindow() != nullptr) lost << QStringLiteral("another program never had the focus");
+    main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
+    if (own) w->setWindowState(state);
+    QApplication::processEvents();
+    w->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != w) lost << QStringLiteral("the window did not come back to the front");
+    for (const auto& [name, now] : shown()) {
+      const auto it = typed.find(name);
+      if (it != typed.end() && it->second != now)
+        lost << name + QStringLiteral(": \"") + it->second + QStringLiteral("\" became \"") + now + QLatin1Char('"');
+    }
+    if (kivraActivations(w) != activationsBefore) lost << QStringLiteral("the window ran its activation");
+    return lost;
   }
   static int kivraActivations(QWidget* w) {
     auto* k = qobject_cast<KivraDialog*>(w);

@@ -1,0 +1,129 @@
+// When a window of the program runs its activation: at a showing by the
+// program and on a return from another window of the program; never on a
+// return from another program or from being minimised, both of which would
+// refill what the user typed. The same for a window on the dialog base and
+// for one on a base of its own that asks the guard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "settings/DialogBase.h"
+#include "settings/DialogGuards.h"
+
+namespace {
+
+// A window whose activation refills its box from "the settings".
+class RefillingDialog : public KivraDialog {
+ public:
+  RefillingDialog() : KivraDialog(nullptr, 0), box(new QLineEdit(this)) {}
+  int Activations() const { return ActivationCount(); }
+  QLineEdit* box;
+
+ protected:
+  void Activate() override { box->setText(QStringLiteral("stored")); }
+};
+
+// The same on a base of its own: it asks the guard at each activation.
+class GuardedWindow : public QDialog {
+ public:
+  GuardedWindow() : box(new QLineEdit(this)) { DialogGuards::Install(this, 0); }
+  int Activations() const { return activations_; }
+  QLineEdit* box;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate && DialogGuards::ComesFromOwnWindow(this)) {
+      ++activations_;
+      box->setText(QStringLiteral("stored"));
+    }
+    return QDialog::event(e);
+  }
+
+ private:
+  int activations_ = 0;
+};
+
+void SettleActivationEvents() { QApplication::processEvents(); }
+
+// The caller finds out whether `w` became the active window.
+void BringToFront(QWidget* w) {
+  w->activateWindow();
+  if (QTest::qWaitForWindowActive(w, 30000)) SettleActivationEvents();
+}
+
+// The focus goes to another program: a window of the program's own that
+// takes it and goes leaves none of the program's windows with it.
+void FocusToAnotherProgram() {
+  QWidget other;
+  other.show();
+  BringToFront(&other);
+  other.hide();
+  SettleActivationEvents();
+}
+
+// As the window manager minimises the program and brings it back: each
+// window's state changes (Qt sends spontaneous hide and show events with
+// it), the focus is with another program meanwhile, and the window the user
+// was in is the active one again.
+void MinimiseAndRestoreWindow(QWidget* w) {
+  w->setWindowState(Qt::WindowMinimized);
+  SettleActivationEvents();
+  FocusToAnotherProgram();
+  w->setWindowState(Qt::WindowNoState);
+  SettleActivationEvents();
+  BringToFront(w);
+}
+
+template <typename Window>
+void CheckActivations() {
+  QWidget otherOfOurs;
+  otherOfOurs.setWindowTitle(QStringLiteral("another window of the program"));
+  otherOfOurs.show();
+  Window w;
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    int activations;  // activations it runs
+    bool keepsTyped;  // the box keeps what was typed
+  };
+  const Step kSteps[] = {
+      {"shown by the program", [&] {
+         w.show();
+         BringToFront(&w);
+       }, 1, false},
+      {"back from another program", [&] {
+         FocusToAnotherProgram();
+         BringToFront(&w);
+       }, 0, true},
+      {"minimised and restored", [&] { MinimiseAndRestoreWindow(&w); }, 0, true},
+      {"minimised and restored five times", [&] {
+         for (int i = 0; i < 5; ++i) MinimiseAndRestoreWindow(&w);
+       }, 0, true},
+      {"back from another window of the program", [&] {
+         BringToFront(&otherOfOurs);
+         BringToFront(&w);
+       }, 1, false},
+  };
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    w.box->setText(QStringLiteral("typed"));
+    const int before = w.Activations();
+    step.act();
+    if (QApplication::activeWindow() != &w) GTEST_SKIP() << "no window activation on this platform";
+    EXPECT_EQ(w.Activations() - before, step.activations);
+    EXPECT_EQ(w.box->text().toStdString(), step.keepsTyped ? "typed" : "stored");
+  }
+}
+
+TEST(DialogActivation, OnTheDialogBase) { CheckActivations<RefillingDialog>(); }
+
+TEST(DialogActivation, OnABaseOfItsOwnWithTheGuard) { CheckActivations<GuardedWindow>(); }
+
+}  // namespace
