@@ -29,6 +29,7 @@ struct ReaderState {
   int32_t lineCounter = 0;
   char currentLine[kLineCapacity] = {};
   int lineLength = 0;
+  bool lineEnded = false;  // the current line had its line end
   int lineCursor = 0;
   char token[kTokenCapacity] = {};
 };
@@ -115,10 +116,11 @@ bool PeekByte(unsigned char* byte) {
   return true;
 }
 
-void StartLine(int length) {
+void StartLine(int length, bool ended) {
   ReaderState& r = Reader();
   r.currentLine[length] = '\0';
   r.lineLength = length;
+  r.lineEnded = ended;
   r.lineCursor = 0;
   ++r.lineCounter;
 }
@@ -222,6 +224,7 @@ int ReadTextLine() {
   ReaderState& r = Reader();
   int length = 0;
   bool gotAny = false;
+  bool ended = false;
   for (;;) {
     if (r.position >= r.fill && !LoadBlock()) break;
     gotAny = true;
@@ -243,7 +246,7 @@ int ReadTextLine() {
         r.position = end != nullptr ? static_cast<int>(end - r.block.get()) : r.fill;
       }
       if (end != nullptr) TakeLineEnd(r);
-      StartLine(length);
+      StartLine(length, end != nullptr);
       return kLineTooLong;
     }
     std::memcpy(r.currentLine + length, from, static_cast<size_t>(data));
@@ -251,11 +254,12 @@ int ReadTextLine() {
     r.position += data;
     if (end != nullptr) {
       TakeLineEnd(r);
+      ended = true;
       break;
     }
   }
   if (!gotAny) return kLineEnd;
-  StartLine(length);
+  StartLine(length, ended);
   return kLineRead;
 }
 
@@ -272,12 +276,13 @@ int ReadTextRecord(int count) {
     ++r.recordOffset;
     r.currentLine[i] = static_cast<char>(c);
   }
-  StartLine(count);
+  StartLine(count, true);
   return 1;
 }
 
 char* CurrentLine() { return Reader().currentLine; }
 int CurrentLineLength() { return Reader().lineLength; }
+bool CurrentLineEnded() { return Reader().lineEnded; }
 int& LineCursor() { return Reader().lineCursor; }
 int32_t LineCounter() { return Reader().lineCounter; }
 const char* TokenBuffer() { return Reader().token; }

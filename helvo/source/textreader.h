@@ -41,6 +41,9 @@ char* CurrentLine();         // 2048 bytes, zero-terminated
 // Bytes of the current line or record: a NUL byte inside it is data, so a
 // reader that must not cut a line at one compares this with strlen.
 int CurrentLineLength();
+// Whether the current line was ended by its line end: false for a last line
+// the data ends in without one (a file cut short there, or written so).
+bool CurrentLineEnded();
 int& LineCursor();           // index into CurrentLine() of the next token
 int32_t LineCounter();       // lines or records delivered since open
 const char* TokenBuffer();   // 512 bytes, the last token, zero-terminated

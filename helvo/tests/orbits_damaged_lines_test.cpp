@@ -215,6 +215,135 @@ TEST_F(DamagedElementLines, MpcorbHeaderLinesAndSections) {
   }
 }
 
+// (2) Pallas as the MPCORB excerpt of the test data holds it: the number
+// right-aligned to column 174, the name from 176, padded to column 194, the
+// date of the last observation in 195-202.
+const char kPallasMpcorbLine[] =
+    "00002    4.11  0.15 K221L 272.47992  310.69724  172.91658   34.92531  0.2299930  0.21366046   "
+    "2.7711069  0 MPO681823  8875 119 1804-2022 0.58 M-c 28k Pan        0000      (2) Pallas             "
+    "20220105";
+
+// 2014 AA, a one-opposition object under its provisional designation (packed
+// K14A00A), written column by column as the MPC's description of the format
+// lays them out: an arc of 1 day in place of the years, no perturbers, the
+// designation where the names stand.
+std::string ProvisionalMpcorbLine() {
+  std::string l(202, ' ');
+  l = orbittest::WithColumns(l, 1, "K14A00A");
+  l = orbittest::WithColumns(l, 9, "30.9 ");
+  l = orbittest::WithColumns(l, 15, " 0.15");
+  l = orbittest::WithColumns(l, 21, "K141A");
+  l = orbittest::WithColumns(l, 27, "324.19145");
+  l = orbittest::WithColumns(l, 38, " 52.31586");
+  l = orbittest::WithColumns(l, 49, "101.61263");
+  l = orbittest::WithColumns(l, 60, "  1.41137");
+  l = orbittest::WithColumns(l, 71, "0.2116994");
+  l = orbittest::WithColumns(l, 81, " 0.78773612");
+  l = orbittest::WithColumns(l, 93, "  1.1623426");
+  l = orbittest::WithColumns(l, 106, "E");
+  l = orbittest::WithColumns(l, 108, "E2014-A02");
+  l = orbittest::WithColumns(l, 118, "    7");
+  l = orbittest::WithColumns(l, 124, "  1");
+  l = orbittest::WithColumns(l, 128, "   1 days");
+  l = orbittest::WithColumns(l, 138, "0.23");
+  l = orbittest::WithColumns(l, 151, "MPCW");
+  l = orbittest::WithColumns(l, 162, "0802");
+  l = orbittest::WithColumns(l, 176, "2014 AA");
+  l = orbittest::WithColumns(l, 195, "20140102");
+  return l;
+}
+
+// A line as the MPC ends it when no date of the last observation follows the
+// designation: without its trailing blanks.
+std::string TrimmedMpcorbLine(std::string line) {
+  line.resize(166 + std::string(line.substr(166, 28)).find_last_not_of(' ') + 1);
+  return line;
+}
+
+// Every MPCORB line as the MPC writes it is read with its number and name:
+// numbered and provisional, one opposition or many, the full 202 columns,
+// the designation padded to column 194 with no date after it, or the line
+// ended right after the designation; with LF or CR LF, and the full lines
+// also as the file's last line without a line end.
+TEST_F(DamagedElementLines, MpcorbLinesAsTheMpcWritesThemAreRead) {
+  const std::string ceres = kCeresLine, pallas = kPallasMpcorbLine, provisional = ProvisionalMpcorbLine();
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* ending;
+    int32_t number;
+    const char* objectName;
+  };
+  const Case kCases[] = {
+      {"numbered, 202 columns", pallas, "\n", 2, "Pallas"},
+      {"numbered, 202 columns, CR LF", pallas, "\r\n", 2, "Pallas"},
+      {"numbered, 202 columns, no line end", pallas, "", 2, "Pallas"},
+      {"numbered, padded to 194 columns", pallas.substr(0, 194), "\n", 2, "Pallas"},
+      {"numbered, padded to 194 columns, no line end", pallas.substr(0, 194), "", 2, "Pallas"},
+      {"numbered, trimmed after the name", TrimmedMpcorbLine(pallas), "\n", 2, "Pallas"},
+      {"numbered, trimmed after the name, CR LF", TrimmedMpcorbLine(pallas), "\r\n", 2, "Pallas"},
+      {"Ceres, trimmed after the name", TrimmedMpcorbLine(ceres), "\n", 1, "Ceres"},
+      {"one opposition, provisional, 202 columns", provisional, "\n", -1, "2014 AA"},
+      {"one opposition, provisional, 202 columns, no line end", provisional, "", -1, "2014 AA"},
+      {"one opposition, provisional, trimmed", TrimmedMpcorbLine(provisional), "\n", -1, "2014 AA"},
+      {"one opposition, provisional, trimmed, CR LF", TrimmedMpcorbLine(provisional), "\r\n", -1, "2014 AA"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ExpectParse(kMpcAsteroids, ceres + "\n" + c.line + c.ending, 0, 0, 2);
+    const std::string out = Path("sound.act");
+    int32_t line = -7;
+    ASSERT_EQ(ParseACmpc(1, Write("sound.txt", ceres + "\n" + c.line + c.ending).c_str(), out.c_str(), &line), 0);
+    const auto r = Records(out);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(+r[1].number, c.number);
+    EXPECT_STREQ(r[1].name, c.objectName);
+  }
+}
+
+// A line cut between column 103 and the end of its designation was read as
+// a sound record: before column 167 with no name and number -1, inside the
+// designation with part of it ("(2) P", "2014 A"). A download cut short in
+// its last line ends there without a line end; each such cut is refused at
+// its line, the record before it kept. With a line end after it, a line cut
+// before the designation, in a blank of it, or after a number with nothing
+// following is refused the same; a cut inside a name is then what a line
+// the MPC ended after a shorter name would be. A line ended right after its
+// designation is sound only with its line end, as the MPC writes it.
+TEST_F(DamagedElementLines, MpcorbLineCutInItsDesignationIsRefusedAtItsLine) {
+  const std::string ceres = std::string(kCeresLine) + "\n";
+  struct Object {
+    const char* name;
+    std::string line;
+  };
+  const Object kObjects[] = {
+      {"(1) Ceres", kCeresLine},
+      {"(2) Pallas", kPallasMpcorbLine},
+      {"2014 AA", ProvisionalMpcorbLine()},
+  };
+  for (const Object& o : kObjects) {
+    const int designationEnd = static_cast<int>(TrimmedMpcorbLine(o.line).size());
+    const int designationStart = static_cast<int>(o.line.find_first_not_of(' ', 166)) + 1;
+    for (int cut = 103; cut <= designationEnd; ++cut) {
+      const std::string kept = o.line.substr(0, static_cast<size_t>(cut));
+      SCOPED_TRACE(std::string(o.name) + " cut after column " + std::to_string(cut) + ": \"" +
+                   (cut >= 167 ? kept.substr(166) : std::string()) + "\"");
+      // The download cut short in its last line.
+      ExpectParse(kMpcAsteroids, ceres + kept, -4, 2, 1);
+      // The same line with a line end, another sound line after it.
+      const bool noDesignation = cut < designationStart;
+      const bool endsInBlank = kept.back() == ' ';
+      const bool numberAlone = kept.back() == ')';
+      if (noDesignation || endsInBlank || numberAlone) ExpectParse(kMpcAsteroids, ceres + kept + "\n" + ceres, -4, 2, 1);
+    }
+  }
+  // A cut line without its line end is refused below the header as well.
+  ExpectParse(kMpcAsteroids, std::string(kMpcorbHeader) + ceres + std::string(kPallasMpcorbLine).substr(0, 170), -4,
+              kMpcorbHeaderLines + 2, 1);
+  // A designation blank to column 194 names nothing, even with the date after it.
+  ExpectParse(kMpcAsteroids, ceres + orbittest::WithColumns(kPallasMpcorbLine, 167, std::string(28, ' ')) + "\n", -4, 2, 1);
+}
+
 // Packed epochs read as the MPC's packed dates define them (century letter
 // I 18, J 19, K 20; month and day 1-9, then A 10 .. V 31); the examples
 // J9611, J969U, J96A1 and K01AM are those of the MPC's description of packed

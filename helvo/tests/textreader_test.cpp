@@ -113,6 +113,56 @@ TEST(TextReader, LineEndSplitAcrossBlocks) {
   EXPECT_EQ(file.AllLines(), expected);
 }
 
+// Whether each line had its line end: a file cut short ends in a line
+// without one, which the readers of fixed-column lines must not take for a
+// line that ends where its text ends. The data's end at a block's end, and
+// a line end that is the first byte of the next block, are told apart too.
+TEST(TextReader, EachLineSaysWhetherItHadItsLineEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<bool> ended;
+  };
+  // Lines of 100 bytes up to 84 bytes before the first block's end, and
+  // the last line, which fills the block.
+  const size_t block = helvo::kTextBlockSize;
+  const size_t fillerLines = (block - 84) / 100;
+  std::string filler;
+  for (size_t i = 0; i < fillerLines; ++i) filler += std::string(99, 'f') + "\n";
+  const std::string toBlockEnd = filler + std::string(block - filler.size(), 'x');
+  const auto filled = [fillerLines](bool lastEnded) {
+    std::vector<bool> ended(fillerLines, true);
+    ended.push_back(lastEnded);
+    return ended;
+  };
+  const Case kCases[] = {
+      {"LF, then a last line without one", "a\nb", {true, false}},
+      {"every line ended", "a\nb\n", {true, true}},
+      {"CR LF", "a\r\nb\r\n", {true, true}},
+      {"a lone CR last", "a\rb\r", {true, true}},
+      {"empty line, then the cut", "a\n\nbc", {true, true, false}},
+      {"the data ends at a block's end", toBlockEnd, filled(false)},
+      {"the LF is the next block's first byte", toBlockEnd + "\n", filled(true)},
+      {"the CR LF split by the block's end", toBlockEnd.substr(0, block - 1) + "\r\n", filled(true)},
+      {"the cut one byte into the next block", toBlockEnd + "y", filled(false)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ReaderFile file(c.bytes);
+    ASSERT_EQ(file.OpenText(), 1);
+    std::vector<bool> ended;
+    while (helvo::ReadTextLine() == helvo::kLineRead) ended.push_back(helvo::CurrentLineEnded());
+    EXPECT_EQ(ended, c.ended);
+  }
+  // An overlong line says it too.
+  ReaderFile file(std::string(helvo::kLineCapacity, 'b') + "\nc");
+  ASSERT_EQ(file.OpenText(), 1);
+  ASSERT_EQ(helvo::ReadTextLine(), helvo::kLineTooLong);
+  EXPECT_TRUE(helvo::CurrentLineEnded());
+  ASSERT_EQ(helvo::ReadTextLine(), helvo::kLineRead);
+  EXPECT_FALSE(helvo::CurrentLineEnded());
+}
+
 TEST(TextReader, LongLines) {
   const std::string ok(helvo::kLineCapacity - 1, 'a');      // 2047
   const std::string tooLong(helvo::kLineCapacity, 'b');      // 2048

@@ -9,7 +9,9 @@
 #include <QToolButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <optional>
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -211,15 +213,20 @@ class Placer : public QObject {
     if (type == QEvent::Hide) {
       unframed_.removeAll(window);
       centring_.removeAll(window);
+      programPlace_.remove(window);
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
+    // The place the program gives a window still unframed (its centring
+    // among them) is the one to frame it at.
+    if (type == QEvent::Move && unframed_.contains(window)) programPlace_.insert(window, window->geometry().topLeft());
     if (type == QEvent::Show) {
       FitCaptions(window);
       NamePictureButtons(window);
       unframed_.removeAll(window);
+      programPlace_.remove(window);
       if (FrameMargins(window).isNull()) unframed_ << window;
       // A dialog the program has not placed (a message box, a question) is
       // centred on its owner by its own show handling, which comes after
@@ -252,8 +259,9 @@ class Placer : public QObject {
   QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
 
   // Moves `window` so that its frame, known or estimated, lies inside the
-  // screen and off the main menu bar.
-  void Place(QWidget* window) {
+  // screen and off the main menu bar; from `at` (where its client area
+  // stands) when given, else from where it stands.
+  void Place(QWidget* window, std::optional<QPoint> at = std::nullopt) {
     const QScreen* screen = window->screen();
     QMainWindow* main = Main();
     if (!screen || !main) return;
@@ -268,9 +276,11 @@ class Placer : public QObject {
     } else {
       lastFrame_ = margins;
     }
-    const QRect frame = window->geometry().marginsAdded(margins);
+    const QRect client = at ? QRect(*at, window->size()) : window->geometry();
+    const QRect frame = client.marginsAdded(margins);
     const QRect placed = Placed(frame, screen->availableGeometry(), menu);
-    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + (placed.topLeft() - frame.topLeft()));
+    const QPoint target = client.topLeft() + (placed.topLeft() - frame.topLeft());
+    if (target != window->geometry().topLeft()) window->move(window->pos() + (target - window->geometry().topLeft()));
   }
 
   // Places again, with its real frame, a window shown before it was framed.
@@ -280,7 +290,21 @@ class Placer : public QObject {
       if (FrameMargins(window).isNull()) return;
       QWidget* framed = window;
       unframed_.removeAll(framed);
-      Place(framed);
+      // While it frames the window the window manager may report it
+      // elsewhere for a moment (openbox: at the screen's corner, as it
+      // reparents it), before its real place: placed from there, a dialog
+      // centred on its owner went to the screen's left edge. A window the
+      // program has placed is framed at that place.
+      const std::optional<QPoint> at =
+          programPlace_.contains(framed) ? std::optional<QPoint>(programPlace_.take(framed)) : std::nullopt;
+      Place(framed, at);
+      // The report that came with the frame may reach the window only after
+      // this, its window's event: once more when it has.
+      if (at) {
+        QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(framed), at] {
+          if (shown && shown->isVisible()) Place(shown, at);
+        });
+      }
       return;
     }
   }
@@ -290,6 +314,8 @@ class Placer : public QObject {
   QList<QPointer<QWidget>> unframed_;
   // Dialogs shown that are still centring themselves on their owner.
   QList<QPointer<QWidget>> centring_;
+  // Where the program last put each window not yet framed (client area).
+  QHash<const QWidget*, QPoint> programPlace_;
   // The frame margins of the last framed window.
   QMargins lastFrame_;
 };

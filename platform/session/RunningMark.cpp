@@ -13,9 +13,12 @@ namespace platform::session {
 
 namespace {
 
-int OpenMark(const std::filesystem::path& folder) {
+// For reading: flock needs no more, and a file this user may not write (a
+// run under another user made it) must still take the lock. Made readable
+// by all when missing, so that such a run can lock it too; it holds nothing.
+int OpenMark(const std::filesystem::path& folder, MarkOpen openFile) {
   const std::string path = (folder / kRunningMarkName).string();
-  return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  return openFile(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
 }
 
 // flock, again when a signal broke the wait off.
@@ -29,9 +32,11 @@ int Lock(int fd, int operation) {
 
 }  // namespace
 
-RunningMark::RunningMark(const std::filesystem::path& folder) {
+int OpenMarkFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+RunningMark::RunningMark(const std::filesystem::path& folder, MarkOpen openFile) {
   if (!EnsurePrivateFolder(folder)) return;
-  fd_ = OpenMark(folder);
+  fd_ = OpenMark(folder, openFile);
   // Waits only while Reset changes the key, a moment.
   if (fd_ >= 0 && Lock(fd_, LOCK_SH) != 0) {
     ::close(fd_);
@@ -43,11 +48,11 @@ RunningMark::~RunningMark() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-SoleUse::SoleUse(const std::filesystem::path& folder) {
+SoleUse::SoleUse(const std::filesystem::path& folder, MarkOpen openFile) {
   // Reset creates no folder: without one no program has run with this root.
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return;
-  fd_ = OpenMark(folder);
+  fd_ = OpenMark(folder, openFile);
   if (fd_ < 0) return;
   if (Lock(fd_, LOCK_EX | LOCK_NB) == 0) {
     state_ = State::Sole;

@@ -10,19 +10,29 @@
 // race with a program taking it).
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 namespace platform::session {
 
 inline constexpr const char* kRunningMarkName = "kivraw.running";
 
+// Opens the mark's file as open(2) does: a descriptor, or -1 with errno set.
+// Tests give one that fails as the file of another user would.
+using MarkOpen = int (*)(const char* path, int flags, mode_t mode);
+int OpenMarkFile(const char* path, int flags, mode_t mode);
+
 // Held by Kivraw from start to end. `folder` (the registry root) is created
-// readable by the user only when missing. When the file cannot be made the
-// program runs unmarked (Held() false): it cannot be told apart then, and
-// the settings it would write could not be written either.
+// readable by the user only when missing. The file is opened for reading
+// only, which is all a lock needs, and created when missing: a mark left by
+// a run under another user, which this one may not write, still marks it.
+// When the file can be neither opened nor made the program runs unmarked
+// (Held() false): it cannot be told apart then, and the settings it would
+// write could not be written either.
 class RunningMark {
  public:
-  explicit RunningMark(const std::filesystem::path& folder);
+  explicit RunningMark(const std::filesystem::path& folder, MarkOpen openFile = OpenMarkFile);
   ~RunningMark();
   RunningMark(const RunningMark&) = delete;
   RunningMark& operator=(const RunningMark&) = delete;
@@ -40,9 +50,9 @@ class SoleUse {
   enum class State {
     Sole,     // no program is running; none can start until this ends
     Running,  // a program holds its mark: change nothing
-    Unknown,  // the mark's file cannot be opened (folder missing or unwritable)
+    Unknown,  // the mark's file can be neither opened nor made (no folder)
   };
-  explicit SoleUse(const std::filesystem::path& folder);
+  explicit SoleUse(const std::filesystem::path& folder, MarkOpen openFile = OpenMarkFile);
   ~SoleUse();
   SoleUse(const SoleUse&) = delete;
   SoleUse& operator=(const SoleUse&) = delete;

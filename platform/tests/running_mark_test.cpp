@@ -1,10 +1,12 @@
 // The running program's mark as Reset sees it from another process: held
 // while the program runs, gone when it ends, a crash included.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -12,8 +14,21 @@
 
 namespace {
 
+using platform::session::MarkOpen;
+using platform::session::OpenMarkFile;
 using platform::session::RunningMark;
 using platform::session::SoleUse;
+
+// The mark's file as a run under another user left it: this one may read it
+// but not write it. Injected, as the tests run as root, whom no mode keeps
+// from writing.
+int OpenReadableOnly(const char* path, int flags, mode_t mode) {
+  if ((flags & O_ACCMODE) != O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
 
 class RunningMarkTest : public ::testing::Test {
  protected:
@@ -29,11 +44,12 @@ class RunningMarkTest : public ::testing::Test {
 // end (`crash`: killed instead of ending).
 class MarkingProcess {
  public:
-  MarkingProcess(const std::filesystem::path& folder, bool crash) : crash_(crash) {
+  MarkingProcess(const std::filesystem::path& folder, bool crash, MarkOpen openFile = OpenMarkFile)
+      : crash_(crash) {
     if (::pipe(ready_) != 0 || ::pipe(end_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      const RunningMark mark(folder);
+      const RunningMark mark(folder, openFile);
       const char held = mark.Held() ? '1' : '0';
       if (::write(ready_[1], &held, 1) != 1) ::_exit(2);
       char c;
@@ -84,6 +100,39 @@ TEST_F(RunningMarkTest, ResetSeesARunningProgramUntilItEnds) {
     EXPECT_EQ(SoleUse(dir_).Result(), SoleUse::State::Sole);
   }
   EXPECT_TRUE(std::filesystem::exists(dir_ / platform::session::kRunningMarkName));
+}
+
+// A mark file the user may read but not write (left by a run under another
+// user in the same folder) once left the program unmarked, and Reset then
+// changed the settings the program wrote back at its exit. The program
+// holds it and Reset sees it, the file there already or made by this run.
+TEST_F(RunningMarkTest, AMarkThatCannotBeWrittenStillMarksTheRunningProgram) {
+  struct Case {
+    const char* name;
+    bool fileThere;
+    bool crash;
+  };
+  const Case kCases[] = {
+      {"left by another run, program ends", true, false},
+      {"left by another run, program killed", true, true},
+      {"made by this run", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    if (c.fileThere) {
+      const RunningMark earlier(dir_);
+      ASSERT_TRUE(earlier.Held());
+    }
+    ASSERT_EQ(std::filesystem::exists(dir_ / platform::session::kRunningMarkName), c.fileThere);
+    MarkingProcess program(dir_, c.crash, OpenReadableOnly);
+    ASSERT_TRUE(program.Held());
+    EXPECT_EQ(SoleUse(dir_, OpenReadableOnly).Result(), SoleUse::State::Running);
+    EXPECT_EQ(SoleUse(dir_).Result(), SoleUse::State::Running);
+    program.End();
+    EXPECT_EQ(SoleUse(dir_, OpenReadableOnly).Result(), SoleUse::State::Sole);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / platform::session::kRunningMarkName));
+  }
 }
 
 // No folder: no program has run with this registry; Reset does not create

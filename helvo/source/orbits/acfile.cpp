@@ -212,6 +212,8 @@ std::string_view ElementParser::Line() const {
   return std::string_view(CurrentLine(), static_cast<size_t>(CurrentLineLength()));
 }
 
+bool ElementParser::LineEnded() const { return CurrentLineEnded(); }
+
 bool ElementParser::NextLine() {
   const int result = ReadTextLine();
   // Lines past the limit are not read at all, whatever they hold.

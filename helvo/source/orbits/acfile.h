@@ -135,6 +135,9 @@ class ElementParser {
   void SetLineLimit(int32_t lines) { lineLimit_ = lines; }
   // The current line of the text reader, all of its bytes.
   std::string_view Line() const;
+  // Whether the current line had its line end (false for a last line that
+  // the data ends in).
+  bool LineEnded() const;
   // Reads the next line (empty lines included); false at the end of the data
   // or of the line limit, and on a line that is too long or holds a NUL byte
   // (both format errors of that line).

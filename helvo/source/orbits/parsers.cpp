@@ -134,6 +134,26 @@ bool DashLine(std::string_view line) {
   return body.size() >= 10 && body.find_first_not_of('-') == std::string_view::npos;
 }
 
+// The readable designation, columns 167-194, names every object of the
+// MPC's files: "(2) Pallas" (the number right-aligned to column 174) or a
+// provisional designation such as "2014 AA". The MPC pads it with blanks to
+// column 194 when the date of the last observation follows (195-202), and
+// ends the line right after it when none follows. A line that ends before
+// column 194 has been cut inside the designation, or before it, when it
+// holds none, ends in a blank, gives a number with nothing after it (every
+// numbered object has a name or a designation there), or is the last line
+// of the data without its line end: a download cut short in its last line,
+// whose record would otherwise carry a partial name or none at all. A line
+// the MPC ends after the designation has its line end.
+constexpr int kMpcDesignationFirst = 167;
+constexpr int kMpcDesignationLast = 194;
+bool MpcDesignationWhole(std::string_view line, bool lineEnded, int32_t number, const std::string& name) {
+  const std::string_view field = Columns(line, kMpcDesignationFirst, kMpcDesignationLast);
+  if (field.find_first_not_of(' ') == std::string_view::npos) return false;
+  if (line.size() >= static_cast<size_t>(kMpcDesignationLast)) return true;
+  return lineEnded && line.back() != ' ' && !(number >= 0 && name.empty());
+}
+
 // One MPCORB line. Header lines are the lines that are not element lines;
 // the header ends at the line of dashes, or, in the MPC's extracts that
 // have no header, at the first element line. From there on every line but
@@ -168,7 +188,8 @@ LineResult MpcAsteroidLine(ElementParser& parser, bool* headerEnded) {
   if (!BlankAround(line, 21, 25) || !PackedDate(Columns(line, 21, 25), &e.epoch)) return LineResult::kBadLine;
   std::string name;
   if (!ParseDesignation(line.size() >= 167 ? line.substr(166) : std::string_view(), &e.number,
-                        &name)) {
+                        &name) ||
+      !MpcDesignationWhole(line, parser.LineEnded(), e.number, name)) {
     return LineResult::kBadLine;
   }
   SetAcName(&r, name);

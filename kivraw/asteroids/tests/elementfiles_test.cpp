@@ -33,6 +33,8 @@ class ElementFilesTest : public actest::ElementStoreTest {};
 TEST_F(ElementFilesTest, ImportResults) {
   std::string eleven;
   for (int i = 0; i < 11; ++i) eleven += std::string(kCeres) + "\n";
+  std::string six;
+  for (int i = 0; i < 6; ++i) six += std::string(kCeres) + "\n";
   struct Row {
     const char* what;
     std::string text;
@@ -45,6 +47,13 @@ TEST_F(ElementFilesTest, ImportResults) {
       {"two good lines", std::string(kCeres) + "\n" + kCeres + "\n", true, 1, QString(), 2},
       {"12th line malformed", eleven + BrokenCeres() + "\n", true, 0,
        Messages::Text(561) + QStringLiteral("12\r\n") + Messages::Text(795), 0},
+      // A download cut short in its last line, inside the name ("(1) Cer")
+      // or before it: once six objects loaded and a seventh with part of a
+      // name or none.
+      {"7th line cut in its name", six + std::string(kCeres).substr(0, 178), true, 0,
+       Messages::Text(561) + QStringLiteral("7\r\n") + Messages::Text(795), 0},
+      {"7th line cut before its name", six + std::string(kCeres).substr(0, 140), true, 0,
+       Messages::Text(561) + QStringLiteral("7\r\n") + Messages::Text(795), 0},
       {"empty source", "", true, 0, Messages::Text(5716), 0},
       {"missing source", "", false, 0, Messages::Text(552), 0},
   };

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QExposeEvent>
@@ -189,6 +190,47 @@ TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
         << "box centred at " << centre.x() << "," << centre.y();
   }
   WindowPlacement::SetFrameMarginsSource(nullptr);
+}
+
+// While it frames a window the window manager may report it elsewhere for
+// a moment, before its real place (openbox reports it at the screen's corner
+// as it reparents it). A dialog centred on its owner was placed again from
+// that passing report once framed: Options' sub-dialogs, the deep-sky
+// filter among them, now and then opened at the screen's left edge under
+// the menu bar. Framed, a dialog keeps the place the program gave it.
+TEST_F(MainWindowFixture, ADialogFramedAfterAPassingReportKeepsItsPlace) {
+  main_->setGeometry(300, 200, 1000, 700);
+  QApplication::processEvents();
+  std::set<const QWidget*> framed{main_.get()};
+  WindowPlacement::SetFrameMarginsSource(
+      [&framed](const QWidget* w) { return framed.count(w) ? kTitledFrame : QMargins(); });
+  const auto restore = qScopeGuard([] { WindowPlacement::SetFrameMarginsSource(nullptr); });
+  struct Case {
+    const char* name;
+    QPoint passing;  // where the window system says the window is as it frames it
+  };
+  const Case kCases[] = {
+      {"the screen's corner", {0, 0}},
+      {"the frame's offset", {4, 30}},
+      {"the screen's far corner", {1500, 900}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog(main_.get());
+    dialog.setWindowTitle(QStringLiteral("Deep Sky Object Filter"));
+    dialog.setFixedSize(335, 322);
+    dialog.show();
+    QApplication::processEvents();
+    const QPoint centred = dialog.geometry().center();
+    ASSERT_LE((centred - main_->geometry().center()).manhattanLength(), 40)
+        << "shown at " << centred.x() << "," << centred.y();
+    framed.insert(&dialog);
+    dialog.windowHandle()->setPosition(c.passing);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(dialog.geometry().center(), centred)
+        << "framed at " << dialog.geometry().center().x() << "," << dialog.geometry().center().y();
+    framed.erase(&dialog);
+  }
 }
 
 // The box that says the atlas is missing, asked for from the Images menu,
