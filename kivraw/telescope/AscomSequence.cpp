@@ -128,7 +128,7 @@ void Unit::Request::Send() {
     const auto goOn = [pending = pending_] {
       if (pending->abandoned) return;
       pending->abandoned = true;
-      pending->awaiting.resume();
+      ResumeStep(pending->awaiting);
     };
     // Without a wait, from the loop as a reply is.
     if (pauseMs_ == 0) {
