@@ -29,6 +29,7 @@
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
 #include "settings/Twips.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
 const std::array<const char*, 42> kPaperNames = {
@@ -408,14 +409,14 @@ void fmPageSetup::Unload() {
 }
 
 void fmPageSetup::ShowModal(int16_t /*mode*/) {
-  if (!PageSetupWindow()) {
-    // Owned by the main window; never by a window that may go before it.
-    QWidget* owner = QApplication::activeWindow();
-    while (owner && owner->parentWidget()) owner = owner->parentWidget();
-    if (qobject_cast<QDialog*>(owner)) owner = nullptr;
-    PageSetupWindow() = new fmPageSetup(owner);
-  }
+  if (!PageSetupWindow()) PageSetupWindow() = new fmPageSetup(nullptr);
   fmPageSetup* dialog = PageSetupWindow();
+  // Each showing belongs to the window whose command prints (the Planner,
+  // Ephemeris, the picture window, the main window): it stands over that
+  // window and gives it the focus back as it closes. Should that window be
+  // deleted while the dialog waits hidden, the dialog goes with it and the
+  // next showing loads a fresh one.
+  WindowOwner::OpenFrom(dialog, nullptr);
   dialog->FormActivate();
   dialog->exec();
 }
