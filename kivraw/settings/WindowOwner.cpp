@@ -106,7 +106,7 @@ class FocusReturn : public QObject {
     const QEvent::Type type = event->type();
     // Seen by the filter before the receiver acts: the key or click that
     // closes a dialog comes before the claim its closing makes.
-    if (heir_ && IsUserInput(type)) End();
+    if (IsUserInput(type)) UserActed(watched, type);
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
       return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -182,6 +182,8 @@ class FocusReturn : public QObject {
         End();
         return;
       }
+      undoneFrom_ = focus;
+      undoneAt_ = Now();
       heir_->activateWindow();
     });
   }
@@ -192,9 +194,29 @@ class FocusReturn : public QObject {
     ++claim_;
   }
 
+  // The user pressed a key or a mouse button in `watched`. A window manager
+  // that focuses the window clicked tells the program of the new focus a
+  // little before the click itself: a move undone just before, to the
+  // window now clicked, was the user's, and that window gets the focus back.
+  void UserActed(QObject* watched, QEvent::Type type) {
+    if (heir_) End();
+    if (!undoneFrom_ || type != QEvent::MouseButtonPress) return;
+    QWindow* clicked = qobject_cast<QWindow*>(watched);
+    if (!clicked && watched->isWidgetType()) clicked = static_cast<QWidget*>(watched)->window()->windowHandle();
+    QWindow* undone = undoneFrom_;
+    const bool causedTheMove = clicked == undone && Now() - undoneAt_ <= kClickFollowsMs;
+    undoneFrom_ = nullptr;
+    // The correction may still be on its way to the window manager: the
+    // clicked window asks after it, whoever has the focus now.
+    if (causedTheMove && undone->isVisible()) undone->requestActivate();
+  }
+
   // The outer bound of a claim: far beyond any window manager's delay on a
   // loaded machine, short of a user who comes back to the program later.
   static constexpr qint64 kClaimMs = 8000;
+  // How long after its focus change a window manager's click may reach the
+  // program, on a loaded machine.
+  static constexpr qint64 kClickFollowsMs = 1000;
   QPointer<QWidget> leaving_;
   QPointer<QWidget> heir_;
   qint64 heirSince_ = 0;
@@ -204,6 +226,9 @@ class FocusReturn : public QObject {
   // Counts claims and their ends, so that a correction scheduled under one
   // claim does nothing under another.
   int claim_ = 0;
+  // The window a move to which was last undone, and when.
+  QPointer<QWindow> undoneFrom_;
+  qint64 undoneAt_ = 0;
 };
 
 }  // namespace

@@ -48,6 +48,7 @@ enum class Step {
   WindowManagerFocusesMain,  // the window manager gives the focus to the main window
   WindowManagerFocusesOther, // ... to another tool
   ClickOnMain,               // the user presses the mouse button on the main window
+  FocusThenClickOnMain,      // the window manager focuses the main window clicked, the click follows
   KeyInMain,                 // the user presses a key in the main window
   KeyInTool,                 // the user presses a key in the tool
   NoWindowOfOurs,            // the window system says no window of the program has the focus
@@ -123,6 +124,14 @@ class FocusReturnTest : public ::testing::Test {
         // The window manager focuses the window clicked.
         main_.activateWindow();
         break;
+      case Step::FocusThenClickOnMain:
+        // Openbox tells the program of the focus a few milliseconds before
+        // the click that made it: the move is undone in between.
+        main_.activateWindow();
+        Settle();
+        QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+        QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+        break;
       case Step::KeyInMain:
         QTest::keyClick(&main_, Qt::Key_Down);
         main_.activateWindow();
@@ -155,6 +164,10 @@ TEST_F(FocusReturnTest, TheToolGetsTheFocusBackFromTheWindowManagerButNeverFromT
        "tool"},
       // The user's own changes within the first second.
       {"a click on the main window at 0.3 s", {{300, S::ClickOnMain}}, true, "main"},
+      {"a click on the main window at 0.45 s, its focus told first",
+       {{450, S::FocusThenClickOnMain}},
+       true,
+       "main"},
       {"a key in the main window at 0.3 s", {{300, S::KeyInMain}}, true, "main"},
       {"a key in the tool, then a move to the main window",
        {{100, S::KeyInTool}, {400, S::WindowManagerFocusesMain}},
