@@ -245,23 +245,24 @@ QVBoxLayout* fmPlanner::BuildSizeColumn() {
 
 QHBoxLayout* fmPlanner::BuildButtonRow() {
   auto* buttons = new QHBoxLayout;
-  auto picture = [&](QStyle::StandardPixmap icon) {
+  auto picture = [&](const char* name, QStyle::StandardPixmap icon) {
     auto* b = new QPushButton(this);
+    b->setObjectName(QLatin1String(name));
     b->setIcon(style()->standardIcon(icon));
     b->setFixedSize(32, 28);
     buttons->addWidget(b);
     return b;
   };
-  cmdPlnrLoad = picture(QStyle::SP_DialogOpenButton);
-  cmdPlnrSave = picture(QStyle::SP_DialogSaveButton);
-  cmdPlnrPrint = picture(QStyle::SP_FileDialogDetailedView);
-  cmdPlnrSaveText = picture(QStyle::SP_FileIcon);
-  cmdPlnrCenter = picture(QStyle::SP_DialogYesButton);
-  cmdPlnrTelescope = picture(QStyle::SP_ArrowForward);
-  cmdPlnrDelete = picture(QStyle::SP_TrashIcon);
-  cmdPlnrRefresh = picture(QStyle::SP_BrowserReload);
-  cmdPlnrClear = picture(QStyle::SP_DialogResetButton);
-  cmdPlnrApply = picture(QStyle::SP_DialogApplyButton);
+  cmdPlnrLoad = picture("cmdPlnrLoad", QStyle::SP_DialogOpenButton);
+  cmdPlnrSave = picture("cmdPlnrSave", QStyle::SP_DialogSaveButton);
+  cmdPlnrPrint = picture("cmdPlnrPrint", QStyle::SP_FileDialogDetailedView);
+  cmdPlnrSaveText = picture("cmdPlnrSaveText", QStyle::SP_FileIcon);
+  cmdPlnrCenter = picture("cmdPlnrCenter", QStyle::SP_DialogYesButton);
+  cmdPlnrTelescope = picture("cmdPlnrTelescope", QStyle::SP_ArrowForward);
+  cmdPlnrDelete = picture("cmdPlnrDelete", QStyle::SP_TrashIcon);
+  cmdPlnrRefresh = picture("cmdPlnrRefresh", QStyle::SP_BrowserReload);
+  cmdPlnrClear = picture("cmdPlnrClear", QStyle::SP_DialogResetButton);
+  cmdPlnrApply = picture("cmdPlnrApply", QStyle::SP_DialogApplyButton);
   buttons->addStretch();
   cmdPlnrClose = new QPushButton(this);
   buttons->addWidget(cmdPlnrClose);

@@ -24,11 +24,13 @@
 #include "printing/Print.h"
 #include "printing/fmPageSteupText.h"
 #include "settings/CommonDialogs.h"
+#include "settings/DialogBase.h"
 #include "settings/DialogGuards.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/SystemServices.h"
 #include "settings/Twips.h"
+#include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 
 const std::array<const char*, 42> kPaperNames = {
@@ -408,14 +410,18 @@ void fmPageSetup::Unload() {
 }
 
 void fmPageSetup::ShowModal(int16_t /*mode*/) {
-  if (!PageSetupWindow()) {
-    // Owned by the main window; never by a window that may go before it.
-    QWidget* owner = QApplication::activeWindow();
-    while (owner && owner->parentWidget()) owner = owner->parentWidget();
-    if (qobject_cast<QDialog*>(owner)) owner = nullptr;
-    PageSetupWindow() = new fmPageSetup(owner);
-  }
+  if (!PageSetupWindow()) PageSetupWindow() = new fmPageSetup(nullptr);
   fmPageSetup* dialog = PageSetupWindow();
+  // Each showing belongs to the tool whose command prints (the Planner,
+  // Ephemeris), else to the main window: it stands over that window and
+  // gives it the focus back as it closes. Should that window be deleted
+  // while the dialog waits hidden, the dialog goes with it and the next
+  // showing loads a fresh one. Any other window active then (the help,
+  // which makes itself the page setup's own while it is open) is no owner:
+  // each would belong to the other.
+  QWidget* opener = qobject_cast<KivraDialog*>(QApplication::activeWindow());
+  if (!opener) opener = CommonDialogs::MainWindowWidget();
+  WindowOwner::OpenFrom(dialog, opener);
   dialog->FormActivate();
   dialog->exec();
 }

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -54,15 +55,58 @@ bool OpenedFrom(const QWidget* window, const QWidget* opener) {
   return false;
 }
 
+qint64 SteadyNow() {
+  static QElapsedTimer since;
+  if (!since.isValid()) since.start();
+  return since.elapsed();
+}
+
+Clock& CurrentClock() {
+  static Clock clock = nullptr;
+  return clock;
+}
+
+qint64 Now() { return CurrentClock() ? CurrentClock()() : SteadyNow(); }
+
+// An event by which the user himself acts in a window of the program.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Hands the focus to the window's heir when the window goes while it has
 // it. Qt may take the activation away from the window as it hides it
 // (before its Hide event) or leave it there until the window system says
 // otherwise; both count as "had the focus". A hiding the window system
 // reports (a minimise) is the window manager's affair.
+//
+// The heir's claim then stands until the user acts: a window manager gives
+// the focus to a window of its own choice once it sees the window gone
+// (openbox picks the window active before, often the main window), and on
+// a loaded machine that choice may come seconds later, or come after the
+// heir already had the focus. Every such move is undone. A press of a key
+// or a mouse button in any window of the program is the user's own doing
+// and ends the claim, and so does the focus leaving the program altogether
+// once the window system had settled it on one of its windows: the user
+// went to another program. The claim lapses at an outer bound, so that a
+// change made long after, which can only be the user's, is left alone.
 class FocusReturn : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    // Seen by the filter before the receiver acts: the key or click that
+    // closes a dialog comes before the claim its closing makes.
+    if (IsUserInput(type)) UserActed(watched, type);
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
       return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -87,45 +131,104 @@ class FocusReturn : public QObject {
     // belongs to the heir; then the window system's.
     QApplication::setActiveWindow(heir);
     heir->activateWindow();
-    // A window manager gives the focus to a window of its own choice once
-    // it sees the window gone, after this request (openbox picks the window
-    // active before, often the main window): the heir asks again when that
-    // happens, unless a window opened since (the closing command's next
-    // box) has it.
     heir_ = heir;
-    heirSince_.start();
+    heirSince_ = Now();
+    settled_ = false;
+    ++claim_;
     return false;
   }
 
  public:
   // A command of the program brings a window to the front: the focus is
   // its, whatever the window manager does after a window went.
-  void Forget() { heir_ = nullptr; }
+  void Forget() { End(); }
 
-  // The window system moved the focus to `focus`.
+  // The window system moved the focus to `focus` (nullptr: to no window of
+  // the program).
   void FocusMoved(QWindow* focus) {
-    if (!heir_ || !focus || heirSince_.elapsed() > kWindowManagerMs) return;
+    if (!heir_) return;
     QWidget* heir = heir_;
-    // The heir's own focus may come first, and the window manager's choice
-    // after it; a late word about the window gone says nothing.
-    if (focus == heir->windowHandle() || !focus->isVisible()) return;
-    heir_ = nullptr;
-    if (!heir->isVisible()) return;
+    if (Now() - heirSince_ > kClaimMs || !heir->isVisible()) {
+      End();
+      return;
+    }
+    if (!focus) {
+      // Before the window system has given the focus to any window of the
+      // program, no window is a pause while a loaded window manager makes
+      // its choice; after it, another program has the focus.
+      if (settled_) End();
+      return;
+    }
+    // A late word about the window gone says nothing.
+    if (!focus->isVisible()) return;
+    settled_ = true;
+    if (focus == heir->windowHandle()) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->windowHandle() != focus) continue;
-      if (OpenedFrom(w, heir) || w == QApplication::activeModalWidget()) return;
+      // A window opened since (the closing command's next box) has it by
+      // right.
+      if (OpenedFrom(w, heir) || w == QApplication::activeModalWidget()) {
+        End();
+        return;
+      }
     }
-    heir->activateWindow();
+    // Undone once the events already come in have been seen: the click
+    // that made the move may follow the move itself, and a move made stale
+    // by a newer one (the heir's own focus) needs nothing.
+    const int claim = claim_;
+    QTimer::singleShot(0, this, [this, claim, focus = QPointer<QWindow>(focus)] {
+      if (!heir_ || claim != claim_ || !focus || QGuiApplication::focusWindow() != focus) return;
+      if (Now() - heirSince_ > kClaimMs || !heir_->isVisible()) {
+        End();
+        return;
+      }
+      undoneFrom_ = focus;
+      undoneAt_ = Now();
+      heir_->activateWindow();
+    });
   }
 
  private:
-  // How long after a window went the window manager's choice of focus is
-  // waited for: it comes within milliseconds, and a later change is the
-  // user's own.
-  static constexpr qint64 kWindowManagerMs = 500;
+  void End() {
+    heir_ = nullptr;
+    ++claim_;
+  }
+
+  // The user pressed a key or a mouse button in `watched`. A window manager
+  // that focuses the window clicked tells the program of the new focus a
+  // little before the click itself: a move undone just before, to the
+  // window now clicked, was the user's, and that window gets the focus back.
+  void UserActed(QObject* watched, QEvent::Type type) {
+    if (heir_) End();
+    if (!undoneFrom_ || type != QEvent::MouseButtonPress) return;
+    QWindow* clicked = qobject_cast<QWindow*>(watched);
+    if (!clicked && watched->isWidgetType()) clicked = static_cast<QWidget*>(watched)->window()->windowHandle();
+    QWindow* undone = undoneFrom_;
+    const bool causedTheMove = clicked == undone && Now() - undoneAt_ <= kClickFollowsMs;
+    undoneFrom_ = nullptr;
+    // The correction may still be on its way to the window manager: the
+    // clicked window asks after it, whoever has the focus now.
+    if (causedTheMove && undone->isVisible()) undone->requestActivate();
+  }
+
+  // The outer bound of a claim: far beyond any window manager's delay on a
+  // loaded machine, short of a user who comes back to the program later.
+  static constexpr qint64 kClaimMs = 8000;
+  // How long after its focus change a window manager's click may reach the
+  // program, on a loaded machine.
+  static constexpr qint64 kClickFollowsMs = 1000;
   QPointer<QWidget> leaving_;
   QPointer<QWidget> heir_;
-  QElapsedTimer heirSince_;
+  qint64 heirSince_ = 0;
+  // Whether the window system has given the focus to a window of the
+  // program since the claim began.
+  bool settled_ = false;
+  // Counts claims and their ends, so that a correction scheduled under one
+  // claim does nothing under another.
+  int claim_ = 0;
+  // The window a move to which was last undone, and when.
+  QPointer<QWindow> undoneFrom_;
+  qint64 undoneAt_ = 0;
 };
 
 }  // namespace
@@ -171,15 +274,23 @@ void CalledToFront() {
   if (Installed()) Installed()->Forget();
 }
 
+void FocusMoved(QWindow* focus) {
+  if (Installed()) Installed()->FocusMoved(focus);
+}
+
+Clock SetClock(Clock clock) {
+  const Clock before = CurrentClock();
+  CurrentClock() = clock;
+  return before;
+}
+
 void ReturnFocusOnClose() {
   QPointer<FocusReturn>& installed = Installed();
   if (installed || !qApp) return;
   installed = new FocusReturn;
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
-  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), [](QWindow* focus) {
-    if (Installed()) Installed()->FocusMoved(focus);
-  });
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);
 }
 
 void Install(QWidget* window) {

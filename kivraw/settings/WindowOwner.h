@@ -15,7 +15,9 @@
 // A dialog shown modally over its owner is centred on it at every showing,
 // wherever the owner stands then, and a window closed while it had the
 // focus hands the focus back to its owner: what the window manager would
-// pick instead (openbox picks the main window) is no business of the user's.
+// pick instead (openbox picks the main window, at times seconds late on a
+// loaded machine) is no business of the user's. What the user does himself
+// (a click, a key, another program activated) is never undone.
 #pragma once
 
 class QWidget;
@@ -42,8 +44,21 @@ QWidget* FocusHeir(const QWidget* window);
 
 // From now on, a window of the program that is closed or hidden by the
 // program while it is the active window makes FocusHeir(window) the active
-// window. Installed once; every dialog base calls it.
+// window, and keeps it so against the window manager until the user presses
+// a key or a mouse button in a window of the program, the focus leaves the
+// program for another, or 8 s have gone. Installed once; every dialog base
+// calls it.
 void ReturnFocusOnClose();
+
+// The window system moved the focus to `focus` (nullptr: to no window of
+// the program). ReturnFocusOnClose connects the application's focus changes
+// here; a test stands for the window system through it.
+void FocusMoved(QWindow* focus);
+
+// A clock in milliseconds (any origin), for the focus claim's outer bound.
+using Clock = long long (*)();
+// Installs `clock` (nullptr: the steady clock); returns the previous one.
+Clock SetClock(Clock clock);
 
 // A command brings a window to the front (System::ShowInFront): what the
 // window manager does with the focus of a window that just went is no

@@ -555,10 +555,14 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       ASSERT_GE(list->count(), 2);
       const QPoint first = list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
       const QWindow* owner = nullptr;
-      ASSERT_TRUE(openAndClose(
-          [&] { SingleClick(first, 2); },
-          true, &owner))
-          << lost_.toStdString();
+      // A starved xdotool may send the two clicks further apart than a
+      // double click: the user's double click is tried again then.
+      bool named = false;
+      for (int attempt = 0; attempt < 3 && !named; ++attempt) {
+        named = openAndClose([&] { SingleClick(first, 2); }, true, &owner);
+        if (!named && lost_ != QLatin1String("no modal window came up")) break;
+      }
+      ASSERT_TRUE(named) << lost_.toStdString();
       EXPECT_EQ(owner, asteroids->windowHandle()) << "not owned by the tool";
       ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == asteroids->winId(); }, framed::kAnswerMs))
           << "the focus did not come back to the tool; active: " << activeTitle();

@@ -39,6 +39,7 @@
 #include "mainwindow/Help.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/fmMainWindow.h"
+#include "planner/PlannerRecords.h"
 #include "settings/DialogBase.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -417,6 +418,8 @@ TEST_F(MainWindowFixture, ADialogOfAToolIsOwnedByItAndGivesItTheFocusBackWhenItC
     const char* tool;      // the tool's class
     const char* button;    // the tool's button that opens the dialog, by object name
     const char* cancel;    // the dialog's Cancel, by object name; nullptr: a box's Cancel
+    // What the tool needs before its button opens the dialog (none: nothing).
+    std::function<void()> prepare = {};
   };
   const Row kRows[] = {
       {"Add Object", "ToolACMenuItem", "fmToolAC", "cmdACadd", "cmdCancel"},
@@ -431,7 +434,11 @@ TEST_F(MainWindowFixture, ADialogOfAToolIsOwnedByItAndGivesItTheFocusBackWhenItC
       {"Ephemeris' calendar", "EphemerisMenuItem", "fmEphemeris", "imgEphRange(0)", "cmdCancel"},
       {"Planet Positions' Options", "PposMenuItem", "fmPpos", "cmdOptions", "cmdClose"},
       {"Planet Positions' Colors", "PposMenuItem", "fmPpos", "cmdColors", "cmdColorsClose"},
+      // The list printed needs an object in it.
+      {"the Planner's Printing dialog", "ObservationPlannerMenuItem", "Planner::fmPlanner", "cmdPlnrPrint",
+       "cmdPaperSizeCancel", [] { Planner::PlannerResults().count = 1; }},
   };
+  const auto emptyList = qScopeGuard([] { Planner::PlannerResults().count = 0; });
   enum class Way { Cancel, Esc, TitleBar };
   const struct {
     Way way;
@@ -462,6 +469,7 @@ TEST_F(MainWindowFixture, ADialogOfAToolIsOwnedByItAndGivesItTheFocusBackWhenItC
       // and centred on the main window differ.
       tool->move(80, 120);
       ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tool; }, 5000)) << "the tool is not active";
+      if (row.prepare) row.prepare();
       QAbstractButton* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
       ASSERT_NE(button, nullptr) << row.button;
       ASSERT_TRUE(button->isEnabled()) << row.button;
