@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -519,15 +520,7 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     }
     w->activateWindow();
     QApplication::processEvents();
-    {
-      QWidget other;
-      other.setWindowTitle(QStringLiteral("another program"));
-      other.show();
-      other.activateWindow();
-      QApplication::processEvents();
-      other.hide();
-      QApplication::processEvents();
-    }
+    ActivateAnotherProgram();
     for (QLineEdit* box : w->findChildren<QLineEdit*>()) typed[box] = box->text();
     const int activationsBefore = kivraActivations(w);
     QStringList reset;
@@ -615,15 +608,7 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     main_->setWindowState(main_->windowState() | Qt::WindowMinimized);
     if (own) w->setWindowState(state | Qt::WindowMinimized);
     QApplication::processEvents();
-    {
-      QWidget other;
-      other.setWindowTitle(QStringLiteral("another program"));
-      other.show();
-      other.activateWindow();
-      QApplication::processEvents();
-      other.hide();
-      QApplication::processEvents();
-    }
+    ActivateAnotherProgram();
     if (QGuiApplication::focusWindow() != nullptr) lost << QStringLiteral("another program never had the focus");
     main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
     if (own) w->setWindowState(state);
@@ -638,6 +623,22 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     }
     if (kivraActivations(w) != activationsBefore) lost << QStringLiteral("the window ran its activation");
     return lost;
+  }
+  // The user clicks in another program, which takes the focus, and goes
+  // away again. It stands in our own process here, so the click is what
+  // tells the program that the focus moved by the user's hand, as the
+  // window manager's move to another program does in a real session.
+  static void ActivateAnotherProgram() {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.show();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), other.mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&other, &click);
+    other.activateWindow();
+    QApplication::processEvents();
+    other.hide();
+    QApplication::processEvents();
   }
   static int kivraActivations(QWidget* w) {
     auto* k = qobject_cast<KivraDialog*>(w);
