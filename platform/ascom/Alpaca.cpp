@@ -345,6 +345,9 @@ class EventLoopCalls : public QObject {
     if (it == calls_.end()) return;
     Call c = std::move(it->second);
     calls_.erase(it);
+    // Timed out by MoveOn the timer is still due: left running it would
+    // fire for whatever call is later made at the same address.
+    c.limit->stop();
     c.limit->deleteLater();
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
   }

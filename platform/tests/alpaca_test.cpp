@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -88,14 +89,15 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
     int hookCalls = 0;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_THROW(device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; }),
-                 AlpacaError)
-        << c.why;
-    // Bounded by the 400 ms time-out; the margin is for a loaded machine,
-    // far below what the device would hold the call for (30 s).
-    EXPECT_LT(timer.elapsed(), 5000) << c.why;
+    try {
+      device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; });
+      ADD_FAILURE() << "no failure: " << c.why;
+    } catch (const AlpacaError& e) {
+      // Given up on at the call's own time-out (the device still holding
+      // it), or cut at the size bound; never ended by the device.
+      const bool cut = std::string(e.what()) == "reply too large";
+      EXPECT_TRUE(e.Late() || (cut && std::string(c.member) == "flood")) << e.what() << ": " << c.why;
+    }
     if (std::string(c.member) != "flood") {
       EXPECT_GT(hookCalls, 0) << "the wait calls its hook between slices";
     }
@@ -248,24 +250,53 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
 // follows it on to its end; the device's bounds hold as for a waited call.
 TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
   Told late, trickle;
-  QElapsedTimer timer;
-  timer.start();
-  Start("late", late);
+  // Whether the reply had come when the caller was told: judged then, not
+  // by the clock, which a loaded machine stretches.
+  std::optional<platform::ascom::LateCall::Outcome> whenTold;
+  const auto tell = late.Catch();
+  device->Start("GET", QStringLiteral("late"), {}, false, CallTimeouts(), [&](const QJsonValue& v, std::exception_ptr e) {
+    tell(v, e);
+    if (late.error && late.error->Late()) whenTold = late.error->Late()->Poll();
+  });
   Start("trickle", trickle);
-  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 5000));
-  EXPECT_LT(timer.elapsed(), 1000) << "told at the 400 ms time-out, before the reply of 1 s";
-  ASSERT_TRUE(late.error.has_value());
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 60000));
+  ASSERT_TRUE(late.error.has_value()) << "told the reply, not the time-out before it";
   ASSERT_TRUE(late.error->Late());
   EXPECT_FALSE(late.error->Answered());
-  EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Waiting);
+  EXPECT_EQ(whenTold, platform::ascom::LateCall::Outcome::Waiting);
   ASSERT_TRUE(LoopUntil([&] { return late.error->Late()->Poll() != platform::ascom::LateCall::Outcome::Waiting; },
-                        5000));
+                        60000));
   EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Answered);
   // The trickle, let go of, is closed; nothing else is under way.
   ASSERT_TRUE(trickle.error.has_value());
   trickle.error.reset();
   late.error.reset();
   EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+}
+
+// A call timed out by MoveCallsOn (the loop's timers not run meanwhile):
+// its own timer, still due, must not fire later for the next call, which
+// the allocator is apt to make at the freed call's address.
+TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
+  CallTimeouts() = {100, 100};
+  Told first;
+  Start("late", first);
+  while (!first.Ended()) {
+    platform::ascom::MoveCallsOn();
+    QThread::msleep(5);
+  }
+  ASSERT_TRUE(first.error.has_value() && first.error->Late());
+  // Let go of: the first call's transfer is freed, with no event handled
+  // since its time-out.
+  first.error.reset();
+  ASSERT_EQ(platform::ascom::CallsUnderWay(), 0);
+  CallTimeouts() = {60000, 60000};
+  Told second;
+  Start("late", second);
+  ASSERT_TRUE(LoopUntil([&] { return second.Ended(); }, 120000));
+  ASSERT_TRUE(second.value.has_value()) << "ended by the first call's timer: "
+                                        << (second.error ? second.error->what() : "");
+  EXPECT_EQ(second.value->toString(), QStringLiteral("late"));
 }
 
 // The application ends while calls are under way, one awaited and one
