@@ -84,7 +84,7 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   } cases[] = {
       {"trickle", "one byte every 50 ms, never ending"},
       {"flood", "an endless body as fast as the line goes"},
-      {"late", "the answer 1 s after a 400 ms time-out"},
+      {"later", "the answer 5 s after a 400 ms time-out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -117,7 +117,7 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) 
       {"parked", platform::ascom::kInvalidWhileParked, true},  // 0x408, ASCOM's InvalidWhileParked
       {"status", 0, true},                                     // HTTP 500: no error number
       {"dropped", 0, false},                                   // closed without a reply
-      {"late", 0, false},                                      // no reply within the time-out
+      {"later", 0, false},                                     // no reply within the time-out
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -211,9 +211,11 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // it ends: a slow one holds back none of the others, and the loop runs
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
-  CallTimeouts() = {3000, 3000};
+  // The slow call answers 5 s late, within its time-out; the quick ones end
+  // long before it, however starved the loop.
+  CallTimeouts() = {20000, 20000};
   Told late, plain, refused, put;
-  Start("late", late);
+  Start("later", late);
   Start("plain", plain);
   Start("parked", refused);
   Start("chunked", put, true);
@@ -224,19 +226,19 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
     timerRan = true;
     lateEndedFirst = late.Ended();
   });
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 5000));
-  EXPECT_FALSE(late.Ended()) << "the late reply comes 1 s after its request";
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 60000));
+  EXPECT_FALSE(late.Ended()) << "the late reply comes 5 s after its request";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   ASSERT_TRUE(refused.error.has_value());
   EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
   EXPECT_TRUE(put.value.has_value());
-  ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 5000));
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
   // Judged once the slow call has ended, not with the quick ones: on a quiet
   // machine those may all end before the timer is due.
   EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
-  EXPECT_EQ(late.value->toString(), QStringLiteral("late"));
+  EXPECT_EQ(late.value->toString(), QStringLiteral("later"));
   // Each under way at once had a connection of its own; the write's was
   // opened for it alone.
   QStringList connections;
@@ -254,7 +256,7 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
   // by the clock, which a loaded machine stretches.
   std::optional<platform::ascom::LateCall::Outcome> whenTold;
   const auto tell = late.Catch();
-  device->Start("GET", QStringLiteral("late"), {}, false, CallTimeouts(), [&](const QJsonValue& v, std::exception_ptr e) {
+  device->Start("GET", QStringLiteral("later"), {}, false, CallTimeouts(), [&](const QJsonValue& v, std::exception_ptr e) {
     tell(v, e);
     if (late.error && late.error->Late()) whenTold = late.error->Late()->Poll();
   });
@@ -280,7 +282,7 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
 TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
   CallTimeouts() = {100, 100};
   Told first;
-  Start("late", first);
+  Start("later", first);
   while (!first.Ended()) {
     platform::ascom::MoveCallsOn();
     QThread::msleep(5);
@@ -305,11 +307,11 @@ TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
 TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
   Told awaited, followed;
-  CallTimeouts() = {3000, 3000};
-  Start("late", awaited);
+  CallTimeouts() = {20000, 20000};
+  Start("later", awaited);
   CallTimeouts() = {100, 100};
-  Start("late", followed);
-  ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 5000));
+  Start("later", followed);
+  ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 60000));
   ASSERT_TRUE(followed.error.has_value() && followed.error->Late());
   const std::shared_ptr<platform::ascom::LateCall> late = followed.error->Late();
   EXPECT_EQ(platform::ascom::CallsUnderWay(), 2);
@@ -326,9 +328,11 @@ TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   char name[] = "again";
   char* argv[] = {name, nullptr};
   QCoreApplication again(argc, argv);
+  // A time-out a loaded machine keeps for a reply sent at once.
+  CallTimeouts() = {20000, 20000};
   Told plain;
   Start("plain", plain);
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 5000));
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 60000));
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   EXPECT_EQ(Logged(QStringLiteral("plain")).size(), 1);
