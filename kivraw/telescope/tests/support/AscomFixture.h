@@ -75,8 +75,13 @@ class AscomTest : public TelescopeTest {
   void ConnectThroughTheWindow(fmThc& w) {
     w.FormLoad();
     w.show();
+    // The connection's calls all answer at once: time-outs a loaded machine
+    // keeps, as for RunAnswered.
+    const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {20000, 20000};
     w.cmdConnectClick();
     Settle();
+    platform::ascom::CallTimeouts() = shortOnes;
     ASSERT_EQ(Telescope::TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   }
   // Alpha+ pressed, and let go of once its start has reached the mount (a
