@@ -428,6 +428,9 @@ class EventLoopCalls : public QObject {
     if (it == calls_.end()) return;
     Call c = std::move(it->second);
     calls_.erase(it);
+    // Timed out by MoveOn the timer is still due: left running it would
+    // fire for whatever call is later made at the same address.
+    c.limit->stop();
     c.limit->deleteLater();
     const auto waiting = std::find(waiting_.begin(), waiting_.end(), key);
     if (waiting != waiting_.end()) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -85,19 +86,20 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   } cases[] = {
       {"trickle", "one byte every 50 ms, never ending"},
       {"flood", "an endless body as fast as the line goes"},
-      {"late", "the answer 1 s after a 400 ms time-out"},
+      {"later", "the answer 5 s after a 400 ms time-out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
     int hookCalls = 0;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_THROW(device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; }),
-                 AlpacaError)
-        << c.why;
-    // Bounded by the 400 ms time-out; the margin is for a loaded machine,
-    // far below what the device would hold the call for (30 s).
-    EXPECT_LT(timer.elapsed(), 5000) << c.why;
+    try {
+      device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; });
+      ADD_FAILURE() << "no failure: " << c.why;
+    } catch (const AlpacaError& e) {
+      // Given up on at the call's own time-out (the device still holding
+      // it), or cut at the size bound; never ended by the device.
+      const bool cut = std::string(e.what()) == "reply too large";
+      EXPECT_TRUE(e.Late() || (cut && std::string(c.member) == "flood")) << e.what() << ": " << c.why;
+    }
     if (std::string(c.member) != "flood") {
       EXPECT_GT(hookCalls, 0) << "the wait calls its hook between slices";
     }
@@ -117,7 +119,7 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) 
       {"parked", platform::ascom::kInvalidWhileParked, true},  // 0x408, ASCOM's InvalidWhileParked
       {"status", 0, true},                                     // HTTP 500: no error number
       {"dropped", 0, false},                                   // closed without a reply
-      {"late", 0, false},                                      // no reply within the time-out
+      {"later", 0, false},                                     // no reply within the time-out
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
@@ -211,9 +213,11 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // it ends: a slow one holds back none of the others, and the loop runs
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
-  CallTimeouts() = {3000, 3000};
+  // The slow call answers 5 s late, within its time-out; the quick ones end
+  // long before it, however starved the loop.
+  CallTimeouts() = {20000, 20000};
   Told late, plain, refused, put;
-  Start("late", late);
+  Start("later", late);
   Start("plain", plain);
   Start("parked", refused);
   Start("chunked", put, true);
@@ -224,19 +228,19 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
     timerRan = true;
     lateEndedFirst = late.Ended();
   });
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 5000));
-  EXPECT_FALSE(late.Ended()) << "the late reply comes 1 s after its request";
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 60000));
+  EXPECT_FALSE(late.Ended()) << "the late reply comes 5 s after its request";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   ASSERT_TRUE(refused.error.has_value());
   EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
   EXPECT_TRUE(put.value.has_value());
-  ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 5000));
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
   // Judged once the slow call has ended, not with the quick ones: on a quiet
   // machine those may all end before the timer is due.
   EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
-  EXPECT_EQ(late.value->toString(), QStringLiteral("late"));
+  EXPECT_EQ(late.value->toString(), QStringLiteral("later"));
   // Each under way at once had a connection of its own; the write's was
   // opened for it alone.
   QStringList connections;
@@ -250,18 +254,22 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
 // follows it on to its end; the device's bounds hold as for a waited call.
 TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
   Told late, trickle;
-  QElapsedTimer timer;
-  timer.start();
-  Start("late", late);
+  // Whether the reply had come when the caller was told: judged then, not
+  // by the clock, which a loaded machine stretches.
+  std::optional<platform::ascom::LateCall::Outcome> whenTold;
+  const auto tell = late.Catch();
+  device->Start("GET", QStringLiteral("later"), {}, false, CallTimeouts(), [&](const QJsonValue& v, std::exception_ptr e) {
+    tell(v, e);
+    if (late.error && late.error->Late()) whenTold = late.error->Late()->Poll();
+  });
   Start("trickle", trickle);
-  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 5000));
-  EXPECT_LT(timer.elapsed(), 1000) << "told at the 400 ms time-out, before the reply of 1 s";
-  ASSERT_TRUE(late.error.has_value());
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 60000));
+  ASSERT_TRUE(late.error.has_value()) << "told the reply, not the time-out before it";
   ASSERT_TRUE(late.error->Late());
   EXPECT_FALSE(late.error->Answered());
-  EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Waiting);
+  EXPECT_EQ(whenTold, platform::ascom::LateCall::Outcome::Waiting);
   ASSERT_TRUE(LoopUntil([&] { return late.error->Late()->Poll() != platform::ascom::LateCall::Outcome::Waiting; },
-                        5000));
+                        60000));
   EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Answered);
   // The trickle, let go of, is closed; nothing else is under way.
   ASSERT_TRUE(trickle.error.has_value());
@@ -270,17 +278,42 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
   EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
 }
 
+// A call timed out by MoveCallsOn (the loop's timers not run meanwhile):
+// its own timer, still due, must not fire later for the next call, which
+// the allocator is apt to make at the freed call's address.
+TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
+  CallTimeouts() = {100, 100};
+  Told first;
+  Start("later", first);
+  while (!first.Ended()) {
+    platform::ascom::MoveCallsOn();
+    QThread::msleep(5);
+  }
+  ASSERT_TRUE(first.error.has_value() && first.error->Late());
+  // Let go of: the first call's transfer is freed, with no event handled
+  // since its time-out.
+  first.error.reset();
+  ASSERT_EQ(platform::ascom::CallsUnderWay(), 0);
+  CallTimeouts() = {60000, 60000};
+  Told second;
+  Start("late", second);
+  ASSERT_TRUE(LoopUntil([&] { return second.Ended(); }, 120000));
+  ASSERT_TRUE(second.value.has_value()) << "ended by the first call's timer: "
+                                        << (second.error ? second.error->what() : "");
+  EXPECT_EQ(second.value->toString(), QStringLiteral("late"));
+}
+
 // The application ends while calls are under way, one awaited and one
 // followed after its time-out: both are closed without a word to their
 // callers, the followed one ends as Lost, and a new application calls anew.
 TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
   Told awaited, followed;
-  CallTimeouts() = {3000, 3000};
-  Start("late", awaited);
+  CallTimeouts() = {20000, 20000};
+  Start("later", awaited);
   CallTimeouts() = {100, 100};
-  Start("late", followed);
-  ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 5000));
+  Start("later", followed);
+  ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 60000));
   ASSERT_TRUE(followed.error.has_value() && followed.error->Late());
   const std::shared_ptr<platform::ascom::LateCall> late = followed.error->Late();
   EXPECT_EQ(platform::ascom::CallsUnderWay(), 2);
@@ -297,9 +330,11 @@ TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   char name[] = "again";
   char* argv[] = {name, nullptr};
   QCoreApplication again(argc, argv);
+  // A time-out a loaded machine keeps for a reply sent at once.
+  CallTimeouts() = {20000, 20000};
   Told plain;
   Start("plain", plain);
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 5000));
+  ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 60000));
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   EXPECT_EQ(Logged(QStringLiteral("plain")).size(), 1);

@@ -147,25 +147,26 @@ TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
     const char* name;
     QString address;
     int64_t cap;
+    int code;  // libcurl's, for the limit that ends it
   };
   const Case cases[] = {
-      {"server that never answers", server.Http("/never"), 1 << 20},
-      {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20},
+      {"server that never answers", server.Http("/never"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
+      {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
       // A byte every 0.2 s never trips the idle limit; the whole body
       // (over 6 kB) would take twenty minutes.
-      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20},
-      {"body over the size cap", server.Http("/files/list.txt"), 1000},
-      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20},
+      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
+      {"body over the size cap", server.Http("/files/list.txt"), 1000, CURLE_FILESIZE_EXCEEDED},
+      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20,
+       CURLE_COULDNT_CONNECT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     net::CurrentLimits().maxBytes = c.cap;
     net::Transfer t;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(Run(t, Get(c.address)));
-    // Ended by the limits, well before the server's own hour-long answers.
-    EXPECT_LT(clock.elapsed(), 10000);
+    // Ended by the limits (told by libcurl's code), not by the server's own
+    // hour-long answers.
+    EXPECT_EQ(t.ResponseCode(), c.code) << t.ResponseInfo().toStdString();
     EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
     ExpectStates(11);
@@ -189,25 +190,23 @@ TEST_F(TransferTest, LowSpeedLimitEndsADripButNotASlowAnswer) {
     const char* name;
     QString address;
     bool ok;
-    qint64 atMostMs;  // bounded well below the total limit
   };
   const Case cases[] = {
-      {"a byte every 0.2 s", server.Http("/trickle/list.txt"), false, 10000},
-      {"64 bytes every 0.2 s", server.Http("/slow/small.txt"), true, 10000},
+      {"a byte every 0.2 s", server.Http("/trickle/list.txt"), false},
+      {"64 bytes every 0.2 s", server.Http("/slow/small.txt"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(target_, "old contents");
     net::Transfer t;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(Run(t, Get(c.address)), c.ok) << t.ResponseInfo().toStdString();
-    EXPECT_LT(clock.elapsed(), c.atMostMs);
     EXPECT_EQ(ReadFile(target_), c.ok ? fixture_.left(640) : QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
     ExpectStates(c.ok ? 12 : 11);
     if (!c.ok) {
       EXPECT_EQ(t.ResponseCode(), CURLE_OPERATION_TIMEDOUT);
+      // The low-speed limit's own words: the total limit says "timed out".
+      EXPECT_TRUE(t.ResponseInfo().contains(QStringLiteral("too slow"))) << t.ResponseInfo().toStdString();
     }
   }
 }

@@ -26,12 +26,12 @@ class AscomEventLoopTest : public AscomTest {
   bool Carried(const QString& request) { return sim.Requests().contains(request); }
 };
 
-// The focuser's Go with its first read answered a second late.
+// The focuser's Go with its first read answered 3 s late.
 TEST_F(AscomEventLoopTest, ACommandWithASlowReadReturnsAtOnceAndTheLoopStaysFree) {
   Param::Int(Param::Ascom_use_focuser) = 1;
   Param::Lng(Param::Thc_focus_value) = 500;
   Connect();
-  sim.Fail(QStringLiteral("focuser/ismoving"), {0, false, false, 1000});
+  sim.Fail(QStringLiteral("focuser/ismoving"), {0, false, false, 3000});
   bool insideTheCall = false, fired = false, firedInside = true, answeredWhenFired = true;
   QTimer::singleShot(20, [&] {
     fired = true;
@@ -43,7 +43,7 @@ TEST_F(AscomEventLoopTest, ACommandWithASlowReadReturnsAtOnceAndTheLoopStaysFree
   insideTheCall = false;
   EXPECT_FALSE(Carried(QStringLiteral("GET focuser/ismoving"))) << "returned before the read was answered";
   EXPECT_FALSE(Ascom::Idle());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
+  ASSERT_TRUE(Eventually([&] { return fired; }));
   EXPECT_FALSE(firedInside) << "the timer ran inside the command's call";
   EXPECT_FALSE(answeredWhenFired) << "the timer waited for the device";
   Settle();
@@ -57,7 +57,8 @@ TEST_F(AscomEventLoopTest, AFocuserGoDuringASlowPositionReadFollowsItAndAStopCan
   Param::Int(Param::Ascom_use_focuser) = 1;
   Param::Lng(Param::Thc_focus_value) = 500;
   Connect();
-  sim.Fail(QStringLiteral("focuser/position"), {0, false, false, 600});
+  // Slow enough that the stop given after it is carried out first on a starved machine too.
+  sim.Fail(QStringLiteral("focuser/position"), {0, false, false, 2000});
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped ? "stopped" : "carried out");
     sim.With([](AlpacaState& s) {
@@ -100,7 +101,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
   Connect();
   struct Case {
     const char* name;
-    const char* slowRead;  // answered a second late
+    const char* slowRead;  // answered 3 s late: past a starved loop's timer
     int16_t code, onOff;
     std::function<bool(AlpacaState&)> carriedOut;
   } cases[] = {
@@ -112,7 +113,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     sim.ClearRequests();
     const QString read = QStringLiteral("GET ") + QString::fromLatin1(c.slowRead);
-    sim.Fail(QString::fromLatin1(c.slowRead), {0, false, false, 1000});
+    sim.Fail(QString::fromLatin1(c.slowRead), {0, false, false, 3000});
     bool insideTheCall = false, fired = false, firedInside = true, answeredWhenFired = true;
     QTimer::singleShot(20, [&] {
       fired = true;
@@ -123,7 +124,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
     EXPECT_EQ(Ascom::ExecuteCommand(c.code, {c.onOff, 8}), 1);
     insideTheCall = false;
     EXPECT_FALSE(Carried(read)) << "returned before the read was answered";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000));
+    ASSERT_TRUE(Eventually([&] { return fired; }));
     EXPECT_FALSE(firedInside) << "the timer ran inside the command's call";
     EXPECT_FALSE(answeredWhenFired) << "the timer waited for the device";
     Settle();
@@ -145,15 +146,14 @@ TEST_F(AscomEventLoopTest, ADialogOpenedDuringASlowReadHoldsNothing) {
   QDialog dialog;
   QTimer::singleShot(10, [&] {
     QTimer::singleShot(0, [&] {
-      startWhileOpen = QTest::qWaitFor([&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 3; }); },
-                                       10000);
+      startWhileOpen = Eventually([&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 3; }); });
       closed = true;
       dialog.reject();
     });
     dialog.exec();
   });
   EXPECT_EQ(Ascom::ExecuteCommand(4, {1, 8}), 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000));
+  ASSERT_TRUE(Eventually([&] { return closed; }));
   EXPECT_TRUE(startWhileOpen) << sim.Requests().join('|').toStdString();
   Settle();
   Run(4, 0);

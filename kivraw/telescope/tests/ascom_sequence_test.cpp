@@ -37,6 +37,8 @@ Task<int16_t> ParkedBoundFirst(Unit& u, AlpacaDevice device) {
 
 class AscomSequenceTest : public ::testing::Test {
  protected:
+  // Only a hung sequence reaches it: a loaded machine stretches every wait.
+  static constexpr int kPatienceMs = 60000;
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
@@ -79,7 +81,7 @@ class AscomSequenceTest : public ::testing::Test {
       sim.With([parked](AlpacaState& s) { s.scope.atPark = parked; });
       std::optional<int16_t> ended;
       sequence.Add([this, shape](Unit& u) { return shape(u, Scope()); }, [&](int16_t r) { ended = r; });
-      ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kPatienceMs));
       EXPECT_EQ(*ended, parked ? 2 : 1);
     }
   }
@@ -96,7 +98,8 @@ class AscomSequenceTest : public ::testing::Test {
 // call returns at once, and events (a timer, the user's clicks) are handled
 // by the program's own loop while the read is under way.
 TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 1000});
+  // Slow enough that a starved loop still reaches the timer first.
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 3000});
   std::optional<int16_t> ended;
   sequence.Add(Move(3), [&](int16_t r) { ended = r; });
   // Given, not carried out: the read has not even been answered.
@@ -108,10 +111,10 @@ TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
     readAnsweredThen = Carried().contains(QStringLiteral("GET telescope/atpark"));
     endedThen = ended.has_value();
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kPatienceMs));
   EXPECT_FALSE(readAnsweredThen);
   EXPECT_FALSE(endedThen);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kPatienceMs));
   EXPECT_EQ(*ended, 1);
   EXPECT_TRUE(sequence.Idle());
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
@@ -126,7 +129,7 @@ TEST_F(AscomSequenceTest, CommandsGivenDuringASlowOneFollowItInOrder) {
   sequence.Add(Move(-2), [&](int16_t) { order << 2; });
   sequence.Add(StopAxis(), [&](int16_t) { order << 3; });
   EXPECT_EQ(sequence.Pending(), 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, kPatienceMs));
   EXPECT_EQ(order, (QList<int>{1, 2, 3}));
   const QStringList carried = Carried();
   ASSERT_EQ(carried.size(), 5) << carried.join('|').toStdString();
@@ -141,15 +144,16 @@ TEST_F(AscomSequenceTest, CommandsGivenDuringASlowOneFollowItInOrder) {
 // way, and the command's start never follows it; a command given after the
 // stop is carried out as usual.
 TEST_F(AscomSequenceTest, AStopGoesOutAtOnceAndCancelsWhatTheCommandsBeforeItHaveNotSent) {
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 600});
+  // Slow enough that a starved loop still gives the stop before the answer.
+  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 2000});
   std::optional<int16_t> moveEnded, queuedEnded, stopEnded, afterEnded;
   sequence.Add(Move(3), [&](int16_t r) { moveEnded = r; });
   sequence.Add(Move(5), [&](int16_t r) { queuedEnded = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, kPatienceMs));
   sequence.Stop(StopAxis(), [&](int16_t r) { stopEnded = r; });
   EXPECT_EQ(sequence.StopsRunning(), 1);
   sequence.Add(Move(7), [&](int16_t r) { afterEnded = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, kPatienceMs));
   EXPECT_EQ(stopEnded, std::optional<int16_t>(1));
   EXPECT_EQ(moveEnded, std::optional<int16_t>(0));
   EXPECT_EQ(queuedEnded, std::optional<int16_t>(0));
@@ -236,9 +240,9 @@ TEST_F(AscomSequenceTest, ACommandNotCancellableGoesOnAfterAStop) {
   sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
   std::optional<int16_t> ended;
   sequence.Add(Move(3), [&](int16_t r) { ended = r; }, false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, kPatienceMs));
   sequence.Stop(StopAxis(), {});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kPatienceMs));
   EXPECT_EQ(*ended, 1);
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 3); });
 }
@@ -249,7 +253,7 @@ TEST_F(AscomSequenceTest, AFailedRequestEndsItsCommandOnly) {
   std::optional<int16_t> first, second;
   sequence.Add(Move(3), [&](int16_t r) { first = r; });
   sequence.Add(StopAxis(), [&](int16_t r) { second = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, kPatienceMs));
   EXPECT_EQ(first, std::optional<int16_t>(0));
   EXPECT_EQ(second, std::optional<int16_t>(1));
   EXPECT_EQ(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).size(), 1);
@@ -262,10 +266,14 @@ TEST_F(AscomSequenceTest, ADroppedSequenceSendsNothingMore) {
   bool told = false;
   sequence.Add(Move(3), [&](int16_t) { told = true; });
   sequence.Add(Move(4), [&](int16_t) { told = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, kPatienceMs));
   sequence.Drop();
   EXPECT_TRUE(sequence.Idle());
-  QTest::qWait(700);
+  // The read answered and its reply taken: a unit still alive would have
+  // sent its start from there, and that call would be under way or done.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Carried().contains(QStringLiteral("GET telescope/atpark")) && platform::ascom::CallsUnderWay() == 0; },
+      kPatienceMs));
   EXPECT_FALSE(told);
   EXPECT_TRUE(sim.Requests(QStringLiteral("PUT telescope/moveaxis")).isEmpty());
 }
@@ -285,7 +293,7 @@ TEST_F(AscomSequenceTest, StopsGivenTogetherGoOutTogether) {
       [&](int16_t r) { abortEnded = r; });
   sequence.Stop(StopAxis(), [&](int16_t r) { axisEnded = r; });
   sequence.Add(Move(4), [&](int16_t r) { afterEnded = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, kPatienceMs));
   EXPECT_EQ(abortEnded, std::optional<int16_t>(1));
   EXPECT_EQ(axisEnded, std::optional<int16_t>(1));
   EXPECT_EQ(afterEnded, std::optional<int16_t>(1));
@@ -317,7 +325,8 @@ struct LostResumption {
 // while after the request's time-out: it is written to the message list,
 // its command ends with 0, and the commands after it run.
 TEST_F(AscomSequenceTest, AUnitNeverResumedIsGivenUpAndTheSequenceGoesOn) {
-  platform::ascom::CallTimeouts() = {300, 300};
+  // The unit after it is answered at once: a time-out a loaded machine keeps.
+  platform::ascom::CallTimeouts() = {3000, 3000};
   Ascom::GiveUpAfterTimeOutMs() = 200;
   Telescope::ResetThc();
   std::coroutine_handle<> lost;
@@ -331,7 +340,7 @@ TEST_F(AscomSequenceTest, AUnitNeverResumedIsGivenUpAndTheSequenceGoesOn) {
       },
       [&](int16_t r) { stuckEnded = r; });
   sequence.Add(Move(2), [&](int16_t r) { nextEnded = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return nextEnded.has_value(); }, 10000)) << Carried().join('|').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return nextEnded.has_value(); }, kPatienceMs)) << Carried().join('|').toStdString();
   EXPECT_EQ(stuckEnded, std::optional<int16_t>(0));
   EXPECT_EQ(nextEnded, std::optional<int16_t>(1));
   EXPECT_TRUE(sequence.Idle());

@@ -69,7 +69,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
   Param::Int(Param::Slew_delta_d) = 12;
   Connect();
   struct Case {
-    const char* read;  // answered 300 ms late; the stop comes meanwhile
+    const char* read;  // answered 1.5 s late; the stop comes meanwhile, however starved the loop
     int16_t code, onOff;
     std::function<void()> stop;
     const char* start;  // the request that must not go out
@@ -96,7 +96,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     });
     sim.ClearRequests();
     sink.boxes.clear();
-    sim.Fail(QString::fromLatin1(c.read), {0, false, false, 300});
+    sim.Fail(QString::fromLatin1(c.read), {0, false, false, 1500});
     During(QStringLiteral("GET ") + QString::fromLatin1(c.read), c.stop);
     Run(c.code, c.onOff, 8);
     Settle();
@@ -221,15 +221,17 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     // The start's connection closes without a reply: its fate unknown.
-    QTest::qWait(1500);
+    EXPECT_TRUE(Eventually([] { return !Ascom::State().lateMotions.empty() && !Ascom::StartsAwaitingTheirReply(); }));
     sim.ClearRequests();
     sink.boxes.clear();
     if (c.park) {
       EXPECT_EQ(RunAnswered(901), 1);
+      EXPECT_TRUE(Eventually([this] { return sim.Scope().atPark; }));
     } else {
       sim.With([](AlpacaState& s) { s.scope.slewing = true; });
     }
-    QTest::qWait(5000);
+    // Once the watch has ended nothing more can come of it.
+    EXPECT_TRUE(Eventually(LateWatchEnded)) << sim.Requests().join('|').toStdString();
     const int stops = Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
     if (c.park) {
       EXPECT_TRUE(RequestsFrom(QStringLiteral("PUT telescope/park")).filter(QStringLiteral("moveaxis")).isEmpty())
@@ -277,8 +279,8 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   // The mount slows down; the late start is carried out 6 s after its request.
   EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
                               20000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 10000)) << sink.Texts().join('|').toStdString();
-  QTest::qWait(1500);
+  EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; })) << sink.Texts().join('|').toStdString();
+  EXPECT_TRUE(Eventually(LateWatchEnded));
   const QStringList sinceDelta = RequestsFrom(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
   const auto carriedOut = sinceDelta.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
   ASSERT_GE(carriedOut, 0);
@@ -309,9 +311,9 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   second.ClearRequests();
   // Another program slews the new mount.
   second.With([](AlpacaState& s) { s.scope.slewing = true; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
-                              20000));
-  QTest::qWait(2500);
+  EXPECT_TRUE(Eventually([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
+  EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0 && LateWatchEnded(); }))
+      << sim.Requests().join('|').toStdString();
   // The new mount is asked its position, and nothing of the old watch's.
   EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
       << second.Requests().join('|').toStdString();
@@ -615,12 +617,25 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     platform::ascom::CallTimeouts() = {1500, 3000, c.lateReplyMs};
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
-    sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
+    // Held by the mount until the program has given up on it, and under a
+    // limit until the program has stopped following it too.
+    sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
     PressAndReleaseOnceSent();
     Settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
-                                20000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(Eventually([&] { return !sink.boxes.empty(); }));
+    if (c.lateReplyMs > 0) {
+      ASSERT_TRUE(Eventually([] { return !Ascom::StartsAwaitingTheirReply(); }));
+    }
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+    EXPECT_TRUE(Eventually([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
+    if (c.finalRate == 0) {
+      EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0 && sink.boxes.size() > 1 && LateWatchEnded(); }))
+          << sim.Requests().join('|').toStdString();
+    } else {
+      // Nothing is left that could tell the program of the motion: no end
+      // to wait for, a while in which a stop would have come.
+      QTest::qWait(1500);
+    }
     EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), c.finalRate);
     EXPECT_EQ(static_cast<int>(sink.boxes.size()), c.boxes) << sink.Texts().join('|').toStdString();
     Run(4, 0);
@@ -795,7 +810,7 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
     if (c.motion == Motion::StartGivenUpOn) {
       // The program has ended: no event of it runs any more, while the
       // mount carries out the start all the same.
-      const QDeadlineTimer limit(10000);
+      const QDeadlineTimer limit(kPatienceMs);
       while (!MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")) && !limit.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -1037,24 +1052,26 @@ TEST_F(AscomStopsTest, ALateStartIsStoppedWhateverBoxStandsOpen) {
     platform::ascom::CallTimeouts() = {1000, 2000};
     Connect();
     c.arrange(sim);
-    // The start is carried out 3 s after its request, 2 s after its time-out.
-    sim.With([](AlpacaState& s) { s.moveStartDelayMs = 3000; });
+    // The mount holds the start past its time-out and carries it out once
+    // the box has opened.
+    sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
     const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
     const auto atRest = [this] { return sim.Scope().axisRate[0] == 0; };
     bool opened = false, stoppedWhileOpen = false;
     sink.onShow = [&](const System::MessageBox& box) {
       if (box.text != Msg(c.message) || opened) return;
       opened = true;
-      stoppedWhileOpen = QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 15000);
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      stoppedWhileOpen = Eventually([&] { return carriedOut() && atRest(); });
     };
     PressAndReleaseOnceSent();
     Settle();
     ASSERT_FALSE(carriedOut()) << "the box opens before the start lands";
     Ascom::Submit(c.code, Telescope::TelescopeCommandArgs{c.onOff, 8}, {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000)) << sink.Texts().join('|').toStdString();
+    EXPECT_TRUE(Eventually([&] { return opened; })) << sink.Texts().join('|').toStdString();
     EXPECT_TRUE(stoppedWhileOpen) << MoveAxisRequests().join('|').toStdString();
     Settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 15000));
+    EXPECT_TRUE(Eventually([&] { return carriedOut() && atRest(); }));
     sink.onShow = {};
     Param::Dbl(Param::Ascom_rate_de_m) = -1;
     Run(1102);
@@ -1126,10 +1143,10 @@ TEST_F(AscomStopsTest, AStartClosedBeforeItsTimeOutAndCarriedOutLaterIsStopped) 
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
   const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
-  EXPECT_TRUE(QTest::qWaitFor(carriedOut, 10000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Scope().axisRate[0] == 0; }, 10000))
+  EXPECT_TRUE(Eventually(carriedOut));
+  EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0; }))
       << "the late start was never stopped: " << MoveAxisRequests().join('|').toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 10000)) << sink.Texts().join('|').toStdString();
+  EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; })) << sink.Texts().join('|').toStdString();
   EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1);
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
   Run(1102);
@@ -1167,9 +1184,10 @@ TEST_F(AscomStopsTest, AnotherClientsMotionAfterALostStartIsToldAsGoingOn) {
     sim.ClearRequests();
     sink.boxes.clear();
     sim.With(c.move);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.Texts().contains(Msg(5952)); }, 15000))
+    EXPECT_TRUE(Eventually([&] { return sink.Texts().contains(Msg(5952)); }))
         << sink.Texts().join('|').toStdString() << " / " << sim.Requests().join('|').toStdString();
-    QTest::qWait(2500);
+    // Once the watch has ended nothing more can come of it.
+    EXPECT_TRUE(Eventually(LateWatchEnded));
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5952)});
     EXPECT_LE(Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")), 1) << sim.Requests().join('|').toStdString();
     EXPECT_EQ(Count(QStringLiteral("PUT telescope/abortslew")), 0);

@@ -743,6 +743,9 @@ namespace {
 TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Int(Param::Ascom_use_focuser) = 1;
+  // The stops are answered at once: time-outs a loaded machine keeps, so
+  // that only the read's fault can fail.
+  platform::ascom::CallTimeouts() = {3000, 6000};
   Connect();
   struct Case {
     const char* name;
@@ -851,16 +854,21 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
       {"carried out without a reply: seen by Slewing", true, false},
       {"refused late", false, true},
   };
+  // Time-outs the stops' prompt answers keep on a loaded machine; the start
+  // outlasts its own in any case, since the mount holds it until then.
+  platform::ascom::CallTimeouts() = {3000, 6000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
+  auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
+  auto atRest = [&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.ClearRequests();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
     sink.boxes.clear();
-    // The call gives up after 400 ms; the mount carries the start out after 1.5 s.
     sim.With([&](AlpacaState& s) {
-      s.moveStartDelayMs = 1500;
+      s.moveStartHeld = true;
       s.moveStartUnanswered = c.unanswered;
       s.moveStartErrorNumber = c.refused ? 0x40B : 0;
     });
@@ -874,23 +882,25 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     Settle();
     clock.onEvents = {};
     ASSERT_TRUE(released);
+    ASSERT_TRUE(Eventually([&] { return !sink.boxes.empty(); }));
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
-    // The late start reaches the mount, and the program takes it back.
-    QElapsedTimer waited;
-    waited.start();
-    auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
-    while (waited.elapsed() < 6000 && !(carriedOut() && sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }) &&
-                                         sink.boxes.size() > 1)) {
-      QTest::qWait(50);
-    }
+    ASSERT_TRUE(sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); }));
+    EXPECT_FALSE(carriedOut()) << "the mount still holds the start";
+    // The program has given up on the start: the mount carries it out now,
+    // and the program takes it back.
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     if (c.refused) {
       // Past the late reply: the two stops (the release's and the time-out's) and nothing more.
-      while (waited.elapsed() < 2500) QTest::qWait(50);
+      ASSERT_TRUE(Eventually([&] { return MoveAxisRequests().size() >= 3 && LateWatchEnded(); }))
+          << MoveAxisRequests().join(QLatin1Char('|')).toStdString();
       EXPECT_EQ(MoveAxisRequests().size(), 3) << MoveAxisRequests().join(QLatin1Char('|')).toStdString();
       EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
       continue;
     }
-    ASSERT_TRUE(carriedOut());
+    ASSERT_TRUE(Eventually([&] { return carriedOut() && atRest() && sink.boxes.size() > 1; }))
+        << MoveAxisRequests().join(QLatin1Char('|')).toStdString() << " / " << sink.Texts().join('|').toStdString();
+    // The next row only once this one's watch has ended.
+    ASSERT_TRUE(Eventually(LateWatchEnded));
     const QStringList moves = MoveAxisRequests();
     EXPECT_EQ(moves.last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) << moves.join(QLatin1Char('|')).toStdString();
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
@@ -899,7 +909,7 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
     EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
   }
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 0;
+    s.moveStartHeld = false;
     s.moveStartErrorNumber = 0;
   });
 }
@@ -936,22 +946,25 @@ TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
 // up on is carried out late: the watch stops it all the same, the box does
 // not hold the device's sequence.
 TEST_F(AscomTest, ALateStartIsStoppedWhileTheBoxOfItsTimeOutStandsOpen) {
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  platform::ascom::CallTimeouts() = {3000, 6000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 4000; });
+  // The mount holds the start past its time-out and carries it out once
+  // the box has opened.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
   auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
   auto atRest = [&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 0; }); };
   bool stoppedWhileOpen = false;
   sink.onShow = [&](const System::MessageBox& box) {
     if (box.text != Msg(5179)) return;
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     // The box's own loop, as a modal box runs one until the user answers.
-    stoppedWhileOpen = QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 20000);
+    stoppedWhileOpen = Eventually([&] { return carriedOut() && atRest(); });
   };
   PressAndReleaseOnceSent();
   Settle();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return carriedOut() && atRest(); }, 30000));
+  EXPECT_TRUE(Eventually([&] { return carriedOut() && atRest(); }));
   EXPECT_TRUE(stoppedWhileOpen) << MoveAxisRequests().join('|').toStdString();
   EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
   sink.onShow = {};
@@ -967,11 +980,12 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  platform::ascom::CallTimeouts() = {3000, 6000};
   sim.With([](AlpacaState& s) { s.keepAlive = true; });
   Connect();
+  // Held by the mount until the program has given up on it.
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 2500;
+    s.moveStartHeld = true;
     s.moveStartUnanswered = true;
   });
   bool toldWhileMoving = false;
@@ -981,9 +995,13 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
   };
   PressAndReleaseOnceSent();
   Settle();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000)) << sink.Texts().join('|').toStdString();
-  // Long enough for a start sent again to be carried out (2.5 s each).
-  QTest::qWait(6000);
+  ASSERT_TRUE(Eventually([&] { return !sink.boxes.empty(); }));
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1 && LateWatchEnded(); }))
+      << sink.Texts().join('|').toStdString();
+  // A start sent again goes out as its connection closes, before the program
+  // hears that the call ended: carried out at once (nothing holds it now)
+  // long before the watch of the first one has ended.
   EXPECT_EQ(MoveAxisRequests().count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")), 1)
       << MoveAxisRequests().join('|').toStdString();
   EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
@@ -1256,8 +1274,9 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
 // out, no later step of the connection reaches the devices, what was
 // connected is let go of, and the user is told that the attempt ended.
 TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
-  // A time-out far longer than the attempt may take once ended.
-  platform::ascom::CallTimeouts() = {20000, 20000};
+  // Far longer than the attempt may take once ended: a call waited out
+  // instead of cut outlasts the driver's wait (Settle fails).
+  platform::ascom::CallTimeouts() = {600000, 600000};
   const struct Case {
     const char* name;
     bool parking, focuser;
@@ -1286,18 +1305,15 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
     bool pressed = false;
-    QElapsedTimer sincePress;
     clock.onEvents = [&] {
       if (pressed || sim.Requests(QString::fromLatin1(c.pressAt)).isEmpty()) return;
       pressed = true;
-      sincePress.start();
       QTest::mouseClick(w.cmdDisconnect, Qt::LeftButton);
     };
     w.cmdConnectClick();
     Settle();
     clock.onEvents = {};
     ASSERT_TRUE(pressed);
-    EXPECT_LT(sincePress.elapsed(), 10000) << "ended, not waited out to the 20 s time-out";
     EXPECT_EQ(TelescopeState().Connected, 0);
     const QStringList requests = sim.Requests();
     for (const QString& step : c.neverAsked) {
@@ -1320,7 +1336,7 @@ TEST_F(AscomTest, ADisconnectDuringTheConnectionEndsItAtOnce) {
     EXPECT_FALSE(w.cmdDisconnect->isEnabled());
   }
   // The devices answer again: the next attempt connects.
-  platform::ascom::CallTimeouts() = {400, 800};
+  platform::ascom::CallTimeouts() = {20000, 20000};
   sim.With([](AlpacaState& s) { s.faults.clear(); });
   w.cmdConnectClick();
   Settle();

@@ -88,7 +88,7 @@ TEST_F(CommandInterface, TheAscomTypeTakesNoSerialOnlyCodesAndOtherTypesReachNoD
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Telescope::ExecuteCommand(4, 1, 8);
   // Carried out from the telescope's request sequence.
-  EXPECT_TRUE(QTest::qWaitFor([] { return Ascom::Idle(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return Ascom::Idle(); }, 60000));
   EXPECT_EQ(Telescope::LastDriverResult(), 0) << "the ASCOM driver has no telescope connected";
   EXPECT_EQ(Lx200TDS::IsActionQueueEmpty(), -1);
   Param::Int(Param::Telescope_type) = 3;

@@ -108,6 +108,7 @@ class AlpacaSimulator::Thread : public QThread {
           };
           int delay = 0;
           int closeMs = -1;
+          bool held = false;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             // A frozen mount never reads it: the request is lost.
@@ -115,6 +116,7 @@ class AlpacaSimulator::Thread : public QThread {
             delay = owner_->DelayOf(path, fields);
             if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
               closeMs = owner_->state_.moveStartCloseMs;
+              held = owner_->state_.moveStartHeld;
             }
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
@@ -124,7 +126,20 @@ class AlpacaSimulator::Thread : public QThread {
               if (socket) socket->abort();
             });
           }
-          if (delay > 0) {
+          if (held) {
+            // Looked at from the server's thread until the test lets go.
+            auto* hold = new QTimer(&server);
+            QObject::connect(hold, &QTimer::timeout, &server, [this, hold, answer] {
+              {
+                std::lock_guard<std::mutex> lock(owner_->mutex_);
+                if (owner_->state_.moveStartHeld) return;
+              }
+              hold->stop();
+              hold->deleteLater();
+              answer();
+            });
+            hold->start(10);
+          } else if (delay > 0) {
             QTimer::singleShot(delay, &server, answer);
           } else {
             answer();

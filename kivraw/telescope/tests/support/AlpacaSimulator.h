@@ -101,6 +101,12 @@ struct AlpacaState {
   // (-1: not), while the mount still carries it out after moveStartDelayMs:
   // a proxy or a driver that gives up on the reply before the client does.
   int moveStartCloseMs = -1;
+  // A start held as it came in (counted in `received`): neither carried out
+  // nor answered while this stays true, then dealt with as the switches
+  // above say, without moveStartDelayMs counted again. A test lets it go
+  // once the program has given up on it, however late a loaded machine
+  // gets there.
+  bool moveStartHeld = false;
   bool frozen = false;  // see the class comment
   // A start carried out after moveStartDelayMs is answered this much later
   // still: the mount moves while the client has no reply.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -74,8 +75,13 @@ class AscomTest : public TelescopeTest {
   void ConnectThroughTheWindow(fmThc& w) {
     w.FormLoad();
     w.show();
+    // The connection's calls all answer at once: time-outs a loaded machine
+    // keeps, as for RunAnswered.
+    const platform::ascom::Timeouts shortOnes = platform::ascom::CallTimeouts();
+    platform::ascom::CallTimeouts() = {20000, 20000};
     w.cmdConnectClick();
     Settle();
+    platform::ascom::CallTimeouts() = shortOnes;
     ASSERT_EQ(Telescope::TelescopeState().Connected, -1) << sink.Texts().join('|').toStdString();
   }
   // Alpha+ pressed, and let go of once its start has reached the mount (a
@@ -89,6 +95,16 @@ class AscomTest : public TelescopeTest {
     Telescope::ReleaseDirection(Telescope::kAlphaPlus);
   }
   QStringList MoveAxisRequests() { return sim.Requests(QStringLiteral("PUT telescope/moveaxis")); }
+  // The program's event loop (its timers, the watch's ticks) run until
+  // `done`. The deadline is one only a hung driver reaches: a loaded machine
+  // stretches every wait, so a test waits for what it counts, not for a time.
+  static constexpr int kPatienceMs = 60000;
+  static bool Eventually(const std::function<bool()>& done, int ms = kPatienceMs) { return QTest::qWaitFor(done, ms); }
+  // The watch of the starts given up on has ended: each one's fate known,
+  // each motion it stopped told, nothing left in the mount's sequence.
+  static bool LateWatchEnded() {
+    return Ascom::State().lateMotions.empty() && Ascom::State().untoldStops.empty() && Ascom::Idle();
+  }
   // The hand controller counted as shown (its boxes give way to the stop
   // while the mount moves), its beeps counted; undone at the end.
   struct ShownHandController {

@@ -15,6 +15,8 @@ Value is the member's name unless said otherwise:
   plain     with Content-Length
   chunked   in chunks of 7 bytes (Transfer-Encoding: chunked)
   late      the reply 1 s late
+  later     the reply 5 s late: past a short time-out however starved the
+            client's loop is
   trickle   a chunked body that never ends, one byte every 50 ms
   flood     a chunked body that never ends, as fast as it goes
   parked    ErrorNumber 1032 with its message
@@ -104,6 +106,9 @@ class Handler(socketserver.StreamRequestHandler):
                 elif member == "late":
                     time.sleep(1.0)
                     self.answer(200, reply_body("late"))
+                elif member == "later":
+                    time.sleep(5.0)
+                    self.answer(200, reply_body("later"))
                 elif member == "trickle":
                     self.endless(0.05)
                     return
