@@ -932,7 +932,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     EXPECT_EQ(scope.axisRate, (std::array<double, 2>{0, 0})) << log.join('|').toStdString();
     EXPECT_FALSE(scope.connected);
     EXPECT_FALSE(sim.With([](AlpacaState& s) { return s.focuser.connected; }));
-    for (const QString device : {QStringLiteral("telescope"), QStringLiteral("focuser")}) {
+    for (const QString& device : {QStringLiteral("telescope"), QStringLiteral("focuser")}) {
       SCOPED_TRACE(device.toStdString());
       // Nothing reached the device after the program's Connected=False.
       const auto letGo = received.lastIndexOf(QStringLiteral("PUT ") + device + QStringLiteral("/connected"));
