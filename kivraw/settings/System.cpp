@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSpacerItem>
 #include <utility>
+#include <vector>
 
 #include "settings/MainServices.h"
 #include "settings/NightVision.h"
@@ -37,6 +38,13 @@ struct BoxFreeSteps {
   // The dispatcher whose waits are watched: a loop that waits for events
   // inside a step is a nested loop there, whoever started it.
   QPointer<QAbstractEventDispatcher> watched;
+  // The application whose deliveries are watched: an event only a loop
+  // delivers, reaching any object inside a step, was processed there,
+  // whoever processed it (a wait's processEvents never blocks).
+  QPointer<QCoreApplication> filtered;
+  bool eventTold = false;  // in the outermost step under way
+  // What waits for the outermost step to return (OutsideBoxFreeSteps).
+  std::vector<std::function<void()>> afterSteps;
 };
 
 BoxFreeSteps& Steps() {
@@ -48,7 +56,41 @@ void TellBreach(const QString& what) {
   if (Steps().report) Steps().report(what);
 }
 
+// The events that reach an object only from an event loop's round: never
+// sent from inside a call that processes no events.
+bool DeliveredByALoop(const QEvent& event) {
+  if (event.spontaneous()) return true;
+  switch (event.type()) {
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+    case QEvent::SockClose:
+    case QEvent::DeferredDelete:
+    case QEvent::Quit: return true;
+    default: return false;
+  }
+}
+
+// An event filter installed on the application sees every event given to
+// an object of the event loop's thread, before the object does.
+class StepEventWatch : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    BoxFreeSteps& steps = Steps();
+    if (steps.depth > 0 && !steps.eventTold && DeliveredByALoop(*event)) {
+      steps.eventTold = true;
+      TellBreach(QStringLiteral("an event processed inside a box-free step"));
+    }
+    return false;
+  }
+};
+
 void WatchNestedLoops() {
+  if (auto* app = QCoreApplication::instance(); app && Steps().filtered != app) {
+    Steps().filtered = app;
+    static StepEventWatch* watch = new StepEventWatch;
+    app->installEventFilter(watch);
+  }
   auto* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher || Steps().watched == dispatcher) return;
   Steps().watched = dispatcher;
@@ -215,20 +257,46 @@ Answer ShowNow(const MessageBox& box) {
 Answer Show(const MessageBox& box) {
   if (Steps().depth == 0) return ShowNow(box);
   TellBreach(box.text);
-  if (box.buttons != Buttons::Ok) return box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-  if (auto* app = QCoreApplication::instance()) {
-    QMetaObject::invokeMethod(app, [box] { ShowNow(box); }, Qt::QueuedConnection);
-  }
+  if (box.buttons != Buttons::Ok) return ShowNow(box);
+  OutsideBoxFreeSteps([box] { ShowNow(box); });
   return Answer::Ok;
 }
 
-BoxFreeStep::BoxFreeStep() {
-  if (Steps().depth++ == 0) WatchNestedLoops();
+void Ask(const MessageBox& box, std::function<void(Answer)> then) {
+  if (Steps().depth == 0) {
+    const Answer answer = ShowNow(box);
+    if (then) then(answer);
+    return;
+  }
+  TellBreach(box.text);
+  OutsideBoxFreeSteps([box, then = std::move(then)] { Ask(box, then); });
 }
 
-BoxFreeStep::~BoxFreeStep() { --Steps().depth; }
+BoxFreeStep::BoxFreeStep() {
+  if (Steps().depth++ == 0) {
+    Steps().eventTold = false;
+    WatchNestedLoops();
+  }
+}
+
+BoxFreeStep::~BoxFreeStep() {
+  if (--Steps().depth > 0) return;
+  // Each from a call of its own: a box standing open in one holds no other.
+  auto* app = QCoreApplication::instance();
+  for (auto& work : std::exchange(Steps().afterSteps, {})) {
+    if (app) QMetaObject::invokeMethod(app, [work = std::move(work)] { OutsideBoxFreeSteps(work); }, Qt::QueuedConnection);
+  }
+}
 
 bool InBoxFreeStep() { return Steps().depth > 0; }
+
+void OutsideBoxFreeSteps(std::function<void()> work) {
+  if (Steps().depth == 0) {
+    work();
+    return;
+  }
+  Steps().afterSteps.push_back(std::move(work));
+}
 
 BoxFreeBreach SetBoxFreeBreachReport(BoxFreeBreach report) { return std::exchange(Steps().report, std::move(report)); }
 

@@ -36,15 +36,23 @@ class MessageSink {
 // own (a modal QMessageBox). Returns the previous sink (nullptr for the default).
 MessageSink* SetMessageSink(MessageSink* sink);
 // Shows a box through the installed sink. Asked for inside a box-free step
-// (below), an Ok box is shown later from the event loop and Ok returned at
-// once; a question there is answered as if closed (No, or Cancel) without
-// being shown, since nothing may wait for the user inside such a step.
+// (below, a breach), an Ok box is shown once the step has returned and Ok
+// returned at once; a question there is shown at once all the same, since
+// an answer the user never gave would decide for them. Code that a step
+// may reach asks with Ask instead.
 Answer Show(const MessageBox& box);
+// Shows `box` and hands the user's answer to `then`: at once outside a
+// box-free step; asked for inside one (a breach), once the step has
+// returned, from the event loop, so that nothing waits for the user there.
+void Ask(const MessageBox& box, std::function<void(Answer)> then);
 
 // A step that no box may hold: a device's request sequence running a step
 // of its own (a command resumed by a reply, a unit's end told to the
 // driver). A box, a question or a nested event loop there would hold every
-// request and watch of that device until the user answers. Scopes nest.
+// request and watch of that device until the user answers; an event
+// processed there, even without waiting (a wait's processEvents), runs what
+// was posted meanwhile (a unit's end, its box) in the middle of the step.
+// Scopes nest.
 class BoxFreeStep {
  public:
   BoxFreeStep();
@@ -54,13 +62,19 @@ class BoxFreeStep {
 };
 // True inside a box-free step.
 bool InBoxFreeStep();
-// Told of every box, question or nested event loop asked for inside a
-// box-free step (what it was: the box's text, or the loop); the program
-// keeps none, tests fail on it. Returns the previous one.
+// Runs `work` now when no box-free step is under way; inside one, once the
+// outermost step has returned, from the event loop.
+void OutsideBoxFreeSteps(std::function<void()> work);
+// Told of every box, question, nested event loop or event processed inside
+// a box-free step (what it was: the box's text, the loop, the wait); the
+// program keeps none, tests fail on it. An event that only a loop delivers
+// (a timer, a posted call, a socket's or the window system's) reaching any
+// object of the event loop's thread inside a step is told once per
+// outermost step. Returns the previous one.
 using BoxFreeBreach = std::function<void(const QString& what)>;
 BoxFreeBreach SetBoxFreeBreachReport(BoxFreeBreach report);
-// A window's own event loop is about to run (a dialog's exec): a breach
-// inside a box-free step.
+// A window's own event loop is about to run (a dialog's exec), or events
+// are about to be processed (a wait): a breach inside a box-free step.
 void NestedLoopStarts(const QString& what);
 // Asks `box` with Yes, No and Cancel, `preset` (Yes, No or Cancel) the
 // default button, through the installed sink. Yes and No are taken as they

@@ -25,6 +25,7 @@
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/SettingsHost.h"
+#include "settings/System.h"
 
 namespace System {
 
@@ -146,6 +147,9 @@ void ProcessCommandLine() {
 
 void Wait(int32_t milliseconds) {
   if (milliseconds <= 0) return;
+  // What was posted meanwhile runs inside the wait: inside a box-free step
+  // it would run in the middle of that step.
+  NestedLoopStarts(QStringLiteral("a wait processing events"));
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   // The events go through at least once, however late this thread gets the
   // processor on a busy machine: a wait is where timers and painting go on.

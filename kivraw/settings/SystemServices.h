@@ -59,7 +59,7 @@ void ProcessCommandLine();
 
 // Returns after `milliseconds` of the monotonic clock, processing events
 // meanwhile, at least once (timers and repaints go on). 0 or less returns at
-// once, processing none.
+// once, processing none. Never inside a box-free step (System.h): a breach.
 void Wait(int32_t milliseconds);
 
 // ---- paths ------------------------------------------------------------------------

@@ -270,7 +270,7 @@ Task<int16_t> Connect(Unit& u) {
   t.TrackingControllable = Param::Int(Param::Ascom_manage_sideral_tracking) == 1 ? -1 : 0;
   const bool trackingOn = co_await ReadTrackingOn(u);
   if (s.connectionCancelled) co_return co_await EndAttemptByUser(u);
-  LX200::SetPositionRequests(-1);
+  LX200::SwitchPositionRequests(-1);
   Telescope::Thc().StartContactWatch();
   if (trackingOn) {
     t.ButtonRequested[kTrackingButton] = 1;
@@ -286,7 +286,12 @@ Task<int16_t> Connect(Unit& u) {
 
 Task<int16_t> Disconnect(Unit& u) {
   Telescope::LogActionMessage(Messages::Text(5865));
-  LX200::SetPositionRequests(0);
+  // The pause after the position requests is the sequence's: a pause of the
+  // program would run what was posted meanwhile (a unit's end, its box)
+  // inside this step.
+  LX200::SwitchPositionRequests(0);
+  co_await u.PauseBesideStops(LX200::kPositionRequestsOffPauseMs);
+  LX200::TracePause(LX200::kPositionRequestsOffPauseMs);
   // What the mount did not confirm goes out once more while it listens.
   if (State().AscomTelescope) co_await SendOwedStops(u, 0, true);
   // A focuser left moving would go on once the program lets go of it.
@@ -435,12 +440,13 @@ void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
 void ParkOnceTold(Ended ended) {
   Pad().EmergencyStop();
   const uint32_t stops = TelescopeSequence().StopsGiven();
-  System::ShowInformation(5773);
-  if (TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
-    if (ended) ended(0);
-    return;
-  }
-  QueueRestOfCommand(ParkAfterStops, std::move(ended));
+  System::Ask(System::ComposeInformation(5773), [ended, stops](System::Answer) {
+    if (TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
+      if (ended) ended(0);
+      return;
+    }
+    QueueRestOfCommand(ParkAfterStops, ended);
+  });
 }
 
 Task<int16_t> ParkOrUnpark(Unit& u) {
@@ -504,11 +510,15 @@ void CalibrateOnceAnswered(Ended ended) {
   box.icon = System::Icon::Warning;
   box.buttons = System::Buttons::YesNo;
   box.defaultNo = true;
-  if (System::Show(box) != System::Answer::Yes || !State().AscomTelescope) {
-    if (ended) ended(0);
-    return;
-  }
-  QueueRestOfCommand(CalibrateWithTrackingOn, std::move(ended));
+  System::Ask(box, [ended](System::Answer answer) {
+    // A Disconnect given meanwhile lets go of the mount: nothing more goes
+    // to it (its requests would find no telescope).
+    if (answer != System::Answer::Yes || !State().AscomTelescope || DisconnectPending()) {
+      if (ended) ended(0);
+      return;
+    }
+    QueueRestOfCommand(CalibrateWithTrackingOn, ended);
+  });
 }
 
 Task<int16_t> Calibrate(Unit& u) {
@@ -846,8 +856,10 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
     return result;
   };
   if (code == 801) {
-    if (args.OnOff == 1) LX200::SetPositionRequests(-1);
-    if (args.OnOff == 0) LX200::SetPositionRequests(0);
+    // Without a pause: the position reads wait in the sequence and give way
+    // to the stops, and a pause would run what was posted meanwhile (a box)
+    // before the emergency stop's stops are given.
+    if (args.OnOff == 1 || args.OnOff == 0) LX200::SwitchPositionRequests(args.OnOff == 1 ? -1 : 0);
     return now(1);
   }
   if (!AsksTheMount(code)) return now(1);

@@ -11,6 +11,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "telescope/Telescope.h"
+#include "telescope/Timing.h"
 
 namespace Ascom {
 
@@ -130,6 +131,10 @@ void Unit::Request::Send() {
       pending->abandoned = true;
       ResumeStep(pending->awaiting);
     };
+    if (onTelescopeClock_) {
+      Telescope::Timing::Later(pauseMs_, goOn);
+      return;
+    }
     // Without a wait, from the loop as a reply is.
     if (pauseMs_ == 0) {
       QMetaObject::invokeMethod(side, goOn, Qt::QueuedConnection);
@@ -198,6 +203,13 @@ Unit::Request Unit::Pause(int ms, Sequence& of, std::function<void(std::function
   pause.pauseMs_ = std::max(0, ms);
   pause.afterStopsOf_ = &of;
   pause.arm_ = std::move(arm);
+  return pause;
+}
+
+Unit::Request Unit::PauseBesideStops(int ms) const {
+  Request pause(*this, AlpacaDevice({}, {}), {}, {}, {}, false, true);
+  pause.pauseMs_ = std::max(0, ms);
+  pause.onTelescopeClock_ = true;
   return pause;
 }
 

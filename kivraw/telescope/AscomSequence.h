@@ -183,6 +183,7 @@ class Unit {
     // A pause (Unit::Pause): its length, and the sequence whose stops it
     // waits for.
     int pauseMs_ = -1;
+    bool onTelescopeClock_ = false;  // PauseBesideStops
     Sequence* afterStopsOf_ = nullptr;
     std::function<void(std::function<void()>)> arm_;
     std::shared_ptr<Pending> pending_;
@@ -203,6 +204,11 @@ class Unit {
   // callback `arm` is given goes on being called (`arm` gets it when the
   // pause begins). Ended by Drop as a request is.
   Request Pause(int ms, Sequence& of, std::function<void(std::function<void()>)> arm = {}) const;
+  // Sends nothing: the command goes on `ms` later on the telescope's clock
+  // (Telescope::Timing::Later), whatever stops are under way (it holds back
+  // no stop it sends next). The waits inside a command are these pauses,
+  // never a pause of the program: a command's step processes no event.
+  Request PauseBesideStops(int ms) const;
   Task<bool> GetBool(platform::ascom::AlpacaDevice device, QString member) const;
   Task<double> GetDouble(platform::ascom::AlpacaDevice device, QString member) const;
   Task<> PutBool(platform::ascom::AlpacaDevice device, QString member, QString field, bool value) const;

@@ -113,8 +113,13 @@ void TellEnd(UnitEnd end) {
   auto& e = Ends();
   ++e.pending;
   const uint32_t generation = e.generation;
+  // Delivered inside a step (a breach: a round of events there), it waits
+  // until that step has returned: a question there is shown, and answered
+  // by the user, only then.
   QMetaObject::invokeMethod(
-      EndsSide(), [end = std::move(end), generation] { TellOneEnd(end, generation); }, Qt::QueuedConnection);
+      EndsSide(),
+      [end = std::move(end), generation] { System::OutsideBoxFreeSteps([end, generation] { TellOneEnd(end, generation); }); },
+      Qt::QueuedConnection);
 }
 
 // The device a stop is for: the focuser's halt, the telescope's stops, or

@@ -530,7 +530,7 @@ void CancelConnection() {
 
 void Pause(int32_t ms, int16_t trace) {
   Telescope::Timing::Pause(ms);
-  Debug(Messages::Text(5557) + QLatin1Char(' ') + QString::number(ms) + QStringLiteral(" ms"), trace);
+  if (trace == kOn) TracePause(ms);
 }
 
 void SendCommand(const QString& text, int16_t wait, int16_t trace) {
@@ -666,14 +666,22 @@ void ClosePort() {
   port.Close();
 }
 
-void SetPositionRequests(int16_t flag) {
+void SwitchPositionRequests(int16_t flag) {
   if (flag == kOn) {
     if (!Thc().tmrSystemGetPos.Enabled()) Thc().ResumeContactWatch();
     Thc().tmrSystemGetPos.SetEnabled(true);
     return;
   }
   Thc().tmrSystemGetPos.SetEnabled(false);
-  Pause(100, kOn);
+}
+
+void SetPositionRequests(int16_t flag) {
+  SwitchPositionRequests(flag);
+  if (flag != kOn) Pause(kPositionRequestsOffPauseMs, kOn);
+}
+
+void TracePause(int32_t ms) {
+  Debug(Messages::Text(5557) + QLatin1Char(' ') + QString::number(ms) + QStringLiteral(" ms"), kOn);
 }
 
 QString RateText(int32_t speed, bool audeCom) {

@@ -34,6 +34,13 @@ void OpenConnection();
 void ClosePort();
 // -1 starts the position requests; any other value stops them and pauses 100 ms.
 void SetPositionRequests(int16_t flag);
+// The position requests switched as SetPositionRequests does, without the
+// pause: the ASCOM driver's waits are pauses of its sequence, since a pause
+// of the program processes events.
+void SwitchPositionRequests(int16_t flag);
+constexpr int32_t kPositionRequestsOffPauseMs = 100;
+// The debug line of a pause of `ms` milliseconds.
+void TracePause(int32_t ms);
 
 // The driver: returns 1 for done and 0 for not connected, refused or failed.
 int16_t ExecuteCommand(int16_t code, const Telescope::TelescopeCommandArgs& args);

@@ -1,11 +1,13 @@
 #include "telescope/Timing.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "settings/HostSlot.h"
+#include "settings/System.h"
 #include "settings/SystemServices.h"
 
 namespace Telescope::Timing {
@@ -37,13 +39,21 @@ void TimingHost::ProcessEvents() {
 
 void TimingHost::Pause(int32_t ms) { System::Wait(ms); }
 
+void TimingHost::Later(int32_t ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); }
+
 TimingHost* SetTimingHost(TimingHost* host) { return Slot().Set(host); }
 
 TimingHost& CurrentTimingHost() { return Slot().Current(); }
 
 int64_t NowMs() { return CurrentTimingHost().Milliseconds(); }
 
-void ProcessEvents() { CurrentTimingHost().ProcessEvents(); }
+// Whatever host answers, the program's would run what was posted meanwhile:
+// inside a step of a device's sequence that is a breach (tests stand in for
+// the waits with fake time, and are told all the same).
+void ProcessEvents() {
+  System::NestedLoopStarts(QStringLiteral("a round of events of telescope control"));
+  CurrentTimingHost().ProcessEvents();
+}
 
 bool WaitUntil(int32_t ms, const std::function<bool()>& done) {
   const int64_t start = NowMs();
@@ -55,6 +65,7 @@ bool WaitUntil(int32_t ms, const std::function<bool()>& done) {
 }
 
 void Pause(int32_t ms) {
+  System::NestedLoopStarts(QStringLiteral("a pause of telescope control"));
   ++pauseDepth;
   CurrentTimingHost().Pause(ms);
   --pauseDepth;
@@ -68,6 +79,8 @@ void Pause(int32_t ms) {
 }
 
 bool InPause() { return pauseDepth > 0; }
+
+void Later(int32_t ms, std::function<void()> work) { CurrentTimingHost().Later(ms, std::move(work)); }
 
 void AfterPause(std::function<void()> work) {
   if (pauseDepth == 0) {

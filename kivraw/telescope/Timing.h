@@ -9,7 +9,11 @@
 //
 // A pause means that nothing of telescope control runs inside it: while one
 // lasts, the queue tick and the position tick do nothing (they run at their
-// next period) and commands given meanwhile wait until it is over.
+// next period) and commands given meanwhile wait until it is over. The
+// program's events do run inside it, as in every round of events: neither
+// is ever started inside a step of a device's sequence (System::BoxFreeStep,
+// a breach told whichever host answers); the ASCOM driver waits with a
+// pause of its sequence instead (Ascom::Unit::Pause).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,8 @@ class TimingHost {
   virtual void ProcessEvents();
   // Returns after `ms` milliseconds: System::Wait.
   virtual void Pause(int32_t ms);
+  // Runs `work` from the event loop `ms` milliseconds from now: a timer.
+  virtual void Later(int32_t ms, std::function<void()> work);
 };
 
 // Registers `host` (nullptr: the program's own) and returns the one
@@ -45,6 +51,10 @@ bool WaitUntil(int32_t ms, const std::function<bool()>& done = {});
 // pause ends.
 void Pause(int32_t ms);
 bool InPause();
+// A wait that processes no event here: `work` runs from the event loop `ms`
+// milliseconds from now on the telescope's clock (a pause of a device's
+// sequence; fake time passes it at once).
+void Later(int32_t ms, std::function<void()> work);
 // Runs `work` after the current pause (at once when none is running).
 void AfterPause(std::function<void()> work);
 

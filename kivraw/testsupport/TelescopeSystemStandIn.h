@@ -20,6 +20,7 @@ class TimingStandIn final : public Telescope::Timing::TimingHost {
   std::function<int64_t()> milliseconds;
   std::function<void()> processEvents;
   std::function<void(int32_t ms)> pause;
+  std::function<void(int32_t ms, std::function<void()> work)> later;
 
   TimingStandIn() : previousHost_(Telescope::Timing::SetTimingHost(this)) {}
   ~TimingStandIn() override { Telescope::Timing::SetTimingHost(previousHost_); }
@@ -34,6 +35,10 @@ class TimingStandIn final : public Telescope::Timing::TimingHost {
   void Pause(int32_t ms) override {
     if (pause) pause(ms);
     else TimingHost::Pause(ms);
+  }
+  void Later(int32_t ms, std::function<void()> work) override {
+    if (later) later(ms, std::move(work));
+    else TimingHost::Later(ms, std::move(work));
   }
 
  private:

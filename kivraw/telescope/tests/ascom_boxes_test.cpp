@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "support/AscomFixture.h"
 #include "telescope/AscomStops.h"
 #include "telescope/ThcPad.h"
+#include "telescope/Timing.h"
 #include "telescope/fmThc.h"
 
 namespace telescope_test {
@@ -73,7 +75,8 @@ class AscomBoxesTest : public AscomTest {
 
 // Any box asked for inside a step of the sequence is a breach the tests see;
 // the program shows an Ok box later, from the event loop, after the
-// sequence has gone on, and answers a question there as closed, unshown.
+// sequence has gone on, and never answers a question for the user: asked
+// there as a call that waits for its answer, it is shown at once.
 TEST_F(AscomBoxesTest, ABoxAskedForInsideASequenceStepIsABreachAndHoldsNothing) {
   Connect();
   RecordBreaches();
@@ -86,7 +89,7 @@ TEST_F(AscomBoxesTest, ABoxAskedForInsideASequenceStepIsABreachAndHoldsNothing) 
     const char* name;
     // Gives the unit whose step asks for the box, then a read behind it.
     std::function<void(std::function<void()> ask)> give;
-    bool okBox;  // an Ok box (shown later); else a question (never shown)
+    bool okBox;  // an Ok box (shown later); else a question (shown at once)
   };
   const std::vector<Case> cases = {
       {"a unit's end",
@@ -148,6 +151,7 @@ TEST_F(AscomBoxesTest, ABoxAskedForInsideASequenceStepIsABreachAndHoldsNothing) 
     sink.boxes.clear();
     sim.ClearRequests();
     sim.With([](AlpacaState& s) { s.received.clear(); });
+    sink.answer = System::Answer::Yes;
     bool asked = false;
     bool shownWithin = false;
     System::Answer answer = System::Answer::Ok;
@@ -162,16 +166,18 @@ TEST_F(AscomBoxesTest, ABoxAskedForInsideASequenceStepIsABreachAndHoldsNothing) 
     Until([&] { return asked && Received(QStringLiteral("GET telescope/declination")) > 0; });
     Settle();
     Until([&] { return !c.okBox || !sink.boxes.empty(); });
-    EXPECT_EQ(breaches, std::vector<QString>{box.text});
-    EXPECT_FALSE(shownWithin) << "shown inside the step";
+    ASSERT_FALSE(breaches.empty());
+    EXPECT_EQ(breaches.front(), box.text);
+    EXPECT_EQ(sink.Texts(), QStringList{box.text}) << "shown once";
     if (c.okBox) {
+      EXPECT_FALSE(shownWithin) << "shown inside the step";
       EXPECT_EQ(answer, System::Answer::Ok);
-      EXPECT_EQ(sink.Texts(), QStringList{box.text}) << "shown later, from the event loop";
     } else {
-      EXPECT_EQ(answer, System::Answer::No) << "a question there is answered as closed";
-      EXPECT_TRUE(sink.boxes.empty());
+      EXPECT_TRUE(shownWithin) << "a question there is never answered unshown";
+      EXPECT_EQ(answer, System::Answer::Yes) << "the user's answer";
     }
   }
+  sink.answer = System::Answer::Ok;
 }
 
 // A nested event loop run inside a unit's end is a breach too, whoever runs
@@ -193,8 +199,175 @@ TEST_F(AscomBoxesTest, ANestedEventLoopInsideASequenceStepIsABreach) {
       });
   Until([&] { return looped; });
   Settle();
-  ASSERT_FALSE(breaches.empty());
-  EXPECT_EQ(breaches.front(), QStringLiteral("an event loop waiting inside a box-free step"));
+  EXPECT_NE(std::find(breaches.begin(), breaches.end(), QStringLiteral("an event loop waiting inside a box-free step")),
+            breaches.end());
+}
+
+// A pause or a round of events of telescope control inside a step is a
+// breach whichever host answers it: the program's own (a wait that runs what
+// was posted meanwhile) as well as the tests' fake time, which runs nothing
+// and so would hide the fault.
+TEST_F(AscomBoxesTest, APauseOrARoundOfEventsInsideASequenceStepIsABreachWhicheverHostAnswers) {
+  Connect();
+  RecordBreaches();
+  struct Case {
+    const char* name;
+    bool programsOwn;  // else the fixture's fake time
+    bool pause;        // else a round of events
+    QString breach;
+  };
+  const Case cases[] = {
+      {"the fixture's fake pause", false, true, QStringLiteral("a pause of telescope control")},
+      {"the program's own pause", true, true, QStringLiteral("a pause of telescope control")},
+      {"the fixture's fake round of events", false, false, QStringLiteral("a round of events of telescope control")},
+      {"the program's own round of events", true, false, QStringLiteral("a round of events of telescope control")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.programsOwn) {
+      clock.Withdraw();
+    } else {
+      clock.Install();
+    }
+    breaches.clear();
+    bool ran = false;
+    const bool pause = c.pause;
+    Ascom::TelescopeSequence().Add(
+        [&ran, pause](Ascom::Unit& u) -> Ascom::Task<int16_t> {
+          co_await u.Get(Ascom::Scope(), QStringLiteral("tracking"));
+          if (pause) {
+            Telescope::Timing::Pause(5);
+          } else {
+            Telescope::Timing::ProcessEvents();
+          }
+          ran = true;
+          co_return 1;
+        },
+        {});
+    Until([&] { return ran; });
+    Settle();
+    ASSERT_FALSE(breaches.empty());
+    EXPECT_EQ(breaches.front(), c.breach);
+  }
+}
+
+// ---------------------------------------------------------------- under the program's own pause
+
+// The program's own pause restored (the fixture's fake time hides every
+// event a wait would run). The end of the unit given just before a
+// Disconnect is told from the event loop once the Disconnect's step has
+// returned: a warning left open by the user holds nothing of the
+// Disconnect (the program lets go of the mount meanwhile), and a question
+// is shown and answered by the user, never answered for them unshown.
+TEST_F(AscomBoxesTest, TheUnitBeforeADisconnectIsToldOutsideItsStepsUnderTheProgramsOwnPause) {
+  // The unpark's warning is posted as its unit ends, at once: the
+  // Disconnect given next starts before it is told.
+  const auto unparkThenDisconnect = [] {
+    Ascom::ExecuteCommand(901, {});
+    Ascom::ExecuteCommand(1102, {});
+  };
+  // A Disconnect given while the calibration's reads wait would cancel
+  // them: it is given as they end, from the unit behind them, so that it
+  // starts before the question is asked.
+  const auto calibrateThenDisconnect = [] {
+    Ascom::ExecuteCommand(1001, {});
+    Ascom::TelescopeSequence().Add(
+        [](Ascom::Unit&) -> Ascom::Task<int16_t> {
+          Ascom::ExecuteCommand(1102, {});
+          co_return 1;
+        },
+        {});
+  };
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaState&)> arrange;
+    std::function<void()> give;
+    QString box;
+    System::Answer user;
+    bool heldUntilLetGo;  // the user leaves the box open until then
+  };
+  const std::vector<Case> cases = {
+      {"the unpark's warning, parking unmanaged, held open", [](AlpacaState&) {}, unparkThenDisconnect, Msg(5791),
+       System::Answer::Ok, true},
+      {"the calibration's question, tracking off, answered Yes", [](AlpacaState& s) { s.scope.tracking = false; },
+       calibrateThenDisconnect, Msg(5740), System::Answer::Yes, false},
+      {"the calibration's question, tracking off, answered No", [](AlpacaState& s) { s.scope.tracking = false; },
+       calibrateThenDisconnect, Msg(5740), System::Answer::No, false},
+  };
+  Param::Int(Param::Ascom_manage_parking) = 0;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  const auto letGo = [this] { return sim.With([](AlpacaState& s) { return !s.scope.connected; }); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.Install();
+    Ascom::Reset();
+    sim.Restart();
+    Connect();
+    sim.With(c.arrange);
+    clock.Withdraw();
+    struct Seen {
+      int times = 0;
+      bool insideAStep = false;
+      bool letGoWhileOpen = false;
+    } seen;
+    sink.answer = c.user;
+    sink.onShow = [&](const System::MessageBox& box) {
+      if (box.text != c.box) return;
+      ++seen.times;
+      seen.insideAStep = System::InBoxFreeStep();
+      // The box's own loop runs while the user leaves it open.
+      if (c.heldUntilLetGo) seen.letGoWhileOpen = Eventually(letGo);
+    };
+    c.give();
+    Until([&] { return seen.times > 0 && letGo() && !Ascom::DisconnectPending(); });
+    Settle();
+    sink.onShow = {};
+    EXPECT_EQ(seen.times, 1) << sink.Texts().join('|').toStdString();
+    EXPECT_FALSE(seen.insideAStep) << "shown inside a step of the sequence";
+    if (c.heldUntilLetGo) EXPECT_TRUE(seen.letGoWhileOpen) << "the Disconnect held by the box";
+    // Whatever the answer, nothing more went to the mount once let go of,
+    // and nothing else was told.
+    const QStringList toTheMount = sim.Requests().filter(QStringLiteral("telescope/"));
+    ASSERT_FALSE(toTheMount.isEmpty());
+    EXPECT_TRUE(toTheMount.last().startsWith(QStringLiteral("PUT telescope/connected")))
+        << toTheMount.join('|').toStdString();
+    EXPECT_EQ(sink.Texts(), QStringList{c.box});
+  }
+  sink.answer = System::Answer::Ok;
+}
+
+// The emergency stop, pressed while the end of a unit is posted and not yet
+// told, under the program's own pause: its stops go out before that unit's
+// box is shown, and reach the mount while the box stands open.
+TEST_F(AscomBoxesTest, TheEmergencyStopsStopsGoOutBeforeABoxPostedBeforeItUnderTheProgramsOwnPause) {
+  Param::Int(Param::Ascom_manage_parking) = 0;
+  Connect();
+  clock.Withdraw();
+  const auto stopReached = [this] {
+    return sim.Requests(QStringLiteral("PUT telescope/moveaxis")).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
+  };
+  struct Seen {
+    int times = 0;
+    uint32_t stopsGiven = 0;
+    bool stopReachedWhileOpen = false;
+  } seen;
+  const uint32_t stopsBefore = Ascom::TelescopeSequence().StopsGiven();
+  sink.onShow = [&](const System::MessageBox& box) {
+    if (box.text != Msg(5791)) return;
+    ++seen.times;
+    seen.stopsGiven = Ascom::TelescopeSequence().StopsGiven() - stopsBefore;
+    seen.stopReachedWhileOpen = Eventually(stopReached);
+  };
+  // The unpark's warning is posted as its unit ends, at once.
+  Ascom::ExecuteCommand(901, {});
+  Telescope::EmergencyStop();
+  Until([&] { return seen.times > 0; });
+  Settle();
+  sink.onShow = {};
+  EXPECT_EQ(seen.times, 1);
+  EXPECT_GE(seen.stopsGiven, 1u) << "the box came before the stops were given";
+  EXPECT_TRUE(seen.stopReachedWhileOpen);
+  sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
 }
 
 // The driver's own steps ask for no box: a refusal, a warning, a question

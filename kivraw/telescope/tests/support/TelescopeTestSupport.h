@@ -86,7 +86,8 @@ class FakePort final : public Telescope::SerialLink {
   }
 };
 
-// Fake time: every round of events is one millisecond; pauses pass at once.
+// Fake time: every round of events is one millisecond; pauses, and the
+// pauses of a device's sequence, pass at once.
 class FakeClock {
  public:
   int64_t now = 1000;
@@ -103,6 +104,12 @@ class FakeClock {
     host->milliseconds = [this] { return now; };
     host->processEvents = [this] { Events(); };
     host->pause = [this](int32_t ms) { Pass(ms); };
+    // The time passes at once; the work comes from the event loop, as the
+    // program's timer's would (the tests deliver posted calls).
+    host->later = [this](int32_t ms, std::function<void()> work) {
+      Pass(ms);
+      QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    };
   }
   void Withdraw() { host.reset(); }
   // Time passes without ticks (a pause, or the gap between injected ticks).
