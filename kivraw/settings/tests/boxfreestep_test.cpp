@@ -233,8 +233,7 @@ TEST(BoxFreeStep, AnEventProcessedInsideAStepIsABreach) {
       EXPECT_TRUE(breaches.seen.empty());
     } else {
       // Told first (a wait may deliver what the system had for it as well).
-      ASSERT_FALSE(breaches.seen.empty());
-      EXPECT_EQ(breaches.seen.front(), c.breach);
+      EXPECT_EQ(breaches.seen.empty() ? QString() : breaches.seen.front(), c.breach);
       EXPECT_LE(breaches.seen.size(), 2u);
     }
     // The same outside a step is free.

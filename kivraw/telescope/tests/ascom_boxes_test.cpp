@@ -246,8 +246,7 @@ TEST_F(AscomBoxesTest, APauseOrARoundOfEventsInsideASequenceStepIsABreachWhichev
         {});
     Until([&] { return ran; });
     Settle();
-    ASSERT_FALSE(breaches.empty());
-    EXPECT_EQ(breaches.front(), c.breach);
+    EXPECT_EQ(breaches.empty() ? QString() : breaches.front(), c.breach);
   }
 }
 
