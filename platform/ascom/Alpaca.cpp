@@ -95,8 +95,10 @@ struct LateCall::Transfer {
   bool replied = false;
   int openingMs = 0;
   int64_t openingUntilMs = 0;
-  // A request that changes the device (not a GET).
+  // A request that changes the device (not a GET), and the device
+  // ("host:port/type/number").
   bool write = false;
+  QByteArray device;
   // The connection the request went out on: one opened for it, or one the
   // server had taken already (kept open by an earlier call); unknown until
   // libcurl has picked it.
@@ -104,6 +106,9 @@ struct LateCall::Transfer {
   Connection connection = Connection::Unknown;
   // The requests libcurl made for this call so far.
   int requests = 0;
+  // A write that went out beside a write of its device sent just before it
+  // on a new connection, with no reply yet (see EventLoopCalls::WriteWaits).
+  bool besideUnanswered = false;
   // Told once the transfer has ended, after its call was given up on.
   std::function<void()> whenEnded;
   CURLcode result = CURLE_OK;
@@ -376,25 +381,37 @@ class EventLoopCalls : public QObject {
     return opening;
   }
 
-  // The writes to one server go out one after another, in the order given:
+  // The writes to one device go out one after another, in the order given:
   // each once the write before it has ended, so that it goes over the
   // connection that one leaves, which the server has taken already, and a
-  // slow server's queue does not fill with connections of its own. A write
-  // waits so for at most `openingMs` (a write that gets no reply holds the
-  // next no longer than a read does). `own`: the write must open a
+  // slow server's queue does not fill with connections of their own (the
+  // stops of an emergency stop). A write waits so for at most `openingMs`
+  // (a write that gets no reply holds the next no longer than a read
+  // does), then goes out beside it. `own`: the write must open a
   // connection of its own, since a write before it went out on a new
   // connection and has no reply yet: the server may not have taken that
   // connection, and a new one is taken after it, while one taken already
-  // would carry this write to the device first.
-  bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own) const {
+  // would carry this write to the device first. `beside`: that write was
+  // sent just before (within twice openingMs), the mark of a server slow to
+  // take connections. Once a write has gone out so beside another, the next
+  // waits for its reply (or its call's end): two writes in a row without a
+  // reply, on new connections, are a slow server more likely than two hung
+  // requests, and each one more beside them would stand in its queue too.
+  bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own,
+                  bool& beside) const {
     bool waits = false;
     for (const LateCall::Transfer* t : live_) {
-      if (t == &write || !t->write || !t->added || t->done || t->server != write.server) continue;
+      if (t == &write || !t->write || !t->added || t->done || t->device != write.device) continue;
       if (now < t->openingUntilMs) {
         waits = true;
         if (!freeAt || t->openingUntilMs < *freeAt) freeAt = t->openingUntilMs;
       }
-      if (!t->replied && t->connection != LateCall::Transfer::Connection::Kept) own = true;
+      if (t->replied) continue;
+      if (t->besideUnanswered && calls_.count(const_cast<LateCall::Transfer*>(t)) != 0) waits = true;
+      if (t->connection != LateCall::Transfer::Connection::Kept) {
+        own = true;
+        if (now < t->openingUntilMs + t->openingMs) beside = true;
+      }
     }
     return waits;
   }
@@ -403,16 +420,17 @@ class EventLoopCalls : public QObject {
     if (ending_) return;
     const int64_t now = NowMs();
     std::optional<int64_t> freeAt;
-    // Servers with a write still waiting: the writes after it wait too.
+    // Devices with a write still waiting: the writes after it wait too.
     std::set<QByteArray> writesHeld;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       LateCall::Transfer* t = *it;
       std::optional<int64_t> at;
       bool own = false;
-      const bool waits = (t->write && (writesHeld.count(t->server) != 0 || WriteWaits(*t, now, at, own))) ||
+      bool beside = false;
+      const bool waits = (t->write && (writesHeld.count(t->device) != 0 || WriteWaits(*t, now, at, own, beside))) ||
                          Opening(t->server, now, at) >= kOpeningAtOnce;
       if (waits) {
-        if (t->write) writesHeld.insert(t->server);
+        if (t->write) writesHeld.insert(t->device);
         if (at && (!freeAt || *at < *freeAt)) freeAt = at;
         ++it;
         continue;
@@ -435,6 +453,7 @@ class EventLoopCalls : public QObject {
       }
       t->added = true;
       t->openingUntilMs = now + t->openingMs;
+      t->besideUnanswered = beside;
     }
     if (waiting_.empty()) {
       admit_.stop();
@@ -496,6 +515,8 @@ class EventLoopCalls : public QObject {
       return;
     }
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
+    // A write waiting for this one's reply waits no longer.
+    if (!waiting_.empty()) Admit();
   }
 
   std::shared_ptr<Multi> multi_;
@@ -693,6 +714,7 @@ std::shared_ptr<LateCall::Transfer> Prepare(const DeviceId& id, const QString& t
   net::Curl()->easy_setopt(e, CURLOPT_HEADERFUNCTION, &LateCall::Transfer::Heard);
   net::Curl()->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   t->server = host + ':' + QByteArray::number(id.port);
+  t->device = t->server + '/' + type.toLower().toLatin1() + '/' + QByteArray::number(id.number);
   t->openingMs = limits.openingMs;
   net::Curl()->easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &LateCall::Transfer::Opened);
   net::Curl()->easy_setopt(e, CURLOPT_SOCKOPTDATA, t.get());
@@ -742,10 +764,9 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
   std::shared_ptr<Multi> multi = WaitedCalls();
   auto transfer = Prepare(id_, type_, method, member, fields, limit, limits, multi);
   if (transfer->write) {
-    // A waited call is one at a time, never a burst that a slow server's
-    // queue must hold: a write has a connection of its own, opened for it
-    // and closed after it, so that no later call shares a connection the
-    // device may still be busy with.
+    // A thread waits for one call at a time: no burst of writes for a slow
+    // server's queue to hold, nothing gained by sharing. A write has a
+    // connection of its own, opened for it and closed after it.
     net::Curl()->easy_setopt(transfer->easy, CURLOPT_FRESH_CONNECT, 1L);
     net::Curl()->easy_setopt(transfer->easy, CURLOPT_FORBID_REUSE, 1L);
   }

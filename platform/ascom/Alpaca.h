@@ -32,7 +32,7 @@
 //   - requests given together do not all open their connections at once:
 //     at most 4 to one server at a time, each a short while (openingMs)
 //     or until its reply begins, so that a small server's listening queue
-//     never drops one. The event loop's writes to one server go out in the
+//     never drops one. The event loop's writes to one device go out in the
 //     order given, one after another over the connections the server has
 //     taken already (the stops of an emergency stop need no connection of
 //     their own, and a server slow to take connections holds none of them
@@ -138,8 +138,8 @@ struct Timeouts {
   // opening its connection: while 4 others to the same server do, a request
   // waits (a small server's listening queue drops the connections opened at
   // once beyond it). A write waits, this long at most, for the end of the
-  // write before it to the same server. So a request waits at most this
-  // long behind requests that get no reply.
+  // write before it to the same device. So a request waits at most this
+  // long behind each request that gets no reply.
   int openingMs = 250;
 };
 Timeouts& CallTimeouts();

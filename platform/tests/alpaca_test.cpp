@@ -467,12 +467,33 @@ TEST_F(AlpacaEventLoopTest, WritesAreNotHeldBehindAWriteThatGetsNoReply) {
   EXPECT_EQ(writes, (QStringList{"silent", "plain", "chunked", "plain"}));
 }
 
+// A write waits for the end of the write before it to its own device only:
+// with a write to the telescope that gets no reply, and a bound roomier than
+// the test, the telescope's next write stays unsent while the focuser's, on
+// the same server, goes out and is answered.
+TEST_F(AlpacaEventLoopTest, AWriteWaitsOnlyForTheWritesOfItsOwnDevice) {
+  // The writes left waiting are closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 60000};
+  const AlpacaDevice focuser(device->Id(), QStringLiteral("focuser"));
+  Told hung, next, halt;
+  device->Start("PUT", QStringLiteral("silent"), {}, false, limits, hung.Catch());
+  device->Start("PUT", QStringLiteral("plain"), {}, false, limits, next.Catch());
+  focuser.Start("PUT", QStringLiteral("halt"), {}, false, limits, halt.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return halt.Ended() && Logged(QStringLiteral("silent")).size() == 1; }, 30000))
+      << server.Log().join(QLatin1Char('|')).toStdString();
+  ASSERT_TRUE(halt.value.has_value()) << (halt.error ? halt.error->what() : "");
+  EXPECT_EQ(halt.value->toString(), QStringLiteral("halt"));
+  EXPECT_FALSE(hung.Ended() || next.Ended());
+  EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
+}
+
 // The stops of an emergency stop (six writes to the telescope and the
 // focuser's halt, on one server) given together to a server that is slow
 // to take connections: it takes one every 300 ms, and its listening queue
 // holds 5. None of their connection requests is dropped by the queue (the
 // system would try it again a second late), as the server's listening
-// socket counts them, and they reach the devices in the order given.
+// socket counts them, and they reach each device in the order given.
 // Rows: what stands open to the server when the stops are given.
 TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDropped) {
   // The read left waiting is closed with the application, unheard.
@@ -543,20 +564,25 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
         << slow.Log().join(QLatin1Char('|')).toStdString();
     for (const Told& t : told) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
 
-    // In the order given: the devices' members as given, with the client's
-    // transaction numbers rising.
-    QStringList reached, expected;
-    std::vector<long> transactions;
-    for (const QString& line : slow.Log()) {
-      const QStringList f = line.split(QLatin1Char(' '));
-      if (f.size() != 4 || f[1] != QStringLiteral("PUT")) continue;
-      reached << f[2];
-      transactions.push_back(f[3].toLong());
-    }
+    // Each device's stops in the order given: its members as given, with the
+    // client's transaction numbers rising.
+    QStringList expected;
     for (const Stop& s : stops) expected << QString::fromLatin1(s.type) + QLatin1Char('/') + QString::fromLatin1(s.member);
-    EXPECT_EQ(reached, expected) << slow.Log().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end()))
-        << slow.Log().join(QLatin1Char('|')).toStdString();
+    for (const char* type : {"telescope", "focuser"}) {
+      SCOPED_TRACE(type);
+      const QString prefix = QString::fromLatin1(type) + QLatin1Char('/');
+      QStringList reached;
+      std::vector<long> transactions;
+      for (const QString& line : slow.Log()) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() != 4 || f[1] != QStringLiteral("PUT") || !f[2].startsWith(prefix)) continue;
+        reached << f[2];
+        transactions.push_back(f[3].toLong());
+      }
+      EXPECT_EQ(reached, expected.filter(prefix)) << slow.Log().join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end()))
+          << slow.Log().join(QLatin1Char('|')).toStdString();
+    }
 
     // Asked once the stops are all answered: the drops counted at the
     // server's own listening socket (a drop retried later has its count by
