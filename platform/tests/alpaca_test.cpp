@@ -488,10 +488,47 @@ TEST_F(AlpacaEventLoopTest, AWriteWaitsOnlyForTheWritesOfItsOwnDevice) {
   EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
 }
 
+// A write that goes out beside an earlier write of its device which has no
+// reply yet, while that one's connection may still stand in the server's
+// queue, opens a connection of its own: the server takes it after the
+// earlier one, whereas a connection it has taken already (left idle by a
+// read) would carry the later write to the device first. The server takes
+// a connection every 2 s; the earlier write waits in its queue while the
+// read on the kept connection ends and the later write's wait (1.5 s) runs
+// out.
+TEST_F(AlpacaEventLoopTest, AWriteNeverOvertakesAnEarlierWriteStandingInTheServersQueue) {
+  QTemporaryDir slowDir;
+  ASSERT_TRUE(slowDir.isValid());
+  nettest::LocalServer slow;
+  ASSERT_TRUE(slow.Start(QStringLiteral("alpaca_server.py"), slowDir.path().toStdString(),
+                         {QStringLiteral("0"), QStringLiteral("2")}));
+  const AlpacaDevice mount(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), slow.Port(), 0},
+                           QStringLiteral("telescope"));
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 1500};
+  Told first, late;
+  mount.Start("GET", QStringLiteral("plain"), {}, false, limits, first.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return first.Ended(); }, 30000));
+  // The kept connection busy for a second: the first write opens another.
+  mount.Start("GET", QStringLiteral("late"), {}, false, limits, late.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return slow.Log().join(QLatin1Char('|')).contains(QStringLiteral(" GET telescope/late ")); },
+                        30000));
+  std::vector<Told> writes(2);
+  mount.Start("PUT", QStringLiteral("plain"), {}, false, limits, writes[0].Catch());
+  mount.Start("PUT", QStringLiteral("chunked"), {}, false, limits, writes[1].Catch());
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && writes[0].Ended() && writes[1].Ended(); }, 60000));
+  for (const Told& t : writes) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+  QStringList order;
+  for (const QString& line : slow.Log()) {
+    if (line.section(QLatin1Char(' '), 1, 1) == QStringLiteral("PUT")) order << line.section(QLatin1Char(' '), 2, 2);
+  }
+  EXPECT_EQ(order, (QStringList{"telescope/plain", "telescope/chunked"}))
+      << slow.Log().join(QLatin1Char('|')).toStdString();
+}
+
 // The stops of an emergency stop (six writes to the telescope and the
 // focuser's halt, on one server) given together to a server that is slow
-// to take connections: it takes one every 300 ms, and its listening queue
-// holds 5. None of their connection requests is dropped by the queue (the
+// to take connections: it takes one every 300 ms (or every second), and its
+// listening queue holds 5. None of their connection requests is dropped by the queue (the
 // system would try it again a second late), as the server's listening
 // socket counts them, and they reach each device in the order given.
 // Rows: what stands open to the server when the stops are given.
@@ -501,10 +538,12 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
   struct Row {
     const char* name;
     const char* readBefore;  // a read given before the stops, if any
+    const char* takesEvery;  // seconds between two connections the server takes
   } rows[] = {
-      {"nothing open", nullptr},
-      {"the reads' connection, idle", "plain"},
-      {"the reads' connection, held by a read that gets no reply", "silent"},
+      {"nothing open", nullptr, "0.3"},
+      {"the reads' connection, idle", "plain", "0.3"},
+      {"the reads' connection, held by a read that gets no reply", "silent", "0.3"},
+      {"nothing open, a server taking a connection every second", nullptr, "1"},
   };
   struct Stop {
     const char* type;
@@ -531,7 +570,7 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
     ASSERT_TRUE(slowDir.isValid());
     nettest::LocalServer slow;
     ASSERT_TRUE(slow.Start(QStringLiteral("alpaca_server.py"), slowDir.path().toStdString(),
-                           {QStringLiteral("0"), QStringLiteral("0.3")}));
+                           {QStringLiteral("0"), QString::fromLatin1(row.takesEvery)}));
     const platform::ascom::DeviceId id{QStringLiteral("127.0.0.1"), slow.Port(), 0};
     Told& read = reads[static_cast<size_t>(&row - rows)];
     if (row.readBefore) {
@@ -591,17 +630,22 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
     const QJsonValue drops = asking.Send("GET", QStringLiteral("listendrops"), {}, false, limits);
     EXPECT_EQ(drops.toInt(-1), 0) << slow.Log().join(QLatin1Char('|')).toStdString();
 
-    // Told, not judged: when each stop was answered, how many connections
-    // the server took and the most that stood in its queue.
-    QStringList times;
-    for (size_t i = 0; i < stops.size(); ++i) {
-      times << QStringLiteral("%1 %2 ms").arg(expected[static_cast<int>(i)]).arg(endedMs[i]);
-    }
+    // Nor did the queue ever fill: the most that stood in it (sampled just
+    // before each connection taken, the only thing that shortens it) stays
+    // below the 5 it is made for, so no request more could have been
+    // dropped either.
     int taken = 0, queued = 0;
     for (const QString& line : slow.Log()) {
       if (!line.startsWith(QStringLiteral("taken "))) continue;
       taken = line.section(QLatin1Char(' '), 1, 1).toInt();
       queued = std::max(queued, line.section(QLatin1Char(' '), 3, 3).toInt());
+    }
+    EXPECT_LT(queued, 5) << slow.Log().join(QLatin1Char('|')).toStdString();
+
+    // Told, not judged: when each stop was answered.
+    QStringList times;
+    for (size_t i = 0; i < stops.size(); ++i) {
+      times << QStringLiteral("%1 %2 ms").arg(expected[static_cast<int>(i)]).arg(endedMs[i]);
     }
     std::printf("[ %s ] %s; connections taken %d, most queued %d, drops %d\n", row.name,
                 times.join(QStringLiteral(", ")).toUtf8().constData(), taken, queued, drops.toInt(-1));
