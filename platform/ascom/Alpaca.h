@@ -36,7 +36,11 @@
 //     order given, one after another over the connections the server has
 //     taken already (the stops of an emergency stop need no connection of
 //     their own, and a server slow to take connections holds none of them
-//     in its queue), each held at most openingMs by the one before it.
+//     in its queue). A write is held by the one before it at most openingMs;
+//     once one has gone out so beside another without a reply, both on new
+//     connections (the mark of a server slow to take them), the next waits
+//     for its reply or its call's end, so that no more of them stand in the
+//     server's queue.
 // When the QCoreApplication ends, the calls its event loop still carries out
 // are closed: their callers are not told, and their late calls end as Lost.
 #pragma once
@@ -138,8 +142,9 @@ struct Timeouts {
   // opening its connection: while 4 others to the same server do, a request
   // waits (a small server's listening queue drops the connections opened at
   // once beyond it). A write waits, this long at most, for the end of the
-  // write before it to the same device. So a request waits at most this
-  // long behind each request that gets no reply.
+  // write before it to the same device (see above for a server slow to take
+  // connections). So a request waits at most this long behind a request
+  // that gets no reply.
   int openingMs = 250;
 };
 Timeouts& CallTimeouts();

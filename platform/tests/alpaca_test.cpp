@@ -3,7 +3,9 @@
 // over one kept connection, and the bounds a device cannot pass (a reply
 // that trickles or floods, a late reply, error numbers, HTTP errors); the
 // connections of one thread never used by another; calls carried out by an
-// event loop, side by side, and closed with their application.
+// event loop, side by side, and closed with their application; the event
+// loop's writes over kept connections, made once, in their order, against a
+// server slow to take connections.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
