@@ -400,14 +400,14 @@ class EventLoopCalls : public QObject {
   bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own,
                   bool& beside) const {
     bool waits = false;
-    for (const LateCall::Transfer* t : live_) {
+    for (LateCall::Transfer* t : live_) {
       if (t == &write || !t->write || !t->added || t->done || t->device != write.device) continue;
       if (now < t->openingUntilMs) {
         waits = true;
         if (!freeAt || t->openingUntilMs < *freeAt) freeAt = t->openingUntilMs;
       }
       if (t->replied) continue;
-      if (t->besideUnanswered && calls_.count(const_cast<LateCall::Transfer*>(t)) != 0) waits = true;
+      if (t->besideUnanswered && calls_.count(t) != 0) waits = true;
       if (t->connection != LateCall::Transfer::Connection::Kept) {
         own = true;
         if (now < t->openingUntilMs + t->openingMs) beside = true;
