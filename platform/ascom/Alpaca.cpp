@@ -95,6 +95,20 @@ struct LateCall::Transfer {
   bool replied = false;
   int openingMs = 0;
   int64_t openingUntilMs = 0;
+  // A request that changes the device (not a GET), and the device
+  // ("host:port/type/number").
+  bool write = false;
+  QByteArray device;
+  // The connection the request went out on: one opened for it, or one the
+  // server had taken already (kept open by an earlier call); unknown until
+  // libcurl has picked it.
+  enum class Connection { Unknown, Opened, Kept };
+  Connection connection = Connection::Unknown;
+  // The requests libcurl made for this call so far.
+  int requests = 0;
+  // A write that went out beside a write of its device sent just before it
+  // on a new connection, with no reply yet (see EventLoopCalls::WriteWaits).
+  bool besideUnanswered = false;
   // Told once the transfer has ended, after its call was given up on.
   std::function<void()> whenEnded;
   CURLcode result = CURLE_OK;
@@ -121,6 +135,21 @@ struct LateCall::Transfer {
   static size_t Heard(char*, size_t size, size_t count, void* user) {
     static_cast<Transfer*>(user)->replied = true;
     return size * count;
+  }
+  // A socket made for the call: its request goes out on a new connection.
+  static int Opened(void* user, curl_socket_t, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Transfer*>(user)->connection = Connection::Opened;
+    return CURL_SOCKOPT_OK;
+  }
+  // A request is about to be made on the connection picked. libcurl makes a
+  // second one on a fresh connection when a kept connection closes before
+  // any reply; the device may have carried out the first, so a write is
+  // never made twice: the call fails instead, with no reply.
+  static int Requesting(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->connection == Connection::Unknown) t->connection = Connection::Kept;
+    ++t->requests;
+    return t->write && t->requests > 1 ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
   }
 };
 
@@ -352,19 +381,62 @@ class EventLoopCalls : public QObject {
     return opening;
   }
 
+  // The writes to one device go out one after another, in the order given:
+  // each once the write before it has ended, so that it goes over the
+  // connection that one leaves, which the server has taken already, and a
+  // slow server's queue does not fill with connections of their own (the
+  // stops of an emergency stop). A write waits so for at most `openingMs`
+  // (a write that gets no reply holds the next no longer than a read
+  // does), then goes out beside it. `own`: the write must open a
+  // connection of its own, since a write before it went out on a new
+  // connection and has no reply yet: the server may not have taken that
+  // connection, and a new one is taken after it, while one taken already
+  // would carry this write to the device first. `beside`: that write was
+  // sent just before (within twice openingMs), the mark of a server slow to
+  // take connections. Once a write has gone out so beside another, the next
+  // waits for its reply (or its call's end): two writes in a row without a
+  // reply, on new connections, are a slow server more likely than two hung
+  // requests, and each one more beside them would stand in its queue too.
+  bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own,
+                  bool& beside) const {
+    bool waits = false;
+    for (LateCall::Transfer* t : live_) {
+      if (t == &write || !t->write || !t->added || t->done || t->device != write.device) continue;
+      if (now < t->openingUntilMs) {
+        waits = true;
+        if (!freeAt || t->openingUntilMs < *freeAt) freeAt = t->openingUntilMs;
+      }
+      if (t->replied) continue;
+      if (t->besideUnanswered && calls_.count(t) != 0) waits = true;
+      if (t->connection != LateCall::Transfer::Connection::Kept) {
+        own = true;
+        if (now < t->openingUntilMs + t->openingMs) beside = true;
+      }
+    }
+    return waits;
+  }
+
   void Admit() {
     if (ending_) return;
     const int64_t now = NowMs();
     std::optional<int64_t> freeAt;
+    // Devices with a write still waiting: the writes after it wait too.
+    std::set<QByteArray> writesHeld;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       LateCall::Transfer* t = *it;
       std::optional<int64_t> at;
-      if (Opening(t->server, now, at) >= kOpeningAtOnce) {
+      bool own = false;
+      bool beside = false;
+      const bool waits = (t->write && (writesHeld.count(t->device) != 0 || WriteWaits(*t, now, at, own, beside))) ||
+                         Opening(t->server, now, at) >= kOpeningAtOnce;
+      if (waits) {
+        if (t->write) writesHeld.insert(t->device);
         if (at && (!freeAt || *at < *freeAt)) freeAt = at;
         ++it;
         continue;
       }
       it = waiting_.erase(it);
+      net::Curl()->easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, own ? 1L : 0L);
       if (net::Curl()->multi_add_handle(multi_->handle, t->easy) != CURLM_OK) {
         const auto call = calls_.find(t);
         if (call == calls_.end()) continue;
@@ -381,6 +453,7 @@ class EventLoopCalls : public QObject {
       }
       t->added = true;
       t->openingUntilMs = now + t->openingMs;
+      t->besideUnanswered = beside;
     }
     if (waiting_.empty()) {
       admit_.stop();
@@ -393,12 +466,14 @@ class EventLoopCalls : public QObject {
     if (ending_) return;
     int running = 0;
     net::Curl()->multi_socket_action(multi_->handle, socket, flags, &running);
-    // A reply begun or a call ended frees a place for a request waiting.
-    if (!waiting_.empty()) Admit();
     // The calls ended are taken out before any caller is told: a caller may
     // start or drop calls.
+    const std::vector<LateCall::Transfer*> ended = TakeEnded(*multi_);
+    // A reply begun or a call ended frees a place for a request waiting;
+    // the connection of a call ended is back among those kept, for it.
+    if (!waiting_.empty()) Admit();
     std::vector<Call> told;
-    for (LateCall::Transfer* t : TakeEnded(*multi_)) {
+    for (LateCall::Transfer* t : ended) {
       const auto it = calls_.find(t);
       if (it == calls_.end()) {
         if (t->whenEnded) QMetaObject::invokeMethod(this, std::exchange(t->whenEnded, {}), Qt::QueuedConnection);
@@ -440,6 +515,8 @@ class EventLoopCalls : public QObject {
       return;
     }
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
+    // A write waiting for this one's reply waits no longer.
+    if (!waiting_.empty()) Admit();
   }
 
   std::shared_ptr<Multi> multi_;
@@ -637,14 +714,17 @@ std::shared_ptr<LateCall::Transfer> Prepare(const DeviceId& id, const QString& t
   net::Curl()->easy_setopt(e, CURLOPT_HEADERFUNCTION, &LateCall::Transfer::Heard);
   net::Curl()->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   t->server = host + ':' + QByteArray::number(id.port);
+  t->device = t->server + '/' + type.toLower().toLatin1() + '/' + QByteArray::number(id.number);
   t->openingMs = limits.openingMs;
+  net::Curl()->easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &LateCall::Transfer::Opened);
+  net::Curl()->easy_setopt(e, CURLOPT_SOCKOPTDATA, t.get());
+  net::Curl()->easy_setopt(e, CURLOPT_PREREQFUNCTION, &LateCall::Transfer::Requesting);
+  net::Curl()->easy_setopt(e, CURLOPT_PREREQDATA, t.get());
   net::Curl()->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   if (method != "GET") {
-    // Never on a kept connection: there libcurl would send the request again
-    // when the connection closes before a reply, and the device may have
-    // carried out the first (a start obeyed twice, the second after its stop).
-    net::Curl()->easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    net::Curl()->easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    // Made once (Transfer::Requesting): a start obeyed twice, the second
+    // after its stop, would move the mount again.
+    t->write = true;
     net::Curl()->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     net::Curl()->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());
     net::Curl()->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.constData());
@@ -683,6 +763,13 @@ QJsonValue AlpacaDevice::Send(const QByteArray& method, const QString& member, c
   if (!net::Curl()) throw AlpacaError("no HTTP client");
   std::shared_ptr<Multi> multi = WaitedCalls();
   auto transfer = Prepare(id_, type_, method, member, fields, limit, limits, multi);
+  if (transfer->write) {
+    // A thread waits for one call at a time: no burst of writes for a slow
+    // server's queue to hold, nothing gained by sharing. A write has a
+    // connection of its own, opened for it and closed after it.
+    net::Curl()->easy_setopt(transfer->easy, CURLOPT_FRESH_CONNECT, 1L);
+    net::Curl()->easy_setopt(transfer->easy, CURLOPT_FORBID_REUSE, 1L);
+  }
   if (net::Curl()->multi_add_handle(multi->handle, transfer->easy) != CURLM_OK) throw AlpacaError("no HTTP client");
   transfer->added = true;
 

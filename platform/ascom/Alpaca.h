@@ -19,10 +19,11 @@
 //   - a reply body larger than kMaxReplyBytes ends the call as a failure;
 //   - a connection whose call failed is never used again, so a late reply is
 //     never taken as the answer of a later call;
-//   - a request that changes the device (PUT) goes out once: it has a
-//     connection of its own, opened for it and closed after it, since libcurl
-//     sends a request again when a kept connection closes before any reply,
-//     and the device may have carried out the first one;
+//   - a request that changes the device (PUT) goes out once: libcurl sends
+//     a request again on a fresh connection when a kept connection closes
+//     before any reply, and the device may have carried out the first one,
+//     so such a call fails instead (with no reply). A write waited for has a
+//     connection of its own, opened for it and closed after it;
 //   - a call given up on at its time-out may still be carried out by the
 //     device: its caller may keep following it (LateCall) to its end, however
 //     long that takes, while its connection lasts (TCP keep-alive probes end
@@ -31,7 +32,15 @@
 //   - requests given together do not all open their connections at once:
 //     at most 4 to one server at a time, each a short while (openingMs)
 //     or until its reply begins, so that a small server's listening queue
-//     never drops one.
+//     never drops one. The event loop's writes to one device go out in the
+//     order given, one after another over the connections the server has
+//     taken already (the stops of an emergency stop need no connection of
+//     their own, and a server slow to take connections holds none of them
+//     in its queue). A write is held by the one before it at most openingMs;
+//     once one has gone out so beside another without a reply, both on new
+//     connections (the mark of a server slow to take them), the next waits
+//     for its reply or its call's end, so that no more of them stand in the
+//     server's queue.
 // When the QCoreApplication ends, the calls its event loop still carries out
 // are closed: their callers are not told, and their late calls end as Lost.
 #pragma once
@@ -132,8 +141,10 @@ struct Timeouts {
   // A request of the event loop with no reply yet counts this long as
   // opening its connection: while 4 others to the same server do, a request
   // waits (a small server's listening queue drops the connections opened at
-  // once beyond it). So a request waits at most this long behind requests
-  // that get no reply.
+  // once beyond it). A write waits, this long at most, for the end of the
+  // write before it to the same device (see above for a server slow to take
+  // connections). So a request waits at most this long behind a request
+  // that gets no reply.
   int openingMs = 250;
 };
 Timeouts& CallTimeouts();

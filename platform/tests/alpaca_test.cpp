@@ -3,7 +3,9 @@
 // over one kept connection, and the bounds a device cannot pass (a reply
 // that trickles or floods, a late reply, error numbers, HTTP errors); the
 // connections of one thread never used by another; calls carried out by an
-// event loop, side by side, and closed with their application.
+// event loop, side by side, and closed with their application; the event
+// loop's writes over kept connections, made once, in their order, against a
+// server slow to take connections.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -340,12 +344,11 @@ TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   EXPECT_EQ(Logged(QStringLiteral("plain")).size(), 1);
 }
 
-// Writes given together (the stops of an emergency stop, each on a
-// connection of its own) against a server whose listening queue holds 5
-// connections and which takes none for a while after the first: never more
-// than 4 of them open their connections at the same moment, so none is
-// dropped by the queue and tried again a second late; each is carried out
-// once and answered.
+// Writes given together (the stops of an emergency stop) against a server
+// whose listening queue holds 5 connections and which takes none for a
+// while after the first: never more than 4 of them open their connections
+// at the same moment, so none is dropped by the queue and tried again a
+// second late; each is carried out once and answered.
 TEST_F(AlpacaEventLoopTest, WritesGivenTogetherNeverOverflowASmallListeningQueue) {
   QTemporaryDir heldDir;
   ASSERT_TRUE(heldDir.isValid());
@@ -413,6 +416,242 @@ TEST_F(AlpacaEventLoopTest, ARequestTimedOutBeforeItsTurnIsNotFollowed) {
   EXPECT_EQ(queued.error->Late(), nullptr);
   EXPECT_FALSE(queued.error->Answered());
   EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
+}
+
+// The event loop's writes go over the connection the reads left open,
+// which the server has taken already; one that the server closes without
+// a reply is made once all the same (libcurl would send it again on a
+// fresh connection, and the device may have carried out the first): the
+// caller is told it got no reply.
+TEST_F(AlpacaEventLoopTest, AWriteOnAKeptConnectionClosedWithoutAReplyIsMadeOnce) {
+  const platform::ascom::Timeouts limits{20000, 20000};
+  Told read;
+  device->Start("GET", QStringLiteral("plain"), {}, false, limits, read.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return read.Ended(); }, 30000));
+  ASSERT_TRUE(read.value.has_value());
+  Told write;
+  device->Start("PUT", QStringLiteral("dropped"), {}, false, limits, write.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return write.Ended(); }, 30000));
+  ASSERT_TRUE(write.error.has_value());
+  EXPECT_FALSE(write.error->Answered());
+  EXPECT_EQ(Logged(QStringLiteral("dropped")), QStringList{QStringLiteral("1 PUT dropped")})
+      << server.Log().join(QLatin1Char('|')).toStdString();
+  // The next write is answered over a connection of its own.
+  Told next;
+  device->Start("PUT", QStringLiteral("plain"), {}, false, limits, next.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return next.Ended(); }, 30000));
+  ASSERT_TRUE(next.value.has_value()) << (next.error ? next.error->what() : "");
+  EXPECT_EQ(platform::ascom::CallsUnderWay(), 0);
+}
+
+// Writes to one server go out one after another, but a write that gets no
+// reply holds those after it only a short while: they go out, in their
+// order, and are answered while it still waits.
+TEST_F(AlpacaEventLoopTest, WritesAreNotHeldBehindAWriteThatGetsNoReply) {
+  // The write left waiting is closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  const platform::ascom::Timeouts limits{30000, 30000};
+  Told hung;
+  device->Start("PUT", QStringLiteral("silent"), {}, false, limits, hung.Catch());
+  std::vector<Told> after(3);
+  const char* members[] = {"plain", "chunked", "plain"};
+  for (size_t i = 0; i < after.size(); ++i) {
+    device->Start("PUT", QString::fromLatin1(members[i]), {}, false, limits, after[i].Catch());
+  }
+  ASSERT_TRUE(LoopUntil([&] { return std::all_of(after.begin(), after.end(), [](const Told& t) { return t.Ended(); }); },
+                        30000));
+  for (const Told& t : after) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+  EXPECT_FALSE(hung.Ended()) << "the first write was still waiting for its reply";
+  QStringList writes;
+  for (const QString& line : server.Log()) {
+    if (line.contains(QStringLiteral(" PUT "))) writes << line.section(QLatin1Char(' '), 2);
+  }
+  EXPECT_EQ(writes, (QStringList{"silent", "plain", "chunked", "plain"}));
+}
+
+// A write waits for the end of the write before it to its own device only:
+// with a write to the telescope that gets no reply, and a bound roomier than
+// the test, the telescope's next write stays unsent while the focuser's, on
+// the same server, goes out and is answered.
+TEST_F(AlpacaEventLoopTest, AWriteWaitsOnlyForTheWritesOfItsOwnDevice) {
+  // The writes left waiting are closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 60000};
+  const AlpacaDevice focuser(device->Id(), QStringLiteral("focuser"));
+  Told hung, next, halt;
+  device->Start("PUT", QStringLiteral("silent"), {}, false, limits, hung.Catch());
+  device->Start("PUT", QStringLiteral("plain"), {}, false, limits, next.Catch());
+  focuser.Start("PUT", QStringLiteral("halt"), {}, false, limits, halt.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return halt.Ended() && Logged(QStringLiteral("silent")).size() == 1; }, 30000))
+      << server.Log().join(QLatin1Char('|')).toStdString();
+  ASSERT_TRUE(halt.value.has_value()) << (halt.error ? halt.error->what() : "");
+  EXPECT_EQ(halt.value->toString(), QStringLiteral("halt"));
+  EXPECT_FALSE(hung.Ended() || next.Ended());
+  EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
+}
+
+// A write that goes out beside an earlier write of its device which has no
+// reply yet, while that one's connection may still stand in the server's
+// queue, opens a connection of its own: the server takes it after the
+// earlier one, whereas a connection it has taken already (left idle by a
+// read) would carry the later write to the device first. The server takes
+// a connection every 2 s; the earlier write waits in its queue while the
+// read on the kept connection ends and the later write's wait (1.5 s) runs
+// out.
+TEST_F(AlpacaEventLoopTest, AWriteNeverOvertakesAnEarlierWriteStandingInTheServersQueue) {
+  QTemporaryDir slowDir;
+  ASSERT_TRUE(slowDir.isValid());
+  nettest::LocalServer slow;
+  ASSERT_TRUE(slow.Start(QStringLiteral("alpaca_server.py"), slowDir.path().toStdString(),
+                         {QStringLiteral("0"), QStringLiteral("2")}));
+  const AlpacaDevice mount(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), slow.Port(), 0},
+                           QStringLiteral("telescope"));
+  const platform::ascom::Timeouts limits{30000, 30000, 0, 1500};
+  Told first, late;
+  mount.Start("GET", QStringLiteral("plain"), {}, false, limits, first.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return first.Ended(); }, 30000));
+  // The kept connection busy for a second: the first write opens another.
+  mount.Start("GET", QStringLiteral("late"), {}, false, limits, late.Catch());
+  ASSERT_TRUE(LoopUntil([&] { return slow.Log().join(QLatin1Char('|')).contains(QStringLiteral(" GET telescope/late ")); },
+                        30000));
+  std::vector<Told> writes(2);
+  mount.Start("PUT", QStringLiteral("plain"), {}, false, limits, writes[0].Catch());
+  mount.Start("PUT", QStringLiteral("chunked"), {}, false, limits, writes[1].Catch());
+  ASSERT_TRUE(LoopUntil([&] { return late.Ended() && writes[0].Ended() && writes[1].Ended(); }, 60000));
+  for (const Told& t : writes) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+  QStringList order;
+  for (const QString& line : slow.Log()) {
+    if (line.section(QLatin1Char(' '), 1, 1) == QStringLiteral("PUT")) order << line.section(QLatin1Char(' '), 2, 2);
+  }
+  EXPECT_EQ(order, (QStringList{"telescope/plain", "telescope/chunked"}))
+      << slow.Log().join(QLatin1Char('|')).toStdString();
+}
+
+// The stops of an emergency stop (six writes to the telescope and the
+// focuser's halt, on one server) given together to a server that is slow
+// to take connections: it takes one every 300 ms (or every second), and its
+// listening queue holds 5. None of their connection requests is dropped by the queue (the
+// system would try it again a second late), as the server's listening
+// socket counts them, and they reach each device in the order given.
+// Rows: what stands open to the server when the stops are given.
+TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDropped) {
+  // The read left waiting is closed with the application, unheard.
+  if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  struct Row {
+    const char* name;
+    const char* readBefore;  // a read given before the stops, if any
+    const char* takesEvery;  // seconds between two connections the server takes
+  } rows[] = {
+      {"nothing open", nullptr, "0.3"},
+      {"the reads' connection, idle", "plain", "0.3"},
+      {"the reads' connection, held by a read that gets no reply", "silent", "0.3"},
+      {"nothing open, a server taking a connection every second", nullptr, "1"},
+  };
+  struct Stop {
+    const char* type;
+    const char* member;
+    platform::ascom::FormFields form;
+  };
+  const std::vector<Stop> stops = {
+      {"telescope", "abortslew", {}},
+      {"telescope", "moveaxis", {{"Axis", "1"}, {"Rate", "0"}}},
+      {"telescope", "moveaxis", {{"Axis", "1"}, {"Rate", "0"}}},
+      {"telescope", "tracking", {{"Tracking", "False"}}},
+      {"telescope", "moveaxis", {{"Axis", "0"}, {"Rate", "0"}}},
+      {"telescope", "moveaxis", {{"Axis", "0"}, {"Rate", "0"}}},
+      {"focuser", "halt", {}},
+  };
+  // The program's own bound on a request opening its connection; roomy
+  // time-outs.
+  const platform::ascom::Timeouts limits{30000, 30000, 0, platform::ascom::Timeouts{}.openingMs};
+  // Kept past each row: a read that gets no reply ends with its server.
+  std::vector<Told> reads(std::size(rows));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir slowDir;
+    ASSERT_TRUE(slowDir.isValid());
+    nettest::LocalServer slow;
+    ASSERT_TRUE(slow.Start(QStringLiteral("alpaca_server.py"), slowDir.path().toStdString(),
+                           {QStringLiteral("0"), QString::fromLatin1(row.takesEvery)}));
+    const platform::ascom::DeviceId id{QStringLiteral("127.0.0.1"), slow.Port(), 0};
+    Told& read = reads[static_cast<size_t>(&row - rows)];
+    if (row.readBefore) {
+      AlpacaDevice(id, QStringLiteral("telescope"))
+          .Start("GET", QString::fromLatin1(row.readBefore), {}, false, limits, read.Catch());
+      const QString line = QStringLiteral(" GET telescope/") + QString::fromLatin1(row.readBefore) + QLatin1Char(' ');
+      ASSERT_TRUE(LoopUntil(
+          [&] {
+            const QStringList lines = slow.Log();
+            return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(line); }) &&
+                   (read.Ended() || QString::fromLatin1(row.readBefore) == QStringLiteral("silent"));
+          },
+          30000));
+    }
+    std::vector<Told> told(stops.size());
+    std::vector<qint64> endedMs(stops.size(), -1);
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t i = 0; i < stops.size(); ++i) {
+      const auto tell = told[i].Catch();
+      AlpacaDevice(id, QString::fromLatin1(stops[i].type))
+          .Start("PUT", QString::fromLatin1(stops[i].member), stops[i].form, false, limits,
+                 [tell, &endedMs, &clock, i](const QJsonValue& v, std::exception_ptr e) {
+                   endedMs[i] = clock.elapsed();
+                   tell(v, e);
+                 });
+    }
+    ASSERT_TRUE(LoopUntil([&] { return std::all_of(told.begin(), told.end(), [](const Told& t) { return t.Ended(); }); },
+                          60000))
+        << slow.Log().join(QLatin1Char('|')).toStdString();
+    for (const Told& t : told) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+
+    // Each device's stops in the order given: its members as given, with the
+    // client's transaction numbers rising.
+    QStringList expected;
+    for (const Stop& s : stops) expected << QString::fromLatin1(s.type) + QLatin1Char('/') + QString::fromLatin1(s.member);
+    for (const char* type : {"telescope", "focuser"}) {
+      SCOPED_TRACE(type);
+      const QString prefix = QString::fromLatin1(type) + QLatin1Char('/');
+      QStringList reached;
+      std::vector<long> transactions;
+      for (const QString& line : slow.Log()) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() != 4 || f[1] != QStringLiteral("PUT") || !f[2].startsWith(prefix)) continue;
+        reached << f[2];
+        transactions.push_back(f[3].toLong());
+      }
+      EXPECT_EQ(reached, expected.filter(prefix)) << slow.Log().join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end()))
+          << slow.Log().join(QLatin1Char('|')).toStdString();
+    }
+
+    // Asked once the stops are all answered: the drops counted at the
+    // server's own listening socket (a drop retried later has its count by
+    // then too).
+    AlpacaDevice asking(id, QStringLiteral("telescope"));
+    const QJsonValue drops = asking.Send("GET", QStringLiteral("listendrops"), {}, false, limits);
+    EXPECT_EQ(drops.toInt(-1), 0) << slow.Log().join(QLatin1Char('|')).toStdString();
+
+    // Nor did the queue ever fill: the most that stood in it (sampled just
+    // before each connection taken, the only thing that shortens it) stays
+    // below the 5 it is made for, so no request more could have been
+    // dropped either.
+    int taken = 0, queued = 0;
+    for (const QString& line : slow.Log()) {
+      if (!line.startsWith(QStringLiteral("taken "))) continue;
+      taken = line.section(QLatin1Char(' '), 1, 1).toInt();
+      queued = std::max(queued, line.section(QLatin1Char(' '), 3, 3).toInt());
+    }
+    EXPECT_LT(queued, 5) << slow.Log().join(QLatin1Char('|')).toStdString();
+
+    // Told, not judged: when each stop was answered.
+    QStringList times;
+    for (size_t i = 0; i < stops.size(); ++i) {
+      times << QStringLiteral("%1 %2 ms").arg(expected[static_cast<int>(i)]).arg(endedMs[i]);
+    }
+    std::printf("[ %s ] %s; connections taken %d, most queued %d, drops %d\n", row.name,
+                times.join(QStringLiteral(", ")).toUtf8().constData(), taken, queued, drops.toInt(-1));
+  }
 }
 
 }  // namespace

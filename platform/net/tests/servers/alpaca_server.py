@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Local Alpaca server for the Alpaca client's tests: 127.0.0.1 on a free port.
 
-Usage: alpaca_server.py ROOT LOG [HOLD]
+Usage: alpaca_server.py ROOT LOG [HOLD [EVERY]]
 Prints "PORT <n>" once listening. The listening queue holds 5 connections,
 as socketserver's does by default. With HOLD (seconds), the server takes
 its first connection, then takes none for HOLD, then all those waiting at
 once, and logs "waiting <n>": the connections opened at the same moment
 (beyond the queue's room, a connection is dropped and the client tries
-again a second later). Each request is appended to LOG as
+again a second later). With EVERY (seconds), the server is slow to take
+connections: it waits EVERY before taking each one, and logs
+"taken <n> queued <q>": the connections taken so far, and how many stood in
+its listening queue just before (the most since the one before, as only
+taking one shortens it). Each request is appended to LOG as
 "<connection number> <method> <member>", so that a test sees which requests
-shared a connection. Connections are kept open (HTTP/1.1 keep-alive).
+shared a connection; with EVERY as "<connection number> <method>
+<device type>/<member> <ClientTransactionID>", in the order the requests
+came in. Connections are kept open (HTTP/1.1 keep-alive).
 Members (the last segment of the path), each answering a JSON reply whose
 Value is the member's name unless said otherwise:
   plain     with Content-Length
@@ -24,14 +30,19 @@ Value is the member's name unless said otherwise:
   dropped   no reply: the connection closed 100 ms after the request, as a
             keep-alive proxy does that gives up on a slow device
   silent    no reply at all for 30 s
+  listendrops  the Value is the count of connection requests the system
+            dropped at the server's listening socket (its queue full)
 The server ends by itself after a bounded number of seconds.
 """
 import json
 import os
+import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
+from urllib.parse import parse_qs
 
 MAX_SECONDS = 300
 HANG_SECONDS = 30
@@ -53,6 +64,10 @@ def reply_body(value, error=0, message=""):
 
 
 class Handler(socketserver.StreamRequestHandler):
+    # Each reply goes out as written, as a server that sends a whole reply
+    # at once does.
+    disable_nagle_algorithm = True
+
     def head(self, code, extra):
         reason = "OK" if code == 200 else "Error"
         lines = ["HTTP/1.1 %d %s" % (code, reason), "Content-Type: application/json"] + extra
@@ -90,10 +105,16 @@ class Handler(socketserver.StreamRequestHandler):
                     name, _, value = h.decode("latin-1").partition(":")
                     if name.strip().lower() == "content-length":
                         length = int(value.strip())
-                if length:
-                    self.rfile.read(length)
-                member = target.split("?")[0].rstrip("/").split("/")[-1]
-                log("%d %s %s" % (number, method, member))
+                body = self.rfile.read(length) if length else b""
+                path, _, query = target.partition("?")
+                member = path.rstrip("/").split("/")[-1]
+                if self.server.every > 0:
+                    fields = parse_qs(query if method == "GET" else body.decode("latin-1"))
+                    device = path.rstrip("/").split("/")[-3]
+                    log("%d %s %s/%s %s" % (number, method, device, member,
+                                            fields.get("ClientTransactionID", ["-"])[0]))
+                else:
+                    log("%d %s %s" % (number, method, member))
                 if member == "chunked":
                     data = reply_body("chunked")
                     self.head(200, ["Transfer-Encoding: chunked"])
@@ -125,6 +146,8 @@ class Handler(socketserver.StreamRequestHandler):
                 elif member == "silent":
                     time.sleep(HANG_SECONDS)
                     return
+                elif member == "listendrops":
+                    self.answer(200, reply_body(self.server.listen_drops()))
                 else:
                     self.answer(200, reply_body(member))
         except (BrokenPipeError, ConnectionResetError):
@@ -134,11 +157,37 @@ class Handler(socketserver.StreamRequestHandler):
 class HoldingServer(socketserver.ThreadingTCPServer):
     request_queue_size = 5
 
-    def __init__(self, address, handler, hold):
+    def __init__(self, address, handler, hold, every):
         super().__init__(address, handler)
         self.hold = hold
+        self.every = every
+        self.taken = 0
+
+    # The connection requests the system dropped at the listening socket:
+    # the socket's own count (SO_MEMINFO), which no other program's
+    # connections touch.
+    def listen_drops(self):
+        meminfo = self.socket.getsockopt(socket.SOL_SOCKET, 55, 9 * 4)  # SO_MEMINFO
+        return struct.unpack("9I", meminfo)[8]  # SK_MEMINFO_DROPS
+
+    # The connections standing in the listening queue, not yet taken.
+    def queued(self):
+        port = self.server_address[1]
+        with open("/proc/net/tcp") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[3] == "0A" and int(fields[1].split(":")[1], 16) == port:
+                    return int(fields[4].split(":")[1], 16)
+        return -1
 
     def get_request(self):
+        if self.every > 0:
+            time.sleep(self.every)
+            queued = self.queued()
+            request = self.socket.accept()
+            self.taken += 1
+            log("taken %d queued %d" % (self.taken, queued))
+            return request
         request = self.socket.accept()
         if self.hold <= 0:
             return request
@@ -164,7 +213,8 @@ def main():
     socketserver.ThreadingTCPServer.allow_reuse_address = True
     socketserver.ThreadingTCPServer.daemon_threads = True
     hold = float(sys.argv[3]) if len(sys.argv) > 3 else 0
-    server = HoldingServer(("127.0.0.1", 0), Handler, hold)
+    every = float(sys.argv[4]) if len(sys.argv) > 4 else 0
+    server = HoldingServer(("127.0.0.1", 0), Handler, hold, every)
     threading.Timer(MAX_SECONDS, lambda: os._exit(0)).start()
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
