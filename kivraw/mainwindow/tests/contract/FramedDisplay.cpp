@@ -112,9 +112,10 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   server_->setStandardErrorFile(scratch_->filePath(QLatin1String(kServerLog)));
   server_->setChildProcessModifier(EndWithTheTest);
   // The server picks a free display and names it on its output once it
-  // takes clients. Without -noreset it starts afresh whenever its last
-  // client leaves: an xprop that looked at the root window before openbox
-  // connected then takes openbox's new connection down with it.
+  // takes clients. Without -noreset it starts afresh, its keymap compiled
+  // again, whenever its last client leaves: each look at the root window
+  // before openbox is connected would cost a whole new start of the server
+  // (a second and more on a busy machine), with openbox connecting amid them.
   server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
