@@ -13,6 +13,7 @@ namespace contracttest {
 
 namespace {
 
+constexpr int kServerMs = 90000;  // the X server names its display (a loaded two-core machine)
 constexpr int kXpropMs = 30000;  // one xprop run to its end
 constexpr int kStopMs = 10000;   // a program asked to end has ended
 constexpr int kPollMs = 100;     // between two looks at the root window
@@ -122,13 +123,13 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   QByteArray number;
   QElapsedTimer waited;
   waited.start();
-  while (!number.contains('\n') && waited.elapsed() < limitMs && !Ended(*server_)) {
+  while (!number.contains('\n') && waited.elapsed() < kServerMs && !Ended(*server_)) {
     server_->waitForReadyRead(200);
     number += server_->readAllStandardOutput();
   }
   if (!number.contains('\n')) {
     *failure = Ended(*server_) ? QStringLiteral("the X server ended before it named its display")
-                               : QStringLiteral("the X server did not name its display within %1 s").arg(limitMs / 1000);
+                               : QStringLiteral("the X server did not name its display within %1 s").arg(kServerMs / 1000);
     return false;
   }
   display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());

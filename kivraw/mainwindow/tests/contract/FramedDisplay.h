@@ -30,8 +30,8 @@ class WindowManagedDisplay {
   // Stops openbox, then the X server.
   ~WindowManagedDisplay();
 
-  // Starts the X server and openbox on it, each given at most `limitMs` to
-  // come up. A start that fails (a program that ends, or one that does not
+  // Starts the X server (given 90 s to name its display) and openbox on it
+  // (given `limitMs` to manage the screen). A start that fails (a program that ends, or one that does not
   // come up in time) is given up, both programs stopped, and tried once more
   // with a fresh server. Whether the display is up; Failures() says what
   // went wrong in each start that failed.

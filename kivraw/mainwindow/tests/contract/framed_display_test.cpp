@@ -21,7 +21,7 @@ namespace {
 struct StartCase {
   const char* name;
   const char* script;
-  int limitMs;          // for each program to come up
+  int limitMs;          // for openbox to manage the screen
   bool up;              // whether the display comes up
   int failedStarts;     // the starts told in Failures()
   QStringList told;     // what Failures() says, each somewhere
@@ -56,7 +56,8 @@ exec sleep 600
 
 TEST(FramedDisplay, AFailedStartIsToldAndTriedOnceMoreOnAFreshServer) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen->logicalDotsPerInch() != 96) GTEST_SKIP() << "run at the ordinary resolution only";
+  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+    GTEST_SKIP() << "run at the ordinary resolution only";
   for (const char* program : {"Xvfb", "openbox", "xprop"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
       GTEST_SKIP() << "needs Xvfb, openbox and xprop";
