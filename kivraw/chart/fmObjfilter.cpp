@@ -71,6 +71,9 @@ fmObjfilter::fmObjfilter(QWidget* parent) : QDialog(parent) {
   layout->addWidget(frmDSObjectFilter);
   layout->addWidget(frmDSMessier);
   layout->addLayout(buttons);
+  // A fixed-size dialog, as Options' other sub-dialogs: neither the user nor
+  // the window manager resizes it.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cmdDSObjectFilterSelectAll_, &QPushButton::clicked, this, [this] { SelectAll(true); });
   connect(cmdDSObjectFilterUnselectAll_, &QPushButton::clicked, this,
@@ -93,7 +96,12 @@ std::array<int16_t, Global::kDeepSkyFilterFlags> fmObjfilter::Boxes() const {
 void fmObjfilter::showEvent(QShowEvent* event) {
   // A spontaneous show is the window coming back from being minimised: the
   // user's choices stay.
-  if (!event->spontaneous()) Activate();
+  if (!event->spontaneous()) {
+    Activate();
+    // The dialog is hidden and shown again, never made anew: whatever size
+    // the window system left it at is not kept for the next opening.
+    adjustSize();
+  }
   QDialog::showEvent(event);
 }
 

@@ -90,7 +90,9 @@ class TransferTest : public ::testing::Test {
     EXPECT_EQ(states_.front(), 1);
     EXPECT_EQ(states_.back(), last);
     for (size_t i = 1; i + 1 < states_.size(); ++i) EXPECT_EQ(states_[i], states_[i - 1] + 1);
-    if (last == 12) EXPECT_EQ(states_[states_.size() - 2], 10);
+    if (last == 12) {
+      EXPECT_EQ(states_[states_.size() - 2], 10);
+    }
   }
 
   QTemporaryDir serveDir_, outDir_;

@@ -138,9 +138,13 @@ TEST_F(CommandsTest, PositionAllByScope) {
     w.DisplayAll();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Record(i + 1).showPosition, c.after[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(ToolAC::Repository().HasChanged, c.ok);
-    if (c.ok) EXPECT_EQ(Param::Int(Param::Ac_display_all_index), c.scope);
+    if (c.ok) {
+      EXPECT_EQ(Param::Int(Param::Ac_display_all_index), c.scope);
+    }
     // Shown records got their place computed.
-    if (c.ok && c.after[0]) EXPECT_FLOAT_EQ(Record(1).magnitude, 9.0f);
+    if (c.ok && c.after[0]) {
+      EXPECT_FLOAT_EQ(Record(1).magnitude, 9.0f);
+    }
   }
 }
 

@@ -316,7 +316,9 @@ TEST_F(ExportTest, AppendAndReplace) {
     w.Export();
     EXPECT_TRUE(script.boxes.empty());  // no question with Append
     EXPECT_EQ(Lines(target), c.linesAfter);
-    if (c.exists) EXPECT_TRUE(actest::ReadAll(target.toStdString()).startsWith("old line\n"));
+    if (c.exists) {
+      EXPECT_TRUE(actest::ReadAll(target.toStdString()).startsWith("old line\n"));
+    }
     EXPECT_EQ(Status(), Messages::Text(672));
     EXPECT_EQ(Param::Txt(Param::Ac_exp_a_file), target);
     EXPECT_EQ(Param::Int(Param::Ac_exp_a_append), c.append ? 1 : 0);

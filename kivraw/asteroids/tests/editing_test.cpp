@@ -92,7 +92,9 @@ TEST_F(EditingTest, ElementAndMagnitudeBoxes) {
     }
     // The next display shows what the record holds: an emptied H stays empty.
     w.SelectionDisplay();
-    if (c.magnitude && c.stored == -1000) EXPECT_TRUE(box->text().isEmpty());
+    if (c.magnitude && c.stored == -1000) {
+      EXPECT_TRUE(box->text().isEmpty());
+    }
   }
 }
 
@@ -682,7 +684,9 @@ TEST_F(EditingTest, TrajectoryNoneByScope) {
     w.TrajectoryNone();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Record(i + 1).showTrajectory, c.after[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(ToolAC::Repository().HasChanged, c.ok);
-    if (c.ok) EXPECT_EQ(Param::Int(Param::Ac_trajectory_none_index), c.scope);
+    if (c.ok) {
+      EXPECT_EQ(Param::Int(Param::Ac_trajectory_none_index), c.scope);
+    }
   }
 }
 

@@ -165,9 +165,13 @@ TEST_F(ImportWaitTest, ResultsThroughTheWaitAreThoseOfTheParseInPlace) {
     EXPECT_EQ(ToolAC::ImportMpc(1, Source(r.text), store), r.result);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(repository.Table().Count(), 3 + r.added);
-    if (r.added == 0) EXPECT_TRUE(TableBytes() == before);  // a refused file changes nothing
+    if (r.added == 0) {
+      EXPECT_TRUE(TableBytes() == before);  // a refused file changes nothing
+    }
     ASSERT_EQ(sink.boxes.size(), r.message.isEmpty() ? 0u : 1u);
-    if (!r.message.isEmpty()) EXPECT_EQ(sink.boxes[0].text, r.message);
+    if (!r.message.isEmpty()) {
+      EXPECT_EQ(sink.boxes[0].text, r.message);
+    }
   }
 }
 

@@ -119,9 +119,13 @@ TEST_F(RepositoryTest, AppendReadApartIsTakenOverWhereOneByOneWouldPutIt) {
     ASSERT_EQ(repository.Table().Count(), c.before + extra + c.added);
     EXPECT_EQ(repository.Capacity(), oneByOne.Capacity());
     EXPECT_EQ(records.Count(), 0);
-    if (first != nullptr) EXPECT_EQ(&repository.Table()[1], first);
+    if (first != nullptr) {
+      EXPECT_EQ(&repository.Table()[1], first);
+    }
     for (int32_t i = 1; i <= c.before; ++i) ASSERT_EQ(repository.Table()[i].number, i) << i;
-    if (c.changedMeanwhile) EXPECT_EQ(repository.Table()[c.before + 1].number, -5);
+    if (c.changedMeanwhile) {
+      EXPECT_EQ(repository.Table()[c.before + 1].number, -5);
+    }
     for (int32_t i = 1; i <= c.added; ++i) {
       ASSERT_EQ(repository.Table()[c.before + extra + i].number, 1000000 + i) << i;
     }

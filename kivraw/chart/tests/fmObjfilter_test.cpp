@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -69,6 +70,21 @@ TEST_F(FilterDialogTest, EightPieceTextShowsEveryKind) {
   EXPECT_EQ(Global::DeepSkyKindFilterActive(), 0);
   dialog.Activate();
   for (int i = 0; i < Global::kDeepSkyFilterFlags; ++i) EXPECT_TRUE(Box(i)->isChecked()) << i;
+}
+
+// Options keeps the dialog and shows it again at every opening: it opens at
+// the width its layout gives it every time, whatever size it was left at
+// while open before (a window manager's or the user's resize, which it once
+// kept for good, wider than Options itself).
+TEST_F(FilterDialogTest, EveryOpeningHasTheLayoutsWidth) {
+  for (int opening = 1; opening <= 20; ++opening) {
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), dialog.sizeHint().width()) << "opening " << opening;
+    dialog.resize(552, dialog.height());
+    QApplication::processEvents();
+    dialog.hide();
+  }
 }
 
 }  // namespace

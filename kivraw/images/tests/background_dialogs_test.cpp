@@ -264,7 +264,9 @@ TEST_F(BackgroundDialogTest, LetterButtonsShowDrawnPictures) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 128;
     EXPECT_GT(drawn, 16);  // a drawing, not a dot
-    if (c.toolTip) EXPECT_EQ(b->toolTip(), Messages::Text(c.toolTip));
+    if (c.toolTip) {
+      EXPECT_EQ(b->toolTip(), Messages::Text(c.toolTip));
+    }
     if (c.window == &picture) pictures.push_back(image);
   }
   // Every command of the picture window has a picture of its own.

@@ -1157,7 +1157,9 @@ TEST_F(InteractionTest, ToolbarsShowTheirPictures) {
     ASSERT_NE(a, nullptr) << key;
     const QString text = Icons::FieldSizeText(key);
     EXPECT_EQ(a->icon().isNull(), !text.isEmpty()) << key;
-    if (!text.isEmpty()) EXPECT_EQ(a->text(), text) << key;
+    if (!text.isEmpty()) {
+      EXPECT_EQ(a->text(), text) << key;
+    }
   }
   // The picture reaches the screen: the map pin is red, checked or not.
   auto* pin = window_->findChild<QToolButton*>("location");

@@ -113,8 +113,9 @@ TEST_F(PlannerFilesTest, SavedPlanningFileLoadsBackThroughTheLibrary) {
     EXPECT_NEAR(read[static_cast<size_t>(i)].ra, list[static_cast<size_t>(i)].ra, 1e-5);
     EXPECT_NEAR(read[static_cast<size_t>(i)].dec, list[static_cast<size_t>(i)].dec, 1e-5);
     EXPECT_EQ(Planner::HasMagnitude(read[static_cast<size_t>(i)]), Planner::HasMagnitude(list[static_cast<size_t>(i)]));
-    if (Planner::HasMagnitude(list[static_cast<size_t>(i)]))
+    if (Planner::HasMagnitude(list[static_cast<size_t>(i)])) {
       EXPECT_NEAR(read[static_cast<size_t>(i)].magnitude, list[static_cast<size_t>(i)].magnitude, 1e-4);
+    }
   }
   EXPECT_NEAR(read[0].size, 178.0f, 1e-3);
   EXPECT_NEAR(read[1].size, 36.3f, 1e-3);

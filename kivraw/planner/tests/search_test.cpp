@@ -397,7 +397,9 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
     reply = q.reply;
     EXPECT_EQ(RunSearch(), q.searchResult) << q.asked;
     EXPECT_EQ(questions.size(), q.asked ? 1 : 0);
-    if (q.asked) EXPECT_EQ(questions[0], Messages::Text(q.asked));
+    if (q.asked) {
+      EXPECT_EQ(questions[0], Messages::Text(q.asked));
+    }
     EXPECT_EQ(Int(Param::Display_deepsky), q.displayAfter);
     EXPECT_EQ(Int(Param::Deepsky_database), q.databaseAfter);
     EXPECT_EQ(pressed.contains("deepSky"), q.displayAfter == 1 && q.display == 0);

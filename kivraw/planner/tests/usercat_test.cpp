@@ -333,7 +333,9 @@ TEST_F(UserCatalogueTest, EditorGetsTheAbsolutePathAfterTheOptionsEnd) {
     terminal = c.terminal;
     qputenv("EDITOR", c.editorVariable);
     EXPECT_TRUE(UserCatalogue::StartEditor(relative));
-    if (!c.argv.isEmpty()) EXPECT_EQ(argv(), c.argv);
+    if (!c.argv.isEmpty()) {
+      EXPECT_EQ(argv(), c.argv);
+    }
     EXPECT_EQ(opened, c.opened);
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("X.kivra")));

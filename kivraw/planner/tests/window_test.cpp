@@ -94,7 +94,9 @@ TEST_F(PlannerWindowTest, WholeNumberBoxesStoreWhatTheyHold) {
   for (const Case& c : cases) {
     const auto value = Planner::WholeNumberValue(QString::fromLatin1(c.text));
     EXPECT_EQ(value.has_value(), c.whole) << c.text;
-    if (value) EXPECT_EQ(*value, c.value) << c.text;
+    if (value) {
+      EXPECT_EQ(*value, c.value) << c.text;
+    }
   }
 }
 
@@ -783,8 +785,9 @@ TEST_F(PlannerWindowTest, BoxesAndCheckBoxesCanBeReadAtNight) {
       EXPECT_GE(Ink(pic, inner, ground), 96) << "box " << box->objectName().toStdString() << " enabled "
                                              << box->isEnabled();
       // Its frame shows where the box is, also while it is empty.
-      if (box != shown->txtMessage)
+      if (box != shown->txtMessage) {
         EXPECT_GE(Ink(pic, QRect(0, pic.height() / 2, 2, 1), ground), 48) << "frame of " << box->objectName().toStdString();
+      }
       ++boxes;
     }
     for (QCheckBox* check : shown->findChildren<QCheckBox*>()) {

@@ -166,7 +166,9 @@ TEST(FileChooser, ACommandsOwnDialogFollowsTheSameRules) {
     EXPECT_TRUE(CommonDialogs::AskFileName(nullptr, c.save, QString(), c.start, QStringLiteral("All (*)")).isEmpty());
     EXPECT_EQ(started, QDir(c.folder).absolutePath());
     EXPECT_EQ(type, byName);
-    if (c.save) EXPECT_EQ(proposed, c.selected);
+    if (c.save) {
+      EXPECT_EQ(proposed, c.selected);
+    }
   }
 }
 

@@ -834,7 +834,9 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
       const QStringList before = log.mid(0, disconnected);
       EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")));
       EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")));
-      if (c.motion == Motion::Goto) EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/abortslew")));
+      if (c.motion == Motion::Goto) {
+        EXPECT_TRUE(before.contains(QStringLiteral("PUT telescope/abortslew")));
+      }
       if (c.motion == Motion::PendingStart) {
         // The start, carried out after the stops, stopped again before the end.
         const auto started = before.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));

@@ -220,12 +220,16 @@ TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
     QStringList expected;
     for (int id : c.boxes) expected << Messages::Text(static_cast<int16_t>(id));
     EXPECT_EQ(sink.Texts(), expected);
-    if (!c.frozen && c.info) EXPECT_EQ(dlg->lblAlignementMode->text(), Messages::Text(5782) + Messages::Text(5784));
+    if (!c.frozen && c.info) {
+      EXPECT_EQ(dlg->lblAlignementMode->text(), Messages::Text(5782) + Messages::Text(5784));
+    }
     if (!c.frozen && !c.info) {
       EXPECT_EQ(dlg->ra.lstRates->count(), 2);
       EXPECT_EQ(dlg->ra.txtRateMax->text(), QLocale().toString(0.5));
     }
-    if (c.frozen) EXPECT_EQ(dlg->rates[0].count, 0);
+    if (c.frozen) {
+      EXPECT_EQ(dlg->rates[0].count, 0);
+    }
     sim.With([](AlpacaState& s) { s.frozen = false; });
   }
 }

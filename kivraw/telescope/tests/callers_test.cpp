@@ -393,7 +393,7 @@ TEST_F(CallersTest, GoToTelescopePositionWhileNotConnectedCentresOnTheFirstPosit
     return std::fabs(v.CentreRA - 6.5 * M_PI / 12) < D2R(8.0 / 3600) && std::fabs(v.CentreDec - D2R(20)) < D2R(8.0 / 3600);
   };
   // The position timer's ticks while connected, until `done` or a few.
-  const auto ticks = [this](const std::function<bool()>& done) {
+  const auto ticks = [](const std::function<bool()>& done) {
     for (int i = 0; i < 4 && !done(); ++i) {
       if (!Telescope::Thc().tmrSystemGetPos.Enabled()) return;
       Telescope::Thc().PositionTick();

@@ -128,7 +128,9 @@ TEST_F(RefPointsTest, NamesFoundMessagesAndCount) {
     for (int i = 0; i < std::min(texts.size(), c.messages.size()); ++i) EXPECT_EQ(texts[i], c.messages[i]);
     EXPECT_EQ(Param::Int(Param::Map_field), 0);
     for (const auto& box : sink.boxes) {
-      if (box.text == Messages::Text(5673)) EXPECT_EQ(box.icon, System::Icon::Error);
+      if (box.text == Messages::Text(5673)) {
+        EXPECT_EQ(box.icon, System::Icon::Error);
+      }
     }
   }
 }

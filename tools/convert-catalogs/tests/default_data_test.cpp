@@ -156,7 +156,9 @@ TEST(DefaultDataTest, StarDesignationsSayNoneWithANegativeNumber) {
       EXPECT_NE(i16(r + 4), 0) << "Flamsteed 0";
       EXPECT_GE(i16(r + 6), -1);
       EXPECT_LE(i16(r + 6), 23);
-      if (i16(r + 6) < 0) EXPECT_LT(i16(r + 8), 0) << "a superscript without a Bayer letter";
+      if (i16(r + 6) < 0) {
+        EXPECT_LT(i16(r + 8), 0) << "a superscript without a Bayer letter";
+      }
       flamsteed += i16(r + 4) > 0;
       none += i16(r + 4) < 0;
     }

@@ -49,6 +49,7 @@
 #include "settings/SystemServices.h"
 
 #include "ContractFixture.h"
+#include "FramedDisplay.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
 // Limits sized for a loaded two-core machine, where starting the X server
 // and openbox, or mapping a window, can take many seconds; every wait ends
 // as soon as what it waits for holds.
-constexpr int kStartMs = 90000;    // the X server names its display; openbox manages the screen
+constexpr int kStartMs = 90000;    // the X server names its display; openbox manages the screen (each)
 constexpr int kManageMs = 60000;   // a window shown is managed and mapped by openbox
 constexpr int kAnswerMs = 30000;   // openbox carries out one request (a click, a minimise)
 constexpr int kChildMs = 540000;   // the whole run inside the X server
@@ -332,6 +333,54 @@ class UnderAWindowManager : public MainWindowFixture {
       Dismiss(modal);
     });
     strayGuard_.start();
+  }
+
+  // Runs the test again inside an X server whose screen openbox manages,
+  // and fails with that run's output (and how the X server and openbox
+  // stood) when it fails.
+  void RunUnderOpenbox() {
+    // The X server has a resolution of its own: one run is enough.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+      GTEST_SKIP() << "run at the ordinary resolution only";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+      GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+    WindowManagedDisplay display;
+    if (!display.Start(framed::kStartMs))
+      FAIL() << "the X server and openbox did not come up, in two starts:\n" << display.Failures().toStdString();
+    // A start that failed once is told, though the second one came up.
+    if (!display.Failures().isEmpty())
+      std::printf("[ note     ] started again after:\n%s\n", qPrintable(display.Failures()));
+    QProcessEnvironment env = display.Environment();
+    QProcess child;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+    const bool started = child.waitForStarted(framed::kStartMs);
+    const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
+    const QString failure = child.errorString();
+    if (!finished) {
+      child.terminate();
+      if (!child.waitForFinished(10000)) child.kill();
+      child.waitForFinished(10000);
+    }
+    const QByteArray output = child.readAll();
+    // How the X server and openbox stood at the run's end, and what they printed.
+    const std::string programs = display.Report().toStdString();
+    ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
+    ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
+                          << failure.toStdString() << ")\n"
+                          << output.toStdString() << "\n" << programs;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString() << "\n" << programs;
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << "\n" << programs;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString() << "\n" << programs;
   }
 
   void TearDown() override {
@@ -624,75 +673,72 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     }
     return;
   }
-  // The X server has a resolution of its own: one run is enough.
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
-    GTEST_SKIP() << "run at the ordinary resolution only";
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-    GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
-  // The server picks a free display and names it on its output.
-  QProcess server;
-  server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  QByteArray number;
-  QElapsedTimer waited;
-  waited.start();
-  while (!number.contains('\n') && waited.elapsed() < framed::kStartMs && server.state() != QProcess::NotRunning) {
-    server.waitForReadyRead(200);
-    number += server.readAllStandardOutput();
+  RunUnderOpenbox();
+}
+
+// Options' Deep Sky Object Filter, opened again and again as a user does
+// while choosing the kinds to show, comes up at the width its layout gives
+// it every time: it once came up ever wider, now and then, and stayed so.
+TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    constexpr int kOpenings = 20;
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    struct Opening {
+      int width;
+      int natural;  // the width its layout asks for
+    };
+    std::vector<Opening> openings;
+    QString lost;
+    bool inFilter = false;
+    QElapsedTimer waiting;
+    waiting.start();
+    // Every step waits, from inside the modal loop of the window it acts on,
+    // for openbox to show that window. A timer is not fired again while its
+    // handler runs: the filter's loop, inside Options' step, has its own.
+    const auto act = [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      const bool shown = framed::ManagedAndShown(modal->winId());
+      if (!shown && waiting.elapsed() < framed::kManageMs) return;
+      if (!shown) lost = QStringLiteral("openbox did not show \"%1\"").arg(modal->windowTitle());
+      waiting.restart();
+      if (modal->objectName() == QLatin1String("fmObjfilter")) {
+        openings.push_back({modal->width(), modal->sizeHint().width()});
+        Dismiss(modal);
+        return;
+      }
+      if (modal->objectName() != QLatin1String("fmOptions") || inFilter) return;
+      auto* button = modal->findChild<QAbstractButton*>(QStringLiteral("cmdOptionsDeepSkyObjectFilter"));
+      if (!button || !lost.isEmpty() || static_cast<int>(openings.size()) == kOpenings) {
+        if (!button) lost = QStringLiteral("Options has no Deep Sky Object Filter button");
+        Dismiss(modal);
+        return;
+      }
+      // The filter's loop runs inside this click; the other timer's step
+      // acts on the filter there.
+      inFilter = true;
+      button->click();
+      inFilter = false;
+    };
+    QTimer optionsStep;
+    QTimer filterStep;
+    for (QTimer* step : {&optionsStep, &filterStep}) {
+      step->setInterval(50);
+      QObject::connect(step, &QTimer::timeout, act);
+      step->start();
+    }
+    Open(*main_, "OptionsMenuItem");
+    optionsStep.stop();
+    filterStep.stop();
+    ASSERT_EQ(lost.toStdString(), "");
+    ASSERT_EQ(openings.size(), static_cast<size_t>(kOpenings));
+    for (size_t i = 0; i < openings.size(); ++i) {
+      EXPECT_EQ(openings[i].width, openings[i].natural) << "opening " << i + 1;
+      EXPECT_EQ(openings[i].width, openings.front().width) << "opening " << i + 1;
+    }
+    return;
   }
-  const auto stop = [](QProcess& p) {
-    p.terminate();
-    if (!p.waitForFinished(10000)) p.kill();
-    p.waitForFinished(10000);
-  };
-  if (!number.contains('\n')) {
-    stop(server);
-    FAIL() << "the X server did not name its display within " << framed::kStartMs / 1000 << " s";
-  }
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
-  QProcess wm;
-  wm.setProcessEnvironment(env);
-  wm.start(openbox, {});
-  // Openbox names its check window on the root window once it manages the
-  // screen; the program's windows shown before would stay unmanaged.
-  waited.restart();
-  while (!framed::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
-              .contains('#') &&
-         waited.elapsed() < framed::kStartMs && wm.state() != QProcess::NotRunning)
-    QThread::msleep(100);
-  if (waited.elapsed() >= framed::kStartMs || wm.state() == QProcess::NotRunning) {
-    stop(wm);
-    stop(server);
-    FAIL() << "openbox did not come up on the X server within " << framed::kStartMs / 1000
-           << " s (no _NET_SUPPORTING_WM_CHECK on the root window)";
-  }
-  QProcess child;
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
-  const bool started = child.waitForStarted(framed::kStartMs);
-  const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
-  const QString failure = child.errorString();
-  if (!finished) stop(child);
-  const QByteArray output = child.readAll();
-  stop(wm);
-  stop(server);
-  ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
-  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
-                        << failure.toStdString() << ")\n"
-                        << output.toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  RunUnderOpenbox();
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// An X server with openbox managing its screen, started for the tests that
+// watch the program's windows under a real window manager.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace contracttest {
+
+// One X server (Xvfb, on a display number it picks itself among the free
+// ones) with openbox managing its screen.
+//
+// Both print into files of their own, read only for a failure message: a
+// pipe the test does not drain while it waits for its inner run would stop
+// either program once full. Openbox runs with a home and configuration
+// folders of its own and no session manager, so that neither the user's
+// openbox settings nor a desktop session around the test changes it, and
+// both programs end with the test even when it is killed.
+class WindowManagedDisplay {
+ public:
+  WindowManagedDisplay() = default;
+  WindowManagedDisplay(const WindowManagedDisplay&) = delete;
+  WindowManagedDisplay& operator=(const WindowManagedDisplay&) = delete;
+  // Stops openbox, then the X server.
+  ~WindowManagedDisplay();
+
+  // Starts the X server (given 90 s to name its display) and openbox on it
+  // (given `limitMs` to manage the screen). A start that fails (a program that ends, or one that does not
+  // come up in time) is given up, both programs stopped, and tried once more
+  // with a fresh server. Whether the display is up; Failures() says what
+  // went wrong in each start that failed.
+  [[nodiscard]] bool Start(int limitMs);
+
+  // The environment of a program to run on the display: the caller's own,
+  // with DISPLAY naming this one.
+  QProcessEnvironment Environment() const;
+
+  // One paragraph per start that failed: what failed, whether each program
+  // was still running then (or how it ended), and what each printed.
+  // Empty when the first start succeeded.
+  QString Failures() const { return failures_.join(QStringLiteral("\n")); }
+
+  // How openbox and the X server stand now (running, or how they ended) and
+  // what each has printed.
+  QString Report() const;
+
+  // The window manager to start, for a test of this class: openbox by
+  // default, else a program that stands in for it (run with the arguments).
+  struct WindowManager {
+    QString program;
+    QStringList arguments;
+  };
+  void SetWindowManager(WindowManager wm) { windowManager_ = std::move(wm); }
+
+ private:
+  // One start; false with `failure` saying why.
+  bool StartOnce(int limitMs, QString* failure);
+  void Stop();
+
+  std::optional<WindowManager> windowManager_;
+  std::unique_ptr<QTemporaryDir> scratch_;
+  std::unique_ptr<QProcess> server_;
+  std::unique_ptr<QProcess> wm_;
+  QString display_;
+  QStringList failures_;
+};
+
+}  // namespace contracttest
