@@ -514,7 +514,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
     ASSERT_TRUE(w.cmdEmergencyStop->isEnabled());
     c.arrange(sim);
     struct UnderTheBox {
-      bool opened = false, handling = false, done = false;
+      bool opened = false, done = false;
       bool aborted = false;      // the other client's goto aborted, the axes at rest
       bool stillOpen = false;    // the box neither closed nor answered by the stop
       bool mainBlocked = false;  // the main window's control took no click
@@ -522,19 +522,26 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       bool closedByItsButton = false;
       QStringList others;        // the boxes before it, answered at once
     } under;
+    const auto answerOf = [](QMessageBox* box) {
+      return box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
+    };
+    // Any other box, before the case's own or over it, answered at once
+    // (a timer of its own: the case's is busy while its box stands).
+    QTimer others;
+    others.setInterval(10);
+    QObject::connect(&others, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || (box->text() == c.box && !under.done)) return;
+      under.others << box->text();
+      ClickAsTheUserDoes(answerOf(box));
+    });
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible() || under.handling) return;
-      QAbstractButton* answer = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
-      if (box->text() != c.box || under.opened) {
-        under.others << box->text();
-        ClickAsTheUserDoes(answer);
-        return;
-      }
+      if (!box || !box->isVisible() || box->text() != c.box || under.opened) return;
+      QAbstractButton* answer = answerOf(box);
       under.opened = true;
-      under.handling = true;
       const int abortsBefore = sim.Requests(QStringLiteral("PUT telescope/abortslew")).size();
       // Another client's goto, under way while the box stands.
       sim.With([](AlpacaState& s) {
@@ -562,10 +569,10 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       ClickAsTheUserDoes(answer);
       under.closedByItsButton = !shown || !shown->isVisible();
       if (!under.closedByItsButton) box->done(QMessageBox::Ok);
-      under.handling = false;
       under.done = true;
     });
     user.start();
+    others.start();
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
     Ascom::ExecuteCommand(c.code, Telescope::TelescopeCommandArgs{c.onOff, c.speed});
@@ -583,6 +590,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       return Received(QStringLiteral("PUT telescope/moveaxis")) == MoveAxisRequests().size();
     });
     Settle();
+    others.stop();
     EXPECT_TRUE(under.opened) << "before it: " << under.others.join('|').toStdString();
     EXPECT_TRUE(under.aborted) << "the red stop under the box: "
                                << sim.Requests(QStringLiteral("PUT telescope/abortslew")).size() << " AbortSlew, "
