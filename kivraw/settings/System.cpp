@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "settings/MainServices.h"
 #include "settings/NightVision.h"
 #include "settings/OrdinaryPointer.h"
 #include "settings/StringTable.h"
+#include "settings/WindowOwner.h"
 
 namespace System {
 namespace {
@@ -111,21 +111,20 @@ void WideEnoughForTitle(QMessageBox& dialog) {
                 grid->columnCount());
 }
 
-// Shows the box, laid out completely (its icon and buttons set).
+// Shows the box, laid out completely (its icon and buttons set). It blocks
+// every window but the telescope's emergency stop, whenever the windows
+// shown allow it (WindowOwner::BoxStanding).
 int Run(QMessageBox& dialog) {
   WideEnoughForTitle(dialog);
+  const WindowOwner::BoxStanding standing(&dialog);
   return dialog.exec();
 }
 
-// The window a box stands over: the one the user is working in, else the
-// main window. Without an owner the window manager puts the box wherever it
-// likes (a corner of the screen, away from what it speaks of) and may let it
-// fall behind the program's windows.
-QWidget* BoxOwner() {
-  QWidget* active = QApplication::activeWindow();
-  if (active && active->isVisible()) return active;
-  return Global::MainWindowServices().Owner();
-}
+// The window a box stands over (WindowOwner::BoxOwner). Without an owner
+// the window manager puts the box wherever it likes (a corner of the
+// screen, away from what it speaks of) and may let it fall behind the
+// program's windows.
+QWidget* BoxOwner() { return WindowOwner::BoxOwner(); }
 
 // The program's box. A question that only its buttons may answer (Yes or
 // No) has no close button and lets neither a close asked for by the window
@@ -209,7 +208,6 @@ class DialogSink : public MessageSink {
       return Run(dialog) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
     dialog.setStandardButtons(QMessageBox::Ok);
-    dialog.setWindowModality(Qt::ApplicationModal);
     Run(dialog);
     return Answer::Ok;
   }

@@ -233,6 +233,85 @@ class FocusReturn : public QObject {
 
 }  // namespace
 
+namespace {
+
+const char* const kStandsApart = "kivraStandsApartFromBoxes";
+
+int& BoxDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+QWindow* Root(QWindow* window) {
+  while (QWindow* up = window->parent(QWindow::IncludeTransients)) window = up;
+  return window;
+}
+
+bool IsApartWindow(const QWindow* window) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() == window) return StandsApartFromBoxes(w);
+  }
+  return false;
+}
+
+// The windows standing apart out of every hierarchy (`apart`), or back
+// under their owners.
+void SetApart(bool apart) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!StandsApartFromBoxes(w) || !w->windowHandle()) continue;
+    // Only the toolkit's idea of the owner changes: the window system was
+    // told at the showing, and the window stays above its owner there.
+    if (apart) {
+      w->windowHandle()->setTransientParent(nullptr);
+    } else if (w->isVisible()) {
+      Own(w);
+    }
+  }
+}
+
+// Whether a window-modal box owned by `owner` blocks every window the
+// program shows but `box`, the windows standing apart and the modeless
+// windows they show, those being apart already.
+bool WindowModalBlocksTheRest(const QWidget* box, const QWidget* owner) {
+  if (!owner || !owner->windowHandle()) return false;
+  QWindow* blocked = Root(owner->windowHandle());
+  if (IsApartWindow(blocked)) return false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == box || !w->isVisible() || !w->windowHandle()) continue;
+    // Never blocked by any box.
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    QWindow* root = Root(w->windowHandle());
+    if (root == blocked) continue;
+    if (IsApartWindow(root) && (StandsApartFromBoxes(w) || !w->isModal())) continue;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void StandApartFromBoxes(QWidget* window) { window->setProperty(kStandsApart, true); }
+
+bool StandsApartFromBoxes(const QWidget* window) { return window && window->property(kStandsApart).toBool(); }
+
+QWidget* BoxOwner() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible() && !StandsApartFromBoxes(active)) return active;
+  return Global::MainWindowServices().Owner();
+}
+
+BoxStanding::BoxStanding(QWidget* box) {
+  if (BoxDepth()++ == 0) SetApart(true);
+  const QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+  box->setWindowModality(WindowModalBlocksTheRest(box, owner) ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+BoxStanding::~BoxStanding() {
+  if (--BoxDepth() == 0) SetApart(false);
+}
+
+bool UnderBox() { return BoxDepth() > 0; }
+
 QWindow* OwnerOf(const QWidget* window) {
   QWidget* main = Global::MainWindowServices().Owner();
   if (window == main) return nullptr;
@@ -248,6 +327,8 @@ void Own(QWidget* window) {
   if (window->isModal() && window->parentWidget() && window->isWindow()) window->setAttribute(Qt::WA_Moved, false);
   QWindow* handle = window->windowHandle();
   if (!handle) return;
+  // Shown under a box: owned again as the last box closes.
+  if (UnderBox() && StandsApartFromBoxes(window)) return;
   QWindow* owner = OwnerOf(window);
   if (owner && owner != handle && handle->transientParent() != owner) handle->setTransientParent(owner);
 }

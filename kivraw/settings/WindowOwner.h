@@ -75,4 +75,35 @@ void Install(QWidget* window);
 // stands over it and a dialog centres itself on it.
 void OpenFrom(QWidget* window, QWidget* opener);
 
+// A window whose emergency stop must answer while a box of the program
+// stands: the telescope's hand controller. A modal box blocks the window
+// hierarchy it belongs to, and the main window's takes in every window the
+// main window owns, this one among them. While a box stands, such a window
+// is left out of that hierarchy, so that the box blocks every window but
+// it (its owner is given back as the last box closes; the window manager
+// keeps it where it was); it never owns a box. What of its own stays usable
+// under a box is its own affair (UnderBox).
+void StandApartFromBoxes(QWidget* window);
+bool StandsApartFromBoxes(const QWidget* window);
+
+// The window a box asked for now belongs to: the one the user is working
+// in, else the main window; never a window that stands apart from boxes
+// (the main window takes its place).
+QWidget* BoxOwner();
+
+// While it lives, `box`, a box of the program owned by BoxOwner() and not
+// shown yet, stands. It blocks the main window's hierarchy (window-modal)
+// when that blocks every window the program shows but those standing apart
+// and the modeless windows they show; otherwise every window
+// (application-modal), those standing apart too. Scopes nest.
+class BoxStanding {
+ public:
+  explicit BoxStanding(QWidget* box);
+  ~BoxStanding();
+  BoxStanding(const BoxStanding&) = delete;
+  BoxStanding& operator=(const BoxStanding&) = delete;
+};
+// True while a box of the program stands.
+bool UnderBox();
+
 }  // namespace WindowOwner

@@ -43,6 +43,7 @@
 #include "settings/Twips.h"
 #include "settings/Util.h"
 #include "settings/WindowRegistry.h"
+#include "settings/WindowOwner.h"
 #include "telescope/Ascom.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
@@ -803,8 +804,18 @@ void fmThc::ValidateCoordinateFields(int mode) {
 
 // ---------------------------------------------------------------- events
 
+namespace {
+
+// The pad's buttons that latch a move on their release.
+bool IsLatch(int button) {
+  return button == 4 || button == 6 || button == 8 || button == 10 || button == 12 || button == 14;
+}
+
+}  // namespace
+
 bool fmThc::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
+  if (WindowOwner::UnderBox() && TakenUnderABox(watched, event)) return true;
   if (type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) {
@@ -835,7 +846,7 @@ bool fmThc::eventFilter(QObject* watched, QEvent* event) {
   const auto it = padOf_.find(qobject_cast<QWidget*>(watched));
   if (it == padOf_.end() || !it->first->isEnabled()) return QDialog::eventFilter(watched, event);
   const int b = it->second;
-  const bool lock = b == 4 || b == 6 || b == 8 || b == 10 || b == 12 || b == 14;
+  const bool lock = IsLatch(b);
   if (type == QEvent::MouseButtonPress) {
     if (b == Telescope::kTracking) {
       Telescope::PressTracking();
@@ -859,7 +870,43 @@ bool fmThc::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+bool fmThc::TakenUnderABox(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) && !key->isAutoRepeat())
+        EmergencyStopClick();
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return watched != cmdEmergencyStop;
+    case QEvent::MouseButtonRelease: {
+      if (watched == cmdEmergencyStop) return false;
+      // A direction held since before the box is let go of: its move stops.
+      const auto it = padOf_.find(qobject_cast<QWidget*>(watched));
+      const int b = it == padOf_.end() ? -1 : it->second;
+      return b < 0 || b == Telescope::kTracking || b == Telescope::kStop || IsLatch(b);
+    }
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void fmThc::keyPressEvent(QKeyEvent* event) {
+  if (WindowOwner::UnderBox()) {
+    TakenUnderABox(this, event);
+    return;
+  }
   if (event->key() == Qt::Key_Escape) {
     Close();
     return;

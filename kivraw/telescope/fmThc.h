@@ -131,6 +131,11 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void changeEvent(QEvent* event) override;
 
  private:
+  // What a box of the program leaves of the window while it stands
+  // (WindowOwner::StandApartFromBoxes): the red stop's click and the typed
+  // "s" act, a direction held since before the box is let go of; every
+  // other input to `watched` is taken here (true) and goes nowhere.
+  bool TakenUnderABox(QObject* watched, QEvent* event);
   // The constructor's control groups, each created in the window's order.
   void BuildPositionDisplays();
   void BuildControlPad();

@@ -15,6 +15,7 @@
 #include "settings/StringTable.h"
 #include "settings/SettingTables.h"
 #include "settings/Twips.h"
+#include "settings/WindowOwner.h"
 #include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
@@ -32,6 +33,8 @@ using Messages::Text;
 
 fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   DialogGuards::Install(this, 81);
+  // Its emergency stop answers under every box of the program.
+  WindowOwner::StandApartFromBoxes(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                  Qt::WindowTitleHint);
   BuildPositionDisplays();

@@ -5,10 +5,15 @@
 // stop goes out), as a modal box's own loop runs the program's events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -21,6 +26,7 @@
 #include "telescope/ThcPad.h"
 #include "telescope/Timing.h"
 #include "telescope/fmThc.h"
+#include "testsupport/MainWindowStandIn.h"
 
 namespace telescope_test {
 namespace {
@@ -598,6 +604,178 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
   }
   sink.answer = System::Answer::Ok;
+}
+
+
+// ---------------------------------------------------------------- the red stop under every box
+
+// A press and release of the left button on `control`, delivered to its
+// window as the window system delivers it: a window a modal box blocks
+// never sees it.
+void ClickAsTheUserDoes(QWidget* control) {
+  QWindow* window = control->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, control->mapTo(control->window(), control->rect().center()));
+}
+
+// Each box the driver shows, left open by the user while another client's
+// goto runs: a click on the hand controller's red stop reaches the mount
+// under the box (the goto aborted, the axes at rest), the box stays open
+// and is answered as before, and the main window takes no click under it.
+TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClientsGoto) {
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaSimulator&)> arrange;
+    int16_t code, onOff, speed;
+    QString box;
+  };
+  // A start held at the mount until the test lets it go: given up on at
+  // its time-out ("Telescope does not answer.").
+  const auto heldStart = [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.moveStartHeld = true; }); };
+  const std::vector<Case> cases = {
+      {"no answer to a move", heldStart, 4, 1, 8, Msg(5179)},
+      {"a move refused in the driver's words",
+       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
+       Msg(5943) + QStringLiteral("\r\nfailure on request")},
+      {"the driver not connected",
+       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {platform::ascom::kNotConnected}); }, 4,
+       1, 8, Msg(5944)},
+      {"a goto the mount cannot make",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSlew = false; }); }, 1401, 1, -1,
+       Msg(5768)},
+      {"a calibration the mount cannot synchronise",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSync = false; }); }, 1001, -1, -1,
+       Msg(5738)},
+      {"the question of a calibration without tracking",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.tracking = false; }); }, 1001, -1, -1,
+       Msg(5740)},
+      {"a mount that cannot park",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
+       Msg(5771)},
+      {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
+      {"the unpark's notice",
+       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
+       Msg(5772)},
+  };
+  SetRates();
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  Param::Int(Param::Slew_alpha_h) = 6;
+  // The main window, with a control of its own, owns the hand controller
+  // as in the program.
+  QWidget mainWindow;
+  mainWindow.resize(800, 600);
+  auto* mainControl = new QPushButton(QStringLiteral("Find"), &mainWindow);
+  mainControl->setGeometry(10, 10, 120, 30);
+  int mainClicks = 0;
+  QObject::connect(mainControl, &QPushButton::clicked, [&mainClicks] { ++mainClicks; });
+  const testsupport::MainWindowStandIn standIn(mainWindow);
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  fmThc w;
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_EQ(w.windowHandle()->transientParent(), mainWindow.windowHandle()) << "owned by the main window";
+  // The program's own boxes, each waiting in its own event loop.
+  System::MessageSink* fixtureSink = System::SetMessageSink(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    Connect();
+    ASSERT_TRUE(w.cmdEmergencyStop->isEnabled());
+    c.arrange(sim);
+    struct UnderTheBox {
+      bool opened = false, done = false;
+      bool aborted = false;      // the other client's goto aborted, the axes at rest
+      bool stillOpen = false;    // the box neither closed nor answered by the stop
+      bool mainBlocked = false;  // the main window's control took no click
+      bool padBlocked = false;   // nor did the hand controller's latch
+      bool closedByItsButton = false;
+      QStringList others;        // the boxes before it, answered at once
+    } under;
+    const auto answerOf = [](QMessageBox* box) {
+      return box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
+    };
+    // Any other box, before the case's own or over it, answered at once
+    // (a timer of its own: the case's is busy while its box stands).
+    QTimer others;
+    others.setInterval(10);
+    QObject::connect(&others, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || (box->text() == c.box && !under.done)) return;
+      under.others << box->text();
+      ClickAsTheUserDoes(answerOf(box));
+    });
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->text() != c.box || under.opened) return;
+      QAbstractButton* answer = answerOf(box);
+      under.opened = true;
+      const int abortsBefore = sim.Requests(QStringLiteral("PUT telescope/abortslew")).size();
+      // Another client's goto, under way while the box stands.
+      sim.With([](AlpacaState& s) {
+        s.scope.slewing = true;
+        s.scope.tracking = true;
+      });
+      ClickAsTheUserDoes(w.cmdEmergencyStop);
+      const auto stopped = [&] {
+        const AlpacaScopeState mount = sim.Scope();
+        return sim.Requests(QStringLiteral("PUT telescope/abortslew")).size() > abortsBefore && !mount.slewing &&
+               mount.axisRate == std::array<double, 2>{0, 0};
+      };
+      under.aborted = QTest::qWaitFor(stopped, 20000);
+      under.stillOpen = box->isVisible() && QApplication::activeModalWidget() == box;
+      const int clicksBefore = mainClicks;
+      ClickAsTheUserDoes(mainControl);
+      under.mainBlocked = mainClicks == clicksBefore;
+      // Nor the hand controller's other controls: Alpha+ latched would
+      // start a move.
+      const int startsBefore = sim.Requests(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")).size();
+      ClickAsTheUserDoes(w.pad[Telescope::kAlphaPlusLock]);
+      under.padBlocked = Telescope::Requested(Telescope::kAlphaPlusLock) == 0 &&
+                         sim.Requests(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")).size() == startsBefore;
+      const QPointer<QMessageBox> shown(box);
+      ClickAsTheUserDoes(answer);
+      under.closedByItsButton = !shown || !shown->isVisible();
+      if (!under.closedByItsButton) box->done(QMessageBox::Ok);
+      under.done = true;
+    });
+    user.start();
+    others.start();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    sim.ClearRequests();
+    Ascom::ExecuteCommand(c.code, Telescope::TelescopeCommandArgs{c.onOff, c.speed});
+    Until([&] { return under.done; });
+    user.stop();
+    // A start still held goes nowhere: its connection closes at once.
+    sim.With([](AlpacaState& s) {
+      s.moveStartDropped = true;
+      s.moveStartHeld = false;
+    });
+    sim.Fail(QStringLiteral("telescope/moveaxis"), {});
+    // Every move that came in dealt with: none is carried out on the next
+    // case's mount.
+    Until([this] {
+      return Received(QStringLiteral("PUT telescope/moveaxis")) == MoveAxisRequests().size();
+    });
+    Settle();
+    others.stop();
+    EXPECT_TRUE(under.opened) << "before it: " << under.others.join('|').toStdString();
+    EXPECT_TRUE(under.aborted) << "the red stop under the box: "
+                               << sim.Requests(QStringLiteral("PUT telescope/abortslew")).size() << " AbortSlew, "
+                               << MoveAxisRequests().join('|').toStdString();
+    EXPECT_TRUE(under.stillOpen) << "the stop closed or answered the box";
+    EXPECT_TRUE(under.mainBlocked) << "the main window took a click under the box";
+    EXPECT_TRUE(under.padBlocked) << "the hand controller's latch took a click under the box";
+    EXPECT_TRUE(under.closedByItsButton) << "the box's own button answers it";
+    const AlpacaScopeState mount = sim.Scope();
+    EXPECT_FALSE(mount.slewing);
+    EXPECT_EQ(mount.axisRate, (std::array<double, 2>{0, 0}));
+  }
+  System::SetMessageSink(fixtureSink);
 }
 
 }  // namespace
