@@ -93,10 +93,6 @@ class SignalWhenReady {
 
 class SessionEndWaitsTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void TearDown() override {
-    System::ResetProgramEnd();
-    MainWindowFixture::TearDown();
-  }
   // A new run for each row: its own settings and window; the settings' key
   // removed once the start-up has read it, so that only the end writes it.
   fmMainWindow& StartRow() {
