@@ -64,11 +64,12 @@ void EndNestedLoops() {
     if (!w || !w->isVisible()) continue;
     if (auto* progress = qobject_cast<QProgressDialog*>(w.data())) {
       progress->cancel();
-    } else if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-      dialog->reject();
-    } else {
-      w->close();
+      continue;
     }
+    // Closed as by its title bar, so that the window's own cancel runs (a
+    // transfer under way stopped); one that stays open is rejected.
+    w->close();
+    if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible()) dialog->reject();
   }
 }
 

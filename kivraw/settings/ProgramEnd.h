@@ -19,9 +19,10 @@ bool ProgramEnding();
 
 // Marks the program as ending (the first call) and asks every wait that
 // registered its cancel, every box standing open, every popup menu and every
-// visible modal window to close: a progress box is cancelled, a dialog
-// rejected, a box answered as AnswerWhenEnding says. Called again, asks
-// again (a window opened meanwhile).
+// visible modal window to close: a progress box is cancelled, a window
+// closed as by its title bar (a dialog that stays open rejected), a box
+// answered as AnswerWhenEnding says. Called again, asks again (a window
+// opened meanwhile).
 void EndNestedLoops();
 
 // Whether control is back in the top-level event loop (or, before it runs,
