@@ -42,6 +42,7 @@
 #include "support/AlpacaSimulator.h"
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
+#include "telescope/ThcLink.h"
 #include "telescope/fmThc.h"
 
 namespace {
@@ -335,7 +336,8 @@ TEST_F(SessionEndWaitsTest, UnsavedElementsAreKeptAtAnEndByASignal) {
 
 // The hand controller's mount with a start the mount holds past its
 // time-out: "Telescope does not answer." (5179) stands open as a real box
-// when the signal comes. The box is answered for the user, the stops and the
+// when the signal comes (or, the pad showing the axis moving then, stands
+// in the hand controller's list). The box is answered for the user, the stops and the
 // Disconnect go out, the program ends by itself within the exit's bound;
 // the stops were all confirmed, so no 5940: the start still unanswered when
 // the mount was let go of is told as such (5958), on the standard error.
@@ -394,7 +396,13 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       return box != nullptr && box->isVisible() && box->text() == notAnswering;
     };
-    SignalWhenReady signal(c.signal, boxStands);
+    // Told in the hand controller's list instead when the pad showed the
+    // axis moving then: the start is pending all the same.
+    bool boxStood = false;
+    SignalWhenReady signal(c.signal, [&] {
+      boxStood = boxStands();
+      return boxStood || Telescope::Thc().messages.contains(notAnswering);
+    });
     testing::internal::CaptureStderr();
     const int status = RunTopLoop();
     const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
@@ -411,7 +419,9 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
     QString firstLine = Messages::Text(5940);
     firstLine = firstLine.left(firstLine.indexOf(QLatin1Char('\n')));
     EXPECT_FALSE(told.contains(firstLine)) << told.toStdString();
-    EXPECT_TRUE(told.contains(notAnswering)) << told.toStdString();
+    // The box standing when the signal came was answered for the user, its
+    // text kept.
+    if (boxStood) EXPECT_TRUE(told.contains(notAnswering)) << told.toStdString();
     QString unanswered = Messages::Text(5958);
     unanswered = unanswered.left(unanswered.indexOf(QLatin1Char('\n')));
     EXPECT_TRUE(told.contains(unanswered)) << told.toStdString();
