@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -58,10 +59,21 @@ void FromLibraryRecord(const ::AcRecord& in, AcRecord* out) {
   out->y = in.y;
 }
 
+// What a parse on the worker shares with the import that waits for it.
+struct ParseTarget {
+  explicit ParseTarget(ACrepository& repository) : records(repository) {}
+  AcTableAppend records;
+  // Set when the wait was cancelled: the parse ends at its next record
+  // instead of reading the rest of a file nobody waits for.
+  std::atomic<bool> cancelled{false};
+};
+
 // The parser's sink: each record into the next slot of the append.
 int16_t KeepRecord(const ::AcRecord* record, void* user) {
+  auto* target = static_cast<ParseTarget*>(user);
+  if (target->cancelled.load(std::memory_order_relaxed)) return 0;  // ends the parse; nothing is appended
   try {
-    FromLibraryRecord(*record, &static_cast<AcTableAppend*>(user)->NewSlot());
+    FromLibraryRecord(*record, &target->records.NewSlot());
     return 1;
   } catch (const std::bad_alloc&) {
     return 0;  // ends the parse as a failed write: nothing is appended
@@ -74,16 +86,20 @@ int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QS
   ACrepository& repository = store.repository ? *store.repository : scratch;
   // Shared with the job, which may outlive this call when the user cancels
   // the wait: its records then go with it.
-  auto records = std::make_shared<AcTableAppend>(repository);
-  ParseJob job = [format, kind, input = QFile::encodeName(source), records] {
+  auto target = std::make_shared<ParseTarget>(repository);
+  ParseJob job = [format, kind, input = QFile::encodeName(source), target] {
     ParseOutcome outcome;
-    outcome.result = ParseACRecords(format, kind, input.constData(), KeepRecord, records.get(), &outcome.line);
+    outcome.result = ParseACRecords(format, kind, input.constData(), KeepRecord, target.get(), &outcome.line);
     return outcome;
   };
   ParseOutcome outcome;
   if (store.wait) {
-    const std::optional<ParseOutcome> waited = store.wait(std::move(job), [records] { return records->Count(); });
-    if (!waited) return 0;
+    const std::optional<ParseOutcome> waited =
+        store.wait(std::move(job), [target] { return target->records.Count(); });
+    if (!waited) {
+      target->cancelled = true;
+      return 0;
+    }
     outcome = *waited;
   } else {
     outcome = job();
@@ -99,7 +115,7 @@ int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QS
     case -5: WarnElementFile(550, Messages::Text(5716)); return 0;
     default: break;
   }
-  repository.Commit(*records);
+  repository.Commit(target->records);
   return 1;
 }
 

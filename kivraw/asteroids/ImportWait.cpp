@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "settings/ProgramEnd.h"
 #include "settings/StringTable.h"
 
 namespace ToolAC {
@@ -95,6 +96,9 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
   QElapsedTimer clock;
   clock.start();
   QEventLoop loop;
+  // The program's end waits until this loop has returned: it deletes the
+  // window this box belongs to.
+  const System::PumpingWait pumping;
   std::optional<ParseOutcome> result;
   for (;;) {
     {
@@ -103,7 +107,8 @@ std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCou
         result = state->outcome;
         break;
       }
-      if (cancelRequested || box.wasCanceled()) break;
+      // The program ending by itself cancels as the box's Cancel does.
+      if (cancelRequested || box.wasCanceled() || System::ProgramEnding()) break;
     }
     if (!box.isVisible() && clock.elapsed() >= kShowAfterMs) box.show();
     if (box.isVisible()) {

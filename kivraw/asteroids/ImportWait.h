@@ -16,7 +16,8 @@ namespace ToolAC {
 // Runs `job` on a worker thread and waits for it, with the progress box over
 // `parent` (shown when the parse lasts longer than a moment; until then user
 // input waits in the queue) showing `count`. Nothing when the user
-// cancelled: the parse then finishes on its own on the worker.
+// cancelled (or the program is ending): the caller then tells the parse to
+// stop, and it ends on the worker at its next record.
 std::optional<ParseOutcome> WaitForParse(QWidget* parent, ParseJob job, ParseCount count);
 
 // WaitForParse as an ElementStore's waiter.

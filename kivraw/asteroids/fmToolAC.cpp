@@ -30,6 +30,7 @@
 #include "asteroids/fmToolACfilter.h"
 #include "asteroids/fmToolACsearch.h"
 #include "asteroids/fmToolACselect.h"
+#include "settings/ProgramEnd.h"
 #include "asteroids/fmToolACsort.h"
 #include "chart/ChartTables.h"
 #include "chart/NightVisionToggle.h"
@@ -45,6 +46,9 @@
 #include "settings/Twips.h"
 
 namespace {
+
+// Said at an end by itself when the database could not be replaced.
+constexpr int16_t kKeptBesideMessage = 6037;
 
 constexpr int kToolACHelpContext = 18;
 
@@ -396,7 +400,19 @@ void fmToolAC::FormUnload() {
     box.text = Messages::Text(712);
     box.icon = System::Icon::Warning;
     box.buttons = System::Buttons::YesNo;
-    if (System::Show(box) == System::Answer::Yes) state.repository->Save(ToolAC::DatabasePath());
+    // Nobody to ask (the program ending by itself): the changes are saved,
+    // since the file is replaced only once written in full. Refused there
+    // (another copy of the program wrote the file since it was read, a
+    // full disc), they are kept beside it, and the file stays as it was.
+    box.whenEnding = System::Answer::Yes;
+    if (System::Show(box) == System::Answer::Yes && !state.repository->Save(ToolAC::DatabasePath()) &&
+        System::ProgramEnding()) {
+      std::filesystem::path kept = ToolAC::DatabasePath();
+      kept += ".unsaved";
+      if (state.repository->Save(kept)) {
+        System::TellWhileEnding(System::ComposeMessageWithText(kKeptBesideMessage, QString::fromStdString(kept.string()), 0));
+      }
+    }
   }
   Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::ToolAC)] = 0;
   Param::Sng(Param::ToolAC_left) = Twips::FromPixelsX(x());

@@ -28,6 +28,7 @@
 #include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
 #include "settings/CommonDialogs.h"
+#include "settings/ProgramEnd.h"
 #include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -541,6 +542,8 @@ bool fmToolACimport::Fetch(bool web, const QString& address, const QString& user
   QEventLoop loop;
   QTimer poll;
   connect(&poll, &QTimer::timeout, &loop, [&] {
+    // The program ending by itself stops the transfer as Cancel does.
+    if (System::ProgramEnding()) StopTransfer();
     if (!busy_) loop.quit();
   });
   poll.start(10);

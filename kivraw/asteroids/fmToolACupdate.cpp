@@ -23,6 +23,7 @@
 #include "asteroids/ElementFiles.h"
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
+#include "settings/ProgramEnd.h"
 #include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -360,6 +361,11 @@ bool fmToolACupdate::Update() {
   for (int i = 0; i < 8 && !stop_; ++i) {
     const Run& r = runs[i];
     if (!made(r)) continue;
+    // Ending, the lists not yet begun are left as they are.
+    if (System::ProgramEnding()) {
+      stop_ = true;
+      break;
+    }
     const bool astorb = r.maxLines > 0;
     UpdateFromSource(r, (this->*r.source)->text(), !astorb || i == firstAstorb, !astorb || i == lastAstorb, store);
   }
@@ -509,6 +515,14 @@ bool fmToolACupdate::Wait(bool limited) {
   QEventLoop loop;
   QTimer poll;
   connect(&poll, &QTimer::timeout, &loop, [&] {
+    // The program ending by itself stops the update and its transfer: the
+    // transfer's file goes, and no list is written from it.
+    if (waiting_ && System::ProgramEnding()) {
+      inetUpdate->Cancel();
+      waiting_ = false;
+      stop_ = true;
+      Legend(Text(628));
+    }
     if (waiting_ && limited && clock.elapsed() > ToolAC::UpdateFetchLimit().count()) {
       inetUpdate->Cancel();
       waiting_ = false;

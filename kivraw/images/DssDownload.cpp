@@ -47,6 +47,7 @@ void Download::Legend(const QString& text) {
 
 void Download::Idle() {
   running_ = false;
+  stopWhenEnding_.reset();
   if (hooks.sendEnabled) hooks.sendEnabled(true);
   if (hooks.busy) hooks.busy(false);
 }
@@ -79,6 +80,7 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
     return false;
   }
   running_ = true;
+  stopWhenEnding_ = std::make_unique<System::EndingCancel>([this] { Stop(); });
   if (hooks.sendEnabled) hooks.sendEnabled(false);
   if (hooks.busy) hooks.busy(true);
   return true;
@@ -95,6 +97,7 @@ void Download::Stop() {
     Legend(Text(5041));
   }
   stopFlag_ = -1;
+  stopWhenEnding_.reset();
   if (running_) {
     running_ = false;
     if (hooks.finished) hooks.finished();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "images/Dss.h"
+#include "settings/ProgramEnd.h"
 #include "platform/net/Transfer.h"
 
 namespace Dss {
@@ -69,6 +70,9 @@ class Download {
   int16_t asBackground_ = 0;
   int16_t stopFlag_ = 0;
   bool running_ = false;
+  // While a request runs: the program ending by itself stops it as the Stop
+  // button does, so that no received part is left behind.
+  std::unique_ptr<System::EndingCancel> stopWhenEnding_;
   // The context of the deferred steps: they die with the download.
   std::unique_ptr<QObject> guard_;
 };

@@ -1,23 +1,34 @@
 #include "mainwindow/SessionEnd.h"
 
-#include <QTimer>
-
 #include "mainwindow/fmMainWindow.h"
+#include "settings/ProgramEnd.h"
 
 namespace MainWindow {
+namespace {
 
-SessionEnd::SessionEnd(fmMainWindow& window) : window_(window), signals_([this](int) { EndAsked(); }) {}
+constexpr int kTickMs = 20;
+
+}  // namespace
+
+SessionEnd::SessionEnd(fmMainWindow& window) : window_(window), signals_([this](int) { EndAsked(); }) {
+  ticker_.setInterval(kTickMs);
+  QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+}
 
 void SessionEnd::EndAsked() {
+  if (asked_) return;
   asked_ = true;
-  if (startUpOver_) window_.ExitMenuItemClick();
+  System::EndNestedLoops();
+  ticker_.start();
 }
 
-void SessionEnd::StartUpOver() {
-  startUpOver_ = true;
-  if (!asked_) return;
-  fmMainWindow* window = &window_;
-  QTimer::singleShot(0, window, [window] { window->ExitMenuItemClick(); });
+void SessionEnd::Tick() {
+  System::EndNestedLoops();
+  if (!startUpOver_ || !System::AtTopLevelLoop()) return;
+  ticker_.stop();
+  window_.ExitMenuItemClick();
 }
+
+void SessionEnd::StartUpOver() { startUpOver_ = true; }
 
 }  // namespace MainWindow

@@ -15,6 +15,7 @@
 
 #include "settings/NightVision.h"
 #include "settings/OrdinaryPointer.h"
+#include "settings/ProgramEnd.h"
 #include "settings/StringTable.h"
 #include "settings/WindowOwner.h"
 
@@ -167,16 +168,36 @@ class OwnedBox {
   OwnedBox(const OwnedBox&) = delete;
   OwnedBox& operator=(const OwnedBox&) = delete;
   Box& operator*() { return *box_; }
+  Box* get() const { return box_.data(); }
 
  private:
   QPointer<Box> box_;
 };
+
+// The button that gives `answer`.
+QMessageBox::StandardButton ButtonOf(Answer answer) {
+  switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Cancel: return QMessageBox::Cancel;
+  }
+  return QMessageBox::Cancel;
+}
 
 class DialogSink : public MessageSink {
  public:
   Answer Show(const MessageBox& box) override {
     OwnedBox owned;
     Box& dialog = *owned;
+    // Standing when the program is asked to end: answered for the user, and
+    // what it told goes where it can still be read.
+    const EndingCancel answered([&box, &owned] {
+      Box* standing = owned.get();
+      if (!standing || !standing->isVisible()) return;
+      TellWhileEnding(box);
+      standing->done(ButtonOf(AnswerWhenEnding(box)));
+    });
     dialog.setWindowTitle(box.title);
     dialog.setText(box.text);
     switch (box.icon) {
@@ -244,6 +265,10 @@ MessageSink* SetMessageSink(MessageSink* sink) {
 namespace {
 
 Answer ShowNow(const MessageBox& box) {
+  if (ProgramEnding()) {
+    TellWhileEnding(box);
+    return AnswerWhenEnding(box);
+  }
   OrdinaryPointer pointer;
   if (g_sink) return g_sink->Show(box);
   DialogSink dialog;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace System {
 
@@ -23,6 +24,10 @@ struct MessageBox {
   Buttons buttons = Buttons::Ok;
   bool defaultNo = false;  // YesNo, YesNoCancel: Yes is not the default button (No is, or Cancel)
   bool defaultCancel = false;  // YesNoCancel: Cancel is the default button
+  // The answer once the program is ending by itself and nobody answers
+  // (settings/ProgramEnd.h): the one that loses nothing of the user's.
+  // Unset: as if the box were closed (Ok, No, or Cancel).
+  std::optional<Answer> whenEnding = std::nullopt;
 };
 
 class MessageSink {

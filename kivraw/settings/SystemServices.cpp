@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "settings/CommandLineTargets.h"
+#include "settings/ProgramEnd.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
 #include "settings/SettingsHost.h"
@@ -151,6 +152,7 @@ void Wait(int32_t milliseconds) {
   // it would run in the middle of that step.
   NestedLoopStarts(QStringLiteral("a wait processing events"));
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  const PumpingWait pumping;
   // The events go through at least once, however late this thread gets the
   // processor on a busy machine: a wait is where timers and painting go on.
   while (true) {

@@ -944,12 +944,14 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
 
 bool DisconnectPending() { return State().disconnectsQueued > 0; }
 
-bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
-  // A start given up on at its time-out may still be carried out: once the
-  // program has ended nothing would stop it again, so its reply is waited
-  // for too, and one still unanswered at the end is told like a stop the
-  // mount did not confirm.
-  const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(); };
+ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
+  // A start given up on at its time-out may still be carried out: while
+  // its device is held its reply is waited for, so that the watch stops it
+  // again. Once the Disconnect has let go of the device (after its own wait
+  // for such replies) nothing more can be sent to it, and waiting on would
+  // only hold the end: such a start is told as a move that may be carried
+  // out after the disconnection, never as a stop not confirmed.
+  const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(true); };
   const uint32_t failuresBefore = State().stopFailures;
   if (give) give();
   bool finished = done();
@@ -974,7 +976,7 @@ bool FinishBeforeExit(const std::function<void()>& give, const std::function<voi
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     finished = done();
   }
-  return finished && State().stopFailures == failuresBefore;
+  return {finished && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false)};
 }
 
 void Reset() {

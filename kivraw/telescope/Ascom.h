@@ -197,9 +197,16 @@ void ReadTracking(std::function<void(int16_t)> read);
 // The program ends: `give` gives the stops and the Disconnect, which are
 // then carried out and waited for (each request within its time-out), the
 // event loop running meanwhile without the user's input. `stopping` is
-// called once if that takes any time. False when a stop was not confirmed
-// or the wait ran out: the mount may still be moving.
-bool FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
+// called once if that takes any time.
+struct ExitStops {
+  // False when a stop was not confirmed or the wait ran out: the mount may
+  // still be moving.
+  bool confirmed = true;
+  // A start given up on at its time-out was still unanswered when the
+  // program let go of its device: the mount may carry it out afterwards.
+  bool startsUnansweredAtRelease = false;
+};
+ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
 // True while a start given up on at its time-out still waits for its reply:
 // the mount may yet carry it out, and only the watch would stop it again.
 bool StartsAwaitingTheirReply();

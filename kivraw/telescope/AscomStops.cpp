@@ -568,6 +568,12 @@ bool StartsAwaitingTheirReply() {
   return std::any_of(list.begin(), list.end(), [](const LateMotion& m) { return m.call != nullptr; });
 }
 
+bool StartsAwaitingTheirReply(bool held) {
+  const auto& list = State().lateMotions;
+  return std::any_of(list.begin(), list.end(),
+                     [held](const LateMotion& m) { return m.call != nullptr && LetGoOf(m.device) != held; });
+}
+
 void StartLateWatch() {
   if (!LateWatchTimer().isActive()) LateWatchTimer().start();
 }

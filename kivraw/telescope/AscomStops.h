@@ -129,6 +129,10 @@ void LettingGoOf(const Device& device);
 void HeldAgain(const Device& device);
 // Whether the program has let go of `device` and not connected it again.
 bool LetGoOf(const Device& device);
+// A start given up on at its time-out that still waits for its reply, on a
+// device the program still holds (`held`), or on one it has let go of: the
+// program can no longer stop what that one may yet begin.
+bool StartsAwaitingTheirReply(bool held);
 
 // A start whose fate is unknown (`e`: no reply, given up on at its time-out
 // or its connection closed without one) is watched on `device`; `axis` 0, 1,

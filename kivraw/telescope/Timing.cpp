@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/HostSlot.h"
+#include "settings/ProgramEnd.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
 
@@ -32,6 +33,7 @@ int64_t TimingHost::Milliseconds() {
 }
 
 void TimingHost::ProcessEvents() {
+  const System::PumpingWait pumping;
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   // The controller needs milliseconds to answer: do not spin the processor.
   std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -67,6 +67,8 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 // the mount did not confirm then.
 constexpr int16_t kStoppingBeforeExitMessage = 5949;
 constexpr int16_t kStopNotConfirmedMessage = 5940;
+// A start unanswered when the program let go of the mount.
+constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 
 // A Skysensor 2000 PC has no focus commands: its focus pad is shown disabled.
 bool FocusCommands() { return !(Param::Int(Param::Telescope_type) == 1 && Param::Int(Param::Lx200_type) == 2); }
@@ -234,7 +236,7 @@ void fmThc::FormUnload() {
   const bool connected = TelescopeState().Connected != 0;
   if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle() ||
                                                   Ascom::StartsAwaitingTheirReply())) {
-    const bool stopped = Ascom::FinishBeforeExit(
+    const Ascom::ExitStops stops = Ascom::FinishBeforeExit(
         [this, connected] {
           if (!connected) return;
           Telescope::EmergencyStop();
@@ -245,7 +247,8 @@ void fmThc::FormUnload() {
           show();
           raise();
         });
-    if (!stopped) System::ShowMessage(kStopNotConfirmedMessage, 0);
+    if (!stops.confirmed) System::ShowMessage(kStopNotConfirmedMessage, 0);
+    if (stops.startsUnansweredAtRelease) System::ShowMessage(kCarriedOutAfterLetGoMessage, 0);
   } else if (connected) {
     Telescope::EmergencyStop();
     cmdDisconnectClick();

@@ -19,6 +19,8 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
 // may look at.
 std::atomic<int> g_endSignalWriteFd{-1};
 struct sigaction g_previousEndActions[2];
+// Which of the signals this run catches: one the caller ignored is left so.
+bool g_endSignalCaught[2] = {false, false};
 
 extern "C" void WriteEndSignal(int signal) {
   const int saved = errno;
@@ -47,13 +49,24 @@ EndSignals::EndSignals(std::function<void(int signal)> requested) : requested_(s
   // A system call the signal interrupts goes on: the program itself decides
   // when to end.
   action.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &action, &g_previousEndActions[i]);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    // Started under nohup (SIGHUP ignored) or by a caller that ignores
+    // SIGTERM: the caller's choice stands, as a shell's ignored signals stay
+    // ignored in what it starts.
+    g_endSignalCaught[i] = false;
+    if (::sigaction(kEndSignals[i], nullptr, &g_previousEndActions[i]) != 0) continue;
+    if (!(g_previousEndActions[i].sa_flags & SA_SIGINFO) && g_previousEndActions[i].sa_handler == SIG_IGN) continue;
+    g_endSignalCaught[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+  }
   catching_ = true;
 }
 
 EndSignals::~EndSignals() {
   if (!catching_) return;
-  for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &g_previousEndActions[i], nullptr);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (g_endSignalCaught[i]) ::sigaction(kEndSignals[i], &g_previousEndActions[i], nullptr);
+    g_endSignalCaught[i] = false;
+  }
   notifier_.reset();
   const int writeFd = g_endSignalWriteFd.exchange(-1);
   ::close(writeFd);

@@ -19,8 +19,10 @@ namespace platform::session {
 
 class EndSignals {
  public:
-  // Catches SIGTERM and SIGHUP from now on. One object at a time: a second
-  // one made while another lives catches nothing (Catching() false).
+  // Catches SIGTERM and SIGHUP from now on, except one the process was
+  // started with ignored (nohup), which stays ignored. One object at a
+  // time: a second one made while another lives catches nothing
+  // (Catching() false).
   explicit EndSignals(std::function<void(int signal)> requested);
   // Gives both signals back the handling they had before.
   ~EndSignals();

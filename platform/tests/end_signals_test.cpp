@@ -114,4 +114,47 @@ TEST_F(EndSignalsTest, TheEarlierHandlingComesBack) {
   EXPECT_TRUE(RunLoopUntil([&] { return told > 0; }, kHeardMs));
 }
 
+// A signal the process was started with ignored (nohup ignores SIGHUP, a
+// caller may ignore SIGTERM) stays ignored while an object catches: raised,
+// it is neither told nor does it end the process; the other one is caught
+// as usual; once the object is gone the ignored one is still ignored.
+TEST_F(EndSignalsTest, ASignalTheCallerIgnoredStaysIgnored) {
+  const struct {
+    const char* name;
+    int ignored, caught;
+  } cases[] = {
+      {"nohup: SIGHUP ignored, SIGTERM caught", SIGHUP, SIGTERM},
+      {"SIGTERM ignored by the caller, SIGHUP caught", SIGTERM, SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(c.ignored, &ignore, &before), 0);
+    {
+      int told = 0, number = 0;
+      EndSignals endSignals([&](int signal) {
+        ++told;
+        number = signal;
+      });
+      ASSERT_TRUE(endSignals.Catching());
+      struct sigaction now = {};
+      ASSERT_EQ(::sigaction(c.ignored, nullptr, &now), 0);
+      EXPECT_EQ(now.sa_handler, SIG_IGN) << "a handler installed over the ignored signal";
+      ASSERT_EQ(::raise(c.ignored), 0);
+      RunLoopFor(300);
+      EXPECT_EQ(told, 0);
+      ASSERT_EQ(::raise(c.caught), 0);
+      EXPECT_TRUE(RunLoopUntil([&] { return told > 0; }, kHeardMs));
+      EXPECT_EQ(number, c.caught);
+    }
+    struct sigaction after = {};
+    ASSERT_EQ(::sigaction(c.ignored, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ASSERT_EQ(::sigaction(c.ignored, &before, nullptr), 0);
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "NetImportSupport.h"
 #include "asteroids/RecentSources.h"
 #include "asteroids/fmToolACimport.h"
+#include "settings/ProgramEnd.h"
 
 namespace {
 
@@ -243,15 +244,20 @@ TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
   struct Case {
     const char* name;
     std::function<void(fmToolACimport*)> leave;
+    bool hides;  // the dialog goes away too
   };
   const Case kCases[] = {
-      {"title bar", [](fmToolACimport* d) { d->close(); }},
+      {"title bar", [](fmToolACimport* d) { d->close(); }, true},
       {"Esc",
        [](fmToolACimport* d) {
          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
          QApplication::sendEvent(d, &esc);
-       }},
-      {"Cancel", [](fmToolACimport* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); }},
+       },
+       true},
+      {"Cancel", [](fmToolACimport* d) { d->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); }, true},
+      // A logout while the dialog stands without being modal: nothing closes
+      // it, its transfer stops all the same.
+      {"the program ending by itself", [](fmToolACimport*) { System::EndNestedLoops(); }, false},
   };
   bool screenshot = true;
   for (const Case& c : kCases) {
@@ -274,10 +280,13 @@ TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
     QElapsedTimer clock;
     clock.start();
     dialog->Ok();
+    const bool ending = System::ProgramEnding();
+    System::ResetProgramEnd();
     EXPECT_TRUE(busyWhenLeft);
-    EXPECT_FALSE(visibleAfter);
+    if (c.hides) EXPECT_FALSE(visibleAfter);
     EXPECT_LT(clock.elapsed(), 20000);  // half the whole answer
-    EXPECT_FALSE(dialog->isVisible());
+    if (c.hides) EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(ending, !c.hides);
     EXPECT_FALSE(dialog->Busy());
     EXPECT_EQ(Count(), 0);
     EXPECT_FALSE(TemporaryLeft());

@@ -95,7 +95,7 @@ TEST_F(ImportWaitTest, WindowAnswersWithAMovingCountWhileTheParseRuns) {
   EXPECT_EQ(ShownImportProgress(), nullptr);
 }
 
-TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndDropsWhatItReadWhenItEnds) {
+TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndStopsAtItsNextRecord) {
   LoadThree();
   const std::string before = TableBytes();
   std::string text;
@@ -106,7 +106,9 @@ TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndDropsWhatItReadWhenItEnds)
   bool cancelled = false;
   // The real parse, held at its start until the test has pressed Cancel.
   const ToolAC::ParseWaiter wait = ToolAC::ProgressWaiter(nullptr, &cancelled);
+  ToolAC::ParseCount read;  // the records the parse has read, also after the wait
   store.wait = [&](ToolAC::ParseJob job, ToolAC::ParseCount count) {
+    read = count;
     return wait(
         [&stage, job] {
           stage = 1;
@@ -127,9 +129,11 @@ TEST_F(ImportWaitTest, CancelledParseLeavesTheTableAndDropsWhatItReadWhenItEnds)
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(TableBytes() == before);
-  stage = 2;  // the parse now runs to its end on the worker
+  stage = 2;  // the parse now goes on on the worker, and stops at once
   ToolAC::FinishCancelledParse();
   EXPECT_TRUE(TableBytes() == before);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read(), 0) << "the cancelled parse read on through the file";
   // The next import after it works as usual.
   store.wait = ToolAC::ProgressWaiter(nullptr);
   EXPECT_EQ(ToolAC::ImportMpc(1, source, store), 1);

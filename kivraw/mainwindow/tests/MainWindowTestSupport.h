@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mainwindow/fmMainWindow.h"
+#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "telescope/fmThc.h"
@@ -69,6 +70,8 @@ class MainWindowFixture : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     System::SetMessageSink(previous_);
+    // An end by a signal marks the whole process as ending.
+    System::ResetProgramEnd();
   }
   // The fixture's settings, on top of the defaults.
   virtual void Configure() {}
