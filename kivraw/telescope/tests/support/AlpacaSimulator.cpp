@@ -11,8 +11,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <utility>
+#include <vector>
 
 namespace telescope_test {
 
@@ -20,6 +24,26 @@ class AlpacaSimulator::Thread : public QThread {
  public:
   explicit Thread(AlpacaSimulator* owner) : owner_(owner) {}
   std::promise<int> port;
+  // How many answers are still to come, for any thread to read.
+  std::atomic<int> dueCount{0};
+
+  // Every answer still to come dropped and its connection closed, as a
+  // mount that restarts loses them; returns once done on the server's thread.
+  void DropPending() {
+    QMetaObject::invokeMethod(
+        server_,
+        [this] {
+          // The context of every timer that would answer later: they go with it.
+          delete pending_;
+          pending_ = new QObject;
+          const auto due = std::exchange(due_, {});
+          dueCount = 0;
+          for (const QPointer<QTcpSocket>& socket : due) {
+            if (socket) socket->abort();
+          }
+        },
+        Qt::BlockingQueuedConnection);
+  }
 
  protected:
   void run() override {
@@ -28,6 +52,8 @@ class AlpacaSimulator::Thread : public QThread {
       port.set_value(0);
       return;
     }
+    server_ = &server;
+    pending_ = new QObject;
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
       while (QTcpSocket* socket = server.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
@@ -54,7 +80,7 @@ class AlpacaSimulator::Thread : public QThread {
           buffer->clear();
           const QByteArray method = first.at(0).toLatin1();
           const QString path = url.path();
-          auto answer = [this, &server, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
+          auto answer = [this, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
             Answer a;
             bool chunked = false;
             bool keepAlive = false;
@@ -101,7 +127,11 @@ class AlpacaSimulator::Thread : public QThread {
               if (!keepAlive) socket->disconnectFromHost();
             };
             if (replyDelay > 0) {
-              QTimer::singleShot(replyDelay, &server, send);
+              Due(socket);
+              QTimer::singleShot(replyDelay, pending_, [this, socket, send] {
+                Done(socket);
+                send();
+              });
             } else {
               send();
             }
@@ -116,31 +146,40 @@ class AlpacaSimulator::Thread : public QThread {
             delay = owner_->DelayOf(path, fields);
             if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
               closeMs = owner_->state_.moveStartCloseMs;
-              held = owner_->state_.moveStartHeld;
             }
+            held = owner_->HeldNow(method, path, fields);
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
           }
+          const QPointer<QTcpSocket> guarded(socket);
           if (closeMs >= 0) {
-            QTimer::singleShot(closeMs, &server, [socket = QPointer<QTcpSocket>(socket)] {
-              if (socket) socket->abort();
+            Due(guarded);
+            QTimer::singleShot(closeMs, pending_, [this, guarded] {
+              Done(guarded);
+              if (guarded) guarded->abort();
             });
           }
           if (held) {
             // Looked at from the server's thread until the test lets go.
-            auto* hold = new QTimer(&server);
-            QObject::connect(hold, &QTimer::timeout, &server, [this, hold, answer] {
+            Due(guarded);
+            auto* hold = new QTimer(pending_);
+            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, guarded, answer, method, path, fields] {
               {
                 std::lock_guard<std::mutex> lock(owner_->mutex_);
-                if (owner_->state_.moveStartHeld) return;
+                if (owner_->HeldNow(method, path, fields)) return;
               }
               hold->stop();
               hold->deleteLater();
+              Done(guarded);
               answer();
             });
             hold->start(10);
           } else if (delay > 0) {
-            QTimer::singleShot(delay, &server, answer);
+            Due(guarded);
+            QTimer::singleShot(delay, pending_, [this, guarded, answer] {
+              Done(guarded);
+              answer();
+            });
           } else {
             answer();
           }
@@ -149,10 +188,27 @@ class AlpacaSimulator::Thread : public QThread {
     });
     port.set_value(server.serverPort());
     exec();
+    delete pending_;
+    pending_ = nullptr;
+    server_ = nullptr;
   }
 
  private:
+  // A connection with an answer still to come, and its answer gone (both on
+  // the server's thread).
+  void Due(const QPointer<QTcpSocket>& socket) {
+    due_.push_back(socket);
+    dueCount = static_cast<int>(due_.size());
+  }
+  void Done(const QPointer<QTcpSocket>& socket) {
+    const auto it = std::find(due_.begin(), due_.end(), socket);
+    if (it != due_.end()) due_.erase(it);
+    dueCount = static_cast<int>(due_.size());
+  }
   AlpacaSimulator* owner_;
+  QObject* server_ = nullptr;
+  QObject* pending_ = nullptr;
+  std::vector<QPointer<QTcpSocket>> due_;
 };
 
 AlpacaSimulator::AlpacaSimulator() : thread_(std::make_unique<Thread>(this)) {
@@ -223,10 +279,34 @@ AlpacaScopeState AlpacaSimulator::Scope() {
 }
 
 void AlpacaSimulator::Restart() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_ = AlpacaState{};
-  parkEndsMs_ = -1;
-  slowDownEndsMs_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = AlpacaState{};
+    parkEndsMs_ = -1;
+    slowDownEndsMs_ = 0;
+  }
+  if (port_ != 0) thread_->DropPending();
+}
+
+int AlpacaSimulator::AnswersDue() const { return thread_->dueCount; }
+
+void AlpacaSimulator::Hold(const QString& member) {
+  With([&](AlpacaState& s) {
+    if (!s.held.contains(member)) s.held << member;
+  });
+}
+
+void AlpacaSimulator::LetGo(const QString& member) {
+  With([&](AlpacaState& s) { s.held.removeAll(member); });
+}
+
+bool AlpacaSimulator::HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields) {
+  if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0 &&
+      state_.moveStartHeld) {
+    return true;
+  }
+  const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
+  return state_.held.contains(key) || state_.held.contains(QString::fromLatin1(method) + QLatin1Char(' ') + key);
 }
 
 namespace {
