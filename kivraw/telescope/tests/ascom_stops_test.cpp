@@ -69,7 +69,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
   Param::Int(Param::Slew_delta_d) = 12;
   Connect();
   struct Case {
-    const char* read;  // answered 1.5 s late; the stop comes meanwhile, however starved the loop
+    const char* read;  // held until the stop has been given
     int16_t code, onOff;
     std::function<void()> stop;
     const char* start;  // the request that must not go out
@@ -96,8 +96,11 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     });
     sim.ClearRequests();
     sink.boxes.clear();
-    sim.Fail(QString::fromLatin1(c.read), {0, false, false, 1500});
-    During(QStringLiteral("GET ") + QString::fromLatin1(c.read), c.stop);
+    sim.Hold(QString::fromLatin1(c.read));
+    During(QStringLiteral("GET ") + QString::fromLatin1(c.read), [this, &c] {
+      c.stop();
+      sim.LetGo(QString::fromLatin1(c.read));
+    });
     Run(c.code, c.onOff, 8);
     Settle();
     clock.onEvents = {};
