@@ -1019,9 +1019,19 @@ TEST_F(AscomTest, ADisconnectStopsAStartOfUnknownFateFirst) {
   Connect();
   Param::Int(Param::Slew_alpha_h) = 6;
   Param::Int(Param::Slew_delta_d) = 12;
-  sim.Fail(QStringLiteral("telescope/slewtocoordinatesasync"), {0, false, false, 3000});
+  // Held past its time-out; carried out once the Disconnect has stopped it
+  // blind, while the Disconnect still waits for its reply.
+  const QString goto_ = QStringLiteral("telescope/slewtocoordinatesasync");
+  sim.Hold(goto_);
   EXPECT_EQ(Run(1401, 1), 0);
+  // The wait for late replies: long enough for a loaded machine to let the
+  // goto go and see it carried out.
+  platform::ascom::CallTimeouts() = {10000, 20000};
+  clock.onEvents = [this, goto_] {
+    if (sim.Requests().contains(QStringLiteral("PUT telescope/abortslew"))) sim.LetGo(goto_);
+  };
   EXPECT_EQ(Run(1102), 1);
+  clock.onEvents = {};
   const QStringList requests = sim.Requests();
   const auto disconnected = requests.indexOf(QStringLiteral("PUT telescope/connected connected=False"));
   ASSERT_GE(disconnected, 0) << requests.join('|').toStdString();
