@@ -19,8 +19,8 @@ namespace {
 
 // Each answer still to come when the simulator restarts (held, carried out
 // late, or carried out at once and answered late) is dropped: the new mount
-// carries nothing out, and the client's call ends with its connection
-// closed instead of a reply.
+// carries nothing out, nothing of it is counted as still to come, and the
+// client's call ends with its connection closed instead of a reply.
 TEST(AlpacaSimulatorTest, ARestartDropsEveryAnswerStillToCome) {
   const QString kStart = QStringLiteral("PUT telescope/moveaxis");
   const QString kRead = QStringLiteral("GET telescope/rightascension");
@@ -48,10 +48,11 @@ TEST(AlpacaSimulatorTest, ARestartDropsEveryAnswerStillToCome) {
        [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 2000}); },
        false},
   };
+  AlpacaSimulator sim;
+  ASSERT_TRUE(sim.Ready());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AlpacaSimulator sim;
-    ASSERT_TRUE(sim.Ready());
+    sim.Restart();
     c.arrange(sim);
     const platform::ascom::AlpacaDevice device(*platform::ascom::ParseDeviceId(sim.TelescopeId()),
                                                QStringLiteral("telescope"));

@@ -821,14 +821,23 @@ TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
   platform::ascom::CallTimeouts() = {3000, 6000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
-  // A slow driver carries a start out 300 ms after it came; the user lets go
-  // of the button meanwhile.
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; });
+  // A slow driver carries a start out only once the user has let go of the
+  // button and the release's stop has been carried out.
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.moveStartHeld = true;
+  });
   bool released = false;
   clock.onEvents = [&] {
-    if (released) return;
-    released = true;
-    Telescope::ExecuteCommand(4, 0, 8);
+    if (!released) {
+      if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); })) return;
+      released = true;
+      Telescope::ExecuteCommand(4, 0, 8);
+      return;
+    }
+    if (MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"))) {
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+    }
   };
   Telescope::ExecuteCommand(4, 1, 8);
   Settle();
@@ -1061,14 +1070,17 @@ TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
     QStringList shown;
   } cases[] = {
       {"a move released while its start waits: tracking again after the wait",
-       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; }); },
+       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartHeld = true; }); },
        [](FakeClock& clock, AlpacaSimulator& sim) {
          bool released = false;
-         // Let go of once the mount has the start.
+         // Let go of once the mount has the start, which it carries out
+         // and answers after the release.
          clock.onEvents = [&] {
-           if (released || !sim.With([](AlpacaState& s) {
-                 return s.received.contains(QStringLiteral("PUT telescope/moveaxis"));
-               })) {
+           if (released) {
+             sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+             return;
+           }
+           if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); })) {
              return;
            }
            released = true;
@@ -1480,8 +1492,8 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
       {"emergency stop", [&w] { QTest::mouseClick(w.cmdEmergencyStop, Qt::LeftButton); }, {}, unconfirmed},
       {"Stop pressed while a position read waits",
        [&] {
-         // The position read answers late; the user presses Stop meanwhile.
-         sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 300});
+         // The position read answers once the user has pressed Stop.
+         sim.Hold(QStringLiteral("telescope/rightascension"));
          // The tracking-off refused before is owed: the read goes out once
          // it is due again.
          Until([] {
@@ -1490,9 +1502,11 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
          });
          bool pressed = false;
          clock.onEvents = [&] {
-           if (pressed || !sim.With([](AlpacaState& s) {
-                 return s.received.contains(QStringLiteral("GET telescope/rightascension"));
-               })) {
+           if (pressed) {
+             sim.LetGo(QStringLiteral("telescope/rightascension"));
+             return;
+           }
+           if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/rightascension")); })) {
              return;
            }
            pressed = true;
@@ -1502,7 +1516,7 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
          Settle();
          clock.onEvents = {};
          EXPECT_TRUE(pressed);
-         sim.With([](AlpacaState& s) { s.faults.remove(QStringLiteral("telescope/rightascension")); });
+         sim.LetGo(QStringLiteral("telescope/rightascension"));
        },
        {},
        unconfirmed},

@@ -11,12 +11,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <future>
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace telescope_test {
 
@@ -24,26 +22,6 @@ class AlpacaSimulator::Thread : public QThread {
  public:
   explicit Thread(AlpacaSimulator* owner) : owner_(owner) {}
   std::promise<int> port;
-  // How many answers are still to come, for any thread to read.
-  std::atomic<int> dueCount{0};
-
-  // Every answer still to come dropped and its connection closed, as a
-  // mount that restarts loses them; returns once done on the server's thread.
-  void DropPending() {
-    QMetaObject::invokeMethod(
-        server_,
-        [this] {
-          // The context of every timer that would answer later: they go with it.
-          delete pending_;
-          pending_ = new QObject;
-          const auto due = std::exchange(due_, {});
-          dueCount = 0;
-          for (const QPointer<QTcpSocket>& socket : due) {
-            if (socket) socket->abort();
-          }
-        },
-        Qt::BlockingQueuedConnection);
-  }
 
  protected:
   void run() override {
@@ -52,8 +30,6 @@ class AlpacaSimulator::Thread : public QThread {
       port.set_value(0);
       return;
     }
-    server_ = &server;
-    pending_ = new QObject;
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
       while (QTcpSocket* socket = server.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
@@ -80,23 +56,30 @@ class AlpacaSimulator::Thread : public QThread {
           buffer->clear();
           const QByteArray method = first.at(0).toLatin1();
           const QString path = url.path();
-          auto answer = [this, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
+          // `mount`: the mount the request came to (AlpacaSimulator::mount_);
+          // one restarted since then gets nothing of it, and its connection
+          // is closed without a reply.
+          auto answer = [this, &server, socket = QPointer<QTcpSocket>(socket), method, path, fields](uint64_t mount) {
             Answer a;
             bool chunked = false;
             bool keepAlive = false;
             int replyDelay = 0;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
-              if (owner_->state_.frozen) {
+              if (mount != owner_->mount_) {
+                a.close = true;
+              } else if (owner_->state_.frozen) {
                 a.lost = true;
               } else {
                 a = owner_->Handle(method, path, fields);
               }
               chunked = owner_->state_.chunked;
               keepAlive = owner_->state_.keepAlive;
-              if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
+              if (mount == owner_->mount_ && path.endsWith(QStringLiteral("/moveaxis")) &&
+                  fields.value(QStringLiteral("rate")).toDouble() != 0) {
                 replyDelay = owner_->state_.moveStartReplyDelayMs;
               }
+              if (replyDelay > 0) ++owner_->answersDue_;
             }
             // The client may have gone meanwhile: what it asked is done all
             // the same, unless the mount froze meanwhile.
@@ -127,9 +110,11 @@ class AlpacaSimulator::Thread : public QThread {
               if (!keepAlive) socket->disconnectFromHost();
             };
             if (replyDelay > 0) {
-              Due(socket);
-              QTimer::singleShot(replyDelay, pending_, [this, socket, send] {
-                Done(socket);
+              QTimer::singleShot(replyDelay, &server, [this, socket, send, mount] {
+                if (!StillDue(mount)) {
+                  if (socket) socket->abort();
+                  return;
+                }
                 send();
               });
             } else {
@@ -139,76 +124,68 @@ class AlpacaSimulator::Thread : public QThread {
           int delay = 0;
           int closeMs = -1;
           bool held = false;
+          uint64_t mount = 0;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             // A frozen mount never reads it: the request is lost.
             if (owner_->state_.frozen) return;
+            mount = owner_->mount_;
             delay = owner_->DelayOf(path, fields);
             if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
               closeMs = owner_->state_.moveStartCloseMs;
             }
             held = owner_->HeldNow(method, path, fields);
+            owner_->answersDue_ += (closeMs >= 0 ? 1 : 0) + (held || delay > 0 ? 1 : 0);
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
           }
           const QPointer<QTcpSocket> guarded(socket);
           if (closeMs >= 0) {
-            Due(guarded);
-            QTimer::singleShot(closeMs, pending_, [this, guarded] {
-              Done(guarded);
+            QTimer::singleShot(closeMs, &server, [this, guarded, mount] {
+              StillDue(mount);
               if (guarded) guarded->abort();
             });
           }
           if (held) {
-            // Looked at from the server's thread until the test lets go.
-            Due(guarded);
-            auto* hold = new QTimer(pending_);
-            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, guarded, answer, method, path, fields] {
+            // Looked at from the server's thread until the test lets go, or
+            // the mount restarts.
+            auto* hold = new QTimer(&server);
+            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, answer, method, path, fields, mount] {
               {
                 std::lock_guard<std::mutex> lock(owner_->mutex_);
-                if (owner_->HeldNow(method, path, fields)) return;
+                if (mount == owner_->mount_ && owner_->HeldNow(method, path, fields)) return;
+                if (mount == owner_->mount_) --owner_->answersDue_;
               }
               hold->stop();
               hold->deleteLater();
-              Done(guarded);
-              answer();
+              answer(mount);
             });
             hold->start(10);
           } else if (delay > 0) {
-            Due(guarded);
-            QTimer::singleShot(delay, pending_, [this, guarded, answer] {
-              Done(guarded);
-              answer();
+            QTimer::singleShot(delay, &server, [this, answer, mount] {
+              StillDue(mount);
+              answer(mount);
             });
           } else {
-            answer();
+            answer(mount);
           }
         });
       }
     });
     port.set_value(server.serverPort());
     exec();
-    delete pending_;
-    pending_ = nullptr;
-    server_ = nullptr;
   }
 
  private:
-  // A connection with an answer still to come, and its answer gone (both on
-  // the server's thread).
-  void Due(const QPointer<QTcpSocket>& socket) {
-    due_.push_back(socket);
-    dueCount = static_cast<int>(due_.size());
-  }
-  void Done(const QPointer<QTcpSocket>& socket) {
-    const auto it = std::find(due_.begin(), due_.end(), socket);
-    if (it != due_.end()) due_.erase(it);
-    dueCount = static_cast<int>(due_.size());
+  // An answer counted in answersDue_ has come: whether its mount is still
+  // the one served (a restart forgot the count).
+  bool StillDue(uint64_t mount) {
+    std::lock_guard<std::mutex> lock(owner_->mutex_);
+    if (mount != owner_->mount_) return false;
+    --owner_->answersDue_;
+    return true;
   }
   AlpacaSimulator* owner_;
-  QObject* server_ = nullptr;
-  QObject* pending_ = nullptr;
-  std::vector<QPointer<QTcpSocket>> due_;
 };
 
 AlpacaSimulator::AlpacaSimulator() : thread_(std::make_unique<Thread>(this)) {
@@ -279,16 +256,18 @@ AlpacaScopeState AlpacaSimulator::Scope() {
 }
 
 void AlpacaSimulator::Restart() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_ = AlpacaState{};
-    parkEndsMs_ = -1;
-    slowDownEndsMs_ = 0;
-  }
-  if (port_ != 0) thread_->DropPending();
+  std::lock_guard<std::mutex> lock(mutex_);
+  state_ = AlpacaState{};
+  parkEndsMs_ = -1;
+  slowDownEndsMs_ = 0;
+  ++mount_;
+  answersDue_ = 0;
 }
 
-int AlpacaSimulator::AnswersDue() const { return thread_->dueCount; }
+int AlpacaSimulator::AnswersDue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return answersDue_;
+}
 
 void AlpacaSimulator::Hold(const QString& member) {
   With([&](AlpacaState& s) {

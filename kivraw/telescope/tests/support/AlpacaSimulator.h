@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -170,18 +171,23 @@ class AlpacaSimulator {
   void LetGo(const QString& member);
   // Answers still to come: requests held or carried out late, replies sent
   // late, connections to be closed late.
-  int AnswersDue() const;
+  int AnswersDue();
   // Whether a request is held now (under the lock).
   bool HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
   // A new mount: the state back to its start, nothing under way. Every
-  // answer still to come (held, late, or a reply sent late) is dropped and
-  // its connection closed without a reply, so nothing asked of the mount
-  // before reaches the new one.
+  // answer still to come (held, late, or a reply sent late) is dropped:
+  // nothing asked of the mount before reaches the new one, and each such
+  // connection is closed without a reply when its answer would have come
+  // (a held one within 10 ms).
   void Restart();
 
  private:
   // Milliseconds on the server's steady clock.
   static int64_t NowMs();
+  // Counts the restarts: an answer still to come belongs to the mount it
+  // was asked of.
+  uint64_t mount_ = 0;
+  int answersDue_ = 0;  // answers of this mount still to come
   int64_t parkEndsMs_ = -1;     // an asynchronous park under way ends then
   int64_t slowDownEndsMs_ = 0;  // the mount slows down until then
   class Thread;
