@@ -891,8 +891,8 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     Ascom::Reset();
     sim.Restart();
     sink.boxes.clear();
-    // A start carried out 2.3 s after it came in (after its 2-s time-out and
-    // the stop sent then) and answered 1.5 s later still.
+    // A start carried out once its 2-s time-out has been told (and the stop
+    // sent then), and answered 1.5 s later still.
     platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
                                                                    : platform::ascom::Timeouts{4000, 8000};
     fmThc w;
@@ -905,15 +905,15 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     });
     if (c.delay == Delay::LateStart) {
       sim.With([](AlpacaState& s) {
-        s.moveStartDelayMs = 2300;
+        s.moveStartHeld = true;
         s.moveStartReplyDelayMs = 1500;
       });
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
       // moves, and its reply is still to come.
-      Until([this] {
-        return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[1] != 0;
-      });
+      Until([this] { return sink.Texts().contains(Msg(5179)); });
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      Until([this] { return sim.Scope().axisRate[1] != 0; });
       sink.boxes.clear();
     } else {
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
