@@ -13,9 +13,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QThread>
-#include <QTimer>
-#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -31,11 +28,11 @@
 #include "settings/WindowOwner.h"
 #include "settings/WindowRegistry.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomOptionsExchange.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcView.h"
-#include "telescope/OffTheEventLoop.h"
 #include "telescope/fmAscomOptions.h"
 #include "telescope/fmThcAudecom.h"
 #include "telescope/Timing.h"
@@ -218,6 +215,25 @@ fmThcOptions::fmThcOptions(QWidget* parent) : KivraDialog(parent, 79) {
   root->addLayout(buttons);
   NoAutoDefault();
   ConnectControls();
+  AscomOptionsExchange::Hooks hooks;
+  hooks.underWay = [this](bool on) {
+    // The dialog stays open and answers; what would start a second exchange
+    // with the mount, or leave before this one ends, waits.
+    for (QPushButton* b : {cmdASCOMTelescopeOptions, cmdOptionsOK, cmdOptionsCancel}) b->setEnabled(!on);
+    if (on) {
+      setCursor(Qt::BusyCursor);
+    } else {
+      unsetCursor();
+    }
+  };
+  hooks.ended = [this](bool close) {
+    if (close) {
+      CancelClick();
+    } else {
+      Activate();
+    }
+  };
+  ascomOptions_ = new AscomOptionsExchange(this, std::move(hooks));
 }
 
 QWidget* fmThcOptions::BuildInterfaceTab() {
@@ -733,7 +749,7 @@ void fmThcOptions::reject() {
 }
 
 void fmThcOptions::CancelClick() {
-  if (ascomOptionsUnderWay_ && !EndAscomOptionsForClose()) return;
+  if (!ascomOptions_->EndForClose()) return;
   cancelling_ = true;
   hide();
   auto restore = [this](QCheckBox* box, int16_t opening) {
@@ -859,51 +875,10 @@ void fmThcOptions::AscomFocuserDriverClick() {
   if (Param::Int(Param::Ascom_use_focuser) == 1) FollowTheChosenDevice(before, Param::Ascom_focuser_driver_id);
 }
 
-namespace {
-
-bool WriteConnected(Ascom::Device device, bool on) {
-  try {
-    device.PutBool(QStringLiteral("connected"), QStringLiteral("Connected"), on);
-    return true;
-  } catch (const platform::ascom::AlpacaError&) {
-    return false;
-  }
-}
-
-}  // namespace
-
-void fmThcOptions::SetAscomOptionsUnderWay(bool on) {
-  ascomOptionsUnderWay_ = on;
-  // The dialog stays open and answers; what would start a second exchange
-  // with the mount, or leave before this one ends, waits.
-  for (QPushButton* b : {cmdASCOMTelescopeOptions, cmdOptionsOK, cmdOptionsCancel}) b->setEnabled(!on);
-  if (on) {
-    setCursor(Qt::BusyCursor);
-  } else {
-    unsetCursor();
-    ascomStep_ = AscomStep::None;
-    closeAfterAscomOptions_ = false;
-  }
-}
-
-bool fmThcOptions::EndAscomOptionsForClose() {
-  if (ascomStep_ == AscomStep::None || ascomStep_ == AscomStep::AwaitingDisconnect) {
-    // Nothing of the exchange has gone out yet: it ends here, and its turn
-    // after the Disconnect finds it ended.
-    ++ascomExchange_;
-    SetAscomOptionsUnderWay(false);
-    return true;
-  }
-  // The dialog's own Connected=True is on its way or holds the mount. The
-  // dialog stays, and with it the modality that keeps the hand controller's
-  // Connect waiting, until that connection has been let go of: its
-  // Connected=False must never reach a connection the user makes next.
-  closeAfterAscomOptions_ = true;
-  return false;
-}
+bool fmThcOptions::AscomOptionsUnderWay() const { return ascomOptions_->UnderWay(); }
 
 void fmThcOptions::AscomOptionsClick() {
-  if (ascomOptionsUnderWay_) return;
+  if (ascomOptions_->UnderWay()) return;
   if (!Ascom::IsAscomAvailable()) {
     System::ShowMessage(5775, -1);
     return;
@@ -929,65 +904,7 @@ void fmThcOptions::AscomOptionsClick() {
     Param::Int(Param::Telescope_type) = 2;
     optTelescopeInterface[1]->setChecked(true);
   }
-  SetAscomOptionsUnderWay(true);
-  OpenAscomOptionsOnceDisconnected();
-}
-
-void fmThcOptions::OpenAscomOptionsOnceDisconnected() {
-  // The hand controller's Disconnect waits its turn in the telescope's
-  // sequence: the dialog's own connection must not reach the mount before
-  // its Connected=False does. Each of its requests has its time-out.
-  ascomStep_ = AscomStep::AwaitingDisconnect;
-  AfterDisconnect([dialog = QPointer<fmThcOptions>(this), exchange = ascomExchange_] {
-    if (dialog && dialog->ascomExchange_ == exchange) dialog->OpenAscomOptions();
-  });
-}
-
-void fmThcOptions::OpenAscomOptions() {
-  auto& state = Ascom::State();
-  state.AscomOptionsTelescope.reset();
-  const auto id = platform::ascom::ParseDeviceId(Param::Txt(Param::Ascom_scope_driver_id));
-  if (!id) {
-    ascomStep_ = AscomStep::Shown;
-    System::ShowMessage(5731, 0);
-    OptionsHost().ShowAscomOptions(this);
-    EndAscomOptions();
-    return;
-  }
-  const Ascom::Device device(*id, QStringLiteral("telescope"));
-  ascomStep_ = AscomStep::Connecting;
-  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, true); }, [this, device](bool connected) {
-    Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(device);
-    // Closed meanwhile: what the connection took is let go of at once.
-    if (!closeAfterAscomOptions_) {
-      ascomStep_ = AscomStep::Shown;
-      if (!connected) System::ShowMessage(5731, 0);
-      OptionsHost().ShowAscomOptions(this);
-    }
-    EndAscomOptions();
-  });
-}
-
-void fmThcOptions::EndAscomOptions() {
-  const auto ended = [this] {
-    const bool close = closeAfterAscomOptions_;
-    SetAscomOptionsUnderWay(false);
-    if (close) {
-      CancelClick();
-    } else {
-      Activate();
-    }
-  };
-  auto& state = Ascom::State();
-  if (!state.AscomOptionsTelescope) {
-    ended();
-    return;
-  }
-  // Whatever the disconnection does, the object goes.
-  const Ascom::Device device = *state.AscomOptionsTelescope;
-  state.AscomOptionsTelescope.reset();
-  ascomStep_ = AscomStep::Releasing;
-  OffTheEventLoop<bool>(this, [device] { return WriteConnected(device, false); }, [ended](bool) { ended(); });
+  ascomOptions_->Begin();
 }
 
 void fmThcOptions::AudeComOptionsClick() {

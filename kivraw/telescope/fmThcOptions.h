@@ -19,6 +19,8 @@ class QLabel;
 
 namespace Telescope {
 
+class AscomOptionsExchange;
+
 // -1 when the AudeCom options dialog changed the mode or the pulse width
 // since the options dialog opened; OK then reconnects.
 int16_t& AudeComOptionsChanged();
@@ -76,7 +78,7 @@ class fmThcOptions : public KivraDialog {
   // ASCOM options do not open, and the dialog closes at once while nothing
   // of the exchange has gone out, else once its own connection has been let
   // go of.
-  bool AscomOptionsUnderWay() const { return ascomOptionsUnderWay_; }
+  bool AscomOptionsUnderWay() const;
   void AudeComOptionsClick();
   void ActivateNow() { Activate(); }
 
@@ -162,22 +164,8 @@ class fmThcOptions : public KivraDialog {
   static void SetChecked(QCheckBox* box, bool on);
   Opening open_;
   bool cancelling_ = false;
-  // The steps of the ASCOM options after the questions.
-  void OpenAscomOptionsOnceDisconnected();
-  void OpenAscomOptions();
-  void EndAscomOptions();
-  void SetAscomOptionsUnderWay(bool on);
-  // Esc or the title bar during the exchange: true when the dialog may close
-  // now (the exchange ended, nothing of it left to send), false when it
-  // closes once the dialog's own connection has been let go of.
-  bool EndAscomOptionsForClose();
-  bool ascomOptionsUnderWay_ = false;
-  enum class AscomStep { None, AwaitingDisconnect, Connecting, Shown, Releasing };
-  AscomStep ascomStep_ = AscomStep::None;
-  // Counts the exchanges, so that a step still waiting for an exchange the
-  // user has ended does nothing when its turn comes.
-  uint32_t ascomExchange_ = 0;
-  bool closeAfterAscomOptions_ = false;
+  // The ASCOM options' exchange with the mount (a child of the dialog).
+  AscomOptionsExchange* ascomOptions_ = nullptr;
 };
 
 // Shows the dialog modal (created at its first opening, then only hidden),

@@ -510,9 +510,10 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
   const std::vector<Case> cases = {
       {"no answer to a move",
        [](AlpacaSimulator& s) {
-         // Never carried out: its connection closed long after its time-out.
+         // Never carried out: held past its time-out, and its connection
+         // closed without a reply once its box has been seen through.
          s.With([](AlpacaState& st) {
-           st.moveStartDelayMs = 8000;
+           st.moveStartHeld = true;
            st.moveStartDropped = true;
          });
        },
@@ -587,6 +588,7 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
       };
       boxLoop(stopReached);
       open.stopReached = stopReached();
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     };
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
@@ -602,6 +604,8 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
     EXPECT_TRUE(open.stopReached) << "the emergency stop while the box stands";
     EXPECT_EQ(sink.Texts().count(c.box), 1) << sink.Texts().join('|').toStdString();
     sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
+    // The next row's mount hears nothing of this one's.
+    Until([this] { return sim.AnswersDue() == 0; });
   }
   sink.answer = System::Answer::Ok;
 }

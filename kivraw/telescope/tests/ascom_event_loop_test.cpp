@@ -26,12 +26,13 @@ class AscomEventLoopTest : public AscomTest {
   bool Carried(const QString& request) { return sim.Requests().contains(request); }
 };
 
-// The focuser's Go with its first read answered 3 s late.
+// The focuser's Go with its first read answered once the test has seen the
+// loop run.
 TEST_F(AscomEventLoopTest, ACommandWithASlowReadReturnsAtOnceAndTheLoopStaysFree) {
   Param::Int(Param::Ascom_use_focuser) = 1;
   Param::Lng(Param::Thc_focus_value) = 500;
   Connect();
-  sim.Fail(QStringLiteral("focuser/ismoving"), {0, false, false, 3000});
+  sim.Hold(QStringLiteral("focuser/ismoving"));
   bool insideTheCall = false, fired = false, firedInside = true, answeredWhenFired = true;
   QTimer::singleShot(20, [&] {
     fired = true;
@@ -46,6 +47,7 @@ TEST_F(AscomEventLoopTest, ACommandWithASlowReadReturnsAtOnceAndTheLoopStaysFree
   ASSERT_TRUE(Eventually([&] { return fired; }));
   EXPECT_FALSE(firedInside) << "the timer ran inside the command's call";
   EXPECT_FALSE(answeredWhenFired) << "the timer waited for the device";
+  sim.LetGo(QStringLiteral("focuser/ismoving"));
   Settle();
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.focuser.lastMove; }), 500);
 }
@@ -57,8 +59,8 @@ TEST_F(AscomEventLoopTest, AFocuserGoDuringASlowPositionReadFollowsItAndAStopCan
   Param::Int(Param::Ascom_use_focuser) = 1;
   Param::Lng(Param::Thc_focus_value) = 500;
   Connect();
-  // Slow enough that the stop given after it is carried out first on a starved machine too.
-  sim.Fail(QStringLiteral("focuser/position"), {0, false, false, 2000});
+  // Held until the commands after it have been given, so that the stop goes
+  // out before its answer however slow the machine.
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped ? "stopped" : "carried out");
     sim.With([](AlpacaState& s) {
@@ -66,11 +68,18 @@ TEST_F(AscomEventLoopTest, AFocuserGoDuringASlowPositionReadFollowsItAndAStopCan
       s.focuser.position = 400;
     });
     sim.ClearRequests();
+    sim.With([](AlpacaState& s) { s.received.clear(); });
+    sim.Hold(QStringLiteral("focuser/position"));
     EXPECT_EQ(Ascom::ExecuteCommand(305, {-1, -1}), 1);
     EXPECT_EQ(Ascom::ExecuteCommand(12, {-1, -1}), 1);
     if (stopped) {
       EXPECT_EQ(Ascom::ExecuteCommand(13, {-1, -1}), 1);
+      Until([this] { return sim.Requests().contains(QStringLiteral("PUT focuser/halt")); });
     }
+    Until([this] {
+      return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET focuser/position")); });
+    });
+    sim.LetGo(QStringLiteral("focuser/position"));
     Settle();
     QStringList requests = sim.Requests();
     if (stopped) {
@@ -101,7 +110,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
   Connect();
   struct Case {
     const char* name;
-    const char* slowRead;  // answered 3 s late: past a starved loop's timer
+    const char* slowRead;  // answered once the loop's timer has fired
     int16_t code, onOff;
     std::function<bool(AlpacaState&)> carriedOut;
   } cases[] = {
@@ -113,7 +122,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     sim.ClearRequests();
     const QString read = QStringLiteral("GET ") + QString::fromLatin1(c.slowRead);
-    sim.Fail(QString::fromLatin1(c.slowRead), {0, false, false, 3000});
+    sim.Hold(QString::fromLatin1(c.slowRead));
     bool insideTheCall = false, fired = false, firedInside = true, answeredWhenFired = true;
     QTimer::singleShot(20, [&] {
       fired = true;
@@ -127,6 +136,7 @@ TEST_F(AscomEventLoopTest, TelescopeCommandsWithASlowReadReturnAtOnce) {
     ASSERT_TRUE(Eventually([&] { return fired; }));
     EXPECT_FALSE(firedInside) << "the timer ran inside the command's call";
     EXPECT_FALSE(answeredWhenFired) << "the timer waited for the device";
+    sim.LetGo(QString::fromLatin1(c.slowRead));
     Settle();
     EXPECT_TRUE(sim.With(c.carriedOut)) << sim.Requests().join('|').toStdString();
     Run(4, 0);
@@ -141,11 +151,13 @@ TEST_F(AscomEventLoopTest, ADialogOpenedDuringASlowReadHoldsNothing) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Connect();
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 500});
+  // Answered only once the dialog is open.
+  sim.Hold(QStringLiteral("telescope/atpark"));
   bool startWhileOpen = false, closed = false;
   QDialog dialog;
   QTimer::singleShot(10, [&] {
     QTimer::singleShot(0, [&] {
+      sim.LetGo(QStringLiteral("telescope/atpark"));
       startWhileOpen = Eventually([&] { return sim.With([](AlpacaState& s) { return s.scope.axisRate[0] == 3; }); });
       closed = true;
       dialog.reject();

@@ -98,8 +98,8 @@ class AscomSequenceTest : public ::testing::Test {
 // call returns at once, and events (a timer, the user's clicks) are handled
 // by the program's own loop while the read is under way.
 TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
-  // Slow enough that a starved loop still reaches the timer first.
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 3000});
+  // Answered once the test has seen the timer fire.
+  sim.Hold(QStringLiteral("telescope/atpark"));
   std::optional<int16_t> ended;
   sequence.Add(Move(3), [&](int16_t r) { ended = r; });
   // Given, not carried out: the read has not even been answered.
@@ -114,6 +114,7 @@ TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, kPatienceMs));
   EXPECT_FALSE(readAnsweredThen);
   EXPECT_FALSE(endedThen);
+  sim.LetGo(QStringLiteral("telescope/atpark"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kPatienceMs));
   EXPECT_EQ(*ended, 1);
   EXPECT_TRUE(sequence.Idle());
@@ -144,8 +145,8 @@ TEST_F(AscomSequenceTest, CommandsGivenDuringASlowOneFollowItInOrder) {
 // way, and the command's start never follows it; a command given after the
 // stop is carried out as usual.
 TEST_F(AscomSequenceTest, AStopGoesOutAtOnceAndCancelsWhatTheCommandsBeforeItHaveNotSent) {
-  // Slow enough that a starved loop still gives the stop before the answer.
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 2000});
+  // Answered once the stop has been carried out.
+  sim.Hold(QStringLiteral("telescope/atpark"));
   std::optional<int16_t> moveEnded, queuedEnded, stopEnded, afterEnded;
   sequence.Add(Move(3), [&](int16_t r) { moveEnded = r; });
   sequence.Add(Move(5), [&](int16_t r) { queuedEnded = r; });
@@ -153,6 +154,8 @@ TEST_F(AscomSequenceTest, AStopGoesOutAtOnceAndCancelsWhatTheCommandsBeforeItHav
   sequence.Stop(StopAxis(), [&](int16_t r) { stopEnded = r; });
   EXPECT_EQ(sequence.StopsRunning(), 1);
   sequence.Add(Move(7), [&](int16_t r) { afterEnded = r; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stopEnded.has_value(); }, kPatienceMs));
+  sim.LetGo(QStringLiteral("telescope/atpark"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, kPatienceMs));
   EXPECT_EQ(stopEnded, std::optional<int16_t>(1));
   EXPECT_EQ(moveEnded, std::optional<int16_t>(0));
@@ -198,7 +201,8 @@ TEST_F(AscomSequenceTest, OnlyAStartGoesOutBesideAReadUnderWay) {
       s.received.clear();
       s.requests.clear();
     });
-    sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
+    // The first read answered once a start beside it has been carried out.
+    sim.Hold(QStringLiteral("telescope/rightascension"));
     std::optional<int16_t> readEnded, secondReadEnded, commandEnded, startEnded;
     bool readEndedAtStart = false;
     sequence.Add(read, [&](int16_t r) { readEnded = r; }, false, true);
@@ -211,7 +215,11 @@ TEST_F(AscomSequenceTest, OnlyAStartGoesOutBesideAReadUnderWay) {
         },
         [&](int16_t r) { startEnded = r; }, true, false, c.startBeside);
     sequence.Add(read, [&](int16_t r) { secondReadEnded = r; }, false, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secondReadEnded.has_value(); }, 20000));
+    if (c.startBeforeReadEnds) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return startEnded.has_value(); }, kPatienceMs));
+    }
+    sim.LetGo(QStringLiteral("telescope/rightascension"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondReadEnded.has_value(); }, kPatienceMs));
     EXPECT_TRUE(sequence.Idle());
     EXPECT_EQ(readEnded, std::optional<int16_t>(1));
     EXPECT_EQ(startEnded, std::optional<int16_t>(1));
@@ -237,11 +245,14 @@ TEST_F(AscomSequenceTest, OnlyAStartGoesOutBesideAReadUnderWay) {
 
 // A command that is not to give way to stops (a connection) goes on.
 TEST_F(AscomSequenceTest, ACommandNotCancellableGoesOnAfterAStop) {
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
-  std::optional<int16_t> ended;
+  // Answered once the stop has been carried out.
+  sim.Hold(QStringLiteral("telescope/atpark"));
+  std::optional<int16_t> ended, stopEnded;
   sequence.Add(Move(3), [&](int16_t r) { ended = r; }, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, kPatienceMs));
-  sequence.Stop(StopAxis(), {});
+  sequence.Stop(StopAxis(), [&](int16_t r) { stopEnded = r; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stopEnded.has_value(); }, kPatienceMs));
+  sim.LetGo(QStringLiteral("telescope/atpark"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kPatienceMs));
   EXPECT_EQ(*ended, 1);
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate[0], 3); });
@@ -262,13 +273,15 @@ TEST_F(AscomSequenceTest, AFailedRequestEndsItsCommandOnly) {
 // Dropped (a new start of the driver): what waits is told nothing, and
 // nothing more goes out.
 TEST_F(AscomSequenceTest, ADroppedSequenceSendsNothingMore) {
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
+  // Answered once the sequence has been dropped.
+  sim.Hold(QStringLiteral("telescope/atpark"));
   bool told = false;
   sequence.Add(Move(3), [&](int16_t) { told = true; });
   sequence.Add(Move(4), [&](int16_t) { told = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return Received(QStringLiteral("GET telescope/atpark")); }, kPatienceMs));
   sequence.Drop();
   EXPECT_TRUE(sequence.Idle());
+  sim.LetGo(QStringLiteral("telescope/atpark"));
   // The read answered and its reply taken: a unit still alive would have
   // sent its start from there, and that call would be under way or done.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -282,7 +295,8 @@ TEST_F(AscomSequenceTest, ADroppedSequenceSendsNothingMore) {
 // slow holds back no other stop's request, and a command given meanwhile
 // waits for both.
 TEST_F(AscomSequenceTest, StopsGivenTogetherGoOutTogether) {
-  sim.Fail(QStringLiteral("telescope/canslewasync"), {0, false, false, 800});
+  // Answered once the other stop has been carried out.
+  sim.Hold(QStringLiteral("telescope/canslewasync"));
   std::optional<int16_t> abortEnded, axisEnded, afterEnded;
   sequence.Stop(
       [this](Unit& u) -> Task<int16_t> {
@@ -293,6 +307,9 @@ TEST_F(AscomSequenceTest, StopsGivenTogetherGoOutTogether) {
       [&](int16_t r) { abortEnded = r; });
   sequence.Stop(StopAxis(), [&](int16_t r) { axisEnded = r; });
   sequence.Add(Move(4), [&](int16_t r) { afterEnded = r; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return axisEnded.has_value(); }, kPatienceMs));
+  EXPECT_FALSE(afterEnded.has_value()) << "a command given after the stops went before them";
+  sim.LetGo(QStringLiteral("telescope/canslewasync"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return afterEnded.has_value(); }, kPatienceMs));
   EXPECT_EQ(abortEnded, std::optional<int16_t>(1));
   EXPECT_EQ(axisEnded, std::optional<int16_t>(1));

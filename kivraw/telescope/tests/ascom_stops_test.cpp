@@ -69,7 +69,7 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
   Param::Int(Param::Slew_delta_d) = 12;
   Connect();
   struct Case {
-    const char* read;  // answered 1.5 s late; the stop comes meanwhile, however starved the loop
+    const char* read;  // held until the stop has been given
     int16_t code, onOff;
     std::function<void()> stop;
     const char* start;  // the request that must not go out
@@ -96,8 +96,11 @@ TEST_F(AscomStopsTest, AStopDuringACommandsReadsCancelsItsStart) {
     });
     sim.ClearRequests();
     sink.boxes.clear();
-    sim.Fail(QString::fromLatin1(c.read), {0, false, false, 1500});
-    During(QStringLiteral("GET ") + QString::fromLatin1(c.read), c.stop);
+    sim.Hold(QString::fromLatin1(c.read));
+    During(QStringLiteral("GET ") + QString::fromLatin1(c.read), [this, &c] {
+      c.stop();
+      sim.LetGo(QString::fromLatin1(c.read));
+    });
     Run(c.code, c.onOff, 8);
     Settle();
     clock.onEvents = {};
@@ -329,7 +332,7 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsGoesOutBesideIt) {
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
   ShownHandController shown;
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 1500});
+  const QString positionRead = QStringLiteral("telescope/rightascension");
   struct Case {
     const char* name;
     bool release;
@@ -337,6 +340,8 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsGoesOutBesideIt) {
   } cases[] = {{"held", false, 3}, {"released before the read ends", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Answered once the start has reached the mount.
+    sim.Hold(positionRead);
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
     During(QStringLiteral("GET telescope/rightascension"), [&] {
@@ -349,6 +354,7 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsGoesOutBesideIt) {
     Until([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); });
     EXPECT_FALSE(read->has_value());
     EXPECT_FALSE(sim.Requests().contains(QStringLiteral("GET telescope/rightascension")));
+    sim.LetGo(positionRead);
     Until([&] { return read->has_value(); });
     Settle();
     clock.onEvents = {};
@@ -367,8 +373,8 @@ TEST_F(AscomStopsTest, APressWhileAPositionReadWaitsGoesOutBesideIt) {
   EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
 }
 
-// Ten presses of 0.3 to 1.3 s, each made while a position read answered in
-// 2 s is under way, on both axes, tracking on (an Alpha move switches it off
+// Ten presses of 0.3 to 1.3 s, each made and released while a position read
+// is under way (answered after the release), on both axes, tracking on (an Alpha move switches it off
 // for the move): every press moves the mount and is stopped at its release,
 // and tracking comes back after each Alpha move.
 TEST_F(AscomStopsTest, EveryPressMovesTheMountOnSlowPositionReads) {
@@ -381,8 +387,6 @@ TEST_F(AscomStopsTest, EveryPressMovesTheMountOnSlowPositionReads) {
   Telescope::PressTracking();
   Settle();
   ASSERT_TRUE(sim.Scope().tracking);
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 2000});
-  sim.Fail(QStringLiteral("telescope/declination"), {0, false, false, 2000});
   struct Case {
     const char* name;
     int button;
@@ -407,6 +411,7 @@ TEST_F(AscomStopsTest, EveryPressMovesTheMountOnSlowPositionReads) {
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
     const QString read = c.axis == 0 ? QStringLiteral("rightascension") : QStringLiteral("declination");
+    sim.Hold(QStringLiteral("telescope/") + read);
     Ascom::Submit(c.axis == 0 ? 301 : 302, Telescope::TelescopeCommandArgs{-1, -1}, {});
     Until([&] { return sim.With([&](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/") + read); }); });
     Telescope::PressDirection(c.button);
@@ -414,6 +419,7 @@ TEST_F(AscomStopsTest, EveryPressMovesTheMountOnSlowPositionReads) {
     held.start();
     Until([&] { return held.elapsed() >= c.heldMs; });
     Telescope::ReleaseDirection(c.button);
+    sim.LetGo(QStringLiteral("telescope/") + read);
     Settle();
     const QStringList moves = MoveAxisRequests();
     const auto started = moves.indexOf(QString::fromLatin1(c.start));
@@ -478,13 +484,15 @@ TEST_F(AscomStopsTest, APressGoesAheadOfPositionReadsNotYetStarted) {
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
   ShownHandController shown;
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
-  sim.Fail(QStringLiteral("telescope/declination"), {0, false, false, 600});
+  // The read under way answered once the start has reached the mount.
+  sim.Hold(QStringLiteral("telescope/rightascension"));
   sim.With([](AlpacaState& s) { s.received.clear(); });
   During(QStringLiteral("GET telescope/rightascension"),
          [&] { Telescope::PressDirection(Telescope::kAlphaPlus); });
   Ascom::Submit(301, Telescope::TelescopeCommandArgs{-1, -1}, {});
-  Run(302);
+  Ascom::Submit(302, Telescope::TelescopeCommandArgs{-1, -1}, {});
+  Until([&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); });
+  sim.LetGo(QStringLiteral("telescope/rightascension"));
   Settle();
   clock.onEvents = {};
   ASSERT_TRUE(Acted());
@@ -511,7 +519,6 @@ TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) 
   Param::Int(Param::Slew_alpha_h) = 6;
   Param::Int(Param::Slew_delta_d) = 12;
   Connect();
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 600});
   struct Case {
     const char* name;
     std::function<void()> give, stop;
@@ -532,9 +539,12 @@ TEST_F(AscomStopsTest, ACommandGivenWhileAPositionReadWaitsIsCarriedOutAfterIt) 
         s.focuser.lastMove = INT_MIN;
       });
       sink.boxes.clear();
+      // Answered once the command (and its stop) have been given.
+      sim.Hold(QStringLiteral("telescope/rightascension"));
       During(QStringLiteral("GET telescope/rightascension"), [&] {
         c.give();
         if (stopped) c.stop();
+        sim.LetGo(QStringLiteral("telescope/rightascension"));
       });
       Run(301);
       Settle();
@@ -883,8 +893,8 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     Ascom::Reset();
     sim.Restart();
     sink.boxes.clear();
-    // A start carried out 2.3 s after it came in (after its 2-s time-out and
-    // the stop sent then) and answered 1.5 s later still.
+    // A start carried out once its 2-s time-out has been told (and the stop
+    // sent then), and answered 1.5 s later still.
     platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
                                                                    : platform::ascom::Timeouts{4000, 8000};
     fmThc w;
@@ -897,15 +907,15 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     });
     if (c.delay == Delay::LateStart) {
       sim.With([](AlpacaState& s) {
-        s.moveStartDelayMs = 2300;
+        s.moveStartHeld = true;
         s.moveStartReplyDelayMs = 1500;
       });
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
       // moves, and its reply is still to come.
-      Until([this] {
-        return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[1] != 0;
-      });
+      Until([this] { return sink.Texts().contains(Msg(5179)); });
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      Until([this] { return sim.Scope().axisRate[1] != 0; });
       sink.boxes.clear();
     } else {
       Telescope::ClickLock(Telescope::kDeltaPlusLock);

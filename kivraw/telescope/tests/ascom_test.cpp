@@ -821,14 +821,23 @@ TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
   platform::ascom::CallTimeouts() = {3000, 6000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
-  // A slow driver carries a start out 300 ms after it came; the user lets go
-  // of the button meanwhile.
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; });
+  // A slow driver carries a start out only once the user has let go of the
+  // button and the release's stop has been carried out.
+  sim.With([](AlpacaState& s) {
+    s.received.clear();
+    s.moveStartHeld = true;
+  });
   bool released = false;
   clock.onEvents = [&] {
-    if (released) return;
-    released = true;
-    Telescope::ExecuteCommand(4, 0, 8);
+    if (!released) {
+      if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); })) return;
+      released = true;
+      Telescope::ExecuteCommand(4, 0, 8);
+      return;
+    }
+    if (MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"))) {
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+    }
   };
   Telescope::ExecuteCommand(4, 1, 8);
   Settle();
@@ -1019,9 +1028,19 @@ TEST_F(AscomTest, ADisconnectStopsAStartOfUnknownFateFirst) {
   Connect();
   Param::Int(Param::Slew_alpha_h) = 6;
   Param::Int(Param::Slew_delta_d) = 12;
-  sim.Fail(QStringLiteral("telescope/slewtocoordinatesasync"), {0, false, false, 3000});
+  // Held past its time-out; carried out once the Disconnect has stopped it
+  // blind, while the Disconnect still waits for its reply.
+  const QString goto_ = QStringLiteral("telescope/slewtocoordinatesasync");
+  sim.Hold(goto_);
   EXPECT_EQ(Run(1401, 1), 0);
+  // The wait for late replies: long enough for a loaded machine to let the
+  // goto go and see it carried out.
+  platform::ascom::CallTimeouts() = {10000, 20000};
+  clock.onEvents = [this, goto_] {
+    if (sim.Requests().contains(QStringLiteral("PUT telescope/abortslew"))) sim.LetGo(goto_);
+  };
   EXPECT_EQ(Run(1102), 1);
+  clock.onEvents = {};
   const QStringList requests = sim.Requests();
   const auto disconnected = requests.indexOf(QStringLiteral("PUT telescope/connected connected=False"));
   ASSERT_GE(disconnected, 0) << requests.join('|').toStdString();
@@ -1051,14 +1070,17 @@ TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
     QStringList shown;
   } cases[] = {
       {"a move released while its start waits: tracking again after the wait",
-       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartDelayMs = 300; }); },
+       [](AlpacaSimulator& sim) { sim.With([](AlpacaState& s) { s.moveStartHeld = true; }); },
        [](FakeClock& clock, AlpacaSimulator& sim) {
          bool released = false;
-         // Let go of once the mount has the start.
+         // Let go of once the mount has the start, which it carries out
+         // and answers after the release.
          clock.onEvents = [&] {
-           if (released || !sim.With([](AlpacaState& s) {
-                 return s.received.contains(QStringLiteral("PUT telescope/moveaxis"));
-               })) {
+           if (released) {
+             sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+             return;
+           }
+           if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); })) {
              return;
            }
            released = true;
@@ -1470,8 +1492,8 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
       {"emergency stop", [&w] { QTest::mouseClick(w.cmdEmergencyStop, Qt::LeftButton); }, {}, unconfirmed},
       {"Stop pressed while a position read waits",
        [&] {
-         // The position read answers late; the user presses Stop meanwhile.
-         sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 300});
+         // The position read answers once the user has pressed Stop.
+         sim.Hold(QStringLiteral("telescope/rightascension"));
          // The tracking-off refused before is owed: the read goes out once
          // it is due again.
          Until([] {
@@ -1480,9 +1502,11 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
          });
          bool pressed = false;
          clock.onEvents = [&] {
-           if (pressed || !sim.With([](AlpacaState& s) {
-                 return s.received.contains(QStringLiteral("GET telescope/rightascension"));
-               })) {
+           if (pressed) {
+             sim.LetGo(QStringLiteral("telescope/rightascension"));
+             return;
+           }
+           if (!sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/rightascension")); })) {
              return;
            }
            pressed = true;
@@ -1492,7 +1516,7 @@ TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
          Settle();
          clock.onEvents = {};
          EXPECT_TRUE(pressed);
-         sim.With([](AlpacaState& s) { s.faults.remove(QStringLiteral("telescope/rightascension")); });
+         sim.LetGo(QStringLiteral("telescope/rightascension"));
        },
        {},
        unconfirmed},

@@ -177,7 +177,6 @@ TEST_F(AscomOptionsTest, MountInformation) {
 // has come, the buttons usable again.
 TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
   SetRates(0, {{0, 0.5}, {0.5, 2}});
-  platform::ascom::CallTimeouts() = {1500, 1500};
   const struct {
     const char* name;
     bool frozen, info;
@@ -193,8 +192,14 @@ TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
     dlg->ActivateNow();
     sink.boxes.clear();
     sim.With([&](AlpacaState& s) { s.frozen = c.frozen; });
-    for (const char* member : {"telescope/axisrates", "telescope/alignmentmode"}) {
-      sim.Fail(QString::fromLatin1(member), {0, false, false, c.frozen ? 0 : 600});
+    // A slow mount answers once the test has seen the loop go on, however
+    // late that is; a frozen one never does, and its time-out is told.
+    const QStringList slow{QStringLiteral("telescope/axisrates"), QStringLiteral("telescope/alignmentmode")};
+    if (c.frozen) {
+      platform::ascom::CallTimeouts() = {1500, 1500};
+    } else {
+      platform::ascom::CallTimeouts() = {20000, 20000};
+      for (const QString& member : slow) sim.Hold(member);
     }
     if (c.info) {
       dlg->UpdateInfo();
@@ -209,9 +214,16 @@ TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
     EXPECT_TRUE(dlg->lblAlignementMode->text().isEmpty());
     EXPECT_TRUE(sink.boxes.empty());
     // An event posted now is handled while the mount has not answered.
-    bool handledWhileWaiting = false;
+    bool handled = false, handledWhileWaiting = false;
     QMetaObject::invokeMethod(
-        dlg.get(), [&] { handledWhileWaiting = dlg->UpdateUnderWay(); }, Qt::QueuedConnection);
+        dlg.get(),
+        [&] {
+          handled = true;
+          handledWhileWaiting = dlg->UpdateUnderWay();
+        },
+        Qt::QueuedConnection);
+    Until([&] { return handled; });
+    for (const QString& member : slow) sim.LetGo(member);
     Until([&] { return !dlg->UpdateUnderWay(); });
     EXPECT_TRUE(handledWhileWaiting);
     for (QPushButton* b : {dlg->ra.cmdUpdateRates, dlg->de.cmdUpdateRates, dlg->cmdUpdateInfo}) {

@@ -52,13 +52,15 @@ class CallersTest : public AscomTest {
   bool Received(const QString& request) {
     return sim.With([&](AlpacaState& s) { return s.received.contains(request); });
   }
-  // A position read under way, answered `ms` late.
-  void SlowReadUnderWay(int ms) {
-    sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, ms});
+  // A position read under way, held until LetTheReadGo().
+  void SlowReadUnderWay() {
+    sim.Hold(kPositionRead);
     sim.With([](AlpacaState& s) { s.received.clear(); });
     Telescope::ExecuteCommand(301, 0, 0);
     Until([this] { return Received(QStringLiteral("GET telescope/rightascension")); });
   }
+  void LetTheReadGo() { sim.LetGo(kPositionRead); }
+  const QString kPositionRead = QStringLiteral("telescope/rightascension");
 };
 
 // The swing starts both axes at moving speed (the Delta move once the mount
@@ -170,8 +172,9 @@ TEST_F(CallersTest, SlewToAndCalibrateOnWhileNotConnectedGoOnOnceConnected) {
 TEST_F(CallersTest, TrackingOnThenOffLeavesTheMountAsTheLastOneSaid) {
   const struct {
     const char* name;
-    int readMs, trackingWriteMs;
-  } cases[] = {{"on queued behind a slow read", 800, 0}, {"on under way, answered late", 0, 800}};
+    bool slowRead;  // a position read under way, answered once the off has been given
+    int trackingWriteMs;
+  } cases[] = {{"on queued behind a slow read", true, 0}, {"on under way, answered late", false, 800}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.Restart();
@@ -179,7 +182,7 @@ TEST_F(CallersTest, TrackingOnThenOffLeavesTheMountAsTheLastOneSaid) {
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     Settle();
     ASSERT_EQ(Telescope::Requested(Telescope::kTracking), 0);
-    if (c.readMs > 0) SlowReadUnderWay(c.readMs);
+    if (c.slowRead) SlowReadUnderWay();
     if (c.trackingWriteMs > 0) {
       sim.Fail(QStringLiteral("telescope/tracking"), {0, false, false, c.trackingWriteMs});
       sim.With([](AlpacaState& s) { s.received.clear(); });
@@ -187,6 +190,7 @@ TEST_F(CallersTest, TrackingOnThenOffLeavesTheMountAsTheLastOneSaid) {
     Telescope::PressTracking();
     if (c.trackingWriteMs > 0) Until([this] { return Received(QStringLiteral("PUT telescope/tracking")); });
     Telescope::PressStop();
+    LetTheReadGo();
     Settle();
     sim.With([](AlpacaState& s) { EXPECT_FALSE(s.scope.tracking); });
     const QStringList writes = Puts(QStringLiteral("tracking"));
@@ -232,7 +236,7 @@ TEST_F(CallersTest, TheAscomOptionsOpenOnceTheDisconnectIsCarriedOut) {
   Telescope::fmThcOptions dlg;
   TelescopeState().OptionsInitialised = 0;
   dlg.ActivateNow();
-  SlowReadUnderWay(800);
+  SlowReadUnderWay();
   sim.ClearRequests();
   sink.answer = System::Answer::Yes;
   dlg.AscomOptionsClick();
@@ -240,6 +244,7 @@ TEST_F(CallersTest, TheAscomOptionsOpenOnceTheDisconnectIsCarriedOut) {
   EXPECT_TRUE(Ascom::DisconnectPending());
   EXPECT_EQ(shown.times, 0);
   EXPECT_TRUE(dlg.AscomOptionsUnderWay());
+  LetTheReadGo();
   Until([&] { return !dlg.AscomOptionsUnderWay(); });
   sink.answer = System::Answer::Ok;
   EXPECT_EQ(shown.times, 1);
@@ -297,12 +302,11 @@ TEST_F(CallersTest, ClosingTheOptionsDuringTheAscomExchangeEndsIt) {
       dlg.ActivateNow();
       dlg.show();
       if (c.connectedBefore) {
-        SlowReadUnderWay(800);
+        SlowReadUnderWay();
       } else {
-        // Answered late but within its time-out: the close comes while it
-        // is on its way.
+        // Answered once the close has come, within its time-out.
         platform::ascom::CallTimeouts() = {20000, 20000};
-        sim.Fail(QStringLiteral("telescope/connected"), {0, false, false, 1500});
+        sim.Hold(QStringLiteral("PUT telescope/connected"));
         sim.With([](AlpacaState& s) { s.received.clear(); });
       }
       sim.ClearRequests();
@@ -323,6 +327,8 @@ TEST_F(CallersTest, ClosingTheOptionsDuringTheAscomExchangeEndsIt) {
         QTest::keyClick(&dlg, Qt::Key_Escape);
       }
       EXPECT_EQ(dlg.isVisible(), !c.closesAtOnce);
+      LetTheReadGo();
+      sim.LetGo(QStringLiteral("PUT telescope/connected"));
       // The user connects again at the hand controller as soon as the
       // options have gone (modal, they hold the hand controller till then).
       Until([&] { return !dlg.isVisible(); });
@@ -354,12 +360,14 @@ TEST_F(CallersTest, ARefreshCutByADisconnectLeavesNothingPolling) {
   fmThc w;
   ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
   Settle();
-  sim.Fail(QStringLiteral("telescope/utcdate"), {0, false, false, 600});
+  // Answered once the Disconnect has been clicked.
+  sim.Hold(QStringLiteral("telescope/utcdate"));
   sim.With([](AlpacaState& s) { s.received.clear(); });
   fmThcSetup setup;
   setup.cmdRefreshClick();
   Until([this] { return Received(QStringLiteral("GET telescope/utcdate")); });
   w.cmdDisconnectClick();
+  sim.LetGo(QStringLiteral("telescope/utcdate"));
   Settle();
   EXPECT_EQ(TelescopeState().Connected, 0);
   EXPECT_FALSE(Telescope::Thc().tmrSystemGetPos.Enabled());
@@ -469,13 +477,14 @@ TEST_F(CallersTest, AnAlphaPressSuspendsTrackingAndIsToldWhateverReadIsUnderWay)
     auto& log = Telescope::Thc().messages;
     const auto logged = log.size();
     if (c.slowRead) {
-      SlowReadUnderWay(2000);
+      SlowReadUnderWay();
       Telescope::PressDirection(Telescope::kAlphaPlus);
       // Held until the mount has answered the start.
       Until([] { return (TelescopeState().AlphaMoveMask & 0x10) != 0; });
       // The read has not ended yet.
       EXPECT_FALSE(sim.Requests().contains(QStringLiteral("GET telescope/rightascension")));
       Telescope::ReleaseDirection(Telescope::kAlphaPlus);
+      LetTheReadGo();
     } else {
       Telescope::PressDirection(Telescope::kAlphaPlus);
       Settle();

@@ -12,7 +12,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <memory>
 
 namespace telescope_test {
 
@@ -54,23 +56,30 @@ class AlpacaSimulator::Thread : public QThread {
           buffer->clear();
           const QByteArray method = first.at(0).toLatin1();
           const QString path = url.path();
-          auto answer = [this, &server, socket = QPointer<QTcpSocket>(socket), method, path, fields] {
+          // `mount`: the mount the request came to (AlpacaSimulator::mount_);
+          // one restarted since then gets nothing of it, and its connection
+          // is closed without a reply.
+          auto answer = [this, &server, socket = QPointer<QTcpSocket>(socket), method, path, fields](uint64_t mount) {
             Answer a;
             bool chunked = false;
             bool keepAlive = false;
             int replyDelay = 0;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
-              if (owner_->state_.frozen) {
+              if (mount != owner_->mount_) {
+                a.close = true;
+              } else if (owner_->state_.frozen) {
                 a.lost = true;
               } else {
                 a = owner_->Handle(method, path, fields);
               }
               chunked = owner_->state_.chunked;
               keepAlive = owner_->state_.keepAlive;
-              if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
+              if (mount == owner_->mount_ && path.endsWith(QStringLiteral("/moveaxis")) &&
+                  fields.value(QStringLiteral("rate")).toDouble() != 0) {
                 replyDelay = owner_->state_.moveStartReplyDelayMs;
               }
+              if (replyDelay > 0) ++owner_->answersDue_;
             }
             // The client may have gone meanwhile: what it asked is done all
             // the same, unless the mount froze meanwhile.
@@ -101,7 +110,13 @@ class AlpacaSimulator::Thread : public QThread {
               if (!keepAlive) socket->disconnectFromHost();
             };
             if (replyDelay > 0) {
-              QTimer::singleShot(replyDelay, &server, send);
+              QTimer::singleShot(replyDelay, &server, [this, socket, send, mount] {
+                if (!StillDue(mount)) {
+                  if (socket) socket->abort();
+                  return;
+                }
+                send();
+              });
             } else {
               send();
             }
@@ -109,40 +124,50 @@ class AlpacaSimulator::Thread : public QThread {
           int delay = 0;
           int closeMs = -1;
           bool held = false;
+          uint64_t mount = 0;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
             // A frozen mount never reads it: the request is lost.
             if (owner_->state_.frozen) return;
+            mount = owner_->mount_;
             delay = owner_->DelayOf(path, fields);
             if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
               closeMs = owner_->state_.moveStartCloseMs;
-              held = owner_->state_.moveStartHeld;
             }
+            held = owner_->HeldNow(method, path, fields);
+            owner_->answersDue_ += (closeMs >= 0 ? 1 : 0) + (held || delay > 0 ? 1 : 0);
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
           }
+          const QPointer<QTcpSocket> guarded(socket);
           if (closeMs >= 0) {
-            QTimer::singleShot(closeMs, &server, [socket = QPointer<QTcpSocket>(socket)] {
-              if (socket) socket->abort();
+            QTimer::singleShot(closeMs, &server, [this, guarded, mount] {
+              StillDue(mount);
+              if (guarded) guarded->abort();
             });
           }
           if (held) {
-            // Looked at from the server's thread until the test lets go.
+            // Looked at from the server's thread until the test lets go, or
+            // the mount restarts.
             auto* hold = new QTimer(&server);
-            QObject::connect(hold, &QTimer::timeout, &server, [this, hold, answer] {
+            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, answer, method, path, fields, mount] {
               {
                 std::lock_guard<std::mutex> lock(owner_->mutex_);
-                if (owner_->state_.moveStartHeld) return;
+                if (mount == owner_->mount_ && owner_->HeldNow(method, path, fields)) return;
+                if (mount == owner_->mount_) --owner_->answersDue_;
               }
               hold->stop();
               hold->deleteLater();
-              answer();
+              answer(mount);
             });
             hold->start(10);
           } else if (delay > 0) {
-            QTimer::singleShot(delay, &server, answer);
+            QTimer::singleShot(delay, &server, [this, answer, mount] {
+              StillDue(mount);
+              answer(mount);
+            });
           } else {
-            answer();
+            answer(mount);
           }
         });
       }
@@ -152,6 +177,14 @@ class AlpacaSimulator::Thread : public QThread {
   }
 
  private:
+  // An answer counted in answersDue_ has come: whether its mount is still
+  // the one served (a restart forgot the count).
+  bool StillDue(uint64_t mount) {
+    std::lock_guard<std::mutex> lock(owner_->mutex_);
+    if (mount != owner_->mount_) return false;
+    --owner_->answersDue_;
+    return true;
+  }
   AlpacaSimulator* owner_;
 };
 
@@ -227,6 +260,32 @@ void AlpacaSimulator::Restart() {
   state_ = AlpacaState{};
   parkEndsMs_ = -1;
   slowDownEndsMs_ = 0;
+  ++mount_;
+  answersDue_ = 0;
+}
+
+int AlpacaSimulator::AnswersDue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return answersDue_;
+}
+
+void AlpacaSimulator::Hold(const QString& member) {
+  With([&](AlpacaState& s) {
+    if (!s.held.contains(member)) s.held << member;
+  });
+}
+
+void AlpacaSimulator::LetGo(const QString& member) {
+  With([&](AlpacaState& s) { s.held.removeAll(member); });
+}
+
+bool AlpacaSimulator::HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields) {
+  if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0 &&
+      state_.moveStartHeld) {
+    return true;
+  }
+  const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
+  return state_.held.contains(key) || state_.held.contains(QString::fromLatin1(method) + QLatin1Char(' ') + key);
 }
 
 namespace {

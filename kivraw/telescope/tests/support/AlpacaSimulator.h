@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -107,6 +108,12 @@ struct AlpacaState {
   // once the program has given up on it, however late a loaded machine
   // gets there.
   bool moveStartHeld = false;
+  // Members whose requests are held as they come in ("telescope/atpark", or
+  // "PUT telescope/connected" for one method), counted in `received`, then
+  // carried out and answered as usual once the test lets go (LetGo), with
+  // no delay counted again: a slow device whose answer comes whenever the
+  // test says, however late a loaded machine gets there.
+  QStringList held;
   bool frozen = false;  // see the class comment
   // A start carried out after moveStartDelayMs is answered this much later
   // still: the mount moves while the client has no reply.
@@ -158,12 +165,29 @@ class AlpacaSimulator {
   bool SlewingNow();
   // The mount as it is now, an asynchronous park ended if its time is up.
   AlpacaScopeState Scope();
-  // A new mount: the state back to its start, nothing under way.
+  // Holds the requests of `member` as they come in, until LetGo(member)
+  // (see AlpacaState::held).
+  void Hold(const QString& member);
+  void LetGo(const QString& member);
+  // Answers still to come: requests held or carried out late, replies sent
+  // late, connections to be closed late.
+  int AnswersDue();
+  // Whether a request is held now (under the lock).
+  bool HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
+  // A new mount: the state back to its start, nothing under way. Every
+  // answer still to come (held, late, or a reply sent late) is dropped:
+  // nothing asked of the mount before reaches the new one, and each such
+  // connection is closed without a reply when its answer would have come
+  // (a held one within 10 ms).
   void Restart();
 
  private:
   // Milliseconds on the server's steady clock.
   static int64_t NowMs();
+  // Counts the restarts: an answer still to come belongs to the mount it
+  // was asked of.
+  uint64_t mount_ = 0;
+  int answersDue_ = 0;  // answers of this mount still to come
   int64_t parkEndsMs_ = -1;     // an asynchronous park under way ends then
   int64_t slowDownEndsMs_ = 0;  // the mount slows down until then
   class Thread;
