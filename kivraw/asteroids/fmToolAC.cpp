@@ -71,7 +71,7 @@ void Paint(QLineEdit* box, bool white) {
 fmToolAC::fmToolAC(QWidget* parent) : KivraDialog(parent, kToolACHelpContext) {
   setObjectName(QStringLiteral("fmToolAC"));
   DialogGuards::Install(this, 18);
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kHeightTwips));
 

@@ -61,7 +61,7 @@ void WarnExport(int title, const QString& text) {
 
 fmToolACexport::fmToolACexport(QWidget* parent) : KivraDialog(parent, kExportHelpContext) {
   setObjectName(QStringLiteral("fmToolACexport"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
   setWindowTitle(Messages::Text(668));
   auto* column = new QVBoxLayout(this);

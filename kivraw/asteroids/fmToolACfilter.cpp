@@ -51,7 +51,7 @@ void Shade(QWidget* w, bool on) {
 
 fmToolACfilter::fmToolACfilter(QWidget* parent) : KivraDialog(parent, kFilterHelpContext) {
   setObjectName(QStringLiteral("fmToolACfilter"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
   setWindowTitle(Messages::Text(563));
   auto* column = new QVBoxLayout(this);

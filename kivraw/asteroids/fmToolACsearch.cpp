@@ -22,7 +22,7 @@ constexpr int kSearchHelpContext = 18;
 
 fmToolACsearch::fmToolACsearch(QWidget* parent) : KivraDialog(parent, kSearchHelpContext) {
   setObjectName(QStringLiteral("fmToolACsearch"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
   setWindowTitle(Messages::Text(569));
   txtName = new QLineEdit(this);

@@ -35,7 +35,7 @@ const ScopeMode* ModeOf(int16_t mode) { return mode >= 1 && mode <= 4 ? &kModes[
 
 fmToolACselect::fmToolACselect(QWidget* parent) : KivraDialog(parent, kSelectHelpContext) {
   setObjectName(QStringLiteral("fmToolACselect"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
   auto* column = new QVBoxLayout(this);
   lblClear = new QLabel(this);

@@ -21,7 +21,7 @@ constexpr int kSortHelpContext = 18;
 
 fmToolACsort::fmToolACsort(QWidget* parent) : KivraDialog(parent, kSortHelpContext) {
   setObjectName(QStringLiteral("fmToolACsort"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(true);
   setWindowTitle(Messages::Text(651));
   fraSort = new QGroupBox(Messages::Text(652), this);

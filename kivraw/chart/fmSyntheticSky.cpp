@@ -34,7 +34,7 @@ void CheckSyntheticMenuItem(bool checked) {
 
 }  // namespace
 
-fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+fmSyntheticSky::fmSyntheticSky(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fmSyntheticSky"));
   DialogGuards::Install(this, 70);
   setFixedSize(Twips::ToPixelsX(4035), Twips::ToPixelsY(2490));

@@ -68,7 +68,7 @@ fmBkimgAdj& fmBkimgAdj::Instance() {
 
 fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
   setObjectName(QStringLiteral("fmBkimgAdj"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(Messages::Text(5836));
   setFixedSize(Twips::ToPixelsX(2355), Twips::ToPixelsY(2580));
   auto frame = [this](const char* name, int message, float l, float t, float w, float h) {

@@ -64,7 +64,7 @@ void HistogramChart::mouseMoveEvent(QMouseEvent* e) {
 
 fmIminfo::fmIminfo(QWidget* parent) : KivraDialog(parent, 10) {
   setObjectName(QStringLiteral("fmIminfo"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(Twips::ToPixelsX(4785), Twips::ToPixelsY(4065));
   setWindowTitle(Messages::Text(134));
   auto label = [this](const char* name, int message, float l, float t, float w, float h) {

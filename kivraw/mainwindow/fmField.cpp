@@ -75,7 +75,7 @@ void ShowFieldDialog(bool onTop) {
 
 fmField::fmField(QWidget* parent) : KivraDialog(parent, Help::kFieldDialog) {
   setObjectName("fmField");
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   auto* grid = new QGridLayout(this);
   const auto box = [&](const char* name, int maxLength) {

@@ -88,7 +88,7 @@ class fmFind::Busy {
 
 fmFind::fmFind(QWidget* parent) : KivraDialog(parent, kFindHelpContext) {
   setObjectName("fmFind");
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   BuildLayout();
   NoAutoDefault();

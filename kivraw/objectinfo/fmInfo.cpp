@@ -109,7 +109,7 @@ QFont LargeFont(const QFont& base, int widthPx, const QString& widest) {
 
 fmInfo::fmInfo(QWidget* parent) : KivraDialog(parent, 9) {
   setObjectName("fmInfo");
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setModal(false);
   // The client area holds the tabs and the button row under them.
   setFixedSize(Twips::ToPixelsX(kWidthTwips), Twips::ToPixelsY(kClientHeightTwips));

@@ -25,7 +25,7 @@ constexpr int kLineLength = 60;
 
 fmPageSteupText::fmPageSteupText(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmPageSteupText"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 6);
   Shape1 = new QFrame(this);

@@ -92,7 +92,7 @@ namespace DialogGuards {
 
 void Install(QWidget* window, int helpContext) {
   History();
-  WindowOwner::ReturnFocusOnClose();
+  WindowOwner::ManageFocus();
   window->installEventFilter(new GuardFilter(window, helpContext));
   WindowOwner::Install(window);
 }
@@ -100,6 +100,7 @@ void Install(QWidget* window, int helpContext) {
 bool ComesFromOwnWindow(QWidget* window) {
   auto* guard = window->findChild<GuardFilter*>(QStringLiteral("kivraDialogGuard"), Qt::FindDirectChildrenOnly);
   if (guard && guard->TakeJustShown()) return true;
+  if (WindowOwner::BackFromRestore(window)) return false;
   return PreviousWindowIsOurs(window);
 }
 
@@ -120,7 +121,7 @@ void KivraDialog::SetHelpHandler(HelpHandler handler) { InstalledHelpHandler() =
 
 KivraDialog::KivraDialog(QWidget* parent, int helpContext) : QDialog(parent), helpContext_(helpContext) {
   History();
-  WindowOwner::ReturnFocusOnClose();
+  WindowOwner::ManageFocus();
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -170,7 +171,7 @@ void KivraDialog::changeEvent(QEvent* event) {
     skipNextActivation_ = false;
     return;
   }
-  WindowActivated(PreviousWindowIsOurs(this));
+  WindowActivated(!WindowOwner::BackFromRestore(this) && PreviousWindowIsOurs(this));
 }
 
 void KivraDialog::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 // What every dialog of the main window shares: activation at each showing
 // by the program and when the user comes to it from another window of this
 // program (never when coming back from another program or from being
-// minimised, which would discard typed text);
+// minimised, nor at its first activation after the program came back
+// through the main window, which would discard typed text);
 // no push button clicks itself on Enter; Enter on a focused button clicks
 // it; Esc runs the dialog's own Esc action; F1 opens its help context; its
 // owner is given at each showing (settings/WindowOwner.h).

@@ -17,7 +17,9 @@ void Install(QWidget* window, int helpContext);
 // Called from the window's activation event: true when the activation
 // follows a showing of the window by the program or comes from another
 // window of this program; false when the user comes back from another
-// program or the window from being minimised.
+// program or the window from being minimised, and at the window's first
+// activation after the program came back from being minimised
+// (WindowOwner::BackFromRestore).
 bool ComesFromOwnWindow(QWidget* window);
 
 }  // namespace DialogGuards

@@ -2,14 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "settings/MainServices.h"
 
@@ -55,19 +56,6 @@ bool OpenedFrom(const QWidget* window, const QWidget* opener) {
   return false;
 }
 
-qint64 SteadyNow() {
-  static QElapsedTimer since;
-  if (!since.isValid()) since.start();
-  return since.elapsed();
-}
-
-Clock& CurrentClock() {
-  static Clock clock = nullptr;
-  return clock;
-}
-
-qint64 Now() { return CurrentClock() ? CurrentClock()() : SteadyNow(); }
-
 // An event by which the user himself acts in a window of the program.
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -84,33 +72,49 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
-// Hands the focus to the window's heir when the window goes while it has
-// it. Qt may take the activation away from the window as it hides it
-// (before its Hide event) or leave it there until the window system says
-// otherwise; both count as "had the focus". A hiding the window system
-// reports (a minimise) is the window manager's affair.
+// The window of the program whose window-system window is `handle`.
+QWidget* WindowOf(const QWindow* handle) {
+  if (!handle) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() == handle) return w;
+  }
+  return nullptr;
+}
+
+// Where the focus goes when a window of the program goes, and when the
+// program comes back from being minimised.
 //
-// The heir's claim then stands until the user acts: a window manager gives
-// the focus to a window of its own choice once it sees the window gone
-// (openbox picks the window active before, often the main window), and on
-// a loaded machine that choice may come seconds later, or come after the
-// heir already had the focus. Every such move is undone. A press of a key
-// or a mouse button in any window of the program is the user's own doing
-// and ends the claim, and so does the focus leaving the program altogether
-// once the window system had settled it on one of its windows: the user
-// went to another program. The claim lapses at an outer bound, so that a
-// change made long after, which can only be the user's, is left alone.
-class FocusReturn : public QObject {
+// A window that goes while it has the focus (Qt may take the activation
+// away from it as it hides it, before its Hide event, or leave it there
+// until the window system says otherwise: both count) hands the focus to
+// its heir once, at once. A hiding the window system reports (a minimise)
+// is the window manager's affair.
+//
+// The main window minimised takes the program down (the window manager
+// takes its owned windows with it); the window the focus was last in is
+// remembered. When the main window comes back, the window manager gives it
+// the focus (a taskbar activates the main window, the only one it lists):
+// that first move is handed on to the remembered window. A move elsewhere
+// first (Alt+Tab to a tool, a modal window taking its owner's activation),
+// a key or a click of the user's, or a command bringing a window to the
+// front ends the hand-over. Until the user acts in another window, each
+// window's first activation after the restore is no return from another
+// window of the program.
+class FocusKeeper : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    // Seen by the filter before the receiver acts: the key or click that
-    // closes a dialog comes before the claim its closing makes.
-    if (IsUserInput(type)) UserActed(watched, type);
-    if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
-      return false;
+    // Seen by the filter before the receiver acts.
+    if (IsUserInput(type)) UserActed(watched);
+    if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
-    if (!IsOwnedWindow(window)) return false;
+    if (type == QEvent::WindowStateChange) {
+      if (window == Global::MainWindowServices().Owner())
+        MainStateChanged(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
+      return false;
+    }
+    if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
+      return false;
     if (type == QEvent::Show) {
       // Every modal dialog, on a dialog base of the program's or not, is
       // centred over its owner at each showing (Own).
@@ -131,104 +135,83 @@ class FocusReturn : public QObject {
     // belongs to the heir; then the window system's.
     QApplication::setActiveWindow(heir);
     heir->activateWindow();
-    heir_ = heir;
-    heirSince_ = Now();
-    settled_ = false;
-    ++claim_;
     return false;
   }
 
  public:
-  // A command of the program brings a window to the front: the focus is
-  // its, whatever the window manager does after a window went.
-  void Forget() { End(); }
-
-  // The window system moved the focus to `focus` (nullptr: to no window of
-  // the program).
   void FocusMoved(QWindow* focus) {
-    if (!heir_) return;
-    QWidget* heir = heir_;
-    if (Now() - heirSince_ > kClaimMs || !heir->isVisible()) {
-      End();
-      return;
-    }
-    if (!focus) {
-      // Before the window system has given the focus to any window of the
-      // program, no window is a pause while a loaded window manager makes
-      // its choice; after it, another program has the focus.
-      if (settled_) End();
-      return;
-    }
-    // A late word about the window gone says nothing.
-    if (!focus->isVisible()) return;
-    settled_ = true;
-    if (focus == heir->windowHandle()) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->windowHandle() != focus) continue;
-      // A window opened since (the closing command's next box) has it by
-      // right.
-      if (OpenedFrom(w, heir) || w == QApplication::activeModalWidget()) {
-        End();
-        return;
-      }
-    }
-    // Undone once the events already come in have been seen: the click
-    // that made the move may follow the move itself, and a move made stale
-    // by a newer one (the heir's own focus) needs nothing.
-    const int claim = claim_;
-    QTimer::singleShot(0, this, [this, claim, focus = QPointer<QWindow>(focus)] {
-      if (!heir_ || claim != claim_ || !focus || QGuiApplication::focusWindow() != focus) return;
-      if (Now() - heirSince_ > kClaimMs || !heir_->isVisible()) {
-        End();
-        return;
-      }
-      undoneFrom_ = focus;
-      undoneAt_ = Now();
-      heir_->activateWindow();
-    });
+    if (QWidget* now = WindowOf(focus)) lastFocus_ = now;
+    // No window: the window manager has not chosen yet (or Qt tells late
+    // of the focus the program lost as it went down).
+    if (!focus || !handOver_) return;
+    QPointer<QWidget> target = std::exchange(handOver_, nullptr);
+    QWidget* main = Global::MainWindowServices().Owner();
+    if (main && focus == main->windowHandle()) HandOver(target);
+  }
+
+  bool BackFromRestore(QWidget* window) { return fresh_.removeAll(window) > 0; }
+
+  // A command of the program brings a window to the front: the focus is
+  // its.
+  void CalledToFront() {
+    handOver_ = nullptr;
+    restoreTo_ = nullptr;
   }
 
  private:
-  void End() {
-    heir_ = nullptr;
-    ++claim_;
+  void MainStateChanged(QWidget* main, Qt::WindowStates before) {
+    const bool was = before & Qt::WindowMinimized;
+    const bool is = main->windowState() & Qt::WindowMinimized;
+    if (!was && is) {
+      restoreTo_ = lastFocus_;
+      handOver_ = nullptr;
+      fresh_.clear();
+      return;
+    }
+    if (!was || is) return;
+    fresh_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && IsFramedWindow(w)) fresh_ << w;
+    }
+    QPointer<QWidget> target = std::exchange(restoreTo_, nullptr);
+    if (!target || target == main || !target->isVisible()) return;
+    // The window manager's focus may be told before the new state or after;
+    // Qt may still name the window the program lost the focus from as it
+    // went down, if that was moments ago.
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == main->windowHandle())
+      HandOver(target);
+    else if (!focus || focus == target->windowHandle())
+      handOver_ = target;
   }
 
-  // The user pressed a key or a mouse button in `watched`. A window manager
-  // that focuses the window clicked tells the program of the new focus a
-  // little before the click itself: a move undone just before, to the
-  // window now clicked, was the user's, and that window gets the focus back.
-  void UserActed(QObject* watched, QEvent::Type type) {
-    if (heir_) End();
-    if (!undoneFrom_ || type != QEvent::MouseButtonPress) return;
-    QWindow* clicked = qobject_cast<QWindow*>(watched);
-    if (!clicked && watched->isWidgetType()) clicked = static_cast<QWidget*>(watched)->window()->windowHandle();
-    QWindow* undone = undoneFrom_;
-    const bool causedTheMove = clicked == undone && Now() - undoneAt_ <= kClickFollowsMs;
-    undoneFrom_ = nullptr;
-    // The correction may still be on its way to the window manager: the
-    // clicked window asks after it, whoever has the focus now.
-    if (causedTheMove && undone->isVisible()) undone->requestActivate();
+  void HandOver(QWidget* target) {
+    if (target->isVisible()) target->activateWindow();
   }
 
-  // The outer bound of a claim: far beyond any window manager's delay on a
-  // loaded machine, short of a user who comes back to the program later.
-  static constexpr qint64 kClaimMs = 8000;
-  // How long after its focus change a window manager's click may reach the
-  // program, on a loaded machine.
-  static constexpr qint64 kClickFollowsMs = 1000;
+  // The user pressed a key or a mouse button in `watched`: whatever the
+  // focus does next is his doing, and every other window has seen a return
+  // from another window of the program.
+  void UserActed(QObject* watched) {
+    handOver_ = nullptr;
+    if (fresh_.isEmpty()) return;
+    QWidget* in = nullptr;
+    if (watched->isWidgetType()) in = static_cast<QWidget*>(watched)->window();
+    else if (auto* handle = qobject_cast<QWindow*>(watched)) in = WindowOf(handle);
+    fresh_.removeIf([in](const QPointer<QWidget>& w) { return !w || w != in; });
+  }
+
   QPointer<QWidget> leaving_;
-  QPointer<QWidget> heir_;
-  qint64 heirSince_ = 0;
-  // Whether the window system has given the focus to a window of the
-  // program since the claim began.
-  bool settled_ = false;
-  // Counts claims and their ends, so that a correction scheduled under one
-  // claim does nothing under another.
-  int claim_ = 0;
-  // The window a move to which was last undone, and when.
-  QPointer<QWindow> undoneFrom_;
-  qint64 undoneAt_ = 0;
+  // The window the focus was last in, of the program.
+  QPointer<QWidget> lastFocus_;
+  // The window that had the focus when the program was minimised.
+  QPointer<QWidget> restoreTo_;
+  // The window the window manager's first move after a restore is handed
+  // on to.
+  QPointer<QWidget> handOver_;
+  // The windows shown when the program came back whose first activation is
+  // still to come, with the user acting in no other window meanwhile.
+  QList<QPointer<QWidget>> fresh_;
 };
 
 }  // namespace
@@ -345,30 +328,26 @@ QWidget* FocusHeir(const QWidget* window) {
 }
 
 namespace {
-QPointer<FocusReturn>& Installed() {
-  static QPointer<FocusReturn> installed;
+QPointer<FocusKeeper>& Installed() {
+  static QPointer<FocusKeeper> installed;
   return installed;
 }
 }  // namespace
 
 void CalledToFront() {
-  if (Installed()) Installed()->Forget();
+  if (Installed()) Installed()->CalledToFront();
 }
 
 void FocusMoved(QWindow* focus) {
   if (Installed()) Installed()->FocusMoved(focus);
 }
 
-Clock SetClock(Clock clock) {
-  const Clock before = CurrentClock();
-  CurrentClock() = clock;
-  return before;
-}
+bool BackFromRestore(QWidget* window) { return Installed() && Installed()->BackFromRestore(window); }
 
-void ReturnFocusOnClose() {
-  QPointer<FocusReturn>& installed = Installed();
+void ManageFocus() {
+  QPointer<FocusKeeper>& installed = Installed();
   if (installed || !qApp) return;
-  installed = new FocusReturn;
+  installed = new FocusKeeper;
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);

@@ -13,11 +13,24 @@
 // windows down with it and brings them all back together.
 //
 // A dialog shown modally over its owner is centred on it at every showing,
-// wherever the owner stands then, and a window closed while it had the
-// focus hands the focus back to its owner: what the window manager would
-// pick instead (openbox picks the main window, at times seconds late on a
-// loaded machine) is no business of the user's. What the user does himself
-// (a click, a key, another program activated) is never undone.
+// wherever the owner stands then.
+//
+// A window closed while it had the focus hands the focus to its owner at
+// once. The request follows the window's going on the way to the window
+// manager, so it is carried out after the window manager's own choice of
+// focus and before whatever the user does next: nothing the window manager
+// or the user does afterwards is undone, however late it comes. The windows
+// are dialogs to the window system, never utility windows: openbox's own
+// choice when a window goes (the last window focused that it would offer on
+// Alt+Tab; a utility window is offered only while a window of its program
+// has the focus, which none has once the focused window went) is then the
+// tool the dialog was opened from, and the program's request agrees with
+// it.
+//
+// When the program comes back from being minimised (the taskbar activates
+// the main window), the window the user was in gets the focus back, as the
+// desktops do; its activation then is no return from another window of the
+// program.
 #pragma once
 
 class QWidget;
@@ -44,25 +57,30 @@ QWidget* FocusHeir(const QWidget* window);
 
 // From now on, a window of the program that is closed or hidden by the
 // program while it is the active window makes FocusHeir(window) the active
-// window, and keeps it so against the window manager until the user presses
-// a key or a mouse button in a window of the program, the focus leaves the
-// program for another, or 8 s have gone. Installed once; every dialog base
-// calls it.
-void ReturnFocusOnClose();
+// window, once; and the program coming back from being minimised gives the
+// focus back to the window that had it (see FocusMoved). Installed once;
+// every dialog base calls it.
+void ManageFocus();
 
 // The window system moved the focus to `focus` (nullptr: to no window of
-// the program). ReturnFocusOnClose connects the application's focus changes
-// here; a test stands for the window system through it.
+// the program). ManageFocus connects the application's focus changes here;
+// a test stands for the window system through it. The first move after the
+// main window came back from being minimised, when it goes to the main
+// window (the window manager's own choice for a taskbar's activation), hands
+// the focus on to the window the user was in when the program went down,
+// unless the user acted meanwhile.
 void FocusMoved(QWindow* focus);
 
-// A clock in milliseconds (any origin), for the focus claim's outer bound.
-using Clock = long long (*)();
-// Installs `clock` (nullptr: the steady clock); returns the previous one.
-Clock SetClock(Clock clock);
+// Whether the activation `window` gets now is its first since the program
+// came back from being minimised, with the user having pressed no key and
+// no mouse button in another window of the program meanwhile: no return
+// from another window, and nothing to refill. True once per window and
+// restore.
+bool BackFromRestore(QWidget* window);
 
-// A command brings a window to the front (System::ShowInFront): what the
-// window manager does with the focus of a window that just went is no
-// longer corrected.
+// A command brings a window to the front (System::ShowInFront): the focus
+// is that window's, and a restore of the program under way gives it to no
+// other.
 void CalledToFront();
 
 // Owns every showing of `window` from now on, for a window built on a base

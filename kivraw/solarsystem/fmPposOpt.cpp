@@ -53,7 +53,7 @@ QLineEdit* OptionBox(QWidget* parent, const char* name, double left, double top)
 
 fmPposOpt::fmPposOpt(QWidget* parent) : KivraDialog(parent, kPposOptHelpContext) {
   setObjectName(QStringLiteral("fmPposOpt"));
-  setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
   setWindowTitle(Text(5140));

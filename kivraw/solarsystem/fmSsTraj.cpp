@@ -35,7 +35,7 @@ using Messages::Text;
 
 fmSsTraj::fmSsTraj(QWidget* parent) : KivraDialog(parent, kSsTrajHelpContext) {
   setObjectName(QStringLiteral("fmSsTraj"));
-  setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   controlsFilled_ = 0;
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());

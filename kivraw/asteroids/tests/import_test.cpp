@@ -283,9 +283,9 @@ TEST_F(ImportTest, CancelEscAndClosingDuringATransferEndItAtOnce) {
     const bool ending = System::ProgramEnding();
     System::ResetProgramEnd();
     EXPECT_TRUE(busyWhenLeft);
-    if (c.hides) EXPECT_FALSE(visibleAfter);
+    if (c.hides) { EXPECT_FALSE(visibleAfter); }
     EXPECT_LT(clock.elapsed(), 20000);  // half the whole answer
-    if (c.hides) EXPECT_FALSE(dialog->isVisible());
+    if (c.hides) { EXPECT_FALSE(dialog->isVisible()); }
     EXPECT_EQ(ending, !c.hides);
     EXPECT_FALSE(dialog->Busy());
     EXPECT_EQ(Count(), 0);

@@ -421,7 +421,7 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
     EXPECT_FALSE(told.contains(firstLine)) << told.toStdString();
     // The box standing when the signal came was answered for the user, its
     // text kept.
-    if (boxStood) EXPECT_TRUE(told.contains(notAnswering)) << told.toStdString();
+    if (boxStood) { EXPECT_TRUE(told.contains(notAnswering)) << told.toStdString(); }
     QString unanswered = Messages::Text(5958);
     unanswered = unanswered.left(unanswered.indexOf(QLatin1Char('\n')));
     EXPECT_TRUE(told.contains(unanswered)) << told.toStdString();

@@ -1,7 +1,8 @@
 // When a window of the program runs its activation: at a showing by the
 // program and on a return from another window of the program; never on a
-// return from another program or from being minimised, both of which would
-// refill what the user typed. The same for a window on the dialog base and
+// return from another program or from being minimised, nor on the first
+// return to a window after the program came back through its main window,
+// all of which would refill what the user typed. The same for a window on the dialog base and
 // for one on a base of its own that asks the guard.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/DialogGuards.h"
+#include "settings/MainServices.h"
 
 namespace {
 
@@ -81,11 +84,55 @@ void MinimiseAndRestoreWindow(QWidget* w) {
   BringToFront(w);
 }
 
+// The user presses the mouse button in `w` and the window manager
+// activates it.
+void ClickInto(QWidget* w) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+  BringToFront(w);
+}
+
+// As a user minimises the program while in `w` and restores it from the
+// taskbar: the window manager takes the main window and `w` down together,
+// another program has the focus meanwhile, both come back and the window
+// manager activates the main window, the only one a taskbar lists.
+void MinimiseAndRestoreThroughTheMainWindow(QWidget* main, QWidget* w) {
+  BringToFront(w);
+  main->setWindowState(Qt::WindowMinimized);
+  w->setWindowState(Qt::WindowMinimized);
+  SettleActivationEvents();
+  FocusToAnotherProgram();
+  main->setWindowState(Qt::WindowNoState);
+  w->setWindowState(Qt::WindowNoState);
+  BringToFront(main);
+}
+
+// The main window of the program, for the window services.
+class MainStandIn : public Global::MainServices {
+ public:
+  explicit MainStandIn(QWidget* main) : main_(main) {}
+  QWidget* Owner() override { return main_; }
+
+ private:
+  QWidget* main_;
+};
+
 template <typename Window>
 void CheckActivations() {
   QWidget otherOfOurs;
   otherOfOurs.setWindowTitle(QStringLiteral("another window of the program"));
   otherOfOurs.show();
+  // The other window is the main window.
+  MainStandIn main(&otherOfOurs);
+  Global::MainServices* const previousMain = Global::SetMainServices(&main);
+  struct Unregister {
+    Global::MainServices* previous;
+    ~Unregister() { Global::SetMainServices(previous); }
+  } unregister{previousMain};
   Window w;
   struct Step {
     const char* name;
@@ -109,6 +156,24 @@ void CheckActivations() {
       {"back from another window of the program", [&] {
          BringToFront(&otherOfOurs);
          BringToFront(&w);
+       }, 1, false},
+      // The main window had the focus for a moment, the user never worked
+      // in it: no return from it.
+      {"restored through the main window, a click back into the window", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
+         ClickInto(&w);
+       }, 0, true},
+      {"restored through the main window twice, a click back each time", [&] {
+         for (int i = 0; i < 2; ++i) {
+           MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
+           ClickInto(&w);
+         }
+       }, 0, true},
+      {"restored, then the user works in the main window and comes back", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
+         ClickInto(&w);
+         ClickInto(&otherOfOurs);
+         ClickInto(&w);
        }, 1, false},
   };
   for (const Step& step : kSteps) {

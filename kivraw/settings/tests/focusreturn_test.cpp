@@ -1,6 +1,7 @@
-// The focus given back to the window a dialog was opened from, against a
-// window manager that moves it elsewhere, late or more than once, and never
-// against the user.
+// The focus given back to the window a dialog was opened from when the
+// dialog closes, and to the window the user was in when the program comes
+// back from being minimised; never taken back from wherever the user, or
+// the window manager, puts it afterwards.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,13 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/MainServices.h"
 #include "settings/WindowOwner.h"
 
 namespace {
-
-// The clock the claim is measured on, moved by the test.
-long long g_now = 0;
-long long TestNow() { return g_now; }
 
 // Waits with the events flowing until `done` holds; whether it holds. The
 // limit is generous: a loaded machine is slow to deliver, never wrong.
@@ -35,7 +33,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
   return done();
 }
 
-// Lets every event already due be delivered, the corrections they schedule
+// Lets every event already due be delivered, the requests they make
 // included.
 void Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -45,34 +43,39 @@ std::string TitleOf(const QWindow* w) { return w ? w->title().toStdString() : st
 
 // What happens after the dialog closed, in order.
 enum class Step {
-  WindowManagerFocusesMain,  // the window manager gives the focus to the main window
-  WindowManagerFocusesOther, // ... to another tool
-  ClickOnMain,               // the user presses the mouse button on the main window
-  FocusThenClickOnMain,      // the window manager focuses the main window clicked, the click follows
-  KeyInMain,                 // the user presses a key in the main window
-  KeyInTool,                 // the user presses a key in the tool
-  NoWindowOfOurs,            // the window system says no window of the program has the focus
-};
-
-struct Move {
-  long long atMs;  // after the dialog closed
-  Step step;
+  // The focus goes to the main window, and the program sees no key and no
+  // click for it: a click on its title bar, a taskbar's activation, Alt+Tab,
+  // the window manager's own choice however late.
+  MoveToMain,
+  MoveToOther,           // the same to another window of the program
+  ClickOnMain,           // the user clicks the main window, which the window manager focuses
+  FocusThenClickOnMain,  // the window manager focuses the main window clicked, the click follows
+  KeyInMain,             // the user presses a key in the main window
+  KeyInTool,             // the user presses a key in the tool
+  NoWindowOfOurs,        // the window system says no window of the program has the focus
 };
 
 struct FocusCase {
   const char* name;
-  std::vector<Move> moves;
-  // Whether the window system reports the tool's focus before the first move.
-  bool toolFocusedFirst;
+  std::vector<Step> moves;
   const char* expected;  // the title of the window with the focus at the end
+};
+
+// A main window for the program's services: the owner of its windows.
+class MainStandIn : public Global::MainServices {
+ public:
+  explicit MainStandIn(QWidget* main) : main_(main) {}
+  QWidget* Owner() override { return main_; }
+
+ private:
+  QWidget* main_;
 };
 
 class FocusReturnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = WindowOwner::SetClock(&TestNow);
-    g_now = 100000;
-    WindowOwner::ReturnFocusOnClose();
+    WindowOwner::ManageFocus();
+    previousMain_ = Global::SetMainServices(&mainServices_);
     main_.setWindowTitle(QStringLiteral("main"));
     tool_.setWindowTitle(QStringLiteral("tool"));
     other_.setWindowTitle(QStringLiteral("other"));
@@ -83,50 +86,43 @@ class FocusReturnTest : public ::testing::Test {
       w->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
-    // No claim left from before.
-    WindowOwner::CalledToFront();
   }
   void TearDown() override {
     WindowOwner::CalledToFront();
-    WindowOwner::SetClock(previous_);
+    Global::SetMainServices(previousMain_);
+  }
+
+  void Activate(QWidget* w) {
+    w->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }))
+        << TitleOf(w->windowHandle()) << " did not get the focus; it is on " << TitleOf(QGuiApplication::focusWindow());
   }
 
   // The tool active, a modal dialog of its own opened and closed by the
   // program (its Cancel).
-  void OpenAndCloseADialog(bool toolFocusedFirst) {
-    // The clock only goes forward: each row starts well after the last.
-    g_now += 100000;
-    closedAt_ = g_now;
-    tool_.activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == tool_.windowHandle(); }));
+  void OpenAndCloseADialog() {
+    Activate(&tool_);
     QDialog dialog(&tool_);
     dialog.setWindowTitle(QStringLiteral("dialog"));
     dialog.setModal(true);
     dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+    Activate(&dialog);
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
     dialog.reject();
-    // A loaded window manager has not yet given the focus to any window.
-    if (!toolFocusedFirst) WindowOwner::FocusMoved(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == tool_.windowHandle(); }))
-        << "the focus is on " << TitleOf(QGuiApplication::focusWindow());
   }
 
-  void Carry(const Move& m) {
-    g_now = closedAt_ + m.atMs;
-    switch (m.step) {
-      case Step::WindowManagerFocusesMain: main_.activateWindow(); break;
-      case Step::WindowManagerFocusesOther: other_.activateWindow(); break;
+  void Carry(Step step) {
+    switch (step) {
+      case Step::MoveToMain: main_.activateWindow(); break;
+      case Step::MoveToOther: other_.activateWindow(); break;
       case Step::ClickOnMain:
         QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
         QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
-        // The window manager focuses the window clicked.
         main_.activateWindow();
         break;
       case Step::FocusThenClickOnMain:
         // Openbox tells the program of the focus a few milliseconds before
-        // the click that made it: the move is undone in between.
+        // the click that made it.
         main_.activateWindow();
         Settle();
         QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
@@ -142,59 +138,110 @@ class FocusReturnTest : public ::testing::Test {
     Settle();
   }
 
-  QWidget main_, tool_, other_;
-  WindowOwner::Clock previous_ = nullptr;
-  long long closedAt_ = 0;
-};
+  // The focus goes to another program: a window that takes it and goes
+  // leaves none of the program's windows with it.
+  static void FocusToAnotherProgram() {
+    QWidget another;
+    another.setWindowTitle(QStringLiteral("another program"));
+    another.setGeometry(900, 40, 200, 100);
+    another.show();
+    another.activateWindow();
+    (void)WaitFor([&] { return QGuiApplication::focusWindow() == another.windowHandle(); });
+    another.hide();
+    Settle();
+  }
 
-TEST_F(FocusReturnTest, TheToolGetsTheFocusBackFromTheWindowManagerButNeverFromTheUser) {
-  using S = Step;
-  const FocusCase kCases[] = {
-      // Openbox on two busy cores chose the focus 0.5 s and more after the
-      // window went; the focus stayed with the main window.
-      {"the window manager's choice at 1.5 s", {{1500, S::WindowManagerFocusesMain}}, true, "tool"},
-      {"the window manager's choice at 3 s", {{3000, S::WindowManagerFocusesOther}}, true, "tool"},
-      {"two choices, the second after the first was undone",
-       {{200, S::WindowManagerFocusesMain}, {2500, S::WindowManagerFocusesOther}},
-       true,
-       "tool"},
-      {"no window while the window manager is slow, then its choice at 2 s",
-       {{2000, S::WindowManagerFocusesMain}},
-       false,
-       "tool"},
-      // The user's own changes within the first second.
-      {"a click on the main window at 0.3 s", {{300, S::ClickOnMain}}, true, "main"},
-      {"a click on the main window at 0.45 s, its focus told first",
-       {{450, S::FocusThenClickOnMain}},
-       true,
-       "main"},
-      {"a key in the main window at 0.3 s", {{300, S::KeyInMain}}, true, "main"},
-      {"a key in the tool, then a move to the main window",
-       {{100, S::KeyInTool}, {400, S::WindowManagerFocusesMain}},
-       true,
-       "main"},
-      // Another program activated takes the focus from the program; the
-      // user's later return (the main window's title bar) stays.
-      {"another program at 0.07 s, the main window at 0.3 s",
-       {{70, S::NoWindowOfOurs}, {300, S::WindowManagerFocusesMain}},
-       true,
-       "main"},
-      // Long after, a move can only be the user's.
-      {"a move at 9 s", {{9000, S::WindowManagerFocusesMain}}, true, "main"},
-  };
-  for (const FocusCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    WindowOwner::CalledToFront();
-    OpenAndCloseADialog(c.toolFocusedFirst);
-    if (HasFatalFailure()) return;
-    for (const Move& m : c.moves) Carry(m);
-    QWindow* expected = QString::fromLatin1(c.expected) == QLatin1String("tool") ? tool_.windowHandle()
-                                                                                  : main_.windowHandle();
-    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == expected; }))
+  void ExpectFocusOn(const char* title) {
+    QWidget* expected = nullptr;
+    for (QWidget* w : {&main_, &tool_, &other_}) {
+      if (w->windowTitle() == QLatin1String(title)) expected = w;
+    }
+    ASSERT_NE(expected, nullptr) << title;
+    EXPECT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == expected->windowHandle(); }))
         << "the focus is on " << TitleOf(QGuiApplication::focusWindow());
     // Nothing is still pending that would move it later.
     Settle();
-    EXPECT_EQ(TitleOf(QGuiApplication::focusWindow()), c.expected);
+    EXPECT_EQ(TitleOf(QGuiApplication::focusWindow()), title);
+  }
+
+  QWidget main_, tool_, other_;
+  MainStandIn mainServices_{&main_};
+  Global::MainServices* previousMain_ = nullptr;
+};
+
+TEST_F(FocusReturnTest, TheToolGetsTheFocusAsTheDialogClosesAndEveryLaterMoveStands) {
+  using S = Step;
+  const FocusCase kCases[] = {
+      {"nothing more", {}, "tool"},
+      // Each undone for seconds once: the main window active for a moment,
+      // the tool again, and a key typed after went to the tool.
+      {"the main window's title bar or a taskbar", {S::MoveToMain}, "main"},
+      {"another tool's title bar", {S::MoveToOther}, "other"},
+      {"the main window, then another tool", {S::MoveToMain, S::MoveToOther}, "other"},
+      {"no window while the window manager is slow, then the main window",
+       {S::NoWindowOfOurs, S::MoveToMain},
+       "main"},
+      {"a click on the main window", {S::ClickOnMain}, "main"},
+      {"a click on the main window, its focus told first", {S::FocusThenClickOnMain}, "main"},
+      {"a key in the main window", {S::KeyInMain}, "main"},
+      {"a key in the tool, then the main window", {S::KeyInTool, S::MoveToMain}, "main"},
+      {"another program, then the main window", {S::NoWindowOfOurs, S::MoveToMain}, "main"},
+  };
+  for (const FocusCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OpenAndCloseADialog();
+    if (HasFatalFailure()) return;
+    for (Step s : c.moves) Carry(s);
+    ExpectFocusOn(c.expected);
+  }
+}
+
+// The program minimised while the user was in a window and restored as a
+// taskbar restores it, through the main window: the window manager gives
+// the main window the focus, and the program hands it on, once.
+TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
+  enum class Restore {
+    FocusAfterState,   // the main window's new state told first, then its focus
+    FocusBeforeState,  // its focus told first
+    AltTabToOther,     // the user brings back another window himself (Alt+Tab)
+  };
+  struct RestoreCase {
+    const char* name;
+    const char* userIn;  // the window the user was in when the program went down
+    Restore restore;
+    bool command;        // a command of the program brings a window to the front as the program comes back
+    const char* expected;
+  };
+  const RestoreCase kCases[] = {
+      {"the taskbar: the focus told after the state", "tool", Restore::FocusAfterState, false, "tool"},
+      {"the taskbar: the focus told before the state", "tool", Restore::FocusBeforeState, false, "tool"},
+      {"the user was in the main window", "main", Restore::FocusAfterState, false, "main"},
+      {"the user was in another tool", "other", Restore::FocusAfterState, false, "other"},
+      {"Alt+Tab to another tool", "tool", Restore::AltTabToOther, false, "other"},
+      // The command's own window has the focus; the main window stands for it.
+      {"a command brings a window to the front", "tool", Restore::FocusAfterState, true, "main"},
+  };
+  for (const RestoreCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QWidget* userIn = QString::fromLatin1(c.userIn) == QLatin1String("main")    ? &main_
+                      : QString::fromLatin1(c.userIn) == QLatin1String("other") ? &other_
+                                                                                : &tool_;
+    Activate(userIn);
+    if (HasFatalFailure()) return;
+    // The window manager takes the program down together.
+    for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowMinimized);
+    Settle();
+    FocusToAnotherProgram();
+    if (c.command) WindowOwner::CalledToFront();
+    if (c.restore == Restore::FocusBeforeState) {
+      main_.activateWindow();
+      Settle();
+    }
+    for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowNoState);
+    if (c.restore == Restore::FocusAfterState) main_.activateWindow();
+    if (c.restore == Restore::AltTabToOther) other_.activateWindow();
+    Settle();
+    ExpectFocusOn(c.expected);
   }
 }
 

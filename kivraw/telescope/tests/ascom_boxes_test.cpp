@@ -329,7 +329,7 @@ TEST_F(AscomBoxesTest, TheUnitBeforeADisconnectIsToldOutsideItsStepsUnderTheProg
     sink.onShow = {};
     EXPECT_EQ(seen.times, 1) << sink.Texts().join('|').toStdString();
     EXPECT_FALSE(seen.insideAStep) << "shown inside a step of the sequence";
-    if (c.heldUntilLetGo) EXPECT_TRUE(seen.letGoWhileOpen) << "the Disconnect held by the box";
+    if (c.heldUntilLetGo) { EXPECT_TRUE(seen.letGoWhileOpen) << "the Disconnect held by the box"; }
     // Whatever the answer, nothing more went to the mount once let go of,
     // and nothing else was told.
     const QStringList toTheMount = sim.Requests().filter(QStringLiteral("telescope/"));

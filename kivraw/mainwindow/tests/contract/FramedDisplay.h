@@ -41,6 +41,10 @@ class WindowManagedDisplay {
   // with DISPLAY naming this one.
   QProcessEnvironment Environment() const;
 
+  // The window manager's process, for a test that holds it (SIGSTOP) to
+  // make its answers late; 0 when none runs.
+  qint64 WindowManagerPid() const { return wm_ ? wm_->processId() : 0; }
+
   // One paragraph per start that failed: what failed, whether each program
   // was still running then (or how it ended), and what each printed.
   // Empty when the first start succeeded.

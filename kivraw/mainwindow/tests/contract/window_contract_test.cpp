@@ -433,7 +433,9 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     // Owned by the window that opened it (its parent's), else by the main
     // window, and of a kind the window manager keeps above its owner: a
     // window without an owner falls behind the main window at the first
-    // click on the chart.
+    // click on the chart. A dialog to the window system, not a utility
+    // window: openbox passes utility windows over when it gives the focus
+    // back after a window closes, and gives it to the main window instead.
     if (w != main_.get()) {
       QStringList unowned;
       const QWindow* owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
@@ -443,7 +445,9 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
       } else if (owner != opener->windowHandle()) {
         unowned << QStringLiteral("owned by \"%1\", not by \"%2\"").arg(owner->title(), opener->windowTitle());
       }
-      if (w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool)
+      if (w->windowType() == Qt::Tool)
+        unowned << QStringLiteral("a utility window, which the window manager passes over when a dialog of it closes");
+      else if (w->windowType() != Qt::Dialog)
         unowned << QStringLiteral("an ordinary window, which no window manager keeps above its owner");
       Expect(Check::Owner, unowned);
     }
@@ -542,10 +546,11 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
   // typed, ticked or chose in `w` (boxes, spin boxes, lists, check boxes,
   // options, list selections): nothing, and the window runs no activation
   // (it is no return from another window of the program). The window
-  // manager takes the main window and its tool windows down together, the
-  // focus goes to another program, and each window comes back as a change
-  // of state with the spontaneous showings Qt sends then; the window the
-  // user was in becomes the active one.
+  // manager takes the main window and its tool windows down together, and
+  // the focus goes to another program. The user restores the program as a
+  // taskbar does, through the main window, its only entry there: every
+  // window comes back and the window manager gives the focus to the main
+  // window. Then the user clicks back into the window he was in.
   QStringList LostToAMinimise(QWidget* w) {
     for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
       if (!box->isVisibleTo(w) || !box->isEnabled() || box->isReadOnly()) continue;
@@ -612,9 +617,9 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     if (QGuiApplication::focusWindow() != nullptr) lost << QStringLiteral("another program never had the focus");
     main_->setWindowState(main_->windowState() & ~Qt::WindowMinimized);
     if (own) w->setWindowState(state);
+    main_->activateWindow();
     QApplication::processEvents();
-    w->activateWindow();
-    QApplication::processEvents();
+    ClickInto(w);
     if (QApplication::activeWindow() != w) lost << QStringLiteral("the window did not come back to the front");
     for (const auto& [name, now] : shown()) {
       const auto it = typed.find(name);
@@ -638,6 +643,17 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     other.activateWindow();
     QApplication::processEvents();
     other.hide();
+    QApplication::processEvents();
+  }
+  // The user clicks into `w`, which the window manager activates.
+  static void ClickInto(QWidget* w) {
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &click);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    w->activateWindow();
     QApplication::processEvents();
   }
   static int kivraActivations(QWidget* w) {

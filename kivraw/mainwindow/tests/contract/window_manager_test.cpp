@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QList>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QObject>
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -44,6 +47,7 @@
 #include "chart/ViewState.h"
 #include "mainwindow/fmMainWindow.h"
 #include "settings/CommonDialogs.h"
+#include "settings/DialogBase.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -67,6 +71,8 @@ using namespace contracttest;
 namespace framed {
 
 constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+// The process number of the window manager, for the run inside.
+constexpr char kWindowManagerVariable[] = "KIVRA_FRAMED_WM_PID";
 
 // Limits sized for a loaded two-core machine, where starting the X server
 // and openbox, or mapping a window, can take many seconds; every wait ends
@@ -132,6 +138,29 @@ void Step(const QString& what) {
   std::printf("[ step     ] %s\n", qPrintable(what));
   std::fflush(stdout);
 }
+
+// Holds the window manager still, as a loaded machine does: what the
+// program and the user do meanwhile waits for it, in the order it was
+// done, and its own choices come late. Lets it go on at Resume or at the
+// end of the holder's life, whatever happens in between.
+class HeldWindowManager {
+ public:
+  HeldWindowManager() : pid_(qEnvironmentVariableIntValue(kWindowManagerVariable)) {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  ~HeldWindowManager() { Resume(); }
+  HeldWindowManager(const HeldWindowManager&) = delete;
+  HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+  // Whether there was a window manager to hold.
+  bool Held() const { return pid_ > 0; }
+  void Resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    pid_ = 0;
+  }
+
+ private:
+  int pid_;
+};
 
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id) {
@@ -358,6 +387,7 @@ class UnderAWindowManager : public MainWindowFixture {
     QProcess child;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(framed::kWindowManagerVariable), QString::number(display.WindowManagerPid()));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -534,12 +564,18 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         const char* tool;
         const char* button;
         bool escape;  // closed by Esc through the X server, else by its Cancel
+        // 0: openbox at its own pace; else held from before the close until
+        // this long after it, as on a loaded machine.
+        int lateMs;
       };
       const Row kRows[] = {
-          {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true},
-          {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true},
-          {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true},
-          {"Planet Positions > Options", "fmPpos", "cmdOptions", false},
+          {"Asteroids and Comets > Filter", "fmToolAC", "cmdACfilter", true, 0},
+          {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true, 0},
+          {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true, 0},
+          {"Planet Positions > Options", "fmPpos", "cmdOptions", false, 0},
+          {"Asteroids and Comets > Filter, openbox late", "fmToolAC", "cmdACfilter", true, 1500},
+          {"Ephemeris' calendar, openbox late", "fmEphemeris", "imgEphRange(0)", true, 1500},
+          {"Planet Positions > Options, openbox late", "fmPpos", "cmdOptions", false, 1000},
       };
       // The user's own steps, through the X server: the tool made active,
       // the dialog opened by a click and closed, a Down pressed.
@@ -556,8 +592,10 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         return false;
       };
       // Opens the dialog by `press` and closes it by Esc or its Cancel; the
-      // owner the dialog had.
-      const auto openAndClose = [&](const std::function<void()>& press, bool escape, const QWindow** owner) {
+      // owner the dialog had. `beforeClose` runs once the dialog is up and
+      // active.
+      const auto openAndClose = [&](const std::function<void()>& press, bool escape, const QWindow** owner,
+                                    const std::function<void()>& beforeClose = {}) {
         bool checked = false;
         return WithModal(
             [&] {
@@ -569,6 +607,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
               *owner = modal->windowHandle()->transientParent();
               // The user answers a dialog that has come up active.
               (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); }, framed::kAnswerMs);
+              if (beforeClose) beforeClose();
               if (!escape) return;
               framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
               (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
@@ -584,7 +623,15 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
         auto* button = tool->findChild<QAbstractButton*>(QLatin1String(row.button));
         ASSERT_NE(button, nullptr) << row.button;
         const QWindow* owner = nullptr;
-        ASSERT_TRUE(openAndClose([&] { SingleClick(centreOf(button)); }, row.escape, &owner)) << lost_.toStdString();
+        std::optional<framed::HeldWindowManager> held;
+        ASSERT_TRUE(openAndClose([&] { SingleClick(centreOf(button)); }, row.escape, &owner, [&] {
+          if (row.lateMs > 0) held.emplace();
+        })) << lost_.toStdString();
+        if (held) {
+          ASSERT_TRUE(held->Held()) << "no window manager to hold";
+          QTest::qWait(row.lateMs);
+          held->Resume();
+        }
         EXPECT_EQ(owner, tool->windowHandle()) << "not owned by the tool";
         EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs))
             << "the focus did not come back to the tool; active: " << activeTitle();
@@ -622,6 +669,150 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
           << "Down did not move in the list (row " << list->currentRow() << ")";
       QTest::qWait(300);
       EXPECT_EQ(Global::ViewState().CentreDec, dec) << "Down moved the chart";
+
+      // Once the dialog has closed, the user goes to the main window himself,
+      // soon or late, while openbox makes its own choice at its own pace or
+      // late: the move stands, and a key typed then goes where the user
+      // looked. A click on the title bar and a taskbar's activation reach
+      // openbox alone; the program sees only the focus moving.
+      enum class Move { TitleBar, Taskbar, ChartClick };
+      struct MoveRow {
+        const char* name;
+        const char* tool;
+        const char* button;  // opens the dialog, closed by Esc
+        Move move;
+        int afterMs;         // the user's move this long after the dialog closed
+        bool late;           // openbox held from before the close until after the move
+      };
+      const MoveRow kMoves[] = {
+          {"the calendar, the main window's title bar 0.05 s after", "fmEphemeris", "imgEphRange(0)", Move::TitleBar,
+           50, false},
+          {"Filter, the main window's title bar 2 s after", "fmToolAC", "cmdACfilter", Move::TitleBar, 2000, false},
+          {"Filter, the main window's title bar 0.3 s after, openbox late", "fmToolAC", "cmdACfilter",
+           Move::TitleBar, 300, true},
+          {"the calendar, the main window's title bar 1.5 s after, openbox late", "fmEphemeris", "imgEphRange(0)",
+           Move::TitleBar, 1500, true},
+          {"Filter, a taskbar activates the main window 0.05 s after", "fmToolAC", "cmdACfilter", Move::Taskbar, 50,
+           false},
+          {"the calendar, a taskbar activates the main window 1 s after", "fmEphemeris", "imgEphRange(0)",
+           Move::Taskbar, 1000, false},
+          {"the calendar, a taskbar activates the main window 0.3 s after, openbox late", "fmEphemeris",
+           "imgEphRange(0)", Move::Taskbar, 300, true},
+          {"Filter, a taskbar activates the main window 2 s after, openbox late", "fmToolAC", "cmdACfilter",
+           Move::Taskbar, 2000, true},
+          {"Filter, a click on the chart 0.3 s after", "fmToolAC", "cmdACfilter", Move::ChartClick, 300, false},
+          {"the calendar, a click on the chart 2 s after", "fmEphemeris", "imgEphRange(0)", Move::ChartClick, 2000,
+           false},
+          {"the calendar, a click on the chart 0.05 s after, openbox late", "fmEphemeris", "imgEphRange(0)",
+           Move::ChartClick, 50, true},
+          {"Filter, a click on the chart 1 s after, openbox late", "fmToolAC", "cmdACfilter", Move::ChartClick, 1000,
+           true},
+      };
+      // A point of the main window's title bar no other window covers, clear
+      // of its menu button and of its buttons at the right.
+      const auto titleBarPoint = [&]() -> std::optional<QPoint> {
+        const QRect frame = main_->frameGeometry();
+        const int y = frame.top() + (main_->geometry().top() - frame.top()) / 2;
+        for (int x = frame.left() + 40; x < frame.right() - 120; x += 20) {
+          const QPoint at(x, y);
+          bool covered = false;
+          for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+          }
+          if (!covered) return at;
+        }
+        return std::nullopt;
+      };
+      const auto clickAt = [&](QPoint at) {
+        framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        framed::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        lastClick_.start();
+      };
+      const auto mainHasTheFocus = [&] {
+        return framed::ActiveWindow() == main_->winId() && QGuiApplication::focusWindow() == main_->windowHandle();
+      };
+      for (const MoveRow& m : kMoves) {
+        SCOPED_TRACE(m.name);
+        framed::Step(QString::fromLatin1(m.name));
+        QWidget* tool = toolNamed(m.tool);
+        ASSERT_NE(tool, nullptr) << m.tool << " is not open";
+        ASSERT_TRUE(activate(tool)) << "the tool did not become active; active: " << activeTitle();
+        auto* button = tool->findChild<QAbstractButton*>(QLatin1String(m.button));
+        ASSERT_NE(button, nullptr) << m.button;
+        // Found before the close: the points the user aims at.
+        const std::optional<QPoint> titleBar = titleBarPoint();
+        ASSERT_TRUE(titleBar) << "the tool windows cover the main window's title bar";
+        std::optional<framed::HeldWindowManager> held;
+        const QWindow* owner = nullptr;
+        ASSERT_TRUE(openAndClose([&] { SingleClick(centreOf(button)); }, true, &owner, [&] {
+          if (m.late) held.emplace();
+        })) << lost_.toStdString();
+        if (m.late) {
+          ASSERT_TRUE(held && held->Held()) << "no window manager to hold";
+        }
+        QTest::qWait(m.afterMs);
+        switch (m.move) {
+          case Move::TitleBar: clickAt(*titleBar); break;
+          case Move::Taskbar:
+            framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+            break;
+          case Move::ChartClick: {
+            const std::optional<QPoint> chart = FreeChartPoint();
+            ASSERT_TRUE(chart) << "the tool windows cover the whole chart";
+            clickAt(*chart);
+            break;
+          }
+        }
+        if (held) held->Resume();
+        EXPECT_TRUE(framed::WaitUntil(mainHasTheFocus, framed::kAnswerMs))
+            << "the main window did not get the focus; active: " << activeTitle();
+        // Nothing takes it back.
+        EXPECT_FALSE(framed::WaitUntil([&] { return !mainHasTheFocus(); }, 1500))
+            << "the focus was taken back; active: " << activeTitle();
+        // Towards the equator, away from a pole where the chart stops.
+        const float before = Global::ViewState().CentreDec;
+        const QString key = before > 0 ? QStringLiteral("Down") : QStringLiteral("Up");
+        framed::Xdotool({QStringLiteral("key"), key});
+        EXPECT_TRUE(framed::WaitUntil([&] { return Global::ViewState().CentreDec != before; }, framed::kAnswerMs))
+            << key.toStdString() << " did not reach the chart; active: " << activeTitle();
+      }
+
+      // The program minimised while the user types in a tool and restored
+      // as a taskbar restores it, through the main window: the tool has the
+      // focus again and what was typed, and a click back into it is no
+      // return from another window.
+      framed::Step(QStringLiteral("Field Definition typed in, the program minimised and restored from the taskbar"));
+      QWidget* field = toolNamed("fmField");
+      ASSERT_NE(field, nullptr) << "Field Definition is not open";
+      auto* raHours = field->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
+      ASSERT_NE(raHours, nullptr);
+      ASSERT_TRUE(activate(field)) << "active: " << activeTitle();
+      const QString typed = raHours->text() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
+      SingleClick(centreOf(raHours));
+      framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+      framed::Xdotool({QStringLiteral("type"), typed});
+      ASSERT_TRUE(framed::WaitUntil([&] { return raHours->text() == typed; }, framed::kAnswerMs))
+          << "the box shows \"" << raHours->text().toStdString() << "\"";
+      auto* fieldDialog = qobject_cast<KivraDialog*>(field);
+      ASSERT_NE(fieldDialog, nullptr);
+      const int activations = fieldDialog->ActivationCount();
+      framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+      ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized() && framed::HiddenByTheWindowManager(field->winId()); },
+                                    framed::kAnswerMs))
+          << "openbox did not minimise the program";
+      framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+      EXPECT_TRUE(framed::WaitUntil(
+          [&] {
+            return framed::ActiveWindow() == field->winId() && QGuiApplication::focusWindow() == field->windowHandle();
+          },
+          framed::kAnswerMs))
+          << "the focus did not come back to Field Definition; active: " << activeTitle();
+      SingleClick(centreOf(raHours));
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == field->winId() && raHours->hasFocus(); },
+                                    framed::kAnswerMs))
+          << "active: " << activeTitle();
+      EXPECT_EQ(raHours->text().toStdString(), typed.toStdString());
+      EXPECT_EQ(fieldDialog->ActivationCount(), activations) << "Field Definition ran its activation";
     }
 
     // A tool over the middle of the main window, the main window in use: each
