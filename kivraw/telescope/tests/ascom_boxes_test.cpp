@@ -632,12 +632,16 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
     std::function<void(AlpacaSimulator&)> arrange;
     int16_t code, onOff, speed;
     QString box;
+    // The held start let go of once given up on: the mount carries it out
+    // late, and the watch stops it and tells so.
+    bool lateStart = false;
   };
   // A start held at the mount until the test lets it go: given up on at
   // its time-out ("Telescope does not answer.").
   const auto heldStart = [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.moveStartHeld = true; }); };
   const std::vector<Case> cases = {
       {"no answer to a move", heldStart, 4, 1, 8, Msg(5179)},
+      {"a late start stopped", heldStart, 4, 1, 8, Msg(5948), true},
       {"a move refused in the driver's words",
        [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
        Msg(5943) + QStringLiteral("\r\nfailure on request")},
@@ -752,6 +756,18 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
     sim.With([](AlpacaState& s) { s.received.clear(); });
     sim.ClearRequests();
     Ascom::ExecuteCommand(c.code, Telescope::TelescopeCommandArgs{c.onOff, c.speed});
+    if (c.lateStart) {
+      // Given up on at its time-out, whose box is answered at once; only
+      // then does the mount carry the start out. The watch that stops it
+      // and tells so ticks on the event loop's timers, which the program's
+      // own loop runs (the fixture's rounds of events run none).
+      EXPECT_TRUE(Eventually([&] { return under.others.contains(Msg(5179)); }))
+          << under.others.join('|').toStdString();
+      EXPECT_FALSE(Ascom::State().lateMotions.empty()) << "the start given up on is not watched";
+      sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      EXPECT_TRUE(Eventually([&] { return under.done; }))
+          << under.others.join('|').toStdString() << " / " << MoveAxisRequests().join('|').toStdString();
+    }
     Until([&] { return under.done; });
     user.stop();
     // A start still held goes nowhere: its connection closes at once.
