@@ -215,14 +215,17 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     sim.Restart();
     platform::ascom::CallTimeouts() = {1500, 3000};
     Connect();
+    // The start held past its time-out, then dropped once the user has
+    // been told.
     sim.With([](AlpacaState& s) {
       s.scope.parkMs = 2500;
-      s.moveStartDelayMs = 2500;
+      s.moveStartHeld = true;
       s.moveStartDropped = true;
     });
     PressAndReleaseOnceSent();
     Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     // The start's connection closes without a reply: its fate unknown.
     EXPECT_TRUE(Eventually([] { return !Ascom::State().lateMotions.empty() && !Ascom::StartsAwaitingTheirReply(); }));
     sim.ClearRequests();
