@@ -255,8 +255,8 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
 
 // An ordinary move answered at once after a start of unknown fate, and a
 // mount that slows down for 1.5 s after its stop: the slowing is the
-// program's own motion. The late start, carried out later, is stopped and
-// told then, once.
+// program's own motion. The late start, carried out after the slowing, is
+// stopped and told then, once.
 TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
@@ -264,14 +264,16 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Lng(Param::Control_mode_delta) = 8;
   platform::ascom::CallTimeouts() = {2000, 4000};
   Connect();
+  // The start held until the mount has slowed down after the move below
+  // (of the other axis, answered at once).
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 6000;
+    s.moveStartHeld = true;
+    s.moveStartHeldAxis = 0;
     s.scope.slowDownMs = 1500;
   });
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
   bool toldBeforeCarriedOut = false;
   sink.onShow = [&](const System::MessageBox& box) {
     if (box.text != Msg(5948)) return;
@@ -282,9 +284,12 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   ASSERT_EQ(Run(2, 1, 8), 1);
   QTest::qWait(300);
   Run(2, 0);
-  // The mount slows down; the late start is carried out 6 s after its request.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
-                              20000));
+  // The mount slows down; the late start is carried out once the slowing
+  // is over, for the mount and for the program.
+  ASSERT_TRUE(Eventually([&] { return Ascom::State().slowingUntil.hasExpired() && !sim.Slewing(); }))
+      << sim.Requests().join('|').toStdString();
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  EXPECT_TRUE(Eventually([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
   EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; })) << sink.Texts().join('|').toStdString();
   EXPECT_TRUE(Eventually(LateWatchEnded));
   const QStringList sinceDelta = RequestsFrom(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
