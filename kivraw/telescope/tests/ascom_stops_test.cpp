@@ -313,10 +313,17 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   Param::Lng(Param::Control_mode_alpha) = 8;
   platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 5000; });
+  // The old mount holds the start past its time-out, and carries it out
+  // while the Disconnect waits for it.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
   PressAndReleaseOnceSent();
   Settle();
+  clock.onEvents = [this] {
+    if (Ascom::DisconnectPending()) sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  };
   Run(1102);
+  clock.onEvents = {};
+  ASSERT_FALSE(sim.With([](AlpacaState& s) { return s.moveStartHeld; }));
   Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
   ASSERT_EQ(RunAnswered(1101), 1);
   second.ClearRequests();
