@@ -601,8 +601,9 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   // when the wait ends, before the box that says the start got none.
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   platform::ascom::CallTimeouts() = {1500, 3000};
+  // The start held past its time-out, then dropped.
   second.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 5000;
+    s.moveStartHeld = true;
     s.moveStartDropped = true;
   });
   bool disconnectedBeforeTheBox = false;
@@ -612,6 +613,12 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   };
   second.With([](AlpacaState& s) { s.received.clear(); });
   During(second, QStringLiteral("PUT telescope/moveaxis"), [&] { w.cmdDisconnectClick(); });
+  const auto during = clock.onEvents;
+  clock.onEvents = [&] {
+    during();
+    // Given up on at its time-out: the start's connection is closed now.
+    if (Acted() && Ascom::StartsAwaitingTheirReply()) second.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  };
   Run(4, 1, 8);
   Settle();
   clock.onEvents = {};
@@ -620,6 +627,8 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   EXPECT_TRUE(disconnectedBeforeTheBox);
   EXPECT_EQ(TelescopeState().Connected, 0);
   sink.onShow = {};
+  EXPECT_FALSE(second.With([](AlpacaState& s) { return s.moveStartHeld; }));
+  EXPECT_TRUE(Eventually([&] { return second.AnswersDue() == 0; }));
 }
 
 // A start the mount carries out 3 s after its request, on a mount without
