@@ -800,9 +800,8 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
     sim.Restart();
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
-    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount      ? platform::ascom::Timeouts{500, 1000}
-                                      : c.motion == Motion::StartGivenUpOn ? platform::ascom::Timeouts{1000, 2000}
-                                                                           : platform::ascom::Timeouts{3000, 6000};
+    platform::ascom::CallTimeouts() =
+        c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000} : platform::ascom::Timeouts{3000, 6000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -819,17 +818,17 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         ASSERT_TRUE(sim.Scope().slewing);
         break;
       case Motion::PendingStart:
-        // Carried out 1.5 s after it came in, within its time-out.
-        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 1500; });
+        // Held within its time-out, carried out once the end's stops came.
+        sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
         Telescope::PressDirection(Telescope::kAlphaPlus);
         Until([this] {
           return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
         });
         break;
       case Motion::StartGivenUpOn:
-        // Carried out 2.5 s after it came in, 1.5 s after its time-out: the
-        // program has given up on it and sent its stop.
-        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 2500; });
+        // Held past its time-out: the program has given up on it and sent
+        // its stop. Carried out once the end's stops came.
+        sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
         Telescope::ClickLock(Telescope::kDeltaPlusLock);
         Until([this] {
           return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
@@ -840,7 +839,20 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         break;
     }
     if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
+    // The end runs no event of the test's: the held start is let go of from
+    // beside it, once the end's stop of Alpha has reached the mount.
+    std::thread letGo;
+    if (c.motion == Motion::PendingStart || c.motion == Motion::StartGivenUpOn) {
+      letGo = std::thread([this] {
+        const QDeadlineTimer limit(kPatienceMs);
+        while (!sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) && !limit.hasExpired()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      });
+    }
     w.FormUnload();
+    if (letGo.joinable()) letGo.join();
     if (c.motion == Motion::StartGivenUpOn) {
       // The program has ended: no event of it runs any more, while the
       // mount carries out the start all the same.
