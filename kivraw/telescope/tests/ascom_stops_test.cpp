@@ -930,7 +930,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     sim.Restart();
     sink.boxes.clear();
     // A start carried out once its 2-s time-out has been told (and the stop
-    // sent then), and answered 1.5 s later still.
+    // sent then), and answered only once the end's own stop has come.
     platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
                                                                    : platform::ascom::Timeouts{4000, 8000};
     fmThc w;
@@ -944,7 +944,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     if (c.delay == Delay::LateStart) {
       sim.With([](AlpacaState& s) {
         s.moveStartHeld = true;
-        s.moveStartReplyDelayMs = 1500;
+        s.moveStartReplyHeld = true;
       });
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
@@ -962,14 +962,31 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       late.once = true;
       sim.Fail(QStringLiteral("focuser/halt"), late);
     }
+    // The late start's reply let go of from beside the end (which runs no
+    // event of the test's) once the end has stopped the moving axis again.
+    std::thread letGo;
+    if (c.delay == Delay::LateStart) {
+      letGo = std::thread([this] {
+        const QDeadlineTimer limit(kPatienceMs);
+        const auto stoppedAgain = [this] {
+          const QStringList log = sim.Requests();
+          const auto started = log.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
+          return started >= 0 && log.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
+        };
+        while (!stoppedAgain() && !limit.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sim.With([](AlpacaState& s) { s.moveStartReplyHeld = false; });
+      });
+    }
     if (c.exit) {
       w.FormUnload();
+      if (letGo.joinable()) letGo.join();
     } else {
       Telescope::EmergencyStop();
       w.cmdDisconnectClick();
       Until([] { return !Ascom::DisconnectPending() && Ascom::Idle(); });
+      if (letGo.joinable()) letGo.join();
       // The late reply has come, and the watch has had its ticks since.
-      EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 20000));
+      EXPECT_TRUE(Eventually([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }));
       QTest::qWait(1000);
       Settle();
     }
