@@ -1062,22 +1062,25 @@ TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped
   sim.With([](AlpacaState& s) {
     s.received.clear();
     s.refuseWhenDisconnected = true;
-    // Carried out after its time-out, answered well after the Disconnect's
-    // wait of twice a time-out.
-    s.moveStartDelayMs = 1200;
-    s.moveStartReplyDelayMs = 6000;
+    // Carried out once its time-out has been told, answered only after the
+    // Disconnect has ended.
+    s.moveStartHeld = true;
+    s.moveStartReplyHeld = true;
   });
   Telescope::ClickLock(Telescope::kAlphaPlusLock);
-  Until([this] { return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[0] != 0; });
+  Until([this] { return sink.Texts().contains(Msg(5179)); });
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  Until([this] { return sim.Scope().axisRate[0] != 0; });
   sink.boxes.clear();
   // Through the event loop with its timers, as the program runs: the
   // Disconnect's wait ends with its time.
   std::optional<int16_t> disconnected;
   Ascom::Submit(1102, Telescope::TelescopeCommandArgs{}, [&disconnected](int16_t r) { disconnected = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&disconnected] { return disconnected.has_value(); }, 30000));
+  ASSERT_TRUE(Eventually([&disconnected] { return disconnected.has_value(); }));
   EXPECT_EQ(disconnected, std::optional<int16_t>(1));
-  EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 30000));
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !sink.boxes.empty(); }, 10000));
+  sim.With([](AlpacaState& s) { s.moveStartReplyHeld = false; });
+  EXPECT_TRUE(Eventually([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }));
+  EXPECT_TRUE(Eventually([this] { return !sink.boxes.empty(); }));
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5958)});
   const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
