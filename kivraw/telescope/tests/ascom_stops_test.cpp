@@ -1202,14 +1202,18 @@ TEST_F(AscomStopsTest, AStartAnsweredAfterALaterStopIsStoppedAgain) {
 TEST_F(AscomStopsTest, AStartClosedBeforeItsTimeOutAndCarriedOutLaterIsStopped) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
+  // A time-out no closing comes near; the start held until the closing has
+  // been told.
+  platform::ascom::CallTimeouts() = {20000, 40000};
   Connect();
   sim.With([](AlpacaState& s) {
     s.moveStartCloseMs = 300;
-    s.moveStartDelayMs = 2500;
+    s.moveStartHeld = true;
   });
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
   const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
   EXPECT_TRUE(Eventually(carriedOut));
   EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0; }))
