@@ -1244,13 +1244,16 @@ TEST_F(AscomStopsTest, AnotherClientsMotionAfterALostStartIsToldAsGoingOn) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000};
+    // A time-out the dropped start never comes near: held until the press
+    // has been let go of, then its connection closed.
+    platform::ascom::CallTimeouts() = {20000, 40000};
     Connect();
     sim.With([](AlpacaState& s) {
-      s.moveStartDelayMs = 300;
+      s.moveStartHeld = true;
       s.moveStartDropped = true;
     });
     PressAndReleaseOnceSent();
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     sim.ClearRequests();
