@@ -1247,8 +1247,8 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   fmThc w;
   ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
-  // Answered 1.5 s late, within the park's 6 s.
-  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1500});
+  // Held within the park's long time-out until both clicks have been made.
+  sim.Hold(QStringLiteral("PUT telescope/park"));
   sim.ClearRequests();
   struct During {
     bool clicked = false;
@@ -1268,6 +1268,7 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
     during.connectEnabled = w.cmdConnect->isEnabled();
     during.disconnectEnabled = w.cmdDisconnect->isEnabled();
     during.connected = TelescopeState().Connected;
+    sim.LetGo(QStringLiteral("PUT telescope/park"));
   };
   EXPECT_EQ(Run(901), 1);
   Settle();
