@@ -215,14 +215,17 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     sim.Restart();
     platform::ascom::CallTimeouts() = {1500, 3000};
     Connect();
+    // The start held past its time-out, then dropped once the user has
+    // been told.
     sim.With([](AlpacaState& s) {
       s.scope.parkMs = 2500;
-      s.moveStartDelayMs = 2500;
+      s.moveStartHeld = true;
       s.moveStartDropped = true;
     });
     PressAndReleaseOnceSent();
     Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     // The start's connection closes without a reply: its fate unknown.
     EXPECT_TRUE(Eventually([] { return !Ascom::State().lateMotions.empty() && !Ascom::StartsAwaitingTheirReply(); }));
     sim.ClearRequests();
@@ -252,8 +255,8 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
 
 // An ordinary move answered at once after a start of unknown fate, and a
 // mount that slows down for 1.5 s after its stop: the slowing is the
-// program's own motion. The late start, carried out later, is stopped and
-// told then, once.
+// program's own motion. The late start, carried out after the slowing, is
+// stopped and told then, once.
 TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
@@ -261,14 +264,16 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Lng(Param::Control_mode_delta) = 8;
   platform::ascom::CallTimeouts() = {2000, 4000};
   Connect();
+  // The start held until the mount has slowed down after the move below
+  // (of the other axis, answered at once).
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 6000;
+    s.moveStartHeld = true;
+    s.moveStartHeldAxis = 0;
     s.scope.slowDownMs = 1500;
   });
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 0; });
   bool toldBeforeCarriedOut = false;
   sink.onShow = [&](const System::MessageBox& box) {
     if (box.text != Msg(5948)) return;
@@ -279,9 +284,12 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   ASSERT_EQ(Run(2, 1, 8), 1);
   QTest::qWait(300);
   Run(2, 0);
-  // The mount slows down; the late start is carried out 6 s after its request.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); },
-                              20000));
+  // The mount slows down; the late start is carried out once the slowing
+  // is over, for the mount and for the program.
+  ASSERT_TRUE(Eventually([&] { return Ascom::State().slowingUntil.hasExpired() && !sim.Slewing(); }))
+      << sim.Requests().join('|').toStdString();
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  EXPECT_TRUE(Eventually([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
   EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; })) << sink.Texts().join('|').toStdString();
   EXPECT_TRUE(Eventually(LateWatchEnded));
   const QStringList sinceDelta = RequestsFrom(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
@@ -305,10 +313,17 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   Param::Lng(Param::Control_mode_alpha) = 8;
   platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 5000; });
+  // The old mount holds the start past its time-out, and carries it out
+  // while the Disconnect waits for it.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
   PressAndReleaseOnceSent();
   Settle();
+  clock.onEvents = [this] {
+    if (Ascom::DisconnectPending()) sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  };
   Run(1102);
+  clock.onEvents = {};
+  ASSERT_FALSE(sim.With([](AlpacaState& s) { return s.moveStartHeld; }));
   Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
   ASSERT_EQ(RunAnswered(1101), 1);
   second.ClearRequests();
@@ -586,8 +601,9 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   // when the wait ends, before the box that says the start got none.
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   platform::ascom::CallTimeouts() = {1500, 3000};
+  // The start held past its time-out, then dropped.
   second.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 5000;
+    s.moveStartHeld = true;
     s.moveStartDropped = true;
   });
   bool disconnectedBeforeTheBox = false;
@@ -597,6 +613,12 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   };
   second.With([](AlpacaState& s) { s.received.clear(); });
   During(second, QStringLiteral("PUT telescope/moveaxis"), [&] { w.cmdDisconnectClick(); });
+  const auto during = clock.onEvents;
+  clock.onEvents = [&] {
+    during();
+    // Given up on at its time-out: the start's connection is closed now.
+    if (Acted() && Ascom::StartsAwaitingTheirReply()) second.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  };
   Run(4, 1, 8);
   Settle();
   clock.onEvents = {};
@@ -605,6 +627,8 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   EXPECT_TRUE(disconnectedBeforeTheBox);
   EXPECT_EQ(TelescopeState().Connected, 0);
   sink.onShow = {};
+  EXPECT_FALSE(second.With([](AlpacaState& s) { return s.moveStartHeld; }));
+  EXPECT_TRUE(Eventually([&] { return second.AnswersDue() == 0; }));
 }
 
 // A start the mount carries out 3 s after its request, on a mount without
@@ -776,9 +800,8 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
     sim.Restart();
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
-    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount      ? platform::ascom::Timeouts{500, 1000}
-                                      : c.motion == Motion::StartGivenUpOn ? platform::ascom::Timeouts{1000, 2000}
-                                                                           : platform::ascom::Timeouts{3000, 6000};
+    platform::ascom::CallTimeouts() =
+        c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000} : platform::ascom::Timeouts{3000, 6000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -795,17 +818,17 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         ASSERT_TRUE(sim.Scope().slewing);
         break;
       case Motion::PendingStart:
-        // Carried out 1.5 s after it came in, within its time-out.
-        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 1500; });
+        // Held within its time-out, carried out once the end's stops came.
+        sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
         Telescope::PressDirection(Telescope::kAlphaPlus);
         Until([this] {
           return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/moveaxis")); });
         });
         break;
       case Motion::StartGivenUpOn:
-        // Carried out 2.5 s after it came in, 1.5 s after its time-out: the
-        // program has given up on it and sent its stop.
-        sim.With([](AlpacaState& s) { s.moveStartDelayMs = 2500; });
+        // Held past its time-out: the program has given up on it and sent
+        // its stop. Carried out once the end's stops came.
+        sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
         Telescope::ClickLock(Telescope::kDeltaPlusLock);
         Until([this] {
           return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
@@ -816,7 +839,20 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         break;
     }
     if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
+    // The end runs no event of the test's: the held start is let go of from
+    // beside it, once the end's stop of Alpha has reached the mount.
+    std::thread letGo;
+    if (c.motion == Motion::PendingStart || c.motion == Motion::StartGivenUpOn) {
+      letGo = std::thread([this] {
+        const QDeadlineTimer limit(kPatienceMs);
+        while (!sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) && !limit.hasExpired()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+      });
+    }
     w.FormUnload();
+    if (letGo.joinable()) letGo.join();
     if (c.motion == Motion::StartGivenUpOn) {
       // The program has ended: no event of it runs any more, while the
       // mount carries out the start all the same.
@@ -894,7 +930,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     sim.Restart();
     sink.boxes.clear();
     // A start carried out once its 2-s time-out has been told (and the stop
-    // sent then), and answered 1.5 s later still.
+    // sent then), and answered only once the end's own stop has come.
     platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
                                                                    : platform::ascom::Timeouts{4000, 8000};
     fmThc w;
@@ -908,7 +944,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     if (c.delay == Delay::LateStart) {
       sim.With([](AlpacaState& s) {
         s.moveStartHeld = true;
-        s.moveStartReplyDelayMs = 1500;
+        s.moveStartReplyHeld = true;
       });
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
@@ -926,14 +962,31 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       late.once = true;
       sim.Fail(QStringLiteral("focuser/halt"), late);
     }
+    // The late start's reply let go of from beside the end (which runs no
+    // event of the test's) once the end has stopped the moving axis again.
+    std::thread letGo;
+    if (c.delay == Delay::LateStart) {
+      letGo = std::thread([this] {
+        const QDeadlineTimer limit(kPatienceMs);
+        const auto stoppedAgain = [this] {
+          const QStringList log = sim.Requests();
+          const auto started = log.indexOf(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2"));
+          return started >= 0 && log.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0"));
+        };
+        while (!stoppedAgain() && !limit.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sim.With([](AlpacaState& s) { s.moveStartReplyHeld = false; });
+      });
+    }
     if (c.exit) {
       w.FormUnload();
+      if (letGo.joinable()) letGo.join();
     } else {
       Telescope::EmergencyStop();
       w.cmdDisconnectClick();
       Until([] { return !Ascom::DisconnectPending() && Ascom::Idle(); });
+      if (letGo.joinable()) letGo.join();
       // The late reply has come, and the watch has had its ticks since.
-      EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 20000));
+      EXPECT_TRUE(Eventually([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }));
       QTest::qWait(1000);
       Settle();
     }
@@ -1009,22 +1062,25 @@ TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped
   sim.With([](AlpacaState& s) {
     s.received.clear();
     s.refuseWhenDisconnected = true;
-    // Carried out after its time-out, answered well after the Disconnect's
-    // wait of twice a time-out.
-    s.moveStartDelayMs = 1200;
-    s.moveStartReplyDelayMs = 6000;
+    // Carried out once its time-out has been told, answered only after the
+    // Disconnect has ended.
+    s.moveStartHeld = true;
+    s.moveStartReplyHeld = true;
   });
   Telescope::ClickLock(Telescope::kAlphaPlusLock);
-  Until([this] { return sink.Texts().contains(Msg(5179)) && sim.Scope().axisRate[0] != 0; });
+  Until([this] { return sink.Texts().contains(Msg(5179)); });
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  Until([this] { return sim.Scope().axisRate[0] != 0; });
   sink.boxes.clear();
   // Through the event loop with its timers, as the program runs: the
   // Disconnect's wait ends with its time.
   std::optional<int16_t> disconnected;
   Ascom::Submit(1102, Telescope::TelescopeCommandArgs{}, [&disconnected](int16_t r) { disconnected = r; });
-  ASSERT_TRUE(QTest::qWaitFor([&disconnected] { return disconnected.has_value(); }, 30000));
+  ASSERT_TRUE(Eventually([&disconnected] { return disconnected.has_value(); }));
   EXPECT_EQ(disconnected, std::optional<int16_t>(1));
-  EXPECT_TRUE(QTest::qWaitFor([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }, 30000));
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !sink.boxes.empty(); }, 10000));
+  sim.With([](AlpacaState& s) { s.moveStartReplyHeld = false; });
+  EXPECT_TRUE(Eventually([] { return !Ascom::StartsAwaitingTheirReply() && Ascom::Idle(); }));
+  EXPECT_TRUE(Eventually([this] { return !sink.boxes.empty(); }));
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5958)});
   const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
@@ -1146,14 +1202,18 @@ TEST_F(AscomStopsTest, AStartAnsweredAfterALaterStopIsStoppedAgain) {
 TEST_F(AscomStopsTest, AStartClosedBeforeItsTimeOutAndCarriedOutLaterIsStopped) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
+  // A time-out no closing comes near; the start held until the closing has
+  // been told.
+  platform::ascom::CallTimeouts() = {20000, 40000};
   Connect();
   sim.With([](AlpacaState& s) {
     s.moveStartCloseMs = 300;
-    s.moveStartDelayMs = 2500;
+    s.moveStartHeld = true;
   });
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
   const auto carriedOut = [this] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
   EXPECT_TRUE(Eventually(carriedOut));
   EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0; }))
@@ -1184,13 +1244,16 @@ TEST_F(AscomStopsTest, AnotherClientsMotionAfterALostStartIsToldAsGoingOn) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000};
+    // A time-out the dropped start never comes near: held until the press
+    // has been let go of, then its connection closed.
+    platform::ascom::CallTimeouts() = {20000, 40000};
     Connect();
     sim.With([](AlpacaState& s) {
-      s.moveStartDelayMs = 300;
+      s.moveStartHeld = true;
       s.moveStartDropped = true;
     });
     PressAndReleaseOnceSent();
+    sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
     Settle();
     EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
     sim.ClearRequests();

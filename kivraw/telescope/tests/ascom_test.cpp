@@ -924,16 +924,16 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
 }
 
 // A start the mount carries out long after the program gave up on it (here
-// 46 s after the request, 44 s after its time-out: past the farthest a late
-// reply was once followed): its call is followed to its end and the motion stopped again;
+// 44 s after its time-out was told: past the farthest a late reply was once
+// followed): its call is followed to its end and the motion stopped again;
 // the user is told once the mount is at rest.
 TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
-  // Time-outs a loaded machine keeps; the start still comes 44 s after its own.
   platform::ascom::CallTimeouts() = {2000, 4000};
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
-  sim.With([](AlpacaState& s) { s.moveStartDelayMs = 46000; });
+  // Held by the mount until well after the program gave up on it.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
   bool toldWhileMoving = false;
   sink.onShow = [&](const System::MessageBox&) {
     toldWhileMoving = toldWhileMoving || sim.With([](AlpacaState& s) { return s.scope.axisRate[0] != 0; });
@@ -941,9 +941,13 @@ TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  // The program's events run meanwhile, the call still followed.
+  QTest::qWait(44000);
+  ASSERT_TRUE(Ascom::StartsAwaitingTheirReply());
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
   auto carriedOut = [&] { return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); };
-  EXPECT_TRUE(QTest::qWaitFor(carriedOut, 120000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.boxes.size() > 1; }, 30000));
+  EXPECT_TRUE(Eventually(carriedOut));
+  EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; }));
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})); });
   EXPECT_EQ(MoveAxisRequests().last(), QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
@@ -1243,8 +1247,8 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   fmThc w;
   ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
-  // Answered 1.5 s late, within the park's 6 s.
-  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1500});
+  // Held within the park's long time-out until both clicks have been made.
+  sim.Hold(QStringLiteral("PUT telescope/park"));
   sim.ClearRequests();
   struct During {
     bool clicked = false;
@@ -1264,6 +1268,7 @@ TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
     during.connectEnabled = w.cmdConnect->isEnabled();
     during.disconnectEnabled = w.cmdDisconnect->isEnabled();
     during.connected = TelescopeState().Connected;
+    sim.LetGo(QStringLiteral("PUT telescope/park"));
   };
   EXPECT_EQ(Run(901), 1);
   Settle();

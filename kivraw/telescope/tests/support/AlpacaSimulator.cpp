@@ -64,6 +64,7 @@ class AlpacaSimulator::Thread : public QThread {
             bool chunked = false;
             bool keepAlive = false;
             int replyDelay = 0;
+            bool replyHeld = false;
             {
               std::lock_guard<std::mutex> lock(owner_->mutex_);
               if (mount != owner_->mount_) {
@@ -78,8 +79,9 @@ class AlpacaSimulator::Thread : public QThread {
               if (mount == owner_->mount_ && path.endsWith(QStringLiteral("/moveaxis")) &&
                   fields.value(QStringLiteral("rate")).toDouble() != 0) {
                 replyDelay = owner_->state_.moveStartReplyDelayMs;
+                replyHeld = owner_->state_.moveStartReplyHeld;
               }
-              if (replyDelay > 0) ++owner_->answersDue_;
+              if (replyDelay > 0 || replyHeld) ++owner_->answersDue_;
             }
             // The client may have gone meanwhile: what it asked is done all
             // the same, unless the mount froze meanwhile.
@@ -109,7 +111,24 @@ class AlpacaSimulator::Thread : public QThread {
               socket->write(reply);
               if (!keepAlive) socket->disconnectFromHost();
             };
-            if (replyDelay > 0) {
+            if (replyHeld) {
+              // Looked at until the test lets go, or the mount restarts.
+              auto* hold = new QTimer(&server);
+              QObject::connect(hold, &QTimer::timeout, hold, [this, hold, socket, send, mount] {
+                {
+                  std::lock_guard<std::mutex> lock(owner_->mutex_);
+                  if (mount == owner_->mount_ && owner_->state_.moveStartReplyHeld) return;
+                }
+                hold->stop();
+                hold->deleteLater();
+                if (!StillDue(mount)) {
+                  if (socket) socket->abort();
+                  return;
+                }
+                send();
+              });
+              hold->start(10);
+            } else if (replyDelay > 0) {
               QTimer::singleShot(replyDelay, &server, [this, socket, send, mount] {
                 if (!StillDue(mount)) {
                   if (socket) socket->abort();
@@ -255,6 +274,11 @@ AlpacaScopeState AlpacaSimulator::Scope() {
   return state_.scope;
 }
 
+bool AlpacaSimulator::Slewing() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return SlewingNow();
+}
+
 void AlpacaSimulator::Restart() {
   std::lock_guard<std::mutex> lock(mutex_);
   state_ = AlpacaState{};
@@ -281,7 +305,8 @@ void AlpacaSimulator::LetGo(const QString& member) {
 
 bool AlpacaSimulator::HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields) {
   if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0 &&
-      state_.moveStartHeld) {
+      state_.moveStartHeld &&
+      (state_.moveStartHeldAxis < 0 || fields.value(QStringLiteral("axis")).toInt() == state_.moveStartHeldAxis)) {
     return true;
   }
   const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);

@@ -108,6 +108,8 @@ struct AlpacaState {
   // once the program has given up on it, however late a loaded machine
   // gets there.
   bool moveStartHeld = false;
+  // Only the starts of this axis held (-1: of either).
+  int moveStartHeldAxis = -1;
   // Members whose requests are held as they come in ("telescope/atpark", or
   // "PUT telescope/connected" for one method), counted in `received`, then
   // carried out and answered as usual once the test lets go (LetGo), with
@@ -118,6 +120,10 @@ struct AlpacaState {
   // A start carried out after moveStartDelayMs is answered this much later
   // still: the mount moves while the client has no reply.
   int moveStartReplyDelayMs = 0;
+  // The reply of a start carried out held until this is false again (then
+  // sent, unless the mount restarted meanwhile): the mount moves while the
+  // client has no reply, for as long as the test says.
+  bool moveStartReplyHeld = false;
   // A device whose Connected is false refuses every other member with
   // ASCOM's NotConnected (0x407), as drivers do.
   bool refuseWhenDisconnected = false;
@@ -165,6 +171,8 @@ class AlpacaSimulator {
   bool SlewingNow();
   // The mount as it is now, an asynchronous park ended if its time is up.
   AlpacaScopeState Scope();
+  // Whether the mount answers Slewing true now.
+  bool Slewing();
   // Holds the requests of `member` as they come in, until LetGo(member)
   // (see AlpacaState::held).
   void Hold(const QString& member);
