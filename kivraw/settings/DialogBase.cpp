@@ -48,8 +48,11 @@ void AskHelp(int context, QWidget* owner) {
 
 // Whether the window active before `window` was another of this program's.
 // The focus signal may come before or after the activation event: the
-// window before ours is the one that is not ours.
+// window before ours is the one that is not ours. The first activation
+// after the program came back from being minimised is no such return,
+// whatever the window manager activated on the way.
 bool PreviousWindowIsOurs(QWidget* window) {
+  if (WindowOwner::BackFromRestore(window)) return false;
   FocusHistory& h = History();
   QWindow* mine = window->windowHandle();
   QWindow* before = h.current == mine ? h.previous.data() : h.current.data();
@@ -100,7 +103,6 @@ void Install(QWidget* window, int helpContext) {
 bool ComesFromOwnWindow(QWidget* window) {
   auto* guard = window->findChild<GuardFilter*>(QStringLiteral("kivraDialogGuard"), Qt::FindDirectChildrenOnly);
   if (guard && guard->TakeJustShown()) return true;
-  if (WindowOwner::BackFromRestore(window)) return false;
   return PreviousWindowIsOurs(window);
 }
 
@@ -171,7 +173,7 @@ void KivraDialog::changeEvent(QEvent* event) {
     skipNextActivation_ = false;
     return;
   }
-  WindowActivated(!WindowOwner::BackFromRestore(this) && PreviousWindowIsOurs(this));
+  WindowActivated(PreviousWindowIsOurs(this));
 }
 
 void KivraDialog::keyPressEvent(QKeyEvent* event) {
