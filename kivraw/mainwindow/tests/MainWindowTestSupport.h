@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "mainwindow/fmMainWindow.h"
+#include "platform/registry/Registry.h"
 #include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
@@ -51,6 +52,28 @@ inline void UseFreshSettings(const QTemporaryDir& dir) {
 // Stores the settings where the start-up reads them.
 inline void StoreSettings() {
   Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+}
+
+// Whether settings were stored where the start-up reads them (the exit
+// writes them there).
+inline bool SettingsStored() {
+  return Param::SettingsStore().KeyExists(platform::registry::Hive::LocalMachine,
+                                         Param::SettingsKeyPath().toStdString());
+}
+
+// The hand controller drives the ASCOM telescope `telescopeId` (a simulated
+// mount) alone, without its sounds, every rate set so that no move warns of
+// a missing one.
+inline void UseAscomTelescope(const QString& telescopeId) {
+  Param::Int(Param::Telescope_type) = 2;
+  Param::Txt(Param::Ascom_scope_driver_id) = telescopeId;
+  Param::Int(Param::Ascom_use_focuser) = 0;
+  Param::Int(Param::Thc_sounds) = 0;
+  for (Param::DoubleSetting rate : {Param::Ascom_rate_ra_c_m, Param::Ascom_rate_ra_c, Param::Ascom_rate_ra_p,
+                                    Param::Ascom_rate_ra_m, Param::Ascom_rate_de_c_m, Param::Ascom_rate_de_c,
+                                    Param::Ascom_rate_de_p, Param::Ascom_rate_de_m}) {
+    Param::Dbl(rate) = 1;
+  }
 }
 
 // The start every main-window test fixture shares: fresh settings in its own

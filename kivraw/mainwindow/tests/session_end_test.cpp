@@ -72,17 +72,7 @@ void ExpectStoppedThenReleased(const QStringList& requests) {
 
 class SessionEndTest : public mainwindowtest::MainWindowFixture {
  protected:
-  void Configure() override {
-    Param::Int(Param::Telescope_type) = 2;
-    Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
-    Param::Int(Param::Ascom_use_focuser) = 0;
-    Param::Int(Param::Thc_sounds) = 0;
-    for (Param::DoubleSetting rate : {Param::Ascom_rate_ra_c_m, Param::Ascom_rate_ra_c, Param::Ascom_rate_ra_p,
-                                      Param::Ascom_rate_ra_m, Param::Ascom_rate_de_c_m, Param::Ascom_rate_de_c,
-                                      Param::Ascom_rate_de_p, Param::Ascom_rate_de_m}) {
-      Param::Dbl(rate) = 1;
-    }
-  }
+  void Configure() override { mainwindowtest::UseAscomTelescope(sim.TelescopeId()); }
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
@@ -95,9 +85,6 @@ class SessionEndTest : public mainwindowtest::MainWindowFixture {
   }
   // Starts the program's window, connects, latches Alpha+, then `signal`.
   void EndBySignal(int signal);
-  bool SettingsStored() {
-    return Param::SettingsStore().KeyExists(reg::Hive::LocalMachine, Param::SettingsKeyPath().toStdString());
-  }
 
   AlpacaSimulator sim;
 
@@ -135,7 +122,7 @@ void SessionEndTest::EndBySignal(int signal) {
       << sim.Requests().join('|').toStdString();
   ASSERT_EQ(Param::SettingsStore().DeleteKey(reg::Hive::LocalMachine, Param::SettingsKeyPath().toStdString()),
             reg::Status::Ok);
-  ASSERT_FALSE(SettingsStored());
+  ASSERT_FALSE(mainwindowtest::SettingsStored());
   sim.ClearRequests();
   bool raisedInTheLoop = false;
   QTimer::singleShot(0, [&] {
@@ -158,7 +145,7 @@ void SessionEndTest::EndBySignal(int signal) {
     EXPECT_FALSE(s.scope.connected);
   });
   EXPECT_EQ(Telescope::TelescopeState().Connected, 0);
-  EXPECT_TRUE(SettingsStored()) << "the settings were not saved";
+  EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
 }
 
 // The setting a run of the program finds missing and writes at its exit.

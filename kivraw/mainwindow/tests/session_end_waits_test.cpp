@@ -65,10 +65,6 @@ const struct WaitsSignalCase {
     {"SIGHUP (the terminal or the session gone)", SIGHUP},
 };
 
-bool WaitsSettingsStored() {
-  return Param::SettingsStore().KeyExists(reg::Hive::LocalMachine, Param::SettingsKeyPath().toStdString());
-}
-
 // Raises `signal` once `ready` holds, from whatever event loop runs then
 // (a wait's own loop, a box's, the top-level one).
 class SignalWhenReady {
@@ -146,7 +142,7 @@ TEST_F(SessionEndWaitsTest, ASignalDuringAnImportsParseCancelsItThenEnds) {
     QTimer::singleShot(0, [&] {
       outcome = ToolAC::WaitForParse(asteroids, job, [] { return 0; });
       waitReturned = true;
-      endBeforeTheWaitReturned = WaitsSettingsStored();
+      endBeforeTheWaitReturned = mainwindowtest::SettingsStored();
     });
     SignalWhenReady signal(c.signal, [&] { return started.load(); });
     const int status = RunTopLoop();
@@ -157,7 +153,7 @@ TEST_F(SessionEndWaitsTest, ASignalDuringAnImportsParseCancelsItThenEnds) {
     EXPECT_TRUE(waitReturned);
     EXPECT_FALSE(outcome.has_value()) << "the parse was not cancelled";
     EXPECT_FALSE(endBeforeTheWaitReturned) << "the end ran inside the import's wait";
-    EXPECT_TRUE(WaitsSettingsStored()) << "the settings were not saved";
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
     EXPECT_TRUE(sink_.texts.isEmpty()) << sink_.texts.join('|').toStdString();
   }
 }
@@ -191,7 +187,7 @@ TEST_F(SessionEndWaitsTest, ASignalDuringTheInternetUpdateStopsItThenEnds) {
     bool endBeforeTheUpdateReturned = false;
     QTimer::singleShot(0, [&] {
       updated = update.Update();
-      endBeforeTheUpdateReturned = WaitsSettingsStored();
+      endBeforeTheUpdateReturned = mainwindowtest::SettingsStored();
     });
     SignalWhenReady signal(c.signal,
                            [&] { return http.Log().contains(QStringLiteral("/stall/brgt.txt")); });
@@ -205,7 +201,7 @@ TEST_F(SessionEndWaitsTest, ASignalDuringTheInternetUpdateStopsItThenEnds) {
     for (const auto& e : fs::directory_iterator(platform::WritableDataFolder())) {
       EXPECT_EQ(e.path().filename().string().rfind("helvo.acu", 0), std::string::npos) << e.path();
     }
-    EXPECT_TRUE(WaitsSettingsStored()) << "the settings were not saved";
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
   }
 }
 
@@ -236,7 +232,7 @@ TEST_F(SessionEndWaitsTest, ASignalDuringASkySurveyDownloadStopsItThenEnds) {
     const QStringList left = QDir(QString::fromStdString(Backimages::ProgramFolder().string()))
                                  .entryList({QStringLiteral("_Kivraw_tmp*")}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty()) << left.join('|').toStdString();
-    EXPECT_TRUE(WaitsSettingsStored()) << "the settings were not saved";
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
   }
 }
 
@@ -282,7 +278,7 @@ TEST_F(SessionEndWaitsTest, ASignalUnderTheWelcomeWindowEndsWithoutContinue) {
               reg::Status::Ok);
     end.StartUpOver();
     EXPECT_EQ(RunTopLoop(), 0);
-    EXPECT_TRUE(WaitsSettingsStored()) << "the settings were not saved";
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
     MainWindow::AllowWelcomeWindow() = false;
   }
 }
@@ -330,7 +326,7 @@ TEST_F(SessionEndWaitsTest, UnsavedElementsAreKeptAtAnEndByASignal) {
       EXPECT_NE(fs::last_write_time(database), before) << "the changes were not saved";
       EXPECT_FALSE(fs::exists(beside));
     }
-    EXPECT_TRUE(WaitsSettingsStored());
+    EXPECT_TRUE(mainwindowtest::SettingsStored());
   }
 }
 
@@ -343,17 +339,7 @@ TEST_F(SessionEndWaitsTest, UnsavedElementsAreKeptAtAnEndByASignal) {
 // the mount was let go of is told as such (5958), on the standard error.
 class SessionEndUnderABoxTest : public SessionEndWaitsTest {
  protected:
-  void Configure() override {
-    Param::Int(Param::Telescope_type) = 2;
-    Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
-    Param::Int(Param::Ascom_use_focuser) = 0;
-    Param::Int(Param::Thc_sounds) = 0;
-    for (Param::DoubleSetting rate : {Param::Ascom_rate_ra_c_m, Param::Ascom_rate_ra_c, Param::Ascom_rate_ra_p,
-                                      Param::Ascom_rate_ra_m, Param::Ascom_rate_de_c_m, Param::Ascom_rate_de_c,
-                                      Param::Ascom_rate_de_p, Param::Ascom_rate_de_m}) {
-      Param::Dbl(rate) = 1;
-    }
-  }
+  void Configure() override { mainwindowtest::UseAscomTelescope(sim.TelescopeId()); }
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
@@ -426,7 +412,7 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
     unanswered = unanswered.left(unanswered.indexOf(QLatin1Char('\n')));
     EXPECT_TRUE(told.contains(unanswered)) << told.toStdString();
     EXPECT_EQ(Telescope::TelescopeState().Connected, 0);
-    EXPECT_TRUE(WaitsSettingsStored()) << "the settings were not saved";
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
   }
 }
 
