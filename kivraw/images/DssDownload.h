@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "images/Dss.h"
-#include "settings/ProgramEnd.h"
 #include "platform/net/Transfer.h"
+#include "settings/ProgramEnd.h"
 
 namespace Dss {
 

@@ -22,8 +22,8 @@
 #include <thread>
 
 #include "settings/CommandLineTargets.h"
-#include "settings/ProgramEnd.h"
 #include "settings/ConfigFile.h"
+#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/SettingsHost.h"
 #include "settings/System.h"
