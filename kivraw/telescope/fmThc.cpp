@@ -54,7 +54,6 @@
 #include "telescope/ThcSwing.h"
 #include "telescope/fmThcOptions.h"
 #include "telescope/fmThcSwing.h"
-#include "telescope/Timing.h"
 
 using Telescope::TelescopeState;
 
@@ -494,7 +493,12 @@ void fmThc::cmdDisconnectClick() {
   auto& thc = Telescope::Thc();
   thc.tmrClock.SetEnabled(false);
   thc.tmrSystemGetPos.SetEnabled(false);
-  Telescope::Timing::ProcessEvents();
+  // No round of events before the Disconnect is given: a stopped timer
+  // ticks no more, and the stops given above go out through the driver's
+  // own queue, which the serial close runs to its end. What a round would
+  // run here is what was posted meanwhile, such as the box of a unit that
+  // has just ended: it would come up before the mount is let go of, and
+  // the Disconnect would wait for the user.
   Telescope::EnableHandController(-1, -1);
   Telescope::CloseTraceFile();
   shpDeltaMinus->hide();

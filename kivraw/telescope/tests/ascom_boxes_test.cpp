@@ -341,6 +341,86 @@ TEST_F(AscomBoxesTest, TheUnitBeforeADisconnectIsToldOutsideItsStepsUnderTheProg
   sink.answer = System::Answer::Ok;
 }
 
+// The same through the hand controller's Disconnect button: the end of a
+// unit posted and not yet told when it is clicked is told only after the
+// Disconnect has been given, and its box still comes; while it stands open
+// the mount is let go of.
+TEST_F(AscomBoxesTest, TheHandControllersDisconnectGoesOutBeforeABoxPostedBeforeItsClick) {
+  struct Case {
+    const char* name;
+    std::function<void(AlpacaState&)> arrange;
+    // Gives the command whose box is posted, then clicks Disconnect.
+    std::function<void(fmThc&)> give;
+    QString box;
+    System::Answer user;
+    bool heldUntilLetGo;  // the user leaves the box open until then
+  };
+  const auto unparkThenClick = [](fmThc& w) {
+    Ascom::ExecuteCommand(901, {});
+    w.cmdDisconnectClick();
+  };
+  // Clicked as the calibration's reads end, before its question is asked.
+  const auto calibrateThenClick = [](fmThc& w) {
+    Ascom::ExecuteCommand(1001, {});
+    Ascom::TelescopeSequence().Add(
+        [&w](Ascom::Unit&) -> Ascom::Task<int16_t> {
+          w.cmdDisconnectClick();
+          co_return 1;
+        },
+        {});
+  };
+  const std::vector<Case> cases = {
+      {"the unpark's warning, parking unmanaged, held open", [](AlpacaState&) {}, unparkThenClick, Msg(5791),
+       System::Answer::Ok, true},
+      {"the calibration's question, tracking off, answered Yes", [](AlpacaState& s) { s.scope.tracking = false; },
+       calibrateThenClick, Msg(5740), System::Answer::Yes, false},
+  };
+  Param::Int(Param::Ascom_manage_parking) = 0;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  const auto letGo = [this] { return sim.With([](AlpacaState& s) { return !s.scope.connected; }); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.Install();
+    Ascom::Reset();
+    sim.Restart();
+    fmThc w;
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+    sim.With(c.arrange);
+    sim.ClearRequests();
+    sink.boxes.clear();
+    // The program's own waits and rounds of events from here on.
+    clock.Withdraw();
+    struct Seen {
+      int times = 0;
+      bool disconnectGiven = false;  // when the box came up
+      bool letGoWhileOpen = false;
+    } seen;
+    sink.answer = c.user;
+    sink.onShow = [&](const System::MessageBox& box) {
+      if (box.text != c.box) return;
+      ++seen.times;
+      seen.disconnectGiven = Ascom::DisconnectPending() || letGo();
+      // The box's own loop runs while the user leaves it open.
+      if (c.heldUntilLetGo && seen.disconnectGiven) seen.letGoWhileOpen = Eventually(letGo);
+    };
+    c.give(w);
+    Until([&] { return seen.times > 0 && letGo() && !Ascom::DisconnectPending(); });
+    Settle();
+    sink.onShow = {};
+    EXPECT_EQ(seen.times, 1) << sink.Texts().join('|').toStdString();
+    EXPECT_TRUE(seen.disconnectGiven) << "the box came up before the Disconnect was given";
+    if (c.heldUntilLetGo) { EXPECT_TRUE(seen.letGoWhileOpen) << "the Disconnect held by the box"; }
+    EXPECT_EQ(TelescopeState().Connected, 0);
+    EXPECT_TRUE(w.cmdConnect->isEnabled());
+    const QStringList toTheMount = sim.Requests().filter(QStringLiteral("telescope/"));
+    ASSERT_FALSE(toTheMount.isEmpty());
+    EXPECT_TRUE(toTheMount.last().startsWith(QStringLiteral("PUT telescope/connected")))
+        << toTheMount.join('|').toStdString();
+    EXPECT_EQ(sink.Texts(), QStringList{c.box});
+  }
+  sink.answer = System::Answer::Ok;
+}
+
 // The emergency stop, pressed while the end of a unit is posted and not yet
 // told, under the program's own pause: its stops go out before that unit's
 // box is shown, and reach the mount while the box stands open.
