@@ -206,13 +206,13 @@ TEST_F(SessionEndWaitsTest, ASignalDuringTheInternetUpdateStopsItThenEnds) {
   }
 }
 
-// The update's import parses a list with no event loop turning, so the
-// signal, come once the list is begun ("Creating file: "), is not heard
-// before the parse has ended: the parse ends at its next record as the
+// The update's import parses its list with no event loop turning, so a
+// signal that comes once the list is begun ("Creating file: ") cannot be
+// heard there: the parse ends at its next record all the same, as the
 // import's Cancel would, the update stops as when the end comes during a
-// fetch (the next list not begun), and the end follows. The list is large
-// and its last line damaged: a parse that read on to its end would tell it
-// in a box.
+// fetch (no list written, the next one not begun), and the end follows. The
+// list is large and its last line damaged: a parse that read on to its end
+// would tell it in a box.
 TEST_F(SessionEndWaitsTest, ASignalDuringTheUpdatesImportEndsItsParseThenEnds) {
   const fs::path sources = fs::path(dir_.path().toStdString()) / "sources";
   fs::create_directories(sources);
