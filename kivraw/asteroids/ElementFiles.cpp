@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "asteroids/ACrepository.h"
 #include "asteroids/AcEdit.h"
@@ -61,17 +62,25 @@ void FromLibraryRecord(const ::AcRecord& in, AcRecord* out) {
 
 // What a parse on the worker shares with the import that waits for it.
 struct ParseTarget {
-  explicit ParseTarget(ACrepository& repository) : records(repository) {}
+  ParseTarget(ACrepository& repository, std::function<bool()> stop)
+      : records(repository), stop(std::move(stop)) {}
   AcTableAppend records;
   // Set when the wait was cancelled: the parse ends at its next record
   // instead of reading the rest of a file nobody waits for.
   std::atomic<bool> cancelled{false};
+  // The store's own stop, for a parse in place; `stopped` once it ended it.
+  std::function<bool()> stop;
+  bool stopped = false;
 };
 
 // The parser's sink: each record into the next slot of the append.
 int16_t KeepRecord(const ::AcRecord* record, void* user) {
   auto* target = static_cast<ParseTarget*>(user);
   if (target->cancelled.load(std::memory_order_relaxed)) return 0;  // ends the parse; nothing is appended
+  if (target->stop && target->stop()) {
+    target->stopped = true;
+    return 0;
+  }
   try {
     FromLibraryRecord(*record, &target->records.NewSlot());
     return 1;
@@ -86,7 +95,7 @@ int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QS
   ACrepository& repository = store.repository ? *store.repository : scratch;
   // Shared with the job, which may outlive this call when the user cancels
   // the wait: its records then go with it.
-  auto target = std::make_shared<ParseTarget>(repository);
+  auto target = std::make_shared<ParseTarget>(repository, store.wait ? nullptr : store.stop);
   ParseJob job = [format, kind, input = QFile::encodeName(source), target] {
     ParseOutcome outcome;
     outcome.result = ParseACRecords(format, kind, input.constData(), KeepRecord, target.get(), &outcome.line);
@@ -103,6 +112,7 @@ int16_t Import(AcElementFormat format, int16_t kind, int formatMessage, const QS
     outcome = *waited;
   } else {
     outcome = job();
+    if (target->stopped) return 0;
   }
   switch (outcome.result) {
     case -1: WarnElementFile(550, Messages::Text(552)); return 0;

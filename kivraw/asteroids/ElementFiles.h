@@ -36,14 +36,18 @@ struct ElementStore {
   std::filesystem::path database;  // the record file the export reads
   // How the parse is waited for; empty: it runs in place.
   ParseWaiter wait;
+  // Asked at each record of a parse that runs in place (no event loop turns
+  // then, so no Cancel can be heard): true ends the parse there, as a
+  // cancelled wait does. Empty: the parse reads on to its end.
+  std::function<bool()> stop;
   static ElementStore Program();
 };
 
 // Each parses `source` and appends its records to the repository, the
 // records read into blocks of their own and taken over by the table in one
 // step at the end: 1 done, 0 when the parser failed (message shown, nothing
-// appended) or the user cancelled the wait (the table untouched, no
-// message). `asteroids`: not 0 asteroids, 0 comets.
+// appended) or the user cancelled the wait or the store's `stop` ended the
+// parse (the table untouched, no message). `asteroids`: not 0 asteroids, 0 comets.
 int16_t ImportMpc(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportIau(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());
 int16_t ImportTheSky(int16_t asteroids, const QString& source, const ElementStore& store = ElementStore::Program());

@@ -333,6 +333,10 @@ bool fmToolACupdate::Update() {
   ToolAC::ElementStore store;
   store.repository = &repository;
   store.database = std::filesystem::path(work.path().toStdString()) / "helvo.ac";
+  // A list's import turns no event loop: an end asked for meanwhile (a
+  // logout's signal) ends its parse at the next record, as the import's
+  // Cancel does, instead of after the whole source.
+  store.stop = System::EndAsked;
   if (!work.isValid()) stop_ = true;
 
   static const Run runs[] = {
@@ -362,7 +366,7 @@ bool fmToolACupdate::Update() {
     const Run& r = runs[i];
     if (!made(r)) continue;
     // Ending, the lists not yet begun are left as they are.
-    if (System::ProgramEnding()) {
+    if (System::EndAsked()) {
       stop_ = true;
       break;
     }
@@ -433,7 +437,13 @@ void fmToolACupdate::UpdateFromSource(const Run& run, const QString& source, boo
     EmptyStore(store);
     const int16_t imported = run.maxLines > 0 ? ToolAC::ImportBowell(run.maxLines, importPath_, store)
                                               : ToolAC::ImportMpc(run.asteroids, importPath_, store);
-    if (imported != 1) {
+    if (imported != 1 && System::EndAsked()) {
+      // The parse was ended for the program's end: the update stops as when
+      // the end comes during a fetch; the list in the output folder stays
+      // as it was, and the store goes with the work folder.
+      stop_ = true;
+      Legend(Text(628));
+    } else if (imported != 1) {
       RunFailed(output, QString());
     } else {
       store.repository->Pack(store.database);

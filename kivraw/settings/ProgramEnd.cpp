@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/session/EndSignals.h"
 #include "settings/System.h"
 
 namespace System {
@@ -36,6 +37,8 @@ bool Registered(const EndingCancel* cancel) {
 }  // namespace
 
 bool ProgramEnding() { return EndState().ending; }
+
+bool EndAsked() { return ProgramEnding() || platform::session::EndSignals::Requested(); }
 
 void EndNestedLoops() {
   EndState().ending = true;

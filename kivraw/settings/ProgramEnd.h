@@ -17,6 +17,13 @@ enum class Answer;
 // True once the program has been asked to end by itself.
 bool ProgramEnding();
 
+// ProgramEnding, or a logout's signal that came and that the event loop has
+// not heard yet: what a long step that turns no event loop (an import's
+// parse run in place) looks at to stop early, as its Cancel would, so that
+// the end is not held until the step is over. Called on the windows'
+// thread, whose state ProgramEnding reads.
+bool EndAsked();
+
 // Marks the program as ending (the first call) and asks every wait that
 // registered its cancel, every box standing open, every popup menu and every
 // visible modal window to close: a progress box is cancelled, a window

@@ -18,6 +18,10 @@ constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
 // The pipe's writing end while an object catches, else -1: all the handler
 // may look at.
 std::atomic<int> g_endSignalWriteFd{-1};
+// Set by the handler of a caught signal; read from any thread.
+std::atomic<bool> g_endSignalRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only touch a lock-free atomic");
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch a lock-free atomic");
 struct sigaction g_previousEndActions[2];
 // Which of the signals this run catches: one the caller ignored is left so.
 bool g_endSignalCaught[2] = {false, false};
@@ -26,6 +30,7 @@ extern "C" void WriteEndSignal(int signal) {
   const int saved = errno;
   const int fd = g_endSignalWriteFd.load(std::memory_order_relaxed);
   if (fd >= 0) {
+    g_endSignalRequested.store(true, std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a request: the byte can be lost.
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
@@ -40,6 +45,7 @@ EndSignals::EndSignals(std::function<void(int signal)> requested) : requested_(s
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   readFd_ = fds[0];
+  g_endSignalRequested.store(false);
   g_endSignalWriteFd.store(fds[1]);
   notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Drain(); });
@@ -71,7 +77,10 @@ EndSignals::~EndSignals() {
   const int writeFd = g_endSignalWriteFd.exchange(-1);
   ::close(writeFd);
   ::close(readFd_);
+  g_endSignalRequested.store(false);
 }
+
+bool EndSignals::Requested() { return g_endSignalRequested.load(std::memory_order_relaxed); }
 
 void EndSignals::Drain() {
   unsigned char bytes[64];

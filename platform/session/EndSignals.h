@@ -8,6 +8,10 @@
 // and calls `requested` once, with the first signal's number. Signals that
 // follow are read and dropped: the end is under way and keeps its own
 // bounds; SIGKILL stays the way to cut it short.
+//
+// The handler also sets a flag that any thread may read at once: a long
+// step that turns no event loop (and so cannot hear the request until it
+// has ended) looks at it to stop early.
 #pragma once
 
 #include <functional>
@@ -29,6 +33,10 @@ class EndSignals {
   EndSignals(const EndSignals&) = delete;
   EndSignals& operator=(const EndSignals&) = delete;
   bool Catching() const { return catching_; }
+  // True from the moment a caught signal came, before the event loop has
+  // heard it, until the catching object is gone; never for a signal left
+  // ignored. Lock-free: safe from any thread and inside a signal handler.
+  static bool Requested();
 
  private:
   void Drain();

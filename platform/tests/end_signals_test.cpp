@@ -1,5 +1,6 @@
 // SIGTERM and SIGHUP heard from the event loop, once, and never inside the
-// signal handler; the signals' earlier handling given back at the end.
+// signal handler, which only sets a flag a busy step can read at once; the
+// signals' earlier handling given back at the end.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -69,15 +70,20 @@ TEST_F(EndSignalsTest, TheFirstSignalIsToldFromTheEventLoopOnce) {
         number = signal;
       });
       ASSERT_TRUE(endSignals.Catching());
+      EXPECT_FALSE(EndSignals::Requested());
       ASSERT_EQ(::raise(c.first), 0);
       EXPECT_EQ(told, 0) << "told inside the handler, not from the event loop";
+      // Known at once to a step that turns no event loop.
+      EXPECT_TRUE(EndSignals::Requested());
       EXPECT_TRUE(RunLoopUntil([&] { return told > 0; }, kHeardMs));
       EXPECT_EQ(number, c.first);
       ASSERT_EQ(::raise(c.second), 0);
       ASSERT_EQ(::raise(c.second), 0);
       RunLoopFor(300);
       EXPECT_EQ(told, 1);
+      EXPECT_TRUE(EndSignals::Requested());
     }
+    EXPECT_FALSE(EndSignals::Requested()) << "still requested once nothing catches";
   }
 }
 
@@ -104,6 +110,7 @@ TEST_F(EndSignalsTest, TheEarlierHandlingComesBack) {
     g_endSignalsEarlierHandler.store(0);
     ASSERT_EQ(::raise(signal), 0);
     EXPECT_EQ(g_endSignalsEarlierHandler.load(), signal);
+    EXPECT_FALSE(EndSignals::Requested()) << "a signal nobody here caught";
   }
   for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &before[i], nullptr);
   // A new object catches again after the first has gone.
@@ -144,9 +151,12 @@ TEST_F(EndSignalsTest, ASignalTheCallerIgnoredStaysIgnored) {
       ASSERT_EQ(::sigaction(c.ignored, nullptr, &now), 0);
       EXPECT_EQ(now.sa_handler, SIG_IGN) << "a handler installed over the ignored signal";
       ASSERT_EQ(::raise(c.ignored), 0);
+      EXPECT_FALSE(EndSignals::Requested()) << "the ignored signal asked for the end";
       RunLoopFor(300);
       EXPECT_EQ(told, 0);
+      EXPECT_FALSE(EndSignals::Requested());
       ASSERT_EQ(::raise(c.caught), 0);
+      EXPECT_TRUE(EndSignals::Requested());
       EXPECT_TRUE(RunLoopUntil([&] { return told > 0; }, kHeardMs));
       EXPECT_EQ(number, c.caught);
     }

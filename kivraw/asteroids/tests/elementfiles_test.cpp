@@ -143,6 +143,40 @@ TEST_F(ElementFilesTest, ParsedRecordsReachTheTableWithoutARecordFile) {
   EXPECT_TRUE(sink.boxes.empty());
 }
 
+// A parse run in place (the batch update's) asks the store's stop at each
+// record: once it says so the parse ends there, as a cancelled wait does,
+// without reading the rest of the source: no box, the table untouched.
+TEST_F(ElementFilesTest, AStopEndsAParseInPlaceAtItsNextRecord) {
+  constexpr int kLines = 2000;
+  std::string many;
+  for (int i = 0; i < kLines; ++i) many += std::string(kCeres) + "\n";
+  const struct {
+    const char* name;
+    int stopAt;        // the record at which the stop says so; 0 never
+    bool damagedEnd;   // a last line the parse would refuse, were it read
+    int16_t result;
+    int asked;         // times the stop is asked
+    int32_t count;
+  } rows[] = {
+      {"stopped at the third record", 3, false, 0, 3, 0},
+      {"stopped at the first record of a list whose last line is damaged", 1, true, 0, 1, 0},
+      {"never stopped: every record", 0, false, 1, kLines, kLines},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    sink.boxes.clear();
+    repository.Load(Path("none.ac"));
+    ToolAC::ElementStore store = Store();
+    int asked = 0;
+    store.stop = [&] { return ++asked == r.stopAt; };
+    const QString source = Source(many + (r.damagedEnd ? BrokenCeres() + "\n" : std::string()));
+    EXPECT_EQ(ToolAC::ImportMpc(1, source, store), r.result);
+    EXPECT_EQ(asked, r.asked);
+    EXPECT_EQ(repository.Table().Count(), r.count);
+    EXPECT_TRUE(sink.boxes.empty()) << sink.boxes.front().text.toStdString();
+  }
+}
+
 // Every field of every record comes through the import as the library's
 // record file carries it (the sample files, both kinds, every field used).
 TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {

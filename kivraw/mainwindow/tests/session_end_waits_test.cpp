@@ -1,10 +1,10 @@
 // A logout or a shutdown (SIGTERM, SIGHUP) at any moment ends the program as
 // File > Exit does, by itself: during each wait the program has (an
-// import's parse, the Internet update's transfer, a sky survey download),
-// under the Welcome window and under a box of the telescope's driver. The
-// wait ends as its Cancel does, the end runs only once control is back in
-// the top-level event loop, no box waits for an answer, and the settings are
-// written.
+// import's parse, the Internet update's transfer and its import, a sky
+// survey download), under the Welcome window and under a box of the
+// telescope's driver. The wait ends as its Cancel does, the end runs only
+// once control is back in the top-level event loop, no box waits for an
+// answer, and the settings are written.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -200,6 +201,77 @@ TEST_F(SessionEndWaitsTest, ASignalDuringTheInternetUpdateStopsItThenEnds) {
     // Neither the download nor its temporary file beside it is left.
     for (const auto& e : fs::directory_iterator(platform::WritableDataFolder())) {
       EXPECT_EQ(e.path().filename().string().rfind("helvo.acu", 0), std::string::npos) << e.path();
+    }
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+  }
+}
+
+// The update's import parses its list with no event loop turning, so a
+// signal that comes once the list is begun ("Creating file: ") cannot be
+// heard there: the parse ends at its next record all the same, as the
+// import's Cancel would, the update stops as when the end comes during a
+// fetch (no list written, the next one not begun), and the end follows. The
+// list is large and its last line damaged: a parse that read on to its end
+// would tell it in a box.
+TEST_F(SessionEndWaitsTest, ASignalDuringTheUpdatesImportEndsItsParseThenEnds) {
+  const fs::path sources = fs::path(dir_.path().toStdString()) / "sources";
+  fs::create_directories(sources);
+  const std::string ceres =
+      "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  "
+      "0.21406009   2.7676569  0 MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      "
+      "(1) Ceres              20190915\n";
+  {
+    std::ofstream list(sources / "brgt.txt", std::ios::binary);
+    for (int i = 0; i < 100000; ++i) list << ceres;
+    std::string damaged = ceres;
+    damaged.replace(72, 1, "x");  // a letter in the eccentricity
+    list << damaged;
+  }
+  {
+    std::ofstream list(sources / "crit.txt", std::ios::binary);
+    for (int i = 0; i < 3; ++i) list << ceres;
+  }
+  for (const WaitsSignalCase& c : kWaitsSignalCases) {
+    SCOPED_TRACE(c.name);
+    fmMainWindow& window = StartRow();
+    MainWindow::SessionEnd end(window);
+    end.StartUpOver();
+    sink_.texts.clear();
+    const fs::path out = fs::path(dir_.path().toStdString()) / "out";
+    fs::remove_all(out);
+    std::array<bool, 8> ticks{};
+    ticks[3] = ticks[4] = true;  // the bright asteroids' list, then the critical ones'
+    Param::Txt(Param::Oe_upd_sel) = ToolAC::FormatUpdateSelection(ticks);
+    Param::Txt(Param::Oe_path_astbrgt) = QString::fromStdString((sources / "brgt.txt").string());
+    Param::Txt(Param::Oe_path_astcrit) = QString::fromStdString((sources / "crit.txt").string());
+    Param::Txt(Param::Oe_out_dir) = QString::fromStdString(out.string());
+    fmToolACupdate& update = ToolAC::UpdateWindow();
+    update.FormLoad();
+    bool raised = false;
+    update.echo = [&](const QString& text) {
+      if (raised || !text.startsWith(Messages::Text(5020)) || !text.endsWith(QStringLiteral("brgt.txt"))) return;
+      raised = true;
+      ::raise(c.signal);
+    };
+    std::optional<bool> updated;
+    bool endBeforeTheUpdateReturned = false;
+    QTimer::singleShot(0, [&] {
+      updated = update.Update();
+      update.echo = nullptr;
+      endBeforeTheUpdateReturned = mainwindowtest::SettingsStored();
+    });
+    const int status = RunTopLoop();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(updated, std::optional<bool>(false));
+    EXPECT_FALSE(endBeforeTheUpdateReturned) << "the end ran inside the update";
+    EXPECT_TRUE(sink_.texts.isEmpty()) << "the parse read on: " << sink_.texts.join('|').toStdString();
+    // No list, whole or part, and nothing of the update's work folder.
+    if (fs::exists(out)) {
+      for (const auto& e : fs::directory_iterator(out)) ADD_FAILURE() << "left in the output folder: " << e.path();
+    }
+    for (const auto& e : fs::directory_iterator(platform::WritableDataFolder())) {
+      EXPECT_EQ(e.path().filename().string().rfind("helvo-update-", 0), std::string::npos) << e.path();
     }
     EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
   }
