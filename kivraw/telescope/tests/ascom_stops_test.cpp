@@ -286,6 +286,13 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
                            !sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
   };
   const int stopsBefore = Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
+  // The mount asked again once the slowing after the Alpha stop is over:
+  // it slews, for the Delta move the pad holds.
+  ASSERT_TRUE(Eventually([] { return Ascom::State().slowingUntil.hasExpired(); }));
+  const int readsWhileHeld = Count(QStringLiteral("GET telescope/slewing"));
+  ASSERT_TRUE(Eventually([&] { return Count(QStringLiteral("GET telescope/slewing")) > readsWhileHeld; }));
+  Settle();
+  EXPECT_EQ(Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")), stopsBefore) << sim.Requests().join('|').toStdString();
   const int slewingReadsBefore = Count(QStringLiteral("GET telescope/slewing"));
   Telescope::ReleaseDirection(Telescope::kDeltaPlus);
   // The mount slows down, asked by the watch meanwhile; the late start is
@@ -316,6 +323,8 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
 // Slewing reads fail), when the user picks another device (the Disconnect
 // and the Connect given at once, as the chooser gives them) that another
 // program slews: the old stop is told without the new mount being asked.
+// Nor does a start given up on before a connection made over the old one
+// draw anything from the new mount.
 TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   AlpacaSimulator second;
   ASSERT_TRUE(second.Ready());
@@ -355,6 +364,45 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})) << "the old mount's late start stopped"; });
   EXPECT_TRUE(second.With([](AlpacaState& s) { return s.scope.slewing; }));
   EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+
+  // A connection to the slewing mount given while a start waits at the old
+  // one: the start is given up on at its time-out before the connection is
+  // made, on the old connection. Its reply is still followed, and the new
+  // mount is asked nothing of it.
+  Run(1102);
+  Ascom::Reset();
+  sim.Restart();
+  second.Restart();
+  sink.boxes.clear();
+  Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+  platform::ascom::CallTimeouts() = {2000, 4000};
+  Connect();
+  second.With([](AlpacaState& s) { s.scope.slewing = true; });
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
+  PressAndReleaseOnceSent();
+  // The connection's calls under time-outs a loaded machine keeps (the
+  // start's was fixed when it went out).
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
+  connected.reset();
+  Ascom::Submit(1101, Telescope::TelescopeCommandArgs{}, [&connected](int16_t r) { connected = r; });
+  ASSERT_TRUE(Eventually([&connected] { return connected.has_value(); }));
+  EXPECT_EQ(connected, std::optional<int16_t>(1));
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  EXPECT_TRUE(Ascom::StartsAwaitingTheirReply());
+  // A while in which a watch of the old start would have asked the new
+  // mount more than once.
+  QTest::qWait(2500);
+  EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
+      << second.Requests().join('|').toStdString();
+  // Carried out by the mount the program has let go of: told as such.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  EXPECT_TRUE(Eventually(LateWatchEnded));
+  EXPECT_TRUE(Eventually([this] { return sink.boxes.size() > 1; }));
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5958)}));
+  EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
+      << second.Requests().join('|').toStdString();
+  EXPECT_TRUE(second.With([](AlpacaState& s) { return s.scope.slewing; }));
   Run(1102);
 }
 
