@@ -44,6 +44,7 @@ TEST(AlpacaSimulatorTest, ARestartDropsEveryAnswerStillToCome) {
        },
        true},
       {"a read held", [](AlpacaSimulator& s) { s.Hold(QStringLiteral("telescope/rightascension")); }, false},
+      {"the next read held", [](AlpacaSimulator& s) { s.HoldNext(QStringLiteral("telescope/rightascension")); }, false},
       {"a read answered late",
        [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 2000}); },
        false},

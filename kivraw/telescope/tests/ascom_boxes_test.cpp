@@ -484,7 +484,7 @@ TEST_F(AscomBoxesTest, TheDriversBoxesComeFromTheEventLoop) {
 TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoesOn) {
   struct Case {
     const char* name;
-    int afterTimeOutMs;  // the start carried out this long after its time-out
+    int afterTimeOutMs;  // the start carried out once its box has stood open this long
     bool unanswered;     // carried out, its connection closed without a reply
   };
   const Case cases[] = {
@@ -497,7 +497,6 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
   fmThc w;
   ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
   ASSERT_TRUE(Telescope::Thc().tmrSystemGetPos.Ticking()) << "the position timer runs";
-  const int timeOutMs = platform::ascom::CallTimeouts().normalMs;
   const auto carriedOut = [this] {
     return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
   };
@@ -512,7 +511,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     });
     sink.boxes.clear();
     sim.With([&](AlpacaState& s) {
-      s.moveStartDelayMs = timeOutMs + c.afterTimeOutMs;
+      s.moveStartHeld = true;
       s.moveStartUnanswered = c.unanswered;
     });
     struct WhileOpen {
@@ -534,6 +533,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
       int readsAtStop = -1;
       while (waited.elapsed() < c.afterTimeOutMs + 60000) {
         QTest::qWait(20);
+        if (waited.elapsed() >= c.afterTimeOutMs) sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
         TickPosition(sinceTick);
         // The mount turns under the user's eyes (another program, the sky).
         sim.With([](AlpacaState& s) { s.scope.rightAscension = 2.5; });
@@ -569,7 +569,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     EXPECT_EQ(TelescopeState().AlphaMoveMask & 0x30, 0) << "the pad shows no move";
   }
   sim.With([](AlpacaState& s) {
-    s.moveStartDelayMs = 0;
+    s.moveStartHeld = false;
     s.moveStartUnanswered = false;
   });
 }

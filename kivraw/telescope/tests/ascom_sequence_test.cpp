@@ -124,12 +124,17 @@ TEST_F(AscomSequenceTest, ASlowReadNeverHoldsTheEventLoop) {
 // Commands given while one waits are carried out after it, in the order
 // given, each with its requests in its own order.
 TEST_F(AscomSequenceTest, CommandsGivenDuringASlowOneFollowItInOrder) {
-  sim.Fail(QStringLiteral("telescope/atpark"), {0, false, false, 300});
+  // The first read held until the other commands have been given.
+  sim.HoldNext(QStringLiteral("telescope/atpark"));
   QList<int> order;
   sequence.Add(Move(3), [&](int16_t) { order << 1; });
   sequence.Add(Move(-2), [&](int16_t) { order << 2; });
   sequence.Add(StopAxis(), [&](int16_t) { order << 3; });
   EXPECT_EQ(sequence.Pending(), 3);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("GET telescope/atpark")); }); },
+      kPatienceMs));
+  sim.LetGo(QStringLiteral("telescope/atpark"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, kPatienceMs));
   EXPECT_EQ(order, (QList<int>{1, 2, 3}));
   const QStringList carried = Carried();

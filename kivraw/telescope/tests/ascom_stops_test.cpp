@@ -253,9 +253,10 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
   }
 }
 
-// An ordinary move answered at once after a start of unknown fate, and a
-// mount that slows down for 1.5 s after its stop: the slowing is the
-// program's own motion. The late start, carried out after the slowing, is
+// An ordinary Delta move, under way while an Alpha start's fate becomes
+// unknown and stopped after it, and a mount that slows down for 1.5 s after
+// that stop: the slowing is the program's own motion, though the watch asks
+// the mount meanwhile. The late start, carried out after the slowing, is
 // stopped and told then, once.
 TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
@@ -264,16 +265,20 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Lng(Param::Control_mode_delta) = 8;
   platform::ascom::CallTimeouts() = {2000, 4000};
   Connect();
-  // The start held until the mount has slowed down after the move below
-  // (of the other axis, answered at once).
+  // The Alpha start held until the mount has slowed down after the Delta
+  // move (answered at once); the pad holds the Delta move meanwhile, so the
+  // watch takes no motion for the late start's until its release.
   sim.With([](AlpacaState& s) {
     s.moveStartHeld = true;
     s.moveStartHeldAxis = 0;
     s.scope.slowDownMs = 1500;
   });
+  Telescope::PressDirection(Telescope::kDeltaPlus);
+  Until([this] { return sim.Scope().axisRate[1] != 0 && Telescope::MountMoving(); });
   PressAndReleaseOnceSent();
   Settle();
   EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  ASSERT_FALSE(Ascom::State().lateMotions.empty()) << "the start's fate unknown, watched";
   bool toldBeforeCarriedOut = false;
   sink.onShow = [&](const System::MessageBox& box) {
     if (box.text != Msg(5948)) return;
@@ -281,13 +286,21 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
                            !sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
   };
   const int stopsBefore = Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0"));
-  ASSERT_EQ(Run(2, 1, 8), 1);
-  QTest::qWait(300);
-  Run(2, 0);
-  // The mount slows down; the late start is carried out once the slowing
-  // is over, for the mount and for the program.
-  ASSERT_TRUE(Eventually([&] { return Ascom::State().slowingUntil.hasExpired() && !sim.Slewing(); }))
-      << sim.Requests().join('|').toStdString();
+  // The mount asked again once the slowing after the Alpha stop is over:
+  // it slews, for the Delta move the pad holds.
+  ASSERT_TRUE(Eventually([] { return Ascom::State().slowingUntil.hasExpired(); }));
+  const int readsWhileHeld = Count(QStringLiteral("GET telescope/slewing"));
+  ASSERT_TRUE(Eventually([&] { return Count(QStringLiteral("GET telescope/slewing")) > readsWhileHeld; }));
+  Settle();
+  EXPECT_EQ(Count(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")), stopsBefore) << sim.Requests().join('|').toStdString();
+  const int slewingReadsBefore = Count(QStringLiteral("GET telescope/slewing"));
+  Telescope::ReleaseDirection(Telescope::kDeltaPlus);
+  // The mount slows down, asked by the watch meanwhile; the late start is
+  // carried out once the slowing is over, for the mount and for the program.
+  ASSERT_TRUE(Eventually([&] {
+    return Ascom::State().slowingUntil.hasExpired() && !sim.Slewing() &&
+           Count(QStringLiteral("GET telescope/slewing")) > slewingReadsBefore;
+  })) << sim.Requests().join('|').toStdString();
   sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
   EXPECT_TRUE(Eventually([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
   EXPECT_TRUE(Eventually([&] { return sink.boxes.size() > 1; })) << sink.Texts().join('|').toStdString();
@@ -305,7 +318,13 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
 }
 
 // The watch belongs to its connection: after a change of device, a motion
-// of the new mount draws nothing from the old connection's watch.
+// of the new mount draws nothing from the old connection's watch. The old
+// mount's late start has been stopped again, its rest not yet known (its
+// Slewing reads fail), when the user picks another device (the Disconnect
+// and the Connect given at once, as the chooser gives them) that another
+// program slews: the old stop is told without the new mount being asked.
+// Nor does a start given up on before a connection made over the old one
+// draw anything from the new mount.
 TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   AlpacaSimulator second;
   ASSERT_TRUE(second.Ready());
@@ -313,30 +332,78 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   Param::Lng(Param::Control_mode_alpha) = 8;
   platform::ascom::CallTimeouts() = {1000, 2000};
   Connect();
-  // The old mount holds the start past its time-out, and carries it out
-  // while the Disconnect waits for it.
+  // The old mount holds the start past its time-out, then carries it out
+  // and answers; whether it slews it never tells.
+  sim.Fail(QStringLiteral("telescope/slewing"), {0, true});
   sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
   PressAndReleaseOnceSent();
   Settle();
-  clock.onEvents = [this] {
-    if (Ascom::DisconnectPending()) sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
-  };
-  Run(1102);
-  clock.onEvents = {};
-  ASSERT_FALSE(sim.With([](AlpacaState& s) { return s.moveStartHeld; }));
-  Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
-  ASSERT_EQ(RunAnswered(1101), 1);
-  second.ClearRequests();
-  // Another program slews the new mount.
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  // Its reply heard, the start is stopped again; the stop waits to be told
+  // until the mount is seen at rest.
+  ASSERT_TRUE(Eventually([this] {
+    const QStringList moves = MoveAxisRequests();
+    const auto started = moves.indexOf(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"));
+    return started >= 0 && moves.mid(started).contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")) &&
+           !Ascom::State().untoldStops.empty() && Ascom::Idle();
+  })) << sim.Requests().join('|').toStdString();
+  // Another program slews the new mount, and the user picks it.
   second.With([](AlpacaState& s) { s.scope.slewing = true; });
-  EXPECT_TRUE(Eventually([&] { return sim.Requests().contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")); }));
-  EXPECT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 0 && LateWatchEnded(); }))
-      << sim.Requests().join('|').toStdString();
+  Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  std::optional<int16_t> connected;
+  Ascom::Submit(1102, Telescope::TelescopeCommandArgs{}, {});
+  Ascom::Submit(1101, Telescope::TelescopeCommandArgs{}, [&connected](int16_t r) { connected = r; });
+  ASSERT_TRUE(Eventually([&connected] { return connected.has_value(); }));
+  EXPECT_EQ(connected, std::optional<int16_t>(1));
+  EXPECT_TRUE(Eventually(LateWatchEnded)) << second.Requests().join('|').toStdString();
   // The new mount is asked its position, and nothing of the old watch's.
   EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
       << second.Requests().join('|').toStdString();
   sim.With([](AlpacaState& s) { EXPECT_EQ(s.scope.axisRate, (std::array<double, 2>{0, 0})) << "the old mount's late start stopped"; });
   EXPECT_TRUE(second.With([](AlpacaState& s) { return s.scope.slewing; }));
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5948)}));
+
+  // A connection to the slewing mount given while a start waits at the old
+  // one: the start is given up on at its time-out before the connection is
+  // made, on the old connection. Its reply is still followed, and the new
+  // mount is asked nothing of it.
+  Run(1102);
+  Ascom::Reset();
+  sim.Restart();
+  second.Restart();
+  sink.boxes.clear();
+  Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
+  platform::ascom::CallTimeouts() = {2000, 4000};
+  Connect();
+  second.With([](AlpacaState& s) { s.scope.slewing = true; });
+  sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
+  PressAndReleaseOnceSent();
+  // The connection's calls under time-outs a loaded machine keeps (the
+  // start's was fixed when it went out).
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
+  connected.reset();
+  Ascom::Submit(1101, Telescope::TelescopeCommandArgs{}, [&connected](int16_t r) { connected = r; });
+  ASSERT_TRUE(Eventually([&connected] { return connected.has_value(); }));
+  EXPECT_EQ(connected, std::optional<int16_t>(1));
+  EXPECT_EQ(sink.Texts(), QStringList{Msg(5179)});
+  EXPECT_TRUE(Ascom::StartsAwaitingTheirReply());
+  // A while in which a watch of the old start would have asked the new
+  // mount more than once.
+  QTest::qWait(2500);
+  EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
+      << second.Requests().join('|').toStdString();
+  // Carried out by the mount the program has let go of: told as such.
+  sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
+  EXPECT_TRUE(Eventually(LateWatchEnded));
+  EXPECT_TRUE(Eventually([this] { return sink.boxes.size() > 1; }));
+  EXPECT_EQ(sink.Texts(), (QStringList{Msg(5179), Msg(5958)}));
+  EXPECT_TRUE(second.Requests().filter(QRegularExpression(QStringLiteral("slewing|moveaxis|abortslew"))).isEmpty())
+      << second.Requests().join('|').toStdString();
+  EXPECT_TRUE(second.With([](AlpacaState& s) { return s.scope.slewing; }));
+  Run(1102);
 }
 
 // A press made while a position read waits goes out beside the read, not
@@ -580,12 +647,14 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   fmThc w;
   ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
-  sim.Fail(QStringLiteral("telescope/rightascension"), {0, false, false, 800});
+  // The read answered once the change of device has been given.
+  sim.Hold(QStringLiteral("telescope/rightascension"));
   During(QStringLiteral("GET telescope/rightascension"), [&] {
     // What the chooser does on another device.
     Param::Txt(Param::Ascom_scope_driver_id) = second.TelescopeId();
     w.cmdDisconnectClick();
     w.cmdConnectClick();
+    sim.LetGo(QStringLiteral("telescope/rightascension"));
   });
   Run(301);
   Settle();
@@ -914,7 +983,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
   Param::Int(Param::Ascom_use_focuser) = 1;
   enum class Delay {
     LateStart,   // the start carried out after its time-out, answered later still
-    FirstHalt,   // the emergency stop's halt reaches the focuser 1.5 s late
+    FirstHalt,   // the emergency stop's halt held by the focuser until the Disconnect's has been carried out
   };
   struct Case {
     const char* name;
@@ -930,9 +999,10 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     sim.Restart();
     sink.boxes.clear();
     // A start carried out once its 2-s time-out has been told (and the stop
-    // sent then), and answered only once the end's own stop has come.
+    // sent then), and answered only once the end's own stop has come; a
+    // halt held within a time-out no hold comes near.
     platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
-                                                                   : platform::ascom::Timeouts{4000, 8000};
+                                                                   : platform::ascom::Timeouts{20000, 40000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -957,10 +1027,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       Until([this] { return sim.Scope().axisRate[1] != 0; });
       Settle();
-      AlpacaFault late;
-      late.delayMs = 1500;
-      late.once = true;
-      sim.Fail(QStringLiteral("focuser/halt"), late);
+      sim.HoldNext(QStringLiteral("PUT focuser/halt"));
     }
     // The late start's reply let go of from beside the end (which runs no
     // event of the test's) once the end has stopped the moving axis again.
@@ -975,6 +1042,22 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
         };
         while (!stoppedAgain() && !limit.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         sim.With([](AlpacaState& s) { s.moveStartReplyHeld = false; });
+      });
+    } else {
+      // The first halt (the emergency stop's) let go of once the second
+      // (the Disconnect's) has reached the focuser and been carried out: the
+      // late one comes last, and the program must still be holding the
+      // focuser then.
+      letGo = std::thread([this] {
+        const QDeadlineTimer limit(kPatienceMs);
+        const auto secondCarriedOut = [this] {
+          return sim.With([](AlpacaState& s) {
+            return s.received.count(QStringLiteral("PUT focuser/halt")) >= 2 &&
+                   s.requests.contains(QStringLiteral("PUT focuser/halt"));
+          });
+        };
+        while (!secondCarriedOut() && !limit.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sim.LetGo(QStringLiteral("PUT focuser/halt"));
       });
     }
     if (c.exit) {
@@ -1019,7 +1102,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       EXPECT_TRUE(log.mid(started, letGo - started).contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")))
           << log.join('|').toStdString();
     } else {
-      // Both halts carried out by a connected focuser, the late one first.
+      // Both halts carried out by a connected focuser, the held one last.
       EXPECT_EQ(sim.With([](AlpacaState& s) { return s.focuser.halts; }) - haltsBefore, 2) << log.join('|').toStdString();
     }
     sim.With([](AlpacaState& s) { s.refuseWhenDisconnected = false; });
@@ -1169,9 +1252,12 @@ TEST_F(AscomStopsTest, AStartAnsweredAfterALaterStopIsStoppedAgain) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
+    // A time-out the held start never comes near.
+    platform::ascom::CallTimeouts() = {20000, 40000};
     Connect();
     sim.With([](AlpacaState& s) { s.received.clear(); });
-    sim.Fail(c.start.section(QLatin1Char(' '), 1), {0, false, false, 1500});
+    // The start held at the mount until its stop has been carried out.
+    sim.Hold(c.start);
     auto result = std::make_shared<std::optional<int16_t>>();
     Ascom::Submit(c.code, Telescope::TelescopeCommandArgs{c.onOff, 8}, [result](int16_t r) { *result = r; });
     Until([&] { return sim.With([&](AlpacaState& s) { return s.received.contains(c.start); }); });
@@ -1180,6 +1266,8 @@ TEST_F(AscomStopsTest, AStartAnsweredAfterALaterStopIsStoppedAgain) {
     } else {
       Ascom::Submit(13, {}, {});
     }
+    Until([&] { return sim.Requests().contains(c.stop); });
+    sim.LetGo(c.start);
     Until([&] { return result->has_value(); });
     Settle();
     const QStringList log = sim.Requests();

@@ -1448,10 +1448,18 @@ TEST_F(AscomTest, ARunningGotoIsAMotionTheStopReaches) {
   }
   // A mount without the asynchronous goto answers once it is there: a
   // motion while the call lasts, at rest after it.
+  // Its answer held until the pad has been seen during the call, within a
+  // time-out no hold comes near.
   sim.With([](AlpacaState& s) { s.scope.canSlewAsync = false; });
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  const QString slew = QStringLiteral("PUT telescope/slewtocoordinates");
+  sim.Hold(slew);
   bool movingDuringTheCall = false;
-  clock.onEvents = [&] { movingDuringTheCall = movingDuringTheCall || Telescope::MountMoving(); };
-  sim.Fail(QStringLiteral("telescope/slewtocoordinates"), {0, false, false, 300});
+  clock.onEvents = [&] {
+    if (!sim.With([&](AlpacaState& s) { return s.received.contains(slew); })) return;
+    movingDuringTheCall = movingDuringTheCall || Telescope::MountMoving();
+    sim.LetGo(slew);
+  };
   Telescope::ExecuteCommand(1401, 1, 0);
   Settle();
   clock.onEvents = {};
@@ -1584,16 +1592,18 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   ASSERT_FALSE(thc.ContactLost());
   // The mount carries the park out in a second of its own; meanwhile the
   // position ticks come for eight seconds of the program's time.
-  sim.Fail(QStringLiteral("telescope/park"), {0, false, false, 1000});
+  // Held until those ticks have come.
+  sim.Hold(QStringLiteral("PUT telescope/park"));
   bool ticked = false, lostMeanwhile = false;
   clock.onEvents = [&] {
-    if (ticked) return;
+    if (ticked || !sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/park")); })) return;
     ticked = true;
     for (int i = 0; i < 16; ++i) {
       thc.PositionTick();
       clock.Pass(500);
     }
     lostMeanwhile = thc.ContactLost();
+    sim.LetGo(QStringLiteral("PUT telescope/park"));
   };
   EXPECT_EQ(Run(901), 1);
   clock.onEvents = {};

@@ -433,12 +433,16 @@ TEST_F(CallersTest, GoToTelescopePositionWhileNotConnectedCentresOnTheFirstPosit
   w.cmdDisconnectClick();
   Settle();
 
-  // A slow connection, the command given twice meanwhile.
+  // A slow connection, the command given twice meanwhile: its Connected
+  // held until both have been given, within a time-out no hold comes near.
   sim.ClearRequests();
   sink.boxes.clear();
-  sim.Fail(QStringLiteral("PUT telescope/connected"), {0, false, false, 300});
+  platform::ascom::CallTimeouts() = {20000, 20000};
+  sim.Hold(QStringLiteral("PUT telescope/connected"));
   Telescope::GoToTelescopePosition();
+  Until([this] { return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/connected")); }); });
   Telescope::GoToTelescopePosition();
+  sim.LetGo(QStringLiteral("PUT telescope/connected"));
   Settle();
   ASSERT_EQ(TelescopeState().Connected, -1);
   EXPECT_EQ(Puts(QStringLiteral("connected")).join('|').toStdString(), "PUT telescope/connected connected=True");

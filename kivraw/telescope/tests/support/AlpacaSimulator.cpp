@@ -143,6 +143,7 @@ class AlpacaSimulator::Thread : public QThread {
           int delay = 0;
           int closeMs = -1;
           bool held = false;
+          QString once;
           uint64_t mount = 0;
           {
             std::lock_guard<std::mutex> lock(owner_->mutex_);
@@ -153,7 +154,8 @@ class AlpacaSimulator::Thread : public QThread {
             if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0) {
               closeMs = owner_->state_.moveStartCloseMs;
             }
-            held = owner_->HeldNow(method, path, fields);
+            once = owner_->TakeHoldNext(method, path);
+            held = owner_->HeldNow(method, path, fields, once);
             owner_->answersDue_ += (closeMs >= 0 ? 1 : 0) + (held || delay > 0 ? 1 : 0);
             owner_->state_.received << QString::fromLatin1(method) + QLatin1Char(' ') + path.section(QLatin1Char('/'), 3, 3) +
                                            QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
@@ -169,10 +171,10 @@ class AlpacaSimulator::Thread : public QThread {
             // Looked at from the server's thread until the test lets go, or
             // the mount restarts.
             auto* hold = new QTimer(&server);
-            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, answer, method, path, fields, mount] {
+            QObject::connect(hold, &QTimer::timeout, hold, [this, hold, answer, method, path, fields, once, mount] {
               {
                 std::lock_guard<std::mutex> lock(owner_->mutex_);
-                if (mount == owner_->mount_ && owner_->HeldNow(method, path, fields)) return;
+                if (mount == owner_->mount_ && owner_->HeldNow(method, path, fields, once)) return;
                 if (mount == owner_->mount_) --owner_->answersDue_;
               }
               hold->stop();
@@ -299,11 +301,33 @@ void AlpacaSimulator::Hold(const QString& member) {
   });
 }
 
-void AlpacaSimulator::LetGo(const QString& member) {
-  With([&](AlpacaState& s) { s.held.removeAll(member); });
+void AlpacaSimulator::HoldNext(const QString& member) {
+  With([&](AlpacaState& s) {
+    if (!s.holdNext.contains(member)) s.holdNext << member;
+  });
 }
 
-bool AlpacaSimulator::HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields) {
+void AlpacaSimulator::LetGo(const QString& member) {
+  With([&](AlpacaState& s) {
+    s.held.removeAll(member);
+    s.holdNext.removeAll(member);
+    s.heldOnce.removeAll(member);
+  });
+}
+
+QString AlpacaSimulator::TakeHoldNext(const QByteArray& method, const QString& path) {
+  const QString key = path.section(QLatin1Char('/'), 3, 3) + QLatin1Char('/') + path.section(QLatin1Char('/'), 5, 5);
+  for (const QString& member : {QString::fromLatin1(method) + QLatin1Char(' ') + key, key}) {
+    if (state_.holdNext.removeAll(member) == 0) continue;
+    state_.heldOnce << member;
+    return member;
+  }
+  return {};
+}
+
+bool AlpacaSimulator::HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields,
+                              const QString& once) {
+  if (!once.isEmpty() && state_.heldOnce.contains(once)) return true;
   if (path.endsWith(QStringLiteral("/moveaxis")) && fields.value(QStringLiteral("rate")).toDouble() != 0 &&
       state_.moveStartHeld &&
       (state_.moveStartHeldAxis < 0 || fields.value(QStringLiteral("axis")).toInt() == state_.moveStartHeldAxis)) {

@@ -116,6 +116,11 @@ struct AlpacaState {
   // no delay counted again: a slow device whose answer comes whenever the
   // test says, however late a loaded machine gets there.
   QStringList held;
+  // Members of which only the next request is held (HoldNext): the ones
+  // after it are answered as usual while it waits.
+  QStringList holdNext;
+  // Members with such a request held now, until LetGo.
+  QStringList heldOnce;
   bool frozen = false;  // see the class comment
   // A start carried out after moveStartDelayMs is answered this much later
   // still: the mount moves while the client has no reply.
@@ -176,12 +181,21 @@ class AlpacaSimulator {
   // Holds the requests of `member` as they come in, until LetGo(member)
   // (see AlpacaState::held).
   void Hold(const QString& member);
+  // Holds only the next request of `member` that comes in, until
+  // LetGo(member): a device that carries out the later requests of the
+  // member before that one.
+  void HoldNext(const QString& member);
   void LetGo(const QString& member);
   // Answers still to come: requests held or carried out late, replies sent
   // late, connections to be closed late.
   int AnswersDue();
-  // Whether a request is held now (under the lock).
-  bool HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields);
+  // Whether a request is held now (under the lock); `once`: the member key
+  // of its hold of one request (HoldNext), if it has one.
+  bool HeldNow(const QByteArray& method, const QString& path, const QMap<QString, QString>& fields,
+               const QString& once = {});
+  // The member key ("PUT focuser/halt" or "focuser/halt") whose next
+  // request this one is, its hold taken (under the lock); empty if none.
+  QString TakeHoldNext(const QByteArray& method, const QString& path);
   // A new mount: the state back to its start, nothing under way. Every
   // answer still to come (held, late, or a reply sent late) is dropped:
   // nothing asked of the mount before reaches the new one, and each such
