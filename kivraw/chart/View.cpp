@@ -256,8 +256,19 @@ void ResetView() {
   Int(De_d) = Int(De_m) = Int(De_s) = Int(De_negzero) = 0;
   Int(Field_x_d) = Int(Field_y_d) = 1;
   Int(Field_x_m) = Int(Field_x_s) = Int(Field_y_m) = Int(Field_y_s) = 0;
-  ViewState().CentreRA = ViewState().CentreDec = 0;
-  ViewState().FieldWidth = ViewState().FieldHeight = static_cast<float>(3.14159265359 / 180);
+  // The whole view, not only its centre and field: start-up draws the chart
+  // next, and a projection field, frame or rotation left from no view at all
+  // (a field of 0) projects every object to infinity.
+  ViewStateRecord& v = ViewState();
+  v.CentreRA = v.CentreDec = 0;
+  v.FieldWidth = v.FieldHeight = v.FieldLarger = static_cast<float>(3.14159265359 / 180);
+  v.HalfWidth = v.HalfHeight = 1;
+  v.Rotation = 0;
+  v.Mirror = 0;
+  // The rotation and mirroring the settings give, and Az and Alt, as after
+  // any accepted view. The values above always pass its checks; should the
+  // rotation settings give no finite view, the upright one above stays.
+  View::ApplyViewSettings();
 }
 
 }  // namespace Global

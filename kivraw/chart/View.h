@@ -55,7 +55,8 @@ float RotationTowardZenith(double x, double y);
 
 namespace Global {
 // The start-up fallback when the stored view is not valid: centre 0, 0 and
-// a 1 x 1 degree field, in the settings and in ViewState.
+// a 1 x 1 degree field, in the settings and in ViewState, which is then
+// complete (rotation, mirroring, frame) as after View::ApplyViewSettings.
 void ResetView();
 }  // namespace Global
 

@@ -112,6 +112,71 @@ TEST_F(ViewTest, RejectedViewLeavesViewStateWhole) {
   EXPECT_EQ(Param::Int(Param::Ra_h), 12);
 }
 
+// Mended: the start-up fallback set only the centre and the field, and left
+// the projection field at 0 from no view at all, so the chart drawn next
+// projected every object to infinity (deep-sky ellipses of no finite size
+// or angle, drawn for minutes). After the fallback the view is the one the
+// same settings give through the ordinary validation, whatever view came
+// before it.
+TEST_F(ViewTest, StartUpFallbackGivesTheWholeView) {
+  struct FallbackCase {
+    const char* name;
+    int16_t mapField;
+    float rotation;  // degrees, Map_field_rotation
+    int16_t mirrorH, mirrorV;
+  };
+  const FallbackCase kCases[] = {
+      {"upright field", 1, 0, 0, 0},
+      {"rotated and mirrored field", 1, 30, 1, 1},
+      {"horizon view", 0, 0, 0, 0},
+  };
+  const Global::ViewStateRecord kPrevious[] = {
+      Global::ViewStateRecord{},  // the program's start: no view yet
+      Global::ViewStateRecord{1, 0.5f, Deg(60), Deg(30), Deg(60), 1, 0.5f, 2.0f, 3},
+  };
+  for (const FallbackCase& c : kCases) {
+    for (const Global::ViewStateRecord& previous : kPrevious) {
+      SCOPED_TRACE(testing::Message() << c.name << ", previous field " << previous.FieldLarger);
+      Param::Int(Param::Map_field) = c.mapField;
+      Param::Sng(Param::Map_field_rotation) = c.rotation;
+      Param::Int(Param::Map_symmetry_H) = c.mirrorH;
+      Param::Int(Param::Map_symmetry_V) = c.mirrorV;
+      // What ordinary validation makes of the fallback's settings.
+      charttest::SetViewSettings(0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0);
+      ASSERT_EQ(View::ApplyViewSettings(), -1);
+      const Global::ViewStateRecord expected = Global::ViewState();
+
+      // The stored view of a session that ended on a rejected centre.
+      charttest::SetViewSettings(12, 0, 0, 99, 0, 0, 60, 0, 0, 60, 0, 0);
+      Global::ViewState() = previous;
+      Param::Dbl(Param::Az) = Param::Dbl(Param::Alt) = 0;
+      sink.boxes.clear();
+      ASSERT_EQ(View::ApplyViewSettings(), 0);
+      Global::ResetView();
+      EXPECT_EQ(sink.boxes.size(), 1u) << "only the rejected value's box";
+
+      const Global::ViewStateRecord& v = Global::ViewState();
+      EXPECT_EQ(v.CentreRA, expected.CentreRA);
+      EXPECT_EQ(v.CentreDec, expected.CentreDec);
+      EXPECT_EQ(v.FieldWidth, expected.FieldWidth);
+      EXPECT_EQ(v.FieldHeight, expected.FieldHeight);
+      EXPECT_EQ(v.FieldLarger, expected.FieldLarger);
+      EXPECT_EQ(v.HalfWidth, expected.HalfWidth);
+      EXPECT_EQ(v.HalfHeight, expected.HalfHeight);
+      EXPECT_EQ(v.Rotation, expected.Rotation);
+      EXPECT_EQ(v.Mirror, expected.Mirror);
+      EXPECT_NE(Param::Dbl(Param::Alt), 0.0) << "Az and Alt of the fallback's centre";
+      EXPECT_EQ(Param::Int(Param::De_d), 0);
+      EXPECT_EQ(Param::Int(Param::Field_x_d), 1);
+
+      // An object beside the centre lands on the chart, not at infinity.
+      double x = 0, y = 0;
+      Equa2XY(Deg(0.1), Deg(0.1), v.CentreRA, v.CentreDec, v.FieldLarger, v.Rotation, v.Mirror, &x, &y);
+      EXPECT_TRUE(std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1 && std::fabs(y) < 1) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(ViewTest, SetViewRecomputesOrOpensTheFieldDialog) {
   charttest::SetViewSettings(6, 0, 0, 10, 0, 0, 5, 0, 0, 5, 0, 0);
   ASSERT_EQ(View::ApplyViewSettings(), -1);

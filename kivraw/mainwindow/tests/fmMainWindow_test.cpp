@@ -147,6 +147,39 @@ TEST_F(MainWindowTest, StartsDrawsAndSavesPlacementOnExit) {
   }
 }
 
+// A session that ended on a centre the field dialog rejected stores it; the
+// next start says so and falls back to a 1 degree field at 0 h, 0 degrees.
+// Mended: that view lacked its projection field, and the first chart drew
+// deep-sky ellipses of no finite size or angle for minutes.
+TEST_F(MainWindowTest, StoredViewThatIsNotValidFallsBackToADrawableView) {
+  Param::Int(Param::Map_field) = 1;
+  Param::Int(Param::Ra_h) = 12;
+  Param::Int(Param::De_d) = 99;
+  mainwindowtest::StoreSettings();
+  fmMainWindow window;
+  window.FormLoad();
+  EXPECT_EQ(sink_.texts.filter(System::ComposeMessage(10, 0).text).size(), 1) << sink_.texts.join('|').toStdString();
+  const Global::ViewStateRecord& v = Global::ViewState();
+  const float degree = static_cast<float>(kDeg);
+  EXPECT_EQ(v.CentreRA, 0.0f);
+  EXPECT_EQ(v.CentreDec, 0.0f);
+  EXPECT_EQ(v.FieldWidth, degree);
+  EXPECT_EQ(v.FieldHeight, degree);
+  // Checked before the drawing, which without a projection field never ends.
+  ASSERT_EQ(v.FieldLarger, degree);
+  ASSERT_TRUE(std::isfinite(v.HalfWidth) && std::isfinite(v.HalfHeight) && std::isfinite(v.Rotation));
+  EXPECT_EQ(v.HalfWidth, 1.0f);
+  EXPECT_EQ(v.HalfHeight, 1.0f);
+
+  window.PaintChartIfPending();
+  EXPECT_TRUE(window.LastDrawReport().failedLayer.isEmpty()) << window.LastDrawReport().failedLayer.toStdString();
+  for (const float value : {v.CentreRA, v.CentreDec, v.FieldWidth, v.FieldHeight, v.FieldLarger, v.HalfWidth,
+                            v.HalfHeight, v.Rotation})
+    EXPECT_TRUE(std::isfinite(value));
+  EXPECT_FALSE(window.picMap->image().isNull());
+  window.PrepareExit();
+}
+
 TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   Param::Int(Param::Version_product) = 1990;
   Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
