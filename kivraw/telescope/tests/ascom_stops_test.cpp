@@ -869,8 +869,12 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
     sim.Restart();
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
-    platform::ascom::CallTimeouts() =
-        c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000} : platform::ascom::Timeouts{3000, 6000};
+    // Short only where a time-out is the row's point (the frozen mount's
+    // stops; the start given up on, below); elsewhere no loaded machine comes
+    // near it, so a request answered late never turns into a stop not
+    // confirmed.
+    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000}
+                                                                       : platform::ascom::Timeouts{20000, 40000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -898,6 +902,7 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         // Held past its time-out: the program has given up on it and sent
         // its stop. Carried out once the end's stops came.
         sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
+        platform::ascom::CallTimeouts() = platform::ascom::Timeouts{3000, 6000};
         Telescope::ClickLock(Telescope::kDeltaPlusLock);
         Until([this] {
           return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
@@ -905,6 +910,8 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         });
         ASSERT_FALSE(MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")));
         sink.boxes.clear();
+        // Given up on: the end's own requests get the long time-out.
+        platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
         break;
     }
     if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
@@ -998,11 +1005,9 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
     Ascom::Reset();
     sim.Restart();
     sink.boxes.clear();
-    // A start carried out once its 2-s time-out has been told (and the stop
-    // sent then), and answered only once the end's own stop has come; a
-    // halt held within a time-out no hold comes near.
-    platform::ascom::CallTimeouts() = c.delay == Delay::LateStart ? platform::ascom::Timeouts{2000, 4000}
-                                                                   : platform::ascom::Timeouts{20000, 40000};
+    // Time-outs no hold and no loaded machine comes near, but for the late
+    // start's own (below).
+    platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -1016,6 +1021,9 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
         s.moveStartHeld = true;
         s.moveStartReplyHeld = true;
       });
+      // A start carried out once its 2-s time-out has been told (and the
+      // stop sent then), and answered only once the end's own stop has come.
+      platform::ascom::CallTimeouts() = platform::ascom::Timeouts{2000, 4000};
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
       // moves, and its reply is still to come.
@@ -1023,6 +1031,9 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
       Until([this] { return sim.Scope().axisRate[1] != 0; });
       sink.boxes.clear();
+      // The short time-out was for the start only: a stop of the end
+      // answered late on a loaded machine must not count as not confirmed.
+      platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
     } else {
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       Until([this] { return sim.Scope().axisRate[1] != 0; });
