@@ -514,6 +514,9 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
       s.moveStartHeld = true;
       s.moveStartUnanswered = c.unanswered;
     });
+    // The start's time-out is the row's point; what follows it must not time
+    // out on a loaded machine (a read answered late would tell a second 5179).
+    platform::ascom::CallTimeouts() = {2000, 4000};
     struct WhileOpen {
       bool opened = false;
       bool padAtRest = false;  // the pad shows no motion under the box
@@ -524,6 +527,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
     sink.onShow = [&](const System::MessageBox& box) {
       if (box.text != Msg(5179) || open.opened) return;
       open.opened = true;
+      platform::ascom::CallTimeouts() = {20000, 40000};
       open.padAtRest = (TelescopeState().AlphaMoveMask & 0x30) == 0 && !Telescope::MountMoving();
       // The box's own loop, until the user would close it.
       QElapsedTimer sinceTick;
