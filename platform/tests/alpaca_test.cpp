@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -217,11 +218,11 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // it ends: a slow one holds back none of the others, and the loop runs
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
-  // The slow call answers 5 s late, within its time-out; the quick ones end
-  // long before it, however starved the loop.
+  // The slow call is answered only once the quick ones have ended, within
+  // its time-out, however starved the loop.
   CallTimeouts() = {20000, 20000};
   Told late, plain, refused, put;
-  Start("later", late);
+  Start("held", late);
   Start("plain", plain);
   Start("parked", refused);
   Start("chunked", put, true);
@@ -233,18 +234,21 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
     lateEndedFirst = late.Ended();
   });
   ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 60000));
-  EXPECT_FALSE(late.Ended()) << "the late reply comes 5 s after its request";
+  EXPECT_FALSE(late.Ended()) << "told before its reply";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
   ASSERT_TRUE(refused.error.has_value());
   EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
   EXPECT_TRUE(put.value.has_value());
+  QFile release(dir.filePath(QStringLiteral("release")));
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.close();
   ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
   // Judged once the slow call has ended, not with the quick ones: on a quiet
   // machine those may all end before the timer is due.
   EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
-  EXPECT_EQ(late.value->toString(), QStringLiteral("later"));
+  EXPECT_EQ(late.value->toString(), QStringLiteral("held"));
   // Each under way at once had a connection of its own; the write's was
   // opened for it alone.
   QStringList connections;

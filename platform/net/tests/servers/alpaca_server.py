@@ -23,6 +23,8 @@ Value is the member's name unless said otherwise:
   late      the reply 1 s late
   later     the reply 5 s late: past a short time-out however starved the
             client's loop is
+  held      the reply once the file "release" stands in ROOT: as late as
+            the test wants it, whatever the machine's load
   trickle   a chunked body that never ends, one byte every 50 ms
   flood     a chunked body that never ends, as fast as it goes
   parked    ErrorNumber 1032 with its message
@@ -47,6 +49,7 @@ from urllib.parse import parse_qs
 MAX_SECONDS = 300
 HANG_SECONDS = 30
 
+root = sys.argv[1]
 log_path = sys.argv[2]
 lock = threading.Lock()
 connections = [0]
@@ -130,6 +133,11 @@ class Handler(socketserver.StreamRequestHandler):
                 elif member == "later":
                     time.sleep(5.0)
                     self.answer(200, reply_body("later"))
+                elif member == "held":
+                    release = os.path.join(root, "release")
+                    while not os.path.exists(release):
+                        time.sleep(0.02)
+                    self.answer(200, reply_body("held"))
                 elif member == "trickle":
                     self.endless(0.05)
                     return
