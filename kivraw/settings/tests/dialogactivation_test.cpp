@@ -18,7 +18,7 @@
 
 #include "settings/DialogBase.h"
 #include "settings/DialogGuards.h"
-#include "settings/MainServices.h"
+#include "testsupport/MainWindowStandIn.h"
 
 namespace {
 
@@ -111,28 +111,13 @@ void MinimiseAndRestoreThroughTheMainWindow(QWidget* main, QWidget* w) {
   BringToFront(main);
 }
 
-// The main window of the program, for the window services.
-class MainStandIn : public Global::MainServices {
- public:
-  explicit MainStandIn(QWidget* main) : main_(main) {}
-  QWidget* Owner() override { return main_; }
-
- private:
-  QWidget* main_;
-};
-
 template <typename Window>
 void CheckActivations() {
   QWidget otherOfOurs;
   otherOfOurs.setWindowTitle(QStringLiteral("another window of the program"));
   otherOfOurs.show();
   // The other window is the main window.
-  MainStandIn main(&otherOfOurs);
-  Global::MainServices* const previousMain = Global::SetMainServices(&main);
-  struct Unregister {
-    Global::MainServices* previous;
-    ~Unregister() { Global::SetMainServices(previous); }
-  } unregister{previousMain};
+  testsupport::MainWindowStandIn main(otherOfOurs);
   Window w;
   struct Step {
     const char* name;

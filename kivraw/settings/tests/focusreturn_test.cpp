@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/MainServices.h"
 #include "settings/WindowOwner.h"
+#include "testsupport/MainWindowStandIn.h"
 
 namespace {
 
@@ -61,21 +61,10 @@ struct FocusCase {
   const char* expected;  // the title of the window with the focus at the end
 };
 
-// A main window for the program's services: the owner of its windows.
-class MainStandIn : public Global::MainServices {
- public:
-  explicit MainStandIn(QWidget* main) : main_(main) {}
-  QWidget* Owner() override { return main_; }
-
- private:
-  QWidget* main_;
-};
-
 class FocusReturnTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WindowOwner::ManageFocus();
-    previousMain_ = Global::SetMainServices(&mainServices_);
     main_.setWindowTitle(QStringLiteral("main"));
     tool_.setWindowTitle(QStringLiteral("tool"));
     other_.setWindowTitle(QStringLiteral("other"));
@@ -89,7 +78,6 @@ class FocusReturnTest : public ::testing::Test {
   }
   void TearDown() override {
     WindowOwner::CalledToFront();
-    Global::SetMainServices(previousMain_);
   }
 
   void Activate(QWidget* w) {
@@ -165,8 +153,9 @@ class FocusReturnTest : public ::testing::Test {
   }
 
   QWidget main_, tool_, other_;
-  MainStandIn mainServices_{&main_};
-  Global::MainServices* previousMain_ = nullptr;
+  // The main window of the program's services (the owner of its windows)
+  // while the test lives.
+  testsupport::MainWindowStandIn mainServices_{main_};
 };
 
 TEST_F(FocusReturnTest, TheToolGetsTheFocusAsTheDialogClosesAndEveryLaterMoveStands) {

@@ -74,6 +74,47 @@ class AscomBoxesTest : public AscomTest {
     }
   }
 
+  // A box of the driver and what brings it up: the mount's state, the
+  // command given (code, on or off, speed) and the box's text.
+  struct DriverBox {
+    const char* name;
+    std::function<void(AlpacaSimulator&)> arrange;
+    int16_t code, onOff, speed;
+    QString box;
+    // The held start let go of once given up on: the mount carries it out
+    // late, and the watch stops it and tells so.
+    bool lateStart = false;
+  };
+  // The boxes of a refusal, of a thing the mount cannot do, the question and
+  // the notices: each test of every box takes these, beside its own rows for
+  // a move with no answer.
+  static std::vector<DriverBox> RefusalQuestionAndNoticeBoxes() {
+    return {
+        {"a move refused in the driver's words",
+         [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
+         Msg(5943) + QStringLiteral("\r\nfailure on request")},
+        {"the driver not connected",
+         [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {platform::ascom::kNotConnected}); }, 4,
+         1, 8, Msg(5944)},
+        {"a goto the mount cannot make",
+         [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSlew = false; }); }, 1401, 1, -1,
+         Msg(5768)},
+        {"a calibration the mount cannot synchronise",
+         [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSync = false; }); }, 1001, -1, -1,
+         Msg(5738)},
+        {"the question of a calibration without tracking",
+         [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.tracking = false; }); }, 1001, -1, -1,
+         Msg(5740)},
+        {"a mount that cannot park",
+         [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
+         Msg(5771)},
+        {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
+        {"the unpark's notice",
+         [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
+         Msg(5772)},
+    };
+  }
+
   std::vector<QString> breaches;
 };
 
@@ -585,13 +626,7 @@ TEST_F(AscomBoxesTest, ALateStartIsStoppedWhileItsBoxStandsOpenAndThePositionGoe
 // it. Each command is given while a position read is under way, so that a
 // read waits behind it in the sequence when its box comes.
 TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn) {
-  struct Case {
-    const char* name;
-    std::function<void(AlpacaSimulator&)> arrange;
-    int16_t code, onOff, speed;
-    QString box;
-  };
-  const std::vector<Case> cases = {
+  std::vector<DriverBox> cases = {
       {"no answer to a move",
        [](AlpacaSimulator& s) {
          // Never carried out: held past its time-out, and its connection
@@ -602,34 +637,13 @@ TEST_F(AscomBoxesTest, WhileAnyBoxOfTheDriverStandsOpenTheSequenceAndTheStopGoOn
          });
        },
        4, 1, 8, Msg(5179)},
-      {"a move refused in the driver's words",
-       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
-       Msg(5943) + QStringLiteral("\r\nfailure on request")},
-      {"the driver not connected",
-       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {platform::ascom::kNotConnected}); }, 4,
-       1, 8, Msg(5944)},
-      {"a goto the mount cannot make",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSlew = false; }); }, 1401, 1, -1,
-       Msg(5768)},
-      {"a calibration the mount cannot synchronise",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSync = false; }); }, 1001, -1, -1,
-       Msg(5738)},
-      {"the question of a calibration without tracking",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.tracking = false; }); }, 1001, -1, -1,
-       Msg(5740)},
-      {"a mount that cannot park",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
-       Msg(5771)},
-      {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
-      {"the unpark's notice",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
-       Msg(5772)},
   };
+  for (DriverBox& box : RefusalQuestionAndNoticeBoxes()) cases.push_back(std::move(box));
   SetRates();
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   Param::Int(Param::Slew_alpha_h) = 6;
-  for (const Case& c : cases) {
+  for (const DriverBox& c : cases) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
@@ -711,44 +725,14 @@ void ClickAsTheUserDoes(QWidget* control) {
 // under the box (the goto aborted, the axes at rest), the box stays open
 // and is answered as before, and the main window takes no click under it.
 TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClientsGoto) {
-  struct Case {
-    const char* name;
-    std::function<void(AlpacaSimulator&)> arrange;
-    int16_t code, onOff, speed;
-    QString box;
-    // The held start let go of once given up on: the mount carries it out
-    // late, and the watch stops it and tells so.
-    bool lateStart = false;
-  };
   // A start held at the mount until the test lets it go: given up on at
   // its time-out ("Telescope does not answer.").
   const auto heldStart = [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.moveStartHeld = true; }); };
-  const std::vector<Case> cases = {
+  std::vector<DriverBox> cases = {
       {"no answer to a move", heldStart, 4, 1, 8, Msg(5179)},
       {"a late start stopped", heldStart, 4, 1, 8, Msg(5948), true},
-      {"a move refused in the driver's words",
-       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {0x40B}); }, 4, 1, 8,
-       Msg(5943) + QStringLiteral("\r\nfailure on request")},
-      {"the driver not connected",
-       [](AlpacaSimulator& s) { s.Fail(QStringLiteral("telescope/moveaxis"), {platform::ascom::kNotConnected}); }, 4,
-       1, 8, Msg(5944)},
-      {"a goto the mount cannot make",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSlew = false; }); }, 1401, 1, -1,
-       Msg(5768)},
-      {"a calibration the mount cannot synchronise",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canSync = false; }); }, 1001, -1, -1,
-       Msg(5738)},
-      {"the question of a calibration without tracking",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.tracking = false; }); }, 1001, -1, -1,
-       Msg(5740)},
-      {"a mount that cannot park",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
-       Msg(5771)},
-      {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
-      {"the unpark's notice",
-       [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
-       Msg(5772)},
   };
+  for (DriverBox& box : RefusalQuestionAndNoticeBoxes()) cases.push_back(std::move(box));
   SetRates();
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
@@ -770,7 +754,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
   ASSERT_EQ(w.windowHandle()->transientParent(), mainWindow.windowHandle()) << "owned by the main window";
   // The program's own boxes, each waiting in its own event loop.
   System::MessageSink* fixtureSink = System::SetMessageSink(nullptr);
-  for (const Case& c : cases) {
+  for (const DriverBox& c : cases) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
