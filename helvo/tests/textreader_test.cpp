@@ -125,12 +125,12 @@ TEST(TextReader, EachLineSaysWhetherItHadItsLineEnd) {
   };
   // Lines of 100 bytes up to 84 bytes before the first block's end, and
   // the last line, which fills the block.
-  const size_t block = helvo::kTextBlockSize;
-  const size_t fillerLines = (block - 84) / 100;
+  constexpr size_t block = helvo::kTextBlockSize;
+  constexpr size_t fillerLines = (block - 84) / 100;
   std::string filler;
   for (size_t i = 0; i < fillerLines; ++i) filler += std::string(99, 'f') + "\n";
   const std::string toBlockEnd = filler + std::string(block - filler.size(), 'x');
-  const auto filled = [fillerLines](bool lastEnded) {
+  const auto filled = [](bool lastEnded) {
     std::vector<bool> ended(fillerLines, true);
     ended.push_back(lastEnded);
     return ended;
