@@ -59,9 +59,10 @@ constexpr int kSavedInPlace = 0, kKept = 1, kLost = 2;
 constexpr int kRecordsPerCopy = 20000;
 
 // Runs one copy in a process of its own: loads the database, imports its
-// records, waits for the barrier, saves as `what` says.
+// records, says it is ready, waits for the barrier to open (its writing end
+// closed), saves as `what` says.
 pid_t StartCopy(const std::filesystem::path& database, const std::string& tag, Copy what, int barrier[2],
-                actest::RecordingSink& sink) {
+                int ready, actest::RecordingSink& sink) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   ::close(barrier[1]);
@@ -76,7 +77,8 @@ pid_t StartCopy(const std::filesystem::path& database, const std::string& tag, C
     copy.Add(true, QString::fromStdString(tag + '-' + std::to_string(i)), i, elements, 10, 0.15f, 0, 0, 0, 3);
   }
   copy.HasChanged = true;
-  char go = 0;
+  char go = 1;
+  if (::write(ready, &go, 1) != 1) ::_exit(kLost);
   while (::read(barrier[0], &go, 1) < 0 && errno == EINTR) {
   }
   if (what == Copy::Interactive) {
@@ -113,13 +115,21 @@ TEST_F(CopiesTest, TwoCopiesSavingTogetherLoseNothing) {
       if (c.earlierKept) WriteRecords(earlier, {MakeRecord(true, "earlier", 7)});
       const QByteArray earlierBytes = ReadAll(earlier);
 
-      int barrier[2];
+      int barrier[2], ready[2];
       ASSERT_EQ(::pipe(barrier), 0);
+      ASSERT_EQ(::pipe(ready), 0);
       const std::string tags[2] = {"first", "second"};
-      const pid_t copies[2] = {StartCopy(database, tags[0], c.first, barrier, sink),
-                               StartCopy(database, tags[1], c.second, barrier, sink)};
+      const pid_t copies[2] = {StartCopy(database, tags[0], c.first, barrier, ready[1], sink),
+                               StartCopy(database, tags[1], c.second, barrier, ready[1], sink)};
+      ::close(ready[1]);
       ::close(barrier[0]);
-      ::close(barrier[1]);  // both go
+      // Both copies ready (or ended, which the statuses below tell), then
+      // both go at once.
+      char byte = 0;
+      for (int k = 0; k < 2 && ::read(ready[0], &byte, 1) == 1; ++k) {
+      }
+      ::close(ready[0]);
+      ::close(barrier[1]);
       int outcomes[2] = {-1, -1};
       for (int k = 0; k < 2; ++k) {
         ASSERT_GT(copies[k], 0);
