@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/cp1252.h"
+#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -30,6 +32,14 @@ constexpr size_t kBlockRecords = 4096;
 // "The Asteroids and Comets file has been changed by another program since
 // it was read. Replace it ... anyway?"
 constexpr int16_t kMsgChangedSinceRead = 6033;
+// "... could not be replaced while the program was ending: the unsaved
+// changes were kept in:"
+constexpr int16_t kMsgKeptBeside = 6037;
+// "Problem while writing\nAsteroids and Comets file:"
+constexpr int16_t kMsgWriting = 5991;
+
+// Kept copies a database can have beside it before a keep gives up.
+constexpr int kKeptCopyLimit = 9999;
 
 QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
@@ -62,16 +72,57 @@ void RemoveLeftTemporaries(const std::filesystem::path& file) {
 
 }  // namespace
 
-ACrepository::FileStamp ACrepository::StampOf(const std::filesystem::path& path) {
-  FileStamp stamp;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return stamp;
+namespace {
+template <typename Stamp>
+Stamp StampOfStat(const struct stat& st) {
+  Stamp stamp;
   stamp.exists = true;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
   stamp.size = st.st_size;
   stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return stamp;
+}
+}  // namespace
+
+ACrepository::FileStamp ACrepository::StampOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return StampOfStat<FileStamp>(st);
+}
+
+std::filesystem::path KeptCopyName(const std::filesystem::path& database, int n) {
+  std::filesystem::path kept = database;
+  kept += n <= 1 ? std::string(".unsaved") : ".unsaved-" + std::to_string(n);
+  return kept;
+}
+
+std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& database) {
+  const std::string stem = database.filename().string() + ".unsaved";
+  std::vector<std::pair<long, std::filesystem::path>> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(database.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, stem.size(), stem) != 0) continue;
+    long n = 1;
+    if (name.size() > stem.size()) {
+      // "-<n>" exactly, as KeptCopyName writes it; "helvo.ac.unsaved.old"
+      // or "-02" is the user's own.
+      const std::string number = name.substr(stem.size());
+      if (number.size() < 2 || number.size() > 5 || number[0] != '-' || number[1] == '0' ||
+          number.find_first_not_of("0123456789", 1) != std::string::npos) {
+        continue;
+      }
+      n = std::stol(number.substr(1));
+    }
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError) || entry.is_symlink(typeError)) continue;
+    found.emplace_back(n, entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::filesystem::path> kept;
+  for (auto& f : found) kept.push_back(std::move(f.second));
+  return kept;
 }
 
 RecordFileIo RecordFileIo::System() {
@@ -218,11 +269,14 @@ void ACrepository::Progress(int message, bool busy) {
   if (display_ && display_->Visible()) display_->Progress(Messages::Text(message), busy);
 }
 
-ACrepository::ReadResult ACrepository::ReadRecords(const std::filesystem::path& path) {
+ACrepository::ReadResult ACrepository::ReadRecords(const std::filesystem::path& path, FileStamp* opened) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::CannotOpen;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::CannotOpen;
+  // The file read, not the one a save of another copy renamed over it
+  // between a look at the name and the open.
+  if (opened) *opened = StampOfStat<FileStamp>(st);
   Progress(582, true);
   std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
   size_t held = 0;  // bytes of an incomplete record carried to the next read
@@ -255,7 +309,7 @@ void ACrepository::Load(const std::filesystem::path& path) {
   RemoveLeftTemporaries(platform::registry::WriteTarget(path));
   stampedPath_ = path;
   stamp_ = StampOf(path);
-  const ReadResult r = ReadRecords(path);
+  const ReadResult r = ReadRecords(path, &stamp_);
   if (r == ReadResult::CannotOpen || r == ReadResult::ReadFailed) {
     // Whatever was read is kept for the user to see, but the file itself
     // must survive the next save.
@@ -264,41 +318,13 @@ void ACrepository::Load(const std::filesystem::path& path) {
   }
 }
 
-bool ACrepository::Save(const std::filesystem::path& path) {
-  const auto failed = [&](const std::string& temp) {
-    if (!temp.empty()) ::unlink(temp.c_str());
-    // Never "saving complete" over a file that was not written.
-    Progress(kSaveFailedMessage, false);
-    System::ShowMessageWithText(5991, PathText(path), -1);
-    return false;
-  };
-  // Two copies of the program each keep their own table: the later save
-  // would silently drop what the other one wrote.
-  const FileStamp now = StampOf(path);
-  if (stampedPath_ == path && now.exists && now != stamp_) {
-    System::MessageBox box = System::ComposeMessageWithText(kMsgChangedSinceRead, PathText(path), 0);
-    box.icon = System::Icon::Question;
-    box.buttons = System::Buttons::YesNo;
-    if (System::Show(box) != System::Answer::Yes) return false;
-  }
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  // A link (the database kept elsewhere) is followed, so that it stays a
-  // link, and the file keeps the mode the user gave it.
-  const std::filesystem::path target = platform::registry::WriteTarget(path);
-  RemoveLeftTemporaries(target);
-  std::string temp;
-  Fd fd(platform::registry::CreateTemporary(target, platform::registry::FileAccess::KeepTarget, temp));
-  if (fd.get() < 0) return failed({});
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
-  Progress(586, true);
+bool ACrepository::WriteRecords(int fd) {
   std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
   size_t used = 0;
   const auto flush = [&]() {
     size_t done = 0;
     while (done < used) {
-      const long put = io_.write(fd.get(), buffer.data() + done, used - done);
+      const long put = io_.write(fd, buffer.data() + done, used - done);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       done += static_cast<size_t>(put);
@@ -312,9 +338,59 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     if (r.inUse != 1) continue;
     EncodeRecord(r, buffer.data() + used);
     used += kAcRecordBytes;
-    if (used == buffer.size() && !flush()) return failed(temp);
+    if (used == buffer.size() && !flush()) return false;
   }
-  if (!flush() || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) return failed(temp);
+  return flush() && ::fsync(fd) == 0;
+}
+
+bool ACrepository::Save(const std::filesystem::path& path) {
+  const auto failed = [&](const std::string& temp) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    // Never "saving complete" over a file that was not written.
+    Progress(kSaveFailedMessage, false);
+    System::ShowMessageWithText(kMsgWriting, PathText(path), -1);
+    return false;
+  };
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // A link (the database kept elsewhere) is followed, so that it stays a
+  // link, and the file keeps the mode the user gave it.
+  const std::filesystem::path target = platform::registry::WriteTarget(path);
+  // Two copies of the program each keep their own table: a save that found
+  // the file as this table left it, and then renamed its own over it, would
+  // drop what another copy renamed there in between. The lock makes the
+  // look and the rename one step; copies that link to one file share it.
+  std::filesystem::path lockFile = target;
+  lockFile += ".lock";
+  const auto lock = [&] {
+    return std::make_unique<platform::registry::FileLock>(lockFile, 0666, saveLockWait);
+  };
+  auto held = lock();
+  if (!held->Held()) return failed({});
+  FileStamp now = StampOf(path);
+  while (stampedPath_ == path && now.exists && now != stamp_) {
+    // Asked without the lock: another copy's end does not wait for the user.
+    held.reset();
+    System::MessageBox box = System::ComposeMessageWithText(kMsgChangedSinceRead, PathText(path), 0);
+    box.icon = System::Icon::Question;
+    box.buttons = System::Buttons::YesNo;
+    if (System::Show(box) != System::Answer::Yes) return false;
+    held = lock();
+    if (!held->Held()) return failed({});
+    // "Yes" replaces the file the user was told of; one written again
+    // meanwhile is asked about again.
+    const FileStamp again = StampOf(path);
+    if (again == now) break;
+    now = again;
+  }
+  RemoveLeftTemporaries(target);
+  std::string temp;
+  Fd fd(platform::registry::CreateTemporary(target, platform::registry::FileAccess::KeepTarget, temp));
+  if (fd.get() < 0) return failed({});
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
+  Progress(586, true);
+  if (!WriteRecords(fd.get()) || ::close(fd.release()) != 0) return failed(temp);
 
   std::filesystem::path kept;
   if (!incompleteLoad_.empty() && incompleteLoad_ == path && std::filesystem::exists(target, ec)) {
@@ -329,6 +405,7 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   if (::rename(temp.c_str(), target.c_str()) != 0) return failed(temp);
   stampedPath_ = path;
   stamp_ = StampOf(path);
+  held.reset();
   Progress(587, false);
   if (!kept.empty()) {
     incompleteLoad_.clear();
@@ -336,6 +413,42 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   }
   HasChanged = false;
   return true;
+}
+
+std::filesystem::path ACrepository::KeepBeside(const std::filesystem::path& path) {
+  const auto failed = [&](const std::string& temp) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+    System::ShowMessageWithText(kMsgWriting, PathText(KeptCopyName(path, 1)), -1);
+    return std::filesystem::path();
+  };
+  // Written whole under a temporary name, then given a name of its own by
+  // link(2), which never replaces a file: an earlier kept copy, or one
+  // another copy of the program keeps at the same moment, stays.
+  std::string temp;
+  Fd fd(platform::registry::CreateTemporary(path, platform::registry::FileAccess::KeepTarget, temp));
+  if (fd.get() < 0) return failed({});
+  // Readable by those the database is readable by, and no more.
+  struct stat database {};
+  if (::stat(path.c_str(), &database) == 0 && S_ISREG(database.st_mode)) ::fchmod(fd.get(), database.st_mode & 0777);
+  if (!WriteRecords(fd.get()) || ::close(fd.release()) != 0) return failed(temp);
+  for (int n = 1; n <= kKeptCopyLimit; ++n) {
+    const std::filesystem::path kept = KeptCopyName(path, n);
+    if (::link(temp.c_str(), kept.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return kept;
+    }
+    if (errno != EEXIST) break;
+  }
+  return failed(temp);
+}
+
+std::filesystem::path ACrepository::SaveAtEnd(const std::filesystem::path& path) {
+  if (Save(path) || !System::ProgramEnding()) return {};
+  const std::filesystem::path kept = KeepBeside(path);
+  if (!kept.empty()) {
+    System::TellWhileEnding(System::ComposeMessageWithText(kMsgKeptBeside, PathText(kept), 0));
+  }
+  return kept;
 }
 
 void ACrepository::Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount],

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -162,7 +163,27 @@ class ACrepository {
   // the file changed since this table read or wrote it (another copy of the
   // program saved it), the user is asked first; "No" leaves it and gives
   // false. Temporaries of earlier saves cut short are removed (Load too).
+  // The check of the file and its replacement are one step for every copy
+  // of the program: they hold the lock file "<file>.lock" beside the file
+  // (beside a link's target) meanwhile, waiting for another copy's save at
+  // most saveLockWait (then a failure); the question is asked without it.
   bool Save(const std::filesystem::path& path);
+  // Writes the records in use to a new file beside `path` that no later
+  // keep or save replaces: "<path>.unsaved", else the first free of
+  // "<path>.unsaved-2", "-3" and so on (KeptCopyName). The file appears
+  // whole or not at all. Returns it, or an empty path (told, 5991) when none
+  // could be written. The table, HasChanged and `path` stay as they are.
+  std::filesystem::path KeepBeside(const std::filesystem::path& path);
+  // The save of the program's end once saving was chosen: Save of `path`;
+  // when that writes nothing while the program ends by itself (another copy
+  // wrote the file since it was read, a full disc), the changes are kept
+  // beside it (KeepBeside) and that is told on the standard error (6037).
+  // Returns the kept file, else an empty path.
+  std::filesystem::path SaveAtEnd(const std::filesystem::path& path);
+  // How long a save waits for another copy of the program saving the same
+  // file: a save of the largest databases takes seconds.
+  static constexpr std::chrono::milliseconds kSaveLockWait{30000};
+  std::chrono::milliseconds saveLockWait = kSaveLockWait;
   void Add(bool asteroid, const QString& name, int32_t number, const double elements[kElementCount], float h,
            float g, double trajectoryStart, double trajectoryEnd, int16_t steps, int16_t unit);
   // Save then, only when the save succeeded, Load of `path`: deleted records
@@ -175,18 +196,6 @@ class ACrepository {
   void SetDisplay(RepositoryDisplay* display) { display_ = display; }
 
  private:
-  // The slot of one more record, its bytes not set.
-  AcRecord& AppendSlot();
-  enum class ReadResult { Missing, CannotOpen, ReadFailed, Done };
-  ReadResult ReadRecords(const std::filesystem::path& path);
-  void Progress(int message, bool busy);
-
-  AcTable table_;
-  int32_t capacity_ = 0;
-  RepositoryDisplay* display_ = nullptr;
-  RecordFileIo io_;
-  // A file that could not be read completely: its first save keeps a copy.
-  std::filesystem::path incompleteLoad_;
   // The file as this table last read or wrote it, to notice another writer.
   struct FileStamp {
     bool exists = false;
@@ -195,8 +204,32 @@ class ACrepository {
     bool operator==(const FileStamp&) const = default;
   };
   static FileStamp StampOf(const std::filesystem::path& path);
+
+  // The slot of one more record, its bytes not set.
+  AcRecord& AppendSlot();
+  enum class ReadResult { Missing, CannotOpen, ReadFailed, Done };
+  // Reads the records of `path` after the present ones; `opened` gets the
+  // file as it was opened (it stays as it is when none was).
+  ReadResult ReadRecords(const std::filesystem::path& path, FileStamp* opened = nullptr);
+  // Writes the records in use to `fd`; false when a write fails.
+  bool WriteRecords(int fd);
+  void Progress(int message, bool busy);
+
+  AcTable table_;
+  int32_t capacity_ = 0;
+  RepositoryDisplay* display_ = nullptr;
+  RecordFileIo io_;
+  // A file that could not be read completely: its first save keeps a copy.
+  std::filesystem::path incompleteLoad_;
   std::filesystem::path stampedPath_;
   FileStamp stamp_;
 };
+
+// The name of the n-th kept copy of `database` (n from 1):
+// "<database>.unsaved", then "<database>.unsaved-<n>".
+std::filesystem::path KeptCopyName(const std::filesystem::path& database, int n);
+// The kept copies of `database` there are, regular files named as
+// KeptCopyName names them, in the order of n.
+std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& database);
 
 }  // namespace ToolAC

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
+#include <QStringList>
 
 #include "asteroids/fmToolAC.h"
 #include "asteroids/fmToolACexport.h"
@@ -16,6 +19,9 @@
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
 #include "settings/Entries.h"
+#include "settings/ProgramEnd.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "settings/WindowRegistry.h"
@@ -24,6 +30,19 @@ namespace ToolAC {
 namespace {
 
 QPointer<fmToolAC>& ToolWindow() { return WindowRegistry::Slot<fmToolAC>(); }
+
+// "The Asteroids and Comets file could not be replaced while the program
+// was ending: the unsaved changes were kept in:"
+constexpr int16_t kMsgKeptCopies = 6037;
+
+// The file at `path` as the told list remembers it: a new file of the same
+// name differs.
+std::string FileIdentity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+         std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+}
 
 }  // namespace
 
@@ -96,7 +115,26 @@ void ShowToolAC() {
   // Also out of the minimised state: a plain show would leave a window the
   // user minimised where it is, its command looking dead.
   if (fmToolAC* w = ToolWindow()) System::ShowInFront(w);
+  TellKeptCopies();
 }
+
+void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database) {
+  namespace reg = platform::registry;
+  std::vector<reg::Value> untold;
+  QStringList names;
+  for (const std::filesystem::path& kept : KeptCopies(database)) {
+    const std::string identity = FileIdentity(kept);
+    const auto told = store.QueryValue(reg::Hive::LocalMachine, kKeptCopiesKey, kept.string());
+    if (identity.empty() || (told && told->data == identity)) continue;
+    untold.push_back({kept.string(), reg::kTypeString, identity});
+    names << QFile::decodeName(kept.c_str());
+  }
+  if (untold.empty()) return;
+  System::Show(System::ComposeMessageWithText(kMsgKeptCopies, names.join(QStringLiteral("\r\n")), 0));
+  if (!System::ProgramEnding()) store.SetValues(reg::Hive::LocalMachine, kKeptCopiesKey, untold);
+}
+
+void TellKeptCopies() { TellKeptCopies(Param::SettingsStore(), DatabasePath()); }
 
 void ShowToolACUpdate() {
   fmToolACupdate& window = UpdateWindow();

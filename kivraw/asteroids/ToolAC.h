@@ -19,6 +19,9 @@
 namespace platform::printer {
 class Printer;
 }
+namespace platform::registry {
+class Store;
+}
 namespace System {
 class MessageSink;
 }
@@ -134,8 +137,20 @@ int16_t DrawObjects(Draw::Picture& picture);
 // The asteroid and comet layer of the printed chart on `page`, placed with
 // Print::PrintGeometry: symbols, names, trajectories and date labels.
 void PrintObjects(platform::printer::Printer& page);
-// fmToolAC shown modeless.
+// fmToolAC shown modeless; then the kept copies not told yet are told.
 void ShowToolAC();
+// Tells the user of the kept copies of the database (ACrepository::
+// KeepBeside, at an end of a copy of the program that found the database
+// written by another) that have not been told yet: one box (6037) naming
+// them, at the program's start and when the tool window is opened. Each is
+// told once: the key kKeptCopiesKey of `store` remembers the files told, by
+// path and by the file itself, so that a later kept copy that takes the
+// name of one removed is told again. A box answered while the program ends
+// by itself (written to the standard error) tells nobody: it is told again.
+void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database);
+// The same with the program's settings store and database.
+void TellKeptCopies();
+inline constexpr const char* kKeptCopiesKey = "SOFTWARE\\Kivra\\Kivraw\\AsteroidsKeptCopies";
 // fmToolACupdate shown modeless.
 void ShowToolACUpdate();
 // The "/update_orbel" command line: the update dialog's whole update, then

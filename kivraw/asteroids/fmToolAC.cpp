@@ -37,7 +37,6 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "settings/DialogGuards.h"
-#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
@@ -46,9 +45,6 @@
 #include "settings/Twips.h"
 
 namespace {
-
-// Said at an end by itself when the database could not be replaced.
-constexpr int16_t kKeptBesideMessage = 6037;
 
 constexpr int kToolACHelpContext = 18;
 
@@ -405,14 +401,7 @@ void fmToolAC::FormUnload() {
     // (another copy of the program wrote the file since it was read, a
     // full disc), they are kept beside it, and the file stays as it was.
     box.whenEnding = System::Answer::Yes;
-    if (System::Show(box) == System::Answer::Yes && !state.repository->Save(ToolAC::DatabasePath()) &&
-        System::ProgramEnding()) {
-      std::filesystem::path kept = ToolAC::DatabasePath();
-      kept += ".unsaved";
-      if (state.repository->Save(kept)) {
-        System::TellWhileEnding(System::ComposeMessageWithText(kKeptBesideMessage, QString::fromStdString(kept.string()), 0));
-      }
-    }
+    if (System::Show(box) == System::Answer::Yes) state.repository->SaveAtEnd(ToolAC::DatabasePath());
   }
   Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::ToolAC)] = 0;
   Param::Sng(Param::ToolAC_left) = Twips::FromPixelsX(x());

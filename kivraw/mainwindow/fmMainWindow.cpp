@@ -649,6 +649,8 @@ void fmMainWindow::FormLoad() {
   if (MainWindow::CommandLineDone() == 0) {
     MainWindow::CommandLineDone() = 1;
     System::ProcessCommandLine();
+    // Changes an earlier end kept beside the element database.
+    ToolAC::TellKeptCopies();
   }
 }
 

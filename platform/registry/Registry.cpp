@@ -1,7 +1,8 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/registry/FileLock.h"
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,38 +140,14 @@ void SetInto(KeyRecord& key, const Value& value) {
   key.values.push_back(value);
 }
 
-// Holds an advisory lock on the hive's lock file for a read-modify-write.
-class HiveLock {
- public:
-  explicit HiveLock(const std::filesystem::path& hiveFile) {
-    std::string lockPath = hiveFile.string() + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~HiveLock() {
-    if (fd_ >= 0) {
-      ::flock(fd_, LOCK_UN);
-      ::close(fd_);
-    }
-  }
-  HiveLock(const HiveLock&) = delete;
-  HiveLock& operator=(const HiveLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 template <typename Change>
 Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path& file, Change change) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   std::filesystem::permissions(root, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ec);
-  HiveLock lock(file);
+  // For the read-modify-write: a hive's lock file beside it.
+  FileLock lock(file.string() + ".lock");
   if (!lock.Held()) return Status::IoError;
   HiveImage image = LoadHive(file);
   if (!image.ok) return Status::BadFile;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "AsteroidTestSupport.h"
 #include "helvo.h"
@@ -336,10 +338,11 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_TRUE(repository.HasChanged);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].text, Messages::Text(5991) + QStringLiteral("\r\n") + QString::fromStdString(path.string()));
-  // No temporary file is left behind.
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_)) ++files;
-  EXPECT_EQ(files, 1);
+  // No temporary file is left behind; the lock file the copies of the
+  // program share stays.
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder_)) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"helvo.ac", "helvo.ac.lock"}));
 
   // A pack whose save fails keeps the table, deleted records still marked.
   repository.Table()[2].inUse = 0;
@@ -409,8 +412,10 @@ TEST_F(RepositoryTest, SaveThroughALinkReplacesItsTargetWithItsMode) {
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0664u);
+  // The copies of the program that link to the file share the lock file
+  // beside it.
   for (const auto& e : std::filesystem::directory_iterator(Path("elsewhere")))
-    EXPECT_EQ(e.path(), target) << "left behind";
+    EXPECT_TRUE(e.path() == target || e.path() == target.string() + ".lock") << e.path() << " left behind";
 }
 
 // Two copies of the program, each with the database loaded: the second to

@@ -18,12 +18,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <utility>
 #include <map>
 #include <set>
 #include <vector>
 #include <algorithm>
 
+#include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartTables.h"
@@ -42,6 +46,7 @@
 #include "settings/StringTable.h"
 #include "platform/registry/Registry.h"
 #include "settings/System.h"
+#include "settings/SystemServices.h"
 #include "telescope/Telescope.h"
 #include "telescope/fmThc.h"
 
@@ -194,6 +199,32 @@ TEST_F(MainWindowTest, OlderVersionWarnsOnce) {
   Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
   window.FormLoad();
   EXPECT_EQ(versionBoxes(), 0);
+  window.PrepareExit();
+}
+
+// Changes an earlier end of the program kept beside the element database
+// (another copy had written it) are told at the next start, naming the
+// file, and only once: not at a configuration load's start-up, nor when the
+// tool window opens then.
+TEST_F(MainWindowTest, TheStartTellsOfChangesAnEarlierEndKept) {
+  const std::filesystem::path database = ToolAC::DatabasePath();
+  std::filesystem::create_directories(database.parent_path());
+  const std::filesystem::path kept = ToolAC::KeptCopyName(database, 1);
+  { std::ofstream(kept, std::ios::binary).write(std::string(179, '\0').data(), 179); }
+  const QString told = System::ComposeMessageWithText(6037, QString::fromStdString(kept.string()), 0).text;
+  const QStringList noArguments;
+  System::SetCommandArguments(&noArguments);
+  const int16_t commandLineDone = std::exchange(MainWindow::CommandLineDone(), int16_t{0});
+  fmMainWindow window;
+  window.FormLoad();
+  EXPECT_EQ(sink_.texts.count(told), 1) << sink_.texts.join('|').toStdString();
+  sink_.texts.clear();
+  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  window.FormLoad();
+  ToolAC::ShowToolAC();
+  EXPECT_FALSE(sink_.texts.contains(told));
+  System::SetCommandArguments(nullptr);
+  MainWindow::CommandLineDone() = commandLineDone;
   window.PrepareExit();
 }
 

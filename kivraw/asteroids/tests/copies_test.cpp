@@ -1,0 +1,301 @@
+// Two copies of the program on one element database: saves that meet lose
+// nothing (each copy's changes end in the database or in a kept copy of its
+// own beside it), a kept copy is never replaced, and the user is told of it
+// once.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "AsteroidTestSupport.h"
+#include "platform/registry/FileLock.h"
+#include "platform/registry/Registry.h"
+#include "settings/ProgramEnd.h"
+
+namespace {
+
+using actest::AsteroidTest;
+using actest::MakeRecord;
+using actest::ReadAll;
+using actest::WriteRecords;
+using ToolAC::ACrepository;
+namespace reg = platform::registry;
+
+class CopiesTest : public AsteroidTest {
+ protected:
+  void TearDown() override {
+    System::ResetProgramEnd();
+    AsteroidTest::TearDown();
+  }
+  // The names of the records of a record file.
+  static std::set<std::string> NamesIn(const std::filesystem::path& file) {
+    ACrepository reader;
+    reader.Load(file);
+    std::set<std::string> names;
+    for (int32_t i = 1; i <= reader.Table().Count(); ++i) {
+      std::string name(reader.Table()[i].name, ToolAC::kAcNameLength);
+      names.insert(name.substr(0, name.find_last_not_of(std::string(" \0", 2)) + 1));
+    }
+    return names;
+  }
+};
+
+// What one copy of the program does once the barrier lets it go.
+enum class Copy {
+  End,          // ended by the logout's signal: the end's save
+  Interactive,  // Apply pressed: asked about another copy's file, it answers
+                // No, and the logout ends it afterwards
+};
+
+// What a copy's process tells its parent by its status.
+constexpr int kSavedInPlace = 0, kKept = 1, kLost = 2;
+
+// Records each copy adds, as an import would: enough that a save takes a
+// while, so that two saves without a common lock overlap.
+constexpr int kRecordsPerCopy = 20000;
+
+// Runs one copy in a process of its own: loads the database, imports its
+// records, says it is ready, waits for the barrier to open (its writing end
+// closed), saves as `what` says.
+pid_t StartCopy(const std::filesystem::path& database, const std::string& tag, Copy what, int barrier[2],
+                int ready, actest::RecordingSink& sink) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::close(barrier[1]);
+  // What an end tells goes to the standard error; the test's output stays
+  // readable.
+  const int quiet = ::open("/dev/null", O_WRONLY);
+  if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
+  ACrepository copy;
+  copy.Load(database);
+  const double* elements = copy.Table()[1].elements;
+  for (int i = 1; i <= kRecordsPerCopy; ++i) {
+    copy.Add(true, QString::fromStdString(tag + '-' + std::to_string(i)), i, elements, 10, 0.15f, 0, 0, 0, 3);
+  }
+  copy.HasChanged = true;
+  char go = 1;
+  if (::write(ready, &go, 1) != 1) ::_exit(kLost);
+  while (::read(barrier[0], &go, 1) < 0 && errno == EINTR) {
+  }
+  if (what == Copy::Interactive) {
+    sink.answer = System::Answer::No;
+    if (copy.Save(database)) ::_exit(kSavedInPlace);
+  }
+  System::EndNestedLoops();
+  const std::filesystem::path kept = copy.SaveAtEnd(database);
+  ::_exit(!copy.HasChanged ? kSavedInPlace : kept.empty() ? kLost : kKept);
+}
+
+// Two copies released together, as a logout ends every program at once,
+// round after round: each copy's records are found whole in the database or
+// in a kept copy, the database holds one copy's table whole, and a copy an
+// earlier end kept stays as it was.
+TEST_F(CopiesTest, TwoCopiesSavingTogetherLoseNothing) {
+  const struct {
+    const char* name;
+    Copy first, second;
+    bool earlierKept;  // a kept copy left by an earlier end is there
+  } kCases[] = {
+      {"two ends at once (a logout)", Copy::End, Copy::End, false},
+      {"an interactive save and an end", Copy::Interactive, Copy::End, false},
+      {"two ends beside a copy an earlier end kept", Copy::End, Copy::End, true},
+  };
+  constexpr int kRounds = 4;
+  const auto database = Path("helvo.ac");
+  for (const auto& c : kCases) {
+    for (int round = 1; round <= kRounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      for (const auto& e : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(e.path());
+      WriteRecords(database, {MakeRecord(true, "common", 1)});
+      const auto earlier = ToolAC::KeptCopyName(database, 1);
+      if (c.earlierKept) WriteRecords(earlier, {MakeRecord(true, "earlier", 7)});
+      const QByteArray earlierBytes = ReadAll(earlier);
+
+      int barrier[2], ready[2];
+      ASSERT_EQ(::pipe(barrier), 0);
+      ASSERT_EQ(::pipe(ready), 0);
+      const std::string tags[2] = {"first", "second"};
+      const pid_t copies[2] = {StartCopy(database, tags[0], c.first, barrier, ready[1], sink),
+                               StartCopy(database, tags[1], c.second, barrier, ready[1], sink)};
+      ::close(ready[1]);
+      ::close(barrier[0]);
+      // Both copies ready (or ended, which the statuses below tell), then
+      // both go at once.
+      char byte = 0;
+      for (int k = 0; k < 2 && ::read(ready[0], &byte, 1) == 1; ++k) {
+      }
+      ::close(ready[0]);
+      ::close(barrier[1]);
+      int outcomes[2] = {-1, -1};
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_GT(copies[k], 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(copies[k], &status, 0), copies[k]);
+        ASSERT_TRUE(WIFEXITED(status));
+        outcomes[k] = WEXITSTATUS(status);
+        EXPECT_NE(outcomes[k], kLost) << tags[k];
+      }
+
+      std::vector<std::filesystem::path> files = ToolAC::KeptCopies(database);
+      if (c.earlierKept) {
+        ASSERT_FALSE(files.empty());
+        EXPECT_EQ(files.front(), earlier);
+        EXPECT_EQ(ReadAll(earlier), earlierBytes) << "an earlier kept copy was replaced";
+        files.erase(files.begin());
+      }
+      files.insert(files.begin(), database);
+      // Every copy's records whole in one file; each file one copy's table.
+      int inDatabase = 0, kept = 0;
+      for (int k = 0; k < 2; ++k) {
+        const std::string firstRecord = tags[k] + "-1";
+        const std::string lastRecord = tags[k] + '-' + std::to_string(kRecordsPerCopy);
+        bool found = false;
+        for (const auto& file : files) {
+          const std::set<std::string> names = NamesIn(file);
+          if (!names.count(firstRecord)) continue;
+          found = true;
+          EXPECT_TRUE(names.count(lastRecord)) << file;
+          EXPECT_TRUE(names.count("common")) << file;
+          EXPECT_EQ(names.size(), static_cast<size_t>(kRecordsPerCopy + 1)) << file;
+          (file == database ? inDatabase : kept) += 1;
+          EXPECT_EQ(outcomes[k], file == database ? kSavedInPlace : kKept) << tags[k];
+        }
+        EXPECT_TRUE(found) << tags[k] << "'s changes were lost";
+      }
+      EXPECT_EQ(inDatabase, 1);
+      EXPECT_EQ(kept, 1);
+      EXPECT_EQ(files.size(), 2u) << "kept copies of nothing";
+      const QStringList left = QDir(dir_.path()).entryList({QStringLiteral(".*kivra-tmp*")},
+                                                           QDir::Files | QDir::Hidden);
+      EXPECT_TRUE(left.isEmpty()) << left.join('|').toStdString();
+    }
+  }
+}
+
+// Another copy holds the database's lock and does not let it go (stopped in
+// the middle of its save): a save waits for it no longer than its bound,
+// and then writes nothing there. Pressed by the user, it says so and keeps
+// the changes in the table; at an end by itself, they are kept beside.
+TEST_F(CopiesTest, ASaveWaitsForAHeldLockOnlyItsBound) {
+  const struct {
+    const char* name;
+    bool ending;
+  } kCases[] = {
+      {"Apply: not saved, told, the changes still in the table", false},
+      {"an end by itself: kept beside", true},
+  };
+  const auto database = Path("helvo.ac");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    System::ResetProgramEnd();
+    for (const auto& e : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(e.path());
+    WriteRecords(database, {MakeRecord(true, "common", 1)});
+    const QByteArray before = ReadAll(database);
+    ACrepository copy;
+    copy.Load(database);
+    copy.Add(true, QStringLiteral("new"), 2, copy.Table()[1].elements, 10, 0.15f, 0, 0, 0, 3);
+    copy.HasChanged = true;
+    copy.saveLockWait = std::chrono::milliseconds(200);
+    const reg::FileLock other(database.string() + ".lock");
+    ASSERT_TRUE(other.Held());
+    sink.boxes.clear();
+    if (c.ending) System::EndNestedLoops();
+    const std::filesystem::path kept = copy.SaveAtEnd(database);
+    EXPECT_EQ(ReadAll(database), before);
+    EXPECT_TRUE(copy.HasChanged);
+    if (c.ending) {
+      EXPECT_EQ(kept, ToolAC::KeptCopyName(database, 1));
+      EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"common", "new"}));
+    } else {
+      EXPECT_TRUE(kept.empty());
+      EXPECT_TRUE(ToolAC::KeptCopies(database).empty());
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5991))) << sink.boxes[0].text.toStdString();
+    }
+  }
+}
+
+// Kept copies are named one after another and never replaced; the user's own
+// files that look alike are none of them.
+TEST_F(CopiesTest, KeptCopiesTakeFreeNamesOnly) {
+  const auto database = Path("helvo.ac");
+  WriteRecords(database, {MakeRecord(true, "common", 1)});
+  for (const char* own : {"helvo.ac.unsaved.old", "helvo.ac.unsaved-02", "helvo.ac.unsaved-x", "helvo.ac.unsaved2"})
+    WriteRecords(Path(own), {MakeRecord(true, own, 1)});
+  ACrepository copy;
+  copy.Load(database);
+  const std::filesystem::path expected[] = {Path("helvo.ac.unsaved"), Path("helvo.ac.unsaved-2"),
+                                            Path("helvo.ac.unsaved-3")};
+  std::vector<QByteArray> contents;
+  for (int n = 0; n < 3; ++n) {
+    copy.Add(true, QStringLiteral("added %1").arg(n), n, copy.Table()[1].elements, 10, 0.15f, 0, 0, 0, 3);
+    EXPECT_EQ(copy.KeepBeside(database), expected[n]);
+    contents.push_back(ReadAll(expected[n]));
+  }
+  EXPECT_EQ(ToolAC::KeptCopies(database), std::vector<std::filesystem::path>(std::begin(expected), std::end(expected)));
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(ReadAll(expected[n]), contents[static_cast<size_t>(n)]) << expected[n];
+    EXPECT_EQ(NamesIn(expected[n]).size(), static_cast<size_t>(n + 2)) << expected[n];
+  }
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+// The kept copies are told once each, in one box naming them, when the
+// program starts or the tool window opens (both call TellKeptCopies).
+TEST_F(CopiesTest, EachKeptCopyIsToldOnce) {
+  const auto database = Path("helvo.ac");
+  WriteRecords(database, {MakeRecord(true, "common", 1)});
+  reg::Store store(folder_ / "registry");
+  ACrepository copy;
+  copy.Load(database);
+  const auto box = [](const std::vector<std::filesystem::path>& files) {
+    QStringList names;
+    for (const auto& f : files) names << QString::fromStdString(f.string());
+    return System::ComposeMessageWithText(6037, names.join(QStringLiteral("\r\n")), 0).text;
+  };
+  const auto keep = [&](int n) { return copy.KeepBeside(database) == ToolAC::KeptCopyName(database, n); };
+  const struct {
+    const char* name;
+    std::function<bool()> before;  // what happens before the start; false: the row cannot run
+    bool ending;                   // the program ends by itself meanwhile
+    std::vector<int> told;         // the kept copies the box names (KeptCopyName's n); none: no box
+  } kCases[] = {
+      {"no kept copy: nothing", [] { return true; }, false, {}},
+      {"an end kept a copy: named", [&] { return keep(1); }, false, {1}},
+      {"told before: nothing", [] { return true; }, false, {}},
+      {"two more kept: one box naming both", [&] { return keep(2) && keep(3); }, false, {2, 3}},
+      {"the user's own look-alike: nothing",
+       [&] {
+         WriteRecords(Path("helvo.ac.unsaved.mine"), {MakeRecord(true, "mine", 1)});
+         return true;
+       },
+       false,
+       {}},
+      {"a told copy removed, a new one takes its name: named",
+       [&] { return std::filesystem::remove(ToolAC::KeptCopyName(database, 2)) && keep(2); }, false, {2}},
+      {"a new one told while ending (on the standard error): not yet told", [&] { return keep(4); }, true, {}},
+      {"the start after it: named", [] { return true; }, false, {4}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.before());
+    sink.boxes.clear();
+    if (c.ending) System::EndNestedLoops();
+    ToolAC::TellKeptCopies(store, database);
+    System::ResetProgramEnd();
+    if (c.told.empty()) {
+      EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes[0].text.toStdString());
+      continue;
+    }
+    std::vector<std::filesystem::path> files;
+    for (int n : c.told) files.push_back(ToolAC::KeptCopyName(database, n));
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, box(files));
+  }
+}
+
+}  // namespace
