@@ -106,9 +106,6 @@ struct LateCall::Transfer {
   Connection connection = Connection::Unknown;
   // The requests libcurl made for this call so far.
   int requests = 0;
-  // A write that went out beside a write of its device sent just before it
-  // on a new connection, with no reply yet (see EventLoopCalls::WriteWaits).
-  bool besideUnanswered = false;
   // Told once the transfer has ended, after its call was given up on.
   std::function<void()> whenEnded;
   CURLcode result = CURLE_OK;
@@ -383,35 +380,28 @@ class EventLoopCalls : public QObject {
 
   // The writes to one device go out one after another, in the order given:
   // each once the write before it has ended, so that it goes over the
-  // connection that one leaves, which the server has taken already, and a
-  // slow server's queue does not fill with connections of their own (the
-  // stops of an emergency stop). A write waits so for at most `openingMs`
-  // (a write that gets no reply holds the next no longer than a read
-  // does), then goes out beside it. `own`: the write must open a
-  // connection of its own, since a write before it went out on a new
-  // connection and has no reply yet: the server may not have taken that
-  // connection, and a new one is taken after it, while one taken already
-  // would carry this write to the device first. `beside`: that write was
-  // sent just before (within twice openingMs), the mark of a server slow to
-  // take connections. Once a write has gone out so beside another, the next
-  // waits for its reply (or its call's end): two writes in a row without a
-  // reply, on new connections, are a slow server more likely than two hung
-  // requests, and each one more beside them would stand in its queue too.
-  bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own,
-                  bool& beside) const {
+  // connection that one leaves, which the server has taken already. A write
+  // waits so for at most `openingMs` from the moment the write before it
+  // went out, never for a reply: a server that answers slowly (each request
+  // seconds late, side by side) or not at all gets the stops of an
+  // emergency stop `openingMs` apart, each on a connection of its own. That
+  // pace is also what keeps a server slow to take connections from
+  // dropping them: the writes of a device open at most one connection
+  // every `openingMs`, which a server taking one at least as often takes
+  // as they come, and one a little slower holds in its queue for a few
+  // stops. `own`: the write must open a connection of its own, since a
+  // write before it went out on a new connection and has no reply yet: the
+  // server may not have taken that connection, and a new one is taken after
+  // it, while one taken already would carry this write to the device first.
+  bool WriteWaits(const LateCall::Transfer& write, int64_t now, std::optional<int64_t>& freeAt, bool& own) const {
     bool waits = false;
-    for (LateCall::Transfer* t : live_) {
+    for (const LateCall::Transfer* t : live_) {
       if (t == &write || !t->write || !t->added || t->done || t->device != write.device) continue;
       if (now < t->openingUntilMs) {
         waits = true;
         if (!freeAt || t->openingUntilMs < *freeAt) freeAt = t->openingUntilMs;
       }
-      if (t->replied) continue;
-      if (t->besideUnanswered && calls_.count(t) != 0) waits = true;
-      if (t->connection != LateCall::Transfer::Connection::Kept) {
-        own = true;
-        if (now < t->openingUntilMs + t->openingMs) beside = true;
-      }
+      if (!t->replied && t->connection != LateCall::Transfer::Connection::Kept) own = true;
     }
     return waits;
   }
@@ -426,8 +416,7 @@ class EventLoopCalls : public QObject {
       LateCall::Transfer* t = *it;
       std::optional<int64_t> at;
       bool own = false;
-      bool beside = false;
-      const bool waits = (t->write && (writesHeld.count(t->device) != 0 || WriteWaits(*t, now, at, own, beside))) ||
+      const bool waits = (t->write && (writesHeld.count(t->device) != 0 || WriteWaits(*t, now, at, own))) ||
                          Opening(t->server, now, at) >= kOpeningAtOnce;
       if (waits) {
         if (t->write) writesHeld.insert(t->device);
@@ -453,7 +442,6 @@ class EventLoopCalls : public QObject {
       }
       t->added = true;
       t->openingUntilMs = now + t->openingMs;
-      t->besideUnanswered = beside;
     }
     if (waiting_.empty()) {
       admit_.stop();
@@ -515,8 +503,6 @@ class EventLoopCalls : public QObject {
       return;
     }
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
-    // A write waiting for this one's reply waits no longer.
-    if (!waiting_.empty()) Admit();
   }
 
   std::shared_ptr<Multi> multi_;

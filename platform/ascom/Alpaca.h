@@ -34,13 +34,17 @@
 //     or until its reply begins, so that a small server's listening queue
 //     never drops one. The event loop's writes to one device go out in the
 //     order given, one after another over the connections the server has
-//     taken already (the stops of an emergency stop need no connection of
-//     their own, and a server slow to take connections holds none of them
-//     in its queue). A write is held by the one before it at most openingMs;
-//     once one has gone out so beside another without a reply, both on new
-//     connections (the mark of a server slow to take them), the next waits
-//     for its reply or its call's end, so that no more of them stand in the
-//     server's queue.
+//     taken already when their replies come quickly (the stops of an
+//     emergency stop then need no connection of their own). A write is
+//     held by the one before it at most openingMs from the moment that one
+//     went out, and never waits for a reply: to a server that answers late
+//     or not at all, the stops go out openingMs apart, each on a connection
+//     of its own, and reach a server that answers side by side at that
+//     pace. The same pace keeps a server that takes a connection every
+//     300 ms from dropping any: it takes them about as they come. A server
+//     much slower to take connections may hold a burst of stops in its
+//     queue; the client cannot tell it from one slow to answer, and a stop
+//     is never held back for the answer of another.
 // When the QCoreApplication ends, the calls its event loop still carries out
 // are closed: their callers are not told, and their late calls end as Lost.
 #pragma once
@@ -141,9 +145,9 @@ struct Timeouts {
   // A request of the event loop with no reply yet counts this long as
   // opening its connection: while 4 others to the same server do, a request
   // waits (a small server's listening queue drops the connections opened at
-  // once beyond it). A write waits, this long at most, for the end of the
-  // write before it to the same device (see above for a server slow to take
-  // connections). So a request waits at most this long behind a request
+  // once beyond it). A write waits, this long at most from the moment the
+  // write before it to the same device went out, for that write's end. So
+  // a request waits at most this long behind a request
   // that gets no reply.
   int openingMs = 250;
 };

@@ -34,9 +34,12 @@ using platform::ascom::CallTimeouts;
 
 class AlpacaClientTest : public ::testing::Test {
  protected:
+  // A time-out no loaded machine comes near for a reply sent at once: the
+  // calls' own. A row about a time-out gives a short one (Held) to a call
+  // whose reply the server holds past it.
   void SetUp() override {
     saved_ = CallTimeouts();
-    CallTimeouts() = {400, 800};
+    CallTimeouts() = {30000, 30000};
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(server.Start(QStringLiteral("alpaca_server.py"), dir.path().toStdString()));
     device = std::make_unique<AlpacaDevice>(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), server.Port(), 0},
@@ -52,6 +55,14 @@ class AlpacaClientTest : public ::testing::Test {
       if (line.endsWith(QLatin1Char(' ') + member)) out << line;
     }
     return out;
+  }
+
+  // The time-outs of a call the row holds past its time-out.
+  static platform::ascom::Timeouts Held() { return {400, 400}; }
+  // Lets the server answer its "held" calls.
+  void Release() {
+    QFile release(dir.filePath(QStringLiteral("release")));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
   }
 
   QTemporaryDir dir;
@@ -91,13 +102,13 @@ TEST_F(AlpacaClientTest, ADeviceCannotHoldACallPastItsTimeOutOrGrowItsReply) {
   } cases[] = {
       {"trickle", "one byte every 50 ms, never ending"},
       {"flood", "an endless body as fast as the line goes"},
-      {"later", "the answer 5 s after a 400 ms time-out"},
+      {"held", "no answer until the test lets it, past the time-out"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
     int hookCalls = 0;
     try {
-      device->Send("GET", QString::fromLatin1(c.member), {}, false, CallTimeouts(), [&] { ++hookCalls; });
+      device->Send("GET", QString::fromLatin1(c.member), {}, false, Held(), [&] { ++hookCalls; });
       ADD_FAILURE() << "no failure: " << c.why;
     } catch (const AlpacaError& e) {
       // Given up on at the call's own time-out (the device still holding
@@ -124,12 +135,13 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) 
       {"parked", platform::ascom::kInvalidWhileParked, true},  // 0x408, ASCOM's InvalidWhileParked
       {"status", 0, true},                                     // HTTP 500: no error number
       {"dropped", 0, false},                                   // closed without a reply
-      {"later", 0, false},                                     // no reply within the time-out
+      {"held", 0, false},                                      // no reply within the time-out
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);
+    const bool held = std::string(c.member) == "held";
     try {
-      device->Put(QString::fromLatin1(c.member));
+      device->Send("PUT", QString::fromLatin1(c.member), {}, false, held ? Held() : CallTimeouts());
       ADD_FAILURE() << "no failure";
     } catch (const AlpacaError& e) {
       EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
@@ -149,15 +161,22 @@ TEST_F(AlpacaClientTest, FailuresCarryTheDevicesErrorNumberAndWhetherItReplied) 
 // libcurl does not support a connection used by two threads: a connection a
 // thread left open is used again by that thread only.
 TEST_F(AlpacaClientTest, EachThreadUsesItsOwnConnections) {
-  const auto twoReads = [this](QString* first, QString* second) {
-    *first = device->Get(QStringLiteral("plain")).toString();
-    *second = device->Get(QStringLiteral("chunked")).toString();
+  // A thread's failure is the test's, told by the main thread.
+  std::vector<std::string> failures;
+  const auto twoReads = [this, &failures](QString* first, QString* second) {
+    try {
+      *first = device->Get(QStringLiteral("plain")).toString();
+      *second = device->Get(QStringLiteral("chunked")).toString();
+    } catch (const std::exception& e) {
+      failures.push_back(e.what());
+    }
   };
   QString a1, a2, b1, b2;
   std::thread(twoReads, &a1, &a2).join();
   // The first thread's connection stands open (the server keeps it): the
   // second thread opens its own.
   std::thread(twoReads, &b1, &b2).join();
+  for (const std::string& failure : failures) ADD_FAILURE() << "in a thread: " << failure;
   EXPECT_EQ(QStringList({a1, a2, b1, b2}).join(QLatin1Char(' ')), QStringLiteral("plain chunked plain chunked"));
   EXPECT_EQ(Logged(QStringLiteral("plain")), (QStringList{"1 GET plain", "2 GET plain"}));
   EXPECT_EQ(Logged(QStringLiteral("chunked")), (QStringList{"1 GET chunked", "2 GET chunked"}));
@@ -219,8 +238,7 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   // The slow call is answered only once the quick ones have ended, within
-  // its time-out, however starved the loop.
-  CallTimeouts() = {20000, 20000};
+  // its time-out (the fixture's), however starved the loop.
   Told late, plain, refused, put;
   Start("held", late);
   Start("plain", plain);
@@ -240,9 +258,7 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   ASSERT_TRUE(refused.error.has_value());
   EXPECT_EQ(refused.error->ErrorNumber(), platform::ascom::kInvalidWhileParked);
   EXPECT_TRUE(put.value.has_value());
-  QFile release(dir.filePath(QStringLiteral("release")));
-  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-  release.close();
+  Release();
   ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
   // Judged once the slow call has ended, not with the quick ones: on a quiet
   // machine those may all end before the timer is due.
@@ -266,16 +282,18 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
   // by the clock, which a loaded machine stretches.
   std::optional<platform::ascom::LateCall::Outcome> whenTold;
   const auto tell = late.Catch();
-  device->Start("GET", QStringLiteral("later"), {}, false, CallTimeouts(), [&](const QJsonValue& v, std::exception_ptr e) {
+  device->Start("GET", QStringLiteral("held"), {}, false, Held(), [&](const QJsonValue& v, std::exception_ptr e) {
     tell(v, e);
     if (late.error && late.error->Late()) whenTold = late.error->Late()->Poll();
   });
-  Start("trickle", trickle);
+  device->Start("GET", QStringLiteral("trickle"), {}, false, Held(), trickle.Catch());
   ASSERT_TRUE(LoopUntil([&] { return late.Ended() && trickle.Ended(); }, 60000));
   ASSERT_TRUE(late.error.has_value()) << "told the reply, not the time-out before it";
   ASSERT_TRUE(late.error->Late());
   EXPECT_FALSE(late.error->Answered());
   EXPECT_EQ(whenTold, platform::ascom::LateCall::Outcome::Waiting);
+  // The reply comes once the caller has been told.
+  Release();
   ASSERT_TRUE(LoopUntil([&] { return late.error->Late()->Poll() != platform::ascom::LateCall::Outcome::Waiting; },
                         60000));
   EXPECT_EQ(late.error->Late()->Poll(), platform::ascom::LateCall::Outcome::Answered);
@@ -290,9 +308,8 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
 // its own timer, still due, must not fire later for the next call, which
 // the allocator is apt to make at the freed call's address.
 TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
-  CallTimeouts() = {100, 100};
   Told first;
-  Start("later", first);
+  device->Start("GET", QStringLiteral("held"), {}, false, platform::ascom::Timeouts{100, 100}, first.Catch());
   while (!first.Ended()) {
     platform::ascom::MoveCallsOn();
     QThread::msleep(5);
@@ -317,10 +334,8 @@ TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
 TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
   Told awaited, followed;
-  CallTimeouts() = {20000, 20000};
-  Start("later", awaited);
-  CallTimeouts() = {100, 100};
-  Start("later", followed);
+  Start("held", awaited);
+  device->Start("GET", QStringLiteral("held"), {}, false, Held(), followed.Catch());
   ASSERT_TRUE(LoopUntil([&] { return followed.Ended(); }, 60000));
   ASSERT_TRUE(followed.error.has_value() && followed.error->Late());
   const std::shared_ptr<platform::ascom::LateCall> late = followed.error->Late();
@@ -338,8 +353,6 @@ TEST_F(AlpacaEventLoopTest, CallsUnderWayAreClosedWithTheApplication) {
   char name[] = "again";
   char* argv[] = {name, nullptr};
   QCoreApplication again(argc, argv);
-  // A time-out a loaded machine keeps for a reply sent at once.
-  CallTimeouts() = {20000, 20000};
   Told plain;
   Start("plain", plain);
   ASSERT_TRUE(LoopUntil([&] { return plain.Ended(); }, 60000));
@@ -532,24 +545,41 @@ TEST_F(AlpacaEventLoopTest, AWriteNeverOvertakesAnEarlierWriteStandingInTheServe
 }
 
 // The stops of an emergency stop (six writes to the telescope and the
-// focuser's halt, on one server) given together to a server that is slow
-// to take connections: it takes one every 300 ms (or every second), and its
-// listening queue holds 5. None of their connection requests is dropped by the queue (the
-// system would try it again a second late), as the server's listening
-// socket counts them, and they reach each device in the order given.
-// Rows: what stands open to the server when the stops are given.
-TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDropped) {
-  // The read left waiting is closed with the application, unheard.
+// focuser's halt, on one server) given together to a server that is slow in
+// one way or another: slow to take connections (one every 300 ms, or every
+// second, with a listening queue of 5), or taking them at once but slow to
+// answer (each request 4 s after it came in, side by side, or never). The
+// client cannot tell these servers apart, and each row holds for all of
+// them: the stops reach each device in the order given, none of their
+// connection requests is dropped by the listening queue of a server that
+// takes one every 300 ms (the system would try it again a second late), as
+// the server's listening socket counts them, and where the server takes
+// connections at once, each stop reaches it soon after the one given before
+// it, never a reply-time later (the program's pace is 250 ms; the bound is
+// one no loaded machine comes near, and far below the 4 s of a reply). A
+// server taking one connection a second is slower than that pace: the
+// stops stand in its queue, which may fill, and still reach each device in
+// their order.
+// Rows: the server, and what stands open to it when the stops are given.
+TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAndNoneIsDropped) {
+  // The read left waiting, and the stops never answered, are closed with
+  // the application, unheard.
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
   struct Row {
     const char* name;
-    const char* readBefore;  // a read given before the stops, if any
-    const char* takesEvery;  // seconds between two connections the server takes
+    const char* readBefore;    // a read given before the stops, if any
+    const char* takesEvery;    // seconds between two connections the server takes; "0": at once
+    const char* answersAfter;  // seconds from a request to its reply; "0": at once
+    bool answered;             // the stops' replies come within the test
+    bool queueHolds;           // the server takes connections about as fast as the stops come
   } rows[] = {
-      {"nothing open", nullptr, "0.3"},
-      {"the reads' connection, idle", "plain", "0.3"},
-      {"the reads' connection, held by a read that gets no reply", "silent", "0.3"},
-      {"nothing open, a server taking a connection every second", nullptr, "1"},
+      {"slow to take: nothing open", nullptr, "0.3", "0", true, true},
+      {"slow to take: the reads' connection, idle", "plain", "0.3", "0", true, true},
+      {"slow to take: the reads' connection, held by a read that gets no reply", "silent", "0.3", "0", true, true},
+      {"slow to take, one a second: nothing open", nullptr, "1", "0", true, false},
+      {"slow to answer, side by side: nothing open", nullptr, "0", "4", true, true},
+      {"slow to answer, side by side: a read held on the only connection", "plain", "0", "4", true, true},
+      {"never answering: nothing open", nullptr, "0", "60", false, true},
   };
   struct Stop {
     const char* type;
@@ -568,46 +598,69 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
   // The program's own bound on a request opening its connection; roomy
   // time-outs.
   const platform::ascom::Timeouts limits{30000, 30000, 0, platform::ascom::Timeouts{}.openingMs};
-  // Kept past each row: a read that gets no reply ends with its server.
-  std::vector<Told> reads(std::size(rows));
+  // Kept past each row: a call that gets no reply ends with its server.
+  struct Calls {
+    Told read;
+    std::vector<Told> told;
+  };
+  std::vector<Calls> calls(std::size(rows));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     QTemporaryDir slowDir;
     ASSERT_TRUE(slowDir.isValid());
     nettest::LocalServer slow;
     ASSERT_TRUE(slow.Start(QStringLiteral("alpaca_server.py"), slowDir.path().toStdString(),
-                           {QStringLiteral("0"), QString::fromLatin1(row.takesEvery)}));
+                           {QStringLiteral("0"), QString::fromLatin1(row.takesEvery),
+                            QString::fromLatin1(row.answersAfter)}));
+    const auto log = [&slow] { return slow.Log().join(QLatin1Char('|')).toStdString(); };
     const platform::ascom::DeviceId id{QStringLiteral("127.0.0.1"), slow.Port(), 0};
-    Told& read = reads[static_cast<size_t>(&row - rows)];
+    Calls& c = calls[static_cast<size_t>(&row - rows)];
+    const bool replies = QString::fromLatin1(row.answersAfter) == QStringLiteral("0");
     if (row.readBefore) {
       AlpacaDevice(id, QStringLiteral("telescope"))
-          .Start("GET", QString::fromLatin1(row.readBefore), {}, false, limits, read.Catch());
+          .Start("GET", QString::fromLatin1(row.readBefore), {}, false, limits, c.read.Catch());
       const QString line = QStringLiteral(" GET telescope/") + QString::fromLatin1(row.readBefore) + QLatin1Char(' ');
+      const bool waitForReply = replies && QString::fromLatin1(row.readBefore) != QStringLiteral("silent");
       ASSERT_TRUE(LoopUntil(
           [&] {
             const QStringList lines = slow.Log();
             return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(line); }) &&
-                   (read.Ended() || QString::fromLatin1(row.readBefore) == QStringLiteral("silent"));
+                   (c.read.Ended() || !waitForReply);
           },
           30000));
     }
-    std::vector<Told> told(stops.size());
-    std::vector<qint64> endedMs(stops.size(), -1);
-    QElapsedTimer clock;
-    clock.start();
+    c.told.resize(stops.size());
     for (size_t i = 0; i < stops.size(); ++i) {
-      const auto tell = told[i].Catch();
       AlpacaDevice(id, QString::fromLatin1(stops[i].type))
-          .Start("PUT", QString::fromLatin1(stops[i].member), stops[i].form, false, limits,
-                 [tell, &endedMs, &clock, i](const QJsonValue& v, std::exception_ptr e) {
-                   endedMs[i] = clock.elapsed();
-                   tell(v, e);
-                 });
+          .Start("PUT", QString::fromLatin1(stops[i].member), stops[i].form, false, limits, c.told[i].Catch());
     }
-    ASSERT_TRUE(LoopUntil([&] { return std::all_of(told.begin(), told.end(), [](const Told& t) { return t.Ended(); }); },
-                          60000))
-        << slow.Log().join(QLatin1Char('|')).toStdString();
-    for (const Told& t : told) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+    // The stops as they reached the server: "<type>/<member>", the client's
+    // transaction number and the server's clock.
+    struct Reached {
+      QString member;
+      long transaction = 0;
+      double at = 0;
+    };
+    const auto reachedAll = [&] {
+      std::vector<Reached> reached;
+      for (const QString& line : slow.Log()) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() != 5 || f[1] != QStringLiteral("PUT")) continue;
+        reached.push_back({f[2], f[3].toLong(), f[4].toDouble()});
+      }
+      return reached;
+    };
+    if (row.answered) {
+      ASSERT_TRUE(LoopUntil([&] { return std::all_of(c.told.begin(), c.told.end(), [](const Told& t) { return t.Ended(); }); },
+                            60000))
+          << log();
+      for (const Told& t : c.told) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
+    } else {
+      ASSERT_TRUE(LoopUntil([&] { return reachedAll().size() == stops.size(); }, 30000)) << log();
+      EXPECT_TRUE(std::none_of(c.told.begin(), c.told.end(), [](const Told& t) { return t.Ended(); })) << log();
+    }
+    const std::vector<Reached> reached = reachedAll();
+    ASSERT_EQ(reached.size(), stops.size()) << log();
 
     // Each device's stops in the order given: its members as given, with the
     // client's transaction numbers rising.
@@ -616,25 +669,40 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
     for (const char* type : {"telescope", "focuser"}) {
       SCOPED_TRACE(type);
       const QString prefix = QString::fromLatin1(type) + QLatin1Char('/');
-      QStringList reached;
+      QStringList members;
       std::vector<long> transactions;
-      for (const QString& line : slow.Log()) {
-        const QStringList f = line.split(QLatin1Char(' '));
-        if (f.size() != 4 || f[1] != QStringLiteral("PUT") || !f[2].startsWith(prefix)) continue;
-        reached << f[2];
-        transactions.push_back(f[3].toLong());
+      for (const Reached& r : reached) {
+        if (!r.member.startsWith(prefix)) continue;
+        members << r.member;
+        transactions.push_back(r.transaction);
       }
-      EXPECT_EQ(reached, expected.filter(prefix)) << slow.Log().join(QLatin1Char('|')).toStdString();
-      EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end()))
-          << slow.Log().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(members, expected.filter(prefix)) << log();
+      EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end())) << log();
     }
 
-    // Asked once the stops are all answered: the drops counted at the
-    // server's own listening socket (a drop retried later has its count by
-    // then too).
+    // Where the server takes connections at once, a stop reaches it soon
+    // after the stop given before it, whatever became of that one. The
+    // transaction numbers follow the order the stops were given in.
+    std::vector<Reached> given = reached;
+    std::sort(given.begin(), given.end(), [](const Reached& a, const Reached& b) { return a.transaction < b.transaction; });
+    QStringList times;
+    for (size_t i = 0; i < given.size(); ++i) {
+      const double after = i == 0 ? 0 : given[i].at - given[i - 1].at;
+      times << QStringLiteral("%1 +%2 s").arg(given[i].member).arg(after, 0, 'f', 2);
+      if (QString::fromLatin1(row.takesEvery) == QStringLiteral("0") && i > 0) {
+        EXPECT_LT(after, 2.0) << given[i].member.toStdString() << " reached the server " << after
+                              << " s after the stop given before it: " << log();
+      }
+    }
+
+    // Asked once the stops have all reached the server: the drops counted
+    // at the server's own listening socket (a drop retried later has its
+    // count by then too).
     AlpacaDevice asking(id, QStringLiteral("telescope"));
     const QJsonValue drops = asking.Send("GET", QStringLiteral("listendrops"), {}, false, limits);
-    EXPECT_EQ(drops.toInt(-1), 0) << slow.Log().join(QLatin1Char('|')).toStdString();
+    if (row.queueHolds) {
+      EXPECT_EQ(drops.toInt(-1), 0) << log();
+    }
 
     // Nor did the queue ever fill: the most that stood in it (sampled just
     // before each connection taken, the only thing that shortens it) stays
@@ -646,13 +714,12 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerInOrderAndNoneIsDr
       taken = line.section(QLatin1Char(' '), 1, 1).toInt();
       queued = std::max(queued, line.section(QLatin1Char(' '), 3, 3).toInt());
     }
-    EXPECT_LT(queued, 5) << slow.Log().join(QLatin1Char('|')).toStdString();
-
-    // Told, not judged: when each stop was answered.
-    QStringList times;
-    for (size_t i = 0; i < stops.size(); ++i) {
-      times << QStringLiteral("%1 %2 ms").arg(expected[static_cast<int>(i)]).arg(endedMs[i]);
+    if (row.queueHolds) {
+      EXPECT_LT(queued, 5) << log();
     }
+
+    // Told, not judged: when each stop reached the server, after the one
+    // given before it.
     std::printf("[ %s ] %s; connections taken %d, most queued %d, drops %d\n", row.name,
                 times.join(QStringLiteral(", ")).toUtf8().constData(), taken, queued, drops.toInt(-1));
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Local Alpaca server for the Alpaca client's tests: 127.0.0.1 on a free port.
 
-Usage: alpaca_server.py ROOT LOG [HOLD [EVERY]]
+Usage: alpaca_server.py ROOT LOG [HOLD [EVERY [ANSWER]]]
 Prints "PORT <n>" once listening. The listening queue holds 5 connections,
 as socketserver's does by default. With HOLD (seconds), the server takes
 its first connection, then takes none for HOLD, then all those waiting at
@@ -11,11 +11,15 @@ again a second later). With EVERY (seconds), the server is slow to take
 connections: it waits EVERY before taking each one, and logs
 "taken <n> queued <q>": the connections taken so far, and how many stood in
 its listening queue just before (the most since the one before, as only
-taking one shortens it). Each request is appended to LOG as
-"<connection number> <method> <member>", so that a test sees which requests
-shared a connection; with EVERY as "<connection number> <method>
-<device type>/<member> <ClientTransactionID>", in the order the requests
-came in. Connections are kept open (HTTP/1.1 keep-alive).
+taking one shortens it). With ANSWER (seconds), the server is slow to
+answer: each request is answered ANSWER after it came in, each on its own
+connection side by side, as a loaded device does (listendrops at once).
+Each request is appended to LOG as "<connection number> <method> <member>",
+so that a test sees which requests shared a connection; with EVERY or
+ANSWER as "<connection number> <method> <device type>/<member>
+<ClientTransactionID> <seconds>", in the order the requests came in, with
+the server's own monotonic clock when the request came in. Connections are
+kept open (HTTP/1.1 keep-alive).
 Members (the last segment of the path), each answering a JSON reply whose
 Value is the member's name unless said otherwise:
   plain     with Content-Length
@@ -111,13 +115,16 @@ class Handler(socketserver.StreamRequestHandler):
                 body = self.rfile.read(length) if length else b""
                 path, _, query = target.partition("?")
                 member = path.rstrip("/").split("/")[-1]
-                if self.server.every > 0:
+                came = time.monotonic()
+                if self.server.every > 0 or self.server.answer > 0:
                     fields = parse_qs(query if method == "GET" else body.decode("latin-1"))
                     device = path.rstrip("/").split("/")[-3]
-                    log("%d %s %s/%s %s" % (number, method, device, member,
-                                            fields.get("ClientTransactionID", ["-"])[0]))
+                    log("%d %s %s/%s %s %.3f" % (number, method, device, member,
+                                                 fields.get("ClientTransactionID", ["-"])[0], came))
                 else:
                     log("%d %s %s" % (number, method, member))
+                if self.server.answer > 0 and member != "listendrops":
+                    time.sleep(self.server.answer)
                 if member == "chunked":
                     data = reply_body("chunked")
                     self.head(200, ["Transfer-Encoding: chunked"])
@@ -165,10 +172,11 @@ class Handler(socketserver.StreamRequestHandler):
 class HoldingServer(socketserver.ThreadingTCPServer):
     request_queue_size = 5
 
-    def __init__(self, address, handler, hold, every):
+    def __init__(self, address, handler, hold, every, answer):
         super().__init__(address, handler)
         self.hold = hold
         self.every = every
+        self.answer = answer
         self.taken = 0
 
     # The connection requests the system dropped at the listening socket:
@@ -222,7 +230,8 @@ def main():
     socketserver.ThreadingTCPServer.daemon_threads = True
     hold = float(sys.argv[3]) if len(sys.argv) > 3 else 0
     every = float(sys.argv[4]) if len(sys.argv) > 4 else 0
-    server = HoldingServer(("127.0.0.1", 0), Handler, hold, every)
+    answer = float(sys.argv[5]) if len(sys.argv) > 5 else 0
+    server = HoldingServer(("127.0.0.1", 0), Handler, hold, every, answer)
     threading.Timer(MAX_SECONDS, lambda: os._exit(0)).start()
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
