@@ -56,17 +56,6 @@ void CopyPrompt(const QString& text, char* field, size_t capacity) {
   std::memcpy(field, bytes.data(), bytes.size());
 }
 
-// Paths cross to the library as the file system's own bytes (UTF-8 here),
-// not as Windows-1252 text: a folder named "Étoiles" must open as itself.
-// A path too long for its field is refused rather than cut to another name.
-bool CopyPathToField(const QString& path, char* field, size_t capacity) {
-  std::memset(field, 0, capacity);
-  const QByteArray bytes = QFile::encodeName(path);
-  if (static_cast<size_t>(bytes.size()) > capacity - 1) return false;
-  std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
-  return true;
-}
-
 QString ProgramFolder() {
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
   return QString();
@@ -143,7 +132,7 @@ void SwitchUserCataloguesOff() {
 
 void ReportFailure(ChartParameters& params) {
   const int16_t n = params.messageNumber;
-  const QString path = FromLibraryText(params.errorPath, sizeof(params.errorPath));
+  const QString path = Util::PathFromField(params.errorPath, sizeof(params.errorPath));
   const QString crlf = QStringLiteral("\r\n");
   switch (n) {
     case 5221:
@@ -188,7 +177,7 @@ std::set<std::pair<int16_t, QString>>& ReportedFailures() {
 }
 
 void ReportFailureOnce(ChartParameters& params) {
-  const auto key = std::make_pair(params.messageNumber, FromLibraryText(params.errorPath, sizeof(params.errorPath)));
+  const auto key = std::make_pair(params.messageNumber, Util::PathFromField(params.errorPath, sizeof(params.errorPath)));
   if (ReportedFailures().insert(key).second) ReportFailure(params);
 }
 
@@ -368,7 +357,7 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
       {UserCatalogueListPath(), params.userCatalogueList},
   };
   for (const PathField& p : paths) {
-    if (!CopyPathToField(p.text, p.field, 128)) {
+    if (!Util::CopyPathToField(p.text, p.field, 128)) {
       if (failedPath) *failedPath = p.text;
       return false;
     }

@@ -33,15 +33,7 @@ constexpr double kHalfPi = 1.570796326795;
 
 using Param::Int;
 
-// A path as the library takes it; empty when it does not fit the library's
-// field, which the callers then report as a file that cannot be opened.
-QByteArray LibraryPath(const QString& path) {
-  char field[260];
-  if (!Util::CopyToField(path, field, sizeof field)) {
-    return {};
-  }
-  return QByteArray(field);
-}
+using Util::LibraryPath;
 
 // Solar-system layers off after a failure, with their toolbar buttons.
 void SwitchSolarSystemOff() {
@@ -149,7 +141,7 @@ void LoadEphemerisRange() {
   const QByteArray path = LibraryPath(EphemerisPath());
   double first = 0, last = 0;
   int16_t message = 379;
-  if (path.isEmpty() || GetSLP98Boundaries(path.constData(), &first, &last, &message) != 0) {
+  if (GetSLP98Boundaries(path.constData(), &first, &last, &message) != 0) {
     if (message != 379 || ReportFileErrors()) System::ShowMessage(message, -1);
     SwitchSolarSystemOff();
     SolarSystemBodies().SunDistance = 1.0;
@@ -172,8 +164,7 @@ void InitSolarSystem() {
   const QByteArray path = LibraryPath(ecliptic);
   int16_t message = 401;
   EclipticFileRead() = true;
-  if (path.isEmpty() ||
-      GetEclipticData(path.constData(), EclipticPoints().ra.data(), EclipticPoints().dec.data(), &message) < 0) {
+  if (GetEclipticData(path.constData(), EclipticPoints().ra.data(), EclipticPoints().dec.data(), &message) < 0) {
     if (message != 401 || ReportFileErrors()) System::ShowMessage(message, -1);
     Param::Int(Param::Solsys_ecliptic) = 0;
     EclipticFileRead() = false;
@@ -193,8 +184,7 @@ void InitSolarSystem() {
     double diam[kBodyCount], mag[kBodyCount], dist[kBodyCount];
     int16_t message = 0;
     constexpr int16_t kJ2000 = 1;
-    return !file.isEmpty() &&
-           EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
+    return EphemerisBdLEquatorial(Param::Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
                                   EphemerisRange().lastJd, -1, jd, file.constData(),
                                   kJ2000, ra, dec, lit, diam, mag,
                                   dist, &message) >= 0;
@@ -246,9 +236,8 @@ void ComputeSolarSystem() {
     SwitchSolarSystemOff();
     if (first) b.SunDistance = 1.0;
   };
-  if (path.isEmpty() || EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd,
-                                               EphemerisRange().lastJd, -1, jd, path.constData(), ofDate, ra, dec,
-                                               ill, diam, mag, dist, &message) < 0) {
+  if (EphemerisBdLEquatorial(Int(Param::Solsys_planetary_pos), EphemerisRange().firstJd, EphemerisRange().lastJd, -1,
+                             jd, path.constData(), ofDate, ra, dec, ill, diam, mag, dist, &message) < 0) {
     fail(true);
     return;
   }

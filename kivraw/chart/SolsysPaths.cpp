@@ -300,8 +300,7 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   if (S.screen) PlanetTrajectoryPoints().clear();
   if (!(from > 0 && to > 0 && Int(Param::Sstraj_step) >= 1 && to > from && step > 0)) return;
 
-  char path[260];
-  if (!Util::CopyToField(EphemerisPath(), path, sizeof path)) return;
+  const QByteArray path = Util::LibraryPath(EphemerisPath());
   const QImage& anyIcon = SolsysIcon(1);
   run.iconW = anyIcon.width() * S.screenTpx;
   run.iconH = anyIcon.height() * S.screenTpy;
@@ -311,7 +310,8 @@ void DrawPaths(Draw::Picture& P, const PathSurface& S) {
   run.bodiesNamed = run.names && Int(Param::Solsys_display) == 1 && SolarSystemBodies().computed;
 
   for (int body = 0; body < kBodyCount; ++body)
-    if (selected[static_cast<size_t>(body)]) DrawPathMarks(run, body, DrawPathLine(run, body, path, from, to, step));
+    if (selected[static_cast<size_t>(body)])
+      DrawPathMarks(run, body, DrawPathLine(run, body, path.constData(), from, to, step));
   if (S.screen) TrajectoryPointsOverflowed() = run.overflow;
 }
 

@@ -26,13 +26,7 @@ QString FieldText(const char (&buffer)[N]) {
 
 QString Integer(long long value) { return QString::number(value); }
 
-// A path for the library: Windows-1252, zero-terminated; empty when it does
-// not fit (the look-up then fails as for a missing file).
-QByteArray LibraryPath(const QString& path) {
-  std::vector<char> field(static_cast<size_t>(path.size()) * 2 + 8, '\0');
-  if (!Util::CopyToField(path, field.data(), field.size())) return {};
-  return QByteArray(field.data());
-}
+using Util::LibraryPath;
 
 bool IsHighPrecision(int16_t source) { return source == 4 || source == 7 || source == 12 || source == 15; }
 
@@ -384,12 +378,12 @@ void UserCatalogueLines(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) 
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;
-  if (!libraryPath.isEmpty() && lib.UserCatalogueInfo(libraryPath.constData(), title, &kind, &count) == 0) {
+  if (lib.UserCatalogueInfo(libraryPath.constData(), title, &kind, &count) == 0) {
     const QString text = FieldText(title);
     if (!text.isEmpty()) c.lines << QStringLiteral("Catalogue: ") + text;
   }
   c.lines << M(5234) + path;
-  if (o.position < 0 || libraryPath.isEmpty()) return;
+  if (o.position < 0) return;
   std::vector<char> description(8192, '\0');
   char name[104] = {};
   if (lib.CompiledCatalogueObject(libraryPath.constData(), o.position, description.data(), name) != 0) return;
@@ -423,7 +417,7 @@ QString RiseTransitSetLine(const InfoInputs& in, InfoLibrary& lib) {
   // The geocentric place of the body at `jd`; false when the ephemeris fails.
   auto bodyPlace = [&](double jd, Place& p) {
     int16_t message = 0;
-    if (path.isEmpty() || bodyIndex < 0 || bodyIndex > 9) return false;
+    if (bodyIndex < 0 || bodyIndex > 9) return false;
     if (lib.Ephemeris(in.planetaryPos, in.ephemerisFirst, in.ephemerisLast, -1, jd, path.constData(), j2000, ra, dec,
                       illuminated, diameter, magnitude, distance, &message) != 0)
       return false;

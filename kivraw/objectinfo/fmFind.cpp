@@ -744,10 +744,10 @@ bool fmFind::RunQuickDecision(const Find::QuickDecision& d) {
 void fmFind::QuickSearchLater(const QString& search) {
   if (Param::Int(Param::Display_user_catalogues) == 1) {
     Busy busy(this, 10);
-    const std::string list = Global::UserCatalogueListPath().toStdString();
+    const QByteArray list = Util::LibraryPath(Global::UserCatalogueListPath());
     const std::string name = FindAnsi(search);
     double ra = 0, dec = 0;
-    const int16_t result = SearchUserCatalogues(list.c_str(), name.c_str(), &ra, &dec);
+    const int16_t result = SearchUserCatalogues(list.constData(), name.c_str(), &ra, &dec);
     busy.Done();
     if (result == 0) {
       CentreOnFoundObject(ra, dec);

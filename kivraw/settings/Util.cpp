@@ -1,5 +1,6 @@
 #include "settings/Util.h"
 
+#include <QFile>
 #include <QLocale>
 #include <cmath>
 #include <cstring>
@@ -177,6 +178,21 @@ bool CopyToField(const QString& text, char* field, std::size_t capacity) {
   if (bytes.size() > capacity - 1) return false;
   std::memcpy(field, bytes.data(), bytes.size());
   return true;
+}
+
+QByteArray LibraryPath(const QString& path) { return QFile::encodeName(path); }
+
+bool CopyPathToField(const QString& path, char* field, std::size_t capacity) {
+  if (capacity == 0) return false;
+  std::memset(field, 0, capacity);
+  const QByteArray bytes = LibraryPath(path);
+  if (static_cast<std::size_t>(bytes.size()) > capacity - 1) return false;
+  std::memcpy(field, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return true;
+}
+
+QString PathFromField(const char* field, std::size_t capacity) {
+  return QFile::decodeName(QByteArray(field, static_cast<qsizetype>(strnlen(field, capacity))));
 }
 
 double NormalizeAngle2Pi(double angle) {

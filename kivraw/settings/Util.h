@@ -8,6 +8,7 @@
 // except IsNonZero, which gives the setting values 1 and 0.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -76,12 +77,30 @@ void TextToBytes(const QString& text, char* bytes, int16_t n);
 // CutAtNul).
 QString BytesToText(const char* bytes, int16_t n);
 
-// Copies `text` as Windows-1252 into a fixed library field of `capacity`
-// bytes, zero-padded, always leaving a terminating zero. Returns false and
-// leaves the field empty when the text needs more than capacity - 1 bytes;
-// the caller then shows message Messages::kPathTooLongForLibrary with the
-// text instead of passing a cut path.
+// Copies `text` as Windows-1252 into a fixed library text field of
+// `capacity` bytes (a name or a title stored in a record), zero-padded,
+// always leaving a terminating zero. Returns false and leaves the field
+// empty when the text needs more than capacity - 1 bytes. Never for a path:
+// a file's name is not Windows-1252 (see LibraryPath).
 bool CopyToField(const QString& text, char* field, std::size_t capacity);
+
+// ---- Paths for the libraries -------------------------------------------------
+
+// A path as Helvo and tavlo32 take it through a `const char*` argument: the
+// file system's own bytes (QFile::encodeName, UTF-8 here), zero-terminated,
+// whatever its letters and length. A folder "Téléchargements" reaches the
+// library as the bytes of its name on disk, not as Windows-1252 text.
+QByteArray LibraryPath(const QString& path);
+// Copies a path as LibraryPath gives it into a fixed path field of a library
+// record (`capacity` bytes, the record's size, which the field cannot
+// outgrow), zero-padded with a terminating zero. Returns false and leaves the
+// field empty when the path needs more than capacity - 1 bytes; the caller
+// then shows message Messages::kPathTooLongForLibrary with the path rather
+// than pass a cut one that names another file.
+bool CopyPathToField(const QString& path, char* field, std::size_t capacity);
+// The path a library wrote into a fixed field, read up to its first zero
+// (or the whole field) as the file system's bytes.
+QString PathFromField(const char* field, std::size_t capacity);
 
 // ---- Angles and time (radians) ---------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "ResetActions.h"
 #include "frmReset.h"
 #include "platform/session/RunningMark.h"
+#include "platform/testsupport/OffscreenScreen.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -174,10 +175,7 @@ TEST_F(ResetTest, WhileKivrawRunsNothingChangesAndTheUserIsToldToCloseIt) {
 TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
   for (const char* dpi : {"96", "120"}) {
     SCOPED_TRACE(dpi);
-    const auto screen = dir_ / (std::string("screen") + dpi + ".json");
-    std::ofstream(screen) << "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1600, "
-                             "\"height\": 1000, \"logicalDpi\": " << dpi << ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str());
+    qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
     int argc = 1;
     char name[] = "reset_tests";
     char* argv[] = {name, nullptr};
@@ -209,10 +207,7 @@ TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
 TEST_F(ResetTest, TheTitleHasRoomInTheTitleBar) {
   for (const char* dpi : {"96", "120"}) {
     SCOPED_TRACE(dpi);
-    const auto screen = dir_ / (std::string("screen") + dpi + ".json");
-    std::ofstream(screen) << "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1600, "
-                             "\"height\": 1000, \"logicalDpi\": " << dpi << ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str());
+    qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
     int argc = 1;
     char name[] = "reset_tests";
     char* argv[] = {name, nullptr};

@@ -3,12 +3,14 @@
 
 #include <dlfcn.h>
 #include <fitsio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "files.h"
 #include "pic.h"
@@ -29,6 +31,7 @@ constexpr long kMaxAxis = 32767;
 // tavlo32, most of which never read a FITS file.
 struct Cfitsio {
   decltype(&::ffdkopn) dkopn;
+  decltype(&::ffomem) omem;
   decltype(&::ffclos) clos;
   decltype(&::ffgknj) gknj;
   decltype(&::ffgpfe) gpfe;
@@ -49,7 +52,8 @@ const Cfitsio* LoadCfitsio() {
   void* library = dlopen(TAVLO_CFITSIO_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;
   static Cfitsio cfitsio;
-  const bool complete = Resolve(library, "ffdkopn", cfitsio.dkopn) && Resolve(library, "ffclos", cfitsio.clos) &&
+  const bool complete = Resolve(library, "ffdkopn", cfitsio.dkopn) && Resolve(library, "ffomem", cfitsio.omem) &&
+                        Resolve(library, "ffclos", cfitsio.clos) &&
                         Resolve(library, "ffgknj", cfitsio.gknj) && Resolve(library, "ffgpfe", cfitsio.gpfe) &&
                         Resolve(library, "ffghsp", cfitsio.ghsp) && Resolve(library, "ffgrec", cfitsio.grec);
   return complete ? &cfitsio : nullptr;
@@ -62,17 +66,83 @@ const Cfitsio* Fitsio() {
   return cfitsio;
 }
 
+// The bytes of a gzip file, inflated, and the two variables through which
+// CFITSIO reaches them: all three must outlive the FITS file opened on them.
+struct FitsMemory {
+  std::vector<unsigned char> bytes;
+  void* address = nullptr;
+  size_t size = 0;
+};
+
+// The whole of a FITS file inflates to at most this many bytes: the largest
+// image a PIC holds (32767 x 32767 values of 8 bytes) with its headers fits,
+// and a damaged or hostile file cannot take the memory it likes.
+constexpr size_t kMaxInflated = size_t{9} << 30;
+// Inflated in steps of this many bytes.
+constexpr unsigned kInflateStep = 1u << 20;
+
+// True when the file starts with the two bytes of a gzip member (RFC 1952).
+bool IsGzip(const char* path) {
+  InFile in(path);
+  unsigned char magic[2] = {0, 0};
+  return in.get() != nullptr && std::fread(magic, 1, 2, in.get()) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
+}
+
+// Inflates the gzip file (every member) into memory; 0 or CFITSIO's status
+// for a file that cannot be read (FILE_NOT_OPENED) or that inflates beyond
+// the limit or the memory (MEMORY_ALLOCATION).
+int Inflate(const char* path, FitsMemory& memory) {
+  gzFile gz = gzopen(path, "rb");
+  if (gz == nullptr) return FILE_NOT_OPENED;
+  int status = 0;
+  try {
+    size_t used = 0;
+    for (;;) {
+      if (used + kInflateStep > kMaxInflated) {
+        status = MEMORY_ALLOCATION;
+        break;
+      }
+      memory.bytes.resize(used + kInflateStep);
+      const int n = gzread(gz, memory.bytes.data() + used, kInflateStep);
+      if (n < 0) {
+        status = FILE_NOT_OPENED;
+        break;
+      }
+      used += static_cast<size_t>(n);
+      if (n == 0) break;
+    }
+    memory.bytes.resize(used);
+  } catch (const std::bad_alloc&) {
+    status = MEMORY_ALLOCATION;
+  }
+  gzclose(gz);
+  return status;
+}
+
 // Opens the file as a plain disk file: a path is a name, never CFITSIO's
-// extended syntax (filters, row selections, URLs, other drivers).
-// Compressed (.gz) files are still read. Without CFITSIO, no file opens.
-fitsfile* OpenFits(const char* path, int* status) {
+// extended syntax (filters, row selections, URLs, other drivers). A gzip
+// file is inflated here and given to CFITSIO from memory: CFITSIO chooses its
+// decompressor by the name and takes any path holding ".Z" (a folder
+// "M.Zeller") for a Unix-compress file, which a gzip file is not. In memory
+// the name never reaches it. Without CFITSIO, no file opens.
+fitsfile* OpenFits(const char* path, FitsMemory& memory, int* status) {
   if (Fitsio() == nullptr) {
     *status = FILE_NOT_OPENED;
     return nullptr;
   }
   fitsfile* file = nullptr;
   *status = 0;
-  Fitsio()->dkopn(&file, path, READONLY, status);
+  if (IsGzip(path)) {
+    *status = Inflate(path, memory);
+    if (*status != 0) return nullptr;
+    memory.address = memory.bytes.data();
+    memory.size = memory.bytes.size();
+    // The name only labels the file in CFITSIO's tables; it holds nothing
+    // CFITSIO would parse (no brackets: the first image is read).
+    Fitsio()->omem(&file, "inflated.fits", READONLY, &memory.address, &memory.size, 0, nullptr, status);
+  } else {
+    Fitsio()->dkopn(&file, path, READONLY, status);
+  }
   return *status == 0 ? file : nullptr;
 }
 
@@ -165,7 +235,8 @@ using namespace tavlo;
 TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double angle,
                               int16_t flipHorizontal, int16_t flipVertical) {
   int status = 0;
-  fitsfile* fits = OpenFits(fitsPath, &status);
+  FitsMemory memory;
+  fitsfile* fits = OpenFits(fitsPath, memory, &status);
   if (fits == nullptr) return static_cast<int16_t>(status);
 
   OutFileGuard out;
@@ -243,7 +314,8 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
 
 TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath) {
   int status = 0;
-  fitsfile* fits = OpenFits(fitsPath, &status);
+  FitsMemory memory;
+  fitsfile* fits = OpenFits(fitsPath, memory, &status);
   if (fits == nullptr) return static_cast<int16_t>(status);
 
   int records = 0;

@@ -2,8 +2,11 @@
 // with CFITSIO and against astropy's sample files.
 #include <gtest/gtest.h>
 #include <fitsio.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -42,6 +45,40 @@ void WriteFits(const std::string& path, const FitsImage& image) {
   ffclos(f, &status);
   ASSERT_EQ(status, 0) << path;
 }
+
+// CFITSIO's own reading of a sample file, the oracle of the tests. The file
+// is read (and inflated when it is gzip) by zlib and given to CFITSIO from
+// memory, so the oracle reads the same whatever folder the checkout or the
+// temporary folder lies in.
+class OracleFile {
+ public:
+  explicit OracleFile(const std::string& path) {
+    gzFile gz = gzopen(path.c_str(), "rb");
+    EXPECT_NE(gz, nullptr) << path;
+    if (gz == nullptr) return;
+    char chunk[65536];
+    for (int n; (n = gzread(gz, chunk, sizeof chunk)) > 0;) bytes_.insert(bytes_.end(), chunk, chunk + n);
+    gzclose(gz);
+    address_ = bytes_.data();
+    size_ = bytes_.size();
+    ffomem(&file_, "oracle.fits", READONLY, &address_, &size_, 0, nullptr, &status);
+    EXPECT_EQ(status, 0) << path;
+  }
+  ~OracleFile() {
+    int closing = 0;
+    if (file_ != nullptr) ffclos(file_, &closing);
+  }
+  OracleFile(const OracleFile&) = delete;
+  OracleFile& operator=(const OracleFile&) = delete;
+  fitsfile* get() const { return file_; }
+  int status = 0;
+
+ private:
+  std::vector<char> bytes_;
+  void* address_ = nullptr;
+  size_t size_ = 0;
+  fitsfile* file_ = nullptr;
+};
 
 struct Pic {
   int16_t kind = -1;
@@ -228,18 +265,16 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 std::vector<std::string> HeaderCards(const std::string& path) {
-  int status = 0;
-  fitsfile* f = nullptr;
-  ffdkopn(&f, path.c_str(), READONLY, &status);
+  OracleFile f(path);
+  int status = f.status;
   int n = 0, more = 0;
-  ffghsp(f, &n, &more, &status);
+  ffghsp(f.get(), &n, &more, &status);
   std::vector<std::string> cards;
   for (int i = 1; i <= n; ++i) {
     char card[FLEN_CARD] = {};
-    ffgrec(f, i, card, &status);
+    ffgrec(f.get(), i, card, &status);
     cards.push_back(card);
   }
-  ffclos(f, &status);
   EXPECT_EQ(status, 0);
   return cards;
 }
@@ -276,18 +311,16 @@ TEST(Fits2pic, SampleFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = TestData(c.file);
-    int status = 0;
-    fitsfile* f = nullptr;
-    ffdkopn(&f, path.c_str(), READONLY, &status);
+    OracleFile f(path);
+    int status = f.status;
     int bitpix = 0;
-    ffgidt(f, &bitpix, &status);
+    ffgidt(f.get(), &bitpix, &status);
     EXPECT_EQ(bitpix, c.bitpix);
     const size_t n = static_cast<size_t>(c.width * c.height);
     std::vector<double> values(n);
     std::vector<char> undefined(n);
     int any = 0;
-    ffgpfd(f, 1, 1, static_cast<LONGLONG>(n), values.data(), undefined.data(), &any, &status);
-    ffclos(f, &status);
+    ffgpfd(f.get(), 1, 1, static_cast<LONGLONG>(n), values.data(), undefined.data(), &any, &status);
     ASSERT_EQ(status, 0);
 
     const std::string pic = dir.File("sample.pic");
@@ -309,6 +342,89 @@ TEST(Fits2pic, SampleFiles) {
       EXPECT_EQ(out.pixels[0], 0);
     }
   }
+}
+
+// A folder's name never decides whether a plate is read. CFITSIO picks its
+// decompressor by the name: any ".Z" in the path sent the gzip plate to its
+// Unix-compress reader (status 107). Each row's folder holds the DSS plate
+// saved as "plate.fits" (gzip bytes under a plain name) and an uncompressed
+// image; both convert and dump as from a plain folder.
+struct FolderCase {
+  const char* name;
+  std::vector<std::string> components;  // nested under the temporary folder
+};
+
+const FolderCase kFolderCases[] = {
+    {"plain", {"plates"}},
+    {"\".Z\" inside a name", {"M.Zeller"}},
+    {"name ending in \".Z\"", {"old.Z"}},
+    {"\"-z\" and \".gz\" in names", {"a-z.gz"}},
+    {"accented letter", {"T\xC3\xA9l\xC3\xA9" "chargements"}},
+    {"Cyrillic", {"\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B"}},
+    {"CJK", {"\xE6\x98\x9F\xE5\x9B\xB3"}},
+    {"space", {"my plates"}},
+    {"hash", {"#1"}},
+    {"percent", {"100%"}},
+    {"bracket", {"[set]"}},
+    {"parenthesis", {"(copy)"}},
+    {"300-byte path", {std::string(120, 'a'), std::string(120, 'b'), std::string(60, 'c')}},
+};
+
+TEST(Fits2pic, PlatesReadWhateverTheFolderIsCalled) {
+  TempDir dir;
+  const std::string dss = TestData("fits/dss.14.29.56-62.41.05.fits.gz");
+  const std::vector<std::string> cards = HeaderCards(dss);
+  ASSERT_FALSE(cards.empty());
+  const std::vector<uint8_t> plate = tavlotest::ReadBytes(dss);
+  for (const FolderCase& c : kFolderCases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = dir.path();
+    for (const std::string& part : c.components) {
+      folder += "/" + part;
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+    }
+    const std::string fits = folder + "/plate.fits";
+    const std::string plain = folder + "/plain.fits";
+    tavlotest::WriteBytes(fits, plate);
+    WriteFits(plain, {SHORT_IMG, 2, 2, {1, 2, 3, 4}});
+    if (c.components.size() > 1) {
+      ASSERT_GE(fits.size(), 300u);
+    }
+
+    // The PIC reader takes its path in a 128-byte record field: the result is
+    // read back from the test's own folder.
+    const std::string pic = folder + "/plate.pic";
+    const std::string check = dir.File("check.pic");
+    const int16_t converted = Fits2pic(fits.c_str(), pic.c_str(), 0.0, 0, 0);
+    EXPECT_EQ(converted, 0);
+    if (converted != 0) continue;  // the next rows are still tried
+    ASSERT_EQ(std::rename(pic.c_str(), check.c_str()), 0);
+    const Pic out = ReadPic(check);
+    EXPECT_EQ(out.kind, PicKindPlain);
+    EXPECT_EQ(out.info.width, 100);
+    EXPECT_EQ(out.info.height, 100);
+    const std::string text = folder + "/plate.txt";
+    EXPECT_EQ(FitsInfo(fits.c_str(), text.c_str()), 0);
+    EXPECT_EQ(Lines(text), cards);
+
+    ASSERT_EQ(Fits2pic(plain.c_str(), pic.c_str(), 0.0, 0, 0), 0);
+    ASSERT_EQ(std::rename(pic.c_str(), check.c_str()), 0);
+    EXPECT_EQ(ReadPic(check).pixels, std::vector<int16_t>({1, 2, 3, 4}));
+  }
+}
+
+// A gzip file cut short or damaged inflates to nothing CFITSIO can read: a
+// failure, never a success with a part of the plate.
+TEST(Fits2pic, DamagedGzipPlateFails) {
+  TempDir dir;
+  std::vector<uint8_t> plate = tavlotest::ReadBytes(TestData("fits/dss.14.29.56-62.41.05.fits.gz"));
+  const std::string pic = dir.File("cut.pic");
+  tavlotest::WriteBytes(dir.File("cut.fits"), std::vector<uint8_t>(plate.begin(), plate.begin() + 2000));
+  EXPECT_NE(Fits2pic(dir.File("cut.fits").c_str(), pic.c_str(), 0.0, 0, 0), 0);
+  tavlotest::WriteBytes(dir.File("magic.fits"), {0x1F, 0x8B});
+  EXPECT_NE(Fits2pic(dir.File("magic.fits").c_str(), pic.c_str(), 0.0, 0, 0), 0);
+  EXPECT_NE(FitsInfo(dir.File("magic.fits").c_str(), dir.File("magic.txt").c_str()), 0);
+  EXPECT_FALSE(tavlotest::FileExists(pic));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "ChartTestSupport.h"
@@ -14,6 +15,7 @@
 #include "chart/DrawUtil.h"
 #include "chart/Solsys.h"
 #include "helvo.h"
+#include "testsupport/AwkwardFolders.h"
 
 namespace {
 
@@ -208,6 +210,54 @@ TEST_F(SolsysTest, EphemerisRangeFromTheFileAndPositionsAtTheChartDate) {
   EXPECT_GT(Solsys::SolarSystemBodies().IlluminatedFraction[Solsys::kMoon], 0.5);
   EXPECT_GE(Solsys::SolarSystemBodies().MoonPhaseIcon, 10);
   EXPECT_NEAR(Solsys::SolarSystemBodies().SunDistance, 0.985, 0.002);  // early February, near perihelion
+}
+
+// The catalogue folder's name never decides whether the Sun, the Moon, the
+// planets and the ecliptic are shown: the paths reach the library as the
+// file system's bytes, whatever their letters and length (a folder
+// "Téléchargements" went as Windows-1252 and was not found; Cyrillic could
+// not be converted at all; more than 259 bytes was refused).
+TEST_F(SolsysTest, EveryFileIsReadWhateverTheCatalogueFolderIsCalled) {
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  const QStringList files = {QStringLiteral("helvo.b98"), QStringLiteral("helvo.bdl"), QStringLiteral("helvo.sun")};
+  for (const testsupport::AwkwardFolder& row : testsupport::AwkwardFolders()) {
+    const QString folder = testsupport::MakeAwkwardFolder(base.path(), row);
+    ASSERT_FALSE(folder.isEmpty()) << row.name;
+    ASSERT_TRUE(testsupport::CopyFiles(DataFolder(), folder, files)) << row.name;
+    for (const int16_t kind : {1, 0}) {
+      SCOPED_TRACE(std::string(row.name) + (kind == 1 ? ", SLP98 file" : ", BdL file"));
+      sink.boxes.clear();
+      Param::Txt(Param::Catalog_path) = folder;
+      Param::Int(Param::Solsys_planetary_pos) = kind;
+      Param::Int(Param::Solsys_display) = 1;
+      Param::Int(Param::Solsys_ecliptic) = 1;
+      Solsys::SolarSystemBodies() = {};
+      Solsys::InitSolarSystem();
+      SiteDate::Date() = ChartDate{31, 1, 2005, 20, 0, 0, 0.0};
+      Solsys::ComputeSolarSystem();
+      EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes.front().text.toStdString());
+      EXPECT_EQ(Param::Int(Param::Solsys_display), 1);
+      EXPECT_TRUE(Solsys::EclipticFileRead());
+      EXPECT_EQ(Param::Int(Param::Solsys_ecliptic), 1);
+      EXPECT_TRUE(Solsys::SolarSystemBodies().computed);
+      EXPECT_NEAR(Solsys::SolarSystemBodies().SunDistance, 0.985, 0.002);  // early February
+      if (kind == 1) {
+        EXPECT_LT(Solsys::EphemerisRange().firstYear, 2005);
+      }
+
+      // Jupiter's path, from the same file: 31 positions in 60 days.
+      Param::Txt(Param::Sstraj_objects) = QStringLiteral("0,0,0,0,1,0,0,0,0,0");
+      Param::Dbl(Param::Sstraj_from) = 2453401.5;
+      Param::Dbl(Param::Sstraj_to) = 2453461.5;
+      Param::Int(Param::Sstraj_step) = 2;
+      Param::Int(Param::Sstraj_step_type) = 3;
+      View(Solsys::SolarSystemBodies().RA[Solsys::kMoon], Solsys::SolarSystemBodies().Dec[Solsys::kMoon], 40 * kDeg,
+           200);
+      Render(200, true);
+      EXPECT_EQ(Solsys::PlanetTrajectoryPoints().size(), 31u);
+    }
+  }
 }
 
 TEST_F(SolsysTest, DateOutsideTheFileSwitchesTheSolarSystemOff) {

@@ -13,6 +13,7 @@
 #include "objectinfo/tests/InfoTestSupport.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
+#include "testsupport/AwkwardFolders.h"
 
 namespace {
 
@@ -152,6 +153,54 @@ TEST(UserCatalogueWithTheLibrary, TitleAndFileLines) {
   lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
   EXPECT_EQ(lines.last(), Messages::Text(5234) + path);
   EXPECT_FALSE(lines.join("|").contains("Catalogue: "));
+}
+
+// The object information finds a user catalogue's title and the ephemeris
+// of the rise and set line whatever their folders are called: an accented
+// folder lost the title line (the path went as Windows-1252), a Cyrillic one
+// could not be converted at all.
+TEST(UserCatalogueWithTheLibrary, TitleAndRiseSetWhateverTheFolderIsCalled) {
+  Param::InitSettingTables(Param::CurrentEnvironment());
+  Param::ApplyDefaults();
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  for (const testsupport::AwkwardFolder& row : testsupport::AwkwardFolders()) {
+    SCOPED_TRACE(row.name);
+    const QString folder = testsupport::MakeAwkwardFolder(base.path(), row);
+    ASSERT_FALSE(folder.isEmpty());
+    const QString path = folder + QStringLiteral("/galaxies.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("$  My galaxies\n");
+    f.close();
+    ASSERT_TRUE(testsupport::CopyFiles(QStringLiteral(KIVRA_SOURCE_DATA_DIR), folder, {QStringLiteral("helvo.b98")}));
+
+    DrawnObject o = infotest::Object(8, 14, "Gal 1");
+    o.userCatalogue = 0;
+    o.position = -1;
+    Info::InfoInputs in = infotest::Inputs(o);
+    in.loadUserCatalogues = [&] { return std::optional<std::vector<QString>>({path}); };
+    const QStringList lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Catalogue: My galaxies"))) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.last(), Messages::Text(5234) + path);
+
+    // Jupiter on 15 December 2026 from the copy of the ephemeris.
+    const QString ephemeris = folder + QStringLiteral("/helvo.b98");
+    double first = 0, last = 0;
+    int16_t message = 0;
+    ASSERT_EQ(GetSLP98Boundaries(QFile::encodeName(ephemeris).constData(), &first, &last, &message), 0);
+    DrawnObject jupiter = infotest::Object(22, 7, "");
+    jupiter.size1 = 4;
+    Info::InfoInputs body = infotest::Inputs(jupiter);
+    body.date = {15, 12, 2026, 12, 0, 0, 0.0};
+    body.planetaryPos = 1;
+    body.ephemerisPath = ephemeris;
+    body.ephemerisFirst = first;
+    body.ephemerisLast = last;
+    const QString line = Info::RiseTransitSetLine(body, Info::Helvo());
+    EXPECT_NE(line, Messages::Text(5950));
+    EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\d\\dh\\d\\dm")))) << line.toStdString();
+  }
 }
 
 }  // namespace

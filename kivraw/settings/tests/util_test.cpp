@@ -37,6 +37,49 @@ TEST(CopyToField, KeepsATerminatorAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(static_cast<unsigned char>(field[0]), 0xB0u);  // one Windows-1252 byte
 }
 
+// Paths reach the libraries as the file system's bytes, never Windows-1252:
+// "é" is C3 A9 on disc, and Cyrillic or CJK letters have no Windows-1252
+// byte at all. Reference bytes: the letters' UTF-8 encodings (Unicode 15.0).
+TEST(LibraryPath, TheFileSystemsBytesWhateverTheLettersAndLength) {
+  struct Case {
+    const char* name;
+    QString path;
+    QByteArray bytes;
+  };
+  const QString longPath = QStringLiteral("/") + QString(299, QLatin1Char('p'));
+  const Case cases[] = {
+      {"ASCII", QStringLiteral("/data/helvo.b98"), "/data/helvo.b98"},
+      {"accented letter", QString::fromUtf8("/home/jos\u00e9/T\u00e9l\u00e9" "chargements"),
+       "/home/jos\xC3\xA9/T\xC3\xA9l\xC3\xA9" "chargements"},
+      {"Cyrillic", QString::fromUtf8("/\u0417\u0432"), "/\xD0\x97\xD0\xB2"},
+      {"CJK", QString::fromUtf8("/\u661f"), "/\xE6\x98\x9F"},
+      {"signs", QStringLiteral("/x.Zy #%[(/a b"), "/x.Zy #%[(/a b"},
+      {"300 bytes", longPath, longPath.toLatin1()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = Util::LibraryPath(c.path);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(bytes.constData()[bytes.size()], '\0');
+    char field[128];
+    const bool fits = c.bytes.size() <= 127;
+    EXPECT_EQ(Util::CopyPathToField(c.path, field, sizeof field), fits);
+    EXPECT_EQ(QByteArray(field), fits ? c.bytes : QByteArray());
+    if (fits) {
+      EXPECT_EQ(Util::PathFromField(field, sizeof field), c.path);
+    }
+  }
+  // A path of exactly 127 bytes fits a 128-byte field; one of 128 does not,
+  // counted in bytes, not letters (64 "é" are 128 bytes).
+  char field[128];
+  EXPECT_TRUE(Util::CopyPathToField(QString(127, QLatin1Char('a')), field, sizeof field));
+  EXPECT_FALSE(Util::CopyPathToField(QString(128, QLatin1Char('a')), field, sizeof field));
+  EXPECT_FALSE(Util::CopyPathToField(QString::fromUtf8("é").repeated(64), field, sizeof field));
+  // A field the library filled to its end without a terminator.
+  std::memset(field, 'b', sizeof field);
+  EXPECT_EQ(Util::PathFromField(field, sizeof field), QString(128, QLatin1Char('b')));
+}
+
 TEST(UtilInput, IsIntegerText) {
   struct Case { const char* text; int16_t expected; };
   const Case cases[] = {{"12", -1}, {"+12", -1}, {"-0", -1}, {"007", -1}, {"", 0},     {"-", 0},

@@ -6,11 +6,11 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QTemporaryFile>
+
+#include "platform/testsupport/OffscreenScreen.h"
 
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  QTemporaryFile screen;
   if (platform.isEmpty() || platform == "offscreen") {
     QByteArray dpi = qEnvironmentVariableIsEmpty("KIVRA_TEST_DPI") ? QByteArray("96") : qgetenv("KIVRA_TEST_DPI");
     // "--kivra-dpi=120" on the command line (as CTest runs it) wins.
@@ -18,14 +18,7 @@ int main(int argc, char** argv) {
       const QByteArray arg(argv[i]);
       if (arg.startsWith("--kivra-dpi=")) dpi = arg.mid(12);
     }
-    if (screen.open()) {
-      screen.write("{\"screens\": [{\"name\": \"desk\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": 1000, "
-                   "\"logicalDpi\": " + dpi + ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-      screen.flush();
-      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
-    } else {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
   }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
