@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryFile>
+#include <QWidget>
+#include <cstdio>
 
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -28,6 +30,17 @@ int main(int argc, char** argv) {
     }
   }
   QApplication app(argc, argv);
+  // Another program for the tests under a window manager: one plain window,
+  // its X window's number on the output, until it is ended.
+  if (qEnvironmentVariableIsSet("KIVRA_FRAMED_OTHER_PROGRAM")) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("another program"));
+    window.setGeometry(1300, 700, 240, 160);
+    window.show();
+    std::printf("%llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
+    return app.exec();
+  }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
