@@ -220,14 +220,23 @@ class Placer : public QObject {
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
     // The place the program gives a window still unframed (its centring
-    // among them) is the one to frame it at.
-    if (type == QEvent::Move && unframed_.contains(window)) programPlace_.insert(window, window->geometry().topLeft());
+    // among them) is the one to frame it at. It is the place of the frame's
+    // corner, as every window stores it (its x() and y()) and as Qt's move()
+    // means it; but a window whose X window exists already is put there by
+    // its client area (Qt knows no frame for it yet), one frame's height too
+    // low, and comes back from its stored place a frame's height higher at
+    // each start.
+    if (type == QEvent::Move && unframed_.contains(window)) programPlace_.insert(window, window->pos());
     if (type == QEvent::Show) {
       FitCaptions(window);
       NamePictureButtons(window);
       unframed_.removeAll(window);
       programPlace_.remove(window);
-      if (FrameMargins(window).isNull()) unframed_ << window;
+      if (FrameMargins(window).isNull()) {
+        unframed_ << window;
+        // A place given before the showing (a place the window kept).
+        if (window->testAttribute(Qt::WA_Moved)) programPlace_.insert(window, window->pos());
+      }
       // A dialog the program has not placed (a message box, a question) is
       // centred on its owner by its own show handling, which comes after
       // this filter. Placing it now would pin it where it was made, the
@@ -259,8 +268,8 @@ class Placer : public QObject {
   QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
 
   // Moves `window` so that its frame, known or estimated, lies inside the
-  // screen and off the main menu bar; from `at` (where its client area
-  // stands) when given, else from where it stands.
+  // screen and off the main menu bar; from `at` (where the corner of its
+  // frame is to stand) when given, else from where it stands.
   void Place(QWidget* window, std::optional<QPoint> at = std::nullopt) {
     const QScreen* screen = window->screen();
     QMainWindow* main = Main();
@@ -276,7 +285,8 @@ class Placer : public QObject {
     } else {
       lastFrame_ = margins;
     }
-    const QRect client = at ? QRect(*at, window->size()) : window->geometry();
+    const QRect client =
+        at ? QRect(*at + QPoint(margins.left(), margins.top()), window->size()) : window->geometry();
     const QRect frame = client.marginsAdded(margins);
     const QRect placed = Placed(frame, screen->availableGeometry(), menu);
     const QPoint target = client.topLeft() + (placed.topLeft() - frame.topLeft());
@@ -314,7 +324,8 @@ class Placer : public QObject {
   QList<QPointer<QWidget>> unframed_;
   // Dialogs shown that are still centring themselves on their owner.
   QList<QPointer<QWidget>> centring_;
-  // Where the program last put each window not yet framed (client area).
+  // Where the program last put each window not yet framed (the corner of
+  // its frame).
   QHash<const QWidget*, QPoint> programPlace_;
   // The frame margins of the last framed window.
   QMargins lastFrame_;

@@ -7,11 +7,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <optional>
 #include <utility>
 
+#include "platform/windowsystem/InputFocus.h"
 #include "settings/MainServices.h"
 
 namespace WindowOwner {
@@ -81,6 +84,24 @@ QWidget* WindowOf(const QWindow* handle) {
   return nullptr;
 }
 
+FocusSource& InstalledFocusSource() {
+  static FocusSource source;
+  return source;
+}
+
+// The window of the program holding the focus at the window system now.
+QWindow* FocusNow() {
+  if (InstalledFocusSource()) return InstalledFocusSource()();
+  const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
+  if (!id) return QGuiApplication::focusWindow();
+  if (*id == 0) return nullptr;
+  for (QWindow* w : QGuiApplication::allWindows()) {
+    // handle() first: winId() would make a window that has none yet.
+    if (w->handle() && w->winId() == *id) return w;
+  }
+  return nullptr;
+}
+
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
 //
@@ -92,14 +113,24 @@ QWidget* WindowOf(const QWindow* handle) {
 //
 // The main window minimised takes the program down (the window manager
 // takes its owned windows with it); the window the focus was last in is
-// remembered. When the main window comes back, the window manager gives it
-// the focus (a taskbar activates the main window, the only one it lists):
-// that first move is handed on to the remembered window. A move elsewhere
-// first (Alt+Tab to a tool, a modal window taking its owner's activation),
-// a key or a click of the user's, or a command bringing a window to the
-// front ends the hand-over. Until the user acts in another window, each
-// window's first activation after the restore is no return from another
-// window of the program.
+// remembered. When the main window comes back with the focus (a taskbar
+// activates the main window, the only one it lists, and the window manager
+// focuses it as it brings it back), the focus is handed on to the
+// remembered window, then and only then: the window system is asked where
+// the focus is at that moment, since Qt tells of it by events it may not
+// have read yet, and tells a focus gone to another program only some time
+// after. A restore that leaves the focus elsewhere (another program
+// activated at once, a pager or a window manager that brings the windows
+// back without focusing them) hands nothing over, then or at any later
+// move: a later move to the main window is the user's own. A command
+// bringing a window to the front meanwhile takes the hand-over's place.
+//
+// The remembered window's first activation after the restore is no return
+// from another window of the program (the main window had the focus only
+// on the way), unless the user acted in another window of the program
+// first. Every other window's activation is what it always is: a return
+// from the main window, where the user may have changed the chart before
+// the minimise, refreshes it.
 class FocusKeeper : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -141,22 +172,17 @@ class FocusKeeper : public QObject {
  public:
   void FocusMoved(QWindow* focus) {
     if (QWidget* now = WindowOf(focus)) lastFocus_ = now;
-    // No window: the window manager has not chosen yet (or Qt tells late
-    // of the focus the program lost as it went down).
-    if (!focus || !handOver_) return;
-    QPointer<QWidget> target = std::exchange(handOver_, nullptr);
-    QWidget* main = Global::MainWindowServices().Owner();
-    if (main && focus == main->windowHandle()) HandOver(target);
   }
 
-  bool BackFromRestore(QWidget* window) { return fresh_.removeAll(window) > 0; }
+  bool BackFromRestore(QWidget* window) {
+    if (!window || fresh_ != window) return false;
+    fresh_ = nullptr;
+    return true;
+  }
 
   // A command of the program brings a window to the front: the focus is
   // its.
-  void CalledToFront() {
-    handOver_ = nullptr;
-    restoreTo_ = nullptr;
-  }
+  void CalledToFront() { restoreTo_ = nullptr; }
 
  private:
   void MainStateChanged(QWidget* main, Qt::WindowStates before) {
@@ -164,54 +190,40 @@ class FocusKeeper : public QObject {
     const bool is = main->windowState() & Qt::WindowMinimized;
     if (!was && is) {
       restoreTo_ = lastFocus_;
-      handOver_ = nullptr;
-      fresh_.clear();
+      fresh_ = nullptr;
       return;
     }
     if (!was || is) return;
-    fresh_.clear();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && IsFramedWindow(w)) fresh_ << w;
-    }
     QPointer<QWidget> target = std::exchange(restoreTo_, nullptr);
+    fresh_ = target && target->isVisible() ? target : nullptr;
     if (!target || target == main || !target->isVisible()) return;
-    // The window manager's focus may be told before the new state or after;
-    // Qt may still name the window the program lost the focus from as it
-    // went down, if that was moments ago.
-    QWindow* focus = QGuiApplication::focusWindow();
-    if (focus == main->windowHandle())
-      HandOver(target);
-    else if (!focus || focus == target->windowHandle())
-      handOver_ = target;
+    // Once the events already read have been dealt with (the window
+    // manager's focus on the main window may be among them), at once, and
+    // only while the main window holds the focus.
+    QTimer::singleShot(0, this, [target, main = QPointer<QWidget>(main)] {
+      if (target && main && target->isVisible() && FocusNow() == main->windowHandle()) target->activateWindow();
+    });
   }
 
-  void HandOver(QWidget* target) {
-    if (target->isVisible()) target->activateWindow();
-  }
-
-  // The user pressed a key or a mouse button in `watched`: whatever the
-  // focus does next is his doing, and every other window has seen a return
-  // from another window of the program.
+  // The user pressed a key or a mouse button in `watched`: a window he
+  // comes to from there comes from another window of the program.
   void UserActed(QObject* watched) {
-    handOver_ = nullptr;
-    if (fresh_.isEmpty()) return;
+    if (!fresh_) return;
     QWidget* in = nullptr;
     if (watched->isWidgetType()) in = static_cast<QWidget*>(watched)->window();
     else if (auto* handle = qobject_cast<QWindow*>(watched)) in = WindowOf(handle);
-    fresh_.removeIf([in](const QPointer<QWidget>& w) { return !w || w != in; });
+    if (in != fresh_) fresh_ = nullptr;
   }
 
   QPointer<QWidget> leaving_;
   // The window the focus was last in, of the program.
   QPointer<QWidget> lastFocus_;
-  // The window that had the focus when the program was minimised.
+  // The window that had the focus when the program was minimised, until
+  // the program comes back.
   QPointer<QWidget> restoreTo_;
-  // The window the window manager's first move after a restore is handed
-  // on to.
-  QPointer<QWidget> handOver_;
-  // The windows shown when the program came back whose first activation is
-  // still to come, with the user acting in no other window meanwhile.
-  QList<QPointer<QWidget>> fresh_;
+  // The window the user was in when the program went down, once it is
+  // back, until its first activation or the user's acting elsewhere.
+  QPointer<QWidget> fresh_;
 };
 
 }  // namespace
@@ -343,6 +355,8 @@ void FocusMoved(QWindow* focus) {
 }
 
 bool BackFromRestore(QWidget* window) { return Installed() && Installed()->BackFromRestore(window); }
+
+void SetFocusSource(FocusSource source) { InstalledFocusSource() = std::move(source); }
 
 void ManageFocus() {
   QPointer<FocusKeeper>& installed = Installed();

@@ -27,11 +27,15 @@
 // tool the dialog was opened from, and the program's request agrees with
 // it.
 //
-// When the program comes back from being minimised (the taskbar activates
-// the main window), the window the user was in gets the focus back, as the
-// desktops do; its activation then is no return from another window of the
-// program.
+// When the program comes back from being minimised with the focus in the
+// main window (the taskbar activates the main window, and the window manager
+// focuses it as it brings it back), the window the user was in gets the
+// focus back, as the desktops do, once, at once; its activation then is no
+// return from another window of the program. A restore that leaves the focus
+// elsewhere hands nothing over, then or later.
 #pragma once
+
+#include <functional>
 
 class QWidget;
 class QWindow;
@@ -57,30 +61,39 @@ QWidget* FocusHeir(const QWidget* window);
 
 // From now on, a window of the program that is closed or hidden by the
 // program while it is the active window makes FocusHeir(window) the active
-// window, once; and the program coming back from being minimised gives the
-// focus back to the window that had it (see FocusMoved). Installed once;
+// window, once; and the main window coming back from being minimised while
+// the window system has given it the focus (FocusSource) gives the focus to
+// the window the user was in when the program went down. Installed once;
 // every dialog base calls it.
 void ManageFocus();
 
 // The window system moved the focus to `focus` (nullptr: to no window of
-// the program). ManageFocus connects the application's focus changes here;
-// a test stands for the window system through it. The first move after the
-// main window came back from being minimised, when it goes to the main
-// window (the window manager's own choice for a taskbar's activation), hands
-// the focus on to the window the user was in when the program went down,
-// unless the user acted meanwhile.
+// the program): the last window of the program the focus was in, which a
+// minimise remembers. ManageFocus connects the application's focus changes
+// here; a test stands for the window system through it. No move hands the
+// focus over.
 void FocusMoved(QWindow* focus);
 
-// Whether the activation `window` gets now is its first since the program
-// came back from being minimised, with the user having pressed no key and
-// no mouse button in another window of the program meanwhile: no return
-// from another window, and nothing to refill. True once per window and
-// restore.
+// The window of the program holding the focus at the window system at this
+// moment, nullptr for none of the program's. Under X the server itself is
+// asked (Qt tells of the focus through events it may not have read yet, and
+// of a focus gone to another program only some time after); elsewhere Qt's
+// focus window. SetFocusSource replaces it for a test that stands for the
+// window system; nullptr gives it back.
+using FocusSource = std::function<QWindow*()>;
+void SetFocusSource(FocusSource source);
+
+// Whether the activation `window` gets now is the first of the window the
+// user was in when the program was minimised, since the program came back,
+// with the user having pressed no key and no mouse button in another window
+// of the program meanwhile: no return from another window, and nothing to
+// refill. True once per restore, for that window only: any other window
+// coming after the main window comes from it.
 bool BackFromRestore(QWidget* window);
 
 // A command brings a window to the front (System::ShowInFront): the focus
-// is that window's, and a restore of the program under way gives it to no
-// other.
+// is that window's, and a restore of the program that follows gives it to
+// no other.
 void CalledToFront();
 
 // Owns every showing of `window` from now on, for a window built on a base

@@ -84,24 +84,37 @@ void MinimiseAndRestoreWindow(QWidget* w) {
   BringToFront(w);
 }
 
-// The user presses the mouse button in `w` and the window manager
-// activates it.
-void ClickInto(QWidget* w) {
+void Click(QWidget* w) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
+}
+
+// The user presses the mouse button in `w` and the window manager
+// activates it.
+void ClickInto(QWidget* w) {
+  Click(w);
   BringToFront(w);
 }
 
-// As a user minimises the program while in `w` and restores it from the
-// taskbar: the window manager takes the main window and `w` down together,
-// another program has the focus meanwhile, both come back and the window
-// manager activates the main window, the only one a taskbar lists.
-void MinimiseAndRestoreThroughTheMainWindow(QWidget* main, QWidget* w) {
+// The same in openbox's order: the window manager focuses the window
+// clicked before it lets the press through to it.
+void ClickIntoFocusFirst(QWidget* w) {
   BringToFront(w);
+  Click(w);
+  SettleActivationEvents();
+}
+
+// As a user minimises the program while in `userIn` (by default `w`) and
+// restores it from the taskbar: the window manager takes the main window and
+// `w` down together, another program has the focus meanwhile, both come
+// back and the window manager activates the main window, the only one a
+// taskbar lists.
+void MinimiseAndRestoreThroughTheMainWindow(QWidget* main, QWidget* w, QWidget* userIn = nullptr) {
+  BringToFront(userIn ? userIn : w);
   main->setWindowState(Qt::WindowMinimized);
   w->setWindowState(Qt::WindowMinimized);
   SettleActivationEvents();
@@ -154,11 +167,32 @@ void CheckActivations() {
            ClickInto(&w);
          }
        }, 0, true},
+      {"restored through the main window, a click back in openbox's order", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
+         ClickIntoFocusFirst(&w);
+       }, 0, true},
       {"restored, then the user works in the main window and comes back", [&] {
          MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
          ClickInto(&w);
          ClickInto(&otherOfOurs);
          ClickInto(&w);
+       }, 1, false},
+      {"restored, then the user works in the main window and comes back, openbox's order", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w);
+         ClickIntoFocusFirst(&w);
+         ClickIntoFocusFirst(&otherOfOurs);
+         ClickIntoFocusFirst(&w);
+       }, 1, false},
+      // The user was in the main window (a zoom changed the field there)
+      // when the program went down: coming back from it is a return from
+      // another window of the program, as it is without the minimise.
+      {"the user was in the main window: a click into the window after the restore", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w, &otherOfOurs);
+         ClickInto(&w);
+       }, 1, false},
+      {"the user was in the main window: a click into the window after the restore, openbox's order", [&] {
+         MinimiseAndRestoreThroughTheMainWindow(&otherOfOurs, &w, &otherOfOurs);
+         ClickIntoFocusFirst(&w);
        }, 1, false},
   };
   for (const Step& step : kSteps) {

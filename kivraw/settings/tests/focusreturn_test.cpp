@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -185,30 +186,51 @@ TEST_F(FocusReturnTest, TheToolGetsTheFocusAsTheDialogClosesAndEveryLaterMoveSta
   }
 }
 
-// The program minimised while the user was in a window and restored as a
-// taskbar restores it, through the main window: the window manager gives
-// the main window the focus, and the program hands it on, once.
+// The program minimised while the user was in a window and brought back.
+// The window system stands in: where it has the focus as the main window's
+// new state is told (under X the server knows it before the program has
+// read the focus events), and the focus events the program reads, in the
+// order openbox sends them (the focus told before the click that made it).
+// Only the window manager's own focus on the main window as it comes back
+// is handed on to the window the user was in, at once; nothing after it.
 TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
-  enum class Restore {
-    FocusAfterState,   // the main window's new state told first, then its focus
-    FocusBeforeState,  // its focus told first
-    AltTabToOther,     // the user brings back another window himself (Alt+Tab)
+  enum class At { Main, Other, None };  // where the window system has the focus as the state is told
+  enum class Then {
+    Nothing,
+    FocusToMain,           // the focus events read after the state: the main window
+    FocusToOther,          // the user brings back another tool (Alt+Tab)
+    FocusToMainThenClick,  // the user goes to the main window later, openbox's order
+    ClickThenFocusToMain,  // the same in the order the older helpers used
   };
   struct RestoreCase {
     const char* name;
     const char* userIn;  // the window the user was in when the program went down
-    Restore restore;
+    bool focusFirst;     // the focus on the main window told before its state
+    At at;
+    Then then;
     bool command;        // a command of the program brings a window to the front as the program comes back
     const char* expected;
   };
   const RestoreCase kCases[] = {
-      {"the taskbar: the focus told after the state", "tool", Restore::FocusAfterState, false, "tool"},
-      {"the taskbar: the focus told before the state", "tool", Restore::FocusBeforeState, false, "tool"},
-      {"the user was in the main window", "main", Restore::FocusAfterState, false, "main"},
-      {"the user was in another tool", "other", Restore::FocusAfterState, false, "other"},
-      {"Alt+Tab to another tool", "tool", Restore::AltTabToOther, false, "other"},
+      {"the taskbar: the focus told after the state", "tool", false, At::Main, Then::FocusToMain, false, "tool"},
+      {"the taskbar: the focus told before the state", "tool", true, At::Main, Then::Nothing, false, "tool"},
+      {"the user was in the main window", "main", false, At::Main, Then::FocusToMain, false, "main"},
+      {"the user was in another tool", "other", false, At::Main, Then::FocusToMain, false, "other"},
+      {"Alt+Tab to another tool", "tool", false, At::Other, Then::FocusToOther, false, "other"},
       // The command's own window has the focus; the main window stands for it.
-      {"a command brings a window to the front", "tool", Restore::FocusAfterState, true, "main"},
+      {"a command brings a window to the front", "tool", false, At::Main, Then::FocusToMain, true, "main"},
+      // The toolkit still tells the focus on the main window it had for a
+      // moment: the other program has it already, and keeps it.
+      {"another program activated at once", "tool", false, At::None, Then::FocusToMain, false, "main"},
+      {"another program activated at once, the focus told before the state", "tool", true, At::None, Then::Nothing,
+       false, "main"},
+      // A pager's restore, or a window manager that does not focus what it
+      // brings back: the user's own move to the main window, however late,
+      // stands.
+      {"a restore that brings no focus, then a click on the main window", "tool", false, At::None,
+       Then::FocusToMainThenClick, false, "main"},
+      {"a restore that brings no focus, then a click on the main window, its press told first", "tool", false,
+       At::None, Then::ClickThenFocusToMain, false, "main"},
   };
   for (const RestoreCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -222,14 +244,24 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
     Settle();
     FocusToAnotherProgram();
     if (c.command) WindowOwner::CalledToFront();
-    if (c.restore == Restore::FocusBeforeState) {
+    if (c.focusFirst) {
       main_.activateWindow();
       Settle();
     }
+    QWindow* atTheWindowSystem = c.at == At::Main ? main_.windowHandle() : c.at == At::Other ? other_.windowHandle() : nullptr;
+    WindowOwner::SetFocusSource([atTheWindowSystem] { return atTheWindowSystem; });
+    const auto giveBack = qScopeGuard([] { WindowOwner::SetFocusSource(nullptr); });
     for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowNoState);
-    if (c.restore == Restore::FocusAfterState) main_.activateWindow();
-    if (c.restore == Restore::AltTabToOther) other_.activateWindow();
-    Settle();
+    // The focus events the window manager sent with the restore are read
+    // with it; the user's own moves come later.
+    if (c.then != Then::FocusToMain && c.then != Then::FocusToOther) Settle();
+    switch (c.then) {
+      case Then::Nothing: break;
+      case Then::FocusToMain: Carry(Step::MoveToMain); break;
+      case Then::FocusToOther: Carry(Step::MoveToOther); break;
+      case Then::FocusToMainThenClick: Carry(Step::FocusThenClickOnMain); break;
+      case Then::ClickThenFocusToMain: Carry(Step::ClickOnMain); break;
+    }
     ExpectFocusOn(c.expected);
   }
 }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QWidget>
+#include <cstdio>
 
 #include "platform/testsupport/OffscreenScreen.h"
 
@@ -21,6 +23,17 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
   }
   QApplication app(argc, argv);
+  // Another program for the tests under a window manager: one plain window,
+  // its X window's number on the output, until it is ended.
+  if (qEnvironmentVariableIsSet("KIVRA_FRAMED_OTHER_PROGRAM")) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("another program"));
+    window.setGeometry(1300, 700, 240, 160);
+    window.show();
+    std::printf("%llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
+    return app.exec();
+  }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

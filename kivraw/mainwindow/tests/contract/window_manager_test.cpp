@@ -777,42 +777,151 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
             << key.toStdString() << " did not reach the chart; active: " << activeTitle();
       }
 
-      // The program minimised while the user types in a tool and restored
-      // as a taskbar restores it, through the main window: the tool has the
-      // focus again and what was typed, and a click back into it is no
-      // return from another window.
-      framed::Step(QStringLiteral("Field Definition typed in, the program minimised and restored from the taskbar"));
+      // The program minimised and brought back, the user then going on as
+      // he does, in openbox's order (the window manager tells the focus
+      // before the click that made it). A taskbar restores the program
+      // through the main window, which openbox focuses as it brings it
+      // back: the window the user was in gets the focus back and keeps what
+      // was typed, and a click back into it is no return from another
+      // window. The user in the main window (a zoom changed the field
+      // there): a click into Field Definition refreshes it, as without the
+      // minimise. Another program activated at once keeps the focus; a
+      // restore that brings no focus (a pager taking the hidden state away)
+      // hands nothing over, then or at the user's later move to the main
+      // window.
+      enum class UserIn { Field, Chart };
+      enum class Restore { Taskbar, NoFocus };
+      enum class Then { ClickIntoField, ClickOnChart, Nothing };
+      struct RestoreRow {
+        const char* name;
+        UserIn userIn;
+        Restore restore;
+        int otherProgramMs;  // another program activated this long after the restore; -1: none
+        Then then;
+        const char* focus;   // "field", "main" or "other": where the focus is at the end, and stays
+        bool refreshed;      // Field Definition ran its activation (the typed box refilled)
+      };
+      const RestoreRow kRestores[] = {
+          {"in Field Definition, the taskbar restores, a click back into it", UserIn::Field, Restore::Taskbar, -1,
+           Then::ClickIntoField, "field", false},
+          {"in the main window after F3, the taskbar restores, a click into Field Definition", UserIn::Chart,
+           Restore::Taskbar, -1, Then::ClickIntoField, "field", true},
+          {"in Field Definition, another program activated at once after the restore", UserIn::Field,
+           Restore::Taskbar, 0, Then::Nothing, "other", false},
+          {"in Field Definition, another program activated 0.1 s after the restore", UserIn::Field, Restore::Taskbar,
+           100, Then::Nothing, "other", false},
+          {"in Field Definition, another program activated 0.15 s after the restore", UserIn::Field,
+           Restore::Taskbar, 150, Then::Nothing, "other", false},
+          {"in Field Definition, another program activated 0.3 s after the restore", UserIn::Field, Restore::Taskbar,
+           300, Then::Nothing, "other", false},
+          {"in Field Definition, a restore that brings no focus, a click on the chart 1 s after", UserIn::Field,
+           Restore::NoFocus, -1, Then::ClickOnChart, "main", false},
+      };
       QWidget* field = toolNamed("fmField");
       ASSERT_NE(field, nullptr) << "Field Definition is not open";
       auto* raHours = field->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
       ASSERT_NE(raHours, nullptr);
-      ASSERT_TRUE(activate(field)) << "active: " << activeTitle();
-      const QString typed = raHours->text() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
-      SingleClick(centreOf(raHours));
-      framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-      framed::Xdotool({QStringLiteral("type"), typed});
-      ASSERT_TRUE(framed::WaitUntil([&] { return raHours->text() == typed; }, framed::kAnswerMs))
-          << "the box shows \"" << raHours->text().toStdString() << "\"";
       auto* fieldDialog = qobject_cast<KivraDialog*>(field);
       ASSERT_NE(fieldDialog, nullptr);
-      const int activations = fieldDialog->ActivationCount();
-      framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
-      ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized() && framed::HiddenByTheWindowManager(field->winId()); },
-                                    framed::kAnswerMs))
-          << "openbox did not minimise the program";
-      framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-      EXPECT_TRUE(framed::WaitUntil(
-          [&] {
-            return framed::ActiveWindow() == field->winId() && QGuiApplication::focusWindow() == field->windowHandle();
-          },
-          framed::kAnswerMs))
-          << "the focus did not come back to Field Definition; active: " << activeTitle();
-      SingleClick(centreOf(raHours));
-      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == field->winId() && raHours->hasFocus(); },
-                                    framed::kAnswerMs))
-          << "active: " << activeTitle();
-      EXPECT_EQ(raHours->text().toStdString(), typed.toStdString());
-      EXPECT_EQ(fieldDialog->ActivationCount(), activations) << "Field Definition ran its activation";
+      // Another program's window: this test program run again, showing
+      // one plain window.
+      QProcess other;
+      QProcessEnvironment otherEnv = QProcessEnvironment::systemEnvironment();
+      otherEnv.insert(QStringLiteral("KIVRA_FRAMED_OTHER_PROGRAM"), QStringLiteral("1"));
+      other.setProcessEnvironment(otherEnv);
+      other.start(QCoreApplication::applicationFilePath(), {});
+      const auto endOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(framed::kProgramMs);
+      });
+      ASSERT_TRUE(framed::WaitUntil([&] { return other.canReadLine(); }, framed::kManageMs)) << "no other program";
+      const WId otherId = other.readLine().trimmed().toULongLong();
+      ASSERT_NE(otherId, 0u);
+      ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(otherId); }, framed::kManageMs))
+          << "openbox did not show the other program";
+      const bool haveWmctrl = !QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty();
+      for (const RestoreRow& r : kRestores) {
+        SCOPED_TRACE(r.name);
+        framed::Step(QString::fromLatin1(r.name));
+        if (r.restore == Restore::NoFocus && !haveWmctrl) {
+          std::printf("[ note     ] skipped without wmctrl: %s\n", r.name);
+          continue;
+        }
+        // Field Definition typed in.
+        ASSERT_TRUE(activate(field)) << "active: " << activeTitle();
+        const QString typed = raHours->text() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
+        SingleClick(centreOf(raHours));
+        ASSERT_TRUE(framed::WaitUntil([&] { return raHours->hasFocus(); }, framed::kAnswerMs));
+        framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        framed::Xdotool({QStringLiteral("type"), typed});
+        ASSERT_TRUE(framed::WaitUntil([&] { return raHours->text() == typed; }, framed::kAnswerMs))
+            << "the box shows \"" << raHours->text().toStdString() << "\"";
+        if (r.userIn == UserIn::Chart) {
+          const std::optional<QPoint> chart = FreeChartPoint();
+          ASSERT_TRUE(chart) << "the tool windows cover the whole chart";
+          SingleClick(*chart);
+          ASSERT_TRUE(framed::WaitUntil([&] { return QGuiApplication::focusWindow() == main_->windowHandle(); },
+                                        framed::kAnswerMs))
+              << "active: " << activeTitle();
+          const float width = Global::ViewState().FieldWidth;
+          framed::Xdotool({QStringLiteral("key"), QStringLiteral("F3")});
+          ASSERT_TRUE(framed::WaitUntil([&] { return Global::ViewState().FieldWidth != width; }, framed::kAnswerMs))
+              << "F3 did not zoom";
+        }
+        const int activations = fieldDialog->ActivationCount();
+        framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+        ASSERT_TRUE(framed::WaitUntil(
+            [&] { return main_->isMinimized() && framed::HiddenByTheWindowManager(field->winId()); },
+            framed::kAnswerMs))
+            << "openbox did not minimise the program";
+        if (r.restore == Restore::Taskbar) {
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        } else {
+          framed::Run(QStringLiteral("wmctrl"),
+              {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(main_->winId()), QStringLiteral("-b"),
+               QStringLiteral("remove,hidden")},
+              QProcessEnvironment::systemEnvironment());
+        }
+        if (r.otherProgramMs >= 0) {
+          // Without the program turning its events meanwhile: its reading of
+          // the restore comes as late as a busy program's.
+          if (r.otherProgramMs > 0) QThread::msleep(static_cast<unsigned long>(r.otherProgramMs));
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
+        }
+        ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && framed::ManagedAndShown(field->winId()); },
+                                      framed::kAnswerMs))
+            << "the program did not come back";
+        const WId fieldId = field->winId();
+        const WId mainId = main_->winId();
+        if (r.then == Then::ClickOnChart) {
+          QTest::qWait(1000);
+          const std::optional<QPoint> chart = FreeChartPoint();
+          ASSERT_TRUE(chart) << "the tool windows cover the whole chart";
+          SingleClick(*chart);
+        }
+        const WId expected = QLatin1String(r.focus) == QLatin1String("field")  ? fieldId
+                             : QLatin1String(r.focus) == QLatin1String("main") ? mainId
+                                                                                : otherId;
+        if (r.then == Then::ClickIntoField) {
+          // Where the focus goes first: the window the user was in, or the
+          // main window.
+          const WId first = r.userIn == UserIn::Field ? fieldId : mainId;
+          EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == first; }, framed::kAnswerMs))
+              << "the focus did not come back to where the user was; active: " << activeTitle();
+          SingleClick(centreOf(raHours));
+        }
+        EXPECT_TRUE(framed::WaitUntil([&] { return framed::ActiveWindow() == expected; }, framed::kAnswerMs))
+            << "the focus is not where it belongs; active: " << activeTitle();
+        // Nothing takes it away.
+        EXPECT_FALSE(framed::WaitUntil([&] { return framed::ActiveWindow() != expected; }, 1500))
+            << "the focus was taken; active: " << activeTitle();
+        EXPECT_EQ(fieldDialog->ActivationCount() - activations, r.refreshed ? 1 : 0);
+        if (r.refreshed) {
+          EXPECT_NE(raHours->text().toStdString(), typed.toStdString()) << "the typed box was not refilled";
+        } else {
+          EXPECT_EQ(raHours->text().toStdString(), typed.toStdString());
+        }
+      }
     }
 
     // A tool over the middle of the main window, the main window in use: each
@@ -861,6 +970,85 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
           << lost_.toStdString();
       EXPECT_EQ(above.join(QStringLiteral("; ")).toStdString(), "")
           << "above the modal window \"" << title.toStdString() << "\"";
+    }
+    return;
+  }
+  RunUnderOpenbox();
+}
+
+// A tool window that keeps its place comes back exactly where it was left,
+// start after start: its place is stored as it closes (the program's end
+// closes it) and read back by a new window as the next start makes it. A
+// window whose X window existed before the stored place was given to it was
+// put there by its client area, a frame's height lower than its frame had
+// been, and came back that much higher and a border's width more to the
+// left at each start.
+TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    constexpr int kStarts = 5;
+    struct PlaceRow {
+      const char* name;
+      const char* item;    // the menu item that opens it
+      const char* window;  // its object name
+      QPoint left;         // where the user leaves its frame's corner
+    };
+    const PlaceRow kRows[] = {
+        {"Find Object", "FindMenuItem", "fmFind", QPoint(809, 590)},
+        {"Field Definition", "FieldMenuItem", "fmField", QPoint(499, 380)},
+    };
+    const auto opened = [&](const char* name) -> QWidget* {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
+      }
+      return nullptr;
+    };
+    // The frame's corner as the window manager has it, once it stays put.
+    const auto settledFrame = [&](QWidget* w) {
+      QPoint last(-1, -1);
+      (void)framed::WaitUntil(
+          [&] {
+            const QPoint now = w->frameGeometry().topLeft();
+            const bool same = now == last && w->frameGeometry() != w->geometry();
+            last = now;
+            if (!same) QTest::qWait(200);
+            return same;
+          },
+          framed::kAnswerMs);
+      return last;
+    };
+    for (const PlaceRow& row : kRows) {
+      SCOPED_TRACE(row.name);
+      framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
+      Open(*main_, row.item);
+      QWidget* w = nullptr;
+      ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+      ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
+      (void)settledFrame(w);
+      // The user leaves it there (a move of the framed window puts its
+      // frame's corner there).
+      w->move(row.left);
+      ASSERT_EQ(settledFrame(w), row.left) << "openbox did not move it there";
+      std::vector<QPoint> places{row.left};
+      for (int start = 1; start <= kStarts; ++start) {
+        // The end closes it, and its place is stored; the next start makes
+        // it anew from the stored place.
+        w->close();
+        delete w;
+        QApplication::processEvents();
+        Open(*main_, row.item);
+        ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+        ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
+        places.push_back(settledFrame(w));
+      }
+      QStringList seen;
+      for (const QPoint& p : places) seen << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+      for (size_t i = 1; i < places.size(); ++i) {
+        EXPECT_EQ(places[i], row.left) << "start " << i << "; the frame's corner at each start: "
+                                       << seen.join(QStringLiteral(" -> ")).toStdString();
+      }
+      w->close();
     }
     return;
   }
