@@ -344,8 +344,12 @@ bool ACrepository::WriteRecords(int fd) {
 }
 
 bool ACrepository::Save(const std::filesystem::path& path) {
+  // The lock the copies of the program share, while this copy holds it.
+  std::unique_ptr<platform::registry::FileLock> held;
   const auto failed = [&](const std::string& temp) {
     if (!temp.empty()) ::unlink(temp.c_str());
+    // Let go before the box: another copy's end does not wait for the user.
+    held.reset();
     // Never "saving complete" over a file that was not written.
     Progress(kSaveFailedMessage, false);
     System::ShowMessageWithText(kMsgWriting, PathText(path), -1);
@@ -365,11 +369,11 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   const auto lock = [&] {
     return std::make_unique<platform::registry::FileLock>(lockFile, 0666, saveLockWait);
   };
-  auto held = lock();
+  held = lock();
   if (!held->Held()) return failed({});
   FileStamp now = StampOf(path);
   while (stampedPath_ == path && now.exists && now != stamp_) {
-    // Asked without the lock: another copy's end does not wait for the user.
+    // Asked without the lock, for the same reason.
     held.reset();
     System::MessageBox box = System::ComposeMessageWithText(kMsgChangedSinceRead, PathText(path), 0);
     box.icon = System::Icon::Question;

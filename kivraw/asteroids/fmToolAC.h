@@ -34,7 +34,9 @@ class fmToolAC : public KivraDialog, public ToolAC::RepositoryDisplay {
   // window of the program (not from another program, which would drop what
   // was typed and the copied trajectory).
   void Activate() override;
-  // At program exit: asks to save unsaved changes (712), stores the place.
+  // At program exit: asks to save unsaved changes (712; an end by itself
+  // saves them, or keeps them beside the file: ACrepository::SaveAtEnd),
+  // stores the place.
   void FormUnload();
 
   void BuildList();

@@ -1,11 +1,15 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/registry/FileLock.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <iterator>
 
@@ -151,6 +155,57 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(parentOk);
   EXPECT_EQ(reg::Store(root_).Values(reg::Hive::LocalMachine, key_).size(), size_t{2 * kEach});
+}
+
+// The lock the running programs share: taken at once when free; held by
+// another (another open of the file: a second process, or this one), a
+// bounded wait gives up, an unbounded one waits for the holder to let go.
+TEST_F(RegistryTest, FileLockExcludesOtherHoldersAndWaitsOnlyItsBound) {
+  std::filesystem::create_directories(root_);
+  const std::filesystem::path lockFile = root_ / "helvo.ac.lock";
+  struct LockCase {
+    const char* name;
+    bool heldElsewhere;                                // another holds it when asked
+    bool letGoByAnotherProcess;                        // a child holds it, then ends
+    std::optional<std::chrono::milliseconds> bound;
+    bool taken;
+  };
+  const LockCase kCases[] = {
+      {"free: taken at once, even without waiting", false, false, std::chrono::milliseconds(0), true},
+      {"held in this process: the bound passes", true, false, std::chrono::milliseconds(100), false},
+      {"held by another process that ends: taken unbounded", false, true, std::nullopt, true},
+  };
+  for (const LockCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<reg::FileLock> other;
+    if (c.heldElsewhere) other.emplace(lockFile);
+    int holding[2] = {-1, -1};
+    pid_t child = -1;
+    if (c.letGoByAnotherProcess) {
+      ASSERT_EQ(::pipe(holding), 0);
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const reg::FileLock held(lockFile);
+        const char byte = held.Held() ? 1 : 0;
+        if (::write(holding[1], &byte, 1) != 1) ::_exit(1);
+        ::usleep(200000);
+        ::_exit(0);  // the end lets the lock go
+      }
+      char byte = 0;
+      ASSERT_EQ(::read(holding[0], &byte, 1), 1);
+      ASSERT_EQ(byte, 1);
+      EXPECT_FALSE(reg::FileLock(lockFile, 0600, std::chrono::milliseconds(0)).Held()) << "not excluded";
+    }
+    EXPECT_EQ(reg::FileLock(lockFile, 0600, c.bound).Held(), c.taken);
+    if (child > 0) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ::close(holding[0]);
+      ::close(holding[1]);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(lockFile)) << "a lock file stays";
 }
 
 // Temporaries left by writes that were killed are cleared by the next write

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "AsteroidTestSupport.h"
+#include "ToolTestSupport.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "settings/ProgramEnd.h"
@@ -216,6 +218,54 @@ TEST_F(CopiesTest, ASaveWaitsForAHeldLockOnlyItsBound) {
       ASSERT_EQ(sink.boxes.size(), 1u);
       EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5991))) << sink.boxes[0].text.toStdString();
     }
+  }
+}
+
+// Every box of a save, a question or a failure, stands while the lock is
+// free: another copy's end never waits for the user to answer.
+TEST_F(CopiesTest, NoBoxOfASaveHoldsTheLock) {
+  class LockProbe : public System::MessageSink {
+   public:
+    explicit LockProbe(std::filesystem::path lockFile) : lockFile_(std::move(lockFile)) {}
+    System::Answer Show(const System::MessageBox& box) override {
+      texts.push_back(box.text);
+      lockFree.push_back(reg::FileLock(lockFile_, 0600, std::chrono::milliseconds(0)).Held());
+      return System::Answer::No;
+    }
+    std::vector<QString> texts;
+    std::vector<bool> lockFree;
+
+   private:
+    std::filesystem::path lockFile_;
+  };
+  const struct {
+    const char* name;
+    bool writesFail;        // the disc is full
+    bool writtenByAnother;  // another copy saved since this one read
+    int message;            // the box shown
+  } kCases[] = {
+      {"a failed write: 5991", true, false, 5991},
+      {"the file written by another copy: 6033", false, true, 6033},
+  };
+  const auto database = Path("helvo.ac");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteRecords(database, {MakeRecord(true, "common", 1)});
+    ACrepository copy(nullptr, c.writesFail ? actest::FailingWrites() : ToolAC::RecordFileIo::System());
+    copy.Load(database);
+    for (int i = 0; i < 9000; ++i) copy.Add(true, QStringLiteral("new"), i, copy.Table()[1].elements, 1, 1, 0, 0, 0, 3);
+    if (c.writtenByAnother) {
+      ACrepository other;
+      other.Load(database);
+      ASSERT_TRUE(other.Save(database));
+    }
+    LockProbe probe(database.string() + ".lock");
+    System::MessageSink* previous = System::SetMessageSink(&probe);
+    EXPECT_FALSE(copy.Save(database));
+    System::SetMessageSink(previous);
+    ASSERT_EQ(probe.texts.size(), 1u);
+    EXPECT_TRUE(probe.texts[0].startsWith(Messages::Text(c.message))) << probe.texts[0].toStdString();
+    EXPECT_TRUE(probe.lockFree[0]) << "the box stood while the lock was held";
   }
 }
 
