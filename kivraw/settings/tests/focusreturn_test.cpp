@@ -276,10 +276,10 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
       case Then::FocusToMainThenClick:
         // Openbox focuses the window clicked and lets the press through at
         // once: the program reads both together.
+        main_.activateWindow();
         WindowOwner::FocusMoved(main_.windowHandle());
         QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
         QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
-        main_.activateWindow();
         Settle();
         break;
       case Then::ClickThenFocusToMain: Carry(Step::ClickOnMain); break;
