@@ -195,8 +195,8 @@ fmBackImages::fmBackImages(QWidget* parent) : KivraDialog(parent, 76) {
   connect(chkVisible_, &QCheckBox::clicked, this, [this] { chkVisibleClick(); });
   cmdClose_ = button("cmdClose", Messages::Text(5118), 4650, &fmBackImages::cmdCloseClick);
   NoAutoDefault();
-  move(static_cast<int>(Param::Sng(Param::Backimage_left) / Twips::PerPixel.x),
-       static_cast<int>(Param::Sng(Param::Backimage_top) / Twips::PerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Backimage_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Backimage_top)));
   if (!TheWindow()) TheWindow() = this;
 }
 

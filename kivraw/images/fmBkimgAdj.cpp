@@ -119,8 +119,8 @@ fmBkimgAdj::fmBkimgAdj(QWidget* parent) : KivraDialog(parent, 0) {
   Twips::Place(cmdClose_, 1560, 2160, 735, 375);
   connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
   NoAutoDefault();
-  move(static_cast<int>(Param::Sng(Param::Backimage_adj_left) / Twips::PerPixel.x),
-       static_cast<int>(Param::Sng(Param::Backimage_adj_top) / Twips::PerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Backimage_adj_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Backimage_adj_top)));
   if (!BkimgAdjWindow()) BkimgAdjWindow() = this;
 }
 

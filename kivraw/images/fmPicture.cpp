@@ -118,8 +118,8 @@ fmPicture::fmPicture(QWidget* parent) : KivraDialog(parent, 72) {
   s.layoutBusy = -1;
   setWindowTitle(Messages::Text(5081));
   Twips::Resize(this, 9030, 5430);
-  move(static_cast<int>(Param::Sng(Param::Picture_left) / Twips::PerPixel.x),
-       static_cast<int>(Param::Sng(Param::Picture_top) / Twips::PerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Picture_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Picture_top)));
   SetControlStates(0, -1, false, PictureViewerMode() == -1);
   if (PictureWindow() == nullptr) PictureWindow() = this;
 }

@@ -142,8 +142,8 @@ fmTavlopicture::fmTavlopicture(QWidget* parent) : KivraDialog(parent, 8) {
   Global::ToolWindowLoaded(Global::ToolWindow::TavloPicture, this,
                            [] { TavloPicture::UnloadWindow(); });
   // The picture window's place, shared by both windows.
-  move(static_cast<int>(Param::Sng(Param::Picture_left) / Twips::PerPixel.x),
-       static_cast<int>(Param::Sng(Param::Picture_top) / Twips::PerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Picture_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Picture_top)));
 }
 
 fmTavlopicture::~fmTavlopicture() {

@@ -214,28 +214,33 @@ class Placer : public QObject {
       unframed_.removeAll(window);
       centring_.removeAll(window);
       programPlace_.remove(window);
+      keptPlace_.remove(window);
       return false;
     }
     // A spontaneous event comes from the window system: the user moving,
     // resizing or restoring the window, or the window manager framing it.
     if (event->spontaneous()) return false;
     // The place the program gives a window still unframed (its centring
-    // among them) is the one to frame it at. It is the place of the frame's
+    // among them) is the one to frame it at (its client area's). A place
+    // given before the showing, a place the window kept, is its frame's
     // corner, as every window stores it (its x() and y()) and as Qt's move()
     // means it; but a window whose X window exists already is put there by
-    // its client area (Qt knows no frame for it yet), one frame's height too
-    // low, and comes back from its stored place a frame's height higher at
-    // each start.
-    if (type == QEvent::Move && unframed_.contains(window)) programPlace_.insert(window, window->pos());
+    // its client area (Qt knows no frame for it yet), and came back from its
+    // stored place a frame's height higher at each start.
+    if (type == QEvent::Move && unframed_.contains(window)) {
+      programPlace_.insert(window, window->geometry().topLeft());
+      keptPlace_.remove(window);
+    }
     if (type == QEvent::Show) {
       FitCaptions(window);
       NamePictureButtons(window);
       unframed_.removeAll(window);
       programPlace_.remove(window);
+      keptPlace_.remove(window);
       if (FrameMargins(window).isNull()) {
         unframed_ << window;
         // A place given before the showing (a place the window kept).
-        if (window->testAttribute(Qt::WA_Moved)) programPlace_.insert(window, window->pos());
+        if (window->testAttribute(Qt::WA_Moved)) keptPlace_.insert(window, window->pos());
       }
       // A dialog the program has not placed (a message box, a question) is
       // centred on its owner by its own show handling, which comes after
@@ -268,9 +273,10 @@ class Placer : public QObject {
   QMainWindow* Main() const { return qobject_cast<QMainWindow*>(main_.data()); }
 
   // Moves `window` so that its frame, known or estimated, lies inside the
-  // screen and off the main menu bar; from `at` (where the corner of its
-  // frame is to stand) when given, else from where it stands.
-  void Place(QWidget* window, std::optional<QPoint> at = std::nullopt) {
+  // screen and off the main menu bar; from `at` (where its client area
+  // stands, or with `frameCorner` the corner of its frame) when given, else
+  // from where it stands.
+  void Place(QWidget* window, std::optional<QPoint> at = std::nullopt, bool frameCorner = false) {
     const QScreen* screen = window->screen();
     QMainWindow* main = Main();
     if (!screen || !main) return;
@@ -286,7 +292,8 @@ class Placer : public QObject {
       lastFrame_ = margins;
     }
     const QRect client =
-        at ? QRect(*at + QPoint(margins.left(), margins.top()), window->size()) : window->geometry();
+        at ? QRect(*at + (frameCorner ? QPoint(margins.left(), margins.top()) : QPoint()), window->size())
+           : window->geometry();
     const QRect frame = client.marginsAdded(margins);
     const QRect placed = Placed(frame, screen->availableGeometry(), menu);
     const QPoint target = client.topLeft() + (placed.topLeft() - frame.topLeft());
@@ -305,14 +312,16 @@ class Placer : public QObject {
       // reparents it), before its real place: placed from there, a dialog
       // centred on its owner went to the screen's left edge. A window the
       // program has placed is framed at that place.
-      const std::optional<QPoint> at =
-          programPlace_.contains(framed) ? std::optional<QPoint>(programPlace_.take(framed)) : std::nullopt;
-      Place(framed, at);
+      const bool kept = keptPlace_.contains(framed);
+      const std::optional<QPoint> at = kept ? std::optional<QPoint>(keptPlace_.take(framed))
+                                       : programPlace_.contains(framed) ? std::optional<QPoint>(programPlace_.take(framed))
+                                                                        : std::nullopt;
+      Place(framed, at, kept);
       // The report that came with the frame may reach the window only after
       // this, its window's event: once more when it has.
       if (at) {
-        QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(framed), at] {
-          if (shown && shown->isVisible()) Place(shown, at);
+        QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(framed), at, kept] {
+          if (shown && shown->isVisible()) Place(shown, at, kept);
         });
       }
       return;
@@ -324,9 +333,11 @@ class Placer : public QObject {
   QList<QPointer<QWidget>> unframed_;
   // Dialogs shown that are still centring themselves on their owner.
   QList<QPointer<QWidget>> centring_;
-  // Where the program last put each window not yet framed (the corner of
-  // its frame).
+  // Where the program last put each window not yet framed (client area).
   QHash<const QWidget*, QPoint> programPlace_;
+  // The place a window not yet framed was given before its showing and
+  // kept since (the corner of its frame).
+  QHash<const QWidget*, QPoint> keptPlace_;
   // The frame margins of the last framed window.
   QMargins lastFrame_;
 };

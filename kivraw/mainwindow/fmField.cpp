@@ -158,8 +158,8 @@ bool fmField::Exists() { return !InstancePointer().isNull(); }
 
 void fmField::Load() {
   loaded_ = -1;
-  move(static_cast<int>(Param::Sng(Param::Field_left) / Tables::TwipsPerPixel.x),
-       static_cast<int>(Param::Sng(Param::Field_top) / Tables::TwipsPerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Field_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Field_top)));
   cmdFieldDefClose->setText(Messages::Text(119));
   cmdFieldDefApply->setText(Messages::Text(312));
   lblRA->setText(Messages::Text(120));

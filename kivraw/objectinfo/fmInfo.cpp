@@ -310,8 +310,8 @@ void fmInfo::Load() {
     unloading_ = false;
   });
   if (Param::Int(Param::Info_auto_place) == 0) {
-    move(static_cast<int>(Param::Sng(Param::Info_left) / Tables::TwipsPerPixel.x),
-         static_cast<int>(Param::Sng(Param::Info_top) / Tables::TwipsPerPixel.y));
+    move(Twips::ToPixelsX(Param::Sng(Param::Info_left)),
+         Twips::ToPixelsY(Param::Sng(Param::Info_top)));
   }
   using Messages::Text;
   setWindowTitle(Text(135));

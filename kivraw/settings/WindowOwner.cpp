@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
@@ -115,14 +116,15 @@ QWindow* FocusNow() {
 // takes its owned windows with it); the window the focus was last in is
 // remembered. When the main window comes back with the focus (a taskbar
 // activates the main window, the only one it lists, and the window manager
-// focuses it as it brings it back), the focus is handed on to the
-// remembered window, then and only then: the window system is asked where
-// the focus is at that moment, since Qt tells of it by events it may not
-// have read yet, and tells a focus gone to another program only some time
-// after. A restore that leaves the focus elsewhere (another program
-// activated at once, a pager or a window manager that brings the windows
-// back without focusing them) hands nothing over, then or at any later
-// move: a later move to the main window is the user's own. A command
+// focuses it as it brings it back, telling the new state first), the focus
+// is handed on to the remembered window, once, and only while the window
+// system still has it in the main window: it is asked at that moment, since
+// Qt tells of the focus by events it may not have read yet, and of a focus
+// gone to another program only some time after. Another program activated
+// at once keeps the focus; a restore that brings no focus (a pager, a
+// window manager that does not focus what it brings back) hands nothing
+// over: a move to the main window after kRestoreFocusMs, or after a key or
+// a click, or to any other window first, is the user's own. A command
 // bringing a window to the front meanwhile takes the hand-over's place.
 //
 // The remembered window's first activation after the restore is no return
@@ -171,7 +173,18 @@ class FocusKeeper : public QObject {
 
  public:
   void FocusMoved(QWindow* focus) {
-    if (QWidget* now = WindowOf(focus)) lastFocus_ = now;
+    QWidget* now = WindowOf(focus);
+    if (now) lastFocus_ = now;
+    if (!handOver_ || !now || now == handOver_) return;
+    // Qt may still name the window the program lost the focus from as it
+    // went down; any other window is a move, the window manager's on the
+    // restore or the user's.
+    QWidget* main = Global::MainWindowServices().Owner();
+    if (now == main) {
+      TryHandOver();
+    } else {
+      handOver_ = nullptr;
+    }
   }
 
   bool BackFromRestore(QWidget* window) {
@@ -182,7 +195,10 @@ class FocusKeeper : public QObject {
 
   // A command of the program brings a window to the front: the focus is
   // its.
-  void CalledToFront() { restoreTo_ = nullptr; }
+  void CalledToFront() {
+    restoreTo_ = nullptr;
+    handOver_ = nullptr;
+  }
 
  private:
   void MainStateChanged(QWidget* main, Qt::WindowStates before) {
@@ -190,6 +206,7 @@ class FocusKeeper : public QObject {
     const bool is = main->windowState() & Qt::WindowMinimized;
     if (!was && is) {
       restoreTo_ = lastFocus_;
+      handOver_ = nullptr;
       fresh_ = nullptr;
       return;
     }
@@ -197,17 +214,39 @@ class FocusKeeper : public QObject {
     QPointer<QWidget> target = std::exchange(restoreTo_, nullptr);
     fresh_ = target && target->isVisible() ? target : nullptr;
     if (!target || target == main || !target->isVisible()) return;
-    // Once the events already read have been dealt with (the window
-    // manager's focus on the main window may be among them), at once, and
-    // only while the main window holds the focus.
-    QTimer::singleShot(0, this, [target, main = QPointer<QWidget>(main)] {
-      if (target && main && target->isVisible() && FocusNow() == main->windowHandle()) target->activateWindow();
+    handOver_ = target;
+    restoredAt_.start();
+    TryHandOver();
+  }
+
+  // Hands the focus over if the window system has it in the main window
+  // now, once the events already read have been dealt with (a click in the
+  // main window comes with its focus, and ends the hand-over first). A
+  // first look that does not find it there leaves the hand-over to the
+  // window manager's focus that follows the new state (openbox tells the
+  // state first); a move to the main window that does not find it there
+  // (another program took it at once) ends it.
+  void TryHandOver() {
+    QTimer::singleShot(0, this, [this] {
+      if (!handOver_) return;
+      QWidget* main = Global::MainWindowServices().Owner();
+      if (restoredAt_.elapsed() > kRestoreFocusMs || !main) {
+        handOver_ = nullptr;
+        return;
+      }
+      if (FocusNow() != main->windowHandle()) {
+        if (QGuiApplication::focusWindow() == main->windowHandle()) handOver_ = nullptr;
+        return;
+      }
+      QPointer<QWidget> target = std::exchange(handOver_, nullptr);
+      if (target && target->isVisible()) target->activateWindow();
     });
   }
 
   // The user pressed a key or a mouse button in `watched`: a window he
   // comes to from there comes from another window of the program.
   void UserActed(QObject* watched) {
+    handOver_ = nullptr;
     if (!fresh_) return;
     QWidget* in = nullptr;
     if (watched->isWidgetType()) in = static_cast<QWidget*>(watched)->window();
@@ -221,6 +260,10 @@ class FocusKeeper : public QObject {
   // The window that had the focus when the program was minimised, until
   // the program comes back.
   QPointer<QWidget> restoreTo_;
+  // The window the window manager's focus on the main window, as the
+  // program comes back, is handed on to; `restoredAt_` since when.
+  QPointer<QWidget> handOver_;
+  QElapsedTimer restoredAt_;
   // The window the user was in when the program went down, once it is
   // back, until its first activation or the user's acting elsewhere.
   QPointer<QWidget> fresh_;

@@ -59,19 +59,28 @@ void Own(QWidget* window);
 // its place. nullptr when there is none to give it to.
 QWidget* FocusHeir(const QWidget* window);
 
+// How long after the main window is told back from being minimised the
+// window manager's focus on it (told after the new state, as openbox does)
+// is still taken for the one that comes with the restore. A later move to
+// the main window is the user's own and hands nothing over.
+constexpr int kRestoreFocusMs = 1000;
+
 // From now on, a window of the program that is closed or hidden by the
 // program while it is the active window makes FocusHeir(window) the active
-// window, once; and the main window coming back from being minimised while
-// the window system has given it the focus (FocusSource) gives the focus to
-// the window the user was in when the program went down. Installed once;
-// every dialog base calls it.
+// window, once; and the window manager's focus on the main window as it
+// comes back from being minimised (told with the new state or within
+// kRestoreFocusMs after it, before any key or click of the user's) is handed
+// on to the window the user was in when the program went down, if the
+// window system (FocusSource) still has the focus in the main window then.
+// Installed once; every dialog base calls it.
 void ManageFocus();
 
 // The window system moved the focus to `focus` (nullptr: to no window of
 // the program): the last window of the program the focus was in, which a
-// minimise remembers. ManageFocus connects the application's focus changes
-// here; a test stands for the window system through it. No move hands the
-// focus over.
+// minimise remembers, and the window manager's focus on the main window
+// that a restore hands on (ManageFocus). ManageFocus connects the
+// application's focus changes here; a test stands for the window system
+// through it.
 void FocusMoved(QWindow* focus);
 
 // The window of the program holding the focus at the window system at this

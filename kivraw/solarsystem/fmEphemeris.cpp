@@ -295,8 +295,8 @@ void fmEphemeris::BuildGrid() {
 
 void fmEphemeris::LoadSettings() {
   for (int n = 532; n <= 538; ++n) cmbEphTypesStep_->addItem(Text(n));
-  move(static_cast<int>(Param::Sng(Param::Ephem_left) / Tables::TwipsPerPixel.x),
-       static_cast<int>(Param::Sng(Param::Ephem_top) / Tables::TwipsPerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Ephem_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Ephem_top)));
   const std::array<bool, 10> ticks = SelectFlags(Param::Txt(Param::Ephem_select));
   for (int i = 0; i < 10; ++i) chkObject_[static_cast<size_t>(i)]->setChecked(ticks[static_cast<size_t>(i)]);
   const double stored[2] = {Param::Dbl(Param::Ephem_date_from), Param::Dbl(Param::Ephem_date_to)};

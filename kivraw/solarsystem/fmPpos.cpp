@@ -46,8 +46,8 @@ fmPpos::fmPpos(QWidget* parent) : KivraDialog(parent, kPposHelpContext) {
   state.settingUp = -1;
   state.redrawPending = 0;
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
-  move(static_cast<int>(Param::Sng(Param::Ppos_left) / Tables::TwipsPerPixel.x),
-       static_cast<int>(Param::Sng(Param::Ppos_top) / Tables::TwipsPerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Ppos_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Ppos_top)));
   setWindowTitle(Messages::Text(5132));
   setFixedSize(Twips::ToPixelsX(kPposWidth), Twips::ToPixelsY(kPposHeight));
   BuildControls();

@@ -43,8 +43,8 @@ fmVisibility::fmVisibility(QWidget* parent) : QDialog(parent) {
   // The narrow sans serif of the design's sizes.
   setFont(QFont(QStringLiteral("Liberation Sans"), 8));
   if (QWidget* top = QApplication::activeWindow()) setWindowIcon(top->windowIcon());
-  move(static_cast<int>(Param::Sng(Param::Visibility_left) / Tables::TwipsPerPixel.x),
-       static_cast<int>(Param::Sng(Param::Visibility_top) / Tables::TwipsPerPixel.y));
+  move(Twips::ToPixelsX(Param::Sng(Param::Visibility_left)),
+       Twips::ToPixelsY(Param::Sng(Param::Visibility_top)));
   setFixedSize(Twips::ToPixelsX(kVisibilityWidth), Twips::ToPixelsY(kVisibilityHeight));
   BuildControls();
   state.baseLayout = {

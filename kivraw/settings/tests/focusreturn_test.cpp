@@ -194,13 +194,17 @@ TEST_F(FocusReturnTest, TheToolGetsTheFocusAsTheDialogClosesAndEveryLaterMoveSta
 // Only the window manager's own focus on the main window as it comes back
 // is handed on to the window the user was in, at once; nothing after it.
 TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
-  enum class At { Main, Other, None };  // where the window system has the focus as the state is told
+  // Where the window system has the focus as the state is told: fixed, or
+  // where the toolkit's events say (Later: the window manager focuses the
+  // main window just after it tells the new state, as openbox does).
+  enum class At { Main, Other, None, Later };
   enum class Then {
     Nothing,
     FocusToMain,           // the focus events read after the state: the main window
     FocusToOther,          // the user brings back another tool (Alt+Tab)
     FocusToMainThenClick,  // the user goes to the main window later, openbox's order
     ClickThenFocusToMain,  // the same in the order the older helpers used
+    LateFocusToMain,       // a taskbar or Alt+Tab to the main window, later than the restore's focus can be
   };
   struct RestoreCase {
     const char* name;
@@ -214,6 +218,8 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
   const RestoreCase kCases[] = {
       {"the taskbar: the focus told after the state", "tool", false, At::Main, Then::FocusToMain, false, "tool"},
       {"the taskbar: the focus told before the state", "tool", true, At::Main, Then::Nothing, false, "tool"},
+      {"the taskbar: the window manager focuses after the state", "tool", false, At::Later, Then::FocusToMain,
+       false, "tool"},
       {"the user was in the main window", "main", false, At::Main, Then::FocusToMain, false, "main"},
       {"the user was in another tool", "other", false, At::Main, Then::FocusToMain, false, "other"},
       {"Alt+Tab to another tool", "tool", false, At::Other, Then::FocusToOther, false, "other"},
@@ -227,10 +233,14 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
       // A pager's restore, or a window manager that does not focus what it
       // brings back: the user's own move to the main window, however late,
       // stands.
-      {"a restore that brings no focus, then a click on the main window", "tool", false, At::None,
+      {"a restore that brings no focus, then a click on the main window", "tool", false, At::Later,
        Then::FocusToMainThenClick, false, "main"},
       {"a restore that brings no focus, then a click on the main window, its press told first", "tool", false,
-       At::None, Then::ClickThenFocusToMain, false, "main"},
+       At::Later, Then::ClickThenFocusToMain, false, "main"},
+      {"a restore that brings no focus, then the taskbar activates the main window later", "tool", false,
+       At::Later, Then::LateFocusToMain, false, "main"},
+      {"a restore that brings no focus, then Alt+Tab to another tool and the main window", "tool", false,
+       At::Later, Then::FocusToOther, false, "other"},
   };
   for (const RestoreCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -249,7 +259,11 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
       Settle();
     }
     QWindow* atTheWindowSystem = c.at == At::Main ? main_.windowHandle() : c.at == At::Other ? other_.windowHandle() : nullptr;
-    WindowOwner::SetFocusSource([atTheWindowSystem] { return atTheWindowSystem; });
+    if (c.at == At::Later) {
+      WindowOwner::SetFocusSource([] { return QGuiApplication::focusWindow(); });
+    } else {
+      WindowOwner::SetFocusSource([atTheWindowSystem] { return atTheWindowSystem; });
+    }
     const auto giveBack = qScopeGuard([] { WindowOwner::SetFocusSource(nullptr); });
     for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowNoState);
     // The focus events the window manager sent with the restore are read
@@ -259,8 +273,20 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
       case Then::Nothing: break;
       case Then::FocusToMain: Carry(Step::MoveToMain); break;
       case Then::FocusToOther: Carry(Step::MoveToOther); break;
-      case Then::FocusToMainThenClick: Carry(Step::FocusThenClickOnMain); break;
+      case Then::FocusToMainThenClick:
+        // Openbox focuses the window clicked and lets the press through at
+        // once: the program reads both together.
+        main_.activateWindow();
+        WindowOwner::FocusMoved(main_.windowHandle());
+        QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+        QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+        Settle();
+        break;
       case Then::ClickThenFocusToMain: Carry(Step::ClickOnMain); break;
+      case Then::LateFocusToMain:
+        QTest::qWait(WindowOwner::kRestoreFocusMs + 200);
+        Carry(Step::MoveToMain);
+        break;
     }
     ExpectFocusOn(c.expected);
   }

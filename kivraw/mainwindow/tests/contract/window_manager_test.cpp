@@ -791,7 +791,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       // window.
       enum class UserIn { Field, Chart };
       enum class Restore { Taskbar, NoFocus };
-      enum class Then { ClickIntoField, ClickOnChart, Nothing };
+      enum class Then { ClickIntoField, ClickOnChart, TaskbarLater, Nothing };
       struct RestoreRow {
         const char* name;
         UserIn userIn;
@@ -816,6 +816,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
            300, Then::Nothing, "other", false},
           {"in Field Definition, a restore that brings no focus, a click on the chart 1 s after", UserIn::Field,
            Restore::NoFocus, -1, Then::ClickOnChart, "main", false},
+          {"in Field Definition, a restore that brings no focus, the taskbar activates the main window 2 s after",
+           UserIn::Field, Restore::NoFocus, -1, Then::TaskbarLater, "main", false},
       };
       QWidget* field = toolNamed("fmField");
       ASSERT_NE(field, nullptr) << "Field Definition is not open";
@@ -893,6 +895,10 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
             << "the program did not come back";
         const WId fieldId = field->winId();
         const WId mainId = main_->winId();
+        if (r.then == Then::TaskbarLater) {
+          QTest::qWait(2000);
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        }
         if (r.then == Then::ClickOnChart) {
           QTest::qWait(1000);
           const std::optional<QPoint> chart = FreeChartPoint();

@@ -142,6 +142,39 @@ INSTANTIATE_TEST_SUITE_P(ToolWindows, FramedPlacement,
 
 // A window the user moves stays where the user puts it, over the menu bar or
 // partly off the screen.
+// A stored place is turned into pixels by one rule for every window: the
+// twips divided by the screen's ratio and rounded to the nearest pixel. A
+// place stored at another resolution (or by hand) is no whole number of
+// pixels here; truncated, 498.93 px came back as 498.
+TEST_F(MainWindowFixture, AStoredPlaceComesBackRoundedToTheNearestPixelInEveryWindow) {
+  struct PlaceRow {
+    const char* window;
+    Param::SingleSetting left, top;
+  };
+  const PlaceRow kRows[] = {
+      {"fmFind", Param::Find_left, Param::Find_top},
+      {"fmField", Param::Field_left, Param::Field_top},
+      {"fmPpos", Param::Ppos_left, Param::Ppos_top},
+  };
+  // 7484 twips: 498.93 px; 5393 twips: 359.53 px (15 twips to the pixel).
+  const QPoint expected(499, 360);
+  for (const PlaceRow& row : kRows) {
+    SCOPED_TRACE(row.window);
+    Param::Sng(row.left) = 7484;
+    Param::Sng(row.top) = 5393;
+    const std::vector<WindowRow> found = RowsNamed({row.window});
+    ASSERT_EQ(found.size(), 1u);
+    const std::set<QWidget*> before = VisibleWindows();
+    found.front().open(*main_);
+    QApplication::processEvents();
+    QWidget* w = OpenedWindow(before);
+    ASSERT_NE(w, nullptr) << "the window did not open";
+    EXPECT_EQ(w->pos().x(), expected.x());
+    EXPECT_EQ(w->pos().y(), expected.y());
+    w->close();
+  }
+}
+
 TEST_F(MainWindowFixture, AWindowTheUserMovesStaysWhereTheUserPutsIt) {
   const std::set<QWidget*> before = VisibleWindows();
   Open(*main_, "EphemerisMenuItem");
