@@ -42,9 +42,11 @@
 //     of its own, and reach a server that answers side by side at that
 //     pace. The same pace keeps a server that takes a connection every
 //     300 ms from dropping any: it takes them about as they come. A server
-//     much slower to take connections may hold a burst of stops in its
-//     queue; the client cannot tell it from one slow to answer, and a stop
-//     is never held back for the answer of another.
+//     much slower to take connections (one a second) holds a burst of
+//     stops in its queue, and one beyond its room would be dropped and
+//     tried again by the system a second later; the client cannot tell
+//     such a server from one slow to answer, and a stop is never held back
+//     for the answer of another.
 // When the QCoreApplication ends, the calls its event loop still carries out
 // are closed: their callers are not told, and their late calls end as Lost.
 #pragma once

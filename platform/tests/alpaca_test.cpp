@@ -5,7 +5,9 @@
 // connections of one thread never used by another; calls carried out by an
 // event loop, side by side, and closed with their application; the event
 // loop's writes over kept connections, made once, in their order, against a
-// server slow to take connections.
+// server slow to take connections, slow to answer or never answering. Calls
+// get time-outs no loaded machine reaches, except where a row is about the
+// time-out: there the server holds the reply past it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@ its first connection, then takes none for HOLD, then all those waiting at
 once, and logs "waiting <n>": the connections opened at the same moment
 (beyond the queue's room, a connection is dropped and the client tries
 again a second later). With EVERY (seconds), the server is slow to take
-connections: it waits EVERY before taking each one, and logs
+connections: it takes one every EVERY at most, and logs
 "taken <n> queued <q>": the connections taken so far, and how many stood in
 its listening queue just before (the most since the one before, as only
 taking one shortens it). With ANSWER (seconds), the server is slow to
@@ -176,6 +176,7 @@ class HoldingServer(socketserver.ThreadingTCPServer):
         super().__init__(address, handler)
         self.hold = hold
         self.every = every
+        self.next_take = time.monotonic() + every
         self.answer = answer
         self.taken = 0
 
@@ -198,9 +199,15 @@ class HoldingServer(socketserver.ThreadingTCPServer):
 
     def get_request(self):
         if self.every > 0:
-            time.sleep(self.every)
+            # One connection every EVERY, on the server's clock: the work of
+            # taking one does not stretch the pace (a loaded machine would
+            # otherwise make the server slower than it says).
+            time.sleep(max(0.0, self.next_take - time.monotonic()))
             queued = self.queued()
             request = self.socket.accept()
+            took = time.monotonic()
+            # Idle longer than the pace: the next one EVERY after this one.
+            self.next_take = self.next_take + self.every if took < self.next_take + self.every else took + self.every
             self.taken += 1
             log("taken %d queued %d" % (self.taken, queued))
             return request
