@@ -551,7 +551,11 @@ TEST_F(AscomTest, EveryKindOfFailureEndsTheCommandWithZero) {
     SCOPED_TRACE(c.name);
     TelescopeState().RightAscensionH = 7;
     sim.Fail(QStringLiteral("telescope/rightascension"), c.fault);
+    // The read never answered ends at a time-out of the row's own.
+    platform::ascom::CallTimeouts() =
+        c.fault.silent ? platform::ascom::Timeouts{400, 800} : kUnreachedTimeouts;
     EXPECT_EQ(Run(301), 0);
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     EXPECT_EQ(TelescopeState().RightAscensionH, 7);
     EXPECT_TRUE(sink.boxes.empty());
   }
@@ -707,6 +711,9 @@ TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});  // a park that never ends
+  // Only the park's own wait (a long call) ends at a time-out it is sure to
+  // reach; the other requests get one no loaded machine comes near.
+  platform::ascom::CallTimeouts() = {kUnreachedTimeouts.normalMs, 800};
   QList<int16_t> results;
   int rounds = 0;
   bool done = false;
@@ -1147,6 +1154,9 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   pad.beep = [&] { ++beeps; };
   pad.Install();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});
+  // The park, never answered, ends at its own time-out; the other requests
+  // get one no loaded machine comes near.
+  platform::ascom::CallTimeouts() = {kUnreachedTimeouts.normalMs, 800};
   bool pressed = false;
   clock.onEvents = [&] {
     if (pressed) return;
