@@ -92,7 +92,7 @@ Answer AnswerWhenEnding(const MessageBox& box) {
 }
 
 void TellWhileEnding(const MessageBox& box) {
-  QString text = box.text;
+  QString text = box.textWhenEnding.isEmpty() ? box.text : box.textWhenEnding;
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const QString line = box.title.isEmpty() ? text : box.title + QStringLiteral(": ") + text;
   std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

@@ -43,7 +43,7 @@ bool AtTopLevelLoop();
 Answer AnswerWhenEnding(const MessageBox& box);
 
 // What a box would have told, written to the standard error: nobody is at
-// the screen to read it.
+// the screen to read it (its textWhenEnding, if it has one).
 void TellWhileEnding(const MessageBox& box);
 
 // A wait's own way to stop as its Cancel does, asked for by EndNestedLoops

@@ -28,6 +28,10 @@ struct MessageBox {
   // (settings/ProgramEnd.h): the one that loses nothing of the user's.
   // Unset: as if the box were closed (Ok, No, or Cancel).
   std::optional<Answer> whenEnding = std::nullopt;
+  // What the standard error says of the box once the program is ending and
+  // it is answered unshown, where its own text would no longer hold (the
+  // notice of a command that the end leaves unsent). Empty: its text.
+  QString textWhenEnding = QString();
 };
 
 class MessageSink {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "settings/HostSlot.h"
+#include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -37,6 +38,8 @@ const QColor kGrey(192, 192, 192);
 // the mount is not connected on its side.
 constexpr int16_t kRefusedMessage = 5943;
 constexpr int16_t kNotConnectedMessage = 5944;
+// A command that would have started a motion, not sent as the program ends.
+constexpr int16_t kNotSentAtEndMessage = 5954;
 // The longest driver text shown: the text comes from the device.
 constexpr int kDriverTextShown = 200;
 // A device left by an ended attempt gets this long to answer each call.
@@ -354,7 +357,9 @@ Task<int16_t> Tracking(Unit& u, int16_t onOff, uint32_t order, bool withMove = f
     const bool canSet = co_await u.GetBool(Scope(), QStringLiteral("cansettracking"));
     if (order != trackingGiven) co_return 0;
     if (canSet) {
-      co_await u.PutBool(Scope(), QStringLiteral("tracking"), QStringLiteral("Tracking"), true);
+      FormFields on;
+      on << qMakePair(QStringLiteral("Tracking"), FormBool(true));
+      co_await u.PutStart(Scope(), QStringLiteral("tracking"), on);
       // Switched off while this went out: the off may have reached the
       // mount first, so it goes again, last.
       if (order != trackingGiven && !lastTrackingOn) {
@@ -392,7 +397,7 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   const FormFields form = MoveAxisForm(axis, code == 2 || code == 4 ? rate : -rate);
   std::optional<AlpacaError> failed;
   try {
-    co_await u.Put(device, QStringLiteral("moveaxis"), form);
+    co_await u.PutStart(device, QStringLiteral("moveaxis"), form);
   } catch (const AlpacaError& e) {
     failed = e;
   }
@@ -420,7 +425,7 @@ Task<int16_t> ParkAfterStops(Unit& u) {
   AscomBusyPointer(true);
   std::optional<AlpacaError> failed;
   try {
-    co_await u.Put(Scope(), QStringLiteral("park"), {}, true);
+    co_await u.PutStart(Scope(), QStringLiteral("park"), {}, true);
   } catch (const AlpacaError& e) {
     failed = e;
   } catch (const Cancelled&) {
@@ -436,12 +441,22 @@ Task<int16_t> ParkAfterStops(Unit& u) {
 void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
 
 // After the reads of the park: the stops, the user told, and the park as a
-// new unit. A stop given while the box stands open cancels the park.
+// new unit. A stop given while the box stands open cancels the park, and so
+// does the program's end: the notice, answered unshown then, says so
+// instead of announcing the park.
 void ParkOnceTold(Ended ended) {
   Pad().EmergencyStop();
+  const QString park = QStringLiteral("telescope/park");
+  if (ProgramEnds()) {
+    TellNotSentAtEnd(park);
+    if (ended) ended(0);
+    return;
+  }
   const uint32_t stops = TelescopeSequence().StopsGiven();
-  System::Ask(System::ComposeInformation(5773), [ended, stops](System::Answer) {
-    if (TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
+  System::MessageBox notice = System::ComposeInformation(5773);
+  notice.textWhenEnding = NotSentAtEndText(park);
+  System::Ask(notice, [ended, stops](System::Answer) {
+    if (ProgramEnds() || TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
       if (ended) ended(0);
       return;
     }
@@ -464,7 +479,7 @@ Task<int16_t> ParkOrUnpark(Unit& u) {
   }
   const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
   if (atPark) {
-    co_await u.Put(Scope(), QStringLiteral("unpark"));
+    co_await u.PutStart(Scope(), QStringLiteral("unpark"));
     ParkColour(kLightGreen);
     TellAfterUnit(u, System::ComposeInformation(5772));
     co_return 1;
@@ -486,7 +501,7 @@ Task<int16_t> Synchronise(Unit& u) {
   if (Param::Int(Param::Thc_calibr_delta_neg_zero) > 0) dec = -dec;
   const FormFields target{{QStringLiteral("RightAscension"), FormNumber(ra)},
                           {QStringLiteral("Declination"), FormNumber(dec)}};
-  co_await u.Put(Scope(), QStringLiteral("synctocoordinates"), target);
+  co_await u.PutStart(Scope(), QStringLiteral("synctocoordinates"), target);
   co_return 1;
 }
 
@@ -512,8 +527,9 @@ void CalibrateOnceAnswered(Ended ended) {
   box.defaultNo = true;
   System::Ask(box, [ended](System::Answer answer) {
     // A Disconnect given meanwhile lets go of the mount: nothing more goes
-    // to it (its requests would find no telescope).
-    if (answer != System::Answer::Yes || !State().AscomTelescope || DisconnectPending()) {
+    // to it (its requests would find no telescope). Nor does anything once
+    // the program is ending.
+    if (answer != System::Answer::Yes || !State().AscomTelescope || DisconnectPending() || ProgramEnds()) {
       if (ended) ended(0);
       return;
     }
@@ -585,7 +601,7 @@ Task<int16_t> Slew(Unit& u, int16_t onOff) {
     const Device device = Scope();
     const uint32_t abortsBefore = State().abortsAsked;
     try {
-      co_await u.Put(device, QStringLiteral("slewtocoordinatesasync"), target);
+      co_await u.PutStart(device, QStringLiteral("slewtocoordinatesasync"), target);
     } catch (const AlpacaError& e) {
       failed = e;
     }
@@ -611,7 +627,7 @@ Task<int16_t> Slew(Unit& u, int16_t onOff) {
   // stops go out beside it).
   Telescope::SlewStarted();
   try {
-    co_await u.Put(Scope(), QStringLiteral("slewtocoordinates"), target, true);
+    co_await u.PutStart(Scope(), QStringLiteral("slewtocoordinates"), target, true);
   } catch (const AlpacaError& e) {
     failed = e;
   } catch (const Cancelled&) {
@@ -944,6 +960,17 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
 
 bool DisconnectPending() { return State().disconnectsQueued > 0; }
 
+bool ProgramEnds() { return State().exiting || System::ProgramEnding(); }
+
+QString NotSentAtEndText(const QString& request) {
+  return System::ComposeMessageWithText(kNotSentAtEndMessage, request, 0).text;
+}
+
+void TellNotSentAtEnd(const QString& request) {
+  System::MessageBox line = System::ComposeMessageWithText(kNotSentAtEndMessage, request, 0);
+  System::TellWhileEnding(line);
+}
+
 ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
   // A start given up on at its time-out may still be carried out: while
   // its device is held its reply is waited for, so that the watch stops it
@@ -953,6 +980,12 @@ ExitStops FinishBeforeExit(const std::function<void()>& give, const std::functio
   // out after the disconnection, never as a stop not confirmed.
   const auto done = [] { return Idle() && !DisconnectPending() && !StartsAwaitingTheirReply(true); };
   const uint32_t failuresBefore = State().stopFailures;
+  // Whatever asks for a motion while the stops go out (a box's answer
+  // posted before the exit, a timer) starts none.
+  State().exiting = true;
+  struct ExitGiven {
+    ~ExitGiven() { State().exiting = false; }
+  } exitGiven;
   if (give) give();
   bool finished = done();
   if (!finished) {

@@ -126,6 +126,10 @@ struct AscomState {
   std::vector<StoppedMotion> untoldStops;
   bool slewingUnknown = false;    // the driver does not answer Slewing
   QDeadlineTimer nextSlewingRead;
+
+  // The program's exit is giving its stops and its Disconnect
+  // (FinishBeforeExit): see ProgramEnds.
+  bool exiting = false;
 };
 AscomState& State();
 
@@ -207,6 +211,20 @@ struct ExitStops {
   bool startsUnansweredAtRelease = false;
 };
 ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
+// True once the program is ending: asked to end by itself (a logout's
+// signal: System::ProgramEnding, set before any box is answered for the
+// user) or its exit giving the stops (FinishBeforeExit). From then on no
+// request that starts a motion goes to a device (Unit::PutStart): a box
+// answered, a timer or a command still queued may ask for one, and it would
+// go out between the exit's stops or cut short by them. What was not sent
+// is said on the standard error (TellNotSentAtEnd).
+bool ProgramEnds();
+// Says on the standard error that `request` ("telescope/park"), which would
+// have started a motion, was not sent because the program is ending.
+void TellNotSentAtEnd(const QString& request);
+// The text of that line, for a box answered unshown as the program ends.
+QString NotSentAtEndText(const QString& request);
+
 // True while a start given up on at its time-out still waits for its reply:
 // the mount may yet carry it out, and only the watch would stop it again.
 bool StartsAwaitingTheirReply();

@@ -71,7 +71,7 @@ Task<int16_t> FocusGoToUnit(Unit& u) {
       const uint32_t haltsBefore = State().haltsAsked;
       std::optional<AlpacaError> failed;
       try {
-        co_await u.Put(f, QStringLiteral("move"), form);
+        co_await u.PutStart(f, QStringLiteral("move"), form);
       } catch (const AlpacaError& e) {
         failed = e;
       }

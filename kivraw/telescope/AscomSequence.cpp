@@ -10,6 +10,7 @@
 
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "telescope/Ascom.h"
 #include "telescope/Telescope.h"
 #include "telescope/Timing.h"
 
@@ -96,8 +97,14 @@ Unit::Request::~Request() {
   if (pending_) pending_->abandoned = true;
 }
 
+bool Unit::Request::RefusedAtEnd() const {
+  if (!start_ || !ProgramEnds()) return false;
+  TellNotSentAtEnd(device_.Type() + QLatin1Char('/') + member_.toLower());
+  return true;
+}
+
 bool Unit::Request::await_suspend(std::coroutine_handle<> awaiting) {
-  if (unit_->givenUp_ || (!stop_ && unit_->Overtaken())) {
+  if (unit_->givenUp_ || (!stop_ && unit_->Overtaken()) || RefusedAtEnd()) {
     cancelled_ = true;
     return false;
   }
@@ -188,6 +195,13 @@ Unit::Request Unit::Get(const AlpacaDevice& device, const QString& member, const
 Unit::Request Unit::Put(const AlpacaDevice& device, const QString& member, const FormFields& form,
                         bool longCall) const {
   return Request(*this, device, "PUT", member, form, longCall, false);
+}
+
+Unit::Request Unit::PutStart(const AlpacaDevice& device, const QString& member, const FormFields& form,
+                             bool longCall) const {
+  Request start(*this, device, "PUT", member, form, longCall, false);
+  start.start_ = true;
+  return start;
 }
 
 Unit::Request Unit::PutStop(const AlpacaDevice& device, const QString& member, const FormFields& form) const {
@@ -288,7 +302,7 @@ void Sequence::StopEnded() {
   const auto held = std::exchange(afterStops_, {});
   for (const auto& [pending, request] : held) {
     if (pending->abandoned) continue;
-    if (request->unit_->Overtaken() || request->unit_->givenUp_) {
+    if (request->unit_->Overtaken() || request->unit_->givenUp_ || request->RefusedAtEnd()) {
       request->cancelled_ = true;
       pending->abandoned = true;
       QMetaObject::invokeMethod(

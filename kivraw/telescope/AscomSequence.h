@@ -170,6 +170,9 @@ class Unit {
    private:
     struct Pending;
     void Send();
+    // A start (PutStart) asked for once the program is ending: told, and
+    // never sent.
+    bool RefusedAtEnd() const;
     friend class Sequence;
     friend class Unit;
     const Unit* unit_;
@@ -179,6 +182,7 @@ class Unit {
     platform::ascom::FormFields fields_;
     bool longCall_;
     bool stop_;
+    bool start_ = false;  // PutStart
     bool cancelled_ = false;
     // A pause (Unit::Pause): its length, and the sequence whose stops it
     // waits for.
@@ -194,6 +198,14 @@ class Unit {
               const platform::ascom::FormFields& query = {}) const;
   Request Put(const platform::ascom::AlpacaDevice& device, const QString& member,
               const platform::ascom::FormFields& form = {}, bool longCall = false) const;
+  // A request that starts a motion of the device (a move, a goto, a park or
+  // an unpark, tracking switched on, a synchronisation, a focuser's move):
+  // once the program is ending (Ascom::ProgramEnds), whenever that came, it
+  // is not sent, but ends as cancelled (as after a stop), and the standard
+  // error says so. Checked as the request would go out, also after waiting
+  // for the stops under way.
+  Request PutStart(const platform::ascom::AlpacaDevice& device, const QString& member,
+                   const platform::ascom::FormFields& form = {}, bool longCall = false) const;
   // A stop's request (see Request).
   Request PutStop(const platform::ascom::AlpacaDevice& device, const QString& member,
                   const platform::ascom::FormFields& form = {}) const;

@@ -99,7 +99,9 @@ class SessionEndTest : public mainwindowtest::MainWindowFixture {
 TEST_F(SessionEndTest, ASignalWhileALatchedMoveRunsEndsAsExitDoes) {
   for (const EndSignalCase& c : kEndSignalCases) {
     SCOPED_TRACE(c.name);
-    // Each row a new run: its own settings, window and hand controller.
+    // Each row a new run: its own settings, window and hand controller, and
+    // a program not yet ending.
+    System::ResetProgramEnd();
     mainwindowtest::UseFreshSettings(dir_);
     Configure();
     mainwindowtest::StoreSettings();

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 #include <array>
 #include <atomic>
@@ -51,6 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace reg = platform::registry;
 using telescope_test::AlpacaSimulator;
+using telescope_test::AlpacaScopeState;
 using telescope_test::AlpacaState;
 
 // Limits for a starved machine: each wait ends as soon as what it waits for
@@ -489,3 +491,111 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
 }
 
 }  // namespace
+
+// The park's notice (5773, "will be sent") standing as a real box when the
+// signal comes: answered for the user, it starts no park. From the signal on
+// the mount gets only the stops and the Disconnect, whether its park is
+// carried out before its answer (a synchronous driver, slow here) or after it
+// (an asynchronous one, which the exit's abort would cut short and leave the
+// mount at rest, unparked); the standard error says the park was not sent,
+// never that it will be.
+class SessionEndUnderTheParkNoticeTest : public SessionEndWaitsTest {
+ protected:
+  void Configure() override {
+    mainwindowtest::UseAscomTelescope(sim.TelescopeId());
+    Param::Int(Param::Ascom_manage_parking) = 1;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(sim.Ready());
+    saved_ = platform::ascom::CallTimeouts();
+    // No request of these rows is about a time-out.
+    platform::ascom::CallTimeouts() = {30000, 30000};
+    SessionEndWaitsTest::SetUp();
+  }
+  void TearDown() override {
+    SessionEndWaitsTest::TearDown();
+    platform::ascom::CallTimeouts() = saved_;
+  }
+  AlpacaSimulator sim;
+
+ private:
+  platform::ascom::Timeouts saved_;
+};
+
+TEST_F(SessionEndUnderTheParkNoticeTest, ASignalUnderTheParkNoticeSendsNoPark) {
+  const struct ParkNoticeCase {
+    const char* name;
+    int signal;
+    int parkMs;       // an asynchronous park: Park answers at once, the mount parks this long
+    int parkDelayMs;  // a synchronous park: Park carried out and answered this late
+  } kCases[] = {
+      {"SIGTERM, a synchronous park", SIGTERM, 0, 2000},
+      {"SIGTERM, an asynchronous park", SIGTERM, 5000, 0},
+      {"SIGHUP, a synchronous park", SIGHUP, 0, 2000},
+      {"SIGHUP, an asynchronous park", SIGHUP, 5000, 0},
+  };
+  // What the exit may send: the stops, tracking off, and the Disconnect.
+  const QRegularExpression allowed(QStringLiteral(
+      "^PUT telescope/(moveaxis axis=[01] rate=0|abortslew|tracking tracking=False|connected connected=False)$"));
+  QString notSent = Messages::Text(5954);
+  notSent = notSent.left(notSent.indexOf(QLatin1Char('\n')));
+  QString willBeSent = Messages::Text(5773);
+  willBeSent = willBeSent.left(willBeSent.indexOf(QLatin1Char('\n')));
+  for (const ParkNoticeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sim.Restart();
+    sim.With([&c](AlpacaState& s) { s.scope.parkMs = c.parkMs; });
+    if (c.parkDelayMs > 0) sim.Fail(QStringLiteral("telescope/park"), {0, false, false, c.parkDelayMs});
+    fmMainWindow& window = StartRow();
+    MainWindow::SessionEnd end(window);
+    end.StartUpOver();
+    fmThc& thc = Telescope::HandController();
+    thc.show();
+    thc.cmdConnectClick();
+    QElapsedTimer connecting;
+    connecting.start();
+    while (Telescope::TelescopeState().Connected != -1 && connecting.elapsed() < kWaitsDeadlineMs) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(Telescope::TelescopeState().Connected, -1);
+    ASSERT_TRUE(thc.cmdParkUnpark->isEnabled());
+    // From now on the boxes are the program's own, standing open.
+    System::SetMessageSink(nullptr);
+    thc.cmdParkUnpark->click();
+    const auto noticeStands = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      return box != nullptr && box->isVisible() && box->text().startsWith(willBeSent);
+    };
+    // What the mount was sent before the signal (the park's own stops) is
+    // forgotten as the signal goes.
+    SignalWhenReady signal(c.signal, [&] {
+      if (!noticeStands()) return false;
+      sim.ClearRequests();
+      return true;
+    });
+    testing::internal::CaptureStderr();
+    const int status = RunTopLoop();
+    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+    System::SetMessageSink(&sink_);
+    EXPECT_TRUE(signal.Raised());
+    EXPECT_EQ(status, 0);
+    const QStringList requests = sim.Requests();
+    const QString trace = requests.join('|');
+    QStringList puts = requests.filter(QRegularExpression(QStringLiteral("^PUT ")));
+    ASSERT_FALSE(puts.isEmpty()) << trace.toStdString();
+    for (const QString& put : puts) {
+      EXPECT_TRUE(allowed.match(put).hasMatch()) << put.toStdString() << ": " << trace.toStdString();
+    }
+    EXPECT_EQ(requests.last(), QStringLiteral("PUT telescope/connected connected=False")) << trace.toStdString();
+    for (const char* stop : {"PUT telescope/moveaxis axis=0 rate=0", "PUT telescope/moveaxis axis=1 rate=0"}) {
+      EXPECT_TRUE(requests.contains(QString::fromLatin1(stop))) << stop << ": " << trace.toStdString();
+    }
+    const AlpacaScopeState mount = sim.Scope();
+    EXPECT_FALSE(mount.atPark);
+    EXPECT_FALSE(mount.connected);
+    EXPECT_TRUE(told.contains(notSent)) << told.toStdString();
+    EXPECT_FALSE(told.contains(willBeSent)) << told.toStdString();
+    EXPECT_EQ(Telescope::TelescopeState().Connected, 0);
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+  }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "settings/ProgramEnd.h"
 #include "settings/SiteDate.h"
 #include "support/AlpacaSimulator.h"
 #include "support/AscomFixture.h"
@@ -551,7 +552,11 @@ TEST_F(AscomTest, EveryKindOfFailureEndsTheCommandWithZero) {
     SCOPED_TRACE(c.name);
     TelescopeState().RightAscensionH = 7;
     sim.Fail(QStringLiteral("telescope/rightascension"), c.fault);
+    // The read never answered ends at a time-out of the row's own.
+    platform::ascom::CallTimeouts() =
+        c.fault.silent ? platform::ascom::Timeouts{400, 800} : kUnreachedTimeouts;
     EXPECT_EQ(Run(301), 0);
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     EXPECT_EQ(TelescopeState().RightAscensionH, 7);
     EXPECT_TRUE(sink.boxes.empty());
   }
@@ -707,6 +712,9 @@ TEST_F(AscomTest, WhileACallWaitsOnlyTheStopsGetThrough) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});  // a park that never ends
+  // Only the park's own wait (a long call) ends at a time-out it is sure to
+  // reach; the other requests get one no loaded machine comes near.
+  platform::ascom::CallTimeouts() = {kUnreachedTimeouts.normalMs, 800};
   QList<int16_t> results;
   int rounds = 0;
   bool done = false;
@@ -1147,6 +1155,9 @@ TEST_F(AscomTest, PressesWhileACallWaitsAreRefusedVisibly) {
   pad.beep = [&] { ++beeps; };
   pad.Install();
   sim.Fail(QStringLiteral("telescope/park"), {0, false, true});
+  // The park, never answered, ends at its own time-out; the other requests
+  // get one no loaded machine comes near.
+  platform::ascom::CallTimeouts() = {kUnreachedTimeouts.normalMs, 800};
   bool pressed = false;
   clock.onEvents = [&] {
     if (pressed) return;
@@ -1624,6 +1635,77 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   }
   EXPECT_TRUE(thc.ContactLost());
   EXPECT_EQ(thc.messages.count(Msg(5945)), 1);
+}
+
+}  // namespace
+}  // namespace telescope_test
+
+namespace telescope_test {
+namespace {
+
+// Once the program is ending (a logout's signal, or its exit giving the
+// stops), whatever asks for a motion (a box answered for the user, a timer,
+// a command given late) starts none: its start request is never sent, the
+// command ends with 0 and the standard error names what was not sent. The
+// stops still go out.
+TEST_F(AscomTest, OnceTheProgramIsEndingNoRequestStartsAMotion) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Thc_focus_value) = 500;
+  const struct Case {
+    const char* name;
+    int16_t code, onOff;
+    int32_t speed;
+    std::function<void(AlpacaState&)> mount;
+    const char* start;    // the request that would start the motion
+    const char* notSent;  // what the standard error names
+  } cases[] = {
+      {"a move", 4, 1, 8, {}, "PUT telescope/moveaxis axis=0 rate=3", "telescope/moveaxis"},
+      {"a goto", 1401, 1, 0, {}, "PUT telescope/slewtocoordinatesasync", "telescope/slewtocoordinatesasync"},
+      {"a park", 901, -1, -1, {}, "PUT telescope/park", "telescope/park"},
+      {"an unpark", 901, -1, -1, [](AlpacaState& s) { s.scope.atPark = true; }, "PUT telescope/unpark",
+       "telescope/unpark"},
+      {"tracking on", 1, 1, -1, {}, "PUT telescope/tracking tracking=True", "telescope/tracking"},
+      {"a synchronisation", 1001, -1, -1, [](AlpacaState& s) { s.scope.tracking = true; },
+       "PUT telescope/synctocoordinates", "telescope/synctocoordinates"},
+      {"a focuser move", 12, -1, -1, {}, "PUT focuser/move", "focuser/move"},
+  };
+  const struct Ending {
+    const char* name;
+    std::function<void()> begin;
+  } endings[] = {
+      {"a logout's signal", [] { System::EndNestedLoops(); }},
+      {"the exit giving its stops", [] { Ascom::State().exiting = true; }},
+  };
+  for (const Ending& e : endings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+      sim.Restart();
+      Connect();
+      if (c.mount) sim.With(c.mount);
+      sim.ClearRequests();
+      e.begin();
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(Run(c.code, c.onOff, c.speed), 0);
+      // A stop given then still goes out.
+      Run(4, 0);
+      const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+      const QStringList requests = sim.Requests();
+      for (const QString& r : requests) {
+        EXPECT_FALSE(r.startsWith(QLatin1String(c.start))) << requests.join('|').toStdString();
+      }
+      EXPECT_TRUE(requests.contains(QStringLiteral("PUT telescope/moveaxis axis=0 rate=0")))
+          << requests.join('|').toStdString();
+      EXPECT_TRUE(told.contains(Msg(5954))) << told.toStdString();
+      EXPECT_TRUE(told.contains(QLatin1String(c.notSent))) << told.toStdString();
+      System::ResetProgramEnd();
+      Ascom::State().exiting = false;
+      Run(1102);
+      sink.boxes.clear();
+    }
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class AscomOptionsTest : public TelescopeTest {
     TelescopeTest::SetUp();
     ASSERT_TRUE(sim.Ready());
     Ascom::Reset();
-    platform::ascom::CallTimeouts() = {400, 800};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     Ascom::State().AscomOptionsTelescope = std::make_unique<Ascom::Device>(
         *platform::ascom::ParseDeviceId(sim.TelescopeId()), QStringLiteral("telescope"));
     dlg = std::make_unique<fmAscomOptions>();

@@ -348,7 +348,7 @@ TEST_F(CallersTest, ClosingTheOptionsDuringTheAscomExchangeEndsIt) {
       w.cmdDisconnectClick();
       Settle();
     }
-    platform::ascom::CallTimeouts() = {400, 800};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     Telescope::SetOptionsHost(previous);
   }
 }

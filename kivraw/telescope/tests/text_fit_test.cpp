@@ -117,7 +117,18 @@ TEST_F(TextFitTest, TelescopeWindowsShowWholeTexts) {
         f.write(text);
       }
       fmTrackingTest w;
-      w.LoadDriftFiles(dir.filePath(QStringLiteral("driftx.dat")));
+      const QString loaded = dir.filePath(QStringLiteral("driftx.dat"));
+      w.LoadDriftFiles(loaded);
+      // The box shows the path of the files, which here depends on the
+      // temporary folder (TMPDIR and random letters): it is measured with a
+      // path of a user's of fixed length instead.
+      int pathBoxes = 0;
+      for (QLineEdit* box : w.findChildren<QLineEdit*>()) {
+        if (box->text() != loaded) continue;
+        box->setText(QStringLiteral("/home/observer/Documents/Kivra/Drift/driftx.dat"));
+        ++pathBoxes;
+      }
+      EXPECT_EQ(pathBoxes, 1);
       EXPECT_EQ(ClippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "");
     }
     {

@@ -40,7 +40,7 @@ class ThcHostsTest : public TelescopeTest {
     testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     testsupport::SwingStandIn::RemoveAll();
-    platform::ascom::CallTimeouts() = {400, 800};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
     Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
     Param::Int(Param::Ascom_manage_parking) = 1;
@@ -250,8 +250,12 @@ TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
     sim.With([](AlpacaState& s) { s.scope.slewing = true; });
     sim.Fail(QStringLiteral("telescope/abortslew"), c.fault);
     Telescope::Thc().messages.clear();
+    // The abort never answered is given up on at a time-out of the row's
+    // own; every other request gets one no loaded machine reaches.
+    if (c.fault.silent) platform::ascom::CallTimeouts() = {400, 800};
     f.cmdEmergencyStop->click();
     Settle();
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the mount goes on";
     EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightRed);
     EXPECT_TRUE(Telescope::Thc().messages.contains(Messages::Text(5940).replace(QLatin1Char('\n'), QLatin1Char(' '))))

@@ -40,7 +40,7 @@ class ThcOptionsTest : public TelescopeTest {
     testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     Telescope::AudeComOptionsChanged() = 0;
-    platform::ascom::CallTimeouts() = {400, 800};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     host.Install();
     host.wait = [this](int32_t ms) { calls << QStringLiteral("wait %1").arg(ms); };
     host.setManualSwingEnabled = [this](bool on) { calls << QStringLiteral("swing %1").arg(on); };

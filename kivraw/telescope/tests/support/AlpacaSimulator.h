@@ -27,7 +27,15 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ascom/Alpaca.h"
+
 namespace telescope_test {
+
+// Time-outs no loaded machine comes near, the fixtures' own: an ordinary
+// request is answered long before them however busy the machine. A row
+// about a time-out sets a short one itself, and makes the device miss it
+// (a request held or never answered).
+inline const platform::ascom::Timeouts kUnreachedTimeouts{30000, 60000};
 
 struct AlpacaFault {
   int errorNumber = 0;  // answered in the JSON reply

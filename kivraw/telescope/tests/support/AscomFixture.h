@@ -1,5 +1,6 @@
 // The ASCOM driver's tests against the Alpaca simulator: a connected
-// simulated mount under short time-outs, the commands run directly.
+// simulated mount under time-outs no loaded machine reaches (a row about a
+// time-out sets its own), the commands run directly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ class AscomTest : public TelescopeTest {
     ASSERT_TRUE(sim.Ready());
     Ascom::Reset();
     saved_ = platform::ascom::CallTimeouts();
-    platform::ascom::CallTimeouts() = {400, 800};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     Param::Int(Param::Telescope_type) = 2;
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
     Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
