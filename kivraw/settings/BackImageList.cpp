@@ -120,6 +120,31 @@ QString FormatLine(const BackImageEntry& e) {
   return f.join(QLatin1Char(';'));
 }
 
+namespace {
+// The fields holding a path in a line of `fieldCount` fields: the second and,
+// in the seven- and nine-field lines, the third.
+bool IsPathField(qsizetype field, qsizetype fieldCount) {
+  return field == 1 || (field == 2 && (fieldCount == 7 || fieldCount == 9));
+}
+}  // namespace
+
+QString DecodeLine(const QByteArray& bytes) {
+  const QList<QByteArray> fields = bytes.split(';');
+  QStringList texts;
+  for (qsizetype i = 0; i < fields.size(); ++i)
+    texts << (IsPathField(i, fields.size()) ? QFile::decodeName(fields[i]) : FromFile(fields[i]));
+  return texts.join(QLatin1Char(';'));
+}
+
+QByteArray EncodeLine(const BackImageEntry& entry) {
+  const QStringList fields = FormatLine(entry).split(QLatin1Char(';'));
+  QList<QByteArray> bytes;
+  for (qsizetype i = 0; i < fields.size(); ++i)
+    bytes << (IsPathField(i, fields.size()) ? QFile::encodeName(fields[i])
+                                            : QByteArray::fromStdString(ToFile(fields[i])));
+  return bytes.join(';');
+}
+
 void LoadBackImageList() {
   BackImageList().count = 0;
   QFile file(PathText(ListFile()));
@@ -136,7 +161,7 @@ void LoadBackImageList() {
     if (raw.startsWith('#')) continue;
     if (BackImageList().count >= kCapacity) break;
     BackImageEntry e;
-    if (!ParseLine(FromFile(raw), e)) {
+    if (!ParseLine(DecodeLine(raw), e)) {
       System::ShowMessageWithText(5114, QString::number(number), -1);
       break;
     }
@@ -156,7 +181,7 @@ std::optional<std::string> ListText() {
       System::ShowMessageWithText(kMsgUnstorableName, e.name, -1);
       return std::nullopt;
     }
-    text += ToFile(FormatLine(e));
+    text += EncodeLine(e).toStdString();
     text += "\r\n";
   }
   return text;

@@ -64,6 +64,11 @@ void RemoveBackImage(int16_t index);
 bool ParseLine(const QString& line, BackImageEntry& entry);
 // The nine-field line of an entry (without line end).
 QString FormatLine(const BackImageEntry& entry);
+// The bytes of a line of the file and back: the name and the numbers are
+// Windows-1252 text, the image and PIC fields the file system's bytes (a
+// picture in a folder "Звёзды" has no Windows-1252 name).
+QString DecodeLine(const QByteArray& bytes);
+QByteArray EncodeLine(const BackImageEntry& entry);
 // A name or path the file cannot hold: ";" anywhere, a line break, or "#" or a
 // space first (a name).
 bool IsStorableName(const QString& name);

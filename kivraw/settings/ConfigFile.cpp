@@ -76,14 +76,14 @@ QByteArray ConfinedList(const QByteArray& bytes, const QString& folder) {
     if (raw.endsWith('\r')) raw.chop(1);
     if (raw.startsWith('#')) continue;
     Backimages::BackImageEntry e;
-    if (!Backimages::ParseLine(FromFile(raw), e)) break;
+    if (!Backimages::ParseLine(Backimages::DecodeLine(raw), e)) break;
     const QString image = FileNamePart(QString(e.imageFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
     const QString pic = FileNamePart(QString(e.picFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
     if (!IsPlainName(image)) continue;
     e.imageFile = folder + QLatin1Char('/') + image;
     e.picFile = IsPlainName(pic) ? folder + QLatin1Char('/') + pic : QString();
     if (!Backimages::IsStorableName(e.name)) continue;
-    out += QByteArray::fromStdString(ToFile(Backimages::FormatLine(e)));
+    out += Backimages::EncodeLine(e);
     out += "\r\n";
   }
   return out;

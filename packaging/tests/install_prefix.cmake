@@ -7,7 +7,9 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
+# As UTF-8: by default file(STRINGS) keeps ASCII only and cuts a path at its
+# first other letter (a prefix under "Téléchargements").
+file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed ENCODING UTF-8)
 list(LENGTH installed count)
 if(count EQUAL 0)
   message(FATAL_ERROR "nothing was installed")

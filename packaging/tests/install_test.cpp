@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "testsupport/AwkwardFolders.h"
 
 namespace {
 
@@ -105,6 +108,80 @@ TEST(InstalledKivraw, FindsItsDataAndDrawsTheFirstChart) {
   const QString expectedData = QFileInfo(Installed(QStringLiteral("share/kivra/data"))).canonicalFilePath();
   EXPECT_EQ(lines.first(), QStringLiteral("catalog ") + expectedData);
   EXPECT_TRUE(lines.contains(QStringLiteral("object SAO 113271"))) << lines.join(QLatin1Char('\n')).left(2000).toStdString();
+}
+
+// Copies the folder `from` with everything in it to `to`, keeping the
+// programs' permissions; false when a part cannot be copied.
+bool CopyTree(const QString& from, const QString& to) {
+  QProcess cp;
+  cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("--"), from, to});
+  return cp.waitForFinished(60000) && cp.exitStatus() == QProcess::NormalExit && cp.exitCode() == 0;
+}
+
+// The installed program copied under folders of every awkward name starts
+// clean: its catalogue folder (its own data, below its program folder)
+// gives the Sun, the Moon, the planets and the ecliptic without a box. A
+// folder "Téléchargements" gave "Unable to open BdL polynom data file." twice
+// and "Unable to open Ecliptic data file.". A folder whose path outgrows the
+// chart record's 128-byte fields is refused with the message naming the
+// path, and the solar system is still read.
+TEST(InstalledKivraw, StartsCleanWhateverItsFolderIsCalled) {
+  QTemporaryDir base;
+  ASSERT_TRUE(base.isValid());
+  for (const testsupport::AwkwardFolder& row : testsupport::AwkwardFolders()) {
+    SCOPED_TRACE(row.name);
+    const QString folder = testsupport::MakeAwkwardFolder(base.path(), row);
+    ASSERT_FALSE(folder.isEmpty());
+    const QString prefix = folder + QStringLiteral("/kivra");
+    ASSERT_TRUE(CopyTree(kPrefix, prefix));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    platform::registry::Store store(home.filePath(QStringLiteral("registry")).toStdString());
+    const std::vector<platform::registry::Value> values = {
+        {"Display_welcome_window", platform::registry::kTypeString, "0"},
+        {"Date_PC_time", platform::registry::kTypeString, "0"},
+        {"Date_day", platform::registry::kTypeString, "15"},
+        {"Date_month", platform::registry::kTypeString, "1"},
+        {"Date_year", platform::registry::kTypeString, "2005"},
+        {"Solsys_display", platform::registry::kTypeString, "1"},
+        {"Solsys_ecliptic", platform::registry::kTypeString, "1"},
+    };
+    ASSERT_EQ(store.SetValues(platform::registry::Hive::LocalMachine, Param::SettingsKeyPath().toStdString(), values),
+              platform::registry::Status::Ok);
+
+    const QString report = home.filePath(QStringLiteral("first-chart.txt"));
+    QProcessEnvironment env = PrivateEnvironment(home);
+    env.insert(QStringLiteral("KIVRA_FIRST_CHART_REPORT"), report);
+    QProcess kivraw;
+    kivraw.setProcessEnvironment(env);
+    kivraw.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kivraw.start(prefix + QStringLiteral("/bin/Kivraw"), {});
+    ASSERT_TRUE(kivraw.waitForFinished(120000)) << "Kivraw did not end";
+    EXPECT_EQ(kivraw.exitCode(), 0);
+
+    const QStringList lines = ReadLines(report);
+    ASSERT_FALSE(lines.isEmpty()) << "no report";
+    const QString data = QFileInfo(prefix + QStringLiteral("/share/kivra/data")).canonicalFilePath();
+    EXPECT_EQ(lines.first(), QStringLiteral("catalog ") + data);
+    const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^box ")));
+    // The Sun, the Moon, the planets and the ecliptic come from files the
+    // library takes by pointer, whatever the length.
+    for (const int n : {379, 401})
+      EXPECT_TRUE(boxes.filter(Messages::Text(n).section(QLatin1Char('\n'), 0, 0)).isEmpty()) << n;
+    if (row.longerThanAField) {
+      // The chart is refused; what the library keeps of the last chart (the
+      // extended objects' folder) is missing after it, and says so.
+      ASSERT_FALSE(boxes.isEmpty());
+      EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("box ") + Messages::Text(Messages::kPathTooLongForLibrary)));
+      // The first path of the record that does not fit: the program's own
+      // folder or the catalogue folder, both below the long one.
+      EXPECT_TRUE(boxes.front().contains(QFileInfo(prefix).canonicalFilePath())) << boxes.front().toStdString();
+    } else {
+      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+      EXPECT_GT(lines.filter(QRegularExpression(QStringLiteral("^object "))).size(), 0);
+    }
+    QDir(folder).removeRecursively();
+  }
 }
 
 // Reset has no start-up check of its own: it must start from the prefix and

@@ -1,4 +1,5 @@
 // The import wrappers over the library's parsers and the export.
+#include <QFile>
 #include <sys/stat.h>
 
 #include <optional>
@@ -198,7 +199,7 @@ TEST_F(ElementFilesTest, ImportedRecordsAreThoseOfTheLibrarysRecordFile) {
     fromFile.Load(act);
     ToolAC::ElementStore store = Store();
     store.repository = &imported;
-    ASSERT_EQ(ToolAC::ImportKivra(c.asteroids, QString::fromLatin1(c.file), store), 1);
+    ASSERT_EQ(ToolAC::ImportKivra(c.asteroids, QFile::decodeName(c.file), store), 1);
     ASSERT_GT(imported.Table().Count(), 0);
     EXPECT_EQ(imported.Table().Count(), fromFile.Table().Count());
     EXPECT_TRUE(actest::TableBytes(imported) == actest::TableBytes(fromFile));

@@ -173,6 +173,34 @@ TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCatalogues
   EXPECT_EQ(Global::LastComputeReport().result, -1);
 }
 
+// The user catalogue the library names is the list's path, the file
+// system's bytes: the box shows it with its own letters ("Ã©" stood for "é").
+TEST_F(ComputeTest, FailedUserCatalogueIsNamedWithItsOwnLetters) {
+  struct PathCase {
+    const char* name;
+    const char* bytes;
+    QString path;
+  };
+  const PathCase kCases[] = {
+      {"accented letter", "/home/jos\xC3\xA9/cat.txt", QString::fromUtf8("/home/jos\u00e9/cat.txt")},
+      {"Cyrillic", "/\xD0\x97\xD0\xB2/cat.txt", QString::fromUtf8("/\u0417\u0432/cat.txt")},
+  };
+  for (const PathCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeLibrary fake;
+    fake.failWith = 5222;
+    fake.errorPath = c.bytes;
+    Use(fake);
+    Param::Int(Param::Display_user_catalogues) = 1;
+    sink.boxes.clear();
+    Global::ComputeChartObjects();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(BoxText(0),
+              System::ComposeTwoMessagesWithText(43, 5222, c.path + QStringLiteral("\r\n") + Messages::Text(5232), -1)
+                  .text);
+  }
+}
+
 // A user catalogue that fails is told and switched off at every chart that
 // meets it: ticked again by the user, the next chart tells it again and
 // switches it off again, instead of leaving the setting and the menu check

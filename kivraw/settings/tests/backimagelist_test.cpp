@@ -113,6 +113,41 @@ TEST_F(BackimagesTest, SaveAndLoadKeepSevenDigitsAndFreeSlotsDisappear) {
   EXPECT_TRUE(sink_.boxes.empty());
 }
 
+// The image and PIC paths are written as the file system's bytes and read
+// back as the same names, whatever their letters; the entry's name stays
+// Windows-1252 text. A path under "Звёзды" went as "??????" and the picture
+// was lost. Reference bytes: UTF-8 of each letter; Windows-1252 E9 for "é".
+TEST_F(BackimagesTest, PathsKeepTheirLettersAndNamesStayWindows1252) {
+  struct Case {
+    const char* name;
+    QString folder;
+    QByteArray folderBytes;
+  };
+  const Case cases[] = {
+      {"accented letter", QString::fromUtf8("/home/jos\u00e9"), "/home/jos\xC3\xA9"},
+      {"Cyrillic", QString::fromUtf8("/\u0417\u0432"), "/\xD0\x97\xD0\xB2"},
+      {"CJK", QString::fromUtf8("/\u661f"), "/\xE6\x98\x9F"},
+      {"signs", QStringLiteral("/x.Zy #%[(/a b"), "/x.Zy #%[(/a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& list = Backimages::BackImageList();
+    list = {};
+    list.count = 1;
+    list.entries[0] = {-1, QString::fromUtf8("Caf\u00e9"), c.folder + "/a.bmp", c.folder + "/a.pic", 1, 0.5f, 0.1f,
+                       0.1f, 0, 1};
+    Backimages::SaveBackImageList();
+    EXPECT_EQ(ReadList(), "Caf\xE9;" + c.folderBytes + "/a.bmp;" + c.folderBytes + "/a.pic;1;0.5;0.1;0.1;0;1\r\n");
+    list = {};
+    Backimages::LoadBackImageList();
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].name, QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(list.entries[0].imageFile, c.folder + "/a.bmp");
+    EXPECT_EQ(list.entries[0].picFile, c.folder + "/a.pic");
+  }
+  EXPECT_TRUE(sink_.boxes.empty());
+}
+
 TEST_F(BackimagesTest, NamesTheFileCannotHoldAreRefused) {
   const char* bad[] = {"a;b", "#comment", "  #late", "two\nlines"};
   for (const char* name : bad) EXPECT_FALSE(Backimages::IsStorableName(QString::fromLatin1(name))) << name;

@@ -702,10 +702,14 @@ TEST_P(WindowContract, KeepsItsPromises) {
       QApplication::processEvents();
     }
     QStringList changed = Changed(stateBefore, StateOf(dir_, *main_));
+    // A file's entry is its whole path, which may hold spaces (a temporary
+    // folder "My Files"), then " = " or " removed".
     changed.removeIf([&row](const QString& entry) {
-      const QString name = entry.section(QLatin1Char(' '), 0, 0);
       for (const char* stored : row.closeStores) {
-        if (name.startsWith(QLatin1String(stored)) || name.endsWith(QLatin1Char('/') + QLatin1String(stored))) return true;
+        const QString file = QLatin1Char('/') + QLatin1String(stored);
+        if (entry.startsWith(QLatin1String(stored)) || entry.contains(file + QLatin1String(" = ")) ||
+            entry.contains(file + QLatin1String(" removed")))
+          return true;
       }
       return false;
     });
