@@ -331,8 +331,8 @@ class BoxShowing : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == box_ && event->type() == QEvent::Show) {
-      // Created by now; its window's Show comes after the toolkit has
-      // reckoned what the box blocks and before the window is mapped.
+      // Created by now; its window's Show comes next, just before the
+      // window is mapped (which reads the owner).
       if (QWindow* handle = box_->windowHandle(); handle && watched_ != handle) {
         watched_ = handle;
         handle->installEventFilter(this);
@@ -346,9 +346,10 @@ class BoxShowing : public QObject {
       }
     } else if (watched == box_ && event->type() == QEvent::ShowToParent && swapped_) {
       // Mapped: the toolkit's owner is the box's own again. The toolkit
-      // reckoned what the box blocks with the window's Show already behind
-      // it, under the borrowed owner: reckoned again, each window by its own
-      // owner (setting a window's owner does that for the window).
+      // reckoned what the box blocks after the window's Show, under the
+      // borrowed owner (the hand controller blocked, the main window not):
+      // reckoned again, each window by its own owner (setting a window's
+      // owner does that for the window).
       swapped_ = false;
       if (watched_) watched_->setTransientParent(owner_);
       for (QWindow* w : QGuiApplication::topLevelWindows()) {
