@@ -103,6 +103,9 @@ QWindow* FocusNow() {
   return nullptr;
 }
 
+// Whether `window` is a box of the program that stands (BoxStanding).
+bool IsStandingBox(const QWidget* window);
+
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
 //
@@ -159,7 +162,10 @@ class FocusKeeper : public QObject {
       if (window->isHidden()) leaving_ = window;
       return false;
     }
-    const bool hadFocus = leaving_ == window || QApplication::activeWindow() == window;
+    // A box: the program had the focus (a click on a window the box blocks
+    // may have made that one the toolkit's active window).
+    const bool hadFocus = leaving_ == window || QApplication::activeWindow() == window ||
+                          (IsStandingBox(window) && QApplication::activeWindow());
     leaving_ = nullptr;
     if (!hadFocus || event->spontaneous() || QCoreApplication::closingDown()) return false;
     QWidget* heir = FocusHeir(window);
@@ -338,13 +344,109 @@ QWidget* BoxOwner() {
   return Global::MainWindowServices().Owner();
 }
 
+namespace {
+
+// The window standing apart from boxes that the user sees now; nullptr for
+// none.
+QWidget* ShownApartWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (StandsApartFromBoxes(w) && w->isVisible() && !w->isMinimized() && w->windowHandle()) return w;
+  }
+  return nullptr;
+}
+
+// What a standing box keeps of its showing: the window the user was in when
+// it came up, and, while it is mapped, the window the window system is told
+// it belongs to.
+//
+// A window manager keeps a window above the one it is transient for, and
+// raises a window clicked above its siblings: a box transient for the main
+// window falls below the hand controller (transient for the main window
+// too) as soon as its red stop is clicked, and the program looks hung. Told
+// to belong to the hand controller, the box is its child there: above it
+// and, through it, above the main window, whatever is clicked; the window
+// manager gives a click on either window's frame to the box, and the focus
+// back to the hand controller when the box goes, if the box came from it.
+// Only the window system's idea changes, for the one mapping: the toolkit
+// keeps the box's owner, so that the box blocks what it blocked.
+class BoxShowing : public QObject {
+ public:
+  BoxShowing(QWidget* box, QWidget* returnTo) : QObject(box), box_(box), returnTo_(returnTo) {
+    setObjectName(QLatin1String(kName));
+    box->installEventFilter(this);
+  }
+  static constexpr const char* kName = "kivraBoxShowing";
+  QWidget* ReturnTo() const { return returnTo_; }
+  // Whether the box is to be told to the window system as the child of
+  // the window standing apart: the outermost box of the main window, a
+  // sibling of the hand controller there (a box over a box belongs to the
+  // box under it, which already belongs there).
+  bool toApart = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && event->type() == QEvent::Show) {
+      // Created by now; its window's Show comes next, just before the
+      // window is mapped (which reads the owner).
+      if (QWindow* handle = box_->windowHandle(); handle && watched_ != handle) {
+        watched_ = handle;
+        handle->installEventFilter(this);
+      }
+    } else if (watched == watched_ && event->type() == QEvent::Show) {
+      QWidget* apart = toApart ? ShownApartWindow() : nullptr;
+      if (apart && apart != box_) {
+        owner_ = watched_->transientParent();
+        swapped_ = true;
+        watched_->setTransientParent(apart->windowHandle());
+      }
+    } else if (watched == box_ && event->type() == QEvent::ShowToParent && swapped_) {
+      // Mapped: the toolkit's owner is the box's own again. The toolkit
+      // reckoned what the box blocks after the window's Show, under the
+      // borrowed owner (the hand controller blocked, the main window not):
+      // reckoned again, each window by its own owner (setting a window's
+      // owner does that for the window).
+      swapped_ = false;
+      if (watched_) watched_->setTransientParent(owner_);
+      for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w != watched_) w->setTransientParent(w->transientParent());
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  QPointer<QWidget> returnTo_;
+  QPointer<QWindow> watched_;
+  QPointer<QWindow> owner_;
+  bool swapped_ = false;
+};
+
+BoxShowing* ShowingOf(const QWidget* box) {
+  return box ? box->findChild<BoxShowing*>(QLatin1String(BoxShowing::kName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
+
+}  // namespace
+
 BoxStanding::BoxStanding(QWidget* box) {
-  if (BoxDepth()++ == 0) SetApart(true);
+  // The window the user is in: the focus goes back there as the box goes.
+  QWidget* active = QApplication::activeWindow();
+  const bool outermost = BoxDepth()++ == 0;
+  if (outermost) SetApart(true);
   const QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
   box->setWindowModality(WindowModalBlocksTheRest(box, owner) ? Qt::WindowModal : Qt::ApplicationModal);
+  if (BoxShowing* old = ShowingOf(box)) delete old;
+  auto* showing = new BoxShowing(box, active && active != box && active->isVisible() ? active : nullptr);
+  // A box of a tool stays its tool's child there: the window manager gives
+  // the focus back to the tool as it goes.
+  showing->toApart = outermost && owner && owner == Global::MainWindowServices().Owner();
+  showing_ = showing;
 }
 
 BoxStanding::~BoxStanding() {
+  delete showing_.data();
   if (--BoxDepth() == 0) SetApart(false);
 }
 
@@ -374,6 +476,9 @@ void Own(QWidget* window) {
 QWidget* FocusHeir(const QWidget* window) {
   QWidget* main = Global::MainWindowServices().Owner();
   QWidget* heir = window->parentWidget() ? window->parentWidget()->window() : main;
+  // A box goes back to the window the user was in when it came up (it
+  // belongs to the main window in his place when that stands apart).
+  if (const BoxShowing* showing = ShowingOf(window); showing && showing->ReturnTo()) heir = showing->ReturnTo();
   // A modal window still open blocks every window but its own: the focus
   // can only go there.
   QWidget* modal = QApplication::activeModalWidget();

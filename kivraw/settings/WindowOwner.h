@@ -35,6 +35,8 @@
 // elsewhere hands nothing over, then or later.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -55,8 +57,9 @@ QWindow* OwnerOf(const QWidget* window);
 void Own(QWidget* window);
 
 // The window that gets the focus back when `window` closes: its parent's
-// window, else the main window; a modal window that blocks that one takes
-// its place. nullptr when there is none to give it to.
+// window, else the main window (for a standing box, the window the user was
+// in when it came up); a modal window that blocks that one takes its place.
+// nullptr when there is none to give it to.
 QWidget* FocusHeir(const QWidget* window);
 
 // How long after the main window is told back from being minimised the
@@ -136,12 +139,21 @@ QWidget* BoxOwner();
 // when that blocks every window the program shows but those standing apart
 // and the modeless windows they show; otherwise every window
 // (application-modal), those standing apart too. Scopes nest.
+//
+// The window manager keeps a box of the main window above a window
+// standing apart that is shown, whatever the user clicks (its red stop
+// included): the outermost one is mapped as that window's child. The focus
+// goes back, as the box closes, to the window the user was in when it came
+// up (FocusHeir).
 class BoxStanding {
  public:
   explicit BoxStanding(QWidget* box);
   ~BoxStanding();
   BoxStanding(const BoxStanding&) = delete;
   BoxStanding& operator=(const BoxStanding&) = delete;
+
+ private:
+  QPointer<QObject> showing_;
 };
 // True while a box of the program stands.
 bool UnderBox();

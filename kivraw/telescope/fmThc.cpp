@@ -932,6 +932,9 @@ void fmThc::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
+  // Under a box the window stays: the box blocks the main window, whose
+  // menu would bring it back, and its red stop is the only one left.
+  if (WindowOwner::UnderBox()) return;
   hide();
 }
 

@@ -4,12 +4,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "support/TelescopeTestSupport.h"
 #include "helvo/helvo_angles.h"
@@ -18,6 +20,7 @@
 #include "settings/SiteDate.h"
 #include "settings/StringTable.h"
 #include "settings/ToolWindows.h"
+#include "settings/WindowOwner.h"
 #include "telescope/ThcPad.h"
 #include "chart/ChartHost.h"
 #include "chart/DrawChart.h"
@@ -566,6 +569,33 @@ TEST_F(ThcWindowTest, ConnectionAndQuitStopTheMount) {
   EXPECT_FALSE(port->open);
   EXPECT_EQ(Param::Txt(Param::Thc_alpha_pos).section(',', 0, 0), "7");
   EXPECT_EQ(Global::ToolWindowLoadedFlags()[static_cast<size_t>(Global::ToolWindow::Thc)], 0);
+}
+
+// Under a box the window stays shown whatever asks it to close: the box
+// blocks the main window, whose menu would bring it back, and the red stop
+// is the only one left. Once the box is answered the close hides it again.
+TEST_F(ThcWindowTest, UnderABoxItsCloseLeavesItShown) {
+  fmThc& f = Load();
+  struct Row {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Row kRows[] = {
+      {"the window manager's close (title bar, Alt+F4)", [&f] { f.close(); }},
+      {"Esc", [&f] { QTest::keyClick(&f, Qt::Key_Escape); }},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    f.show();
+    {
+      QMessageBox box;
+      const WindowOwner::BoxStanding standing(&box);
+      r.close();
+      EXPECT_TRUE(f.isVisible()) << "hidden under the box";
+    }
+    r.close();
+    EXPECT_TRUE(f.isHidden()) << "not hidden once the box is answered";
+  }
 }
 
 // At night the pad keeps the program's black and red: a dark ground under a

@@ -12,21 +12,25 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QList>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QStyleHints>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -49,8 +53,10 @@
 #include "settings/CommonDialogs.h"
 #include "settings/DialogBase.h"
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
+#include "telescope/fmThc.h"
 
 #include "ContractFixture.h"
 #include "FramedDisplay.h"
@@ -1055,6 +1061,194 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
                                        << seen.join(QStringLiteral(" -> ")).toStdString();
       }
       w->close();
+    }
+    return;
+  }
+  RunUnderOpenbox();
+}
+
+// A box of the program standing while the hand controller is shown: the
+// ASCOM telescope's "Unable to connect" box, from a Connect on a port nobody
+// listens on, raised from the hand controller (its Connect clicked) or from
+// the main window (the Connect given while the user is there), the hand
+// controller at its own place or over the middle of the screen. Whatever
+// the user clicks under it (the red stop, which still takes the click, or
+// the chart) the box stays above the hand controller and the main window;
+// the hand controller's close (Alt+F4, the window manager's) leaves it
+// shown, its red stop the only one left; the box answered, the window the
+// user was in has the focus.
+TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndTheFocusGoesBackAfterIt) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    // The program's own boxes.
+    System::SetMessageSink(nullptr);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    Param::Int(Param::Telescope_type) = 2;
+    Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(port);
+    Open(*main_, "TelescopeHandControllerMenuItem");
+    fmThc* thc = &Telescope::HandController();
+    ASSERT_TRUE(WaitManaged(thc)) << lost_.toStdString();
+    const QString noBox = Messages::Text(5731);
+
+    // The presses on the red stop its window has taken (without a
+    // connection the stop is disabled, but a window the box blocks takes no
+    // press at all), and the closes the hand controller was asked for.
+    struct Seen : QObject {
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && stop && watched == stop->window()->windowHandle() &&
+            stop->rect().contains(stop->mapFrom(stop->window(), static_cast<QMouseEvent*>(event)->position().toPoint())))
+          ++stopPresses;
+        if (event->type() == QEvent::Close && watched == window) ++closes;
+        return false;
+      }
+      QPointer<QWidget> stop, window;
+      int stopPresses = 0, closes = 0;
+    } seen;
+    seen.stop = thc->cmdEmergencyStop;
+    seen.window = thc;
+    qApp->installEventFilter(&seen);
+    const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&seen); });
+
+    const auto centreOf = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    const auto title = [&](WId id) -> QString {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->winId() == id) return w->windowTitle();
+      }
+      return id ? QStringLiteral("a window not of the program") : QStringLiteral("none");
+    };
+    const auto hasTheFocus = [](QWidget* w) {
+      return framed::ActiveWindow() == w->winId() && QGuiApplication::focusWindow() == w->windowHandle();
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Row {
+      const char* name;
+      bool fromHandController;  // else from the main window
+      bool overTheMiddle;       // else at the hand controller's own place
+    };
+    const Row kRows[] = {
+        {"from the hand controller, at its own place", true, false},
+        {"from the main window, the hand controller at its own place", false, false},
+        {"from the hand controller, over the middle of the screen", true, true},
+        {"from the main window, the hand controller over the middle of the screen", false, true},
+    };
+    // What the user does under the box, each in a box of its own: a close
+    // that hid the hand controller would leave nothing to click.
+    enum class Under { CloseTheHandController, ClickTheRedStopAndTheChart };
+    for (const Row& r : kRows) {
+      for (const Under under : {Under::CloseTheHandController, Under::ClickTheRedStopAndTheChart}) {
+        const bool closing = under == Under::CloseTheHandController;
+        SCOPED_TRACE(r.name);
+        SCOPED_TRACE(closing ? "the hand controller's close under the box" : "the red stop and the chart clicked");
+        framed::Step(QString::fromLatin1(r.name) + (closing ? QStringLiteral(": the close") : QStringLiteral(": the clicks")));
+        if (!thc->isVisible()) {
+          Open(*main_, "TelescopeHandControllerMenuItem");
+          ASSERT_TRUE(WaitManaged(thc)) << lost_.toStdString();
+        }
+        ASSERT_TRUE(framed::WaitUntil([&] { return thc->cmdConnect->isEnabled(); }, framed::kAnswerMs))
+            << "Connect stays disabled";
+        // Its own place: a tenth of the screen from the top left corner.
+        const QPoint place = r.overTheMiddle ? screen.center() - QPoint(thc->frameGeometry().width() / 2,
+                                                                        thc->frameGeometry().height() / 2)
+                                             : QPoint(screen.width() / 10, screen.height() / 10);
+        thc->move(place);
+        ASSERT_TRUE(framed::WaitUntil([&] { return (thc->frameGeometry().topLeft() - place).manhattanLength() < 4; },
+                                      framed::kAnswerMs))
+            << "openbox did not move the hand controller";
+        QWidget* opener = r.fromHandController ? static_cast<QWidget*>(thc) : main_.get();
+        // Activated as a taskbar does, again if a late activation (the
+        // hand controller's own, as it came up) takes it away.
+        bool active = false;
+        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
+          framed::Xdotool({QStringLiteral("windowactivate"), QString::number(opener->winId())});
+          active = framed::WaitUntil([&] { return hasTheFocus(opener); }, framed::kAnswerMs / 3) &&
+                   !framed::WaitUntil([&] { return !hasTheFocus(opener); }, 500);
+        }
+        ASSERT_TRUE(active) << "the opener did not become active; active: "
+                            << title(framed::ActiveWindow()).toStdString();
+
+        QStringList aboveAfterStop, aboveAfterChart;
+        int stopPressesUnder = 0;
+        bool closeAsked = false, shownAfterClose = false, answered = false;
+        QString text;
+        const auto aboveTheBox = [&](QWidget* box) { return framed::AtOrAbove(box->winId(), {thc, main_.get()}); };
+        const auto check = [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          ASSERT_NE(box, nullptr) << modal->windowTitle().toStdString();
+          text = box->text();
+          if (closing) {
+            // The close button on the hand controller's title bar, the
+            // rightmost one: the window manager asks the window to close.
+            const int closesBefore = seen.closes;
+            const QRect frame = thc->frameGeometry();
+            const int bar = thc->geometry().top() - frame.top();
+            SingleClick(QPoint(frame.right() - bar / 2, frame.top() + bar / 2));
+            closeAsked = framed::WaitUntil([&] { return seen.closes > closesBefore; }, framed::kAnswerMs);
+            shownAfterClose = !framed::WaitUntil(
+                [&] { return !thc->isVisible() || !framed::ManagedAndShown(thc->winId()); }, 1500);
+          } else {
+            // The red stop clicked: it takes the click, and the window
+            // manager keeps the box on top.
+            const int pressesBefore = seen.stopPresses;
+            SingleClick(centreOf(thc->cmdEmergencyStop));
+            (void)framed::WaitUntil([&] { return seen.stopPresses > pressesBefore; }, framed::kAnswerMs);
+            stopPressesUnder = seen.stopPresses - pressesBefore;
+            (void)framed::WaitUntil([&] { return !(aboveAfterStop = aboveTheBox(box)).isEmpty(); }, 1500);
+            // The chart clicked.
+            if (const std::optional<QPoint> chart = FreeChartPoint()) {
+              SingleClick(*chart);
+              (void)framed::WaitUntil([&] { return !(aboveAfterChart = aboveTheBox(box)).isEmpty(); }, 1500);
+            } else {
+              aboveAfterChart << QStringLiteral("(no free point of the chart)");
+            }
+          }
+          // Answered as the user answers it.
+          QAbstractButton* ok = box->button(QMessageBox::Ok);
+          ASSERT_NE(ok, nullptr);
+          const QPointer<QWidget> shown(box);
+          SingleClick(centreOf(ok));
+          answered = framed::WaitUntil([&] { return !shown || !shown->isVisible(); }, framed::kAnswerMs);
+        };
+        bool done = false;
+        ASSERT_TRUE(WithModal(
+            [&] {
+              if (r.fromHandController) {
+                SingleClick(centreOf(thc->cmdConnect));
+              } else {
+                // Another command of the program's gives the Connect while
+                // the user is in the main window.
+                QTimer::singleShot(0, thc, [thc] { thc->cmdConnectClick(); });
+              }
+              (void)framed::WaitUntil([&] { return done; }, framed::kManageMs);
+            },
+            [&](QWidget* modal) {
+              check(modal);
+              done = true;
+            }))
+            << lost_.toStdString();
+        EXPECT_EQ(text.toStdString(), noBox.toStdString());
+        EXPECT_TRUE(answered) << "its OK did not answer the box";
+        if (closing) {
+          EXPECT_TRUE(closeAsked) << "the hand controller was not asked to close";
+          EXPECT_TRUE(shownAfterClose) << "the hand controller's close under the box hid it";
+          continue;
+        }
+        EXPECT_EQ(stopPressesUnder, 1) << "the red stop did not take the click under the box";
+        EXPECT_EQ(aboveAfterStop.join(QStringLiteral("; ")).toStdString(), "")
+            << "above the box after a click on the red stop";
+        EXPECT_EQ(aboveAfterChart.join(QStringLiteral("; ")).toStdString(), "")
+            << "above the box after a click on the chart";
+        EXPECT_TRUE(framed::WaitUntil([&] { return hasTheFocus(opener); }, framed::kAnswerMs))
+            << "the focus did not go back to " << opener->windowTitle().toStdString()
+            << "; active: " << title(framed::ActiveWindow()).toStdString();
+        // Nothing takes it away.
+        EXPECT_FALSE(framed::WaitUntil([&] { return !hasTheFocus(opener); }, 1500))
+            << "the focus was taken from " << opener->windowTitle().toStdString()
+            << "; active: " << title(framed::ActiveWindow()).toStdString();
+      }
     }
     return;
   }
