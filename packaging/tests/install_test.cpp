@@ -198,6 +198,32 @@ TEST(InstalledReset, Starts) {
   reset.waitForFinished(5000);
 }
 
+// The words of a text written for a shell, as pkg-config writes its flags:
+// a backslash stands before each byte of a space, a sign or a letter beyond
+// ASCII (a prefix under "Téléchargements").
+QStringList ShellWords(const QByteArray& text) {
+  QStringList words;
+  QByteArray word;
+  bool inWord = false, escaped = false;
+  for (const char c : text) {
+    if (escaped) {
+      word += c;
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) words << QFile::decodeName(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words << QFile::decodeName(word);
+  return words;
+}
+
 // Another program uses the installed library the way the pkg-config file
 // tells it to.
 TEST(InstalledHelvo, BuildsAndLinksThroughPkgConfig) {
@@ -226,7 +252,7 @@ TEST(InstalledHelvo, BuildsAndLinksThroughPkgConfig) {
                                                     QStringLiteral("helvo"), QStringLiteral("tavlo32")});
   ASSERT_TRUE(pkgConfig.waitForFinished(30000));
   ASSERT_EQ(pkgConfig.exitCode(), 0) << pkgConfig.readAllStandardError().toStdString();
-  QStringList flags = QString::fromUtf8(pkgConfig.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+  QStringList flags = ShellWords(pkgConfig.readAllStandardOutput());
   ASSERT_TRUE(flags.contains(QStringLiteral("-lhelvo")));
 
   const QString program = work.filePath(QStringLiteral("jd"));

@@ -7,7 +7,8 @@
 # defaults they must be, or the check itself would see nothing.
 #
 # cmake -DSOURCE_DIR=... -DSCRATCH_DIR=... -DGENERATOR=... [-DMAKE_PROGRAM=...]
-#       [-DC_COMPILER=... -DCXX_COMPILER=...] -P test_switches.cmake
+#       [-DC_COMPILER=... -DCXX_COMPILER=...] [-DLIBRARY_ARCHITECTURE=...]
+#       -P test_switches.cmake
 
 foreach(var SOURCE_DIR SCRATCH_DIR GENERATOR)
   if(NOT DEFINED ${var})
@@ -55,6 +56,12 @@ function(kivra_configure label)
   endif()
   if(C_COMPILER)
     list(APPEND args "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}")
+  endif()
+  # The build's own: CMake reads the compiler's link line as a list, and a
+  # "[" in the path of a temporary file (a TMPDIR under "[set]") loses the
+  # library architecture and with it every package under /usr/lib/<arch>.
+  if(LIBRARY_ARCHITECTURE)
+    list(APPEND args "-DCMAKE_LIBRARY_ARCHITECTURE=${LIBRARY_ARCHITECTURE}")
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE result OUTPUT_VARIABLE output
                   ERROR_VARIABLE output)
