@@ -555,10 +555,11 @@ TEST_F(AlpacaEventLoopTest, AWriteNeverOvertakesAnEarlierWriteStandingInTheServe
 // them: the stops reach each device in the order given, none of their
 // connection requests is dropped by the listening queue of a server that
 // takes one every 300 ms (the system would try it again a second late), as
-// the server's listening socket counts them, and where the server takes
-// connections at once, each stop reaches it soon after the one given before
-// it, never a reply-time later (the program's pace is 250 ms; the bound is
-// one no loaded machine comes near, and far below the 4 s of a reply). A
+// the server's listening socket counts them, and each stop reaches the
+// server's machine (the kernel's stamp of its arrival) soon after the one
+// given before it, never a reply-time later (the program's pace is 250 ms;
+// the bound is one no loaded machine comes near, and far below the 4 s of a
+// reply). A
 // server taking one connection a second is slower than that pace: the
 // stops stand in its queue, which may fill, and still reach each device in
 // their order.
@@ -636,8 +637,8 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
       AlpacaDevice(id, QString::fromLatin1(stops[i].type))
           .Start("PUT", QString::fromLatin1(stops[i].member), stops[i].form, false, limits, c.told[i].Catch());
     }
-    // The stops as they reached the server: "<type>/<member>", the client's
-    // transaction number and the server's clock.
+    // The stops as the server read them: "<type>/<member>", the client's
+    // transaction number and when the request reached the server.
     struct Reached {
       QString member;
       long transaction = 0;
@@ -661,8 +662,16 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
       ASSERT_TRUE(LoopUntil([&] { return reachedAll().size() == stops.size(); }, 30000)) << log();
       EXPECT_TRUE(std::none_of(c.told.begin(), c.told.end(), [](const Told& t) { return t.Ended(); })) << log();
     }
-    const std::vector<Reached> reached = reachedAll();
+    std::vector<Reached> reached = reachedAll();
     ASSERT_EQ(reached.size(), stops.size()) << log();
+    // A server slow to take connections reads them one by one, in the order
+    // it takes them; one that takes them at once may, when starved of the
+    // processor, read several at the same moment and in any order: there
+    // the order is that of their arrival, as the kernel stamped it.
+    const bool takesAtOnce = QString::fromLatin1(row.takesEvery) == QStringLiteral("0");
+    if (takesAtOnce) {
+      std::stable_sort(reached.begin(), reached.end(), [](const Reached& a, const Reached& b) { return a.at < b.at; });
+    }
 
     // Each device's stops in the order given: its members as given, with the
     // client's transaction numbers rising.
@@ -682,16 +691,16 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
       EXPECT_TRUE(std::is_sorted(transactions.begin(), transactions.end())) << log();
     }
 
-    // Where the server takes connections at once, a stop reaches it soon
-    // after the stop given before it, whatever became of that one. The
-    // transaction numbers follow the order the stops were given in.
+    // Each stop reaches the server's machine soon after the stop given
+    // before it, whatever became of that one. The transaction numbers follow
+    // the order the stops were given in.
     std::vector<Reached> given = reached;
     std::sort(given.begin(), given.end(), [](const Reached& a, const Reached& b) { return a.transaction < b.transaction; });
     QStringList times;
     for (size_t i = 0; i < given.size(); ++i) {
       const double after = i == 0 ? 0 : given[i].at - given[i - 1].at;
       times << QStringLiteral("%1 +%2 s").arg(given[i].member).arg(after, 0, 'f', 2);
-      if (QString::fromLatin1(row.takesEvery) == QStringLiteral("0") && i > 0) {
+      if (i > 0) {
         EXPECT_LT(after, 2.0) << given[i].member.toStdString() << " reached the server " << after
                               << " s after the stop given before it: " << log();
       }

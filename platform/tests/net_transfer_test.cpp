@@ -143,26 +143,27 @@ TEST_F(TransferTest, HttpAnswersReachTheTargetOnlyWhenComplete) {
 TEST_F(TransferTest, LimitsEndTransfersThatWouldNotEnd) {
   nettest::LocalServer server;
   ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
-  net::CurrentLimits().idle = std::chrono::milliseconds(700);
-  net::CurrentLimits().total = std::chrono::milliseconds(2500);
   struct Case {
     const char* name;
     QString address;
     int64_t cap;
-    int code;  // libcurl's, for the limit that ends it
+    bool timed;  // the row is about the time limits: short ones; else none a loaded machine reaches
+    int code;    // libcurl's, for the limit that ends it
   };
   const Case cases[] = {
-      {"server that never answers", server.Http("/never"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
-      {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
+      {"server that never answers", server.Http("/never"), 1 << 20, true, CURLE_OPERATION_TIMEDOUT},
+      {"answer that stalls", server.Http("/stall/list.txt"), 1 << 20, true, CURLE_OPERATION_TIMEDOUT},
       // A byte every 0.2 s never trips the idle limit; the whole body
       // (over 6 kB) would take twenty minutes.
-      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20, CURLE_OPERATION_TIMEDOUT},
-      {"body over the size cap", server.Http("/files/list.txt"), 1000, CURLE_FILESIZE_EXCEEDED},
-      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20,
+      {"answer that trickles", server.Http("/trickle/list.txt"), 1 << 20, true, CURLE_OPERATION_TIMEDOUT},
+      {"body over the size cap", server.Http("/files/list.txt"), 1000, false, CURLE_FILESIZE_EXCEEDED},
+      {"refused connection", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()), 1 << 20, false,
        CURLE_COULDNT_CONNECT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    net::CurrentLimits().idle = std::chrono::milliseconds(c.timed ? 700 : 60000);
+    net::CurrentLimits().total = std::chrono::milliseconds(c.timed ? 2500 : 120000);
     net::CurrentLimits().maxBytes = c.cap;
     net::Transfer t;
     EXPECT_FALSE(Run(t, Get(c.address)));

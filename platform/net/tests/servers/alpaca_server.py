@@ -17,9 +17,10 @@ connection side by side, as a loaded device does (listendrops at once).
 Each request is appended to LOG as "<connection number> <method> <member>",
 so that a test sees which requests shared a connection; with EVERY or
 ANSWER as "<connection number> <method> <device type>/<member>
-<ClientTransactionID> <seconds>", in the order the requests came in, with
-the server's own monotonic clock when the request came in. Connections are
-kept open (HTTP/1.1 keep-alive).
+<ClientTransactionID> <seconds>", in the order the server read them, with
+the time (the system's clock, seconds) the request's data reached the
+machine, stamped by the kernel. Connections are kept open (HTTP/1.1
+keep-alive).
 Members (the last segment of the path), each answering a JSON reply whose
 Value is the member's name unless said otherwise:
   plain     with Content-Length
@@ -51,6 +52,7 @@ import time
 from urllib.parse import parse_qs
 
 MAX_SECONDS = 300
+SO_TIMESTAMPNS = 35  # Linux
 HANG_SECONDS = 30
 
 root = sys.argv[1]
@@ -94,12 +96,28 @@ class Handler(socketserver.StreamRequestHandler):
             if pause:
                 time.sleep(pause)
 
+    # When the next request reached this machine (the kernel's stamp of its
+    # first bytes, waited for without taking them): a server starved of the
+    # processor reads its requests late, and its threads in any order, but
+    # the stamp is the client's doing alone.
+    def arrived(self):
+        try:
+            _, ancillary, _, _ = self.connection.recvmsg(1, socket.CMSG_SPACE(16), socket.MSG_PEEK)
+        except OSError:
+            return time.time()
+        for level, kind, data in ancillary:
+            if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+                seconds, nanoseconds = struct.unpack("qq", data[:16])
+                return seconds + nanoseconds / 1e9
+        return time.time()
+
     def handle(self):
         with lock:
             connections[0] += 1
             number = connections[0]
         try:
             while True:
+                came = self.arrived() if self.server.detailed() else 0.0
                 line = self.rfile.readline()
                 if not line:
                     return
@@ -115,8 +133,7 @@ class Handler(socketserver.StreamRequestHandler):
                 body = self.rfile.read(length) if length else b""
                 path, _, query = target.partition("?")
                 member = path.rstrip("/").split("/")[-1]
-                came = time.monotonic()
-                if self.server.every > 0 or self.server.answer > 0:
+                if self.server.detailed():
                     fields = parse_qs(query if method == "GET" else body.decode("latin-1"))
                     device = path.rstrip("/").split("/")[-3]
                     log("%d %s %s/%s %s %.3f" % (number, method, device, member,
@@ -177,8 +194,14 @@ class HoldingServer(socketserver.ThreadingTCPServer):
         self.hold = hold
         self.every = every
         self.next_take = time.monotonic() + every
+        # The connections taken inherit it: each request's data is stamped
+        # by the kernel as it arrives.
+        self.socket.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
         self.answer = answer
         self.taken = 0
+
+    def detailed(self):
+        return self.every > 0 or self.answer > 0
 
     # The connection requests the system dropped at the listening socket:
     # the socket's own count (SO_MEMINFO), which no other program's
