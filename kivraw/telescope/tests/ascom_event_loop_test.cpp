@@ -19,10 +19,6 @@ namespace {
 
 class AscomEventLoopTest : public AscomTest {
  protected:
-  void SetUp() override {
-    AscomTest::SetUp();
-    platform::ascom::CallTimeouts() = {5000, 10000};
-  }
   bool Carried(const QString& request) { return sim.Requests().contains(request); }
 };
 

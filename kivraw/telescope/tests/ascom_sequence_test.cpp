@@ -42,7 +42,7 @@ class AscomSequenceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
-    platform::ascom::CallTimeouts() = {5000, 5000};
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
   }
   void TearDown() override {
     sequence.Drop();

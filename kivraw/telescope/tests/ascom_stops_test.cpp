@@ -29,11 +29,6 @@ using Telescope::TelescopeState;
 
 class AscomStopsTest : public AscomTest {
  protected:
-  void SetUp() override {
-    AscomTest::SetUp();
-    // Roomy: every delay below is well inside these, on a loaded machine too.
-    platform::ascom::CallTimeouts() = {3000, 6000};
-  }
   // Runs `act` once, from inside the wait of the request `received` names
   // ("GET telescope/atpark"), as the user's click would come.
   void During(const QString& received, std::function<void()> act) { During(sim, received, std::move(act)); }
