@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "helvo/helvo_angles.h"
+#include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
+// Planning files are read by the library into records whose names are
+// Windows-1252; every name written comes from such a record, so the code
+// page holds it whole.
 QByteArray ToCp1252(const QString& text) {
   return QByteArray::fromStdString(platform::Utf8ToCp1252(text.toStdString()));
 }
@@ -95,7 +99,7 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
       const QString text = static_cast<int>(c) < rows[r].size() ? rows[r][static_cast<int>(c)] : QString();
       cells << text.rightJustified(widths[c], QLatin1Char(' '));
     }
-    bytes += ToCp1252(cells.join(QStringLiteral("  ")));
+    bytes += platform::FileTextBytes(cells.join(QStringLiteral("  ")));
     bytes += "\r\n";
     if (r == 0) bytes += QByteArray(66, '-') + "\r\n";
   }

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 
 namespace EphemerisFile {
 namespace {
@@ -24,10 +24,7 @@ Writer& CurrentWriter() {
   return writer;
 }
 
-QByteArray Bytes(const QString& line) {
-  const std::string bytes = platform::Utf8ToCp1252(line.toStdString());
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())) + QByteArrayLiteral("\r\n");
-}
+QByteArray Bytes(const QString& line) { return platform::FileTextBytes(line) + QByteArrayLiteral("\r\n"); }
 
 }  // namespace
 
