@@ -65,7 +65,9 @@ const Value kValues[] = {
 
 // The value an earlier version wrote in Windows-1252: "é" as the byte E9.
 const char kOldValue[] = "/home/N\u00e9buleuse/Orion.bmp";
-const QByteArray kOldBytes = "/home/N\xE9" "buleuse/Orion.bmp";
+QByteArray OldBytes() { return QByteArray("/home/N\xE9" "buleuse/Orion.bmp"); }
+// A line of an earlier version's file holding OldBytes between `before` and `after`.
+QByteArray OldLine(const char* before, const char* after) { return before + OldBytes() + after; }
 
 class FileTextsTest : public ::testing::Test {
  protected:
@@ -94,11 +96,14 @@ class FileTextsTest : public ::testing::Test {
 
 // One file: the bytes it holds for a value put where a user puts it, and the
 // value its reader takes back from such bytes (a null text when the reader
-// finds none).
+// finds none); whether the value is a path written as the file system's
+// bytes; and the bytes of an earlier version holding kOldValue.
 struct TextFile {
   const char* name;
   std::function<QByteArray(FileTextsTest&, const QString&)> write;
   std::function<QString(FileTextsTest&, const QByteArray&)> read;
+  bool pathBytes;
+  QByteArray oldFile;
 };
 
 QString ConfigValue(const QByteArray& bytes, Param::TextSetting setting) {
@@ -108,21 +113,21 @@ QString ConfigValue(const QByteArray& bytes, Param::TextSetting setting) {
   return {};
 }
 
-TextFile ConfigSetting(const char* name, Param::TextSetting setting) {
+TextFile ConfigSetting(const char* name, Param::TextSetting setting, const char* settingName) {
   return {name,
           [setting](FileTextsTest&, const QString& value) {
             Param::Txt(setting) = value;
             return System::ConfigFileText().value_or(QByteArray());
           },
-          [setting](FileTextsTest&, const QByteArray& bytes) {
-            return ConfigValue(bytes + (bytes.endsWith("\r\n$\r\n") ? "" : "\r\n$\r\n"), setting);
-          }};
+          [setting](FileTextsTest&, const QByteArray& bytes) { return ConfigValue(bytes, setting); },
+          false,
+          OldLine("", "\r\n$\r\n").prepend(QByteArray(settingName) + ' ')};
 }
 
 const TextFile kFiles[] = {
-    ConfigSetting(".ccf: the picture folder", Param::Image_path),
-    ConfigSetting(".ccf: the page-setup header", Param::Page_setup_text0),
-    ConfigSetting(".ccf: a field-marker label", Param::Fm_eyepiece_label1),
+    ConfigSetting(".ccf: the picture folder", Param::Image_path, "Image_path"),
+    ConfigSetting(".ccf: the page-setup header", Param::Page_setup_text0, "Page_setup_text0"),
+    ConfigSetting(".ccf: a field-marker label", Param::Fm_eyepiece_label1, "Fm_eyepiece_label1"),
     {"helvo.ref: an import's source file",
      [](FileTextsTest&, const QString& value) {
        ToolAC::RecentLists lists;
@@ -132,7 +137,8 @@ const TextFile kFiles[] = {
      [](FileTextsTest&, const QByteArray& bytes) {
        const ToolAC::RecentLists lists = ToolAC::ParseRecentSources(bytes);
        return lists[0].empty() ? QString() : lists[0][0].text;
-     }},
+     },
+     false, OldLine("AFIL 1 ", "\r\n")},
     {"helvo.bil: a background image's name",
      [](FileTextsTest&, const QString& value) {
        return Backimages::EncodeLine({-1, value, QStringLiteral("/a.bmp"), QString(), 1, 0.5f, 0.1f, 0.1f, 0, 1});
@@ -140,7 +146,8 @@ const TextFile kFiles[] = {
      [](FileTextsTest&, const QByteArray& bytes) {
        Backimages::BackImageEntry e;
        return Backimages::ParseLine(Backimages::DecodeLine(bytes), e) ? e.name : QString();
-     }},
+     },
+     false, OldLine("", ";/a.bmp;null;1;0.5;0.1;0.1;0;1")},
     {"helvo.bil: a background image's file",
      [](FileTextsTest&, const QString& value) {
        return Backimages::EncodeLine({-1, QStringLiteral("M 42"), value, value + QStringLiteral(".pic"), 1, 0.5f,
@@ -148,18 +155,18 @@ const TextFile kFiles[] = {
      },
      [](FileTextsTest&, const QByteArray& bytes) {
        Backimages::BackImageEntry e;
-       const QByteArray line = bytes.contains(';') ? bytes : "M 42;" + bytes + ";null;1;0.5;0.1;0.1;0;1";
-       return Backimages::ParseLine(Backimages::DecodeLine(line), e) ? e.imageFile : QString();
-     }},
+       return Backimages::ParseLine(Backimages::DecodeLine(bytes), e) ? e.imageFile : QString();
+     },
+     true, OldLine("M 42;", ";null;1;0.5;0.1;0.1;0;1")},
     {"helvo.ucl: a user catalogue",
      [](FileTextsTest&, const QString& value) { return UserCatalogue::ListBytes({{value, true}}); },
      [](FileTextsTest& t, const QByteArray& bytes) {
        const QString list = t.Path(QStringLiteral("helvo.ucl"));
-       const QByteArray line = bytes.startsWith("1 ") ? bytes : "1 " + bytes + "\r\n";
-       if (!WriteBytes(list, line)) return QString();
+       if (!WriteBytes(list, bytes)) return QString();
        const UserCatalogue::ListReading reading = UserCatalogue::ReadList(list);
        return reading.entries.empty() ? QString() : reading.entries[0].path;
-     }},
+     },
+     true, OldLine("1 ", "\r\n")},
     {"ephemeris table: a body's heading",
      [](FileTextsTest&, const QString& value) {
        std::vector<EphemerisFile::GridRow> grid(2);
@@ -167,15 +174,13 @@ const TextFile kFiles[] = {
        grid[1][1] = value;
        return EphemerisFile::Build(grid, 1);
      },
-     [](FileTextsTest&, const QByteArray& bytes) { return Lines(bytes).value(0); }},
+     [](FileTextsTest&, const QByteArray& bytes) { return Lines(bytes).value(0); }, false, OldLine("", "\r\n")},
     {"planner text file: an object's name",
      [](FileTextsTest&, const QString& value) {
        return Planner::TextFileBytes({QStringList{QStringLiteral("Name")}, QStringList{value}}, true);
      },
-     [](FileTextsTest&, const QByteArray& bytes) {
-       const QStringList lines = Lines(bytes);
-       return (lines.size() > 2 ? lines[2] : lines.value(0)).trimmed();
-     }},
+     [](FileTextsTest&, const QByteArray& bytes) { return Lines(bytes).value(2).trimmed(); }, false,
+     OldLine("Name\r\n----\r\n", "\r\n")},
     {"telescope trace: a line",
      [](FileTextsTest& t, const QString& value) {
        const QString trace = t.Path(QStringLiteral("trace.txt"));
@@ -187,7 +192,7 @@ const TextFile kFiles[] = {
        Telescope::CloseTraceFile();
        return ReadBytes(trace);
      },
-     [](FileTextsTest&, const QByteArray& bytes) { return Lines(bytes).value(0); }},
+     [](FileTextsTest&, const QByteArray& bytes) { return Lines(bytes).value(0); }, false, OldLine("", "\r\n")},
 };
 
 TEST_F(FileTextsTest, EveryLetterComesBackFromEveryFile) {
@@ -197,10 +202,10 @@ TEST_F(FileTextsTest, EveryLetterComesBackFromEveryFile) {
       const QString value = QString::fromUtf8(v.text);
       const QByteArray bytes = file.write(*this, value);
       ASSERT_FALSE(bytes.isEmpty());
-      EXPECT_EQ(file.read(*this, bytes), value);
+      EXPECT_EQ(file.read(*this, bytes).toStdString(), value.toStdString());
       // A user's absolute path is the same text after a slash.
       const QString path = QStringLiteral("/home/") + value + QStringLiteral(".bmp");
-      EXPECT_EQ(file.read(*this, file.write(*this, path)), path);
+      EXPECT_EQ(file.read(*this, file.write(*this, path)).toStdString(), path.toStdString());
     }
   }
   EXPECT_TRUE(sink_.texts.isEmpty()) << sink_.texts.join(QStringLiteral(" | ")).toStdString();
@@ -214,28 +219,39 @@ TEST_F(FileTextsTest, FrenchStaysWindows1252WhereTheFileHeldIt) {
   for (const TextFile& file : kFiles) {
     SCOPED_TRACE(file.name);
     const QByteArray bytes = file.write(*this, french);
-    const bool pathBytes = QByteArray(file.name).startsWith("helvo.ucl") ||
-                           QByteArray(file.name) == "helvo.bil: a background image's file";
-    EXPECT_EQ(bytes.contains(pathBytes ? QFile::encodeName(french) : kOldBytes), true);
+    EXPECT_TRUE(bytes.contains(file.pathBytes ? QFile::encodeName(french) : OldBytes()));
   }
 }
 
 TEST_F(FileTextsTest, FilesOfEarlierVersionsInWindows1252ReadRight) {
   for (const TextFile& file : kFiles) {
     SCOPED_TRACE(file.name);
-    // The value alone where the file holds it: each reader puts it in its line.
-    QByteArray bytes = kOldBytes;
-    if (QByteArray(file.name).startsWith(".ccf")) {
-      const QByteArray setting = file.name == kFiles[0].name   ? "Image_path"
-                                 : file.name == kFiles[1].name ? "Page_setup_text0"
-                                                               : "Fm_eyepiece_label1";
-      bytes = setting + ' ' + kOldBytes;
-    } else if (QByteArray(file.name).startsWith("helvo.ref")) {
-      bytes = "AFIL 1 " + kOldBytes + "\r\n";
-    } else if (QByteArray(file.name) == "helvo.bil: a background image's name") {
-      bytes = kOldBytes + ";/a.bmp;null;1;0.5;0.1;0.1;0;1";
-    }
-    EXPECT_EQ(file.read(*this, bytes), QString::fromUtf8(kOldValue));
+    EXPECT_EQ(file.read(*this, file.oldFile).toStdString(), std::string(kOldValue));
+  }
+}
+
+// File > Save of a configuration and File > Open of the same file: no
+// question about changed paths, every value as it was.
+TEST_F(FileTextsTest, ASavedConfigurationOpensAgainUnchangedWithoutAQuestion) {
+  for (const Value& v : kValues) {
+    SCOPED_TRACE(v.name);
+    const QString value = QString::fromUtf8(v.text);
+    const QString home = QStringLiteral("/home/") + value;
+    Param::Txt(Param::Image_path) = home + QStringLiteral("/.local/share/kivra/_Kivraw_tmp.bmp");
+    Param::Txt(Param::Ac_imp_a_file) = home + QStringLiteral("/MPCORB.DAT");
+    Param::Txt(Param::Config_default_dir) = home;
+    Param::Txt(Param::Page_setup_text0) = value;
+    const QString path = Path(QString::fromUtf8("\u041c\u043e\u0457 \u043a\u0430\u0440\u0442\u0438.ccf"));
+    ASSERT_TRUE(System::SaveConfigFile(path));
+    Param::Txt(Param::Page_setup_text0) = QStringLiteral("changed");
+    ASSERT_TRUE(System::LoadConfigFile(path));
+    EXPECT_TRUE(sink_.texts.isEmpty()) << sink_.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Param::Txt(Param::Image_path).toStdString(),
+              (home + QStringLiteral("/.local/share/kivra/_Kivraw_tmp.bmp")).toStdString());
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_file).toStdString(), (home + QStringLiteral("/MPCORB.DAT")).toStdString());
+    EXPECT_EQ(Param::Txt(Param::Config_default_dir).toStdString(), home.toStdString());
+    EXPECT_EQ(Param::Txt(Param::Page_setup_text0).toStdString(), value.toStdString());
+    sink_.texts.clear();
   }
 }
 
@@ -252,7 +268,7 @@ TEST_F(FileTextsTest, RepeatedImportsKeepOneRecentLinePerSource) {
   QStringList files;
   for (const ToolAC::RecentEntry& e : lists[0])
     if (!e.text.isEmpty()) files << e.text;
-  EXPECT_EQ(files, QStringList({mine, other}));
+  EXPECT_EQ(files.join(QLatin1Char('\n')).toStdString(), (mine + QLatin1Char('\n') + other).toStdString());
 }
 
 }  // namespace
