@@ -21,7 +21,6 @@
 #include "settings/SettingTables.h"
 #include "solarsystem/EphemerisFile.h"
 #include "telescope/Telescope.h"
-#include "telescope/TelescopeState.h"
 
 namespace {
 
