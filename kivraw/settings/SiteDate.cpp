@@ -239,9 +239,8 @@ SiteFileResult ParsePredefinedSites(const QByteArray& content) {
       continue;
     }
     PredefinedSite site;
-    // A site a user added in an editor that writes UTF-8 keeps its letters.
-    site.name = QString::fromStdString(platform::DecodeFileText(fields[0]));
-    site.region = QString::fromStdString(platform::DecodeFileText(fields[1]));
+    site.name = QString::fromStdString(platform::Cp1252ToUtf8(fields[0]));
+    site.region = QString::fromStdString(platform::Cp1252ToUtf8(fields[1]));
     // A wrong hemisphere letter drops the line and reading goes on; a
     // number or mark that cannot be read stops the reading.
     bool stop = false, drop = false;
