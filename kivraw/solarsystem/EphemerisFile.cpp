@@ -24,7 +24,7 @@ Writer& CurrentWriter() {
   return writer;
 }
 
-QByteArray Bytes(const QString& line) { return platform::FileTextBytes(line) + QByteArrayLiteral("\r\n"); }
+
 
 }  // namespace
 
@@ -42,23 +42,21 @@ QString DataLine(const GridRow& row, int16_t tableDecimals) {
 }
 
 QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals) {
-  QByteArray out;
-  if (grid.empty()) return out;
+  if (grid.empty()) return {};
   const QString title = TitleLine(grid[0]);
+  QStringList lines;
   bool headerWritten = false;
   for (size_t r = 1; r < grid.size(); ++r) {
     const GridRow& row = grid[r];
     if (IsHeader(row)) {
-      if (headerWritten) out += QByteArrayLiteral("\r\n");
+      if (headerWritten) lines << QString();
       headerWritten = true;
-      out += Bytes(row[1]);
-      out += Bytes(title);
-      out += Bytes(QString(98, QLatin1Char('-')));
+      lines << row[1] << title << QString(98, QLatin1Char('-'));
     } else {
-      out += Bytes(DataLine(row, tableDecimals));
+      lines << DataLine(row, tableDecimals);
     }
   }
-  return out;
+  return platform::FileLinesBytes(lines);
 }
 
 bool WriteAtomically(const QString& path, const QByteArray& content) {
