@@ -4,20 +4,9 @@
 #include <QSaveFile>
 
 #include "platform/paths/Folders.h"
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 
 namespace ToolAC {
-
-namespace {
-
-QString FromFile(const QByteArray& bytes) {
-  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
-}
-QByteArray ToFile(const QString& text) {
-  return QByteArray::fromStdString(platform::Utf8ToCp1252(text.toStdString()));
-}
-
-}  // namespace
 
 RecentPickerState& RecentPicker() {
   static RecentPickerState state;
@@ -46,7 +35,7 @@ RecentLists ParseRecentSources(const QByteArray& contents) {
     if (!ok || number.startsWith('-') || number.startsWith('+')) continue;
     auto& list = lists[static_cast<size_t>(category - 1)];
     if (list.size() >= static_cast<size_t>(kRecentPerCategory)) continue;
-    list.push_back({FromFile(line.mid(7)), static_cast<int16_t>(format)});
+    list.push_back({platform::FileTextOf(line.mid(7)), static_cast<int16_t>(format)});
   }
   return lists;
 }
@@ -67,7 +56,7 @@ QByteArray FormatRecentSources(const RecentLists& lists) {
       out += ' ';
       out += QByteArray::number(used ? list[static_cast<size_t>(i)].format : 0);
       out += ' ';
-      if (used) out += ToFile(list[static_cast<size_t>(i)].text);
+      if (used) out += platform::FileTextBytes(list[static_cast<size_t>(i)].text);
       out += "\r\n";
     }
   }

@@ -1,8 +1,9 @@
 // The recent import sources: for each kind (asteroids, comets) and each kind
 // of source (file, Web address, FTP reference) the ten sources imported
 // last, each with the position of its format in the import dialog's list.
-// They live in helvo.ref in the writable data folder: Windows-1252 text,
-// CR LF, 60 lines "CODE FORMAT TEXT", the six categories in order.
+// They live in helvo.ref in the writable data folder: CR LF, 60 lines
+// "CODE FORMAT TEXT", the six categories in order; each text in Windows-1252
+// when it holds the text whole, else in UTF-8 (platform/text/FileText.h).
 #pragma once
 
 #include <QByteArray>
@@ -43,7 +44,7 @@ std::filesystem::path RecentSourcesPath();
 // 1 to 6 for a known code, 0 otherwise.
 int RecentCategoryOf(const QByteArray& code);
 
-// The entries of helvo.ref as text (Windows-1252 bytes). A line is taken when
+// The entries of helvo.ref as text. A line is taken when
 // it is at least 7 characters long, its first four are a known code and its
 // characters 6 and 7 a number (a trailing blank ignored); the text follows
 // from character 8. Other lines, and entries beyond ten in a category, are

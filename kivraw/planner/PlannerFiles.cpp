@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "helvo/helvo_angles.h"
+#include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
+// Planning files are read by the library into records whose names are
+// Windows-1252; every name written comes from such a record, so the code
+// page holds it whole.
 QByteArray ToCp1252(const QString& text) {
   return QByteArray::fromStdString(platform::Utf8ToCp1252(text.toStdString()));
 }
@@ -88,18 +92,17 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
   static const std::vector<int> kDeepSky = {12, 20, 5, 6, 6, 7};
   static const std::vector<int> kSolarSystem = {12, 20, 5, 6, 7};
   const std::vector<int>& widths = deepSky ? kDeepSky : kSolarSystem;
-  QByteArray bytes;
+  QStringList lines;
   for (size_t r = 0; r < rows.size(); ++r) {
     QStringList cells;
     for (size_t c = 0; c < widths.size(); ++c) {
       const QString text = static_cast<int>(c) < rows[r].size() ? rows[r][static_cast<int>(c)] : QString();
       cells << text.rightJustified(widths[c], QLatin1Char(' '));
     }
-    bytes += ToCp1252(cells.join(QStringLiteral("  ")));
-    bytes += "\r\n";
-    if (r == 0) bytes += QByteArray(66, '-') + "\r\n";
+    lines << cells.join(QStringLiteral("  "));
+    if (r == 0) lines << QString(66, QLatin1Char('-'));
   }
-  return bytes;
+  return platform::FileLinesBytes(lines);
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) {

@@ -33,7 +33,8 @@ QByteArray PlanningFileBytes(const PlannerResultsRecord& results);
 
 // The text file of grid rows (row 0 the titles): each cell right-aligned in
 // its column's width, cells joined by two blanks, a line of 66 "-" after
-// the titles; CP1252 with CR LF.
+// the titles; CR LF, the whole file in Windows-1252 when that holds every
+// line, else in UTF-8 (platform/text/FileText.h).
 QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky);
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces

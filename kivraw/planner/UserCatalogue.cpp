@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "chart/ChartCompute.h"
+#include "platform/text/FileText.h"
 #include "planner/Planner.h"
 
 namespace UserCatalogue {
@@ -22,8 +23,9 @@ ListReading ReadList(const QString& path) {
       reading.faultyLine = lineNumber;
       return reading;
     }
-    // Paths are the file system's own bytes.
-    reading.entries.push_back({QFile::decodeName(line.mid(2)), line.at(0) == '1'});
+    // Written as the file system's own bytes; a list of an earlier version
+    // in Windows-1252 reads right too.
+    reading.entries.push_back({platform::FileTextOf(line.mid(2)), line.at(0) == '1'});
   }
   if (file.error() != QFileDevice::NoError) return reading;
   reading.complete = true;

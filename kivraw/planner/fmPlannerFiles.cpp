@@ -17,7 +17,7 @@
 #include "planner/PlannerFiles.h"
 #include "planner/PlannerSearch.h"
 #include "platform/printer/Printer.h"
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 #include "printing/Print.h"
 #include "settings/FileNames.h"
 #include "settings/SettingTables.h"
@@ -180,7 +180,7 @@ bool fmPlanner::PrintList() {
           ok = printer->newPage();
           y = 0;
         }
-        const QString text = QString::fromStdString(platform::Cp1252ToUtf8(bytes.toStdString()));
+        const QString text = platform::FileTextOf(bytes);
         painter.drawText(QPointF(0, y + metrics.ascent()), text);
         y += lineHeight;
       }

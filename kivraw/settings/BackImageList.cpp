@@ -8,7 +8,7 @@
 
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 #include "settings/SettingText.h"
 #include "settings/System.h"
 
@@ -25,12 +25,6 @@ BackImageState& BackImageModule() {
   static BackImageState state;
   return state;
 }
-
-QString FromFile(const QByteArray& bytes) {
-  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
-}
-
-std::string ToFile(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
 QString PathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -131,8 +125,7 @@ bool IsPathField(qsizetype field, qsizetype fieldCount) {
 QString DecodeLine(const QByteArray& bytes) {
   const QList<QByteArray> fields = bytes.split(';');
   QStringList texts;
-  for (qsizetype i = 0; i < fields.size(); ++i)
-    texts << (IsPathField(i, fields.size()) ? QFile::decodeName(fields[i]) : FromFile(fields[i]));
+  for (const QByteArray& field : fields) texts << platform::FileTextOf(field);
   return texts.join(QLatin1Char(';'));
 }
 
@@ -141,7 +134,7 @@ QByteArray EncodeLine(const BackImageEntry& entry) {
   QList<QByteArray> bytes;
   for (qsizetype i = 0; i < fields.size(); ++i)
     bytes << (IsPathField(i, fields.size()) ? QFile::encodeName(fields[i])
-                                            : QByteArray::fromStdString(ToFile(fields[i])));
+                                            : platform::FileTextBytes(fields[i]));
   return bytes.join(';');
 }
 

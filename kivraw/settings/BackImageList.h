@@ -64,9 +64,12 @@ void RemoveBackImage(int16_t index);
 bool ParseLine(const QString& line, BackImageEntry& entry);
 // The nine-field line of an entry (without line end).
 QString FormatLine(const BackImageEntry& entry);
-// The bytes of a line of the file and back: the name and the numbers are
-// Windows-1252 text, the image and PIC fields the file system's bytes (a
-// picture in a folder "Звёзды" has no Windows-1252 name).
+// The bytes of a line of the file and back. The image and PIC fields are
+// written as the file system's bytes (a picture in a folder "Звёзды" has no
+// Windows-1252 name), the name in Windows-1252 when that holds it whole and
+// in UTF-8 otherwise; every field is read by the rule of
+// platform/text/FileText.h, so that a list of an earlier version, with
+// Windows-1252 paths or UTF-8 ones, reads right.
 QString DecodeLine(const QByteArray& bytes);
 QByteArray EncodeLine(const BackImageEntry& entry);
 // A name or path the file cannot hold: ";" anywhere, a line break, or "#" or a

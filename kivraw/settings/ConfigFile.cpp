@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/registry/Registry.h"
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 #include "settings/BackImageList.h"
 #include "settings/NightVision.h"
 #include "settings/SettingLists.h"
@@ -19,11 +19,6 @@
 
 namespace System {
 namespace {
-
-QString FromFile(const QByteArray& bytes) {
-  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
-}
-std::string ToFile(const QString& text) { return platform::Utf8ToCp1252(text.toStdString()); }
 
 bool Converts(Param::Table table, const QString& text) {
   const std::string t = text.toStdString();
@@ -120,7 +115,7 @@ ConfigParse ParseConfigText(const QByteArray& bytes) {
   for (QByteArray raw : lines) {
     ++number;
     if (raw.endsWith('\r')) raw.chop(1);
-    const QString line = FromFile(raw);
+    const QString line = platform::FileTextOf(raw);
     if (line == QLatin1String("$")) {
       result.closed = true;
       break;
@@ -162,7 +157,7 @@ std::optional<QByteArray> ConfigFileText(QString* badSetting) {
       }
       out += Param::Name(t, i);
       out += ' ';
-      out += QByteArray::fromStdString(ToFile(value));
+      out += platform::FileTextBytes(value);
       out += "\r\n";
     }
   }

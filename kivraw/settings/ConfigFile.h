@@ -41,11 +41,13 @@ struct ConfigParse {
   QString errorText;                // the line as read
   bool closed = false;              // the closing "$" line was read
 };
-// Reads the bytes of a .ccf file (Windows-1252, CR LF or LF lines). Only
+// Reads the bytes of a .ccf file (CR LF or LF lines; each value in
+// Windows-1252 or UTF-8, as platform/text/FileText.h reads them). Only
 // settings with the configuration flag are taken; every value is checked to
 // convert; nothing is applied.
 ConfigParse ParseConfigText(const QByteArray& bytes);
-// The whole file as written for the current settings (CR LF, "$" last);
+// The whole file as written for the current settings (CR LF, "$" last; each
+// value in Windows-1252 when that holds it whole, else in UTF-8);
 // nothing when a Text value holds a line break (its name in `badSetting`).
 std::optional<QByteArray> ConfigFileText(QString* badSetting = nullptr);
 

@@ -2,7 +2,7 @@
 
 #include <QSaveFile>
 
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 
 namespace EphemerisFile {
 namespace {
@@ -24,10 +24,7 @@ Writer& CurrentWriter() {
   return writer;
 }
 
-QByteArray Bytes(const QString& line) {
-  const std::string bytes = platform::Utf8ToCp1252(line.toStdString());
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())) + QByteArrayLiteral("\r\n");
-}
+
 
 }  // namespace
 
@@ -45,23 +42,21 @@ QString DataLine(const GridRow& row, int16_t tableDecimals) {
 }
 
 QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals) {
-  QByteArray out;
-  if (grid.empty()) return out;
+  if (grid.empty()) return {};
   const QString title = TitleLine(grid[0]);
+  QStringList lines;
   bool headerWritten = false;
   for (size_t r = 1; r < grid.size(); ++r) {
     const GridRow& row = grid[r];
     if (IsHeader(row)) {
-      if (headerWritten) out += QByteArrayLiteral("\r\n");
+      if (headerWritten) lines << QString();
       headerWritten = true;
-      out += Bytes(row[1]);
-      out += Bytes(title);
-      out += Bytes(QString(98, QLatin1Char('-')));
+      lines << row[1] << title << QString(98, QLatin1Char('-'));
     } else {
-      out += Bytes(DataLine(row, tableDecimals));
+      lines << DataLine(row, tableDecimals);
     }
   }
-  return out;
+  return platform::FileLinesBytes(lines);
 }
 
 bool WriteAtomically(const QString& path, const QByteArray& content) {

@@ -1,5 +1,6 @@
 // The ephemeris text file: the grid of the ephemeris window as fixed-column
-// lines, Windows-1252 bytes with CR LF, written through a temporary file and
+// lines with CR LF, all in Windows-1252 when that holds every line whole and
+// all in UTF-8 otherwise (platform/text/FileText.h), written through a temporary file and
 // an atomic rename. The save and the print of the window share it.
 #pragma once
 

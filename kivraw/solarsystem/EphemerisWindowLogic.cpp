@@ -9,7 +9,7 @@
 
 #include "helvo.h"
 #include "platform/printer/Printer.h"
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 #include "settings/SettingTables.h"
 #include "settings/Util.h"
 
@@ -165,7 +165,7 @@ bool PrintTextFile(QPrinter& printer, const QString& path, const PrintSettings& 
       }
       y = 0;
     }
-    const QString line = QString::fromStdString(platform::Cp1252ToUtf8(bytes.toStdString()));
+    const QString line = platform::FileTextOf(bytes);
     painter.drawText(QPointF(0, y + metrics.ascent()), line);
     y += lineHeight;
   }

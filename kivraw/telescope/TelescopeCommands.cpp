@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/text/cp1252.h"
+#include "platform/text/FileText.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -352,8 +352,8 @@ void WriteTraceLine(const QString& text) {
     const double seconds = static_cast<double>(Timing::NowMs() - TelescopeState().TraceStartTicks) / 1000.0;
     line = QLatin1Char('[') + QString::asprintf("%07.3f", seconds) + QStringLiteral("] ") + text;
   }
-  const std::string bytes = platform::Utf8ToCp1252(line.toStdString()) + "\r\n";
-  file->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  const QByteArray bytes = platform::FileTextBytes(line) + "\r\n";
+  file->write(bytes);
   file->flush();
 }
 

@@ -39,6 +39,49 @@ int ByteOf(char32_t cp) {
   return -1;
 }
 
+// One UTF-8 sequence at `at`. A malformed one (bad lead, missing
+// continuation, overlong form, surrogate, beyond U+10FFFF) is not valid and
+// takes its lead and the continuation bytes that follow it together.
+struct Sequence {
+  char32_t cp = 0;
+  size_t length = 1;
+  bool valid = false;
+};
+
+Sequence NextSequence(std::string_view utf8, size_t at) {
+  const auto lead = static_cast<unsigned char>(utf8[at]);
+  size_t length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    length = 1;
+    cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  }
+  bool valid = length > 0 && at + length <= utf8.size();
+  size_t taken = 1;
+  for (size_t k = 1; k < length && at + k < utf8.size(); ++k) {
+    const auto next = static_cast<unsigned char>(utf8[at + k]);
+    if ((next & 0xC0) != 0x80) {
+      valid = false;
+      break;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+    ++taken;
+  }
+  static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (valid && (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+  if (!valid) return {0, taken, false};
+  return {cp, length, true};
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {
@@ -53,50 +96,42 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      length = 1;
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      cp = lead & 0x07;
-    }
-    // A malformed sequence (bad lead, missing continuation, overlong form,
-    // surrogate, beyond U+10FFFF) is one replacement: its lead and the
-    // continuation bytes that follow it are taken together.
-    bool valid = length > 0 && i + length <= utf8.size();
-    int taken = 1;
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (next & 0x3F);
-      ++taken;
-    }
-    static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) {
-      out += replacement;
-      i += taken;
-      continue;
-    }
-    const int byte = ByteOf(cp);
+    const Sequence s = NextSequence(utf8, i);
+    const int byte = s.valid ? ByteOf(s.cp) : -1;
     out += byte >= 0 ? static_cast<char>(byte) : replacement;
-    i += length;
+    i += s.length;
   }
   return out;
+}
+
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+  bool beyond = false;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const Sequence s = NextSequence(bytes, i);
+    if (!s.valid) return false;
+    beyond = beyond || s.cp >= 0x80;
+    i += s.length;
+  }
+  return beyond;
+}
+
+std::string EncodeFileText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const Sequence s = NextSequence(utf8, i);
+    const int byte = s.valid ? ByteOf(s.cp) : -1;
+    if (byte < 0) return std::string(utf8);
+    out += static_cast<char>(byte);
+    i += s.length;
+  }
+  return IsUtf8BeyondAscii(out) ? std::string(utf8) : out;
+}
+
+std::string DecodeFileText(std::string_view bytes) {
+  return IsUtf8BeyondAscii(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
 }
 
 }  // namespace platform
