@@ -71,8 +71,10 @@ QWidget* FocusHeir(const QWidget* window);
 // brings it back from being minimised (WindowManagerFocused, told before or
 // after the new state, before any key or click of the user's in a window of
 // the program) is handed on to the window the user was in when the program
-// went down, if the window system (FocusSource) still has the focus in the
-// main window then. Installed once; every dialog base calls it.
+// went down, if the window system still has the focus in the main window
+// then (under X the server looks and moves at once, and leaves the move
+// undone when the focus moved after the window manager's time; elsewhere
+// FocusSource is asked). Installed once; every dialog base calls it.
 void ManageFocus();
 
 // The window manager gave `window` the focus at its time `time` (under X the
