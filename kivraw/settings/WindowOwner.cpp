@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -16,6 +14,7 @@
 #include <utility>
 
 #include "platform/windowsystem/InputFocus.h"
+#include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/MainServices.h"
 
 namespace WindowOwner {
@@ -119,16 +118,23 @@ bool IsStandingBox(const QWidget* window);
 // takes its owned windows with it); the window the focus was last in is
 // remembered. When the main window comes back with the focus (a taskbar
 // activates the main window, the only one it lists, and the window manager
-// focuses it as it brings it back, telling the new state first), the focus
-// is handed on to the remembered window, once, and only while the window
-// system still has it in the main window: it is asked at that moment, since
-// Qt tells of the focus by events it may not have read yet, and of a focus
-// gone to another program only some time after. Another program activated
-// at once keeps the focus; a restore that brings no focus (a pager, a
-// window manager that does not focus what it brings back) hands nothing
-// over: a move to the main window after kRestoreFocusMs, or after a key or
-// a click, or to any other window first, is the user's own. A command
-// bringing a window to the front meanwhile takes the hand-over's place.
+// focuses it as it brings it back), the focus is handed on to the
+// remembered window, once. What decides is the window manager's own word on
+// the focus it gives the main window (WindowManagerFocused): given with the
+// showing, it is the restore's own; given after it, a click's (openbox
+// focuses a window clicked before it lets the press through to it), a key's
+// or a taskbar's later activation, and the hand-over ends, however soon or
+// late either comes and whenever the program reads it. A restore that
+// brings no focus (a pager, a window manager that does not focus what it
+// brings back) hands nothing over: it waits for the window manager's word,
+// and the first one after it is the user's. A key or a click in a window of
+// the program, or the focus in another of its windows, ends it too, as
+// does a command bringing a window to the front meanwhile.
+//
+// The focus is handed on at the window manager's time for the restore, and
+// only while the main window holds it: the window system leaves it undone
+// when the user or another program moved the focus since, which the program
+// may not have read yet.
 //
 // The remembered window's first activation after the restore is no return
 // from another window of the program (the main window had the focus only
@@ -183,14 +189,14 @@ class FocusKeeper : public QObject {
     if (now) lastFocus_ = now;
     if (!handOver_ || !now || now == handOver_) return;
     // Qt may still name the window the program lost the focus from as it
-    // went down; any other window is a move, the window manager's on the
-    // restore or the user's.
-    QWidget* main = Global::MainWindowServices().Owner();
-    if (now == main) {
-      TryHandOver();
-    } else {
-      handOver_ = nullptr;
-    }
+    // went down; the main window's focus is the window manager's to tell
+    // (WindowManagerFocused); any other window is the user's move.
+    if (now != Global::MainWindowServices().Owner()) handOver_ = nullptr;
+  }
+
+  void WindowManagerFocused(QWindow* window, unsigned long time, bool withShowing) {
+    wmFocus_ = {window, time, withShowing, true};
+    if (handOver_) HandOver();
   }
 
   bool BackFromRestore(QWidget* window) {
@@ -214,43 +220,45 @@ class FocusKeeper : public QObject {
       restoreTo_ = lastFocus_;
       handOver_ = nullptr;
       fresh_ = nullptr;
+      wmFocus_ = {};
       return;
     }
     if (!was || is) return;
     QPointer<QWidget> target = std::exchange(restoreTo_, nullptr);
     fresh_ = target && target->isVisible() ? target : nullptr;
+    // The window manager's word told while the program was down, on any
+    // window but the main one (its choice as the program went), is no
+    // word on the restore.
+    if (wmFocus_.told && wmFocus_.window != main->windowHandle()) wmFocus_ = {};
     if (!target || target == main || !target->isVisible()) return;
     handOver_ = target;
-    restoredAt_.start();
-    TryHandOver();
+    // The window manager may have told its focus before the new state
+    // (the two are read together, in either order).
+    if (wmFocus_.told) HandOver();
   }
 
-  // Hands the focus over if the window system has it in the main window
-  // now, once the events already read have been dealt with (a click in the
-  // main window comes with its focus, and ends the hand-over first). A
-  // first look that does not find it there leaves the hand-over to the
-  // window manager's focus that follows the new state (openbox tells the
-  // state first); a move to the main window that does not find it there
-  // (another program took it at once) ends it.
-  void TryHandOver() {
-    QTimer::singleShot(0, this, [this] {
-      if (!handOver_) return;
-      QWidget* main = Global::MainWindowServices().Owner();
-      if (restoredAt_.elapsed() > kRestoreFocusMs || !main) {
-        handOver_ = nullptr;
-        return;
-      }
-      if (FocusNow() != main->windowHandle()) {
-        if (QGuiApplication::focusWindow() == main->windowHandle()) handOver_ = nullptr;
-        return;
-      }
-      QPointer<QWidget> target = std::exchange(handOver_, nullptr);
-      if (target && target->isVisible()) target->activateWindow();
-    });
+  // The window manager's first word on the focus since the program came
+  // back decides, once: its focus on the main window as it showed it again
+  // is handed on, at its time, while the main window holds it at the window
+  // system (another program may have taken it since: it keeps it); any
+  // other ends the hand-over.
+  void HandOver() {
+    QPointer<QWidget> target = std::exchange(handOver_, nullptr);
+    const WmFocus told = std::exchange(wmFocus_, {});
+    QWidget* main = Global::MainWindowServices().Owner();
+    if (!target || !target->isVisible() || !main || !told.withShowing || told.window != main->windowHandle())
+      return;
+    // Under X the window system looks and moves at once, and leaves the
+    // move undone when the focus moved after the window manager's time;
+    // elsewhere the toolkit's activation follows the look.
+    const std::optional<bool> passed =
+        platform::windowsystem::PassFocusOn(main->winId(), target->winId(), told.time);
+    if (!passed && FocusNow() == main->windowHandle()) target->activateWindow();
   }
 
   // The user pressed a key or a mouse button in `watched`: a window he
-  // comes to from there comes from another window of the program.
+  // comes to from there comes from another window of the program, and a
+  // restore's hand-over not yet made would undo what he does.
   void UserActed(QObject* watched) {
     handOver_ = nullptr;
     if (!fresh_) return;
@@ -267,9 +275,16 @@ class FocusKeeper : public QObject {
   // the program comes back.
   QPointer<QWidget> restoreTo_;
   // The window the window manager's focus on the main window, as the
-  // program comes back, is handed on to; `restoredAt_` since when.
+  // program comes back, is handed on to.
   QPointer<QWidget> handOver_;
-  QElapsedTimer restoredAt_;
+  // The window manager's last word on the focus since the program went
+  // down (WindowManagerFocused).
+  struct WmFocus {
+    QPointer<QWindow> window;
+    unsigned long time = 0;
+    bool withShowing = false;
+    bool told = false;
+  } wmFocus_;
   // The window the user was in when the program went down, once it is
   // back, until its first activation or the user's acting elsewhere.
   QPointer<QWidget> fresh_;
@@ -502,6 +517,10 @@ void FocusMoved(QWindow* focus) {
   if (Installed()) Installed()->FocusMoved(focus);
 }
 
+void WindowManagerFocused(QWindow* window, unsigned long time, bool withShowing) {
+  if (Installed()) Installed()->WindowManagerFocused(window, time, withShowing);
+}
+
 bool BackFromRestore(QWidget* window) { return Installed() && Installed()->BackFromRestore(window); }
 
 void SetFocusSource(FocusSource source) { InstalledFocusSource() = std::move(source); }
@@ -513,6 +532,12 @@ void ManageFocus() {
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);
+  platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
+    for (QWindow* w : QGuiApplication::allWindows()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (w->handle() && w->winId() == focus.window) WindowManagerFocused(w, focus.time, focus.withShowing);
+    }
+  });
 }
 
 void Install(QWidget* window) {

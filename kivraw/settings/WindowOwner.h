@@ -31,8 +31,11 @@
 // main window (the taskbar activates the main window, and the window manager
 // focuses it as it brings it back), the window the user was in gets the
 // focus back, as the desktops do, once, at once; its activation then is no
-// return from another window of the program. A restore that leaves the focus
-// elsewhere hands nothing over, then or later.
+// return from another window of the program. Only the window manager's own
+// focus of the restore is handed on, however late the program reads it; a
+// restore that leaves the focus elsewhere, or brings none (the focus a
+// later click, key or taskbar brings is the user's), hands nothing over,
+// then or later.
 #pragma once
 
 #include <QObject>
@@ -62,26 +65,32 @@ void Own(QWidget* window);
 // nullptr when there is none to give it to.
 QWidget* FocusHeir(const QWidget* window);
 
-// How long after the main window is told back from being minimised the
-// window manager's focus on it (told after the new state, as openbox does)
-// is still taken for the one that comes with the restore. A later move to
-// the main window is the user's own and hands nothing over.
-constexpr int kRestoreFocusMs = 1000;
-
 // From now on, a window of the program that is closed or hidden by the
 // program while it is the active window makes FocusHeir(window) the active
 // window, once; and the window manager's focus on the main window as it
-// comes back from being minimised (told with the new state or within
-// kRestoreFocusMs after it, before any key or click of the user's) is handed
-// on to the window the user was in when the program went down, if the
-// window system (FocusSource) still has the focus in the main window then.
-// Installed once; every dialog base calls it.
+// brings it back from being minimised (WindowManagerFocused, told before or
+// after the new state, before any key or click of the user's in a window of
+// the program) is handed on to the window the user was in when the program
+// went down, if the window system still has the focus in the main window
+// then (under X the server looks and moves at once, and leaves the move
+// undone when the focus moved after the window manager's time; elsewhere
+// FocusSource is asked). Installed once; every dialog base calls it.
 void ManageFocus();
+
+// The window manager gave `window` the focus at its time `time` (under X the
+// server's, told with the focus: WM_TAKE_FOCUS); `withShowing`: as it showed
+// the window (no later than its showing: a restore's own focus, never one
+// that a click, a key, a taskbar's later activation or another program
+// brought, which come after it). The first such word after the program
+// came back decides its hand-over (ManageFocus), the focus being handed on
+// at `time`. ManageFocus has the window system's reports come here; a test
+// stands for the window system through it.
+void WindowManagerFocused(QWindow* window, unsigned long time, bool withShowing);
 
 // The window system moved the focus to `focus` (nullptr: to no window of
 // the program): the last window of the program the focus was in, which a
-// minimise remembers, and the window manager's focus on the main window
-// that a restore hands on (ManageFocus). ManageFocus connects the
+// minimise remembers; a window of the program other than the main window
+// ends a restore's hand-over (ManageFocus). ManageFocus connects the
 // application's focus changes here; a test stands for the window system
 // through it.
 void FocusMoved(QWindow* focus);

@@ -187,61 +187,81 @@ TEST_F(FocusReturnTest, TheToolGetsTheFocusAsTheDialogClosesAndEveryLaterMoveSta
 }
 
 // The program minimised while the user was in a window and brought back.
-// The window system stands in: where it has the focus as the main window's
-// new state is told (under X the server knows it before the program has
-// read the focus events), and the focus events the program reads, in the
-// order openbox sends them (the focus told before the click that made it).
-// Only the window manager's own focus on the main window as it comes back
-// is handed on to the window the user was in, at once; nothing after it.
+// The window system stands in: each focus the window manager gives, then
+// its word on it (with the window's showing, or later: a click's, a key's,
+// a taskbar's), as X sends them, in the orders openbox sends them (the
+// focus of a click told before its press), and where it has the focus when
+// the program looks. Only the window
+// manager's own focus of the restore is handed on to the window the user
+// was in, however late it is read; nothing after it.
 TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
-  // Where the window system has the focus as the state is told: fixed, or
-  // where the toolkit's events say (Later: the window manager focuses the
-  // main window just after it tells the new state, as openbox does).
-  enum class At { Main, Other, None, Later };
-  enum class Then {
-    Nothing,
-    FocusToMain,           // the focus events read after the state: the main window
-    FocusToOther,          // the user brings back another tool (Alt+Tab)
-    FocusToMainThenClick,  // the user goes to the main window later, openbox's order
-    ClickThenFocusToMain,  // the same in the order the older helpers used
-    LateFocusToMain,       // a taskbar or Alt+Tab to the main window, later than the restore's focus can be
+  // Where the window system has the focus when the program looks: the main
+  // window, another program's window, or where the toolkit's events say.
+  enum class At { Main, None, Toolkit };
+  enum class Told {
+    State,            // the main window's new state: back from minimised
+    FocusAsShown,     // the window manager focuses the main window as it shows it
+    FocusOnMain,      // the window manager focuses the main window later: a click, a key, a taskbar
+    PressOnMain,      // the press of the click on the main window
+    FocusOnOther,     // the window manager focuses another tool: Alt+Tab, a click on it
+    CommandToFront,   // a command of the program brings a window to the front
+  };
+  struct Event {
+    Told told;
+    int afterMs = 0;  // told this long after the one before, the events flowing
   };
   struct RestoreCase {
     const char* name;
     const char* userIn;  // the window the user was in when the program went down
-    bool focusFirst;     // the focus on the main window told before its state
     At at;
-    Then then;
-    bool command;        // a command of the program brings a window to the front as the program comes back
+    std::vector<Event> events;
     const char* expected;
   };
+  using T = Told;
   const RestoreCase kCases[] = {
-      {"the taskbar: the focus told after the state", "tool", false, At::Main, Then::FocusToMain, false, "tool"},
-      {"the taskbar: the focus told before the state", "tool", true, At::Main, Then::Nothing, false, "tool"},
-      {"the taskbar: the window manager focuses after the state", "tool", false, At::Later, Then::FocusToMain,
-       false, "tool"},
-      {"the user was in the main window", "main", false, At::Main, Then::FocusToMain, false, "main"},
-      {"the user was in another tool", "other", false, At::Main, Then::FocusToMain, false, "other"},
-      {"Alt+Tab to another tool", "tool", false, At::Other, Then::FocusToOther, false, "other"},
+      {"the taskbar: the focus told after the state", "tool", At::Main, {{T::State}, {T::FocusAsShown}}, "tool"},
+      {"the taskbar: the focus told before the state", "tool", At::Main, {{T::FocusAsShown}, {T::State}}, "tool"},
+      // A loaded machine: the program reads the window manager's focus
+      // long after the state.
+      {"the taskbar: the focus read 1.2 s after the state", "tool", At::Main,
+       {{T::State}, {T::FocusAsShown, 1200}}, "tool"},
+      {"the user was in the main window", "main", At::Main, {{T::State}, {T::FocusAsShown}}, "main"},
+      {"the user was in another tool", "other", At::Main, {{T::State}, {T::FocusAsShown}}, "other"},
+      {"Alt+Tab to another tool", "tool", At::Toolkit, {{T::State}, {T::FocusOnOther}}, "other"},
       // The command's own window has the focus; the main window stands for it.
-      {"a command brings a window to the front", "tool", false, At::Main, Then::FocusToMain, true, "main"},
+      {"a command brings a window to the front", "tool", At::Main,
+       {{T::CommandToFront}, {T::State}, {T::FocusAsShown}}, "main"},
       // The toolkit still tells the focus on the main window it had for a
       // moment: the other program has it already, and keeps it.
-      {"another program activated at once", "tool", false, At::None, Then::FocusToMain, false, "main"},
-      {"another program activated at once, the focus told before the state", "tool", true, At::None, Then::Nothing,
-       false, "main"},
+      {"another program activated at once", "tool", At::None, {{T::State}, {T::FocusAsShown}}, "main"},
+      {"another program activated at once, the focus told before the state", "tool", At::None,
+       {{T::FocusAsShown}, {T::State}}, "main"},
+      // The user clicks the main window as the program comes back: the
+      // click's focus, told with the restore's, is the last word.
+      {"the taskbar, a click on the main window read with the restore", "tool", At::Main,
+       {{T::FocusAsShown}, {T::FocusOnMain}, {T::PressOnMain}, {T::State}}, "main"},
       // A pager's restore, or a window manager that does not focus what it
-      // brings back: the user's own move to the main window, however late,
-      // stands.
-      {"a restore that brings no focus, then a click on the main window", "tool", false, At::Later,
-       Then::FocusToMainThenClick, false, "main"},
-      {"a restore that brings no focus, then a click on the main window, its press told first", "tool", false,
-       At::Later, Then::ClickThenFocusToMain, false, "main"},
-      {"a restore that brings no focus, then the taskbar activates the main window later", "tool", false,
-       At::Later, Then::LateFocusToMain, false, "main"},
-      {"a restore that brings no focus, then Alt+Tab to another tool and the main window", "tool", false,
-       At::Later, Then::FocusToOther, false, "other"},
+      // brings back: the user's own move to the main window, however soon
+      // or late, stands.
+      {"a restore that brings no focus, a click on the main window at once, its focus told before the press", "tool",
+       At::Toolkit, {{T::State}, {T::FocusOnMain}, {T::PressOnMain}}, "main"},
+      {"a restore that brings no focus, a click on the main window 0.05 s after, its focus told before the press",
+       "tool", At::Toolkit, {{T::State}, {T::FocusOnMain, 50}, {T::PressOnMain}}, "main"},
+      {"a restore that brings no focus, a click on the main window 0.2 s after, its focus told before the press",
+       "tool", At::Toolkit, {{T::State}, {T::FocusOnMain, 200}, {T::PressOnMain}}, "main"},
+      {"a restore that brings no focus, a click on the main window 0.5 s after, its focus told before the press",
+       "tool", At::Toolkit, {{T::State}, {T::FocusOnMain, 500}, {T::PressOnMain}}, "main"},
+      {"a restore that brings no focus, a click on the main window 0.8 s after, its focus told before the press",
+       "tool", At::Toolkit, {{T::State}, {T::FocusOnMain, 800}, {T::PressOnMain}}, "main"},
+      {"a restore that brings no focus, a click on the main window, its press told first", "tool", At::Toolkit,
+       {{T::State}, {T::PressOnMain}, {T::FocusOnMain}}, "main"},
+      {"a restore that brings no focus, then the taskbar activates the main window later", "tool", At::Toolkit,
+       {{T::State}, {T::FocusOnMain, 1200}}, "main"},
+      {"a restore that brings no focus, then Alt+Tab to another tool", "tool", At::Toolkit,
+       {{T::State}, {T::FocusOnOther}}, "other"},
   };
+  // The window manager's own times: each word later than the one before.
+  unsigned long wmTime = 1000;
   for (const RestoreCase& c : kCases) {
     SCOPED_TRACE(c.name);
     QWidget* userIn = QString::fromLatin1(c.userIn) == QLatin1String("main")    ? &main_
@@ -253,40 +273,39 @@ TEST_F(FocusReturnTest, ARestoreGivesTheFocusBackToTheWindowTheUserWasIn) {
     for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowMinimized);
     Settle();
     FocusToAnotherProgram();
-    if (c.command) WindowOwner::CalledToFront();
-    if (c.focusFirst) {
-      main_.activateWindow();
-      Settle();
-    }
-    QWindow* atTheWindowSystem = c.at == At::Main ? main_.windowHandle() : c.at == At::Other ? other_.windowHandle() : nullptr;
-    if (c.at == At::Later) {
+    if (c.at == At::Toolkit) {
       WindowOwner::SetFocusSource([] { return QGuiApplication::focusWindow(); });
     } else {
+      QWindow* atTheWindowSystem = c.at == At::Main ? main_.windowHandle() : nullptr;
       WindowOwner::SetFocusSource([atTheWindowSystem] { return atTheWindowSystem; });
     }
     const auto giveBack = qScopeGuard([] { WindowOwner::SetFocusSource(nullptr); });
-    for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowNoState);
-    // The focus events the window manager sent with the restore are read
-    // with it; the user's own moves come later.
-    if (c.then != Then::FocusToMain && c.then != Then::FocusToOther) Settle();
-    switch (c.then) {
-      case Then::Nothing: break;
-      case Then::FocusToMain: Carry(Step::MoveToMain); break;
-      case Then::FocusToOther: Carry(Step::MoveToOther); break;
-      case Then::FocusToMainThenClick:
-        // Openbox focuses the window clicked and lets the press through at
-        // once: the program reads both together.
-        main_.activateWindow();
-        WindowOwner::FocusMoved(main_.windowHandle());
-        QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
-        QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
-        Settle();
-        break;
-      case Then::ClickThenFocusToMain: Carry(Step::ClickOnMain); break;
-      case Then::LateFocusToMain:
-        QTest::qWait(WindowOwner::kRestoreFocusMs + 200);
-        Carry(Step::MoveToMain);
-        break;
+    for (const Event& e : c.events) {
+      if (e.afterMs > 0) QTest::qWait(e.afterMs);
+      wmTime += 10;
+      switch (e.told) {
+        case T::State:
+          for (QWidget* w : {&main_, &tool_, &other_}) w->setWindowState(Qt::WindowNoState);
+          break;
+        case T::FocusAsShown:
+          main_.activateWindow();
+          WindowOwner::WindowManagerFocused(main_.windowHandle(), wmTime, true);
+          break;
+        case T::FocusOnMain:
+          main_.activateWindow();
+          WindowOwner::WindowManagerFocused(main_.windowHandle(), wmTime, false);
+          break;
+        case T::PressOnMain:
+          QTest::mousePress(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+          QTest::mouseRelease(&main_, Qt::LeftButton, {}, QPoint(400, 300));
+          break;
+        case T::FocusOnOther:
+          other_.activateWindow();
+          WindowOwner::WindowManagerFocused(other_.windowHandle(), wmTime, false);
+          break;
+        case T::CommandToFront: WindowOwner::CalledToFront(); break;
+      }
+      Settle();
     }
     ExpectFocusOn(c.expected);
   }

@@ -1,0 +1,43 @@
+// Whether the window manager's focus on a window came with the window's
+// showing, from the two server times alone (milliseconds on a 32-bit clock,
+// X11 protocol: TIMESTAMP wraps around after about 49.7 days).
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/windowsystem/WindowManagerFocus.h"
+
+namespace {
+
+struct ShowingCase {
+  const char* name;
+  unsigned long focusTime;
+  std::optional<unsigned long> shownAt;
+  bool withShowing;
+};
+
+const ShowingCase kShowingCases[] = {
+    // openbox bringing a window back for a taskbar: it takes its time, then
+    // shows the window (WM_STATE) a millisecond later, then focuses it.
+    {"focus time taken before the showing", 643078, 643079, true},
+    {"focus time in the showing's own millisecond", 643079, 643079, true},
+    // A click once the window is there: openbox focuses it at the press's time.
+    {"a click 1 ms after the showing", 643080, 643079, false},
+    {"a click 0.45 s after the showing", 645790, 645341, false},
+    {"a focus at the time of an earlier showing", 1000, 900, false},
+    // The clock wraps: a time just past it is later than one just before it.
+    {"showing just before the wrap, focus just after it", 5, 0xFFFFFFF0UL, false},
+    {"focus just before the wrap, showing just after it", 0xFFFFFFF0UL, 5, true},
+    // CurrentTime: the window manager gave no time, nothing to go by.
+    {"no time given with the focus", 0, 643079, false},
+    {"no showing read", 643078, std::nullopt, false},
+};
+
+TEST(WindowManagerFocus, AFocusCameWithTheShowingWhenItsTimeIsNoLaterThanTheShowing) {
+  for (const ShowingCase& c : kShowingCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::windowsystem::CameWithShowing(c.focusTime, c.shownAt), c.withShowing);
+  }
+}
+
+}  // namespace

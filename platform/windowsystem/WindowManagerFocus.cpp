@@ -1,0 +1,143 @@
+#include "platform/windowsystem/WindowManagerFocus.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
+#define KIVRA_HAS_XCB 1
+#include <xcb/xcb.h>
+#endif
+
+namespace platform::windowsystem {
+
+bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shownAt) {
+  if (focusTime == 0 || !shownAt) return false;
+  // The difference taken on the clock's own 32 bits, so that a time just
+  // past the wrap still counts as later.
+  const auto later =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(focusTime) - static_cast<std::uint32_t>(*shownAt));
+  return later <= 0;
+}
+
+#ifdef KIVRA_HAS_XCB
+
+namespace {
+
+xcb_connection_t* Connection() {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const QByteArray text(name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(text.size()), text.constData()), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+// Reads the events the toolkit reads, before it acts on them, and keeps
+// nothing from them: the time of each window's last WM_STATE change (a
+// window manager changes it as it shows a window, first or again, and as it
+// minimises it; a window it focuses is one it shows, so the last change
+// before a focus is its showing) and the window manager's focus.
+class Watcher : public QAbstractNativeEventFilter {
+ public:
+  explicit Watcher(xcb_connection_t* connection)
+      : wmState_(Atom(connection, "WM_STATE")),
+        wmProtocols_(Atom(connection, "WM_PROTOCOLS")),
+        wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")) {}
+
+  std::function<void(const WindowManagerFocus&)> told;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) shownAt_.insert(property->window, property->time);
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
+      case XCB_CLIENT_MESSAGE: {
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
+            client->data.data32[0] != wmTakeFocus_ || !told)
+          break;
+        WindowManagerFocus focus;
+        focus.window = client->window;
+        focus.time = client->data.data32[1];
+        const auto shown = shownAt_.constFind(client->window);
+        focus.withShowing =
+            CameWithShowing(focus.time, shown == shownAt_.cend() ? std::nullopt : std::optional<unsigned long>(*shown));
+        told(focus);
+        break;
+      }
+      default:
+        break;
+    }
+    // The toolkit reads every event as before.
+    return false;
+  }
+
+ private:
+  const xcb_atom_t wmState_;
+  const xcb_atom_t wmProtocols_;
+  const xcb_atom_t wmTakeFocus_;
+  QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
+};
+
+Watcher* InstalledWatcher(xcb_connection_t* connection) {
+  // Lives as long as the application, which reads its events through it.
+  static Watcher* watcher = nullptr;
+  if (!watcher && connection && QCoreApplication::instance()) {
+    watcher = new Watcher(connection);
+    QCoreApplication::instance()->installNativeEventFilter(watcher);
+  }
+  return watcher;
+}
+
+}  // namespace
+
+void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->told = std::move(told);
+}
+
+std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return std::nullopt;
+  xcb_grab_server(connection);
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  const bool holds = reply && reply->focus == from;
+  std::free(reply);
+  if (holds)
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(to),
+                        static_cast<xcb_timestamp_t>(time));
+  xcb_ungrab_server(connection);
+  xcb_flush(connection);
+  return holds;
+}
+
+#else
+
+void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
+
+std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
+
+#endif
+
+}  // namespace platform::windowsystem

@@ -1,0 +1,55 @@
+// The window manager's focus on the program's windows, as the X server tells
+// it, and the focus handed on from there.
+//
+// A window manager focuses a window of the program for a reason of its own
+// (it brings the window back from being minimised, a taskbar activates it)
+// or for the user's (a click on the window or on its title bar, Alt+Tab).
+// Under X it says so with the focus (ICCCM WM_TAKE_FOCUS), giving the server
+// time of what it acts on: a click's or a key's own time, or, for an act of
+// its own, the time it took as it began it. A window brought back is told
+// shown again (its WM_STATE changed) at a server time too. A focus whose time
+// is no later than the window's last showing came with the showing: a click
+// or a key comes only once the window is there to be seen, after the
+// showing's time. Both times come from the server's one clock, in events read
+// in the server's own order, however late the program reads them. The clock
+// counts milliseconds: a click within the showing's own millisecond counts
+// with the showing.
+//
+// Nothing of it exists where the program does not run on an X server.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace platform::windowsystem {
+
+// One focus the window manager gave a window of the program.
+struct WindowManagerFocus {
+  unsigned long window = 0;  // the X window focused
+  unsigned long time = 0;    // the server time the window manager gave (ms, wraps at 2^32)
+  bool withShowing = false;  // it came with the window's last showing (CameWithShowing)
+};
+
+// Whether a focus given at the server time `focusTime` came with a showing of
+// its window at `shownAt` (both in server milliseconds, which wrap after
+// 49.7 days): no later than it. A focus without a time (CurrentTime, 0), or a
+// window whose showing the program has not read, never did.
+bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shownAt);
+
+// Calls `told` for every focus the window manager gives a window of the
+// program, as the program reads it, before the toolkit tells of the focus it
+// brings. Replaces an earlier one; an empty function stops the reports.
+// Does nothing where the program does not run on an X server.
+void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told);
+
+// Gives the keyboard focus to the X window `to` as of the server time `time`
+// (a focus the window manager gave: ICCCM's way for a program to pass its
+// focus on among its own windows), if the X window `from` holds it at this
+// moment. The server is held meanwhile, so that no other program's request
+// comes between the look and the move; the server itself leaves the request
+// undone when the focus moved after `time` (a click, a key or another
+// program), even back to `from`. Whether `from` held it; std::nullopt where
+// the program does not run on an X server.
+std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time);
+
+}  // namespace platform::windowsystem
