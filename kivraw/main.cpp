@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "asteroids/ToolAC.h"
 #include "chart/ChartCompute.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "platform/paths/Folders.h"
 #include "platform/session/RunningMark.h"
+#include "settings/LockWait.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 #include "settings/SystemServices.h"
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
   const platform::session::RunningMark running(platform::RegistryRoot());
   const QString report = QFile::decodeName(qgetenv("KIVRA_FIRST_CHART_REPORT"));
   ReportingSink reportingSink;
+  // Someone at the screen sees a save wait for another copy of the program
+  // and may give it up; an unattended run waits without a box.
+  std::optional<System::LockWaitBox> lockWait;
   if (!report.isEmpty()) {
     MainWindow::AllowWelcomeWindow() = false;
     System::SetMessageSink(&reportingSink);
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
     // Only someone at the screen can put a catalogue disc in (or mount its
     // folder) and answer OK; unattended, a missing disc is left out unasked.
     Global::InstallDiscPrompt();
+    lockWait.emplace();
   }
   fmMainWindow window;
   // A logout, a shutdown or a closed terminal ends the program as File > Exit

@@ -1,5 +1,9 @@
 #include "ResetActions.h"
 
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/session/RunningMark.h"
 
 namespace Reset {
@@ -22,6 +26,28 @@ Outcome ProgramRunning(const QString& title) {
   return out;
 }
 
+// Why the key was not changed when the settings file's lock was not taken
+// (a line to add to the failure's box); empty otherwise.
+QString LockCause(const reg::Store& store) {
+  const reg::LockFailure& lock = store.LastLockFailure();
+  const auto text = [](const std::filesystem::path& p) { return QFile::decodeName(p.c_str()); };
+  switch (lock.kind) {
+    case reg::LockFailure::Kind::None: return {};
+    case reg::LockFailure::Kind::Busy:
+      return QStringLiteral("\r\nAnother program holds the settings file and has not let it go:\r\n") +
+             text(store.HiveFile(reg::Hive::LocalMachine));
+    case reg::LockFailure::Kind::Open:
+    case reg::LockFailure::Kind::Refused: break;
+  }
+  QString cause = QStringLiteral("\r\nThe settings file could not be locked against other programs writing it:\r\n") +
+                  text(lock.lockFile) + QStringLiteral(": ");
+  // The NFS client's answer to an exclusive lock on a file open for reading.
+  if (lock.kind == reg::LockFailure::Kind::Refused && lock.readOnly && (lock.error == EBADF || lock.error == ENOLCK)) {
+    return cause + QStringLiteral("this user may only read it, and this file system locks only files open for writing.");
+  }
+  return cause + QString::fromLocal8Bit(std::strerror(lock.error));
+}
+
 }  // namespace
 
 Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder) {
@@ -39,8 +65,8 @@ Outcome EraseSettings(reg::Store& store, const std::filesystem::path& dataFolder
                              QString::fromStdString(dataFolder.string()),
                          BoxIcon::Information});
   } else {
-    out.boxes.push_back(
-        {QStringLiteral("Réinitialization"), QStringLiteral("Reinitialization has failed."), BoxIcon::Error});
+    out.boxes.push_back({QStringLiteral("Réinitialization"),
+                         QStringLiteral("Reinitialization has failed.") + LockCause(store), BoxIcon::Error});
   }
   return out;
 }
@@ -73,7 +99,8 @@ Outcome RestoreSettings(reg::Store& store, const std::filesystem::path& dataFold
                            BoxIcon::Error});
       return out;
     default:
-      out.boxes.push_back({QStringLiteral("Error"), QStringLiteral("Error while restoring."), BoxIcon::Error});
+      out.boxes.push_back(
+          {QStringLiteral("Error"), QStringLiteral("Error while restoring.") + LockCause(store), BoxIcon::Error});
       return out;
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/cp1252.h"
+#include "settings/LockWait.h"
 #include "settings/ProgramEnd.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -355,6 +356,15 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     System::ShowMessageWithText(kMsgWriting, PathText(path), -1);
     return false;
   };
+  // No lock: nothing was written, for the lock's own reason (another copy
+  // holds it, or the file system refused it), which is no writing problem.
+  const auto notLocked = [&] {
+    const platform::registry::LockFailure failure = held->Failure();
+    held.reset();
+    Progress(kSaveFailedMessage, false);
+    System::Show(System::ComposeLockFailure(failure, PathText(path)));
+    return false;
+  };
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   // A link (the database kept elsewhere) is followed, so that it stays a
@@ -370,7 +380,7 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     return std::make_unique<platform::registry::FileLock>(lockFile, 0666, saveLockWait);
   };
   held = lock();
-  if (!held->Held()) return failed({});
+  if (!held->Held()) return notLocked();
   FileStamp now = StampOf(path);
   while (stampedPath_ == path && now.exists && now != stamp_) {
     // Asked without the lock, for the same reason.
@@ -380,7 +390,7 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     box.buttons = System::Buttons::YesNo;
     if (System::Show(box) != System::Answer::Yes) return false;
     held = lock();
-    if (!held->Held()) return failed({});
+    if (!held->Held()) return notLocked();
     // "Yes" replaces the file the user was told of; one written again
     // meanwhile is asked about again.
     const FileStamp again = StampOf(path);

@@ -166,7 +166,9 @@ class ACrepository {
   // The check of the file and its replacement are one step for every copy
   // of the program: they hold the lock file "<file>.lock" beside the file
   // (beside a link's target) meanwhile, waiting for another copy's save at
-  // most saveLockWait (then a failure); the question is asked without it.
+  // most saveLockWait (the wait shown as System::LockWaitBox shows it; then
+  // a failure); the question is asked without it. A lock not taken is told
+  // as such (System::ComposeLockFailure), never as a writing problem.
   bool Save(const std::filesystem::path& path);
   // Writes the records in use to a new file beside `path` that no later
   // keep or save replaces: "<path>.unsaved", else the first free of

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,6 +51,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/session/SessionBus.h"
 #include "settings/CatalogChecks.h"
+#include "settings/LockWait.h"
 #include "settings/Constellations.h"
 #include "settings/Entries.h"
 #include "settings/NightVision.h"
@@ -920,6 +922,8 @@ void fmMainWindow::tmrFastPlanetTimer() {
 namespace {
 // Said at exit when the settings could not be written.
 constexpr int16_t kSettingsNotSavedMessage = 6025;
+// Said at exit when they were not written for want of their lock.
+constexpr int16_t kSettingsNotLockedMessage = 6024;
 }  // namespace
 
 void fmMainWindow::PrepareExit() {
@@ -932,13 +936,22 @@ void fmMainWindow::PrepareExit() {
   UpdateVariablesBeforeSaving();
   message_->ShowText(Messages::Text(530));
   repaint();
-  const bool saved = Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
+  platform::registry::Store& store = Param::SettingsStore();
+  const bool saved = Param::SaveSettingsToRegistry(store, key);
   message_->hide();
-  // The last chance to say it: on a full or read-only disc the session's
-  // changes are lost, and the settings file keeps what it held.
+  // The last chance to say it: on a full or read-only disc, or with the
+  // settings file held by another copy, the session's changes are lost, and
+  // the settings file keeps what it held.
   if (!saved) {
-    System::ShowMessageWithText(kSettingsNotSavedMessage,
-                                QString::fromStdString(Param::SettingsStore().Root().string()), 1);
+    const QString folder = QFile::decodeName(store.Root().c_str());
+    const platform::registry::LockFailure& lock = store.LastLockFailure();
+    if (lock.kind != platform::registry::LockFailure::Kind::None) {
+      const QString hive = QFile::decodeName(store.HiveFile(platform::registry::Hive::LocalMachine).c_str());
+      System::ShowMessageWithText(kSettingsNotLockedMessage,
+                                  folder + QStringLiteral("\r\n") + System::LockFailureText(lock, hive), 1);
+    } else {
+      System::ShowMessageWithText(kSettingsNotSavedMessage, folder, 1);
+    }
   }
   MouseWheel::UnhookMainWindow(0);
   MouseWheel::UnhookPictureWindow(0);

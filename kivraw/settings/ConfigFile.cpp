@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/text/FileText.h"
 #include "settings/BackImageList.h"
+#include "settings/LockWait.h"
 #include "settings/NightVision.h"
 #include "settings/SettingLists.h"
 #include "settings/SettingText.h"
@@ -269,7 +270,13 @@ bool LoadConfigFile(const QString& path, ConfigOrigin origin) {
     if (!takeGuarded && IsGuardedSetting(v.table, v.index)) continue;
     Param::SetValueFromText(v.table, v.index, v.value);
   }
-  Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
+  platform::registry::Store& store = Param::SettingsStore();
+  if (!Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath()) &&
+      store.LastLockFailure().kind != platform::registry::LockFailure::Kind::None) {
+    // The configuration is in use, but the settings file keeps what it held.
+    Show(ComposeLockFailure(store.LastLockFailure(),
+                            QFile::decodeName(store.HiveFile(platform::registry::Hive::LocalMachine).c_str())));
+  }
 
   const QString companion = ConfigBasePath(path) + QStringLiteral(".bil");
   const QString name = ConfigName(path);

@@ -1,7 +1,10 @@
 #include "settings/RestorePoint.h"
 
+#include <QFile>
+
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
+#include "settings/LockWait.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
@@ -23,7 +26,15 @@ bool Create(reg::Store& store, const std::filesystem::path& dataFolder) {
   if (ok) {
     System::Show({Messages::Text(5815), Messages::Text(5816), System::Icon::Information, System::Buttons::Ok});
   } else {
-    System::Show({Messages::Text(5815), Messages::Text(5817), System::Icon::Error, System::Buttons::Ok});
+    QString text = Messages::Text(5817);
+    // The settings written first were not: for want of their lock, which
+    // says why; no restore point was made from settings that are not saved.
+    if (store.LastLockFailure().kind != reg::LockFailure::Kind::None) {
+      text += QStringLiteral("\r\n") +
+              System::LockFailureText(store.LastLockFailure(),
+                                      QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str()));
+    }
+    System::Show({Messages::Text(5815), text, System::Icon::Error, System::Buttons::Ok});
   }
   return ok;
 }

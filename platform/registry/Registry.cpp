@@ -141,14 +141,16 @@ void SetInto(KeyRecord& key, const Value& value) {
 }
 
 template <typename Change>
-Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path& file, Change change) {
+Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path& file, LockFailure& lockFailure,
+                  Change change) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   std::filesystem::permissions(root, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ec);
   // For the read-modify-write: a hive's lock file beside it.
-  FileLock lock(file.string() + ".lock");
-  if (!lock.Held()) return Status::IoError;
+  FileLock lock(file.string() + ".lock", 0600, kHiveLockWait);
+  lockFailure = lock.Failure();
+  if (!lock.Held()) return Status::NotLocked;
   HiveImage image = LoadHive(file);
   if (!image.ok) return Status::BadFile;
   Status status = change(image);
@@ -364,14 +366,14 @@ std::vector<Value> Store::Values(Hive hive, std::string_view key) const {
 }
 
 Status Store::CreateKey(Hive hive, std::string_view key) {
-  return ModifyHive(root_, HiveFile(hive), [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
     image.Create(key);
     return Status::Ok;
   });
 }
 
 Status Store::SetValues(Hive hive, std::string_view key, const std::vector<Value>& values) {
-  return ModifyHive(root_, HiveFile(hive), [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
     KeyRecord& k = image.Create(key);
     for (const auto& v : values) SetInto(k, v);
     return Status::Ok;
@@ -383,7 +385,7 @@ Status Store::SetValue(Hive hive, std::string_view key, const Value& value) {
 }
 
 Status Store::DeleteKey(Hive hive, std::string_view key) {
-  return ModifyHive(root_, HiveFile(hive), [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
     KeyRecord* k = image.Find(key);
     if (!k) return Status::NotFound;
     if (image.HasSubkeys(key)) return Status::HasSubkeys;
@@ -408,7 +410,7 @@ Status Store::RestoreKey(Hive hive, std::string_view key, const std::filesystem:
   if (!bytes) return Status::IoError;
   auto saved = DecodeHive(*bytes);
   if (!saved || saved->size() != 1 || !(*saved)[0].path.empty()) return Status::BadFile;
-  return ModifyHive(root_, HiveFile(hive), [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
     KeyRecord& k = image.Create(key);
     k.values = (*saved)[0].values;
     return Status::Ok;

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/registry/FileLock.h"
+
 namespace platform::registry {
 
 enum class Hive { LocalMachine, ClassesRoot };
@@ -46,8 +48,13 @@ struct Value {
   std::string data;
 };
 
-// Result of the operations that can fail.
-enum class Status { Ok, NotFound, HasSubkeys, IoError, BadFile };
+// Result of the operations that can fail. NotLocked: the hive's lock could
+// not be taken (Store::LastLockFailure says why), nothing was written.
+enum class Status { Ok, NotFound, HasSubkeys, IoError, BadFile, NotLocked };
+
+// How long a change waits for another program changing the same hive: a
+// change takes milliseconds, so a holder that keeps it this long hangs.
+inline constexpr std::chrono::milliseconds kHiveLockWait{30000};
 
 class Store {
  public:
@@ -83,10 +90,16 @@ class Store {
   // a complete saved key (BadFile) leaves the key untouched.
   Status RestoreKey(Hive hive, std::string_view key, const std::filesystem::path& file);
 
- private:
+  // Why the last change (CreateKey, SetValues, SetValue, DeleteKey,
+  // RestoreKey) could not take the hive's lock: Kind::None once it took it.
+  const LockFailure& LastLockFailure() const { return lastLock_; }
+
+  // The file that holds `hive`.
   std::filesystem::path HiveFile(Hive hive) const;
 
+ private:
   std::filesystem::path root_;
+  LockFailure lastLock_;
 };
 
 // Serialisation of the format above, for tests and tools.

@@ -13,11 +13,17 @@ namespace platform::session {
 
 namespace {
 
-// For reading: flock needs no more, and a file this user may not write (a
-// run under another user made it) must still take the lock. Made readable
-// by all when missing, so that such a run can lock it too; it holds nothing.
-int OpenMark(const std::filesystem::path& folder, MarkOpen openFile) {
+// For reading: a shared lock needs no more, and a file this user may not
+// write (a run under another user made it) must still take the lock. Made
+// readable by all when missing, so that such a run can lock it too; it
+// holds nothing. For the exclusive lock, for writing where this user may:
+// on NFS an exclusive lock is granted only on a file open for writing.
+int OpenMark(const std::filesystem::path& folder, MarkOpen openFile, bool exclusive) {
   const std::string path = (folder / kRunningMarkName).string();
+  if (exclusive) {
+    const int fd = openFile(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+  }
   return openFile(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
 }
 
@@ -36,7 +42,7 @@ int OpenMarkFile(const char* path, int flags, mode_t mode) { return ::open(path,
 
 RunningMark::RunningMark(const std::filesystem::path& folder, MarkOpen openFile) {
   if (!EnsurePrivateFolder(folder)) return;
-  fd_ = OpenMark(folder, openFile);
+  fd_ = OpenMark(folder, openFile, false);
   // Waits only while Reset changes the key, a moment.
   if (fd_ >= 0 && Lock(fd_, LOCK_SH) != 0) {
     ::close(fd_);
@@ -52,7 +58,7 @@ SoleUse::SoleUse(const std::filesystem::path& folder, MarkOpen openFile) {
   // Reset creates no folder: without one no program has run with this root.
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return;
-  fd_ = OpenMark(folder, openFile);
+  fd_ = OpenMark(folder, openFile, true);
   if (fd_ < 0) return;
   if (Lock(fd_, LOCK_EX | LOCK_NB) == 0) {
     state_ = State::Sole;

@@ -42,7 +42,9 @@ class RunningMark {
   int fd_ = -1;
 };
 
-// Held by Reset while it changes the settings key. Waits for nothing: a
+// Held by Reset while it changes the settings key: the exclusive lock on
+// the mark's file, opened for writing where this user may (NFS grants an
+// exclusive lock only then). Waits for nothing: a
 // program that starts meanwhile waits for the key's change to end, at the
 // start of its run, before it reads its settings.
 class SoleUse {

@@ -1,12 +1,14 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/registry/FileLock.h"
+#include "platform/tests/support/NfsLockRule.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -206,6 +208,117 @@ TEST_F(RegistryTest, FileLockExcludesOtherHoldersAndWaitsOnlyItsBound) {
     }
   }
   EXPECT_TRUE(std::filesystem::exists(lockFile)) << "a lock file stays";
+}
+
+// Where the file system offers a lock, the lock file takes it: on NFS an
+// exclusive lock needs a file open for writing, so the lock file is opened
+// for writing, and for reading only when this user may not write it (a lock
+// file another user made), which locks on a local file system. A lock not
+// taken says why: another holder, a refusal (and that the file was open for
+// reading only), a lock file that cannot be opened. The settings store
+// takes the same lock for each change and says the same.
+TEST_F(RegistryTest, TheLockWorksWhereTheFileSystemOffersOneAndSaysWhyNot) {
+  using Kind = reg::LockFailure::Kind;
+  struct NfsCase {
+    const char* name;
+    bool nfs;                // the NFS client's rule on flock
+    bool othersLockFile;     // this user may only read the lock file
+    bool heldByAnother;      // a child process holds the lock
+    bool folderMissing;      // the lock file's folder does not exist
+    Kind failure;            // Kind::None: taken
+    int error;               // the failure's errno
+    bool readOnly;           // the failure says the file was open for reading only
+  };
+  const NfsCase kCases[] = {
+      {"local file system: taken", false, false, false, false, Kind::None, 0, false},
+      {"NFS: taken, the lock file open for writing", true, false, false, false, Kind::None, 0, false},
+      {"local, another user's lock file: taken, open for reading", false, true, false, false, Kind::None, 0, false},
+      {"NFS, another user's lock file: refused, and why", true, true, false, false, Kind::Refused, EBADF, true},
+      {"NFS, held by another process: busy", true, false, true, false, Kind::Busy, 0, false},
+      {"no folder for the lock file: not opened", true, false, false, true, Kind::Open, ENOENT, false},
+  };
+  for (const NfsCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    const std::filesystem::path lockFile = (c.folderMissing ? root_ / "missing" : root_) / "helvo.ac.lock";
+    { std::ofstream touch(root_ / "helvo.ac.lock"); }
+    // One pipe each way: the child says it holds the lock, the parent says
+    // when it may let go.
+    int holding[2] = {-1, -1};
+    int letGo[2] = {-1, -1};
+    pid_t child = -1;
+    if (c.heldByAnother) {
+      ASSERT_EQ(::pipe(holding), 0);
+      ASSERT_EQ(::pipe(letGo), 0);
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const reg::FileLock held(lockFile);
+        const char byte = held.Held() ? 1 : 0;
+        if (::write(holding[1], &byte, 1) != 1) ::_exit(1);
+        char end = 0;
+        (void)!::read(letGo[0], &end, 1);
+        ::_exit(0);
+      }
+      char byte = 0;
+      ASSERT_EQ(::read(holding[0], &byte, 1), 1);
+      ASSERT_EQ(byte, 1);
+    }
+    {
+      std::optional<testsupport::NfsLockRule> nfs;
+      if (c.nfs) nfs.emplace();
+      if (c.othersLockFile) {
+        reg::SetLockFileWriteRefusal([&](const std::filesystem::path& p) { return p == lockFile; });
+      }
+      const reg::FileLock lock(lockFile, 0600, std::chrono::milliseconds(0));
+      reg::SetLockFileWriteRefusal({});
+      EXPECT_EQ(lock.Held(), c.failure == Kind::None);
+      EXPECT_EQ(lock.Failure().kind, c.failure);
+      EXPECT_EQ(lock.Failure().error, c.error);
+      if (c.failure != Kind::None) {
+        EXPECT_EQ(lock.Failure().readOnly, c.readOnly);
+        EXPECT_EQ(lock.Failure().lockFile, lockFile);
+      }
+    }
+    if (child > 0) {
+      const char end = 0;
+      ASSERT_EQ(::write(letGo[1], &end, 1), 1);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      for (int fd : {holding[0], holding[1], letGo[0], letGo[1]}) ::close(fd);
+    }
+  }
+}
+
+TEST_F(RegistryTest, TheSettingsStoreWritesUnderTheNfsLockRuleAndSaysWhyNot) {
+  using Kind = reg::LockFailure::Kind;
+  struct StoreCase {
+    const char* name;
+    bool othersLockFile;
+    reg::Status status;
+    Kind failure;
+  };
+  const StoreCase kCases[] = {
+      {"the store's own lock file: written", false, reg::Status::Ok, Kind::None},
+      {"another user's lock file: not written, refused", true, reg::Status::NotLocked, Kind::Refused},
+  };
+  for (const StoreCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_);
+    reg::Store store(root_);
+    ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"Before", reg::kTypeString, "1"}), reg::Status::Ok);
+    const std::string before = ReadAll(store.HiveFile(reg::Hive::LocalMachine));
+    const testsupport::NfsLockRule nfs;
+    if (c.othersLockFile) reg::SetLockFileWriteRefusal([](const std::filesystem::path&) { return true; });
+    EXPECT_EQ(store.SetValue(reg::Hive::LocalMachine, key_, {"After", reg::kTypeString, "2"}), c.status);
+    reg::SetLockFileWriteRefusal({});
+    EXPECT_EQ(store.LastLockFailure().kind, c.failure);
+    EXPECT_EQ(store.QueryValue(reg::Hive::LocalMachine, key_, "After").has_value(), c.status == reg::Status::Ok);
+    if (c.status != reg::Status::Ok) {
+      EXPECT_EQ(ReadAll(store.HiveFile(reg::Hive::LocalMachine)), before);
+    }
+  }
 }
 
 // Temporaries left by writes that were killed are cleared by the next write

@@ -7,7 +7,9 @@
 
 #include "ResetActions.h"
 #include "frmReset.h"
+#include "platform/registry/FileLock.h"
 #include "platform/session/RunningMark.h"
+#include "platform/tests/support/NfsLockRule.h"
 #include "platform/testsupport/OffscreenScreen.h"
 
 #include <QFontMetrics>
@@ -94,6 +96,65 @@ TEST_F(ResetTest, EraseRemovesOnlyTheVersionKey) {
   EXPECT_FALSE(out.succeeded);
   EXPECT_EQ(out.boxes.at(0).title, "Réinitialization");
   EXPECT_EQ(out.boxes.at(0).text, "Reinitialization has failed.");
+}
+
+// On NFS (an exclusive lock only on a file open for writing) the erase and
+// the restore take the settings file's lock and change the key; where the
+// lock cannot be taken (a lock file this user may only read there), the
+// failure's box says why, and the key stays as it was.
+TEST_F(ResetTest, EraseAndRestoreUnderTheNfsLockRule) {
+  struct NfsCase {
+    const char* name;
+    Reset::Outcome (*run)(reg::Store&, const std::filesystem::path&);
+    bool othersLockFile;
+    bool succeeded;
+    const char* told;  // the box's text
+  };
+  const QString lockFile = QString::fromStdString((dir_ / "registry" / "HKEY_LOCAL_MACHINE.hive.lock").string());
+  const QString cause = QStringLiteral(
+                            "\r\nThe settings file could not be locked against other programs writing it:\r\n") +
+                        lockFile +
+                        QStringLiteral(": this user may only read it, and this file system locks only files open "
+                                       "for writing.");
+  const NfsCase kCases[] = {
+      {"restore: restored", Reset::RestoreSettings, false, true, "Restoration successful.\r\nYou can launch Kivra for Linux."},
+      {"erase: erased", Reset::EraseSettings, false, true, nullptr},
+      {"restore, another user's lock file: not restored, why told", Reset::RestoreSettings, true, false,
+       "Error while restoring."},
+      {"erase, another user's lock file: not erased, why told", Reset::EraseSettings, true, false,
+       "Reinitialization has failed."},
+  };
+  for (const NfsCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "1"}}),
+              reg::Status::Ok);
+    ASSERT_EQ(store_->SaveKey(reg::Hive::LocalMachine, Reset::kKeyPath, dir_ / "data" / "kivra.rpf"), reg::Status::Ok);
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "0"}}),
+              reg::Status::Ok);
+    {
+      // While Kivraw runs, each refuses under the same rule.
+      const platform::session::RunningMark running(dir_ / "registry");
+      const testsupport::NfsLockRule nfs;
+      const Reset::Outcome out = c.run(*store_, dir_ / "data");
+      EXPECT_TRUE(out.programRunning) << "not told that Kivra for Linux runs";
+    }
+    const std::string before = ReadAll(Hive());
+    const testsupport::NfsLockRule nfs;
+    if (c.othersLockFile) reg::SetLockFileWriteRefusal([](const std::filesystem::path&) { return true; });
+    const Reset::Outcome out = c.run(*store_, dir_ / "data");
+    reg::SetLockFileWriteRefusal({});
+    EXPECT_EQ(out.succeeded, c.succeeded);
+    ASSERT_EQ(out.boxes.size(), 1u);
+    if (c.succeeded) {
+      EXPECT_NE(ReadAll(Hive()), before);
+      if (c.told) {
+        EXPECT_EQ(out.boxes[0].text.toStdString(), c.told);
+      }
+    } else {
+      EXPECT_EQ(ReadAll(Hive()), before);
+      EXPECT_EQ(out.boxes[0].text.toStdString(), (QString::fromUtf8(c.told) + cause).toStdString());
+    }
+  }
 }
 
 TEST_F(ResetTest, WindowButtonsShowTheirBoxesWithoutBlocking) {

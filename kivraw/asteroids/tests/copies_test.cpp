@@ -180,8 +180,9 @@ TEST_F(CopiesTest, TwoCopiesSavingTogetherLoseNothing) {
 
 // Another copy holds the database's lock and does not let it go (stopped in
 // the middle of its save): a save waits for it no longer than its bound,
-// and then writes nothing there. Pressed by the user, it says so and keeps
-// the changes in the table; at an end by itself, they are kept beside.
+// and then writes nothing there. Pressed by the user, it says that another
+// copy holds the file and keeps the changes in the table; at an end by
+// itself, they are kept beside.
 TEST_F(CopiesTest, ASaveWaitsForAHeldLockOnlyItsBound) {
   const struct {
     const char* name;
@@ -216,7 +217,8 @@ TEST_F(CopiesTest, ASaveWaitsForAHeldLockOnlyItsBound) {
       EXPECT_TRUE(kept.empty());
       EXPECT_TRUE(ToolAC::KeptCopies(database).empty());
       ASSERT_EQ(sink.boxes.size(), 1u);
-      EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5991))) << sink.boxes[0].text.toStdString();
+      EXPECT_EQ(sink.boxes[0].text.toStdString(),
+                (Messages::Text(6027) + QStringLiteral("\r\n")).toStdString() + database.string());
     }
   }
 }

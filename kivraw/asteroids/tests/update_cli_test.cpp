@@ -57,6 +57,37 @@ class UpdateCommandLineTest : public nettest::NetTest {
     ASSERT_TRUE(program.waitForStarted(10000));
   }
 
+  // Waits for the run to end, within a bound no loaded machine reaches: the
+  // program's own limits end each wait of a run (a connection within 30 s,
+  // 60 s without a byte, a lock within 30 s), so a run that is only slow ends
+  // long before. False, with where each of its threads waits, for a run that
+  // is stuck; it is then killed.
+  static bool Ended(QProcess& program, std::string& where) {
+    constexpr int kNoLoadedMachineReaches = 10 * 60 * 1000;  // ms
+    if (program.waitForFinished(kNoLoadedMachineReaches)) return true;
+    where = ThreadsOf(static_cast<pid_t>(program.processId()));
+    program.kill();
+    program.waitForFinished(-1);
+    return false;
+  }
+  // Each thread's state and kernel wait channel, and its stack when gdb is
+  // at hand.
+  static std::string ThreadsOf(pid_t pid) {
+    std::string text;
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(tasks, ec)) {
+      const QByteArray stat = actest::ReadAll(task.path() / "stat");
+      text += "thread " + task.path().filename().string() + ": " + stat.left(stat.indexOf(' ', stat.indexOf(')') + 2)).toStdString() +
+              " wchan " + actest::ReadAll(task.path() / "wchan").toStdString() + "\n";
+    }
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+    if (gdb.waitForFinished(120000)) text += gdb.readAllStandardOutput().toStdString();
+    return text;
+  }
+
   QTemporaryDir registryDir_;
   fs::path registry_, out_;
   QByteArray userDatabase_;
@@ -80,7 +111,8 @@ TEST_F(UpdateCommandLineTest, ExitStatusTellsWhetherEveryRunWroteItsFile) {
     StoreSettings(http_.Http(QStringLiteral("/files/brgt.txt")), c.critical);
     QProcess program;
     Start(program);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    std::string where;
+    ASSERT_TRUE(Ended(program, where)) << "the run is stuck:\n" << where;
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), c.status) << err.toStdString();
@@ -98,12 +130,8 @@ TEST_F(UpdateCommandLineTest, FirstStartSettingsNeverWaitForAPerson) {
                 true);
   QProcess program;
   Start(program);
-  const bool ended = program.waitForFinished(60000);
-  if (!ended) {
-    program.kill();
-    program.waitForFinished(10000);
-  }
-  ASSERT_TRUE(ended) << "the run waits for a person";
+  std::string where;
+  ASSERT_TRUE(Ended(program, where)) << "the run waits for a person:\n" << where;
   const QString err = QString::fromLocal8Bit(program.readAllStandardError());
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << err.toStdString();

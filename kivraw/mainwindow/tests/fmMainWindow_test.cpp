@@ -17,12 +17,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <utility>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 #include <algorithm>
@@ -40,6 +44,10 @@
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Info.h"
 #include "MainWindowTestSupport.h"
+#include "platform/registry/FileLock.h"
+#include "platform/registry/Registry.h"
+#include "platform/tests/support/NfsLockRule.h"
+#include "settings/LockWait.h"
 #include "TextContrast.h"
 #include "settings/SettingTables.h"
 #include "settings/SiteDate.h"
@@ -230,17 +238,41 @@ TEST_F(MainWindowTest, TheStartTellsOfChangesAnEarlierEndKept) {
 
 // A full or read-only disc at exit: the user is told before the program
 // ends, and the settings file keeps what it held; a sound exit says nothing.
+// The settings file's lock works wherever the file system offers one (on
+// NFS, an exclusive lock only on a file open for writing); a lock that
+// cannot be taken, or another copy that keeps it while the user gives up
+// the wait, is told with its cause, never as a full disc.
 TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
+  namespace reg = platform::registry;
   const std::filesystem::path hive = Param::SettingsStore().Root() / "HKEY_LOCAL_MACHINE.hive";
+  const std::filesystem::path lockFile = hive.string() + ".lock";
   const auto read = [&hive] {
     QFile f(QString::fromStdString(hive.string()));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   };
+  const QString folder = QString::fromStdString(Param::SettingsStore().Root().string());
+  const QString hiveText = QString::fromStdString(hive.string());
+  const QString lockText = QString::fromStdString(lockFile.string());
+  const QString brk = QStringLiteral("\r\n");
   struct Case {
     const char* name;
     bool diskFull;
+    bool nfs;             // the NFS client's rule on flock
+    bool othersLockFile;  // this user may only read the settings file's lock file
+    bool heldByAnother;   // another process holds it; the user cancels the wait
+    QString told;         // the box's text; empty: none
   };
-  const Case kCases[] = {{"disk full", true}, {"written", false}};
+  const Case kCases[] = {
+      {"disk full", true, false, false, false, Messages::Text(6025) + brk + folder},
+      {"written", false, false, false, false, QString()},
+      {"NFS: written", false, true, false, false, QString()},
+      {"NFS, another user's lock file: the lock's cause", false, true, true, false,
+       Messages::Text(6024) + brk + folder + brk + Messages::Text(6026) + brk + hiveText + brk +
+           Messages::Text(6029) + brk + lockText},
+      {"another copy holds it, the wait cancelled: another copy holds it", false, false, false, true,
+       Messages::Text(6024) + brk + folder + brk + Messages::Text(6027) + brk + hiveText},
+  };
+  const System::LockWaitBox waitBox;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Param::SaveSettingsToRegistry(Param::SettingsStore(), Param::SettingsKeyPath());
@@ -250,11 +282,41 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
     window.FormLoad();
     Param::Txt(Param::Tracking_test_file) = QString::fromLatin1(c.name);  // a change of this session
     sink_.texts.clear();
-    if (c.diskFull) platform::registry::SetWriteFault([](const std::filesystem::path&) { return true; });
+    if (c.diskFull) reg::SetWriteFault([](const std::filesystem::path&) { return true; });
+    std::optional<testsupport::NfsLockRule> nfs;
+    if (c.nfs) nfs.emplace();
+    if (c.othersLockFile) reg::SetLockFileWriteRefusal([&](const std::filesystem::path& p) { return p == lockFile; });
+    QProcess holder;
+    QTimer cancel;
+    if (c.heldByAnother) {
+      holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), lockText, QStringLiteral("sh"), QStringLiteral("-c"),
+                                             QStringLiteral("echo held; exec cat")});
+      ASSERT_TRUE(holder.waitForStarted(-1) && holder.waitForReadyRead(-1));
+      // The user gives the wait up once it is shown.
+      cancel.setInterval(10);
+      QObject::connect(&cancel, &QTimer::timeout, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && box->objectName() == QLatin1String(System::LockWaitBox::kObjectName)) {
+          box->findChild<QPushButton*>()->click();
+        }
+      });
+      cancel.start();
+    }
     window.PrepareExit();
-    platform::registry::SetWriteFault({});
-    EXPECT_EQ(sink_.texts.filter(Messages::Text(6025)).size(), c.diskFull ? 1 : 0) << sink_.texts.join('|').toStdString();
-    EXPECT_EQ(read() == before, c.diskFull);
+    cancel.stop();
+    holder.closeWriteChannel();
+    holder.waitForFinished(-1);
+    reg::SetLockFileWriteRefusal({});
+    nfs.reset();
+    reg::SetWriteFault({});
+    const bool saved = c.told.isEmpty();
+    if (saved) {
+      EXPECT_TRUE(sink_.texts.isEmpty()) << sink_.texts.join('|').toStdString();
+    } else {
+      ASSERT_EQ(sink_.texts.size(), 1) << sink_.texts.join('|').toStdString();
+      EXPECT_EQ(sink_.texts[0].toStdString(), c.told.toStdString());
+    }
+    EXPECT_EQ(read() == before, !saved);
   }
 }
 
