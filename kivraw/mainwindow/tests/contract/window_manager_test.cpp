@@ -1096,6 +1096,8 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     fmThc* thc = &Telescope::HandController();
     ASSERT_TRUE(WaitManaged(thc)) << lost_.toStdString();
     const QString noBox = Messages::Text(5731);
+    // RA hours that are no number.
+    const QString fieldRange = Messages::Text(7);
 
     // The presses on the red stop its window has taken (without a
     // connection the stop is disabled, but a window the box blocks takes no
@@ -1139,11 +1141,15 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     enum class Place { Own, Middle, OverTheBox };
     // What the user does under the box before he answers it.
     enum class Under { Nothing, CloseTheHandController, ClickTheRedStopAndTheChart };
+    // The box: the driver's "Unable to connect", or Field Definition's own
+    // range box (RA h "x", Apply clicked).
+    enum class Box { Connect, FieldRange };
     struct Row {
       const char* name;
       const char* from;  // kHandController, kMainWindow or a tool's menu item
       Place place;
       Under under;
+      Box box = Box::Connect;
     };
     const Row kRows[] = {
         {"from the hand controller, at its own place: its close", kHandController, Place::Own,
@@ -1179,6 +1185,10 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
          Under::Nothing},
         {"from Find Object, the hand controller over it: its close", "FindMenuItem", Place::OverTheBox,
          Under::CloseTheHandController},
+        {"Field Definition's range box, the hand controller over it: the red stop and the chart", "FieldMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStopAndTheChart, Box::FieldRange},
+        {"Field Definition's range box, the hand controller over it: answered at once", "FieldMenuItem",
+         Place::OverTheBox, Under::Nothing, Box::FieldRange},
     };
     // Where the hand controller is moved to: clear of the screen's edges,
     // where openbox may put a window elsewhere than asked.
@@ -1267,7 +1277,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
 
       QStringList aboveAfterStop, aboveAfterChart;
       int stopPressesUnder = 0;
-      bool closeAsked = false, shownAfterClose = false, answered = false, placed = true;
+      bool cameUp = false, closeAsked = false, shownAfterClose = false, answered = false, placed = true;
       QString text;
       const QWidget* boxOwner = nullptr;
       // Every window of the program but the box.
@@ -1279,6 +1289,9 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         boxOwner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_NE(ok, nullptr);
+        // The user acts once the box has come up: active to the window
+        // manager and to the program.
+        cameUp = framed::WaitUntil([&] { return hasTheFocus(box); }, framed::kAnswerMs);
         if (r.place == Place::OverTheBox) {
           const std::optional<QPoint> over = placeOver(centreOf(ok));
           placed = over && moveTheHandController(*over);
@@ -1317,7 +1330,18 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       bool done = false;
       ASSERT_TRUE(WithModal(
           [&] {
-            if (fromHandController) {
+            if (r.box == Box::FieldRange) {
+              // Typed and applied through the X server, as the user does.
+              auto* raHours = opener->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
+              auto* apply = opener->findChild<QAbstractButton*>(QStringLiteral("cmdFieldDefApply"));
+              if (!raHours || !apply) return;
+              SingleClick(centreOf(raHours));
+              (void)framed::WaitUntil([&] { return raHours->hasFocus(); }, framed::kAnswerMs);
+              framed::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+              framed::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
+              (void)framed::WaitUntil([&] { return raHours->text() == QLatin1String("x"); }, framed::kAnswerMs);
+              SingleClick(centreOf(apply));
+            } else if (fromHandController) {
               SingleClick(centreOf(thc->cmdConnect));
             } else {
               // Another command of the program's gives the Connect while
@@ -1331,10 +1355,11 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
             done = true;
           }))
           << lost_.toStdString();
-      EXPECT_EQ(text.toStdString(), noBox.toStdString());
+      EXPECT_EQ(text.toStdString(), r.box == Box::Connect ? noBox.toStdString() : fieldRange.toStdString());
       // The box belongs to the window the user was in; the hand
       // controller's to the main window.
       EXPECT_EQ(boxOwner, fromHandController ? main_.get() : opener) << "the box's owner";
+      EXPECT_TRUE(cameUp) << "the box did not come up active; active: " << title(framed::ActiveWindow()).toStdString();
       EXPECT_TRUE(placed) << "no place for the hand controller over the box with its red stop clear";
       EXPECT_TRUE(answered) << "its OK did not answer the box";
       if (closing) {
