@@ -1242,17 +1242,16 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       ASSERT_TRUE(framed::WaitUntil([&] { return thc->cmdConnect->isEnabled(); }, framed::kAnswerMs))
           << "Connect stays disabled";
       const bool fromHandController = r.from == kHandController;
-      QWidget* opener = fromHandController            ? static_cast<QWidget*>(thc)
+      QWidget* opener = fromHandController      ? static_cast<QWidget*>(thc)
                         : r.from == kMainWindow ? static_cast<QWidget*>(main_.get())
-                                                      : toolOf(r.from);
+                                                : toolOf(r.from);
       ASSERT_NE(opener, nullptr) << "no window came up from " << r.from;
       ASSERT_TRUE(WaitManaged(opener)) << lost_.toStdString();
       if (r.place != Place::OverTheBox) {
         const QPoint place = r.place == Place::Middle ? screen.center() - QPoint(thc->frameGeometry().width() / 2,
                                                                                  thc->frameGeometry().height() / 2)
                                                       : QPoint(screen.width() / 10, screen.height() / 10);
-        ASSERT_TRUE(moveTheHandController(place))
-            << "openbox did not move the hand controller";
+        ASSERT_TRUE(moveTheHandController(place)) << "openbox did not move the hand controller";
       } else {
         // Over the tool, as the hand controller's own place lies over Field
         // Definition's.
@@ -1281,7 +1280,9 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       QString text;
       const QWidget* boxOwner = nullptr;
       // Every window of the program but the box.
-      const auto aboveTheBox = [&](QWidget* box) { return framed::AtOrAbove(box->winId(), OpenWindows() << main_.get()); };
+      const auto aboveTheBox = [&](QWidget* box) {
+        return framed::AtOrAbove(box->winId(), OpenWindows() << main_.get());
+      };
       const auto check = [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr) << modal->windowTitle().toStdString();
