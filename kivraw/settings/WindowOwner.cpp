@@ -10,10 +10,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/windowsystem/InputFocus.h"
+#include "platform/windowsystem/RootWindow.h"
 #include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/MainServices.h"
 
@@ -374,14 +376,21 @@ QWidget* ShownApartWindow() {
 // it came up, and, while it is mapped, the window the window system is told
 // it belongs to.
 //
-// A window manager keeps a window above the one it is transient for, and
-// raises a window clicked above its siblings: a box transient for the main
-// window falls below the hand controller (transient for the main window
-// too) as soon as its red stop is clicked, and the program looks hung. Told
-// to belong to the hand controller, the box is its child there: above it
-// and, through it, above the main window, whatever is clicked; the window
-// manager gives a click on either window's frame to the box, and the focus
-// back to the hand controller when the box goes, if the box came from it.
+// A window manager keeps a window above the ones it is transient for, and
+// raises a window clicked above every window not transient for it: a box
+// transient for the window it belongs to (the main window or a tool) falls
+// below the hand controller as soon as its red stop is clicked, and the
+// program looks hung. Told to belong to the hand controller instead, it
+// stays above it, but openbox then puts the hand controller right after the
+// box in its focus order (a modal window's one parent comes next) and gives
+// it the focus when the box goes. So, while a window standing apart is
+// shown, the box is told to be transient for the program's whole window
+// group (for the root window, as ICCCM names it): every window of the
+// program is its parent there, whichever of them is clicked the box is
+// raised above it, a click on any of them gives the box the focus, and with
+// no one parent put after it, the focus goes back, as the box goes, to the
+// window that had it when the box came: the window the user was in. A box
+// over a box belongs to the box under it, which is of the group already.
 // Only the window system's idea changes, for the one mapping: the toolkit
 // keeps the box's owner, so that the box blocks what it blocked.
 class BoxShowing : public QObject {
@@ -392,11 +401,10 @@ class BoxShowing : public QObject {
   }
   static constexpr const char* kName = "kivraBoxShowing";
   QWidget* ReturnTo() const { return returnTo_; }
-  // Whether the box is to be told to the window system as the child of
-  // the window standing apart: the outermost box of the main window, a
-  // sibling of the hand controller there (a box over a box belongs to the
-  // box under it, which already belongs there).
-  bool toApart = false;
+  // Whether the box is to be told to the window system as the whole
+  // program's while a window standing apart is shown: a box that does not
+  // stand over another box.
+  bool toGroup = false;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -408,23 +416,27 @@ class BoxShowing : public QObject {
         handle->installEventFilter(this);
       }
     } else if (watched == watched_ && event->type() == QEvent::Show) {
-      QWidget* apart = toApart ? ShownApartWindow() : nullptr;
-      if (apart && apart != box_) {
+      QWidget* apart = toGroup ? ShownApartWindow() : nullptr;
+      const std::optional<unsigned long> root =
+          apart && apart != box_ ? platform::windowsystem::RootOf(watched_->winId()) : std::nullopt;
+      if (root) {
+        group_.reset(QWindow::fromWinId(static_cast<WId>(*root)));
         owner_ = watched_->transientParent();
         swapped_ = true;
-        watched_->setTransientParent(apart->windowHandle());
+        watched_->setTransientParent(group_.get());
       }
     } else if (watched == box_ && event->type() == QEvent::ShowToParent && swapped_) {
       // Mapped: the toolkit's owner is the box's own again. The toolkit
       // reckoned what the box blocks after the window's Show, under the
-      // borrowed owner (the hand controller blocked, the main window not):
-      // reckoned again, each window by its own owner (setting a window's
-      // owner does that for the window).
+      // borrowed owner (the main window and the tools not blocked): reckoned
+      // again, each window by its own owner (setting a window's owner does
+      // that for the window).
       swapped_ = false;
       if (watched_) watched_->setTransientParent(owner_);
       for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (w != watched_) w->setTransientParent(w->transientParent());
+        if (w != watched_ && w != group_.get()) w->setTransientParent(w->transientParent());
       }
+      group_.reset();
     }
     return false;
   }
@@ -434,6 +446,9 @@ class BoxShowing : public QObject {
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
   QPointer<QWindow> owner_;
+  // The root window, standing for the program's window group while the box
+  // is mapped.
+  std::unique_ptr<QWindow> group_;
   bool swapped_ = false;
 };
 
@@ -454,9 +469,7 @@ BoxStanding::BoxStanding(QWidget* box) {
   box->setWindowModality(WindowModalBlocksTheRest(box, owner) ? Qt::WindowModal : Qt::ApplicationModal);
   if (BoxShowing* old = ShowingOf(box)) delete old;
   auto* showing = new BoxShowing(box, active && active != box && active->isVisible() ? active : nullptr);
-  // A box of a tool stays its tool's child there: the window manager gives
-  // the focus back to the tool as it goes.
-  showing->toApart = outermost && owner && owner == Global::MainWindowServices().Owner();
+  showing->toGroup = !IsStandingBox(owner);
   showing_ = showing;
 }
 

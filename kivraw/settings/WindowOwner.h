@@ -149,11 +149,12 @@ QWidget* BoxOwner();
 // and the modeless windows they show; otherwise every window
 // (application-modal), those standing apart too. Scopes nest.
 //
-// The window manager keeps a box of the main window above a window
-// standing apart that is shown, whatever the user clicks (its red stop
-// included): the outermost one is mapped as that window's child. The focus
+// While a window standing apart is shown, the window manager keeps every
+// box above it and above every other window of the program, whoever owns
+// the box, whatever the user clicks (the red stop included): the box is
+// mapped as a transient of the program's whole window group. The focus
 // goes back, as the box closes, to the window the user was in when it came
-// up (FocusHeir).
+// up (FocusHeir), the window manager's own choice too.
 class BoxStanding {
  public:
   explicit BoxStanding(QWidget* box);
