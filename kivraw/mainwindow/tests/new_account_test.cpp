@@ -103,7 +103,9 @@ class NewAccountTest : public ::testing::Test {
     Param::ApplyDefaults();
     Backimages::SetProgramFolder({});
     Backimages::BackImageList() = {};
+    // The program's element database, read at the start: none yet.
     ToolAC::State().repository.reset();
+    ToolAC::Repository();
     sink.boxes.clear();
   }
 
@@ -258,6 +260,7 @@ TEST_F(NewAccountTest, EachWriterWritesItsFileOnANewAccount) {
     }
     server.requests.clear();
     if (import_) import_->hide();
+    QCoreApplication::processEvents();
   }
 }
 
@@ -324,14 +327,17 @@ TEST_F(NewAccountTest, AFileThatCannotBeWrittenIsToldAsSuch) {
       std::ofstream(home_->DataFolder()) << "not a folder";
     }
     c.act(*this);
-    ASSERT_EQ(sink.boxes.size(), 1u);
-    const QString text = sink.boxes[0].text;
+    EXPECT_EQ(sink.boxes.size(), 1u);
+    const QString text = sink.boxes.empty() ? QString() : sink.boxes[0].text;
     const QString file = QFile::decodeName((platform::WritableDataFolder() / c.file).c_str());
     EXPECT_TRUE(text.startsWith(Text(c.told) + QStringLiteral("\r\n") + file)) << text.toStdString();
     for (int network : {5060, 5260, 887, 631, 5031}) EXPECT_FALSE(text.contains(Text(network))) << network;
     EXPECT_EQ(server.requests.size(), c.requests);
     server.requests.clear();
     if (import_) import_->hide();
+    // What the hidden windows left queued runs, as the program's own loop
+    // runs it before the user's next command.
+    QCoreApplication::processEvents();
   }
 }
 
