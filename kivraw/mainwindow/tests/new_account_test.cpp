@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTest>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,14 @@ TEST_F(NewAccountTest, EachWriterWritesItsFileOnANewAccount) {
                 recent[1][0].text == address;
        },
        ".local/share/kivra/helvo.ref", false},
+      {"picture of a JPEG opened in the picture window",
+       [](NewAccountTest&) {
+         const char* root = std::getenv("KIVRA_TEST_DATA");
+         const QString jpeg = QString::fromLocal8Bit(root ? root : ".") + QStringLiteral("/tavlo32/tests/testdata/jpeg/m31.jpg");
+         Picture::OpenImage(5, jpeg, QStringLiteral("M 31"), 0, -1, 0, QString());
+         return Picture::LastImageOpen().path == jpeg;
+       },
+       ".local/share/kivra/_Kivraw_tmp.bmp", false},
       {"restore point",
        [](NewAccountTest& t) {
          reg::Store store(platform::RegistryRoot());
