@@ -57,7 +57,8 @@ void ImportBox(int title, const QString& text) {
   System::Show(box);
 }
 
-// "The downloaded elements could not be written to the file:"
+// "The downloaded elements could not be written on this computer (the
+// Internet connection is not at fault):"
 constexpr int kDownloadNotWrittenMessage = 6009;
 
 // A download whose local file failed: the file and the system's reason, as a
@@ -658,7 +659,7 @@ void fmToolACimport::Ok() {
       }
       importPath_ = QString::fromStdString(ToolAC::ImportTemporaryPath().string());
       RecordRecentSource(QString::fromLatin1(s.ftpCode),
-                              txtFtpServer->text() + QStringLiteral(" | ") + txtFtpFile->text(), format);
+                         txtFtpServer->text() + QStringLiteral(" | ") + txtFtpFile->text(), format);
       break;
     }
     default: {
