@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/paths/Folders.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/cp1252.h"
@@ -130,6 +131,7 @@ RecordFileIo RecordFileIo::System() {
   RecordFileIo io;
   io.read = [](int fd, void* b, size_t n) { return static_cast<long>(::read(fd, b, n)); };
   io.write = [](int fd, const void* b, size_t n) { return static_cast<long>(::write(fd, b, n)); };
+  io.link = [](const char* existing, const char* name) { return ::link(existing, name); };
   return io;
 }
 
@@ -366,7 +368,8 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     return false;
   };
   std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // A new account's first save makes the data folder.
+  platform::EnsureFolderOf(path);
   // A link (the database kept elsewhere) is followed, so that it stays a
   // link, and the file keeps the mode the user gave it.
   const std::filesystem::path target = platform::registry::WriteTarget(path);
@@ -429,31 +432,62 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   return true;
 }
 
+namespace {
+// Readable by those the database is readable by, and no more.
+void TakeDatabaseMode(const std::filesystem::path& database, int fd) {
+  struct stat mode {};
+  if (::stat(database.c_str(), &mode) == 0 && S_ISREG(mode.st_mode)) ::fchmod(fd, mode.st_mode & 0777);
+}
+}  // namespace
+
 std::filesystem::path ACrepository::KeepBeside(const std::filesystem::path& path) {
   const auto failed = [&](const std::string& temp) {
     if (!temp.empty()) ::unlink(temp.c_str());
     System::ShowMessageWithText(kMsgWriting, PathText(KeptCopyName(path, 1)), -1);
     return std::filesystem::path();
   };
+  platform::EnsureFolderOf(path);
   // Written whole under a temporary name, then given a name of its own by
   // link(2), which never replaces a file: an earlier kept copy, or one
   // another copy of the program keeps at the same moment, stays.
   std::string temp;
   Fd fd(platform::registry::CreateTemporary(path, platform::registry::FileAccess::KeepTarget, temp));
   if (fd.get() < 0) return failed({});
-  // Readable by those the database is readable by, and no more.
-  struct stat database {};
-  if (::stat(path.c_str(), &database) == 0 && S_ISREG(database.st_mode)) ::fchmod(fd.get(), database.st_mode & 0777);
+  TakeDatabaseMode(path, fd.get());
   if (!WriteRecords(fd.get()) || ::close(fd.release()) != 0) return failed(temp);
   for (int n = 1; n <= kKeptCopyLimit; ++n) {
     const std::filesystem::path kept = KeptCopyName(path, n);
-    if (::link(temp.c_str(), kept.c_str()) == 0) {
+    if (io_.link(temp.c_str(), kept.c_str()) == 0) {
       ::unlink(temp.c_str());
       return kept;
     }
-    if (errno != EEXIST) break;
+    if (errno == EEXIST) continue;
+    // No second name on this file system (EPERM on FAT and exFAT, ENOTSUP or
+    // ENOSYS on some FUSE and SMB mounts), or some other refusal: the records
+    // go straight into a name of their own, which an exclusive create never
+    // takes from another file.
+    ::unlink(temp.c_str());
+    const std::filesystem::path inPlace = KeepInFreeName(path, n);
+    return inPlace.empty() ? failed({}) : inPlace;
   }
   return failed(temp);
+}
+
+std::filesystem::path ACrepository::KeepInFreeName(const std::filesystem::path& path, int from) {
+  for (int n = from; n <= kKeptCopyLimit; ++n) {
+    const std::filesystem::path kept = KeptCopyName(path, n);
+    Fd fd(::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    TakeDatabaseMode(path, fd.get());
+    if (WriteRecords(fd.get()) && ::close(fd.release()) == 0) return kept;
+    // Only the file this call created, never a copy kept before.
+    ::unlink(kept.c_str());
+    return {};
+  }
+  return {};
 }
 
 std::filesystem::path ACrepository::SaveAtEnd(const std::filesystem::path& path) {

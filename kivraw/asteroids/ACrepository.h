@@ -104,10 +104,11 @@ class RepositoryDisplay {
 };
 
 // How the repository reads and writes its files, replaceable to fake a
-// device that fails. Each returns what read(2) and write(2) return.
+// device that fails. Each returns what read(2), write(2) and link(2) return.
 struct RecordFileIo {
   std::function<long(int fd, void* buffer, size_t bytes)> read;
   std::function<long(int fd, const void* buffer, size_t bytes)> write;
+  std::function<int(const char* existing, const char* name)> link;
   static RecordFileIo System();
 };
 
@@ -173,8 +174,12 @@ class ACrepository {
   // Writes the records in use to a new file beside `path` that no later
   // keep or save replaces: "<path>.unsaved", else the first free of
   // "<path>.unsaved-2", "-3" and so on (KeptCopyName). The file appears
-  // whole or not at all. Returns it, or an empty path (told, 5991) when none
-  // could be written. The table, HasChanged and `path` stay as they are.
+  // whole or not at all where the file system gives a file a second name
+  // (link(2)); where it refuses (FAT, exFAT, many FUSE and SMB mounts) the
+  // free name is created exclusively and written in place, and removed again
+  // when the write fails. An existing file is never replaced. Returns it, or
+  // an empty path (told, 5991) when none could be written. The table,
+  // HasChanged and `path` stay as they are. A missing folder is made.
   std::filesystem::path KeepBeside(const std::filesystem::path& path);
   // The save of the program's end once saving was chosen: Save of `path`;
   // when that writes nothing while the program ends by itself (another copy
@@ -215,6 +220,9 @@ class ACrepository {
   ReadResult ReadRecords(const std::filesystem::path& path, FileStamp* opened = nullptr);
   // Writes the records in use to `fd`; false when a write fails.
   bool WriteRecords(int fd);
+  // KeepBeside where hard links are refused: the first free kept copy name
+  // from the n-th on, created exclusively; empty when none was written.
+  std::filesystem::path KeepInFreeName(const std::filesystem::path& path, int from);
   void Progress(int message, bool busy);
 
   AcTable table_;

@@ -71,6 +71,8 @@ RecentWrite& RecentSourcesWriter() {
 }
 
 bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists) {
+  // The first import of a new account writes the first file of its data folder.
+  if (!platform::EnsureFolderOf(path)) return false;
   QSaveFile file(QString::fromStdString(path.string()));
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -81,11 +83,11 @@ bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& li
   return file.commit();
 }
 
-void AddRecentSource(const QString& code, const QString& text, int16_t format) {
+bool AddRecentSource(const QString& code, const QString& text, int16_t format) {
   const int category = RecentCategoryOf(code.toLatin1());
   // Each entry is one line of the file.
   if (category == 0 || code.size() != 4 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-    return;
+    return true;
   const std::filesystem::path path = RecentSourcesPath();
   RecentLists lists = ReadRecentSources(path);
   auto& list = lists[static_cast<size_t>(category - 1)];
@@ -97,7 +99,7 @@ void AddRecentSource(const QString& code, const QString& text, int16_t format) {
   }
   list.insert(list.begin(), RecentEntry{text, format});
   if (list.size() > static_cast<size_t>(kRecentPerCategory)) list.resize(kRecentPerCategory);
-  WriteRecentSources(path, lists);
+  return WriteRecentSources(path, lists);
 }
 
 }  // namespace ToolAC

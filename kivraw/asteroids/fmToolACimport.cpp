@@ -57,6 +57,25 @@ void ImportBox(int title, const QString& text) {
   System::Show(box);
 }
 
+// "The downloaded elements could not be written on this computer (the
+// Internet connection is not at fault):"
+constexpr int kDownloadNotWrittenMessage = 6009;
+
+// A download whose local file failed: the file and the system's reason, as a
+// file that could not be written, never as a connection that failed.
+QString DownloadNotWrittenText(const QString& reason) {
+  return Text(kDownloadNotWrittenMessage) + QStringLiteral("\r\n") +
+         QFile::decodeName(ToolAC::ImportTemporaryPath().string().c_str()) + QStringLiteral("\r\n") + reason;
+}
+
+// The source goes first in its recent list; a list that cannot be written is
+// told, or the user would look for the source there in vain.
+void RecordRecentSource(const QString& code, const QString& text, int16_t format) {
+  if (ToolAC::AddRecentSource(code, text, format)) return;
+  ImportBox(550, Text(ToolAC::kRecentNotWrittenMessage) + QStringLiteral("\r\n") +
+                     QFile::decodeName(ToolAC::RecentSourcesPath().string().c_str()));
+}
+
 // The hourglass while something runs; restored on every way out.
 class ImportWaitPointer {
  public:
@@ -492,8 +511,12 @@ void fmToolACimport::StateChanged(int state) {
     Legend(Text(617 + state));
   } else if (state == 11) {
     Legend(Text(628));
-    ImportBox(632, Text(631) + QStringLiteral("\r\n") + QString::number(inetImport->ResponseCode()) +
-                       QStringLiteral(" : ") + inetImport->ResponseInfo());
+    if (inetImport->WriteFailed()) {
+      ImportBox(632, DownloadNotWrittenText(inetImport->ResponseInfo()));
+    } else {
+      ImportBox(632, Text(631) + QStringLiteral("\r\n") + QString::number(inetImport->ResponseCode()) +
+                         QStringLiteral(" : ") + inetImport->ResponseInfo());
+    }
     busy_ = false;
   } else if (state == 12) {
     Legend(Text(629));
@@ -574,7 +597,7 @@ void fmToolACimport::Ok() {
       }
       Param::Int(s.source) = kSourceFile;
       Param::Txt(s.file) = name;
-      ToolAC::AddRecentSource(QString::fromLatin1(s.fileCode), name, format);
+      RecordRecentSource(QString::fromLatin1(s.fileCode), name, format);
       importPath_ = path;
       dataReady_ = true;
       break;
@@ -601,12 +624,13 @@ void fmToolACimport::Ok() {
       Legend(Text(633));
       if (!Fetch(true, address, {}, {})) {
         pointer.Release();
-        ImportBox(632, Text(887));
+        // Nothing was sent when the file to receive into could not be made.
+        ImportBox(632, inetImport->WriteFailed() ? DownloadNotWrittenText(inetImport->Error()) : Text(887));
         hide();
         return;
       }
       importPath_ = QString::fromStdString(ToolAC::ImportTemporaryPath().string());
-      ToolAC::AddRecentSource(QString::fromLatin1(s.urlCode), address, format);
+      RecordRecentSource(QString::fromLatin1(s.urlCode), address, format);
       break;
     }
     case kSourceFtp: {
@@ -628,13 +652,14 @@ void fmToolACimport::Ok() {
       const QString address = platform::net::FtpAddress(txtFtpServer->text(), txtFtpFile->text());
       if (!Fetch(false, address, txtFtpUserName->text(), txtFtpPassword->text())) {
         pointer.Release();
-        ImportBox(632, Text(630));
+        ImportBox(632, !address.isEmpty() && inetImport->WriteFailed() ? DownloadNotWrittenText(inetImport->Error())
+                                                                        : Text(630));
         hide();
         return;
       }
       importPath_ = QString::fromStdString(ToolAC::ImportTemporaryPath().string());
-      ToolAC::AddRecentSource(QString::fromLatin1(s.ftpCode),
-                              txtFtpServer->text() + QStringLiteral(" | ") + txtFtpFile->text(), format);
+      RecordRecentSource(QString::fromLatin1(s.ftpCode),
+                         txtFtpServer->text() + QStringLiteral(" | ") + txtFtpFile->text(), format);
       break;
     }
     default: {
@@ -648,6 +673,7 @@ void fmToolACimport::Ok() {
       const std::filesystem::path temporary = ToolAC::ImportTemporaryPath();
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
+      platform::EnsureFolderOf(temporary);
       QFile file(QString::fromStdString(temporary.string()));
       if (!file.open(QIODevice::WriteOnly)) {
         hide();

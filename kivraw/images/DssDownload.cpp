@@ -28,6 +28,11 @@ QString ReceivedPath() { return InDataFolder("_Kivraw_tmp.dss"); }
 
 using Messages::Text;
 
+// The received image could not be written: the file and the system's reason.
+QString WriteFailureText(const QString& reason) {
+  return Text(kImageNotWrittenMessage) + QStringLiteral("\r\n") + ReceivedPath() + QStringLiteral("\r\n") + reason;
+}
+
 }  // namespace
 
 Download::Download() : guard_(std::make_unique<QObject>()) {}
@@ -73,7 +78,9 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
   if (!transfer_->Start(net)) {
     System::MessageBox box;
     box.title = Text(632);
-    box.text = Text(r.server == 1 ? 5260 : 5060);
+    // Nothing was sent: a file that cannot be made is no connection failure.
+    box.text = transfer_->WriteFailed() ? WriteFailureText(transfer_->Error())
+                                        : Text(r.server == 1 ? 5260 : 5060);
     box.icon = System::Icon::Error;
     System::Show(box);
     transfer_.reset();
@@ -116,8 +123,12 @@ void Download::OnState(int state) {
 
 void Download::Failed() {
   if (!running_) return;
-  System::ShowMessageWithText(
-      5031, QString::number(transfer_->ResponseCode()) + QStringLiteral(": ") + transfer_->ResponseInfo(), -1);
+  if (transfer_->WriteFailed()) {
+    System::Show({Text(632), WriteFailureText(transfer_->ResponseInfo()), System::Icon::Error, System::Buttons::Ok});
+  } else {
+    System::ShowMessageWithText(
+        5031, QString::number(transfer_->ResponseCode()) + QStringLiteral(": ") + transfer_->ResponseInfo(), -1);
+  }
   transfer_->Cancel();
   Legend(Text(5035));
   stopFlag_ = -1;

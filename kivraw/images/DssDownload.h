@@ -22,6 +22,8 @@
 
 namespace Dss {
 
+constexpr int kImageNotWrittenMessage = 5924;
+
 class Download {
  public:
   // What the window shows; each may be empty.
@@ -37,7 +39,11 @@ class Download {
 
   // Starts the request `r`, the image going under the chart when
   // `asBackground` is -1; `chart` is the chart's state at this moment. False
-  // after messages 632 and 5060 / 5260 when the transfer cannot start.
+  // after messages 632 and 5060 / 5260 when the transfer cannot start, or
+  // 632 and kImageNotWrittenMessage with the file and the reason when the
+  // file the image is received into cannot be made (nothing is sent then).
+  // A request that ends because that file refused the bytes is told the
+  // same way, never as a failure of the server.
   bool Start(const RequestValues& r, int16_t asBackground, const ChartState& chart);
   // The Stop button: legend 5040 with a running transfer (cancelled), else 5041.
   void Stop();

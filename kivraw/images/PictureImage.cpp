@@ -7,6 +7,7 @@
 
 #include "images/Picture.h"
 #include "images/TavloPicture.h"
+#include "platform/paths/Folders.h"
 #include "printing/Print.h"
 #include "settings/BackImageList.h"
 #include "settings/Entries.h"
@@ -31,7 +32,9 @@ Buffers& TheBuffers() {
   return buffers;
 }
 
+// A temporary file about to be written: on a new account its folder is made first.
 QString InFolder(const char* name) {
+  platform::EnsurePrivateFolder(Backimages::ProgramFolder());
   return QFile::decodeName((Backimages::ProgramFolder() / name).string().c_str());
 }
 

@@ -14,6 +14,7 @@
 #include "images/fmTavlopicture.h"
 #include "objectinfo/AtlasImage.h"
 #include "objectinfo/InfoText.h"
+#include "platform/paths/Folders.h"
 #include "settings/BackImageList.h"
 #include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
@@ -26,7 +27,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// A temporary file about to be written: on a new account its folder is made first.
 QString InFolder(const char* name) {
+  platform::EnsurePrivateFolder(Backimages::ProgramFolder());
   return QFile::decodeName((Backimages::ProgramFolder() / name).string().c_str());
 }
 

@@ -1,10 +1,13 @@
 #include "planner/PlannerFiles.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <cmath>
+#include <filesystem>
 
 #include "helvo/helvo_angles.h"
+#include "platform/paths/Folders.h"
 #include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
@@ -106,6 +109,9 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
+  // On a new account the data folder does not exist yet, and the list of
+  // user catalogues may be the first file in it.
+  platform::EnsureFolderOf(std::filesystem::path(QFile::encodeName(path).toStdString()));
   QSaveFile file(path);
   if (Fails(1) || !file.open(QIODevice::WriteOnly)) return false;
   if (Fails(2) || file.write(bytes) != bytes.size()) {

@@ -39,7 +39,8 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky);
 
 // Writes `bytes` to `path` through a temporary file beside it that replaces
 // the old file only once it is complete; false (the old file untouched)
-// when any step fails.
+// when any step fails. A missing folder of `path` is made first
+// (platform::EnsureFolderOf).
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
 // Tests make one step fail: 1 creating the temporary file, 2 writing, 3
 // replacing the old file.

@@ -183,8 +183,7 @@ std::optional<std::string> ListText() {
 void SaveBackImageList() {
   const std::optional<std::string> text = ListText();
   if (!text) return;
-  std::error_code ec;
-  std::filesystem::create_directories(ProgramFolder(), ec);
+  platform::EnsurePrivateFolder(ProgramFolder());
   if (!platform::registry::WriteFileAtomically(ListFile(), *text)) {
     System::ShowMessageWithText(5116, PathText(ListFile()), -1);
   }
@@ -215,8 +214,7 @@ int16_t AddBackImage(const QString& name, const QString& imagePath, const QStrin
     }
   }
   if (slot < 0 && BackImageList().count >= kCapacity) return -1;
-  std::error_code ec;
-  std::filesystem::create_directories(ImageFolder(), ec);
+  platform::EnsurePrivateFolder(ImageFolder());
   const QString folder = PathText(ImageFolder());
   // A number whose files already exist would replace another entry's picture.
   QString base;

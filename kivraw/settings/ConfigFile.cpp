@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/FileText.h"
 #include "settings/BackImageList.h"
@@ -48,7 +49,6 @@ bool Lookup(const QString& name, Param::Table& table, int& index) {
   return false;
 }
 
-QString ProgramFolderPath() { return QString::fromStdString(Backimages::ProgramFolder().string()); }
 QString ImageFolderPath() { return QString::fromStdString(Backimages::ImageFolder().string()); }
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes) {
@@ -290,7 +290,7 @@ bool LoadConfigFile(const QString& path, ConfigOrigin origin) {
     in.close();
     const QString current = QString::fromStdString(Backimages::ListFile().string());
     const QString old = current + QStringLiteral(".old");
-    QDir().mkpath(ProgramFolderPath());
+    platform::EnsurePrivateFolder(Backimages::ProgramFolder());
     // The former list is copied aside and the new one renamed over it, so
     // that a failure at any step leaves a whole helvo.bil in place.
     if (QFileInfo::exists(current) && !CopyAtomically(current, old)) {

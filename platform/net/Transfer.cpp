@@ -1,6 +1,7 @@
 #include "platform/net/Transfer.h"
 
 #include "platform/net/CurlLibrary.h"
+#include "platform/paths/Folders.h"
 
 #include <QEventLoop>
 #include <QSaveFile>
@@ -227,6 +228,8 @@ struct Transfer::Impl {
     if (result != CURLE_OK) {
       QString text = QString::fromLatin1(errorBuffer[0] ? errorBuffer : Curl()->easy_strerror(result));
       if (overLimit) text = QStringLiteral("Answer larger than the allowed size");
+      // The local file refused the bytes: its own reason, not libcurl's.
+      if (writeFailed) text = file->errorString();
       Fail(static_cast<int>(result), text);
       return;
     }
@@ -235,8 +238,10 @@ struct Transfer::Impl {
       return;
     }
     if (!file->commit()) {
+      writeFailed = true;
+      const QString why = file->errorString();
       file.reset();
-      Fail(static_cast<int>(CURLE_WRITE_ERROR), QStringLiteral("Cannot write the received file"));
+      Fail(static_cast<int>(CURLE_WRITE_ERROR), QStringLiteral("Cannot write the received file: ") + why);
       return;
     }
     file.reset();
@@ -320,9 +325,12 @@ bool Transfer::Start(const Request& request) {
     d->error = QStringLiteral("libcurl cannot be loaded");
     return false;
   }
+  // The first download of a new account goes into a data folder not yet made.
+  EnsureFolderOf(request.target);
   d->file = std::make_unique<QSaveFile>(QString::fromStdString(request.target.string()));
   d->file->setDirectWriteFallback(false);
   if (!d->file->open(QIODevice::WriteOnly)) {
+    d->writeFailed = true;
     d->error = d->file->errorString();
     d->file.reset();
     return false;
@@ -421,6 +429,7 @@ bool Transfer::Succeeded() const { return d->succeeded; }
 int Transfer::ResponseCode() const { return d->responseCode; }
 QString Transfer::ResponseInfo() const { return d->responseInfo; }
 QString Transfer::Error() const { return d->error; }
+bool Transfer::WriteFailed() const { return d->writeFailed; }
 int64_t Transfer::Received() const { return d->received; }
 
 }  // namespace platform::net

@@ -14,8 +14,9 @@
 //     then, which the idle limit never catches, is given up within a
 //     minute), the whole transfer must end within `total`, and the body may
 //     not exceed maxBytes;
-//   - the body goes byte for byte into a temporary file beside the target and
-//     replaces the target only after a complete transfer: an HTTP status 200
+//   - the body goes byte for byte into a temporary file beside the target
+//     (the target's folder made first when missing, as EnsureFolderOf does)
+//     and replaces the target only after a complete transfer: an HTTP status 200
 //     after the redirects, or a completed FTP retrieval. Any other end is a
 //     failure, and the target stays as it was (also when the process dies).
 // The user name and password travel apart from the address and are never
@@ -137,6 +138,12 @@ class Transfer {
   QString ResponseInfo() const;
   // Why Start failed.
   QString Error() const;
+  // Whether the local file failed, not the network: Start could not create
+  // the temporary file (Error() tells why), or a transfer ended (state 11)
+  // because the file refused the bytes or could not replace the target
+  // (ResponseInfo() tells why). A caller tells it as a file that could not
+  // be written, never as a connection that failed.
+  bool WriteFailed() const;
   // Body bytes received so far.
   int64_t Received() const;
 

@@ -1,6 +1,8 @@
 #include "platform/paths/Folders.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace platform {
@@ -33,12 +35,18 @@ std::filesystem::path WritableDataFolder() {
 
 bool EnsurePrivateFolder(const std::filesystem::path& folder) {
   std::error_code ec;
-  if (std::filesystem::is_directory(folder, ec)) return true;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return false;
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, ec);
-  return std::filesystem::is_directory(folder, ec);
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
+  const std::filesystem::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder && !EnsurePrivateFolder(parent)) return false;
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    // The mode asked for, whatever the umask leaves of it.
+    ::chmod(folder.c_str(), 0700);
+    return true;
+  }
+  // Made meanwhile by another copy of the program: as good.
+  return errno == EEXIST && std::filesystem::is_directory(folder, ec);
 }
+
+bool EnsureFolderOf(const std::filesystem::path& file) { return EnsurePrivateFolder(file.parent_path()); }
 
 }  // namespace platform

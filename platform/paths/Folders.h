@@ -18,8 +18,15 @@ std::filesystem::path RegistryRoot();
 // $XDG_DATA_HOME/kivra, else ~/.local/share/kivra. Not created here.
 std::filesystem::path WritableDataFolder();
 
-// Creates `folder` (and its parents) readable by the user only when it does
-// not exist. Returns false when it cannot be created.
+// Creates `folder` when it does not exist, and each missing folder above it,
+// readable by the user only (0700), as the base directory rules of
+// freedesktop.org ask for the data and configuration folders of a new
+// account. Folders that exist keep their mode. Returns whether `folder` is
+// a folder afterwards.
 bool EnsurePrivateFolder(const std::filesystem::path& folder);
+// EnsurePrivateFolder of the folder that is to hold `file`: every writer of
+// the program calls it before it creates a file, so that the first write on
+// a new account finds its folder. True for a bare file name.
+bool EnsureFolderOf(const std::filesystem::path& file);
 
 }  // namespace platform

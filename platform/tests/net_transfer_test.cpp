@@ -219,13 +219,15 @@ TEST_F(TransferTest, StartRefusesWhatItMustNotFetch) {
     const char* name;
     QString address;
     fs::path target;
+    bool writeFailed;  // the local file, not the address, stopped it
   };
   const Case cases[] = {
-      {"file address", QStringLiteral("file:///etc/hostname"), target_},
-      {"other protocol", QStringLiteral("gopher://127.0.0.1/"), target_},
-      {"no scheme", QStringLiteral("127.0.0.1/list.txt"), target_},
-      {"empty", QString(), target_},
-      {"target folder missing", QStringLiteral("http://127.0.0.1:1/x"), out_ / "missing" / "x"},
+      {"file address", QStringLiteral("file:///etc/hostname"), target_, false},
+      {"other protocol", QStringLiteral("gopher://127.0.0.1/"), target_, false},
+      {"no scheme", QStringLiteral("127.0.0.1/list.txt"), target_, false},
+      {"empty", QString(), target_, false},
+      // A file holds the name of the target's folder: no folder can be made.
+      {"target folder cannot be made", QStringLiteral("http://127.0.0.1:1/x"), target_ / "x", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,8 +238,42 @@ TEST_F(TransferTest, StartRefusesWhatItMustNotFetch) {
     EXPECT_TRUE(states_.empty());
     EXPECT_FALSE(t.Running());
     EXPECT_FALSE(t.Error().isEmpty());
+    EXPECT_EQ(t.WriteFailed(), c.writeFailed);
     EXPECT_EQ(ReadFile(target_), QByteArray("old contents"));
     EXPECT_EQ(Names(out_), std::set<std::string>{"download.tmp"});
+  }
+}
+
+// The first download of a new account goes into a folder not made yet: it
+// is made, readable by the user only, with the folders above it.
+TEST_F(TransferTest, ATargetsMissingFoldersAreMade) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  struct Case {
+    const char* name;
+    QString path;
+    bool ok;
+    bool writeFailed;
+  };
+  const Case cases[] = {
+      {"200: the file in its new folder", "/files/list.txt", true, false},
+      {"404: a failure of the server, not of the file", "/status/404", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path top = out_ / c.name;
+    net::Request r = Get(server.Http(c.path));
+    r.target = top / "share" / "kivra" / "helvo.aci";
+    net::Transfer t;
+    EXPECT_EQ(Run(t, r), c.ok);
+    EXPECT_EQ(t.WriteFailed(), c.writeFailed);
+    EXPECT_EQ(fs::exists(r.target), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(ReadFile(r.target), fixture_);
+    }
+    for (const fs::path& folder : {top, top / "share", top / "share" / "kivra"}) {
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
   }
 }
 

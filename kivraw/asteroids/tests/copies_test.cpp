@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -347,6 +349,75 @@ TEST_F(CopiesTest, EachKeptCopyIsToldOnce) {
     for (int n : c.told) files.push_back(ToolAC::KeptCopyName(database, n));
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text, box(files));
+  }
+}
+
+// Where the file system gives no file a second name (link(2) refused: EPERM
+// on FAT and exFAT, ENOTSUP or ENOSYS on many FUSE and SMB mounts), a kept
+// copy still takes the first free name, whole, and never replaces a file.
+TEST_F(CopiesTest, KeptCopyWhereHardLinksAreRefused) {
+  const struct {
+    const char* name;
+    int linkError;         // what link(2) fails with; 0: it works
+    bool discFullLater;    // every write after the temporary's fails
+    int expected;          // KeptCopyName's n of the kept copy; 0: none
+  } kCases[] = {
+      {"link works: the next free name", 0, false, 2},
+      {"link refused with EPERM (FAT, exFAT): the next free name all the same", EPERM, false, 2},
+      {"link refused with ENOTSUP (a FUSE mount)", ENOTSUP, false, 2},
+      {"link refused with ENOSYS (an SMB mount)", ENOSYS, false, 2},
+      {"link refused and the disc full: nothing left, told", EPERM, true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = folder_ / c.name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const auto database = folder / "helvo.ac";
+    WriteRecords(database, {MakeRecord(true, "common", 1)});
+    // An earlier kept copy and the user's own file that looks alike.
+    WriteRecords(ToolAC::KeptCopyName(database, 1), {MakeRecord(true, "kept before", 1)});
+    WriteRecords(folder / "helvo.ac.unsaved-02", {MakeRecord(true, "mine", 1)});
+    const QByteArray before = ReadAll(ToolAC::KeptCopyName(database, 1));
+    ToolAC::RecordFileIo io = ToolAC::RecordFileIo::System();
+    if (c.linkError != 0) {
+      io.link = [error = c.linkError](const char*, const char*) {
+        errno = error;
+        return -1;
+      };
+    }
+    auto writes = std::make_shared<int>(0);
+    if (c.discFullLater) {
+      io.write = [writes](int fd, const void* b, size_t n) -> long {
+        if (++*writes > 1) {
+          errno = ENOSPC;
+          return -1;
+        }
+        return static_cast<long>(::write(fd, b, n));
+      };
+    }
+    ACrepository copy(nullptr, io);
+    copy.Load(database);
+    copy.Add(true, QStringLiteral("added"), 2, copy.Table()[1].elements, 10, 0.15f, 0, 0, 0, 3);
+    sink.boxes.clear();
+    const std::filesystem::path kept = copy.KeepBeside(database);
+    if (c.expected == 0) {
+      EXPECT_TRUE(kept.empty()) << kept;
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(5991))) << sink.boxes[0].text.toStdString();
+      EXPECT_EQ(ToolAC::KeptCopies(database), std::vector<std::filesystem::path>{ToolAC::KeptCopyName(database, 1)});
+    } else {
+      EXPECT_EQ(kept, ToolAC::KeptCopyName(database, c.expected));
+      EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"common", "added"}));
+      EXPECT_TRUE(sink.boxes.empty());
+    }
+    // What was there stays as it was; no temporary is left beside them.
+    EXPECT_EQ(ReadAll(ToolAC::KeptCopyName(database, 1)), before);
+    EXPECT_EQ(NamesIn(folder / "helvo.ac.unsaved-02"), std::set<std::string>{"mine"});
+    EXPECT_EQ(NamesIn(database), std::set<std::string>{"common"});
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().find(platform::registry::kTemporaryMark), std::string::npos)
+          << entry.path();
+    }
   }
 }
 

@@ -132,7 +132,11 @@ TEST_F(PlannerFilesTest, AFailedWriteKeepsTheOldFileWhateverStepFails) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.kivra"}) << "no temporary file stays";
   }
   Planner::FailWriteStep = nullptr;
-  EXPECT_FALSE(Planner::WriteFileSafely(Path("missing/folder/x.kivra"), "x"));
+  // A missing folder is made (a new account's data folder); one whose name
+  // a file holds cannot be.
+  EXPECT_TRUE(Planner::WriteFileSafely(Path("missing/folder/x.kivra"), "x"));
+  EXPECT_EQ(ReadFile(Path("missing/folder/x.kivra")), "x");
+  EXPECT_FALSE(Planner::WriteFileSafely(Path("keep.kivra/x.kivra"), "x"));
   EXPECT_TRUE(Planner::WriteFileSafely(path, "new contents\r\n"));
   EXPECT_EQ(ReadFile(path), "new contents\r\n");
 }
