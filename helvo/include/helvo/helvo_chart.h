@@ -18,12 +18,15 @@ extern "C" {
 
 /* ---- chart list builder ------------------------------------------------ */
 
-/* Computes the object and line lists of a chart.
+/* Computes the object and line lists of a chart, with the paths of the
+ * record's 128-byte fields (at most 127 bytes each; see
+ * ComputeObjectsPositionsWithPaths for longer ones).
  *   params        in/out: the request; the caller presets messageNumber to -1.
- *                 Reads the geometry, switches, limits and the five
+ *                 Reads the paths, geometry, switches, limits and the five
  *                 capacities; writes the counts at offsets 1596..1614 (only
  *                 on success) and, on failure, messageNumber (and, for a user
- *                 catalogue, errorLine and errorPath).
+ *                 catalogue, errorLine and errorPath, the path's first 127
+ *                 bytes).
  *   siderealTime  in: local sidereal time of the chart, radians 0..2 pi.
  *   epoch         in: decimal year of the chart (UT date): the epoch of the
  *                 stars' proper motions, and the date whose precession,
