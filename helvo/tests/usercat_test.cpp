@@ -330,6 +330,37 @@ TEST_F(UserCatalogues, ListTakesPathsOfEveryLengthTheSystemOpens) {
   }
 }
 
+// What the list file itself may be: the reader takes it whole, so a file no
+// program writes as a list (a folder, or more than 16 MiB) is refused with
+// 5221 rather than read without end.
+TEST_F(UserCatalogues, ListFileThatCannotBeAListIsRefused) {
+  const std::string cat = Write("stars.txt", "star, 2h 0m 0s, +30\xB0 0' 0\", 4.0, A, \"Mine\"\n");
+  struct Case {
+    const char* name;
+    std::string list;  // made by the row
+    int16_t result;
+    int16_t message;
+    int32_t appended;
+  };
+  const std::string folder = (dir_ / "folder.ucl").string();
+  fs::create_directories(folder);
+  const std::string huge = Write("huge.ucl", "1 " + cat + "\n");
+  fs::resize_file(huge, 16 * 1024 * 1024 + 1);
+  const Case kCases[] = {
+      {"a folder in place of the list", folder, -1, 5221, 0},
+      {"more than 16 MiB", huge, -1, 5221, 0},
+      {"a last line without its line end", Write("open.ucl", "1 " + cat), 0, -1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    EXPECT_EQ(Fill(c.list, &appended), c.result);
+    EXPECT_EQ(message_, c.message);
+    EXPECT_EQ(appended, c.appended);
+  }
+}
+
 // A compiled catalogue written field by field.
 struct CompiledSpec {
   int version = 1;
