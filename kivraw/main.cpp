@@ -32,14 +32,18 @@ class ReportingSink : public System::MessageSink {
 };
 
 // Writes the catalogue folder the program uses, the boxes it would have
-// shown and the designations of the chart's objects to `path`; false when
-// the file cannot be written.
+// shown, the counts of the chart's four point lists and the designations of
+// its objects to `path`; false when the file cannot be written.
 bool WriteFirstChartReport(const QString& path, const QStringList& boxes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream out(&file);
   out << "catalog " << Param::Txt(Param::Catalog_path) << '\n';
   for (const QString& text : boxes) out << "box " << QString(text).replace('\n', ' ') << '\n';
+  out << "grid " << Global::GridPointList().count << '\n';
+  out << "constellations " << Global::ConstellationPointList().count << '\n';
+  out << "horizon " << Global::HorizonPointList().count << '\n';
+  out << "milkyway " << Global::MilkyWayPointList().count << '\n';
   const Global::ObjectList& objects = Global::ChartObjectList();
   for (int i = 0; i < objects.count && i < static_cast<int>(objects.items.size()); ++i) {
     const DrawnObject& o = objects.items[static_cast<size_t>(i)];

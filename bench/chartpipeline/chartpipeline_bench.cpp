@@ -86,7 +86,7 @@ void BM_RecomputeChart(benchmark::State& state) {
 BENCHMARK(BM_RecomputeChart)->Arg(120)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_RecomputeChartFullObjectList(benchmark::State& state) {
-  Global::SetComputeObjectsPositions([](ChartParameters* p, double, double, const ObservingSite*,
+  Global::SetComputeObjectsPositions([](ChartParameters* p, ChartPaths*, double, double, const ObservingSite*,
                                         DrawnObject* o, double*, double*, double*, double*) {
     if (p->objectCapacity <= 13000) {
       p->messageNumber = 109;

@@ -71,9 +71,8 @@ const CatalogueFill kObjectFills[] = {
      [](const ChartParameters& p, int32_t& n) { return FillRngcicObjects(p.rngcicMagnitudeKind, n); },
      &ObjectCounts::rngcic, 971},
     {&ChartParameters::userCataloguesOn,
-     [](const ChartParameters& p, int32_t& n) {
-       const std::string path = Field(p.userCatalogueList, sizeof p.userCatalogueList);
-       return FillUserCatalogues(path.c_str(), n);
+     [](const ChartParameters&, int32_t& n) {
+       return FillUserCatalogues(ChartState().userCatalogueList.c_str(), n);
      },
      &ObjectCounts::user, 5223},
 };
@@ -90,8 +89,14 @@ bool RunFills(const CatalogueFill (&fills)[N], const ChartParameters& p, ObjectC
   return true;
 }
 
-void StoreChartState(const ChartParameters& p, double siderealTime, double epoch,
-                     const ObservingSite* site) {
+// A path handed beside the record when the caller gave one, else the
+// record's field.
+std::string PathOf(const char* beside, const char* field, size_t width) {
+  return beside != nullptr ? std::string(beside) : Field(field, width);
+}
+
+void StoreChartState(const ChartParameters& p, const ChartPaths* paths, double siderealTime,
+                     double epoch, const ObservingSite* site) {
   LastChartState& s = ChartState();
   s.geometry.centreRa = p.centreRa;
   s.geometry.centreDec = p.centreDec;
@@ -101,13 +106,16 @@ void StoreChartState(const ChartParameters& p, double siderealTime, double epoch
   s.geometry.rotation = p.rotation;
   s.geometry.mirror = p.mirror;
   s.aspect = p.aspect;
-  s.catalogFolder = Field(p.catalogFolder, sizeof p.catalogFolder);
-  s.gscFolder = Field(p.gscFolder, sizeof p.gscFolder);
-  s.usnoFolder = Field(p.usnoFolder, sizeof p.usnoFolder);
-  s.usnoFolderAlt = Field(p.usnoFolderAlt, sizeof p.usnoFolderAlt);
-  s.tycho2Path = Field(p.tycho2Path, sizeof p.tycho2Path);
-  s.ucac1Path = Field(p.ucac1Path, sizeof p.ucac1Path);
-  s.ucac2Folder = Field(p.ucac2Folder, sizeof p.ucac2Folder);
+  const ChartPaths none{};
+  const ChartPaths& b = paths != nullptr ? *paths : none;
+  s.catalogFolder = PathOf(b.catalogFolder, p.catalogFolder, sizeof p.catalogFolder);
+  s.gscFolder = PathOf(b.gscFolder, p.gscFolder, sizeof p.gscFolder);
+  s.usnoFolder = PathOf(b.usnoFolder, p.usnoFolder, sizeof p.usnoFolder);
+  s.usnoFolderAlt = PathOf(b.usnoFolderAlt, p.usnoFolderAlt, sizeof p.usnoFolderAlt);
+  s.tycho2Path = PathOf(b.tycho2Path, p.tycho2Path, sizeof p.tycho2Path);
+  s.ucac1Path = PathOf(b.ucac1Path, p.ucac1Path, sizeof p.ucac1Path);
+  s.ucac2Folder = PathOf(b.ucac2Folder, p.ucac2Folder, sizeof p.ucac2Folder);
+  s.userCatalogueList = PathOf(b.userCatalogueList, p.userCatalogueList, sizeof p.userCatalogueList);
   s.gscPrompt1 = Field(p.gscPrompt1, sizeof p.gscPrompt1);
   s.gscPrompt2 = Field(p.gscPrompt2, sizeof p.gscPrompt2);
   s.usnoPrompt = Field(p.usnoPrompt, sizeof p.usnoPrompt);
@@ -149,10 +157,13 @@ struct ListsReleaser {
     lists.milkyWay.values = nullptr;
     lists.errorLine = nullptr;
     lists.errorPath = nullptr;
+    lists.wholeErrorPath = nullptr;
+    lists.wholeErrorPathCapacity = 0;
+    lists.wholeErrorPathLength = nullptr;
   }
 };
 
-int16_t ComputeChart(ChartParameters* params, double siderealTime, double epoch,
+int16_t ComputeChart(ChartParameters* params, ChartPaths* paths, double siderealTime, double epoch,
                      const ObservingSite* site, DrawnObject* objects, double* grid,
                      double* constellations, double* horizon, double* milkyWay) {
   ListsReleaser releaser;
@@ -161,8 +172,13 @@ int16_t ComputeChart(ChartParameters* params, double siderealTime, double epoch,
   ChartLists& lists = Lists();
   lists.errorLine = &params->errorLine;
   lists.errorPath = params->errorPath;
+  if (paths != nullptr && paths->errorPath != nullptr && paths->errorPathCapacity > 0) {
+    lists.wholeErrorPath = paths->errorPath;
+    lists.wholeErrorPathCapacity = paths->errorPathCapacity;
+    lists.wholeErrorPathLength = &paths->errorPathLength;
+  }
 
-  StoreChartState(*params, siderealTime, epoch, site);
+  StoreChartState(*params, paths, siderealTime, epoch, site);
   if (BuildZoneMask() < 0) return -1;
   StartLists(*params, objects, grid, constellations, horizon, milkyWay);
 
@@ -196,16 +212,25 @@ int16_t ComputeChart(ChartParameters* params, double siderealTime, double epoch,
 
 }  // namespace
 
+HELVO_EXPORT int16_t ComputeObjectsPositionsWithPaths(ChartParameters* params, ChartPaths* paths,
+                                                      double siderealTime, double epoch,
+                                                      const ObservingSite* site, DrawnObject* objects,
+                                                      double* grid, double* constellations,
+                                                      double* horizon, double* milkyWay) {
+  MessageTarget target(&params->messageNumber);
+  return Guarded(kNoMemoryForProcessing, [&] {
+    return ComputeChart(params, paths, siderealTime, epoch, site, objects, grid, constellations,
+                        horizon, milkyWay);
+  });
+}
+
 HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double siderealTime,
                                              double epoch, const ObservingSite* site,
                                              DrawnObject* objects, double* grid,
                                              double* constellations, double* horizon,
                                              double* milkyWay) {
-  MessageTarget target(&params->messageNumber);
-  return Guarded(kNoMemoryForProcessing, [&] {
-    return ComputeChart(params, siderealTime, epoch, site, objects, grid, constellations,
-                        horizon, milkyWay);
-  });
+  return ComputeObjectsPositionsWithPaths(params, nullptr, siderealTime, epoch, site, objects, grid,
+                                          constellations, horizon, milkyWay);
 }
 
 }  // namespace helvo

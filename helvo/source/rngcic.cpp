@@ -202,13 +202,22 @@ extern "C" HELVO_API int16_t SearchRngcicObject(int16_t catalogue, int16_t numbe
 extern "C" HELVO_API int16_t ComputePlannerRngcic(const PlannerCriteria* criteria,
                                                   PlannerEntry* entries, int32_t* count,
                                                   int16_t* message) {
+  return ComputePlannerRngcicIn(nullptr, criteria, entries, count, message);
+}
+
+extern "C" HELVO_API int16_t ComputePlannerRngcicIn(const char* catalogFolder,
+                                                    const PlannerCriteria* criteria,
+                                                    PlannerEntry* entries, int32_t* count,
+                                                    int16_t* message) {
   MessageTarget target(message);
   return Guarded(971, [&]() -> int16_t {
     *count = 0;
     FileHandle file;
     ZoneTable table;
-    const std::string folder(
-        FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
+    const std::string folder =
+        catalogFolder != nullptr
+            ? std::string(catalogFolder)
+            : std::string(FieldText(reinterpret_cast<const unsigned char*>(criteria->catalogFolder), 128));
     if (OpenRngcic(folder, file, table) != 0) return -1;
     // The horizontal criteria use the last chart's site and sidereal time;
     // before any chart the site is all zero: the equator at Greenwich.

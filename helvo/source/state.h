@@ -35,6 +35,8 @@ struct LastChartState {
   std::string tycho2Path;
   std::string ucac1Path;
   std::string ucac2Folder;
+  // The user catalogue list helvo.ucl, read again at every chart.
+  std::string userCatalogueList;
   std::string gscPrompt1;
   std::string gscPrompt2;
   std::string usnoPrompt;
@@ -135,6 +137,11 @@ struct ChartLists {
   // valid only during ComputeObjectsPositions.
   int16_t* errorLine = nullptr;
   char* errorPath = nullptr;  // 128 bytes
+  // The caller's buffer for the whole failing path, beside the record; null
+  // when the caller gave none.
+  char* wholeErrorPath = nullptr;
+  int32_t wholeErrorPathCapacity = 0;  // bytes, terminator included
+  int32_t* wholeErrorPathLength = nullptr;
 };
 
 ChartLists& Lists();

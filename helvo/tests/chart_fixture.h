@@ -72,21 +72,53 @@ struct Chart {
   // The chart's date as the library takes it from the epoch.
   double JulianDay() const { return 2451545.0 + (epoch - 2000.0) * 365.25; }
 
-  int16_t Run() {
+  int16_t Run() { return RunWithPaths(nullptr); }
+
+  // The chart with its paths handed beside the record (null: the record's).
+  int16_t RunWithPaths(ChartPaths* paths) {
     objects.assign(p.objectCapacity > 0 ? p.objectCapacity : 1, DrawnObject{});
     grid.assign(p.gridCapacity > 0 ? p.gridCapacity : 1, 0.0);
     constellations.assign(p.constellationCapacity > 0 ? p.constellationCapacity : 1, 0.0);
     horizon.assign(p.horizonCapacity > 0 ? p.horizonCapacity : 1, 0.0);
     milkyWay.assign(p.milkyWayCapacity > 0 ? p.milkyWayCapacity : 1, 0.0);
     p.messageNumber = -1;
-    return ComputeObjectsPositions(&p, siderealTime, epoch, &site, objects.data(), grid.data(),
-                                   constellations.data(), horizon.data(), milkyWay.data());
+    if (paths == nullptr)
+      return ComputeObjectsPositions(&p, siderealTime, epoch, &site, objects.data(), grid.data(),
+                                     constellations.data(), horizon.data(), milkyWay.data());
+    return ComputeObjectsPositionsWithPaths(&p, paths, siderealTime, epoch, &site, objects.data(),
+                                            grid.data(), constellations.data(), horizon.data(),
+                                            milkyWay.data());
   }
 
   std::vector<double> Values(const std::vector<double>& list, int16_t count) const {
     return std::vector<double>(list.begin(), list.begin() + count);
   }
 };
+
+// A path of exactly `bytes` bytes below `base` (at least 40 bytes longer),
+// made of Cyrillic letters (two bytes each) in folders of at most 200
+// bytes, whose last part is a symbolic link to `target`; empty when the
+// folders or the link cannot be made.
+inline std::string LinkOfBytes(const std::string& base, size_t bytes, const std::string& target) {
+  const std::string letter = "\xD0\x96";  // Ж
+  if (bytes < base.size() + 40) return {};
+  std::string path = base;
+  while (bytes - path.size() > 201) {
+    std::string part = "/";
+    while (part.size() + 2 <= 200) part += letter;
+    path += part;
+    std::error_code error;
+    std::filesystem::create_directory(path, error);
+    if (error) return {};
+  }
+  std::string last = "/";
+  while (path.size() + last.size() + 2 <= bytes) last += letter;
+  while (path.size() + last.size() < bytes) last += "x";
+  path += last;
+  std::error_code error;
+  std::filesystem::create_directory_symlink(target, path, error);
+  return error ? std::string() : path;
+}
 
 // An empty Milky Way file: every chart reads one.
 inline void WriteEmptyMilkyWay(const TempFolder& folder) {

@@ -2,6 +2,10 @@
 // protocol seen from the caller.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "chart_fixture.h"
 #include "filelookup.h"
 #include "grid.h"
@@ -133,6 +137,69 @@ TEST_F(ChartBuilderTest, FailureKeepsTheStateOfTheAttemptedChart) {
   EXPECT_EQ(c.p.messageNumber, 5832);
   EXPECT_EQ(c.p.milkyWayCount, 123);
   EXPECT_NEAR(helvo::ChartState().geometry.centreRa, 2.0, 1e-7);
+}
+
+// Every path of a chart reaches the library beside the record whatever its
+// length, and a path the chart does not use is never looked at: a catalogue
+// folder and a user catalogue list of 129 bytes and more are read, while the
+// unused star catalogue paths are longer than any the system opens.
+TEST_F(ChartBuilderTest, PathsBesideTheRecordAreReadWhateverTheirLength) {
+  std::ofstream(folder_.Path() + "/stars.txt", std::ios::binary)
+      << "star, 3h 0m 0s, +85\xB0 0' 0\", 4.0, A, \"Mine\"\n";
+  TempFolder base;
+  const std::string unused(5000, 'u');
+  for (const size_t bytes : {size_t{100}, size_t{129}, size_t{400}, size_t{3000}}) {
+    SCOPED_TRACE(bytes);
+    const std::string folder = charttest::LinkOfBytes(base.Path(), bytes, folder_.Path());
+    ASSERT_EQ(folder.size(), bytes);
+    std::ofstream(folder_.Path() + "/helvo.ucl", std::ios::binary) << "1 " << folder << "/stars.txt\r\n";
+    const std::string list = folder + "/helvo.ucl";
+    Chart c("", 0.0, 90 * kDeg, 30 * kDeg);
+    c.p.saoOn = 1;
+    c.p.userCataloguesOn = 1;
+    ChartPaths paths{folder.c_str(), unused.c_str(), unused.c_str(), unused.c_str(), unused.c_str(),
+                     unused.c_str(), unused.c_str(), list.c_str(), nullptr, 0, 0};
+    ASSERT_EQ(c.RunWithPaths(&paths), 0) << c.p.messageNumber;
+    EXPECT_EQ(c.p.starCount, 12);
+    EXPECT_EQ(c.p.userCount, 1);
+    EXPECT_EQ(c.p.milkyWayCount, 9);
+    EXPECT_GT(c.p.constellationCount, 0);
+    EXPECT_EQ(helvo::ChartState().catalogFolder, folder);
+    EXPECT_EQ(helvo::ChartState().tycho2Path, unused);
+  }
+}
+
+// A user catalogue that fails is named whole beside the record, cut to the
+// caller's buffer, and by its first 127 bytes in the record.
+TEST_F(ChartBuilderTest, FailingUserCatalogueIsNamedWholeBesideTheRecord) {
+  TempFolder base;
+  const std::string folder = charttest::LinkOfBytes(base.Path(), 300, folder_.Path());
+  ASSERT_EQ(folder.size(), 300u);
+  const std::string missing = folder + "/missing.txt";
+  std::ofstream(folder_.Path() + "/helvo.ucl", std::ios::binary) << "1 " << missing << "\n";
+  const std::string list = folder + "/helvo.ucl";
+  struct Case {
+    const char* name;
+    int32_t capacity;
+    std::string expected;
+  };
+  const Case kCases[] = {
+      {"room for the whole path", 4096, missing},
+      {"a buffer of 16 bytes holds the first 15", 16, missing.substr(0, 15)},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    std::vector<char> buffer(static_cast<size_t>(row.capacity), 'z');
+    Chart c("", 0.0, 90 * kDeg, 30 * kDeg);
+    c.p.userCataloguesOn = 1;
+    ChartPaths paths{folder.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     list.c_str(), buffer.data(), row.capacity, 0};
+    ASSERT_EQ(c.RunWithPaths(&paths), -1);
+    EXPECT_EQ(c.p.messageNumber, 5222);
+    EXPECT_EQ(std::string(buffer.data()), row.expected);
+    EXPECT_EQ(paths.errorPathLength, static_cast<int32_t>(missing.size()));
+    EXPECT_EQ(std::string(c.p.errorPath), missing.substr(0, 127));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "byte_writer.h"
+#include "chart_fixture.h"
 #include "fills.h"
 #include "helvo.h"
 #include "state.h"
@@ -267,12 +268,12 @@ TEST_F(UserCatalogues, ListRulesNamesAndCapacity) {
   EXPECT_EQ(Fill(List({(dir_ / "none.txt").string()}), &appended), -1);
   EXPECT_EQ(message_, 5222);
 
-  // A path the program's list cannot hold is reported, not dropped.
+  // A long path that names no file is named as missing, as a short one is.
   const std::string longPath = (dir_ / std::string(130, 'x')).string();
   helvo::Lists().objects.count = 0;
   EXPECT_EQ(Fill(List({cat, longPath}), &appended), -1);
-  EXPECT_EQ(message_, 5223);
-  EXPECT_EQ(errorLine_, 2);
+  EXPECT_EQ(message_, 5222);
+  EXPECT_EQ(std::string(errorPath_), longPath.substr(0, 127));
   std::vector<std::string> many(257, cat);
   helvo::Lists().objects.capacity = 1000;
   std::vector<DrawnObject> big(1000);
@@ -283,6 +284,81 @@ TEST_F(UserCatalogues, ListRulesNamesAndCapacity) {
   EXPECT_EQ(Fill(manyList, &appended), -1);
   EXPECT_EQ(message_, 5223);
   EXPECT_EQ(errorLine_, 257);
+}
+
+// The list takes a catalogue's path whatever its length, up to the longest
+// the system opens, and whatever its lines end with. A catalogue
+// "~/Документи/Мої каталоги/Галактики Місцевої групи.txt" of 129 bytes was
+// refused (5223) as longer than 127 characters; one beyond 2047 bytes made
+// the whole list unreadable.
+TEST_F(UserCatalogues, ListTakesPathsOfEveryLengthTheSystemOpens) {
+  Write("stars.txt", "star, 2h 0m 0s, +30\xB0 0' 0\", 4.0, A, \"Mine\"\n");
+  struct Case {
+    const char* name;
+    size_t folderBytes;  // the catalogue's folder, a link to the test's folder
+    const char* lineEnd;
+  };
+  const Case kCases[] = {
+      {"the folder itself, CR LF", 0, "\r\n"},
+      {"folder of 119 bytes: a path of 129", 119, "\r\n"},
+      {"folder of 119 bytes, LF", 119, "\n"},
+      {"folder of 119 bytes, a lone CR", 119, "\r"},
+      {"path beyond the text reader's 2047-byte line", 2100, "\r\n"},
+      {"path of 4085 bytes, nearly the longest the system opens", 4075, "\n"},
+  };
+  const fs::path links = dir_ / "links";
+  fs::create_directories(links);
+  int row = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path rowLinks = links / std::to_string(++row);
+    fs::create_directories(rowLinks);
+    const std::string folder =
+        c.folderBytes == 0 ? dir_.string() : charttest::LinkOfBytes(rowLinks.string(), c.folderBytes, dir_.string());
+    if (c.folderBytes != 0) {
+      ASSERT_EQ(folder.size(), c.folderBytes);
+    }
+    const std::string path = folder + "/stars.txt";
+    const std::string list =
+        Write("helvo.ucl", std::string("0 ") + dir_.string() + "/none.txt" + c.lineEnd + "1 " + path + c.lineEnd);
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    ASSERT_EQ(Fill(list, &appended), 0) << message_;
+    ASSERT_EQ(appended, 1);
+    EXPECT_STREQ(objects_[0].name, "Mine");
+    EXPECT_EQ(objects_[0].userCatalogue, 1);
+  }
+}
+
+// What the list file itself may be: the reader takes it whole, so a file no
+// program writes as a list (a folder, or more than 16 MiB) is refused with
+// 5221 rather than read without end.
+TEST_F(UserCatalogues, ListFileThatCannotBeAListIsRefused) {
+  const std::string cat = Write("stars.txt", "star, 2h 0m 0s, +30\xB0 0' 0\", 4.0, A, \"Mine\"\n");
+  struct Case {
+    const char* name;
+    std::string list;  // made by the row
+    int16_t result;
+    int16_t message;
+    int32_t appended;
+  };
+  const std::string folder = (dir_ / "folder.ucl").string();
+  fs::create_directories(folder);
+  const std::string huge = Write("huge.ucl", "1 " + cat + "\n");
+  fs::resize_file(huge, 16 * 1024 * 1024 + 1);
+  const Case kCases[] = {
+      {"a folder in place of the list", folder, -1, 5221, 0},
+      {"more than 16 MiB", huge, -1, 5221, 0},
+      {"a last line without its line end", Write("open.ucl", "1 " + cat), 0, -1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    EXPECT_EQ(Fill(c.list, &appended), c.result);
+    EXPECT_EQ(message_, c.message);
+    EXPECT_EQ(appended, c.appended);
+  }
 }
 
 // A compiled catalogue written field by field.

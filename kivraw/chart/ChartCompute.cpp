@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -130,9 +131,9 @@ void SwitchUserCataloguesOff() {
   Host().SetUserCataloguesChecked(false);
 }
 
-void ReportFailure(ChartParameters& params) {
+void ReportFailure(ChartParameters& params, const ChartPathSet& paths) {
   const int16_t n = params.messageNumber;
-  const QString path = Util::PathFromField(params.errorPath, sizeof(params.errorPath));
+  const QString path = paths.FailedPath(params);
   const QString crlf = QStringLiteral("\r\n");
   switch (n) {
     case 5221:
@@ -176,9 +177,9 @@ std::set<std::pair<int16_t, QString>>& ReportedFailures() {
   return reported;
 }
 
-void ReportFailureOnce(ChartParameters& params) {
-  const auto key = std::make_pair(params.messageNumber, Util::PathFromField(params.errorPath, sizeof(params.errorPath)));
-  if (ReportedFailures().insert(key).second) ReportFailure(params);
+void ReportFailureOnce(ChartParameters& params, const ChartPathSet& paths) {
+  const auto key = std::make_pair(params.messageNumber, paths.FailedPath(params));
+  if (ReportedFailures().insert(key).second) ReportFailure(params, paths);
 }
 
 // The disc questions answered Cancel for the chart being computed. One
@@ -246,7 +247,7 @@ const Source kSources[] = {
 // changes the failure (success, or another file's message) is the one, and
 // stays out while the search goes on for a second damaged file.
 template <typename Run>
-int16_t ComputeWithoutFailingSources(ChartParameters& params, const Run& run) {
+int16_t ComputeWithoutFailingSources(ChartParameters& params, const ChartPathSet& paths, const Run& run) {
   QStringList left;
   int16_t failing = params.messageNumber;
   for (const Source& source : kSources) {
@@ -261,7 +262,7 @@ int16_t ComputeWithoutFailingSources(ChartParameters& params, const Run& run) {
         g_report.leftOut = left;
         return result;
       }
-      ReportFailureOnce(params);
+      ReportFailureOnce(params, paths);
       failing = params.messageNumber;
       if (IsFullListMessage(failing)) break;
     }
@@ -337,16 +338,47 @@ bool ChooseStarCatalogue(ChartParameters& params, int16_t database, float field)
   return !fits;
 }
 
-bool FillChartParameters(ChartParameters& params, QString* failedPath) {
+ChartPathSet::ChartPathSet()
+    : catalogFolder_(Util::LibraryPath(Param::Txt(Param::Catalog_path))),
+      gscFolder_(Util::LibraryPath(Param::Txt(Param::GuideStar_path))),
+      usnoFolder_(Util::LibraryPath(Param::Txt(Param::Usno_path))),
+      usnoFolderAlt_(Util::LibraryPath(Param::Txt(Param::Usno_path_alt))),
+      tycho2Path_(Util::LibraryPath(Param::Txt(Param::Tycho2_path))),
+      ucac1Path_(Util::LibraryPath(Param::Txt(Param::Ucac1_path))),
+      ucac2Folder_(Util::LibraryPath(Param::Txt(Param::Ucac2_path))),
+      userCatalogueList_(Util::LibraryPath(UserCatalogueListPath())),
+      errorPath_(PATH_MAX, '\0') {
+  // QByteArray keeps a terminator after its bytes: constData() is a C text.
+  paths_.catalogFolder = catalogFolder_.constData();
+  paths_.gscFolder = gscFolder_.constData();
+  paths_.usnoFolder = usnoFolder_.constData();
+  paths_.usnoFolderAlt = usnoFolderAlt_.constData();
+  paths_.tycho2Path = tycho2Path_.constData();
+  paths_.ucac1Path = ucac1Path_.constData();
+  paths_.ucac2Folder = ucac2Folder_.constData();
+  paths_.userCatalogueList = userCatalogueList_.constData();
+  paths_.errorPath = errorPath_.data();
+  paths_.errorPathCapacity = static_cast<int32_t>(errorPath_.size());
+}
+
+ChartPaths* ChartPathSet::ForCall() {
+  errorPath_.front() = '\0';
+  paths_.errorPathLength = 0;
+  return &paths_;
+}
+
+QString ChartPathSet::FailedPath(const ChartParameters& params) const {
+  if (paths_.errorPathLength > 0) return Util::PathFromField(errorPath_.data(), errorPath_.size());
+  return Util::PathFromField(params.errorPath, sizeof(params.errorPath));
+}
+
+void FillChartParameters(ChartParameters& params) {
   std::memset(&params, 0, sizeof params);
   SaoFallback() = 0;
-  const QString program = ProgramFolder();
-  struct PathField {
-    QString text;
-    char* field;
-  };
-  const PathField paths[] = {
-      {program, params.programFolder},
+  // The record keeps its fields for those who read it alone; the library
+  // reads the paths beside it, whatever their length.
+  const std::pair<QString, char*> fields[] = {
+      {ProgramFolder(), params.programFolder},
       {Param::Txt(Param::Catalog_path), params.catalogFolder},
       {Param::Txt(Param::GuideStar_path), params.gscFolder},
       {Param::Txt(Param::Usno_path), params.usnoFolder},
@@ -356,12 +388,7 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
       {Param::Txt(Param::Ucac2_path), params.ucac2Folder},
       {UserCatalogueListPath(), params.userCatalogueList},
   };
-  for (const PathField& p : paths) {
-    if (!Util::CopyPathToField(p.text, p.field, 128)) {
-      if (failedPath) *failedPath = p.text;
-      return false;
-    }
-  }
+  for (const auto& [path, field] : fields) Util::CopyPathToField(path, field, 128);
   CopyPrompt(Messages::Text(226), params.gscPrompt1, sizeof params.gscPrompt1);
   CopyPrompt(Messages::Text(227), params.gscPrompt2, sizeof params.gscPrompt2);
   CopyPrompt(Messages::Text(331), params.usnoPrompt, sizeof params.usnoPrompt);
@@ -408,7 +435,6 @@ bool FillChartParameters(ChartParameters& params, QString* failedPath) {
   params.fullFieldVisible = Param::Int(Param::FullFieldVisible);
   params.gridType = Param::Int(Param::Grid_type);
   params.messageNumber = -1;
-  return true;
 }
 
 void ComputeChartObjects() {
@@ -420,55 +446,52 @@ void ComputeChartObjects() {
   CancelledDiscs().clear();
 
   ChartParameters params;
-  QString failedPath;
-  bool prepared = FillChartParameters(params, &failedPath);
-  if (!prepared) {
-    System::ShowMessageWithText(Messages::kPathTooLongForLibrary, failedPath, -1);
-    std::memset(&params, 0, sizeof params);
-  } else {
-    ChartLimitingMagnitudes().StarLimit = params.starLimit = AutoStarMagnitude(params.field);
-    ChartLimitingMagnitudes().DeepSkyLimit = params.deepSkyLimit = AutoDeepSkyMagnitude(params.field);
-    Host().PaintFilterLamps();
+  FillChartParameters(params);
+  ChartPathSet paths;
+  ChartLimitingMagnitudes().StarLimit = params.starLimit = AutoStarMagnitude(params.field);
+  ChartLimitingMagnitudes().DeepSkyLimit = params.deepSkyLimit = AutoDeepSkyMagnitude(params.field);
+  Host().PaintFilterLamps();
 
-    const double epoch = ChartEpoch(SiteDate::Date());
-    params.objectCapacity = ChartObjectList().capacity;
-    params.gridCapacity = GridPointList().capacity;
-    params.constellationCapacity = ConstellationPointList().capacity;
-    params.horizonCapacity = HorizonPointList().capacity;
-    params.milkyWayCapacity = MilkyWayPointList().capacity;
+  const double epoch = ChartEpoch(SiteDate::Date());
+  params.objectCapacity = ChartObjectList().capacity;
+  params.gridCapacity = GridPointList().capacity;
+  params.constellationCapacity = ConstellationPointList().capacity;
+  params.horizonCapacity = HorizonPointList().capacity;
+  params.milkyWayCapacity = MilkyWayPointList().capacity;
 
-    // A full list is enlarged and the whole computation made again; the
-    // library keeps nothing of the failed call.
-    const ComputeObjectsPositionsFn compute = g_compute ? g_compute : ComputeObjectsPositionsFn(ComputeObjectsPositions);
-    int calls = 0;
-    const auto run = [&](ChartParameters& p) {
-      int16_t result = 0;
-      for (;;) {
-        p.messageNumber = -1;
-        result = compute(&p, SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(), ChartObjectList().items.data(),
-                         GridPointList().values.data(), ConstellationPointList().values.data(),
-                         HorizonPointList().values.data(), MilkyWayPointList().values.data());
-        ++calls;
-        if (result >= 0) break;
-        if (!IsFullListMessage(p.messageNumber)) break;
-        if (!GrowList(p.messageNumber, p)) break;
-        if (calls >= kMaxComputeCalls) break;
-      }
-      return result;
-    };
-    int16_t result = run(params);
-    g_report.messageNumber = params.messageNumber;
-    if (result < 0) {
-      ReportFailureOnce(params);
-      if (!IsFullListMessage(params.messageNumber)) result = ComputeWithoutFailingSources(params, run);
+  // A full list is enlarged and the whole computation made again; the
+  // library keeps nothing of the failed call.
+  const ComputeObjectsPositionsFn compute =
+      g_compute ? g_compute : ComputeObjectsPositionsFn(ComputeObjectsPositionsWithPaths);
+  int calls = 0;
+  const auto run = [&](ChartParameters& p) {
+    int16_t result = 0;
+    for (;;) {
+      p.messageNumber = -1;
+      result = compute(&p, paths.ForCall(), SiteDate::LocalSiderealTime(), epoch, &SiteDate::Site(),
+                       ChartObjectList().items.data(), GridPointList().values.data(),
+                       ConstellationPointList().values.data(), HorizonPointList().values.data(),
+                       MilkyWayPointList().values.data());
+      ++calls;
+      if (result >= 0) break;
+      if (!IsFullListMessage(p.messageNumber)) break;
+      if (!GrowList(p.messageNumber, p)) break;
+      if (calls >= kMaxComputeCalls) break;
     }
-    g_report.calls = calls;
-    g_report.result = result;
-    if (result < 0) {
-      // A failed call writes no counts: every list counts as empty.
-      params.starCount = params.objectCount = params.gridCount = params.constellationCount =
-          params.horizonCount = params.milkyWayCount = 0;
-    }
+    return result;
+  };
+  int16_t result = run(params);
+  g_report.messageNumber = params.messageNumber;
+  if (result < 0) {
+    ReportFailureOnce(params, paths);
+    if (!IsFullListMessage(params.messageNumber)) result = ComputeWithoutFailingSources(params, paths, run);
+  }
+  g_report.calls = calls;
+  g_report.result = result;
+  if (result < 0) {
+    // A failed call writes no counts: every list counts as empty.
+    params.starCount = params.objectCount = params.gridCount = params.constellationCount =
+        params.horizonCount = params.milkyWayCount = 0;
   }
 
   CopyCounts(params);

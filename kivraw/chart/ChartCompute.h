@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "chart/ChartHost.h"
+#include "helvo/helvo_chart.h"
 #include "helvo/helvo_records.h"
 
 namespace Global {
@@ -15,7 +17,7 @@ namespace Global {
 // The library's chart computation (ComputeObjectsPositions), replaceable so
 // that tests can drive the growth and failure paths with a fake.
 using ComputeObjectsPositionsFn =
-    std::function<int16_t(ChartParameters* params, double siderealTime, double epoch,
+    std::function<int16_t(ChartParameters* params, ChartPaths* paths, double siderealTime, double epoch,
                           const ObservingSite* site, DrawnObject* objects, double* grid,
                           double* constellations, double* horizon, double* milkyWay)>;
 // Installs `fn` for the following computations; an empty function restores
@@ -60,11 +62,41 @@ void ComputeChartObjects();
 // the writable data folder, which is where the list is read from too.
 QString UserCatalogueListPath();
 
+// The paths of a chart as the settings name them now, handed to the library
+// beside the record in the file system's bytes (QFile::encodeName), so that
+// no path is cut or refused for its length; a path the system cannot open
+// is told by the catalogue that needs it, as a missing file is. Owns the
+// bytes the library reads and the buffer it writes a failing user
+// catalogue's path into.
+class ChartPathSet {
+ public:
+  ChartPathSet();
+  ChartPathSet(const ChartPathSet&) = delete;
+  ChartPathSet& operator=(const ChartPathSet&) = delete;
+
+  // The paths for the next library call, the failing path cleared.
+  ChartPaths* ForCall();
+  // The user catalogue that failed in the last call, whole when the library
+  // wrote it beside the record, else as the record holds it.
+  QString FailedPath(const ChartParameters& params) const;
+  // The bytes of the catalogue folder and of the user catalogue list.
+  const QByteArray& CatalogFolder() const { return catalogFolder_; }
+  const QByteArray& UserCatalogueList() const { return userCatalogueList_; }
+
+ private:
+  QByteArray catalogFolder_, gscFolder_, usnoFolder_, usnoFolderAlt_, tycho2Path_, ucac1Path_, ucac2Folder_,
+      userCatalogueList_;
+  // As long as the longest path the system opens, terminator included.
+  std::vector<char> errorPath_;
+  ChartPaths paths_{};
+};
+
 // Builds the request record of a computation (everything but the list
 // capacities and the limits, which ComputeChartObjects adds). Sets
-// SaoFallback. Returns false, with `failedPath` set, when a path does not
-// fit its fixed field (message 5900 is then shown by the caller).
-bool FillChartParameters(ChartParameters& params, QString* failedPath);
+// SaoFallback. Each path field holds its path when it fits its 128 bytes and
+// is left empty otherwise: the library takes every path from a
+// ChartPathSet beside the record.
+void FillChartParameters(ChartParameters& params);
 
 // The star catalogue switches for Star_database `database` and field F
 // (radians, single precision): sets exactly one of saoOn, gscOn, usnoOn,

@@ -372,15 +372,17 @@ int16_t SearchSolarSystem(const Limits& limits) {
 int16_t SearchDeepSky(const SearchZone& zone) {
   if (!AskDeepSkyLayer()) return -1;
   PlannerCriteria criteria;
-  if (!FillDeepSkyCriteria(criteria, zone)) return -1;
+  FillDeepSkyCriteria(criteria, zone);
+  const QByteArray folder = QFile::encodeName(Param::Txt(Param::Catalog_path));
   ShowStatus(Messages::Text(5518));
   Global::ComputeChartObjects();
   ShowStatus(Messages::Text(5519));
   int16_t message = 0;
   const RngcicSearch& search = Rngcic();
-  const int16_t result = search ? search(&criteria, PlannerResults().entries.data(), &PlannerResults().count, &message)
-                                : ComputePlannerRngcic(&criteria, PlannerResults().entries.data(),
-                                                       &PlannerResults().count, &message);
+  const int16_t result =
+      search ? search(folder.constData(), &criteria, PlannerResults().entries.data(), &PlannerResults().count, &message)
+             : ComputePlannerRngcicIn(folder.constData(), &criteria, PlannerResults().entries.data(),
+                                      &PlannerResults().count, &message);
   ShowStatus(Messages::Text(5520));
   if (result == 0) return 0;
   if (message == 5499) {
@@ -394,18 +396,14 @@ int16_t SearchDeepSky(const SearchZone& zone) {
 
 }  // namespace
 
-bool FillDeepSkyCriteria(PlannerCriteria& c, const SearchZone& zone) {
+void FillDeepSkyCriteria(PlannerCriteria& c, const SearchZone& zone) {
   std::memset(&c, 0, sizeof c);
-  const QString folder = Param::Txt(Param::Catalog_path);
-  const QByteArray bytes = QFile::encodeName(folder);
-  if (bytes.size() >= static_cast<int>(sizeof c.catalogFolder)) {
-    DefaultPointer();
-    System::ShowMessageWithText(Messages::kPathTooLongForLibrary, folder, -1);
-    return false;
+  const QByteArray bytes = QFile::encodeName(Param::Txt(Param::Catalog_path));
+  if (bytes.size() < static_cast<int>(sizeof c.catalogFolder)) {
+    std::memset(c.catalogFolder, ' ', sizeof c.catalogFolder);
+    std::memcpy(c.catalogFolder, bytes.constData(), static_cast<size_t>(bytes.size()));
+    c.catalogFolder[bytes.size()] = '\0';
   }
-  std::memset(c.catalogFolder, ' ', sizeof c.catalogFolder);
-  std::memcpy(c.catalogFolder, bytes.constData(), static_cast<size_t>(bytes.size()));
-  c.catalogFolder[bytes.size()] = '\0';
   c.maxEntries = kResultCapacity;
   c.zoneRa = zone.ra;
   c.zoneDec = zone.dec;
@@ -429,7 +427,6 @@ bool FillDeepSkyCriteria(PlannerCriteria& c, const SearchZone& zone) {
   c.azimuthMax = l.azMax;
   c.altitudeMin = l.altMin;
   c.altitudeMax = l.altMax;
-  return true;
 }
 
 int16_t RunSearch() {

@@ -81,13 +81,16 @@ struct SearchZone {
 };
 bool ComputeSearchZone(SearchZone& zone);
 
-// The deep-sky request of the settings and `zone`; false when the catalogue
-// folder does not fit its field (message 5900 shown).
-bool FillDeepSkyCriteria(PlannerCriteria& criteria, const SearchZone& zone);
+// The deep-sky request of the settings and `zone`. The record's folder field
+// holds the catalogue folder when it fits its 128 bytes and is left empty
+// otherwise: the search takes the folder beside the record, whatever its
+// length.
+void FillDeepSkyCriteria(PlannerCriteria& criteria, const SearchZone& zone);
 
-// The library's deep-sky search, replaceable by tests.
-using RngcicSearch = std::function<int16_t(const PlannerCriteria* criteria, PlannerEntry* entries, int32_t* count,
-                                           int16_t* message)>;
+// The library's deep-sky search (ComputePlannerRngcicIn: the catalogue folder
+// as the file system's bytes, then the request), replaceable by tests.
+using RngcicSearch = std::function<int16_t(const char* catalogFolder, const PlannerCriteria* criteria,
+                                           PlannerEntry* entries, int32_t* count, int16_t* message)>;
 void SetRngcicSearch(RngcicSearch search);
 
 // One solar-system candidate through the shared filters: false when a limit

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QString>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace UserCatalogue {
 
-// The library holds at most this many catalogues, each path shorter than 128 bytes.
+// The chart numbers at most this many catalogues; a path is taken whatever
+// its length, up to the longest the system opens (PATH_MAX - 1 bytes).
 constexpr int kMaxCatalogues = 256;
-constexpr int kMaxPathBytes = 127;
+constexpr int kMaxPathBytes = PATH_MAX - 1;
 // Message numbers of the list's own refusals and warnings.
 constexpr int16_t kTooManyCataloguesMessage = 6011;
 constexpr int16_t kFaultyLineMessage = 6012;

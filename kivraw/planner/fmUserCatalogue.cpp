@@ -195,7 +195,7 @@ void fmUserCatalogue::Activate() {
 
 bool fmUserCatalogue::AddPath(const QString& path) {
   if (QFile::encodeName(path).size() > kMaxPathBytes) {
-    System::ShowMessageWithText(Messages::kPathTooLongForLibrary, path, 0);
+    System::ShowMessageWithText(Messages::kPathLongerThanSystemOpens, path, 0);
     return false;
   }
   if (lstFiles->count() >= kMaxCatalogues) {

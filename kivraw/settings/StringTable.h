@@ -9,9 +9,9 @@
 
 namespace Messages {
 
-// Message number of a path too long for a fixed text field of the catalogue
-// library (the path follows on the next line).
-constexpr int16_t kPathTooLongForLibrary = 5900;
+// Message number of a path longer than the system opens, PATH_MAX - 1 bytes
+// (the path follows on the next line).
+constexpr int16_t kPathLongerThanSystemOpens = 5901;
 
 // True when the table has a text for the number.
 bool Has(int n);

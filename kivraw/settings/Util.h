@@ -94,9 +94,9 @@ QByteArray LibraryPath(const QString& path);
 // Copies a path as LibraryPath gives it into a fixed path field of a library
 // record (`capacity` bytes, the record's size, which the field cannot
 // outgrow), zero-padded with a terminating zero. Returns false and leaves the
-// field empty when the path needs more than capacity - 1 bytes; the caller
-// then shows message Messages::kPathTooLongForLibrary with the path rather
-// than pass a cut one that names another file.
+// field empty when the path needs more than capacity - 1 bytes: a cut path
+// would name another file, so the path goes to the library beside the
+// record instead.
 bool CopyPathToField(const QString& path, char* field, std::size_t capacity);
 // The path a library wrote into a fixed field, read up to its first zero
 // (or the whole field) as the file system's bytes.

@@ -14,26 +14,43 @@ namespace testsupport {
 struct AwkwardFolder {
   const char* name;       // what is special
   QStringList components;  // nested folders under a test's temporary folder
-  bool longerThanAField;   // the whole path outgrows a 128-byte record field
 };
 
 inline const std::vector<AwkwardFolder>& AwkwardFolders() {
   static const std::vector<AwkwardFolder> rows = {
-      {"plain", {QStringLiteral("charts")}, false},
-      {"accented letter (two UTF-8 bytes, one Windows-1252 byte)", {QString::fromUtf8("Téléchargements")}, false},
-      {"Cyrillic (no Windows-1252 byte)", {QString::fromUtf8("Звёзды")}, false},
-      {"CJK", {QString::fromUtf8("星図")}, false},
-      {"\".Z\" inside a name", {QStringLiteral("M.Zeller")}, false},
-      {"space", {QStringLiteral("My Charts")}, false},
-      {"hash", {QStringLiteral("#1")}, false},
-      {"percent", {QStringLiteral("100%")}, false},
-      {"bracket", {QStringLiteral("[set]")}, false},
-      {"parenthesis", {QStringLiteral("(copy)")}, false},
+      {"plain", {QStringLiteral("charts")}},
+      {"accented letter (two UTF-8 bytes, one Windows-1252 byte)", {QString::fromUtf8("Téléchargements")}},
+      {"Cyrillic (no Windows-1252 byte)", {QString::fromUtf8("Звёзды")}},
+      {"CJK", {QString::fromUtf8("星図")}},
+      {"\".Z\" inside a name", {QStringLiteral("M.Zeller")}},
+      {"space", {QStringLiteral("My Charts")}},
+      {"hash", {QStringLiteral("#1")}},
+      {"percent", {QStringLiteral("100%")}},
+      {"bracket", {QStringLiteral("[set]")}},
+      {"parenthesis", {QStringLiteral("(copy)")}},
       {"300-byte path",
-       {QString(100, QLatin1Char('a')), QString::fromUtf8("é").repeated(50), QString(100, QLatin1Char('c'))},
-       true},
+       {QString(100, QLatin1Char('a')), QString::fromUtf8("é").repeated(50), QString(100, QLatin1Char('c'))}},
   };
   return rows;
+}
+
+// A path of exactly `bytes` bytes (as QFile::encodeName spells it) below
+// `base` and ended by `last` (empty, or "/name"): folders named with
+// `letter`, none longer than 200 bytes (a name may have 255), and 'x' for
+// the bytes a letter cannot fill. Nothing is made on disk.
+inline QString PathOfBytes(const QString& base, int bytes, const QString& letter, const QString& last = QString()) {
+  const auto size = [](const QString& path) { return static_cast<int>(QFile::encodeName(path).size()); };
+  const int letterBytes = size(letter);
+  QString path = base;
+  while (bytes - size(path) - size(last) > 201) {
+    QString part = QStringLiteral("/");
+    while (size(part) + letterBytes <= 200) part += letter;
+    path += part;
+  }
+  QString part = QStringLiteral("/");
+  while (size(path) + size(part) + letterBytes + size(last) <= bytes) part += letter;
+  while (size(path) + size(part) + size(last) < bytes) part += QLatin1Char('x');
+  return path + part + last;
 }
 
 // Makes the row's folders under `base`; the new folder's path, or an empty

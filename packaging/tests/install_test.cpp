@@ -122,9 +122,7 @@ bool CopyTree(const QString& from, const QString& to) {
 // clean: its catalogue folder (its own data, below its program folder)
 // gives the Sun, the Moon, the planets and the ecliptic without a box. A
 // folder "Téléchargements" gave "Unable to open BdL polynom data file." twice
-// and "Unable to open Ecliptic data file.". A folder whose path outgrows the
-// chart record's 128-byte fields is refused with the message naming the
-// path, and the solar system is still read.
+// and "Unable to open Ecliptic data file.".
 TEST(InstalledKivraw, StartsCleanWhateverItsFolderIsCalled) {
   QTemporaryDir base;
   ASSERT_TRUE(base.isValid());
@@ -168,19 +166,83 @@ TEST(InstalledKivraw, StartsCleanWhateverItsFolderIsCalled) {
     // library takes by pointer, whatever the length.
     for (const int n : {379, 401})
       EXPECT_TRUE(boxes.filter(Messages::Text(n).section(QLatin1Char('\n'), 0, 0)).isEmpty()) << n;
-    if (row.longerThanAField) {
-      // The chart is refused; what the library keeps of the last chart (the
-      // extended objects' folder) is missing after it, and says so.
-      ASSERT_FALSE(boxes.isEmpty());
-      EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("box ") + Messages::Text(Messages::kPathTooLongForLibrary)));
-      // The first path of the record that does not fit: the program's own
-      // folder or the catalogue folder, both below the long one.
-      EXPECT_TRUE(boxes.front().contains(QFileInfo(prefix).canonicalFilePath())) << boxes.front().toStdString();
-    } else {
-      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-      EXPECT_GT(lines.filter(QRegularExpression(QStringLiteral("^object "))).size(), 0);
-    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(lines.filter(QRegularExpression(QStringLiteral("^object "))).size(), 0);
     QDir(folder).removeRecursively();
+  }
+}
+
+struct PrefixCase {
+  const char* name;
+  int bytes;      // of the install prefix, ".../kivra"
+  QString letter;  // the letter its folders are named with
+};
+
+// The program installed under a prefix of any length draws its first chart
+// from its own data (stars, constellations, grid, horizon, Milky Way) without
+// a box. From 92 bytes on, a path of its default settings (the Tycho-2
+// catalogue below its data folder) outgrew the chart record's 128-byte
+// field: the first start said "This path is too long for the catalogue
+// library" and drew an empty sky, and so at every zoom.
+TEST(InstalledKivraw, DrawsTheFirstChartWhateverThePrefixLength) {
+  const PrefixCase kCases[] = {
+      {"92 bytes, ASCII", 92, QStringLiteral("a")},
+      {"92 bytes, Cyrillic", 92, QString::fromUtf8("\u0417")},
+      {"127 bytes, ASCII", 127, QStringLiteral("a")},
+      {"127 bytes, Cyrillic", 127, QString::fromUtf8("\u0417")},
+      {"200 bytes, ASCII", 200, QStringLiteral("a")},
+      {"200 bytes, Cyrillic", 200, QString::fromUtf8("\u0417")},
+      {"400 bytes, ASCII", 400, QStringLiteral("a")},
+      {"400 bytes, Cyrillic", 400, QString::fromUtf8("\u0417")},
+  };
+  // The shortest rows need a short temporary folder: the system's own when
+  // the environment names a long one.
+  const QString temp = QDir::tempPath();
+  QTemporaryDir base((QFile::encodeName(temp).size() <= 40 ? temp : QStringLiteral("/tmp")) +
+                     QStringLiteral("/kivra-XXXXXX"));
+  ASSERT_TRUE(base.isValid());
+  for (const PrefixCase& row : kCases) {
+    SCOPED_TRACE(row.name);
+    const QString prefix = testsupport::PathOfBytes(base.path(), row.bytes, row.letter, QStringLiteral("/kivra"));
+    ASSERT_EQ(QFile::encodeName(prefix).size(), row.bytes);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(prefix).path()));
+    ASSERT_TRUE(CopyTree(kPrefix, prefix));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    platform::registry::Store store(home.filePath(QStringLiteral("registry")).toStdString());
+    // Orion on a fixed date; every path is the program's own default.
+    const std::vector<std::pair<const char*, const char*>> kSettings = {
+        {"Display_welcome_window", "0"}, {"Ra_h", "5"}, {"Ra_m", "35"}, {"De_d", "0"},
+        {"Field_x_d", "60"}, {"Field_y_d", "60"}, {"Date_PC_time", "0"}, {"Date_day", "15"},
+        {"Date_month", "1"}, {"Date_year", "2024"}, {"Date_hours", "21"},
+    };
+    std::vector<platform::registry::Value> values;
+    for (const auto& [name, text] : kSettings) values.push_back({name, platform::registry::kTypeString, text});
+    ASSERT_EQ(store.SetValues(platform::registry::Hive::LocalMachine, Param::SettingsKeyPath().toStdString(), values),
+              platform::registry::Status::Ok);
+
+    const QString report = home.filePath(QStringLiteral("first-chart.txt"));
+    QProcessEnvironment env = PrivateEnvironment(home);
+    env.insert(QStringLiteral("KIVRA_FIRST_CHART_REPORT"), report);
+    QProcess kivraw;
+    kivraw.setProcessEnvironment(env);
+    kivraw.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kivraw.start(prefix + QStringLiteral("/bin/Kivraw"), {});
+    ASSERT_TRUE(kivraw.waitForFinished(120000)) << "Kivraw did not end";
+    EXPECT_EQ(kivraw.exitCode(), 0);
+
+    const QStringList lines = ReadLines(report);
+    ASSERT_FALSE(lines.isEmpty()) << "no report";
+    EXPECT_EQ(lines.first(),
+              QStringLiteral("catalog ") + QFileInfo(prefix + QStringLiteral("/share/kivra/data")).canonicalFilePath());
+    const QStringList boxes = lines.filter(QRegularExpression(QStringLiteral("^box ")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("object SAO 113271")));  // Betelgeuse
+    for (const char* list : {"grid", "constellations", "horizon", "milkyway"}) {
+      const QStringList count = lines.filter(QRegularExpression(QStringLiteral("^%1 [1-9]").arg(QLatin1String(list))));
+      EXPECT_EQ(count.size(), 1) << list;
+    }
+    QDir(prefix).removeRecursively();
   }
 }
 

@@ -45,7 +45,7 @@ typedef struct PlannerEntry {
 /* The planner's deep-sky request (232 bytes). Bounds of -1000 or less (size,
  * azimuth, altitude, zone centre) or 1000 or more (magnitudes) are absent. */
 typedef struct PlannerCriteria {
-  char catalogFolder[128];  /* folder of helvo.rni */
+  char catalogFolder[128];  /* folder of helvo.rni; see ComputePlannerRngcicIn for a longer one */
   int16_t maxEntries;       /* capacity of the caller's PlannerEntry array */
   uint8_t spare1[2];
   float zoneRa;             /* centre of the search zone, radians */
@@ -200,6 +200,17 @@ HELVO_EXPORT int16_t SearchRngcicObject(int16_t catalogue, int16_t number, const
  * maximum (the array then holds the first maximum entries). */
 HELVO_EXPORT int16_t ComputePlannerRngcic(const PlannerCriteria* criteria, PlannerEntry* entries,
                                           int32_t* count, int16_t* message);
+/* ComputePlannerRngcic with the catalogue folder handed beside the record,
+ * so that a folder of any length is searched.
+ *   catalogFolder  in: folder of helvo.rni, zero-terminated, the file
+ *                  system's bytes (no encoding applied); NULL reads
+ *                  criteria->catalogFolder instead.
+ *   criteria, entries, count, message
+ *                  as for ComputePlannerRngcic (criteria->catalogFolder is
+ *                  not read when catalogFolder is given).
+ * Returns as ComputePlannerRngcic. */
+HELVO_EXPORT int16_t ComputePlannerRngcicIn(const char* catalogFolder, const PlannerCriteria* criteria,
+                                            PlannerEntry* entries, int32_t* count, int16_t* message);
 
 /* ---- Tycho-2, UCAC1, UCAC2 ---------------------------------------------- */
 

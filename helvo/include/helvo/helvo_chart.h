@@ -18,12 +18,15 @@ extern "C" {
 
 /* ---- chart list builder ------------------------------------------------ */
 
-/* Computes the object and line lists of a chart.
+/* Computes the object and line lists of a chart, with the paths of the
+ * record's 128-byte fields (at most 127 bytes each; see
+ * ComputeObjectsPositionsWithPaths for longer ones).
  *   params        in/out: the request; the caller presets messageNumber to -1.
- *                 Reads the geometry, switches, limits and the five
+ *                 Reads the paths, geometry, switches, limits and the five
  *                 capacities; writes the counts at offsets 1596..1614 (only
  *                 on success) and, on failure, messageNumber (and, for a user
- *                 catalogue, errorLine and errorPath).
+ *                 catalogue, errorLine and errorPath, the path's first 127
+ *                 bytes).
  *   siderealTime  in: local sidereal time of the chart, radians 0..2 pi.
  *   epoch         in: decimal year of the chart (UT date): the epoch of the
  *                 stars' proper motions, and the date whose precession,
@@ -50,6 +53,47 @@ HELVO_EXPORT int16_t ComputeObjectsPositions(ChartParameters* params, double sid
                                              DrawnObject* objects, double* grid,
                                              double* constellations, double* horizon,
                                              double* milkyWay);
+
+/* The paths of a chart computation, handed beside the request record so that
+ * a path reaches the library whatever its length: each is a zero-terminated
+ * byte string spelled as the file system spells it (no encoding is applied),
+ * owned by the caller and read only during the call. A NULL pointer takes
+ * the record's 128-byte field instead. */
+typedef struct ChartPaths {
+  const char* catalogFolder;     /* in: SAO, deep sky, RNGC/IC, atlas, constellations, Milky Way */
+  const char* gscFolder;         /* in: Guide Star Catalogue folder */
+  const char* usnoFolder;        /* in: USNO catalogue folder */
+  const char* usnoFolderAlt;     /* in: second USNO catalogue folder */
+  const char* tycho2Path;        /* in: Tycho-2 catalogue file */
+  const char* ucac1Path;         /* in: UCAC1 catalogue file */
+  const char* ucac2Folder;       /* in: UCAC2 catalogue folder */
+  const char* userCatalogueList; /* in: path of the user catalogue list helvo.ucl */
+  char* errorPath;               /* out: NULL, or errorPathCapacity bytes: the user
+                                    catalogue that failed, zero-terminated, cut to
+                                    errorPathCapacity - 1 bytes; untouched when no
+                                    user catalogue failed */
+  int32_t errorPathCapacity;     /* in: bytes of errorPath, terminator included */
+  int32_t errorPathLength;       /* out: bytes of the whole failing path (no
+                                    terminator); untouched when no user catalogue
+                                    failed, so the caller presets 0 */
+} ChartPaths;
+
+/* ComputeObjectsPositions with the paths handed beside the record.
+ *   params        in/out: as for ComputeObjectsPositions; its path fields are
+ *                 read only where `paths` gives NULL, and its errorPath holds
+ *                 at most the first 127 bytes of a failing user catalogue's
+ *                 path.
+ *   paths         in/out: the paths (see ChartPaths); NULL reads every path
+ *                 from the record, as ComputeObjectsPositions does.
+ *   the rest      as for ComputeObjectsPositions.
+ * Returns 0, or -1 with the message numbers of ComputeObjectsPositions; a
+ * user catalogue failure writes its whole path into paths->errorPath and
+ * paths->errorPathLength besides the record's fields. */
+HELVO_EXPORT int16_t ComputeObjectsPositionsWithPaths(ChartParameters* params, ChartPaths* paths,
+                                                      double siderealTime, double epoch,
+                                                      const ObservingSite* site, DrawnObject* objects,
+                                                      double* grid, double* constellations,
+                                                      double* horizon, double* milkyWay);
 
 /* ---- chart-point coordinates and coordinate texts ------------------------ */
 

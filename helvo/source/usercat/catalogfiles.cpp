@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "filelookup.h"
 #include "textreader.h"
 
@@ -28,23 +30,45 @@ TextFile::Status TextFile::Open(const char* path) {
 
 ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entries) {
   entries->clear();
-  TextFile file;
-  const TextFile::Status status = file.Open(listPath);
-  if (status == TextFile::kMissing) return ListStatus::kMissing;
-  if (status != TextFile::kOpen) return ListStatus::kUnreadable;
-  for (;;) {
-    const int read = ReadTextLine();
-    if (read == kLineTooLong) return ListStatus::kUnreadable;
-    if (read != kLineRead) break;
-    const std::string line = CurrentLine();
+  const std::string resolved = listPath != nullptr ? ResolveFullPath(listPath) : std::string();
+  if (resolved.empty()) return ListStatus::kMissing;
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ListStatus::kUnreadable;
+  std::string text;
+  struct stat info {};
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxListFileBytes;
+  if (read) {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read = false;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    // A list that shrank while it was read is read as far as it went.
+    text.resize(done);
+  }
+  ::close(fd);
+  if (!read) return ListStatus::kUnreadable;
+
+  int32_t lineNumber = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size()
+            : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                               : end + 1;
+    ++lineNumber;
     if (line.empty()) continue;
     ListEntry entry;
     entry.shown = line[0] == '1';
     entry.path = line.size() > 2 ? line.substr(2) : std::string();
     entry.index = static_cast<int16_t>(entries->size() < 32767 ? entries->size() : 32767);
-    entry.lineNumber = LineCounter();
-    entry.fits = static_cast<int>(entries->size()) < kMaxUserCatalogues &&
-                 static_cast<int>(entry.path.size()) <= kMaxCataloguePath;
+    entry.lineNumber = lineNumber;
+    entry.fits = static_cast<int>(entries->size()) < kMaxUserCatalogues;
     entries->push_back(entry);
   }
   return ListStatus::kRead;

@@ -8,7 +8,10 @@
 namespace helvo {
 
 constexpr int kMaxUserCatalogues = 256;
-constexpr int kMaxCataloguePath = 127;
+// The list file read at most: 256 catalogues of paths as long as the system
+// opens (4095 bytes) with their flags and line ends fit many times over; a
+// larger file is not a list the program wrote.
+constexpr int64_t kMaxListFileBytes = 16 * 1024 * 1024;
 
 // A text file with the shared text reader open on it; closes both when it
 // goes out of scope, so every path out closes them.
@@ -32,12 +35,14 @@ struct ListEntry {
   std::string path;
   int16_t index = 0;       // position among the non-empty lines, from 0
   int32_t lineNumber = 0;  // line in the list file
-  bool fits = true;        // within 256 entries and 127 characters
+  bool fits = true;        // within the 256 catalogues a chart numbers
 };
 
 enum class ListStatus { kRead, kMissing, kUnreadable };
 
-// Reads helvo.ucl into `entries` (every non-empty line, shown or not).
+// Reads helvo.ucl into `entries` (every non-empty line, shown or not). A
+// path is taken whole, whatever its length (the shared text reader's lines
+// end at 2047 bytes); lines end with LF, CR LF or a lone CR.
 ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entries);
 
 // 1 or 2 for a compiled catalogue (first byte 0, second its version), 0 for

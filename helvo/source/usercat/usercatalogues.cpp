@@ -28,6 +28,13 @@ void ReportFailure(int16_t message, const std::string& path, int32_t line) {
     std::memset(lists.errorPath, 0, 128);
     std::memcpy(lists.errorPath, path.data(), path.size() < 127 ? path.size() : 127);
   }
+  if (lists.wholeErrorPath != nullptr) {
+    const size_t room = static_cast<size_t>(lists.wholeErrorPathCapacity) - 1;
+    std::memset(lists.wholeErrorPath, 0, room + 1);
+    std::memcpy(lists.wholeErrorPath, path.data(), path.size() < room ? path.size() : room);
+    *lists.wholeErrorPathLength =
+        static_cast<int32_t>(path.size() < INT32_MAX ? path.size() : INT32_MAX);
+  }
   if (lists.errorLine != nullptr) {
     *lists.errorLine = static_cast<int16_t>(line > 32767 ? 32767 : line);
   }
@@ -270,8 +277,8 @@ int16_t FillUserCatalogues(const char* listPath, int32_t& appended) {
   for (const ListEntry& entry : entries) {
     if (!entry.shown) continue;
     if (!entry.fits) {
-      // The program's list holds 256 catalogues of 127-character paths: say
-      // which one it cannot hold instead of dropping it unseen.
+      // The chart numbers at most 256 catalogues: say which one it cannot
+      // hold instead of dropping it unseen.
       ReportFailure(5223, entry.path, entry.lineNumber);
       return -1;
     }

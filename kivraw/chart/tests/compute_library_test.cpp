@@ -4,6 +4,7 @@
 // spells them.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "chart/View.h"
 #include "helvo.h"
 #include "settings/StringTable.h"
+#include "testsupport/AwkwardFolders.h"
 
 namespace {
 
@@ -31,9 +33,9 @@ struct LibraryRecorder {
   std::vector<Call> calls;
   ChartParameters last{};  // the record after the last call
 
-  int16_t operator()(ChartParameters* p, double lst, double epoch, const ObservingSite* site,
+  int16_t operator()(ChartParameters* p, ChartPaths* paths, double lst, double epoch, const ObservingSite* site,
                      DrawnObject* o, double* g, double* c, double* h, double* m) {
-    const int16_t result = ComputeObjectsPositions(p, lst, epoch, site, o, g, c, h, m);
+    const int16_t result = ComputeObjectsPositionsWithPaths(p, paths, lst, epoch, site, o, g, c, h, m);
     calls.push_back({p->objectCapacity, p->gridCapacity, p->constellationCapacity,
                      p->horizonCapacity, p->milkyWayCapacity, result, p->messageNumber});
     last = *p;
@@ -256,6 +258,98 @@ TEST_F(LibraryComputeTest, CatalogueFolderWithNonAsciiNameOpens) {
   EXPECT_EQ(QByteArray(recorder.last.catalogFolder), QFile::encodeName(folder));
 }
 
+// Every path of the chart reaches the library whatever its length, and a
+// path the chart does not use never stops it. A catalogue folder
+// "~/Документи/Астрономія/Каталоги зірок і туманностей" (129 bytes) and the
+// default USNO, Tycho-2 and UCAC paths below an install folder of 92 bytes
+// or more each refused the whole chart: "This path is too long for the
+// catalogue library", and an empty sky.
+TEST_F(LibraryComputeTest, PathsOfAnyLengthNeverStopTheChart) {
+  struct Case {
+    const char* name;
+    int catalogueBytes;  // a link to the data folder; 0: the data folder itself
+    int unusedBytes;     // the star catalogues the chart does not use; 0: the defaults
+  };
+  const Case kCases[] = {
+      {"catalogue folder of 129 bytes", 129, 0},
+      {"catalogue folder of 400 bytes", 400, 0},
+      {"unused catalogue paths of 200 bytes", 0, 200},
+      {"unused catalogue paths longer than the system opens", 0, 5000},
+  };
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  OrionView(30);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    recorder.calls.clear();
+    sink.boxes.clear();
+    Param::Txt(Param::Catalog_path) = QStringLiteral(KIVRA_SOURCE_DATA_DIR);
+    if (c.catalogueBytes > 0) {
+      const QString link = testsupport::PathOfBytes(temp.path() + QStringLiteral("/c%1").arg(c.catalogueBytes),
+                                                    c.catalogueBytes, QString(QChar(0x0416)));
+      ASSERT_EQ(QFile::encodeName(link).size(), c.catalogueBytes);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+      ASSERT_TRUE(QFile::link(QStringLiteral(KIVRA_SOURCE_DATA_DIR), link));
+      Param::Txt(Param::Catalog_path) = link;
+    }
+    if (c.unusedBytes > 0) {
+      const QString unused = QStringLiteral("/") + QString(c.unusedBytes - 1, QLatin1Char('u'));
+      for (const Param::TextSetting setting : {Param::GuideStar_path, Param::Usno_path, Param::Usno_path_alt,
+                                                Param::Tycho2_path, Param::Ucac1_path, Param::Ucac2_path})
+        Param::Txt(setting) = unused;
+    }
+    Global::ComputeChartObjects();
+    EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+    EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes.front().text.toStdString());
+    EXPECT_GT(Global::ChartStarCount(), 500);
+    EXPECT_GT(Global::ConstellationPointList().count, 0);
+    EXPECT_GT(Global::GridPointList().count, 0);
+    EXPECT_GT(Global::MilkyWayPointList().count, 0);
+  }
+}
+
+// A user catalogue whose path outgrows the record's 128-byte field is read
+// and drawn: "~/Документи/Мої каталоги/Галактики Місцевої групи.txt" (129
+// bytes) was refused at Add, and a list naming it refused the catalogues.
+TEST_F(LibraryComputeTest, UserCatalogueOfAnyLengthIsDrawn) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QByteArray previous = qgetenv("KIVRA_DATA_HOME");
+  qputenv("KIVRA_DATA_HOME", QFile::encodeName(temp.path() + QStringLiteral("/data")));
+  ASSERT_TRUE(QDir().mkpath(temp.path() + QStringLiteral("/data")));
+  OrionView(30);
+  Param::Int(Param::Display_user_catalogues) = 1;
+  for (const int bytes : {129, 600}) {
+    SCOPED_TRACE(bytes);
+    const QString catalogue =
+        testsupport::PathOfBytes(temp.path() + QStringLiteral("/u%1").arg(bytes), bytes, QString(QChar(0x0416)));
+    ASSERT_EQ(QFile::encodeName(catalogue).size(), bytes);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(catalogue).path()));
+    QFile file(catalogue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("star, 5h 35m 0s, -5\xB0 0' 0\", 3.0, A, \"Mine\"\n");
+    file.close();
+    QFile list(Global::UserCatalogueListPath());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("1 " + QFile::encodeName(catalogue) + "\r\n");
+    list.close();
+    sink.boxes.clear();
+    recorder.calls.clear();
+    Global::ComputeChartObjects();
+    EXPECT_EQ(recorder.Messages(), (std::vector<int16_t>{0}));
+    EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes.front().text.toStdString());
+    EXPECT_EQ(Param::Int(Param::Display_user_catalogues), 1);
+    int mine = 0;
+    for (int i = 0; i < Global::ChartObjectList().count; ++i) {
+      const DrawnObject& o = Global::ChartObjectList().items[static_cast<size_t>(i)];
+      if (o.source == SourceUserCatalogue && std::strcmp(o.name, "Mine") == 0) ++mine;
+    }
+    EXPECT_EQ(mine, 1);
+  }
+  if (previous.isNull()) qunsetenv("KIVRA_DATA_HOME");
+  else qputenv("KIVRA_DATA_HOME", previous);
+}
+
 // The user catalogue list is read from the writable data folder, where the
 // program keeps its own files, spelled as the file system spells it.
 TEST_F(LibraryComputeTest, UserCatalogueListLiesInTheWritableDataFolder) {
@@ -265,11 +359,12 @@ TEST_F(LibraryComputeTest, UserCatalogueListLiesInTheWritableDataFolder) {
   const QByteArray previous = qgetenv("KIVRA_DATA_HOME");
   qputenv("KIVRA_DATA_HOME", QFile::encodeName(home));
   ChartParameters p;
-  const bool filled = Global::FillChartParameters(p, nullptr);
+  Global::FillChartParameters(p);
+  const Global::ChartPathSet paths;
   if (previous.isNull()) qunsetenv("KIVRA_DATA_HOME");
   else qputenv("KIVRA_DATA_HOME", previous);
-  ASSERT_TRUE(filled);
   EXPECT_EQ(QByteArray(p.userCatalogueList), QFile::encodeName(home + QStringLiteral("/helvo.ucl")));
+  EXPECT_EQ(paths.UserCatalogueList(), QFile::encodeName(home + QStringLiteral("/helvo.ucl")));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The chart computation loop: list growth, the call limit, failure
 // messages, counts, the request record and the picture mapping.
+#include <QFile>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -25,12 +27,17 @@ struct FakeLibrary {
   bool failOnlyWithUserCatalogues = false;  // the failing file is a user catalogue
   int16_t errorLine = 0;
   const char* errorPath = "";
+  bool errorPathBeside = false;  // the whole failing path also beside the record, as the library writes it
   int calls = 0;
+  QByteArray catalogFolderField, catalogFolderBeside;  // as the last call received them
   std::vector<int16_t> objectCapacities, gridCapacities;
 
-  int16_t operator()(ChartParameters* p, double, double, const ObservingSite*, DrawnObject* o,
+  int16_t operator()(ChartParameters* p, ChartPaths* paths, double, double, const ObservingSite*, DrawnObject* o,
                      double* g, double*, double*, double*) {
     ++calls;
+    catalogFolderField = QByteArray(p->catalogFolder);
+    catalogFolderBeside = paths != nullptr && paths->catalogFolder != nullptr ? QByteArray(paths->catalogFolder)
+                                                                              : QByteArray();
     objectCapacities.push_back(p->objectCapacity);
     gridCapacities.push_back(p->gridCapacity);
     if (objects > p->objectCapacity - 1) {
@@ -45,6 +52,10 @@ struct FakeLibrary {
       p->messageNumber = failWith;
       p->errorLine = errorLine;
       std::strncpy(p->errorPath, errorPath, sizeof p->errorPath - 1);
+      if (errorPathBeside && paths != nullptr) {
+        std::strncpy(paths->errorPath, errorPath, static_cast<size_t>(paths->errorPathCapacity) - 1);
+        paths->errorPathLength = static_cast<int32_t>(std::strlen(errorPath));
+      }
       return -1;
     }
     for (int i = 0; i < objects; ++i) o[i].kind = KindStar;
@@ -178,18 +189,22 @@ TEST_F(ComputeTest, UserCatalogueParseErrorNamesPathAndLineAndSwitchesCatalogues
 TEST_F(ComputeTest, FailedUserCatalogueIsNamedWithItsOwnLetters) {
   struct PathCase {
     const char* name;
-    const char* bytes;
+    std::string bytes;
     QString path;
   };
+  // 150 Cyrillic letters, 300 bytes: the record holds the first 127.
+  const QString longPath = QStringLiteral("/") + QString(150, QChar(0x0417)) + QStringLiteral("/cat.txt");
   const PathCase kCases[] = {
       {"accented letter", "/home/jos\xC3\xA9/cat.txt", QString::fromUtf8("/home/jos\u00e9/cat.txt")},
       {"Cyrillic", "/\xD0\x97\xD0\xB2/cat.txt", QString::fromUtf8("/\u0417\u0432/cat.txt")},
+      {"308 bytes, named whole", QFile::encodeName(longPath).toStdString(), longPath},
   };
   for (const PathCase& c : kCases) {
     SCOPED_TRACE(c.name);
     FakeLibrary fake;
     fake.failWith = 5222;
-    fake.errorPath = c.bytes;
+    fake.errorPath = c.bytes.c_str();
+    fake.errorPathBeside = true;
     Use(fake);
     Param::Int(Param::Display_user_catalogues) = 1;
     sink.boxes.clear();
@@ -347,7 +362,7 @@ TEST_F(ComputeTest, RequestRecordFromSettingsAndView) {
   Param::Int(Param::Display_deepsky) = 1;
   Param::Int(Param::Constellation_boundaries_name_index) = 0;
   ChartParameters p;
-  ASSERT_TRUE(Global::FillChartParameters(p, nullptr));
+  Global::FillChartParameters(p);
   EXPECT_EQ(p.atlasOn, 1);
   EXPECT_EQ(p.deepSkyOn + p.rngcicOn, 0);
   EXPECT_STREQ(p.boundaryName, "Andromeda");
@@ -357,24 +372,39 @@ TEST_F(ComputeTest, RequestRecordFromSettingsAndView) {
   Param::Int(Param::Display_deepsky) = 0;
   Param::Int(Param::Display_stars) = 0;
   Param::Int(Param::Constellation_boundaries_name_index) = -1;
-  ASSERT_TRUE(Global::FillChartParameters(p, nullptr));
+  Global::FillChartParameters(p);
   EXPECT_EQ(p.atlasOn + p.deepSkyOn + p.rngcicOn, 0);
   EXPECT_EQ(p.saoOn + p.gscOn + p.usnoOn + p.tycho2On + p.ucac1On + p.ucac2On, 0);
   EXPECT_EQ(Global::SaoFallback(), 0);
   EXPECT_STREQ(p.boundaryName, "");
 }
 
-// A path longer than its field is refused, never cut to another file's name.
-TEST_F(ComputeTest, TooLongCataloguePathIsRefusedWithItsMessage) {
-  FakeLibrary fake;
-  Use(fake);
-  Param::Txt(Param::Catalog_path) = QStringLiteral("/data/") + QString(200, QLatin1Char('x'));
-  Global::ComputeChartObjects();
-  EXPECT_EQ(fake.calls, 0);
-  ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(BoxText(0), System::ComposeMessageWithText(Messages::kPathTooLongForLibrary,
-                                                       Param::Txt(Param::Catalog_path), -1)
-                            .text);
+// A path longer than its field goes to the library beside the record,
+// whole; the field is left empty rather than cut to another file's name.
+TEST_F(ComputeTest, LongPathGoesBesideTheRecordWhole) {
+  struct Case {
+    const char* name;
+    QString folder;
+    bool inTheField;
+  };
+  const Case kCases[] = {
+      {"127 bytes", QStringLiteral("/") + QString(126, QLatin1Char('x')), true},
+      {"128 bytes", QStringLiteral("/") + QString(127, QLatin1Char('x')), false},
+      {"206 bytes", QStringLiteral("/data/") + QString(200, QLatin1Char('x')), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeLibrary fake;
+    Use(fake);
+    sink.boxes.clear();
+    Param::Txt(Param::Catalog_path) = c.folder;
+    Global::ComputeChartObjects();
+    EXPECT_EQ(fake.calls, 1);
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_EQ(fake.catalogFolderBeside, QFile::encodeName(c.folder));
+    EXPECT_EQ(fake.catalogFolderField, c.inTheField ? QFile::encodeName(c.folder) : QByteArray());
+    EXPECT_EQ(Global::ChartObjectList().count, fake.objects);
+  }
 }
 
 TEST(ChartEpoch, DecimalYearOfTheUtDate) {

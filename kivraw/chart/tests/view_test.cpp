@@ -23,7 +23,7 @@ class ViewTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     Global::SetComputeObjectsPositions(
-        [this](ChartParameters* p, double, double, const ObservingSite*, DrawnObject*, double*,
+        [this](ChartParameters* p, ChartPaths*, double, double, const ObservingSite*, DrawnObject*, double*,
                double*, double*, double*) {
           ++computations;
           p->objectCount = 0;

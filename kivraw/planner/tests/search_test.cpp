@@ -1,6 +1,10 @@
 // The planner search: zone checks, limits, the solar-system search with the
 // asteroid and comet table, and the deep-sky search through the library.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "PlannerTestSupport.h"
@@ -11,6 +15,7 @@
 #include "chart/Solsys.h"
 #include "planner/Planner.h"
 #include "telescope/Telescope.h"
+#include "testsupport/AwkwardFolders.h"
 #include "testsupport/MainWindowStandIn.h"
 
 namespace {
@@ -335,7 +340,7 @@ TEST_F(PlannerSearchTest, DeepSkyCriteriaFromTheSettings) {
   Int(Param::Plnr_mag_wo) = 0, Int(Param::Plnr_mag_type) = 1, Int(Param::Plnr_size_wo) = 1;
   Param::Txt(Param::Catalog_path) = QStringLiteral("/data/cat");
   PlannerCriteria c;
-  ASSERT_TRUE(Planner::FillDeepSkyCriteria(c, Planner::SearchZone{1, 0.5f, 0.2f}));
+  Planner::FillDeepSkyCriteria(c, Planner::SearchZone{1, 0.5f, 0.2f});
   EXPECT_EQ(std::string(c.catalogFolder), "/data/cat");
   EXPECT_EQ(std::string(c.catalogFolder + 10, 117), std::string(117, ' '));
   EXPECT_EQ(c.maxEntries, 2000);
@@ -352,28 +357,45 @@ TEST_F(PlannerSearchTest, DeepSkyCriteriaFromTheSettings) {
   EXPECT_EQ(c.requireMagnitude, 0);
   EXPECT_EQ(c.photographic, 1);
   EXPECT_EQ(c.requireSize, 1);
+}
 
-  // A folder the field cannot hold is refused, and nothing is searched.
-  Param::Txt(Param::Catalog_path) = QString(128, QLatin1Char('d'));
-  int searches = 0;
-  Planner::SetRngcicSearch([&](const PlannerCriteria*, PlannerEntry*, int32_t*, int16_t*) -> int16_t {
-    ++searches;
-    return 0;
-  });
-  SetResults({Entry("kept", 8, 1)});
-  EXPECT_EQ(RunSearch(), -1);
-  EXPECT_TRUE(answers.Showed(Messages::kPathTooLongForLibrary));
-  EXPECT_EQ(searches, 0);
-  EXPECT_EQ(PlannerResults().count, 1);
-  Param::Txt(Param::Catalog_path) = QString(127, QLatin1Char('d'));
-  EXPECT_EQ(RunSearch(), 0);
-  EXPECT_EQ(searches, 1);
+// The catalogue folder reaches the search beside the record, whatever its
+// length; the record's field holds it only when it fits. A folder of 128
+// bytes or more was refused with "at most 127 characters" and nothing was
+// searched.
+TEST_F(PlannerSearchTest, DeepSkySearchTakesTheCatalogueFolderWhateverItsLength) {
+  Int(Param::Plnr_object_type) = 1;
+  struct Case {
+    const char* name;
+    QString folder;
+    bool inTheField;
+  };
+  const Case kCases[] = {
+      {"127 bytes", QStringLiteral("/") + QString(126, QLatin1Char('d')), true},
+      {"128 bytes", QStringLiteral("/") + QString(127, QLatin1Char('d')), false},
+      {"400 bytes, Cyrillic", QStringLiteral("/") + QString(199, QChar(0x0416)) + QStringLiteral("x"), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Param::Txt(Param::Catalog_path) = c.folder;
+    QByteArray searched, field;
+    Planner::SetRngcicSearch([&](const char* folder, const PlannerCriteria* criteria, PlannerEntry*, int32_t* count,
+                                 int16_t*) -> int16_t {
+      searched = folder;
+      field = QByteArray(criteria->catalogFolder);
+      *count = 0;
+      return 0;
+    });
+    EXPECT_EQ(RunSearch(), 0);
+    EXPECT_EQ(searched, QFile::encodeName(c.folder));
+    EXPECT_EQ(field, c.inTheField ? QFile::encodeName(c.folder) : QByteArray());
+  }
 }
 
 TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   Int(Param::Plnr_object_type) = 1;
   int16_t result = 0, message = 0;
-  Planner::SetRngcicSearch([&](const PlannerCriteria*, PlannerEntry*, int32_t* count, int16_t* m) -> int16_t {
+  Planner::SetRngcicSearch([&](const char*, const PlannerCriteria*, PlannerEntry*, int32_t* count, int16_t* m) -> int16_t {
     if (result == 0 || message == 5499) *count = message == 5499 ? 2000 : 3;
     *m = message;
     return result;
@@ -417,6 +439,35 @@ TEST_F(PlannerSearchTest, DeepSkyLayerQuestionsAndLibraryFailures) {
   EXPECT_EQ(PlannerResults().count, 1);
 }
 
+// The library's selection is the same from the data folder and from a link
+// to it whose path outgrows the record's 128-byte field: a catalogue folder
+// "~/Документи/Астрономія/Каталоги зірок і туманностей" of 129 bytes.
+TEST_F(PlannerSearchTest, DeepSkySearchOnTheDefaultDataFromALongFolder) {
+  Int(Param::Plnr_object_type) = 1;
+  Int(Param::Display_deepsky) = 1;
+  Int(Param::Deepsky_database) = 11;
+  Sng(Param::Plnr_mag_max) = 8.0f;
+  const QString data = QFileInfo(Param::Txt(Param::Catalog_path)).canonicalFilePath();
+  ASSERT_EQ(RunSearch(), 0);
+  const int32_t fromData = PlannerResults().count;
+  ASSERT_GT(fromData, 20);
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  for (const int bytes : {129, 400}) {
+    SCOPED_TRACE(bytes);
+    const QString link =
+        testsupport::PathOfBytes(temp.path() + QStringLiteral("/%1").arg(bytes), bytes, QString(QChar(0x0416)));
+    ASSERT_EQ(QFile::encodeName(link).size(), bytes);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    ASSERT_TRUE(QFile::link(data, link));
+    Param::Txt(Param::Catalog_path) = link;
+    answers.boxes.clear();
+    ASSERT_EQ(RunSearch(), 0);
+    EXPECT_TRUE(answers.boxes.empty()) << (answers.boxes.empty() ? "" : answers.boxes[0].text.toStdString());
+    EXPECT_EQ(PlannerResults().count, fromData);
+  }
+}
+
 // The library's own selection on the RNGC/IC catalogue of the data folder.
 TEST_F(PlannerSearchTest, DeepSkySearchOnTheDefaultData) {
   Int(Param::Plnr_object_type) = 1;
@@ -436,7 +487,7 @@ TEST_F(PlannerSearchTest, DeepSkySearchOnTheDefaultData) {
 
   PlannerCriteria c;
   Sng(Param::Plnr_mag_min) = 1000;
-  ASSERT_TRUE(Planner::FillDeepSkyCriteria(c, Planner::SearchZone{}));
+  Planner::FillDeepSkyCriteria(c, Planner::SearchZone{});
   std::vector<PlannerEntry> entries(2000);
   for (int16_t flag : {2, -1, 0}) {
     for (int16_t& k : c.kinds) k = flag;

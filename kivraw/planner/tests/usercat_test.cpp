@@ -11,6 +11,7 @@
 #include "planner/PlannerFiles.h"
 #include "planner/UserCatalogue.h"
 #include "planner/fmUserCatalogue.h"
+#include "testsupport/AwkwardFolders.h"
 
 namespace {
 
@@ -184,13 +185,52 @@ TEST_F(UserCatalogueTest, CancelAndFaultyListsKeepTheFile) {
   EXPECT_EQ(answers.boxes[0].text, Messages::Text(Planner::kFileNotWrittenMessage) + "\r\n" + list_);
 }
 
-TEST_F(UserCatalogueTest, AddRefusesWhatTheLibraryCannotHold) {
+// A path is added whatever its length up to the longest the system opens,
+// and kept whole in the list file; only a longer one is refused, told in
+// bytes. A catalogue "~/Документи/Мої каталоги/Галактики Місцевої групи.txt"
+// of 129 bytes was refused as too long for 127 characters.
+struct AddPathCase {
+  const char* name;
+  QString path;
+  bool added;
+};
+
+TEST_F(UserCatalogueTest, AddTakesEveryPathTheSystemOpensAndRefusesOnlyLonger) {
+  const QString kLetter(QChar(0x0416));  // Ж, 2 bytes
+  const QString cyrillic = QString::fromUtf8("/home/\u041E\u043B\u0435\u043A\u0441\u0430\u043D\u0434\u0440\u0430");
+  const AddPathCase kCases[] = {
+      {"127 bytes, the old field's most", QStringLiteral("/") + QString(126, QLatin1Char('p')), true},
+      {"128 bytes, ASCII", QStringLiteral("/") + QString(127, QLatin1Char('p')), true},
+      {"129 bytes, Cyrillic", testsupport::PathOfBytes(cyrillic, 129, kLetter), true},
+      {"4095 bytes, the longest the system opens", testsupport::PathOfBytes(cyrillic, PATH_MAX - 1, kLetter), true},
+      {"4096 bytes, longer than the system opens", testsupport::PathOfBytes(cyrillic, PATH_MAX, kLetter), false},
+  };
   fmUserCatalogue& d = Shown();
+  answers.answer = System::Answer::Yes;
+  for (const AddPathCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    d.cmdClearClick();
+    answers.boxes.clear();
+    EXPECT_EQ(d.AddPath(c.path), c.added);
+    if (c.added) {
+      EXPECT_TRUE(answers.boxes.empty());
+      d.cmdOkClick();
+      EXPECT_EQ(ReadFile(list_), "1 " + QFile::encodeName(c.path) + "\r\n");
+      Shown();
+    } else {
+      ASSERT_EQ(answers.boxes.size(), 1u);
+      EXPECT_EQ(answers.boxes[0].text,
+                System::ComposeMessageWithText(Messages::kPathLongerThanSystemOpens, c.path, 0).text);
+      EXPECT_EQ(d.lstFiles->count(), 0);
+    }
+  }
+}
+
+TEST_F(UserCatalogueTest, AddRefusesTheTwoHundredFiftySeventhCatalogue) {
+  fmUserCatalogue& d = Shown();
+  answers.answer = System::Answer::Yes;
   d.cmdClearClick();
-  const QString longPath = QStringLiteral("/") + QString(127, QLatin1Char('p'));
-  EXPECT_FALSE(d.AddPath(longPath));
-  EXPECT_TRUE(answers.Showed(Messages::kPathTooLongForLibrary));
-  EXPECT_TRUE(d.AddPath(longPath.left(127)));
+  ASSERT_TRUE(d.AddPath(QStringLiteral("/cat/0.kivra")));
   for (int i = 1; i < 256; ++i) ASSERT_TRUE(d.AddPath(QStringLiteral("/cat/%1.kivra").arg(i)));
   EXPECT_FALSE(d.AddPath(QStringLiteral("/cat/257.kivra")));
   EXPECT_TRUE(answers.Showed(UserCatalogue::kTooManyCataloguesMessage));

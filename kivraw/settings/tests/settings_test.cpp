@@ -286,7 +286,7 @@ TEST(StringTable, TextsAndFallback) {
             "Unable to access BdL polynom data file.\nInformation on date range cannot be displayed.");
   EXPECT_FALSE(Messages::Has(9999));
   EXPECT_EQ(Messages::Text(9999), "Message ID not found: 9999");
-  for (int n : {117, 913, 981, int{Messages::kPathTooLongForLibrary}}) EXPECT_TRUE(Messages::Has(n)) << n;
+  for (int n : {117, 913, 981, int{Messages::kPathLongerThanSystemOpens}}) EXPECT_TRUE(Messages::Has(n)) << n;
 }
 
 TEST(Param, CutAtNul) {
