@@ -11,7 +11,7 @@ namespace Messages {
 
 // Message number of a path longer than the system opens, PATH_MAX - 1 bytes
 // (the path follows on the next line).
-constexpr int16_t kPathLongerThanSystemOpens = 5901;
+constexpr int16_t kPathLongerThanSystemOpens = 6013;
 
 // True when the table has a text for the number.
 bool Has(int n);
