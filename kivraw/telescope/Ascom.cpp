@@ -92,7 +92,6 @@ void FocusStop(bool enabled) {
   if (auto* view = Telescope::WindowView()) view->SetFocusStopEnabled(enabled);
 }
 
-
 std::optional<Device> ScopeIfAny() {
   if (!State().AscomTelescope) return std::nullopt;
   return *State().AscomTelescope;

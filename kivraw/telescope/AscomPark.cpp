@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QJsonValue>
 #include <QMetaObject>
@@ -14,6 +15,7 @@
 #include "settings/System.h"
 #include "telescope/AscomStops.h"
 #include "telescope/Telescope.h"
+#include "telescope/ThcView.h"
 
 namespace Ascom {
 namespace {
@@ -141,6 +143,45 @@ void ReadWhetherParked() {
   TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false);
 }
 
+// The user's input while the end waits for a park: the hand controller's
+// red stop takes it (the user may still stop the park), nothing else does.
+// Installed on the application for as long as it lives.
+class OnlyTheStop : public QObject {
+ public:
+  OnlyTheStop() { QCoreApplication::instance()->installEventFilter(this); }
+  ~OnlyTheStop() override { QCoreApplication::instance()->removeEventFilter(this); }
+  OnlyTheStop(const OnlyTheStop&) = delete;
+  OnlyTheStop& operator=(const OnlyTheStop&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop: {
+        auto* view = Telescope::WindowView();
+        return !view || !view->TakesWhileTheEndWaits(watched, event);
+      }
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
 Task<int16_t> ParkOrUnpark(Unit& u) {
@@ -230,8 +271,8 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
   });
   check.start();
   bound.start(boundMs);
-  // The user's input waits: the program is ending.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  const OnlyTheStop onlyTheStop;
+  loop.exec();
   AscomBusyPointer(false);
   if (ParkUnderWay()) {
     // The park goes on without the program: a call still waiting for it is

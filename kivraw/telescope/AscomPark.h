@@ -44,7 +44,8 @@ enum class ParkAtEnd {
   NotParked,  // it did not end within the bound, or failed: the mount is not parked
 };
 // The program ends: a park under way is waited for, the event loop running
-// without the user's input, until the mount reports it parked, within the
+// with no input of the user's but the hand controller's red stop (which
+// stops the park), until the mount reports it parked, within the
 // park's own time-out (a signal's end: within the bound of the stops, since
 // the session leaves the program seconds). `waiting` hears the message that
 // says the program waits, once, if there is a park to wait for. A park

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
+#include <QWindow>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -483,8 +484,7 @@ void fmThc::cmdDisconnectClick() {
   if (disconnecting_) return;
   disconnecting_ = true;
   setCursor(Qt::WaitCursor);
-  // A slew under way must not go on once the program lets go of the
-  // telescope; a park the user asked for goes on (the stop would abort it).
+  // A slew must not outlive the disconnection; a park the user asked for goes on.
   if (!Ascom::ParkIsLastMotion()) Telescope::StopSlew();
   if (t.SwingState == 3) Telescope::AbortSwing();
   Telescope::ReleaseMoveButtons(-1);
@@ -909,6 +909,13 @@ bool fmThc::TakenUnderABox(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool fmThc::TakesWhileTheEndWaits(QObject* watched, QEvent* event) {
+  // The window system's window hands the input on to the controls.
+  if (watched == windowHandle()) return true;
+  auto* w = qobject_cast<QWidget*>(watched);
+  return w && w->window() == this && !TakenUnderABox(watched, event);
 }
 
 void fmThc::keyPressEvent(QKeyEvent* event) {

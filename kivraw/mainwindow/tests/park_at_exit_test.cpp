@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -49,6 +50,7 @@ enum class User {
   Confirms,                // OK on the notice
   StopsUnderTheNotice,     // the red stop while the notice stands, then OK
   StopsWhileItParks,       // OK, then the red stop while the mount parks
+  StopsWhileTheEndWaits,   // OK, then the red stop while the end waits for the park
 };
 
 struct ParkAtExitCase {
@@ -96,6 +98,8 @@ const ParkAtExitCase kCases[] = {
      false, kUnreachedTimeouts, false, false, false, true},
     {"the red stop under the notice, then File > Exit", End::Exit, User::StopsUnderTheNotice, 3000, 0, false,
      kUnreachedTimeouts, false, false, false, true},
+    {"File > Exit, then the red stop while the exit waits for the park", End::Exit, User::StopsWhileTheEndWaits,
+     kEndless, 0, false, kUnreachedTimeouts, false, true, true, false},
 };
 
 QString FirstLine(int16_t id) {
@@ -230,7 +234,18 @@ TEST_F(ParkAtExitTest, AParkUnderWayIsCarriedOutOrToldNotParked) {
         case End::Sigterm: ::raise(SIGTERM); break;
       }
     });
+    // The user's click on the red stop, as the window system delivers it,
+    // from the end's own wait (a timer of its own: the one above is busy
+    // with the end).
+    Steps duringTheEnd;
+    if (c.user == User::StopsWhileTheEndWaits) {
+      duringTheEnd.Then([] { return Telescope::Thc().messages.contains(Messages::Text(5955)); }, [&thc] {
+        QWidget* stop = thc.cmdEmergencyStop;
+        QTest::mouseClick(thc.windowHandle(), Qt::LeftButton, {}, stop->mapTo(&thc, stop->rect().center()));
+      });
+    }
     steps.Start();
+    duringTheEnd.Start();
     testing::internal::CaptureStderr();
     const int status = RunTopLoopUntilExit(kDeadlineMs);
     const QString stderrText = QString::fromStdString(testing::internal::GetCapturedStderr());
@@ -239,7 +254,8 @@ TEST_F(ParkAtExitTest, AParkUnderWayIsCarriedOutOrToldNotParked) {
     if (c.parkHeld) sim.LetGo(park);
     const QString trace = received.join('|');
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(steps.Done(), steps.Size()) << "the row did not reach its end";
+    EXPECT_EQ(steps.Done(), steps.Size()) << "the row did not reach its end";
+    EXPECT_EQ(duringTheEnd.Done(), duringTheEnd.Size()) << "the end never said that it waits for the park";
 
     EXPECT_EQ(mount.atPark, c.parked);
     EXPECT_FALSE(mount.connected);
