@@ -3,7 +3,8 @@
 // member. Each device has one ordered sequence of requests
 // (AscomSequence.h): a command is taken at once and carried out from the
 // event loop, its stops beside it; a start given up on at its time-out is
-// still followed to its end (AscomStops.h).
+// still followed to its end (AscomStops.h), and a park until the mount is
+// parked, the program's end included (AscomPark.h).
 #pragma once
 
 #include <QColor>

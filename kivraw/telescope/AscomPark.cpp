@@ -218,8 +218,10 @@ void ParkStopGiven(bool command) {
   s.parkIsLastMotion = false;
   if (!ParkUnderWay()) return;
   ParkEnded(false);
-  if (!command || ProgramEnds()) return;
+  // A Disconnect lets the park go on; a stop ends it.
+  if (!command) return;
   ParkColour(kUnparkedColour);
+  if (ProgramEnds()) return;
   // Told from the event loop once the stops given with this one are out: a
   // box shown now would hold them.
   QMetaObject::invokeMethod(
