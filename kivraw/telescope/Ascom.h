@@ -144,6 +144,8 @@ struct AscomState {
   // The last motion the program gave is a park (under way or ended), and no
   // stop has been given since: nothing else of the program's moves.
   bool parkIsLastMotion = false;
+  // The park's call waits for its answer (a synchronous driver's park).
+  bool parkCalling = false;
   // How the last park ended: parked, or not (failed, cancelled).
   std::optional<bool> parkOutcome;
   // The end's question whether the mount has parked, not yet answered.

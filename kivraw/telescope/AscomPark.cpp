@@ -53,15 +53,18 @@ Task<int16_t> ParkAfterStops(Unit& u) {
   s.stopsAtPark = TelescopeSequence().StopsGiven();
   s.parkOutcome.reset();
   std::optional<AlpacaError> failed;
+  s.parkCalling = true;
   try {
     co_await u.PutStart(device, QStringLiteral("park"), {}, true);
   } catch (const AlpacaError& e) {
     failed = e;
   } catch (const Cancelled&) {
+    s.parkCalling = false;
     s.parkSent = false;
     AscomBusyPointer(false);
     throw;
   }
+  s.parkCalling = false;
   AscomBusyPointer(false);
   if (failed) {
     ParkEnded(false);
@@ -267,7 +270,7 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
       return;
     }
     // A synchronous call still under way ends the park by its answer.
-    if (Busy() || s.parkReadPending || !nextRead.hasExpired()) return;
+    if (s.parkCalling || s.parkReadPending || !nextRead.hasExpired()) return;
     nextRead.setRemainingTime(kParkReadEveryMs);
     ReadWhetherParked();
   });
@@ -279,7 +282,7 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
   if (ParkUnderWay()) {
     // The park goes on without the program: a call still waiting for it is
     // let go of, as the mount carries out what it was sent.
-    if (Busy()) TelescopeSequence().CutRequest(AlpacaError("the program ends while the telescope parks"));
+    if (s.parkCalling) TelescopeSequence().CutRequest(AlpacaError("the program ends while the telescope parks"));
     ParkEnded(false);
     return ParkAtEnd::NotParked;
   }
