@@ -92,7 +92,9 @@ Answer AnswerWhenEnding(const MessageBox& box) {
 }
 
 void TellWhileEnding(const MessageBox& box) {
-  QString text = box.textWhenEnding.isEmpty() ? box.text : box.textWhenEnding;
+  QString text = !box.textWhenEnding.isEmpty() ? box.textWhenEnding
+                 : box.liveText                 ? box.liveText->Text()
+                                                : box.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const QString line = box.title.isEmpty() ? text : box.title + QStringLiteral(": ") + text;
   std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

@@ -199,7 +199,19 @@ class DialogSink : public MessageSink {
       standing->done(ButtonOf(AnswerWhenEnding(box)));
     });
     dialog.setWindowTitle(box.title);
-    dialog.setText(box.text);
+    dialog.setText(box.liveText ? box.liveText->Text() : box.text);
+    // Forgotten as the box goes: the text may change after it closed.
+    struct Following {
+      std::shared_ptr<BoxText> text;
+      ~Following() {
+        if (text) text->Follow({});
+      }
+    } following{box.liveText};
+    if (box.liveText) {
+      box.liveText->Follow([standing = QPointer<Box>(owned.get())](const QString& text) {
+        if (standing) standing->setText(text);
+      });
+    }
     switch (box.icon) {
       case Icon::Information: dialog.setIcon(QMessageBox::Information); break;
       case Icon::Warning: dialog.setIcon(QMessageBox::Warning); break;

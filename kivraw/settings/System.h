@@ -9,9 +9,30 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace System {
+
+// A box's text that what asked for the box may change while it stands (the
+// notice of a command that a stop cancelled meanwhile): the standing box
+// shows the new text at once, so it never tells what no longer holds.
+class BoxText {
+ public:
+  explicit BoxText(QString text) : text_(std::move(text)) {}
+  const QString& Text() const { return text_; }
+  void Set(const QString& text) {
+    text_ = text;
+    if (shown_) shown_(text_);
+  }
+  // The sink showing the box follows the text while the box stands.
+  void Follow(std::function<void(const QString&)> shown) { shown_ = std::move(shown); }
+
+ private:
+  QString text_;
+  std::function<void(const QString&)> shown_;
+};
 
 enum class Icon { None, Information, Warning, Error, Question };
 enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
@@ -32,6 +53,9 @@ struct MessageBox {
   // it is answered unshown, where its own text would no longer hold (the
   // notice of a command that the end leaves unsent). Empty: its text.
   QString textWhenEnding = QString();
+  // Set: the box's text, which may change while it stands (`text` is
+  // then the text it had when asked for).
+  std::shared_ptr<BoxText> liveText = nullptr;
 };
 
 class MessageSink {

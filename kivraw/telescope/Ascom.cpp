@@ -13,6 +13,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "settings/Util.h"
+#include "telescope/AscomPark.h"
 #include "telescope/AscomStops.h"
 #include "telescope/LX200.h"
 #include "telescope/Telescope.h"
@@ -40,19 +41,24 @@ constexpr int16_t kRefusedMessage = 5943;
 constexpr int16_t kNotConnectedMessage = 5944;
 // A command that would have started a motion, not sent as the program ends.
 constexpr int16_t kNotSentAtEndMessage = 5954;
+// The program waits for the telescope's stops before it ends.
+constexpr int16_t kStoppingBeforeEndMessage = 5949;
 // The longest driver text shown: the text comes from the device.
 constexpr int kDriverTextShown = 200;
 // A device left by an ended attempt gets this long to answer each call.
 constexpr int kLetGoMs = 1000;
 
+void DebugLine(int16_t id) {
+  if (Param::Int(Param::Thc_debug_mode) == 1) {
+    Telescope::LogDebugLine(QStringLiteral("ASCOM     ****** ") + Messages::Text(id));
+  }
+}
+
+}  // namespace
+
 void ParkColour(const QColor& c) {
   State().parkColour = c;
   if (auto* view = Telescope::WindowView()) view->SetParkStatusColour(c);
-}
-
-void FocusStop(bool enabled) {
-  State().focusStopEnabled = enabled;
-  if (auto* view = Telescope::WindowView()) view->SetFocusStopEnabled(enabled);
 }
 
 void AscomBusyPointer(bool busy) {
@@ -63,15 +69,6 @@ void AscomBusyPointer(bool busy) {
 // mount moves (Telescope::ShowKeepingTheStop), nor hold the device's
 // sequence: they wait until the command's unit has ended.
 void WarnAscom(const Unit& u, int16_t id) { TellAfterUnit(u, System::ComposeMessage(id, 0)); }
-
-void DebugLine(int16_t id) {
-  if (Param::Int(Param::Thc_debug_mode) == 1) {
-    Telescope::LogDebugLine(QStringLiteral("ASCOM     ****** ") + Messages::Text(id));
-  }
-}
-
-}  // namespace
-
 
 Device& Scope() {
   if (!State().AscomTelescope) throw AlpacaError("no telescope");
@@ -89,6 +86,11 @@ Sequence& TelescopeSequence() {
 }
 
 namespace {
+
+void FocusStop(bool enabled) {
+  State().focusStopEnabled = enabled;
+  if (auto* view = Telescope::WindowView()) view->SetFocusStopEnabled(enabled);
+}
 
 std::optional<Device> ScopeIfAny() {
   if (!State().AscomTelescope) return std::nullopt;
@@ -418,78 +420,6 @@ Task<int16_t> Move(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args) 
   co_return 1;
 }
 
-// The park's end, a unit of its own once the user has read that the park
-// will be sent: the park's own stops went out before it, and its request
-// waits until they have ended.
-Task<int16_t> ParkAfterStops(Unit& u) {
-  AscomBusyPointer(true);
-  std::optional<AlpacaError> failed;
-  try {
-    co_await u.PutStart(Scope(), QStringLiteral("park"), {}, true);
-  } catch (const AlpacaError& e) {
-    failed = e;
-  } catch (const Cancelled&) {
-    AscomBusyPointer(false);
-    throw;
-  }
-  AscomBusyPointer(false);
-  if (failed) throw *failed;
-  ParkColour(kLightRed);
-  co_return 1;
-}
-
-void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
-
-// After the reads of the park: the stops, the user told, and the park as a
-// new unit. A stop given while the box stands open cancels the park, and so
-// does the program's end: the notice, answered unshown then, says so
-// instead of announcing the park.
-void ParkOnceTold(Ended ended) {
-  Pad().EmergencyStop();
-  const QString park = QStringLiteral("telescope/park");
-  if (ProgramEnds()) {
-    TellNotSentAtEnd(park);
-    if (ended) ended(0);
-    return;
-  }
-  const uint32_t stops = TelescopeSequence().StopsGiven();
-  System::MessageBox notice = System::ComposeInformation(5773);
-  notice.textWhenEnding = NotSentAtEndText(park);
-  System::Ask(notice, [ended, stops](System::Answer) {
-    if (ProgramEnds() || TelescopeSequence().StopsGiven() != stops || !State().AscomTelescope) {
-      if (ended) ended(0);
-      return;
-    }
-    QueueRestOfCommand(ParkAfterStops, ended);
-  });
-}
-
-Task<int16_t> ParkOrUnpark(Unit& u) {
-  auto& s = State();
-  if (s.AscomParkManaged != -1) {
-    WarnAscom(u, 5791);
-    co_return 1;
-  }
-  const bool canPark = co_await u.GetBool(Scope(), QStringLiteral("canpark"));
-  if (!canPark) {
-    WarnAscom(u, 5771);
-    ParkColour(kGrey);
-    s.AscomParkManaged = 0;
-    co_return 1;
-  }
-  const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
-  if (atPark) {
-    co_await u.PutStart(Scope(), QStringLiteral("unpark"));
-    ParkColour(kLightGreen);
-    TellAfterUnit(u, System::ComposeInformation(5772));
-    co_return 1;
-  }
-  // A stop given while the reads waited cancels the park.
-  if (u.Overtaken()) co_return 0;
-  ThenAfterUnit(u, ParkOnceTold);
-  co_return 1;
-}
-
 // The synchronisation on the calibration star.
 Task<int16_t> Synchronise(Unit& u) {
   const double ra = Util::DmsToDecimal(static_cast<int16_t>(Param::Int(Param::Thc_calibr_alpha_h)),
@@ -782,13 +712,13 @@ Task<int16_t> RestUnit(Unit& u, Task<int16_t> (*rest)(Unit&), Refusal refusal) {
   co_return 0;
 }
 
+}  // namespace
+
 void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended) {
   const auto refusal = std::make_shared<std::optional<AlpacaError>>();
   QueueAction([rest, refusal](Unit& u) { return RestUnit(u, rest, refusal); }, refusal, false, true,
               std::move(ended));
 }
-
-}  // namespace
 
 AscomState& State() {
   static AscomState state;
@@ -883,7 +813,9 @@ int16_t Submit(int16_t code, const Telescope::TelescopeCommandArgs& args, std::f
   // A motion of the program's own: what moves from now on is no late start's.
   const bool motion = ((code >= 2 && code <= 5) || code == 1401) ? args.OnOff == 1 : code == 901 || code == 1101;
   if (motion && State().AscomTelescope) EndWatchOfUnknownStarts();
+  if (motion) ParkSuperseded();
   const bool stop = ((code >= 2 && code <= 5) || code == 1401) && args.OnOff != 1;
+  if (stop || code == 1102) ParkStopGiven(stop);
   const auto refusal = std::make_shared<std::optional<AlpacaError>>();
   const uint32_t order = code == 1 ? GiveTracking(args.OnOff == 1) : 0;
   const Command command = [code, args, stop, refusal, order](Unit& u) {
@@ -971,7 +903,7 @@ void TellNotSentAtEnd(const QString& request) {
   System::TellWhileEnding(line);
 }
 
-ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping) {
+ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::function<void(int16_t)>& waiting) {
   // A start given up on at its time-out may still be carried out: while
   // its device is held its reply is waited for, so that the watch stops it
   // again. Once the Disconnect has let go of the device (after its own wait
@@ -986,13 +918,13 @@ ExitStops FinishBeforeExit(const std::function<void()>& give, const std::functio
   struct ExitGiven {
     ~ExitGiven() { State().exiting = false; }
   } exitGiven;
-  if (give) give();
+  // A park the mount ended leaves nothing moving, and one that goes on is
+  // the one motion: the stops would only abort it.
+  const ParkAtEnd park = AwaitParkBeforeEnd(waiting);
+  if (give) give(park == ParkAtEnd::None);
   bool finished = done();
   if (!finished) {
-    if (stopping) stopping();
-    // Each request has its time-out; a mount that answers nothing holds the
-    // stops one after another, and the program does not wait for ever.
-    const int boundMs = 3 * platform::ascom::CallTimeouts().normalMs + 1000;
+    if (waiting) waiting(kStoppingBeforeEndMessage);
     System::NestedLoopStarts(QStringLiteral("the wait for the stops before the end"));
     QEventLoop loop;
     QTimer check;
@@ -1004,12 +936,13 @@ ExitStops FinishBeforeExit(const std::function<void()>& give, const std::functio
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     check.start();
-    bound.start(boundMs);
+    bound.start(EndStopsBoundMs());
     // The user's input waits: the program is ending.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     finished = done();
   }
-  return {finished && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false)};
+  return {finished && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
+          park == ParkAtEnd::NotParked};
 }
 
 void Reset() {

@@ -3,7 +3,8 @@
 // member. Each device has one ordered sequence of requests
 // (AscomSequence.h): a command is taken at once and carried out from the
 // event loop, its stops beside it; a start given up on at its time-out is
-// still followed to its end (AscomStops.h).
+// still followed to its end (AscomStops.h), and a park until the mount is
+// parked, the program's end included (AscomPark.h).
 #pragma once
 
 #include <QColor>
@@ -22,6 +23,9 @@
 
 namespace Telescope {
 struct TelescopeCommandArgs;
+}
+namespace System {
+class BoxText;
 }
 
 namespace Ascom {
@@ -130,6 +134,25 @@ struct AscomState {
   // The program's exit is giving its stops and its Disconnect
   // (FinishBeforeExit): see ProgramEnds.
   bool exiting = false;
+
+  // The park (AscomPark.h). A park sent and not known to have ended: its
+  // call under way, or answered while the mount still parks on its own. It
+  // is the park under way while no stop has been given since
+  // (`stopsAtPark`: the telescope's stops given when it went out).
+  bool parkSent = false;
+  uint32_t stopsAtPark = 0;
+  // The last motion the program gave is a park (under way or ended), and no
+  // stop has been given since: nothing else of the program's moves.
+  bool parkIsLastMotion = false;
+  // The park's call waits for its answer (a synchronous driver's park).
+  bool parkCalling = false;
+  // How the last park ended: parked, or not (failed, cancelled).
+  std::optional<bool> parkOutcome;
+  // The end's question whether the mount has parked, not yet answered.
+  bool parkReadPending = false;
+  // The park's notice (5773) while it stands: a stop given then cancels the
+  // park, and the notice says so.
+  std::weak_ptr<System::BoxText> parkNotice;
 };
 AscomState& State();
 
@@ -198,10 +221,15 @@ bool DisconnectPending();
 // through the driver, or the read failed). Shows nothing.
 void ReadTracking(std::function<void(int16_t)> read);
 
-// The program ends: `give` gives the stops and the Disconnect, which are
-// then carried out and waited for (each request within its time-out), the
-// event loop running meanwhile without the user's input. `stopping` is
-// called once if that takes any time.
+// The program ends. A park under way is waited for first, and never
+// aborted by the end's own stops (AscomPark.h: AwaitParkBeforeEnd). Then
+// `give` gives the stops and the Disconnect (`stopMotions` false after a
+// park: only the Disconnect, since a parked mount has nothing to stop and a
+// park that goes on is the one motion, which the stops would abort), which
+// are then carried out and waited for (each request
+// within its time-out), the event loop running meanwhile without the
+// user's input. `waiting` hears once the message that says what the
+// program waits for (the park, the stops), if that takes any time.
 struct ExitStops {
   // False when a stop was not confirmed or the wait ran out: the mount may
   // still be moving.
@@ -209,8 +237,12 @@ struct ExitStops {
   // A start given up on at its time-out was still unanswered when the
   // program let go of its device: the mount may carry it out afterwards.
   bool startsUnansweredAtRelease = false;
+  // A park under way had not ended, or failed, when the program let go of
+  // the mount: the mount is not parked.
+  bool notParked = false;
 };
-ExitStops FinishBeforeExit(const std::function<void()>& give, const std::function<void()>& stopping);
+ExitStops FinishBeforeExit(const std::function<void(bool stopMotions)>& give,
+                           const std::function<void(int16_t message)>& waiting);
 // True once the program is ending: asked to end by itself (a logout's
 // signal: System::ProgramEnding, set before any box is answered for the
 // user) or its exit giving the stops (FinishBeforeExit). From then on no
@@ -228,6 +260,11 @@ QString NotSentAtEndText(const QString& request);
 // True while a start given up on at its time-out still waits for its reply:
 // the mount may yet carry it out, and only the watch would stop it again.
 bool StartsAwaitingTheirReply();
+
+// True while the last motion the program gave the telescope is a park, under
+// way or ended, with no stop given since: no goto of the program's moves,
+// and a stop would only abort the park.
+bool ParkIsLastMotion();
 
 // True while the telescope's sequence has a command queued or under way:
 // the position is not asked for meanwhile.

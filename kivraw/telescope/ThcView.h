@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <functional>
 
+class QEvent;
+class QObject;
+
 namespace Telescope {
 
 class HandControllerView {
@@ -64,6 +67,12 @@ class HandControllerView {
 
   // The swing's message window (hidden with an empty text).
   virtual void ShowSwingMessage(const QString& text) = 0;
+
+  // While the program's end waits for a park, only the window's red stop
+  // takes the user's input (its click, or "s" typed): whether the window
+  // lets the user's `event` reach `watched`. Nothing else of the program
+  // takes any.
+  virtual bool TakesWhileTheEndWaits(QObject* /*watched*/, QEvent* /*event*/) { return false; }
 };
 
 // The view the procedures reach (the pad, the slew's question and fields,

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
+#include <QWindow>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -62,10 +63,10 @@ namespace {
 using Util::ZeroPadTwo;
 using Messages::Text;
 const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
-// The program ends while the telescope's stops are carried out, and a stop
-// the mount did not confirm then.
-constexpr int16_t kStoppingBeforeExitMessage = 5949;
+// A stop the mount did not confirm as the program ended, and a park that
+// had not ended when the program let go of the mount.
 constexpr int16_t kStopNotConfirmedMessage = 5940;
+constexpr int16_t kNotParkedAtEndMessage = 5956;
 // A start unanswered when the program let go of the mount.
 constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 
@@ -236,16 +237,17 @@ void fmThc::FormUnload() {
   if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle() ||
                                                   Ascom::StartsAwaitingTheirReply())) {
     const Ascom::ExitStops stops = Ascom::FinishBeforeExit(
-        [this, connected] {
+        [this, connected](bool stopMotions) {
           if (!connected) return;
-          Telescope::EmergencyStop();
+          if (stopMotions) Telescope::EmergencyStop();
           cmdDisconnectClick();
         },
-        [this] {
-          Telescope::Thc().AddMessage(Text(kStoppingBeforeExitMessage));
+        [this](int16_t message) {
+          Telescope::Thc().AddMessage(Text(message));
           show();
           raise();
         });
+    if (stops.notParked) System::ShowMessage(kNotParkedAtEndMessage, 0);
     if (!stops.confirmed) System::ShowMessage(kStopNotConfirmedMessage, 0);
     if (stops.startsUnansweredAtRelease) System::ShowMessage(kCarriedOutAfterLetGoMessage, 0);
   } else if (connected) {
@@ -482,8 +484,8 @@ void fmThc::cmdDisconnectClick() {
   if (disconnecting_) return;
   disconnecting_ = true;
   setCursor(Qt::WaitCursor);
-  // A slew under way must not go on once the program lets go of the telescope.
-  Telescope::StopSlew();
+  // A slew must not outlive the disconnection; a park the user asked for goes on.
+  if (!Ascom::ParkIsLastMotion()) Telescope::StopSlew();
   if (t.SwingState == 3) Telescope::AbortSwing();
   Telescope::ReleaseMoveButtons(-1);
   // A latched focus move must not survive the disconnection either.
@@ -907,6 +909,13 @@ bool fmThc::TakenUnderABox(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+bool fmThc::TakesWhileTheEndWaits(QObject* watched, QEvent* event) {
+  // The window system's window hands the input on to the controls.
+  if (watched == windowHandle()) return true;
+  auto* w = qobject_cast<QWidget*>(watched);
+  return w && w->window() == this && !TakenUnderABox(watched, event);
 }
 
 void fmThc::keyPressEvent(QKeyEvent* event) {

@@ -74,6 +74,7 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   void ApplyInterfaceLayout(int16_t type, bool audeComNative) override;
   // The swing's message window: shown with a text, hidden with none.
   void ShowSwingMessage(const QString& text) override;
+  bool TakesWhileTheEndWaits(QObject* watched, QEvent* event) override;
   void ClockTick() override;
   void ShowAlpha() override;
   void ShowDelta() override;

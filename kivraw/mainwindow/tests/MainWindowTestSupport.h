@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -102,6 +104,27 @@ class MainWindowFixture : public ::testing::Test {
     window_ = std::make_unique<fmMainWindow>();
     window_->FormLoad();
     return *window_;
+  }
+  // A new run of the program in the same process (a table's row): the
+  // previous window gone, a program not yet ending, the fixture's settings
+  // fresh, and the window started.
+  fmMainWindow& StartNewRun() {
+    window_.reset();
+    System::ResetProgramEnd();
+    UseFreshSettings(dir_);
+    Configure();
+    StoreSettings();
+    return StartWindow();
+  }
+  // The top-level event loop, until the program's exit ends it: its status,
+  // or 99 when nothing ends it within `deadlineMs` (the test then fails
+  // instead of hanging).
+  static int RunTopLoopUntilExit(int deadlineMs) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(deadlineMs);
+    return QApplication::exec();
   }
 
   QTemporaryDir dir_;

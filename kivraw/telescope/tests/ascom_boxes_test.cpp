@@ -84,6 +84,9 @@ class AscomBoxesTest : public AscomTest {
     // The held start let go of once given up on: the mount carries it out
     // late, and the watch stops it and tells so.
     bool lateStart = false;
+    // What the box says once the red stop was clicked under it: empty, what
+    // it said before (the stop cancels nothing it tells of).
+    QString afterTheStop = QString();
   };
   // The boxes of a refusal, of a thing the mount cannot do, the question and
   // the notices: each test of every box takes these, beside its own rows for
@@ -108,7 +111,7 @@ class AscomBoxesTest : public AscomTest {
         {"a mount that cannot park",
          [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.canPark = false; }); }, 901, -1, -1,
          Msg(5771)},
-        {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773)},
+        {"the park's notice", [](AlpacaSimulator&) {}, 901, -1, -1, Msg(5773), false, Msg(5957)},
         {"the unpark's notice",
          [](AlpacaSimulator& s) { s.With([](AlpacaState& st) { st.scope.atPark = true; }); }, 901, -1, -1,
          Msg(5772)},
@@ -769,6 +772,8 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       bool padBlocked = false;   // nor did the hand controller's latch
       bool closedByItsButton = false;
       QStringList others;        // the boxes before it, answered at once
+      QPointer<QMessageBox> box;  // the case's own, once opened
+      QString textAfterTheStop;
     } under;
     const auto answerOf = [](QMessageBox* box) {
       return box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
@@ -779,7 +784,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
     others.setInterval(10);
     QObject::connect(&others, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible() || (box->text() == c.box && !under.done)) return;
+      if (!box || !box->isVisible() || ((box == under.box || box->text() == c.box) && !under.done)) return;
       under.others << box->text();
       ClickAsTheUserDoes(answerOf(box));
     });
@@ -790,6 +795,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       if (!box || !box->isVisible() || box->text() != c.box || under.opened) return;
       QAbstractButton* answer = answerOf(box);
       under.opened = true;
+      under.box = box;
       const int abortsBefore = sim.Requests(QStringLiteral("PUT telescope/abortslew")).size();
       // Another client's goto, under way while the box stands.
       sim.With([](AlpacaState& s) {
@@ -804,6 +810,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
       };
       under.aborted = QTest::qWaitFor(stopped, 20000);
       under.stillOpen = box->isVisible() && QApplication::activeModalWidget() == box;
+      under.textAfterTheStop = box->text();
       const int clicksBefore = mainClicks;
       ClickAsTheUserDoes(mainControl);
       under.mainBlocked = mainClicks == clicksBefore;
@@ -856,6 +863,7 @@ TEST_F(AscomBoxesTest, TheRedStopClickedUnderAnyBoxOfTheDriverStopsAnotherClient
                                << sim.Requests(QStringLiteral("PUT telescope/abortslew")).size() << " AbortSlew, "
                                << MoveAxisRequests().join('|').toStdString();
     EXPECT_TRUE(under.stillOpen) << "the stop closed or answered the box";
+    EXPECT_EQ(under.textAfterTheStop, c.afterTheStop.isEmpty() ? c.box : c.afterTheStop);
     EXPECT_TRUE(under.mainBlocked) << "the main window took a click under the box";
     EXPECT_TRUE(under.padBlocked) << "the hand controller's latch took a click under the box";
     EXPECT_TRUE(under.closedByItsButton) << "the box's own button answers it";

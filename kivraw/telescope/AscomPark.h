@@ -1,0 +1,68 @@
+// The ASCOM driver's park (901), inside the driver (Ascom.cpp and
+// AscomPark.cpp).
+//
+// A parked mount is unparked. Otherwise every motion is stopped, the user
+// reads that the park will be sent (5773), and the park goes out. A park
+// sent is followed until it has ended: a synchronous driver answers once
+// the mount is parked, an asynchronous one at once, the mount then parking
+// on its own until it reports AtPark. Meanwhile a stop given cancels it
+// (the notice standing then, or a box afterwards, says so), a motion of the
+// program's own supersedes it, and the program's end waits for it instead
+// of aborting it with its own stops: the end's stops would leave the mount
+// unparked wherever they caught it, and nobody would know.
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+#include <functional>
+
+#include "telescope/Ascom.h"
+#include "telescope/AscomSequence.h"
+
+namespace Ascom {
+
+// The park command (901), run as a unit of the telescope's sequence.
+Task<int16_t> ParkOrUnpark(Unit& u);
+
+// True while a park sent is not known to have ended and no stop or motion
+// of the program's has been given since.
+bool ParkUnderWay();
+// A stop is given to the telescope (`command`: a stop command, the user's
+// red stop among them; false: a Disconnect). Called before it is counted:
+// a park under way is cancelled by it, and the user told so once the stops
+// are given (not at the program's end, which tells its own); the park's
+// notice standing says that the park was cancelled.
+void ParkStopGiven(bool command);
+// The program sends the mount a motion of its own: whatever moves from now
+// on is no longer the park.
+void ParkSuperseded();
+
+// How a park under way fared at the program's end.
+enum class ParkAtEnd {
+  None,       // no park under way
+  Parked,     // it ended, the mount parked
+  NotParked,  // it did not end within the bound, or failed: the mount is not parked
+};
+// The program ends: a park under way is waited for, the event loop running
+// with no input of the user's but the hand controller's red stop (which
+// stops the park), until the mount reports it parked, within the
+// park's own time-out (a signal's end: within the bound of the stops, since
+// the session leaves the program seconds). `waiting` hears the message that
+// says the program waits, once, if there is a park to wait for. A park
+// that has not ended by then goes on without the program: nothing stops it,
+// and a synchronous call still waiting is let go of.
+ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t message)>& waiting);
+
+// The bound of the end's wait for its stops (each request within its
+// time-out; a mount that answers nothing holds them one after another).
+int EndStopsBoundMs();
+
+// From Ascom.cpp.
+void ParkColour(const QColor& c);
+void AscomBusyPointer(bool busy);
+// A box of the command `u`, shown once its unit has ended.
+void WarnAscom(const Unit& u, int16_t id);
+// The rest of a command after its question, queued as a unit of its own.
+void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
+
+}  // namespace Ascom
