@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -919,13 +918,6 @@ void fmMainWindow::tmrFastPlanetTimer() {
   Global::InvalidateChart();
 }
 
-namespace {
-// Said at exit when the settings could not be written.
-constexpr int16_t kSettingsNotSavedMessage = 6025;
-// Said at exit when they were not written for want of their lock.
-constexpr int16_t kSettingsNotLockedMessage = 6024;
-}  // namespace
-
 void fmMainWindow::PrepareExit() {
   if (exited_) return;
   exited_ = true;
@@ -936,23 +928,11 @@ void fmMainWindow::PrepareExit() {
   UpdateVariablesBeforeSaving();
   message_->ShowText(Messages::Text(530));
   repaint();
-  platform::registry::Store& store = Param::SettingsStore();
-  const bool saved = Param::SaveSettingsToRegistry(store, key);
+  const bool saved = Param::SaveSettingsToRegistry(Param::SettingsStore(), key);
   message_->hide();
   // The last chance to say it: on a full or read-only disc, or with the
-  // settings file held by another copy, the session's changes are lost, and
-  // the settings file keeps what it held.
-  if (!saved) {
-    const QString folder = QFile::decodeName(store.Root().c_str());
-    const platform::registry::LockFailure& lock = store.LastLockFailure();
-    if (lock.kind != platform::registry::LockFailure::Kind::None) {
-      const QString hive = QFile::decodeName(store.HiveFile(platform::registry::Hive::LocalMachine).c_str());
-      System::ShowMessageWithText(kSettingsNotLockedMessage,
-                                  folder + QStringLiteral("\r\n") + System::LockFailureText(lock, hive), 1);
-    } else {
-      System::ShowMessageWithText(kSettingsNotSavedMessage, folder, 1);
-    }
-  }
+  // settings file held by another copy, the session's changes are lost.
+  if (!saved) System::TellSettingsNotSaved(Param::SettingsStore());
   MouseWheel::UnhookMainWindow(0);
   MouseWheel::UnhookPictureWindow(0);
   tmrSecond->stop();

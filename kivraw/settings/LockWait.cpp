@@ -25,6 +25,8 @@ constexpr int16_t kMsgNotLocked = 6026;
 constexpr int16_t kMsgHeldByAnother = 6027;
 constexpr int16_t kMsgWaiting = 6028;
 constexpr int16_t kMsgReadOnlyLockFile = 6029;
+constexpr int16_t kMsgSettingsNotLocked = 6024;
+constexpr int16_t kMsgSettingsNotSaved = 6025;
 // How often the box asks for the lock again: a save waits at most this
 // much longer than the holder keeps it.
 constexpr std::chrono::milliseconds kTryEvery{100};
@@ -127,6 +129,17 @@ QString LockFailureText(const reg::LockFailure& failure, const QString& file) {
 
 MessageBox ComposeLockFailure(const reg::LockFailure& failure, const QString& file) {
   return {Messages::Text(kTitle), LockFailureText(failure, file), Icon::Warning, Buttons::Ok};
+}
+
+void TellSettingsNotSaved(const reg::Store& store) {
+  const QString folder = QFile::decodeName(store.Root().c_str());
+  const reg::LockFailure& lock = store.LastLockFailure();
+  if (lock.kind == reg::LockFailure::Kind::None) {
+    ShowMessageWithText(kMsgSettingsNotSaved, folder, 1);
+    return;
+  }
+  const QString hive = QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str());
+  ShowMessageWithText(kMsgSettingsNotLocked, folder + QStringLiteral("\r\n") + LockFailureText(lock, hive), 1);
 }
 
 }  // namespace System

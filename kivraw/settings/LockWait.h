@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "platform/registry/FileLock.h"
+#include "platform/registry/Registry.h"
 #include "settings/System.h"
 
 namespace System {
@@ -45,5 +46,11 @@ class LockWaitBox {
 QString LockFailureText(const platform::registry::LockFailure& failure, const QString& file);
 // The box of that failure (warning icon).
 MessageBox ComposeLockFailure(const platform::registry::LockFailure& failure, const QString& file);
+
+// Said at the exit when the settings could not be written to `store`: the
+// session's changes are lost and the settings file keeps what it held. For
+// want of the lock, 6024 with the lock's cause; otherwise a full or
+// read-only disc, 6025.
+void TellSettingsNotSaved(const platform::registry::Store& store);
 
 }  // namespace System
