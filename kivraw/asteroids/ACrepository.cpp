@@ -368,8 +368,10 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     return false;
   };
   std::error_code ec;
-  // A new account's first save makes the data folder.
-  platform::EnsureFolderOf(path);
+  // A new account's first save makes the data folder; where none can be
+  // made (a file in its place), the file cannot be written, and no lock
+  // beside it can be taken either: told as the write failure it is.
+  if (!platform::EnsureFolderOf(path)) return failed({});
   // A link (the database kept elsewhere) is followed, so that it stays a
   // link, and the file keeps the mode the user gave it.
   const std::filesystem::path target = platform::registry::WriteTarget(path);
