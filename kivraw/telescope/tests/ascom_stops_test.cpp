@@ -208,7 +208,7 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000});
     Connect();
     // The start held past its time-out, then dropped once the user has
     // been told.
@@ -665,7 +665,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   // A Disconnect clicked while a start waits with no answer: carried out
   // when the wait ends, before the box that says the start got none.
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
-  platform::ascom::CallTimeouts() = {1500, 3000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000});
   // The start held past its time-out, then dropped.
   second.With([](AlpacaState& s) {
     s.moveStartHeld = true;
@@ -713,7 +713,7 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     SCOPED_TRACE(c.lateReplyMs);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000, c.lateReplyMs};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000, c.lateReplyMs});
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
     // Held by the mount until the program has given up on it, and under a
@@ -1217,7 +1217,7 @@ TEST_F(AscomStopsTest, AStopGivenAsTheDisconnectLetsGoIsNeitherSentNorToldAsUnco
 TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1000, 2000});
   Connect();
   sim.With([](AlpacaState& s) {
     s.received.clear();
@@ -1277,7 +1277,7 @@ TEST_F(AscomStopsTest, ALateStartIsStoppedWhateverBoxStandsOpen) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1000, 2000};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1000, 2000});
     Connect();
     c.arrange(sim);
     // The mount holds the start past its time-out and carries it out once
