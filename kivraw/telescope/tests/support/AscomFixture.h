@@ -60,6 +60,19 @@ class AscomTest : public TelescopeTest {
       return kUnreachedTimeouts;
     };
   }
+  // The same for every start (a move, a goto, a focuser's move): the
+  // requests a row's mount holds as it comes in.
+  static void TimeOutOnlyStarts(platform::ascom::Timeouts limits) {
+    platform::ascom::CallTimeouts() = limits;
+    Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+      const bool move = request.startsWith(QStringLiteral("PUT telescope/moveaxis ")) &&
+                        !request.endsWith(QStringLiteral(" rate=0"));
+      const bool start = move || request.startsWith(QStringLiteral("PUT telescope/slewtocoordinates")) ||
+                         request.startsWith(QStringLiteral("PUT focuser/move"));
+      if (start) return std::nullopt;
+      return kUnreachedTimeouts;
+    };
+  }
   // Gives the command and returns its result once the driver has carried
   // it out: a command handed to a device's sequence is waited for through
   // the program's event loop (and the test clock's rounds of events).
