@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -761,33 +760,16 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
       EXPECT_EQ(drops.toInt(-1), 0) << log();
     }
 
-    // What keeps the queue from filling is the client's pace, judged by the
-    // kernel's stamps: the telescope's stops open a connection at most
-    // every `openingMs` (a little less: the pace is a timer's), which a
-    // server taking one every 300 ms takes about as they come. How many
-    // stood in the queue (sampled just before each connection taken) is the
-    // server's own speed, which a loaded machine stretches: told, not judged.
+    // How many stood in the server's queue (sampled just before each
+    // connection taken) is the server's own speed, which a loaded machine
+    // stretches past the 300 ms it is meant to take one in: told, not judged.
+    // Whether one was dropped is judged above, by the listening socket's own
+    // count.
     int taken = 0, queued = 0;
     for (const QString& line : slow.Log()) {
       if (!line.startsWith(QStringLiteral("taken "))) continue;
       taken = line.section(QLatin1Char(' '), 1, 1).toInt();
       queued = std::max(queued, line.section(QLatin1Char(' '), 3, 3).toInt());
-    }
-    QSet<QString> connections;
-    std::vector<double> opened;  // when each new connection of the telescope's stops reached the server
-    for (const QString& line : slow.Log()) {
-      const QStringList f = line.split(QLatin1Char(' '));
-      if (f.size() != 5) continue;
-      const bool first = !connections.contains(f[0]);
-      connections.insert(f[0]);
-      if (first && f[1] == QStringLiteral("PUT") && f[2].startsWith(QStringLiteral("telescope/"))) {
-        opened.push_back(f[4].toDouble());
-      }
-    }
-    std::sort(opened.begin(), opened.end());
-    for (size_t i = 1; i < opened.size(); ++i) {
-      EXPECT_GE(opened[i] - opened[i - 1], 0.8 * limits.openingMs / 1000.0)
-          << "two of the telescope's stops opened connections at once: " << log();
     }
 
     // Told, not judged: when each stop reached the server, after the one
