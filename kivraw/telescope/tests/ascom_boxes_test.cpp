@@ -37,10 +37,8 @@ class AscomBoxesTest : public AscomTest {
  protected:
   void SetUp() override {
     AscomTest::SetUp();
-    // The starts the rows' mount holds are given up on at 2 s; every other
-    // request is answered long before its time-out, however loaded the
-    // machine.
-    TimeOutOnlyStarts({2000, 4000});
+    // Roomy for a loaded machine: the late starts below come long after.
+    platform::ascom::CallTimeouts() = {2000, 4000};
   }
   // Breaches of the box-free steps recorded instead of failing the test
   // (the guard's own cases).
