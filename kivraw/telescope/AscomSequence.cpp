@@ -37,6 +37,18 @@ QObject* EventLoopSide() {
 
 platform::ascom::Timeouts RequestTimeouts() { return platform::ascom::CallTimeouts(); }
 
+RequestTimeoutsHook& TimeoutsOfRequests() {
+  static RequestTimeoutsHook hook;
+  return hook;
+}
+
+platform::ascom::Timeouts RequestTimeouts(const QString& request) {
+  if (TimeoutsOfRequests()) {
+    if (const auto own = TimeoutsOfRequests()(request)) return *own;
+  }
+  return RequestTimeouts();
+}
+
 int& GiveUpAfterTimeOutMs() {
   static int ms = 15000;
   return ms;
@@ -154,7 +166,9 @@ void Unit::Request::Send() {
   Sequence& sequence = unit_->Of();
   const bool besideTheSequence = unit_->IsStop();
   if (!besideTheSequence) sequence.inFlight_ = pending_;
-  platform::ascom::Timeouts limits = RequestTimeouts();
+  QString request = QString::fromLatin1(method_) + QLatin1Char(' ') + device_.Type() + QLatin1Char('/') + member_.toLower();
+  for (const auto& [name, value] : fields_) request += QLatin1Char(' ') + name.toLower() + QLatin1Char('=') + value;
+  platform::ascom::Timeouts limits = RequestTimeouts(request);
   if (unit_->capMs_ > 0) {
     limits.normalMs = std::min(limits.normalMs, unit_->capMs_);
     limits.longMs = std::min(limits.longMs, unit_->capMs_);

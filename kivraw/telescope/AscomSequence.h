@@ -353,5 +353,13 @@ int& GiveUpAfterTimeOutMs();
 
 // The time-outs a request takes, read when it is sent (tests shorten them).
 platform::ascom::Timeouts RequestTimeouts();
+// Those of one request, written as "PUT telescope/moveaxis axis=0 rate=3"
+// (the fields' names in lower case): RequestTimeouts(), unless the hook
+// gives that request its own. Tests give a short one only to a request
+// their device holds past it, so that no other request of the row waits on
+// how fast a loaded machine answers.
+using RequestTimeoutsHook = std::function<std::optional<platform::ascom::Timeouts>(const QString& request)>;
+RequestTimeoutsHook& TimeoutsOfRequests();
+platform::ascom::Timeouts RequestTimeouts(const QString& request);
 
 }  // namespace Ascom

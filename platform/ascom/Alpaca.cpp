@@ -241,8 +241,11 @@ class EventLoopCalls : public QObject {
   const std::shared_ptr<Multi>& Handles() const { return multi_; }
   int UnderWay() const { return static_cast<int>(live_.size()); }
 
-  // The call's clock runs from now; its request goes out now, or once fewer
-  // than kOpeningAtOnce requests are opening a connection to its server.
+  // The request goes out now, or once its turn comes (see Admit); the
+  // call's clock runs from the moment it goes out. A time-out counted from
+  // here would tell a request answered within its own time-out, but held
+  // back behind the stops given with it, as unanswered. The wait for the
+  // turn is bounded by the pace: openingMs for each request before it.
   void Start(std::shared_ptr<LateCall::Transfer> t, int limitMs, AlpacaDevice::CallEnded ended) {
     t->loop = this;
     live_.insert(t.get());
@@ -250,8 +253,7 @@ class EventLoopCalls : public QObject {
     limit->setSingleShot(true);
     LateCall::Transfer* key = t.get();
     connect(limit, &QTimer::timeout, this, [this, key] { TimeOut(key); });
-    limit->start(limitMs);
-    calls_[key] = {std::move(t), std::move(ended), limit, NowMs() + limitMs};
+    calls_[key] = {std::move(t), std::move(ended), limit, limitMs, std::nullopt};
     waiting_.push_back(key);
     Admit();
   }
@@ -285,7 +287,7 @@ class EventLoopCalls : public QObject {
     }
     std::vector<LateCall::Transfer*> due;
     for (const auto& [key, call] : calls_) {
-      if (NowMs() >= call.dueMs) due.push_back(key);
+      if (call.dueMs && NowMs() >= *call.dueMs) due.push_back(key);
     }
     for (LateCall::Transfer* key : due) TimeOut(key);
   }
@@ -300,7 +302,8 @@ class EventLoopCalls : public QObject {
     std::shared_ptr<LateCall::Transfer> transfer;
     AlpacaDevice::CallEnded ended;
     QTimer* limit = nullptr;
-    int64_t dueMs = 0;
+    int limitMs = 0;
+    std::optional<int64_t> dueMs;  // from when the request went out
   };
   struct Watch {
     QSocketNotifier* read = nullptr;
@@ -442,6 +445,10 @@ class EventLoopCalls : public QObject {
       }
       t->added = true;
       t->openingUntilMs = now + t->openingMs;
+      if (const auto call = calls_.find(t); call != calls_.end()) {
+        call->second.limit->start(call->second.limitMs);
+        call->second.dueMs = now + call->second.limitMs;
+      }
     }
     if (waiting_.empty()) {
       admit_.stop();
@@ -495,13 +502,6 @@ class EventLoopCalls : public QObject {
     // fire for whatever call is later made at the same address.
     c.limit->stop();
     c.limit->deleteLater();
-    const auto waiting = std::find(waiting_.begin(), waiting_.end(), key);
-    if (waiting != waiting_.end()) {
-      // Never sent: the device cannot carry it out later.
-      waiting_.erase(waiting);
-      c.ended({}, std::make_exception_ptr(AlpacaError("time-out")));
-      return;
-    }
     c.ended({}, std::make_exception_ptr(AlpacaError("time-out", 0, std::make_shared<LateCall>(std::move(c.transfer)))));
   }
 

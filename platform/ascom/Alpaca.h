@@ -14,8 +14,12 @@
 // for, and its event loop has its own for the calls it carries out, each
 // request with its own transfer, so that any number of them (a stop beside a
 // slow read) are under way at once. What a device may do is bounded:
-//   - a call ends within its time-out counted from the request, whatever the
-//     device sends meanwhile (a device that keeps sending is cut off too);
+//   - a call ends within its time-out counted from the moment its request
+//     goes out, whatever the device sends meanwhile (a device that keeps
+//     sending is cut off too); a request of the event loop held back for
+//     its turn (below) waits without its clock running, so a stop answered
+//     within its time-out is never told as unanswered because the stops
+//     given with it went out first;
 //   - a reply body larger than kMaxReplyBytes ends the call as a failure;
 //   - a connection whose call failed is never used again, so a late reply is
 //     never taken as the answer of a later call;
@@ -150,7 +154,7 @@ struct Timeouts {
   // once beyond it). A write waits, this long at most from the moment the
   // write before it to the same device went out, for that write's end. So
   // a request waits at most this long behind a request
-  // that gets no reply.
+  // that gets no reply. Its time-out counts from when it goes out.
   int openingMs = 250;
 };
 Timeouts& CallTimeouts();
@@ -170,7 +174,8 @@ class AlpacaDevice {
   // One call under the time-outs `limits`, carried out by the event loop of
   // the calling thread, which must run one (a QCoreApplication's): returns
   // at once, and `ended` is called from that loop at the reply or at the
-  // time-out, never from inside Start.
+  // time-out (counted from when the request goes out), never from inside
+  // Start.
   void Start(const QByteArray& method, const QString& member, const FormFields& fields, bool longCall,
              const Timeouts& limits, CallEnded ended) const;
 

@@ -310,6 +310,13 @@ TEST_F(AlpacaEventLoopTest, ACallTimedOutIsFollowedByTheLoop) {
 // its own timer, still due, must not fire later for the next call, which
 // the allocator is apt to make at the freed call's address.
 TEST_F(AlpacaEventLoopTest, ATimedOutCallsTimerNeverEndsALaterCall) {
+  // The server's connection taken first, under a time-out no loaded machine
+  // reaches: the short one below is then the held request's alone, never
+  // the connection's.
+  Told opened;
+  Start("plain", opened);
+  ASSERT_TRUE(LoopUntil([&] { return opened.Ended(); }, 60000));
+  ASSERT_TRUE(opened.value.has_value());
   Told first;
   device->Start("GET", QStringLiteral("held"), {}, false, platform::ascom::Timeouts{100, 100}, first.Catch());
   while (!first.Ended()) {
@@ -418,23 +425,47 @@ TEST_F(AlpacaEventLoopTest, AWriteIsNotHeldBehindReadsThatGetNoReply) {
       << "the reads were still waiting for their replies";
 }
 
-// A request that never went out because its time-out came while it waited
-// for its turn is told as a plain time-out: the device cannot carry it out
-// later, so there is nothing to follow.
-TEST_F(AlpacaEventLoopTest, ARequestTimedOutBeforeItsTurnIsNotFollowed) {
-  // The reads left waiting are closed with the application, unheard.
+// A request held back for its turn waits without its clock running: its
+// time-out counts from when it goes out, so that one answered within its
+// own time-out is never told as unanswered for the requests that went out
+// before it (the stops of an emergency stop to a server answering each
+// seconds late). The turn comes after `openingMs` (1.5 s) behind requests
+// that get no reply; the request is then held by the server past its own
+// short time-out (the row is about it): it is told as timed out no sooner
+// than its turn, and followed, since the device has it.
+// Rows: what holds the request back.
+TEST_F(AlpacaEventLoopTest, ARequestsTimeOutCountsFromWhenItGoesOut) {
+  // The requests left waiting are closed with the application, unheard.
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
-  const platform::ascom::Timeouts hanging{30000, 30000, 0, 60000};
-  std::vector<Told> hung(4);
-  for (Told& t : hung) device->Start("GET", QStringLiteral("silent"), {}, false, hanging, t.Catch());
-  Told queued;
-  device->Start("PUT", QStringLiteral("plain"), {}, false, platform::ascom::Timeouts{300, 300, 0, 60000},
-                queued.Catch());
-  ASSERT_TRUE(LoopUntil([&] { return queued.Ended(); }, 20000));
-  ASSERT_TRUE(queued.error.has_value());
-  EXPECT_EQ(queued.error->Late(), nullptr);
-  EXPECT_FALSE(queued.error->Answered());
-  EXPECT_TRUE(Logged(QStringLiteral("plain")).isEmpty()) << server.Log().join(QLatin1Char('|')).toStdString();
+  constexpr int kTurnMs = 1500;
+  struct Row {
+    const char* name;
+    const char* method;  // of the requests given before it, which get no reply
+    int before;          // how many
+  } rows[] = {
+      {"four reads opening their connections", "GET", 4},
+      {"a write to the same device", "PUT", 1},
+  };
+  std::vector<std::vector<Told>> hung(std::size(rows));
+  std::vector<Told> held(std::size(rows));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t i = static_cast<size_t>(&row - rows);
+    QElapsedTimer given;
+    given.start();
+    const platform::ascom::Timeouts hanging{30000, 30000, 0, kTurnMs};
+    hung[i].resize(static_cast<size_t>(row.before));
+    for (Told& t : hung[i]) device->Start(row.method, QStringLiteral("silent"), {}, false, hanging, t.Catch());
+    device->Start("PUT", QStringLiteral("held"), {}, false, platform::ascom::Timeouts{400, 400, 0, kTurnMs},
+                  held[i].Catch());
+    ASSERT_TRUE(LoopUntil([&] { return held[i].Ended(); }, 60000));
+    EXPECT_GE(given.elapsed(), kTurnMs) << "timed out before its turn";
+    ASSERT_TRUE(held[i].error.has_value());
+    EXPECT_NE(held[i].error->Late(), nullptr) << held[i].error->what();
+    EXPECT_EQ(Logged(QStringLiteral("held")).size(), static_cast<qsizetype>(i + 1))
+        << server.Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(std::none_of(hung[i].begin(), hung[i].end(), [](const Told& t) { return t.Ended(); }));
+  }
 }
 
 // The event loop's writes go over the connection the reads left open,
@@ -465,27 +496,41 @@ TEST_F(AlpacaEventLoopTest, AWriteOnAKeptConnectionClosedWithoutAReplyIsMadeOnce
 
 // Writes to one server go out one after another, but a write that gets no
 // reply holds those after it only a short while: they go out, in their
-// order, and are answered while it still waits.
+// order, and are answered while it still waits. The order is that of their
+// arrival at the server's machine, as the kernel stamped it: a server
+// starved of the processor reads its connections in any order.
 TEST_F(AlpacaEventLoopTest, WritesAreNotHeldBehindAWriteThatGetsNoReply) {
   // The write left waiting is closed with the application, unheard.
   if (!OwnApplication()) GTEST_SKIP() << "an application of another test stands";
+  QTemporaryDir stampedDir;
+  ASSERT_TRUE(stampedDir.isValid());
+  nettest::LocalServer stamped;
+  ASSERT_TRUE(stamped.Start(QStringLiteral("alpaca_server.py"), stampedDir.path().toStdString(),
+                            {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("stamped")}));
+  const AlpacaDevice mount(platform::ascom::DeviceId{QStringLiteral("127.0.0.1"), stamped.Port(), 0},
+                           QStringLiteral("telescope"));
   const platform::ascom::Timeouts limits{30000, 30000};
   Told hung;
-  device->Start("PUT", QStringLiteral("silent"), {}, false, limits, hung.Catch());
+  mount.Start("PUT", QStringLiteral("silent"), {}, false, limits, hung.Catch());
   std::vector<Told> after(3);
   const char* members[] = {"plain", "chunked", "plain"};
   for (size_t i = 0; i < after.size(); ++i) {
-    device->Start("PUT", QString::fromLatin1(members[i]), {}, false, limits, after[i].Catch());
+    mount.Start("PUT", QString::fromLatin1(members[i]), {}, false, limits, after[i].Catch());
   }
   ASSERT_TRUE(LoopUntil([&] { return std::all_of(after.begin(), after.end(), [](const Told& t) { return t.Ended(); }); },
                         30000));
   for (const Told& t : after) ASSERT_TRUE(t.value.has_value()) << (t.error ? t.error->what() : "");
   EXPECT_FALSE(hung.Ended()) << "the first write was still waiting for its reply";
-  QStringList writes;
-  for (const QString& line : server.Log()) {
-    if (line.contains(QStringLiteral(" PUT "))) writes << line.section(QLatin1Char(' '), 2);
+  // "<connection> PUT telescope/<member> <transaction> <arrival>".
+  std::vector<std::pair<double, QString>> writes;
+  for (const QString& line : stamped.Log()) {
+    const QStringList f = line.split(QLatin1Char(' '));
+    if (f.size() == 5 && f[1] == QStringLiteral("PUT")) writes.emplace_back(f[4].toDouble(), f[2].section(QLatin1Char('/'), 1));
   }
-  EXPECT_EQ(writes, (QStringList{"silent", "plain", "chunked", "plain"}));
+  std::stable_sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList order;
+  for (const auto& w : writes) order << w.second;
+  EXPECT_EQ(order, (QStringList{"silent", "plain", "chunked", "plain"})) << stamped.Log().join(QLatin1Char('|')).toStdString();
 }
 
 // A write waits for the end of the write before it to its own device only:
@@ -715,18 +760,16 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
       EXPECT_EQ(drops.toInt(-1), 0) << log();
     }
 
-    // Nor did the queue ever fill: the most that stood in it (sampled just
-    // before each connection taken, the only thing that shortens it) stays
-    // below the 5 it is made for, so no request more could have been
-    // dropped either.
+    // How many stood in the server's queue (sampled just before each
+    // connection taken) is the server's own speed, which a loaded machine
+    // stretches past the 300 ms it is meant to take one in: told, not judged.
+    // Whether one was dropped is judged above, by the listening socket's own
+    // count.
     int taken = 0, queued = 0;
     for (const QString& line : slow.Log()) {
       if (!line.startsWith(QStringLiteral("taken "))) continue;
       taken = line.section(QLatin1Char(' '), 1, 1).toInt();
       queued = std::max(queued, line.section(QLatin1Char(' '), 3, 3).toInt());
-    }
-    if (row.queueHolds) {
-      EXPECT_LT(queued, 5) << log();
     }
 
     // Told, not judged: when each stop reached the server, after the one

@@ -42,6 +42,7 @@
 #include "settings/SystemServices.h"
 #include "settings/ToolWindows.h"
 #include "support/AlpacaSimulator.h"
+#include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
@@ -414,14 +415,25 @@ TEST_F(SessionEndWaitsTest, UnsavedElementsAreKeptAtAnEndByASignal) {
 class SessionEndUnderABoxTest : public SessionEndWaitsTest {
  protected:
   void Configure() override { mainwindowtest::UseAscomTelescope(sim.TelescopeId()); }
+  // The start the mount holds is given up on at a short time-out, and the
+  // end waits for its late reply within twice that; every other request
+  // (the connection's, the stops', the Disconnect) is answered at once,
+  // under a time-out no loaded machine reaches.
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
     platform::ascom::CallTimeouts() = {1000, 2000};
+    Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+      const bool start = request.startsWith(QStringLiteral("PUT telescope/moveaxis ")) &&
+                         !request.endsWith(QStringLiteral(" rate=0"));
+      if (start) return std::nullopt;
+      return telescope_test::kUnreachedTimeouts;
+    };
     SessionEndWaitsTest::SetUp();
   }
   void TearDown() override {
     SessionEndWaitsTest::TearDown();
+    Ascom::TimeoutsOfRequests() = {};
     platform::ascom::CallTimeouts() = saved_;
   }
   AlpacaSimulator sim;

@@ -208,7 +208,7 @@ TEST_F(AscomStopsTest, AfterALostStartTheWatchLeavesOtherMotionsAlone) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000});
     Connect();
     // The start held past its time-out, then dropped once the user has
     // been told.
@@ -258,7 +258,7 @@ TEST_F(AscomStopsTest, AMountSlowingDownIsNoLateStart) {
   Param::Dbl(Param::Ascom_rate_de_m) = 2;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Param::Lng(Param::Control_mode_delta) = 8;
-  platform::ascom::CallTimeouts() = {2000, 4000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {2000, 4000});
   Connect();
   // The Alpha start held until the mount has slowed down after the Delta
   // move (answered at once); the pad holds the Delta move meanwhile, so the
@@ -325,7 +325,8 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   ASSERT_TRUE(second.Ready());
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3"), QStringLiteral("GET telescope/slewing")},
+              {1000, 2000});
   Connect();
   // The old mount holds the start past its time-out, then carries it out
   // and answers; whether it slews it never tells.
@@ -370,7 +371,7 @@ TEST_F(AscomStopsTest, TheWatchEndsWithItsConnection) {
   second.Restart();
   sink.boxes.clear();
   Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
-  platform::ascom::CallTimeouts() = {2000, 4000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {2000, 4000});
   Connect();
   second.With([](AlpacaState& s) { s.scope.slewing = true; });
   sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
@@ -664,7 +665,7 @@ TEST_F(AscomStopsTest, AChangeOfDeviceOrADisconnectIsNeverLostBehindAWait) {
   // A Disconnect clicked while a start waits with no answer: carried out
   // when the wait ends, before the box that says the start got none.
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
-  platform::ascom::CallTimeouts() = {1500, 3000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000});
   // The start held past its time-out, then dropped.
   second.With([](AlpacaState& s) {
     s.moveStartHeld = true;
@@ -712,7 +713,7 @@ TEST_F(AscomStopsTest, AStartIsFollowedToItsEnd) {
     SCOPED_TRACE(c.lateReplyMs);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1500, 3000, c.lateReplyMs};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1500, 3000, c.lateReplyMs});
     Connect();
     sim.Fail(QStringLiteral("telescope/slewing"), {0x400});
     // Held by the mount until the program has given up on it, and under a
@@ -808,6 +809,76 @@ TEST_F(AscomStopsTest, TheEmergencyStopsAbortGoesOutWithTheOtherStops) {
     sim.With([](AlpacaState& s) { s.faults.clear(); });
     Run(1102);
   }
+}
+
+// The stops of an emergency stop go out one after another; each one's
+// time-out counts from when it went out, not from when the user gave it. The
+// mount takes the first stop late, when the test lets it, after the
+// time-out the stops behind it would have had from the moment they were
+// given: all seven are confirmed all the same (no 5940, nothing owed), and
+// the latch the user clicked after the red stop, held back until the stops
+// have ended, is carried out and stands: the mount moves on at its rate,
+// never stopped again. The first stop waits under a time-out of its own
+// past the hold; the others, answered at once when their turn comes, under
+// one no loaded machine reaches.
+TEST_F(AscomStopsTest, StopsTakenLateOneAfterAnotherAreConfirmedAndTheLatchAfterThemStands) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  Param::Dbl(Param::Ascom_rate_ra_m) = 3;
+  Param::Lng(Param::Control_mode_alpha) = 8;
+  constexpr int kStopsTimeOutMs = 10000;
+  Connect();
+  sim.With([](AlpacaState& s) {
+    s.scope.axisRate = {2, 1};
+    s.scope.slewing = true;
+    s.scope.tracking = true;
+    s.received.clear();
+    s.requests.clear();
+  });
+  // Each write waits for the end of the one before it to its device,
+  // however long (the pace's bound out of reach): the first stop's late
+  // answer holds the others back.
+  platform::ascom::CallTimeouts() = {kStopsTimeOutMs, 2 * kStopsTimeOutMs, 0, 600000};
+  Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+    if (request.startsWith(QStringLiteral("PUT telescope/abortslew"))) return platform::ascom::Timeouts{600000, 600000, 0, 600000};
+    return std::nullopt;
+  };
+  sim.HoldNext(QStringLiteral("PUT telescope/abortslew"));
+  const uint32_t failuresBefore = Ascom::State().stopFailures;
+  QElapsedTimer given;
+  given.start();
+  Ascom::Pad().EmergencyStop();
+  Telescope::ClickLock(Telescope::kAlphaPlusLock);
+  ASSERT_TRUE(Eventually([this] {
+    return sim.With([](AlpacaState& s) { return s.received.contains(QStringLiteral("PUT telescope/abortslew")); });
+  }));
+  // Past the time-out the stops held back would have had from the moment
+  // they were given.
+  ASSERT_TRUE(Eventually([&] { return given.elapsed() > kStopsTimeOutMs + 1000; }, 2 * kPatienceMs));
+  sim.LetGo(QStringLiteral("PUT telescope/abortslew"));
+  const QString latch = QStringLiteral("PUT telescope/moveaxis axis=0 rate=3");
+  ASSERT_TRUE(Eventually([&] { return sim.Requests().contains(latch); })) << sim.Requests().join('|').toStdString();
+  Settle();
+  EXPECT_TRUE(Eventually([] { return Ascom::Idle(); }));
+  const QStringList requests = sim.Requests();
+  const QStringList stops = requests.mid(0, requests.indexOf(latch));
+  for (const char* stop : {"PUT telescope/abortslew", "PUT telescope/moveaxis axis=0 rate=0",
+                           "PUT telescope/moveaxis axis=1 rate=0", "PUT telescope/tracking tracking=False",
+                           "PUT focuser/halt"}) {
+    EXPECT_TRUE(stops.contains(QString::fromLatin1(stop))) << stop << ": " << requests.join('|').toStdString();
+  }
+  EXPECT_EQ(stops.filter(QRegularExpression(QStringLiteral("^PUT "))).size(), 7) << requests.join('|').toStdString();
+  EXPECT_EQ(Ascom::State().stopFailures, failuresBefore);
+  EXPECT_TRUE(Ascom::State().unconfirmedStops.isEmpty());
+  EXPECT_TRUE(Ascom::State().owedStops.isEmpty());
+  EXPECT_FALSE(sink.Texts().contains(Msg(5940))) << sink.Texts().join('|').toStdString();
+  EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+  // The latch stands: the last word to the Alpha axis is its start.
+  EXPECT_EQ(requests.filter(QStringLiteral("PUT telescope/moveaxis axis=0")).last(), latch)
+      << requests.join('|').toStdString();
+  EXPECT_EQ(sim.Scope().axisRate[0], 3);
+  Ascom::TimeoutsOfRequests() = {};
+  platform::ascom::CallTimeouts() = kUnreachedTimeouts;
+  Run(1102);
 }
 
 // The emergency stop on a mount whose goto this connection made without
@@ -1018,7 +1089,7 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       });
       // A start carried out once its 2-s time-out has been told (and the
       // stop sent then), and answered only once the end's own stop has come.
-      platform::ascom::CallTimeouts() = platform::ascom::Timeouts{2000, 4000};
+      TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")}, {2000, 4000});
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
       // Given up on and stopped at its time-out, then carried out: the mount
       // moves, and its reply is still to come.
@@ -1026,8 +1097,8 @@ TEST_F(AscomStopsTest, EachDeviceIsLetGoOfOnlyAfterTheStopsSentToIt) {
       sim.With([](AlpacaState& s) { s.moveStartHeld = false; });
       Until([this] { return sim.Scope().axisRate[1] != 0; });
       sink.boxes.clear();
-      // The short time-out was for the start only: a stop of the end
-      // answered late on a loaded machine must not count as not confirmed.
+      // The end's wait for the late start under a bound the held reply
+      // passes, as before.
       platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
     } else {
       Telescope::ClickLock(Telescope::kDeltaPlusLock);
@@ -1146,7 +1217,7 @@ TEST_F(AscomStopsTest, AStopGivenAsTheDisconnectLetsGoIsNeitherSentNorToldAsUnco
 TEST_F(AscomStopsTest, AStartAnsweredOnlyAfterTheMountWasLetGoOfIsToldNotStopped) {
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1000, 2000});
   Connect();
   sim.With([](AlpacaState& s) {
     s.received.clear();
@@ -1206,7 +1277,7 @@ TEST_F(AscomStopsTest, ALateStartIsStoppedWhateverBoxStandsOpen) {
     SCOPED_TRACE(c.name);
     Ascom::Reset();
     sim.Restart();
-    platform::ascom::CallTimeouts() = {1000, 2000};
+    TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=0 rate=3")}, {1000, 2000});
     Connect();
     c.arrange(sim);
     // The mount holds the start past its time-out and carries it out once

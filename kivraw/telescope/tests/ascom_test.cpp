@@ -826,7 +826,7 @@ TEST_F(AscomTest, RefusalsAreToldAndNotLoggedAsRunning) {
 }
 
 TEST_F(AscomTest, AStartAnsweredAfterItsStopIsStoppedAgain) {
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  TimeOutOnlyStarts({3000, 6000});
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Connect();
   // A slow driver carries a start out only once the user has let go of the
@@ -873,7 +873,7 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
   };
   // Time-outs the stops' prompt answers keep on a loaded machine; the start
   // outlasts its own in any case, since the mount holds it until then.
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  TimeOutOnlyStarts({3000, 6000});
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
@@ -936,7 +936,7 @@ TEST_F(AscomTest, AStartCarriedOutAfterItsTimeOutIsStoppedAgain) {
 // followed): its call is followed to its end and the motion stopped again;
 // the user is told once the mount is at rest.
 TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
-  platform::ascom::CallTimeouts() = {2000, 4000};
+  TimeOutOnlyStarts({2000, 4000});
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
@@ -967,7 +967,7 @@ TEST_F(AscomTest, AStartCarriedOutLongAfterItsTimeOutIsStoppedAndTold) {
 // up on is carried out late: the watch stops it all the same, the box does
 // not hold the device's sequence.
 TEST_F(AscomTest, ALateStartIsStoppedWhileTheBoxOfItsTimeOutStandsOpen) {
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  TimeOutOnlyStarts({3000, 6000});
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
   Connect();
@@ -1001,7 +1001,7 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 3;
   Param::Lng(Param::Control_mode_alpha) = 8;
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  TimeOutOnlyStarts({3000, 6000});
   sim.With([](AlpacaState& s) { s.keepAlive = true; });
   Connect();
   // Held by the mount until the program has given up on it.
@@ -1036,7 +1036,7 @@ TEST_F(AscomTest, AStartClosedWithoutAReplyIsSentOnceAndStopped) {
 // time-out): its stop goes out while the mount still listens, before
 // Connected is written False; the goto carried out later is aborted too.
 TEST_F(AscomTest, ADisconnectStopsAStartOfUnknownFateFirst) {
-  platform::ascom::CallTimeouts() = {1000, 2000};
+  TimeOutOnlyStarts({1000, 2000});
   Connect();
   Param::Int(Param::Slew_alpha_h) = 6;
   Param::Int(Param::Slew_delta_d) = 12;

@@ -18,6 +18,7 @@
 #include "TelescopeTestSupport.h"
 #include "platform/ascom/Alpaca.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
@@ -35,14 +36,42 @@ class AscomTest : public TelescopeTest {
     Ascom::Reset();
     saved_ = platform::ascom::CallTimeouts();
     platform::ascom::CallTimeouts() = kUnreachedTimeouts;
+    Ascom::TimeoutsOfRequests() = {};
     Param::Int(Param::Telescope_type) = 2;
     Param::Txt(Param::Ascom_scope_driver_id) = sim.TelescopeId();
     Param::Txt(Param::Ascom_focuser_driver_id) = sim.FocuserId();
   }
   void TearDown() override {
     Ascom::Reset();
+    Ascom::TimeoutsOfRequests() = {};
     platform::ascom::CallTimeouts() = saved_;
     TelescopeTest::TearDown();
+  }
+  // A row about a time-out: the requests beginning with one of `held` (a
+  // start, a read the simulator holds past it) take `limits`, as does the
+  // driver's own bound built on a call's time-out (the wait for late starts
+  // at a disconnect); every other request one no loaded machine reaches.
+  static void TimeOutOnly(const QStringList& held, platform::ascom::Timeouts limits) {
+    platform::ascom::CallTimeouts() = limits;
+    Ascom::TimeoutsOfRequests() = [held](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+      for (const QString& h : held) {
+        if (request.startsWith(h)) return std::nullopt;
+      }
+      return kUnreachedTimeouts;
+    };
+  }
+  // The same for every start (a move, a goto, a focuser's move): the
+  // requests a row's mount holds as it comes in.
+  static void TimeOutOnlyStarts(platform::ascom::Timeouts limits) {
+    platform::ascom::CallTimeouts() = limits;
+    Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+      const bool move = request.startsWith(QStringLiteral("PUT telescope/moveaxis ")) &&
+                        !request.endsWith(QStringLiteral(" rate=0"));
+      const bool start = move || request.startsWith(QStringLiteral("PUT telescope/slewtocoordinates")) ||
+                         request.startsWith(QStringLiteral("PUT focuser/move"));
+      if (start) return std::nullopt;
+      return kUnreachedTimeouts;
+    };
   }
   // Gives the command and returns its result once the driver has carried
   // it out: a command handed to a device's sequence is waited for through

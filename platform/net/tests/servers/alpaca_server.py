@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Local Alpaca server for the Alpaca client's tests: 127.0.0.1 on a free port.
 
-Usage: alpaca_server.py ROOT LOG [HOLD [EVERY [ANSWER]]]
+Usage: alpaca_server.py ROOT LOG [HOLD [EVERY [ANSWER [stamped]]]]
 Prints "PORT <n>" once listening. The listening queue holds 5 connections,
 as socketserver's does by default. With HOLD (seconds), the server takes
 its first connection, then takes none for HOLD, then all those waiting at
@@ -16,10 +16,11 @@ answer: each request is answered ANSWER after it came in, each on its own
 connection side by side, as a loaded device does (listendrops at once).
 Each request is appended to LOG as "<connection number> <method> <member>",
 so that a test sees which requests shared a connection; with EVERY or
-ANSWER as "<connection number> <method> <device type>/<member>
-<ClientTransactionID> <seconds>", in the order the server read them, with
-the time (the system's clock, seconds) the request's data reached the
-machine, stamped by the kernel. Connections are kept open (HTTP/1.1
+ANSWER, or with "stamped", as "<connection number> <method> <device
+type>/<member> <ClientTransactionID> <seconds>", in the order the server
+read them, with the time (the system's clock, seconds) the request's data
+reached the machine, stamped by the kernel: a server starved of the
+processor reads the requests of several connections in any order. Connections are kept open (HTTP/1.1
 keep-alive).
 Members (the last segment of the path), each answering a JSON reply whose
 Value is the member's name unless said otherwise:
@@ -189,8 +190,9 @@ class Handler(socketserver.StreamRequestHandler):
 class HoldingServer(socketserver.ThreadingTCPServer):
     request_queue_size = 5
 
-    def __init__(self, address, handler, hold, every, answer):
+    def __init__(self, address, handler, hold, every, answer, stamped=False):
         super().__init__(address, handler)
+        self.stamped = stamped
         self.hold = hold
         self.every = every
         self.next_take = time.monotonic() + every
@@ -201,7 +203,7 @@ class HoldingServer(socketserver.ThreadingTCPServer):
         self.taken = 0
 
     def detailed(self):
-        return self.every > 0 or self.answer > 0
+        return self.every > 0 or self.answer > 0 or self.stamped
 
     # The connection requests the system dropped at the listening socket:
     # the socket's own count (SO_MEMINFO), which no other program's
@@ -261,7 +263,8 @@ def main():
     hold = float(sys.argv[3]) if len(sys.argv) > 3 else 0
     every = float(sys.argv[4]) if len(sys.argv) > 4 else 0
     answer = float(sys.argv[5]) if len(sys.argv) > 5 else 0
-    server = HoldingServer(("127.0.0.1", 0), Handler, hold, every, answer)
+    stamped = len(sys.argv) > 6 and sys.argv[6] == "stamped"
+    server = HoldingServer(("127.0.0.1", 0), Handler, hold, every, answer, stamped)
     threading.Timer(MAX_SECONDS, lambda: os._exit(0)).start()
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
