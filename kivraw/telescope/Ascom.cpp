@@ -31,10 +31,6 @@ using platform::ascom::FormBool;
 using platform::ascom::FormFields;
 using platform::ascom::FormNumber;
 
-const QColor kLightRed(255, 0, 0);
-const QColor kLightGreen(0, 255, 0);
-const QColor kGrey(192, 192, 192);
-
 // A command the driver refused (its own words follow), and the driver saying
 // the mount is not connected on its side.
 constexpr int16_t kRefusedMessage = 5943;
@@ -191,14 +187,14 @@ Task<> ReadParkManagement(Unit& u) {
       if (canPark) {
         s.AscomParkManaged = -1;
         const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
-        ParkColour(atPark ? kLightRed : kLightGreen);
+        ParkColour(atPark ? kParkedColour : kUnparkedColour);
       } else {
         s.AscomParkManaged = 0;
-        ParkColour(kGrey);
+        ParkColour(kNoParkColour);
       }
     } else {
       s.AscomParkManaged = 0;
-      ParkColour(kGrey);
+      ParkColour(kNoParkColour);
     }
   } catch (const AlpacaError&) {
   }

@@ -22,12 +22,6 @@ namespace {
 
 using platform::ascom::AlpacaError;
 
-// The park status shape: light red parked, light green not, grey when the
-// driver cannot park.
-const QColor kParkedColour(255, 0, 0);
-const QColor kUnparkedColour(0, 255, 0);
-const QColor kNoParkColour(192, 192, 192);
-
 constexpr int16_t kWaitingForParkMessage = 5955;
 constexpr int16_t kParkCancelledMessage = 5957;
 // How often the end asks a mount parking on its own whether it has ended.

@@ -21,6 +21,12 @@
 
 namespace Ascom {
 
+// The park status shape: light red parked, light green not, grey when the
+// driver cannot park.
+inline const QColor kParkedColour{255, 0, 0};
+inline const QColor kUnparkedColour{0, 255, 0};
+inline const QColor kNoParkColour{192, 192, 192};
+
 // The park command (901), run as a unit of the telescope's sequence.
 Task<int16_t> ParkOrUnpark(Unit& u);
 
