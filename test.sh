@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (the program, the tests, the
 # benchmarks, the fuzz replays and the tools) into build/, reusing whatever
-# ./run.sh has built there, and runs every test through CTest. Then builds
-# the telescope and Alpaca tests with clang into build-clang/ and runs them
-# there too (scripts/clang-tests.sh). Fails when either run has a failure.
+# ./run.sh has built there, and runs every test through CTest. Then runs the
+# telescope and Alpaca tests built with clang in build-clang/ too
+# (scripts/clang-tests.sh). Fails when either run has a failure.
+#
+# The clang tree is built from the start, beside the GCC tree's build and
+# tests, at the lowest priority: it takes only the time the others leave idle
+# (the end of a build waiting on its last links, the tests waiting on a
+# simulated mount or server) and so never slows a test down, whose run keeps
+# the cores it would have alone. The clang tree's tests run after the GCC
+# tree's, as alone as those.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
+
+# In a session of its own, so that the trap ends the whole build when this
+# script ends early.
+clang_log=$(mktemp "${TMPDIR:-/tmp}/kivra-clang-build.XXXXXX")
+setsid nice -n 19 "$root/scripts/clang-tests.sh" --build-only >"$clang_log" 2>&1 &
+clang_build=$!
+trap 'kill -- "-$clang_build" 2>/dev/null || true; rm -f "$clang_log"' EXIT
+
 "$root/scripts/build.sh"
 status=0
 echo "== Tests built with GCC (build/)"
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
 echo "== Telescope and Alpaca tests built with clang (build-clang/)"
-"$root/scripts/clang-tests.sh" || status=1
+if wait "$clang_build"; then
+  "$root/scripts/clang-tests.sh" || status=1
+else
+  cat "$clang_log"
+  echo "The clang tree's build failed" >&2
+  status=1
+fi
 exit $status

@@ -5,6 +5,7 @@
 # after the GCC tree's tests.
 #
 #   scripts/clang-tests.sh [ctest arguments, e.g. -R Ascom]
+#   scripts/clang-tests.sh --build-only     builds, runs nothing
 #
 # Only these test programs and what they link are built here; the other
 # programs' tests are left out by their labels (every test carries the name
@@ -13,6 +14,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-clang"
 programs=(kivraw_telescope_tests platform_tests)
+build_only=false
+if [[ ${1:-} == --build-only ]]; then
+  build_only=true
+  shift
+fi
 
 if ! command -v clang++ >/dev/null; then
   echo "clang-tests.sh needs clang (Debian package clang)" >&2
@@ -27,6 +33,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVRA_BUILD_BENCH=OFF \
   -DKIVRAW_TESTS_OF_OWN_LIBRARY=telescope >/dev/null
 cmake --build "$build" -j "${KIVRA_BUILD_JOBS:-$(nproc)}" --target "${programs[@]}"
+if $build_only; then
+  exit 0
+fi
 
 labels=$(IFS='|'; echo "${programs[*]}")
 cd "$build"
