@@ -858,8 +858,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       // without the minimise. Another program activated at once keeps the
       // focus; a restore that brings no focus (a pager taking the hidden
       // state away) hands nothing over, then or at the user's own move to
-      // the main window, however soon: the keys he types then go to the
-      // chart.
+      // the main window, however soon once it is there to click: the keys
+      // he types then go to the chart.
       enum class UserIn { Field, Chart };
       enum class Restore { Taskbar, NoFocus };
       enum class Then { ClickIntoField, ClickOnChart, ClickOnTitleBar, TaskbarLater, Nothing };
