@@ -39,8 +39,15 @@
 #include <QWindow>
 #include <signal.h>
 
+#if __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
+#define KIVRA_TEST_HAS_XCB 1
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -169,6 +176,59 @@ class HeldWindowManager {
  private:
   int pid_;
 };
+
+// The X windows a press at the global point `at` lands in, as the X server
+// places and maps them now: the top-level window holding the point (a
+// window manager's frame, or the root window's child it is), then each
+// mapped child holding it, down to the deepest, which the press goes to.
+// Empty where nothing is there but the root window; std::nullopt where the
+// test cannot ask an X server.
+std::optional<std::vector<WId>> WindowsAt(QPoint at) {
+#ifdef KIVRA_TEST_HAS_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  std::vector<WId> chain;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  for (xcb_window_t in = root;;) {
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, root, in, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y())),
+        nullptr);
+    const xcb_window_t child = reply ? reply->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    std::free(reply);
+    if (child == XCB_WINDOW_NONE) break;
+    chain.push_back(child);
+    in = child;
+  }
+  return chain;
+#else
+  (void)at;
+  return std::nullopt;
+#endif
+}
+
+// The top-level window holding the X window `id` (under a window manager,
+// its frame); `id` itself for a top-level window, 0 where there is none.
+WId TopLevelOf(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return 0;
+  for (auto window = static_cast<xcb_window_t>(id);;) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) return 0;
+    const bool top = tree->parent == tree->root;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (top) return window;
+    window = parent;
+  }
+#else
+  (void)id;
+  return 0;
+#endif
+}
 
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id) {
@@ -798,8 +858,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
       // without the minimise. Another program activated at once keeps the
       // focus; a restore that brings no focus (a pager taking the hidden
       // state away) hands nothing over, then or at the user's own move to
-      // the main window, however soon: the keys he types then go to the
-      // chart.
+      // the main window, however soon once it is there to click: the keys
+      // he types then go to the chart.
       enum class UserIn { Field, Chart };
       enum class Restore { Taskbar, NoFocus };
       enum class Then { ClickIntoField, ClickOnChart, ClickOnTitleBar, TaskbarLater, Nothing };
@@ -831,9 +891,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
            Restore::Taskbar, 150, Then::Nothing, 0, 0, "other", false},
           {"in Field Definition, another program activated 0.3 s after the restore", UserIn::Field, Restore::Taskbar,
            300, Then::Nothing, 0, 0, "other", false},
-          // No row clicks at once, while openbox is still restoring: on a
-          // slow machine (two cores, the sanitizers) that click has left no
-          // window focused, a fault not found yet.
+          {"in Field Definition, a restore that brings no focus, a click on the chart at once", UserIn::Field,
+           Restore::NoFocus, -1, Then::ClickOnChart, 0, 0, "main", false},
           {"in Field Definition, a restore that brings no focus, a click on the chart 0.05 s after", UserIn::Field,
            Restore::NoFocus, -1, Then::ClickOnChart, 50, 0, "main", false},
           {"in Field Definition, a restore that brings no focus, a click on the chart 0.2 s after", UserIn::Field,
@@ -951,12 +1010,27 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
           framed::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
         }
         if (r.then == Then::ClickOnChart || r.then == Then::ClickOnTitleBar) {
-          // Once openbox shows the main window again, as the user sees it.
-          // The program turns its events all the while, as an idle one
-          // does: it reads the window manager's focus as soon as it comes,
-          // before the press openbox lets through after it.
-          ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(main_->winId()); }, framed::kAnswerMs))
-              << "openbox did not show the main window again";
+          // Once openbox shows the main window again, as the user sees it:
+          // in the normal state, and there under the pointer. openbox marks
+          // the window shown at once, then grows its frame back from where
+          // it went over a few steps of its own (fewer and later on a loaded
+          // machine); a press before the frame reaches the pointer lands on
+          // the root window, and nothing gets the focus. The program turns
+          // its events all the while, as an idle one does: it reads the
+          // window manager's focus as soon as it comes, before the press
+          // openbox lets through after it.
+          const WId shownMain = main_->winId();
+          const auto there = [&] {
+            const std::optional<std::vector<WId>> asked = framed::WindowsAt(*aim);
+            if (!asked) return true;
+            const std::vector<WId>& under = *asked;
+            const bool inMain = std::find(under.begin(), under.end(), shownMain) != under.end();
+            if (r.then == Then::ClickOnChart) return inMain;
+            return !under.empty() && under.front() == framed::TopLevelOf(shownMain) && !inMain;
+          };
+          ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(shownMain) && there(); },
+                                        framed::kAnswerMs))
+              << "openbox did not show the main window again under the pointer";
           QEventLoop live;
           QTimer::singleShot(r.thenMs, &live, &QEventLoop::quit);
           live.exec();
