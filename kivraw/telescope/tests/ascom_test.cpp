@@ -1494,9 +1494,8 @@ namespace {
 // Tracking as read back, and the message list never says tracking was
 // switched on by a change the driver refused.
 TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
-  // Every reply comes at once (or is a refusal): time-outs far beyond what a
-  // loaded machine takes to answer.
-  platform::ascom::CallTimeouts() = {10000, 10000};
+  // Every reply comes at once (or is a refusal): the fixture's time-outs,
+  // which no loaded machine comes near, stand.
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   sim.Fail(QStringLiteral("PUT telescope/tracking"), {0x40B});
@@ -1596,7 +1595,9 @@ namespace {
 // keeps the position unasked well past the contact watch, and the contact
 // stays; a mount that then stops answering the position loses it.
 TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
-  platform::ascom::CallTimeouts() = {10000, 20000};
+  // The park is held until the test lets it go and the lost position is an
+  // HTTP error: no request waits for a time-out, and the fixture's ones,
+  // which no loaded machine comes near, stand.
   Param::Int(Param::Ascom_manage_parking) = 1;
   Connect();
   ShownHandController shown;
