@@ -108,6 +108,17 @@ void Xdotool(const QStringList& arguments) {
   Run(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment());
 }
 
+// The top-level window under the pointer as the X server sees it (the
+// window manager's frame of a client, or the root); 0 when not read.
+WId UnderThePointer() {
+  const QByteArray text = Run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")},
+                              QProcessEnvironment::systemEnvironment());
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.startsWith("WINDOW=")) return line.mid(7).trimmed().toULongLong();
+  }
+  return 0;
+}
+
 // The windows a window-list property of the root window names, in its order.
 std::vector<WId> RootList(const QString& property) {
   const QByteArray text = Xprop({QStringLiteral("-root"), property});
@@ -929,6 +940,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
           QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
           framed::Xdotool({QStringLiteral("mousemove"), QString::number(aim->x()), QString::number(aim->y())});
         }
+        // The main window's frame there, read while the windows stand still.
+        const WId underAim = aim ? framed::UnderThePointer() : 0;
         const int activations = fieldDialog->ActivationCount();
         framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
         ASSERT_TRUE(framed::WaitUntil(
@@ -957,6 +970,13 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
           // before the press openbox lets through after it.
           ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(main_->winId()); }, framed::kAnswerMs))
               << "openbox did not show the main window again";
+          // openbox tells the window shown before its frame, drawn growing
+          // from the taskbar, covers the place: a click sooner lands on
+          // the desktop, which a loaded machine makes happen. The delay
+          // counts from when the window is under the pointer.
+          ASSERT_NE(underAim, 0u) << "the window under the pointer not read";
+          ASSERT_TRUE(framed::WaitUntil([&] { return framed::UnderThePointer() == underAim; }, framed::kAnswerMs))
+              << "openbox did not bring the main window back under the pointer";
           QEventLoop live;
           QTimer::singleShot(r.thenMs, &live, &QEventLoop::quit);
           live.exec();
