@@ -415,14 +415,21 @@ TEST_F(SessionEndWaitsTest, UnsavedElementsAreKeptAtAnEndByASignal) {
 class SessionEndUnderABoxTest : public SessionEndWaitsTest {
  protected:
   void Configure() override { mainwindowtest::UseAscomTelescope(sim.TelescopeId()); }
-  // The start the mount holds is given up on at a short time-out, and the
-  // end waits for its late reply within twice that; every other request
-  // (the connection's, the stops', the Disconnect) is answered at once,
-  // under a time-out no loaded machine reaches.
+  // The start the mount holds is given up on at a short time-out; every
+  // other request (the connection's, the stops', the Disconnect) is
+  // answered at once, under a time-out no loaded machine reaches.
+  static constexpr platform::ascom::Timeouts kStartGivenUpOn{1000, 2000};
+  // Once the start has been given up on, the end's own bounds: it waits
+  // for the start's late reply within twice the call time-out, and for the
+  // stops and the Disconnect within three times that and a second. The
+  // program's own, so that the Disconnect after the wait for the late reply
+  // has seconds to spare however loaded the machine; with the short one
+  // above it had one second and a half.
+  static constexpr platform::ascom::Timeouts kAtTheEnd{5000, 10000};
   void SetUp() override {
     ASSERT_TRUE(sim.Ready());
     saved_ = platform::ascom::CallTimeouts();
-    platform::ascom::CallTimeouts() = {1000, 2000};
+    platform::ascom::CallTimeouts() = kStartGivenUpOn;
     Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
       const bool start = request.startsWith(QStringLiteral("PUT telescope/moveaxis ")) &&
                          !request.endsWith(QStringLiteral(" rate=0"));
@@ -446,6 +453,7 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
   for (const WaitsSignalCase& c : kWaitsSignalCases) {
     SCOPED_TRACE(c.name);
     sim.Restart();
+    platform::ascom::CallTimeouts() = kStartGivenUpOn;
     fmMainWindow& window = StartRow();
     MainWindow::SessionEnd end(window);
     end.StartUpOver();
@@ -473,7 +481,9 @@ TEST_F(SessionEndUnderABoxTest, ASignalUnderTheBoxOfALateStartEndsByItselfWithou
     bool boxStood = false;
     SignalWhenReady signal(c.signal, [&] {
       boxStood = boxStands();
-      return boxStood || Telescope::Thc().messages.contains(notAnswering);
+      const bool givenUpOn = boxStood || Telescope::Thc().messages.contains(notAnswering);
+      if (givenUpOn) platform::ascom::CallTimeouts() = kAtTheEnd;
+      return givenUpOn;
     });
     testing::internal::CaptureStderr();
     const int status = RunTopLoop();

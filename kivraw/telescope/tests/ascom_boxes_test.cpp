@@ -37,8 +37,10 @@ class AscomBoxesTest : public AscomTest {
  protected:
   void SetUp() override {
     AscomTest::SetUp();
-    // Roomy for a loaded machine: the late starts below come long after.
-    platform::ascom::CallTimeouts() = {2000, 4000};
+    // The starts the rows' mount holds are given up on at 2 s; every other
+    // request is answered long before its time-out, however loaded the
+    // machine.
+    TimeOutOnlyStarts({2000, 4000});
   }
   // Breaches of the box-free steps recorded instead of failing the test
   // (the guard's own cases).

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/ascom/Alpaca.h"
 #include "settings/StringTable.h"
@@ -46,6 +48,7 @@ class AscomSequenceTest : public ::testing::Test {
   }
   void TearDown() override {
     sequence.Drop();
+    Ascom::TimeoutsOfRequests() = {};
     platform::ascom::CallTimeouts() = saved_;
     Ascom::GiveUpAfterTimeOutMs() = savedGiveUp_;
   }
@@ -347,8 +350,15 @@ struct LostResumption {
 // while after the request's time-out: it is written to the message list,
 // its command ends with 0, and the commands after it run.
 TEST_F(AscomSequenceTest, AUnitNeverResumedIsGivenUpAndTheSequenceGoesOn) {
-  // The unit after it is answered at once: a time-out a loaded machine keeps.
-  platform::ascom::CallTimeouts() = {3000, 3000};
+  // Only the first request, whose resumption is lost, has a short time-out:
+  // the unit after it reads the same member under one no loaded machine
+  // comes near.
+  platform::ascom::CallTimeouts() = {1000, 1000};
+  auto first = std::make_shared<bool>(true);
+  Ascom::TimeoutsOfRequests() = [first](const QString&) -> std::optional<platform::ascom::Timeouts> {
+    if (std::exchange(*first, false)) return std::nullopt;
+    return kUnreachedTimeouts;
+  };
   Ascom::GiveUpAfterTimeOutMs() = 200;
   Telescope::ResetThc();
   std::coroutine_handle<> lost;

@@ -135,7 +135,9 @@ TEST_F(AscomStopsTest, AStopTheFrozenMountNeverGotIsSentAgainOnceItAnswers) {
   EXPECT_EQ(sim.With([](AlpacaState& s) { return s.scope.axisRate[0]; }), 3.0) << "the mount turns on";
   sim.With([](AlpacaState& s) { s.frozen = false; });
   sim.ClearRequests();
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  // Answering again: nothing is held, so no request may time out however
+  // loaded the machine.
+  platform::ascom::CallTimeouts() = kUnreachedTimeouts;
   // Sent again once it is due (its pace is bounded).
   Until([] { return Ascom::State().owedStops.first().nextTry.hasExpired(); });
   EXPECT_EQ(Run(301), 1);
@@ -936,11 +938,11 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
     sink.boxes.clear();
     Telescope::Thc().messages.clear();
     // Short only where a time-out is the row's point (the frozen mount's
-    // stops; the start given up on, below); elsewhere no loaded machine comes
-    // near it, so a request answered late never turns into a stop not
-    // confirmed.
-    platform::ascom::CallTimeouts() = c.motion == Motion::FrozenMount ? platform::ascom::Timeouts{500, 1000}
-                                                                       : platform::ascom::Timeouts{20000, 40000};
+    // stops, once it is frozen; the start given up on, below); elsewhere no
+    // loaded machine comes near it, so a request answered late never turns
+    // into a stop not confirmed.
+    Ascom::TimeoutsOfRequests() = {};
+    platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
     fmThc w;
     ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
     sim.ClearRequests();
@@ -968,7 +970,7 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         // Held past its time-out: the program has given up on it and sent
         // its stop. Carried out once the end's stops came.
         sim.With([](AlpacaState& s) { s.moveStartHeld = true; });
-        platform::ascom::CallTimeouts() = platform::ascom::Timeouts{3000, 6000};
+        TimeOutOnly({QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")}, {3000, 6000});
         Telescope::ClickLock(Telescope::kDeltaPlusLock);
         Until([this] {
           return MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=0")) &&
@@ -977,10 +979,15 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
         ASSERT_FALSE(MoveAxisRequests().contains(QStringLiteral("PUT telescope/moveaxis axis=1 rate=2")));
         sink.boxes.clear();
         // Given up on: the end's own requests get the long time-out.
+        Ascom::TimeoutsOfRequests() = {};
         platform::ascom::CallTimeouts() = platform::ascom::Timeouts{20000, 40000};
         break;
     }
-    if (c.motion == Motion::FrozenMount) sim.With([](AlpacaState& s) { s.frozen = true; });
+    if (c.motion == Motion::FrozenMount) {
+      // Every request from here on is held by the frozen mount.
+      platform::ascom::CallTimeouts() = platform::ascom::Timeouts{500, 1000};
+      sim.With([](AlpacaState& s) { s.frozen = true; });
+    }
     // The end runs no event of the test's: the held start is let go of from
     // beside it, once the end's stop of Alpha has reached the mount.
     std::thread letGo;

@@ -751,9 +751,10 @@ namespace {
 TEST_F(AscomTest, AFailingAtParkReadNeverHoldsAStop) {
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Int(Param::Ascom_use_focuser) = 1;
-  // The stops are answered at once: time-outs a loaded machine keeps, so
-  // that only the read's fault can fail.
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  // Only the read that gets no answer ends at a time-out; the stops and
+  // every other request get one no loaded machine comes near, so that only
+  // the read's fault can fail.
+  TimeOutOnly({QStringLiteral("GET telescope/atpark")}, {3000, 6000});
   Connect();
   struct Case {
     const char* name;
@@ -1113,7 +1114,9 @@ TEST_F(AscomTest, TheTrackingButtonShowsTheMountsTracking) {
        },
        [](FakeClock&, AlpacaSimulator&) { Telescope::PressTracking(); }, false, {Msg(5179)}},
   };
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  // No row waits for a time-out (the held start is let go of by the test,
+  // the unreadable park state is an HTTP error): the fixture's time-outs,
+  // which no loaded machine comes near, stand.
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   Param::Lng(Param::Control_mode_alpha) = 8;
@@ -1253,7 +1256,8 @@ namespace {
 // under way and a second click adds nothing; once the park has its answer
 // the driver disconnects, the stops first, then Connected written False.
 TEST_F(AscomTest, ADisconnectWhileACallWaitsIsCarriedOutWhenTheWaitEnds) {
-  platform::ascom::CallTimeouts() = {3000, 6000};
+  // The park is held until the test lets it go: nothing here waits for a
+  // time-out, and the fixture's ones no loaded machine comes near stand.
   Param::Int(Param::Ascom_manage_parking) = 1;
   Param::Dbl(Param::Ascom_rate_ra_m) = 1;
   fmThc w;
@@ -1490,9 +1494,8 @@ namespace {
 // Tracking as read back, and the message list never says tracking was
 // switched on by a change the driver refused.
 TEST_F(AscomTest, TheTrackingButtonFollowsTheMountAfterRefusedChanges) {
-  // Every reply comes at once (or is a refusal): time-outs far beyond what a
-  // loaded machine takes to answer.
-  platform::ascom::CallTimeouts() = {10000, 10000};
+  // Every reply comes at once (or is a refusal): the fixture's time-outs,
+  // which no loaded machine comes near, stand.
   Param::Int(Param::Ascom_manage_sideral_tracking) = 1;
   sim.With([](AlpacaState& s) { s.scope.tracking = true; });
   sim.Fail(QStringLiteral("PUT telescope/tracking"), {0x40B});
@@ -1592,7 +1595,9 @@ namespace {
 // keeps the position unasked well past the contact watch, and the contact
 // stays; a mount that then stops answering the position loses it.
 TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
-  platform::ascom::CallTimeouts() = {10000, 20000};
+  // The park is held until the test lets it go and the lost position is an
+  // HTTP error: no request waits for a time-out, and the fixture's ones,
+  // which no loaded machine comes near, stand.
   Param::Int(Param::Ascom_manage_parking) = 1;
   Connect();
   ShownHandController shown;

@@ -195,10 +195,13 @@ TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
     // A slow mount answers once the test has seen the loop go on, however
     // late that is; a frozen one never does, and its time-out is told.
     const QStringList slow{QStringLiteral("telescope/axisrates"), QStringLiteral("telescope/alignmentmode")};
+    // The frozen mount holds every request, each one's time-out the row's
+    // point; the slow one's are let go of by the test, under time-outs no
+    // loaded machine comes near.
     if (c.frozen) {
       platform::ascom::CallTimeouts() = {1500, 1500};
     } else {
-      platform::ascom::CallTimeouts() = {20000, 20000};
+      platform::ascom::CallTimeouts() = kUnreachedTimeouts;
       for (const QString& member : slow) sim.Hold(member);
     }
     if (c.info) {
@@ -243,6 +246,9 @@ TEST_F(AscomOptionsTest, UpdatesReturnAtOnceAndShowTheReplyWhenItComes) {
       EXPECT_EQ(dlg->rates[0].count, 0);
     }
     sim.With([](AlpacaState& s) { s.frozen = false; });
+    // The next row's window activation answered under time-outs no loaded
+    // machine comes near.
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
   }
 }
 

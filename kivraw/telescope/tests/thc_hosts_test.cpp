@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 #include "settings/ToolWindows.h"
 #include "support/AlpacaSimulator.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomSequence.h"
 #include "telescope/ThcMessage.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcSwing.h"
@@ -55,6 +57,7 @@ class ThcHostsTest : public TelescopeTest {
     testsupport::ThcOptionsStandIn::RemoveAll();
     testsupport::ThcStandIn::RemoveAll();
     testsupport::SwingStandIn::RemoveAll();
+    Ascom::TimeoutsOfRequests() = {};
     platform::ascom::CallTimeouts() = {};
     TelescopeTest::TearDown();
   }
@@ -252,9 +255,16 @@ TEST_F(ThcHostsTest, AnUnconfirmedEmergencyStopTurnsTheStatusLightRed) {
     Telescope::Thc().messages.clear();
     // The abort never answered is given up on at a time-out of the row's
     // own; every other request gets one no loaded machine reaches.
-    if (c.fault.silent) platform::ascom::CallTimeouts() = {400, 800};
+    if (c.fault.silent) {
+      platform::ascom::CallTimeouts() = {400, 800};
+      Ascom::TimeoutsOfRequests() = [](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+        if (request.startsWith(QStringLiteral("PUT telescope/abortslew"))) return std::nullopt;
+        return kUnreachedTimeouts;
+      };
+    }
     f.cmdEmergencyStop->click();
     Settle();
+    Ascom::TimeoutsOfRequests() = {};
     platform::ascom::CallTimeouts() = kUnreachedTimeouts;
     EXPECT_TRUE(sim.With([](AlpacaState& s) { return s.scope.slewing; })) << "the mount goes on";
     EXPECT_EQ(Fill(f.shpTelescopeStatus), kLightRed);

@@ -278,8 +278,8 @@ TEST_F(ThcOptionsTest, SwitchingTheInterfaceWhileConnectedLeavesNoConnectionBehi
 TEST_F(ThcOptionsTest, AChosenDeviceActsAtOnce) {
   AlpacaSimulator first, second;
   ASSERT_TRUE(first.Ready() && second.Ready());
-  // Time-outs a loaded machine keeps: nothing here waits for one.
-  platform::ascom::CallTimeouts() = {5000, 10000};
+  // Nothing here waits for a time-out: the fixture's ones, which no loaded
+  // machine comes near, stand.
   Param::Int(Param::Telescope_type) = 2;
   Param::Dbl(Param::Ascom_rate_ra_m) = 2;
   Param::Txt(Param::Ascom_scope_driver_id) = first.TelescopeId();
