@@ -545,6 +545,22 @@ void ManageFocus() {
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);
+  // A window standing apart from boxes takes clicks under a box (the hand
+  // controller's red stop), and the toolkit asks the window manager to
+  // activate the window clicked. The window manager gives the focus to the
+  // box instead (it stands for every window of the program, UnderBox), but
+  // the toolkit takes its own request as the clicked window's focus: the
+  // keys would go to a window that takes none under a box, and the box
+  // could be answered only with the mouse.
+  platform::windowsystem::PassByActivationRequests([](unsigned long window) {
+    if (!UnderBox()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (StandsApartFromBoxes(w) && w->windowHandle() && w->windowHandle()->handle() && w->winId() == window)
+        return true;
+    }
+    return false;
+  });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.

@@ -55,9 +55,11 @@ class Watcher : public QAbstractNativeEventFilter {
   explicit Watcher(xcb_connection_t* connection)
       : wmState_(Atom(connection, "WM_STATE")),
         wmProtocols_(Atom(connection, "WM_PROTOCOLS")),
-        wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")) {}
+        wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")),
+        netActiveWindow_(Atom(connection, "_NET_ACTIVE_WINDOW")) {}
 
   std::function<void(const WindowManagerFocus&)> told;
+  std::function<bool(unsigned long)> passedBy;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
@@ -73,6 +75,11 @@ class Watcher : public QAbstractNativeEventFilter {
         break;
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // A request, not a focus: the window manager's answer comes as a
+        // focus event of its own.
+        if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
+            passedBy(client->window))
+          return true;
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
             client->data.data32[0] != wmTakeFocus_ || !told)
           break;
@@ -96,6 +103,7 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t wmState_;
   const xcb_atom_t wmProtocols_;
   const xcb_atom_t wmTakeFocus_;
+  const xcb_atom_t netActiveWindow_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
 };
 
@@ -117,6 +125,12 @@ void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told
   if (Watcher* watcher = InstalledWatcher(connection)) watcher->told = std::move(told);
 }
 
+void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->passedBy = std::move(passedBy);
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -135,6 +149,8 @@ std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned l
 #else
 
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
+
+void PassByActivationRequests(std::function<bool(unsigned long)>) {}
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -42,6 +42,18 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
 // Does nothing where the program does not run on an X server.
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told);
 
+// The toolkit takes a request to activate one of the program's windows (the
+// EWMH _NET_ACTIVE_WINDOW message, sent to the root window, which the server
+// also hands back to the program itself, as to every client watching the
+// root) as that window's focus, though the window manager may give the focus
+// elsewhere: to a modal window that stands for it (the program's own request
+// as a window is clicked comes back so). While `passedBy` says so of the X
+// window a request names, the toolkit does not see the request, and keeps
+// the focus the window manager really gives (a FocusIn). Replaces an earlier
+// one; an empty function lets every request through. Does nothing where the
+// program does not run on an X server.
+void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy);
+
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
 // focus on among its own windows), if the X window `from` holds it at this
