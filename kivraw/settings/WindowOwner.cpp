@@ -589,6 +589,27 @@ void ManageFocus() {
     }
     return false;
   });
+  // A press in a window a box blocks would give that window the keyboard
+  // (the toolkit focuses a window that owns the focused box at once): the
+  // keys typed next would be lost in it, and, the box answered, the window
+  // manager would give the focus back to it instead of the window the user
+  // was in. The window manager itself gives the box the focus.
+  platform::windowsystem::KeepPressesFromBlockedWindows([](unsigned long window) {
+    if (!UnderBox()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (!w->windowHandle() || !w->windowHandle()->handle() || w->winId() != window) continue;
+      if (!IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
+      // A window standing apart, and those it opens, take clicks under a box.
+      for (const QWidget* up = w; up; up = up->parentWidget()) {
+        if (StandsApartFromBoxes(up)) return false;
+      }
+      return true;
+    }
+    return false;
+  });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
