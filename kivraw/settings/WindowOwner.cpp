@@ -178,10 +178,6 @@ class FocusKeeper : public QObject {
     if (!hadFocus || event->spontaneous() || QCoreApplication::closingDown()) return false;
     QWidget* heir = FocusHeir(window);
     if (!heir) return false;
-    if (IsStandingBox(window)) {
-      boxGone_ = window;
-      afterBox_ = heir;
-    }
     // Qt's own idea first, so that a box the closing command shows next
     // belongs to the heir; then the window system's.
     QApplication::setActiveWindow(heir);
@@ -201,7 +197,6 @@ class FocusKeeper : public QObject {
   }
 
   void WindowManagerFocused(QWindow* window, unsigned long time, bool withShowing) {
-    if (afterBox_) AfterBox(window, time);
     wmFocus_ = {window, time, withShowing, true};
     if (handOver_) HandOver();
   }
@@ -217,7 +212,6 @@ class FocusKeeper : public QObject {
   void CalledToFront() {
     restoreTo_ = nullptr;
     handOver_ = nullptr;
-    afterBox_ = nullptr;
   }
 
  private:
@@ -269,7 +263,6 @@ class FocusKeeper : public QObject {
   // restore's hand-over not yet made would undo what he does.
   void UserActed(QObject* watched) {
     handOver_ = nullptr;
-    afterBox_ = nullptr;
     if (!fresh_) return;
     QWidget* in = nullptr;
     if (watched->isWidgetType()) in = static_cast<QWidget*>(watched)->window();
@@ -277,28 +270,7 @@ class FocusKeeper : public QObject {
     if (in != fresh_) fresh_ = nullptr;
   }
 
-  // A box that stood goes: the window manager may ask the box itself for
-  // the activation of its heir, while it still has the box (the heir's
-  // modal window), and then fall back on the window it focused last (the
-  // blocked main window, clicked under the box). Its first focus on another
-  // window of the program after the box went is handed on to the heir, once,
-  // at its time.
-  void AfterBox(QWindow* focused, unsigned long time) {
-    QWidget* now = WindowOf(focused);
-    if (!now || now == boxGone_) return;
-    QPointer<QWidget> heir = std::exchange(afterBox_, nullptr);
-    // A box the closing command shows next keeps it.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != boxGone_ && modal->isVisible() && !OpenedFrom(heir, modal)) return;
-    if (!heir || heir == now || !heir->isVisible()) return;
-    (void)platform::windowsystem::PassFocusOn(now->winId(), heir->winId(), time);
-  }
-
   QPointer<QWidget> leaving_;
-  // The box that went last, and the window it hands the focus to, until
-  // the window manager's first focus elsewhere (AfterBox).
-  QPointer<QWidget> boxGone_;
-  QPointer<QWidget> afterBox_;
   // The window the focus was last in, of the program.
   QPointer<QWidget> lastFocus_;
   // The window that had the focus when the program was minimised, until
