@@ -545,6 +545,43 @@ void ManageFocus() {
   installed->setParent(qApp);
   qApp->installEventFilter(installed);
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);
+  // A window standing apart from boxes takes clicks under a box (the hand
+  // controller's red stop), and the toolkit asks the window manager to
+  // activate the window clicked. The window manager gives the focus to the
+  // box instead (it stands for every window of the program, UnderBox), but
+  // the toolkit takes its own request as the clicked window's focus: the
+  // keys would go to a window that takes none under a box, and the box
+  // could be answered only with the mouse.
+  platform::windowsystem::PassByActivationRequests([](unsigned long window) {
+    if (!UnderBox()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (StandsApartFromBoxes(w) && w->windowHandle() && w->windowHandle()->handle() && w->winId() == window)
+        return true;
+    }
+    return false;
+  });
+  // A press in a window a box blocks would give that window the keyboard
+  // (the toolkit focuses a window that owns the focused box at once): the
+  // keys typed next would be lost in it, and, the box answered, the window
+  // manager would give the focus back to it instead of the window the user
+  // was in. The window manager itself gives the box the focus.
+  platform::windowsystem::KeepPressesFromBlockedWindows([](unsigned long window) {
+    if (!UnderBox()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      // handle() first: winId() would make a window that has none yet.
+      if (!w->windowHandle() || !w->windowHandle()->handle() || w->winId() != window) continue;
+      if (!IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
+      // A window standing apart, and those it opens, take clicks under a box.
+      for (const QWidget* up = w; up; up = up->parentWidget()) {
+        if (StandsApartFromBoxes(up)) return false;
+      }
+      return true;
+    }
+    return false;
+  });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.

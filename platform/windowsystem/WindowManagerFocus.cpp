@@ -8,6 +8,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
@@ -45,6 +46,16 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   return atom;
 }
 
+// The X Input extension's major opcode; 0 where the server has none.
+std::uint8_t InputOpcode(xcb_connection_t* connection) {
+  const QByteArray name("XInputExtension");
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      connection, xcb_query_extension(connection, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+  const std::uint8_t opcode = reply && reply->present ? reply->major_opcode : 0;
+  std::free(reply);
+  return opcode;
+}
+
 // Reads the events the toolkit reads, before it acts on them, and keeps
 // nothing from them: the time of each window's last WM_STATE change (a
 // window manager changes it as it shows a window, first or again, and as it
@@ -55,9 +66,13 @@ class Watcher : public QAbstractNativeEventFilter {
   explicit Watcher(xcb_connection_t* connection)
       : wmState_(Atom(connection, "WM_STATE")),
         wmProtocols_(Atom(connection, "WM_PROTOCOLS")),
-        wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")) {}
+        wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")),
+        netActiveWindow_(Atom(connection, "_NET_ACTIVE_WINDOW")),
+        inputOpcode_(InputOpcode(connection)) {}
 
   std::function<void(const WindowManagerFocus&)> told;
+  std::function<bool(unsigned long)> passedBy;
+  std::function<bool(unsigned long)> pressBlocked;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
@@ -68,11 +83,33 @@ class Watcher : public QAbstractNativeEventFilter {
         if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) shownAt_.insert(property->window, property->time);
         break;
       }
+      case XCB_BUTTON_PRESS:
+        if (pressBlocked && pressBlocked(reinterpret_cast<const xcb_button_press_event_t*>(event)->event)) return true;
+        break;
+      case XCB_GE_GENERIC: {
+        // XInput 2, as the toolkit reads the mouse: the event window after
+        // the generic header, the device, the time and the button.
+        constexpr std::uint16_t kButtonPress = 4;
+        constexpr std::size_t kWindowAt = 24;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (!pressBlocked || inputOpcode_ == 0 || generic->extension != inputOpcode_ ||
+            generic->event_type != kButtonPress)
+          break;
+        std::uint32_t window = 0;
+        std::memcpy(&window, reinterpret_cast<const char*>(event) + kWindowAt, sizeof window);
+        if (pressBlocked(window)) return true;
+        break;
+      }
       case XCB_DESTROY_NOTIFY:
         shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         break;
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // A request, not a focus: the window manager's answer comes as a
+        // focus event of its own.
+        if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
+            passedBy(client->window))
+          return true;
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
             client->data.data32[0] != wmTakeFocus_ || !told)
           break;
@@ -96,6 +133,8 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t wmState_;
   const xcb_atom_t wmProtocols_;
   const xcb_atom_t wmTakeFocus_;
+  const xcb_atom_t netActiveWindow_;
+  const std::uint8_t inputOpcode_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
 };
 
@@ -117,6 +156,18 @@ void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told
   if (Watcher* watcher = InstalledWatcher(connection)) watcher->told = std::move(told);
 }
 
+void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->passedBy = std::move(passedBy);
+}
+
+void KeepPressesFromBlockedWindows(std::function<bool(unsigned long window)> blocked) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->pressBlocked = std::move(blocked);
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -135,6 +186,10 @@ std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned l
 #else
 
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
+
+void PassByActivationRequests(std::function<bool(unsigned long)>) {}
+
+void KeepPressesFromBlockedWindows(std::function<bool(unsigned long)>) {}
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

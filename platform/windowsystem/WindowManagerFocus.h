@@ -42,6 +42,29 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
 // Does nothing where the program does not run on an X server.
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)> told);
 
+// The toolkit takes a request to activate one of the program's windows (the
+// EWMH _NET_ACTIVE_WINDOW message, sent to the root window, which the server
+// also hands back to the program itself, as to every client watching the
+// root) as that window's focus, though the window manager may give the focus
+// elsewhere: to a modal window that stands for it (the program's own request
+// as a window is clicked comes back so). While `passedBy` says so of the X
+// window a request names, the toolkit does not see the request, and keeps
+// the focus the window manager really gives (a FocusIn). Replaces an earlier
+// one; an empty function lets every request through. Does nothing where the
+// program does not run on an X server.
+void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy);
+
+// The toolkit gives the keyboard focus to a window of the program pressed
+// with the mouse, straight at the X server, bypassing the window manager,
+// when that window owns (through its transient windows) the window holding
+// the focus: pressed while a modal window it owns stands, it takes the keys
+// from the modal window. While `blocked` says so of the X window a mouse
+// button press names, the toolkit does not see the press (it takes no press
+// in a window a modal window blocks anyway), and the window manager keeps
+// the focus where it gives it. Replaces an earlier one. Does nothing where
+// the program does not run on an X server.
+void KeepPressesFromBlockedWindows(std::function<bool(unsigned long window)> blocked);
+
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
 // focus on among its own windows), if the X window `from` holds it at this

@@ -1289,16 +1289,20 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     // the box's OK.
     enum class Place { Own, Middle, OverTheBox };
     // What the user does under the box before he answers it.
-    enum class Under { Nothing, CloseTheHandController, ClickTheRedStopAndTheChart };
+    enum class Under { Nothing, CloseTheHandController, ClickTheRedStopAndTheChart, ClickTheRedStop };
     // The box: the driver's "Unable to connect", or Field Definition's own
     // range box (RA h "x", Apply clicked).
     enum class Box { Connect, FieldRange };
+    // How the user answers the box: its OK clicked, or a key typed, which
+    // goes to the window that has the keyboard focus.
+    enum class Answer { ClickOk, Return, Escape };
     struct Row {
       const char* name;
       const char* from;  // kHandController, kMainWindow or a tool's menu item
       Place place;
       Under under;
       Box box = Box::Connect;
+      Answer answer = Answer::ClickOk;
     };
     const Row kRows[] = {
         {"from the hand controller, at its own place: its close", kHandController, Place::Own,
@@ -1338,6 +1342,28 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
          Place::OverTheBox, Under::ClickTheRedStopAndTheChart, Box::FieldRange},
         {"Field Definition's range box, the hand controller over it: answered at once", "FieldMenuItem",
          Place::OverTheBox, Under::Nothing, Box::FieldRange},
+        // A click on the red stop alone leaves the box the window the keys go
+        // to: the user answers it from the keyboard.
+        {"from the hand controller, at its own place: the red stop, then Return", kHandController, Place::Own,
+         Under::ClickTheRedStop, Box::Connect, Answer::Return},
+        {"from the main window, the hand controller at its own place: the red stop, then Return", kMainWindow,
+         Place::Own, Under::ClickTheRedStop, Box::Connect, Answer::Return},
+        {"from the main window, the hand controller over the middle of the screen: the red stop, then Esc",
+         kMainWindow, Place::Middle, Under::ClickTheRedStop, Box::Connect, Answer::Escape},
+        {"from Field Definition, the hand controller over it: the red stop, then Return", "FieldMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStop, Box::Connect, Answer::Return},
+        {"from Find Object, the hand controller over it: the red stop, then Return", "FindMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStop, Box::Connect, Answer::Return},
+        {"from the Ephemeris window, the hand controller over it: the red stop, then Return", "EphemerisMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStop, Box::Connect, Answer::Return},
+        {"from the planner, the hand controller over it: the red stop, then Esc", "ObservationPlannerMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStop, Box::Connect, Answer::Escape},
+        {"Field Definition's range box, the hand controller over it: the red stop, then Return", "FieldMenuItem",
+         Place::OverTheBox, Under::ClickTheRedStop, Box::FieldRange, Answer::Return},
+        {"Field Definition's range box, the hand controller over it: the red stop and the chart, then Return",
+         "FieldMenuItem", Place::OverTheBox, Under::ClickTheRedStopAndTheChart, Box::FieldRange, Answer::Return},
+        {"from the main window, the hand controller at its own place: answered at once with Return", kMainWindow,
+         Place::Own, Under::Nothing, Box::Connect, Answer::Return},
     };
     // Where the hand controller is moved to: clear of the screen's edges,
     // where openbox may put a window elsewhere than asked.
@@ -1426,6 +1452,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       QStringList aboveAfterStop, aboveAfterChart;
       int stopPressesUnder = 0;
       bool cameUp = false, closeAsked = false, shownAfterClose = false, answered = false, placed = true;
+      bool activeAfterStop = true;
       QString text;
       const QWidget* boxOwner = nullptr;
       // Every window of the program but the box.
@@ -1456,7 +1483,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           closeAsked = framed::WaitUntil([&] { return seen.closes > closesBefore; }, framed::kAnswerMs);
           shownAfterClose = !framed::WaitUntil(
               [&] { return !thc->isVisible() || !framed::ManagedAndShown(thc->winId()); }, 1500);
-        } else if (r.under == Under::ClickTheRedStopAndTheChart) {
+        } else if (r.under == Under::ClickTheRedStopAndTheChart || r.under == Under::ClickTheRedStop) {
           // The red stop clicked: it takes the click, and the window
           // manager keeps the box on top.
           const int pressesBefore = seen.stopPresses;
@@ -1464,8 +1491,12 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           (void)framed::WaitUntil([&] { return seen.stopPresses > pressesBefore; }, framed::kAnswerMs);
           stopPressesUnder = seen.stopPresses - pressesBefore;
           (void)framed::WaitUntil([&] { return !(aboveAfterStop = aboveTheBox(box)).isEmpty(); }, 1500);
-          // The chart clicked.
-          if (const std::optional<QPoint> chart = FreeChartPoint()) {
+          if (r.under == Under::ClickTheRedStop) {
+            // The window manager gives the box the focus back; the keys
+            // typed then are the box's.
+            activeAfterStop = framed::WaitUntil([&] { return hasTheFocus(box); }, framed::kAnswerMs);
+          } else if (const std::optional<QPoint> chart = FreeChartPoint()) {
+            // The chart clicked.
             SingleClick(*chart);
             (void)framed::WaitUntil([&] { return !(aboveAfterChart = aboveTheBox(box)).isEmpty(); }, 1500);
           } else {
@@ -1474,7 +1505,12 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         }
         // Answered as the user answers it.
         const QPointer<QWidget> shown(box);
-        SingleClick(centreOf(ok));
+        if (r.answer == Answer::ClickOk) {
+          SingleClick(centreOf(ok));
+        } else {
+          framed::Xdotool({QStringLiteral("key"), r.answer == Answer::Return ? QStringLiteral("Return")
+                                                                             : QStringLiteral("Escape")});
+        }
         answered = framed::WaitUntil([&] { return !shown || !shown->isVisible(); }, framed::kAnswerMs);
       };
       bool done = false;
@@ -1511,13 +1547,22 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       EXPECT_EQ(boxOwner, fromHandController ? main_.get() : opener) << "the box's owner";
       EXPECT_TRUE(cameUp) << "the box did not come up active; active: " << title(framed::ActiveWindow()).toStdString();
       EXPECT_TRUE(placed) << "no place for the hand controller over the box with its red stop clear";
-      EXPECT_TRUE(answered) << "its OK did not answer the box";
+      EXPECT_TRUE(answered) << (r.answer == Answer::ClickOk ? "its OK did not answer the box"
+                                : r.answer == Answer::Return  ? "Return did not answer the box"
+                                                              : "Esc did not answer the box")
+                            << "; the program's active window: "
+                            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                             : std::string("none"));
+      EXPECT_TRUE(activeAfterStop) << "the box did not become active again after the red stop; active: "
+                                   << title(framed::ActiveWindow()).toStdString() << "; the program's: "
+                                   << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                                                      : std::string("none"));
       if (closing) {
         EXPECT_TRUE(closeAsked) << "the hand controller was not asked to close";
         EXPECT_TRUE(shownAfterClose) << "the hand controller's close under the box hid it";
         continue;
       }
-      if (r.under == Under::ClickTheRedStopAndTheChart) {
+      if (r.under == Under::ClickTheRedStopAndTheChart || r.under == Under::ClickTheRedStop) {
         EXPECT_EQ(stopPressesUnder, 1) << "the red stop did not take the click under the box";
         EXPECT_EQ(aboveAfterStop.join(QStringLiteral("; ")).toStdString(), "")
             << "above the box after a click on the red stop";
