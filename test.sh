@@ -16,9 +16,12 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
 
 # In a session of its own, so that the trap ends the whole build when this
-# script ends early.
+# script ends early. A new session is a scheduling group of its own where the
+# kernel groups sessions (autogroup, sched(7)): a nice value then weighs only
+# within the group, so the group itself is given the lowest priority too.
 clang_log=$(mktemp "${TMPDIR:-/tmp}/kivra-clang-build.XXXXXX")
-setsid nice -n 19 "$root/scripts/clang-tests.sh" --build-only >"$clang_log" 2>&1 &
+setsid sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$0" --build-only' \
+  "$root/scripts/clang-tests.sh" >"$clang_log" 2>&1 &
 clang_build=$!
 trap 'kill -- "-$clang_build" 2>/dev/null || true; rm -f "$clang_log"' EXIT
 
