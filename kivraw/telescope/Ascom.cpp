@@ -287,6 +287,7 @@ Task<int16_t> Connect(Unit& u) {
 
 Task<int16_t> Disconnect(Unit& u) {
   Telescope::LogActionMessage(Messages::Text(5865));
+  State().disconnectPastItsStops = false;
   // The pause after the position requests is the sequence's: a pause of the
   // program would run what was posted meanwhile (a unit's end, its box)
   // inside this step.
@@ -307,7 +308,9 @@ Task<int16_t> Disconnect(Unit& u) {
   // The objects held go whatever the settings say now: a configuration
   // file may have emptied the identifier while the mount was connected.
   const bool held = State().AscomTelescope || State().AscomFocuser;
+  State().disconnectPastItsStops = true;
   co_await ReleaseObjects(u);
+  State().disconnectPastItsStops = false;
   ForgetOwedStops();
   if (Param::Txt(Param::Ascom_scope_driver_id).isEmpty() && !held) co_return 0;
   co_return 1;
@@ -937,7 +940,14 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     finished = done();
   }
-  return {finished && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
+  // The bound may pass while only the Disconnect's Connected=False is still
+  // under way (a mount answering slowly but within each time-out): every
+  // stop has then been answered, and the end tells of none not confirmed.
+  const bool stopsAnswered = TelescopeSequence().StopsRunning() == 0 && FocuserSequence().StopsRunning() == 0 &&
+                             FocuserSequence().Idle() && State().owedStops.isEmpty() &&
+                             !StartsAwaitingTheirReply(true) &&
+                             (TelescopeSequence().Idle() || (DisconnectPending() && State().disconnectPastItsStops));
+  return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
           park == ParkAtEnd::NotParked};
 }
 

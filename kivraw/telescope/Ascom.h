@@ -134,6 +134,11 @@ struct AscomState {
   // The program's exit is giving its stops and its Disconnect
   // (FinishBeforeExit): see ProgramEnds.
   bool exiting = false;
+  // The Disconnect under way has sent its own stops (the owed ones, the
+  // focuser's halt, the late starts stopped again) and heard each end: what
+  // it still waits for, the devices' Connected=False, stops nothing. An end
+  // whose bound passes then has no stop left unconfirmed on its account.
+  bool disconnectPastItsStops = false;
 
   // The park (AscomPark.h). A park sent and not known to have ended: its
   // call under way, or answered while the mount still parks on its own. It

@@ -1052,6 +1052,53 @@ TEST_F(AscomStopsTest, TheProgramsEndCarriesOutTheStopsAndTheDisconnectFirst) {
   }
 }
 
+// The end's bound passes while a request is still held at the mount: the
+// user is told of a stop not confirmed only when a stop is among what is
+// still unanswered, never for the Disconnect's Connected=False, which
+// stops nothing (a mount answering slowly, but within each time-out, had
+// every stop confirmed and was told otherwise).
+TEST_F(AscomStopsTest, TheEndTellsAStopNotConfirmedOnlyWhileAStopIsUnanswered) {
+  Param::Dbl(Param::Ascom_rate_de_m) = 2;
+  Param::Lng(Param::Control_mode_delta) = 8;
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  struct Case {
+    const char* name;
+    const char* held;  // held at the mount from the end on, past the end's bound
+    bool told;         // 5940 shown
+  } cases[] = {{"the telescope's Connected=False", "PUT telescope/connected", false},
+               {"the focuser's Connected=False", "PUT focuser/connected", false},
+               {"the stops of the moving axis", "PUT telescope/moveaxis", true},
+               {"the focuser's halts", "PUT focuser/halt", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ascom::Reset();
+    sim.Restart();
+    sink.boxes.clear();
+    Telescope::Thc().messages.clear();
+    // No request times out (the held one neither): the end's bound, 10 s
+    // here, passes with the held request still under way.
+    TimeOutOnly({}, {3000, 6000});
+    fmThc w;
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+    Telescope::ClickLock(Telescope::kDeltaPlusLock);
+    Until([this] { return sim.Scope().axisRate[1] != 0; });
+    Settle();
+    sim.ClearRequests();
+    sim.Hold(QString::fromLatin1(c.held));
+    w.FormUnload();
+    const QStringList received = sim.With([](AlpacaState& s) { return s.received; });
+    EXPECT_TRUE(received.contains(QString::fromLatin1(c.held))) << received.join('|').toStdString();
+    EXPECT_TRUE(Telescope::Thc().messages.contains(Msg(5949))) << Telescope::Thc().messages.join('|').toStdString();
+    EXPECT_EQ(sink.Texts().contains(Msg(5940)), c.told) << sink.Texts().join('|').toStdString();
+    if (!c.told) {
+      // Every stop reached the mount, and it stands still.
+      EXPECT_EQ(sim.Scope().axisRate, (std::array<double, 2>{0, 0})) << sim.Requests().join('|').toStdString();
+      EXPECT_TRUE(sim.Requests().contains(QStringLiteral("PUT focuser/halt"))) << sim.Requests().join('|').toStdString();
+    }
+    sim.LetGo(QString::fromLatin1(c.held));
+  }
+}
+
 // The program lets go of each device only once every stop sent to it has
 // been answered, and sends it nothing afterwards, so that a driver that
 // refuses what comes after the Disconnect ("not connected") never makes the
