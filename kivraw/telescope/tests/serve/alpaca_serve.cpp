@@ -13,7 +13,9 @@
 // in ("in") and as it is carried out ("done"), stamped with the
 // milliseconds since it started, and the mount's state on each line
 // "state" read from the standard input; lines "delay N", "park-ms N" and
-// "park-delay-ms N" change those switches meanwhile.
+// "park-delay-ms N" change those switches meanwhile, and "hold REQUEST"
+// ("hold PUT telescope/connected") holds such requests unanswered until
+// "letgo REQUEST".
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -144,6 +146,10 @@ int main(int argc, char** argv) {
       sim.With([&](AlpacaState& s) { s.scope.parkMs = value; });
     } else if (words.at(0) == QStringLiteral("park-delay-ms")) {
       sim.With([&](AlpacaState& s) { SetParkDelay(s, value); });
+    } else if (words.at(0) == QStringLiteral("hold") && words.size() > 1) {
+      sim.Hold(words.mid(1).join(QLatin1Char(' ')));
+    } else if (words.at(0) == QStringLiteral("letgo") && words.size() > 1) {
+      sim.LetGo(words.mid(1).join(QLatin1Char(' ')));
     }
     std::fflush(stdout);
   });
