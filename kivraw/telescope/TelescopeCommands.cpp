@@ -271,8 +271,11 @@ void Execute(int16_t code, int16_t onOff, int32_t speed) {
       // The window's work before the query (display, chart marker, swing).
       if (auto* view = WindowView()) code == 301 ? view->ShowAlpha() : view->ShowDelta();
       // A reply that comes once the tick is over is a sign of life at once.
+      // Once the position is no longer asked for, a read given just before
+      // (a Disconnect goes ahead of it) may end long after, refused, and
+      // says nothing of the mount.
       CallDriver(code, {-1, -1}, false, [](bool, bool later) {
-        if (later) Thc().WatchContact();
+        if (later && Thc().tmrSystemGetPos.Enabled()) Thc().WatchContact();
       });
       return;
     case 304:

@@ -11,6 +11,7 @@
 #include "support/AscomFixture.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/LX200.h"
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
 #include "telescope/fmThc.h"
@@ -1640,6 +1641,47 @@ TEST_F(AscomTest, ASlowCallIsNoLossOfContact) {
   }
   EXPECT_TRUE(thc.ContactLost());
   EXPECT_EQ(thc.messages.count(Msg(5945)), 1);
+}
+
+// The user disconnects while a position read waits at the mount. The
+// Disconnect goes ahead of the read given with it and not yet sent, and
+// outlasts the contact watch (the focuser's halt answered late); that read
+// then ends, refused, once the program has let go of the mount. The
+// position was no longer asked for and the user asked for the
+// disconnection: no loss of contact is told. A read failing while the
+// position is asked for still tells it (ASlowCallIsNoLossOfContact).
+TEST_F(AscomTest, AReadLeftBehindTheUsersDisconnectTellsNoLossOfContact) {
+  Param::Int(Param::Ascom_use_focuser) = 1;
+  fmThc w;
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+  auto& thc = Telescope::Thc();
+  thc.PositionTick();
+  Settle();
+  thc.messages.clear();
+  ASSERT_FALSE(thc.ContactLost());
+  ASSERT_TRUE(thc.tmrSystemGetPos.Enabled());
+  const auto arrived = [this](const char* request) {
+    return Eventually([this, request] {
+      return sim.With([request](AlpacaState& s) { return s.received.contains(QString::fromLatin1(request)); });
+    });
+  };
+  sim.ClearRequests();
+  sim.Hold(QStringLiteral("GET telescope/rightascension"));
+  sim.Hold(QStringLiteral("PUT focuser/halt"));
+  thc.PositionTick();
+  ASSERT_TRUE(arrived("GET telescope/rightascension"));
+  w.cmdDisconnectClick();
+  // The right ascension answered, and taken: the last sign of life.
+  const int64_t before = Telescope::TelescopeState().PositionReplyMs;
+  sim.LetGo(QStringLiteral("GET telescope/rightascension"));
+  ASSERT_TRUE(Eventually([before] { return Telescope::TelescopeState().PositionReplyMs != before; }));
+  ASSERT_TRUE(arrived("PUT focuser/halt"));
+  clock.Pass(8000);
+  sim.LetGo(QStringLiteral("PUT focuser/halt"));
+  EXPECT_TRUE(Eventually([] { return !Ascom::DisconnectPending() && Ascom::Idle(); }));
+  Settle();
+  EXPECT_FALSE(thc.ContactLost());
+  EXPECT_FALSE(thc.messages.contains(Msg(5945))) << thc.messages.join('|').toStdString();
 }
 
 }  // namespace
