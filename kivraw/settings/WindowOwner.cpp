@@ -554,12 +554,8 @@ void ManageFocus() {
   // could be answered only with the mouse.
   platform::windowsystem::PassByActivationRequests([](unsigned long window) {
     if (!UnderBox()) return false;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      // handle() first: winId() would make a window that has none yet.
-      if (StandsApartFromBoxes(w) && w->windowHandle() && w->windowHandle()->handle() && w->winId() == window)
-        return true;
-    }
-    return false;
+    const QWidget* w = QWidget::find(window);
+    return w && w->isWindow() && StandsApartFromBoxes(w);
   });
   // A press in a window a box blocks would give that window the keyboard
   // (the toolkit focuses a window that owns the focused box at once): the
@@ -570,17 +566,13 @@ void ManageFocus() {
     if (!UnderBox()) return false;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return false;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      // handle() first: winId() would make a window that has none yet.
-      if (!w->windowHandle() || !w->windowHandle()->handle() || w->winId() != window) continue;
-      if (!IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
-      // A window standing apart, and those it opens, take clicks under a box.
-      for (const QWidget* up = w; up; up = up->parentWidget()) {
-        if (StandsApartFromBoxes(up)) return false;
-      }
-      return true;
+    QWidget* w = QWidget::find(window);
+    if (!w || !w->isWindow() || !IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
+    // A window standing apart, and those it opens, take clicks under a box.
+    for (const QWidget* up = w; up; up = up->parentWidget()) {
+      if (StandsApartFromBoxes(up)) return false;
     }
-    return false;
+    return true;
   });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
     for (QWindow* w : QGuiApplication::allWindows()) {
