@@ -30,9 +30,8 @@ status=0
 # Tests at twice as many as there are cores: about half of a test's time is
 # spent waiting (on a simulated mount, a local server, a window manager),
 # and no test's outcome rests on how fast a loaded machine answers.
-test_jobs() { echo $(($(nproc) * 2)); }
 echo "== Tests built with GCC (build/)"
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(test_jobs)" --timeout 600) || status=1
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600) || status=1
 echo "== Telescope and Alpaca tests built with clang (build-clang/)"
 if wait "$clang_build"; then
   "$root/scripts/clang-tests.sh" || status=1
