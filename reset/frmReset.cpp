@@ -56,9 +56,12 @@ class BoxLockWaiter : public platform::registry::LockWaiter {
     QProgressDialog box(owner_);
     box.setObjectName(QLatin1String(frmReset::kWaitBoxName));
     box.setWindowTitle(owner_->windowTitle());
-    box.setLabelText(QStringLiteral("Another program is writing the settings file. Waiting for it to finish "
-                                    "(Cancel: the configuration is not changed):\r\n") +
-                     QFile::decodeName(guarded.c_str()));
+    // Wrapped, so that the box is not as wide as its one long line.
+    auto* label = new QLabel(QStringLiteral("Another program is writing the settings file. Waiting for it to finish "
+                                            "(Cancel: the configuration is not changed):\r\n") +
+                             QFile::decodeName(guarded.c_str()));
+    label->setWordWrap(true);
+    box.setLabel(label);
     box.setRange(0, 0);
     box.setMinimumDuration(0);
     box.setAutoClose(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -46,7 +47,11 @@ platform::session::MarkWait StartMarkWait(std::filesystem::path markFile, bool a
     QProgressDialog box;
     box.setObjectName(QLatin1String(kStartWaitName));
     box.setWindowTitle(Messages::Text(kStartWaitTitle));
-    box.setLabelText(Messages::Text(kMsgStartWaits) + QStringLiteral("\r\n") + file);
+    // The text wrapped: unwrapped, its one long line made the window as
+    // wide as the screen.
+    auto* label = new QLabel(Messages::Text(kMsgStartWaits) + QStringLiteral("\r\n") + file);
+    label->setWordWrap(true);
+    box.setLabel(label);
     box.setCancelButtonText(Messages::Text(kMsgCancel));
     box.setRange(0, 0);  // no measure of how long: a busy bar
     box.setMinimumDuration(0);
