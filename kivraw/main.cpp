@@ -10,6 +10,7 @@
 #include "chart/ChartLists.h"
 #include "chart/ViewState.h"
 #include "mainwindow/SessionEnd.h"
+#include "mainwindow/StartWait.h"
 #include "mainwindow/fmMainWindow.h"
 #include "platform/paths/Folders.h"
 #include "platform/session/RunningMark.h"
@@ -79,9 +80,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kivra");
   QApplication::setOrganizationName("Kivra");
-  // Marks the run for Reset until the settings have been written at the end
-  // (the window is destroyed before it).
-  const platform::session::RunningMark running(platform::RegistryRoot());
   const QString report = QFile::decodeName(qgetenv("KIVRA_FIRST_CHART_REPORT"));
   ReportingSink reportingSink;
   // Someone at the screen sees a save wait for another copy of the program
@@ -101,6 +99,16 @@ int main(int argc, char** argv) {
     Global::InstallDiscPrompt();
     lockWait.emplace();
   }
+  // Marks the run for Reset until the settings have been written at the end
+  // (the window is destroyed before it). While Reset changes the settings
+  // the start waits, shown to someone at the screen; a start that may not
+  // go on (the wait given up or run out, told) ends before it has read or
+  // written anything.
+  const std::filesystem::path markFolder = platform::RegistryRoot();
+  const platform::session::RunningMark running(
+      markFolder, platform::session::OpenMarkFile,
+      MainWindow::StartMarkWait(markFolder / platform::session::kRunningMarkName, lockWait.has_value()));
+  if (running.WaitedInVain()) return 1;
   fmMainWindow window;
   // A logout, a shutdown or a closed terminal ends the program as File > Exit
   // does.

@@ -1,11 +1,18 @@
 #include "frmReset.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "platform/registry/FileLock.h"
 
 namespace {
 
@@ -29,6 +36,57 @@ void WrapCaption(QPushButton* button) {
   }
   button->setText(lines.join(QLatin1Char('\n')));
 }
+
+// The wait for the settings file that another program is writing: a box of
+// the window with a busy bar and Cancel, whose own event loop runs while a
+// timer asks for the lock without blocking, so that the window repaints and
+// the wait can be given up. The window's buttons and Exit do nothing
+// meanwhile (frmReset::RunAction): an erase or a restore never starts
+// inside another's wait.
+class BoxLockWaiter : public platform::registry::LockWaiter {
+ public:
+  explicit BoxLockWaiter(QWidget* owner) : owner_(owner) {}
+  bool Wait(const std::filesystem::path& lockFile, std::optional<std::chrono::milliseconds> bound,
+            const std::function<bool()>& tryLock) override {
+    if (tryLock()) return true;
+    const auto deadline =
+        bound ? std::chrono::steady_clock::now() + *bound : std::chrono::steady_clock::time_point::max();
+    std::string guarded = lockFile.string();
+    if (guarded.size() > 5 && guarded.compare(guarded.size() - 5, 5, ".lock") == 0) guarded.resize(guarded.size() - 5);
+    QProgressDialog box(owner_);
+    box.setObjectName(QLatin1String(frmReset::kWaitBoxName));
+    box.setWindowTitle(owner_->windowTitle());
+    // Wrapped, so that the box is not as wide as its one long line.
+    auto* label = new QLabel(QStringLiteral("Another program is writing the settings file. Waiting for it to finish "
+                                            "(Cancel: the configuration is not changed):\r\n") +
+                             QFile::decodeName(guarded.c_str()));
+    label->setWordWrap(true);
+    box.setLabel(label);
+    box.setRange(0, 0);
+    box.setMinimumDuration(0);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    bool taken = false;
+    QTimer tries;
+    tries.setInterval(100);
+    QObject::connect(&tries, &QTimer::timeout, &box, [&] {
+      if (tryLock()) {
+        taken = true;
+        box.accept();
+      } else if (std::chrono::steady_clock::now() >= deadline) {
+        box.reject();
+      }
+    });
+    QObject::connect(&box, &QProgressDialog::canceled, &box, [&box] { box.reject(); });
+    tries.start();
+    box.exec();
+    tries.stop();
+    return taken;
+  }
+
+ private:
+  QWidget* owner_;
+};
 
 void ShowDialog(const Reset::Box& box) {
   QMessageBox dialog(box.icon == Reset::BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information, box.title,
@@ -83,12 +141,32 @@ void frmReset::ShowBoxes(const Reset::Outcome& outcome) {
   for (const auto& box : outcome.boxes) showBox_(box);
 }
 
+bool frmReset::RunAction(Reset::Outcome (*action)(platform::registry::Store&, const std::filesystem::path&),
+                         Reset::Outcome* outcome) {
+  if (busy_) return false;
+  busy_ = true;
+  BoxLockWaiter waiter(this);
+  platform::registry::LockWaiter* previous = platform::registry::SetLockWaiter(&waiter);
+  *outcome = action(store_, dataFolder_);
+  platform::registry::SetLockWaiter(previous);
+  busy_ = false;
+  return true;
+}
+
 void frmReset::cmdDeleteKey_Click() {
-  const Reset::Outcome outcome = Reset::EraseSettings(store_, dataFolder_);
+  Reset::Outcome outcome;
+  if (!RunAction(Reset::EraseSettings, &outcome)) return;
   ShowBoxes(outcome);
   // An erase ends the program; a refusal while Kivraw runs leaves the
   // window open for the user to close Kivraw and erase then.
   if (!outcome.programRunning) accept();
 }
 
-void frmReset::cmdRestorePoint_Click() { ShowBoxes(Reset::RestoreSettings(store_, dataFolder_)); }
+void frmReset::cmdRestorePoint_Click() {
+  Reset::Outcome outcome;
+  if (RunAction(Reset::RestoreSettings, &outcome)) ShowBoxes(outcome);
+}
+
+void frmReset::reject() {
+  if (!busy_) QDialog::reject();
+}

@@ -20,9 +20,20 @@ class frmReset : public QDialog {
 
   void cmdDeleteKey_Click();
   void cmdRestorePoint_Click();
+  // Exit; nothing while an erase or a restore runs.
+  void reject() override;
+  // Whether an erase or a restore is under way (waiting for the settings
+  // file in the wait box).
+  bool Busy() const { return busy_; }
+  // The object name of the wait box, for tests that look for it.
+  static constexpr const char* kWaitBoxName = "settingsWaitBox";
 
  private:
   void ShowBoxes(const Reset::Outcome& outcome);
+  // Runs an erase or a restore with the settings file's wait in a box of
+  // this window; false (nothing run) when one is already under way.
+  bool RunAction(Reset::Outcome (*action)(platform::registry::Store&, const std::filesystem::path&),
+                 Reset::Outcome* outcome);
 
   platform::registry::Store& store_;
   std::filesystem::path dataFolder_;
@@ -30,4 +41,5 @@ class frmReset : public QDialog {
   QPushButton* cmdDeleteKey_ = nullptr;
   QPushButton* cmdRestorePoint_ = nullptr;
   QPushButton* cmdQuit_ = nullptr;
+  bool busy_ = false;
 };

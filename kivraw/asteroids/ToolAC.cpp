@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <QApplication>
 #include <QFile>
@@ -35,16 +37,67 @@ QPointer<fmToolAC>& ToolWindow() { return WindowRegistry::Slot<fmToolAC>(); }
 // was ending: the unsaved changes were kept in:"
 constexpr int16_t kMsgKeptCopies = 6037;
 
-// The file at `path` as the told list remembers it: a new file of the same
-// name differs.
-std::string FileIdentity(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-         std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+// Whether inode numbers last from one mount to the next on a file system of
+// statfs(2)'s type: not on FAT and exFAT (made up at each mount), nor on
+// FUSE, SMB and CIFS mounts (often given by the mount, not the file).
+bool InodesLast(long fileSystem) {
+  switch (static_cast<unsigned long>(fileSystem) & 0xffffffffUL) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0UL:  // not known
+      return false;
+    default: return true;
+  }
+}
+
+// The fields of a told value, split at ':'.
+std::vector<std::string> ToldFields(const std::string& told) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = told.find(':', start);
+    fields.push_back(told.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) return fields;
+    start = colon + 1;
+  }
 }
 
 }  // namespace
+
+bool ReadFileStatus(const std::filesystem::path& file, FileStatus* status) {
+  *status = FileStatus{};
+  if (::stat(file.c_str(), &status->st) != 0) return false;
+  struct statfs fs {};
+  if (::statfs(file.c_str(), &fs) == 0) status->fileSystem = static_cast<long>(fs.f_type);
+  return true;
+}
+
+std::string KeptCopyFacts(const FileStatus& status) {
+  const struct stat& st = status.st;
+  return "2:" + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+         std::to_string(st.st_mtim.tv_nsec) + ':' + (InodesLast(status.fileSystem) ? std::to_string(st.st_ino) : "");
+}
+
+bool SameKeptCopy(const std::string& told, const std::string& now) {
+  const std::vector<std::string> n = ToldFields(now);
+  const std::vector<std::string> t = ToldFields(told);
+  if (n.size() != 4) return false;
+  std::string size, time, inode;
+  if (t.size() == 4 && t[0] == "2") {
+    size = t[1], time = t[2], inode = t[3];
+  } else if (t.size() == 4) {
+    // An earlier version's "<device>:<inode>:<size>:<time>".
+    inode = t[1], size = t[2], time = t[3];
+  } else {
+    return false;
+  }
+  // The inode counts only where it lasts, now as when told.
+  return size == n[1] && time == n[2] && (n[3].empty() || inode.empty() || inode == n[3]);
+}
 
 ModuleState& State() {
   static ModuleState state;
@@ -119,14 +172,25 @@ void ShowToolAC() {
 }
 
 void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database) {
+  TellKeptCopies(store, database, ReadFileStatus);
+}
+
+void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database,
+                    const FileStatusReader& readStatus) {
   namespace reg = platform::registry;
   std::vector<reg::Value> untold;
   QStringList names;
   for (const std::filesystem::path& kept : KeptCopies(database)) {
-    const std::string identity = FileIdentity(kept);
-    const auto told = store.QueryValue(reg::Hive::LocalMachine, kKeptCopiesKey, kept.string());
-    if (identity.empty() || (told && told->data == identity)) continue;
-    untold.push_back({kept.string(), reg::kTypeString, identity});
+    FileStatus status;
+    if (!readStatus(kept, &status)) continue;
+    const std::string facts = KeptCopyFacts(status);
+    // Remembered by name within the folder, which a mount elsewhere keeps;
+    // an earlier version remembered the whole path.
+    const std::string name = kept.filename().string();
+    auto told = store.QueryValue(reg::Hive::LocalMachine, kKeptCopiesKey, name);
+    if (!told) told = store.QueryValue(reg::Hive::LocalMachine, kKeptCopiesKey, kept.string());
+    if (told && SameKeptCopy(told->data, facts)) continue;
+    untold.push_back({name, reg::kTypeString, facts});
     names << QFile::decodeName(kept.c_str());
   }
   if (untold.empty()) return;

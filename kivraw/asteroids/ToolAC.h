@@ -3,6 +3,8 @@
 // orbital elements update fmToolACupdate.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -144,10 +146,38 @@ void ShowToolAC();
 // written by another) that have not been told yet: one box (6037) naming
 // them, at the program's start and when the tool window is opened. Each is
 // told once: the key kKeptCopiesKey of `store` remembers the files told, by
-// path and by the file itself, so that a later kept copy that takes the
-// name of one removed is told again. A box answered while the program ends
-// by itself (written to the standard error) tells nobody: it is told again.
+// name within the data folder and by what the file system keeps of the file
+// across a remount (KeptCopyFacts), so that a later kept copy that takes the
+// name of one removed is told again, and the same copy is not, after its
+// file system was mounted again or elsewhere. A box answered while the
+// program ends by itself (written to the standard error) tells nobody: it
+// is told again.
 void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database);
+
+// What the told list reads of a file: stat(2) and the type of its file
+// system (statfs(2)'s f_type, 0 when not known).
+struct FileStatus {
+  struct stat st {};
+  long fileSystem = 0;
+};
+// Fills `status`; false when the file cannot be reached. Tests stand in for
+// a file system mounted again.
+using FileStatusReader = std::function<bool(const std::filesystem::path& file, FileStatus* status)>;
+bool ReadFileStatus(const std::filesystem::path& file, FileStatus* status);
+void TellKeptCopies(platform::registry::Store& store, const std::filesystem::path& database,
+                    const FileStatusReader& readStatus);
+// What the told list remembers of a kept copy: "2:<size>:<seconds>.<nano-
+// seconds>:<inode>". Size and time of the last write are kept by every file
+// system (to its own step: 2 s on FAT, 10 ms on exFAT, the server's on NFS
+// and SMB) and read back the same after a remount; a new copy is written
+// later, so its time differs. The device number is left out (an NFS or
+// FUSE home and a USB disc take another one at each mount), and so is the
+// inode number where it does not last (FAT and exFAT make one up at each
+// mount, FUSE and SMB mounts often too): the inode is empty there.
+std::string KeptCopyFacts(const FileStatus& status);
+// Whether `told` (KeptCopyFacts of an earlier look, or an earlier version's
+// "<device>:<inode>:<size>:<time>") names the file whose facts are `now`.
+bool SameKeptCopy(const std::string& told, const std::string& now);
 // The same with the program's settings store and database.
 void TellKeptCopies();
 inline constexpr const char* kKeptCopiesKey = "SOFTWARE\\Kivra\\Kivraw\\AsteroidsKeptCopies";

@@ -406,6 +406,13 @@ fmToolACimport::~fmToolACimport() = default;
 int16_t fmToolACimport::Kind() const { return optAorC[1]->isChecked() ? 0 : 1; }
 
 void fmToolACimport::Activate() {
+  // Only a showing starts from the stored settings. The dialog is modal:
+  // while it stays open, the windows the user comes back from are those it
+  // opened itself (a recent list, the file chooser, a box), and a refill
+  // would undo what was chosen there: OK imported the source of the last
+  // import instead of the recent entry just picked.
+  if (filled_) return;
+  filled_ = true;
   const int kind = Param::Int(Param::Ac_mem_imp_asteroid) == 1 ? 0 : 1;
   optAorC[static_cast<size_t>(kind)]->setChecked(true);
   KindChoice(kind);
@@ -478,6 +485,8 @@ void fmToolACimport::RecentClick(int source) {
   picker.AcRecentCategory = static_cast<int16_t>(Settings(Kind()).fileCategory + source);
   ToolAC::ShowRecentPicker(this);
   if (picker.AcRecentText.isEmpty()) return;
+  // The entry is of this button's source: it is the one OK imports.
+  if (source_ != source) SourceChoice(source);
   if (picker.AcRecentFormat >= 0 && picker.AcRecentFormat < cmbFormat->count())
     cmbFormat->setCurrentIndex(picker.AcRecentFormat);
   if (source == kSourceFile) {
@@ -735,6 +744,8 @@ void fmToolACimport::Cancel() {
 
 void fmToolACimport::hideEvent(QHideEvent* event) {
   KivraDialog::hideEvent(event);
+  // A restore from minimised hides and shows again without a new showing.
+  if (!event->spontaneous()) filled_ = false;
   ToolAC::GiveActivationBack(*this);
 }
 

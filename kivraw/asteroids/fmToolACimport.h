@@ -115,6 +115,8 @@ class fmToolACimport : public KivraDialog {
   bool dataReady_ = false;
   bool webTransfer_ = false;
   bool cancelled_ = false;
+  // Filled from the settings at this showing; cleared when it hides.
+  bool filled_ = false;
   QString importPath_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/paths/Folders.h"
+#include "platform/registry/FileLock.h"
 
 namespace platform::session {
 
@@ -40,14 +41,27 @@ int Lock(int fd, int operation) {
 
 int OpenMarkFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-RunningMark::RunningMark(const std::filesystem::path& folder, MarkOpen openFile) {
+bool WaitForMarkBySleeping(const std::function<bool()>& tryLock) {
+  return registry::WaitBySleeping(kStartMarkWait, tryLock);
+}
+
+RunningMark::RunningMark(const std::filesystem::path& folder, MarkOpen openFile, const MarkWait& wait) {
   if (!EnsurePrivateFolder(folder)) return;
   fd_ = OpenMark(folder, openFile, false);
-  // Waits only while Reset changes the key, a moment.
-  if (fd_ >= 0 && Lock(fd_, LOCK_SH) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  if (fd_ < 0) return;
+  if (Lock(fd_, LOCK_SH | LOCK_NB) == 0) return;
+  // Reset changes the key, or a process keeps the file locked alone.
+  bool refused = errno != EWOULDBLOCK;
+  const bool taken = !refused && wait([this, &refused] {
+    if (Lock(fd_, LOCK_SH | LOCK_NB) == 0) return true;
+    refused = errno != EWOULDBLOCK;
+    return refused;
+  });
+  if (taken && !refused) return;
+  // A lock the file system refuses marks nothing, as a file not opened.
+  waitedInVain_ = !refused;
+  ::close(fd_);
+  fd_ = -1;
 }
 
 RunningMark::~RunningMark() {

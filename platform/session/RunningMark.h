@@ -4,7 +4,9 @@
 // Kivraw holds a shared advisory lock (flock) on the file "kivraw.running"
 // in the registry's root folder for its whole run; several running programs
 // hold it together. Reset asks for the exclusive lock on the same file,
-// without waiting: refused while any program holds the shared one. The
+// without waiting: refused while any program holds the shared one. A
+// program that starts while Reset holds the exclusive lock waits for it,
+// within a bound, and does not start when it is not let go. The
 // system drops a lock when its process ends, crash included, so a file left
 // behind marks nothing; the file itself is never removed (a removal would
 // race with a program taking it).
@@ -12,11 +14,28 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace platform::session {
 
 inline constexpr const char* kRunningMarkName = "kivraw.running";
+
+// How long a start waits for the mark while another process holds it
+// alone: Reset holds it while it changes the key, at most the settings
+// file's own wait (30 s) and the change; anything longer is a process that
+// keeps it.
+inline constexpr std::chrono::milliseconds kStartMarkWait{60000};
+
+// How a start waits for the mark that another process holds alone: calls
+// `tryLock` (which never blocks) until it gives true, and then gives true;
+// false when the wait ended first (its bound, or the user gave it up),
+// having told the user why where it was not the user's choice.
+using MarkWait = std::function<bool(const std::function<bool()>& tryLock)>;
+// The wait without a window: tries, sleeping between them, for at most
+// kStartMarkWait.
+bool WaitForMarkBySleeping(const std::function<bool()>& tryLock);
 
 // Opens the mark's file as open(2) does: a descriptor, or -1 with errno set.
 // Tests give one that fails as the file of another user would.
@@ -29,17 +48,23 @@ int OpenMarkFile(const char* path, int flags, mode_t mode);
 // a run under another user, which this one may not write, still marks it.
 // When the file can be neither opened nor made the program runs unmarked
 // (Held() false): it cannot be told apart then, and the settings it would
-// write could not be written either.
+// write could not be written either. While Reset changes the key (or any
+// process holds the file's lock alone) the mark is waited for by `wait`;
+// a wait that ends first leaves the mark not held and WaitedInVain() true:
+// the program must not start then, as the key may be changing under it.
 class RunningMark {
  public:
-  explicit RunningMark(const std::filesystem::path& folder, MarkOpen openFile = OpenMarkFile);
+  explicit RunningMark(const std::filesystem::path& folder, MarkOpen openFile = OpenMarkFile,
+                       const MarkWait& wait = WaitForMarkBySleeping);
   ~RunningMark();
   RunningMark(const RunningMark&) = delete;
   RunningMark& operator=(const RunningMark&) = delete;
   bool Held() const { return fd_ >= 0; }
+  bool WaitedInVain() const { return waitedInVain_; }
 
  private:
   int fd_ = -1;
+  bool waitedInVain_ = false;
 };
 
 // Held by Reset while it changes the settings key: the exclusive lock on

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/session/RunningMark.h"
@@ -132,6 +134,99 @@ TEST_F(RunningMarkTest, AMarkThatCannotBeWrittenStillMarksTheRunningProgram) {
     program.End();
     EXPECT_EQ(SoleUse(dir_, OpenReadableOnly).Result(), SoleUse::State::Sole);
     EXPECT_TRUE(std::filesystem::exists(dir_ / platform::session::kRunningMarkName));
+  }
+}
+
+// A second process holds the mark alone, as Reset does while it changes
+// the key, until told to let go.
+class ResetProcess {
+ public:
+  explicit ResetProcess(const std::filesystem::path& folder) {
+    if (::pipe(ready_) != 0 || ::pipe(end_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const SoleUse sole(folder);
+      const char held = sole.Result() == SoleUse::State::Sole ? '1' : '0';
+      if (::write(ready_[1], &held, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(end_[0], &c, 1) < 0) {
+      }
+      ::_exit(0);
+    }
+    char held = 0;
+    if (pid_ > 0 && ::read(ready_[0], &held, 1) == 1) sole_ = held == '1';
+  }
+  ~ResetProcess() { LetGo(); }
+  bool Sole() const { return sole_; }
+  void LetGo() {
+    if (pid_ <= 0) return;
+    const char c = 'x';
+    (void)!::write(end_[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    for (int fd : {ready_[0], ready_[1], end_[0], end_[1]}) ::close(fd);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool sole_ = false;
+  int ready_[2] = {-1, -1};
+  int end_[2] = {-1, -1};
+};
+
+// A start while Reset holds the mark alone waits through the wait it is
+// given, asking without blocking: marked once Reset lets go; a wait given
+// up (the user's Cancel, its bound) leaves it unmarked and says so, and the
+// program must not start. A start with nobody holding the mark alone, or
+// with other programs holding it too, asks the wait nothing.
+TEST_F(RunningMarkTest, AStartWhileResetHoldsTheMarkWaitsThroughItsWait) {
+  enum class Holder { None, Program, Reset };
+  const struct {
+    const char* name;
+    Holder holder;
+    bool giveUp;     // the wait gives up after its first try
+    bool held;
+    bool waited;     // the wait was asked
+  } kCases[] = {
+      {"nobody: marked, no wait", Holder::None, false, true, false},
+      {"a running program: marked together, no wait", Holder::Program, false, true, false},
+      {"Reset, let go during the wait: marked", Holder::Reset, false, true, true},
+      {"Reset, the wait given up: not marked, waited in vain", Holder::Reset, true, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(dir_);
+    std::optional<MarkingProcess> program;
+    std::optional<ResetProcess> reset;
+    if (c.holder == Holder::Program) {
+      program.emplace(dir_, false);
+      ASSERT_TRUE(program->Held());
+    } else if (c.holder == Holder::Reset) {
+      reset.emplace(dir_);
+      ASSERT_TRUE(reset->Sole());
+    }
+    bool asked = false;
+    const auto wait = [&](const std::function<bool()>& tryLock) {
+      asked = true;
+      if (tryLock()) return true;
+      if (c.giveUp) return false;
+      reset->LetGo();
+      // Let go: the lock is free for the next try.
+      return tryLock();
+    };
+    {
+      const RunningMark mark(dir_, OpenMarkFile, wait);
+      EXPECT_EQ(mark.Held(), c.held);
+      EXPECT_EQ(mark.WaitedInVain(), !c.held);
+      EXPECT_EQ(asked, c.waited);
+      if (c.held) {
+        EXPECT_EQ(SoleUse(dir_).Result(), SoleUse::State::Running);
+      }
+    }
+    reset.reset();
+    program.reset();
+    EXPECT_EQ(SoleUse(dir_).Result(), SoleUse::State::Sole) << "the mark is left held";
   }
 }
 

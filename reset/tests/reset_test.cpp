@@ -9,11 +9,14 @@
 #include "frmReset.h"
 #include "platform/registry/FileLock.h"
 #include "platform/session/RunningMark.h"
+#include "platform/tests/support/LockHolder.h"
 #include "platform/tests/support/NfsLockRule.h"
 #include "platform/testsupport/OffscreenScreen.h"
 
 #include <QFontMetrics>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace reg = platform::registry;
 
@@ -228,6 +231,120 @@ TEST_F(ResetTest, WhileKivrawRunsNothingChangesAndTheUserIsToldToCloseIt) {
   EXPECT_TRUE(out.succeeded);
   EXPECT_FALSE(out.programRunning);
   EXPECT_FALSE(store_->KeyExists(reg::Hive::LocalMachine, Reset::kKeyPath));
+}
+
+// An erase or a restore waiting for the settings file, which another
+// program holds (up to 30 s), waits in a box of the window with a busy bar
+// and Cancel: the window repaints meanwhile, its buttons and Exit start
+// nothing inside the wait (an erase inside a restore's wait found the mark
+// held by Reset itself and said that Kivra runs), the holder letting go ends
+// the wait with the change made, and Cancel gives it up with nothing
+// changed and the cause told. Before, Reset slept on its window's thread for
+// the whole wait: no repaint and no way out.
+TEST_F(ResetTest, AWaitForTheSettingsFileKeepsTheWindowAliveWithCancel) {
+  enum class During { LetGo, Cancel };
+  const struct {
+    const char* name;
+    Reset::Outcome (*run)(reg::Store&, const std::filesystem::path&);
+    bool erase;
+    During during;
+    bool changed;
+    const char* told;  // the start of the one box shown
+  } kCases[] = {
+      {"restore, the holder lets go: restored, the window stays", Reset::RestoreSettings, false, During::LetGo, true,
+       "Restoration successful."},
+      {"restore, Cancel: not restored, why told, the window stays", Reset::RestoreSettings, false, During::Cancel,
+       false, "Error while restoring.\r\nAnother program holds the settings file and has not let it go:"},
+      {"erase, the holder lets go: erased, the program ends", Reset::EraseSettings, true, During::LetGo, true,
+       "Reinitialization has succeeded."},
+      {"erase, Cancel: not erased, why told, the program ends", Reset::EraseSettings, true, During::Cancel, false,
+       "Reinitialization has failed.\r\nAnother program holds the settings file and has not let it go:"},
+  };
+  int argc = 1;
+  char name[] = "reset_tests";
+  char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const std::filesystem::path lockFile = Hive().string() + ".lock";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "1"}}),
+              reg::Status::Ok);
+    ASSERT_EQ(store_->SaveKey(reg::Hive::LocalMachine, Reset::kKeyPath, dir_ / "data" / "kivra.rpf"),
+              reg::Status::Ok);
+    ASSERT_EQ(store_->SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "0"}}),
+              reg::Status::Ok);
+    const std::string before = ReadAll(Hive());
+    std::vector<Reset::Box> shown;
+    frmReset window(*store_, dir_ / "data", [&](const Reset::Box& b) { shown.push_back(b); });
+    int paints = 0;
+    struct PaintCounter : QObject {
+      int* paints;
+      explicit PaintCounter(int* p) : paints(p) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++*paints;
+        return false;
+      }
+    } counter(&paints);
+    window.installEventFilter(&counter);
+    window.show();
+    testsupport::LockHolder holder(lockFile);
+    ASSERT_TRUE(holder.Holding());
+    struct Seen {
+      bool box = false;
+      QString text;
+      bool repainted = false;
+      bool busy = false;
+    } seen;
+    int paintsBefore = -1;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!box || box->objectName() != QLatin1String(frmReset::kWaitBoxName)) return;
+      if (!seen.box) {
+        seen.box = true;
+        seen.text = box->labelText();
+        paintsBefore = paints;
+        window.update();
+        return;
+      }
+      if (seen.repainted) return;
+      if (paints == paintsBefore) return;  // the repaint is still to come
+      seen.repainted = true;
+      // The window's own commands, given inside the wait, start nothing.
+      seen.busy = window.Busy();
+      window.findChild<QPushButton*>("cmdDeleteKey")->click();
+      window.findChild<QPushButton*>("cmdRestorePoint")->click();
+      window.findChild<QPushButton*>("cmdQuit")->click();
+      switch (c.during) {
+        case During::LetGo: holder.LetGo(); break;
+        case During::Cancel: box->findChild<QPushButton*>()->click(); break;
+      }
+    });
+    watch.start();
+    if (c.erase) {
+      window.cmdDeleteKey_Click();
+    } else {
+      window.cmdRestorePoint_Click();
+    }
+    watch.stop();
+
+    EXPECT_TRUE(seen.box) << "the wait was not shown";
+    EXPECT_EQ(seen.text.toStdString(),
+              "Another program is writing the settings file. Waiting for it to finish (Cancel: the configuration is "
+              "not changed):\r\n" +
+                  Hive().string());
+    EXPECT_TRUE(seen.repainted) << "the window did not repaint during the wait";
+    EXPECT_TRUE(seen.busy);
+    ASSERT_EQ(shown.size(), 1u) << "a command given inside the wait ran";
+    EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.told))) << shown[0].text.toStdString();
+    EXPECT_EQ(ReadAll(Hive()) != before, c.changed);
+    // Exit inside the wait did nothing; an erase ends the program.
+    EXPECT_EQ(window.isVisible(), !c.erase);
+    EXPECT_FALSE(window.Busy());
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // Both long captions show every word, at the ordinary resolution and at

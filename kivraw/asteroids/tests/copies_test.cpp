@@ -3,6 +3,7 @@
 // own beside it), a kept copy is never replaced, and the user is told of it
 // once.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,111 @@ TEST_F(CopiesTest, EachKeptCopyIsToldOnce) {
     for (int n : c.told) files.push_back(ToolAC::KeptCopyName(database, n));
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].text, box(files));
+  }
+}
+
+// A kept copy told once is not told again after its file system was
+// mounted again: FAT and exFAT give its file another inode number at each
+// mount, an NFS or FUSE home (and a USB disc) another device number, and a
+// disc may be mounted at another place. A new copy that takes the name of
+// one told is told, and so is another file of the same size and time where
+// inode numbers last. Values told by an earlier version, which held the
+// device and inode numbers, still count. The mounts are stood in for by
+// the file status the teller reads.
+TEST_F(CopiesTest, AKeptCopyIsToldOnceAcrossRemounts) {
+  struct Mount {
+    long fileSystem;  // statfs(2)'s f_type
+    dev_t deviceShift = 0;
+    ino_t inodeShift = 0;
+  };
+  const auto mounted = [](Mount m) {
+    return [m](const std::filesystem::path& file, ToolAC::FileStatus* status) {
+      if (!ToolAC::ReadFileStatus(file, status)) return false;
+      status->st.st_dev += m.deviceShift;
+      status->st.st_ino += m.inodeShift;
+      status->fileSystem = m.fileSystem;
+      return true;
+    };
+  };
+  const struct {
+    const char* name;
+    Mount first, again;
+    bool toldByEarlierVersion;  // the first look was an earlier version's
+    bool newCopyBetween;        // the copy is removed and a new one (one record more) takes its name
+    bool mountedElsewhere;      // the second look finds the folder at another path
+    bool toldAgain;
+  } kCases[] = {
+      {"the same mount: not told again", {EXT4_SUPER_MAGIC}, {EXT4_SUPER_MAGIC}, false, false, false, false},
+      {"FAT mounted again, other inode numbers: not told again", {MSDOS_SUPER_MAGIC},
+       {MSDOS_SUPER_MAGIC, 0, 1000}, false, false, false, false},
+      {"exFAT mounted again, other inode numbers: not told again", {EXFAT_SUPER_MAGIC},
+       {EXFAT_SUPER_MAGIC, 0, 1000}, false, false, false, false},
+      {"an NFS home mounted again, another device number: not told again", {NFS_SUPER_MAGIC},
+       {NFS_SUPER_MAGIC, 1, 0}, false, false, false, false},
+      {"a FUSE home mounted again, other device and inode numbers: not told again", {FUSE_SUPER_MAGIC},
+       {FUSE_SUPER_MAGIC, 1, 1000}, false, false, false, false},
+      {"an SMB share mounted again: not told again", {SMB2_SUPER_MAGIC}, {SMB2_SUPER_MAGIC, 1, 1000}, false, false,
+       false, false},
+      {"an ext4 disc on another device number: not told again", {EXT4_SUPER_MAGIC}, {EXT4_SUPER_MAGIC, 1, 0}, false,
+       false, false, false},
+      {"exFAT mounted at another place: not told again", {EXFAT_SUPER_MAGIC}, {EXFAT_SUPER_MAGIC, 0, 1000}, false,
+       false, true, false},
+      {"told by an earlier version, exFAT mounted again: not told again", {EXFAT_SUPER_MAGIC},
+       {EXFAT_SUPER_MAGIC, 0, 1000}, true, false, false, false},
+      {"told by an earlier version, NFS mounted again: not told again", {NFS_SUPER_MAGIC}, {NFS_SUPER_MAGIC, 1, 0},
+       true, false, false, false},
+      {"told by an earlier version, the same mount: not told again", {EXT4_SUPER_MAGIC}, {EXT4_SUPER_MAGIC}, true,
+       false, false, false},
+      {"exFAT mounted again, a new copy of the same name: told", {EXFAT_SUPER_MAGIC}, {EXFAT_SUPER_MAGIC, 0, 1000},
+       false, true, false, true},
+      {"ext4, another file of the same name, size and time: told", {EXT4_SUPER_MAGIC}, {EXT4_SUPER_MAGIC, 0, 1},
+       false, false, false, true},
+  };
+  int row = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = folder_ / ("mount" + std::to_string(++row));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const auto database = folder / "helvo.ac";
+    WriteRecords(database, {MakeRecord(true, "common", 1)});
+    reg::Store store(folder / "registry");
+    ACrepository copy;
+    copy.Load(database);
+    const std::filesystem::path kept = copy.KeepBeside(database);
+    ASSERT_EQ(kept, ToolAC::KeptCopyName(database, 1));
+    sink.boxes.clear();
+    if (c.toldByEarlierVersion) {
+      ToolAC::FileStatus was;
+      ASSERT_TRUE(mounted(c.first)(kept, &was));
+      const std::string told = std::to_string(was.st.st_dev) + ':' + std::to_string(was.st.st_ino) + ':' +
+                               std::to_string(was.st.st_size) + ':' + std::to_string(was.st.st_mtim.tv_sec) + '.' +
+                               std::to_string(was.st.st_mtim.tv_nsec);
+      ASSERT_EQ(store.SetValue(reg::Hive::LocalMachine, ToolAC::kKeptCopiesKey, {kept.string(), reg::kTypeString, told}),
+                reg::Status::Ok);
+    } else {
+      ToolAC::TellKeptCopies(store, database, mounted(c.first));
+      ASSERT_EQ(sink.boxes.size(), 1u) << "the kept copy was not told at first";
+    }
+    if (c.newCopyBetween) {
+      ASSERT_TRUE(std::filesystem::remove(kept));
+      copy.Add(true, QStringLiteral("added"), 2, copy.Table()[1].elements, 10, 0.15f, 0, 0, 0, 3);
+      ASSERT_EQ(copy.KeepBeside(database), kept);
+    }
+    std::filesystem::path look = database;
+    if (c.mountedElsewhere) {
+      const std::filesystem::path elsewhere = folder_ / ("elsewhere" + std::to_string(row));
+      std::filesystem::create_directory_symlink(folder, elsewhere);
+      look = elsewhere / "helvo.ac";
+    }
+    sink.boxes.clear();
+    ToolAC::TellKeptCopies(store, look, mounted(c.again));
+    if (!c.toldAgain) {
+      EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes[0].text.toStdString());
+      continue;
+    }
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text,
+              System::ComposeMessageWithText(6037, QString::fromStdString((look.parent_path() / kept.filename()).string()), 0).text);
   }
 }
 

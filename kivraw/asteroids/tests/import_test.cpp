@@ -413,6 +413,109 @@ TEST_F(ImportTest, RecentFtpReferenceFillsServerAndFile) {
   EXPECT_EQ(Child<QComboBox>("cmbFormat")->currentIndex(), 2);
 }
 
+// A recent entry chosen for another source than the one of the last import
+// selects its own source, and OK imports that entry: the dialog's return
+// from the picker (the window system activates it again, after the picker
+// has closed or while it closes) keeps the user's choice. The other sources
+// are not reached, and their stored texts, which differ from the recent
+// entries, stay as they were.
+TEST_F(ImportTest, ARecentEntryChosenIsTheSourceImported) {
+  if (!nettest::HasPyftpdlib()) GTEST_SKIP() << "python3-pyftpdlib is not installed";
+  enum Source { kFile = 0, kWeb = 1, kFtp = 2 };
+  // Each source's recent entry holds its own number of objects; the stored
+  // texts name decoys of yet other numbers.
+  const int32_t kObjects[] = {2, 3, 4};
+  const int32_t kDecoyObjects = 5;
+  const std::filesystem::path ftpRoot = serve_ / "ftp";
+  std::filesystem::create_directories(ftpRoot);
+  WriteText(folder_ / "recent.txt", MpcLines(kObjects[kFile]));
+  WriteText(folder_ / "decoy.txt", MpcLines(kDecoyObjects, 10));
+  WriteText(serve_ / "recent.txt", MpcLines(kObjects[kWeb]));
+  WriteText(serve_ / "decoy.txt", MpcLines(kDecoyObjects, 10));
+  WriteText(ftpRoot / "recent.txt", MpcLines(kObjects[kFtp]));
+  WriteText(ftpRoot / "decoy.txt", MpcLines(kDecoyObjects, 10));
+  ASSERT_TRUE(StartHttp());
+  nettest::LocalServer ftp;
+  ASSERT_TRUE(ftp.Start(QStringLiteral("ftp_server.py"), ftpRoot));
+  const QString recent[] = {QString::fromStdString((folder_ / "recent.txt").string()),
+                            http_.Http(QStringLiteral("/files/recent.txt")),
+                            ftp.Host() + QStringLiteral(" | recent.txt")};
+  constexpr int16_t kMpc = 1;
+  ToolAC::AddRecentSource(QStringLiteral("AFIL"), recent[kFile], kMpc);
+  ToolAC::AddRecentSource(QStringLiteral("AURL"), recent[kWeb], kMpc);
+  ToolAC::AddRecentSource(QStringLiteral("AFTP"), recent[kFtp], kMpc);
+  const char* const kOption[] = {"optImportSource_0", "optImportSource_1", "optImportSource_2"};
+  const char* const kRecentButton[] = {"cmdRecentFiles", "cmdRecentURLs", "cmdRecentFTPs"};
+  enum class Return { AfterPicker, WhilePickerCloses };
+  const struct {
+    const char* name;
+    Source last;    // the source of the last import, stored
+    Source chosen;  // the source whose recent entry the user picks
+    Return activation;
+  } kCases[] = {
+      {"after the Web, a recent file", kWeb, kFile, Return::AfterPicker},
+      {"after FTP, a recent file", kFtp, kFile, Return::AfterPicker},
+      {"after a file, a recent URL", kFile, kWeb, Return::AfterPicker},
+      {"after FTP, a recent URL", kFtp, kWeb, Return::AfterPicker},
+      {"after a file, a recent FTP reference", kFile, kFtp, Return::AfterPicker},
+      {"after the Web, a recent FTP reference", kWeb, kFtp, Return::AfterPicker},
+      {"after the Web, a recent file, activated while the picker closes", kWeb, kFile, Return::WhilePickerCloses},
+      {"after a file, a recent URL, activated while the picker closes", kFile, kWeb, Return::WhilePickerCloses},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    ToolAC::Repository().Load(Path("none.ac"));  // empty
+    // What the last import left: its source, and decoys in every text.
+    const QString decoyFile = QString::fromStdString((folder_ / "decoy.txt").string());
+    const QString decoyUrl = http_.Http(QStringLiteral("/files/decoy.txt"));
+    Param::Txt(Param::Ac_imp_a_file) = decoyFile;
+    Param::Txt(Param::Ac_imp_a_url) = decoyUrl;
+    Param::Txt(Param::Ac_imp_a_ftp_server) = ftp.Host();
+    Param::Txt(Param::Ac_imp_a_ftp_file) = QStringLiteral("decoy.txt");
+    Param::Txt(Param::Ac_imp_a_ftp_username) = QString();
+    for (Param::IntegerSetting s : {Param::Ac_imp_a_file_format, Param::Ac_imp_a_url_format,
+                                    Param::Ac_imp_a_ftp_format})
+      Param::Int(s) = kMpc;
+    const qsizetype httpRequests = http_.Log().size();
+    const qsizetype ftpLines = ftp.Log().size();
+    Open(c.last);
+    ToolAC::ModalRunner() = [&](QDialog& picker) {
+      picker.show();
+      picker.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+      if (c.activation == Return::WhilePickerCloses) dialog->WindowActivated(true);
+    };
+    Child<QRadioButton>(kOption[c.chosen])->click();
+    Child<QPushButton>(kRecentButton[c.chosen])->click();
+    // The window system activates the dialog again: a return from the
+    // program's own window.
+    if (c.activation == Return::AfterPicker) dialog->WindowActivated(true);
+    EXPECT_TRUE(Child<QRadioButton>(kOption[c.chosen])->isChecked());
+    dialog->Ok();
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(sink.boxes.empty()) << (sink.boxes.empty() ? "" : sink.boxes[0].text.toStdString());
+    EXPECT_EQ(Count(), kObjects[c.chosen]) << "not the recent entry chosen";
+    EXPECT_EQ(Param::Int(Param::Ac_imp_a_source), c.chosen);
+    // The other sources were not reached and keep their stored texts.
+    const QStringList httpLog = http_.Log().mid(httpRequests);
+    const QStringList ftpLog = ftp.Log().mid(ftpLines);
+    EXPECT_EQ(httpLog, c.chosen == kWeb ? QStringList{QStringLiteral("/files/recent.txt")} : QStringList{});
+    EXPECT_EQ(ftpLog.filter(QStringLiteral("retr")),
+              c.chosen == kFtp ? QStringList{QStringLiteral("retr recent.txt")} : QStringList{});
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_file), c.chosen == kFile ? recent[kFile] : decoyFile);
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_url), c.chosen == kWeb ? recent[kWeb] : decoyUrl);
+    EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_file),
+              c.chosen == kFtp ? QStringLiteral("recent.txt") : QStringLiteral("decoy.txt"));
+    EXPECT_FALSE(TemporaryLeft());
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "recent.txt"));  // a chosen file is never deleted
+  // A new showing starts from the stored settings again.
+  Open(kWeb);
+  EXPECT_TRUE(Child<QRadioButton>(kOption[kWeb])->isChecked());
+  EXPECT_EQ(Child<QLineEdit>("txtUrl")->text(), Param::Txt(Param::Ac_imp_a_url));
+}
+
 TEST(ImportRulesTest, TextsOfTheDialog) {
   struct Split {
     QString reference, server, file;

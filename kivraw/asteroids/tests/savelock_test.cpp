@@ -21,6 +21,7 @@
 #include "ToolTestSupport.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
+#include "platform/tests/support/LockHolder.h"
 #include "platform/tests/support/NfsLockRule.h"
 #include "settings/LockWait.h"
 #include "settings/ProgramEnd.h"
@@ -61,29 +62,8 @@ class SaveLockTest : public AsteroidTest {
   QString Text(const std::filesystem::path& p) const { return QString::fromStdString(p.string()); }
 };
 
-// Another program holding a lock file (flock(1), as a user would run it),
-// until its standard input closes, or for `seconds` when given.
-class Holder {
- public:
-  explicit Holder(const std::filesystem::path& lockFile, const char* seconds = nullptr) {
-    const QString script = seconds ? QStringLiteral("echo held; sleep %1").arg(QLatin1String(seconds))
-                                   : QStringLiteral("echo held; exec cat");
-    process_.start(QStringLiteral("flock"), {QStringLiteral("-x"), QString::fromStdString(lockFile.string()),
-                                             QStringLiteral("sh"), QStringLiteral("-c"), script});
-  }
-  // True once the holder has the lock.
-  bool Holding() {
-    return process_.waitForStarted(-1) && process_.waitForReadyRead(-1) && process_.readAll().startsWith("held");
-  }
-  void LetGo() { process_.closeWriteChannel(); }
-  ~Holder() {
-    process_.closeWriteChannel();
-    process_.waitForFinished(-1);
-  }
-
- private:
-  QProcess process_;
-};
+// Another program holding a lock file (flock(1), as a user would run it).
+using Holder = testsupport::LockHolder;
 
 // A window whose paintings are counted.
 class PaintCount : public QWidget {
