@@ -326,7 +326,7 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file) {
 
 bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
   if (WriteFault() && WriteFault()(requested)) {
-    errno = EIO;
+    errno = ENOSPC;  // what a full disc answers
     return false;
   }
   // Replacing the link itself would cut the user's file off from its name.

@@ -140,8 +140,8 @@ inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 // when it is a symbolic link (a dangling link's target too).
 std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // A test's stand-in for a device that refuses writes: while set, every
-// WriteFileAtomically to a file for which it returns true fails, leaving the
-// file as it was. An empty function ends it.
+// WriteFileAtomically to a file for which it returns true fails as on a
+// full disc (ENOSPC), leaving the file as it was. An empty function ends it.
 void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
 // The pattern of every temporary written beside `file` on its way
 // to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark
