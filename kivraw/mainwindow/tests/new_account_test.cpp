@@ -453,12 +453,16 @@ TEST_F(NewAccountTest, EachWriterTellsWhatFailedWhereAndWhy) {
       }
       c.act(*this);
       platform::SetFolderFault(nullptr);
-      ASSERT_FALSE(sink.boxes.empty());
-      const QString text = sink.boxes[0].text;
+      EXPECT_FALSE(sink.boxes.empty());
+      const QString text = sink.boxes.empty() ? QString() : sink.boxes[0].text;
       EXPECT_TRUE(text.startsWith(Text(c.told))) << text.toStdString();
-      // What failed: the folder, whole, and the system's reason.
-      EXPECT_TRUE(text.contains(QFile::decodeName(named.c_str()))) << text.toStdString();
-      EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(error)))) << text.toStdString();
+      // What failed: the folder, whole, and right after it the system's
+      // reason (on its line, or on the next).
+      const QString folder = QFile::decodeName(named.c_str());
+      const QString reason = QString::fromLocal8Bit(std::strerror(error));
+      EXPECT_TRUE(text.contains(folder + QStringLiteral(": ") + reason) ||
+                  text.contains(folder + QStringLiteral("\r\n") + reason))
+          << text.toStdString();
       EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << text.toStdString();
       for (int wrong : c.notTold) {
         for (const auto& box : sink.boxes) EXPECT_FALSE(box.text.contains(Text(wrong))) << wrong;
