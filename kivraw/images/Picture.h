@@ -100,7 +100,7 @@ bool PutPath(char (&field)[128], const QString& path);
 
 // The message of a working file of the program's that could not be written
 // (the picture itself is not at fault), with the file and the reason.
-constexpr int16_t kWorkingFileNotWrittenMessage = 5929;
+constexpr int16_t kWorkingFileNotWrittenMessage = 6016;
 
 // The longest path the system opens, in bytes (PATH_MAX less its zero).
 constexpr int kLongestSystemPath = 4095;
@@ -114,7 +114,7 @@ void FieldIfItFits(char (&field)[128], const QByteArray& bytes);
 // The path and, on the next line, the system's reason for error number `error`.
 QString PathWithReason(const QString& path, int error);
 // Makes the folder of the program's working files when it is missing; false,
-// after message 5915 with the folder that could not be made and the
+// after message 6014 with the folder that could not be made and the
 // system's reason, when it cannot be made (a file in its place, a home that
 // cannot be written).
 bool PrepareWorkingFolder();
@@ -122,7 +122,7 @@ bool PrepareWorkingFolder();
 // Picture.RenderImage: renders `image` with the thresholds (pulled apart when
 // equal) and palette into `path` (empty: the display file). 0 rendered, -1
 // failed after its message (98; 99 for the display file, 5920 for the
-// user's, each with the path and the system's reason; 100; 5915; 6013).
+// user's, each with the path and the system's reason; 100; 6014; 6013).
 int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path);
 // Picture.SavePicImage: writes `image` as a PIC file with the two thresholds.
 // False after its message: 5920 and the path when the file cannot be
@@ -145,7 +145,7 @@ int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const Q
 bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high);
 
 // Converts the FITS file into the PIC file `picPath` (angle in radians, flips
-// not 0 to mirror); false after its message: 5929 with the PIC file and the
+// not 0 to mirror); false after its message: 6016 with the PIC file and the
 // system's reason when it could not be written, else 5062.
 bool ConvertFits(const QString& fitsPath, const QString& picPath, double angle, int16_t flipX, int16_t flipY);
 

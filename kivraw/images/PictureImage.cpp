@@ -25,7 +25,7 @@ namespace {
 
 constexpr int16_t kMsgPathTooLong = 5951;  // the image library's own limit
 constexpr int16_t kMsgCannotWritePic = 5920;
-constexpr int16_t kMsgFolderNotMade = 5915;
+constexpr int16_t kMsgFolderNotMade = 6014;
 constexpr int16_t kMsgCannotWriteTemporary = 99;
 
 struct Buffers {

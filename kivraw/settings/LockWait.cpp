@@ -27,7 +27,7 @@ constexpr int16_t kMsgWaiting = 6028;
 constexpr int16_t kMsgReadOnlyLockFile = 6029;
 constexpr int16_t kMsgSettingsNotLocked = 6024;
 constexpr int16_t kMsgSettingsNotSaved = 6025;
-constexpr int16_t kMsgSettingsFolderNotMade = 5916;
+constexpr int16_t kMsgSettingsFolderNotMade = 6015;
 // How often the box asks for the lock again: a save waits at most this
 // much longer than the holder keeps it.
 constexpr std::chrono::milliseconds kTryEvery{100};

@@ -52,7 +52,7 @@ MessageBox ComposeLockFailure(const platform::registry::LockFailure& failure, co
 // want of the lock, 6024 with the lock's cause; otherwise a full or
 // read-only disc, 6025.
 // When the folder could not be made (a file in its place, a home that
-// cannot be written), 5916 with that folder and the system's reason.
+// cannot be written), 6015 with that folder and the system's reason.
 void TellSettingsNotSaved(const platform::registry::Store& store);
 
 // "<path>: <the system's reason for error>".

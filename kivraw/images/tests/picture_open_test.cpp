@@ -243,8 +243,8 @@ TEST_F(PictureOpenTest, AWorkingFileThatCannotBeWrittenIsToldWithItsReason) {
   };
   const QString pic = WritePic(QStringLiteral("m31.pic"), 40, 30);
   const Case kCases[] = {
-      {"JPEG: its BMP", 5, TavloData("jpeg/m31.jpg"), Picture::TemporaryBmpPath(), 5929, 5719},
-      {"FITS: its PIC", 4, TavloData("fits/dss.14.29.56-62.41.05.fits.gz"), Picture::TemporaryPicPath(), 5929, 5062},
+      {"JPEG: its BMP", 5, TavloData("jpeg/m31.jpg"), Picture::TemporaryBmpPath(), 6016, 5719},
+      {"FITS: its PIC", 4, TavloData("fits/dss.14.29.56-62.41.05.fits.gz"), Picture::TemporaryPicPath(), 6016, 5062},
       {"PIC: its display file", 1, pic, Picture::TemporaryBmpPath(), 99, 96},
   };
   for (const Case& c : kCases) {

@@ -376,12 +376,12 @@ TEST_F(NewAccountTest, EachWriterTellsWhatFailedWhereAndWhy) {
   const Case kCases[] = {
       {"JPEG opened in the picture window",
        [&](NewAccountTest&) { Picture::OpenImage(5, testData("jpeg/m31.jpg"), QStringLiteral("M 31"), 0, -1, 0, QString()); },
-       5915, ".local/share/kivra", ".local", {5719, 5718}},
+       6014, ".local/share/kivra", ".local", {5719, 5718}},
       {"FITS opened in the picture window",
        [&](NewAccountTest&) {
          Picture::OpenImage(4, testData("fits/dss.14.29.56-62.41.05.fits.gz"), QStringLiteral("dss"), 0, -1, 0, QString());
        },
-       5915, ".local/share/kivra", ".local", {5062}},
+       6014, ".local/share/kivra", ".local", {5062}},
       {"PIC opened in the picture window (its display file)",
        [&](NewAccountTest& t) {
          const fs::path pic = t.Outside("m31.pic");
@@ -393,13 +393,13 @@ TEST_F(NewAccountTest, EachWriterTellsWhatFailedWhereAndWhy) {
          EXPECT_EQ(writepicWithPath(&info, pic.c_str(), pixels.data()), 0);
          Picture::OpenImage(1, QString::fromStdString(pic.string()), QStringLiteral("M 31"), 0, -1, 0, QString());
        },
-       5915, ".local/share/kivra", ".local", {99}},
+       6014, ".local/share/kivra", ".local", {99}},
       {"settings at the exit",
        [](NewAccountTest&) {
          reg::Store store(platform::RegistryRoot());
          if (!Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath())) System::TellSettingsNotSaved(store);
        },
-       5916, ".config/kivra", ".config", {6024, 6025, 6026}},
+       6015, ".config/kivra", ".config", {6024, 6025, 6026}},
       {"restore point",
        [](NewAccountTest&) {
          reg::Store store(platform::RegistryRoot());
