@@ -84,6 +84,8 @@ bool Download::Start(const RequestValues& r, int16_t asBackground, const ChartSt
     box.icon = System::Icon::Error;
     System::Show(box);
     transfer_.reset();
+    // The request announced above was never sent.
+    Legend(Text(5035));
     return false;
   }
   running_ = true;
@@ -140,29 +142,32 @@ bool Download::CopyPieces(const QString& answerPath) {
   QFile in(ReceivedPath());
   QFile out(answerPath);
   QFile::remove(answerPath);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+  if (!in.open(QIODevice::ReadOnly)) {
     System::ShowMessageWithText(5071, answerPath, -1);
     return false;
   }
+  // The image came; the answer file could not be written: the file and the
+  // system's reason, not a file that cannot be found.
+  const auto writeFailed = [&] {
+    const QString reason = out.errorString();
+    out.close();
+    QFile::remove(answerPath);
+    System::Show({Text(632),
+                  Text(kImageNotWrittenMessage) + QStringLiteral("\r\n") + answerPath + QStringLiteral("\r\n") + reason,
+                  System::Icon::Error, System::Buttons::Ok});
+    Legend(Text(5035));
+    return false;
+  };
+  if (!out.open(QIODevice::WriteOnly)) return writeFailed();
   pieces = 0;
   for (;;) {
     const QByteArray piece = in.read(kPiece);
     ++pieces;
     if (pieces % 50 == 0) Legend(Text(5038) + QString::number(pieces) + QStringLiteral(" ") + Text(5039));
-    if (out.write(piece) != piece.size()) {
-      out.close();
-      QFile::remove(answerPath);
-      System::ShowMessageWithText(5071, answerPath, -1);
-      return false;
-    }
+    if (out.write(piece) != piece.size()) return writeFailed();
     if (piece.size() != kPiece) break;
   }
-  if (!out.flush()) {
-    out.close();
-    QFile::remove(answerPath);
-    System::ShowMessageWithText(5071, answerPath, -1);
-    return false;
-  }
+  if (!out.flush()) return writeFailed();
   out.close();
   in.close();
   QFile::remove(ReceivedPath());
@@ -204,18 +209,18 @@ void Download::CheckAndOpen(const QString& answerPath) {
   if (request_.format != 0) {
     const QByteArray fits = QFile::encodeName(answerPath);
     const QByteArray header = QFile::encodeName(HeaderPath());
-    const QByteArray pic = QFile::encodeName(PicPath());
     if (FitsInfo(fits.constData(), header.constData()) != 0) {
-      System::ShowMessage(5061, -1);
+      if (const int error = TavloLastWriteError(); error != 0) {
+        System::ShowMessageWithText(Picture::kWorkingFileNotWrittenMessage, Picture::PathWithReason(HeaderPath(), error), -1);
+      } else {
+        System::ShowMessage(5061, -1);
+      }
       return;
     }
     double crota = 0;
     if (Fits::ReadFitsKeyword(HeaderPath(), QStringLiteral("CROTA1"), crota) == 0) crota = 0;
     const Alignment a = FitsAlignment(chart_, crota);
-    if (Fits2pic(fits.constData(), pic.constData(), a.angle, a.flipX, a.flipY) != 0) {
-      System::ShowMessage(5062, -1);
-      return;
-    }
+    if (!Picture::ConvertFits(answerPath, PicPath(), a.angle, a.flipX, a.flipY)) return;
     kind = 1;
     path = PicPath();
   }

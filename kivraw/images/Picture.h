@@ -94,16 +94,40 @@ QString TemporaryPicPath();  // _Kivraw_tmp.pic
 
 // Copies `path` (the file system's bytes) with its terminating zero into a
 // 128-byte record field; false, after message 5951 and the path, when it does
-// not fit. Nothing is ever cut.
+// not fit. Nothing is ever cut. The program's own reads and writes hand the
+// path beside the record instead (SystemPath), so no picture meets this limit.
 bool PutPath(char (&field)[128], const QString& path);
+
+// The message of a working file of the program's that could not be written
+// (the picture itself is not at fault), with the file and the reason.
+constexpr int16_t kWorkingFileNotWrittenMessage = 6016;
+
+// The longest path the system opens, in bytes (PATH_MAX less its zero).
+constexpr int kLongestSystemPath = 4095;
+// `path` as the file system's bytes; false, after message 6013 (the limit in
+// bytes and what the user can do) and the path, when the system cannot open
+// a path that long.
+bool SystemPath(const QString& path, QByteArray& bytes);
+// Copies `bytes` into a record's 128-byte path field when they fit, else
+// leaves it empty: the library then reads the path handed beside the record.
+void FieldIfItFits(char (&field)[128], const QByteArray& bytes);
+// The path and, on the next line, the system's reason for error number `error`.
+QString PathWithReason(const QString& path, int error);
+// Makes the folder of the program's working files when it is missing; false,
+// after message 6014 with the folder that could not be made and the
+// system's reason, when it cannot be made (a file in its place, a home that
+// cannot be written).
+bool PrepareWorkingFolder();
 
 // Picture.RenderImage: renders `image` with the thresholds (pulled apart when
 // equal) and palette into `path` (empty: the display file). 0 rendered, -1
-// failed after its message (98, 99, 100, 5951).
+// failed after its message (98; 99 for the display file, 5920 for the
+// user's, each with the path and the system's reason; 100; 6014; 6013).
 int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t palette, const QString& path);
 // Picture.SavePicImage: writes `image` as a PIC file with the two thresholds.
 // False after its message: 5920 and the path when the file cannot be
-// written (an older file stays), 100 for memory, 5951 for a path too long.
+// written (an older file stays) with the system's reason, 100 for memory,
+// 6013 for a path longer than the system opens.
 bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path);
 // Prints `picture` at the page's top-left corner, `width` x `height` twips,
 // after the page setup in its printing form; on the current printer, or into
@@ -117,8 +141,13 @@ int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const Q
 
 // Reads the 16-bit image of a PIC file (any PicKind) into `out`, which is
 // replaced only when the whole read succeeded; `low`, `high` the header's
-// thresholds. False after its message (93 to 97, 5204, 5951).
+// thresholds. False after its message (93 to 97, 5204, 6013).
 bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high);
+
+// Converts the FITS file into the PIC file `picPath` (angle in radians, flips
+// not 0 to mirror); false after its message: 6016 with the PIC file and the
+// system's reason when it could not be written, else 5062.
+bool ConvertFits(const QString& fitsPath, const QString& picPath, double angle, int16_t flipX, int16_t flipY);
 
 // Picture.OpenImage: reads the image file of `kind` (0 none, 1 PIC, 2 GIF,
 // 3 BMP, 4 FITS, 5 JPEG) and shows it under `title`; with `asBackground` -1

@@ -1,6 +1,8 @@
 // The 16-bit images in memory and their files: reading PIC files of every
 // kind, rendering to the display file, saving as PIC, automatic thresholds.
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "settings/Entries.h"
 #include "settings/HostSlot.h"
 #include "settings/SettingTables.h"
+#include "settings/StringTable.h"
 #include "settings/System.h"
 #include "tavlo32.h"
 
@@ -22,6 +25,8 @@ namespace {
 
 constexpr int16_t kMsgPathTooLong = 5951;  // the image library's own limit
 constexpr int16_t kMsgCannotWritePic = 5920;
+constexpr int16_t kMsgFolderNotMade = 6014;
+constexpr int16_t kMsgCannotWriteTemporary = 99;
 
 struct Buffers {
   ImageBuffer picture;
@@ -82,6 +87,33 @@ PictureHost& CurrentPictureHost() { return PictureSlot().Current(); }
 QString TemporaryBmpPath() { return InFolder("_Kivraw_tmp.bmp"); }
 QString TemporaryPicPath() { return InFolder("_Kivraw_tmp.pic"); }
 
+QString PathWithReason(const QString& path, int error) {
+  return path + QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+bool PrepareWorkingFolder() {
+  platform::FolderFailure failure;
+  if (platform::EnsurePrivateFolder(Backimages::ProgramFolder(), failure)) return true;
+  System::ShowMessageWithText(kMsgFolderNotMade, PathWithReason(QFile::decodeName(failure.folder.c_str()), failure.error),
+                              -1);
+  return false;
+}
+
+bool SystemPath(const QString& path, QByteArray& bytes) {
+  bytes = QFile::encodeName(path);
+  if (bytes.size() > kLongestSystemPath) {
+    System::ShowMessageWithText(Messages::kPathLongerThanSystemOpens, path, -1);
+    return false;
+  }
+  return true;
+}
+
+void FieldIfItFits(char (&field)[128], const QByteArray& bytes) {
+  std::memset(field, 0, sizeof field);
+  if (bytes.size() < TavloPathCapacity && !bytes.contains('\0'))
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 bool PutPath(char (&field)[128], const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
   if (bytes.size() >= TavloPathCapacity || bytes.contains('\0')) {
@@ -108,10 +140,13 @@ QString SourceFileOf(const ImageBuffer& image) {
   return State().picPath;
 }
 
-// The record of a rendering or a save: path, size and thresholds.
-bool FillRecord(ImageFileInfo& info, const ImageBuffer& image, const QString& path, int16_t low, int16_t high) {
+// The record of a rendering or a save: size and thresholds, and the path,
+// which goes to the library beside the record (`bytes`) whatever its length.
+bool FillRecord(ImageFileInfo& info, QByteArray& bytes, const ImageBuffer& image, const QString& path, int16_t low,
+                int16_t high) {
   std::memset(&info, 0, sizeof info);
-  if (!PutPath(info.path, path)) return false;
+  if (!SystemPath(path, bytes)) return false;
+  FieldIfItFits(info.path, bytes);
   info.width = image.width;
   info.height = image.height;
   info.lowThreshold = low;
@@ -129,16 +164,23 @@ int16_t SaveBmp(const ImageBuffer& image, int16_t low, int16_t high, int16_t pal
       --low;
     }
   }
+  const QString target = DisplayFileOr(path);
+  // The display files are the program's own working files; a file the user
+  // named is told as the user's.
+  const bool working = path.isEmpty() || QFileInfo(path).fileName().startsWith(QLatin1String("_Kivraw_tmp."));
   ImageFileInfo info;
-  if (!FillRecord(info, image, DisplayFileOr(path), low, high)) return -1;
+  QByteArray bytes;
+  if (working && !PrepareWorkingFolder()) return -1;
+  if (!FillRecord(info, bytes, image, target, low, high)) return -1;
   info.palette = palette;
-  const int16_t status = savebmp(&info, image.pixels.data());
+  const int16_t status = savebmpWithPath(&info, bytes.constData(), image.pixels.data());
   switch (status) {
     case ImageStatusEqualThresholds:
       System::ShowMessageWithText(98, SourceFileOf(image), -1);
       return -1;
     case ImageStatusCannotWrite:
-      System::ShowMessage(99, -1);
+      System::ShowMessageWithText(working ? kMsgCannotWriteTemporary : kMsgCannotWritePic,
+                                  PathWithReason(target, TavloLastWriteError()), -1);
       return -1;
     case ImageStatusNoMemory:
       System::ShowMessageWithText(100, SourceFileOf(image), -1);
@@ -157,10 +199,11 @@ int16_t RenderImage(const ImageBuffer& image, int16_t low, int16_t high, int16_t
 bool SavePicImage(const ImageBuffer& image, int16_t low, int16_t high, const QString& path) {
   const QString target = DisplayFileOr(path);
   ImageFileInfo info;
-  if (!FillRecord(info, image, target, low, high)) return false;
-  const int16_t status = writepic(&info, image.pixels.data());
+  QByteArray bytes;
+  if (!FillRecord(info, bytes, image, target, low, high)) return false;
+  const int16_t status = writepicWithPath(&info, bytes.constData(), image.pixels.data());
   if (status == ImageStatusCannotWrite) {
-    System::ShowMessageWithText(kMsgCannotWritePic, target, -1);
+    System::ShowMessageWithText(kMsgCannotWritePic, PathWithReason(target, TavloLastWriteError()), -1);
     return false;
   }
   if (status == ImageStatusNoMemory) {
@@ -186,8 +229,11 @@ int16_t ComputeAutoThresholds(const ImageBuffer& image, int16_t palette, const Q
 bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_t& high) {
   ImageFileInfo info;
   std::memset(&info, 0, sizeof info);
-  if (!PutPath(info.path, picPath)) return false;
-  const int16_t kind = GetPicImageInfo(&info);
+  QByteArray bytes;
+  if (!SystemPath(picPath, bytes)) return false;
+  FieldIfItFits(info.path, bytes);
+  const char* const file = bytes.constData();
+  const int16_t kind = GetPicImageInfoWithPath(&info, file);
   switch (kind) {
     case PicKindPlain:
     case PicKindDeltaRows:
@@ -223,16 +269,16 @@ bool ReadPicImage(const QString& picPath, ImageBuffer& out, int16_t& low, int16_
   int16_t status = 0;
   switch (kind) {
     case PicKindPlain:
-      status = readpic(&info, pixels.data());
+      status = readpicWithPath(&info, file, pixels.data());
       break;
     case PicKindDeltaRows:
-      status = readcps1(&info, pixels.data());
+      status = readcps1WithPath(&info, file, pixels.data());
       break;
     case PicKindHuffman:
-      status = readcps2(&info, pixels.data());
+      status = readcps2WithPath(&info, file, pixels.data());
       break;
     default:
-      status = readpic7852(&info, pixels.data());
+      status = readpic7852WithPath(&info, file, pixels.data());
       break;
   }
   if (status == ImageStatusNoMemory) {

@@ -75,18 +75,33 @@ void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, 
 }
 
 void OpenJpeg(fmPicture& window, const QString& path, const QString& title, int16_t asBackground) {
+  if (!PrepareWorkingFolder()) return;
   const QString bmp = TemporaryBmpPath();
   Param::Txt(Param::Image_path) = bmp;
+  // Both paths go to the library beside the record, whatever their length.
+  QByteArray jpegBytes, bmpBytes;
+  if (!SystemPath(path, jpegBytes) || !SystemPath(bmp, bmpBytes)) return;
   JpegFileInfo info;
   std::memset(&info, 0, sizeof info);
-  if (!PutPath(info.jpegPath, path) || !PutPath(info.bmpPath, bmp)) return;
-  for (int16_t (*call)(JpegFileInfo*) : {GetJpegImageInfo, ReadJpegImage}) {
-    const int16_t status = call(&info);
+  FieldIfItFits(info.jpegPath, jpegBytes);
+  FieldIfItFits(info.bmpPath, bmpBytes);
+  for (const bool convert : {false, true}) {
+    const int16_t status = convert ? ReadJpegImageWithPaths(&info, jpegBytes.constData(), bmpBytes.constData())
+                                   : GetJpegImageInfoWithPath(&info, jpegBytes.constData());
     if (status == ImageStatusEmptySize) {
       System::ShowMessage(5718, -1);
       return;
     }
-    if (status == ImageStatusCannotRead) {
+    if (status == ImageStatusCannotWrite) {
+      // The picture is fine: its working copy for the display could not be written.
+      System::ShowMessageWithText(kWorkingFileNotWrittenMessage, PathWithReason(bmp, TavloLastWriteError()), -1);
+      return;
+    }
+    if (status == ImageStatusNoMemory) {
+      System::ShowMessageWithText(100, path, -1);
+      return;
+    }
+    if (status != ImageStatusOk) {
       info.errorText[sizeof info.errorText - 1] = '\0';
       System::ShowMessageWithText(5719, QString::fromLocal8Bit(info.errorText), -1);
       return;
@@ -97,15 +112,12 @@ void OpenJpeg(fmPicture& window, const QString& path, const QString& title, int1
 
 void Open16Bit(fmPicture& window, int16_t kind, const QString& path, const QString& title, int16_t asBackground) {
   auto& s = State();
+  if (!PrepareWorkingFolder()) return;
   Param::Txt(Param::Image_path) = TemporaryBmpPath();
   QString picPath = path;
   if (kind == kKindFits) {
     picPath = TemporaryPicPath();
-    const QByteArray fits = QFile::encodeName(path), pic = QFile::encodeName(picPath);
-    if (Fits2pic(fits.constData(), pic.constData(), 0.0, 0, 0) != 0) {
-      System::ShowMessage(5062, -1);
-      return;
-    }
+    if (!ConvertFits(path, picPath, 0.0, 0, 0)) return;
   }
   s.picPath = picPath;
   window.setWindowTitle(title);
@@ -123,6 +135,17 @@ void Open16Bit(fmPicture& window, int16_t kind, const QString& path, const QStri
 }
 
 }  // namespace
+
+bool ConvertFits(const QString& fitsPath, const QString& picPath, double angle, int16_t flipX, int16_t flipY) {
+  const QByteArray fits = QFile::encodeName(fitsPath), pic = QFile::encodeName(picPath);
+  if (Fits2pic(fits.constData(), pic.constData(), angle, flipX, flipY) == 0) return true;
+  if (const int error = TavloLastWriteError(); error != 0) {
+    System::ShowMessageWithText(kWorkingFileNotWrittenMessage, PathWithReason(picPath, error), -1);
+  } else {
+    System::ShowMessage(5062, -1);
+  }
+  return false;
+}
 
 void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t asBackground,
                int16_t backgroundIndex, int16_t userImage, const QString& companion) {

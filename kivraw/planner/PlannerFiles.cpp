@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "helvo/helvo_angles.h"
@@ -11,6 +12,7 @@
 #include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
+#include "settings/System.h"
 
 namespace Planner {
 
@@ -108,21 +110,43 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
   return platform::FileLinesBytes(lines);
 }
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
+bool WriteFileSafely(const QString& path, const QByteArray& bytes) { return WriteFileSafely(path, bytes, nullptr); }
+
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason) {
+  const auto fail = [reason](const QString& why) {
+    if (reason) *reason = why;
+    return false;
+  };
   // On a new account the data folder does not exist yet, and the list of
   // user catalogues may be the first file in it.
-  platform::EnsureFolderOf(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  platform::FolderFailure folder;
+  if (!platform::EnsureFolderOf(std::filesystem::path(QFile::encodeName(path).toStdString()), folder)) {
+    return fail(QFile::decodeName(folder.folder.c_str()) + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(folder.error)));
+  }
   QSaveFile file(path);
-  if (Fails(1) || !file.open(QIODevice::WriteOnly)) return false;
-  if (Fails(2) || file.write(bytes) != bytes.size()) {
+  if (Fails(1)) return fail({});
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (Fails(2)) {
     file.cancelWriting();
-    return false;
+    return fail({});
+  }
+  if (file.write(bytes) != bytes.size()) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return fail(why);
   }
   if (Fails(3)) {
     file.cancelWriting();
-    return false;
+    return fail({});
   }
-  return file.commit();
+  if (!file.commit()) return fail(file.errorString());
+  return true;
+}
+
+void TellFileNotWritten(const QString& path, bool existedBefore, const QString& reason) {
+  System::ShowMessageWithText(existedBefore ? kFileNotWrittenMessage : kNewFileNotWrittenMessage,
+                              reason.isEmpty() ? path : path + QStringLiteral("\r\n") + reason, 0);
 }
 
 }  // namespace Planner

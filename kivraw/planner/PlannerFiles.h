@@ -13,8 +13,10 @@
 
 namespace Planner {
 
-// The message shown, with the path, when a file could not be written.
+// The message shown, with the path, when a file could not be written and
+// the file that was there stays; and when there was none.
 constexpr int16_t kFileNotWrittenMessage = 6010;
+constexpr int16_t kNewFileNotWrittenMessage = 5959;
 
 // The compact number form of magnitudes and sizes: rounded to one decimal,
 // written with "." whatever the locale, a blank before a value that is not
@@ -42,6 +44,13 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky);
 // when any step fails. A missing folder of `path` is made first
 // (platform::EnsureFolderOf).
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
+// The same, with the reason of a failure in `reason` (when not null): the
+// folder that could not be made or the file, and the system's reason.
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason);
+// Tells that `path` was not written: 6010 (the file that was there is kept)
+// when one was there before the write, else 5959; the path and, on the next
+// line, the reason when there is one.
+void TellFileNotWritten(const QString& path, bool existedBefore, const QString& reason);
 // Tests make one step fail: 1 creating the temporary file, 2 writing, 3
 // replacing the old file.
 inline std::function<bool(int step)> FailWriteStep;

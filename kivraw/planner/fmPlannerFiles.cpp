@@ -44,8 +44,10 @@ QString fmPlanner::ChooseSavePath(const QString& filter, int titleMessage) {
 }
 
 bool fmPlanner::WriteOrReport(const QString& path, const QByteArray& bytes) {
-  if (WriteFileSafely(path, bytes)) return true;
-  System::ShowMessageWithText(kFileNotWrittenMessage, path, 0);
+  const bool existed = QFile::exists(path);
+  QString reason;
+  if (WriteFileSafely(path, bytes, &reason)) return true;
+  TellFileNotWritten(path, existed, reason);
   return false;
 }
 

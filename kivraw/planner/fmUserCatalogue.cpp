@@ -283,8 +283,9 @@ void fmUserCatalogue::cmdOkClick() {
     entries.push_back({item->text(), item->checkState() == Qt::Checked});
   }
   const QString path = Global::UserCatalogueListPath();
-  if (!Planner::WriteFileSafely(path, ListBytes(entries)))
-    System::ShowMessageWithText(Planner::kFileNotWrittenMessage, path, 0);
+  const bool existed = QFile::exists(path);
+  QString reason;
+  if (!Planner::WriteFileSafely(path, ListBytes(entries), &reason)) Planner::TellFileNotWritten(path, existed, reason);
   hide();
   if (Param::Int(Param::Display_user_catalogues) == 0) {
     System::MessageBox box{Text(5241), Text(5240), System::Icon::Question, System::Buttons::YesNo};

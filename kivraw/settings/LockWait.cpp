@@ -27,6 +27,7 @@ constexpr int16_t kMsgWaiting = 6028;
 constexpr int16_t kMsgReadOnlyLockFile = 6029;
 constexpr int16_t kMsgSettingsNotLocked = 6024;
 constexpr int16_t kMsgSettingsNotSaved = 6025;
+constexpr int16_t kMsgSettingsFolderNotMade = 6015;
 // How often the box asks for the lock again: a save waits at most this
 // much longer than the holder keeps it.
 constexpr std::chrono::milliseconds kTryEvery{100};
@@ -131,11 +132,39 @@ MessageBox ComposeLockFailure(const reg::LockFailure& failure, const QString& fi
   return {Messages::Text(kTitle), LockFailureText(failure, file), Icon::Warning, Buttons::Ok};
 }
 
+QString StoreFailureText(const reg::Store& store) {
+  const reg::LockFailure& lock = store.LastLockFailure();
+  const QString hive = QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str());
+  if (store.LastFolderFailure().error != 0) return FolderFailureText(store.LastFolderFailure());
+  if (lock.kind != reg::LockFailure::Kind::None) return LockFailureText(lock, hive);
+  if (store.LastWriteError() != 0) return ReasonText(hive, store.LastWriteError());
+  return {};
+}
+
+QString ReasonText(const QString& path, int error) {
+  return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString FolderFailureText(const platform::FolderFailure& failure) {
+  return ReasonText(QFile::decodeName(failure.folder.c_str()), failure.error);
+}
+
 void TellSettingsNotSaved(const reg::Store& store) {
   const QString folder = QFile::decodeName(store.Root().c_str());
   const reg::LockFailure& lock = store.LastLockFailure();
+  // No folder, so no settings kept before either: the folder that could
+  // not be made and why.
+  if (store.LastFolderFailure().error != 0) {
+    ShowMessageWithText(kMsgSettingsFolderNotMade, FolderFailureText(store.LastFolderFailure()), 1);
+    return;
+  }
   if (lock.kind == reg::LockFailure::Kind::None) {
-    ShowMessageWithText(kMsgSettingsNotSaved, folder, 1);
+    const QString hive = QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str());
+    ShowMessageWithText(kMsgSettingsNotSaved,
+                        store.LastWriteError() != 0
+                            ? folder + QStringLiteral("\r\n") + ReasonText(hive, store.LastWriteError())
+                            : folder,
+                        1);
     return;
   }
   const QString hive = QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str());

@@ -51,6 +51,17 @@ MessageBox ComposeLockFailure(const platform::registry::LockFailure& failure, co
 // session's changes are lost and the settings file keeps what it held. For
 // want of the lock, 6024 with the lock's cause; otherwise a full or
 // read-only disc, 6025.
+// When the folder could not be made (a file in its place, a home that
+// cannot be written), 6015 with that folder and the system's reason.
 void TellSettingsNotSaved(const platform::registry::Store& store);
+
+// "<path>: <the system's reason for error>".
+QString ReasonText(const QString& path, int error);
+// The folder that could not be made and the system's reason.
+QString FolderFailureText(const platform::FolderFailure& failure);
+// Why the last change of `store` failed, on one or more lines: the folder
+// that could not be made, the lock's failure, or the hive file and the
+// system's reason of its write; empty when it did not fail for any of these.
+QString StoreFailureText(const platform::registry::Store& store);
 
 }  // namespace System

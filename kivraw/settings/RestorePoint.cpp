@@ -21,19 +21,26 @@ bool Create(reg::Store& store, const std::filesystem::path& dataFolder) {
     if (System::Show(ask) != System::Answer::Yes) return false;
   }
   const QString key = Param::SettingsKeyPath();
-  bool ok = Param::SaveSettingsToRegistry(store, key) && platform::EnsurePrivateFolder(dataFolder) &&
-            store.SaveKey(reg::Hive::LocalMachine, key.toStdString(), file) == reg::Status::Ok;
+  // Each step's failure says which file or folder and the system's reason.
+  QString cause;
+  platform::FolderFailure folder;
+  bool ok = Param::SaveSettingsToRegistry(store, key);
+  if (!ok) {
+    // No restore point is made from settings that are not saved.
+    cause = System::StoreFailureText(store);
+  } else if (!platform::EnsurePrivateFolder(dataFolder, folder)) {
+    ok = false;
+    cause = System::FolderFailureText(folder);
+  } else if (store.SaveKey(reg::Hive::LocalMachine, key.toStdString(), file) != reg::Status::Ok) {
+    ok = false;
+    if (store.LastSaveError() != 0)
+      cause = System::ReasonText(QFile::decodeName(file.c_str()), store.LastSaveError());
+  }
   if (ok) {
     System::Show({Messages::Text(5815), Messages::Text(5816), System::Icon::Information, System::Buttons::Ok});
   } else {
     QString text = Messages::Text(5817);
-    // The settings written first were not: for want of their lock, which
-    // says why; no restore point was made from settings that are not saved.
-    if (store.LastLockFailure().kind != reg::LockFailure::Kind::None) {
-      text += QStringLiteral("\r\n") +
-              System::LockFailureText(store.LastLockFailure(),
-                                      QFile::decodeName(store.HiveFile(reg::Hive::LocalMachine).c_str()));
-    }
+    if (!cause.isEmpty()) text += QStringLiteral("\r\n") + cause;
     System::Show({Messages::Text(5815), text, System::Icon::Error, System::Buttons::Ok});
   }
   return ok;

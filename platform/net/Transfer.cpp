@@ -3,8 +3,10 @@
 #include "platform/net/CurlLibrary.h"
 #include "platform/paths/Folders.h"
 
+#include <QFile>
 #include <QEventLoop>
 #include <QSaveFile>
+#include <cstring>
 #include <QTimer>
 #include <QUrl>
 
@@ -326,7 +328,13 @@ bool Transfer::Start(const Request& request) {
     return false;
   }
   // The first download of a new account goes into a data folder not yet made.
-  EnsureFolderOf(request.target);
+  if (FolderFailure folder; !EnsureFolderOf(request.target, folder)) {
+    // Told as the folder that could not be made, not as a file not found.
+    d->writeFailed = true;
+    d->error = QFile::decodeName(folder.folder.c_str()) + QStringLiteral(": ") +
+               QString::fromLocal8Bit(std::strerror(folder.error));
+    return false;
+  }
   d->file = std::make_unique<QSaveFile>(QString::fromStdString(request.target.string()));
   d->file->setDirectWriteFallback(false);
   if (!d->file->open(QIODevice::WriteOnly)) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -34,19 +35,49 @@ std::filesystem::path WritableDataFolder() {
 }
 
 bool EnsurePrivateFolder(const std::filesystem::path& folder) {
+  FolderFailure failure;
+  return EnsurePrivateFolder(folder, failure);
+}
+
+namespace {
+std::function<int(const std::filesystem::path&)>& FolderFault() {
+  static std::function<int(const std::filesystem::path&)> fault;
+  return fault;
+}
+}  // namespace
+
+void SetFolderFault(std::function<int(const std::filesystem::path& folder)> fault) {
+  FolderFault() = std::move(fault);
+}
+
+bool EnsurePrivateFolder(const std::filesystem::path& folder, FolderFailure& failure) {
   std::error_code ec;
   if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
   const std::filesystem::path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder && !EnsurePrivateFolder(parent)) return false;
+  if (!parent.empty() && parent != folder && !EnsurePrivateFolder(parent, failure)) return false;
+  if (const int fault = FolderFault() ? FolderFault()(folder) : 0; fault != 0) {
+    failure.folder = folder;
+    failure.error = fault;
+    return false;
+  }
   if (::mkdir(folder.c_str(), 0700) == 0) {
     // The mode asked for, whatever the umask leaves of it.
     ::chmod(folder.c_str(), 0700);
     return true;
   }
+  const int error = errno;
   // Made meanwhile by another copy of the program: as good.
-  return errno == EEXIST && std::filesystem::is_directory(folder, ec);
+  if (error == EEXIST && std::filesystem::is_directory(folder, ec)) return true;
+  failure.folder = folder;
+  // A file in the folder's place: "exists" would tell the user nothing.
+  failure.error = error == EEXIST ? ENOTDIR : error;
+  return false;
 }
 
 bool EnsureFolderOf(const std::filesystem::path& file) { return EnsurePrivateFolder(file.parent_path()); }
+
+bool EnsureFolderOf(const std::filesystem::path& file, FolderFailure& failure) {
+  return EnsurePrivateFolder(file.parent_path(), failure);
+}
 
 }  // namespace platform

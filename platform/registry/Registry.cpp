@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/registry/FileLock.h"
+#include "platform/paths/Folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,16 +141,29 @@ void SetInto(KeyRecord& key, const Value& value) {
   key.values.push_back(value);
 }
 
+// What a change of a hive tells when it fails: the lock's failure, the
+// folder that could not be made, the system's error of a failed write.
+struct ChangeFailure {
+  LockFailure& lock;
+  FolderFailure& folder;
+  int& writeError;
+};
+
 template <typename Change>
-Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path& file, LockFailure& lockFailure,
+Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path& file, ChangeFailure failure,
                   Change change) {
+  failure.lock = {};
+  failure.folder = {};
+  failure.writeError = 0;
+  // On a new account the folder is made here; a file in its place or a home
+  // that cannot be written is told as such, not as a lock file missing.
+  if (!EnsurePrivateFolder(root, failure.folder)) return Status::IoError;
   std::error_code ec;
-  std::filesystem::create_directories(root, ec);
   std::filesystem::permissions(root, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, ec);
   // For the read-modify-write: a hive's lock file beside it.
   FileLock lock(file.string() + ".lock", 0600, kHiveLockWait);
-  lockFailure = lock.Failure();
+  failure.lock = lock.Failure();
   if (!lock.Held()) return Status::NotLocked;
   HiveImage image = LoadHive(file);
   if (!image.ok) return Status::BadFile;
@@ -157,7 +171,9 @@ Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path
   if (status != Status::Ok) return status;
   // The store stands in for the user's own registry: its folder and its
   // hives are the user's alone, as the folder's mode above says.
-  return WriteFileAtomically(file, EncodeHive(image.keys), FileAccess::UserOnly) ? Status::Ok : Status::IoError;
+  if (WriteFileAtomically(file, EncodeHive(image.keys), FileAccess::UserOnly)) return Status::Ok;
+  failure.writeError = errno;
+  return Status::IoError;
 }
 
 }  // namespace
@@ -309,7 +325,10 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
-  if (WriteFault() && WriteFault()(requested)) return false;
+  if (WriteFault() && WriteFault()(requested)) {
+    errno = ENOSPC;  // what a full disc answers
+    return false;
+  }
   // Replacing the link itself would cut the user's file off from its name.
   const std::filesystem::path file = WriteTarget(requested);
   // A write cut short by a kill or a power cut leaves its temporary behind.
@@ -319,24 +338,31 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
   std::string name;
   const int fd = CreateTemporary(file, access, name);
   if (fd < 0) return false;
-  bool ok = true;
+  // The first failure's reason is the one told.
+  int error = 0;
+  const auto fail = [&error](int e) {
+    if (error == 0) error = e != 0 ? e : EIO;
+  };
   struct stat old {};
-  if (access == FileAccess::KeepTarget && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (access == FileAccess::KeepTarget && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd, old.st_mode & 07777) != 0)
+    fail(errno);
   size_t written = 0;
-  while (ok && written < bytes.size()) {
+  while (error == 0 && written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n <= 0) {
-      ok = false;
+      fail(n < 0 ? errno : ENOSPC);
       break;
     }
     written += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.c_str(), file.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.c_str());
-  return ok;
+  if (error == 0 && ::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) fail(errno);
+  if (error == 0 && ::rename(name.c_str(), file.c_str()) != 0) fail(errno);
+  if (error == 0) return true;
+  ::unlink(name.c_str());
+  errno = error;
+  return false;
 }
 
 Store::Store(std::filesystem::path root) : root_(std::move(root)) {}
@@ -366,14 +392,14 @@ std::vector<Value> Store::Values(Hive hive, std::string_view key) const {
 }
 
 Status Store::CreateKey(Hive hive, std::string_view key) {
-  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), {lastLock_, lastFolder_, lastWriteError_}, [&](HiveImage& image) {
     image.Create(key);
     return Status::Ok;
   });
 }
 
 Status Store::SetValues(Hive hive, std::string_view key, const std::vector<Value>& values) {
-  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), {lastLock_, lastFolder_, lastWriteError_}, [&](HiveImage& image) {
     KeyRecord& k = image.Create(key);
     for (const auto& v : values) SetInto(k, v);
     return Status::Ok;
@@ -385,7 +411,7 @@ Status Store::SetValue(Hive hive, std::string_view key, const Value& value) {
 }
 
 Status Store::DeleteKey(Hive hive, std::string_view key) {
-  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), {lastLock_, lastFolder_, lastWriteError_}, [&](HiveImage& image) {
     KeyRecord* k = image.Find(key);
     if (!k) return Status::NotFound;
     if (image.HasSubkeys(key)) return Status::HasSubkeys;
@@ -400,7 +426,10 @@ Status Store::SaveKey(Hive hive, std::string_view key, const std::filesystem::pa
   KeyRecord* k = image.Find(key);
   if (!k) return Status::NotFound;
   std::string bytes = EncodeHive({KeyRecord{"", k->values}});
-  return WriteFileAtomically(file, bytes) ? Status::Ok : Status::IoError;
+  lastSaveError_ = 0;
+  if (WriteFileAtomically(file, bytes)) return Status::Ok;
+  lastSaveError_ = errno;
+  return Status::IoError;
 }
 
 Status Store::RestoreKey(Hive hive, std::string_view key, const std::filesystem::path& file) {
@@ -410,7 +439,7 @@ Status Store::RestoreKey(Hive hive, std::string_view key, const std::filesystem:
   if (!bytes) return Status::IoError;
   auto saved = DecodeHive(*bytes);
   if (!saved || saved->size() != 1 || !(*saved)[0].path.empty()) return Status::BadFile;
-  return ModifyHive(root_, HiveFile(hive), lastLock_, [&](HiveImage& image) {
+  return ModifyHive(root_, HiveFile(hive), {lastLock_, lastFolder_, lastWriteError_}, [&](HiveImage& image) {
     KeyRecord& k = image.Create(key);
     k.values = (*saved)[0].values;
     return Status::Ok;

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paths/Folders.h"
 #include "platform/registry/FileLock.h"
 
 namespace platform::registry {
@@ -93,6 +94,14 @@ class Store {
   // Why the last change (CreateKey, SetValues, SetValue, DeleteKey,
   // RestoreKey) could not take the hive's lock: Kind::None once it took it.
   const LockFailure& LastLockFailure() const { return lastLock_; }
+  // Why the last change could not make the store's folder (the folder that
+  // failed and the system's error); error 0 once the folder was there.
+  const FolderFailure& LastFolderFailure() const { return lastFolder_; }
+  // The system's error of the last change's failed write of its hive; 0
+  // when it wrote or failed before writing.
+  int LastWriteError() const { return lastWriteError_; }
+  // The system's error of the last SaveKey's failed write; 0 when it wrote.
+  int LastSaveError() const { return lastSaveError_; }
 
   // The file that holds `hive`.
   std::filesystem::path HiveFile(Hive hive) const;
@@ -100,6 +109,9 @@ class Store {
  private:
   std::filesystem::path root_;
   LockFailure lastLock_;
+  FolderFailure lastFolder_;
+  int lastWriteError_ = 0;
+  mutable int lastSaveError_ = 0;
 };
 
 // Serialisation of the format above, for tests and tools.
@@ -113,7 +125,7 @@ std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes);
 uint32_t Crc32(std::string_view bytes);
 
 // Writes `bytes` to `file` through a temporary file in the same folder and a
-// rename. False (and `file` unchanged) on failure. A symbolic link is
+// rename. False (`file` unchanged, errno the system's reason) on failure. A symbolic link is
 // followed: its target is replaced and the link stays. The new file keeps the
 // mode of the one it replaces (`UserOnly`: always readable by the user only,
 // for secrets); a new file gets the mode the user's umask gives (0644 under
@@ -128,8 +140,8 @@ inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 // when it is a symbolic link (a dangling link's target too).
 std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // A test's stand-in for a device that refuses writes: while set, every
-// WriteFileAtomically to a file for which it returns true fails, leaving the
-// file as it was. An empty function ends it.
+// WriteFileAtomically to a file for which it returns true fails as on a
+// full disc (ENOSPC), leaving the file as it was. An empty function ends it.
 void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
 // The pattern of every temporary written beside `file` on its way
 // to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark

@@ -17,7 +17,10 @@
  *   Renderings show row 0 at the bottom of the picture.
  * - Paths are zero-terminated and passed to the file system as they are (its
  *   own bytes). A path in a 128-byte record field must end within the field:
- *   a path that does not fit is refused, never cut.
+ *   a path that does not fit is refused, never cut. Every export that reads
+ *   or writes a file named in a record has a twin ending in "WithPath"
+ *   ("WithPaths") that takes the path beside the record, of any length the
+ *   system opens; a null pointer there takes the record's field instead.
  * - All integers inside the files are little-endian.
  * - The library shows nothing, is single-threaded and not re-entrant: its
  *   static buffers allow one call at a time.
@@ -136,6 +139,14 @@ TAVLO_EXPORT int16_t readpic(const ImageFileInfo* info, int16_t* pixels);
 /* As readpic, for kind 3 files (pixels from offset 299). */
 TAVLO_EXPORT int16_t readpic7852(const ImageFileInfo* info, int16_t* pixels);
 
+/* GetPicImageInfo, readpic and readpic7852 with the file's path handed beside
+ * the record. path: in, zero-terminated, any length the system opens; an
+ * empty path is refused (255); NULL takes info->path. The record's path
+ * field is not read otherwise; the rest as the exports above. */
+TAVLO_EXPORT int16_t GetPicImageInfoWithPath(ImageFileInfo* info, const char* path);
+TAVLO_EXPORT int16_t readpicWithPath(const ImageFileInfo* info, const char* path, int16_t* pixels);
+TAVLO_EXPORT int16_t readpic7852WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels);
+
 /* Writes a kind 0 PIC file: the 290-byte header with the record's width,
  * height and thresholds, then the pixels. The file is replaced only when all
  * of it is written.
@@ -144,6 +155,11 @@ TAVLO_EXPORT int16_t readpic7852(const ImageFileInfo* info, int16_t* pixels);
  * Returns 0; 253 when the path does not fit or the file cannot be created or
  * written (any older file at the path stays as it was). */
 TAVLO_EXPORT int16_t writepic(const ImageFileInfo* info, const int16_t* pixels);
+
+/* writepic with the file's path beside the record (NULL: info->path; empty:
+ * 253). A 253 leaves the system's reason in TavloLastWriteError(). */
+TAVLO_EXPORT int16_t writepicWithPath(const ImageFileInfo* info, const char* path,
+                                      const int16_t* pixels);
 
 /* ---- compressed PIC files ------------------------------------------------ */
 
@@ -160,6 +176,11 @@ TAVLO_EXPORT int16_t readcps1(const ImageFileInfo* info, int16_t* pixels);
  * decoded stream ends before all rows (the pixels not decoded are then 0). */
 TAVLO_EXPORT int16_t readcps2(const ImageFileInfo* info, int16_t* pixels);
 
+/* readcps1 and readcps2 with the file's path beside the record (NULL:
+ * info->path; empty: 255). */
+TAVLO_EXPORT int16_t readcps1WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels);
+TAVLO_EXPORT int16_t readcps2WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels);
+
 /* ---- BMP rendering ------------------------------------------------------- */
 
 /* Renders a 16-bit image into an 8-bit palette BMP file (row 0 at the
@@ -172,6 +193,11 @@ TAVLO_EXPORT int16_t readcps2(const ImageFileInfo* info, int16_t* pixels);
  * path does not fit or the file cannot be created or written; 254 when work
  * memory cannot be obtained. On failure any older file stays as it was. */
 TAVLO_EXPORT int16_t savebmp(const ImageFileInfo* info, const int16_t* pixels);
+
+/* savebmp with the BMP file's path beside the record (NULL: info->path;
+ * empty: 253). A 253 leaves the system's reason in TavloLastWriteError(). */
+TAVLO_EXPORT int16_t savebmpWithPath(const ImageFileInfo* info, const char* path,
+                                     const int16_t* pixels);
 
 /* ---- histogram, background and reduction -------------------------------- */
 
@@ -223,7 +249,8 @@ TAVLO_EXPORT int16_t reduc2(const ImageFileInfo* info, const int16_t* source, in
  *   no extended file-name syntax).
  * angle: in, radians. flipHorizontal, flipVertical: in, not 0 = mirror.
  * Returns 0; the CFITSIO status when a CFITSIO call fails; -1 when the PIC
- * file cannot be created or written, memory cannot be obtained, an axis is
+ * file cannot be created or written (TavloLastWriteError() then tells the
+ * system's reason, else it is 0), memory cannot be obtained, an axis is
  * missing or above 32767 pixels. The PIC file is replaced only on success. */
 TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double angle,
                               int16_t flipHorizontal, int16_t flipVertical);
@@ -232,7 +259,8 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
  * one record (at most 80 characters) and a line end per line.
  * fitsPath, textPath: in, zero-terminated paths.
  * Returns 0; the CFITSIO status when the file cannot be opened or closed; -1
- * when the text file cannot be created or written. */
+ * when the text file cannot be created or written (the system's reason in
+ * TavloLastWriteError()). */
 TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath);
 
 /* ---- JPEG -------------------------------------------------------------- */
@@ -254,6 +282,26 @@ TAVLO_EXPORT int16_t GetJpegImageInfo(JpegFileInfo* info);
  * when the BMP file cannot be created or written or its memory cannot be
  * obtained (errorText empty). The BMP file is replaced only on success. */
 TAVLO_EXPORT int16_t ReadJpegImage(JpegFileInfo* info);
+
+/* GetJpegImageInfo with the JPEG file's path beside the record (NULL:
+ * info->jpegPath; empty: 255). */
+TAVLO_EXPORT int16_t GetJpegImageInfoWithPath(JpegFileInfo* info, const char* jpegPath);
+
+/* ReadJpegImage with both paths beside the record (each NULL: its field;
+ * empty: 255), and a failure of the BMP file told apart from a JPEG
+ * failure: 253 when the BMP file cannot be created or written (the system's
+ * reason in TavloLastWriteError(), errorText empty), 254 when its memory
+ * cannot be obtained; 0, 251 and 255 otherwise as ReadJpegImage. */
+TAVLO_EXPORT int16_t ReadJpegImageWithPaths(JpegFileInfo* info, const char* jpegPath,
+                                            const char* bmpPath);
+
+/* ---- failures ---------------------------------------------------------- */
+
+/* The system's error number (errno) of the output file that the last export
+ * writing a file could not create or write (writepic, savebmp, Fits2pic,
+ * FitsInfo, ReadJpegImage and their twins); 0 when that export met no such
+ * failure. Each of those exports clears it when it starts. */
+TAVLO_EXPORT int16_t TavloLastWriteError(void);
 
 #ifdef __cplusplus
 }

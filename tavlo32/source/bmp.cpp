@@ -65,17 +65,23 @@ constexpr int kPixelValues = 65536;  // every int16_t
 }  // namespace
 
 TAVLO_EXPORT int16_t savebmp(const ImageFileInfo* info, const int16_t* pixels) {
+  return savebmpWithPath(info, nullptr, pixels);
+}
+
+TAVLO_EXPORT int16_t savebmpWithPath(const ImageFileInfo* info, const char* path, const int16_t* pixels) {
+  ClearFileError();
   const int low = info->lowThreshold;
   const int high = info->highThreshold;
   if (high == low) return ImageStatusEqualThresholds;
-  if (!PathFits(info->path)) return ImageStatusCannotWrite;
+  const char* filePath = ChosenPath(path, info->path);
+  if (filePath == nullptr) return ImageStatusCannotWrite;
 
   const int width = info->width > 0 ? info->width : 0;
   const int height = info->height > 0 ? info->height : 0;
   const uint32_t rowSize = Bmp8RowSize(width);
 
   OutFileGuard out;
-  if (!OutOpen(out.get(), info->path)) return ImageStatusCannotWrite;
+  if (!OutOpen(out.get(), filePath)) return ImageStatusCannotWrite;
   std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowSize + 4]());
   if (!row) return ImageStatusNoMemory;
 

@@ -212,8 +212,13 @@ bool ParseRowStream(const unsigned char* stream, size_t size, int width, int hei
 using namespace tavlo;
 
 TAVLO_EXPORT int16_t readcps1(const ImageFileInfo* info, int16_t* pixels) {
-  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
-  InFile file(info->path);
+  return readcps1WithPath(info, nullptr, pixels);
+}
+
+TAVLO_EXPORT int16_t readcps1WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels) {
+  const char* filePath = ChosenPath(path, info->path);
+  if (filePath == nullptr || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
+  InFile file(filePath);
   if (!file) return ImageStatusCannotRead;
   FileBytes source(file.get());
   bool complete = std::fseek(file.get(), kPicHeaderSize, SEEK_SET) == 0;
@@ -226,8 +231,13 @@ TAVLO_EXPORT int16_t readcps1(const ImageFileInfo* info, int16_t* pixels) {
 }
 
 TAVLO_EXPORT int16_t readcps2(const ImageFileInfo* info, int16_t* pixels) {
-  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
-  InFile file(info->path);
+  return readcps2WithPath(info, nullptr, pixels);
+}
+
+TAVLO_EXPORT int16_t readcps2WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels) {
+  const char* filePath = ChosenPath(path, info->path);
+  if (filePath == nullptr || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
+  InFile file(filePath);
   if (!file) return ImageStatusCannotRead;
   if (std::fseek(file.get(), kPicHeaderSize, SEEK_SET) != 0) return ImageStatusCannotRead;
 

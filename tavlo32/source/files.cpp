@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,6 +19,19 @@ bool PathFits(const char* field) {
   const size_t length = strnlen(field, TavloPathCapacity);
   return length > 0 && length < TavloPathCapacity;
 }
+
+const char* ChosenPath(const char* beside, const char* field) {
+  if (beside != nullptr) return beside[0] != '\0' ? beside : nullptr;
+  return PathFits(field) ? field : nullptr;
+}
+
+namespace {
+int g_lastFileError = 0;
+}  // namespace
+
+void ClearFileError() { g_lastFileError = 0; }
+void NoteFileError(int error) { g_lastFileError = error != 0 ? error : EIO; }
+int LastFileError() { return g_lastFileError; }
 
 size_t PixelCount(int width, int height) {
   if (width < 1 || height < 1) return 0;
@@ -57,9 +71,15 @@ bool OutOpen(OutFile* out, const char* path) {
   out->file = nullptr;
   out->finalPath[0] = '\0';
   out->tempPath[0] = '\0';
-  if (path == nullptr) return false;
+  if (path == nullptr || path[0] == '\0') {
+    NoteFileError(ENOENT);
+    return false;
+  }
   const size_t length = std::strlen(path);
-  if (length == 0 || length >= kMaxOutPath) return false;
+  if (length >= kMaxOutPath) {
+    NoteFileError(ENAMETOOLONG);
+    return false;
+  }
   std::memcpy(out->finalPath, path, length + 1);
 
   // The temporary file sits in the target's folder so that the rename stays
@@ -72,6 +92,7 @@ bool OutOpen(OutFile* out, const char* path) {
 
   const int fd = mkstemp(out->tempPath);
   if (fd < 0) {
+    NoteFileError(errno);
     out->tempPath[0] = '\0';
     return false;
   }
@@ -81,6 +102,7 @@ bool OutOpen(OutFile* out, const char* path) {
   fchmod(fd, 0666 & ~mask);
   out->file = fdopen(fd, "wb");
   if (out->file == nullptr) {
+    NoteFileError(errno);
     close(fd);
     unlink(out->tempPath);
     out->tempPath[0] = '\0';
@@ -92,15 +114,24 @@ bool OutOpen(OutFile* out, const char* path) {
 bool OutWrite(OutFile* out, const void* data, size_t size) {
   if (out->file == nullptr) return false;
   if (size == 0) return true;
-  return std::fwrite(data, 1, size, out->file) == size;
+  if (std::fwrite(data, 1, size, out->file) == size) return true;
+  NoteFileError(errno);
+  return false;
 }
 
 bool OutCommit(OutFile* out) {
   if (out->file == nullptr) return false;
   bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file);
-  ok = (std::fclose(out->file) == 0) && ok;
+  if (!ok) NoteFileError(errno);
+  if (std::fclose(out->file) != 0 && ok) {
+    NoteFileError(errno);
+    ok = false;
+  }
   out->file = nullptr;
-  if (ok) ok = std::rename(out->tempPath, out->finalPath) == 0;
+  if (ok && std::rename(out->tempPath, out->finalPath) != 0) {
+    NoteFileError(errno);
+    ok = false;
+  }
   if (!ok) unlink(out->tempPath);
   out->tempPath[0] = '\0';
   return ok;

@@ -19,6 +19,17 @@ namespace tavlo {
 // empty; a path that does not fit is refused rather than cut.
 bool PathFits(const char* field);
 
+// The path an export works on: `beside` when the caller handed one beside
+// the record (any length the system takes), else the record's field when it
+// holds a terminated path; null when neither is usable.
+const char* ChosenPath(const char* beside, const char* field);
+
+// The system's reason (errno) of the last output file an export could not
+// create or write; each export that writes files clears it first.
+void ClearFileError();
+void NoteFileError(int error);
+int LastFileError();
+
 // Number of pixels of a width x height image; 0 when either size is below 1,
 // so that a bad size never reaches a buffer.
 size_t PixelCount(int width, int height);
@@ -78,7 +89,7 @@ class OutFileGuard {
 // Closes a FILE* opened for reading when the scope ends.
 class InFile {
  public:
-  explicit InFile(const char* path) : file_(std::fopen(path, "rb")) {}
+  explicit InFile(const char* path) : file_(path != nullptr ? std::fopen(path, "rb") : nullptr) {}
   ~InFile() {
     if (file_ != nullptr) std::fclose(file_);
   }

@@ -234,6 +234,7 @@ using namespace tavlo;
 
 TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double angle,
                               int16_t flipHorizontal, int16_t flipVertical) {
+  ClearFileError();
   int status = 0;
   FitsMemory memory;
   fitsfile* fits = OpenFits(fitsPath, memory, &status);
@@ -313,6 +314,7 @@ TAVLO_EXPORT int16_t Fits2pic(const char* fitsPath, const char* picPath, double 
 }
 
 TAVLO_EXPORT int16_t FitsInfo(const char* fitsPath, const char* textPath) {
+  ClearFileError();
   int status = 0;
   FitsMemory memory;
   fitsfile* fits = OpenFits(fitsPath, memory, &status);

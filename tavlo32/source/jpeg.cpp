@@ -118,16 +118,23 @@ bool WriteJpegBmpRows() {
 
 // The common start of both exports and, with toBmp, the conversion. Holds no
 // object with a destructor: JpegErrorExit may longjmp back into it.
-int16_t DecodeJpeg(JpegFileInfo* info, bool toBmp) {
-  if (!PathFits(info->jpegPath)) {
-    SetErrorText(info, "The JPEG path does not fit in 128 bytes");
+// jpegPath and bmpPath are the paths handed beside the record, or null for
+// the record's fields. With ownCodes a BMP file that cannot be created or
+// written gives 253 and its memory 254, else both 255 as a JPEG failure.
+int16_t DecodeJpeg(JpegFileInfo* info, const char* jpegPath, const char* bmpPath, bool toBmp,
+                   bool ownCodes) {
+  ClearFileError();
+  const char* const inPath = ChosenPath(jpegPath, info->jpegPath);
+  const char* const outPath = toBmp ? ChosenPath(bmpPath, info->bmpPath) : nullptr;
+  if (inPath == nullptr) {
+    SetErrorText(info, jpegPath != nullptr ? "The JPEG path is empty" : "The JPEG path does not fit in 128 bytes");
     return ImageStatusCannotRead;
   }
-  if (toBmp && !PathFits(info->bmpPath)) {
-    SetErrorText(info, "The BMP path does not fit in 128 bytes");
+  if (toBmp && outPath == nullptr) {
+    SetErrorText(info, bmpPath != nullptr ? "The BMP path is empty" : "The BMP path does not fit in 128 bytes");
     return ImageStatusCannotRead;
   }
-  FILE* const file = std::fopen(info->jpegPath, "rb");
+  FILE* const file = std::fopen(inPath, "rb");
   if (file == nullptr) return ImageStatusEmptySize;
 
   jpeg_decompress_struct cinfo;
@@ -183,11 +190,12 @@ int16_t DecodeJpeg(JpegFileInfo* info, bool toBmp) {
       reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
       cinfo.output_width * static_cast<JDIMENSION>(components), 1);
 
-  if (!OpenJpegBmp(info->bmpPath, cinfo.output_width, cinfo.output_height)) {
+  if (!OpenJpegBmp(outPath, cinfo.output_width, cinfo.output_height)) {
     info->errorText[0] = '\0';
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
-    return ImageStatusCannotRead;
+    if (!ownCodes) return ImageStatusCannotRead;
+    return LastFileError() != 0 ? ImageStatusCannotWrite : ImageStatusNoMemory;
   }
   while (cinfo.output_scanline < cinfo.output_height) {
     const size_t index = cinfo.output_scanline;
@@ -198,7 +206,7 @@ int16_t DecodeJpeg(JpegFileInfo* info, bool toBmp) {
     info->errorText[0] = '\0';
     jpeg_destroy_decompress(&cinfo);
     std::fclose(file);
-    return ImageStatusCannotRead;
+    return ownCodes ? ImageStatusCannotWrite : ImageStatusCannotRead;
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -210,9 +218,19 @@ int16_t DecodeJpeg(JpegFileInfo* info, bool toBmp) {
 }  // namespace tavlo
 
 TAVLO_EXPORT int16_t GetJpegImageInfo(JpegFileInfo* info) {
-  return tavlo::DecodeJpeg(info, false);
+  return tavlo::DecodeJpeg(info, nullptr, nullptr, false, false);
+}
+
+TAVLO_EXPORT int16_t GetJpegImageInfoWithPath(JpegFileInfo* info, const char* jpegPath) {
+  return tavlo::DecodeJpeg(info, jpegPath, nullptr, false, false);
 }
 
 TAVLO_EXPORT int16_t ReadJpegImage(JpegFileInfo* info) {
-  return tavlo::DecodeJpeg(info, true);
+  return tavlo::DecodeJpeg(info, nullptr, nullptr, true, false);
 }
+
+TAVLO_EXPORT int16_t ReadJpegImageWithPaths(JpegFileInfo* info, const char* jpegPath, const char* bmpPath) {
+  return tavlo::DecodeJpeg(info, jpegPath, bmpPath, true, true);
+}
+
+TAVLO_EXPORT int16_t TavloLastWriteError(void) { return static_cast<int16_t>(tavlo::LastFileError()); }

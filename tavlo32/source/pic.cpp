@@ -37,9 +37,10 @@ bool WritePicBody(OutFile* out, int16_t width, int16_t height, int16_t high, int
 
 namespace {
 
-int16_t ReadPlainPixels(const ImageFileInfo* info, int16_t* pixels, long offset) {
-  if (!PathFits(info->path) || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
-  InFile file(info->path);
+int16_t ReadPlainPixels(const ImageFileInfo* info, const char* beside, int16_t* pixels, long offset) {
+  const char* path = ChosenPath(beside, info->path);
+  if (path == nullptr || !SizeFits(info->width, info->height)) return ImageStatusCannotRead;
+  InFile file(path);
   if (!file) return ImageStatusCannotRead;
   const size_t count = PixelCount(info->width, info->height);
   size_t got = 0;
@@ -57,11 +58,14 @@ int16_t ReadPlainPixels(const ImageFileInfo* info, int16_t* pixels, long offset)
 
 using namespace tavlo;
 
-TAVLO_EXPORT int16_t GetPicImageInfo(ImageFileInfo* info) {
-  if (!PathFits(info->path)) return ImageStatusCannotRead;
+TAVLO_EXPORT int16_t GetPicImageInfo(ImageFileInfo* info) { return GetPicImageInfoWithPath(info, nullptr); }
+
+TAVLO_EXPORT int16_t GetPicImageInfoWithPath(ImageFileInfo* info, const char* path) {
+  const char* filePath = ChosenPath(path, info->path);
+  if (filePath == nullptr) return ImageStatusCannotRead;
   unsigned char header[kPicHeaderSize];
   {
-    InFile file(info->path);
+    InFile file(filePath);
     if (!file) return ImageStatusCannotRead;
     // A file shorter than the header has no size or kind to report.
     if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
@@ -95,17 +99,31 @@ TAVLO_EXPORT int16_t GetPicImageInfo(ImageFileInfo* info) {
 }
 
 TAVLO_EXPORT int16_t readpic(const ImageFileInfo* info, int16_t* pixels) {
-  return ReadPlainPixels(info, pixels, kPicHeaderSize);
+  return ReadPlainPixels(info, nullptr, pixels, kPicHeaderSize);
+}
+
+TAVLO_EXPORT int16_t readpicWithPath(const ImageFileInfo* info, const char* path, int16_t* pixels) {
+  return ReadPlainPixels(info, path, pixels, kPicHeaderSize);
 }
 
 TAVLO_EXPORT int16_t readpic7852(const ImageFileInfo* info, int16_t* pixels) {
-  return ReadPlainPixels(info, pixels, kPic7852PixelOffset);
+  return ReadPlainPixels(info, nullptr, pixels, kPic7852PixelOffset);
+}
+
+TAVLO_EXPORT int16_t readpic7852WithPath(const ImageFileInfo* info, const char* path, int16_t* pixels) {
+  return ReadPlainPixels(info, path, pixels, kPic7852PixelOffset);
 }
 
 TAVLO_EXPORT int16_t writepic(const ImageFileInfo* info, const int16_t* pixels) {
-  if (!PathFits(info->path)) return ImageStatusCannotWrite;
+  return writepicWithPath(info, nullptr, pixels);
+}
+
+TAVLO_EXPORT int16_t writepicWithPath(const ImageFileInfo* info, const char* path, const int16_t* pixels) {
+  ClearFileError();
+  const char* filePath = ChosenPath(path, info->path);
+  if (filePath == nullptr) return ImageStatusCannotWrite;
   OutFileGuard out;
-  if (!OutOpen(out.get(), info->path)) return ImageStatusCannotWrite;
+  if (!OutOpen(out.get(), filePath)) return ImageStatusCannotWrite;
   if (!WritePicBody(out.get(), info->width, info->height, info->highThreshold,
                     info->lowThreshold, pixels)) {
     return ImageStatusCannotWrite;

@@ -121,7 +121,7 @@ class ImagesTest : public ::testing::Test {
     std::vector<int> n;
     for (const auto& b : sink.boxes) {
       for (int id : {93, 94, 95, 96, 97, 98, 99, 100, 101, 112, 223, 302, 5062, 5063, 5064, 5079, 5080, 5204,
-                     5205, 5718, 5719, 5951, 5920}) {
+                     5205, 5718, 5719, 5951, 5920, 6014, 6016, 6013}) {
         if (b.text.startsWith(Messages::Text(id))) {
           n.push_back(id);
           break;

@@ -3,6 +3,8 @@
 // failures, Stop, the proxy, and where the image is laid.
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
 #include <QTest>
 
 #include "DssServerSupport.h"
@@ -265,16 +267,128 @@ TEST_F(DssDownloadTest, FitsPlateConvertedAndOpened) {
 
 namespace {
 
-// An answer file that cannot be created ends the request with 5071 and the path.
+// An answer file that cannot be created ends the request with the file
+// that could not be written and the system's reason, not as a file that
+// cannot be found.
 TEST_F(DssDownloadTest, AnswerFileThatCannotBeWritten) {
   ASSERT_TRUE(QDir().mkpath(Dss::Download::AnswerPath(0)));  // a folder where the file should go
   server.answer.body = imagestest::TinyGif(3000);
   Run(Gif(0));
   ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(sink.boxes[0].text, System::ComposeMessageWithText(5071, Dss::Download::AnswerPath(0), -1).text);
+  EXPECT_TRUE(sink.boxes[0].text.startsWith(Messages::Text(Dss::kImageNotWrittenMessage) + QStringLiteral("\r\n") +
+                                            Dss::Download::AnswerPath(0) + QStringLiteral("\r\n")))
+      << sink.boxes[0].text.toStdString();
+  EXPECT_FALSE(sink.boxes[0].text.contains(Messages::Text(5071)));
   EXPECT_TRUE(sendEnabled);
-  EXPECT_NE(legends.back(), Messages::Text(5037));
+  EXPECT_EQ(legends.back(), Messages::Text(5035));
   EXPECT_TRUE(Picture::LastImageOpen().path.isEmpty());
+}
+
+// Pictures from any folder: from a user's folder of 200 bytes (Cyrillic
+// letters take two each), and with a data folder of 200 bytes holding the
+// program's working files, each picture opens, saves and comes from the
+// sky survey as from a short folder; the image library's 128-byte fields
+// limit none of them.
+TEST_F(DssDownloadTest, PicturesFromFoldersOfAnyLength) {
+  const auto cyrillic = [](const QString& base) {
+    QString name;
+    const QString letters = QString::fromUtf8("Туманність Оріона, Добсон 200 мм ");
+    for (int i = 0; QFile::encodeName(name + letters[i % letters.size()]).size() <= 200; ++i)
+      name += letters[i % letters.size()];
+    while (QFile::encodeName(name).size() < 200) name += QLatin1Char('x');
+    const QString path = base + QLatin1Char('/') + name;
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+  };
+  QProcess gunzip;
+  gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QStringLiteral(TAVLO_TESTDATA_DIR "/fits/dss.14.29.56-62.41.05.fits.gz")});
+  ASSERT_TRUE(gunzip.waitForFinished(20000));
+  const QByteArray plate = gunzip.readAllStandardOutput();
+  ASSERT_TRUE(plate.startsWith("SIMPLE"));
+  const QImage m31(QStringLiteral(TAVLO_TESTDATA_DIR "/jpeg/m31.jpg"));
+  ASSERT_FALSE(m31.isNull());
+
+  struct Case {
+    const char* name;
+    std::function<void(const QString& folder)> act;  // folder: where the user's files are
+  };
+  const Case kCases[] = {
+      {"JPEG opened",
+       [&](const QString& f) {
+         const QString jpeg = f + QStringLiteral("/M31.jpg");
+         ASSERT_TRUE(QFile::copy(QStringLiteral(TAVLO_TESTDATA_DIR "/jpeg/m31.jpg"), jpeg));
+         Picture::OpenImage(5, jpeg, QStringLiteral("M 31"), 0, -1, 0, QString());
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::State().sizeWidth, m31.width());
+         EXPECT_EQ(fmPicture::Instance().PictureMem().size(), m31.size());
+       }},
+      {"PIC opened and saved as PIC",
+       [&](const QString& f) {
+         const QString pic = f + QStringLiteral("/M31.pic");
+         imagestest::WriteBytes(pic, tavlotest::EncodePic(40, 30, 3000, 10, imagestest::Gradient(40, 30)));
+         Picture::OpenImage(1, pic, QStringLiteral("M 31"), 0, -1, 0, QString());
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::PictureBuffer().pixels, imagestest::Gradient(40, 30));
+         const QString saved = f + QStringLiteral("/M31 copy.pic");
+         EXPECT_TRUE(Picture::SavePicImage(Picture::PictureBuffer(), 10, 3000, saved));
+         Picture::PictureBuffer() = {};
+         Picture::OpenImage(1, saved, QStringLiteral("copy"), 0, -1, 0, QString());
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::PictureBuffer().pixels, imagestest::Gradient(40, 30));
+       }},
+      {"compressed PIC opened",
+       [&](const QString& f) {
+         const QString pic = f + QStringLiteral("/M31 c2.pic");
+         imagestest::WriteBytes(pic, tavlotest::EncodeCps2(20, 12, imagestest::Gradient(20, 12)));
+         Picture::OpenImage(1, pic, QStringLiteral("M 31"), 0, -1, 0, QString());
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::PictureBuffer().pixels, imagestest::Gradient(20, 12));
+       }},
+      {"FITS opened and saved as BMP",
+       [&](const QString& f) {
+         const QString fits = f + QStringLiteral("/M42.fits");
+         QFile out(fits);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+         out.write(plate);
+         out.close();
+         Picture::OpenImage(4, fits, QStringLiteral("M 42"), 0, -1, 0, QString());
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::PictureBuffer().width, 100);
+         EXPECT_EQ(Picture::State().picPath, Picture::TemporaryPicPath());
+         const QString bmp = f + QStringLiteral("/M42.bmp");
+         EXPECT_EQ(Picture::RenderImage(Picture::PictureBuffer(), 0, 3000, 1, bmp), 0);
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(QImage(bmp).size(), QSize(100, 100));
+       }},
+      {"sky survey plate (FITS) converted and shown",
+       [&](const QString&) {
+         server.answer.body = plate;
+         Dss::RequestValues r = Gif(0);
+         r.format = 1;
+         Run(r);
+         EXPECT_TRUE(sink.boxes.empty()) << Box(0).toStdString();
+         EXPECT_EQ(Picture::LastImageOpen().path, Dss::Download::PicPath());
+         EXPECT_EQ(Picture::PictureBuffer().width, 100);
+       }},
+  };
+  struct Place {
+    const char* name;
+    bool longDataFolder;
+  };
+  for (const Place place : {Place{"the user's folder of 200 bytes", false}, Place{"a data folder of 200 bytes", true}}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + place.name);
+      QTemporaryDir root;
+      ASSERT_TRUE(root.isValid());
+      const QString user = place.longDataFolder ? root.path() : cyrillic(root.path());
+      if (place.longDataFolder) Backimages::SetProgramFolder(QFile::encodeName(cyrillic(root.path())).toStdString());
+      ASSERT_GT(QFile::encodeName(place.longDataFolder ? Picture::TemporaryPicPath() : user).size(), 200);
+      sink.boxes.clear();
+      c.act(user);
+      Backimages::SetProgramFolder(std::filesystem::path(folder.toStdString()));
+      if (fmPicture::IsLoaded()) delete &fmPicture::Instance();
+    }
+  }
 }
 
 }  // namespace

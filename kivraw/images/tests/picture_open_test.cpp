@@ -1,6 +1,8 @@
 // Opening every kind of image in the picture window, rendering it, saving
 // and printing it, and what each failure leaves behind.
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSlider>
@@ -198,6 +200,7 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
   const QString noJpeg = Path(QStringLiteral("fake.jpg"));
   WriteBytes(noJpeg, std::vector<uint8_t>(500, 'a'));
   const QString longPath = Path(QString(140, QLatin1Char('p')) + QStringLiteral(".pic"));
+  const QString beyondTheSystem = Path(QString(4100, QLatin1Char('p')) + QStringLiteral(".jpg"));
   struct Case {
     const char* name;
     int16_t kind;
@@ -208,7 +211,9 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
   const Case kCases[] = {
       {"missing JPEG", 5, Path(QStringLiteral("none.jpg")), 5718, QString()},
       {"no JPEG", 5, noJpeg, 5719, QStringLiteral("Not a JPEG file")},
-      {"a path too long for the image library", 1, longPath, 5951, longPath},
+      // Longer than a record's field: handed beside it, so the file itself is missing.
+      {"a missing PIC at a path longer than a record's field", 1, longPath, 93, longPath},
+      {"a path longer than the system opens, told in bytes", 5, beyondTheSystem, 6013, QStringLiteral("4095 bytes")},
       {"missing PIC", 1, Path(QStringLiteral("none.pic")), 93, Path(QStringLiteral("none.pic"))},
       {"missing GIF", 2, Path(QStringLiteral("none.gif")), 223, QString()},
       {"missing BMP", 3, Path(QStringLiteral("none.bmp")), 5080, QString()},
@@ -221,6 +226,38 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
       EXPECT_TRUE(sink.boxes.front().text.contains(c.textEnd)) << c.name << ": " << sink.boxes.front().text.toStdString();
     }
     EXPECT_EQ(Picture::State().layoutBusy, 0) << c.name;
+  }
+}
+
+// The picture is fine but the program's working file for it cannot be
+// written (a folder holds its name, whoever runs the test): told with that
+// file and the system's reason, never as a picture that cannot be read.
+TEST_F(PictureOpenTest, AWorkingFileThatCannotBeWrittenIsToldWithItsReason) {
+  struct Case {
+    const char* name;
+    int16_t kind;
+    QString picture;
+    QString blocked;  // the working file a folder stands in for
+    int message;
+    int wrongCause;   // what was told before: the picture's own failure
+  };
+  const QString pic = WritePic(QStringLiteral("m31.pic"), 40, 30);
+  const Case kCases[] = {
+      {"JPEG: its BMP", 5, TavloData("jpeg/m31.jpg"), Picture::TemporaryBmpPath(), 6016, 5719},
+      {"FITS: its PIC", 4, TavloData("fits/dss.14.29.56-62.41.05.fits.gz"), Picture::TemporaryPicPath(), 6016, 5062},
+      {"PIC: its display file", 1, pic, Picture::TemporaryBmpPath(), 99, 96},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    ASSERT_TRUE(QDir().mkpath(c.blocked));
+    Picture::OpenImage(c.kind, c.picture, QStringLiteral("x"), 0, -1, 0, QString());
+    ASSERT_EQ(Numbers(), std::vector<int>{c.message});
+    EXPECT_EQ(sink.boxes.front().text, Messages::Text(c.message) + QStringLiteral("\r\n") + c.blocked +
+                                           QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_FALSE(sink.boxes.front().text.contains(Messages::Text(c.wrongCause)));
+    EXPECT_EQ(Picture::State().layoutBusy, 0);
+    ASSERT_TRUE(QDir(c.blocked).removeRecursively());
   }
 }
 
@@ -332,7 +369,10 @@ TEST_F(PictureOpenTest, AFailedPicSaveShowsItsMessageAndKeepsTheOlderFile) {
   const QString target = blocker + QStringLiteral("/out.pic");
   EXPECT_FALSE(Picture::SavePicImage(Picture::PictureBuffer(), 0, 100, target));
   ASSERT_EQ(Numbers(), std::vector<int>{5920});
-  EXPECT_TRUE(sink.boxes.front().text.endsWith(target));
+  // The file, and on the next line the system's reason.
+  EXPECT_EQ(sink.boxes.front().text,
+            Messages::Text(5920) + QStringLiteral("\r\n") + target + QStringLiteral("\r\n") +
+                QString::fromLocal8Bit(std::strerror(ENOTDIR)));
   EXPECT_EQ(ReadAll(blocker), QByteArray("x"));
 
   // An older file at a path that cannot be replaced stays as it was.
@@ -341,6 +381,8 @@ TEST_F(PictureOpenTest, AFailedPicSaveShowsItsMessageAndKeepsTheOlderFile) {
   QDir().mkdir(Path(QStringLiteral("dir.pic")));
   EXPECT_FALSE(Picture::SavePicImage(Picture::PictureBuffer(), 0, 100, Path(QStringLiteral("dir.pic"))));
   EXPECT_EQ(Numbers(), std::vector<int>{5920});
+  EXPECT_TRUE(sink.boxes.front().text.endsWith(QString::fromLocal8Bit(std::strerror(EISDIR))))
+      << sink.boxes.front().text.toStdString();
   EXPECT_EQ(ReadAll(pic), older);
 }
 

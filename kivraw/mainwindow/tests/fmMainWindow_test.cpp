@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QLabel>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QSet>
 #include <QRegularExpression>
 #include <QMenuBar>
@@ -263,7 +265,9 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
     QString told;         // the box's text; empty: none
   };
   const Case kCases[] = {
-      {"disk full", true, false, false, false, Messages::Text(6025) + brk + folder},
+      {"disk full: the settings file and the system's reason", true, false, false, false,
+       Messages::Text(6025) + brk + folder + brk + hiveText + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(ENOSPC))},
       {"written", false, false, false, false, QString()},
       {"NFS: written", false, true, false, false, QString()},
       {"NFS, another user's lock file: the lock's cause", false, true, true, false,

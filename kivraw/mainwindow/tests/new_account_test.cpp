@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "DssServerSupport.h"
 #include "asteroids/ACrepository.h"
@@ -33,12 +35,14 @@
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "settings/BackImageList.h"
+#include "settings/LockWait.h"
 #include "settings/RestorePoint.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "testsupport/NewAccountHome.h"
 #include "testsupport/ToolACStandIn.h"
+#include "tavlo32.h"
 
 namespace {
 
@@ -310,7 +314,7 @@ TEST_F(NewAccountTest, AFileThatCannotBeWrittenIsToldAsSuch) {
          // test has not installed; the list's box comes before.
          if (t.sink.boxes.size() > 1) t.sink.boxes.resize(1);
        },
-       Planner::kFileNotWrittenMessage, "helvo.ucl", 0, true},
+       Planner::kNewFileNotWrittenMessage, "helvo.ucl", 0, true},
       {"element database",
        [](NewAccountTest&) {
          ToolAC::ACrepository repository;
@@ -347,6 +351,127 @@ TEST_F(NewAccountTest, AFileThatCannotBeWrittenIsToldAsSuch) {
     // What the hidden windows left queued runs, as the program's own loop
     // runs it before the user's next command.
     QCoreApplication::processEvents();
+  }
+}
+
+// Each writer whose folder cannot be made, with a file in the folder's place
+// or in a home that cannot be written: it says what failed, on which folder
+// or file, and the system's reason; never a lock file that is missing, a
+// picture that cannot be read, or a request still under way.
+TEST_F(NewAccountTest, EachWriterTellsWhatFailedWhereAndWhy) {
+  const auto testData = [](const char* name) {
+    const char* root = std::getenv("KIVRA_TEST_DATA");
+    return QString::fromLocal8Bit(root ? root : ".") + QStringLiteral("/tavlo32/tests/testdata/") +
+           QLatin1String(name);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(NewAccountTest&)> act;
+    int told;                  // the message that begins the first box
+    const char* folder;        // the writer's folder, relative to the home: a file takes its place
+    const char* readOnlyNamed;  // the folder named in a home that cannot be written
+    std::vector<int> notTold;  // messages of a wrong cause
+  };
+  QString legend;
+  const Case kCases[] = {
+      {"JPEG opened in the picture window",
+       [&](NewAccountTest&) { Picture::OpenImage(5, testData("jpeg/m31.jpg"), QStringLiteral("M 31"), 0, -1, 0, QString()); },
+       6014, ".local/share/kivra", ".local", {5719, 5718}},
+      {"FITS opened in the picture window",
+       [&](NewAccountTest&) {
+         Picture::OpenImage(4, testData("fits/dss.14.29.56-62.41.05.fits.gz"), QStringLiteral("dss"), 0, -1, 0, QString());
+       },
+       6014, ".local/share/kivra", ".local", {5062}},
+      {"PIC opened in the picture window (its display file)",
+       [&](NewAccountTest& t) {
+         const fs::path pic = t.Outside("m31.pic");
+         ImageFileInfo info{};
+         info.width = 4;
+         info.height = 4;
+         info.highThreshold = 100;
+         const std::vector<int16_t> pixels(16, 50);
+         EXPECT_EQ(writepicWithPath(&info, pic.c_str(), pixels.data()), 0);
+         Picture::OpenImage(1, QString::fromStdString(pic.string()), QStringLiteral("M 31"), 0, -1, 0, QString());
+       },
+       6014, ".local/share/kivra", ".local", {99}},
+      {"settings at the exit",
+       [](NewAccountTest&) {
+         reg::Store store(platform::RegistryRoot());
+         if (!Param::SaveSettingsToRegistry(store, Param::SettingsKeyPath())) System::TellSettingsNotSaved(store);
+       },
+       6015, ".config/kivra", ".config", {6024, 6025, 6026}},
+      {"restore point",
+       [](NewAccountTest&) {
+         reg::Store store(platform::RegistryRoot());
+         RestorePoint::Create(store, platform::WritableDataFolder());
+       },
+       5817, ".local/share/kivra", ".config", {6026}},
+      {"sky survey plate: nothing sent, the request not shown as under way",
+       [&](NewAccountTest& t) {
+         t.server.answer.body = imagestest::TinyGif(3000);
+         t.download.hooks.legend = [&legend](const QString& text) { legend = text; };
+         EXPECT_FALSE(t.RequestPlate());
+         EXPECT_EQ(legend, Text(5035));
+         t.download.hooks.legend = nullptr;
+       },
+       Dss::kImageNotWrittenMessage, ".local/share/kivra", ".local", {5034, 5031}},
+      {"user catalogue list: there was none to keep",
+       [](NewAccountTest& t) {
+         auto& dialog = UserCatalogue::fmUserCatalogue::Instance();
+         dialog.show();
+         dialog.AddPath(QString::fromStdString(t.Outside("galaxies.txt").string()));
+         Param::Int(Param::Display_user_catalogues) = 1;  // nothing asked after the write
+         dialog.cmdOkClick();
+         // The chart computed again after OK tells of the catalogues this
+         // test has not installed; the list's box comes first.
+         if (t.sink.boxes.size() > 1) t.sink.boxes.resize(1);
+       },
+       Planner::kNewFileNotWrittenMessage, ".local/share/kivra", ".local", {Planner::kFileNotWrittenMessage}},
+  };
+  enum class Refusal { FileInPlace, ReadOnlyHome };
+  for (const Refusal refusal : {Refusal::FileInPlace, Refusal::ReadOnlyHome}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (refusal == Refusal::FileInPlace ? ", a file in the folder's place"
+                                                                          : ", a home that cannot be written"));
+      NewHome();
+      fs::path named;
+      int error = 0;
+      if (refusal == Refusal::FileInPlace) {
+        named = home_->Home() / c.folder;
+        fs::create_directories(named.parent_path());
+        std::ofstream(named) << "not a folder";
+        error = ENOTDIR;
+      } else {
+        // Root may write anywhere: the home refuses every new folder as
+        // its permission bits would for its user.
+        const fs::path home = home_->Home();
+        platform::SetFolderFault([home](const fs::path& folder) {
+          return folder.string().rfind(home.string() + "/", 0) == 0 ? EACCES : 0;
+        });
+        named = home / c.readOnlyNamed;
+        error = EACCES;
+      }
+      c.act(*this);
+      platform::SetFolderFault(nullptr);
+      EXPECT_FALSE(sink.boxes.empty());
+      const QString text = sink.boxes.empty() ? QString() : sink.boxes[0].text;
+      EXPECT_TRUE(text.startsWith(Text(c.told))) << text.toStdString();
+      // What failed: the folder, whole, and right after it the system's
+      // reason (on its line, or on the next).
+      const QString folder = QFile::decodeName(named.c_str());
+      const QString reason = QString::fromLocal8Bit(std::strerror(error));
+      EXPECT_TRUE(text.contains(folder + QStringLiteral(": ") + reason) ||
+                  text.contains(folder + QStringLiteral("\r\n") + reason))
+          << text.toStdString();
+      EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << text.toStdString();
+      for (int wrong : c.notTold) {
+        for (const auto& box : sink.boxes) EXPECT_FALSE(box.text.contains(Text(wrong))) << wrong;
+      }
+      EXPECT_EQ(server.requests.size(), 0u);
+      server.requests.clear();
+      if (import_) import_->hide();
+      QCoreApplication::processEvents();
+    }
   }
 }
 
