@@ -920,9 +920,10 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   } exitGiven;
   // A park the mount ended leaves nothing moving, and one that goes on is
   // the one motion: the stops would only abort it. One the user cancelled
-  // has been stopped, and is stopped again with the rest.
+  // has been stopped by the user's red stop: its stops are under way, and a
+  // second round of them would only hold the end on a slow mount.
   const ParkAtEnd park = AwaitParkBeforeEnd(waiting);
-  if (give) give(park == ParkAtEnd::None || park == ParkAtEnd::Cancelled);
+  if (give) give(park == ParkAtEnd::None);
   bool finished = done();
   if (!finished) {
     if (waiting) waiting(kStoppingBeforeEndMessage);
