@@ -188,6 +188,7 @@ Task<> ReadParkManagement(Unit& u) {
         s.AscomParkManaged = -1;
         const bool atPark = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
         ParkColour(atPark ? kParkedColour : kUnparkedColour);
+        if (!atPark) co_await TakeUpParkLeftGoing(u);
       } else {
         s.AscomParkManaged = 0;
         ParkColour(kNoParkColour);
@@ -918,7 +919,9 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
     ~ExitGiven() { State().exiting = false; }
   } exitGiven;
   // A park the mount ended leaves nothing moving, and one that goes on is
-  // the one motion: the stops would only abort it.
+  // the one motion: the stops would only abort it. One the user cancelled
+  // has been stopped by the user's red stop: its stops are under way, and a
+  // second round of them would only hold the end on a slow mount.
   const ParkAtEnd park = AwaitParkBeforeEnd(waiting);
   if (give) give(park == ParkAtEnd::None);
   bool finished = done();
@@ -948,7 +951,7 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
                              !StartsAwaitingTheirReply(true) &&
                              (TelescopeSequence().Idle() || (DisconnectPending() && State().disconnectPastItsStops));
   return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
-          park == ParkAtEnd::NotParked};
+          park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled};
 }
 
 void Reset() {

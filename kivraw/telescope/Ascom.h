@@ -140,21 +140,35 @@ struct AscomState {
   // whose bound passes then has no stop left unconfirmed on its account.
   bool disconnectPastItsStops = false;
 
-  // The park (AscomPark.h). A park sent and not known to have ended: its
-  // call under way, or answered while the mount still parks on its own. It
-  // is the park under way while no stop has been given since
-  // (`stopsAtPark`: the telescope's stops given when it went out).
+  // The park (AscomPark.h). A park the user confirmed and not known to
+  // have ended: its request waiting its turn behind the park's own stops,
+  // its call under way, or answered while the mount still parks on its own.
+  // It is the park under way while no stop has been given since
+  // (`stopsAtPark`: the telescope's stops given when the user confirmed
+  // it); `parkSent` once its request went out. Each park confirmed counts
+  // `parkNumber` up: what ends late for an earlier one leaves it alone.
+  bool parkGiven = false;
   bool parkSent = false;
   uint32_t stopsAtPark = 0;
+  uint32_t parkNumber = 0;
   // The last motion the program gave is a park (under way or ended), and no
   // stop has been given since: nothing else of the program's moves.
   bool parkIsLastMotion = false;
   // The park's call waits for its answer (a synchronous driver's park).
   bool parkCalling = false;
-  // How the last park ended: parked, or not (failed, cancelled).
+  // How the last park ended: parked, or not (failed, cancelled), and
+  // whether a stop of the user's (or a Disconnect before it went out)
+  // cancelled it.
   std::optional<bool> parkOutcome;
-  // The end's question whether the mount has parked, not yet answered.
+  bool parkCancelled = false;
+  // The question whether the mount has parked, not yet answered; the
+  // answers in a row that found it at rest unparked, and those that failed.
   bool parkReadPending = false;
+  int parkAtRestReads = 0;
+  int parkReadFailures = 0;
+  // The mount a Disconnect let go of while its park went on: connected
+  // again while it still parks, the park is under way once more.
+  QString parkLeftGoingOn;
   // The park's notice (5773) while it stands: a stop given then cancels the
   // park, and the notice says so.
   std::weak_ptr<System::BoxText> parkNotice;
@@ -245,6 +259,8 @@ struct ExitStops {
   // A park under way had not ended, or failed, when the program let go of
   // the mount: the mount is not parked.
   bool notParked = false;
+  // The user's red stop cancelled the park the end waited for.
+  bool parkCancelled = false;
 };
 ExitStops FinishBeforeExit(const std::function<void(bool stopMotions)>& give,
                            const std::function<void(int16_t message)>& waiting);

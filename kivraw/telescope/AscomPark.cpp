@@ -1,7 +1,6 @@
 #include "telescope/AscomPark.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QJsonValue>
@@ -24,37 +23,70 @@ using platform::ascom::AlpacaError;
 
 constexpr int16_t kWaitingForParkMessage = 5955;
 constexpr int16_t kParkCancelledMessage = 5957;
-// How often the end asks a mount parking on its own whether it has ended.
+// How often the mount parking on its own is asked whether it has ended.
 constexpr int kParkReadEveryMs = 500;
+// Answers in a row that find the mount at rest and unparked before the
+// park counts as stopped short: a driver may report its park a moment
+// before it starts to slew.
+constexpr int kAtRestReadsToEnd = 2;
+// What a read of the park found; a read given up on ends with 0, as one
+// that failed.
+constexpr int16_t kReadFailed = -1;
+constexpr int16_t kReadParked = 1;
+constexpr int16_t kReadSlewing = 2;
+constexpr int16_t kReadSlewingUnknown = 3;
+constexpr int16_t kReadAtRest = 4;
 
 bool ParkOvertaken() { return TelescopeSequence().StopsGiven() != State().stopsAtPark; }
 
 void ParkEnded(bool parked) {
-  State().parkSent = false;
-  State().parkOutcome = parked;
+  auto& s = State();
+  s.parkGiven = false;
+  s.parkSent = false;
+  s.parkOutcome = parked;
+  s.parkCancelled = false;
   if (parked) ParkColour(kParkedColour);
 }
 
-// The park's end, a unit of its own once the user has read that the park
-// will be sent: the park's own stops went out before it, and its request
-// waits until they have ended.
-Task<int16_t> ParkAfterStops(Unit& u) {
+// The park is under way from now (the user's OK, or a park taken up again
+// at a connection).
+void ParkUnderWayFromNow(bool sent) {
   auto& s = State();
-  const Device device = Scope();
-  AscomBusyPointer(true);
-  s.parkSent = true;
+  s.parkGiven = true;
+  s.parkSent = sent;
   s.parkIsLastMotion = true;
   s.stopsAtPark = TelescopeSequence().StopsGiven();
   s.parkOutcome.reset();
+  s.parkCancelled = false;
+  s.parkAtRestReads = 0;
+  s.parkReadFailures = 0;
+  s.parkLeftGoingOn.clear();
+  ++s.parkNumber;
+}
+
+void WatchThePark();
+
+// The park's end, a unit of its own once the user has confirmed it: the
+// park's own stops went out before it, and its request waits until they
+// have ended. The park was confirmed before any end of the program, and is
+// the one motion the end waits for: it goes out even once the program is
+// ending.
+Task<int16_t> ParkAfterStops(Unit& u) {
+  auto& s = State();
+  // Cancelled meanwhile (told then).
+  if (!ParkUnderWay()) co_return 0;
+  const Device device = Scope();
+  AscomBusyPointer(true);
+  s.parkSent = true;
   std::optional<AlpacaError> failed;
   s.parkCalling = true;
   try {
-    co_await u.PutStart(device, QStringLiteral("park"), {}, true);
+    co_await u.Put(device, QStringLiteral("park"), {}, true);
   } catch (const AlpacaError& e) {
     failed = e;
   } catch (const Cancelled&) {
     s.parkCalling = false;
-    s.parkSent = false;
+    if (s.parkGiven) ParkEnded(false);
     AscomBusyPointer(false);
     throw;
   }
@@ -80,16 +112,17 @@ Task<int16_t> ParkAfterStops(Unit& u) {
     ParkColour(parked ? kParkedColour : kUnparkedColour);
     co_return parked ? 1 : 0;
   }
-  ParkColour(kParkedColour);
   // An asynchronous driver answers at once and the mount parks on its own:
-  // the park stands under way until the mount reports AtPark.
+  // the park stands under way until the mount reports AtPark, and the light
+  // shows it parked only then.
   bool parked = false;
   try {
     parked = co_await u.GetBool(device, QStringLiteral("atpark"));
   } catch (const AlpacaError&) {
   } catch (const Cancelled&) {
   }
-  if (parked) ParkEnded(true);
+  if (parked && ParkUnderWay()) ParkEnded(true);
+  if (ParkUnderWay()) WatchThePark();
   co_return 1;
 }
 
@@ -116,28 +149,101 @@ void ParkOnceTold(Ended ended) {
       if (ended) ended(0);
       return;
     }
-    QueueRestOfCommand(ParkAfterStops, ended);
+    // Under way from the user's OK: an end or a stop that comes before its
+    // request goes out finds it, and waits for it or cancels it.
+    ParkUnderWayFromNow(false);
+    WatchThePark();
+    const uint32_t number = State().parkNumber;
+    QueueRestOfCommand(ParkAfterStops, [ended, number](int16_t result) {
+      // Its request never went out (the stops owed before it were not
+      // confirmed): no park is under way.
+      auto& s = State();
+      if (s.parkNumber == number && s.parkGiven && !s.parkSent) ParkEnded(false);
+      if (ended) ended(result);
+    });
   });
 }
 
-// Asks the mount whether a park it carries out on its own has ended.
+// Asks the mount whether a park it carries out on its own has ended: parked,
+// still slewing, or at rest unparked (stopped short).
 void ReadWhetherParked() {
-  State().parkReadPending = true;
+  auto& s = State();
+  s.parkReadPending = true;
+  const uint32_t number = s.parkNumber;
   TellingCommand told = Telling(
       [](Unit& u) -> Task<int16_t> {
+        bool parked = false;
         try {
-          const bool parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
-          co_return parked ? 1 : 0;
+          parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
         } catch (const AlpacaError&) {
+          co_return kReadFailed;
         }
-        co_return -1;
+        if (parked) co_return kReadParked;
+        bool slewing = true;
+        try {
+          slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
+        } catch (const AlpacaError&) {
+          // A driver that does not say whether it slews: the park is
+          // followed by AtPark alone.
+          co_return kReadSlewingUnknown;
+        }
+        co_return slewing ? kReadSlewing : kReadAtRest;
       },
       {},
-      [](int16_t read) {
-        State().parkReadPending = false;
-        if (read == 1 && ParkUnderWay()) ParkEnded(true);
+      [number](int16_t read) {
+        auto& s = State();
+        s.parkReadPending = false;
+        if (!ParkUnderWay() || s.parkNumber != number) return;
+        if (read == 0) read = kReadFailed;
+        if (read != kReadFailed) s.parkReadFailures = 0;
+        if (read != kReadAtRest) s.parkAtRestReads = 0;
+        switch (read) {
+          case kReadParked:
+            ParkEnded(true);
+            break;
+          case kReadAtRest:
+            // Stopped short (another program aborted it): nothing parks.
+            if (++s.parkAtRestReads >= kAtRestReadsToEnd) {
+              ParkEnded(false);
+              ParkColour(kUnparkedColour);
+            }
+            break;
+          case kReadFailed:
+            // The end gives up on a mount that no longer answers; before
+            // it, the park stays followed.
+            if (++s.parkReadFailures >= kParkReadFailuresAtEnd && ProgramEnds()) ParkEnded(false);
+            break;
+          default:
+            break;
+        }
       });
-  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false);
+  // Position reads and commands go ahead of it; no stop cancels it.
+  TelescopeSequence().Add(std::move(told.command), std::move(told.ended), false, true);
+}
+
+QTimer& ParkWatch() {
+  static QTimer* watch = [] {
+    auto* t = new QTimer;
+    t->setInterval(kParkReadEveryMs);
+    QObject::connect(t, &QTimer::timeout, [t] {
+      auto& s = State();
+      if (!ParkUnderWay()) {
+        t->stop();
+        return;
+      }
+      // Its request not yet out, or a synchronous call under way: the call
+      // ends the park by its answer.
+      if (!s.parkSent || s.parkCalling || s.parkReadPending) return;
+      ReadWhetherParked();
+    });
+    return t;
+  }();
+  return *watch;
+}
+
+// Follows the park under way until it has ended.
+void WatchThePark() {
+  if (!ParkWatch().isActive()) ParkWatch().start();
 }
 
 // The user's input while the end waits for a park: the hand controller's
@@ -207,17 +313,24 @@ Task<int16_t> ParkOrUnpark(Unit& u) {
   co_return 1;
 }
 
-bool ParkUnderWay() { return State().parkSent && !ParkOvertaken() && State().AscomTelescope; }
+bool ParkUnderWay() { return State().parkGiven && !ParkOvertaken() && State().AscomTelescope; }
 
 void ParkStopGiven(bool command) {
   auto& s = State();
   if (auto notice = s.parkNotice.lock()) notice->Set(Messages::Text(kParkCancelledMessage));
   s.parkIsLastMotion = false;
   if (!ParkUnderWay()) return;
+  const bool sent = s.parkSent;
+  const QString mount = platform::ascom::DeviceIdText(Scope().Id());
   ParkEnded(false);
-  // A Disconnect lets the park go on; a stop ends it.
-  if (!command) return;
-  ParkColour(kUnparkedColour);
+  // A Disconnect lets a park sent go on (taken up again if the mount is
+  // connected while it still parks); one not yet sent never goes out.
+  if (!command && sent) {
+    s.parkLeftGoingOn = mount;
+    return;
+  }
+  s.parkCancelled = true;
+  if (sent) ParkColour(kUnparkedColour);
   if (ProgramEnds()) return;
   // Told from the event loop once the stops given with this one are out: a
   // box shown now would hold them.
@@ -228,8 +341,25 @@ void ParkStopGiven(bool command) {
 }
 
 void ParkSuperseded() {
+  State().parkGiven = false;
   State().parkSent = false;
   State().parkIsLastMotion = false;
+}
+
+Task<> TakeUpParkLeftGoing(Unit& u) {
+  auto& s = State();
+  const QString mount = platform::ascom::DeviceIdText(Scope().Id());
+  const bool leftGoing = !s.parkLeftGoingOn.isEmpty() && s.parkLeftGoingOn == mount;
+  s.parkLeftGoingOn.clear();
+  if (!leftGoing) co_return;
+  bool slewing = false;
+  try {
+    slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
+  } catch (const AlpacaError&) {
+  }
+  if (!slewing) co_return;
+  ParkUnderWayFromNow(true);
+  WatchThePark();
 }
 
 bool ParkIsLastMotion() { return State().parkIsLastMotion && State().AscomTelescope; }
@@ -255,19 +385,14 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
     signalled = true;
     if (bound.remainingTime() > stopsBound) bound.start(stopsBound);
   });
-  QDeadlineTimer nextRead(0);
   QTimer check;
   check.setInterval(20);
   QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (!ParkUnderWay()) {
-      loop.quit();
-      return;
-    }
-    // A synchronous call still under way ends the park by its answer.
-    if (s.parkCalling || s.parkReadPending || !nextRead.hasExpired()) return;
-    nextRead.setRemainingTime(kParkReadEveryMs);
-    ReadWhetherParked();
+    if (!ParkUnderWay()) loop.quit();
   });
+  // The park's request may still wait behind its stops: the watch asks
+  // once it has gone out.
+  WatchThePark();
   check.start();
   bound.start(boundMs);
   const OnlyTheStop onlyTheStop;
@@ -280,6 +405,7 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
     ParkEnded(false);
     return ParkAtEnd::NotParked;
   }
+  if (s.parkCancelled) return ParkAtEnd::Cancelled;
   return s.parkOutcome.value_or(false) ? ParkAtEnd::Parked : ParkAtEnd::NotParked;
 }
 

@@ -2,14 +2,20 @@
 // AscomPark.cpp).
 //
 // A parked mount is unparked. Otherwise every motion is stopped, the user
-// reads that the park will be sent (5773), and the park goes out. A park
-// sent is followed until it has ended: a synchronous driver answers once
-// the mount is parked, an asynchronous one at once, the mount then parking
-// on its own until it reports AtPark. Meanwhile a stop given cancels it
-// (the notice standing then, or a box afterwards, says so), a motion of the
-// program's own supersedes it, and the program's end waits for it instead
-// of aborting it with its own stops: the end's stops would leave the mount
-// unparked wherever they caught it, and nobody would know.
+// reads that the park will be sent (5773), and the park goes out once the
+// stops have. From the user's OK the park is under way, its request still
+// waiting behind the stops included, and is followed until it has ended: a
+// synchronous driver answers once the mount is parked, an asynchronous one
+// at once, the mount then parking on its own until it reports AtPark, or
+// at rest without it (stopped short: another program aborted it). The park
+// light shows the mount parked only once it says so. Meanwhile a stop given
+// cancels it (the notice standing then, or a box afterwards, says so), as
+// does a Disconnect before its request went out, a motion of the program's
+// own supersedes it, and the program's end waits for it instead of
+// aborting it with its own stops: the end's stops would leave the mount
+// unparked wherever they caught it, and nobody would know. A Disconnect
+// lets a park sent go on; connected again while the mount still parks, it
+// is under way once more.
 #pragma once
 
 #include <QColor>
@@ -30,8 +36,8 @@ inline const QColor kNoParkColour{192, 192, 192};
 // The park command (901), run as a unit of the telescope's sequence.
 Task<int16_t> ParkOrUnpark(Unit& u);
 
-// True while a park sent is not known to have ended and no stop or motion
-// of the program's has been given since.
+// True from the user's OK on the park's notice while the park is not known
+// to have ended and no stop or motion of the program's has been given since.
 bool ParkUnderWay();
 // A stop is given to the telescope (`command`: a stop command, the user's
 // red stop among them; false: a Disconnect). Called before it is counted:
@@ -47,17 +53,28 @@ void ParkSuperseded();
 enum class ParkAtEnd {
   None,       // no park under way
   Parked,     // it ended, the mount parked
-  NotParked,  // it did not end within the bound, or failed: the mount is not parked
+  NotParked,  // it did not end within the bound, stopped short, or failed: the mount is not parked
+  Cancelled,  // the user's red stop cancelled it while the end waited
 };
-// The program ends: a park under way is waited for, the event loop running
-// with no input of the user's but the hand controller's red stop (which
-// stops the park), until the mount reports it parked, within the
-// park's own time-out (a signal's end: within the bound of the stops, since
-// the session leaves the program seconds). `waiting` hears the message that
-// says the program waits, once, if there is a park to wait for. A park
-// that has not ended by then goes on without the program: nothing stops it,
-// and a synchronous call still waiting is let go of.
+// Reads in a row that fail before the end gives up on a park: the mount
+// no longer tells whether it parks.
+constexpr int kParkReadFailuresAtEnd = 3;
+// The program ends: a park under way is waited for (its request first, if
+// it still waits behind the stops), the event loop running with no input of
+// the user's but the hand controller's red stop (which cancels the park),
+// until the mount reports it parked, or at rest without being parked, or
+// its answers keep failing; at most the park's own time-out (a signal's
+// end: the bound of the stops, since the session leaves the program
+// seconds). `waiting` hears the message that says the program waits, once,
+// if there is a park to wait for. A park that has not ended by then goes on
+// without the program: nothing stops it, and a synchronous call still
+// waiting is let go of.
 ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t message)>& waiting);
+
+// At a connection, the mount reported not parked: if a Disconnect let go of
+// it while its park went on and it still slews, the park is under way again
+// (the end waits for it rather than aborting it).
+Task<> TakeUpParkLeftGoing(Unit& u);
 
 // The bound of the end's wait for its stops (each request within its
 // time-out; a mount that answers nothing holds them one after another).

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -67,6 +68,7 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 // had not ended when the program let go of the mount.
 constexpr int16_t kStopNotConfirmedMessage = 5940;
 constexpr int16_t kNotParkedAtEndMessage = 5956;
+constexpr int16_t kParkCancelledAtEndMessage = 5957;
 // A start unanswered when the program let go of the mount.
 constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 
@@ -236,6 +238,9 @@ void fmThc::FormUnload() {
   const bool connected = TelescopeState().Connected != 0;
   if (Param::Int(Param::Telescope_type) == 2 && (connected || Ascom::DisconnectPending() || !Ascom::Idle() ||
                                                   Ascom::StartsAwaitingTheirReply())) {
+    // While the end waits on the telescope the window stays in sight: it
+    // says what the end waits for, and its red stop is the one control left.
+    endWaits_ = true;
     const Ascom::ExitStops stops = Ascom::FinishBeforeExit(
         [this, connected](bool stopMotions) {
           if (!connected) return;
@@ -244,10 +249,11 @@ void fmThc::FormUnload() {
         },
         [this](int16_t message) {
           Telescope::Thc().AddMessage(Text(message));
-          show();
-          raise();
+          BackInSight();
         });
+    endWaits_ = false;
     if (stops.notParked) System::ShowMessage(kNotParkedAtEndMessage, 0);
+    if (stops.parkCancelled) System::ShowMessage(kParkCancelledAtEndMessage, 0);
     if (!stops.confirmed) System::ShowMessage(kStopNotConfirmedMessage, 0);
     if (stops.startsUnansweredAtRelease) System::ShowMessage(kCarriedOutAfterLetGoMessage, 0);
   } else if (connected) {
@@ -935,7 +941,23 @@ void fmThc::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void fmThc::BackInSight() {
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  raise();
+}
+
 void fmThc::closeEvent(QCloseEvent* event) {
+  // The end waits on the telescope: the window says so, and holds the one
+  // control left (the red stop); the window system's close (its title bar,
+  // Alt+F4) is refused.
+  if (endWaits_) {
+    event->ignore();
+    return;
+  }
   if (unloading) {
     event->accept();
     return;
@@ -958,6 +980,16 @@ void fmThc::hideEvent(QHideEvent* event) {
 }
 
 void fmThc::changeEvent(QEvent* event) {
+  // Minimised while the end waits on the telescope: back at once (from the
+  // event loop, once the window system has done with the change).
+  if (event->type() == QEvent::WindowStateChange && endWaits_ && isMinimized()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (endWaits_) BackInSight();
+        },
+        Qt::QueuedConnection);
+  }
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && DialogGuards::ComesFromOwnWindow(this))
     Activate();
   // Night vision changes the program's palette: the pad is drawn again in

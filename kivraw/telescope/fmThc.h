@@ -137,6 +137,10 @@ class fmThc : public QDialog, public Telescope::HandControllerView {
   // "s" act, a direction held since before the box is let go of; every
   // other input to `watched` is taken here (true) and goes nowhere.
   bool TakenUnderABox(QObject* watched, QEvent* event);
+  // Shown, restored if minimised, and raised.
+  void BackInSight();
+  // The program's end waits on the telescope (its park, its stops).
+  bool endWaits_ = false;
   // The constructor's control groups, each created in the window's order.
   void BuildPositionDisplays();
   void BuildControlPad();

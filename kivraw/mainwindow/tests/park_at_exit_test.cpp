@@ -4,21 +4,23 @@
 // carries out a synchronous driver's park: it waits for it within its bound,
 // the hand controller saying so, and never aborts it with its own stops.
 // Where the park cannot be carried out (its bound passed, a signal's shorter
-// one, the user's red stop), the user is told that the mount is not parked:
-// a box at an ordinary exit, shown from the top-level event loop, the
-// standard error at a signal's end; a park the red stop cancelled is told as
-// cancelled, the notice standing then included. Checked against the Alpaca
+// one), the user is told that the mount is not parked: a box at an ordinary
+// exit, shown from the top-level event loop, the standard error at a
+// signal's end; a park the red stop cancelled is told as cancelled, the
+// notice standing then and the end's wait included. Checked against the Alpaca
 // simulator: the mount's final state, what reached it after the park, and
 // what the user was told.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "settings/StringTable.h"
 #include "support/AlpacaSimulator.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomPark.h"
 #include "telescope/Telescope.h"
 #include "telescope/TelescopeState.h"
 #include "telescope/ThcLink.h"
@@ -99,7 +102,7 @@ const ParkAtExitCase kCases[] = {
     {"the red stop under the notice, then File > Exit", End::Exit, User::StopsUnderTheNotice, 3000, 0, false,
      kUnreachedTimeouts, false, false, false, true},
     {"File > Exit, then the red stop while the exit waits for the park", End::Exit, User::StopsWhileTheEndWaits,
-     kEndless, 0, false, kUnreachedTimeouts, false, true, true, false},
+     kEndless, 0, false, kUnreachedTimeouts, false, true, false, true},
 };
 
 QString FirstLine(int16_t id) {
@@ -149,6 +152,12 @@ class Steps {
     timer_.start();
   }
   size_t Done() const { return next_; }
+  // True from the `n`th time it is asked on: `n` rounds of the steps'
+  // timer, each a pass of the event loop, have gone by.
+  static std::function<bool()> AfterRounds(int n) {
+    auto left = std::make_shared<int>(n);
+    return [left] { return --*left <= 0; };
+  }
   size_t Size() const { return steps_.size(); }
 
  private:
@@ -180,6 +189,69 @@ class ParkAtExitTest : public mainwindowtest::MainWindowFixture {
   bool Received(const QString& request) {
     return sim.With([&](AlpacaState& s) { return s.received.contains(request); });
   }
+  // The red stop clicked as the window system delivers it.
+  static void ClickTheRedStop(fmThc& thc) {
+    QWidget* stop = thc.cmdEmergencyStop;
+    QTest::mouseClick(thc.windowHandle(), Qt::LeftButton, {}, stop->mapTo(&thc, stop->rect().center()));
+  }
+  static bool Listed(int16_t id) { return Telescope::Thc().messages.contains(Messages::Text(id)); }
+  static bool ListedAsFirstLine(int16_t id) {
+    return !Telescope::Thc()
+                .messages.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(FirstLine(id))))
+                .isEmpty();
+  }
+  // No abort or move of the program's reached the mount after its park.
+  static bool NoMotionStopAfterThePark(const QStringList& received) {
+    const QRegularExpression motionStop(QStringLiteral("^PUT telescope/(abortslew|moveaxis)$"));
+    const qsizetype park = received.indexOf(QStringLiteral("PUT telescope/park"));
+    if (park < 0) return true;
+    for (qsizetype i = park + 1; i < received.size(); ++i) {
+      if (motionStop.match(received[i]).hasMatch()) return false;
+    }
+    return true;
+  }
+
+  // A run of the whole program against a new mount, connected through the
+  // hand controller, then `plan` given its steps; runs the top-level loop
+  // until the program has ended.
+  struct Run {
+    int status = -1;
+    QString stderrText;
+    telescope_test::AlpacaScopeState mount;
+    QStringList received;
+    bool allStepsDone = false;
+  };
+  Run RunProgram(const std::function<void(AlpacaState&)>& mount,
+                 const std::function<void(Steps& steps, Steps& duringTheEnd, fmMainWindow& window, fmThc& thc)>& plan) {
+    sim.Restart();
+    if (mount) sim.With(mount);
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
+    parkSink_.shown.clear();
+    parkSink_.onNotice = {};
+    Telescope::Thc().messages.clear();
+    fmMainWindow& window = StartNewRun();
+    MainWindow::SessionEnd end(window);
+    EXPECT_TRUE(end.Catching());
+    end.StartUpOver();
+    fmThc& thc = Telescope::HandController();
+    thc.show();
+    thc.cmdConnectClick();
+    Steps steps;
+    Steps duringTheEnd;
+    steps.Then([] { return Telescope::TelescopeState().Connected == -1 && Ascom::Idle(); }, [] {});
+    plan(steps, duringTheEnd, window, thc);
+    steps.Start();
+    duringTheEnd.Start();
+    testing::internal::CaptureStderr();
+    Run run;
+    run.status = RunTopLoopUntilExit(kDeadlineMs);
+    run.stderrText = QString::fromStdString(testing::internal::GetCapturedStderr());
+    run.mount = sim.Scope();
+    run.received = sim.With([](AlpacaState& s) { return s.received; });
+    run.allStepsDone = steps.Done() == steps.Size() && duringTheEnd.Done() == duringTheEnd.Size();
+    return run;
+  }
+
   AlpacaSimulator sim;
   ParkSink parkSink_;
 
@@ -292,6 +364,269 @@ TEST_F(ParkAtExitTest, AParkUnderWayIsCarriedOutOrToldNotParked) {
     EXPECT_FALSE(stderrText.contains(FirstLine(5940))) << stderrText.toStdString();
     EXPECT_EQ(Telescope::TelescopeState().Connected, 0);
     EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+  }
+}
+
+// The park is under way from the user's OK on its notice, its request
+// still waiting behind the park's own stops (on a slow server, or the
+// stops held by the mount). The program's end then waits for the request
+// to go out and for the park, as for a park already sent, and never aborts
+// it; a Disconnect or the red stop in that window cancels it and says so.
+// A park the mount still carries out when the user connects again is
+// under way once more: the exit waits for it instead of aborting it.
+enum class AfterOk { Exit, WindowClose, Sigterm, Disconnect, RedStop, ReconnectThenExit };
+struct UnderWayCase {
+  const char* name;
+  int serverDelayMs;  // every reply this late from the click on Park/Unpark on
+  bool stopsHeld;     // the park's stops held by the mount until the row lets them go
+  AfterOk action;
+  int afterOkMs;      // the action this long after the OK
+  bool parkSent;      // the Park reached the mount
+  bool parked;        // the mount's state once the program has ended
+  bool waitShown;     // the end said that it waits for the park
+  bool toldCancelled;
+};
+
+const UnderWayCase kUnderWayCases[] = {
+    {"0.2-s server, File > Exit 0.3 s after OK", 200, false, AfterOk::Exit, 300, true, true, true, false},
+    {"0.2-s server, SIGTERM 0.5 s after OK", 200, false, AfterOk::Sigterm, 500, true, true, true, false},
+    {"2-s server, Alt+F4 0.6 s after OK", 2000, false, AfterOk::WindowClose, 600, true, true, true, false},
+    {"2-s server, File > Exit 1 s after OK", 2000, false, AfterOk::Exit, 1000, true, true, true, false},
+    {"4-s server, SIGTERM 2.5 s after OK", 4000, false, AfterOk::Sigterm, 2500, true, true, true, false},
+    {"4-s server, Alt+F4 3 s after OK", 4000, false, AfterOk::WindowClose, 3000, true, true, true, false},
+    {"the stops held, File > Exit", 0, true, AfterOk::Exit, 0, true, true, true, false},
+    {"the stops held, Alt+F4", 0, true, AfterOk::WindowClose, 0, true, true, true, false},
+    {"the stops held, SIGTERM", 0, true, AfterOk::Sigterm, 0, true, true, true, false},
+    {"2-s server, the stops held, Disconnect 0.3 s after OK", 2000, true, AfterOk::Disconnect, 300, false, false,
+     false, true},
+    {"the stops held, Disconnect", 0, true, AfterOk::Disconnect, 0, false, false, false, true},
+    {"4-s server, the stops held, the red stop 0.3 s after OK", 4000, true, AfterOk::RedStop, 300, false, false,
+     false, true},
+    {"the stops held, the red stop", 0, true, AfterOk::RedStop, 0, false, false, false, true},
+    {"connected again while the mount parks, then File > Exit", 0, false, AfterOk::ReconnectThenExit, 0, true,
+     true, true, false},
+};
+
+TEST_F(ParkAtExitTest, AParkIsUnderWayFromTheUsersOk) {
+  const QString held = QStringLiteral("PUT telescope/abortslew");
+  for (const UnderWayCase& c : kUnderWayCases) {
+    SCOPED_TRACE(c.name);
+    const bool reconnect = c.action == AfterOk::ReconnectThenExit;
+    QElapsedTimer sinceOk;
+    bool colourParkedWhileParking = false;
+    const Run run = RunProgram(
+        [reconnect](AlpacaState& s) { s.scope.parkMs = reconnect ? kEndless : 1500; },
+        [&](Steps& steps, Steps& duringTheEnd, fmMainWindow& window, fmThc& thc) {
+          steps.Then([] { return true; }, [&] {
+            if (c.stopsHeld) sim.HoldNext(held);
+            if (c.serverDelayMs > 0) sim.With([&c](AlpacaState& s) { s.everyReplyDelayMs = c.serverDelayMs; });
+            parkSink_.onNotice = [&sinceOk] { sinceOk.start(); };
+            thc.cmdParkUnpark->click();
+          });
+          if (reconnect) {
+            steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")) && Ascom::Idle(); },
+                       [&thc] { thc.cmdDisconnectClick(); });
+            steps.Then([] { return Telescope::TelescopeState().Connected == 0 && Ascom::Idle(); },
+                       [&thc] { thc.cmdConnectClick(); });
+            steps.Then([] { return Telescope::TelescopeState().Connected == -1 && Ascom::Idle(); }, [&] {
+              colourParkedWhileParking =
+                  Ascom::ParkUnderWay() && Ascom::ParkStatusColour() == Ascom::kParkedColour;
+              window.ExitMenuItemClick();
+            });
+            // The mount ends its park while the exit waits.
+            duringTheEnd.Then([] { return Listed(5955); },
+                              [this] { sim.With([](AlpacaState& s) { s.scope.atPark = true; }); });
+            return;
+          }
+          steps.Then([&] { return sinceOk.isValid() && sinceOk.elapsed() >= c.afterOkMs; }, [&] {
+            switch (c.action) {
+              case AfterOk::Exit: window.ExitMenuItemClick(); break;
+              case AfterOk::WindowClose: window.close(); break;
+              case AfterOk::Sigterm: ::raise(SIGTERM); break;
+              case AfterOk::Disconnect: thc.cmdDisconnectClick(); break;
+              case AfterOk::RedStop: ClickTheRedStop(thc); break;
+              case AfterOk::ReconnectThenExit: break;
+            }
+          });
+          const bool cancels = c.action == AfterOk::Disconnect || c.action == AfterOk::RedStop;
+          if (cancels) {
+            // The cancellation told, the stops let go, then an ordinary exit.
+            steps.Then([this] { return parkSink_.Told(5957) || ListedAsFirstLine(5957); }, [this, &c, held] {
+              if (c.stopsHeld) sim.LetGo(held);
+            });
+            steps.Then([] { return Ascom::Idle() && !Ascom::DisconnectPending(); },
+                       [&window] { window.ExitMenuItemClick(); });
+          } else if (c.stopsHeld) {
+            // The end waits for the park with its request still behind the
+            // stops: the mount answers them now.
+            duringTheEnd.Then([] { return Listed(5955); }, [this, held] {
+              EXPECT_FALSE(Received(QStringLiteral("PUT telescope/park")));
+              sim.LetGo(held);
+            });
+          }
+          if (!cancels) {
+            duringTheEnd.Then([] { return Listed(5955) && Ascom::State().parkSent; },
+                              [&] {
+                                colourParkedWhileParking =
+                                    Ascom::ParkUnderWay() && Ascom::ParkStatusColour() == Ascom::kParkedColour;
+                              });
+          }
+        });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+    const QString trace = run.received.join('|');
+    EXPECT_EQ(run.received.contains(QStringLiteral("PUT telescope/park")), c.parkSent) << trace.toStdString();
+    EXPECT_EQ(run.mount.atPark, c.parked);
+    EXPECT_FALSE(run.mount.connected);
+    EXPECT_TRUE(NoMotionStopAfterThePark(run.received)) << trace.toStdString();
+    EXPECT_EQ(Listed(5955), c.waitShown);
+    // The light shows the mount parked only once it says so.
+    EXPECT_FALSE(colourParkedWhileParking);
+    if (c.parked) { EXPECT_EQ(Ascom::ParkStatusColour(), Ascom::kParkedColour); }
+    EXPECT_EQ(parkSink_.Told(5957) || ListedAsFirstLine(5957), c.toldCancelled);
+    EXPECT_FALSE(parkSink_.Told(5956));
+    EXPECT_FALSE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
+    EXPECT_FALSE(run.stderrText.contains(Messages::Text(5954).left(20))) << run.stderrText.toStdString();
+    EXPECT_FALSE(parkSink_.Told(5940));
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+  }
+}
+
+// The end waits for a park only while it goes on: a park another program
+// stopped, a mount whose AtPark reads fail, a driver that never reports its
+// park. The end's own bound is one no row reaches (an hour): the program
+// ends once the park has ended short, with 5956, and aborts nothing.
+enum class ParkEndsShort { AbortedByAnotherClient, AtParkReadsFail, AtParkNeverTrue };
+struct StoppedParkCase {
+  const char* name;
+  ParkEndsShort how;
+  End end;
+};
+
+const StoppedParkCase kStoppedParkCases[] = {
+    {"another client aborts the park, File > Exit", ParkEndsShort::AbortedByAnotherClient, End::Exit},
+    {"another client aborts the park, Alt+F4", ParkEndsShort::AbortedByAnotherClient, End::WindowClose},
+    {"AtPark read errors, File > Exit", ParkEndsShort::AtParkReadsFail, End::Exit},
+    {"AtPark read errors, Alt+F4", ParkEndsShort::AtParkReadsFail, End::WindowClose},
+    {"AtPark never true, File > Exit", ParkEndsShort::AtParkNeverTrue, End::Exit},
+    {"AtPark never true, Alt+F4", ParkEndsShort::AtParkNeverTrue, End::WindowClose},
+};
+
+TEST_F(ParkAtExitTest, TheEndNeverWaitsOnAParkThatHasStopped) {
+  const platform::ascom::Timeouts anHour{kUnreachedTimeouts.normalMs, 3600000};
+  for (const StoppedParkCase& c : kStoppedParkCases) {
+    SCOPED_TRACE(c.name);
+    bool colourParkedWhileParking = true;
+    const Run run = RunProgram(
+        [&c](AlpacaState& s) {
+          s.scope.parkMs = c.how == ParkEndsShort::AtParkNeverTrue ? 1000 : kEndless;
+          s.scope.parkNeverReported = c.how == ParkEndsShort::AtParkNeverTrue;
+        },
+        [&](Steps& steps, Steps& duringTheEnd, fmMainWindow& window, fmThc& thc) {
+          steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+          steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")) && Ascom::Idle(); }, [&] {
+            platform::ascom::CallTimeouts() = anHour;
+            if (c.end == End::Exit) {
+              window.ExitMenuItemClick();
+            } else {
+              window.close();
+            }
+          });
+          duringTheEnd.Then([] { return Listed(5955); }, [&] {
+            colourParkedWhileParking = Ascom::ParkUnderWay() && Ascom::ParkStatusColour() == Ascom::kParkedColour;
+            if (c.how == ParkEndsShort::AbortedByAnotherClient) sim.AbortSlewFromAnotherClient();
+            if (c.how == ParkEndsShort::AtParkReadsFail) {
+              sim.Fail(QStringLiteral("telescope/atpark"), {0x500, false, false, 0});
+            }
+          });
+        });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+    EXPECT_FALSE(run.mount.atPark);
+    EXPECT_FALSE(run.mount.connected);
+    EXPECT_TRUE(NoMotionStopAfterThePark(run.received)) << run.received.join('|').toStdString();
+    EXPECT_FALSE(colourParkedWhileParking);
+    EXPECT_NE(Ascom::ParkStatusColour(), Ascom::kParkedColour);
+    bool atTopLevel = false;
+    EXPECT_TRUE(parkSink_.Told(5956, &atTopLevel));
+    EXPECT_TRUE(atTopLevel) << "the box stood inside the end's wait";
+    EXPECT_FALSE(parkSink_.Told(5957));
+    EXPECT_FALSE(parkSink_.Told(5940));
+    EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+  }
+}
+
+// While the end waits on the telescope (for a park, for its stops), the
+// hand controller stays in sight: the window system's close (its title
+// bar's, Alt+F4's, wmctrl -c's) is refused and a minimised window comes
+// back. The red stop then cancels the park, and the end says so (5957),
+// not that the park had not ended.
+enum class WaitOn { Park, Stops };
+enum class WindowAct { CloseBox, AltF4, Minimise };
+struct StaysCase {
+  const char* name;
+  WaitOn wait;
+  WindowAct act;
+};
+
+const StaysCase kStaysCases[] = {
+    {"the park's wait, the close box", WaitOn::Park, WindowAct::CloseBox},
+    {"the park's wait, Alt+F4", WaitOn::Park, WindowAct::AltF4},
+    {"the park's wait, minimised", WaitOn::Park, WindowAct::Minimise},
+    {"the stops' wait, the close box", WaitOn::Stops, WindowAct::CloseBox},
+    {"the stops' wait, Alt+F4", WaitOn::Stops, WindowAct::AltF4},
+    {"the stops' wait, minimised", WaitOn::Stops, WindowAct::Minimise},
+};
+
+TEST_F(ParkAtExitTest, TheHandControllerStaysWhileTheEndWaits) {
+  const QString held = QStringLiteral("PUT telescope/abortslew");
+  for (const StaysCase& c : kStaysCases) {
+    SCOPED_TRACE(c.name);
+    bool shownAfterwards = false;
+    bool minimisedAfterwards = true;
+    const int16_t waitMessage = c.wait == WaitOn::Park ? 5955 : 5949;
+    const Run run = RunProgram(
+        [](AlpacaState& s) { s.scope.parkMs = kEndless; },
+        [&](Steps& steps, Steps& duringTheEnd, fmMainWindow& window, fmThc& thc) {
+          if (c.wait == WaitOn::Park) {
+            steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+            steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")) && Ascom::Idle(); }, [] {});
+          } else {
+            steps.Then([] { return true; }, [this, held] { sim.HoldNext(held); });
+          }
+          steps.Then([] { return true; }, [&window] { window.ExitMenuItemClick(); });
+          duringTheEnd.Then([waitMessage] { return Listed(waitMessage); }, [&] {
+            QWindow* handle = thc.windowHandle();
+            switch (c.act) {
+              case WindowAct::CloseBox: handle->close(); break;
+              case WindowAct::AltF4:
+                // The keys reach the window; the window manager closes it.
+                QTest::keyClick(handle, Qt::Key_F4, Qt::AltModifier);
+                handle->close();
+                break;
+              case WindowAct::Minimise: thc.setWindowState(thc.windowState() | Qt::WindowMinimized); break;
+            }
+          });
+          duringTheEnd.Then(Steps::AfterRounds(5), [&] {
+            shownAfterwards = thc.isVisible();
+            minimisedAfterwards = thc.isMinimized();
+            if (c.wait == WaitOn::Park) {
+              ClickTheRedStop(thc);
+            } else {
+              sim.LetGo(held);
+            }
+          });
+        });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+    EXPECT_TRUE(shownAfterwards);
+    EXPECT_FALSE(minimisedAfterwards);
+    EXPECT_FALSE(run.mount.connected);
+    EXPECT_FALSE(parkSink_.Told(5956));
+    bool atTopLevel = false;
+    EXPECT_EQ(parkSink_.Told(5957, &atTopLevel), c.wait == WaitOn::Park);
+    if (c.wait == WaitOn::Park) { EXPECT_TRUE(atTopLevel) << "the box stood inside the end's wait"; }
+    EXPECT_FALSE(parkSink_.Told(5940));
   }
 }
 

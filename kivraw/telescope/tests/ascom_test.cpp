@@ -11,6 +11,7 @@
 #include "support/AscomFixture.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/Ascom.h"
+#include "telescope/AscomPark.h"
 #include "telescope/LX200.h"
 #include "telescope/ThcPad.h"
 #include "telescope/fmAscomChooser.h"
@@ -430,6 +431,50 @@ TEST_F(AscomTest, ParkAndUnpark) {
   EXPECT_EQ(Run(901), 0);
   EXPECT_EQ(Ascom::ParkStatusColour(), QColor(0, 255, 0));
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+}
+
+// The park light shows the mount parked only once the mount says so: at
+// once after a synchronous park, once AtPark reads true after an
+// asynchronous one, never for a park another program stopped short (the
+// mount at rest, not parked), which then is no longer under way.
+TEST_F(AscomTest, TheParkLightShowsParkedOnlyOnceTheMountSaysSo) {
+  Param::Int(Param::Ascom_manage_parking) = 1;
+  enum class Then { Nothing, MountParks, AbortedByAnotherClient };
+  const struct Case {
+    const char* name;
+    int parkMs;  // 0: a synchronous park, parked when answered
+    Then then;
+    bool parkedAtLast;
+  } cases[] = {
+      {"a synchronous park", 0, Then::Nothing, true},
+      {"an asynchronous park the mount ends", 3600000, Then::MountParks, true},
+      {"an asynchronous park another client aborts", 3600000, Then::AbortedByAnotherClient, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim.Restart();
+    sim.With([&c](AlpacaState& s) { s.scope.parkMs = c.parkMs; });
+    Connect();
+    ASSERT_EQ(Ascom::ParkStatusColour(), QColor(0, 255, 0));
+    EXPECT_EQ(Run(901), 1);
+    ASSERT_FALSE(sim.Requests(QStringLiteral("PUT telescope/park")).isEmpty());
+    Settle();
+    if (c.parkMs > 0) {
+      EXPECT_TRUE(Ascom::ParkUnderWay());
+      EXPECT_EQ(Ascom::ParkStatusColour(), QColor(0, 255, 0)) << "shown parked while the mount parks";
+    }
+    if (c.then == Then::MountParks) sim.With([](AlpacaState& s) { s.scope.atPark = true; });
+    if (c.then == Then::AbortedByAnotherClient) sim.AbortSlewFromAnotherClient();
+    EXPECT_TRUE(Eventually([] { return !Ascom::ParkUnderWay(); }));
+    EXPECT_EQ(Ascom::ParkStatusColour(), c.parkedAtLast ? QColor(255, 0, 0) : QColor(0, 255, 0));
+    // Nothing of the program's stopped the park.
+    const QStringList requests = sim.Requests();
+    const qsizetype park = requests.indexOf(QStringLiteral("PUT telescope/park"));
+    EXPECT_EQ(requests.indexOf(QStringLiteral("PUT telescope/abortslew"), park), -1)
+        << requests.join('|').toStdString();
+    Run(1102);
+    sink.boxes.clear();
+  }
 }
 
 TEST_F(AscomTest, CalibrationBySynchronisation) {

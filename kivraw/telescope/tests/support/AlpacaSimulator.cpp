@@ -249,7 +249,7 @@ int AlpacaSimulator::DelayOf(const QString& path, const QMap<QString, QString>& 
     return state_.moveStartDelayMs;
   }
   const auto it = state_.faults.find(key);
-  if (it == state_.faults.end()) return 0;
+  if (it == state_.faults.end()) return state_.everyReplyDelayMs;
   const int delay = it->delayMs;
   if (it->once) state_.faults.erase(it);
   return delay;
@@ -265,7 +265,7 @@ bool AlpacaSimulator::SlewingNow() {
   const int64_t now = NowMs();
   if (parkEndsMs_ >= 0 && now >= parkEndsMs_) {
     parkEndsMs_ = -1;
-    s.atPark = true;
+    s.atPark = !s.parkNeverReported;
   }
   return s.slewing || parkEndsMs_ >= 0 || s.axisRate[0] != 0 || s.axisRate[1] != 0 || now < slowDownEndsMs_;
 }
@@ -274,6 +274,15 @@ AlpacaScopeState AlpacaSimulator::Scope() {
   std::lock_guard<std::mutex> lock(mutex_);
   SlewingNow();
   return state_.scope;
+}
+
+void AlpacaSimulator::AbortSlewFromAnotherClient() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  SlewingNow();
+  auto& s = state_.scope;
+  s.slewing = false;
+  s.axisRate = {0, 0};
+  parkEndsMs_ = -1;
 }
 
 bool AlpacaSimulator::Slewing() {

@@ -58,6 +58,9 @@ struct AlpacaScopeState {
   // An asynchronous park: Park answers at once, Slewing reads true for this
   // long, then AtPark true (0: parked before the answer).
   int parkMs = 0;
+  // A driver that never reports its park: the asynchronous park ends with
+  // the mount at rest and AtPark still false.
+  bool parkNeverReported = false;
   // After an axis stop, Slewing still reads true this long (the mount
   // slowing down).
   int slowDownMs = 0;
@@ -90,6 +93,9 @@ struct AlpacaState {
   // "PUT telescope/moveaxis": every request as it came in, before a slow
   // driver carries it out.
   QStringList received;
+  // Every request without a fault of its own carried out and answered this
+  // late (a slow server).
+  int everyReplyDelayMs = 0;
   bool chunked = false;  // replies with Transfer-Encoding: chunked
   // Connections kept open after a reply for the next request (HTTP/1.1
   // keep-alive), as a keep-alive proxy in front of a device does; off: each
@@ -186,6 +192,9 @@ class AlpacaSimulator {
   AlpacaScopeState Scope();
   // Whether the mount answers Slewing true now.
   bool Slewing();
+  // Another program aborts the mount's slew or park (AbortSlew through a
+  // client of its own): not among the requests received.
+  void AbortSlewFromAnotherClient();
   // Holds the requests of `member` as they come in, until LetGo(member)
   // (see AlpacaState::held).
   void Hold(const QString& member);
