@@ -239,8 +239,9 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // it ends: a slow one holds back none of the others, and the loop runs
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
-  // The slow call is answered only once the quick ones have ended, within
-  // its time-out (the fixture's), however starved the loop.
+  // The slow call is answered only once the quick ones have ended and the
+  // loop's timer has run, within its time-out (the fixture's), however
+  // starved the loop.
   Told late, plain, refused, put;
   Start("held", late);
   Start("plain", plain);
@@ -253,7 +254,12 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
     timerRan = true;
     lateEndedFirst = late.Ended();
   });
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 60000));
+  // The timer waited for, however late a loaded machine runs it: a loop
+  // held while a call waits would run it only after the held reply, which
+  // comes once it has run.
+  ASSERT_TRUE(LoopUntil([&] { return timerRan && plain.Ended() && refused.Ended() && put.Ended(); }, 60000))
+      << "the loop was held while a call waited";
+  EXPECT_FALSE(lateEndedFirst) << "the loop was held while a call waited";
   EXPECT_FALSE(late.Ended()) << "told before its reply";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
@@ -262,9 +268,6 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   EXPECT_TRUE(put.value.has_value());
   Release();
   ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
-  // Judged once the slow call has ended, not with the quick ones: on a quiet
-  // machine those may all end before the timer is due.
-  EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
   EXPECT_EQ(late.value->toString(), QStringLiteral("held"));
   // Each under way at once had a connection of its own; the write's was
