@@ -465,6 +465,10 @@ TEST_F(AlpacaEventLoopTest, ARequestsTimeOutCountsFromWhenItGoesOut) {
     EXPECT_GE(given.elapsed(), kTurnMs) << "timed out before its turn";
     ASSERT_TRUE(held[i].error.has_value());
     EXPECT_NE(held[i].error->Late(), nullptr) << held[i].error->what();
+    // Read by the server once it gets to it: a loaded machine may run the
+    // server after the short time-out has passed.
+    EXPECT_TRUE(LoopUntil([&] { return Logged(QStringLiteral("held")).size() >= static_cast<qsizetype>(i + 1); },
+                          60000));
     EXPECT_EQ(Logged(QStringLiteral("held")).size(), static_cast<qsizetype>(i + 1))
         << server.Log().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(std::none_of(hung[i].begin(), hung[i].end(), [](const Told& t) { return t.Ended(); }));
@@ -712,14 +716,11 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
     }
     std::vector<Reached> reached = reachedAll();
     ASSERT_EQ(reached.size(), stops.size()) << log();
-    // A server slow to take connections reads them one by one, in the order
-    // it takes them; one that takes them at once may, when starved of the
-    // processor, read several at the same moment and in any order: there
-    // the order is that of their arrival, as the kernel stamped it.
-    const bool takesAtOnce = QString::fromLatin1(row.takesEvery) == QStringLiteral("0");
-    if (takesAtOnce) {
-      std::stable_sort(reached.begin(), reached.end(), [](const Reached& a, const Reached& b) { return a.at < b.at; });
-    }
+    // The order is that of their arrival, as the kernel stamped it: a
+    // server starved of the processor reads the connections it has taken in
+    // any order, those it takes at once as well as two it takes in a row
+    // once it has fallen behind its pace.
+    std::stable_sort(reached.begin(), reached.end(), [](const Reached& a, const Reached& b) { return a.at < b.at; });
 
     // Each device's stops in the order given: its members as given, with the
     // client's transaction numbers rising.
