@@ -643,6 +643,9 @@ Task<int16_t> Dispatch(Unit& u, int16_t code, Telescope::TelescopeCommandArgs ar
   } catch (const AlpacaError& e) {
     failed = e;
   }
+  // A position read that ran into its time-out got no reply: the contact
+  // watch counts it as silence, however long the mount keeps it.
+  if ((code == 301 || code == 302) && failed->Late()) Telescope::Thc().PositionReadTimedOut();
   // The box is not shown from within the unit: while it waits for the user
   // the device's sequence goes on (a late start is still watched and
   // stopped).

@@ -82,7 +82,10 @@ void ThcLink::PositionTick() {
   if (positionTickRunning_ || Timing::InPause()) return;
   // While the ASCOM telescope has commands under way or queued the position
   // is not asked for: the mount is busy answering the program, not silent,
-  // so the time without replies counts from when it can be asked again.
+  // so the time without replies counts from when it can be asked again. On
+  // a mount that takes connections and never answers a position read is
+  // always under way: the reads that run into their time-out tell it
+  // (PositionReadTimedOut).
   if (Param::Int(Param::Telescope_type) == 2 && Ascom::Busy()) {
     ResumeContactWatch();
     return;
@@ -114,6 +117,7 @@ void ThcLink::PositionTick() {
 
 void ThcLink::StartContactWatch() {
   contactWatchFromMs_ = Timing::NowMs();
+  timedOutReads_ = 0;
   if (contactLost_) {
     contactLost_ = false;
     if (auto* view = WindowView()) view->ShowContact(false);
@@ -121,6 +125,14 @@ void ThcLink::StartContactWatch() {
 }
 
 void ThcLink::ResumeContactWatch() { contactWatchFromMs_ = Timing::NowMs(); }
+
+void ThcLink::PositionReadTimedOut() {
+  const int64_t reply = TelescopeState().PositionReplyMs;
+  // A position taken since the count began: the mount answered in between.
+  if (timedOutReads_ > 0 && reply != replyBeforeTimeOutsMs_) timedOutReads_ = 0;
+  if (timedOutReads_ == 0) replyBeforeTimeOutsMs_ = reply;
+  ++timedOutReads_;
+}
 
 void ThcLink::StopMovesOnLoss() {
   // A move left running on a mount that no longer answers would run on
@@ -139,7 +151,10 @@ void ThcLink::WatchContact() {
     if (reply <= contactLostAtMs_) return;
     contactLost_ = false;
   } else {
-    if (now - std::max(reply, contactWatchFromMs_) <= kContactLostMs) return;
+    const bool silent = now - std::max(reply, contactWatchFromMs_) > kContactLostMs;
+    const bool timedOut = timedOutReads_ >= kTimedOutReadsForLoss && reply == replyBeforeTimeOutsMs_;
+    if (!silent && !timedOut) return;
+    timedOutReads_ = 0;
     contactLost_ = true;
     contactLostAtMs_ = now;
     AddMessage(Messages::Text(5945));

@@ -85,17 +85,26 @@ class ThcLink {
   // Contact with the telescope: lost when no position reply has been taken
   // for kContactLostMs while the position is asked for (the mount silent,
   // its replies unreadable, the device gone, the driver failing); the time
-  // an ASCOM call waits, when nothing else can be asked, does not count. Told once
-  // per loss in the message list and to the window (ShowContact); the moves
-  // are stopped and the pad released at the loss. Found again with the next
-  // reply taken.
+  // an ASCOM call waits, when nothing else can be asked, does not count. A
+  // call bounded by its time-out says the same as silence when it runs into
+  // it: kTimedOutReadsForLoss position reads in a row that ended at their
+  // time-out, with no position taken since the first, lose it too (a mount
+  // that takes connections and never answers keeps a read always under
+  // way). A slow mount that answers each read within its time-out keeps it.
+  // Told once per loss in the message list and to the window (ShowContact);
+  // the moves are stopped and the pad released at the loss. Found again
+  // with the next reply taken.
   static constexpr int64_t kContactLostMs = 5000;
+  static constexpr int kTimedOutReadsForLoss = 2;
   // A connection made: the watch starts from now, contact not lost.
   void StartContactWatch();
   // The position asked for again after a pause (a slew's exchange): the
   // time without replies counts from now.
   void ResumeContactWatch();
   bool ContactLost() const { return contactLost_; }
+  // A position read of the driver ended at its time-out, without a reply;
+  // judged by the next WatchContact.
+  void PositionReadTimedOut();
 
   // Tells the window that the message list or the indicator changed.
   static void Changed();
@@ -112,6 +121,10 @@ class ThcLink {
   int64_t contactWatchFromMs_ = 0;
   int64_t contactLostAtMs_ = 0;
   bool contactLost_ = false;
+  // The position reads timed out in a row, and the last position reply
+  // taken when the first of them was counted.
+  int timedOutReads_ = 0;
+  int64_t replyBeforeTimeOutsMs_ = 0;
 };
 
 // The one link of the program.

@@ -239,8 +239,9 @@ class AlpacaEventLoopTest : public AlpacaClientTest {
 // it ends: a slow one holds back none of the others, and the loop runs
 // meanwhile.
 TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
-  // The slow call is answered only once the quick ones have ended, within
-  // its time-out (the fixture's), however starved the loop.
+  // The slow call is answered only once the quick ones have ended and the
+  // loop's timer has run, within its time-out (the fixture's), however
+  // starved the loop.
   Told late, plain, refused, put;
   Start("held", late);
   Start("plain", plain);
@@ -253,7 +254,12 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
     timerRan = true;
     lateEndedFirst = late.Ended();
   });
-  ASSERT_TRUE(LoopUntil([&] { return plain.Ended() && refused.Ended() && put.Ended(); }, 60000));
+  // The timer waited for, however late a loaded machine runs it: a loop
+  // held while a call waits would run it only after the held reply, which
+  // comes once it has run.
+  ASSERT_TRUE(LoopUntil([&] { return timerRan && plain.Ended() && refused.Ended() && put.Ended(); }, 60000))
+      << "the loop was held while a call waited";
+  EXPECT_FALSE(lateEndedFirst) << "the loop was held while a call waited";
   EXPECT_FALSE(late.Ended()) << "told before its reply";
   ASSERT_TRUE(plain.value.has_value());
   EXPECT_EQ(plain.value->toString(), QStringLiteral("plain"));
@@ -262,9 +268,6 @@ TEST_F(AlpacaEventLoopTest, CallsGivenTogetherEndEachInItsOwnTime) {
   EXPECT_TRUE(put.value.has_value());
   Release();
   ASSERT_TRUE(LoopUntil([&] { return late.Ended(); }, 60000));
-  // Judged once the slow call has ended, not with the quick ones: on a quiet
-  // machine those may all end before the timer is due.
-  EXPECT_TRUE(timerRan && !lateEndedFirst) << "the loop was held while a call waited";
   ASSERT_TRUE(late.value.has_value());
   EXPECT_EQ(late.value->toString(), QStringLiteral("held"));
   // Each under way at once had a connection of its own; the write's was
@@ -462,6 +465,10 @@ TEST_F(AlpacaEventLoopTest, ARequestsTimeOutCountsFromWhenItGoesOut) {
     EXPECT_GE(given.elapsed(), kTurnMs) << "timed out before its turn";
     ASSERT_TRUE(held[i].error.has_value());
     EXPECT_NE(held[i].error->Late(), nullptr) << held[i].error->what();
+    // Read by the server once it gets to it: a loaded machine may run the
+    // server after the short time-out has passed.
+    EXPECT_TRUE(LoopUntil([&] { return Logged(QStringLiteral("held")).size() >= static_cast<qsizetype>(i + 1); },
+                          60000));
     EXPECT_EQ(Logged(QStringLiteral("held")).size(), static_cast<qsizetype>(i + 1))
         << server.Log().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(std::none_of(hung[i].begin(), hung[i].end(), [](const Told& t) { return t.Ended(); }));
@@ -709,14 +716,11 @@ TEST_F(AlpacaEventLoopTest, StopsGivenTogetherReachASlowServerPromptlyInOrderAnd
     }
     std::vector<Reached> reached = reachedAll();
     ASSERT_EQ(reached.size(), stops.size()) << log();
-    // A server slow to take connections reads them one by one, in the order
-    // it takes them; one that takes them at once may, when starved of the
-    // processor, read several at the same moment and in any order: there
-    // the order is that of their arrival, as the kernel stamped it.
-    const bool takesAtOnce = QString::fromLatin1(row.takesEvery) == QStringLiteral("0");
-    if (takesAtOnce) {
-      std::stable_sort(reached.begin(), reached.end(), [](const Reached& a, const Reached& b) { return a.at < b.at; });
-    }
+    // The order is that of their arrival, as the kernel stamped it: a
+    // server starved of the processor reads the connections it has taken in
+    // any order, those it takes at once as well as two it takes in a row
+    // once it has fallen behind its pace.
+    std::stable_sort(reached.begin(), reached.end(), [](const Reached& a, const Reached& b) { return a.at < b.at; });
 
     // Each device's stops in the order given: its members as given, with the
     // client's transaction numbers rising.

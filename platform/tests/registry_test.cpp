@@ -181,30 +181,39 @@ TEST_F(RegistryTest, FileLockExcludesOtherHoldersAndWaitsOnlyItsBound) {
     SCOPED_TRACE(c.name);
     std::optional<reg::FileLock> other;
     if (c.heldElsewhere) other.emplace(lockFile);
+    // The child holds the lock until it is told to end: however late a
+    // loaded machine runs this process, the lock is still held when it is
+    // tried without waiting.
     int holding[2] = {-1, -1};
+    int ending[2] = {-1, -1};
     pid_t child = -1;
     if (c.letGoByAnotherProcess) {
       ASSERT_EQ(::pipe(holding), 0);
+      ASSERT_EQ(::pipe(ending), 0);
       child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
         const reg::FileLock held(lockFile);
         const char byte = held.Held() ? 1 : 0;
         if (::write(holding[1], &byte, 1) != 1) ::_exit(1);
-        ::usleep(200000);
+        char end = 0;
+        if (::read(ending[0], &end, 1) != 1) ::_exit(1);
         ::_exit(0);  // the end lets the lock go
       }
       char byte = 0;
       ASSERT_EQ(::read(holding[0], &byte, 1), 1);
       ASSERT_EQ(byte, 1);
       EXPECT_FALSE(reg::FileLock(lockFile, 0600, std::chrono::milliseconds(0)).Held()) << "not excluded";
+      // Told to end just before the wait without bound begins.
+      const char end = 1;
+      ASSERT_EQ(::write(ending[1], &end, 1), 1);
     }
     EXPECT_EQ(reg::FileLock(lockFile, 0600, c.bound).Held(), c.taken);
     if (child > 0) {
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ::close(holding[0]);
-      ::close(holding[1]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      for (int fd : {holding[0], holding[1], ending[0], ending[1]}) ::close(fd);
     }
   }
   EXPECT_TRUE(std::filesystem::exists(lockFile)) << "a lock file stays";

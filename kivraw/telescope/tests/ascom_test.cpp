@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "settings/ProgramEnd.h"
@@ -1271,6 +1272,134 @@ TEST_F(AscomTest, FailingPositionReadsAreNoticedOnceAndRecovered) {
   EXPECT_FALSE(thc.ContactLost());
   EXPECT_EQ(changes, (QList<bool>{true, false}));
   testsupport::ThcStandIn::RemoveAll();
+}
+
+// A mount that takes the position reads and never answers keeps one always
+// under way, and each ends only at its time-out: the contact is lost within
+// a few time-outs, told once, the light turned and the latched move
+// stopped, as for a mount that answers errors. A slow mount that answers
+// each read within its time-out keeps it, although its positions come
+// seconds apart. The program's clock passes as the reads wait, its
+// position timer ticking every 500 ms; a read that is never answered runs
+// into a time-out of its own, short in the machine's time, once that clock
+// has passed the program's 5 s; every other request has one no loaded
+// machine reaches, so that the answers let go of come before it.
+// Rows: how the mount answers each position read.
+TEST_F(AscomTest, AMountWhosePositionReadsTimeOutIsToldLost) {
+  constexpr int kTimeOutMs = platform::ascom::Timeouts{}.normalMs;  // the program's own
+  constexpr int kTickMs = 500;
+  // How the mount answers one read: let go of that long after it came in on
+  // the program's clock; kNever: never, the read running into its time-out;
+  // kError: at once, with an HTTP error.
+  constexpr int kNever = -1, kError = -2;
+  struct Row {
+    const char* name;
+    int rightAscension, declination;
+    bool lost;
+  } rows[] = {
+      {"never answers the position", kNever, kNever, true},
+      {"never answers the right ascension, the declination at once", kNever, 0, true},
+      {"answers each read with an error", kError, kError, true},
+      {"answers each read in 4 s", 4000, 4000, false},
+      {"answers each read in 4.9 s, within its 5-s time-out", 4900, 4900, false},
+  };
+  static_assert(4900 < kTimeOutMs, "the slow mount answers within the program's time-out");
+  // Alpha at 3°/s whatever speed the window chooses.
+  for (auto rate : {Param::Ascom_rate_ra_c, Param::Ascom_rate_ra_c_m, Param::Ascom_rate_ra_m, Param::Ascom_rate_ra_p}) {
+    Param::Dbl(rate) = 3;
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Ascom::Reset();
+    sim.Restart();
+    const QString members[] = {QStringLiteral("GET telescope/rightascension"),
+                               QStringLiteral("GET telescope/declination")};
+    const int answers[] = {row.rightAscension, row.declination};
+    QStringList timingOut;
+    for (int i = 0; i < 2; ++i) {
+      if (answers[i] == kNever) timingOut << members[i];
+    }
+    platform::ascom::CallTimeouts() = kUnreachedTimeouts;
+    Ascom::TimeoutsOfRequests() = [timingOut](const QString& request) -> std::optional<platform::ascom::Timeouts> {
+      for (const QString& t : timingOut) {
+        if (request.startsWith(t)) return platform::ascom::Timeouts{300, 300};
+      }
+      return kUnreachedTimeouts;
+    };
+    fmThc w;
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughTheWindow(w));
+    auto& thc = Telescope::Thc();
+    // The position timer ticks on the program's clock below, not the machine's.
+    thc.tmrSystemGetPos.SetInterval(0);
+    ASSERT_TRUE(thc.tmrSystemGetPos.Enabled());
+    thc.messages.clear();
+    Telescope::ClickLock(Telescope::kAlphaPlusLock);
+    ASSERT_TRUE(Eventually([&] { return sim.Scope().axisRate[0] == 3 && Ascom::Idle(); }))
+        << sim.Requests().join('|').toStdString() << " / " << sink.Texts().join('|').toStdString() << " / "
+        << thc.messages.join('|').toStdString();
+    ASSERT_FALSE(thc.ContactLost());
+    for (int i = 0; i < 2; ++i) {
+      if (answers[i] == kNever) sim.Hold(members[i]);
+      if (answers[i] == kError) sim.Fail(members[i].mid(4), {0, true});
+    }
+    int64_t nextTick = clock.now;
+    const auto advance = [&](int64_t ms) {
+      const int64_t until = clock.now + ms;
+      while (nextTick <= until) {
+        clock.Pass(nextTick - clock.now);
+        thc.PositionTick();
+        nextTick += kTickMs;
+      }
+      clock.Pass(until - clock.now);
+    };
+    const auto receivedOf = [this](const QString& request) {
+      return sim.With([&](AlpacaState& s) { return static_cast<int>(s.received.count(request)); });
+    };
+    const int64_t firstAsked = clock.now;
+    std::optional<int64_t> lostAt;
+    // Rounds of both reads for four time-outs of the program's clock, and
+    // at least three: time enough to be told, and to be told again.
+    for (int round = 0; round < 3 || clock.now - firstAsked < 4 * kTimeOutMs; ++round) {
+      for (int i = 0; i < 2; ++i) {
+        if (answers[i] >= 0) sim.HoldNext(members[i]);
+      }
+      const int received[] = {receivedOf(members[0]), receivedOf(members[1])};
+      advance(nextTick - clock.now);
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Eventually([&] { return receivedOf(members[i]) > received[i]; })) << members[i].toStdString();
+        if (answers[i] >= 0) {
+          advance(answers[i]);
+          sim.LetGo(members[i]);
+        } else if (answers[i] == kNever) {
+          advance(kTimeOutMs);
+        }
+        // The declination's end, told from the loop (the right ascension's
+        // is waited for as the declination goes out after it).
+        if (i == 1) {
+          ASSERT_TRUE(Eventually([] { return Ascom::Idle(); }));
+        }
+        if (thc.ContactLost() && !lostAt) lostAt = clock.now;
+      }
+    }
+    EXPECT_EQ(thc.ContactLost(), row.lost);
+    EXPECT_EQ(thc.messages.count(Msg(5945)), row.lost ? 1 : 0) << thc.messages.join('|').toStdString();
+    EXPECT_EQ(w.shpTelescopeStatus->palette().color(QPalette::Window) == QColor(0, 255, 0), !row.lost);
+    ASSERT_TRUE(Eventually([] { return Ascom::Idle(); }));
+    if (row.lost) {
+      EXPECT_LE(lostAt.value_or(INT64_MAX) - firstAsked, 3 * kTimeOutMs) << "within a few time-outs";
+      EXPECT_EQ(sim.Scope().axisRate[0], 0) << "the latched move stopped";
+      EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlusLock), 0) << "the latch let go";
+    } else {
+      EXPECT_EQ(sim.Scope().axisRate[0], 3) << "the latched move goes on";
+      EXPECT_EQ(Telescope::Requested(Telescope::kAlphaPlusLock), 1);
+    }
+    EXPECT_TRUE(sink.boxes.empty()) << sink.Texts().join('|').toStdString();
+    sim.With([](AlpacaState& s) { s.faults.clear(); });
+    for (const QString& m : members) sim.LetGo(m);
+    w.cmdDisconnectClick();
+    ASSERT_TRUE(Eventually([] { return !Ascom::DisconnectPending() && Ascom::Idle(); }));
+    sink.boxes.clear();
+  }
 }
 
 }  // namespace
