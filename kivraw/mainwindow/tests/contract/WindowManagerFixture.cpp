@@ -1,6 +1,7 @@
 #include "WindowManagerFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -24,8 +25,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "FramedDisplay.h"
+#include "asteroids/ToolAC.h"
 
 namespace contracttest {
 
@@ -182,6 +185,77 @@ QList<QPointer<QWidget>> UnderAWindowManager::OpenWindows() const {
     open << w;
   }
   return open;
+}
+
+void UnderAWindowManager::OpenEveryToolWindow(const std::function<void()>& inModal) {
+  const double elements[ToolAC::kElementCount] = {10, 2.7, 2.2, 0.08, 73, 80, 10.6, 2451545, 2451545};
+  ToolAC::Repository().Add(true, QStringLiteral("Ceres"), 1, elements, 3.3f, 0.12f, 0, 0, 0, 3);
+  ToolAC::Repository().Add(true, QStringLiteral("Pallas"), 2, elements, 4.1f, 0.11f, 0, 0, 0, 3);
+  ToolAC::Repository().HasChanged = false;
+  const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
+                         "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
+                         "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
+                         "FieldBordersMenuItem", "SsTrajMenuItem"};
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    framed::Step(QStringLiteral("open %1").arg(QLatin1String(item)));
+    const std::set<QWidget*> before = VisibleWindows();
+    QAction* action = main_->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr);
+    // A modal window is looked at from inside its own loop, then closed.
+    bool modal = false;
+    const bool managed = WithModal([&] { action->trigger(); },
+                                   [&](QWidget*) {
+                                     modal = true;
+                                     if (inModal) inModal();
+                                   });
+    if (modal) {
+      ASSERT_TRUE(managed) << lost_.toStdString();
+      continue;
+    }
+    QWidget* opened = OpenedWindow(before);
+    ASSERT_NE(opened, nullptr) << "no window came up";
+    ASSERT_TRUE(WaitManaged(opened)) << lost_.toStdString();
+  }
+}
+
+QWidget* UnderAWindowManager::ToolNamed(const char* name) const {
+  for (const QPointer<QWidget>& w : OpenWindows()) {
+    if (w && w->objectName() == QLatin1String(name)) return w;
+  }
+  return nullptr;
+}
+
+std::string UnderAWindowManager::ActiveTitle() const {
+  const WId active = framed::ActiveWindow();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->winId() == active) return w->windowTitle().toStdString();
+  }
+  return std::string(active ? "a window not of the program" : "none");
+}
+
+bool UnderAWindowManager::ActivateAsTheUser(QWidget* tool) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
+    if (framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs / 3) &&
+        !framed::WaitUntil([&] { return framed::ActiveWindow() != tool->winId(); }, 500))
+      return true;
+  }
+  return false;
+}
+
+std::optional<QPoint> UnderAWindowManager::TitleBarPoint() const {
+  const QRect frame = main_->frameGeometry();
+  const int y = frame.top() + (main_->geometry().top() - frame.top()) / 2;
+  for (int x = frame.left() + 40; x < frame.right() - 120; x += 20) {
+    const QPoint at(x, y);
+    bool covered = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+    }
+    if (!covered) return at;
+  }
+  return std::nullopt;
 }
 
 QStringList UnderAWindowManager::Behind() const {

@@ -27,6 +27,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ContractFixture.h"
@@ -123,6 +124,31 @@ class UnderAWindowManager : public MainWindowFixture {
   // The open windows of the program but the main window, tool tips and
   // popups left out.
   QList<QPointer<QWidget>> OpenWindows() const;
+
+  // Opens every tool window from its menu item, each once the window manager
+  // shows the one before, with two objects in the asteroid list (so that
+  // Down has somewhere to go). `inModal` runs from inside the loop of each
+  // modal window one opens, once the window manager shows it.
+  void OpenEveryToolWindow(const std::function<void()>& inModal = {});
+
+  // The open window of the program named `name`; nullptr when none is.
+  QWidget* ToolNamed(const char* name) const;
+
+  // The title of the window the window manager has made active, for the
+  // messages.
+  std::string ActiveTitle() const;
+
+  // Activates `tool` as a taskbar does, through the X server; whether it is
+  // then active and stays so. A window brought back by its command just
+  // before (a tool once minimised) may take its own activation late, once:
+  // the user's activation is tried again then.
+  [[nodiscard]] bool ActivateAsTheUser(QWidget* tool);
+
+  // A point of the main window's title bar no other window covers, clear of
+  // its menu button and of its buttons at the right.
+  std::optional<QPoint> TitleBarPoint() const;
+
+  static QPoint CentreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
   // The open windows the window manager stacks below the main window (their
   // titles), read once.
