@@ -160,6 +160,11 @@ QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {
   return above;
 }
 
+QString WindowManagerName() {
+  const QString name = qEnvironmentVariable(kWindowManagerNameVariable);
+  return name.isEmpty() ? QStringLiteral("openbox") : name;
+}
+
 }  // namespace framed
 
 std::optional<QPoint> UnderAWindowManager::FreeChartPoint() const {
@@ -275,7 +280,7 @@ QString UnderAWindowManager::BehindAfterAClick() {
     presses_.chart = main_->picMap;
     qApp->installEventFilter(&presses_);
   }
-  // A loaded machine may not yet have told the program where openbox put
+  // A loaded machine may not yet have told the program where the window manager put
   // every window, and a point free by the program's reckoning may be under
   // one: the click is tried again at a point reckoned afresh.
   const qsizetype straysBefore = strays_.size();
@@ -309,8 +314,8 @@ void UnderAWindowManager::SingleClick(QPoint at, int times) {
 bool UnderAWindowManager::WaitManaged(QWidget* w) {
   if (framed::WaitUntil([w] { return w->isVisible() && framed::ManagedAndShown(w->winId()); }, framed::kManageMs))
     return true;
-  lost_ = QStringLiteral("openbox did not manage and show \"%1\" within %2 s")
-              .arg(w->windowTitle())
+  lost_ = QStringLiteral("%1 did not manage and show \"%2\" within %3 s")
+              .arg(framed::WindowManagerName(), w->windowTitle())
               .arg(framed::kManageMs / 1000);
   return false;
 }
@@ -375,19 +380,26 @@ void UnderAWindowManager::GuardAgainstStrayModals() {
   strayGuard_.start();
 }
 
-void UnderAWindowManager::RunUnderOpenbox() {
+void UnderAWindowManager::RunUnderTheWindowManager() {
   // The X server has a resolution of its own: one run is enough.
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
     GTEST_SKIP() << "run at the ordinary resolution only";
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-  if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-    GTEST_SKIP() << "needs Xvfb, openbox, xdotool and xprop";
+  const QString name = framed::WindowManagerName();
+  const std::optional<WindowManagedDisplay::WindowManager> wm = WindowManagedDisplay::Known(name);
+  ASSERT_TRUE(wm) << "no window manager named \"" << name.toStdString() << "\" in " << framed::kWindowManagerNameVariable
+                  << "; known: " << WindowManagedDisplay::KnownNames().join(QStringLiteral(", ")).toStdString();
+  QStringList needed{QStringLiteral("Xvfb"), wm->program, QStringLiteral("xdotool"), QStringLiteral("xprop")};
+  if (wm->sessionBus) needed << QStringLiteral("dbus-daemon");
+  for (const QString& program : needed) {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+      GTEST_SKIP() << "needs " << needed.join(QStringLiteral(", ")).toStdString();
+  }
   WindowManagedDisplay display;
+  display.SetWindowManager(*wm);
   if (!display.Start(framed::kStartMs))
-    FAIL() << "the X server and openbox did not come up, in two starts:\n" << display.Failures().toStdString();
+    FAIL() << "the X server and " << name.toStdString() << " did not come up, in two starts:\n"
+           << display.Failures().toStdString();
   // A start that failed once is told, though the second one came up.
   if (!display.Failures().isEmpty())
     std::printf("[ note     ] started again after:\n%s\n", qPrintable(display.Failures()));
@@ -410,10 +422,11 @@ void UnderAWindowManager::RunUnderOpenbox() {
     child.waitForFinished(10000);
   }
   const QByteArray output = child.readAll();
-  // How the X server and openbox stood at the run's end, and what they printed.
+  // How the X server and the window manager stood at the run's end, and
+  // what they printed.
   const std::string programs = display.Report().toStdString();
   ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
-  ASSERT_TRUE(finished) << "the run under openbox did not end within " << framed::kChildMs / 1000 << " s ("
+  ASSERT_TRUE(finished) << "the run under " << name.toStdString() << " did not end within " << framed::kChildMs / 1000 << " s ("
                         << failure.toStdString() << ")\n"
                         << output.toStdString() << "\n" << programs;
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString() << "\n" << programs;

@@ -37,17 +37,23 @@ namespace contracttest {
 namespace framed {
 
 constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
+// The window manager the tests run under, by name (openbox when not set).
+constexpr char kWindowManagerNameVariable[] = "KIVRA_WINDOW_MANAGER";
 // The process number of the window manager, for the run inside.
 constexpr char kWindowManagerVariable[] = "KIVRA_FRAMED_WM_PID";
 
 // Limits sized for a loaded two-core machine, where starting the X server
-// and openbox, or mapping a window, can take many seconds; every wait ends
+// and the window manager, or mapping a window, can take many seconds; every wait ends
 // as soon as what it waits for holds.
-constexpr int kStartMs = 90000;    // the X server names its display; openbox manages the screen (each)
-constexpr int kManageMs = 60000;   // a window shown is managed and mapped by openbox
-constexpr int kAnswerMs = 30000;   // openbox carries out one request (a click, a minimise)
+constexpr int kStartMs = 90000;    // the X server names its display; the window manager manages the screen (each)
+constexpr int kManageMs = 60000;   // a window shown is managed and mapped by the window manager
+constexpr int kAnswerMs = 30000;   // the window manager carries out one request (a click, a minimise)
 constexpr int kChildMs = 540000;   // the whole run inside the X server
 constexpr int kProgramMs = 30000;  // xprop or xdotool
+
+// The name of the window manager the tests run under: openbox, unless
+// kWindowManagerNameVariable names another.
+QString WindowManagerName();
 
 // The output of a program run to its end, or an empty text.
 QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
@@ -113,7 +119,7 @@ QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows);
 }  // namespace framed
 
 // The main window of the tests that run under a window manager. A test
-// runs twice: first outside, where RunUnderOpenbox starts the X server and
+// runs twice: first outside, where RunUnderTheWindowManager starts the X server and
 // the window manager and runs the same test again inside them; that inner
 // run (framed::kChildVariable set) does the work.
 class UnderAWindowManager : public MainWindowFixture {
@@ -169,7 +175,7 @@ class UnderAWindowManager : public MainWindowFixture {
   // With `times` 2, a double click.
   void SingleClick(QPoint at, int times = 1);
 
-  // Waits until openbox manages and shows `w`; false, with the reason
+  // Waits until the window manager manages and shows `w`; false, with the reason
   // recorded for the failure message, when it does not in time.
   [[nodiscard]] bool WaitManaged(QWidget* w);
 
@@ -178,8 +184,8 @@ class UnderAWindowManager : public MainWindowFixture {
   static void Dismiss(QWidget* modal);
 
   // Runs `open` and, from inside the loop of the modal window it opens, once
-  // openbox shows it, `check` on it; then closes it. False, with the reason
-  // recorded, when no modal window comes up or openbox does not show it.
+  // the window manager shows it, `check` on it; then closes it. False, with the reason
+  // recorded, when no modal window comes up or the window manager does not show it.
   [[nodiscard]] bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check);
 
   // From here on, any modal window the run did not open on purpose (one a
@@ -188,10 +194,10 @@ class UnderAWindowManager : public MainWindowFixture {
   // outer limit kills it without a word of where it stood.
   void GuardAgainstStrayModals();
 
-  // Runs the test again inside an X server whose screen openbox manages,
-  // and fails with that run's output (and how the X server and openbox
-  // stood) when it fails.
-  void RunUnderOpenbox();
+  // Runs the test again inside an X server whose screen the window manager
+  // WindowManagerName() names manages, and fails with that run's output (and
+  // how the X server and the window manager stood) when it fails.
+  void RunUnderTheWindowManager();
 
   void TearDown() override;
 

@@ -252,7 +252,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         const QPoint place = r.place == Place::Middle ? screen.center() - QPoint(thc->frameGeometry().width() / 2,
                                                                                  thc->frameGeometry().height() / 2)
                                                       : QPoint(screen.width() / 10, screen.height() / 10);
-        ASSERT_TRUE(moveTheHandController(place)) << "openbox did not move the hand controller";
+        ASSERT_TRUE(moveTheHandController(place)) << framed::WindowManagerName().toStdString() << " did not move the hand controller";
       } else {
         // Over the tool, as the hand controller's own place lies over Field
         // Definition's.
@@ -261,7 +261,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         const QPoint place(std::clamp(middle.x(), within.left(), within.right() - size.width()),
                            std::clamp(middle.y(), within.top(), within.bottom() - size.height()));
         ASSERT_TRUE(moveTheHandController(place))
-            << "openbox did not move the hand controller to " << place.x() << "," << place.y() << "; it stands at "
+            << framed::WindowManagerName().toStdString() << " did not move the hand controller to " << place.x() << "," << place.y() << "; it stands at "
             << thc->frameGeometry().x() << "," << thc->frameGeometry().y();
       }
       // Activated as a taskbar does, again if a late activation (the
@@ -405,7 +405,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     }
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
       if (!modal) return;
       const bool shown = framed::ManagedAndShown(modal->winId());
       if (!shown && waiting.elapsed() < framed::kManageMs) return;
-      if (!shown) lost = QStringLiteral("openbox did not show \"%1\"").arg(modal->windowTitle());
+      if (!shown) lost = QStringLiteral("%1 did not show \"%2\"").arg(framed::WindowManagerName(), modal->windowTitle());
       waiting.restart();
       if (modal->objectName() == QLatin1String("fmObjfilter")) {
         openings.push_back({modal->width(), modal->sizeHint().width()});
@@ -80,7 +80,7 @@ TEST_F(UnderAWindowManager, TheDeepSkyFilterComesUpAtItsOwnWidthAtEveryOpening) 
     }
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace

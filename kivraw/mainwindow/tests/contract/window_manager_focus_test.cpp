@@ -48,9 +48,9 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
         {"Asteroids and Comets > Delete's question", "fmToolAC", "cmdACdelete", true, 0},
         {"Ephemeris' calendar", "fmEphemeris", "imgEphRange(0)", true, 0},
         {"Planet Positions > Options", "fmPpos", "cmdOptions", false, 0},
-        {"Asteroids and Comets > Filter, openbox late", "fmToolAC", "cmdACfilter", true, 1500},
-        {"Ephemeris' calendar, openbox late", "fmEphemeris", "imgEphRange(0)", true, 1500},
-        {"Planet Positions > Options, openbox late", "fmPpos", "cmdOptions", false, 1000},
+        {"Asteroids and Comets > Filter, the window manager late", "fmToolAC", "cmdACfilter", true, 1500},
+        {"Ephemeris' calendar, the window manager late", "fmEphemeris", "imgEphRange(0)", true, 1500},
+        {"Planet Positions > Options, the window manager late", "fmPpos", "cmdOptions", false, 1000},
     };
     // The user's own steps, through the X server: the tool made active,
     // the dialog opened by a click and closed, a Down pressed.
@@ -150,24 +150,24 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
         {"the calendar, the main window's title bar 0.05 s after", "fmEphemeris", "imgEphRange(0)", Move::TitleBar,
          50, false},
         {"Filter, the main window's title bar 2 s after", "fmToolAC", "cmdACfilter", Move::TitleBar, 2000, false},
-        {"Filter, the main window's title bar 0.3 s after, openbox late", "fmToolAC", "cmdACfilter",
+        {"Filter, the main window's title bar 0.3 s after, the window manager late", "fmToolAC", "cmdACfilter",
          Move::TitleBar, 300, true},
-        {"the calendar, the main window's title bar 1.5 s after, openbox late", "fmEphemeris", "imgEphRange(0)",
+        {"the calendar, the main window's title bar 1.5 s after, the window manager late", "fmEphemeris", "imgEphRange(0)",
          Move::TitleBar, 1500, true},
         {"Filter, a taskbar activates the main window 0.05 s after", "fmToolAC", "cmdACfilter", Move::Taskbar, 50,
          false},
         {"the calendar, a taskbar activates the main window 1 s after", "fmEphemeris", "imgEphRange(0)",
          Move::Taskbar, 1000, false},
-        {"the calendar, a taskbar activates the main window 0.3 s after, openbox late", "fmEphemeris",
+        {"the calendar, a taskbar activates the main window 0.3 s after, the window manager late", "fmEphemeris",
          "imgEphRange(0)", Move::Taskbar, 300, true},
-        {"Filter, a taskbar activates the main window 2 s after, openbox late", "fmToolAC", "cmdACfilter",
+        {"Filter, a taskbar activates the main window 2 s after, the window manager late", "fmToolAC", "cmdACfilter",
          Move::Taskbar, 2000, true},
         {"Filter, a click on the chart 0.3 s after", "fmToolAC", "cmdACfilter", Move::ChartClick, 300, false},
         {"the calendar, a click on the chart 2 s after", "fmEphemeris", "imgEphRange(0)", Move::ChartClick, 2000,
          false},
-        {"the calendar, a click on the chart 0.05 s after, openbox late", "fmEphemeris", "imgEphRange(0)",
+        {"the calendar, a click on the chart 0.05 s after, the window manager late", "fmEphemeris", "imgEphRange(0)",
          Move::ChartClick, 50, true},
-        {"Filter, a click on the chart 1 s after, openbox late", "fmToolAC", "cmdACfilter", Move::ChartClick, 1000,
+        {"Filter, a click on the chart 1 s after, the window manager late", "fmToolAC", "cmdACfilter", Move::ChartClick, 1000,
          true},
     };
     const auto clickAt = [&](QPoint at) {
@@ -225,7 +225,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
     }
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace

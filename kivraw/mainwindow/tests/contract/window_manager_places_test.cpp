@@ -69,7 +69,7 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
       // The user leaves it there (a move of the framed window puts its
       // frame's corner there).
       w->move(row.left);
-      ASSERT_EQ(settledFrame(w), row.left) << "openbox did not move it there";
+      ASSERT_EQ(settledFrame(w), row.left) << framed::WindowManagerName().toStdString() << " did not move it there";
       std::vector<QPoint> places{row.left};
       for (int start = 1; start <= kStarts; ++start) {
         // The end closes it, and its place is stored; the next start makes
@@ -92,7 +92,7 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
     }
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace

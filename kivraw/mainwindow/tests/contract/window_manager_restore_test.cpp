@@ -131,7 +131,7 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
     const WId otherId = other.readLine().trimmed().toULongLong();
     ASSERT_NE(otherId, 0u);
     ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(otherId); }, framed::kManageMs))
-        << "openbox did not show the other program";
+        << framed::WindowManagerName().toStdString() << " did not show the other program";
     const bool haveWmctrl = !QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty();
     // Busy as a loaded machine makes it: the program reads the main
     // window's restore, then does nothing else for a while.
@@ -192,7 +192,7 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
       ASSERT_TRUE(framed::WaitUntil(
           [&] { return main_->isMinimized() && framed::HiddenByTheWindowManager(field->winId()); },
           framed::kAnswerMs))
-          << "openbox did not minimise the program";
+          << framed::WindowManagerName().toStdString() << " did not minimise the program";
       busy.ms = r.busyMs;
       if (r.restore == Restore::Taskbar) {
         framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
@@ -229,7 +229,7 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
         };
         ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(shownMain) && there(); },
                                       framed::kAnswerMs))
-            << "openbox did not show the main window again under the pointer";
+            << framed::WindowManagerName().toStdString() << " did not show the main window again under the pointer";
         QEventLoop live;
         QTimer::singleShot(r.thenMs, &live, &QEventLoop::quit);
         live.exec();
@@ -285,7 +285,7 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
     main_->removeEventFilter(&busy);
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     framed::Step(QStringLiteral("the main window minimised and back"));
     framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
     ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, framed::kAnswerMs))
-        << "openbox did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
+        << framed::WindowManagerName().toStdString() << " did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
     const auto shown = [&] {
       QStringList titles;
       for (const QPointer<QWidget>& w : tools) {
@@ -78,7 +78,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     ASSERT_TRUE(framed::WaitUntil(
         [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
         framed::kAnswerMs))
-        << "openbox did not minimise the Ephemeris window within " << framed::kAnswerMs / 1000 << " s";
+        << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within " << framed::kAnswerMs / 1000 << " s";
     Open(*main_, "EphemerisMenuItem");
     const auto ephemerisState = [&] {
       QStringList wrong;
@@ -101,7 +101,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     const QPoint middle = main_->frameGeometry().center();
     ephemeris->move(middle - QPoint(ephemeris->width() / 2, ephemeris->height() / 2));
     ASSERT_TRUE(framed::WaitUntil([&] { return ephemeris->frameGeometry().contains(middle); }, framed::kAnswerMs))
-        << "openbox did not move the Ephemeris window over the middle of the main window";
+        << framed::WindowManagerName().toStdString() << " did not move the Ephemeris window over the middle of the main window";
     EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
     System::SetMessageSink(nullptr);
     CommonDialogs::SetFileChooser(nullptr);
@@ -143,7 +143,7 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     }
     return;
   }
-  RunUnderOpenbox();
+  RunUnderTheWindowManager();
 }
 
 }  // namespace
