@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QFile>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "FramedDisplay.h"
 #include "asteroids/ToolAC.h"
@@ -160,6 +162,48 @@ QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {
   return above;
 }
 
+QRect Reach(const QWidget* w) {
+  return w->frameGeometry().adjusted(-kFrameReach, -kFrameReach, kFrameReach, kFrameReach);
+}
+
+namespace {
+
+// Saves the screen at each failure of the run inside, named after the test
+// and the failure's number.
+class ScreenAtFailure : public ::testing::EmptyTestEventListener {
+ public:
+  ScreenAtFailure(QString dir, QString test) : dir_(std::move(dir)), test_(std::move(test)) {}
+  // Named here: GoogleTest holds its lock while it tells a failure, and the
+  // current test asked for then would wait for it for ever.
+  void OnTestStart(const ::testing::TestInfo& test) override { test_ = QString::fromLatin1(test.name()); }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const QString path = QStringLiteral("%1/%2-%3-%4.png").arg(dir_, WindowManagerName(), test_).arg(++count_);
+    // By another program: a grab from inside the failing test, perhaps
+    // inside a modal loop or with the window manager held, may never end.
+    Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
+        QProcessEnvironment::systemEnvironment());
+    Step(QFile::exists(path) ? QStringLiteral("screen saved as ") + path : QStringLiteral("screen not saved"));
+  }
+
+ private:
+  QString dir_;
+  QString test_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+void SaveTheScreenAtEachFailure() {
+  static bool added = false;
+  const QString dir = qEnvironmentVariable(kScreenshotsVariable);
+  if (added || dir.isEmpty() || !qEnvironmentVariableIsSet(kChildVariable)) return;
+  added = true;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ::testing::UnitTest::GetInstance()->listeners().Append(
+      new ScreenAtFailure(dir, QString::fromLatin1(test ? test->name() : "none")));
+}
+
 QString WindowManagerName() {
   const QString name = qEnvironmentVariable(kWindowManagerNameVariable);
   return name.isEmpty() ? QStringLiteral("openbox") : name;
@@ -174,7 +218,7 @@ std::optional<QPoint> UnderAWindowManager::FreeChartPoint() const {
       const QPoint at = chart->mapToGlobal(QPoint(x, y));
       bool covered = false;
       for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+        if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
       }
       if (!covered) return at;
     }
@@ -256,7 +300,7 @@ std::optional<QPoint> UnderAWindowManager::TitleBarPoint() const {
     const QPoint at(x, y);
     bool covered = false;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w != main_.get() && w->isVisible() && w->frameGeometry().contains(at)) covered = true;
+      if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
     }
     if (!covered) return at;
   }
@@ -365,6 +409,11 @@ bool UnderAWindowManager::WithModal(const std::function<void()>& open, const std
   }
   if (!seen) lost_ = QStringLiteral("no modal window came up");
   return seen && shown;
+}
+
+void UnderAWindowManager::SetUp() {
+  framed::SaveTheScreenAtEachFailure();
+  MainWindowFixture::SetUp();
 }
 
 void UnderAWindowManager::GuardAgainstStrayModals() {

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,9 @@ namespace framed {
 constexpr char kChildVariable[] = "KIVRA_FRAMED_CHILD";
 // The window manager the tests run under, by name (openbox when not set).
 constexpr char kWindowManagerNameVariable[] = "KIVRA_WINDOW_MANAGER";
+// A folder where the run inside saves the screen at each failure, for a
+// look at what the user would have seen (unset: none saved).
+constexpr char kScreenshotsVariable[] = "KIVRA_FRAMED_SCREENSHOTS";
 // The process number of the window manager, for the run inside.
 constexpr char kWindowManagerVariable[] = "KIVRA_FRAMED_WM_PID";
 
@@ -54,6 +58,18 @@ constexpr int kProgramMs = 30000;  // xprop or xdotool
 // The name of the window manager the tests run under: openbox, unless
 // kWindowManagerNameVariable names another.
 QString WindowManagerName();
+
+// Saves the screen at each failure of the run inside (through ImageMagick's
+// import), when kScreenshotsVariable names a folder; once per run.
+void SaveTheScreenAtEachFailure();
+
+// How far outside the frame it tells (_NET_FRAME_EXTENTS) a window may still
+// take a press: mutter's frames have an invisible border of their own there
+// to resize from.
+constexpr int kFrameReach = 24;
+// The part of the screen where a press may land in `w`: its frame and that
+// border.
+QRect Reach(const QWidget* w);
 
 // The output of a program run to its end, or an empty text.
 QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
@@ -199,6 +215,7 @@ class UnderAWindowManager : public MainWindowFixture {
   // how the X server and the window manager stood) when it fails.
   void RunUnderTheWindowManager();
 
+  void SetUp() override;
   void TearDown() override;
 
   // The mouse presses the chart (or a control on it) has had.

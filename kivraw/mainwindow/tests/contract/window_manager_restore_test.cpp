@@ -202,6 +202,22 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
              QStringLiteral("remove,hidden")},
             QProcessEnvironment::systemEnvironment());
       }
+      // mutter ignores a request to take the hidden state away, as EWMH
+      // advises (the state follows from the minimise, which an activation
+      // undoes): the pager's restore leaves any program minimised there, a
+      // plain Qt window alike. The row then sees the program stay minimised,
+      // and the next row starts from the program brought back.
+      if (r.restore == Restore::NoFocus && framed::WindowManagerName() == QLatin1String("mutter")) {
+        EXPECT_FALSE(framed::WaitUntil(
+            [&] { return !main_->isMinimized() || !framed::HiddenByTheWindowManager(main_->winId()); }, 1500))
+            << "mutter took the hidden state away";
+        busy.ms = 0;
+        framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+        ASSERT_TRUE(framed::WaitUntil(
+            [&] { return !main_->isMinimized() && framed::ManagedAndShown(field->winId()); }, framed::kAnswerMs))
+            << "the program did not come back";
+        continue;
+      }
       if (r.otherProgramMs >= 0) {
         // Without the program turning its events meanwhile: its reading of
         // the restore comes as late as a busy program's.

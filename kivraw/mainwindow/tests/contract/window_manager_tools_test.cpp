@@ -78,7 +78,8 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     ASSERT_TRUE(framed::WaitUntil(
         [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
         framed::kAnswerMs))
-        << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within " << framed::kAnswerMs / 1000 << " s";
+        << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within "
+        << framed::kAnswerMs / 1000 << " s";
     Open(*main_, "EphemerisMenuItem");
     const auto ephemerisState = [&] {
       QStringList wrong;
