@@ -158,12 +158,9 @@ QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
 
 }  // namespace boxstack
 
-// A window manager the tables run under: its program and arguments.
+// A window manager the tables run under, by its name (WindowManagedDisplay::Known).
 struct WindowManagerCase {
   const char* name;
-  const char* program;
-  std::vector<const char*> arguments;
-  const char* needs;  // the window manager's own program
 };
 
 void PrintTo(const WindowManagerCase& wm, std::ostream* os) { *os << wm.name; }
@@ -171,32 +168,28 @@ void PrintTo(const WindowManagerCase& wm, std::ostream* os) { *os << wm.name; }
 class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::WithParamInterface<WindowManagerCase> {
  protected:
   bool Inside() const { return qEnvironmentVariableIsSet(boxstack::kChildVariable); }
-  // The window manager the run inside is under.
-  static QString WindowManagerName() { return qEnvironmentVariable(boxstack::kWindowManagerVariable); }
-
   // Runs the test again inside an X server whose screen the row's window
   // manager manages; fails with that run's output when it fails.
   void RunUnderTheWindowManager() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
       GTEST_SKIP() << "run at the ordinary resolution only";
-    const WindowManagerCase& wm = GetParam();
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(wm.program));
+    const WindowManagerCase& row = GetParam();
     for (const char* needed : {"Xvfb", "xdotool", "xprop"}) {
       if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) GTEST_SKIP() << "needs " << needed;
     }
-    if (program.isEmpty() || QStandardPaths::findExecutable(QString::fromLatin1(wm.needs)).isEmpty())
-      GTEST_SKIP() << "needs " << wm.needs << " and " << wm.program;
-    QStringList arguments;
-    for (const char* a : wm.arguments) arguments << QString::fromLatin1(a);
+    const std::optional<WindowManagedDisplay::WindowManager> wm =
+        WindowManagedDisplay::Known(QString::fromLatin1(row.name));
+    ASSERT_TRUE(wm.has_value()) << "no window manager named " << row.name;
+    if (QStandardPaths::findExecutable(wm->program).isEmpty()) GTEST_SKIP() << "needs " << row.name;
     WindowManagedDisplay display;
-    display.SetWindowManager({program, arguments});
+    display.SetWindowManager(*wm);
     if (!display.Start(boxstack::kStartMs))
-      FAIL() << "the X server and " << wm.name << " did not come up:\n" << display.Failures().toStdString();
+      FAIL() << "the X server and " << row.name << " did not come up:\n" << display.Failures().toStdString();
     QProcessEnvironment env = display.Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(boxstack::kChildVariable), QStringLiteral("1"));
-    env.insert(QString::fromLatin1(boxstack::kWindowManagerVariable), QString::fromLatin1(wm.name));
+    env.insert(QString::fromLatin1(boxstack::kWindowManagerVariable), QString::fromLatin1(row.name));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -214,7 +207,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     const QByteArray output = child.readAll();
     const std::string programs = display.Report().toStdString();
     ASSERT_TRUE(started) << "the test did not start again inside the X server";
-    ASSERT_TRUE(finished) << "the run under " << wm.name << " did not end in time\n"
+    ASSERT_TRUE(finished) << "the run under " << row.name << " did not end in time\n"
                           << output.toStdString() << "\n" << programs;
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << "\n" << programs;
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString() << "\n" << programs;
@@ -589,9 +582,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Every, BoxesUnderAWindowManager,
-    ::testing::Values(WindowManagerCase{"openbox", "openbox", {"--sm-disable"}, "openbox"},
-                      WindowManagerCase{"mutter", "dbus-run-session", {"mutter", "--x11", "--replace", "--sm-disable"},
-                                        "mutter"}),
+    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}),
     [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
