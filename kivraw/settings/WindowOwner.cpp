@@ -4,18 +4,19 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/windowsystem/InputFocus.h"
-#include "platform/windowsystem/RootWindow.h"
 #include "platform/windowsystem/WindowManagerFocus.h"
 #include "settings/MainServices.h"
 
@@ -107,6 +108,10 @@ QWindow* FocusNow() {
 // Whether `window` is a box of the program that stands (BoxStanding).
 bool IsStandingBox(const QWidget* window);
 
+// The standing boxes go down with the main window (`minimised`) and come
+// back with it.
+void BoxesFollowTheMainWindow(bool minimised);
+
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
 //
@@ -179,9 +184,15 @@ class FocusKeeper : public QObject {
     QWidget* heir = FocusHeir(window);
     if (!heir) return false;
     // Qt's own idea first, so that a box the closing command shows next
-    // belongs to the heir; then the window system's.
+    // belongs to the heir; then the window system's. The toolkit may give
+    // the keyboard to a window that owns the one going straight at the X
+    // server, which a window manager need not take for an activation (it
+    // goes on naming the window it activated last): the window manager is
+    // asked as well, at the time of the user's last act.
     QApplication::setActiveWindow(heir);
     heir->activateWindow();
+    if (heir->windowHandle())
+      platform::windowsystem::AskActivation(heir->winId(), platform::windowsystem::LastUserTime());
     return false;
   }
 
@@ -218,6 +229,7 @@ class FocusKeeper : public QObject {
   void MainStateChanged(QWidget* main, Qt::WindowStates before) {
     const bool was = before & Qt::WindowMinimized;
     const bool is = main->windowState() & Qt::WindowMinimized;
+    if (was != is) BoxesFollowTheMainWindow(is);
     if (!was && is) {
       restoreTo_ = lastFocus_;
       handOver_ = nullptr;
@@ -372,27 +384,37 @@ QWidget* ShownApartWindow() {
   return nullptr;
 }
 
+// Whether the keyboard is another program's now: the X server names a
+// window of another program as holding it (no window at all, or the root
+// window, is no one's).
+bool AnotherProgramHasTheKeyboard() {
+  if (InstalledFocusSource()) return false;
+  const std::optional<unsigned long> id = platform::windowsystem::InputFocus();
+  return id && *id != 0 && FocusNow() == nullptr;
+}
+
 // What a standing box keeps of its showing: the window the user was in when
-// it came up, and, while it is mapped, the window the window system is told
-// it belongs to.
+// it came up, and how the window system was told of it.
 //
-// A window manager keeps a window above the ones it is transient for, and
-// raises a window clicked above every window not transient for it: a box
-// transient for the window it belongs to (the main window or a tool) falls
-// below the hand controller as soon as its red stop is clicked, and the
-// program looks hung. Told to belong to the hand controller instead, it
-// stays above it, but openbox then puts the hand controller right after the
-// box in its focus order (a modal window's one parent comes next) and gives
-// it the focus when the box goes. So, while a window standing apart is
-// shown, the box is told to be transient for the program's whole window
-// group (for the root window, as ICCCM names it): every window of the
-// program is its parent there, whichever of them is clicked the box is
-// raised above it, a click on any of them gives the box the focus, and with
-// no one parent put after it, the focus goes back, as the box goes, to the
-// window that had it when the box came: the window the user was in. A box
-// over a box belongs to the box under it, which is of the group already.
-// Only the window system's idea changes, for the one mapping: the toolkit
-// keeps the box's owner, so that the box blocks what it blocked.
+// The box is transient for the window it belongs to, as every window of the
+// program is for its owner, and modal: every window manager keeps a transient
+// above the window it is transient for, minimises and restores it with that
+// window, gives it the focus when that window is activated, and lists it in
+// no task list of its own (it is told to skip them as well). The hand
+// controller, which stands apart from boxes, is no owner of any box: while it
+// is shown, the box is also kept above the other windows of the desktop
+// (_NET_WM_STATE_ABOVE) as long as the program is the one the user works in,
+// so that a click on the hand controller's red stop or its title bar leaves
+// the box above it; when the user leaves the program, the box goes back
+// among the program's windows and leaves the others be. Whatever window of
+// the program the user presses or the window manager focuses while the box
+// stands, the program asks the window manager to activate the box again, at
+// the time of that press or focus (BringBoxBack).
+//
+// A box that comes while another program has the keyboard is mapped asking
+// for no focus, and the window manager is told it wants the user's
+// attention. The user coming back to the program activates one of its
+// windows, and the box with it.
 class BoxShowing : public QObject {
  public:
   BoxShowing(QWidget* box, QWidget* returnTo) : QObject(box), box_(box), returnTo_(returnTo) {
@@ -401,42 +423,59 @@ class BoxShowing : public QObject {
   }
   static constexpr const char* kName = "kivraBoxShowing";
   QWidget* ReturnTo() const { return returnTo_; }
-  // Whether the box is to be told to the window system as the whole
-  // program's while a window standing apart is shown: a box that does not
-  // stand over another box.
-  bool toGroup = false;
+
+  // Whether the box came while another program had the keyboard and has
+  // not had it since.
+  bool Late() const { return late_; }
+  // The window system gave the box the keyboard: it has the user's
+  // attention.
+  void Focused() {
+    if (!late_) return;
+    late_ = false;
+    if (box_->windowHandle()) platform::windowsystem::SetUrgency(box_->winId(), false);
+  }
+
+  // Keeps the box above the desktop's other windows (`above`) or not, once
+  // it is mapped.
+  void KeepAbove(bool above) {
+    if (!mapped_ || above == above_ || !box_->windowHandle()) return;
+    above_ = above;
+    platform::windowsystem::SetWindowState(box_->winId(), "_NET_WM_STATE_ABOVE", above);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == box_ && event->type() == QEvent::Show) {
       // Created by now; its window's Show comes next, just before the
-      // window is mapped (which reads the owner).
+      // window is mapped (which reads its states).
       if (QWindow* handle = box_->windowHandle(); handle && watched_ != handle) {
         watched_ = handle;
         handle->installEventFilter(this);
       }
     } else if (watched == watched_ && event->type() == QEvent::Show) {
-      QWidget* apart = toGroup ? ShownApartWindow() : nullptr;
-      const std::optional<unsigned long> root =
-          apart && apart != box_ ? platform::windowsystem::RootOf(watched_->winId()) : std::nullopt;
-      if (root) {
-        group_.reset(QWindow::fromWinId(static_cast<WId>(*root)));
-        owner_ = watched_->transientParent();
-        swapped_ = true;
-        watched_->setTransientParent(group_.get());
+      const unsigned long id = watched_->winId();
+      platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
+      platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
+      late_ = AnotherProgramHasTheKeyboard();
+      // No user time: the window manager gives the window no focus as it
+      // maps it (EWMH _NET_WM_USER_TIME 0); it is told the window wants the
+      // user's attention.
+      watched_->setProperty("_q_showWithoutActivating", late_);
+      if (late_) {
+        platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", true);
+        platform::windowsystem::SetUrgency(id, true);
       }
-    } else if (watched == box_ && event->type() == QEvent::ShowToParent && swapped_) {
-      // Mapped: the toolkit's owner is the box's own again. The toolkit
-      // reckoned what the box blocks after the window's Show, under the
-      // borrowed owner (the main window and the tools not blocked): reckoned
-      // again, each window by its own owner (setting a window's owner does
-      // that for the window).
-      swapped_ = false;
-      if (watched_) watched_->setTransientParent(owner_);
-      for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (w != watched_ && w != group_.get()) w->setTransientParent(w->transientParent());
-      }
-      group_.reset();
+      QWidget* apart = ShownApartWindow();
+      above_ = !late_ && apart && apart != box_;
+      if (above_) platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_ABOVE", true);
+    } else if (watched == box_ && event->type() == QEvent::ShowToParent) {
+      mapped_ = true;
+    } else if (watched == box_ && event->type() == QEvent::Hide) {
+      mapped_ = false;
+      above_ = false;
+      Focused();
+      // A later showing asks again.
+      if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
     }
     return false;
   }
@@ -445,11 +484,11 @@ class BoxShowing : public QObject {
   QWidget* box_;
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
-  QPointer<QWindow> owner_;
-  // The root window, standing for the program's window group while the box
-  // is mapped.
-  std::unique_ptr<QWindow> group_;
-  bool swapped_ = false;
+  bool mapped_ = false;
+  // Told to stay above the desktop's other windows.
+  bool above_ = false;
+  // Shown while another program had the keyboard.
+  bool late_ = false;
 };
 
 BoxShowing* ShowingOf(const QWidget* box) {
@@ -457,6 +496,62 @@ BoxShowing* ShowingOf(const QWidget* box) {
 }
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
+
+// The box the user is to answer now: the topmost modal window while a box
+// stands; nullptr for none.
+QWidget* BoxToAnswer() {
+  if (!UnderBox()) return nullptr;
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal->isVisible() && modal->windowHandle() ? modal : nullptr;
+}
+
+// A press in the X window `window`, or the window manager's focus on it, at
+// the server time `time`, while a box stands: unless it is the box's own (or
+// a window opened from the box, a menu or a tip), the window manager has
+// raised and focused a window of the program over the box, or is about to;
+// the program asks it to activate the box again at the user's time. Asked
+// once the toolkit has acted on the event (its own request to activate a
+// window pressed goes out first).
+void BringBoxBack(unsigned long window, unsigned long time) {
+  QWidget* box = BoxToAnswer();
+  QWidget* w = box ? QWidget::find(window) : nullptr;
+  if (!w) return;
+  w = w->window();
+  if (!IsFramedWindow(w) || OpenedFrom(w, box)) return;
+  QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
+    if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
+  });
+}
+
+// While the hand controller is shown, a standing box is kept above the
+// desktop's other windows only as long as the program is the one the user
+// works in.
+void KeepBoxesAbove(bool active) {
+  const bool apart = ShownApartWindow() != nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (BoxShowing* showing = ShowingOf(w); showing && w->isVisible())
+      showing->KeepAbove(active && apart && !StandsApartFromBoxes(w));
+  }
+}
+
+void BoxesFollowTheMainWindow(bool minimised) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    BoxShowing* showing = ShowingOf(w);
+    QWindow* handle = w->windowHandle();
+    if (!showing || !handle || !w->isVisible()) continue;
+    if (minimised) {
+      // A window kept above the others is no transient some window
+      // managers take down with its owner (xfwm4): the box is minimised
+      // itself, as ICCCM has a program do (WM_CHANGE_STATE), where the
+      // window manager did not.
+      showing->KeepAbove(false);
+      if (!(handle->windowStates() & Qt::WindowMinimized)) handle->showMinimized();
+    } else if (handle->windowStates() & Qt::WindowMinimized) {
+      handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
+    }
+  }
+  if (!minimised) KeepBoxesAbove(QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
 
 }  // namespace
 
@@ -468,9 +563,7 @@ BoxStanding::BoxStanding(QWidget* box) {
   const QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
   box->setWindowModality(WindowModalBlocksTheRest(box, owner) ? Qt::WindowModal : Qt::ApplicationModal);
   if (BoxShowing* old = ShowingOf(box)) delete old;
-  auto* showing = new BoxShowing(box, active && active != box && active->isVisible() ? active : nullptr);
-  showing->toGroup = !IsStandingBox(owner);
-  showing_ = showing;
+  showing_ = new BoxShowing(box, active && active != box && active->isVisible() ? active : nullptr);
 }
 
 BoxStanding::~BoxStanding() {
@@ -479,6 +572,15 @@ BoxStanding::~BoxStanding() {
 }
 
 bool UnderBox() { return BoxDepth() > 0; }
+
+void PassKeyToBox(const QKeyEvent* key) {
+  QWidget* box = BoxToAnswer();
+  if (!box || (key->type() != QEvent::KeyPress && key->type() != QEvent::KeyRelease)) return;
+  QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+  QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+  QCoreApplication::sendEvent(to, &passed);
+}
 
 QWindow* OwnerOf(const QWidget* window) {
   QWidget* main = Global::MainWindowServices().Owner();
@@ -547,21 +649,22 @@ void ManageFocus() {
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), &FocusMoved);
   // A window standing apart from boxes takes clicks under a box (the hand
   // controller's red stop), and the toolkit asks the window manager to
-  // activate the window clicked. The window manager gives the focus to the
-  // box instead (it stands for every window of the program, UnderBox), but
-  // the toolkit takes its own request as the clicked window's focus: the
-  // keys would go to a window that takes none under a box, and the box
-  // could be answered only with the mouse.
+  // activate the window clicked, and takes its own request as that window's
+  // focus. The program asks for the box right after (BringBoxBack): the
+  // window manager's answers, the focus it really gives, are what count.
+  // So is a box that came while another program had the keyboard: the
+  // toolkit's request as it maps the box is refused.
   platform::windowsystem::PassByActivationRequests([](unsigned long window) {
     if (!UnderBox()) return false;
     const QWidget* w = QWidget::find(window);
-    return w && w->isWindow() && StandsApartFromBoxes(w);
+    const BoxShowing* showing = w ? ShowingOf(w) : nullptr;
+    return w && w->isWindow() && (StandsApartFromBoxes(w) || (showing && showing->Late()));
   });
   // A press in a window a box blocks would give that window the keyboard
   // (the toolkit focuses a window that owns the focused box at once): the
   // keys typed next would be lost in it, and, the box answered, the window
   // manager would give the focus back to it instead of the window the user
-  // was in. The window manager itself gives the box the focus.
+  // was in. The box is activated again instead (BringBoxBack).
   platform::windowsystem::KeepPressesFromBlockedWindows([](unsigned long window) {
     if (!UnderBox()) return false;
     QWidget* modal = QApplication::activeModalWidget();
@@ -574,7 +677,19 @@ void ManageFocus() {
     }
     return true;
   });
+  // A window of the program pressed, or focused by the window manager (a
+  // click on its title bar, a taskbar's activation, Alt+Tab), while a box
+  // stands: the box comes back above it with the keys.
+  platform::windowsystem::WatchPresses(&BringBoxBack);
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), [](QWindow* focus) {
+    if (!focus || !focus->handle()) return;
+    if (BoxShowing* showing = ShowingOf(WindowOf(focus))) showing->Focused();
+    BringBoxBack(focus->winId(), platform::windowsystem::LastUserTime());
+  });
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(),
+                   [](Qt::ApplicationState state) { KeepBoxesAbove(state == Qt::ApplicationActive); });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
+    BringBoxBack(focus.window, focus.time);
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
       if (w->handle() && w->winId() == focus.window) WindowManagerFocused(w, focus.time, focus.withShowing);

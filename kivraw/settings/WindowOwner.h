@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 class QWindow;
 
@@ -149,12 +150,17 @@ QWidget* BoxOwner();
 // and the modeless windows they show; otherwise every window
 // (application-modal), those standing apart too. Scopes nest.
 //
-// While a window standing apart is shown, the window manager keeps every
-// box above it and above every other window of the program, whoever owns
-// the box, whatever the user clicks (the red stop included): the box is
-// mapped as a transient of the program's whole window group. The focus
-// goes back, as the box closes, to the window the user was in when it came
-// up (FocusHeir), the window manager's own choice too.
+// The box is its owner's transient and modal to the window system, in no
+// task list of its own: every window manager keeps it above its owner and
+// minimises and restores it with the program. While a window standing apart
+// is shown and the program is the one the user works in, it is also kept
+// above the desktop's other windows, so that it stays above the hand
+// controller whatever the user clicks (the red stop included); and any
+// window of the program pressed or focused while it stands makes the
+// program ask the window manager for the box again, with the keys. A box
+// that comes while another program has the keyboard is mapped asking for
+// no focus, and for the user's attention. The focus goes back, as the box closes, to
+// the window the user was in when it came up (FocusHeir).
 class BoxStanding {
  public:
   explicit BoxStanding(QWidget* box);
@@ -167,5 +173,10 @@ class BoxStanding {
 };
 // True while a box of the program stands.
 bool UnderBox();
+
+// A key typed in a window standing apart from boxes while a box stands goes
+// to the box the user is to answer (its focused control): the window that
+// stands apart takes none of its own then. Nothing while no box stands.
+void PassKeyToBox(const QKeyEvent* key);
 
 }  // namespace WindowOwner

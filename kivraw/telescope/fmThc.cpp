@@ -889,8 +889,13 @@ bool fmThc::TakenUnderABox(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if ((key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) && !key->isAutoRepeat())
-        EmergencyStopClick();
+      if (key->text() == QStringLiteral("s") || key->text() == QStringLiteral("S")) {
+        if (!key->isAutoRepeat()) EmergencyStopClick();
+        return true;
+      }
+      // Typed for the box, which the window manager may not have given
+      // the keyboard back yet.
+      WindowOwner::PassKeyToBox(key);
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -903,7 +908,11 @@ bool fmThc::TakenUnderABox(QObject* watched, QEvent* event) {
       const int b = it == padOf_.end() ? -1 : it->second;
       return b < 0 || b == Telescope::kTracking || b == Telescope::kStop || IsLatch(b);
     }
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->text() != QStringLiteral("s") && key->text() != QStringLiteral("S")) WindowOwner::PassKeyToBox(key);
+      return true;
+    }
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
     case QEvent::Wheel:

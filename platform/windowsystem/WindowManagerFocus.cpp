@@ -6,10 +6,12 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
 #define KIVRA_HAS_XCB 1
@@ -73,6 +75,9 @@ class Watcher : public QAbstractNativeEventFilter {
   std::function<void(const WindowManagerFocus&)> told;
   std::function<bool(unsigned long)> passedBy;
   std::function<bool(unsigned long)> pressBlocked;
+  std::function<void(unsigned long, unsigned long)> pressed;
+  // The server time of the last press, key or window manager's focus read.
+  xcb_timestamp_t lastUserTime = 0;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
@@ -83,21 +88,31 @@ class Watcher : public QAbstractNativeEventFilter {
         if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) shownAt_.insert(property->window, property->time);
         break;
       }
-      case XCB_BUTTON_PRESS:
-        if (pressBlocked && pressBlocked(reinterpret_cast<const xcb_button_press_event_t*>(event)->event)) return true;
+      case XCB_BUTTON_PRESS: {
+        const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+        lastUserTime = press->time;
+        if (pressed) pressed(press->event, press->time);
+        if (pressBlocked && pressBlocked(press->event)) return true;
+        break;
+      }
+      case XCB_KEY_PRESS:
+        lastUserTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
         break;
       case XCB_GE_GENERIC: {
         // XInput 2, as the toolkit reads the mouse: the event window after
         // the generic header, the device, the time and the button.
         constexpr std::uint16_t kButtonPress = 4;
+        constexpr std::size_t kTimeAt = 12;
         constexpr std::size_t kWindowAt = 24;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (!pressBlocked || inputOpcode_ == 0 || generic->extension != inputOpcode_ ||
-            generic->event_type != kButtonPress)
-          break;
+        if (inputOpcode_ == 0 || generic->extension != inputOpcode_ || generic->event_type != kButtonPress) break;
         std::uint32_t window = 0;
+        std::uint32_t time = 0;
         std::memcpy(&window, reinterpret_cast<const char*>(event) + kWindowAt, sizeof window);
-        if (pressBlocked(window)) return true;
+        std::memcpy(&time, reinterpret_cast<const char*>(event) + kTimeAt, sizeof time);
+        lastUserTime = time;
+        if (pressed) pressed(window, time);
+        if (pressBlocked && pressBlocked(window)) return true;
         break;
       }
       case XCB_DESTROY_NOTIFY:
@@ -111,11 +126,16 @@ class Watcher : public QAbstractNativeEventFilter {
             passedBy(client->window))
           return true;
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
-            client->data.data32[0] != wmTakeFocus_ || !told)
+            client->data.data32[0] != wmTakeFocus_)
           break;
+        if (!told) {
+          if (client->data.data32[1] != 0) lastUserTime = client->data.data32[1];
+          break;
+        }
         WindowManagerFocus focus;
         focus.window = client->window;
         focus.time = client->data.data32[1];
+        if (focus.time != 0) lastUserTime = focus.time;
         const auto shown = shownAt_.constFind(client->window);
         focus.withShowing =
             CameWithShowing(focus.time, shown == shownAt_.cend() ? std::nullopt : std::optional<unsigned long>(*shown));
@@ -168,6 +188,117 @@ void KeepPressesFromBlockedWindows(std::function<bool(unsigned long window)> blo
   if (Watcher* watcher = InstalledWatcher(connection)) watcher->pressBlocked = std::move(blocked);
 }
 
+void WatchPresses(std::function<void(unsigned long window, unsigned long time)> pressed) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  if (Watcher* watcher = InstalledWatcher(connection)) watcher->pressed = std::move(pressed);
+}
+
+unsigned long LastUserTime() {
+  xcb_connection_t* connection = Connection();
+  Watcher* watcher = connection ? InstalledWatcher(connection) : nullptr;
+  return watcher ? watcher->lastUserTime : 0;
+}
+
+namespace {
+
+xcb_window_t RootOfScreen(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  const xcb_window_t root = reply ? reply->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+  std::free(reply);
+  return root;
+}
+
+// A client message to the window manager about `window` (EWMH: sent to the
+// root window for every client that redirects its children).
+void ToWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                     const std::uint32_t (&data)[5]) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  std::memcpy(message.data.data32, data, sizeof data);
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
+}  // namespace
+
+void SetUrgency(unsigned long window, bool urgent) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window);
+  // WM_HINTS: flags, input, initial state, icon pixmap, icon window, icon
+  // x, icon y, icon mask, window group; XUrgencyHint is flag 1 << 8.
+  constexpr std::uint32_t kUrgency = 1U << 8;
+  std::uint32_t hints[9] = {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+  if (reply && reply->format == 32) {
+    const int length = std::min<int>(xcb_get_property_value_length(reply), static_cast<int>(sizeof hints));
+    std::memcpy(hints, xcb_get_property_value(reply), static_cast<std::size_t>(std::max(length, 0)));
+  }
+  std::free(reply);
+  if (((hints[0] & kUrgency) != 0) == urgent) return;
+  hints[0] = urgent ? hints[0] | kUrgency : hints[0] & ~kUrgency;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  xcb_flush(connection);
+}
+
+bool AskActivation(unsigned long window, unsigned long time) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_window_t root = RootOfScreen(connection, id);
+  const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
+  if (root == XCB_WINDOW_NONE || active == XCB_ATOM_NONE) return false;
+  // Source 1: an application asks, for its user.
+  ToWindowManager(connection, root, id, active, {1, static_cast<std::uint32_t>(time), 0, 0, 0});
+  xcb_flush(connection);
+  return true;
+}
+
+bool SetWindowState(unsigned long window, const char* state, bool on) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return false;
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_atom_t netWmState = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t atom = Atom(connection, state);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
+  if (!attributes || netWmState == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) {
+    std::free(attributes);
+    return false;
+  }
+  const bool mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+  std::free(attributes);
+  if (mapped) {
+    const xcb_window_t root = RootOfScreen(connection, id);
+    if (root == XCB_WINDOW_NONE) return false;
+    // _NET_WM_STATE_REMOVE 0, _NET_WM_STATE_ADD 1; source 1, an application.
+    ToWindowManager(connection, root, id, netWmState, {on ? 1U : 0U, atom, 0, 1, 0});
+    xcb_flush(connection);
+    return true;
+  }
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr);
+  std::vector<xcb_atom_t> atoms;
+  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    atoms.assign(values, values + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+  }
+  std::free(reply);
+  const auto at = std::find(atoms.begin(), atoms.end(), atom);
+  if (on == (at != atoms.end())) return true;
+  if (on) atoms.push_back(atom);
+  else atoms.erase(at);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(connection);
+  return true;
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -190,6 +321,16 @@ void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
 void PassByActivationRequests(std::function<bool(unsigned long)>) {}
 
 void KeepPressesFromBlockedWindows(std::function<bool(unsigned long)>) {}
+
+void WatchPresses(std::function<void(unsigned long, unsigned long)>) {}
+
+unsigned long LastUserTime() { return 0; }
+
+void SetUrgency(unsigned long, bool) {}
+
+bool AskActivation(unsigned long, unsigned long) { return false; }
+
+bool SetWindowState(unsigned long, const char*, bool) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

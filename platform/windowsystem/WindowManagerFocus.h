@@ -65,6 +65,38 @@ void PassByActivationRequests(std::function<bool(unsigned long window)> passedBy
 // the program does not run on an X server.
 void KeepPressesFromBlockedWindows(std::function<bool(unsigned long window)> blocked);
 
+// Calls `pressed` for every mouse button press in a window of the program,
+// with the X window pressed and the press's server time, as the program
+// reads it: before the toolkit sees it and before KeepPressesFromBlockedWindows
+// decides whether it does. Replaces an earlier one. Does nothing where the
+// program does not run on an X server.
+void WatchPresses(std::function<void(unsigned long window, unsigned long time)> pressed);
+
+// The server time of the last press, key or focus of the window manager's the
+// program has read (ms, wraps at 2^32); 0 before any, and where the program
+// does not run on an X server.
+unsigned long LastUserTime();
+
+// Asks the window manager to activate the X window `window` of the program
+// (EWMH _NET_ACTIVE_WINDOW, from an application, at the server time `time` of
+// the user's act it answers): it raises and focuses it, unless its focus
+// stealing prevention finds the user acted elsewhere after `time`. Whether
+// the request went out.
+bool AskActivation(unsigned long window, unsigned long time);
+
+// Sets or clears the urgency hint (ICCCM WM_HINTS XUrgencyHint) of the X
+// window `window` of the program: the window wants the user's attention.
+// Does nothing where the program does not run on an X server.
+void SetUrgency(unsigned long window, bool urgent);
+
+// Puts the EWMH window state `state` (an atom name, e.g.
+// "_NET_WM_STATE_ABOVE") on the X window `window` of the program, or takes it
+// off: on a window not mapped yet in its _NET_WM_STATE property, which the
+// window manager reads as it maps it (the toolkit adds its own states to it);
+// on a mapped one by asking the window manager. Whether the server was
+// reached.
+bool SetWindowState(unsigned long window, const char* state, bool on);
+
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its
 // focus on among its own windows), if the X window `from` holds it at this

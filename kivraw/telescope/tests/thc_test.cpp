@@ -598,6 +598,38 @@ TEST_F(ThcWindowTest, UnderABoxItsCloseLeavesItShown) {
   }
 }
 
+// Under a box, a key typed in the window (the window manager may leave it the
+// keyboard for a moment after a click on its red stop or its title bar) goes
+// to the box: Return answers it and Esc closes it, but neither reaches the
+// window, whose Esc would hide it; the typed "s" stays the window's stop.
+TEST_F(ThcWindowTest, UnderABoxKeysTypedInItGoToTheBox) {
+  fmThc& f = Load();
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    bool answers;  // the box is answered
+  };
+  const Row kRows[] = {
+      {"Return", Qt::Key_Return, true},
+      {"Esc", Qt::Key_Escape, true},
+      {"s", Qt::Key_S, false},
+      {"an arrow", Qt::Key_Up, false},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    f.show();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kivra"), QStringLiteral("a box"), QMessageBox::Ok);
+    const WindowOwner::BoxStanding standing(&box);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    QTest::keyClick(f.lstMessages, r.key);
+    EXPECT_EQ(box.isHidden(), r.answers) << "the box's answer";
+    EXPECT_TRUE(f.isVisible()) << "the window hid under the box";
+    box.hide();
+  }
+}
+
 // At night the pad keeps the program's black and red: a dark ground under a
 // red sign that stands out of it, whether the button is lit or not, and
 // whether the window was drawn before the switch or after it.

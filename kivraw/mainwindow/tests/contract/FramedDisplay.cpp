@@ -20,7 +20,8 @@ constexpr int kPollMs = 100;     // between two looks at the root window
 constexpr qint64 kPrintedTail = 6000;  // what of a program's output a message quotes, from its end
 
 constexpr char kServerLog[] = "xvfb.log";
-constexpr char kWindowManagerLog[] = "openbox.log";
+constexpr char kBusLog[] = "dbus.log";
+constexpr char kWindowManagerLog[] = "window-manager.log";
 
 // Run in the started program before it runs: a test killed at its time limit
 // takes the X server and the window manager with it.
@@ -81,6 +82,35 @@ QString Printed(const QString& path, const QString& name) {
 
 }  // namespace
 
+std::optional<WindowManagedDisplay::WindowManager> WindowManagedDisplay::Known(const QString& name) {
+  const auto found = [](const char* program) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    return path.isEmpty() ? QString::fromLatin1(program) : path;
+  };
+  if (name == QLatin1String("openbox"))
+    return WindowManager{name, found("openbox"), {QStringLiteral("--sm-disable")}};
+  // GNOME's window manager as an X11 one, as GNOME on Xorg runs it. It asks
+  // the session bus for the desktop's services (all absent here, which it
+  // takes in its stride).
+  if (name == QLatin1String("mutter"))
+    return WindowManager{name, found("mutter"),
+                         {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")},
+                         true};
+  // Xfce's: it reads its settings from the Xfconf service, which the bus
+  // starts; without a bus it ends at once. Its compositor off: it changes
+  // nothing in the stacking or the focus, and costs a loaded machine dearly.
+  if (name == QLatin1String("xfwm4"))
+    return WindowManager{name, found("xfwm4"),
+                         {QStringLiteral("--replace"), QStringLiteral("--compositor=off"),
+                          QStringLiteral("--sm-client-disable")},
+                         true};
+  return std::nullopt;
+}
+
+QStringList WindowManagedDisplay::KnownNames() {
+  return {QStringLiteral("openbox"), QStringLiteral("mutter"), QStringLiteral("xfwm4")};
+}
+
 WindowManagedDisplay::~WindowManagedDisplay() { Stop(); }
 
 bool WindowManagedDisplay::Start(int limitMs) {
@@ -115,8 +145,8 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   // The server picks a free display and names it on its output once it
   // takes clients. Without -noreset it starts afresh, its keymap compiled
   // again, whenever its last client leaves: each look at the root window
-  // before openbox is connected would cost a whole new start of the server
-  // (a second and more on a busy machine), with openbox connecting amid them.
+  // before the window manager is connected would cost a whole new start of the server
+  // (a second and more on a busy machine), with the window manager connecting amid them.
   server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -134,9 +164,10 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   }
   display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
-  // Openbox reads its settings from the home and configuration folders it is
-  // given and registers with a session manager it finds: a folder of its own
-  // and none, so that it starts the same everywhere.
+  // The window manager reads its settings from the home and configuration
+  // folders it is given and registers with a session manager it finds: a
+  // folder of its own and none, so that it starts the same everywhere.
+  const WindowManager wm = windowManager_.value_or(*Known(QStringLiteral("openbox")));
   QProcessEnvironment env = Environment();
   for (const char* folder : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     const QString path = scratch_->filePath(QString::fromLatin1(folder).toLower());
@@ -144,8 +175,33 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
     env.insert(QString::fromLatin1(folder), path);
   }
   env.remove(QStringLiteral("SESSION_MANAGER"));
-  const WindowManager wm = windowManager_.value_or(
-      WindowManager{QStandardPaths::findExecutable(QStringLiteral("openbox")), {QStringLiteral("--sm-disable")}});
+  // Nor does it reach the accessibility bus of a desktop around the test.
+  env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+  env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  if (wm.sessionBus) {
+    // A bus of its own, which names its address on its output once it
+    // takes clients; the services the window manager asks for (its
+    // settings) are started by it.
+    bus_ = std::make_unique<QProcess>();
+    bus_->setProcessEnvironment(env);
+    bus_->setStandardErrorFile(scratch_->filePath(QLatin1String(kBusLog)));
+    bus_->setChildProcessModifier(EndWithTheTest);
+    bus_->start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                 QStringLiteral("--print-address=1")});
+    QByteArray address;
+    waited.restart();
+    while (!address.contains('\n') && waited.elapsed() < kServerMs && !Ended(*bus_)) {
+      bus_->waitForReadyRead(200);
+      address += bus_->readAllStandardOutput();
+    }
+    if (!address.contains('\n')) {
+      *failure = Ended(*bus_) ? QStringLiteral("the session bus ended before it named its address")
+                              : QStringLiteral("the session bus did not name its address within %1 s").arg(kServerMs / 1000);
+      return false;
+    }
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(address.trimmed()));
+  }
   wm_ = std::make_unique<QProcess>();
   wm_->setProcessEnvironment(env);
   wm_->setProcessChannelMode(QProcess::MergedChannels);
@@ -156,36 +212,43 @@ bool WindowManagedDisplay::StartOnce(int limitMs, QString* failure) {
   for (;;) {
     if (Managed(env)) return true;
     if (Ended(*wm_)) {
-      *failure = QStringLiteral("openbox ended before it managed the screen");
+      *failure = QStringLiteral("%1 ended before it managed the screen").arg(wm.name);
       return false;
     }
     if (Ended(*server_)) {
-      *failure = QStringLiteral("the X server ended before openbox managed the screen");
+      *failure = QStringLiteral("the X server ended before %1 managed the screen").arg(wm.name);
       return false;
     }
     if (waited.elapsed() >= limitMs) {
-      *failure = QStringLiteral("openbox did not manage the screen within %1 s (no _NET_SUPPORTING_WM_CHECK on the root window)")
+      *failure = QStringLiteral("%1 did not manage the screen within %2 s (no _NET_SUPPORTING_WM_CHECK on the root window)")
+                     .arg(wm.name)
                      .arg(limitMs / 1000);
       return false;
     }
-    // The pause notices openbox's end at once.
+    // The pause notices the window manager's end at once.
     wm_->waitForFinished(kPollMs);
   }
 }
 
 QString WindowManagedDisplay::Report() const {
   const QString dir = scratch_ ? scratch_->path() : QString();
-  return QStringList{Standing(wm_.get(), QStringLiteral("openbox")),
-                     Printed(dir + QLatin1Char('/') + QLatin1String(kWindowManagerLog), QStringLiteral("openbox")),
-                     Standing(server_.get(), QStringLiteral("the X server")),
-                     Printed(dir + QLatin1Char('/') + QLatin1String(kServerLog), QStringLiteral("the X server"))}
-      .join(QStringLiteral("\n"));
+  const auto log = [&dir](const char* name) { return dir + QLatin1Char('/') + QLatin1String(name); };
+  const QString wm = windowManager_ ? windowManager_->name : QStringLiteral("openbox");
+  QStringList report{Standing(wm_.get(), wm), Printed(log(kWindowManagerLog), wm)};
+  if (bus_) {
+    report << Standing(bus_.get(), QStringLiteral("the session bus"))
+           << Printed(log(kBusLog), QStringLiteral("the session bus"));
+  }
+  report << Standing(server_.get(), QStringLiteral("the X server")) << Printed(log(kServerLog), QStringLiteral("the X server"));
+  return report.join(QStringLiteral("\n"));
 }
 
 void WindowManagedDisplay::Stop() {
   if (wm_) StopProgram(*wm_);
+  if (bus_) StopProgram(*bus_);
   if (server_) StopProgram(*server_);
   wm_.reset();
+  bus_.reset();
   server_.reset();
 }
 

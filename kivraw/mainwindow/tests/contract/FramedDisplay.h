@@ -1,5 +1,6 @@
-// An X server with openbox managing its screen, started for the tests that
-// watch the program's windows under a real window manager.
+// An X server with a window manager (openbox, mutter or xfwm4) managing its
+// screen, started for the tests that watch the program's windows under a
+// real window manager.
 #pragma once
 
 #include <QProcess>
@@ -14,24 +15,26 @@
 namespace contracttest {
 
 // One X server (Xvfb, on a display number it picks itself among the free
-// ones) with openbox managing its screen.
+// ones) with a window manager managing its screen, and a D-Bus session bus of
+// their own for a window manager that reads its settings through one.
 //
-// Both print into files of their own, read only for a failure message: a
+// Each prints into a file of its own, read only for a failure message: a
 // pipe the test does not drain while it waits for its inner run would stop
-// either program once full. Openbox runs with a home and configuration
-// folders of its own and no session manager, so that neither the user's
-// openbox settings nor a desktop session around the test changes it, and
-// both programs end with the test even when it is killed.
+// the program once full. The window manager runs with a home and
+// configuration folders of its own and no session manager, so that neither
+// the user's settings nor a desktop session around the test changes it, and
+// every program ends with the test even when it is killed.
 class WindowManagedDisplay {
  public:
   WindowManagedDisplay() = default;
   WindowManagedDisplay(const WindowManagedDisplay&) = delete;
   WindowManagedDisplay& operator=(const WindowManagedDisplay&) = delete;
-  // Stops openbox, then the X server.
+  // Stops the window manager, then the bus and the X server.
   ~WindowManagedDisplay();
 
-  // Starts the X server (given 90 s to name its display) and openbox on it
-  // (given `limitMs` to manage the screen). A start that fails (a program that ends, or one that does not
+  // Starts the X server (given 90 s to name its display), the bus where the
+  // window manager wants one, and the window manager on the display (given
+  // `limitMs` to manage the screen). A start that fails (a program that ends, or one that does not
   // come up in time) is given up, both programs stopped, and tried once more
   // with a fresh server. Whether the display is up; Failures() says what
   // went wrong in each start that failed.
@@ -50,16 +53,25 @@ class WindowManagedDisplay {
   // Empty when the first start succeeded.
   QString Failures() const { return failures_.join(QStringLiteral("\n")); }
 
-  // How openbox and the X server stand now (running, or how they ended) and
-  // what each has printed.
+  // How the window manager, the bus and the X server stand now (running, or
+  // how they ended) and what each has printed.
   QString Report() const;
 
-  // The window manager to start, for a test of this class: openbox by
-  // default, else a program that stands in for it (run with the arguments).
+  // A window manager to start: its name in the messages, its program and
+  // arguments, and whether it is given a session bus.
   struct WindowManager {
+    QString name;
     QString program;
     QStringList arguments;
+    bool sessionBus = false;
   };
+  // The window managers the tests run under, by name: openbox, mutter (as an
+  // X11 window manager) and xfwm4. std::nullopt for another name.
+  static std::optional<WindowManager> Known(const QString& name);
+  static QStringList KnownNames();
+
+  // The window manager to start: openbox by default, else another, or a
+  // program that stands in for one in a test of this class.
   void SetWindowManager(WindowManager wm) { windowManager_ = std::move(wm); }
 
  private:
@@ -70,6 +82,7 @@ class WindowManagedDisplay {
   std::optional<WindowManager> windowManager_;
   std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QProcess> server_;
+  std::unique_ptr<QProcess> bus_;
   std::unique_ptr<QProcess> wm_;
   QString display_;
   QStringList failures_;

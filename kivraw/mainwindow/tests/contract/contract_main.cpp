@@ -1,7 +1,9 @@
 // Entry point of the window contract test: the offscreen screen is a
 // 1600 x 1000 desktop whose logical resolution is KIVRA_TEST_DPI (96 by
 // default; 120 is the 125 % text scale) or --kivra-dpi=N, set before the
-// QApplication exists.
+// QApplication exists. The tests under a real window manager run under the
+// one KIVRA_WINDOW_MANAGER or --kivra-window-manager=NAME names (openbox,
+// mutter or xfwm4; openbox by default).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,11 @@
 #include "platform/testsupport/OffscreenScreen.h"
 
 int main(int argc, char** argv) {
+  // Into the environment, where the run inside the X server finds it too.
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg.startsWith("--kivra-window-manager=")) qputenv("KIVRA_WINDOW_MANAGER", arg.mid(23));
+  }
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen") {
     QByteArray dpi = qEnvironmentVariableIsEmpty("KIVRA_TEST_DPI") ? QByteArray("96") : qgetenv("KIVRA_TEST_DPI");

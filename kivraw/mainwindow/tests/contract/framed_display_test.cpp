@@ -84,7 +84,8 @@ TEST(FramedDisplay, AFailedStartIsToldAndTriedOnceMoreOnAFreshServer) {
     script.write(c.script);
     script.close();
     contracttest::WindowManagedDisplay display;
-    display.SetWindowManager({QStringLiteral("/bin/sh"), {script.fileName(), dir.filePath(QStringLiteral("started"))}});
+    display.SetWindowManager(
+        {QStringLiteral("openbox"), QStringLiteral("/bin/sh"), {script.fileName(), dir.filePath(QStringLiteral("started"))}});
     const bool up = display.Start(c.limitMs);
     const QString failures = display.Failures();
     EXPECT_EQ(up, c.up) << failures.toStdString();

@@ -1,0 +1,499 @@
+#include "WindowManagerFixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyleHints>
+#include <QTest>
+#include <QThread>
+#include <signal.h>
+
+#if __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
+#define KIVRA_TEST_HAS_XCB 1
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "FramedDisplay.h"
+#include "asteroids/ToolAC.h"
+
+namespace contracttest {
+
+namespace framed {
+
+QByteArray Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, arguments);
+  if (!p.waitForFinished(kProgramMs) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput();
+}
+
+QByteArray Xprop(const QStringList& arguments) {
+  return Run(QStringLiteral("xprop"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+void Xdotool(const QStringList& arguments) {
+  Run(QStringLiteral("xdotool"), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+std::vector<WId> RootList(const QString& property) {
+  const QByteArray text = Xprop({QStringLiteral("-root"), property});
+  std::vector<WId> ids;
+  const int hash = text.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+std::vector<WId> Stacking() { return RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING")); }
+
+WId ActiveWindow() {
+  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+  return active.empty() ? 0 : active.front();
+}
+
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+void Step(const QString& what) {
+  std::printf("[ step     ] %s\n", qPrintable(what));
+  std::fflush(stdout);
+}
+
+HeldWindowManager::HeldWindowManager() : pid_(qEnvironmentVariableIntValue(kWindowManagerVariable)) {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void HeldWindowManager::Resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+  pid_ = 0;
+}
+
+std::optional<std::vector<WId>> WindowsAt(QPoint at) {
+#ifdef KIVRA_TEST_HAS_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  std::vector<WId> chain;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  for (xcb_window_t in = root;;) {
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, root, in, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y())),
+        nullptr);
+    const xcb_window_t child = reply ? reply->child : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    std::free(reply);
+    if (child == XCB_WINDOW_NONE) break;
+    chain.push_back(child);
+    in = child;
+  }
+  return chain;
+#else
+  (void)at;
+  return std::nullopt;
+#endif
+}
+
+WId TopLevelOf(WId id) {
+#ifdef KIVRA_TEST_HAS_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return 0;
+  for (auto window = static_cast<xcb_window_t>(id);;) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree) return 0;
+    const bool top = tree->parent == tree->root;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (top) return window;
+    window = parent;
+  }
+#else
+  (void)id;
+  return 0;
+#endif
+}
+
+bool HiddenByTheWindowManager(WId id) {
+  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_WM_STATE")})
+      .contains("_NET_WM_STATE_HIDDEN");
+}
+
+bool ManagedAndShown(WId id) {
+  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
+  if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
+  const QByteArray state =
+      Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
+}
+
+QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows) {
+  const std::vector<WId> order = Stacking();
+  const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  QStringList above;
+  if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the window itself is not stacked)")};
+  for (const QPointer<QWidget>& w : windows) {
+    if (w && w->isVisible() && w->winId() != id && place(w->winId()) >= place(id)) above << w->windowTitle();
+  }
+  return above;
+}
+
+QRect Reach(const QWidget* w) {
+  return w->frameGeometry().adjusted(-kFrameReach, -kFrameReach, kFrameReach, kFrameReach);
+}
+
+namespace {
+
+// Saves the screen at each failure of the run inside, named after the test
+// and the failure's number.
+class ScreenAtFailure : public ::testing::EmptyTestEventListener {
+ public:
+  ScreenAtFailure(QString dir, QString test) : dir_(std::move(dir)), test_(std::move(test)) {}
+  // Named here: GoogleTest holds its lock while it tells a failure, and the
+  // current test asked for then would wait for it for ever.
+  void OnTestStart(const ::testing::TestInfo& test) override { test_ = QString::fromLatin1(test.name()); }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const QString path = QStringLiteral("%1/%2-%3-%4.png").arg(dir_, WindowManagerName(), test_).arg(++count_);
+    // By another program: a grab from inside the failing test, perhaps
+    // inside a modal loop or with the window manager held, may never end.
+    Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path},
+        QProcessEnvironment::systemEnvironment());
+    Step(QFile::exists(path) ? QStringLiteral("screen saved as ") + path : QStringLiteral("screen not saved"));
+  }
+
+ private:
+  QString dir_;
+  QString test_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+void SaveTheScreenAtEachFailure() {
+  static bool added = false;
+  const QString dir = qEnvironmentVariable(kScreenshotsVariable);
+  if (added || dir.isEmpty() || !qEnvironmentVariableIsSet(kChildVariable)) return;
+  added = true;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ::testing::UnitTest::GetInstance()->listeners().Append(
+      new ScreenAtFailure(dir, QString::fromLatin1(test ? test->name() : "none")));
+}
+
+QString WindowManagerName() {
+  const QString name = qEnvironmentVariable(kWindowManagerNameVariable);
+  return name.isEmpty() ? QStringLiteral("openbox") : name;
+}
+
+}  // namespace framed
+
+std::optional<QPoint> UnderAWindowManager::FreeChartPoint() const {
+  QWidget* chart = main_->picMap;
+  for (int y = 10; y < chart->height(); y += 20) {
+    for (int x = 10; x < chart->width(); x += 20) {
+      const QPoint at = chart->mapToGlobal(QPoint(x, y));
+      bool covered = false;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
+      }
+      if (!covered) return at;
+    }
+  }
+  return std::nullopt;
+}
+
+QList<QPointer<QWidget>> UnderAWindowManager::OpenWindows() const {
+  QList<QPointer<QWidget>> open;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == main_.get() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+      continue;
+    open << w;
+  }
+  return open;
+}
+
+void UnderAWindowManager::OpenEveryToolWindow(const std::function<void()>& inModal) {
+  const double elements[ToolAC::kElementCount] = {10, 2.7, 2.2, 0.08, 73, 80, 10.6, 2451545, 2451545};
+  ToolAC::Repository().Add(true, QStringLiteral("Ceres"), 1, elements, 3.3f, 0.12f, 0, 0, 0, 3);
+  ToolAC::Repository().Add(true, QStringLiteral("Pallas"), 2, elements, 4.1f, 0.11f, 0, 0, 0, 3);
+  ToolAC::Repository().HasChanged = false;
+  const char* items[] = {"FindMenuItem", "FieldMenuItem", "EphemerisMenuItem", "ToolACMenuItem", "PposMenuItem",
+                         "MoonPhasesMenuItem", "TelescopeHandControllerMenuItem", "TrackingDriftAnalysisMenuItem",
+                         "BackgroundImagesMenuItem", "ObservationPlannerMenuItem", "SnaphotMenuItem",
+                         "FieldBordersMenuItem", "SsTrajMenuItem"};
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    framed::Step(QStringLiteral("open %1").arg(QLatin1String(item)));
+    const std::set<QWidget*> before = VisibleWindows();
+    QAction* action = main_->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr);
+    // A modal window is looked at from inside its own loop, then closed.
+    bool modal = false;
+    const bool managed = WithModal([&] { action->trigger(); },
+                                   [&](QWidget*) {
+                                     modal = true;
+                                     if (inModal) inModal();
+                                   });
+    if (modal) {
+      ASSERT_TRUE(managed) << lost_.toStdString();
+      continue;
+    }
+    QWidget* opened = OpenedWindow(before);
+    ASSERT_NE(opened, nullptr) << "no window came up";
+    ASSERT_TRUE(WaitManaged(opened)) << lost_.toStdString();
+  }
+}
+
+QWidget* UnderAWindowManager::ToolNamed(const char* name) const {
+  for (const QPointer<QWidget>& w : OpenWindows()) {
+    if (w && w->objectName() == QLatin1String(name)) return w;
+  }
+  return nullptr;
+}
+
+std::string UnderAWindowManager::ActiveTitle() const {
+  const WId active = framed::ActiveWindow();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->winId() == active) return w->windowTitle().toStdString();
+  }
+  return std::string(active ? "a window not of the program" : "none");
+}
+
+bool UnderAWindowManager::ActivateAsTheUser(QWidget* tool) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    framed::Xdotool({QStringLiteral("windowactivate"), QString::number(tool->winId())});
+    if (framed::WaitUntil([&] { return framed::ActiveWindow() == tool->winId(); }, framed::kAnswerMs / 3) &&
+        !framed::WaitUntil([&] { return framed::ActiveWindow() != tool->winId(); }, 500))
+      return true;
+  }
+  return false;
+}
+
+std::optional<QPoint> UnderAWindowManager::TitleBarPoint() const {
+  const QRect frame = main_->frameGeometry();
+  const int y = frame.top() + (main_->geometry().top() - frame.top()) / 2;
+  for (int x = frame.left() + 40; x < frame.right() - 120; x += 20) {
+    const QPoint at(x, y);
+    bool covered = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != main_.get() && w->isVisible() && framed::Reach(w).contains(at)) covered = true;
+    }
+    if (!covered) return at;
+  }
+  return std::nullopt;
+}
+
+QStringList UnderAWindowManager::Behind() const {
+  const std::vector<WId> order = framed::Stacking();
+  const auto place = [&order](WId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+  const auto mainPlace = place(main_->winId());
+  if (mainPlace == static_cast<long>(order.size())) return {QStringLiteral("the main window is not stacked")};
+  QStringList behind;
+  for (const QPointer<QWidget>& w : OpenWindows()) {
+    if (place(w->winId()) <= mainPlace) behind << w->windowTitle();
+  }
+  return behind;
+}
+
+QString UnderAWindowManager::BehindAfterAClick() {
+  if (!presses_.chart) {
+    presses_.chart = main_->picMap;
+    qApp->installEventFilter(&presses_);
+  }
+  // A loaded machine may not yet have told the program where the window manager put
+  // every window, and a point free by the program's reckoning may be under
+  // one: the click is tried again at a point reckoned afresh.
+  const qsizetype straysBefore = strays_.size();
+  bool reached = false;
+  for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+    const std::optional<QPoint> at = FreeChartPoint();
+    if (!at) return QStringLiteral("the tool windows cover the whole chart");
+    const int pressesBefore = presses_.count;
+    SingleClick(*at);
+    // A modal window takes the click for itself; else the chart has it.
+    reached = framed::WaitUntil(
+        [&] { return QApplication::activeModalWidget() || presses_.count > pressesBefore; }, framed::kAnswerMs / 3);
+  }
+  if (!reached) return QStringLiteral("the click did not reach the chart");
+  QStringList behind;
+  const bool restacked = framed::WaitUntil([&] { return (behind = Behind()).isEmpty(); }, framed::kAnswerMs);
+  if (strays_.size() > straysBefore)
+    return QStringLiteral("the click opened a modal window: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
+  return restacked ? QString() : behind.join(QStringLiteral("; "));
+}
+
+void UnderAWindowManager::SingleClick(QPoint at, int times) {
+  const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
+  if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
+  framed::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+  framed::Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times), QStringLiteral("--delay"),
+                   QStringLiteral("80"), QStringLiteral("1")});
+  lastClick_.start();
+}
+
+bool UnderAWindowManager::WaitManaged(QWidget* w) {
+  if (framed::WaitUntil([w] { return w->isVisible() && framed::ManagedAndShown(w->winId()); }, framed::kManageMs))
+    return true;
+  lost_ = QStringLiteral("%1 did not manage and show \"%2\" within %3 s")
+              .arg(framed::WindowManagerName(), w->windowTitle())
+              .arg(framed::kManageMs / 1000);
+  return false;
+}
+
+void UnderAWindowManager::Dismiss(QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+      if (QAbstractButton* button = box->button(b)) {
+        button->click();
+        return;
+      }
+    }
+  }
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    dialog->reject();
+    return;
+  }
+  modal->close();
+}
+
+bool UnderAWindowManager::WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check) {
+  bool seen = false;
+  bool shown = false;
+  const qsizetype straysBefore = strays_.size();
+  QTimer watcher;
+  watcher.setInterval(50);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || seen) return;
+    seen = true;
+    awaiting_ = false;
+    awaited_ = modal;
+    shown = WaitManaged(modal);
+    if (shown) check(modal);
+    // The check may have closed it as a user would.
+    if (modal->isVisible()) Dismiss(modal);
+  });
+  awaiting_ = true;
+  watcher.start();
+  open();
+  watcher.stop();
+  awaiting_ = false;
+  awaited_ = nullptr;
+  if (strays_.size() > straysBefore) {
+    lost_ = QStringLiteral("another modal window came up: ") + strays_.mid(straysBefore).join(QStringLiteral("; "));
+    return false;
+  }
+  if (!seen) lost_ = QStringLiteral("no modal window came up");
+  return seen && shown;
+}
+
+void UnderAWindowManager::SetUp() {
+  framed::SaveTheScreenAtEachFailure();
+  MainWindowFixture::SetUp();
+}
+
+void UnderAWindowManager::GuardAgainstStrayModals() {
+  strayGuard_.setInterval(50);
+  QObject::connect(&strayGuard_, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    // While WithModal waits for the window it opens, the first one is its own.
+    if (!modal || awaiting_ || modal == awaited_) return;
+    const auto* box = qobject_cast<QMessageBox*>(modal);
+    strays_ << modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+    Dismiss(modal);
+  });
+  strayGuard_.start();
+}
+
+void UnderAWindowManager::RunUnderTheWindowManager() {
+  // The X server has a resolution of its own: one run is enough.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+    GTEST_SKIP() << "run at the ordinary resolution only";
+  const QString name = framed::WindowManagerName();
+  const std::optional<WindowManagedDisplay::WindowManager> wm = WindowManagedDisplay::Known(name);
+  ASSERT_TRUE(wm) << "no window manager named \"" << name.toStdString() << "\" in " << framed::kWindowManagerNameVariable
+                  << "; known: " << WindowManagedDisplay::KnownNames().join(QStringLiteral(", ")).toStdString();
+  QStringList needed{QStringLiteral("Xvfb"), wm->program, QStringLiteral("xdotool"), QStringLiteral("xprop")};
+  if (wm->sessionBus) needed << QStringLiteral("dbus-daemon");
+  for (const QString& program : needed) {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+      GTEST_SKIP() << "needs " << needed.join(QStringLiteral(", ")).toStdString();
+  }
+  WindowManagedDisplay display;
+  display.SetWindowManager(*wm);
+  if (!display.Start(framed::kStartMs))
+    FAIL() << "the X server and " << name.toStdString() << " did not come up, in two starts:\n"
+           << display.Failures().toStdString();
+  // A start that failed once is told, though the second one came up.
+  if (!display.Failures().isEmpty())
+    std::printf("[ note     ] started again after:\n%s\n", qPrintable(display.Failures()));
+  QProcessEnvironment env = display.Environment();
+  QProcess child;
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QString::fromLatin1(framed::kChildVariable), QStringLiteral("1"));
+  env.insert(QString::fromLatin1(framed::kWindowManagerVariable), QString::number(display.WindowManagerPid()));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+  const bool started = child.waitForStarted(framed::kStartMs);
+  const bool finished = started && (child.waitForFinished(framed::kChildMs) || child.state() == QProcess::NotRunning);
+  const QString failure = child.errorString();
+  if (!finished) {
+    child.terminate();
+    if (!child.waitForFinished(10000)) child.kill();
+    child.waitForFinished(10000);
+  }
+  const QByteArray output = child.readAll();
+  // How the X server and the window manager stood at the run's end, and
+  // what they printed.
+  const std::string programs = display.Report().toStdString();
+  ASSERT_TRUE(started) << "the test did not start again inside the X server: " << failure.toStdString();
+  ASSERT_TRUE(finished) << "the run under " << name.toStdString() << " did not end within " << framed::kChildMs / 1000 << " s ("
+                        << failure.toStdString() << ")\n"
+                        << output.toStdString() << "\n" << programs;
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString() << "\n" << programs;
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << "\n" << programs;
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString() << "\n" << programs;
+}
+
+void UnderAWindowManager::TearDown() {
+  MainWindowFixture::TearDown();
+  strayGuard_.stop();
+  EXPECT_EQ(strays_.join(QStringLiteral("; ")).toStdString(), "") << "modal windows came up that the run did not open";
+}
+
+bool UnderAWindowManager::Presses::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress || !chart || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (w == chart || chart->isAncestorOf(w)) ++count;
+  return false;
+}
+
+}  // namespace contracttest

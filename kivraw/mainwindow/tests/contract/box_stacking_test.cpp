@@ -1,0 +1,588 @@
+// The program's boxes under several window managers while the telescope's
+// hand controller is shown: an X server and a window manager (openbox,
+// mutter) started for the test, the test run again inside them, the
+// user's clicks and keys sent through the X server.
+//
+// What holds under every one of them: a box stays above its owner and above
+// the hand controller whatever the user clicks (the owner, the red stop, the
+// hand controller's title bar, the chart) and has the keys, so Return
+// answers it; the focus then goes back to the window the user was in; and a
+// box goes down and comes back with the program and is no task-list entry of
+// its own.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QStyleHints>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwindow/fmMainWindow.h"
+#include "settings/SettingTables.h"
+#include "settings/StringTable.h"
+#include "settings/System.h"
+#include "telescope/fmThc.h"
+
+#include "ContractFixture.h"
+#include "FramedDisplay.h"
+
+namespace {
+
+using namespace contracttest;
+
+namespace boxstack {
+
+constexpr char kChildVariable[] = "KIVRA_BOXES_CHILD";
+// The window manager the run inside is under, by name.
+constexpr char kWindowManagerVariable[] = "KIVRA_BOXES_WINDOW_MANAGER";
+
+// Limits sized for a loaded two-core machine; every wait ends as soon as
+// what it waits for holds.
+constexpr int kStartMs = 90000;    // the X server names its display; the window manager manages the screen
+constexpr int kManageMs = 60000;   // a window shown is managed and mapped
+constexpr int kAnswerMs = 30000;   // the window manager carries out one request
+constexpr int kChildMs = 540000;   // the whole run inside the X server
+constexpr int kProgramMs = 30000;  // xprop or xdotool
+// How long a state must last to count as kept (the window manager has
+// carried out whatever it was asked before).
+constexpr int kKeptMs = 1500;
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.start(program, arguments);
+  if (!p.waitForFinished(kProgramMs) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput();
+}
+
+QByteArray Xprop(const QStringList& arguments) { return Run(QStringLiteral("xprop"), arguments); }
+
+void Xdotool(const QStringList& arguments) { Run(QStringLiteral("xdotool"), arguments); }
+
+std::vector<WId> RootList(const QString& property) {
+  const QByteArray text = Xprop({QStringLiteral("-root"), property});
+  std::vector<WId> ids;
+  const int hash = text.indexOf('#');
+  if (hash < 0) return ids;
+  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+WId ActiveWindow() {
+  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+  return active.empty() ? 0 : active.front();
+}
+
+// The X window holding the keyboard focus (xdotool asks the server).
+WId KeyboardFocus() { return Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong(); }
+
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+// Whether `done` holds now and goes on holding for kKeptMs.
+[[nodiscard]] bool Kept(const std::function<bool()>& done) {
+  return done() && !WaitUntil([&] { return !done(); }, kKeptMs);
+}
+
+void Step(const QString& what) {
+  std::printf("[ step     ] %s\n", qPrintable(what));
+  std::fflush(stdout);
+}
+
+QByteArray States(WId id) {
+  return Xprop({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE"),
+                QStringLiteral("WM_HINTS")});
+}
+
+bool ManagedAndShown(WId id) {
+  const std::vector<WId> clients = RootList(QStringLiteral("_NET_CLIENT_LIST"));
+  if (std::find(clients.begin(), clients.end(), id) == clients.end()) return false;
+  const QByteArray state = States(id);
+  return state.contains("window state: Normal") && !state.contains("_NET_WM_STATE_HIDDEN");
+}
+
+// The window manager keeps `id` out of sight: minimised (iconic, or hidden)
+// or no longer mapped.
+bool OutOfSight(WId id) {
+  const QByteArray state = States(id);
+  return !state.contains("window state: Normal") || state.contains("_NET_WM_STATE_HIDDEN");
+}
+
+// The titles of the shown windows of `windows` the window manager stacks
+// above `id`.
+QStringList Above(WId id, const std::vector<QPointer<QWidget>>& windows) {
+  const std::vector<WId> order = RootList(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+  const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  if (place(id) == static_cast<long>(order.size())) return {QStringLiteral("(the box is not stacked)")};
+  QStringList above;
+  for (const QPointer<QWidget>& w : windows) {
+    if (w && w->isVisible() && w->winId() != id && place(w->winId()) > place(id)) above << w->windowTitle();
+  }
+  return above;
+}
+
+}  // namespace boxstack
+
+// A window manager the tables run under, by its name (WindowManagedDisplay::Known).
+struct WindowManagerCase {
+  const char* name;
+};
+
+void PrintTo(const WindowManagerCase& wm, std::ostream* os) { *os << wm.name; }
+
+class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::WithParamInterface<WindowManagerCase> {
+ protected:
+  bool Inside() const { return qEnvironmentVariableIsSet(boxstack::kChildVariable); }
+  // Runs the test again inside an X server whose screen the row's window
+  // manager manages; fails with that run's output when it fails.
+  void RunUnderTheWindowManager() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->logicalDotsPerInch() != 96 || screen->devicePixelRatio() != 1.0)
+      GTEST_SKIP() << "run at the ordinary resolution only";
+    const WindowManagerCase& row = GetParam();
+    for (const char* needed : {"Xvfb", "xdotool", "xprop"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) GTEST_SKIP() << "needs " << needed;
+    }
+    const std::optional<WindowManagedDisplay::WindowManager> wm =
+        WindowManagedDisplay::Known(QString::fromLatin1(row.name));
+    ASSERT_TRUE(wm.has_value()) << "no window manager named " << row.name;
+    if (QStandardPaths::findExecutable(wm->program).isEmpty()) GTEST_SKIP() << "needs " << row.name;
+    WindowManagedDisplay display;
+    display.SetWindowManager(*wm);
+    if (!display.Start(boxstack::kStartMs))
+      FAIL() << "the X server and " << row.name << " did not come up:\n" << display.Failures().toStdString();
+    QProcessEnvironment env = display.Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(boxstack::kChildVariable), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(boxstack::kWindowManagerVariable), QString::fromLatin1(row.name));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+    const bool started = child.waitForStarted(boxstack::kStartMs);
+    const bool finished =
+        started && (child.waitForFinished(boxstack::kChildMs) || child.state() == QProcess::NotRunning);
+    if (!finished) {
+      child.terminate();
+      if (!child.waitForFinished(10000)) child.kill();
+      child.waitForFinished(10000);
+    }
+    const QByteArray output = child.readAll();
+    const std::string programs = display.Report().toStdString();
+    ASSERT_TRUE(started) << "the test did not start again inside the X server";
+    ASSERT_TRUE(finished) << "the run under " << row.name << " did not end in time\n"
+                          << output.toStdString() << "\n" << programs;
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << "\n" << programs;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString() << "\n" << programs;
+  }
+
+  // The program's own boxes; the hand controller shown, its Connect failing
+  // at once (no server on the port).
+  void ShowTheHandController() {
+    System::SetMessageSink(nullptr);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    Param::Int(Param::Telescope_type) = 2;
+    Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(port);
+    ASSERT_TRUE(WaitManaged(main_.get()));
+    Open(*main_, "TelescopeHandControllerMenuItem");
+    thc_ = &Telescope::HandController();
+    ASSERT_TRUE(WaitManaged(thc_));
+    // At its own place, clear of the tools' middle where boxes come.
+    thc_->move(QPoint(1150, 60));
+    ASSERT_TRUE(boxstack::WaitUntil([&] { return (thc_->frameGeometry().topLeft() - QPoint(1150, 60)).manhattanLength() < 40; },
+                                    boxstack::kAnswerMs))
+        << "the hand controller was not moved";
+    ASSERT_TRUE(boxstack::WaitUntil([&] { return thc_->cmdConnect->isEnabled(); }, boxstack::kAnswerMs));
+  }
+
+  [[nodiscard]] bool WaitManaged(QWidget* w) {
+    return boxstack::WaitUntil([w] { return w->isVisible() && boxstack::ManagedAndShown(w->winId()); },
+                               boxstack::kManageMs);
+  }
+
+  // A tool opened from its menu item, managed and shown.
+  QWidget* Tool(const char* item) {
+    const std::set<QWidget*> before = VisibleWindows();
+    Open(*main_, item);
+    QWidget* tool = nullptr;
+    (void)boxstack::WaitUntil([&] { return (tool = OpenedWindow(before)) != nullptr; }, boxstack::kManageMs);
+    return tool && WaitManaged(tool) ? tool : nullptr;
+  }
+
+  // Whether `w` has the focus, to the window manager and to the program.
+  static bool HasTheFocus(const QWidget* w) {
+    return boxstack::ActiveWindow() == w->winId() && QGuiApplication::focusWindow() == w->windowHandle();
+  }
+
+  // Which window has the focus, to the window manager and to the program.
+  static std::string FocusReport() {
+    const WId active = boxstack::ActiveWindow();
+    QString title = active ? QStringLiteral("a window not of the program") : QStringLiteral("none");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->winId() == active) title = w->windowTitle();
+    }
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const WId keyboard = boxstack::KeyboardFocus();
+    QString keys = keyboard ? QStringLiteral("a window not of the program") : QStringLiteral("none");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->winId() == keyboard) keys = w->windowTitle();
+    }
+    return QStringLiteral("active: %1; the keyboard: %2; the program's focus: %3")
+        .arg(title, keys, focus ? focus->title() : QStringLiteral("none"))
+        .toStdString();
+  }
+
+  // `w` activated as a taskbar does, again if a late activation (the hand
+  // controller's own, as it came up) takes it away, else by a click on its
+  // title bar, until it keeps the focus.
+  [[nodiscard]] bool Activate(QWidget* w) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (attempt != 2) {
+        boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(w->winId())});
+      } else if (const std::optional<QPoint> at = FreePointOf(w)) {
+        Click(*at);
+      }
+      if (boxstack::WaitUntil([&] { return HasTheFocus(w); }, boxstack::kAnswerMs / 3) &&
+          boxstack::Kept([&] { return HasTheFocus(w); }))
+        return true;
+    }
+    return false;
+  }
+
+  // One click of the left button at `at`, global, never taken for the
+  // second half of a double click.
+  void Click(QPoint at) {
+    const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200;
+    if (lastClick_.isValid() && lastClick_.elapsed() < apart) QTest::qWait(static_cast<int>(apart - lastClick_.elapsed()));
+    boxstack::Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    boxstack::Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    lastClick_.start();
+  }
+
+  // The middle of `w`'s title bar, a little left of its buttons' side.
+  static QPoint TitleBar(const QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    const int bar = std::max(w->geometry().top() - frame.top(), 8);
+    return QPoint(frame.left() + frame.width() / 3, frame.top() + bar / 2);
+  }
+
+  static QPoint CentreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+  // A point of `w` (of its frame, title bar included, for a window) that no
+  // window of the program standing above it covers (the main window stands
+  // below every other one), global.
+  std::optional<QPoint> FreePointOf(const QWidget* w) const {
+    const QRect area = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (int y = area.top() + 6; y < area.bottom() - 6; y += 10) {
+      for (int x = area.left() + 30; x < area.right() - 60; x += 10) {
+        const QPoint at(x, y);
+        bool covered = false;
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+          if (other != w->window() && other != main_.get() && other->isVisible() &&
+              other->windowType() != Qt::ToolTip && other->frameGeometry().adjusted(-4, -4, 4, 4).contains(at))
+            covered = true;
+        }
+        if (!covered) return at;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Every shown window of the program.
+  static std::vector<QPointer<QWidget>> ShownWindows() {
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup) shown.emplace_back(w);
+    }
+    return shown;
+  }
+
+  // Runs `open`, which brings up a box, and `check` on the box from inside
+  // its loop once the window manager shows it; closes it if `check` left it
+  // open. Whether a box came up and was shown.
+  [[nodiscard]] bool WithBox(const std::function<void()>& open, const std::function<void(QMessageBox*)>& check) {
+    bool seen = false, shown = false, done = false;
+    QTimer watcher;
+    watcher.setInterval(50);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || seen) return;
+      seen = true;
+      shown = boxstack::WaitUntil([&] { return box->isVisible() && boxstack::ManagedAndShown(box->winId()); },
+                                  boxstack::kManageMs);
+      const QPointer<QMessageBox> kept(box);
+      if (shown) check(box);
+      if (kept && kept->isVisible()) kept->button(QMessageBox::Ok)->click();
+      done = true;
+    });
+    watcher.start();
+    open();
+    (void)boxstack::WaitUntil([&] { return done; }, boxstack::kManageMs);
+    watcher.stop();
+    return seen && shown;
+  }
+
+  // Brings up Field Definition's range box (RA h "x", Apply), typed and
+  // clicked through the X server.
+  void FieldRangeBox(QWidget* field) {
+    auto* raHours = field->findChild<QLineEdit*>(QStringLiteral("txtRAh"));
+    auto* apply = field->findChild<QAbstractButton*>(QStringLiteral("cmdFieldDefApply"));
+    ASSERT_TRUE(raHours && apply);
+    Click(CentreOf(raHours));
+    (void)boxstack::WaitUntil([&] { return raHours->hasFocus(); }, boxstack::kAnswerMs);
+    boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    boxstack::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
+    (void)boxstack::WaitUntil([&] { return raHours->text() == QLatin1String("x"); }, boxstack::kAnswerMs);
+    Click(CentreOf(apply));
+  }
+
+  QPointer<fmThc> thc_;
+  QElapsedTimer lastClick_;
+};
+
+// Each owner's box, each click the user may make while it stands, then
+// Return: the box is above every window of the program again with the keys,
+// Return answers it, and the focus goes back where the user was.
+TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhateverIsClicked) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  // Where the user is: a tool opened from its menu item, the main window,
+  // or the hand controller, whose Connect he clicks.
+  constexpr char kHandController[] = "hand controller";
+  constexpr char kMainWindow[] = "main window";
+  // The box: Field Definition's range box, or the telescope's "Unable to
+  // connect", which belongs to the window the user is in.
+  enum class Box { FieldRange, Connect };
+  enum class Clicked { Owner, RedStop, HandControllerTitleBar, Chart };
+  struct Row {
+    const char* name;
+    const char* from;
+    Box box;
+    Clicked click;
+  };
+  const Row kRows[] = {
+      {"Field Definition's range box: a click on Field Definition", "FieldMenuItem", Box::FieldRange, Clicked::Owner},
+      {"Field Definition's range box: the red stop", "FieldMenuItem", Box::FieldRange, Clicked::RedStop},
+      {"Field Definition's range box: the hand controller's title bar", "FieldMenuItem", Box::FieldRange,
+       Clicked::HandControllerTitleBar},
+      {"Field Definition's range box: the chart", "FieldMenuItem", Box::FieldRange, Clicked::Chart},
+      {"Find Object's box: a click on Find Object", "FindMenuItem", Box::Connect, Clicked::Owner},
+      {"Find Object's box: the hand controller's title bar", "FindMenuItem", Box::Connect,
+       Clicked::HandControllerTitleBar},
+      {"the main window's box: the main window's title bar", kMainWindow, Box::Connect, Clicked::Owner},
+      {"the main window's box: the red stop", kMainWindow, Box::Connect, Clicked::RedStop},
+      {"the main window's box: the hand controller's title bar", kMainWindow, Box::Connect,
+       Clicked::HandControllerTitleBar},
+      {"the hand controller's Connect failure: its title bar", kHandController, Box::Connect,
+       Clicked::HandControllerTitleBar},
+      {"the hand controller's Connect failure: the red stop", kHandController, Box::Connect, Clicked::RedStop},
+      {"the hand controller's Connect failure: the chart", kHandController, Box::Connect, Clicked::Chart},
+  };
+  const QString noBox = Messages::Text(5731);
+  const QString fieldRange = Messages::Text(7);
+  std::map<std::string, QPointer<QWidget>> tools;
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    const bool fromHandController = r.from == kHandController;
+    QWidget* opener = fromHandController ? static_cast<QWidget*>(thc_.data())
+                      : r.from == kMainWindow ? static_cast<QWidget*>(main_.get())
+                                              : nullptr;
+    if (!opener) {
+      QPointer<QWidget>& tool = tools[r.from];
+      if (!tool || !tool->isVisible()) tool = Tool(r.from);
+      opener = tool;
+    }
+    ASSERT_NE(opener, nullptr) << "no window came up from " << r.from;
+    ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
+                                  << FocusReport();
+    QString text, clicked;
+    bool upWithKeys = false, answered = false, stopPressed = false;
+    QStringList above;
+    QWidget* owner = nullptr;
+    ASSERT_TRUE(WithBox(
+        [&] {
+          if (r.box == Box::FieldRange) {
+            FieldRangeBox(opener);
+          } else if (fromHandController) {
+            Click(CentreOf(thc_->cmdConnect));
+          } else {
+            // Another command gives the Connect while the user is in the window.
+            QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
+          }
+        },
+        [&](QMessageBox* box) {
+          text = box->text();
+          owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+          (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
+          std::optional<QPoint> at;
+          switch (r.click) {
+            case Clicked::Owner:
+              at = owner == main_.get() ? std::optional<QPoint>(TitleBar(owner)) : FreePointOf(owner);
+              break;
+            case Clicked::RedStop:
+              at = CentreOf(thc_->cmdEmergencyStop);
+              break;
+            case Clicked::HandControllerTitleBar:
+              at = TitleBar(thc_);
+              break;
+            case Clicked::Chart:
+              at = FreePointOf(main_->picMap);
+              break;
+          }
+          if (!at) {
+            clicked = QStringLiteral("no free point to click");
+            return;
+          }
+          // The red stop takes the click under the box.
+          bool pressed = false;
+          struct StopPress : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override {
+              if (event->type() == QEvent::MouseButtonPress && watched == stop) *pressed = true;
+              return false;
+            }
+            QWidget* stop = nullptr;
+            bool* pressed = nullptr;
+          } stopPress;
+          stopPress.stop = thc_->cmdEmergencyStop;
+          stopPress.pressed = &pressed;
+          thc_->cmdEmergencyStop->installEventFilter(&stopPress);
+          Click(*at);
+          (void)boxstack::WaitUntil([&] { return pressed; }, r.click == Clicked::RedStop ? boxstack::kAnswerMs : 300);
+          thc_->cmdEmergencyStop->removeEventFilter(&stopPress);
+          stopPressed = pressed;
+          // Back above every window of the program with the keys, and kept so.
+          upWithKeys = boxstack::WaitUntil(
+                           [&] { return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty(); },
+                           boxstack::kAnswerMs) &&
+                       boxstack::Kept([&] { return HasTheFocus(box); });
+          above = boxstack::Above(box->winId(), ShownWindows());
+          const QPointer<QMessageBox> shown(box);
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+        }))
+        << "no box came up";
+    EXPECT_EQ(text.toStdString(), (r.box == Box::Connect ? noBox : fieldRange).toStdString());
+    EXPECT_EQ(clicked.toStdString(), "");
+    EXPECT_EQ(owner, fromHandController ? main_.get() : opener) << "the box's owner";
+    EXPECT_EQ(stopPressed, r.click == Clicked::RedStop) << "the red stop's press under the box";
+    EXPECT_TRUE(upWithKeys) << "the box did not come back above the program's windows with the keys; above it: "
+                            << above.join(QStringLiteral(", ")).toStdString() << "; " << FocusReport();
+    EXPECT_EQ(above.join(QStringLiteral(", ")).toStdString(), "") << "above the box";
+    EXPECT_TRUE(answered) << "Return did not answer the box";
+    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs) &&
+                boxstack::Kept([&] { return HasTheFocus(opener); }))
+        << "the focus did not go back to " << opener->windowTitle().toStdString() << "; " << FocusReport();
+  }
+}
+
+// The program minimised with a box standing, the hand controller shown: the
+// box goes down with it and has no task-list entry; a taskbar's activation of
+// the main window brings the program back with the box on top with the keys.
+TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  struct Row {
+    const char* name;
+    const char* from;  // a tool's menu item; nullptr: the main window
+  };
+  const Row kRows[] = {
+      {"the main window's box", nullptr},
+      {"Field Definition's range box", "FieldMenuItem"},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    QWidget* opener = r.from ? Tool(r.from) : main_.get();
+    ASSERT_NE(opener, nullptr);
+    ASSERT_TRUE(Activate(opener)) << "the user is not in " << opener->windowTitle().toStdString() << "; "
+                                  << FocusReport();
+    bool skipsTaskbar = false, down = false, back = false, answered = false, mainShown = false;
+    QStringList above;
+    ASSERT_TRUE(WithBox(
+        [&] {
+          if (r.from) {
+            FieldRangeBox(opener);
+          } else {
+            QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
+          }
+        },
+        [&](QMessageBox* box) {
+          (void)boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
+          skipsTaskbar = boxstack::States(box->winId()).contains("_NET_WM_STATE_SKIP_TASKBAR");
+          boxstack::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+          down = boxstack::WaitUntil(
+              [&] { return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId()); },
+              boxstack::kAnswerMs);
+          boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+          back = boxstack::WaitUntil(
+                     [&] {
+                       return boxstack::ManagedAndShown(main_->winId()) && boxstack::ManagedAndShown(box->winId()) &&
+                              HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
+                     },
+                     boxstack::kAnswerMs) &&
+                 boxstack::Kept([&] { return HasTheFocus(box); });
+          above = boxstack::Above(box->winId(), ShownWindows());
+          const QPointer<QMessageBox> shown(box);
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+        }))
+        << "no box came up";
+    mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
+    EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
+    EXPECT_TRUE(down) << "the box did not go down with the program";
+    EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
+                      << above.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(answered) << "Return did not answer the box";
+    EXPECT_TRUE(mainShown) << "the program stayed down";
+    EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs))
+        << "the focus did not go back to " << opener->windowTitle().toStdString() << "; " << FocusReport();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, BoxesUnderAWindowManager,
+    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}),
+    [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

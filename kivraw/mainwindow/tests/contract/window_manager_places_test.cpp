@@ -1,0 +1,98 @@
+// Where the tool windows come back, start after start, under a real window
+// manager.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPoint>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <vector>
+
+#include "WindowManagerFixture.h"
+
+namespace {
+
+using namespace contracttest;
+
+// A tool window that keeps its place comes back exactly where it was left,
+// start after start: its place is stored as it closes (the program's end
+// closes it) and read back by a new window as the next start makes it. A
+// window whose X window existed before the stored place was given to it was
+// put there by its client area, a frame's height lower than its frame had
+// been, and came back that much higher and a border's width more to the
+// left at each start.
+TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    constexpr int kStarts = 5;
+    struct PlaceRow {
+      const char* name;
+      const char* item;    // the menu item that opens it
+      const char* window;  // its object name
+      QPoint left;         // where the user leaves its frame's corner
+    };
+    const PlaceRow kRows[] = {
+        {"Find Object", "FindMenuItem", "fmFind", QPoint(809, 590)},
+        {"Field Definition", "FieldMenuItem", "fmField", QPoint(499, 380)},
+    };
+    const auto opened = [&](const char* name) -> QWidget* {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
+      }
+      return nullptr;
+    };
+    // The frame's corner as the window manager has it, once it stays put.
+    const auto settledFrame = [&](QWidget* w) {
+      QPoint last(-1, -1);
+      (void)framed::WaitUntil(
+          [&] {
+            const QPoint now = w->frameGeometry().topLeft();
+            const bool same = now == last && w->frameGeometry() != w->geometry();
+            last = now;
+            if (!same) QTest::qWait(200);
+            return same;
+          },
+          framed::kAnswerMs);
+      return last;
+    };
+    for (const PlaceRow& row : kRows) {
+      SCOPED_TRACE(row.name);
+      framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
+      Open(*main_, row.item);
+      QWidget* w = nullptr;
+      ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+      ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
+      (void)settledFrame(w);
+      // The user leaves it there (a move of the framed window puts its
+      // frame's corner there).
+      w->move(row.left);
+      ASSERT_EQ(settledFrame(w), row.left) << framed::WindowManagerName().toStdString() << " did not move it there";
+      std::vector<QPoint> places{row.left};
+      for (int start = 1; start <= kStarts; ++start) {
+        // The end closes it, and its place is stored; the next start makes
+        // it anew from the stored place.
+        w->close();
+        delete w;
+        QApplication::processEvents();
+        Open(*main_, row.item);
+        ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));
+        ASSERT_TRUE(WaitManaged(w)) << lost_.toStdString();
+        places.push_back(settledFrame(w));
+      }
+      QStringList seen;
+      for (const QPoint& p : places) seen << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+      for (size_t i = 1; i < places.size(); ++i) {
+        EXPECT_EQ(places[i], row.left) << "start " << i << "; the frame's corner at each start: "
+                                       << seen.join(QStringLiteral(" -> ")).toStdString();
+      }
+      w->close();
+    }
+    return;
+  }
+  RunUnderTheWindowManager();
+}
+
+}  // namespace

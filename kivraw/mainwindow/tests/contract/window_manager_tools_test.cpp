@@ -1,0 +1,150 @@
+// The tool windows under a real window manager: every one above the main
+// window after a click on the chart, down and back with it, back on its own
+// command, and the modal windows of the main window above every other window
+// of the program.
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+
+#include "asteroids/ToolAC.h"
+#include "settings/CommonDialogs.h"
+#include "settings/SettingTables.h"
+#include "settings/System.h"
+
+#include "WindowManagerFixture.h"
+
+namespace {
+
+using namespace contracttest;
+
+TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnTheChart) {
+  if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
+    GuardAgainstStrayModals();
+    ASSERT_TRUE(WaitManaged(main_.get())) << lost_.toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenEveryToolWindow(
+        [&] { EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window"; }));
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+
+    QWidget* ephemeris = nullptr;
+    for (const QPointer<QWidget>& w : OpenWindows()) {
+      if (w->objectName() == QLatin1String("fmEphemeris")) ephemeris = w;
+    }
+    ASSERT_NE(ephemeris, nullptr) << "the Ephemeris window is not open";
+    const QList<QPointer<QWidget>> tools = OpenWindows();
+
+    // The main window minimised takes every tool window down with it, and
+    // brings them back when it comes back.
+    const auto missing = [&] {
+      QStringList titles;
+      for (const QPointer<QWidget>& w : tools) {
+        if (w && !framed::ManagedAndShown(w->winId())) titles << w->windowTitle();
+      }
+      if (!framed::ManagedAndShown(main_->winId())) titles << main_->windowTitle();
+      return titles.join(QStringLiteral("; "));
+    };
+    framed::Step(QStringLiteral("the main window minimised and back"));
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return main_->isMinimized(); }, framed::kAnswerMs))
+        << framed::WindowManagerName().toStdString() << " did not minimise the main window within " << framed::kAnswerMs / 1000 << " s";
+    const auto shown = [&] {
+      QStringList titles;
+      for (const QPointer<QWidget>& w : tools) {
+        if (w && w->isVisible() && !framed::HiddenByTheWindowManager(w->winId())) titles << w->windowTitle();
+      }
+      return titles.join(QStringLiteral("; "));
+    };
+    ASSERT_TRUE(framed::WaitUntil([&] { return shown().isEmpty(); }, framed::kAnswerMs))
+        << "still shown with the main window minimised: " << shown().toStdString();
+    framed::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+    ASSERT_TRUE(framed::WaitUntil([&] { return !main_->isMinimized() && main_->isVisible(); }, framed::kAnswerMs))
+        << "the main window did not come back within " << framed::kAnswerMs / 1000 << " s";
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
+        << "not back with the main window: " << missing().toStdString();
+
+    // A minimised tool window comes back on its own command: shown, active
+    // and in front of the main window. Minimising it is the window manager's
+    // own affair (openbox takes the main window and the other tools with it).
+    framed::Step(QStringLiteral("the Ephemeris window minimised and back on its command"));
+    framed::Xdotool({QStringLiteral("windowminimize"), QString::number(ephemeris->winId())});
+    ASSERT_TRUE(framed::WaitUntil(
+        [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
+        framed::kAnswerMs))
+        << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within "
+        << framed::kAnswerMs / 1000 << " s";
+    Open(*main_, "EphemerisMenuItem");
+    const auto ephemerisState = [&] {
+      QStringList wrong;
+      if (!ephemeris->isVisible() || ephemeris->isMinimized() || !framed::ManagedAndShown(ephemeris->winId()))
+        wrong << QStringLiteral("not shown");
+      if (framed::ActiveWindow() != ephemeris->winId()) wrong << QStringLiteral("not active");
+      if (!framed::AtOrAbove(ephemeris->winId(), {main_.get()}).isEmpty()) wrong << QStringLiteral("under the main window");
+      return wrong.join(QStringLiteral(", "));
+    };
+    QString wrong;
+    ASSERT_TRUE(framed::WaitUntil([&] { return (wrong = ephemerisState()).isEmpty(); }, framed::kAnswerMs))
+        << "the Ephemeris window after its command: " << wrong.toStdString();
+    ASSERT_TRUE(framed::WaitUntil([&] { return missing().isEmpty(); }, framed::kAnswerMs))
+        << "not back with the Ephemeris window: " << missing().toStdString();
+
+    // A tool over the middle of the main window, the main window in use: each
+    // modal window comes up above the tool and every other window of the
+    // program (the program's own boxes and file dialog, not the test's).
+    framed::Step(QStringLiteral("the Ephemeris window over the middle of the main window"));
+    const QPoint middle = main_->frameGeometry().center();
+    ephemeris->move(middle - QPoint(ephemeris->width() / 2, ephemeris->height() / 2));
+    ASSERT_TRUE(framed::WaitUntil([&] { return ephemeris->frameGeometry().contains(middle); }, framed::kAnswerMs))
+        << framed::WindowManagerName().toStdString() << " did not move the Ephemeris window over the middle of the main window";
+    EXPECT_EQ(BehindAfterAClick().toStdString(), "") << "behind the main window";
+    System::SetMessageSink(nullptr);
+    CommonDialogs::SetFileChooser(nullptr);
+    QTemporaryDir noAtlas;
+    const QString catalogues = Param::Txt(Param::Catalog_path);
+    struct Modal {
+      const char* name;
+      const char* item;  // the menu item that opens it
+      std::function<void()> before;
+    };
+    const Modal kModals[] = {
+        // The catalogue folder without the atlas for this row only: the
+        // charts drawn meanwhile keep their catalogues.
+        {"the F9 box: the atlas is missing", "BrowseTavloMenuItem",
+         [&] { Param::Txt(Param::Catalog_path) = noAtlas.path(); }},
+        {"Ctrl+S: the file dialog", "SaveConfigMenuItem", {}},
+        {"F7: Options", "OptionsMenuItem", {}},
+        // Last: the exit goes on once the question is answered.
+        {"File > Exit: the unsaved asteroid database", "ExitMenuItem",
+         [] { ToolAC::Repository().HasChanged = true; }},
+    };
+    for (const Modal& m : kModals) {
+      SCOPED_TRACE(m.name);
+      framed::Step(QString::fromLatin1(m.name));
+      if (m.before) m.before();
+      const auto restore = qScopeGuard([&] { Param::Txt(Param::Catalog_path) = catalogues; });
+      QStringList above;
+      QString title;
+      const QList<QPointer<QWidget>> others = OpenWindows() << main_.get();
+      ASSERT_TRUE(WithModal([&] { Open(*main_, m.item); },
+                            [&](QWidget* modal) {
+                              title = modal->windowTitle();
+                              const auto over = [&] { return (above = framed::AtOrAbove(modal->winId(), others)).isEmpty(); };
+                              (void)framed::WaitUntil(over, framed::kAnswerMs);
+                            }))
+          << lost_.toStdString();
+      EXPECT_EQ(above.join(QStringLiteral("; ")).toStdString(), "")
+          << "above the modal window \"" << title.toStdString() << "\"";
+    }
+    return;
+  }
+  RunUnderTheWindowManager();
+}
+
+}  // namespace
