@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -95,30 +96,59 @@ struct Chart {
   }
 };
 
-// A path of exactly `bytes` bytes below `base` (at least 40 bytes longer),
-// made of Cyrillic letters (two bytes each) in folders of at most 200
-// bytes, whose last part is a symbolic link to `target`; empty when the
-// folders or the link cannot be made.
-inline std::string LinkOfBytes(const std::string& base, size_t bytes, const std::string& target) {
-  const std::string letter = "\xD0\x96";  // Ж
-  if (bytes < base.size() + 40) return {};
-  std::string path = base;
-  while (bytes - path.size() > 201) {
-    std::string part = "/";
-    while (part.size() + 2 <= 200) part += letter;
-    path += part;
+// A path of exactly `bytes` bytes that leads to `target`: Cyrillic letters
+// (two bytes each) in folders of at most 200 bytes, whose last part is a
+// symbolic link to `target`. It is made below `base` when that is short
+// enough, else below a folder of its own in the shortest temporary folder
+// the system has (TMPDIR, /tmp, /var/tmp or /dev/shm), removed with this
+// object: no length asked rests on how long TMPDIR is. Path() is empty when
+// the folders or the link cannot be made.
+class LinkOfBytes {
+ public:
+  LinkOfBytes(const std::string& base, size_t bytes, const std::string& target) {
+    std::string root = base;
+    if (bytes < base.size() + 2) {
+      std::string shortest;
+      for (const std::string& folder : {std::filesystem::temp_directory_path().string(), std::string("/tmp"),
+                                       std::string("/var/tmp"), std::string("/dev/shm")}) {
+        if (::access(folder.c_str(), W_OK | X_OK) == 0 && (shortest.empty() || folder.size() < shortest.size()))
+          shortest = folder;
+      }
+      std::string pattern = shortest + "/lk-XXXXXX";
+      if (shortest.empty() || ::mkdtemp(pattern.data()) == nullptr) return;
+      ownRoot_ = root = pattern;
+      if (bytes < root.size() + 2) return;
+    }
+    const std::string letter = "\xD0\x96";  // Ж
+    std::string path = root;
+    while (bytes - path.size() > 201) {
+      std::string part = "/";
+      while (part.size() + 2 <= 200) part += letter;
+      path += part;
+      std::error_code error;
+      std::filesystem::create_directory(path, error);
+      if (error) return;
+    }
+    std::string last = "/";
+    while (path.size() + last.size() + 2 <= bytes) last += letter;
+    while (path.size() + last.size() < bytes) last += "x";
+    path += last;
     std::error_code error;
-    std::filesystem::create_directory(path, error);
-    if (error) return {};
+    std::filesystem::create_directory_symlink(target, path, error);
+    if (!error) path_ = path;
   }
-  std::string last = "/";
-  while (path.size() + last.size() + 2 <= bytes) last += letter;
-  while (path.size() + last.size() < bytes) last += "x";
-  path += last;
-  std::error_code error;
-  std::filesystem::create_directory_symlink(target, path, error);
-  return error ? std::string() : path;
-}
+  ~LinkOfBytes() {
+    std::error_code ignored;
+    if (!ownRoot_.empty()) std::filesystem::remove_all(ownRoot_, ignored);
+  }
+  LinkOfBytes(const LinkOfBytes&) = delete;
+  LinkOfBytes& operator=(const LinkOfBytes&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string ownRoot_;
+  std::string path_;
+};
 
 // An empty Milky Way file: every chart reads one.
 inline void WriteEmptyMilkyWay(const TempFolder& folder) {

@@ -150,7 +150,8 @@ TEST_F(ChartBuilderTest, PathsBesideTheRecordAreReadWhateverTheirLength) {
   const std::string unused(5000, 'u');
   for (const size_t bytes : {size_t{100}, size_t{129}, size_t{400}, size_t{3000}}) {
     SCOPED_TRACE(bytes);
-    const std::string folder = charttest::LinkOfBytes(base.Path(), bytes, folder_.Path());
+    const charttest::LinkOfBytes link(base.Path(), bytes, folder_.Path());
+    const std::string& folder = link.Path();
     ASSERT_EQ(folder.size(), bytes);
     std::ofstream(folder_.Path() + "/helvo.ucl", std::ios::binary) << "1 " << folder << "/stars.txt\r\n";
     const std::string list = folder + "/helvo.ucl";
@@ -169,11 +170,66 @@ TEST_F(ChartBuilderTest, PathsBesideTheRecordAreReadWhateverTheirLength) {
   }
 }
 
+// A helvo.ucl written by an earlier version holds its paths in Windows-1252
+// ("jos\xE9/pr\xE9f\xE9r\xE9es.txt") while the folders are named in UTF-8 on
+// disk: the first chart reads the list as the program's own reader does and
+// draws the catalogue, where it said "A user catalogue cannot be found:
+// .../jos\xE9/..." and user catalogues were switched off. A path whose own
+// bytes name a file keeps them; a missing one is named in the letters the
+// user reads.
+TEST_F(ChartBuilderTest, OlderListInWindows1252DrawsTheCatalogueOnTheFirstChart) {
+  const std::string star = "star, 3h 0m 0s, +85\xB0 0' 0\", 4.0, A, \"Mine\"\n";
+  namespace fs = std::filesystem;
+  const std::string utf8Folder = folder_.Path() + "/jos\xC3\xA9";
+  const std::string latin1Folder = folder_.Path() + "/caf\xE9";
+  fs::create_directories(utf8Folder);
+  fs::create_directories(latin1Folder);
+  std::ofstream(utf8Folder + "/pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es.txt", std::ios::binary) << star;
+  std::ofstream(latin1Folder + "/\xE9toiles.txt", std::ios::binary) << star;
+  struct Case {
+    const char* name;
+    std::string listed;  // the path's bytes in the list
+    int16_t result;
+    int16_t message;
+    std::string failing;  // the path named with message 5222
+  };
+  const Case kCases[] = {
+      {"Windows-1252 path of folders named in UTF-8",
+       utf8Folder.substr(0, utf8Folder.size() - 2) + "\xE9/pr\xE9" "f\xE9r\xE9" "es.txt", 0, -1, ""},
+      {"the same path in UTF-8, as the program writes it now",
+       utf8Folder + "/pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es.txt", 0, -1, ""},
+      {"Latin-1 bytes that name a file as they are", latin1Folder + "/\xE9toiles.txt", 0, -1, ""},
+      {"Windows-1252 path of a file that is missing",
+       utf8Folder.substr(0, utf8Folder.size() - 2) + "\xE9/absent\xE9.txt", -1, 5222,
+       utf8Folder + "/absent\xC3\xA9.txt"},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(folder_.Path() + "/helvo.ucl", std::ios::binary | std::ios::trunc) << "1 " << row.listed << "\r\n";
+    const std::string list = folder_.Path() + "/helvo.ucl";
+    helvo::ClearLookupCache();
+    std::vector<char> failing(4096, '\0');
+    Chart c("", 0.0, 90 * kDeg, 30 * kDeg);
+    c.p.userCataloguesOn = 1;
+    ChartPaths paths{folder_.Path().c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     list.c_str(), failing.data(), 4096, 0};
+    ASSERT_EQ(c.RunWithPaths(&paths), row.result) << c.p.messageNumber;
+    EXPECT_EQ(c.p.messageNumber, row.message);
+    EXPECT_EQ(std::string(failing.data()), row.failing);
+    if (row.result != 0) continue;
+    EXPECT_EQ(c.p.userCount, 1);
+    double ra = 0, dec = 0;
+    EXPECT_EQ(SearchUserCatalogues(list.c_str(), "mine", &ra, &dec), 0);
+    EXPECT_NEAR(dec, 85 * kDeg, 1e-9);
+  }
+}
+
 // A user catalogue that fails is named whole beside the record, cut to the
 // caller's buffer, and by its first 127 bytes in the record.
 TEST_F(ChartBuilderTest, FailingUserCatalogueIsNamedWholeBesideTheRecord) {
   TempFolder base;
-  const std::string folder = charttest::LinkOfBytes(base.Path(), 300, folder_.Path());
+  const charttest::LinkOfBytes link(base.Path(), 300, folder_.Path());
+  const std::string& folder = link.Path();
   ASSERT_EQ(folder.size(), 300u);
   const std::string missing = folder + "/missing.txt";
   std::ofstream(folder_.Path() + "/helvo.ucl", std::ios::binary) << "1 " << missing << "\n";

@@ -2,11 +2,15 @@
 // information and planning files.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "fills.h"
 #include "helvo.h"
 #include "state.h"
+#include "usercat/usertext.h"
 
 namespace {
 
@@ -47,6 +52,9 @@ class UserCatalogues : public ::testing::Test {
     lists.objects.count = 0;
     lists.errorLine = &errorLine_;
     lists.errorPath = errorPath_;
+    lists.wholeErrorPath = wholeErrorPath_.data();
+    lists.wholeErrorPathCapacity = static_cast<int32_t>(wholeErrorPath_.size());
+    lists.wholeErrorPathLength = &wholeErrorPathLength_;
   }
   void TearDown() override {
     helvo::Lists() = helvo::ChartLists{};
@@ -75,6 +83,9 @@ class UserCatalogues : public ::testing::Test {
   int16_t message_ = -1;
   int16_t errorLine_ = 0;
   char errorPath_[128] = {};
+  // The failing path beside the record, whole whatever TMPDIR's length.
+  std::vector<char> wholeErrorPath_ = std::vector<char>(4096, '\0');
+  int32_t wholeErrorPathLength_ = 0;
 };
 
 TEST_F(UserCatalogues, SampleStarLineIsPlaced) {
@@ -167,7 +178,8 @@ TEST_F(UserCatalogues, FieldRulesOfTheTextFormat) {
     ASSERT_EQ(appended, c.placed);
     if (c.result != 0) {
       EXPECT_EQ(errorLine_, 2);
-      EXPECT_EQ(std::string(errorPath_), cat);
+      EXPECT_EQ(std::string(wholeErrorPath_.data()), cat);
+      EXPECT_EQ(std::string(errorPath_), cat.substr(0, 127));
     }
     if (c.placed == 0) continue;
     const DrawnObject& o = objects_[0];
@@ -313,8 +325,9 @@ TEST_F(UserCatalogues, ListTakesPathsOfEveryLengthTheSystemOpens) {
     SCOPED_TRACE(c.name);
     const fs::path rowLinks = links / std::to_string(++row);
     fs::create_directories(rowLinks);
-    const std::string folder =
-        c.folderBytes == 0 ? dir_.string() : charttest::LinkOfBytes(rowLinks.string(), c.folderBytes, dir_.string());
+    std::optional<charttest::LinkOfBytes> link;
+    if (c.folderBytes != 0) link.emplace(rowLinks.string(), c.folderBytes, dir_.string());
+    const std::string folder = link ? link->Path() : dir_.string();
     if (c.folderBytes != 0) {
       ASSERT_EQ(folder.size(), c.folderBytes);
     }
@@ -631,6 +644,185 @@ TEST_F(UserCatalogues, TextTitleAndSearch) {
   EXPECT_EQ(SearchUserCatalogues((dir_ / "no.ucl").string().c_str(), "m 31", &ra, &dec), -2);
   const std::string broken = Write("b.txt", "galaxy, 0h 42m 44s, +41\xB0 16' 9\", x\n");
   EXPECT_EQ(SearchUserCatalogues(List({broken}).c_str(), "m 31", &ra, &dec), -1);
+}
+
+// A user's own catalogue in French, Ukrainian or Japanese, saved in UTF-8 as
+// every Linux editor saves it, or in Windows-1252 where that holds it: its
+// title, the chart's name and the search read every letter as written. The
+// title "Мій каталог" reached the program as the bytes of
+// "ÐœÑ–Ð¹ ÐºÐ°Ñ‚Ð°Ð»Ð¾Ð³", a name was cut inside a letter, and the search
+// for "туманність" found nothing. A text leaves the library in Windows-1252
+// when that holds it whole, else in UTF-8 cut between letters. Expected
+// bytes are spelt out by hand from the Unicode and Windows-1252 tables.
+TEST_F(UserCatalogues, TextOfTheUsersOwnLanguageReadsAsWritten) {
+  struct Case {
+    const char* name;
+    std::string title;          // as the file holds it
+    std::string objectName;     // as the file holds it
+    std::string titleOut;       // the title field's bytes
+    std::string nameOut;        // DrawnObject.name (15 bytes at most)
+    std::vector<std::string> found;  // lower-cased searches that find it
+    std::string notFound;            // a search that must not
+  };
+  const Case kCases[] = {
+      {"French, UTF-8: handed out in Windows-1252, 15 letters kept",
+       "Mes \xC3\xA9toiles pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es", "\xC3\x89toile du Berger",
+       "Mes \xE9toiles pr\xE9" "f\xE9r\xE9" "es", "\xC9toile du Berge",
+       {"\xC3\xA9toile du berger", "\xE9toile du berger"}, "\xC3\x89toile du berger"},
+      {"French, Windows-1252 as earlier versions saved it",
+       "Mes \xE9toiles pr\xE9" "f\xE9r\xE9" "es", "\xC9toile du Berger",
+       "Mes \xE9toiles pr\xE9" "f\xE9r\xE9" "es", "\xC9toile du Berge",
+       {"\xC3\xA9toile du berger", "\xE9toile du berger"}, "etoile du berger"},
+      {"Ukrainian, UTF-8: cut to 7 letters (14 bytes), not inside the 8th",
+       "\xD0\x9C\xD1\x96\xD0\xB9 \xD0\xBA\xD0\xB0\xD1\x82\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3",
+       "\xD0\xA2\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96\xD1\x81\xD1\x82\xD1\x8C",
+       "\xD0\x9C\xD1\x96\xD0\xB9 \xD0\xBA\xD0\xB0\xD1\x82\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3",
+       "\xD0\xA2\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96",
+       {"\xD1\x82\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96\xD1\x81\xD1\x82\xD1\x8C"},
+       "\xD0\xA2\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96"},
+      {"Japanese, UTF-8: a name of three letters whole",
+       "\xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8", "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F",
+       "\xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8", "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F",
+       {"\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F"}, "\xE7\xB9\x94\xE5\xA5\xB3"},
+      {"Japanese, UTF-8: seven letters cut to five (15 bytes)",
+       "\xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8",
+       "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD\xE7\x89\x9B\xE6\x98\x9F",
+       "\xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8", "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD",
+       {"\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD\xE7\x89\x9B\xE6\x98\x9F"},
+       "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD"},
+      {"a degree sign in a UTF-8 name stays a degree sign",
+       "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",
+       "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",  // no Windows-1252 form
+       {"5\xC2\xB0 \xD0\xB7\xD0\xB0"}, "5 \xD0\xB7\xD0\xB0"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string cat = Write("own.txt", "$ " + c.title + "\r\nstar, 2h 0m 0s, +30\xC2\xB0 0' 0\", 4.0, A, \"" +
+                                                 c.objectName + "\"\r\n");
+    char title[128];
+    int16_t kind = 0;
+    int32_t count = 0;
+    ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
+    EXPECT_EQ(std::string(title), c.titleOut);
+
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    const std::string list = List({cat});
+    ASSERT_EQ(Fill(list, &appended), 0) << message_;
+    ASSERT_EQ(appended, 1);
+    EXPECT_EQ(std::string(objects_[0].name, strnlen(objects_[0].name, sizeof objects_[0].name)), c.nameOut);
+    EXPECT_EQ(objects_[0].name[15], '\0');
+
+    for (const std::string& searched : c.found) {
+      double ra = 0, dec = 0;
+      EXPECT_EQ(SearchUserCatalogues(list.c_str(), searched.c_str(), &ra, &dec), 0) << searched;
+      EXPECT_NEAR(dec, 30.0 * kDeg, 1e-9);
+    }
+    double ra = 0, dec = 0;
+    EXPECT_EQ(SearchUserCatalogues(list.c_str(), c.notFound.c_str(), &ra, &dec), -2);
+  }
+}
+
+// A compiled catalogue's title, field values and name prefix are each read
+// by the same rule, so the information of one object may hold both.
+TEST_F(UserCatalogues, CompiledCatalogueTextReadsAsWritten) {
+  CompiledSpec s = ThreeGalaxies();
+  s.version = 2;
+  s.title = "\xD0\x93\xD0\xB0\xD0\xBB\xD0\xB0\xD0\xBA\xD1\x82\xD0\xB8\xD0\xBA\xD0\xB8";  // Галактики
+  s.prefix = "Gal\xE8re ";  // Windows-1252 "Galère "
+  s.objects[0].name = "\xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xBE\xD0\xBC\xD0\xB5\xD0\xB4\xD0\xB0";  // Андромеда
+  s.objects[1].name = "Tri\xE1ngulo";  // Windows-1252 "Triángulo"
+  const std::string cat = WriteBytes(dir_ / "gal.ucc", BuildCompiled(s));
+  char title[128];
+  int16_t kind = 0;
+  int32_t count = 0;
+  ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
+  EXPECT_EQ(std::string(title), s.title);
+  int32_t appended = 0;
+  const std::string list = List({cat});
+  ASSERT_EQ(Fill(list, &appended), 0);
+  ASSERT_EQ(appended, 3);
+
+  struct Case {
+    const char* name;
+    int object;
+    std::string nameOut;      // prefix and name: Windows-1252 when it holds both
+    std::string firstLine;    // of the description
+    std::string searched;     // lower-cased
+  };
+  const Case kCases[] = {
+      {"Cyrillic value after a Windows-1252 prefix: all in UTF-8", 0,
+       "Gal\xC3\xA8re \xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xBE\xD0\xBC\xD0\xB5\xD0\xB4\xD0\xB0",
+       "Name: \xD0\x90\xD0\xBD\xD0\xB4\xD1\x80\xD0\xBE\xD0\xBC\xD0\xB5\xD0\xB4\xD0\xB0\n",
+       "\xD0\xB0\xD0\xBD\xD0\xB4\xD1\x80\xD0\xBE\xD0\xBC\xD0\xB5\xD0\xB4\xD0\xB0"},
+      {"Windows-1252 throughout: stays Windows-1252", 1, "Gal\xE8re Tri\xE1ngulo", "Name: Tri\xE1ngulo\n",
+       "tri\xC3\xA1ngulo"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    char description[8192];
+    char name[104] = {};
+    ASSERT_EQ(InfoCompiledCatalogueObject(cat.c_str(), objects_[c.object].position, description, name), 0);
+    EXPECT_EQ(std::string(name), c.nameOut);
+    EXPECT_EQ(std::string(description).substr(0, c.firstLine.size()), c.firstLine);
+    double ra = 0, dec = 0;
+    ASSERT_EQ(SearchUserCatalogues(list.c_str(), c.searched.c_str(), &ra, &dec), 0);
+    EXPECT_NEAR(ra, s.objects[static_cast<size_t>(c.object)].ra, 1e-6);
+  }
+}
+
+// Letters are lower-cased as the program lower-cases what the user types, so
+// that a capital anywhere in a name is found: the oracle is the C library's
+// lower-case mapping of its own Unicode tables, over every letter of the
+// alphabets the names of user catalogues are written in.
+TEST(UserCatalogueText, LowerCaseAsUnicodeMapsEveryLetterOfTheNamedAlphabets) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  ASSERT_NE(utf8, static_cast<locale_t>(nullptr));
+  struct Block {
+    const char* name;
+    char32_t first, last;
+  };
+  const Block kBlocks[] = {
+      {"Basic Latin, Latin-1, Latin Extended-A", 0x0000, 0x017F},
+      {"Greek and Coptic", 0x0370, 0x03FF},
+      {"Cyrillic and its supplement", 0x0400, 0x052F},
+      {"Armenian", 0x0530, 0x058F},
+      {"Georgian", 0x10A0, 0x10FF},
+      {"Georgian Mtavruli", 0x1C90, 0x1CBF},
+      {"Latin Extended Additional", 0x1E00, 0x1EFF},
+      {"full-width forms", 0xFF00, 0xFFEF},
+  };
+  const auto utf8Of = [](char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+  };
+  for (const Block& b : kBlocks) {
+    SCOPED_TRACE(b.name);
+    int differing = 0;
+    for (char32_t c = b.first; c <= b.last; ++c) {
+      // The toolkit lower-cases U+0130 by its full mapping, i and U+0307.
+      const std::string expected =
+          c == 0x130 ? std::string("i\xCC\x87") : utf8Of(static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8)));
+      if (helvo::LowerUserText(utf8Of(c)) != expected && ++differing <= 5) {
+        ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(c);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  // A script without capitals, and bytes that are no UTF-8, stay as they are.
+  EXPECT_EQ(helvo::LowerUserText("\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F"), "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F");
+  EXPECT_EQ(helvo::LowerUserText("A\xE9Z"), "a\xE9z");
+  freelocale(utf8);
 }
 
 TEST_F(UserCatalogues, PlanningFileRoundTrip) {

@@ -10,6 +10,7 @@
 #include "chart/ViewState.h"
 #include "helvo.h"
 #include "platform/text/cp1252.h"
+#include "settings/Util.h"
 #include "settings/SettingTables.h"
 
 namespace Info {
@@ -20,7 +21,16 @@ QString LabelFieldText(const char* field, size_t capacity) {
   return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(field, length)));
 }
 
-QString Designation(const DrawnObject& o) { return LabelFieldText(o.name, sizeof o.name); }
+QString Designation(const DrawnObject& o) { return DrawnObjectName(o); }
+
+}  // namespace
+
+QString DrawnObjectName(const DrawnObject& o) {
+  if (o.source == SourceUserCatalogue) return Util::UserFieldText(o.name, sizeof o.name);
+  return LabelFieldText(o.name, sizeof o.name);
+}
+
+namespace {
 
 // The integer value of a text, as the program reads a number: leading
 // blanks skipped, an optional sign, digits up to the first other character.

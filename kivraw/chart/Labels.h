@@ -13,6 +13,10 @@ namespace Info {
 // language of the constellation genitives.
 int16_t& StringTableIsEnglish();
 
+// The name a chart object's record holds: a user catalogue's as its user
+// wrote it (Util::UserFieldText), every other catalogue's in Windows-1252.
+QString DrawnObjectName(const DrawnObject& object);
+
 // The label of a chart object: an SAO star's proper name, Bayer or
 // Flamsteed designation, "M 31" for a Messier object, else its designation.
 QString ObjectLabelText(const DrawnObject& object);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "chart/Labels.h"
 #include "chart/View.h"
-#include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
 #include "settings/Util.h"
 
@@ -23,11 +23,7 @@ constexpr float Threshold(double divisor) { return static_cast<float>(kPi / divi
 const QChar kDegreeSign(0x00B0);
 const QChar kSecondsMark('"');
 
-QString NameOf(const DrawnObject& o) {
-  const char* end = static_cast<const char*>(std::memchr(o.name, 0, sizeof o.name));
-  const size_t n = end ? static_cast<size_t>(end - o.name) : sizeof o.name;
-  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(o.name, n)));
-}
+QString NameOf(const DrawnObject& o) { return Info::DrawnObjectName(o); }
 
 // The whole number a text begins with (blanks first skipped), 0 when none.
 int32_t LeadingInteger(const QString& text) {

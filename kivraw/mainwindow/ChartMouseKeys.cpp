@@ -8,6 +8,7 @@
 #include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
 #include "settings/Twips.h"
+#include "settings/Util.h"
 
 using namespace MainInteractionParts;
 
@@ -315,12 +316,12 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
   int32_t count = 0;
   QString head;
   if (GetUserCatalogueInfo(path.constData(), title, &kind, &count) == 0) {
-    head = QString::fromLatin1(title, static_cast<int>(strnlen(title, sizeof title)));
+    head = Util::UserFieldText(title, sizeof title);
   }
   std::vector<char> description(8192);
   char objectName[104] = {};
   const bool ok = InfoCompiledCatalogueObject(path.constData(), o.position, description.data(), objectName) == 0;
-  const QString body = ok ? QString::fromLatin1(objectName, static_cast<int>(strnlen(objectName, sizeof objectName)))
+  const QString body = ok ? Util::UserFieldText(objectName, sizeof objectName)
                           : Messages::Text(5227);
   return head.isEmpty() ? body : head + QStringLiteral("\r\n") + body;
 }

@@ -8,10 +8,10 @@
 #include "chart/ChartLists.h"
 #include "chart/ChartTables.h"
 #include "chart/DeepSkyFilter.h"
+#include "chart/Labels.h"
 #include "chart/Solsys.h"
 #include "chart/ViewState.h"
 #include "helvo.h"
-#include "platform/text/cp1252.h"
 #include "settings/SettingTables.h"
 
 namespace Info {
@@ -95,11 +95,7 @@ void Candidates::Clear() {
   AcTrajectoryPoints().clear();
 }
 
-QString ObjectName(const DrawnObject& object) {
-  const char* end = static_cast<const char*>(std::memchr(object.name, 0, sizeof object.name));
-  const size_t n = end ? static_cast<size_t>(end - object.name) : sizeof object.name;
-  return QString::fromStdString(platform::Cp1252ToUtf8(std::string_view(object.name, n)));
-}
+QString ObjectName(const DrawnObject& object) { return DrawnObjectName(object); }
 
 namespace {
 

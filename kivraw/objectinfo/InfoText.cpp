@@ -379,7 +379,7 @@ void UserCatalogueLines(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) 
   int16_t kind = 0;
   int32_t count = 0;
   if (lib.UserCatalogueInfo(libraryPath.constData(), title, &kind, &count) == 0) {
-    const QString text = FieldText(title);
+    const QString text = Util::UserFieldText(title, sizeof title);
     if (!text.isEmpty()) c.lines << QStringLiteral("Catalogue: ") + text;
   }
   c.lines << M(5234) + path;
@@ -387,8 +387,8 @@ void UserCatalogueLines(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) 
   std::vector<char> description(8192, '\0');
   char name[104] = {};
   if (lib.CompiledCatalogueObject(libraryPath.constData(), o.position, description.data(), name) != 0) return;
-  c.lines << DescriptionBlock(Util::CutAtNul(Util::BytesToText(description.data(), 8192)));
-  const QString objectName = FieldText(name);
+  c.lines << DescriptionBlock(Util::UserFieldText(description.data(), description.size()));
+  const QString objectName = Util::UserFieldText(name, sizeof name);
   if (!objectName.isEmpty()) c.name = objectName;
 }
 

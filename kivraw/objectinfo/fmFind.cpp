@@ -26,6 +26,7 @@
 #include "helvo.h"
 #include "objectinfo/Identify.h"
 #include "objectinfo/Info.h"
+#include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/CommonDialogs.h"
 #include "settings/Constellations.h"
@@ -745,9 +746,11 @@ void fmFind::QuickSearchLater(const QString& search) {
   if (Param::Int(Param::Display_user_catalogues) == 1) {
     Busy busy(this, 10);
     const QByteArray list = Util::LibraryPath(Global::UserCatalogueListPath());
-    const std::string name = FindAnsi(search);
+    // In Windows-1252 where it holds the name, else UTF-8: the library reads
+    // it as it reads the catalogues' own names.
+    const QByteArray name = platform::FileTextBytes(search);
     double ra = 0, dec = 0;
-    const int16_t result = SearchUserCatalogues(list.constData(), name.c_str(), &ra, &dec);
+    const int16_t result = SearchUserCatalogues(list.constData(), name.constData(), &ra, &dec);
     busy.Done();
     if (result == 0) {
       CentreOnFoundObject(ra, dec);

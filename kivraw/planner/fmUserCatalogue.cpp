@@ -250,7 +250,7 @@ void fmUserCatalogue::cmdEditClick() {
   const QByteArray file = QFile::encodeName(path);
   if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) != 0) return;
   if (kind == 2) {
-    const QString name = Util::CutAtNul(Util::BytesToText(title, sizeof title));
+    const QString name = Util::UserFieldText(title, sizeof title);
     System::MessageBox box;
     box.title = Text(5387);
     box.icon = System::Icon::Information;
@@ -271,7 +271,7 @@ void fmUserCatalogue::lstFilesClick() {
   int32_t count = 0;
   const QByteArray file = QFile::encodeName(item->text());
   if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) == 0)
-    txtCatalogue->setText(Util::CutAtNul(Util::BytesToText(title, sizeof title)));
+    txtCatalogue->setText(Util::UserFieldText(title, sizeof title));
   else
     txtCatalogue->clear();
 }

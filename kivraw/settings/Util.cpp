@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/SiteDate.h"
 #include "settings/System.h"
@@ -169,6 +170,10 @@ QString BytesToText(const char* bytes, int16_t n) {
   if (n <= 0) return {};
   const std::string utf8 = platform::Cp1252ToUtf8(std::string_view(bytes, static_cast<size_t>(n)));
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString UserFieldText(const char* field, std::size_t capacity) {
+  return platform::FileTextOf(QByteArrayView(field, static_cast<qsizetype>(strnlen(field, capacity))));
 }
 
 bool CopyToField(const QString& text, char* field, std::size_t capacity) {

@@ -76,6 +76,11 @@ void TextToBytes(const QString& text, char* bytes, int16_t n);
 // The n characters of a Windows-1252 field, NULs included (cut them with
 // CutAtNul).
 QString BytesToText(const char* bytes, int16_t n);
+// The text of a library field filled from a user's own file (a user
+// catalogue's title, names and descriptions), up to its first NUL: the
+// library hands it out by the rule of text files, Windows-1252 when that
+// holds it whole, else UTF-8 (platform/text/FileText.h).
+QString UserFieldText(const char* field, std::size_t capacity);
 
 // Copies `text` as Windows-1252 into a fixed library text field of
 // `capacity` bytes (a name or a title stored in a record), zero-padded,

@@ -7,6 +7,7 @@
 #include "asteroids/ToolAC.h"
 #include "chart/ChartTables.h"
 #include "chart/DrawPicture.h"
+#include "chart/Labels.h"
 #include "helvo.h"
 #include "objectinfo/Identify.h"
 #include "settings/PlaceOfDate.h"
@@ -369,7 +370,7 @@ Outcome Draw(QImage& image, float widthTwips, float heightTwips, float tpx, floa
 }
 
 QString ObjectLabel(const DrawnObject& object) {
-  const QString n = Util::CutAtNul(Util::BytesToText(object.name, 16));
+  const QString n = Info::DrawnObjectName(object);
   switch (object.source) {
     case 1: case 6: case 11: case 14:
       return n;

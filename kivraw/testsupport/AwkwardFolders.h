@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -32,6 +33,22 @@ inline const std::vector<AwkwardFolder>& AwkwardFolders() {
        {QString(100, QLatin1Char('a')), QString::fromUtf8("é").repeated(50), QString(100, QLatin1Char('c'))}},
   };
   return rows;
+}
+
+// The template of a QTemporaryDir whose path is as short as the system
+// allows: in the shortest writable folder among the temporary folder the
+// environment names, /tmp, /var/tmp and /dev/shm. A test that builds paths
+// of an exact length, or finds a path in a record's 128-byte field, makes
+// its folders there, so that its outcome never rests on TMPDIR's length.
+inline QString ShortTemporaryTemplate() {
+  QString shortest;
+  for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                QStringLiteral("/dev/shm")}) {
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isWritable() && (shortest.isEmpty() || folder.size() < shortest.size()))
+      shortest = folder;
+  }
+  return (shortest.isEmpty() ? QDir::tempPath() : shortest) + QStringLiteral("/kivra-XXXXXX");
 }
 
 // A path of exactly `bytes` bytes (as QFile::encodeName spells it) below

@@ -5,9 +5,18 @@
  * helvo.ucl: one catalogue per line, "1 path" for a shown catalogue (any
  * other first character: not shown); at most 256 catalogues and paths of at
  * most 127 characters; a list that holds more reports it (see the chart
- * computation's message 5223). Text catalogues and planning files are
- * Windows-1252 text; the degree sign is byte 0xB0, and the UTF-8 form C2 B0
- * that Linux editors write is accepted as well.
+ * computation's message 5223). A path the list holds in Windows-1252, as
+ * earlier versions wrote it, is read as the UTF-8 path of the same letters
+ * unless its own bytes name a file.
+ *
+ * Text catalogues are UTF-8 or Windows-1252 text; the degree sign is byte
+ * 0xB0, or C2 B0 in UTF-8. The texts of user catalogues (titles, names,
+ * descriptions, and the names of DrawnObjects with ObjectSource 14) are read
+ * by the rule of the program's text files: well-formed UTF-8 beyond ASCII as
+ * UTF-8, anything else as Windows-1252. They are handed out in Windows-1252
+ * when it holds the whole text, otherwise in UTF-8, and a text longer than
+ * its field is cut between two letters; a name given to the library is read
+ * by the same rule. Planning files stay Windows-1252.
  */
 #ifndef HELVO_USERCAT_H
 #define HELVO_USERCAT_H
@@ -24,9 +33,10 @@ extern "C" {
 
 /* Title, kind and size of a user catalogue.
  *   path   in: the catalogue file
- *   title  out: at most 127 characters and a terminator (128 bytes): the
+ *   title  out: at most 127 bytes and a terminator (128 bytes): the
  *          compiled title, or the text of the first '$' line without the '$'
- *          and its leading blanks (empty when there is none)
+ *          and its leading blanks (empty when there is none); see above for
+ *          its encoding
  *   kind   out: 2 compiled, 1 text
  *   count  out: compiled: the object count; text: left unchanged
  * Returns 0, or -1 when the file is missing or cannot be opened or read.
@@ -39,9 +49,9 @@ HELVO_EXPORT int16_t GetUserCatalogueInfo(const char* path, char title[128], int
  *   offset       in: file offset of the object's description block (the
  *                record index of its DrawnObject)
  *   description  out: one line "field: value\n" per field, cut to 8191
- *                characters and a terminator (8192 bytes)
+ *                bytes and a terminator (8192 bytes)
  *   name         out: the name prefix and the name field's value, set only
- *                when shorter than 104 characters (104 bytes); else unchanged
+ *                when shorter than 104 bytes (104 bytes); else unchanged
  * Returns 0; -1 when the file cannot be read, a length in it does not fit,
  * or it has more than 64 fields; -2 when it has no field. No message number
  * is stored. */
@@ -50,8 +60,10 @@ HELVO_EXPORT int16_t InfoCompiledCatalogueObject(const char* path, int32_t offse
 
 /* Finds an object by name in the shown catalogues of a list.
  *   listPath  in: helvo.ucl
- *   name      in: the searched name, lower case (compared as given with the
- *             lower-cased object names)
+ *   name      in: the searched name, lower case, in UTF-8 or Windows-1252
+ *             (compared as given with the object names lower-cased letter by
+ *             letter: Latin, Greek, Cyrillic, Armenian and Georgian capitals
+ *             by Unicode's lower-case mappings)
  *   ra, dec   out: the object's position, radians (only with result 0)
  * Returns 0 when found; -2 when no shown catalogue holds the name, or the
  * list is missing; -1 when the list or a catalogue cannot be opened or read,

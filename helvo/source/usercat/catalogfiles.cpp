@@ -8,6 +8,7 @@
 
 #include "filelookup.h"
 #include "textreader.h"
+#include "usercat/usertext.h"
 
 namespace helvo {
 
@@ -27,6 +28,21 @@ TextFile::Status TextFile::Open(const char* path) {
   reader_ = true;
   return kOpen;
 }
+
+namespace {
+
+// A path as the list holds it, read as the program's list reader reads it:
+// the program writes the file system's own bytes, an earlier version wrote
+// Windows-1252 ("jos\xE9"), which names the folder the system spells in
+// UTF-8. A path whose bytes name a file as they are (a folder copied with
+// its Latin-1 name) keeps them.
+std::string ListedPath(const std::string& bytes) {
+  std::string text = UserTextToUtf8(bytes);
+  if (text != bytes && ResolveFullPath(text).empty() && !ResolveFullPath(bytes).empty()) return bytes;
+  return text;
+}
+
+}  // namespace
 
 ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entries) {
   entries->clear();
@@ -65,7 +81,7 @@ ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entri
     if (line.empty()) continue;
     ListEntry entry;
     entry.shown = line[0] == '1';
-    entry.path = line.size() > 2 ? line.substr(2) : std::string();
+    entry.path = ListedPath(line.size() > 2 ? line.substr(2) : std::string());
     entry.index = static_cast<int16_t>(entries->size() < 32767 ? entries->size() : 32767);
     entry.lineNumber = lineNumber;
     entry.fits = static_cast<int>(entries->size()) < kMaxUserCatalogues;

@@ -42,7 +42,9 @@ enum class ListStatus { kRead, kMissing, kUnreadable };
 
 // Reads helvo.ucl into `entries` (every non-empty line, shown or not). A
 // path is taken whole, whatever its length (the shared text reader's lines
-// end at 2047 bytes); lines end with LF, CR LF or a lone CR.
+// end at 2047 bytes); lines end with LF, CR LF or a lone CR. A path in
+// Windows-1252, as earlier versions wrote it, is read as the program reads
+// it (usertext.h): as the UTF-8 path of the same letters.
 ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entries);
 
 // 1 or 2 for a compiled catalogue (first byte 0, second its version), 0 for

@@ -48,17 +48,27 @@ constexpr KeywordKind kKeywords[] = {
 bool RealToken(const char* token) { return token[0] != '\0' && IsRealField(token); }
 bool IntegerToken(const char* token) { return token[0] != '\0' && IsIntegerField(token); }
 
-// Makes "C2 B0" (the degree sign in UTF-8) the single byte 0xB0 in place.
+// Makes "C2 B0" (the degree sign in UTF-8) the single byte 0xB0 in place,
+// in the fields before the first double quote: the declination's degree
+// sign stands there, and the quoted names behind keep their letters whole.
 void FoldUtf8DegreeSigns(char* line) {
   char* out = line;
-  for (const char* in = line; *in != '\0'; ++in) {
+  const char* in = line;
+  for (; *in != '\0' && *in != '"'; ++in) {
     if (static_cast<unsigned char>(in[0]) == 0xC2 &&
         static_cast<unsigned char>(in[1]) == kDegreeSign) {
       continue;
     }
     *out++ = *in;
   }
-  *out = '\0';
+  if (out != in) std::memmove(out, in, std::strlen(in) + 1);
+}
+
+// Whether the line's first field begins with '$' (a title line), as the
+// keyword test below finds it: blanks and tabs before it are skipped.
+bool IsTitleLine(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  return *line == '$';
 }
 
 // A ';' right after the closing mark of the declination (blanks between
@@ -251,6 +261,11 @@ bool WalkCatalogueLines(const std::function<bool(int kind)>& onObject,
     char* line = CurrentLine();
     if (inComment) {
       if (line[0] == '%') inComment = false;
+      continue;
+    }
+    // A title is text as its user wrote it: no degree sign folded in it.
+    if (IsTitleLine(line)) {
+      if (onTitle && !onTitle(line)) return true;
       continue;
     }
     FoldUtf8DegreeSigns(line);

@@ -15,6 +15,7 @@
 #include "usercat/catalogfiles.h"
 #include "usercat/compiled.h"
 #include "usercat/textformat.h"
+#include "usercat/usertext.h"
 
 namespace helvo {
 
@@ -40,9 +41,10 @@ void ReportFailure(int16_t message, const std::string& path, int32_t line) {
   }
 }
 
+// The name as the catalogue spells it, cut to the record's 15 bytes between
+// two letters.
 void SetName(DrawnObject* o, const std::string& name) {
-  std::memset(o->name, 0, sizeof o->name);
-  std::memcpy(o->name, name.data(), name.size() < 15 ? name.size() : 15);
+  PutUserText(UserTextToUtf8(name), o->name, sizeof o->name);
 }
 
 // A value rounded into a 16-bit field; beyond its range it takes the
@@ -309,7 +311,7 @@ bool ReadBlockName(CompiledFile& file, std::string* name, bool* hasName) {
 }
 
 // -1 read failure, 0 not found, 1 found.
-int SearchCompiled(const std::string& path, const char* wanted, double* ra, double* dec) {
+int SearchCompiled(const std::string& path, const std::string& wanted, double* ra, double* dec) {
   CompiledFile file;
   if (!file.Open(path) || !file.ReadHeader()) return -1;
   if (file.fieldCount_ > kMaxDescriptionFields) return -1;
@@ -323,8 +325,7 @@ int SearchCompiled(const std::string& path, const char* wanted, double* ra, doub
     bool hasName = false;
     if (!ReadBlockName(file, &name, &hasName)) return -1;
     if (!hasName) continue;
-    ToLowerAscii(name.data(), name.c_str());
-    if (std::strcmp(name.c_str(), wanted) == 0) {
+    if (LowerUserText(UserTextToUtf8(name)) == wanted) {
       matchOffset = blockOffset;
       match = j;
       break;
@@ -362,7 +363,7 @@ int SearchCompiled(const std::string& path, const char* wanted, double* ra, doub
 }
 
 // -1 read or format failure, 0 not found, 1 found.
-int SearchText(const std::string& path, const char* wanted, double* ra, double* dec) {
+int SearchText(const std::string& path, const std::string& wanted, double* ra, double* dec) {
   TextFile file;
   if (file.Open(path.c_str()) != TextFile::kOpen) return -1;
   int found = 0;
@@ -372,9 +373,7 @@ int SearchText(const std::string& path, const char* wanted, double* ra, double* 
       found = -1;
       return false;
     }
-    std::string name = o.name;
-    ToLowerAscii(name.data(), name.c_str());
-    if (std::strcmp(name.c_str(), wanted) != 0) return true;
+    if (LowerUserText(UserTextToUtf8(o.name)) != wanted) return true;
     *ra = o.ra;
     *dec = o.dec;
     found = 1;
@@ -397,7 +396,7 @@ int16_t GetUserCatalogueInfo(const char* path, char title[128], int16_t* kind, i
   if (format > 0) {
     CompiledFile file;
     if (!file.Open(path) || !file.ReadHeader()) return -1;
-    text = file.title_;
+    text = helvo::UserTextToUtf8(file.title_);
     *kind = 2;
     *count = file.count_;
   } else {
@@ -410,13 +409,13 @@ int16_t GetUserCatalogueInfo(const char* path, char title[128], int16_t* kind, i
           text = dollar != nullptr ? dollar + 1 : "";
           helvo::CopyTrimLeft(text.data(), text.c_str());
           text.resize(std::strlen(text.c_str()));
+          text = helvo::UserTextToUtf8(text);
           return false;  // the first title line is the title
         });
     if (!complete) return -1;
     *kind = 1;
   }
-  std::memset(title, 0, 128);
-  std::memcpy(title, text.data(), text.size() < 127 ? text.size() : 127);
+  helvo::PutUserText(text, title, 128);
   return 0;
 }
 
@@ -437,17 +436,20 @@ int16_t InfoCompiledCatalogueObject(const char* path, int32_t offset, char descr
     bool hasValue = false;
     if (!file.ReadValue(file.fields_[i].type, &value, &hasValue)) return -1;
     if (!hasValue) continue;
-    text += file.fields_[i].name + ": " + value + "\n";
+    // Each text as its maker spelt it: names, prefix and values may each be
+    // in either encoding.
+    const std::string letters = helvo::UserTextToUtf8(value);
+    text += helvo::UserTextToUtf8(file.fields_[i].name) + ": " + letters + "\n";
     if (static_cast<int>(i) == file.nameField_) {
-      objectName = file.prefix_ + value;
+      objectName = helvo::UserTextToUtf8(file.prefix_) + letters;
       named = true;
     }
   }
-  std::memset(description, 0, 8192);
-  std::memcpy(description, text.data(), text.size() < 8191 ? text.size() : 8191);
-  if (named && objectName.size() < 104) {
+  helvo::PutUserText(text, description, 8192);
+  const std::string nameBytes = helvo::UserTextForField(objectName, 0);
+  if (named && nameBytes.size() < 104) {
     std::memset(name, 0, 104);
-    std::memcpy(name, objectName.data(), objectName.size());
+    std::memcpy(name, nameBytes.data(), nameBytes.size());
   }
   return 0;
 }
@@ -458,14 +460,17 @@ int16_t SearchUserCatalogues(const char* listPath, const char* name, double* ra,
   const helvo::ListStatus status = helvo::ReadCatalogueList(listPath, &entries);
   if (status == helvo::ListStatus::kMissing) return -2;
   if (status == helvo::ListStatus::kUnreadable) return -1;
+  // The name as the program gives it, in either encoding, compared letter
+  // for letter with the names as their catalogues spell them.
+  const std::string wanted = helvo::UserTextToUtf8(name);
   for (const helvo::ListEntry& entry : entries) {
     if (!entry.shown) continue;
     if (!entry.fits) return -1;
     const int format = helvo::CatalogueFormat(entry.path);
     if (format < 0) return -1;
     double foundRa = 0, foundDec = 0;
-    const int found = format > 0 ? helvo::SearchCompiled(entry.path, name, &foundRa, &foundDec)
-                                 : helvo::SearchText(entry.path, name, &foundRa, &foundDec);
+    const int found = format > 0 ? helvo::SearchCompiled(entry.path, wanted, &foundRa, &foundDec)
+                                 : helvo::SearchText(entry.path, wanted, &foundRa, &foundDec);
     if (found < 0) return -1;
     if (found > 0) {
       *ra = foundRa;

@@ -245,7 +245,7 @@ TEST_F(LibraryComputeTest, CatalogueSwitchesFromTheSettings) {
 // folder with a non-ASCII name (UTF-8 on disc) could not be opened and the
 // chart came out without a star.
 TEST_F(LibraryComputeTest, CatalogueFolderWithNonAsciiNameOpens) {
-  QTemporaryDir temp;
+  QTemporaryDir temp(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(temp.isValid());
   const QString folder = temp.path() + QStringLiteral("/Ciel \u00E9toil\u00E9");
   ASSERT_TRUE(QFile::link(QStringLiteral(KIVRA_SOURCE_DATA_DIR), folder));
@@ -276,7 +276,7 @@ TEST_F(LibraryComputeTest, PathsOfAnyLengthNeverStopTheChart) {
       {"unused catalogue paths of 200 bytes", 0, 200},
       {"unused catalogue paths longer than the system opens", 0, 5000},
   };
-  QTemporaryDir temp;
+  QTemporaryDir temp(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(temp.isValid());
   OrionView(30);
   for (const Case& c : kCases) {
@@ -312,7 +312,7 @@ TEST_F(LibraryComputeTest, PathsOfAnyLengthNeverStopTheChart) {
 // and drawn: "~/Документи/Мої каталоги/Галактики Місцевої групи.txt" (129
 // bytes) was refused at Add, and a list naming it refused the catalogues.
 TEST_F(LibraryComputeTest, UserCatalogueOfAnyLengthIsDrawn) {
-  QTemporaryDir temp;
+  QTemporaryDir temp(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(temp.isValid());
   const QByteArray previous = qgetenv("KIVRA_DATA_HOME");
   qputenv("KIVRA_DATA_HOME", QFile::encodeName(temp.path() + QStringLiteral("/data")));
@@ -353,7 +353,7 @@ TEST_F(LibraryComputeTest, UserCatalogueOfAnyLengthIsDrawn) {
 // The user catalogue list is read from the writable data folder, where the
 // program keeps its own files, spelled as the file system spells it.
 TEST_F(LibraryComputeTest, UserCatalogueListLiesInTheWritableDataFolder) {
-  QTemporaryDir temp;
+  QTemporaryDir temp(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(temp.isValid());
   const QString home = temp.path() + QStringLiteral("/Donn\u00E9es");
   const QByteArray previous = qgetenv("KIVRA_DATA_HOME");

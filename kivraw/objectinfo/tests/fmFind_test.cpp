@@ -10,14 +10,17 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "chart/ChartCompute.h"
 #include "chart/DeepSkyFilter.h"
+#include "chart/Labels.h"
 #include "chart/Limits.h"
 #include "chart/Markers.h"
 #include "chart/Solsys.h"
@@ -29,6 +32,8 @@
 #include "objectinfo/Identify.h"
 #include "objectinfo/fmFind.h"
 #include "objectinfo/fmInfo.h"
+#include "planner/Planner.h"
+#include "planner/fmUserCatalogue.h"
 #include "outline_writer.h"
 #include "sao_writer.h"
 #include "state.h"
@@ -525,6 +530,93 @@ TEST_F(FindDialogTest, HelpContextHasItsPage) {
   const QUrl page = Help::PageOfContext(find_->HelpContext());
   EXPECT_TRUE(page.toString().endsWith(QStringLiteral("find.html")));
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/find.html")));
+}
+
+// A user's own catalogue in French, Ukrainian or Japanese, saved in UTF-8 as
+// every Linux editor saves it (and in Windows-1252 where that holds it), as
+// the user meets it: the title in the User Catalogues dialog, the object
+// found by Quick Search as typed, its label on the chart, and the name and
+// "Catalogue:" line of the information window. "Мій каталог" read
+// "ÐœÑ–Ð¹ ÐºÐ°Ñ‚Ð°Ð»Ð¾Ð³", the label of "Туманність" was cut inside a
+// letter, and Quick Search said "Object not found.". A name longer than
+// the chart's 15-byte field is cut between letters.
+TEST_F(FindDialogTest, UsersOwnCatalogueIsShownFoundLabelledAndDescribedInItsLetters) {
+  struct Case {
+    const char* name;
+    QByteArray file;   // the catalogue's bytes
+    QString title;     // in the dialog and the "Catalogue:" line
+    QString typed;     // in Quick Search
+    QString label;     // on the chart and in the information window
+  };
+  const double ra = 150.0, dec = 20.0;  // 10h 0m 0s, +20°: no other object near
+  const QByteArray place = "10h 0m 0s, +20\xC2\xB0 0' 0\", 4.0, A, \"";
+  const Case kCases[] = {
+      {"French, UTF-8",
+       "$ Mes \xC3\xA9toiles pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es\nstar, " + place + "\xC3\x89toile du Berger\"\n",
+       QString::fromUtf8("Mes étoiles préférées"), QString::fromUtf8("Étoile du Berger"),
+       QString::fromUtf8("Étoile du Berge")},
+      {"French, Windows-1252",
+       "$ Mes \xE9toiles pr\xE9" "f\xE9r\xE9" "es\r\nstar, 10h 0m 0s, +20\xB0 0' 0\", 4.0, A, \"\xC9toile du Berger\"\r\n",
+       QString::fromUtf8("Mes étoiles préférées"), QString::fromUtf8("étoile du berger"),
+       QString::fromUtf8("Étoile du Berge")},
+      {"Ukrainian, UTF-8",
+       "$ \xD0\x9C\xD1\x96\xD0\xB9 \xD0\xBA\xD0\xB0\xD1\x82\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3\nstar, " + place +
+           "\xD0\xA2\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96\xD1\x81\xD1\x82\xD1\x8C\"\n",
+       QString::fromUtf8("Мій каталог"), QString::fromUtf8("Туманність"), QString::fromUtf8("Туманні")},
+      {"Ukrainian, UTF-8, typed in capitals",
+       "$ \xD0\x9C\xD1\x96\xD0\xB9 \xD0\xBA\xD0\xB0\xD1\x82\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3\nstar, " + place +
+           "\xD0\xA2\xD1\x83\xD0\xBC\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x96\xD1\x81\xD1\x82\xD1\x8C\"\n",
+       QString::fromUtf8("Мій каталог"), QString::fromUtf8("ТУМАННІСТЬ"), QString::fromUtf8("Туманні")},
+      {"Japanese, UTF-8",
+       "$ \xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8\nstar, " + place + "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\"\n",
+       QString::fromUtf8("私の星表"), QString::fromUtf8("織女星"), QString::fromUtf8("織女星")},
+  };
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const QByteArray previousData = qgetenv("KIVRA_DATA_HOME");
+  qputenv("KIVRA_DATA_HOME", QFile::encodeName(data.path()));
+  Planner::RegisterCommands();
+  Param::Int(Param::Display_user_catalogues) = 1;
+  fmInfo& info = fmInfo::Instance();
+  info.show();
+  auto& dialog = UserCatalogue::fmUserCatalogue::Instance();
+  int row = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QString path = data.filePath(QStringLiteral("own%1.txt").arg(++row));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.file);
+    file.close();
+    QFile list(Global::UserCatalogueListPath());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("1 " + QFile::encodeName(path) + "\r\n");
+    list.close();
+
+    dialog.show();
+    ASSERT_EQ(dialog.lstFiles->count(), 1);
+    dialog.lstFiles->setCurrentRow(0);
+    dialog.lstFilesClick();
+    EXPECT_EQ(dialog.txtCatalogue->text(), c.title);
+    dialog.hide();
+
+    QuickSearch(c.typed);
+    EXPECT_EQ(Shown(), std::vector<int>{});
+    ExpectCentre(ra, dec, c.name);
+
+    const auto& objects = Global::ChartObjectList();
+    const auto own = std::find_if(objects.items.begin(), objects.items.begin() + objects.count,
+                                  [](const DrawnObject& o) { return o.source == SourceUserCatalogue; });
+    ASSERT_NE(own, objects.items.begin() + objects.count);
+    EXPECT_EQ(Info::ObjectLabelText(*own), c.label);
+
+    EXPECT_EQ(info.findChild<QLineEdit*>(QStringLiteral("txtInfoName"))->text(), c.label);
+    const QString lines = info.findChild<QPlainTextEdit*>(QStringLiteral("txtInfoMisc"))->toPlainText();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Catalogue: ") + c.title)) << lines.toStdString();
+  }
+  info.hide();
+  qputenv("KIVRA_DATA_HOME", previousData);
+  if (previousData.isEmpty()) qunsetenv("KIVRA_DATA_HOME");
 }
 
 TEST_F(FindDialogTest, ScreenshotAfterAQuickSearch) {

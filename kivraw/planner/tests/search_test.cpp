@@ -451,7 +451,7 @@ TEST_F(PlannerSearchTest, DeepSkySearchOnTheDefaultDataFromALongFolder) {
   ASSERT_EQ(RunSearch(), 0);
   const int32_t fromData = PlannerResults().count;
   ASSERT_GT(fromData, 20);
-  QTemporaryDir temp;
+  QTemporaryDir temp(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(temp.isValid());
   for (const int bytes : {129, 400}) {
     SCOPED_TRACE(bytes);

@@ -1,0 +1,202 @@
+#include "usercat/usertext.h"
+
+#include <array>
+#include <cstring>
+
+namespace helvo {
+namespace {
+
+// Code points of the Windows-1252 bytes 0x80..0x9F; the rest of the page
+// equals Latin-1. The five bytes the page leaves undefined map to the C1
+// controls of the same value, as Windows itself does.
+constexpr std::array<char32_t, 32> kUserTextHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUserTextUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The well-formed UTF-8 sequence at `at` (shortest form, no surrogate, at
+// most U+10FFFF): its length, or 0 when the bytes there are not one.
+size_t UserTextSequence(std::string_view bytes, size_t at, char32_t* cp) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  size_t length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) {
+    *cp = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kShortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return length;
+}
+
+bool IsUserTextUtf8BeyondAscii(std::string_view bytes) {
+  bool beyond = false;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const size_t length = UserTextSequence(bytes, i, &cp);
+    if (length == 0) return false;
+    beyond = beyond || cp >= 0x80;
+    i += length;
+  }
+  return beyond;
+}
+
+// The Windows-1252 byte of a code point, or -1 when the page has none.
+int UserTextCp1252Byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (size_t i = 0; i < kUserTextHighControls.size(); ++i) {
+    if (kUserTextHighControls[i] == cp) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+// Simple lower-case mapping (UnicodeData.txt, field 13) of the alphabets
+// LowerUserText names.
+char32_t LowerUserLetter(char32_t c) {
+  const auto evenUpper = [c](char32_t first, char32_t last) { return c >= first && c <= last && c % 2 == 0; };
+  const auto oddUpper = [c](char32_t first, char32_t last) { return c >= first && c <= last && c % 2 == 1; };
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+  // Latin-1 and Latin Extended-A.
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (evenUpper(0x100, 0x12F) || evenUpper(0x132, 0x137) || oddUpper(0x139, 0x148) || evenUpper(0x14A, 0x177) ||
+      oddUpper(0x179, 0x17E)) {
+    return c + 1;
+  }
+  if (c == 0x178) return 0xFF;
+  // Greek.
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;
+  if (evenUpper(0x370, 0x373) || c == 0x376 || evenUpper(0x3D8, 0x3EF) || c == 0x3F7 || c == 0x3FA) return c + 1;
+  if (c == 0x37F) return 0x3F3;
+  if (c == 0x3CF) return 0x3D7;
+  if (c == 0x3F4) return 0x3B8;
+  if (c == 0x3F9) return 0x3F2;
+  if (c >= 0x3FD && c <= 0x3FF) return c - 0x82;
+  // Cyrillic and its supplement.
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (evenUpper(0x460, 0x481) || evenUpper(0x48A, 0x4BF) || oddUpper(0x4C1, 0x4CE) || evenUpper(0x4D0, 0x52F)) {
+    return c + 1;
+  }
+  if (c == 0x4C0) return 0x4CF;
+  // Armenian.
+  if (c >= 0x531 && c <= 0x556) return c + 0x30;
+  // Georgian capitals (Asomtavruli) to Nuskhuri.
+  if ((c >= 0x10A0 && c <= 0x10C5) || c == 0x10C7 || c == 0x10CD) return c + 0x1C60;
+  // Georgian Mtavruli to Mkhedruli.
+  if ((c >= 0x1C90 && c <= 0x1CBA) || (c >= 0x1CBD && c <= 0x1CBF)) return c - 0xBC0;
+  // Latin Extended Additional (Vietnamese among others).
+  if (evenUpper(0x1E00, 0x1E95) || evenUpper(0x1EA0, 0x1EFF)) return c + 1;
+  if (c == 0x1E9E) return 0xDF;
+  // Full-width Latin.
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
+  return c;
+}
+
+}  // namespace
+
+std::string UserTextToUtf8(std::string_view bytes) {
+  if (IsUserTextUtf8BeyondAscii(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    AppendUserTextUtf8(out, byte >= 0x80 && byte <= 0x9F ? kUserTextHighControls[byte - 0x80] : byte);
+  }
+  return out;
+}
+
+std::string UserTextForField(std::string_view utf8, size_t capacity) {
+  const size_t room = capacity == 0 ? utf8.size() : capacity - 1;
+  std::string windows;
+  windows.reserve(utf8.size());
+  bool whole = true;
+  for (size_t i = 0; i < utf8.size() && whole;) {
+    char32_t cp = 0;
+    const size_t length = UserTextSequence(utf8, i, &cp);
+    const int byte = length > 0 ? UserTextCp1252Byte(cp) : -1;
+    if (byte < 0) whole = false;
+    windows += static_cast<char>(byte);
+    i += length;
+  }
+  if (whole) {
+    windows.resize(windows.size() < room ? windows.size() : room);
+    // Bytes the program would take for UTF-8 ("\u00C3\u00A9") go in UTF-8.
+    if (!IsUserTextUtf8BeyondAscii(windows)) return windows;
+  }
+  if (utf8.size() <= room) return std::string(utf8);
+  size_t end = room;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return std::string(utf8.substr(0, end));
+}
+
+void PutUserText(std::string_view utf8, char* field, size_t capacity) {
+  const std::string bytes = UserTextForField(utf8, capacity);
+  std::memset(field, 0, capacity);
+  std::memcpy(field, bytes.data(), bytes.size());
+}
+
+std::string LowerUserText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    const size_t length = UserTextSequence(utf8, i, &cp);
+    if (length == 0) {
+      out += utf8[i++];
+      continue;
+    }
+    // İ lower-cases to i and a combining dot above (SpecialCasing.txt), as
+    // the program's toolkit lower-cases it.
+    if (cp == 0x130) {
+      out += "i\xCC\x87";
+    } else {
+      AppendUserTextUtf8(out, LowerUserLetter(cp));
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace helvo
