@@ -172,7 +172,20 @@ class FocusKeeper : public QObject {
       return false;
     }
     if (type == QEvent::WindowDeactivate) {
-      if (window->isHidden()) leaving_ = window;
+      if (!window->isHidden()) return false;
+      leaving_ = window;
+      // Going while it has the focus: the toolkit takes the activation
+      // away before it tells the window system, so the focus is passed on
+      // here, ahead of the window's going (WindowManagerFocus.h), as of the
+      // user's last press, which the server leaves undone if the focus left
+      // the program since. The toolkit's own activation follows at the Hide.
+      // (The toolkit sends this deactivation as if from the window system;
+      // a window hidden is the program's doing all the same.)
+      if (!QCoreApplication::closingDown()) {
+        QWidget* heir = FocusHeir(window);
+        if (heir && heir->windowHandle() && heir->windowHandle()->handle())
+          (void)platform::windowsystem::PassFocusAtUserTime(heir->winId());
+      }
       return false;
     }
     // A box: the program had the focus (a click on a window the box blocks

@@ -16,10 +16,13 @@
 // wherever the owner stands then.
 //
 // A window closed while it had the focus hands the focus to its owner at
-// once. The request follows the window's going on the way to the window
-// manager, so it is carried out after the window manager's own choice of
-// focus and before whatever the user does next: nothing the window manager
-// or the user does afterwards is undone, however late it comes. The windows
+// once. Under X the focus is set on the owner just before the window goes,
+// so the window manager, however late it reads either, finds the focus
+// moved already and makes no choice of its own (xfwm4 would give it to the
+// main window, at a time later than any the program could ask with); the
+// toolkit's activation request follows the window's going on the way to
+// the window manager, before whatever the user does next: nothing the
+// window manager or the user does afterwards is undone. The windows
 // are dialogs to the window system, never utility windows: openbox's own
 // choice when a window goes (the last window focused that it would offer on
 // Alt+Tab; a utility window is offered only while a window of its program

@@ -78,6 +78,12 @@ class Watcher : public QAbstractNativeEventFilter {
   std::function<void(unsigned long, unsigned long)> pressed;
   // The server time of the last press, key or window manager's focus read.
   xcb_timestamp_t lastUserTime = 0;
+  // The server time of the user's last key or mouse button press in a
+  // window of the program; 0 before the first.
+  xcb_timestamp_t userTime = 0;
+  // The server time of the window manager's last focus on a window of the
+  // program (WM_TAKE_FOCUS); 0 before the first.
+  xcb_timestamp_t focusTime = 0;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
@@ -91,20 +97,26 @@ class Watcher : public QAbstractNativeEventFilter {
       case XCB_BUTTON_PRESS: {
         const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
         lastUserTime = press->time;
+        userTime = press->time;
         if (pressed) pressed(press->event, press->time);
         if (pressBlocked && pressBlocked(press->event)) return true;
         break;
       }
       case XCB_KEY_PRESS:
         lastUserTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+        userTime = lastUserTime;
         break;
       case XCB_GE_GENERIC: {
         // XInput 2, as the toolkit reads the mouse: the event window after
         // the generic header, the device, the time and the button.
+        constexpr std::uint16_t kKeyPress = 2;
         constexpr std::uint16_t kButtonPress = 4;
         constexpr std::size_t kTimeAt = 12;
         constexpr std::size_t kWindowAt = 24;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (inputOpcode_ != 0 && generic->extension == inputOpcode_ &&
+            (generic->event_type == kButtonPress || generic->event_type == kKeyPress))
+          std::memcpy(&userTime, reinterpret_cast<const char*>(event) + kTimeAt, sizeof userTime);
         if (inputOpcode_ == 0 || generic->extension != inputOpcode_ || generic->event_type != kButtonPress) break;
         std::uint32_t window = 0;
         std::uint32_t time = 0;
@@ -128,6 +140,7 @@ class Watcher : public QAbstractNativeEventFilter {
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
             client->data.data32[0] != wmTakeFocus_)
           break;
+        if (client->data.data32[1] != 0) focusTime = client->data.data32[1];
         if (!told) {
           if (client->data.data32[1] != 0) lastUserTime = client->data.data32[1];
           break;
@@ -314,6 +327,21 @@ std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned l
   return holds;
 }
 
+std::optional<bool> PassFocusAtUserTime(unsigned long to) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return std::nullopt;
+  const Watcher* watcher = InstalledWatcher(connection);
+  if (!watcher || (watcher->userTime == 0 && watcher->focusTime == 0)) return false;
+  // The later of the two on the clock's own 32 bits: a window closed by the
+  // program, not by a press of the user's, had its focus from the window
+  // manager after his last press.
+  const bool focusLater = static_cast<std::int32_t>(watcher->focusTime - watcher->userTime) > 0;
+  const xcb_timestamp_t time = focusLater ? watcher->focusTime : watcher->userTime;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(to), time);
+  xcb_flush(connection);
+  return true;
+}
+
 #else
 
 void WatchWindowManagerFocus(std::function<void(const WindowManagerFocus&)>) {}
@@ -333,6 +361,8 @@ bool AskActivation(unsigned long, unsigned long) { return false; }
 bool SetWindowState(unsigned long, const char*, bool) { return false; }
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
+
+std::optional<bool> PassFocusAtUserTime(unsigned long) { return std::nullopt; }
 
 #endif
 

@@ -107,4 +107,20 @@ bool SetWindowState(unsigned long window, const char* state, bool on);
 // the program does not run on an X server.
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time);
 
+// Gives the keyboard focus to the X window `to` as of the server time of the
+// user's last key or mouse button press in a window of the program, or of the
+// window manager's last focus on one if that came later (ICCCM's
+// way for a program holding the focus to pass it on among its own windows;
+// the server leaves it undone when the focus moved after that time). Asked
+// by a window of the program that holds the focus and is about to go, before
+// the window system is told it goes: the window manager then sees the focus
+// move before the window's going, and falls back on no window of its own
+// choice (xfwm4 gives the main window the focus a tool's dialog had, at a
+// time of its own later than any the program could give, so that no request
+// of the program's after the going can bring it back to the tool). Whether it
+// was asked: not before the first press or focus; std::nullopt where the
+// program does not run on an X server. Reads the presses only once
+// WatchWindowManagerFocus was called.
+std::optional<bool> PassFocusAtUserTime(unsigned long to);
+
 }  // namespace platform::windowsystem

@@ -75,11 +75,21 @@ TEST_F(UnderAWindowManager, EveryToolWindowStaysAboveTheMainWindowAfterAClickOnT
     // own affair (openbox takes the main window and the other tools with it).
     framed::Step(QStringLiteral("the Ephemeris window minimised and back on its command"));
     framed::Xdotool({QStringLiteral("windowminimize"), QString::number(ephemeris->winId())});
-    ASSERT_TRUE(framed::WaitUntil(
-        [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
-        framed::kAnswerMs))
-        << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within "
-        << framed::kAnswerMs / 1000 << " s";
+    if (framed::WindowManagerName() == QLatin1String("mutter")) {
+      // mutter minimises no window that is transient for another (it offers
+      // no minimise action for one, _NET_WM_ALLOWED_ACTIONS): a dialog goes
+      // down only with the window it belongs to, a plain Qt dialog with a
+      // parent alike. The request is refused, and the Ephemeris window stays
+      // on the screen; its command still brings it to the front, active.
+      EXPECT_FALSE(framed::WaitUntil([&] { return framed::HiddenByTheWindowManager(ephemeris->winId()); }, 1500))
+          << "mutter hid the Ephemeris window";
+    } else {
+      ASSERT_TRUE(framed::WaitUntil(
+          [&] { return framed::HiddenByTheWindowManager(ephemeris->winId()) && ephemeris->isMinimized(); },
+          framed::kAnswerMs))
+          << framed::WindowManagerName().toStdString() << " did not minimise the Ephemeris window within "
+          << framed::kAnswerMs / 1000 << " s";
+    }
     Open(*main_, "EphemerisMenuItem");
     const auto ephemerisState = [&] {
       QStringList wrong;
