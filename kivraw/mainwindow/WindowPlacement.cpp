@@ -15,7 +15,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
@@ -210,7 +212,11 @@ class Placer : public QObject {
     auto* window = static_cast<QWidget*>(watched);
     const Qt::WindowType kind = window->windowType();
     if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Tool)) return false;
+    // A place the program gives the window itself, once framed, is the one
+    // it keeps: the second placing from its frame's coming no longer applies.
+    if (type == QEvent::Move && !event->spontaneous() && !placing_) framedAgain_.remove(window);
     if (type == QEvent::Hide) {
+      framedAgain_.remove(window);
       unframed_.removeAll(window);
       centring_.removeAll(window);
       programPlace_.remove(window);
@@ -297,7 +303,10 @@ class Placer : public QObject {
     const QRect frame = client.marginsAdded(margins);
     const QRect placed = Placed(frame, screen->availableGeometry(), menu);
     const QPoint target = client.topLeft() + (placed.topLeft() - frame.topLeft());
-    if (target != window->geometry().topLeft()) window->move(window->pos() + (target - window->geometry().topLeft()));
+    if (target != window->geometry().topLeft()) {
+      const QScopedValueRollback<bool> placing(placing_, true);
+      window->move(window->pos() + (target - window->geometry().topLeft()));
+    }
   }
 
   // Places again, with its real frame, a window shown before it was framed.
@@ -320,8 +329,9 @@ class Placer : public QObject {
       // The report that came with the frame may reach the window only after
       // this, its window's event: once more when it has.
       if (at) {
+        framedAgain_.insert(framed);
         QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(framed), at, kept] {
-          if (shown && shown->isVisible()) Place(shown, at, kept);
+          if (shown && framedAgain_.remove(shown.data()) && shown->isVisible()) Place(shown, at, kept);
         });
       }
       return;
@@ -338,6 +348,11 @@ class Placer : public QObject {
   // The place a window not yet framed was given before its showing and
   // kept since (the corner of its frame).
   QHash<const QWidget*, QPoint> keptPlace_;
+  // Windows just framed, to be placed once more after the window manager's
+  // report of the frame; a window the program moves meanwhile leaves it.
+  QSet<const QWidget*> framedAgain_;
+  // Whether the move under way is this placement's own.
+  bool placing_ = false;
   // The frame margins of the last framed window.
   QMargins lastFrame_;
 };

@@ -558,7 +558,11 @@ void BoxesFollowTheMainWindow(bool minimised) {
       // itself, as ICCCM has a program do (WM_CHANGE_STATE), where the
       // window manager did not.
       showing->KeepAbove(false);
-      if (!(handle->windowStates() & Qt::WindowMinimized)) handle->showMinimized();
+      // The state alone: showMinimized() shows the box again too, and a
+      // dialog shown recentres itself on its owner, a move Qt makes by
+      // mapping the minimised window again.
+      if (!(handle->windowStates() & Qt::WindowMinimized))
+        handle->setWindowStates(handle->windowStates() | Qt::WindowMinimized);
     } else if (handle->windowStates() & Qt::WindowMinimized) {
       handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
     }

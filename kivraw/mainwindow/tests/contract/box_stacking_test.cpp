@@ -1,6 +1,6 @@
 // The program's boxes under several window managers while the telescope's
 // hand controller is shown: an X server and a window manager (openbox,
-// mutter) started for the test, the test run again inside them, the
+// mutter, xfwm4) started for the test, the test run again inside them, the
 // user's clicks and keys sent through the X server.
 //
 // What holds under every one of them: a box stays above its owner and above
@@ -328,6 +328,18 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return std::nullopt;
   }
 
+  // Where each shown window of the program is, frame included, for a
+  // failure's message.
+  static QString Geometries() {
+    QStringList each;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->windowType() == Qt::ToolTip) continue;
+      const QRect f = w->frameGeometry();
+      each << QStringLiteral("%1 %2x%3+%4+%5").arg(w->windowTitle()).arg(f.width()).arg(f.height()).arg(f.x()).arg(f.y());
+    }
+    return each.join(QStringLiteral(", "));
+  }
+
   // Every shown window of the program.
   static std::vector<QPointer<QWidget>> ShownWindows() {
     std::vector<QPointer<QWidget>> shown;
@@ -471,7 +483,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
               break;
           }
           if (!at) {
-            clicked = QStringLiteral("no free point to click");
+            clicked = QStringLiteral("no free point to click; the windows: ") + Geometries();
             return;
           }
           // The red stop takes the click under the box.
@@ -539,6 +551,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
                                   << FocusReport();
     bool skipsTaskbar = false, down = false, back = false, answered = false, mainShown = false;
     QStringList above;
+    QString downStates;
     ASSERT_TRUE(WithBox(
         [&] {
           if (r.from) {
@@ -554,6 +567,10 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
           down = boxstack::WaitUntil(
               [&] { return boxstack::OutOfSight(main_->winId()) && boxstack::OutOfSight(box->winId()); },
               boxstack::kAnswerMs);
+          if (!down)
+            downStates = QStringLiteral("the main window: %1; the box: %2")
+                             .arg(QString::fromLatin1(boxstack::States(main_->winId()).simplified()),
+                                  QString::fromLatin1(boxstack::States(box->winId()).simplified()));
           boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
           back = boxstack::WaitUntil(
                      [&] {
@@ -570,7 +587,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
         << "no box came up";
     mainShown = boxstack::ManagedAndShown(main_->winId()) && !main_->isMinimized();
     EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
-    EXPECT_TRUE(down) << "the box did not go down with the program";
+    EXPECT_TRUE(down) << "the box did not go down with the program; " << downStates.toStdString();
     EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
                       << above.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
@@ -582,7 +599,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Every, BoxesUnderAWindowManager,
-    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}),
+    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}, WindowManagerCase{"xfwm4"}),
     [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -127,6 +127,23 @@ TEST_P(FramedPlacement, IsPlacedAgainOnceFramed) {
   w->close();
 }
 
+// A place the program gives a window as soon as it is framed (a test's or
+// a command's move) is where it stays: placed once more from where it was
+// shown, the hand controller went back over the tools it had been moved
+// away from.
+TEST_P(FramedPlacement, AMoveJustAfterTheFrameComesStands) {
+  QWidget* w = OpenRow(GetParam());
+  ASSERT_NE(w, nullptr) << "the window did not open";
+  framed_.insert(w);
+  QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
+  QApplication::sendEvent(w->windowHandle(), &expose);
+  const QPoint place = MenuBar().bottomLeft() + QPoint(200, 150);
+  w->move(place);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(w->pos(), place);
+  w->close();
+}
+
 std::vector<WindowRow> RowsNamed(const std::set<std::string>& names) {
   std::vector<WindowRow> rows;
   for (const WindowRow& row : Rows()) {
