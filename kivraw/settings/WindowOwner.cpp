@@ -111,6 +111,11 @@ bool IsStandingBox(const QWidget* window);
 // The standing boxes go down with the main window (`minimised`) and come
 // back with it.
 void BoxesFollowTheMainWindow(bool minimised);
+// Keeps the standing boxes above the desktop's other windows while the
+// program is `active` and the hand controller is shown.
+void KeepBoxesAbove(bool active);
+// The box the user is to answer, shown; null when none stands.
+QWidget* BoxToAnswer();
 
 // Where the focus goes when a window of the program goes, and when the
 // program comes back from being minimised.
@@ -440,12 +445,17 @@ class BoxShowing : public QObject {
   // Whether the box came while another program had the keyboard and has
   // not had it since.
   bool Late() const { return late_; }
-  // The window system gave the box the keyboard: it has the user's
-  // attention.
+  // The window system gave the box the keyboard, or the user came back to
+  // the program: the box has the user's attention, and takes the keyboard
+  // again.
   void Focused() {
     if (!late_) return;
     late_ = false;
-    if (box_->windowHandle()) platform::windowsystem::SetUrgency(box_->winId(), false);
+    QWindow* handle = box_->windowHandle();
+    if (!handle) return;
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    platform::windowsystem::SetUrgency(box_->winId(), false);
+    platform::windowsystem::SetWindowState(box_->winId(), "_NET_WM_STATE_DEMANDS_ATTENTION", false);
   }
 
   // Keeps the box above the desktop's other windows (`above`) or not, once
@@ -477,10 +487,26 @@ class BoxShowing : public QObject {
       if (late_) {
         platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", true);
         platform::windowsystem::SetUrgency(id, true);
+        // The toolkit still asks the window manager to activate a modal
+        // window once mapped, at the time of the last event the program
+        // read (its own property changes as it maps the box among them),
+        // which most window managers find newer than the user's last key
+        // elsewhere. A window that takes no input (ICCCM's input hint) is
+        // raised at most, never focused, until the user comes back.
+        watched_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
       }
       QWidget* apart = ShownApartWindow();
       above_ = !late_ && apart && apart != box_;
       if (above_) platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_ABOVE", true);
+    } else if (watched == box_ && event->type() == QEvent::WindowStateChange) {
+      // Back from a minimise, brought by the program or by the window
+      // manager with its owner (kwin): a state asked for while it was down
+      // may have been dropped, and the focus the window manager gave a
+      // window of the program as it brought it back asked for no box then.
+      if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !box_->isMinimized()) {
+        above_ = false;
+        QTimer::singleShot(0, this, [this] { BackFromMinimise(); });
+      }
     } else if (watched == box_ && event->type() == QEvent::ShowToParent) {
       mapped_ = true;
     } else if (watched == box_ && event->type() == QEvent::Hide) {
@@ -494,6 +520,13 @@ class BoxShowing : public QObject {
   }
 
  private:
+  void BackFromMinimise() {
+    if (box_->isMinimized() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    KeepBoxesAbove(true);
+    if (box_ == BoxToAnswer())
+      platform::windowsystem::AskActivation(box_->winId(), platform::windowsystem::LastUserTime());
+  }
+
   QWidget* box_;
   QPointer<QWidget> returnTo_;
   QPointer<QWindow> watched_;
@@ -525,12 +558,25 @@ QWidget* BoxToAnswer() {
 // the program asks it to activate the box again at the user's time. Asked
 // once the toolkit has acted on the event (its own request to activate a
 // window pressed goes out first).
-void BringBoxBack(unsigned long window, unsigned long time) {
+void BringBoxBack(unsigned long window, unsigned long time, bool answersToolkit = false) {
   QWidget* box = BoxToAnswer();
   QWidget* w = box ? QWidget::find(window) : nullptr;
   if (!w) return;
   w = w->window();
-  if (!IsFramedWindow(w) || OpenedFrom(w, box)) return;
+  if (!IsFramedWindow(w)) return;
+  // A box that came while the user was in another program: any window of
+  // the program pressed or focused, the box's own too, is the user back,
+  // and the box, which took no input till then, is asked for; but not the
+  // window manager's focus on the box that answers the toolkit's own
+  // request as the box was mapped.
+  BoxShowing* showing = ShowingOf(box);
+  const bool late = showing && showing->Late();
+  if (late && answersToolkit && OpenedFrom(w, box)) return;
+  if (late) {
+    showing->Focused();
+    KeepBoxesAbove(QGuiApplication::applicationState() == Qt::ApplicationActive);
+  }
+  if (!late && OpenedFrom(w, box)) return;
   QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
     if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
   });
@@ -697,7 +743,7 @@ void ManageFocus() {
   // A window of the program pressed, or focused by the window manager (a
   // click on its title bar, a taskbar's activation, Alt+Tab), while a box
   // stands: the box comes back above it with the keys.
-  platform::windowsystem::WatchPresses(&BringBoxBack);
+  platform::windowsystem::WatchPresses([](unsigned long window, unsigned long time) { BringBoxBack(window, time); });
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, installed.data(), [](QWindow* focus) {
     if (!focus || !focus->handle()) return;
     if (BoxShowing* showing = ShowingOf(WindowOf(focus))) showing->Focused();
@@ -706,7 +752,7 @@ void ManageFocus() {
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(),
                    [](Qt::ApplicationState state) { KeepBoxesAbove(state == Qt::ApplicationActive); });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
-    BringBoxBack(focus.window, focus.time);
+    BringBoxBack(focus.window, focus.time, focus.withShowing || focus.answersPassedRequest);
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
       if (w->handle() && w->winId() == focus.window) WindowManagerFocused(w, focus.time, focus.withShowing);

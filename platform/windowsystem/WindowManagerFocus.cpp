@@ -129,14 +129,18 @@ class Watcher : public QAbstractNativeEventFilter {
       }
       case XCB_DESTROY_NOTIFY:
         shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        passedRequestAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         break;
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
         // A request, not a focus: the window manager's answer comes as a
         // focus event of its own.
         if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
-            passedBy(client->window))
+            passedBy(client->window)) {
+          if (client->format == 32 && client->data.data32[1] != 0)
+            passedRequestAt_.insert(client->window, client->data.data32[1]);
           return true;
+        }
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
             client->data.data32[0] != wmTakeFocus_)
           break;
@@ -152,6 +156,14 @@ class Watcher : public QAbstractNativeEventFilter {
         const auto shown = shownAt_.constFind(client->window);
         focus.withShowing =
             CameWithShowing(focus.time, shown == shownAt_.cend() ? std::nullopt : std::optional<unsigned long>(*shown));
+        // A window manager that grants a request focuses the window at once,
+        // at the request's time or at a time of its own a few milliseconds
+        // on; the first focus within kAnswerMs of the request is its answer.
+        // A user's own act comes later: he first has to see the window.
+        if (const auto passed = passedRequestAt_.constFind(client->window); passed != passedRequestAt_.cend()) {
+          focus.answersPassedRequest = focus.time != 0 && focus.time - *passed <= kAnswerMs;
+          passedRequestAt_.erase(passed);
+        }
         told(focus);
         break;
       }
@@ -169,6 +181,10 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t netActiveWindow_;
   const std::uint8_t inputOpcode_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
+  // The time of the last activation request for each window that the
+  // toolkit was not shown (PassByActivationRequests).
+  QHash<xcb_window_t, xcb_timestamp_t> passedRequestAt_;
+  static constexpr xcb_timestamp_t kAnswerMs = 1000;
 };
 
 Watcher* InstalledWatcher(xcb_connection_t* connection) {

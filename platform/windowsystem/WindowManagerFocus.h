@@ -28,6 +28,10 @@ struct WindowManagerFocus {
   unsigned long window = 0;  // the X window focused
   unsigned long time = 0;    // the server time the window manager gave (ms, wraps at 2^32)
   bool withShowing = false;  // it came with the window's last showing (CameWithShowing)
+  // It answers the program's own request to activate the window, one the
+  // toolkit did not see (PassByActivationRequests): the first focus of that
+  // window after the request, within a second of it in server time.
+  bool answersPassedRequest = false;
 };
 
 // Whether a focus given at the server time `focusTime` came with a showing of

@@ -104,6 +104,10 @@ std::optional<WindowManagedDisplay::WindowManager> WindowManagedDisplay::Known(c
                          {QStringLiteral("--replace"), QStringLiteral("--compositor=off"),
                           QStringLiteral("--sm-client-disable")},
                          true};
+  // KDE's, GNOME Flashback's and MATE's, for runs by hand (not installed by
+  // the README's commands; marco needs MATE's settings schemas too).
+  if (name == QLatin1String("kwin_x11") || name == QLatin1String("metacity") || name == QLatin1String("marco"))
+    return WindowManager{name, found(name.toLatin1().constData()), {QStringLiteral("--replace")}, true};
   return std::nullopt;
 }
 

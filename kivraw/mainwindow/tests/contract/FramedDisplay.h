@@ -66,7 +66,9 @@ class WindowManagedDisplay {
     bool sessionBus = false;
   };
   // The window managers the tests run under, by name: openbox, mutter (as an
-  // X11 window manager) and xfwm4. std::nullopt for another name.
+  // X11 window manager) and xfwm4; kwin_x11, metacity and marco too, which
+  // the box tables run under by hand where they are installed. std::nullopt
+  // for another name.
   static std::optional<WindowManager> Known(const QString& name);
   static QStringList KnownNames();
 

@@ -79,6 +79,11 @@ WId ActiveWindow() {
   return true;
 }
 
+bool Kept(const std::function<bool()>& done) {
+  constexpr int kKeptMs = 1500;
+  return done() && !WaitUntil([&] { return !done(); }, kKeptMs);
+}
+
 void Step(const QString& what) {
   std::printf("[ step     ] %s\n", qPrintable(what));
   std::fflush(stdout);
@@ -202,6 +207,24 @@ void SaveTheScreenAtEachFailure() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   ::testing::UnitTest::GetInstance()->listeners().Append(
       new ScreenAtFailure(dir, QString::fromLatin1(test ? test->name() : "none")));
+}
+
+AnotherProgram::AnotherProgram() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KIVRA_FRAMED_OTHER_PROGRAM"), QStringLiteral("1"));
+  process_.setProcessEnvironment(env);
+  process_.start(QCoreApplication::applicationFilePath(), {});
+}
+
+AnotherProgram::~AnotherProgram() {
+  process_.kill();
+  process_.waitForFinished(kProgramMs);
+}
+
+WId AnotherProgram::Shown() {
+  if (!WaitUntil([&] { return process_.canReadLine(); }, kManageMs)) return 0;
+  const WId id = process_.readLine().trimmed().toULongLong();
+  return id != 0 && WaitUntil([&] { return ManagedAndShown(id); }, kManageMs) ? id : 0;
 }
 
 QString WindowManagerName() {

@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,9 @@ WId ActiveWindow();
 // Waits with the events flowing until `done` holds, for at most `ms`
 // milliseconds; whether it holds.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms);
+// Whether `done` holds now and keeps holding for a second and a half: the
+// window manager has carried out whatever it was asked before.
+[[nodiscard]] bool Kept(const std::function<bool()>& done);
 
 // Says on the run's output what it does now: when the outer limit ends a
 // run, its output then shows where it stood.
@@ -131,6 +135,20 @@ bool ManagedAndShown(WId id);
 // The shown windows of `windows` that the window manager stacks at or above
 // `id` (their titles), read once.
 QStringList AtOrAbove(WId id, const QList<QPointer<QWidget>>& windows);
+
+// Another program's window: this test program run again, showing one
+// plain window (contract_main.cpp), until this is gone.
+class AnotherProgram {
+ public:
+  AnotherProgram();
+  ~AnotherProgram();
+  // Its X window once it is shown, managed and mapped; 0 if it did not
+  // come up within kManageMs.
+  WId Shown();
+
+ private:
+  QProcess process_;
+};
 
 }  // namespace framed
 

@@ -1,14 +1,16 @@
 // The program's boxes under several window managers while the telescope's
 // hand controller is shown: an X server and a window manager (openbox,
-// mutter, xfwm4) started for the test, the test run again inside them, the
+// mutter, xfwm4; kwin, metacity and marco where they are installed, for a
+// run by hand) started for the test, the test run again inside them, the
 // user's clicks and keys sent through the X server.
 //
 // What holds under every one of them: a box stays above its owner and above
 // the hand controller whatever the user clicks (the owner, the red stop, the
 // hand controller's title bar, the chart) and has the keys, so Return
-// answers it; the focus then goes back to the window the user was in; and a
-// box goes down and comes back with the program and is no task-list entry of
-// its own.
+// answers it; the focus then goes back to the window the user was in; a box
+// goes down and comes back with the program and is no task-list entry of
+// its own; and a box that comes while the user is in another program leaves
+// him the keyboard there until he comes back.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -53,6 +55,7 @@
 
 #include "ContractFixture.h"
 #include "FramedDisplay.h"
+#include "WindowManagerFixture.h"
 
 namespace {
 
@@ -228,10 +231,16 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     thc_ = &Telescope::HandController();
     ASSERT_TRUE(WaitManaged(thc_));
     // At its own place, clear of the tools' middle where boxes come.
-    thc_->move(QPoint(1150, 60));
-    ASSERT_TRUE(boxstack::WaitUntil([&] { return (thc_->frameGeometry().topLeft() - QPoint(1150, 60)).manhattanLength() < 40; },
-                                    boxstack::kAnswerMs))
-        << "the hand controller was not moved";
+    // There once the window manager has carried the move out and kept it:
+    // the toolkit takes a move as done at once, and a loaded window manager
+    // may still report the place it had before.
+    const auto there = [&] { return (thc_->frameGeometry().topLeft() - QPoint(1150, 60)).manhattanLength() < 40; };
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+      thc_->move(QPoint(1150, 60));
+      moved = boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there);
+    }
+    ASSERT_TRUE(moved) << "the hand controller was not moved";
     ASSERT_TRUE(boxstack::WaitUntil([&] { return thc_->cmdConnect->isEnabled(); }, boxstack::kAnswerMs));
   }
 
@@ -551,7 +560,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
                                   << FocusReport();
     bool skipsTaskbar = false, down = false, back = false, answered = false, mainShown = false;
     QStringList above;
-    QString downStates;
+    QString downStates, backStates;
     ASSERT_TRUE(WithBox(
         [&] {
           if (r.from) {
@@ -580,6 +589,11 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
                      boxstack::kAnswerMs) &&
                  boxstack::Kept([&] { return HasTheFocus(box); });
           above = boxstack::Above(box->winId(), ShownWindows());
+          if (!back)
+            backStates = QStringLiteral("%1; the box: %2; the hand controller: %3")
+                             .arg(QString::fromStdString(FocusReport()),
+                                  QString::fromLatin1(boxstack::States(box->winId()).simplified()),
+                                  QString::fromLatin1(boxstack::States(thc_->winId()).simplified()));
           const QPointer<QMessageBox> shown(box);
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
@@ -589,7 +603,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
     EXPECT_TRUE(skipsTaskbar) << "the box has a task-list entry of its own";
     EXPECT_TRUE(down) << "the box did not go down with the program; " << downStates.toStdString();
     EXPECT_TRUE(back) << "the box did not come back on top with the keys; above it: "
-                      << above.join(QStringLiteral(", ")).toStdString();
+                      << above.join(QStringLiteral(", ")).toStdString() << "; " << backStates.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
     EXPECT_TRUE(mainShown) << "the program stayed down";
     EXPECT_TRUE(boxstack::WaitUntil([&] { return HasTheFocus(opener); }, boxstack::kAnswerMs))
@@ -597,9 +611,84 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
   }
 }
 
+// A box that comes while the user is in another program (the Connect given
+// by another command, failing then): the other program keeps the keyboard,
+// and a Return typed there does not answer the box; once the user comes
+// back to the program (a click on the main window's title bar, the
+// taskbar, a click on the box itself) the box is above the program's
+// windows with the keys, and Return answers it.
+TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComesBack) {
+  if (!Inside()) return RunUnderTheWindowManager();
+  ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  enum class Back { MainTitleBar, Taskbar, TheBox };
+  struct Row {
+    const char* name;
+    Back back;
+  };
+  const Row kRows[] = {
+      {"back by a click on the main window's title bar", Back::MainTitleBar},
+      {"back by the taskbar", Back::Taskbar},
+      {"back by a click on the box's title bar", Back::TheBox},
+  };
+  // Another program's window, clear of the hand controller.
+  framed::AnotherProgram other;
+  const WId otherId = other.Shown();
+  ASSERT_NE(otherId, 0u) << "no other program came up";
+  const auto inTheOther = [&] {
+    return boxstack::ActiveWindow() == otherId && boxstack::KeyboardFocus() == otherId;
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    boxstack::Step(QString::fromLatin1(r.name));
+    ASSERT_TRUE(Activate(main_.get())) << FocusReport();
+    boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
+    ASSERT_TRUE(boxstack::WaitUntil(inTheOther, boxstack::kAnswerMs) && boxstack::Kept(inTheOther))
+        << "the user is not in the other program; " << FocusReport();
+    bool keptOut = false, returnKept = false, upWithKeys = false, answered = false;
+    QString where;
+    ASSERT_TRUE(WithBox([&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
+                        [&](QMessageBox* box) {
+                          keptOut = boxstack::Kept(inTheOther);
+                          if (!keptOut) where = QString::fromStdString(FocusReport());
+                          // The user's Return, typed in the other program.
+                          const QPointer<QMessageBox> shown(box);
+                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                          returnKept = !boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, 1000);
+                          if (!shown) return;
+                          switch (r.back) {
+                            case Back::MainTitleBar:
+                              Click(TitleBar(main_.get()));
+                              break;
+                            case Back::Taskbar:
+                              boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+                              break;
+                            case Back::TheBox:
+                              Click(TitleBar(box));
+                              break;
+                          }
+                          upWithKeys =
+                              boxstack::WaitUntil(
+                                  [&] {
+                                    return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
+                                  },
+                                  boxstack::kAnswerMs) &&
+                              boxstack::Kept([&] { return HasTheFocus(box); });
+                          if (!upWithKeys) where = QString::fromStdString(FocusReport());
+                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
+                                                         boxstack::kAnswerMs);
+                        }))
+        << "no box came up";
+    EXPECT_TRUE(keptOut) << "the box took the keyboard from the other program; " << where.toStdString();
+    EXPECT_TRUE(returnKept) << "a Return typed in the other program answered the box";
+    EXPECT_TRUE(upWithKeys) << "back in the program, the box is not on top with the keys; " << where.toStdString();
+    EXPECT_TRUE(answered) << "Return did not answer the box";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Every, BoxesUnderAWindowManager,
-    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}, WindowManagerCase{"xfwm4"}),
+    ::testing::Values(WindowManagerCase{"openbox"}, WindowManagerCase{"mutter"}, WindowManagerCase{"xfwm4"}, WindowManagerCase{"kwin_x11"}, WindowManagerCase{"metacity"}, WindowManagerCase{"marco"}),
     [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -227,10 +227,16 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       }
       return std::nullopt;
     };
+    // There once the window manager has carried the move out and kept it:
+    // the toolkit takes a move as done at once, and a loaded window manager
+    // may still report the place it had before.
     const auto moveTheHandController = [&](QPoint place) {
-      thc->move(place);
-      return framed::WaitUntil([&] { return (thc->frameGeometry().topLeft() - place).manhattanLength() < 4; },
-                               framed::kAnswerMs);
+      const auto there = [&] { return (thc->frameGeometry().topLeft() - place).manhattanLength() < 4; };
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        thc->move(place);
+        if (framed::WaitUntil(there, framed::kAnswerMs) && framed::Kept(there)) return true;
+      }
+      return false;
     };
     for (const Row& r : kRows) {
       const bool closing = r.under == Under::CloseTheHandController;

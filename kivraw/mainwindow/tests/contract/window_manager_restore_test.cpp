@@ -11,7 +11,6 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QString>
 #include <QStyleHints>
@@ -116,22 +115,9 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
     ASSERT_NE(raHours, nullptr);
     auto* fieldDialog = qobject_cast<KivraDialog*>(field);
     ASSERT_NE(fieldDialog, nullptr);
-    // Another program's window: this test program run again, showing
-    // one plain window.
-    QProcess other;
-    QProcessEnvironment otherEnv = QProcessEnvironment::systemEnvironment();
-    otherEnv.insert(QStringLiteral("KIVRA_FRAMED_OTHER_PROGRAM"), QStringLiteral("1"));
-    other.setProcessEnvironment(otherEnv);
-    other.start(QCoreApplication::applicationFilePath(), {});
-    const auto endOther = qScopeGuard([&] {
-      other.kill();
-      other.waitForFinished(framed::kProgramMs);
-    });
-    ASSERT_TRUE(framed::WaitUntil([&] { return other.canReadLine(); }, framed::kManageMs)) << "no other program";
-    const WId otherId = other.readLine().trimmed().toULongLong();
-    ASSERT_NE(otherId, 0u);
-    ASSERT_TRUE(framed::WaitUntil([&] { return framed::ManagedAndShown(otherId); }, framed::kManageMs))
-        << framed::WindowManagerName().toStdString() << " did not show the other program";
+    framed::AnotherProgram other;
+    const WId otherId = other.Shown();
+    ASSERT_NE(otherId, 0u) << framed::WindowManagerName().toStdString() << " did not show another program";
     const bool haveWmctrl = !QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty();
     // Busy as a loaded machine makes it: the program reads the main
     // window's restore, then does nothing else for a while.

@@ -137,7 +137,9 @@ TEST_P(FramedPlacement, AMoveJustAfterTheFrameComesStands) {
   framed_.insert(w);
   QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
   QApplication::sendEvent(w->windowHandle(), &expose);
-  const QPoint place = MenuBar().bottomLeft() + QPoint(200, 150);
+  // Below the menu bar, the whole window inside the screen at any
+  // resolution the tests run at.
+  const QPoint place = MenuBar().bottomLeft() + QPoint(40, 40);
   w->move(place);
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   EXPECT_EQ(w->pos(), place);
