@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QString>
@@ -66,6 +67,8 @@ namespace boxstack {
 constexpr char kChildVariable[] = "KIVRA_BOXES_CHILD";
 // The window manager the run inside is under, by name.
 constexpr char kWindowManagerVariable[] = "KIVRA_BOXES_WINDOW_MANAGER";
+// Set: the tables run under kwin, metacity and marco too (where installed).
+constexpr char kByHandVariable[] = "KIVRA_WINDOW_MANAGERS_BY_HAND";
 
 // Limits sized for a loaded two-core machine; every wait ends as soon as
 // what it waits for holds.
@@ -120,6 +123,21 @@ WId KeyboardFocus() { return Run(QStringLiteral("xdotool"), {QStringLiteral("get
 // Whether `done` holds now and goes on holding for kKeptMs.
 [[nodiscard]] bool Kept(const std::function<bool()>& done) {
   return done() && !WaitUntil([&] { return !done(); }, kKeptMs);
+}
+
+// Saves the screen as the user sees it at `what` of the current row, in the
+// folder framed::kScreenshotsVariable names (unset: nothing is saved), for a
+// look after a run by hand.
+void Screenshot(const QString& what) {
+  const QString dir = qEnvironmentVariable(framed::kScreenshotsVariable);
+  if (dir.isEmpty()) return;
+  static int taken = 0;
+  const QString name = QStringLiteral("%1/%2-%3-%4.png")
+                           .arg(dir, qEnvironmentVariable(kWindowManagerVariable))
+                           .arg(++taken, 3, 10, QLatin1Char('0'))
+                           .arg(QString(what).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                      QStringLiteral("-")));
+  Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), name});
 }
 
 void Step(const QString& what) {
@@ -181,6 +199,11 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     for (const char* needed : {"Xvfb", "xdotool", "xprop"}) {
       if (QStandardPaths::findExecutable(QString::fromLatin1(needed)).isEmpty()) GTEST_SKIP() << "needs " << needed;
     }
+    // kwin, metacity and marco are for runs by hand: a machine may have one
+    // installed without its desktop's other parts (kwin without its frames).
+    if (!WindowManagedDisplay::KnownNames().contains(QString::fromLatin1(row.name)) &&
+        !qEnvironmentVariableIsSet(boxstack::kByHandVariable))
+      GTEST_SKIP() << "run by hand, with " << boxstack::kByHandVariable << "=1";
     const std::optional<WindowManagedDisplay::WindowManager> wm =
         WindowManagedDisplay::Known(QString::fromLatin1(row.name));
     ASSERT_TRUE(wm.has_value()) << "no window manager named " << row.name;
@@ -518,6 +541,7 @@ TEST_P(BoxesUnderAWindowManager, ABoxStaysAboveItsOwnerAndTheHandControllerWhate
                            boxstack::kAnswerMs) &&
                        boxstack::Kept([&] { return HasTheFocus(box); });
           above = boxstack::Above(box->winId(), ShownWindows());
+          boxstack::Screenshot(QString::fromLatin1(r.name));
           const QPointer<QMessageBox> shown(box);
           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
@@ -650,6 +674,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
                         [&](QMessageBox* box) {
                           keptOut = boxstack::Kept(inTheOther);
                           if (!keptOut) where = QString::fromStdString(FocusReport());
+                          boxstack::Screenshot(QStringLiteral("late box, the user elsewhere"));
                           // The user's Return, typed in the other program.
                           const QPointer<QMessageBox> shown(box);
                           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -674,6 +699,7 @@ TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComes
                                   boxstack::kAnswerMs) &&
                               boxstack::Kept([&] { return HasTheFocus(box); });
                           if (!upWithKeys) where = QString::fromStdString(FocusReport());
+                          boxstack::Screenshot(QString::fromLatin1(r.name));
                           boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                           answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
                                                          boxstack::kAnswerMs);
