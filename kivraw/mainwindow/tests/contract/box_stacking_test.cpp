@@ -77,53 +77,21 @@ constexpr int kManageMs = 60000;   // a window shown is managed and mapped
 constexpr int kAnswerMs = 30000;   // the window manager carries out one request
 constexpr int kChildMs = 540000;   // the whole run inside the X server
 constexpr int kProgramMs = 30000;  // xprop or xdotool
-// How long a state must last to count as kept (the window manager has
-// carried out whatever it was asked before).
-constexpr int kKeptMs = 1500;
+// The X server's and window manager's readings and the waits, as every
+// window-manager test has them (WindowManagerFixture.h).
+using framed::ActiveWindow;
+using framed::Kept;
+using framed::RootList;
+using framed::WaitUntil;
+using framed::Xdotool;
+using framed::Xprop;
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
-  QProcess p;
-  p.start(program, arguments);
-  if (!p.waitForFinished(kProgramMs) || p.exitCode() != 0) return {};
-  return p.readAllStandardOutput();
-}
-
-QByteArray Xprop(const QStringList& arguments) { return Run(QStringLiteral("xprop"), arguments); }
-
-void Xdotool(const QStringList& arguments) { Run(QStringLiteral("xdotool"), arguments); }
-
-std::vector<WId> RootList(const QString& property) {
-  const QByteArray text = Xprop({QStringLiteral("-root"), property});
-  std::vector<WId> ids;
-  const int hash = text.indexOf('#');
-  if (hash < 0) return ids;
-  for (const QByteArray& id : text.mid(hash + 1).split(',')) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
-  return ids;
-}
-
-WId ActiveWindow() {
-  const std::vector<WId> active = RootList(QStringLiteral("_NET_ACTIVE_WINDOW"));
-  return active.empty() ? 0 : active.front();
+  return framed::Run(program, arguments, QProcessEnvironment::systemEnvironment());
 }
 
 // The X window holding the keyboard focus (xdotool asks the server).
 WId KeyboardFocus() { return Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed().toULongLong(); }
-
-[[nodiscard]] bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
-
-// Whether `done` holds now and goes on holding for kKeptMs.
-[[nodiscard]] bool Kept(const std::function<bool()>& done) {
-  return done() && !WaitUntil([&] { return !done(); }, kKeptMs);
-}
 
 // Saves the screen as the user sees it at `what` of the current row, in the
 // folder framed::kScreenshotsVariable names (unset: nothing is saved), for a
