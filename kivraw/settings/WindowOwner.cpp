@@ -458,6 +458,18 @@ class BoxShowing : public QObject {
     platform::windowsystem::SetWindowState(box_->winId(), "_NET_WM_STATE_DEMANDS_ATTENTION", false);
   }
 
+  // The window manager focused the box at the server time `time`, for the
+  // user (not in answer to the toolkit's own request as it mapped the box).
+  // A box that came while another program had the keyboard said it takes no
+  // input; a window manager that read that once, at the mapping (kwin), only
+  // tells it to take the focus itself from then on, as ICCCM has a window
+  // that says so do.
+  void TakenBack(unsigned long time) {
+    if (!cameLate_) return;
+    Focused();
+    if (box_->windowHandle()) platform::windowsystem::TakeFocus(box_->winId(), time);
+  }
+
   // Keeps the box above the desktop's other windows (`above`) or not, once
   // it is mapped.
   void KeepAbove(bool above) {
@@ -480,6 +492,7 @@ class BoxShowing : public QObject {
       platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
       platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
       late_ = AnotherProgramHasTheKeyboard();
+      cameLate_ = late_;
       // No user time: the window manager gives the window no focus as it
       // maps it (EWMH _NET_WM_USER_TIME 0); it is told the window wants the
       // user's attention.
@@ -513,6 +526,7 @@ class BoxShowing : public QObject {
       mapped_ = false;
       above_ = false;
       Focused();
+      cameLate_ = false;
       // A later showing asks again.
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
     }
@@ -535,6 +549,8 @@ class BoxShowing : public QObject {
   bool above_ = false;
   // Shown while another program had the keyboard.
   bool late_ = false;
+  // The same, for the whole of this showing.
+  bool cameLate_ = false;
 };
 
 BoxShowing* ShowingOf(const QWidget* box) {
@@ -752,7 +768,11 @@ void ManageFocus() {
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(),
                    [](Qt::ApplicationState state) { KeepBoxesAbove(state == Qt::ApplicationActive); });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
-    BringBoxBack(focus.window, focus.time, focus.withShowing || focus.answersPassedRequest);
+    const bool answersToolkit = focus.withShowing || focus.answersPassedRequest;
+    if (QWidget* w = QWidget::find(focus.window); w && !answersToolkit) {
+      if (BoxShowing* showing = ShowingOf(w->window())) showing->TakenBack(focus.time);
+    }
+    BringBoxBack(focus.window, focus.time, answersToolkit);
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
       if (w->handle() && w->winId() == focus.window) WindowManagerFocused(w, focus.time, focus.withShowing);

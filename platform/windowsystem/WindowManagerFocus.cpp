@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdint>
@@ -70,7 +71,9 @@ class Watcher : public QAbstractNativeEventFilter {
         wmProtocols_(Atom(connection, "WM_PROTOCOLS")),
         wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")),
         netActiveWindow_(Atom(connection, "_NET_ACTIVE_WINDOW")),
-        inputOpcode_(InputOpcode(connection)) {}
+        inputOpcode_(InputOpcode(connection)) {
+    WatchRequestsToTheWindowManager(connection);
+  }
 
   std::function<void(const WindowManagerFocus&)> told;
   std::function<bool(unsigned long)> passedBy;
@@ -88,10 +91,14 @@ class Watcher : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (OfAnotherWindowOnARoot(event)) return true;
     switch (event->response_type & 0x7f) {
       case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) shownAt_.insert(property->window, property->time);
+        if (property->atom == wmState_ && wmState_ != XCB_ATOM_NONE) {
+          shownAt_.insert(property->window, property->time);
+          askedByPager_.remove(property->window);
+        }
         break;
       }
       case XCB_BUTTON_PRESS: {
@@ -130,9 +137,16 @@ class Watcher : public QAbstractNativeEventFilter {
       case XCB_DESTROY_NOTIFY:
         shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         passedRequestAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        askedByPager_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         break;
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // A taskbar's or a pager's request (EWMH source 2) to activate a
+        // window already shown: the window manager's next focus on it is
+        // the answer, whatever time it gives the focus.
+        if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && client->format == 32 &&
+            client->data.data32[0] == 2)
+          askedByPager_.insert(client->window);
         // A request, not a focus: the window manager's answer comes as a
         // focus event of its own.
         if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
@@ -154,7 +168,13 @@ class Watcher : public QAbstractNativeEventFilter {
         focus.time = client->data.data32[1];
         if (focus.time != 0) lastUserTime = focus.time;
         const auto shown = shownAt_.constFind(client->window);
+        // xfwm4 stamps a request that carries no time (a taskbar's, often)
+        // with the time of the last event it read, which may be the
+        // showing's own: a focus that answers a request read since the
+        // showing never came with it.
+        const bool askedSinceShowing = askedByPager_.remove(client->window);
         focus.withShowing =
+            !askedSinceShowing &&
             CameWithShowing(focus.time, shown == shownAt_.cend() ? std::nullopt : std::optional<unsigned long>(*shown));
         // A window manager that grants a request focuses the window at once,
         // at the request's time or at a time of its own a few milliseconds
@@ -175,6 +195,53 @@ class Watcher : public QAbstractNativeEventFilter {
   }
 
  private:
+  // A taskbar's or a pager's request to activate a window goes to the root
+  // window's substructure listeners only (the window manager among them),
+  // not to its structure listeners as the toolkit's own requests do: the
+  // program listens there as well. Replaces nothing the toolkit asked for.
+  void WatchRequestsToTheWindowManager(xcb_connection_t* connection) {
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it)) {
+      const xcb_window_t root = it.data->root;
+      xcb_get_window_attributes_reply_t* attributes =
+          xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+      if (!attributes) continue;
+      const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+      if (!(attributes->your_event_mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
+        roots_.insert(root);
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+      }
+      std::free(attributes);
+    }
+    xcb_flush(connection);
+  }
+
+  // What that listening brings besides: the maps, moves and ends of every
+  // window on the desktop, which the toolkit never asked for (and would take
+  // a root window's own move for a change of screens). Its own windows'
+  // come to it as before, through their structure.
+  bool OfAnotherWindowOnARoot(const xcb_generic_event_t* event) const {
+    switch (event->response_type & 0x7f) {
+      case XCB_CREATE_NOTIFY:
+      case XCB_DESTROY_NOTIFY:
+      case XCB_UNMAP_NOTIFY:
+      case XCB_MAP_NOTIFY:
+      case XCB_REPARENT_NOTIFY:
+      case XCB_CONFIGURE_NOTIFY:
+      case XCB_GRAVITY_NOTIFY:
+      case XCB_CIRCULATE_NOTIFY: {
+        // Each of these names the window told (`event`) then the window
+        // that changed, right after the sequence number.
+        xcb_window_t told = 0, changed = 0;
+        std::memcpy(&told, reinterpret_cast<const char*>(event) + 4, sizeof told);
+        std::memcpy(&changed, reinterpret_cast<const char*>(event) + 8, sizeof changed);
+        return told != changed && roots_.contains(told);
+      }
+      default:
+        return false;
+    }
+  }
+
   const xcb_atom_t wmState_;
   const xcb_atom_t wmProtocols_;
   const xcb_atom_t wmTakeFocus_;
@@ -184,6 +251,12 @@ class Watcher : public QAbstractNativeEventFilter {
   // The time of the last activation request for each window that the
   // toolkit was not shown (PassByActivationRequests).
   QHash<xcb_window_t, xcb_timestamp_t> passedRequestAt_;
+  // The windows a taskbar or a pager asked to activate since the window
+  // manager last showed them, until its next focus on them.
+  QSet<xcb_window_t> askedByPager_;
+  // The root windows the program listens to for requests to the window
+  // manager, which it did not before.
+  QSet<xcb_window_t> roots_;
   static constexpr xcb_timestamp_t kAnswerMs = 1000;
 };
 
@@ -328,6 +401,14 @@ bool SetWindowState(unsigned long window, const char* state, bool on) {
   return true;
 }
 
+void TakeFocus(unsigned long window, unsigned long time) {
+  xcb_connection_t* connection = Connection();
+  if (!connection || time == 0) return;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window),
+                      static_cast<xcb_timestamp_t>(time));
+  xcb_flush(connection);
+}
+
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -375,6 +456,8 @@ void SetUrgency(unsigned long, bool) {}
 bool AskActivation(unsigned long, unsigned long) { return false; }
 
 bool SetWindowState(unsigned long, const char*, bool) { return false; }
+
+void TakeFocus(unsigned long, unsigned long) {}
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

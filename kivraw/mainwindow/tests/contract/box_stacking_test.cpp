@@ -310,11 +310,13 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
 
   // A point of `w` (of its frame, title bar included, for a window) that no
   // window of the program standing above it covers (the main window stands
-  // below every other one), global.
+  // below every other one), global. Clear of the title bar's buttons on
+  // either side: kwin's Breeze puts a window-menu button where the icon is,
+  // which a click opens.
   std::optional<QPoint> FreePointOf(const QWidget* w) const {
     const QRect area = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     for (int y = area.top() + 6; y < area.bottom() - 6; y += 10) {
-      for (int x = area.left() + 30; x < area.right() - 60; x += 10) {
+      for (int x = area.left() + 60; x < area.right() - 120; x += 10) {
         const QPoint at(x, y);
         bool covered = false;
         for (QWidget* other : QApplication::topLevelWidgets()) {

@@ -140,15 +140,6 @@ TEST_F(UnderAWindowManager, AfterARestoreTheFocusIsWhereTheUserWasOrWentTo) {
         std::printf("[ note     ] skipped without wmctrl: %s\n", r.name);
         continue;
       }
-      // Still open under xfwm4, which gives the focus as it shows the
-      // program again: after the taskbar's later activation of the main
-      // window, Field Definition has the focus again within 1.5 s, and the
-      // user's next key does not reach the chart. kivraw/README.md ("The
-      // window manager") keeps it listed until it holds.
-      if (r.then == Then::TaskbarLater && framed::WindowManagerName() == QLatin1String("xfwm4")) {
-        std::printf("[ open     ] not yet holding under xfwm4: %s\n", r.name);
-        continue;
-      }
       // Field Definition typed in.
       ASSERT_TRUE(ActivateAsTheUser(field)) << "active: " << ActiveTitle();
       const QString typed = raHours->text() == QLatin1String("7") ? QStringLiteral("8") : QStringLiteral("7");
