@@ -125,6 +125,15 @@ std::optional<std::vector<WId>> WindowsAt(QPoint at);
 // its frame); `id` itself for a top-level window, 0 where there is none.
 WId TopLevelOf(WId id);
 
+// The frame the window manager draws around the X window `id`, as the X
+// server has it now (the window's place on the screen, widened by the
+// _NET_FRAME_EXTENTS the window manager gives it), global: where its title
+// bar and buttons are to the user. The toolkit keeps the frame's margins it
+// read once until the window manager's next word on them, and may miss a
+// change (under mutter, on a loaded machine, a window came to have none).
+// std::nullopt without an X server or before the window manager framed it.
+std::optional<QRect> FrameOnTheServer(WId id);
+
 // Whether the window manager keeps `id` minimised (hidden).
 bool HiddenByTheWindowManager(WId id);
 

@@ -299,9 +299,10 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     lastClick_.start();
   }
 
-  // The middle of `w`'s title bar, a little left of its buttons' side.
+  // The middle of `w`'s title bar, a little left of its buttons' side,
+  // where the window manager draws it.
   static QPoint TitleBar(const QWidget* w) {
-    const QRect frame = w->frameGeometry();
+    const QRect frame = framed::FrameOnTheServer(w->winId()).value_or(w->frameGeometry());
     const int bar = std::max(w->geometry().top() - frame.top(), 8);
     return QPoint(frame.left() + frame.width() / 3, frame.top() + bar / 2);
   }

@@ -244,14 +244,6 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       const bool closing = r.under == Under::CloseTheHandController;
       SCOPED_TRACE(r.name);
       framed::Step(QString::fromLatin1(r.name));
-      // Still open under mutter on a loaded machine: the click on the hand
-      // controller's title-bar close, under a box, reaches no close request
-      // in about half the two-core runs; alone it holds. kivraw/README.md
-      // ("The window manager") keeps it listed until it holds.
-      if (closing && framed::WindowManagerName() == QLatin1String("mutter")) {
-        std::printf("[ open     ] not yet holding under mutter on a loaded machine: %s\n", r.name);
-        continue;
-      }
       if (!thc->isVisible()) {
         Open(*main_, "TelescopeHandControllerMenuItem");
         ASSERT_TRUE(WaitManaged(thc)) << lost_.toStdString();
@@ -295,7 +287,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       int stopPressesUnder = 0;
       bool cameUp = false, closeAsked = false, shownAfterClose = false, answered = false, placed = true;
       bool activeAfterStop = true;
-      QString text;
+      QString text, closeAim;
       const QWidget* boxOwner = nullptr;
       // Every window of the program but the box.
       const auto aboveTheBox = [&](QWidget* box) {
@@ -317,11 +309,21 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         }
         if (closing) {
           // The close button on the hand controller's title bar, the
-          // rightmost one: the window manager asks the window to close.
+          // rightmost one, where the window manager draws it: the window
+          // manager asks the window to close.
           const int closesBefore = seen.closes;
-          const QRect frame = thc->frameGeometry();
-          const int bar = thc->geometry().top() - frame.top();
-          SingleClick(QPoint(frame.right() - bar / 2, frame.top() + bar / 2));
+          const QRect frame = framed::FrameOnTheServer(thc->winId()).value_or(thc->frameGeometry());
+          const int bar = std::max(thc->geometry().top() - frame.top(), 0);
+          const QPoint at(frame.right() - bar / 2, frame.top() + bar / 2);
+          QStringList under;
+          if (const std::optional<std::vector<WId>> lands = framed::WindowsAt(at)) {
+            for (WId id : *lands) under << QString::number(id, 16);
+          }
+          closeAim = QStringLiteral("clicked at %1,%2; the frame %3x%4+%5+%6, its title bar %7 px; the hand "
+                                    "controller 0x%8; the press lands in %9")
+                         .arg(at.x()).arg(at.y()).arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+                         .arg(bar).arg(QString::number(thc->winId(), 16), under.join(QStringLiteral(" > ")));
+          SingleClick(at);
           closeAsked = framed::WaitUntil([&] { return seen.closes > closesBefore; }, framed::kAnswerMs);
           shownAfterClose = !framed::WaitUntil(
               [&] { return !thc->isVisible() || !framed::ManagedAndShown(thc->winId()); }, 1500);
@@ -400,7 +402,7 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
                                    << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
                                                                       : std::string("none"));
       if (closing) {
-        EXPECT_TRUE(closeAsked) << "the hand controller was not asked to close";
+        EXPECT_TRUE(closeAsked) << "the hand controller was not asked to close; " << closeAim.toStdString();
         EXPECT_TRUE(shownAfterClose) << "the hand controller's close under the box hid it";
         continue;
       }

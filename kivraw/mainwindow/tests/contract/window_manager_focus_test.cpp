@@ -26,10 +26,10 @@ namespace {
 
 using namespace contracttest;
 
-    // A dialog or box a tool opens gives the focus back to the tool when it
-    // closes, closed by its Cancel or by Esc through the X server: the
-    // window manager alone once gave it to the main window, where a Down
-    // meant for the tool's list panned the chart.
+// A dialog or box a tool opens gives the focus back to the tool when it
+// closes, closed by a click on its Close or by Esc through the X server:
+// the window manager alone once gave it to the main window, where a Down
+// meant for the tool's list panned the chart.
 TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
     GuardAgainstStrayModals();
@@ -40,7 +40,7 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
       const char* name;
       const char* tool;
       const char* button;
-      bool escape;  // closed by Esc through the X server, else by its Cancel
+      bool escape;  // closed by Esc through the X server, else by a click on its Close
       // 0: openbox at its own pace; else held from before the close until
       // this long after it, as on a loaded machine.
       int lateMs;
@@ -73,23 +73,21 @@ TEST_F(UnderAWindowManager, ADialogOfAToolGivesTheFocusBackToTheTool) {
             // The user answers a dialog that has come up active.
             (void)framed::WaitUntil([&] { return framed::ActiveWindow() == modal->winId(); }, framed::kAnswerMs);
             if (beforeClose) beforeClose();
-            if (!escape) return;
-            framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            // As the user closes it: a key or a click, whose time the
+            // program hands the focus on at (a close without one, the
+            // program's own, would have only the time of the click that
+            // opened the dialog, older than the window manager's focus on it).
+            if (escape) {
+              framed::Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            } else if (auto* close = modal->findChild<QAbstractButton*>(QStringLiteral("cmdClose"))) {
+              SingleClick(CentreOf(close));
+            }
             (void)framed::WaitUntil([&] { return !modal->isVisible(); }, framed::kAnswerMs);
           });
     };
     for (const Row& row : kRows) {
       SCOPED_TRACE(row.name);
       framed::Step(QStringLiteral("%1, then the focus").arg(QLatin1String(row.name)));
-      // Still open under xfwm4 on a loaded machine (two cores, four tests
-      // at once): after the options dialog closed by its Cancel, the main
-      // window has the focus in about half the runs, xfwm4 held or not.
-      // kivraw/README.md ("The window manager") keeps it listed until it
-      // holds.
-      if (QLatin1String(row.tool) == QLatin1String("fmPpos") && framed::WindowManagerName() == QLatin1String("xfwm4")) {
-        std::printf("[ open     ] not yet holding under xfwm4 on a loaded machine: %s\n", row.name);
-        continue;
-      }
       QWidget* tool = ToolNamed(row.tool);
       ASSERT_NE(tool, nullptr) << row.tool << " is not open";
       ASSERT_TRUE(ActivateAsTheUser(tool)) << "the tool did not become active; active: " << ActiveTitle();
