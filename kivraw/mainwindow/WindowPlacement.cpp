@@ -1,5 +1,7 @@
 #include "mainwindow/WindowPlacement.h"
 
+#include "platform/windowsystem/FrameExtents.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -177,10 +179,18 @@ FrameMarginsSource& MarginsSource() {
 
 // The window's frame margins, null until the window manager has framed it
 // (an unmapped X window reports nonsense, negative margins among them).
+// The window manager's own word where it gives one: the toolkit's reckoning,
+// made while the window manager was still framing the window, may be wrong
+// and kept (FrameExtents.h).
 QMargins FrameMargins(const QWidget* window) {
   if (MarginsSource()) return MarginsSource()(window);
   const QWindow* handle = window->windowHandle();
   if (!handle) return {};
+  if (handle->handle()) {
+    if (const std::optional<platform::windowsystem::FrameSides> sides =
+            platform::windowsystem::FrameExtents(handle->winId()))
+      return QMargins(sides->left, sides->top, sides->right, sides->bottom);
+  }
   const QMargins m = handle->frameMargins();
   if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
   return m;

@@ -62,15 +62,6 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
     };
     for (const PlaceRow& row : kRows) {
       SCOPED_TRACE(row.name);
-      // Still open under mutter on a loaded machine: a window comes back a
-      // pixel off, or 10,8 px off (mutter reads the window's new gravity
-      // late, while the program places it), in about a third of the runs
-      // with eight at once. kivraw/README.md ("The window manager") keeps
-      // it listed until it holds.
-      if (framed::WindowManagerName() == QLatin1String("mutter")) {
-        std::printf("[ open     ] not yet holding under mutter on a loaded machine: %s\n", row.name);
-        continue;
-      }
       framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
       Open(*main_, row.item);
       QWidget* w = nullptr;

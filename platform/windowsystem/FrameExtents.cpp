@@ -1,0 +1,84 @@
+#include "platform/windowsystem/FrameExtents.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
+#include <cstdlib>
+
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
+#define KIVRA_HAS_XCB 1
+#include <xcb/xcb.h>
+#endif
+
+namespace platform::windowsystem {
+
+#ifdef KIVRA_HAS_XCB
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const QByteArray text(name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(text.size()), text.constData()), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+// Whether the window manager of the screen whose root is `root` lists `atom`
+// in _NET_SUPPORTED.
+bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
+  const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+  if (supported == XCB_ATOM_NONE) return false;
+  bool found = false;
+  for (std::uint32_t offset = 0;;) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, offset, 1024), nullptr);
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM) {
+      std::free(reply);
+      return found;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    for (int i = 0; i < count && !found; ++i) found = atoms[i] == atom;
+    const bool more = reply->bytes_after > 0;
+    offset += static_cast<std::uint32_t>(count);
+    std::free(reply);
+    if (found || !more) return found;
+  }
+}
+
+}  // namespace
+
+std::optional<FrameSides> FrameExtents(unsigned long window) {
+  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window);
+  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  const xcb_window_t root = geometry ? geometry->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+  std::free(geometry);
+  if (extents == XCB_ATOM_NONE || root == XCB_WINDOW_NONE || !Supports(connection, root, extents)) return std::nullopt;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  FrameSides sides;
+  if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16) {
+    // Left, right, top, bottom.
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    sides = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+             static_cast<int>(values[3])};
+  }
+  std::free(reply);
+  return sides;
+}
+
+#else
+
+std::optional<FrameSides> FrameExtents(unsigned long) { return std::nullopt; }
+
+#endif
+
+}  // namespace platform::windowsystem

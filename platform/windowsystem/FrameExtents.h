@@ -1,0 +1,33 @@
+// The frame a window manager draws around a window, in its own words.
+//
+// The toolkit keeps a window's frame margins from the first time it is asked
+// for them until the window manager tells of a change. Asked while the
+// window manager is still framing the window (it has made the frame and
+// reparented the window, but not yet said what the frame measures), the
+// toolkit works them out from the window tree instead, as the window stands
+// in the frame at that moment, and keeps what it found: on a loaded machine
+// under mutter a window shown again came up with a title bar of no height,
+// and was placed a title bar's height off the place it was left at.
+#pragma once
+
+#include <optional>
+
+namespace platform::windowsystem {
+
+// The widths of a frame's four sides, in pixels.
+struct FrameSides {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// What the window manager says of the frame around the X window `window` of
+// the program (EWMH _NET_FRAME_EXTENTS): its sides once it has framed the
+// window; all four 0 while it has not yet said (nor for a window it draws no
+// frame around). std::nullopt where the program does not run on an X server,
+// or the window manager does not say (it does not list _NET_FRAME_EXTENTS
+// among what it supports): the toolkit's own reckoning is all there is then.
+std::optional<FrameSides> FrameExtents(unsigned long window);
+
+}  // namespace platform::windowsystem
