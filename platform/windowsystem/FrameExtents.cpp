@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
-#define KIVRA_HAS_XCB 1
-#include <xcb/xcb.h>
-#endif
+#include "platform/windowsystem/XConnection.h"
 
 namespace platform::windowsystem {
 
@@ -17,14 +14,7 @@ namespace platform::windowsystem {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const QByteArray text(name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(text.size()), text.constData()), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
+using x::Atom;
 
 // Whether the window manager of the screen whose root is `root` lists `atom`
 // in _NET_SUPPORTED.
@@ -52,9 +42,7 @@ bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) 
 }  // namespace
 
 std::optional<FrameSides> FrameExtents(unsigned long window) {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = x::Connection();
   if (!connection) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window);
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");

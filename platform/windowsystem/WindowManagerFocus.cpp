@@ -14,10 +14,7 @@
 #include <utility>
 #include <vector>
 
-#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>) && defined(KIVRA_LINKS_XCB)
-#define KIVRA_HAS_XCB 1
-#include <xcb/xcb.h>
-#endif
+#include "platform/windowsystem/XConnection.h"
 
 namespace platform::windowsystem {
 
@@ -34,20 +31,8 @@ bool CameWithShowing(unsigned long focusTime, std::optional<unsigned long> shown
 
 namespace {
 
-xcb_connection_t* Connection() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const QByteArray text(name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(text.size()), text.constData()), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
+using x::Atom;
+using x::Connection;
 
 // The X Input extension's major opcode; 0 where the server has none.
 std::uint8_t InputOpcode(xcb_connection_t* connection) {
