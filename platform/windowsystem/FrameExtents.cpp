@@ -46,21 +46,26 @@ std::optional<FrameSides> FrameExtents(unsigned long window) {
   if (!connection) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window);
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-  const xcb_window_t root = geometry ? geometry->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-  std::free(geometry);
-  if (extents == XCB_ATOM_NONE || root == XCB_WINDOW_NONE || !Supports(connection, root, extents)) return std::nullopt;
+  if (extents == XCB_ATOM_NONE) return std::nullopt;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  FrameSides sides;
+  std::optional<FrameSides> sides;
   if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16) {
     // Left, right, top, bottom.
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    sides = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-             static_cast<int>(values[3])};
+    sides = FrameSides{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                       static_cast<int>(values[3])};
   }
   std::free(reply);
-  return sides;
+  if (sides) return sides;
+  // Not said (yet): a window manager that says it for every window it
+  // frames has not framed this one yet; one that never says leaves the
+  // reckoning to the toolkit.
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  const xcb_window_t root = geometry ? geometry->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+  std::free(geometry);
+  if (root == XCB_WINDOW_NONE || !Supports(connection, root, extents)) return std::nullopt;
+  return FrameSides{};
 }
 
 #else

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -23,13 +24,18 @@ inline xcb_connection_t* Connection() {
 }
 
 // The atom named `name`, made if the server has none yet; XCB_ATOM_NONE
-// where the server did not answer.
+// where the server did not answer. An atom lasts as long as the server, and
+// the program holds one connection to it: each is asked for once, not at
+// every placing or focus that needs it. The user-interface thread only.
 inline xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  static QHash<QByteArray, xcb_atom_t> known;
   const QByteArray text(name);
+  if (const auto found = known.constFind(text); found != known.cend()) return *found;
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(text.size()), text.constData()), nullptr);
   const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   std::free(reply);
+  if (atom != XCB_ATOM_NONE) known.insert(text, atom);
   return atom;
 }
 

@@ -1,5 +1,7 @@
 #include "WindowManagerFixture.h"
 
+#include "platform/windowsystem/FrameExtents.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -24,7 +26,6 @@
 #endif
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -148,29 +149,18 @@ std::optional<QRect> FrameOnTheServer(WId id) {
 #ifdef KIVRA_TEST_HAS_XCB
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return std::nullopt;
+  const std::optional<platform::windowsystem::FrameSides> sides = platform::windowsystem::FrameExtents(id);
+  if (!connection || !sides || (sides->left == 0 && sides->right == 0 && sides->top == 0 && sides->bottom == 0))
+    return std::nullopt;
   const auto window = static_cast<xcb_window_t>(id);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const QByteArray name("_NET_FRAME_EXTENTS");
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-  const xcb_atom_t extentsAtom = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(atom);
-  if (extentsAtom == XCB_ATOM_NONE) return std::nullopt;
-  xcb_get_property_reply_t* extents = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
   xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
   xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
       connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
   std::optional<QRect> frame;
-  if (extents && size && place && extents->format == 32 && xcb_get_property_value_length(extents) == 16) {
-    // Left, right, top, bottom.
-    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
-    const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]);
-    const int top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
-    frame = QRect(place->dst_x - left, place->dst_y - top, size->width + left + right, size->height + top + bottom);
-  }
-  std::free(extents);
+  if (size && place)
+    frame = QRect(place->dst_x - sides->left, place->dst_y - sides->top, size->width + sides->left + sides->right,
+                  size->height + sides->top + sides->bottom);
   std::free(size);
   std::free(place);
   return frame;
