@@ -57,6 +57,11 @@ class Watcher : public QAbstractNativeEventFilter {
         wmTakeFocus_(Atom(connection, "WM_TAKE_FOCUS")),
         netActiveWindow_(Atom(connection, "_NET_ACTIVE_WINDOW")),
         inputOpcode_(InputOpcode(connection)) {
+    for (const char* name : {"_KDE_WM_CHANGE_STATE", "_NET_CLOSE_WINDOW", "_NET_MOVERESIZE_WINDOW", "_NET_WM_MOVERESIZE",
+                             "_NET_RESTACK_WINDOW", "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_DESKTOP",
+                             "_NET_WM_FULLSCREEN_MONITORS"}) {
+      if (const xcb_atom_t atom = Atom(connection, name); atom != XCB_ATOM_NONE) othersRequests_.insert(atom);
+    }
     WatchRequestsToTheWindowManager(connection);
   }
 
@@ -129,9 +134,17 @@ class Watcher : public QAbstractNativeEventFilter {
         // A taskbar's or a pager's request (EWMH source 2) to activate a
         // window already shown: the window manager's next focus on it is
         // the answer, whatever time it gives the focus.
+        // The toolkit hears only its own requests (an application's, source
+        // 1), and takes one as the window's focus; another program's, heard
+        // now only through the root's substructure, are the window
+        // manager's to act on. So are the other requests to it that the
+        // toolkit would only warn about.
         if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && client->format == 32 &&
-            client->data.data32[0] == 2)
-          askedByPager_.insert(client->window);
+            client->data.data32[0] != 1) {
+          if (client->data.data32[0] == 2) askedByPager_.insert(client->window);
+          return true;
+        }
+        if (othersRequests_.contains(client->type)) return true;
         // A request, not a focus: the window manager's answer comes as a
         // focus event of its own.
         if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
@@ -242,6 +255,8 @@ class Watcher : public QAbstractNativeEventFilter {
   // The root windows the program listens to for requests to the window
   // manager, which it did not before.
   QSet<xcb_window_t> roots_;
+  // Requests to the window manager that the toolkit knows nothing of.
+  QSet<xcb_atom_t> othersRequests_;
   static constexpr xcb_timestamp_t kAnswerMs = 1000;
 };
 
