@@ -9,6 +9,7 @@
 #include "chart_fixture.h"
 #include "filelookup.h"
 #include "grid.h"
+#include "usercat/usertext.h"
 
 namespace {
 
@@ -193,14 +194,17 @@ TEST_F(ChartBuilderTest, OlderListInWindows1252DrawsTheCatalogueOnTheFirstChart)
     int16_t message;
     std::string failing;  // the path named with message 5222
   };
+  // An earlier version wrote the whole path in Windows-1252, the temporary
+  // folder's own letters too (in UTF-8 where Windows-1252 lacks one of
+  // them, as the program writes it now).
+  const auto asWritten = [](const std::string& utf8) { return helvo::UserTextForField(utf8, 0); };
   const Case kCases[] = {
       {"Windows-1252 path of folders named in UTF-8",
-       utf8Folder.substr(0, utf8Folder.size() - 2) + "\xE9/pr\xE9" "f\xE9r\xE9" "es.txt", 0, -1, ""},
+       asWritten(utf8Folder + "/pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es.txt"), 0, -1, ""},
       {"the same path in UTF-8, as the program writes it now",
        utf8Folder + "/pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "es.txt", 0, -1, ""},
       {"Latin-1 bytes that name a file as they are", latin1Folder + "/\xE9toiles.txt", 0, -1, ""},
-      {"Windows-1252 path of a file that is missing",
-       utf8Folder.substr(0, utf8Folder.size() - 2) + "\xE9/absent\xE9.txt", -1, 5222,
+      {"Windows-1252 path of a file that is missing", asWritten(utf8Folder + "/absent\xC3\xA9.txt"), -1, 5222,
        utf8Folder + "/absent\xC3\xA9.txt"},
   };
   for (const Case& row : kCases) {
