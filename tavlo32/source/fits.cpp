@@ -88,9 +88,10 @@ bool IsGzip(const char* path) {
   return in.get() != nullptr && std::fread(magic, 1, 2, in.get()) == 2 && magic[0] == 0x1F && magic[1] == 0x8B;
 }
 
-// Inflates the gzip file (every member) into memory; 0 or CFITSIO's status
-// for a file that cannot be read (FILE_NOT_OPENED) or that inflates beyond
-// the limit or the memory (MEMORY_ALLOCATION).
+// Inflates the gzip file (every member) into memory, or reads a plain file
+// as it is (zlib's gzread copies a file that is not gzip unchanged); 0 or
+// CFITSIO's status for a file that cannot be read (FILE_NOT_OPENED) or that
+// inflates beyond the limit or the memory (MEMORY_ALLOCATION).
 int Inflate(const char* path, FitsMemory& memory) {
   gzFile gz = gzopen(path, "rb");
   if (gz == nullptr) return FILE_NOT_OPENED;
@@ -124,7 +125,9 @@ int Inflate(const char* path, FitsMemory& memory) {
 // file is inflated here and given to CFITSIO from memory: CFITSIO chooses its
 // decompressor by the name and takes any path holding ".Z" (a folder
 // "M.Zeller") for a Unix-compress file, which a gzip file is not. In memory
-// the name never reaches it. Without CFITSIO, no file opens.
+// the name never reaches it. So is a file whose path is longer than the
+// names CFITSIO takes (FLEN_FILENAME less its zero): any path the system
+// opens is read. Without CFITSIO, no file opens.
 fitsfile* OpenFits(const char* path, FitsMemory& memory, int* status) {
   if (Fitsio() == nullptr) {
     *status = FILE_NOT_OPENED;
@@ -132,7 +135,7 @@ fitsfile* OpenFits(const char* path, FitsMemory& memory, int* status) {
   }
   fitsfile* file = nullptr;
   *status = 0;
-  if (IsGzip(path)) {
+  if (std::strlen(path) > FLEN_FILENAME - 1 || IsGzip(path)) {
     *status = Inflate(path, memory);
     if (*status != 0) return nullptr;
     memory.address = memory.bytes.data();

@@ -348,7 +348,9 @@ TEST(Fits2pic, SampleFiles) {
 // decompressor by the name: any ".Z" in the path sent the gzip plate to its
 // Unix-compress reader (status 107). Each row's folder holds the DSS plate
 // saved as "plate.fits" (gzip bytes under a plain name) and an uncompressed
-// image; both convert and dump as from a plain folder.
+// image; both convert and dump as from a plain folder. CFITSIO refuses a
+// name of more than 1,024 bytes (FLEN_FILENAME) by itself: a plain file at
+// such a path did not open while the gzip one, read by zlib, did.
 struct FolderCase {
   const char* name;
   std::vector<std::string> components;  // nested under the temporary folder
@@ -368,6 +370,9 @@ const FolderCase kFolderCases[] = {
     {"bracket", {"[set]"}},
     {"parenthesis", {"(copy)"}},
     {"300-byte path", {std::string(120, 'a'), std::string(120, 'b'), std::string(60, 'c')}},
+    {"path beyond CFITSIO's 1,024-byte names",
+     {std::string(250, 'a'), std::string(250, 'b'), std::string(250, 'c'), std::string(250, 'd'),
+      std::string(100, 'e')}},
 };
 
 TEST(Fits2pic, PlatesReadWhateverTheFolderIsCalled) {
@@ -376,6 +381,10 @@ TEST(Fits2pic, PlatesReadWhateverTheFolderIsCalled) {
   const std::vector<std::string> cards = HeaderCards(dss);
   ASSERT_FALSE(cards.empty());
   const std::vector<uint8_t> plate = tavlotest::ReadBytes(dss);
+  // Written by CFITSIO in the test's own folder, whose name it takes, and
+  // copied into each row's.
+  WriteFits(dir.File("plain.fits"), {SHORT_IMG, 2, 2, {1, 2, 3, 4}});
+  const std::vector<uint8_t> plainBytes = tavlotest::ReadBytes(dir.File("plain.fits"));
   for (const FolderCase& c : kFolderCases) {
     SCOPED_TRACE(c.name);
     std::string folder = dir.path();
@@ -386,7 +395,7 @@ TEST(Fits2pic, PlatesReadWhateverTheFolderIsCalled) {
     const std::string fits = folder + "/plate.fits";
     const std::string plain = folder + "/plain.fits";
     tavlotest::WriteBytes(fits, plate);
-    WriteFits(plain, {SHORT_IMG, 2, 2, {1, 2, 3, 4}});
+    tavlotest::WriteBytes(plain, plainBytes);
     if (c.components.size() > 1) {
       ASSERT_GE(fits.size(), 300u);
     }
@@ -410,6 +419,10 @@ TEST(Fits2pic, PlatesReadWhateverTheFolderIsCalled) {
     ASSERT_EQ(Fits2pic(plain.c_str(), pic.c_str(), 0.0, 0, 0), 0);
     ASSERT_EQ(std::rename(pic.c_str(), check.c_str()), 0);
     EXPECT_EQ(ReadPic(check).pixels, std::vector<int16_t>({1, 2, 3, 4}));
+    // The sky survey's plates come uncompressed: their header is dumped too.
+    const std::string plainText = folder + "/plain.txt";
+    EXPECT_EQ(FitsInfo(plain.c_str(), plainText.c_str()), 0);
+    EXPECT_EQ(Lines(plainText), HeaderCards(plain));
   }
 }
 
