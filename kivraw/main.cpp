@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
   MainWindow::SessionEnd sessionEnd(window);
   if (!report.isEmpty()) EndAfterFirstChart(window, report, reportingSink);
   window.FormLoad();
+  // A start with a picture file only whose picture did not open has no
+  // window left: it ends here, with status 1, letting go of the running
+  // mark and writing no settings (a process running on without a window
+  // held the mark against Reset and wrote its settings at the logout).
+  if (MainWindow::PictureOnlyStartFailed()) {
+    if (!report.isEmpty()) WriteFirstChartReport(report, reportingSink.texts);
+    return 1;
+  }
   // A start with a picture file only never shows the chart: its report is
   // written as soon as the start-up is over.
   if (!report.isEmpty() && !window.isVisible()) return WriteFirstChartReport(report, reportingSink.texts) ? 0 : 1;

@@ -159,6 +159,11 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
                int16_t backgroundIndex, int16_t userImage, const QString& companion);
 // The Image Processing command: the picture window, empty or with the last image.
 void OpenImageWindow();
+// Whether the picture window stands on the screen (a picture opened).
+bool PictureShown();
+// 0 when the picture file `path` can be read; else the system's reason
+// (ENOENT, EACCES, EISDIR for a folder ...).
+int UnreadableReason(const QString& path);
 // The atlas image kind from Tavlo_format.
 void SetAtlasImageFormat();
 // The window's position stored at the end of the program.

@@ -1,6 +1,11 @@
 // Picture.OpenImage and the entries of the picture window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTextStream>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +48,24 @@ QString ReadCompanion(const QString& path) {
 }
 
 int16_t ViewerMode() { return CurrentPictureHost().ImageViewerMode(); }
+
+// A picture that cannot be read at all is told with the path and the
+// system's reason before any library reads it, under its kind's message for
+// a file that does not load: the libraries took an unreadable JPEG for a
+// missing one, a folder for an empty JPEG ("Empty input file") and a FITS
+// that does not open for a faulty one (5062). False after the message. A
+// path longer than the system opens is left to the kinds' own message (6013).
+bool TellUnreadable(int16_t kind, const QString& path) {
+  const int error = UnreadableReason(path);
+  if (error == 0 || error == ENAMETOOLONG) return true;
+  if (kind == kKindJpeg && error == ENOENT) {
+    System::ShowMessageWithText(5718, path, -1);
+    return false;
+  }
+  const int16_t message = kind == kKindGif ? 223 : kind == kKindBmp ? 5080 : 93;
+  System::ShowMessageWithText(message, PathWithReason(path, error), -1);
+  return false;
+}
 
 // Step 9 of the open: lays the image under the chart, or shows it.
 void DisplayOrBackground(fmPicture& window, int16_t kind, const QString& title, int16_t asBackground,
@@ -165,6 +188,10 @@ void OpenImage(int16_t kind, const QString& path, const QString& title, int16_t 
   }
   s.informationText = ReadCompanion(companion);
   window.SetControlStates(kind, backgroundIndex, !s.informationText.isEmpty(), ViewerMode() == -1);
+  if (kind >= kKindPic && kind <= kKindJpeg && !TellUnreadable(kind, path)) {
+    s.layoutBusy = 0;
+    return;
+  }
   switch (kind) {
     case kKindNone:
       s.layoutBusy = -1;
@@ -204,6 +231,19 @@ void OpenImageWindow() {
   // even one other windows covered (or minimised); a picture that did not
   // open leaves it as it was.
   if (fmPicture::IsLoaded() && fmPicture::Instance().isVisible()) System::ShowInFront(&fmPicture::Instance());
+}
+
+bool PictureShown() { return fmPicture::IsLoaded() && fmPicture::Instance().isVisible(); }
+
+int UnreadableReason(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (bytes.isEmpty()) return ENOENT;
+  const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat info {};
+  const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  ::close(fd);
+  return error;
 }
 
 void SetAtlasImageFormat() { TavloPicture::SetAtlasImageFormat(); }

@@ -980,6 +980,7 @@ MainWindowState& MainWindowModule() {
 
 int16_t& CommandLineDone() { return MainWindowModule().commandLineDone; }
 int16_t& ImageOnlyStart() { return MainWindowModule().imageOnlyStart; }
+bool PictureOnlyStartFailed() { return ImageOnlyStart() == -1 && !Picture::PictureShown(); }
 int16_t& FocusTarget() { return MainWindowModule().focusTarget; }
 bool& AllowWelcomeWindow() { return MainWindowModule().allowWelcomeWindow; }
 

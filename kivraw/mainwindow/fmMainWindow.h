@@ -192,6 +192,11 @@ namespace MainWindow {
 int16_t& CommandLineDone();
 // -1 when the program was started with an image file.
 int16_t& ImageOnlyStart();
+// After the start-up: true when the program was started with an image file
+// only and the picture did not open (told). Nothing of the program is on the
+// screen then, so the program ends at once, without writing its settings
+// over those of a session the user sees.
+bool PictureOnlyStartFailed();
 // -1 at the end of the start-up: loaders report missing data files.
 using Global::ReportCatalogFileErrors;
 // Where typed keys go: 1 the chart.

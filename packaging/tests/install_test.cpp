@@ -10,10 +10,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/registry/Registry.h"
+#include "platform/session/RunningMark.h"
+#include "settings/System.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "testsupport/AwkwardFolders.h"
@@ -169,6 +174,123 @@ TEST(InstalledKivraw, StartsCleanWhateverItsFolderIsCalled) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(lines.filter(QRegularExpression(QStringLiteral("^object "))).size(), 0);
     QDir(folder).removeRecursively();
+  }
+}
+
+// A FITS header that promises a 10 x 10 image of 16-bit values, with no
+// data after it: CFITSIO opens it, and the reading of the pixels fails.
+QByteArray FitsHeaderWithoutData() {
+  QByteArray header;
+  for (const char* card : {"SIMPLE  =                    T", "BITPIX  =                   16",
+                           "NAXIS   =                    2", "NAXIS1  =                   10",
+                           "NAXIS2  =                   10", "END"}) {
+    header += QByteArray(card).leftJustified(80, ' ');
+  }
+  return header.leftJustified(2880, ' ');
+}
+
+// Started by a file manager with a picture only, the program shows nothing
+// but the picture window. When the picture cannot be opened, the user is
+// told why (not there, not allowed, a folder, not a picture) and the
+// program ends at once with status 1, letting go of the running mark. It
+// ran on with no window at all: holding the mark against Reset, writing
+// its settings at the logout; an unreadable JPEG was told "JPEG image file
+// was not found", a folder "Empty input file", a missing FITS as a faulty
+// one. The system's reasons are read in the C locale, where they are
+// glibc's own texts.
+TEST(InstalledKivraw, AStartWithAPictureThatDoesNotOpenEnds) {
+  enum class Make { Nothing, Copy, Unreadable, Folder, Text, FitsHeader };
+  struct Case {
+    const char* name;
+    const char* file;
+    Make make;
+    int exitCode;
+    int message;         // the box's message, 0: no box
+    const char* reason;  // the system's reason after the path; nullptr: the text below instead
+    const char* text;    // the box's text after the message, when not the path and the reason
+  };
+  const Case kCases[] = {
+      {"a picture that opens: its window, no box", "M31.jpg", Make::Copy, 0, 0, nullptr, nullptr},
+      {"a JPEG that is not there", "M31.jpg", Make::Nothing, 1, 5718, nullptr, ""},
+      {"a JPEG that may not be read", "M31.jpg", Make::Unreadable, 1, 93, "Permission denied", nullptr},
+      {"a folder named as a JPEG", "M31.jpg", Make::Folder, 1, 93, "Is a directory", nullptr},
+      {"a text named as a JPEG", "M31.jpg", Make::Text, 1, 5719, nullptr,
+       "Not a JPEG file: starts with 0x68 0x69"},  // libjpeg's own message
+      {"a FITS that is not there", "M31.fits", Make::Nothing, 1, 93, "No such file or directory", nullptr},
+      {"a FITS whose data are missing", "M31.fits", Make::FitsHeader, 1, 5062, nullptr, nullptr},
+  };
+  // Root reads every file: the program is then run as nobody, whose own
+  // home and picture folder the test hands over to it.
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString picture = home.filePath(QString::fromLatin1(c.file));
+    switch (c.make) {
+      case Make::Nothing: break;
+      case Make::Copy:
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KIVRA_SOURCE_DIR "/tavlo32/tests/testdata/jpeg/m31.jpg"), picture));
+        break;
+      case Make::Unreadable:
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KIVRA_SOURCE_DIR "/tavlo32/tests/testdata/jpeg/m31.jpg"), picture));
+        ASSERT_EQ(::chmod(QFile::encodeName(picture).constData(), 0), 0);
+        break;
+      case Make::Folder: ASSERT_TRUE(QDir().mkdir(picture)); break;
+      case Make::Text: {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hi\n");
+        break;
+      }
+      case Make::FitsHeader: {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FitsHeaderWithoutData());
+        break;
+      }
+    }
+    const QString report = home.filePath(QStringLiteral("report.txt"));
+    QProcessEnvironment env = PrivateEnvironment(home);
+    env.insert(QStringLiteral("KIVRA_FIRST_CHART_REPORT"), report);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    QString program = Installed(QStringLiteral("bin/Kivraw"));
+    QStringList arguments = {picture};
+    if (root) {
+      for (const QString& path : {home.path(), picture}) {
+        if (!QFileInfo::exists(path)) continue;
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0) << path.toStdString();
+      }
+      arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--"), program} + arguments;
+      program = QStringLiteral("setpriv");
+    }
+    QProcess kivraw;
+    kivraw.setProcessEnvironment(env);
+    kivraw.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kivraw.start(program, arguments);
+    ASSERT_TRUE(kivraw.waitForFinished(120000)) << "Kivraw did not end";
+    ASSERT_EQ(kivraw.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kivraw.exitCode(), c.exitCode);
+
+    const QStringList boxes = ReadLines(report).filter(QRegularExpression(QStringLiteral("^box ")));
+    if (c.message == 0) {
+      EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    } else {
+      const QString text = c.reason ? picture + QStringLiteral("\r\n") + QString::fromLatin1(c.reason)
+                           : c.text ? (*c.text ? QString::fromLatin1(c.text) : picture)
+                                    : QString();
+      const QString box = text.isEmpty() ? Messages::Text(static_cast<int16_t>(c.message))
+                                         : System::ComposeMessageWithText(static_cast<int16_t>(c.message), text, -1).text;
+      // The report writes each box on one line, its line ends as blanks.
+      const QString line = QStringLiteral("box ") + QString(box).remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      EXPECT_EQ(boxes.join(QLatin1Char('\n')).remove(QLatin1Char('\r')).toStdString(), line.toStdString());
+    }
+    // No process holds the mark any more: Reset may change the settings.
+    const platform::session::SoleUse reset(QFile::encodeName(home.filePath(QStringLiteral("registry"))).toStdString());
+    EXPECT_EQ(reset.Result(), platform::session::SoleUse::State::Sole);
   }
 }
 

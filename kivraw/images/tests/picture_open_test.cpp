@@ -28,6 +28,7 @@ QString TavloData(const char* name) { return QStringLiteral(TAVLO_TESTDATA_DIR "
 
 class PictureOpenTest : public ImagesTest {};
 
+
 TEST_F(PictureOpenTest, APicOpensReadRenderedAndShown) {
   const QString pic = WritePic(QStringLiteral("m31.blue.pic"), 40, 30, 3000, 10);
   Picture::OpenImage(1, pic, QStringLiteral("M 31"), 0, -1, 0, QString());
@@ -201,6 +202,11 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
   WriteBytes(noJpeg, std::vector<uint8_t>(500, 'a'));
   const QString longPath = Path(QString(140, QLatin1Char('p')) + QStringLiteral(".pic"));
   const QString beyondTheSystem = Path(QString(4100, QLatin1Char('p')) + QStringLiteral(".jpg"));
+  const QString kNotThere = QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(ENOENT));
+  const QString kAFolder = QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(EISDIR));
+  const QString folderJpeg = Path(QStringLiteral("M31.jpg")), folderFits = Path(QStringLiteral("M31.fits")),
+                folderPic = Path(QStringLiteral("M31.pic")), folderBmp = Path(QStringLiteral("M31.bmp"));
+  for (const QString& folder : {folderJpeg, folderFits, folderPic, folderBmp}) ASSERT_TRUE(QDir().mkpath(folder));
   struct Case {
     const char* name;
     int16_t kind;
@@ -217,6 +223,14 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
       {"missing PIC", 1, Path(QStringLiteral("none.pic")), 93, Path(QStringLiteral("none.pic"))},
       {"missing GIF", 2, Path(QStringLiteral("none.gif")), 223, QString()},
       {"missing BMP", 3, Path(QStringLiteral("none.bmp")), 5080, QString()},
+      // Each with the path and the system's reason, never as a faulty picture
+      // ("Empty input file", 5062).
+      {"missing FITS", 4, Path(QStringLiteral("none.fits")), 93, Path(QStringLiteral("none.fits")) + kNotThere},
+      {"missing GIF, why", 2, Path(QStringLiteral("none.gif")), 223, Path(QStringLiteral("none.gif")) + kNotThere},
+      {"a folder named as a JPEG", 5, folderJpeg, 93, folderJpeg + kAFolder},
+      {"a folder named as a FITS", 4, folderFits, 93, folderFits + kAFolder},
+      {"a folder named as a PIC", 1, folderPic, 93, folderPic + kAFolder},
+      {"a folder named as a BMP", 3, folderBmp, 5080, folderBmp + kAFolder},
   };
   for (const auto& c : kCases) {
     sink.boxes.clear();
@@ -226,6 +240,7 @@ TEST_F(PictureOpenTest, BadInputShowsItsMessageWithThePath) {
       EXPECT_TRUE(sink.boxes.front().text.contains(c.textEnd)) << c.name << ": " << sink.boxes.front().text.toStdString();
     }
     EXPECT_EQ(Picture::State().layoutBusy, 0) << c.name;
+    EXPECT_FALSE(fmPicture::Instance().isVisible()) << c.name;
   }
 }
 
