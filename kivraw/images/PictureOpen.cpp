@@ -19,6 +19,7 @@
 #include "images/TavloPicture.h"
 #include "images/UserImages.h"
 #include "images/fmPicture.h"
+#include "platform/text/FileText.h"
 #include "settings/BackImageList.h"
 #include "settings/CommandLineTargets.h"
 #include "settings/Commands.h"
@@ -32,17 +33,22 @@ namespace Picture {
 
 namespace {
 
+// The lines of a picture's description file joined by CR LF, read by the
+// rule of every file a user writes: UTF-8 with or without its mark, else
+// Windows-1252 (platform/text/FileText.h). What could be read before a
+// failure is kept.
 QString ReadCompanion(const QString& path) {
   if (path.isEmpty() || !QFile::exists(path)) return {};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-  QStringList lines;
-  while (!file.atEnd()) {
-    const QByteArray raw = file.readLine();
-    if (raw.isEmpty() && file.error() != QFileDevice::NoError) break;
-    QString line = QString::fromLatin1(raw);
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    lines << line;
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.readAll();
+  static constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+  QString text = bytes.startsWith(kUtf8Mark) ? QString::fromUtf8(bytes.mid(3)) : platform::FileTextOf(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
   }
   return lines.join(QStringLiteral("\r\n"));
 }

@@ -28,6 +28,7 @@ QString TavloData(const char* name) { return QStringLiteral(TAVLO_TESTDATA_DIR "
 
 class PictureOpenTest : public ImagesTest {};
 
+std::vector<uint8_t> Bytes(const QByteArray& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
 
 TEST_F(PictureOpenTest, APicOpensReadRenderedAndShown) {
   const QString pic = WritePic(QStringLiteral("m31.blue.pic"), 40, 30, 3000, 10);
@@ -285,10 +286,24 @@ TEST_F(PictureOpenTest, KindZeroLeavesOnlyLoadAndInformationWithADescription) {
     bool info;
     QString text;
   };
+  // A user's own notes, as their editors write them: read as every other
+  // file of the user's is. Read as Latin-1, the UTF-8 note showed as
+  // "Ð—Ð¹Ð¾Ð¼ÐºÐ°..." and the Windows-1252 one showed control characters
+  // for the dash and the quotes.
+  const QString kNote = QString::fromUtf8("Зйомка \u201cM31\u201d \u2013 30 с\r\nКиїв");
+  const QString utf8 = Path(QStringLiteral("utf8.txt")), marked = Path(QStringLiteral("marked.txt")),
+                windows = Path(QStringLiteral("windows.txt"));
+  WriteBytes(utf8, Bytes(QByteArray("\xD0\x97\xD0\xB9\xD0\xBE\xD0\xBC\xD0\xBA\xD0\xB0 \xE2\x80\x9CM31\xE2\x80\x9D "
+                                    "\xE2\x80\x93 30 \xD1\x81\n\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2\n")));
+  WriteBytes(marked, Bytes(QByteArray("\xEF\xBB\xBFtitle\r\nline 2\r\n")));
+  WriteBytes(windows, Bytes(QByteArray("\x93M31\x94 \x96 Andromeda\r\nno\xEBl\r\n")));
   const Case kCases[] = {
       {"no description", QString(), false, QString()},
       {"missing description", Path(QStringLiteral("none.txt")), false, QString()},
       {"a description", text, true, QStringLiteral("line 1\r\nline 2")},
+      {"UTF-8", utf8, true, kNote},
+      {"UTF-8 with its mark (Notepad)", marked, true, QStringLiteral("title\r\nline 2")},
+      {"Windows-1252", windows, true, QString::fromUtf8("\u201cM31\u201d \u2013 Andromeda\r\nno\u00ebl")},
   };
   for (const auto& c : kCases) {
     Picture::OpenImage(0, QString(), QString(), 0, -1, 0, c.companion);
