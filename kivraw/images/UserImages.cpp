@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "images/Picture.h"
+#include "platform/text/FileText.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
 
@@ -20,6 +21,27 @@ bool StartsWithAsciiFolded(const QString& text, const QString& prefix) {
     if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   }
   return true;
+}
+
+// A drawn object's record holds 15 bytes of its name: in Windows-1252 when
+// that holds the whole name, else in UTF-8, cut between two letters (one to
+// four bytes each). A name that leaves less room than its next letter could
+// take may have been cut there.
+constexpr qsizetype kRecordNameBytes = 15;
+
+bool MayBeCut(const QString& name) {
+  const QByteArray bytes = platform::FileTextBytes(name);
+  const QByteArray utf8 = name.toUtf8();
+  const bool utf8Letters = bytes == utf8 && utf8.size() != name.size();
+  return kRecordNameBytes - bytes.size() < (utf8Letters ? 4 : 1);
+}
+
+// `file` begins with `name` and "_"; or, for a name the record may have cut,
+// with `name` and more letters (the whole name's rest) before a "_".
+bool NamesObject(const QString& file, const QString& name, bool mayBeCut) {
+  if (!StartsWithAsciiFolded(file, name) || file.size() <= name.size()) return false;
+  if (file[name.size()] == QLatin1Char('_')) return true;
+  return mayBeCut && file.indexOf(QLatin1Char('_'), name.size() + 1) > name.size();
 }
 
 QString JoinPath(const QString& folder, const QString& file) {
@@ -49,11 +71,11 @@ QString DescriptionFileOf(const QString& fileName) {
 QStringList MatchingFiles(const QString& folder, const QString& name) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || folder.isEmpty())
     return {};
-  const QString prefix = name + QLatin1Char('_');
+  const bool mayBeCut = MayBeCut(name);
   QStringList found;
   const QDir dir(folder);
   for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-    if (StartsWithAsciiFolded(file, prefix)) found << file;
+    if (NamesObject(file, name, mayBeCut)) found << file;
   }
   std::sort(found.begin(), found.end());
   return found;

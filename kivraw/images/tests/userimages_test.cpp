@@ -43,6 +43,15 @@ TEST_F(UserImagesTest, FirstFileDecides) {
       {"a path in the name", {"M31_1.jpg"}, "../M31", 0},
       {"a wildcard is literal", {"M31_1.jpg"}, "M*", 0},
       {"empty name", {"_1.jpg"}, "", 0},
+      // A drawn object's record holds 15 bytes of its name, cut between two
+      // letters: "Андромеда" (18 bytes) comes as "Андроме" (14), whose
+      // pictures may bear the whole name or, as earlier looked up, the cut one.
+      {"a name the record cut: the whole name's picture", {"Андромеда_1.jpg"}, "Андроме", -1},
+      {"a name the record cut: the cut name's picture", {"Андроме_1.jpg"}, "Андроме", -1},
+      {"an ASCII name cut at 15 bytes", {"Andromeda Galaxy_1.jpg"}, "Andromeda Galax", -1},
+      {"a cut name's rest needs its underscore", {"Андромеда.jpg"}, "Андроме", 0},
+      {"an ASCII name of 14 bytes was whole", {"Andromeda Galax_1.jpg"}, "Andromeda Gala", 0},
+      {"a short name was whole", {"Вегас_1.jpg"}, "Вега", 0},
   };
   for (const auto& c : cases) {
     QTemporaryDir d;
@@ -56,6 +65,19 @@ TEST_F(UserImagesTest, FirstFileDecides) {
   }
   // A folder that does not exist: no image.
   EXPECT_EQ(UserImages::FindUserImageIn(folder_ + "/missing", "M31"), 0);
+}
+
+// The pictures of a name the record cut: those named after the whole name
+// and those named after the cut one, in the order of their file names.
+TEST_F(UserImagesTest, ACutNameListsThePicturesOfTheWholeName) {
+  Touch({"Андроме_1.jpg", "Андромеда_1.jpg", "Андромеда_1.txt", "Андромеда_2.fits", "Андромеда.jpg", "Андр_1.jpg"});
+  const auto entries = UserImages::ListUserImages(folder_, QStringLiteral("Андроме"));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].imagePath, folder_ + "/Андроме_1.jpg");
+  EXPECT_EQ(entries[1].imagePath, folder_ + "/Андромеда_1.jpg");
+  EXPECT_EQ(entries[1].descriptionPath, folder_ + "/Андромеда_1.txt");
+  EXPECT_EQ(entries[2].imagePath, folder_ + "/Андромеда_2.fits");
+  EXPECT_EQ(entries[2].kind, 4);
 }
 
 TEST_F(UserImagesTest, ListingKindsAndDescriptions) {
