@@ -1,7 +1,9 @@
 #include "mainwindow/StartWait.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QScreen>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QThread>
@@ -25,6 +27,20 @@ constexpr int16_t kMsgCancel = 519;
 // How often the window asks for the mark again: the start follows Reset's
 // end by at most this much.
 constexpr std::chrono::milliseconds kStartTryEvery{100};
+
+// Reset's window and its own wait box stand centred on the screen (a
+// window without an owner is centred there, a box over its owner): the
+// start's wait, centred the same way, stood exactly over Reset's box and hid
+// its Cancel. It stands near the top of the screen instead, across its
+// middle, above both.
+void PlaceAboveResetsWindow(QProgressDialog& box) {
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  box.adjustSize();
+  box.move(area.left() + (area.width() - box.width()) / 2, area.top() + area.height() / 20);
+}
 
 bool StartWaitMayShow() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -57,6 +73,7 @@ platform::session::MarkWait StartMarkWait(std::filesystem::path markFile, bool a
     box.setMinimumDuration(0);
     box.setAutoClose(false);
     box.setAutoReset(false);
+    PlaceAboveResetsWindow(box);
     bool taken = false, ranOut = false;
     QTimer tries;
     tries.setInterval(kStartTryEvery);

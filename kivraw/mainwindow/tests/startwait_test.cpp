@@ -15,7 +15,12 @@
 #include <filesystem>
 #include <optional>
 
+#include <QScreen>
+#include <memory>
+
 #include "MainWindowTestSupport.h"
+#include "ResetActions.h"
+#include "frmReset.h"
 #include "mainwindow/StartWait.h"
 #include "platform/session/RunningMark.h"
 #include "platform/tests/support/LockHolder.h"
@@ -109,6 +114,66 @@ TEST(StartWaitTest, AStartWaitsForResetInAWindowWithAWayOut) {
     }
   }
   System::SetMessageSink(previous);
+}
+
+// Reset's own wait (for the settings file another program writes) stands
+// in a box centred over Reset's window, which stands centred on the screen;
+// a start meanwhile waits for the mark Reset holds. The start's wait, centred
+// on the screen as well, stood exactly over Reset's box and hid its Cancel.
+// Both boxes are read where the toolkit places them, each with its Cancel.
+TEST(StartWaitTest, TheStartsWaitStandsOffResetsOwnWaitBox) {
+  namespace reg = platform::registry;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path root(QFile::encodeName(dir.path()).toStdString());
+  std::filesystem::create_directories(root / "data");
+  reg::Store store(root / "registry");
+  ASSERT_EQ(store.SetValues(reg::Hive::LocalMachine, Reset::kKeyPath, {{"Display_stars", reg::kTypeString, "1"}}),
+            reg::Status::Ok);
+  ASSERT_EQ(store.SaveKey(reg::Hive::LocalMachine, Reset::kKeyPath, root / "data" / "kivra.rpf"), reg::Status::Ok);
+
+  // Sees the box named `name` once, keeps where it stands, and cancels it.
+  const auto watchFor = [](const char* name, QRect& place) {
+    auto* watch = new QTimer;
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [name, &place] {
+      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!box || box->objectName() != QLatin1String(name) || !place.isNull()) return;
+      place = box->frameGeometry();
+      if (auto* cancel = box->findChild<QPushButton*>()) cancel->click();
+    });
+    watch->start();
+    return std::unique_ptr<QTimer>(watch);
+  };
+
+  QRect resetBox;
+  {
+    frmReset reset(store, root / "data", [](const Reset::Box&) {});
+    reset.show();
+    LockHolder writer(store.HiveFile(reg::Hive::LocalMachine).string() + ".lock");
+    ASSERT_TRUE(writer.Holding());
+    const auto watch = watchFor(frmReset::kWaitBoxName, resetBox);
+    reset.cmdRestorePoint_Click();
+  }
+  QRect startBox;
+  {
+    const std::filesystem::path markFile = root / "registry" / platform::session::kRunningMarkName;
+    LockHolder resetHolds(markFile);
+    ASSERT_TRUE(resetHolds.Holding());
+    const auto watch = watchFor(MainWindow::kStartWaitName, startBox);
+    const RunningMark mark(root / "registry", platform::session::OpenMarkFile,
+                           MainWindow::StartMarkWait(markFile, true, std::chrono::minutes(10)));
+    EXPECT_FALSE(mark.Held());
+  }
+  ASSERT_FALSE(resetBox.isNull()) << "Reset's wait was not shown";
+  ASSERT_FALSE(startBox.isNull()) << "the start's wait was not shown";
+  EXPECT_FALSE(startBox.intersects(resetBox))
+      << "start (" << startBox.x() << ", " << startBox.y() << ", " << startBox.width() << " x " << startBox.height()
+      << ") over Reset's (" << resetBox.x() << ", " << resetBox.y() << ", " << resetBox.width() << " x "
+      << resetBox.height() << ")";
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->availableGeometry().contains(startBox));
 }
 
 }  // namespace
