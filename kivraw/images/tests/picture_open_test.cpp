@@ -161,6 +161,28 @@ TEST_F(PictureOpenTest, FitsOpensThroughTheTemporaryPicOrKeepsThePreviousImage) 
   EXPECT_FALSE(QFile::exists(Picture::TemporaryBmpPath()));
 }
 
+// A plain FITS opens at any path the system opens, as a gzip one did:
+// beyond CFITSIO's own 1,024-byte names it was told as a faulty picture
+// (5062). The folders are made below the test's own, so the path is that
+// long whatever the temporary folder is.
+TEST_F(PictureOpenTest, APlainFitsOpensAtAPathLongerThanCfitsioNames) {
+  QString deep = folder;
+  for (const char letter : {'a', 'b', 'c', 'd'}) deep += QLatin1Char('/') + QString(250, QLatin1Char(letter));
+  ASSERT_TRUE(QDir().mkpath(deep));
+  for (const char* name : {"1904-66_AZP.fits", "dss.14.29.56-62.41.05.fits.gz"}) {
+    SCOPED_TRACE(name);
+    sink.boxes.clear();
+    const QString fits = deep + QStringLiteral("/plate.fits");
+    QFile::remove(fits);
+    ASSERT_TRUE(QFile::copy(TavloData("fits/") + QLatin1String(name), fits));
+    ASSERT_GT(QFile::encodeName(fits).size(), 1024);
+    Picture::OpenImage(4, fits, QStringLiteral("plate"), 0, -1, 0, QString());
+    ASSERT_TRUE(sink.boxes.empty()) << sink.boxes.front().text.toStdString();
+    EXPECT_GT(Picture::PictureBuffer().width, 0);
+    EXPECT_TRUE(fmPicture::Instance().isVisible());
+  }
+}
+
 TEST_F(PictureOpenTest, GifBmpAndJpegAreShownAsTheyAre) {
   const QString pic = WritePic(QStringLiteral("good.pic"), 40, 30);
   Picture::OpenImage(1, pic, QStringLiteral("good"), 0, -1, 0, QString());
