@@ -244,7 +244,8 @@ bool PictureShown() { return fmPicture::IsLoaded() && fmPicture::Instance().isVi
 int UnreadableReason(const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
   if (bytes.isEmpty()) return ENOENT;
-  const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+  // Without waiting for a writer, should the name be a pipe's.
+  const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   struct stat info {};
   const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
