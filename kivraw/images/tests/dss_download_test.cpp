@@ -288,15 +288,19 @@ TEST_F(DssDownloadTest, AnswerFileThatCannotBeWritten) {
 // letters take two each), and with a data folder of 200 bytes holding the
 // program's working files, each picture opens, saves and comes from the
 // sky survey as from a short folder; the image library's 128-byte fields
-// limit none of them.
+// limit none of them, nor CFITSIO's 1,024-byte names folders of 1,206 bytes.
 TEST_F(DssDownloadTest, PicturesFromFoldersOfAnyLength) {
-  const auto cyrillic = [](const QString& base) {
-    QString name;
-    const QString letters = QString::fromUtf8("Туманність Оріона, Добсон 200 мм ");
-    for (int i = 0; QFile::encodeName(name + letters[i % letters.size()]).size() <= 200; ++i)
-      name += letters[i % letters.size()];
-    while (QFile::encodeName(name).size() < 200) name += QLatin1Char('x');
-    const QString path = base + QLatin1Char('/') + name;
+  // Folders of 200 bytes each below `base`, as many as make `bytes`.
+  const auto cyrillic = [](const QString& base, int bytes) {
+    QString path = base;
+    for (int made = 0; made < bytes; made += 201) {
+      QString name;
+      const QString letters = QString::fromUtf8("Туманність Оріона, Добсон 200 мм ");
+      for (int i = 0; QFile::encodeName(name + letters[i % letters.size()]).size() <= 200; ++i)
+        name += letters[i % letters.size()];
+      while (QFile::encodeName(name).size() < 200) name += QLatin1Char('x');
+      path += QLatin1Char('/') + name;
+    }
     EXPECT_TRUE(QDir().mkpath(path));
     return path;
   };
@@ -371,18 +375,24 @@ TEST_F(DssDownloadTest, PicturesFromFoldersOfAnyLength) {
          EXPECT_EQ(Picture::PictureBuffer().width, 100);
        }},
   };
+  // Beyond 1,024 bytes CFITSIO takes no file name: a plain FITS and the
+  // sky survey's plate were told as faulty (5062, 5061) there.
   struct Place {
     const char* name;
     bool longDataFolder;
+    int bytes;
   };
-  for (const Place place : {Place{"the user's folder of 200 bytes", false}, Place{"a data folder of 200 bytes", true}}) {
+  for (const Place place : {Place{"the user's folder of 200 bytes", false, 200}, Place{"a data folder of 200 bytes", true, 200},
+                            Place{"the user's folders of 1,206 bytes", false, 1100},
+                            Place{"data folders of 1,206 bytes", true, 1100}}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", " + place.name);
       QTemporaryDir root;
       ASSERT_TRUE(root.isValid());
-      const QString user = place.longDataFolder ? root.path() : cyrillic(root.path());
-      if (place.longDataFolder) Backimages::SetProgramFolder(QFile::encodeName(cyrillic(root.path())).toStdString());
-      ASSERT_GT(QFile::encodeName(place.longDataFolder ? Picture::TemporaryPicPath() : user).size(), 200);
+      const QString user = place.longDataFolder ? root.path() : cyrillic(root.path(), place.bytes);
+      if (place.longDataFolder)
+        Backimages::SetProgramFolder(QFile::encodeName(cyrillic(root.path(), place.bytes)).toStdString());
+      ASSERT_GT(QFile::encodeName(place.longDataFolder ? Picture::TemporaryPicPath() : user).size(), place.bytes);
       sink.boxes.clear();
       c.act(user);
       Backimages::SetProgramFolder(std::filesystem::path(folder.toStdString()));
