@@ -41,7 +41,7 @@ QString ReadCompanion(const QString& path) {
   if (path.isEmpty() || !QFile::exists(path)) return {};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.readAll();
   static constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
   QString text = bytes.startsWith(kUtf8Mark) ? QString::fromUtf8(bytes.mid(3)) : platform::FileTextOf(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
-#include <QScreen>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
