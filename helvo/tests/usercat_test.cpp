@@ -77,6 +77,14 @@ class UserCatalogues : public ::testing::Test {
     return helvo::FillUserCatalogues(list.c_str(), *appended);
   }
   int32_t Count() const { return helvo::Lists().objects.count; }
+  // The catalogue's title as GetUserCatalogueInfo hands it out.
+  static std::string Title(const std::string& catalogue) {
+    char title[128] = {};
+    int16_t kind = 0;
+    int32_t count = 0;
+    EXPECT_EQ(GetUserCatalogueInfo(catalogue.c_str(), title, &kind, &count), 0);
+    return title;
+  }
 
   fs::path dir_;
   std::vector<DrawnObject> objects_;
@@ -279,36 +287,31 @@ TEST_F(UserCatalogues, FrenchKeywordsReadInEitherEncodingAndAnyCase) {
 TEST_F(UserCatalogues, ByteOrderMarkHidesNothingOfTheFirstLine) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::string vega = "\xC3\xA9toile, 18h 36m 56s, +38\xC2\xB0 47' 1\", 0.0, A, \"V\xC3\xA9ga\"\r\n";
+  // Each file holds Vega once outside its comment: placed once, found.
   struct Case {
     const char* name;
     std::string text;
-    const char* title;
-    int32_t placed;
+    const char* title;  // as handed out, in Windows-1252
   };
   const Case kCases[] = {
-      {"comment first", bom + "% \xC3\x89toiles brillantes\r\n" + vega + "%\r\n$ \xC3\x89t\xC3\xA9\r\n" + vega, "\xC9t\xE9",
-       1},
-      {"title first", bom + "$ \xC3\x89t\xC3\xA9\r\n" + vega, "\xC9t\xE9", 1},
-      {"object first", bom + vega + "$ \xC3\x89t\xC3\xA9\r\n", "\xC9t\xE9", 1},
-      {"object first, no title", bom + vega, "", 1},
+      {"comment first", bom + "% \xC3\x89toiles brillantes\r\n" + vega + "%\r\n$ \xC3\x89t\xC3\xA9\r\n" + vega,
+       "\xC9t\xE9"},
+      {"title first", bom + "$ \xC3\x89t\xC3\xA9\r\n" + vega, "\xC9t\xE9"},
+      {"object first", bom + vega + "$ \xC3\x89t\xC3\xA9\r\n", "\xC9t\xE9"},
+      {"object first, no title", bom + vega, ""},
   };
   helvo::ChartState().geometry.centreRa = 279.0 * kDeg;
   helvo::ChartState().geometry.centreDec = 38.0 * kDeg;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string cat = Write("bom.txt", c.text);
-    char title[128] = {};
-    int16_t kind = 0;
-    int32_t count = 0;
-    ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
-    EXPECT_EQ(std::string(title), c.title);
+    EXPECT_EQ(Title(cat), c.title);
     helvo::Lists().objects.count = 0;
     int32_t appended = 0;
-    const std::string list = List({cat});
-    ASSERT_EQ(Fill(list, &appended), 0) << message_;
-    EXPECT_EQ(appended, c.placed);
+    EXPECT_EQ(Fill(List({cat}), &appended), 0) << message_;
+    EXPECT_EQ(appended, 1);
     double ra = 0, dec = 0;
-    EXPECT_EQ(SearchUserCatalogues(list.c_str(), "v\xC3\xA9ga", &ra, &dec), 0);
+    EXPECT_EQ(SearchUserCatalogues(List({cat}).c_str(), "v\xC3\xA9ga", &ra, &dec), 0);
     EXPECT_NEAR(dec, (38.0 + 47.0 / 60 + 1.0 / 3600) * kDeg, 1e-6);
   }
   // The list itself may carry the mark too, when a user saved it in Notepad.
@@ -846,11 +849,7 @@ TEST_F(UserCatalogues, TextOfTheUsersOwnLanguageReadsAsWritten) {
     SCOPED_TRACE(c.name);
     const std::string cat = Write("own.txt", "$ " + c.title + "\r\nstar, 2h 0m 0s, +30\xC2\xB0 0' 0\", 4.0, A, \"" +
                                                  c.objectName + "\"\r\n");
-    char title[128];
-    int16_t kind = 0;
-    int32_t count = 0;
-    ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
-    EXPECT_EQ(std::string(title), c.titleOut);
+    EXPECT_EQ(Title(cat), c.titleOut);
 
     helvo::Lists().objects.count = 0;
     int32_t appended = 0;
