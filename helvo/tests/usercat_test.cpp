@@ -77,6 +77,14 @@ class UserCatalogues : public ::testing::Test {
     return helvo::FillUserCatalogues(list.c_str(), *appended);
   }
   int32_t Count() const { return helvo::Lists().objects.count; }
+  // The catalogue's title as GetUserCatalogueInfo hands it out.
+  static std::string Title(const std::string& catalogue) {
+    char title[128] = {};
+    int16_t kind = 0;
+    int32_t count = 0;
+    EXPECT_EQ(GetUserCatalogueInfo(catalogue.c_str(), title, &kind, &count), 0);
+    return title;
+  }
 
   fs::path dir_;
   std::vector<DrawnObject> objects_;
@@ -158,8 +166,8 @@ TEST_F(UserCatalogues, FieldRulesOfTheTextFormat) {
        0, 0},
       {"name not quoted", "quasar, 1h 0m 0s, +30\xB0 0' 0\", 9.0, 1.0, Q", 12, -1, 5224, 0, 0, 0, 0,
        0, 0},
-      {"accented French keyword", "\xC9TOILE, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 0,
-       0, 0, 0, 0, 0},
+      {"capital accented French keyword", "\xC9TOILE, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 1,
+       18, 6, 0, 5.0f, 30},
       {"folded French keyword", "\xE9toile, 1h 0m 0s, +30\xB0 0' 0\", 5.0, K, \"E\"", 12, 0, -1, 1,
        18, 6, 0, 5.0f, 30},
       {"comment block hides objects",
@@ -189,6 +197,130 @@ TEST_F(UserCatalogues, FieldRulesOfTheTextFormat) {
     EXPECT_FLOAT_EQ(o.magnitude, c.magnitude);
     EXPECT_NEAR(o.dec, c.dec * kDeg, 1e-6);
   }
+}
+
+// A French catalogue reads the same whichever way its editor saved it: a
+// Linux editor writes "étoile" as the bytes C3 A9 ..., which no keyword
+// matched, so every accented line was skipped without a word. Each keyword
+// with an accent, in UTF-8 and in Windows-1252, as written, with a capital
+// and in capitals ("Étoile" and "ETOILE" give kind 0); kinds from the
+// keyword table of the text format.
+TEST_F(UserCatalogues, FrenchKeywordsReadInEitherEncodingAndAnyCase) {
+  struct Keyword {
+    const char* utf8;  // as a French user writes it
+    int16_t kind;
+  };
+  const Keyword kKeywords[] = {
+      {"\u00E9toile", KindStar},
+      {"\u00E9toile simple", 1},
+      {"\u00E9toile binaire", 2},
+      {"\u00E9toile triple", 3},
+      {"\u00E9toile multiple", 4},
+      {"ast\u00E9ro\u00EFde", 5},
+      {"com\u00E8te", 6},
+      {"n\u00E9buleuse diffuse", 12},
+      {"n\u00E9buleuse obscure", 13},
+      {"n\u00E9buleuse plan\u00E9taire", 14},
+      {"amas ouvert + n\u00E9buleuse diffuse", 15},
+      {"n\u00E9buleuse diffuse + galaxie", 16},
+  };
+  // Every letter of these keywords is in Latin-1: its Windows-1252 byte is
+  // its code point.
+  const auto windows1252 = [](const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(utf8[i]);
+      out += byte == 0xC3 ? static_cast<char>(static_cast<unsigned char>(utf8[++i]) + 0x40) : utf8[i];
+    }
+    return out;
+  };
+  // Upper case of the keyword's letters (the accented ones are U+00E0..FE).
+  const auto upper = [](const std::string& utf8, bool all) {
+    std::string out = utf8;
+    for (size_t i = 0; i < out.size(); ++i) {
+      auto& c = reinterpret_cast<unsigned char&>(out[i]);
+      if (c == 0xC3 && i + 1 < out.size()) {
+        out[i + 1] = static_cast<char>(static_cast<unsigned char>(out[i + 1]) - 0x20);
+        ++i;
+      } else if (c >= 'a' && c <= 'z') {
+        c = static_cast<unsigned char>(c - 0x20);
+      }
+      if (!all) break;
+    }
+    return out;
+  };
+  struct Spelling {
+    const char* name;
+    bool utf8;
+    int capitals;  // 0 none, 1 the first letter, 2 all
+  };
+  const Spelling kSpellings[] = {{"UTF-8", true, 0},          {"UTF-8, first capital", true, 1},
+                                 {"UTF-8, capitals", true, 2}, {"Windows-1252", false, 0},
+                                 {"Windows-1252, first capital", false, 1}, {"Windows-1252, capitals", false, 2}};
+  for (const Spelling& spelling : kSpellings) {
+    for (const Keyword& k : kKeywords) {
+      std::string keyword = k.utf8;
+      if (spelling.capitals > 0) keyword = upper(keyword, spelling.capitals == 2);
+      const std::string degree = spelling.utf8 ? "\xC2\xB0" : "\xB0";
+      // The fields each kind takes before its names.
+      const char* fields = k.kind == KindStar ? ", 5.0, K" : k.kind <= 7 ? ", 9.0" : ", 9.0, 10 5 30";
+      std::string line = keyword + ", 1h 0m 0s, +30" + degree + " 0' 0\"" + fields;
+      if (!spelling.utf8) line = windows1252(line);
+      SCOPED_TRACE(std::string(spelling.name) + ": " + line);
+      helvo::Lists().objects.count = 0;
+      const std::string cat = Write("fr.txt", "$ Catalogue\r\n" + line + ", \"Objet\"\r\n");
+      int32_t appended = 0;
+      EXPECT_EQ(Fill(List({cat}), &appended), 0) << message_;
+      EXPECT_EQ(appended, 1);
+      if (appended == 1) {
+        EXPECT_EQ(objects_[0].kind, k.kind);
+      }
+      double ra = 0, dec = 0;
+      EXPECT_EQ(SearchUserCatalogues(List({cat}).c_str(), "objet", &ra, &dec), 0);
+    }
+  }
+}
+
+// Notepad's "UTF-8 with BOM" puts EF BB BF before the first line: with a
+// comment first nothing was read at all, with the title first the title was
+// empty, with an object first that object was lost.
+TEST_F(UserCatalogues, ByteOrderMarkHidesNothingOfTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string vega = "\xC3\xA9toile, 18h 36m 56s, +38\xC2\xB0 47' 1\", 0.0, A, \"V\xC3\xA9ga\"\r\n";
+  // Each file holds Vega once outside its comment: placed once, found.
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* title;  // as handed out, in Windows-1252
+  };
+  const Case kCases[] = {
+      {"comment first", bom + "% \xC3\x89toiles brillantes\r\n" + vega + "%\r\n$ \xC3\x89t\xC3\xA9\r\n" + vega,
+       "\xC9t\xE9"},
+      {"title first", bom + "$ \xC3\x89t\xC3\xA9\r\n" + vega, "\xC9t\xE9"},
+      {"object first", bom + vega + "$ \xC3\x89t\xC3\xA9\r\n", "\xC9t\xE9"},
+      {"object first, no title", bom + vega, ""},
+  };
+  helvo::ChartState().geometry.centreRa = 279.0 * kDeg;
+  helvo::ChartState().geometry.centreDec = 38.0 * kDeg;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string cat = Write("bom.txt", c.text);
+    EXPECT_EQ(Title(cat), c.title);
+    helvo::Lists().objects.count = 0;
+    int32_t appended = 0;
+    EXPECT_EQ(Fill(List({cat}), &appended), 0) << message_;
+    EXPECT_EQ(appended, 1);
+    double ra = 0, dec = 0;
+    EXPECT_EQ(SearchUserCatalogues(List({cat}).c_str(), "v\xC3\xA9ga", &ra, &dec), 0);
+    EXPECT_NEAR(dec, (38.0 + 47.0 / 60 + 1.0 / 3600) * kDeg, 1e-6);
+  }
+  // The list itself may carry the mark too, when a user saved it in Notepad.
+  const std::string cat = Write("bom.txt", bom + vega);
+  const std::string list = Write("helvo.ucl", bom + "1 " + cat + "\r\n");
+  helvo::Lists().objects.count = 0;
+  int32_t appended = 0;
+  ASSERT_EQ(Fill(list, &appended), 0) << message_;
+  EXPECT_EQ(appended, 1);
 }
 
 // The reader counts an overlong line itself; the fill and the planning file
@@ -690,6 +822,24 @@ TEST_F(UserCatalogues, TextOfTheUsersOwnLanguageReadsAsWritten) {
        "\xE7\xA7\x81\xE3\x81\xAE\xE6\x98\x9F\xE8\xA1\xA8", "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD",
        {"\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD\xE7\x89\x9B\xE6\x98\x9F"},
        "\xE7\xB9\x94\xE5\xA5\xB3\xE6\x98\x9F\xE3\x81\xA8\xE7\x89\xBD"},
+      // Capitals beyond Latin-1, Latin Extended-A and Latin Extended
+      // Additional were kept as capitals: these names were not found even
+      // typed as written (the program lower-cases what is typed). Lower
+      // cases from UnicodeData.txt.
+      {"Romanian comma below (Latin Extended-B), cut between letters", "Names", "\xC8\x98tefan cel Mare",
+       "Names", "\xC8\x98tefan cel Mar", {"\xC8\x99tefan cel mare"}, "\xC8\x98tefan cel Mare"},
+      {"Romanian capital T with comma below", "Names", "\xC8\x9A" "ara", "Names", "\xC8\x9A" "ara",
+       {"\xC8\x9B" "ara"}, "\xC8\x9A" "ara"},
+      {"Vietnamese horn letter in capitals", "Names", "\xC6\xA0N VI\xE1\xBB\x86T", "Names",
+       "\xC6\xA0N VI\xE1\xBB\x86T", {"\xC6\xA1n vi\xE1\xBB\x87t"}, "\xC6\xA0n vi\xE1\xBB\x87t"},
+      {"capital A with caron (Latin Extended-B)", "Names", "\xC7\x8Dn\xC3\xBAm", "Names", "\xC7\x8Dn\xC3\xBAm",
+       {"\xC7\x8En\xC3\xBAm"}, "\xC7\x8Dn\xC3\xBAm"},
+      {"Azerbaijani schwa", "Names", "\xC6\x8Fli", "Names", "\xC6\x8Fli", {"\xC9\x99li"}, "\xC6\x8Fli"},
+      {"polytonic Greek (Greek Extended), cut between letters", "Names",
+       "\xE1\xBC\x88\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1", "Names",
+       "\xE1\xBC\x88\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD",
+       {"\xE1\xBC\x80\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
+       "\xE1\xBC\x88\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xB4\xCE\xB1"},
       {"a degree sign in a UTF-8 name stays a degree sign",
        "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",
        "\xD0\x9A\xD1\x83\xD1\x82 5\xC2\xB0", "5\xC2\xB0 \xD0\xB7\xD0\xB0",  // no Windows-1252 form
@@ -699,11 +849,7 @@ TEST_F(UserCatalogues, TextOfTheUsersOwnLanguageReadsAsWritten) {
     SCOPED_TRACE(c.name);
     const std::string cat = Write("own.txt", "$ " + c.title + "\r\nstar, 2h 0m 0s, +30\xC2\xB0 0' 0\", 4.0, A, \"" +
                                                  c.objectName + "\"\r\n");
-    char title[128];
-    int16_t kind = 0;
-    int32_t count = 0;
-    ASSERT_EQ(GetUserCatalogueInfo(cat.c_str(), title, &kind, &count), 0);
-    EXPECT_EQ(std::string(title), c.titleOut);
+    EXPECT_EQ(Title(cat), c.titleOut);
 
     helvo::Lists().objects.count = 0;
     int32_t appended = 0;

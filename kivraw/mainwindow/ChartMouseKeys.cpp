@@ -4,6 +4,7 @@
 #include "mainwindow/MainInteraction.h"
 
 #include "mainwindow/MainInteractionParts.h"
+#include "planner/UserCatalogue.h"
 #include "settings/Entries.h"
 #include "settings/NightVision.h"
 #include "settings/PlaceOfDate.h"
@@ -310,7 +311,7 @@ QString MainInteraction::UserCatalogueText(const DrawnObject& o) const {
       static_cast<size_t>(o.userCatalogue) >= list.size() || o.position < 0) {
     return Messages::Text(5227);
   }
-  const QByteArray path = QFile::encodeName(list[static_cast<size_t>(o.userCatalogue)]);
+  const QByteArray path = UserCatalogue::Files()[static_cast<size_t>(o.userCatalogue)];
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;

@@ -58,7 +58,7 @@ InfoInputs CurrentInputs() {
   for (const Solsys::SatellitePoint& s : Solsys::SatellitePoints()) in.satellites.push_back({s.name, s.offsetX, s.offsetY});
   for (const Candidates::AcRecordView& r : Candidates::AcTable()) in.acTable.push_back({r.number, r.name});
   in.findUserImage = [](const QString& name) { return Commands::Enter(Entries::FindUserImage, name); };
-  in.loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
+  in.loadUserCatalogues = []() -> std::optional<std::vector<UserCatalogueFile>> {
     if (const auto& load = ObjectSteps().loadUserCatalogues) return load();
     return std::nullopt;
   };

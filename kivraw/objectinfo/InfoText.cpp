@@ -371,10 +371,10 @@ void UserCatalogueLines(const InfoInputs& in, InfoLibrary& lib, InfoContent& c) 
       break;
   }
   if (!in.loadUserCatalogues) return;
-  const std::optional<std::vector<QString>> list = in.loadUserCatalogues();
+  const std::optional<std::vector<UserCatalogueFile>> list = in.loadUserCatalogues();
   if (!list || o.userCatalogue < 0 || static_cast<size_t>(o.userCatalogue) >= list->size()) return;
-  const QString path = (*list)[static_cast<size_t>(o.userCatalogue)];
-  const QByteArray libraryPath = LibraryPath(path);
+  const QString path = (*list)[static_cast<size_t>(o.userCatalogue)].path;
+  const QByteArray libraryPath = (*list)[static_cast<size_t>(o.userCatalogue)].file;
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;

@@ -14,6 +14,7 @@
 
 #include "helvo/helvo_records.h"
 #include "objectinfo/InfoLibrary.h"
+#include "objectinfo/ObjectSteps.h"
 
 namespace Info {
 
@@ -62,7 +63,7 @@ struct InfoInputs {
   // Whether the user has images of an object of that name.
   std::function<bool(const QString&)> findUserImage;
   // The user catalogue paths of helvo.ucl as read now; nothing when unreadable.
-  std::function<std::optional<std::vector<QString>>()> loadUserCatalogues;
+  std::function<std::optional<std::vector<UserCatalogueFile>>()> loadUserCatalogues;
 };
 
 // A message box the fill asks for: two message numbers, error icon.

@@ -64,9 +64,12 @@ void RegisterCommands() {
   Draw::ModuleLayers().drawPlannerMarks = [](Draw::Picture& picture, int16_t fieldClass) {
     DrawPlannerMarks(picture, fieldClass);
   };
-  Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<QString>> {
+  Info::ObjectSteps().loadUserCatalogues = []() -> std::optional<std::vector<Info::UserCatalogueFile>> {
     if (!LoadUserCatalogueList()) return std::nullopt;
-    return UserCatalogueList();
+    std::vector<Info::UserCatalogueFile> files;
+    for (size_t i = 0; i < UserCatalogueList().size(); ++i)
+      files.push_back({UserCatalogueList()[i], UserCatalogue::Files()[i]});
+    return files;
   };
   Commands::RegisterEntry(Entries::ShowPlanner, ShowPlanner);
   Commands::RegisterEntry(Entries::ShowUserCatalogues, ShowUserCatalogues);

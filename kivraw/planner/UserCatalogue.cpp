@@ -1,5 +1,7 @@
 #include "planner/UserCatalogue.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include "chart/ChartCompute.h"
@@ -7,6 +9,29 @@
 #include "planner/Planner.h"
 
 namespace UserCatalogue {
+
+namespace {
+
+bool NamesAFile(const QByteArray& bytes) {
+  struct stat info {};
+  return !bytes.isEmpty() && ::stat(bytes.constData(), &info) == 0;
+}
+
+// A listed path as the library reads it: as text (the file system's UTF-8,
+// or Windows-1252 of an earlier version naming the folder the system spells
+// in UTF-8), unless only its bytes as they are name a file.
+Entry ListedEntry(const QByteArray& listed, bool shown) {
+  Entry entry{platform::FileTextOf(listed), shown, {}};
+  const QByteArray asText = QFile::encodeName(entry.path);
+  if (asText != listed && !NamesAFile(asText) && NamesAFile(listed)) entry.fileBytes = listed;
+  return entry;
+}
+
+}  // namespace
+
+QByteArray FileBytes(const Entry& entry) {
+  return entry.fileBytes.isEmpty() ? QFile::encodeName(entry.path) : entry.fileBytes;
+}
 
 ListReading ReadList(const QString& path) {
   ListReading reading;
@@ -16,6 +41,8 @@ ListReading ReadList(const QString& path) {
   while (!file.atEnd()) {
     QByteArray line = file.readLine();
     ++lineNumber;
+    // A list a user saved as "UTF-8 with BOM".
+    if (lineNumber == 1 && line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) continue;
@@ -25,7 +52,7 @@ ListReading ReadList(const QString& path) {
     }
     // Written as the file system's own bytes; a list of an earlier version
     // in Windows-1252 reads right too.
-    reading.entries.push_back({platform::FileTextOf(line.mid(2)), line.at(0) == '1'});
+    reading.entries.push_back(ListedEntry(line.mid(2), line.at(0) == '1'));
   }
   if (file.error() != QFileDevice::NoError) return reading;
   reading.complete = true;
@@ -36,9 +63,11 @@ bool LoadList() {
   const ListReading reading = ReadList(Global::UserCatalogueListPath());
   Planner::UserCatalogueList().clear();
   Shown().clear();
+  Files().clear();
   for (const Entry& e : reading.entries) {
     Planner::UserCatalogueList().push_back(e.path);
     Shown().push_back(e.shown);
+    Files().push_back(FileBytes(e));
   }
   FaultyLine() = reading.faultyLine;
   return reading.complete;
@@ -48,7 +77,7 @@ QByteArray ListBytes(const std::vector<Entry>& entries) {
   QByteArray bytes;
   for (const Entry& e : entries) {
     bytes += e.shown ? "1 " : "0 ";
-    bytes += QFile::encodeName(e.path);
+    bytes += FileBytes(e);
     bytes += "\r\n";
   }
   return bytes;
@@ -63,6 +92,7 @@ namespace {
 // each part holds).
 struct UserCatalogueState {
   std::vector<bool> shown;
+  std::vector<QByteArray> files;
   int faultyLine = 0;
 };
 
@@ -74,6 +104,7 @@ UserCatalogueState& UserCatalogueModule() {
 }  // namespace
 
 std::vector<bool>& Shown() { return UserCatalogueModule().shown; }
+std::vector<QByteArray>& Files() { return UserCatalogueModule().files; }
 int& FaultyLine() { return UserCatalogueModule().faultyLine; }
 
 }  // namespace UserCatalogue

@@ -18,9 +18,16 @@ constexpr int16_t kTooManyCataloguesMessage = 6011;
 constexpr int16_t kFaultyLineMessage = 6012;
 
 struct Entry {
-  QString path;
+  QString path;  // as the user reads it
   bool shown = false;
+  // The file system's bytes of the listed file where they are not those of
+  // `path` (QFile::encodeName): a list of an earlier version naming a file
+  // whose own name on disk is Windows-1252 bytes, as the library finds it
+  // too. Empty otherwise.
+  QByteArray fileBytes;
 };
+// The bytes naming the entry's file, to the library and the file system.
+QByteArray FileBytes(const Entry& entry);
 
 // The list as LoadList last read it; `faultyLine` is the 1-based line at
 // which the reading stopped (0 when it did not stop at a line).
@@ -32,10 +39,13 @@ struct ListReading {
 ListReading ReadList(const QString& path);
 
 // UserCatalogue.LoadList: reads helvo.ucl into Planner::UserCatalogueList
-// (paths) and Shown; true when the whole file was read.
+// (paths), Shown and Files; true when the whole file was read.
 bool LoadList();
 // The shown flags parallel to Planner::UserCatalogueList.
 std::vector<bool>& Shown();
+// The bytes naming each file (FileBytes), parallel to
+// Planner::UserCatalogueList.
+std::vector<QByteArray>& Files();
 // The last reading's stopping line (0 none).
 int& FaultyLine();
 

@@ -1,5 +1,7 @@
 #include "planner/fmUserCatalogue.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,16 @@ namespace UserCatalogue {
 
 namespace {
 using Messages::Text;
+
+// An item's file as the file system names it (kept beside the shown text,
+// which cannot hold a name's bytes that are not UTF-8).
+constexpr int kFileBytesRole = Qt::UserRole;
+
+QByteArray ItemFile(const QListWidgetItem& item) {
+  const QByteArray bytes = item.data(kFileBytesRole).toByteArray();
+  return bytes.isEmpty() ? QFile::encodeName(item.text()) : bytes;
+}
+
 }  // namespace
 
 QStringList SplitShellWords(const QString& command, bool* complete) {
@@ -178,6 +190,7 @@ void fmUserCatalogue::Activate() {
   if (complete || FaultyLine() > 0) {
     for (size_t i = 0; i < Planner::UserCatalogueList().size(); ++i) {
       auto* item = new QListWidgetItem(Planner::UserCatalogueList()[i], lstFiles);
+      item->setData(kFileBytesRole, Files()[i]);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(Shown()[i] ? Qt::Checked : Qt::Unchecked);
     }
@@ -240,14 +253,15 @@ void fmUserCatalogue::cmdEditClick() {
   const QListWidgetItem* item = lstFiles->currentItem();
   if (!item) return;
   const QString path = item->text();
-  if (!QFile::exists(path)) {
+  const QByteArray file = ItemFile(*item);
+  struct stat info {};
+  if (::stat(file.constData(), &info) != 0) {
     System::ShowMessage(5389, 0);
     return;
   }
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;
-  const QByteArray file = QFile::encodeName(path);
   if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) != 0) return;
   if (kind == 2) {
     const QString name = Util::UserFieldText(title, sizeof title);
@@ -269,7 +283,7 @@ void fmUserCatalogue::lstFilesClick() {
   char title[128] = {};
   int16_t kind = 0;
   int32_t count = 0;
-  const QByteArray file = QFile::encodeName(item->text());
+  const QByteArray file = ItemFile(*item);
   if (GetUserCatalogueInfo(file.constData(), title, &kind, &count) == 0)
     txtCatalogue->setText(Util::UserFieldText(title, sizeof title));
   else
@@ -280,7 +294,7 @@ void fmUserCatalogue::cmdOkClick() {
   std::vector<Entry> entries;
   for (int i = 0; i < lstFiles->count(); ++i) {
     const QListWidgetItem* item = lstFiles->item(i);
-    entries.push_back({item->text(), item->checkState() == Qt::Checked});
+    entries.push_back({item->text(), item->checkState() == Qt::Checked, ItemFile(*item)});
   }
   const QString path = Global::UserCatalogueListPath();
   const bool existed = QFile::exists(path);

@@ -70,7 +70,9 @@ ListStatus ReadCatalogueList(const char* listPath, std::vector<ListEntry>* entri
   if (!read) return ListStatus::kUnreadable;
 
   int32_t lineNumber = 0;
-  size_t start = 0;
+  // A list a user saved as "UTF-8 with BOM" starts with the mark, which is
+  // no part of its first line.
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < text.size()) {
     const size_t end = text.find_first_of("\r\n", start);
     const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);

@@ -5,6 +5,7 @@
 
 #include "orbits/numtext.h"
 #include "textreader.h"
+#include "usercat/usertext.h"
 
 namespace helvo {
 
@@ -62,6 +63,21 @@ void FoldUtf8DegreeSigns(char* line) {
     *out++ = *in;
   }
   if (out != in) std::memmove(out, in, std::strlen(in) + 1);
+}
+
+// The byte-order mark an editor may put before the first line ("UTF-8 with
+// BOM"): not part of the line, whatever the line is.
+void DropByteOrderMark(char* line) {
+  if (std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) std::memmove(line, line + 3, std::strlen(line + 3) + 1);
+}
+
+// The keyword as the table spells it, whether the user's editor wrote it in
+// UTF-8 or in Windows-1252 and in whatever case ("\xC3\x89toile", "ETOILE",
+// "com\xE8te"): lower-cased by the same rule as names, back in Windows-1252
+// where that holds it, and then folded of its accents.
+void KeywordForm(char* keyword, const char* token) {
+  const std::string lower = LowerUserText(UserTextToUtf8(token));
+  FoldAccents(keyword, UserTextForField(lower, kTokenCapacity).c_str());
 }
 
 // Whether the line's first field begins with '$' (a title line), as the
@@ -259,6 +275,7 @@ bool WalkCatalogueLines(const std::function<bool(int kind)>& onObject,
     if (read == kLineTooLong) return false;
     if (read != kLineRead) return true;
     char* line = CurrentLine();
+    if (LineCounter() == 1) DropByteOrderMark(line);
     if (inComment) {
       if (line[0] == '%') inComment = false;
       continue;
@@ -272,8 +289,7 @@ bool WalkCatalogueLines(const std::function<bool(int kind)>& onObject,
     LineCursor() = 0;
     if (NextListField() == 0) continue;
     char keyword[kTokenCapacity];
-    ToLowerAscii(keyword, TokenBuffer());
-    FoldAccents(keyword, keyword);
+    KeywordForm(keyword, TokenBuffer());
     if (keyword[0] == '%') {
       inComment = true;
       continue;

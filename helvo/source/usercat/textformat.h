@@ -52,7 +52,10 @@ int16_t ReadObjectFields(int kind, CatalogueObject* object);
 // ('%' up to the next line starting with '%') and lines with an unknown
 // keyword are passed over; a title line ('$') goes to `onTitle` when given.
 // `onObject` gets the kind with the cursor after the keyword and returns
-// false to stop. Lines in UTF-8 have their degree signs (C2 B0) made 0xB0.
+// false to stop. A file reads the same in UTF-8 (with or without the
+// byte-order mark before its first line) as in Windows-1252: lines have
+// their degree signs (C2 B0) made 0xB0, and a keyword is found in either
+// encoding and in any case ("\xC3\x89toile", "ETOILE").
 // Returns false when a line is too long for the reader (a format error at
 // LineCounter() + 1).
 bool WalkCatalogueLines(const std::function<bool(int kind)>& onObject,

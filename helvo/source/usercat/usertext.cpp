@@ -1,7 +1,10 @@
 #include "usercat/usertext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "usercat/lowercase_table.h"
 
 namespace helvo {
 namespace {
@@ -88,50 +91,13 @@ int UserTextCp1252Byte(char32_t cp) {
   return -1;
 }
 
-// Simple lower-case mapping (UnicodeData.txt, field 13) of the alphabets
-// LowerUserText names.
+// The character's lower-case letter by Unicode's simple mapping, or the
+// character itself.
 char32_t LowerUserLetter(char32_t c) {
-  const auto evenUpper = [c](char32_t first, char32_t last) { return c >= first && c <= last && c % 2 == 0; };
-  const auto oddUpper = [c](char32_t first, char32_t last) { return c >= first && c <= last && c % 2 == 1; };
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-  // Latin-1 and Latin Extended-A.
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  if (evenUpper(0x100, 0x12F) || evenUpper(0x132, 0x137) || oddUpper(0x139, 0x148) || evenUpper(0x14A, 0x177) ||
-      oddUpper(0x179, 0x17E)) {
-    return c + 1;
-  }
-  if (c == 0x178) return 0xFF;
-  // Greek.
-  if (c == 0x386) return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-  if (c == 0x38C) return 0x3CC;
-  if (c == 0x38E || c == 0x38F) return c + 0x3F;
-  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;
-  if (evenUpper(0x370, 0x373) || c == 0x376 || evenUpper(0x3D8, 0x3EF) || c == 0x3F7 || c == 0x3FA) return c + 1;
-  if (c == 0x37F) return 0x3F3;
-  if (c == 0x3CF) return 0x3D7;
-  if (c == 0x3F4) return 0x3B8;
-  if (c == 0x3F9) return 0x3F2;
-  if (c >= 0x3FD && c <= 0x3FF) return c - 0x82;
-  // Cyrillic and its supplement.
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (evenUpper(0x460, 0x481) || evenUpper(0x48A, 0x4BF) || oddUpper(0x4C1, 0x4CE) || evenUpper(0x4D0, 0x52F)) {
-    return c + 1;
-  }
-  if (c == 0x4C0) return 0x4CF;
-  // Armenian.
-  if (c >= 0x531 && c <= 0x556) return c + 0x30;
-  // Georgian capitals (Asomtavruli) to Nuskhuri.
-  if ((c >= 0x10A0 && c <= 0x10C5) || c == 0x10C7 || c == 0x10CD) return c + 0x1C60;
-  // Georgian Mtavruli to Mkhedruli.
-  if ((c >= 0x1C90 && c <= 0x1CBA) || (c >= 0x1CBD && c <= 0x1CBF)) return c - 0xBC0;
-  // Latin Extended Additional (Vietnamese among others).
-  if (evenUpper(0x1E00, 0x1E95) || evenUpper(0x1EA0, 0x1EFF)) return c + 1;
-  if (c == 0x1E9E) return 0xDF;
-  // Full-width Latin.
-  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
-  return c;
+  const LowerCasePair* end = kLowerCasePairs + kLowerCasePairCount;
+  const LowerCasePair* at =
+      std::lower_bound(kLowerCasePairs, end, c, [](const LowerCasePair& p, char32_t v) { return p.capital < v; });
+  return at != end && at->capital == c ? at->lower : c;
 }
 
 }  // namespace
@@ -187,10 +153,8 @@ std::string LowerUserText(std::string_view utf8) {
       out += utf8[i++];
       continue;
     }
-    // İ lower-cases to i and a combining dot above (SpecialCasing.txt), as
-    // the program's toolkit lower-cases it.
-    if (cp == 0x130) {
-      out += "i\xCC\x87";
+    if (cp == kLowerCaseTwoLetterCapital) {
+      for (char32_t letter : kLowerCaseTwoLetters) AppendUserTextUtf8(out, letter);
     } else {
       AppendUserTextUtf8(out, LowerUserLetter(cp));
     }

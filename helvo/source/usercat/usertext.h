@@ -32,12 +32,10 @@ std::string UserTextForField(std::string_view utf8, size_t capacity);
 // capacity.
 void PutUserText(std::string_view utf8, char* field, size_t capacity);
 
-// The UTF-8 text lower-cased letter by letter by Unicode's simple lower-case
-// mappings of the Latin, Greek, Cyrillic, Armenian and Georgian alphabets and
-// the full-width Latin letters (where the names of user catalogues have
-// capitals); every other character is kept as it is. As the program
-// lower-cases what the user types, so that a name is found whichever case
-// it is typed in.
+// The UTF-8 text lower-cased letter by letter by Unicode's lower-case
+// mappings (lowercase_table.h), every alphabet alike, as the program's
+// toolkit lower-cases what the user types, so that a name is found
+// whichever case it is typed in. Bytes that are not UTF-8 are kept.
 std::string LowerUserText(std::string_view utf8);
 
 }  // namespace helvo

@@ -158,7 +158,7 @@ const TextFile kFiles[] = {
      },
      true, OldLine("M 42;", ";null;1;0.5;0.1;0.1;0;1")},
     {"helvo.ucl: a user catalogue",
-     [](FileTextsTest&, const QString& value) { return UserCatalogue::ListBytes({{value, true}}); },
+     [](FileTextsTest&, const QString& value) { return UserCatalogue::ListBytes({{value, true, {}}}); },
      [](FileTextsTest& t, const QByteArray& bytes) {
        const QString list = t.Path(QStringLiteral("helvo.ucl"));
        if (!WriteBytes(list, bytes)) return QString();

@@ -144,7 +144,9 @@ TEST(UserCatalogueWithTheLibrary, TitleAndFileLines) {
   o.userCatalogue = 0;
   o.position = -1;
   Info::InfoInputs in = infotest::Inputs(o);
-  in.loadUserCatalogues = [&] { return std::optional<std::vector<QString>>({path}); };
+  in.loadUserCatalogues = [&] {
+    return std::optional(std::vector{Info::UserCatalogueFile{path, QFile::encodeName(path)}});
+  };
   QStringList lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
   EXPECT_EQ(lines.mid(1), QStringList({Messages::Text(5227), Messages::Text(247) + "2.5' x 1.2'",
                                         Messages::Text(249) + QString::fromUtf8("45°"), "Catalogue: My galaxies",
@@ -179,7 +181,9 @@ TEST(UserCatalogueWithTheLibrary, TitleAndRiseSetWhateverTheFolderIsCalled) {
     o.userCatalogue = 0;
     o.position = -1;
     Info::InfoInputs in = infotest::Inputs(o);
-    in.loadUserCatalogues = [&] { return std::optional<std::vector<QString>>({path}); };
+    in.loadUserCatalogues = [&] {
+    return std::optional(std::vector{Info::UserCatalogueFile{path, QFile::encodeName(path)}});
+  };
     const QStringList lines = Info::BuildObjectInfo(in, Info::Helvo()).lines;
     EXPECT_TRUE(lines.contains(QStringLiteral("Catalogue: My galaxies"))) << lines.join(" | ").toStdString();
     EXPECT_EQ(lines.last(), Messages::Text(5234) + path);

@@ -659,14 +659,22 @@ TEST_F(InfoTextTest, UserCatalogueObject) {
   o.userCatalogue = 1;
   o.position = -1;
   Info::InfoInputs in = Inputs(o);
-  in.loadUserCatalogues = [] { return std::optional<std::vector<QString>>({"/a/one.txt", "/b/two.txt"}); };
-  lib.catalogueInfo = [](const char*, char* title) {
+  // The second file named by Windows-1252 bytes on disk, as an older list
+  // may name it: the library is given those bytes.
+  in.loadUserCatalogues = [] {
+    return std::optional(std::vector{Info::UserCatalogueFile{"/a/one.txt", "/a/one.txt"},
+                                     Info::UserCatalogueFile{QString::fromUtf8("/b/t\u00E9.txt"), "/b/t\xE9.txt"}});
+  };
+  QByteArray asked;
+  lib.catalogueInfo = [&asked](const char* path, char* title) {
+    asked = path;
     std::strcpy(title, "My galaxies");
     return int16_t(0);
   };
   Info::InfoContent c = Info::BuildObjectInfo(in, lib);
   EXPECT_EQ(c.lines.mid(1), QStringList({M(5227), M(247) + "2.5' x 1.2'", M(249) + QString::fromUtf8("45°"),
-                                          "Catalogue: My galaxies", M(5234) + "/b/two.txt"}));
+                                          "Catalogue: My galaxies", M(5234) + QString::fromUtf8("/b/t\u00E9.txt")}));
+  EXPECT_EQ(asked, QByteArray("/b/t\xE9.txt"));
   // A compiled object: the description block and the name.
   o.position = 120;
   in.object = o;
@@ -687,10 +695,12 @@ TEST_F(InfoTextTest, UserCatalogueObject) {
   EXPECT_TRUE(c.Details().endsWith("Name: Gal 1\r\n"));
   EXPECT_EQ(c.name, "Gal 1") << "an empty name keeps the frame's";
   // The list unreadable or the index beyond it: nothing after the sizes.
-  in.loadUserCatalogues = [] { return std::optional<std::vector<QString>>(); };
+  in.loadUserCatalogues = [] { return std::optional<std::vector<Info::UserCatalogueFile>>(); };
   EXPECT_EQ(Info::BuildObjectInfo(in, lib).lines.size(), 4);
   in.object.userCatalogue = 5;
-  in.loadUserCatalogues = [] { return std::optional<std::vector<QString>>({"/a/one.txt"}); };
+  in.loadUserCatalogues = [] {
+    return std::optional(std::vector{Info::UserCatalogueFile{"/a/one.txt", "/a/one.txt"}});
+  };
   EXPECT_EQ(Info::BuildObjectInfo(in, lib).lines.size(), 4);
 }
 

@@ -6,7 +6,10 @@
 #include <QThread>
 
 #include "PlannerTestSupport.h"
+#include <fstream>
+
 #include "byte_writer.h"
+#include "platform/text/FileText.h"
 #include "planner/Planner.h"
 #include "planner/PlannerFiles.h"
 #include "planner/UserCatalogue.h"
@@ -79,6 +82,7 @@ TEST_F(UserCatalogueTest, ReadingTheListFile) {
       {"1 \r\n", true, {"1 "}, 0},
       {"1 /a\r\n0 /b\r\n1\r\n0 /c\r\n", false, {"1 /a", "0 /b"}, 3},
       {"", true, {}, 0},
+      {"\xEF\xBB\xBF" "1 /a\r\n", true, {"1 /a"}, 0},  // saved as "UTF-8 with BOM"
   };
   for (const Case& c : cases) {
     WriteFile(list_, c.bytes);
@@ -122,6 +126,66 @@ TEST_F(UserCatalogueTest, OkWritesTheListAsShown) {
   EXPECT_TRUE(QFile::exists(list_));
   EXPECT_TRUE(Planner::LoadUserCatalogueList());
   EXPECT_TRUE(Planner::UserCatalogueList().empty());
+}
+
+// An older list names its catalogues as an earlier version wrote them. The
+// library reads each by its text, or by its bytes as they are when only
+// those name a file (a catalogue copied with its Windows-1252 name); the
+// dialog showed such an entry without its title, and OK rewrote it in UTF-8,
+// so the next chart said "A user catalogue cannot be found". Each entry
+// keeps naming the file the library reads, through an OK with nothing
+// changed.
+TEST_F(UserCatalogueTest, OlderListKeepsNamingTheFilesTheLibraryReads) {
+  const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+  struct Case {
+    const char* name;
+    QByteArray onDisk;   // the file's name as the file system holds it, empty: none
+    QByteArray listed;   // the older list's path
+    QByteArray written;  // the path OK writes
+    QString title;       // shown on a click, as the catalogue spells it
+    QString shownEnd;    // the end of the listed text
+  };
+  const QString utf8Name = dir_.filePath(QStringLiteral("caf\u00E9.kivra"));
+  const QString utf8Again = dir_.filePath(QStringLiteral("\u00E9t\u00E9.kivra"));
+  const QString missing = dir_.filePath(QStringLiteral("absent\u00E9.kivra"));
+  const Case kCases[] = {
+      {"a file named in Windows-1252 on disk", folder + "vieux \xE9t\xE9.kivra", folder + "vieux \xE9t\xE9.kivra",
+       folder + "vieux \xE9t\xE9.kivra", QStringLiteral("Vieux \u00E9t\u00E9"), QStringLiteral("/vieux \u00E9t\u00E9.kivra")},
+      {"a Windows-1252 path of a file the system names in UTF-8", QFile::encodeName(utf8Name),
+       platform::FileTextBytes(utf8Name), QFile::encodeName(utf8Name), QStringLiteral("Caf\u00E9"),
+       QStringLiteral("/caf\u00E9.kivra")},
+      {"a UTF-8 path, as the program writes it now", QFile::encodeName(utf8Again), QFile::encodeName(utf8Again),
+       QFile::encodeName(utf8Again), QStringLiteral("\u00C9t\u00E9"), QStringLiteral("/\u00E9t\u00E9.kivra")},
+      {"a Windows-1252 path of a file that is missing", {}, platform::FileTextBytes(missing),
+       QFile::encodeName(missing), QString(), QStringLiteral("/absent\u00E9.kivra")},
+  };
+  QByteArray list;
+  QByteArray written;
+  for (const Case& c : kCases) {
+    if (!c.onDisk.isEmpty()) {
+      std::ofstream(c.onDisk.constData(), std::ios::binary) << "$ " << platform::FileTextBytes(c.title).constData()
+                                                            << "\r\n";
+    }
+    list += "1 " + c.listed + "\r\n";
+    written += "1 " + c.written + "\r\n";
+  }
+  WriteFile(list_, list);
+  fmUserCatalogue& d = Shown();
+  ASSERT_EQ(d.lstFiles->count(), static_cast<int>(std::size(kCases)));
+  for (int i = 0; i < d.lstFiles->count(); ++i) {
+    SCOPED_TRACE(kCases[i].name);
+    EXPECT_TRUE(d.lstFiles->item(i)->text().endsWith(kCases[i].shownEnd)) << d.lstFiles->item(i)->text().toStdString();
+    d.lstFiles->setCurrentRow(i);
+    d.lstFilesClick();
+    EXPECT_EQ(d.txtCatalogue->text(), kCases[i].title);
+  }
+  d.cmdOkClick();
+  EXPECT_EQ(ReadFile(list_), written);
+  // Shown again from the file OK wrote: the same files, titles and all.
+  Shown();
+  d.lstFiles->setCurrentRow(0);
+  d.lstFilesClick();
+  EXPECT_EQ(d.txtCatalogue->text(), kCases[0].title);
 }
 
 TEST_F(UserCatalogueTest, ClearAsksWithCancelAndOnlyYesClears) {
