@@ -12,6 +12,7 @@
 #include "mainwindow/SessionEnd.h"
 #include "mainwindow/StartWait.h"
 #include "mainwindow/fmMainWindow.h"
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/session/RunningMark.h"
 #include "settings/LockWait.h"
@@ -36,9 +37,8 @@ class ReportingSink : public System::MessageSink {
 // shown, the counts of the chart's four point lists and the designations of
 // its objects to `path`; false when the file cannot be written.
 bool WriteFirstChartReport(const QString& path, const QStringList& boxes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QTextStream out(&file);
+  QString report;
+  QTextStream out(&report);
   out << "catalog " << Param::Txt(Param::Catalog_path) << '\n';
   for (const QString& text : boxes) out << "box " << QString(text).replace('\n', ' ') << '\n';
   out << "grid " << Global::GridPointList().count << '\n';
@@ -52,7 +52,9 @@ bool WriteFirstChartReport(const QString& path, const QStringList& boxes) {
         << '\n';
   }
   out.flush();
-  return file.error() == QFileDevice::NoError;
+  const QByteArray bytes = report.toUtf8();
+  return platform::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                  std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 // The start-up check of an installed program and the start-up benchmark

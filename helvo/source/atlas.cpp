@@ -397,7 +397,9 @@ extern "C" HELVO_API int16_t ExtractInfFile(const char* archivePath, const char*
     else at += static_cast<size_t>(n);
   }
   if (written) written = ::fsync(out.get()) == 0;
-  out.reset(-1);
+  // A network file system may tell of a refused write only at the close.
+  if (::close(out.get()) != 0) written = false;
+  out.release();
   if (!written || ::rename(temporary.c_str(), outputPath) != 0) {
     ::unlink(temporary.c_str());
     return -1;

@@ -27,6 +27,8 @@ class FileHandle {
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
   void reset(int fd);
+  // Gives the descriptor up without closing it (the caller closed it).
+  void release() { fd_ = -1; }
 
  private:
   int fd_ = -1;

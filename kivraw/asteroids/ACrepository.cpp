@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
@@ -68,8 +69,8 @@ class Fd {
 // large as the database); one touched in the last minute may be another
 // copy of the program saving right now.
 void RemoveLeftTemporaries(const std::filesystem::path& file) {
-  platform::registry::RemoveStaleTemporaries(
-      file, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+  platform::RemoveStaleTemporaries(
+      file, std::filesystem::file_time_type::clock::now() - platform::kStaleTemporaryAge);
 }
 
 }  // namespace
@@ -309,7 +310,7 @@ void ACrepository::Load(const std::filesystem::path& path) {
   table_.Clear();
   capacity_ = 0;
   if (incompleteLoad_ == path) incompleteLoad_.clear();
-  RemoveLeftTemporaries(platform::registry::WriteTarget(path));
+  RemoveLeftTemporaries(platform::WriteTarget(path));
   stampedPath_ = path;
   stamp_ = StampOf(path);
   const ReadResult r = ReadRecords(path, &stamp_);
@@ -321,19 +322,13 @@ void ACrepository::Load(const std::filesystem::path& path) {
   }
 }
 
-bool ACrepository::WriteRecords(int fd) {
+bool ACrepository::WriteRecords(platform::WholeFile& out) {
   std::vector<unsigned char> buffer(kBlockRecords * kAcRecordBytes);
   size_t used = 0;
   const auto flush = [&]() {
-    size_t done = 0;
-    while (done < used) {
-      const long put = io_.write(fd, buffer.data() + done, used - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += static_cast<size_t>(put);
-    }
+    const bool written = out.Write(buffer.data(), used);
     used = 0;
-    return true;
+    return written;
   };
   const int32_t n = table_.Count();
   for (int32_t i = 1; i <= n; ++i) {
@@ -343,19 +338,18 @@ bool ACrepository::WriteRecords(int fd) {
     used += kAcRecordBytes;
     if (used == buffer.size() && !flush()) return false;
   }
-  return flush() && ::fsync(fd) == 0;
+  return flush() && out.Complete();
 }
 
 bool ACrepository::Save(const std::filesystem::path& path) {
   // The lock the copies of the program share, while this copy holds it.
   std::unique_ptr<platform::registry::FileLock> held;
-  const auto failed = [&](const std::string& temp) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+  const auto failed = [&](const platform::WriteFailure& why) {
     // Let go before the box: another copy's end does not wait for the user.
     held.reset();
     // Never "saving complete" over a file that was not written.
     Progress(kSaveFailedMessage, false);
-    System::ShowMessageWithText(kMsgWriting, PathText(path), -1);
+    System::ShowMessageWithText(kMsgWriting, platform::WriteFailureText(why, path), -1);
     return false;
   };
   // No lock: nothing was written, for the lock's own reason (another copy
@@ -371,10 +365,11 @@ bool ACrepository::Save(const std::filesystem::path& path) {
   // A new account's first save makes the data folder; where none can be
   // made (a file in its place), the file cannot be written, and no lock
   // beside it can be taken either: told as the write failure it is.
-  if (!platform::EnsureFolderOf(path)) return failed({});
+  if (platform::FolderFailure folder; !platform::EnsureFolderOf(path, folder))
+    return failed({folder.folder, folder.error});
   // A link (the database kept elsewhere) is followed, so that it stays a
   // link, and the file keeps the mode the user gave it.
-  const std::filesystem::path target = platform::registry::WriteTarget(path);
+  const std::filesystem::path target = platform::WriteTarget(path);
   // Two copies of the program each keep their own table: a save that found
   // the file as this table left it, and then renamed its own over it, would
   // drop what another copy renamed there in between. The lock makes the
@@ -402,14 +397,13 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     if (again == now) break;
     now = again;
   }
-  RemoveLeftTemporaries(target);
-  std::string temp;
-  Fd fd(platform::registry::CreateTemporary(target, platform::registry::FileAccess::KeepTarget, temp));
-  if (fd.get() < 0) return failed({});
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
+  // Written whole beside the file, and the file replaced only then: on a
+  // full disc the database stays as it was.
+  platform::WholeFile out(path);
+  out.UseSystemWrite(io_.write);
+  if (!out.Open()) return failed(out.Failure());
   Progress(586, true);
-  if (!WriteRecords(fd.get()) || ::close(fd.release()) != 0) return failed(temp);
+  if (!WriteRecords(out)) return failed(out.Failure());
 
   std::filesystem::path kept;
   if (!incompleteLoad_.empty() && incompleteLoad_ == path && std::filesystem::exists(target, ec)) {
@@ -418,10 +412,10 @@ bool ACrepository::Save(const std::filesystem::path& path) {
     ::unlink(kept.c_str());
     // A second name for the old file, so that it is never missing.
     if (::link(target.c_str(), kept.c_str()) != 0 && ::rename(target.c_str(), kept.c_str()) != 0) {
-      return failed(temp);
+      return failed({kept, errno});
     }
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) return failed(temp);
+  if (!out.Commit()) return failed(out.Failure());
   stampedPath_ = path;
   stamp_ = StampOf(path);
   held.reset();
@@ -443,52 +437,56 @@ void TakeDatabaseMode(const std::filesystem::path& database, int fd) {
 }  // namespace
 
 std::filesystem::path ACrepository::KeepBeside(const std::filesystem::path& path) {
-  const auto failed = [&](const std::string& temp) {
-    if (!temp.empty()) ::unlink(temp.c_str());
-    System::ShowMessageWithText(kMsgWriting, PathText(KeptCopyName(path, 1)), -1);
+  const auto failed = [&](const platform::WriteFailure& why) {
+    System::ShowMessageWithText(kMsgWriting, platform::WriteFailureText(why, KeptCopyName(path, 1)), -1);
     return std::filesystem::path();
   };
-  platform::EnsureFolderOf(path);
   // Written whole under a temporary name, then given a name of its own by
   // link(2), which never replaces a file: an earlier kept copy, or one
   // another copy of the program keeps at the same moment, stays.
-  std::string temp;
-  Fd fd(platform::registry::CreateTemporary(path, platform::registry::FileAccess::KeepTarget, temp));
-  if (fd.get() < 0) return failed({});
-  TakeDatabaseMode(path, fd.get());
-  if (!WriteRecords(fd.get()) || ::close(fd.release()) != 0) return failed(temp);
+  platform::WholeFile out(path);
+  out.UseSystemWrite(io_.write);
+  if (!out.Open()) return failed(out.Failure());
+  if (!WriteRecords(out)) return failed(out.Failure());
   for (int n = 1; n <= kKeptCopyLimit; ++n) {
     const std::filesystem::path kept = KeptCopyName(path, n);
-    if (io_.link(temp.c_str(), kept.c_str()) == 0) {
-      ::unlink(temp.c_str());
-      return kept;
-    }
+    if (io_.link(out.TemporaryName().c_str(), kept.c_str()) == 0) return kept;  // the temporary goes with `out`
     if (errno == EEXIST) continue;
     // No second name on this file system (EPERM on FAT and exFAT, ENOTSUP or
     // ENOSYS on some FUSE and SMB mounts), or some other refusal: the records
-    // go straight into a name of their own, which an exclusive create never
-    // takes from another file.
-    ::unlink(temp.c_str());
-    const std::filesystem::path inPlace = KeepInFreeName(path, n);
-    return inPlace.empty() ? failed({}) : inPlace;
+    // go into a name of their own, which an exclusive create never takes
+    // from another file.
+    out.Cancel();
+    platform::WriteFailure why;
+    const std::filesystem::path inPlace = KeepInFreeName(path, n, why);
+    return inPlace.empty() ? failed(why) : inPlace;
   }
-  return failed(temp);
+  return failed({KeptCopyName(path, kKeptCopyLimit), EEXIST});
 }
 
-std::filesystem::path ACrepository::KeepInFreeName(const std::filesystem::path& path, int from) {
+std::filesystem::path ACrepository::KeepInFreeName(const std::filesystem::path& path, int from,
+                                                   platform::WriteFailure& why) {
   for (int n = from; n <= kKeptCopyLimit; ++n) {
     const std::filesystem::path kept = KeptCopyName(path, n);
+    // The name is taken by an exclusive create, empty; the records then
+    // replace that empty file whole, as any file is written.
     Fd fd(::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
       if (errno == EEXIST) continue;
+      why = {kept, errno};
       return {};
     }
     TakeDatabaseMode(path, fd.get());
-    if (WriteRecords(fd.get()) && ::close(fd.release()) == 0) return kept;
+    ::close(fd.release());
+    platform::WholeFile out(kept);
+    out.UseSystemWrite(io_.write);
+    if (out.Open() && WriteRecords(out) && out.Commit()) return kept;
+    why = out.Failure();
     // Only the file this call created, never a copy kept before.
     ::unlink(kept.c_str());
     return {};
   }
+  why = {KeptCopyName(path, kKeptCopyLimit), EEXIST};
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asteroids/AcRecord.h"
+#include "platform/files/WholeFile.h"
 
 namespace ToolAC {
 
@@ -157,10 +158,10 @@ class ACrepository {
   // Appends the records read into `records` (on the window's thread); the
   // blocks are taken over, `records` is left empty.
   void Commit(AcTableAppend& records);
-  // Writes the records in use to `path` through a temporary file and an
-  // atomic rename, then clears HasChanged. On failure the old file is left
-  // as it was, HasChanged too, the writing message is shown and the result
-  // is false. A symbolic link is followed and the file keeps its mode. When
+  // Writes the records in use as the whole of `path` (platform::WholeFile),
+  // then clears HasChanged. On failure (a full disc too) the old file is left
+  // as it was, HasChanged too, the writing message (5991) is shown with the
+  // file and the system's reason, and the result is false. A symbolic link is followed and the file keeps its mode. When
   // the file changed since this table read or wrote it (another copy of the
   // program saved it), the user is asked first; "No" leaves it and gives
   // false. Temporaries of earlier saves cut short are removed (Load too).
@@ -176,9 +177,10 @@ class ACrepository {
   // "<path>.unsaved-2", "-3" and so on (KeptCopyName). The file appears
   // whole or not at all where the file system gives a file a second name
   // (link(2)); where it refuses (FAT, exFAT, many FUSE and SMB mounts) the
-  // free name is created exclusively and written in place, and removed again
-  // when the write fails. An existing file is never replaced. Returns it, or
-  // an empty path (told, 5991) when none could be written. The table,
+  // free name is created exclusively, empty, and then replaced whole, and
+  // removed again when the write fails. Another file is never replaced.
+  // Returns it, or an empty path (told, 5991 with the file and the system's
+  // reason) when none could be written. The table,
   // HasChanged and `path` stay as they are. A missing folder is made.
   std::filesystem::path KeepBeside(const std::filesystem::path& path);
   // The save of the program's end once saving was chosen: Save of `path`;
@@ -218,11 +220,13 @@ class ACrepository {
   // Reads the records of `path` after the present ones; `opened` gets the
   // file as it was opened (it stays as it is when none was).
   ReadResult ReadRecords(const std::filesystem::path& path, FileStamp* opened = nullptr);
-  // Writes the records in use to `fd`; false when a write fails.
-  bool WriteRecords(int fd);
+  // Writes the records in use to `out` and completes it (synced and closed);
+  // false, with out.Failure(), when any step fails.
+  bool WriteRecords(platform::WholeFile& out);
   // KeepBeside where hard links are refused: the first free kept copy name
-  // from the n-th on, created exclusively; empty when none was written.
-  std::filesystem::path KeepInFreeName(const std::filesystem::path& path, int from);
+  // from the n-th on, created exclusively; empty, with `why`, when none was
+  // written.
+  std::filesystem::path KeepInFreeName(const std::filesystem::path& path, int from, platform::WriteFailure& why);
   void Progress(int message, bool busy);
 
   AcTable table_;

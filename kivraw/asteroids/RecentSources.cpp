@@ -1,7 +1,6 @@
 #include "asteroids/RecentSources.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/paths/Folders.h"
 #include "platform/text/FileText.h"
@@ -63,27 +62,12 @@ QByteArray FormatRecentSources(const RecentLists& lists) {
   return out;
 }
 
-RecentWrite& RecentSourcesWriter() {
-  static RecentWrite write = [](QSaveFile& file, const QByteArray& contents) {
-    return file.write(contents) == contents.size();
-  };
-  return write;
+bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists, platform::WriteFailure* failure) {
+  const QByteArray bytes = FormatRecentSources(lists);
+  return platform::WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), failure);
 }
 
-bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists) {
-  // The first import of a new account writes the first file of its data folder.
-  if (!platform::EnsureFolderOf(path)) return false;
-  QSaveFile file(QString::fromStdString(path.string()));
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!RecentSourcesWriter()(file, FormatRecentSources(lists))) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
-
-bool AddRecentSource(const QString& code, const QString& text, int16_t format) {
+bool AddRecentSource(const QString& code, const QString& text, int16_t format, platform::WriteFailure* failure) {
   const int category = RecentCategoryOf(code.toLatin1());
   // Each entry is one line of the file.
   if (category == 0 || code.size() != 4 || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
@@ -99,7 +83,7 @@ bool AddRecentSource(const QString& code, const QString& text, int16_t format) {
   }
   list.insert(list.begin(), RecentEntry{text, format});
   if (list.size() > static_cast<size_t>(kRecentPerCategory)) list.resize(kRecentPerCategory);
-  return WriteRecentSources(path, lists);
+  return WriteRecentSources(path, lists, failure);
 }
 
 }  // namespace ToolAC

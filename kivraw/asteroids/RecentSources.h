@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-class QSaveFile;
+#include "platform/files/WholeFile.h"
 
 namespace ToolAC {
 
@@ -55,18 +55,19 @@ RecentLists ReadRecentSources(const std::filesystem::path& path);
 // The 60 lines of the file for `lists`, empty entries as "CODE 0 ".
 QByteArray FormatRecentSources(const RecentLists& lists);
 
-// Writes the whole file through a temporary file renamed over it, its folder
-// made first when missing; false, the old file kept, when any step fails.
-// The write of the contents is a seam.
-using RecentWrite = std::function<bool(QSaveFile& file, const QByteArray& contents)>;
-RecentWrite& RecentSourcesWriter();
-bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists);
+// Writes the whole file (platform::WriteWholeFile), its folder made first
+// when missing; false, the old file kept and `failure` (when not null)
+// telling why, when any step fails.
+bool WriteRecentSources(const std::filesystem::path& path, const RecentLists& lists,
+                        platform::WriteFailure* failure = nullptr);
 
 // Records `text` with `format` as the first entry of the category `code`: an
 // equal entry (case included) moves up, else the tenth is dropped. An
-// unknown code writes nothing. False when helvo.ref could not be written
-// (the caller tells it, kRecentNotWrittenMessage).
-bool AddRecentSource(const QString& code, const QString& text, int16_t format);
+// unknown code writes nothing. False when helvo.ref could not be written,
+// `failure` (when not null) telling why (the caller tells it,
+// kRecentNotWrittenMessage).
+bool AddRecentSource(const QString& code, const QString& text, int16_t format,
+                     platform::WriteFailure* failure = nullptr);
 constexpr int kRecentNotWrittenMessage = 6008;
 
 }  // namespace ToolAC

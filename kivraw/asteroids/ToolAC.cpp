@@ -16,6 +16,7 @@
 #include "asteroids/fmToolACimport.h"
 #include "asteroids/fmToolACupdate.h"
 #include "chart/ModuleLayers.h"
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "settings/CommandLineTargets.h"
@@ -110,7 +111,7 @@ std::filesystem::path TemporaryPath() { return platform::WritableDataFolder() / 
 void RemoveLeftImportFiles() {
   // One written in the last minute may belong to another copy of the
   // program importing now.
-  const auto before = std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge;
+  const auto before = std::filesystem::file_time_type::clock::now() - platform::kStaleTemporaryAge;
   for (const std::filesystem::path& file : {TemporaryPath(), ImportTemporaryPath()}) {
     // Only a file the program made: a link of that name (and what it points
     // to) or a folder is the user's.

@@ -12,17 +12,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <string>
 
-#include <unistd.h>
 
 #include "asteroids/AcEdit.h"
 #include "asteroids/ElementFiles.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/ToolACHost.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -209,60 +207,45 @@ void ShowExportDialog(QWidget* owner) {
 std::filesystem::path ExportTargetPath(const QString& chosen) {
   // A link is followed: the file it names is replaced and the link stays.
   const QString target =
-      QFile::decodeName(platform::registry::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str());
+      QFile::decodeName(platform::WriteTarget(QFile::encodeName(chosen).toStdString()).c_str());
   return QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString();
 }
 
 void RemoveLeftExportTemporaries() {
   for (Param::TextSetting file : {Param::Ac_exp_a_file, Param::Ac_exp_c_file}) {
     if (Param::Txt(file).isEmpty()) continue;
-    platform::registry::RemoveStaleTemporaries(
+    platform::RemoveStaleTemporaries(
         ExportTargetPath(Param::Txt(file)),
-        std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
+        std::filesystem::file_time_type::clock::now() - platform::kStaleTemporaryAge);
   }
 }
 
 bool ExportKivraFile(int16_t asteroids, int16_t listed, int16_t append, const QString& chosen) {
   const std::filesystem::path targetPath = ExportTargetPath(chosen);
   const QString target = QFile::decodeName(targetPath.c_str());
-  // Exports cut short by a kill leave their temporary (as large as the
-  // export); the next export to the same file removes those of earlier runs.
-  platform::registry::RemoveStaleTemporaries(
-      targetPath, std::filesystem::file_time_type::clock::now() - platform::registry::kStaleTemporaryAge);
-  std::string temporaryName;
-  const int fd = platform::registry::CreateTemporary(targetPath, platform::registry::FileAccess::KeepTarget,
-                                                     temporaryName);
-  if (fd < 0) {
-    WarnExport(670, Messages::Text(681));
+  // The export goes whole into a temporary beside the file (the file before
+  // first, when appending), which replaces the file only once complete.
+  platform::WholeFile out(targetPath);
+  const auto failed = [&] {
+    WarnExport(670, Messages::Text(681) + QStringLiteral("\r\n") + platform::WriteFailureText(out.Failure(), targetPath));
     return false;
-  }
-  auto removeTemporary = qScopeGuard([&temporaryName] { ::unlink(temporaryName.c_str()); });
-  QFile temporary;
-  if (!temporary.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    WarnExport(670, Messages::Text(681));
-    return false;
-  }
+  };
+  if (!out.Open()) return failed();
   const QFileInfo info(target);
   const bool appending = append != 0 && info.exists();
   if (appending) {
     QFile old(target);
-    if (!old.open(QIODevice::ReadOnly) || temporary.write(old.readAll()) != old.size() || !temporary.flush()) {
+    if (!old.open(QIODevice::ReadOnly)) {
       WarnExport(670, Messages::Text(681));
       return false;
     }
+    const QByteArray bytes = old.readAll();
+    if (!out.Write(bytes.constData(), static_cast<size_t>(bytes.size()))) return failed();
   }
-  // The new file keeps the permissions of the one it replaces; a new one
-  // has those the user's umask gives it.
-  if (info.exists()) temporary.setPermissions(QFile::permissions(target));
-  temporary.close();
-  const QString temporaryPath = QFile::decodeName(temporaryName.c_str());
+  if (!out.Complete()) return failed();
+  const QString temporaryPath = QFile::decodeName(out.TemporaryName().c_str());
   if (ExportKivra(asteroids, listed, appending ? 1 : 0, temporaryPath) < 0) return false;
-  if (std::rename(temporaryName.c_str(), targetPath.c_str()) != 0) {
-    WarnExport(670, Messages::Text(681));
-    return false;
-  }
-  removeTemporary.dismiss();
+  if (!out.Commit()) return failed();
   return true;
 }
 

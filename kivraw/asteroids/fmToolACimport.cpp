@@ -24,6 +24,7 @@
 #include "asteroids/RecentSources.h"
 #include "asteroids/ToolAC.h"
 #include "asteroids/fmToolACRecent.h"
+#include "platform/files/WholeFile.h"
 #include "platform/net/Transfer.h"
 #include "platform/paths/Folders.h"
 #include "platform/text/cp1252.h"
@@ -71,9 +72,10 @@ QString DownloadNotWrittenText(const QString& reason) {
 // The source goes first in its recent list; a list that cannot be written is
 // told, or the user would look for the source there in vain.
 void RecordRecentSource(const QString& code, const QString& text, int16_t format) {
-  if (ToolAC::AddRecentSource(code, text, format)) return;
+  platform::WriteFailure failure;
+  if (ToolAC::AddRecentSource(code, text, format, &failure)) return;
   ImportBox(550, Text(ToolAC::kRecentNotWrittenMessage) + QStringLiteral("\r\n") +
-                     QFile::decodeName(ToolAC::RecentSourcesPath().string().c_str()));
+                     platform::WriteFailureText(failure, ToolAC::RecentSourcesPath()));
 }
 
 // The hourglass while something runs; restored on every way out.
@@ -680,24 +682,20 @@ void fmToolACimport::Ok() {
         return;
       }
       const std::filesystem::path temporary = ToolAC::ImportTemporaryPath();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      platform::EnsureFolderOf(temporary);
-      QFile file(QString::fromStdString(temporary.string()));
-      if (!file.open(QIODevice::WriteOnly)) {
-        hide();
-        ImportBox(550, Text(5712));
-        return;
-      }
+      // The text goes whole into the file the parser reads, or the import
+      // stops with the file and the system's reason (a full disc).
       const QByteArray bytes = ToolAC::ClipboardFileText(text);
-      if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.close();
-        std::filesystem::remove(temporary, ignored);
+      platform::WholeFile file(temporary);
+      if (!file.Open()) {
         hide();
-        ImportBox(550, Text(5713));
+        ImportBox(550, Text(5712) + QStringLiteral("\r\n") + platform::WriteFailureText(file.Failure(), temporary));
         return;
       }
-      file.close();
+      if (!file.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) || !file.Commit()) {
+        hide();
+        ImportBox(550, Text(5713) + QStringLiteral("\r\n") + platform::WriteFailureText(file.Failure(), temporary));
+        return;
+      }
       importPath_ = QString::fromStdString(temporary.string());
       dataReady_ = true;
       break;

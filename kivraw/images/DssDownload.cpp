@@ -3,9 +3,11 @@
 
 #include <QFile>
 #include <QTimer>
+#include <filesystem>
 
 #include "images/Fits.h"
 #include "images/Picture.h"
+#include "platform/files/WholeFile.h"
 #include "settings/BackImageList.h"
 #include "settings/ProxyAccess.h"
 #include "settings/SettingTables.h"
@@ -140,35 +142,34 @@ void Download::Failed() {
 
 bool Download::CopyPieces(const QString& answerPath) {
   QFile in(ReceivedPath());
-  QFile out(answerPath);
-  QFile::remove(answerPath);
   if (!in.open(QIODevice::ReadOnly)) {
     System::ShowMessageWithText(5071, answerPath, -1);
     return false;
   }
+  // The answer file is whole, or the one before it stays.
+  const std::filesystem::path answer(QFile::encodeName(answerPath).toStdString());
+  platform::WholeFile out(answer);
   // The image came; the answer file could not be written: the file and the
   // system's reason, not a file that cannot be found.
   const auto writeFailed = [&] {
-    const QString reason = out.errorString();
-    out.close();
-    QFile::remove(answerPath);
+    const QString reason = platform::WriteFailureReason(out.Failure(), answer);
+    out.Cancel();
     System::Show({Text(632),
                   Text(kImageNotWrittenMessage) + QStringLiteral("\r\n") + answerPath + QStringLiteral("\r\n") + reason,
                   System::Icon::Error, System::Buttons::Ok});
     Legend(Text(5035));
     return false;
   };
-  if (!out.open(QIODevice::WriteOnly)) return writeFailed();
+  if (!out.Open()) return writeFailed();
   pieces = 0;
   for (;;) {
     const QByteArray piece = in.read(kPiece);
     ++pieces;
     if (pieces % 50 == 0) Legend(Text(5038) + QString::number(pieces) + QStringLiteral(" ") + Text(5039));
-    if (out.write(piece) != piece.size()) return writeFailed();
+    if (!out.Write(piece.constData(), static_cast<size_t>(piece.size()))) return writeFailed();
     if (piece.size() != kPiece) break;
   }
-  if (!out.flush()) return writeFailed();
-  out.close();
+  if (!out.Commit()) return writeFailed();
   in.close();
   QFile::remove(ReceivedPath());
   return true;

@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "helvo/helvo_angles.h"
-#include "platform/paths/Folders.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/FileText.h"
 #include "platform/text/cp1252.h"
 #include "settings/Sexagesimal.h"
@@ -113,35 +113,22 @@ QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky) {
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) { return WriteFileSafely(path, bytes, nullptr); }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason) {
-  const auto fail = [reason](const QString& why) {
-    if (reason) *reason = why;
+  const std::filesystem::path file(QFile::encodeName(path).toStdString());
+  platform::WholeFile out(file);
+  const auto fail = [&] {
+    if (reason) *reason = out.Failure().error != 0 ? platform::WriteFailureReason(out.Failure(), file) : QString();
     return false;
   };
-  // On a new account the data folder does not exist yet, and the list of
-  // user catalogues may be the first file in it.
-  platform::FolderFailure folder;
-  if (!platform::EnsureFolderOf(std::filesystem::path(QFile::encodeName(path).toStdString()), folder)) {
-    return fail(QFile::decodeName(folder.folder.c_str()) + QStringLiteral(": ") +
-                QString::fromLocal8Bit(std::strerror(folder.error)));
-  }
-  QSaveFile file(path);
-  if (Fails(1)) return fail({});
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-  if (Fails(2)) {
-    file.cancelWriting();
-    return fail({});
-  }
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return fail(why);
-  }
-  if (Fails(3)) {
-    file.cancelWriting();
-    return fail({});
-  }
-  if (!file.commit()) return fail(file.errorString());
-  return true;
+  if (Fails(1) || !out.Open()) return fail();
+  // A device that refuses every byte, as a full disc does.
+  if (Fails(2)) out.UseSystemWrite([](int, const void*, size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  });
+  if (!out.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) || !out.Complete())
+    return fail();
+  if (Fails(3)) return fail();
+  return out.Commit() || fail();
 }
 
 void TellFileNotWritten(const QString& path, bool existedBefore, const QString& reason) {

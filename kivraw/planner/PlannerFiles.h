@@ -39,10 +39,9 @@ QByteArray PlanningFileBytes(const PlannerResultsRecord& results);
 // line, else in UTF-8 (platform/text/FileText.h).
 QByteArray TextFileBytes(const std::vector<QStringList>& rows, bool deepSky);
 
-// Writes `bytes` to `path` through a temporary file beside it that replaces
-// the old file only once it is complete; false (the old file untouched)
-// when any step fails. A missing folder of `path` is made first
-// (platform::EnsureFolderOf).
+// Writes `bytes` as the whole of `path` (platform::WriteWholeFile): false,
+// the old file untouched, when any step fails, a full disc included. A
+// missing folder of `path` is made first.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
 // The same, with the reason of a failure in `reason` (when not null): the
 // folder that could not be made or the file, and the system's reason.
@@ -51,8 +50,8 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reas
 // when one was there before the write, else 5959; the path and, on the next
 // line, the reason when there is one.
 void TellFileNotWritten(const QString& path, bool existedBefore, const QString& reason);
-// Tests make one step fail: 1 creating the temporary file, 2 writing, 3
-// replacing the old file.
+// Tests make one step fail: 1 creating the temporary file, 2 writing (each
+// write refused as by a full disc, with its reason), 3 replacing the old file.
 inline std::function<bool(int step)> FailWriteStep;
 
 }  // namespace Planner

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <string>
 
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/FileText.h"
@@ -184,7 +185,7 @@ void SaveBackImageList() {
   const std::optional<std::string> text = ListText();
   if (!text) return;
   platform::EnsurePrivateFolder(ProgramFolder());
-  if (!platform::registry::WriteFileAtomically(ListFile(), *text)) {
+  if (!platform::WriteWholeFile(ListFile(), *text)) {
     System::ShowMessageWithText(5116, PathText(ListFile()), -1);
   }
 }
@@ -196,7 +197,7 @@ bool CopyOver(const QString& from, const QString& to) {
   if (!in.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = in.readAll();
   in.close();
-  return platform::registry::WriteFileAtomically(to.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  return platform::WriteWholeFile(to.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 }  // namespace
 

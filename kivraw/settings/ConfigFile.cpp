@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/FileText.h"
@@ -52,7 +53,7 @@ bool Lookup(const QString& name, Param::Table& table, int& index) {
 QString ImageFolderPath() { return QString::fromStdString(Backimages::ImageFolder().string()); }
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes) {
-  return platform::registry::WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  return platform::WriteWholeFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 bool CopyAtomically(const QString& from, const QString& to) {

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
@@ -46,7 +47,7 @@ QString ReadText(const QString& path) {
 bool WriteText(const QString& path, const QString& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   const QByteArray bytes = text.toUtf8();
-  return platform::registry::WriteFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  return platform::WriteWholeFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
 // The default application of `mimeType` in mimeapps.list, or empty.
@@ -145,8 +146,9 @@ QString ProgramIconPath() {
   QFile icon(QStringLiteral(":/icons/org.kivra.Kivra.png"));
   if (!QDir().mkpath(folder) || !icon.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = icon.readAll();
-  QFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+  if (!platform::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+    return {};
   return path;
 }
 

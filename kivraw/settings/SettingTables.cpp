@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingText.h"
@@ -366,8 +367,8 @@ bool SaveSettingsToRegistry(reg::Store& store, const QString& keyPath) {
   const bool saved = store.SetValues(reg::Hive::LocalMachine, keyPath.toStdString(), values) == reg::Status::Ok;
   // A secrets file that could not be written still holds the old password:
   // that is a failed save, not a partial success.
-  return saved && reg::WriteFileAtomically(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}),
-                                           reg::FileAccess::UserOnly);
+  return saved && platform::WriteWholeFile(SecretsFile(store), reg::EncodeHive({reg::KeyRecord{"", secrets}}),
+                                           nullptr, platform::FileAccess::UserOnly);
 }
 
 QString CutAtNul(const QString& text) {

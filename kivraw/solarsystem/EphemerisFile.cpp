@@ -1,7 +1,9 @@
 #include "solarsystem/EphemerisFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <filesystem>
 
+#include "platform/files/WholeFile.h"
 #include "platform/text/FileText.h"
 
 namespace EphemerisFile {
@@ -59,14 +61,14 @@ QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals) {
   return platform::FileLinesBytes(lines);
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& content) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(content) != content.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool WriteAtomically(const QString& path, const QByteArray& content, QString* reason) {
+  const std::filesystem::path file(QFile::encodeName(path).toStdString());
+  platform::WriteFailure failure;
+  if (platform::WriteWholeFile(file, std::string_view(content.constData(), static_cast<size_t>(content.size())),
+                               &failure))
+    return true;
+  if (reason) *reason = platform::WriteFailureReason(failure, file);
+  return false;
 }
 
 Writer SetWriter(Writer writer) {
@@ -75,8 +77,9 @@ Writer SetWriter(Writer writer) {
   return previous;
 }
 
-bool Write(const QString& path, const QByteArray& content) {
-  return CurrentWriter() ? CurrentWriter()(path, content) : WriteAtomically(path, content);
+bool Write(const QString& path, const QByteArray& content, QString* reason) {
+  if (reason) reason->clear();
+  return CurrentWriter() ? CurrentWriter()(path, content) : WriteAtomically(path, content, reason);
 }
 
 }  // namespace EphemerisFile

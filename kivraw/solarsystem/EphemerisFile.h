@@ -1,7 +1,7 @@
 // The ephemeris text file: the grid of the ephemeris window as fixed-column
 // lines with CR LF, all in Windows-1252 when that holds every line whole and
-// all in UTF-8 otherwise (platform/text/FileText.h), written through a temporary file and
-// an atomic rename. The save and the print of the window share it.
+// all in UTF-8 otherwise (platform/text/FileText.h), written whole or not at
+// all (platform/files/WholeFile.h). The save and the print of the window share it.
 #pragma once
 
 #include <QByteArray>
@@ -25,12 +25,13 @@ QByteArray Build(const std::vector<GridRow>& grid, int16_t tableDecimals);
 QString TitleLine(const GridRow& titles);
 QString DataLine(const GridRow& row, int16_t tableDecimals);
 
-// Writes `content` to `path` through a temporary file in the same folder
-// renamed over it; false, with the old file untouched, when any step fails.
+// Writes `content` as the whole of `path` (platform::WriteWholeFile); false,
+// with the old file untouched and the system's reason in `reason` (when not
+// null), when any step fails, a full disc included.
 using Writer = std::function<bool(const QString& path, const QByteArray& content)>;
-bool WriteAtomically(const QString& path, const QByteArray& content);
+bool WriteAtomically(const QString& path, const QByteArray& content, QString* reason = nullptr);
 // Replaces the writer (tests stage a failing disc); empty restores WriteAtomically.
 Writer SetWriter(Writer writer);
-bool Write(const QString& path, const QByteArray& content);
+bool Write(const QString& path, const QByteArray& content, QString* reason = nullptr);
 
 }  // namespace EphemerisFile

@@ -738,12 +738,15 @@ bool fmEphemeris::WriteTextFile(const QString& givenPath) {
   const QString path = givenPath.isEmpty() ? ChooseSavePath() : givenPath;
   if (path.isEmpty()) return true;
   lastWrittenPath_ = path;
-  return EphemerisFile::Write(path, EphemerisFile::Build(GridRows(), tableDecimals_));
+  return EphemerisFile::Write(path, EphemerisFile::Build(GridRows(), tableDecimals_), &lastWriteReason_);
 }
 
 void fmEphemeris::cmdSaveClick() {
   if (!WriteTextFile(QString()))
-    System::ShowMessageWithText(EphemerisFile::kWriteFailedMessage, lastWrittenPath_, kEphemerisWarning);
+    System::ShowMessageWithText(EphemerisFile::kWriteFailedMessage,
+                                lastWriteReason_.isEmpty() ? lastWrittenPath_
+                                                           : lastWrittenPath_ + QStringLiteral("\r\n") + lastWriteReason_,
+                                kEphemerisWarning);
 }
 
 void fmEphemeris::cmdPrintClick() {

@@ -112,5 +112,6 @@ class fmEphemeris : public QDialog {
   int16_t tableDecimals_ = 1;
   QString textBeforeEdit_;
   QString lastWrittenPath_;
+  QString lastWriteReason_;  // the system's, when the last write failed
   bool unloaded_ = false;
 };

@@ -1,12 +1,9 @@
 #include "platform/net/Transfer.h"
 
 #include "platform/net/CurlLibrary.h"
-#include "platform/paths/Folders.h"
+#include "platform/files/WholeFile.h"
 
-#include <QFile>
 #include <QEventLoop>
-#include <QSaveFile>
-#include <cstring>
 #include <QTimer>
 #include <QUrl>
 
@@ -129,7 +126,7 @@ struct Transfer::Impl {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   QTimer timer;
-  std::unique_ptr<QSaveFile> file;
+  std::unique_ptr<WholeFile> file;
   bool running = false;
   bool succeeded = false;
   bool http = false;
@@ -155,7 +152,7 @@ struct Transfer::Impl {
       self->overLimit = true;
       return 0;  // ends the transfer with a write error
     }
-    if (self->file->write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+    if (!self->file->Write(data, bytes)) {
       self->writeFailed = true;
       return 0;
     }
@@ -208,10 +205,7 @@ struct Transfer::Impl {
       Curl()->multi_cleanup(multi);
       multi = nullptr;
     }
-    if (file) {
-      file->cancelWriting();
-      file.reset();  // removes the temporary file
-    }
+    file.reset();  // removes the temporary file, if any
     running = false;
   }
 
@@ -231,7 +225,7 @@ struct Transfer::Impl {
       QString text = QString::fromLatin1(errorBuffer[0] ? errorBuffer : Curl()->easy_strerror(result));
       if (overLimit) text = QStringLiteral("Answer larger than the allowed size");
       // The local file refused the bytes: its own reason, not libcurl's.
-      if (writeFailed) text = file->errorString();
+      if (writeFailed) text = WriteFailureReason(file->Failure(), file->Target());
       Fail(static_cast<int>(result), text);
       return;
     }
@@ -239,11 +233,11 @@ struct Transfer::Impl {
       Fail(static_cast<int>(status), reason);
       return;
     }
-    if (!file->commit()) {
+    if (!file->Commit()) {
       writeFailed = true;
-      const QString why = file->errorString();
+      const QString why = WriteFailureReason(file->Failure(), file->Target());
       file.reset();
-      Fail(static_cast<int>(CURLE_WRITE_ERROR), QStringLiteral("Cannot write the received file: ") + why);
+      Fail(static_cast<int>(CURLE_WRITE_ERROR), why);
       return;
     }
     file.reset();
@@ -327,19 +321,13 @@ bool Transfer::Start(const Request& request) {
     d->error = QStringLiteral("libcurl cannot be loaded");
     return false;
   }
-  // The first download of a new account goes into a data folder not yet made.
-  if (FolderFailure folder; !EnsureFolderOf(request.target, folder)) {
-    // Told as the folder that could not be made, not as a file not found.
+  // The first download of a new account goes into a data folder not yet
+  // made: WholeFile makes it, or tells the folder that could not be made,
+  // never a file not found.
+  d->file = std::make_unique<WholeFile>(request.target);
+  if (!d->file->Open()) {
     d->writeFailed = true;
-    d->error = QFile::decodeName(folder.folder.c_str()) + QStringLiteral(": ") +
-               QString::fromLocal8Bit(std::strerror(folder.error));
-    return false;
-  }
-  d->file = std::make_unique<QSaveFile>(QString::fromStdString(request.target.string()));
-  d->file->setDirectWriteFallback(false);
-  if (!d->file->open(QIODevice::WriteOnly)) {
-    d->writeFailed = true;
-    d->error = d->file->errorString();
+    d->error = WriteFailureReason(d->file->Failure(), d->file->Target());
     d->file.reset();
     return false;
   }

@@ -15,10 +15,11 @@
 //     minute), the whole transfer must end within `total`, and the body may
 //     not exceed maxBytes;
 //   - the body goes byte for byte into a temporary file beside the target
-//     (the target's folder made first when missing, as EnsureFolderOf does)
-//     and replaces the target only after a complete transfer: an HTTP status 200
-//     after the redirects, or a completed FTP retrieval. Any other end is a
-//     failure, and the target stays as it was (also when the process dies).
+//     (platform/files/WholeFile.h: the target's folder made first when
+//     missing, every write and the sync checked) and replaces the target only
+//     after a complete transfer: an HTTP status 200 after the redirects, or a
+//     completed FTP retrieval. Any other end, a full disc too, is a failure,
+//     and the target stays as it was (also when the process dies).
 // The user name and password travel apart from the address and are never
 // part of a state, a response text or a log.
 //

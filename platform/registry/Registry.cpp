@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/registry/FileLock.h"
 #include "platform/paths/Folders.h"
 
@@ -171,7 +172,7 @@ Status ModifyHive(const std::filesystem::path& root, const std::filesystem::path
   if (status != Status::Ok) return status;
   // The store stands in for the user's own registry: its folder and its
   // hives are the user's alone, as the folder's mode above says.
-  if (WriteFileAtomically(file, EncodeHive(image.keys), FileAccess::UserOnly)) return Status::Ok;
+  if (WriteWholeFile(file, EncodeHive(image.keys), nullptr, FileAccess::UserOnly)) return Status::Ok;
   failure.writeError = errno;
   return Status::IoError;
 }
@@ -240,131 +241,6 @@ std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes) {
   return keys;
 }
 
-namespace {
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
-std::string TemporaryPrefix(const std::filesystem::path& file) {
-  return "." + file.filename().string() + std::string(kTemporaryMark);
-}
-}  // namespace
-
-std::string TemporaryPattern(const std::filesystem::path& file) {
-  return (FolderOf(file) / (TemporaryPrefix(file) + "XXXXXX")).string();
-}
-
-int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::string& name) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  const std::string pattern = TemporaryPattern(file);
-  // mkstemp would make it 0600 whatever the umask says; created here with
-  // O_EXCL, the kernel narrows the mode by the umask as for any new file.
-  const mode_t mode = access == FileAccess::UserOnly ? 0600 : 0666;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    name = pattern;
-    for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[pick(generator)];
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    // A secret is the user's to read and write, whatever the umask takes away.
-    if (fd >= 0 && access == FileAccess::UserOnly && ::fchmod(fd, 0600) != 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(name.c_str());
-      errno = error;
-      return -1;
-    }
-    return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before) {
-  const std::string prefix = TemporaryPrefix(file);
-  const auto beforeSystem = std::chrono::file_clock::to_sys(before);
-  std::error_code ec;
-  std::filesystem::directory_iterator it(FolderOf(file), ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    // Exactly the prefix and the six characters CreateTemporary adds.
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    // The entry itself, never what a link of that name points to: a link
-    // is not a temporary the program made, and its target's age says
-    // nothing about it.
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const auto written = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    if (written < beforeSystem) ::unlink(it->path().c_str());
-  }
-}
-
-namespace {
-std::function<bool(const std::filesystem::path&)>& WriteFault() {
-  static std::function<bool(const std::filesystem::path&)> fault;
-  return fault;
-}
-}  // namespace
-
-void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault) { WriteFault() = std::move(fault); }
-
-std::filesystem::path WriteTarget(const std::filesystem::path& file) {
-  std::filesystem::path target = file;
-  // As many links as the kernel follows; a loop is then written as itself.
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec)) return target;
-    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) return target;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return file;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
-  if (WriteFault() && WriteFault()(requested)) {
-    errno = ENOSPC;  // what a full disc answers
-    return false;
-  }
-  // Replacing the link itself would cut the user's file off from its name.
-  const std::filesystem::path file = WriteTarget(requested);
-  // A write cut short by a kill or a power cut leaves its temporary behind.
-  // Those of earlier writes go now; one touched in the last minute may
-  // belong to another process writing the same file at this moment.
-  RemoveStaleTemporaries(file, std::filesystem::file_time_type::clock::now() - kStaleTemporaryAge);
-  std::string name;
-  const int fd = CreateTemporary(file, access, name);
-  if (fd < 0) return false;
-  // The first failure's reason is the one told.
-  int error = 0;
-  const auto fail = [&error](int e) {
-    if (error == 0) error = e != 0 ? e : EIO;
-  };
-  struct stat old {};
-  if (access == FileAccess::KeepTarget && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(fd, old.st_mode & 07777) != 0)
-    fail(errno);
-  size_t written = 0;
-  while (error == 0 && written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) {
-      fail(n < 0 ? errno : ENOSPC);
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) fail(errno);
-  if (error == 0 && ::rename(name.c_str(), file.c_str()) != 0) fail(errno);
-  if (error == 0) return true;
-  ::unlink(name.c_str());
-  errno = error;
-  return false;
-}
-
 Store::Store(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::filesystem::path Store::HiveFile(Hive hive) const {
@@ -427,7 +303,7 @@ Status Store::SaveKey(Hive hive, std::string_view key, const std::filesystem::pa
   if (!k) return Status::NotFound;
   std::string bytes = EncodeHive({KeyRecord{"", k->values}});
   lastSaveError_ = 0;
-  if (WriteFileAtomically(file, bytes)) return Status::Ok;
+  if (WriteWholeFile(file, bytes)) return Status::Ok;
   lastSaveError_ = errno;
   return Status::IoError;
 }

@@ -124,41 +124,4 @@ std::string EncodeHive(const std::vector<KeyRecord>& keys);
 std::optional<std::vector<KeyRecord>> DecodeHive(std::string_view bytes);
 uint32_t Crc32(std::string_view bytes);
 
-// Writes `bytes` to `file` through a temporary file in the same folder and a
-// rename. False (`file` unchanged, errno the system's reason) on failure. A symbolic link is
-// followed: its target is replaced and the link stays. The new file keeps the
-// mode of the one it replaces (`UserOnly`: always readable by the user only,
-// for secrets); a new file gets the mode the user's umask gives (0644 under
-// umask 022), as from any other program. Temporaries of
-// earlier writes of `file` (TemporaryPattern) older than kStaleTemporaryAge
-// are removed first; the write's own temporary goes at once when it fails.
-enum class FileAccess { KeepTarget, UserOnly };
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         FileAccess access = FileAccess::KeepTarget);
-inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
-// The file a write to `file` replaces: `file` itself, or the final target
-// when it is a symbolic link (a dangling link's target too).
-std::filesystem::path WriteTarget(const std::filesystem::path& file);
-// A test's stand-in for a device that refuses writes: while set, every
-// WriteFileAtomically to a file for which it returns true fails as on a
-// full disc (ENOSPC), leaving the file as it was. An empty function ends it.
-void SetWriteFault(std::function<bool(const std::filesystem::path& file)> fault);
-// The pattern of every temporary written beside `file` on its way
-// to replacing it: ".<name>.kivra-tmp-XXXXXX" in the same folder. The mark
-// is the program's own, so that the clean-up below can never take a file
-// the user keeps beside it ("helvo.ac.backup", "helvo.ac.131226").
-inline constexpr std::string_view kTemporaryMark = ".kivra-tmp-";
-std::string TemporaryPattern(const std::filesystem::path& file);
-// Creates a new temporary for a write of `file`: TemporaryPattern with its
-// six characters filled in, opened write-only and close-on-exec. Its mode is
-// that of a new file under the user's umask (0666 narrowed by it), or 0600
-// for `UserOnly`. The descriptor, or -1 with errno set; `name` is the file.
-int CreateTemporary(const std::filesystem::path& file, FileAccess access, std::string& name);
-// Removes the regular files beside `file` that a write of `file` left
-// (exactly TemporaryPattern with its six characters filled in) and that
-// were last written before `before`. The entries themselves are judged, not
-// what they point to: a symbolic link, a folder or anything else of that
-// name stays. Nothing else is ever touched.
-void RemoveStaleTemporaries(const std::filesystem::path& file, std::filesystem::file_time_type before);
-
 }  // namespace platform::registry

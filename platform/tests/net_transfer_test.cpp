@@ -14,6 +14,7 @@
 
 #include "platform/net/Transfer.h"
 #include "platform/net/tests/LocalServers.h"
+#include "platform/testsupport/FullFileSystem.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -211,6 +212,40 @@ TEST_F(TransferTest, LowSpeedLimitEndsADripButNotASlowAnswer) {
       // The low-speed limit's own words: the total limit says "timed out".
       EXPECT_TRUE(t.ResponseInfo().contains(QStringLiteral("too slow"))) << t.ResponseInfo().toStdString();
     }
+  }
+}
+
+// A download onto a full disc: a failure of the file, told with the
+// system's reason, and the file before stays byte for byte. Trusting
+// QSaveFile's commit() (Qt 6.4) replaced it by an empty file, and the import
+// then said that no object was loaded.
+TEST_F(TransferTest, AFullDiscIsAFailureOfTheFileAndKeepsTheOldOne) {
+  nettest::LocalServer server;
+  ASSERT_TRUE(server.Start(QStringLiteral("http_server.py"), serve_));
+  WriteFile(serve_ / "large.txt", QByteArray(600 * 1024, 'e'));
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"a short answer, refused when the file is completed", "/files/list.txt"},
+      {"a long answer, refused while it arrives", "/files/large.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testsupport::FullFileSystem disc;
+    if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+    disc.Put("helvo.aci", "old contents");
+    ASSERT_TRUE(disc.Fill());
+    net::Request r = Get(server.Http(QString::fromLatin1(c.path)));
+    r.target = disc.Root() / "helvo.aci";
+    net::Transfer t;
+    EXPECT_FALSE(Run(t, r));
+    EXPECT_TRUE(t.WriteFailed());
+    EXPECT_EQ(t.ResponseInfo(), QStringLiteral("No space left on device"));
+    EXPECT_EQ(ReadFile(r.target), QByteArray("old contents"));
+    EXPECT_EQ(Names(disc.Root()), (std::set<std::string>{".filler", "helvo.aci"}));
+    ExpectStates(11);
   }
 }
 

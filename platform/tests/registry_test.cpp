@@ -1,3 +1,4 @@
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 
 #include "platform/registry/FileLock.h"
@@ -369,7 +370,7 @@ TEST_F(RegistryTest, NextWriteRemovesItsOwnStaleTemporaries) {
     std::ofstream(root_ / left) << left;
     std::filesystem::last_write_time(root_ / left, old);
   }
-  ASSERT_TRUE(reg::WriteFileAtomically(ccf, "$\n"));
+  ASSERT_TRUE(platform::WriteWholeFile(ccf, "$\n"));
   EXPECT_FALSE(std::filesystem::exists(root_ / ".sky.ccf.kivra-tmp-Q7w8E9"));
   EXPECT_EQ(ReadAll(root_ / ".sky.ccf.Q7w8E9"), ".sky.ccf.Q7w8E9");
   EXPECT_EQ(ReadAll(root_ / "sky.ccf.2026v1"), "sky.ccf.2026v1");
@@ -378,7 +379,7 @@ TEST_F(RegistryTest, NextWriteRemovesItsOwnStaleTemporaries) {
   // no temporary of its own.
   const std::filesystem::path blocked = root_ / "blocked";
   std::filesystem::create_directories(blocked / "inside");
-  EXPECT_FALSE(reg::WriteFileAtomically(blocked, "bytes"));
+  EXPECT_FALSE(platform::WriteWholeFile(blocked, "bytes"));
   for (const auto& entry : std::filesystem::directory_iterator(root_))
     EXPECT_NE(entry.path().filename().string().rfind(".blocked.", 0), 0u) << entry.path();
 }
@@ -399,26 +400,26 @@ TEST_F(RegistryTest, WriteFollowsALinkAndKeepsTheTargetsMode) {
   std::ofstream(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3") << "partial";
   fs::last_write_time(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(1));
 
-  ASSERT_TRUE(reg::WriteFileAtomically(link, "new"));
+  ASSERT_TRUE(platform::WriteWholeFile(link, "new"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadAll(target), "new");
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(fs::exists(root_ / "real" / ".night.ccf.kivra-tmp-a1B2c3"));
-  EXPECT_EQ(reg::WriteTarget(link), root_ / "real" / "night.ccf");
+  EXPECT_EQ(platform::WriteTarget(link), root_ / "real" / "night.ccf");
 
   const fs::path secrets = root_ / "secrets.hive";
   std::ofstream(secrets) << "x";
   ::chmod(secrets.c_str(), 0644);
-  ASSERT_TRUE(reg::WriteFileAtomically(secrets, "y", reg::FileAccess::UserOnly));
+  ASSERT_TRUE(platform::WriteWholeFile(secrets, "y", nullptr, platform::FileAccess::UserOnly));
   ASSERT_EQ(::stat(secrets.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-  reg::SetWriteFault([&](const fs::path& f) { return f == link; });
-  EXPECT_FALSE(reg::WriteFileAtomically(link, "refused"));
-  EXPECT_TRUE(reg::WriteFileAtomically(secrets, "other files still write"));
-  reg::SetWriteFault({});
+  platform::SetWriteFault([&](const fs::path& f) { return f == link; });
+  EXPECT_FALSE(platform::WriteWholeFile(link, "refused"));
+  EXPECT_TRUE(platform::WriteWholeFile(secrets, "other files still write"));
+  platform::SetWriteFault({});
   EXPECT_EQ(ReadAll(target), "new");
 }
 
@@ -432,16 +433,16 @@ TEST_F(RegistryTest, NewFilesTakeTheUmaskSecretsStayPrivate) {
   struct ModeCase {
     const char* name;
     mode_t umask;
-    reg::FileAccess access;
+    platform::FileAccess access;
     mode_t expected;
   };
   const ModeCase kCases[] = {
-      {"the usual umask", 022, reg::FileAccess::KeepTarget, 0644},
-      {"a group-only umask", 027, reg::FileAccess::KeepTarget, 0640},
-      {"a shared-group umask", 002, reg::FileAccess::KeepTarget, 0664},
-      {"a private umask", 077, reg::FileAccess::KeepTarget, 0600},
-      {"secrets under the usual umask", 022, reg::FileAccess::UserOnly, 0600},
-      {"secrets under an open umask", 0, reg::FileAccess::UserOnly, 0600},
+      {"the usual umask", 022, platform::FileAccess::KeepTarget, 0644},
+      {"a group-only umask", 027, platform::FileAccess::KeepTarget, 0640},
+      {"a shared-group umask", 002, platform::FileAccess::KeepTarget, 0664},
+      {"a private umask", 077, platform::FileAccess::KeepTarget, 0600},
+      {"secrets under the usual umask", 022, platform::FileAccess::UserOnly, 0600},
+      {"secrets under an open umask", 0, platform::FileAccess::UserOnly, 0600},
   };
   const mode_t saved = ::umask(022);
   for (const ModeCase& c : kCases) {
@@ -449,12 +450,12 @@ TEST_F(RegistryTest, NewFilesTakeTheUmaskSecretsStayPrivate) {
     const fs::path file = root_ / "fresh.ccf";
     fs::remove(file);
     ::umask(c.umask);
-    ASSERT_TRUE(reg::WriteFileAtomically(file, "$", c.access));
+    ASSERT_TRUE(platform::WriteWholeFile(file, "$", nullptr, c.access));
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
     // Written again, it keeps the mode it has.
-    ASSERT_TRUE(reg::WriteFileAtomically(file, "$$", c.access));
+    ASSERT_TRUE(platform::WriteWholeFile(file, "$$", nullptr, c.access));
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
   }
@@ -498,7 +499,7 @@ TEST_F(RegistryTest, CleanUpRemovesOnlyRegularFilesNeverALinkOrWhatItNames) {
         break;
     }
   }
-  reg::RemoveStaleTemporaries(root_ / "sky.ccf", fs::file_time_type::clock::now() - reg::kStaleTemporaryAge);
+  platform::RemoveStaleTemporaries(root_ / "sky.ccf", fs::file_time_type::clock::now() - platform::kStaleTemporaryAge);
   for (const EntryCase& c : kCases) {
     std::error_code ec;
     EXPECT_EQ(fs::symlink_status(root_ / c.name, ec).type() == fs::file_type::not_found, c.removed) << c.name;

@@ -121,8 +121,10 @@ bool OutWrite(OutFile* out, const void* data, size_t size) {
 
 bool OutCommit(OutFile* out) {
   if (out->file == nullptr) return false;
-  bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file);
-  if (!ok) NoteFileError(errno);
+  // Every byte on the disc before the rename makes the file of them: a full
+  // disc is told at the flush, a network file system's refusal at the sync.
+  bool ok = std::fflush(out->file) == 0 && !std::ferror(out->file) && ::fsync(fileno(out->file)) == 0;
+  if (!ok) NoteFileError(errno != 0 ? errno : EIO);
   if (std::fclose(out->file) != 0 && ok) {
     NoteFileError(errno);
     ok = false;

@@ -17,6 +17,7 @@
 
 #include "AsteroidTestSupport.h"
 #include "ToolTestSupport.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "settings/ProgramEnd.h"
@@ -521,7 +522,7 @@ TEST_F(CopiesTest, KeptCopyWhereHardLinksAreRefused) {
     EXPECT_EQ(NamesIn(folder / "helvo.ac.unsaved-02"), std::set<std::string>{"mine"});
     EXPECT_EQ(NamesIn(database), std::set<std::string>{"common"});
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      EXPECT_EQ(entry.path().filename().string().find(platform::registry::kTemporaryMark), std::string::npos)
+      EXPECT_EQ(entry.path().filename().string().find(platform::kTemporaryMark), std::string::npos)
           << entry.path();
     }
   }

@@ -2,12 +2,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
 #include <set>
 
 #include "AsteroidTestSupport.h"
 #include "asteroids/RecentSources.h"
 #include "asteroids/fmToolACRecent.h"
+#include "platform/testsupport/FullFileSystem.h"
 
 namespace {
 
@@ -115,20 +116,27 @@ TEST_F(RecentTest, MalformedLineKeepsLaterEntriesThroughARewrite) {
   EXPECT_EQ(EntryTexts(Stored(), 1), (QStringList{"new", "first", "third"}));
 }
 
-TEST_F(RecentTest, FailingRewriteLeavesTheOldFile) {
+// On a full disc the list that was there stays byte for byte, and the
+// failure names the system's reason. A writer that trusted QSaveFile's
+// commit() replaced it by an empty file here (Qt 6.4).
+TEST_F(RecentTest, AFullDiscKeepsTheOldListByteForByte) {
+  platform::testsupport::FullFileSystem disc;
+  if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+  ::setenv("KIVRA_DATA_HOME", disc.Root().c_str(), 1);
   ToolAC::AddRecentSource(QStringLiteral("AFIL"), QStringLiteral("old"), 0);
   const QByteArray before = ReadAll(ToolAC::RecentSourcesPath());
-  const ToolAC::RecentWrite saved = ToolAC::RecentSourcesWriter();
-  ToolAC::RecentSourcesWriter() = [](QSaveFile& file, const QByteArray& contents) {
-    file.write(contents.left(20));  // part of it, then the disk is full
-    return false;
-  };
-  ToolAC::AddRecentSource(QStringLiteral("AFIL"), QStringLiteral("new"), 0);
-  ToolAC::RecentSourcesWriter() = saved;
+  ASSERT_EQ(before.count('\n'), 60);
+  ASSERT_TRUE(disc.Fill());
+  platform::WriteFailure failure;
+  EXPECT_FALSE(ToolAC::AddRecentSource(QStringLiteral("AFIL"), QStringLiteral("new"), 0, &failure));
   EXPECT_EQ(ReadAll(ToolAC::RecentSourcesPath()), before);
+  EXPECT_EQ(failure.error, ENOSPC);
+  EXPECT_EQ(platform::WriteFailureText(failure, ToolAC::RecentSourcesPath()),
+            QFile::decodeName(ToolAC::RecentSourcesPath().c_str()) + "\r\nNo space left on device");
   std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder_)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, std::set<std::string>{"helvo.ref"});
+  for (const auto& e : std::filesystem::directory_iterator(disc.Root())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".filler", "helvo.ref"})) << "no temporary file stays";
+  ::setenv("KIVRA_DATA_HOME", folder_.c_str(), 1);
 }
 
 class RecentPickerTest : public RecentTest {

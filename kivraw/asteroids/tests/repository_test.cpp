@@ -9,6 +9,7 @@
 
 #include "AsteroidTestSupport.h"
 #include "helvo.h"
+#include "platform/testsupport/FullFileSystem.h"
 
 namespace {
 
@@ -337,7 +338,8 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_TRUE(repository.HasChanged);
   ASSERT_EQ(sink.boxes.size(), 1u);
-  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5991) + QStringLiteral("\r\n") + QString::fromStdString(path.string()));
+  EXPECT_EQ(sink.boxes[0].text, Messages::Text(5991) + QStringLiteral("\r\n") + QString::fromStdString(path.string()) +
+                                     QStringLiteral("\r\nNo space left on device"));
   // No temporary file is left behind; the lock file the copies of the
   // program share stays.
   std::set<std::string> files;
@@ -350,6 +352,34 @@ TEST_F(RepositoryTest, FailedSaveLeavesTheFileAndSaysWriting) {
   EXPECT_FALSE(repository.Pack(path));
   EXPECT_EQ(repository.Table().Count(), count);
   EXPECT_EQ(repository.Table()[2].inUse, 0);
+}
+
+// The same on a real full file system as the data folder: the database
+// before stays byte for byte, and the box names the file and the reason,
+// whether the records fill a block or stay in the buffer until the end.
+TEST_F(RepositoryTest, AFullDiscKeepsTheDatabaseByteForByteAndSaysWhy) {
+  for (int added : {5, 3000}) {
+    SCOPED_TRACE(added);
+    platform::testsupport::FullFileSystem disc;
+    if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+    const auto path = disc.Root() / "helvo.ac";
+    std::vector<AcRecord> old;
+    for (int i = 1; i <= 3; ++i) old.push_back(MakeRecord(true, "old", i));
+    WriteRecords(path, old);
+    const QByteArray before = ReadAll(path);
+    ASSERT_TRUE(disc.Fill());
+    ACrepository repository;
+    repository.Load(path);
+    for (int i = 0; i < added; ++i) repository.Add(true, QStringLiteral("new"), i, old[0].elements, 1, 1, 0, 0, 0, 3);
+    repository.HasChanged = true;
+    sink.boxes.clear();
+    EXPECT_FALSE(repository.Save(path));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(repository.HasChanged);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, Messages::Text(5991) + QStringLiteral("\r\n") + QFile::decodeName(path.c_str()) +
+                                       QStringLiteral("\r\nNo space left on device"));
+  }
 }
 
 // A save killed midway leaves its temporary (".helvo.ac.kivra-tmp-XXXXXX",

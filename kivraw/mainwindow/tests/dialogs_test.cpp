@@ -35,6 +35,7 @@
 #include "mainwindow/MainLogic.h"
 #include "mainwindow/fmToolbar.h"
 #include "mainwindow/stCalendar.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/ConfigFile.h"
 #include "settings/SettingTables.h"
@@ -656,7 +657,7 @@ TEST_F(DialogTest, FailedSaveOrOpenLeavesTheDialogsFolder) {
   damaged.close();
   const QString good = tmp.filePath("good");
   // The device that refuses the write, as /proc does.
-  platform::registry::SetWriteFault(
+  platform::SetWriteFault(
       [](const std::filesystem::path& f) { return f.parent_path().filename() == "refused"; });
   struct FolderCase {
     const char* name;
@@ -693,7 +694,7 @@ TEST_F(DialogTest, FailedSaveOrOpenLeavesTheDialogsFolder) {
     EXPECT_EQ(DialogCommands::ConfigFileRequest(true).startFolder, folder);
     EXPECT_EQ(DialogCommands::ConfigFileRequest(false).startFolder, folder);
   }
-  platform::registry::SetWriteFault({});
+  platform::SetWriteFault({});
   DialogCommands::SetFileChooser(previous);
 }
 

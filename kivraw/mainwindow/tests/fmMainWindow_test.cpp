@@ -46,6 +46,7 @@
 #include "mainwindow/fmMainWindow.h"
 #include "objectinfo/Info.h"
 #include "MainWindowTestSupport.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/FileLock.h"
 #include "platform/registry/Registry.h"
 #include "platform/tests/support/NfsLockRule.h"
@@ -286,7 +287,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
     window.FormLoad();
     Param::Txt(Param::Tracking_test_file) = QString::fromLatin1(c.name);  // a change of this session
     sink_.texts.clear();
-    if (c.diskFull) reg::SetWriteFault([](const std::filesystem::path&) { return true; });
+    if (c.diskFull) platform::SetWriteFault([](const std::filesystem::path&) { return true; });
     std::optional<testsupport::NfsLockRule> nfs;
     if (c.nfs) nfs.emplace();
     if (c.othersLockFile) reg::SetLockFileWriteRefusal([&](const std::filesystem::path& p) { return p == lockFile; });
@@ -312,7 +313,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedAtExitAreSaid) {
     holder.waitForFinished(-1);
     reg::SetLockFileWriteRefusal({});
     nfs.reset();
-    reg::SetWriteFault({});
+    platform::SetWriteFault({});
     const bool saved = c.told.isEmpty();
     if (saved) {
       EXPECT_TRUE(sink_.texts.isEmpty()) << sink_.texts.join('|').toStdString();

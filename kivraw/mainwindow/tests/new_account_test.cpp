@@ -4,10 +4,11 @@
 // such, never as a failed Internet connection.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTest>
 #include <cstdlib>
 #include <algorithm>
@@ -32,8 +33,10 @@
 #include "planner/Planner.h"
 #include "planner/PlannerFiles.h"
 #include "planner/fmUserCatalogue.h"
+#include "platform/files/WholeFile.h"
 #include "platform/paths/Folders.h"
 #include "platform/registry/Registry.h"
+#include "platform/testsupport/FullFileSystem.h"
 #include "settings/BackImageList.h"
 #include "settings/LockWait.h"
 #include "settings/RestorePoint.h"
@@ -324,10 +327,9 @@ TEST_F(NewAccountTest, AFileThatCannotBeWrittenIsToldAsSuch) {
       {"recent import sources refused after a Web import that worked: told, the import kept",
        [](NewAccountTest& t) {
          t.server.answer.body = CeresLine();
-         const ToolAC::RecentWrite saved = ToolAC::RecentSourcesWriter();
-         ToolAC::RecentSourcesWriter() = [](QSaveFile&, const QByteArray&) { return false; };
+         platform::SetWriteFault([](const fs::path& file) { return file.filename() == "helvo.ref"; });
          t.ImportFromTheWeb(t.server.Base() + QStringLiteral("/elements/mpcorb.txt"));
-         ToolAC::RecentSourcesWriter() = saved;
+         platform::SetWriteFault({});
          EXPECT_EQ(ToolAC::Table().Count(), 1);
        },
        ToolAC::kRecentNotWrittenMessage, "helvo.ref", 1, false},
@@ -350,6 +352,95 @@ TEST_F(NewAccountTest, AFileThatCannotBeWrittenIsToldAsSuch) {
     if (import_) import_->hide();
     // What the hidden windows left queued runs, as the program's own loop
     // runs it before the user's next command.
+    QCoreApplication::processEvents();
+  }
+}
+
+// The data folder on a full disc (a small file system of its own, filled):
+// each writer keeps the file that was there byte for byte and tells the file
+// and the system's reason. Trusting QSaveFile's commit() (Qt 6.4), the user
+// catalogue list was left empty without a box, and a Web import said that no
+// object was loaded.
+TEST_F(NewAccountTest, OnAFullDataFolderEachWriterKeepsItsFileAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(NewAccountTest&)> act;
+    int told;          // the message of the first box
+    const char* file;  // the file it names next, in the data folder
+    // A file was there before and stays. A Web import removes its earlier
+    // download first (a failed one never imports the earlier one), which
+    // would free room: its row has none.
+    bool kept = true;
+  };
+  const Case kCases[] = {
+      {"user catalogue list (File > User Catalogues, Add, OK)",
+       [](NewAccountTest& t) {
+         auto& dialog = UserCatalogue::fmUserCatalogue::Instance();
+         dialog.show();
+         dialog.AddPath(QString::fromStdString(t.Outside("galaxies.txt").string()));
+         Param::Int(Param::Display_user_catalogues) = 1;
+         dialog.cmdOkClick();
+       },
+       Planner::kFileNotWrittenMessage, "helvo.ucl"},
+      {"element database",
+       [](NewAccountTest&) {
+         ToolAC::ACrepository repository;
+         AddCeres(repository);
+         EXPECT_FALSE(repository.Save(ToolAC::DatabasePath()));
+       },
+       5991, "helvo.ac"},
+      {"Web import: the download",
+       [](NewAccountTest& t) {
+         t.server.answer.body = CeresLine();
+         t.ImportFromTheWeb(t.server.Base() + QStringLiteral("/elements/mpcorb.txt"));
+         EXPECT_EQ(ToolAC::Table().Count(), 0);
+       },
+       6009, "helvo.aci", false},
+      {"clipboard import: the file the parser reads",
+       [](NewAccountTest& t) {
+         QGuiApplication::clipboard()->setText(QString::fromLatin1(CeresLine()));
+         t.import_ = &ToolAC::ImportDialog();
+         Param::Int(Param::Ac_mem_imp_asteroid) = 1;
+         Param::Int(Param::Ac_imp_a_source) = 3;
+         t.import_->show();
+         t.import_->Ok();
+         EXPECT_EQ(ToolAC::Table().Count(), 0);
+       },
+       5713, "helvo.aci"},
+      {"recent import sources (a file import)",
+       [](NewAccountTest& t) {
+         std::ofstream(t.Outside("mpcorb.txt"), std::ios::binary) << CeresLine().toStdString() << "\n";
+         t.import_ = &ToolAC::ImportDialog();
+         Param::Int(Param::Ac_mem_imp_asteroid) = 1;
+         Param::Int(Param::Ac_imp_a_source) = 0;
+         t.import_->show();
+         t.import_->findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(
+             QString::fromStdString(t.Outside("mpcorb.txt").string()));
+         t.import_->findChild<QComboBox*>(QStringLiteral("cmbFormat"))->setCurrentIndex(1);
+         t.import_->Ok();
+       },
+       ToolAC::kRecentNotWrittenMessage, "helvo.ref"},
+  };
+  const std::string old = "the file as it was\r\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    NewHome();
+    platform::testsupport::FullFileSystem disc(64 * 1024, home_->DataFolder());
+    if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+    if (c.kept) disc.Put(c.file, old);
+    ASSERT_TRUE(disc.Fill());
+    c.act(*this);
+    ASSERT_FALSE(sink.boxes.empty());
+    const QString file = QFile::decodeName((home_->DataFolder() / c.file).c_str());
+    EXPECT_EQ(sink.boxes[0].text,
+              Text(c.told) + QStringLiteral("\r\n") + file + QStringLiteral("\r\nNo space left on device"));
+    std::ifstream in(home_->DataFolder() / c.file, std::ios::binary);
+    EXPECT_EQ(in.is_open(), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    }
+    sink.boxes.clear();
+    if (import_) import_->hide();
     QCoreApplication::processEvents();
   }
 }

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 
 #include "PlannerTestSupport.h"
 #include <fstream>
@@ -246,7 +248,8 @@ TEST_F(UserCatalogueTest, CancelAndFaultyListsKeepTheFile) {
   d.cmdOkClick();
   EXPECT_EQ(ReadFile(list_), original);
   ASSERT_FALSE(answers.boxes.empty());
-  EXPECT_EQ(answers.boxes[0].text, Messages::Text(Planner::kFileNotWrittenMessage) + "\r\n" + list_);
+  EXPECT_EQ(answers.boxes[0].text,
+            Messages::Text(Planner::kFileNotWrittenMessage) + "\r\n" + list_ + "\r\n" + std::strerror(ENOSPC));
 }
 
 // A path is added whatever its length up to the longest the system opens,

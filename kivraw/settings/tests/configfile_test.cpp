@@ -11,6 +11,7 @@
 #include "chart/ChartTables.h"
 #include "chart/NightVisionToggle.h"
 #include "mainwindow/fmMainWindow.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/BackImageList.h"
 #include "settings/ConfigFile.h"
@@ -228,9 +229,9 @@ TEST_F(ConfigFileTest, FailedListExchangeKeepsTheFormerList) {
   const QByteArray before = ReadFile(list);
   WriteFile(Path("trip.ccf"), "Display_stars 1\r\n$\r\n");
   WriteFile(Path("trip.bil"), "M42;b.gif;null;1;0.5;0.01;0.01;0;1\r\n");
-  platform::registry::SetWriteFault([&](const fs::path& f) { return f == Backimages::ListFile(); });
+  platform::SetWriteFault([&](const fs::path& f) { return f == Backimages::ListFile(); });
   System::LoadConfigFile(Path("trip.ccf"));
-  platform::registry::SetWriteFault({});
+  platform::SetWriteFault({});
   EXPECT_EQ(ReadFile(list), before);
   ASSERT_FALSE(sink_.boxes.empty());
   EXPECT_EQ(sink_.boxes.back().text, Messages::Text(5117));

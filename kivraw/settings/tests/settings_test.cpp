@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "settings/SettingTables.h"
 #include "settings/SettingText.h"
@@ -219,9 +220,9 @@ TEST_F(SettingsTest, SaveFailsWhenTheSecretsFileCannotBeWritten) {
   ::chmod(secrets.c_str(), 0644);
 
   Param::Txt(Param::Ac_imp_a_ftp_password) = "new";
-  reg::SetWriteFault([&](const std::filesystem::path& f) { return f == secrets; });
+  platform::SetWriteFault([&](const std::filesystem::path& f) { return f == secrets; });
   EXPECT_FALSE(Param::SaveSettingsToRegistry(store, key));
-  reg::SetWriteFault({});
+  platform::SetWriteFault({});
   Param::LoadSettingsFromRegistry(store, key);
   EXPECT_EQ(Param::Txt(Param::Ac_imp_a_ftp_password), "old");
 

@@ -29,6 +29,7 @@
 #include "settings/SettingTables.h"
 #include "settings/ToolWindows.h"
 #include "solarsystem/Ephemeris.h"
+#include "platform/testsupport/FullFileSystem.h"
 #include "solarsystem/EphemerisFile.h"
 #include "solarsystem/EphemerisWindowLogic.h"
 #include "solarsystem/fmEphemeris.h"
@@ -627,11 +628,43 @@ TEST_F(EphemerisWindowTest, AFailedWriteNamesTheFileAndKeepsTheOldOne) {
   EXPECT_FALSE(QFile::exists(savePath));
   // The writer itself leaves an existing file whole when it cannot write.
   EphemerisFile::SetWriter({});
-  EXPECT_FALSE(EphemerisFile::WriteAtomically(dir.filePath(QStringLiteral("missing/x.txt")), "x"));
+  ASSERT_TRUE(EphemerisFile::WriteAtomically(dir.filePath(QStringLiteral("blocker")), "a file, not a folder"));
+  EXPECT_FALSE(EphemerisFile::WriteAtomically(dir.filePath(QStringLiteral("blocker/x.txt")), "x"));
   EXPECT_TRUE(EphemerisFile::WriteAtomically(savePath, "new"));
   QFile f(savePath);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("new"));
+}
+
+// Save on a full disc (a small file system of its own, filled): the file
+// before stays byte for byte, and the box names it with the system's reason.
+// Trusting QSaveFile's commit() (Qt 6.4) replaced it by an empty file.
+TEST_F(EphemerisWindowTest, AFullDiscKeepsTheFileAndSaysWhy) {
+  platform::testsupport::FullFileSystem disc;
+  if (!disc.Ready()) GTEST_SKIP() << disc.WhyNot();
+  disc.Put("sun.txt", "the ephemeris of yesterday\r\n");
+  ASSERT_TRUE(disc.Fill());
+  fmEphemeris& w = Open();
+  w.cmdSunMoonClick();
+  savePath = QFile::decodeName((disc.Root() / "sun.txt").c_str());
+  class Yes : public System::MessageSink {
+   public:
+    System::Answer Show(const System::MessageBox& box) override {
+      boxes.push_back(box);
+      return System::Answer::Yes;  // to the question whether to replace it
+    }
+    std::vector<System::MessageBox> boxes;
+  } answer;
+  System::MessageSink* kept = System::SetMessageSink(&answer);
+  w.cmdSaveClick();
+  System::SetMessageSink(kept);
+  ASSERT_EQ(answer.boxes.size(), 2u);
+  EXPECT_EQ(answer.boxes[1].text, System::ComposeMessageWithText(EphemerisFile::kWriteFailedMessage,
+                                                                 savePath + "\r\nNo space left on device", 0)
+                                      .text);
+  QFile f(savePath);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("the ephemeris of yesterday\r\n"));
 }
 
 TEST_F(EphemerisWindowTest, PrintGoesThroughThePageSetup) {
