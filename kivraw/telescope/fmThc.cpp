@@ -69,6 +69,8 @@ const QColor kGreen(0, 255, 0), kRed(255, 0, 0), kOrange(255, 128, 0);
 constexpr int16_t kStopNotConfirmedMessage = 5940;
 constexpr int16_t kNotParkedAtEndMessage = 5956;
 constexpr int16_t kParkCancelledAtEndMessage = 5957;
+// A park whose request never went out: the mount is not being parked.
+constexpr int16_t kParkNotSentMessage = 5960;
 // A start unanswered when the program let go of the mount.
 constexpr int16_t kCarriedOutAfterLetGoMessage = 5958;
 
@@ -252,7 +254,9 @@ void fmThc::FormUnload() {
           BackInSight();
         });
     endWaits_ = false;
+    // Says whether the park was sent: one that went out may still finish.
     if (stops.notParked) System::ShowMessage(kNotParkedAtEndMessage, 0);
+    if (stops.parkNotSent) System::ShowMessage(kParkNotSentMessage, 0);
     if (stops.parkCancelled) System::ShowMessage(kParkCancelledAtEndMessage, 0);
     if (!stops.confirmed) System::ShowMessage(kStopNotConfirmedMessage, 0);
     if (stops.startsUnansweredAtRelease) System::ShowMessage(kCarriedOutAfterLetGoMessage, 0);
