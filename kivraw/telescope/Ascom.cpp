@@ -73,7 +73,10 @@ Device& Scope() {
 
 Task<bool> Parked(Unit& u) {
   if (State().AscomParkManaged != -1) co_return false;
-  co_return co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+  const bool parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+  // However the mount came to be parked, the light shows it.
+  if (parked) ParkColour(kParkedColour);
+  co_return parked;
 }
 
 Sequence& TelescopeSequence() {
@@ -669,11 +672,13 @@ void TellRefusal(std::optional<AlpacaError>& refusal) {
 // anything else asked of it; while they fail, only stops go out.
 Task<int16_t> CommandUnit(Unit& u, int16_t code, Telescope::TelescopeCommandArgs args, bool stop, Refusal refusal,
                           uint32_t order) {
-  if (code != 1101 && code != 1102) {
+  // The end's stops are the owed ones given again: the owed sent first once
+  // more would hold the end's Disconnect behind them.
+  // Tracking switched off goes out as the stops do.
+  const bool stopping = stop || (code == 1 && args.OnOff != 1);
+  if (code != 1101 && code != 1102 && !(stopping && ProgramEnds())) {
     // Awaited apart: GCC 12 lowers a co_await inside && wrongly.
     const bool owedNoMore = co_await SendOwedStops(u, 0);
-    // Tracking switched off goes out as the stops do.
-    const bool stopping = stop || (code == 1 && args.OnOff != 1);
     if (!owedNoMore && !stopping) co_return 0;
   }
   co_return co_await Dispatch(u, code, args, refusal, order);
@@ -702,9 +707,16 @@ void QueueAction(Command command, const Refusal& refusal, bool read, bool action
 }
 
 // The rest of a command after its question, as a unit of its own.
-Task<int16_t> RestUnit(Unit& u, Task<int16_t> (*rest)(Unit&), Refusal refusal) {
-  const bool owedNoMore = co_await SendOwedStops(u, 0);
-  if (!owedNoMore) co_return 0;
+Task<int16_t> RestUnit(Unit& u, Task<int16_t> (*rest)(Unit&), Refusal refusal, bool afterConfirmedStops) {
+  if (afterConfirmedStops) {
+    // The stops it follows got no reply: it does not go out, and they are
+    // not sent again ahead of it (its caller tells).
+    const auto& owed = State().owedStops;
+    if (std::any_of(owed.begin(), owed.end(), [](const OwedStop& o) { return o.device == 0; })) co_return 0;
+  } else {
+    const bool owedNoMore = co_await SendOwedStops(u, 0);
+    if (!owedNoMore) co_return 0;
+  }
   std::optional<AlpacaError> failed;
   try {
     co_return co_await rest(u);
@@ -717,10 +729,10 @@ Task<int16_t> RestUnit(Unit& u, Task<int16_t> (*rest)(Unit&), Refusal refusal) {
 
 }  // namespace
 
-void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended) {
+void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended, bool afterConfirmedStops) {
   const auto refusal = std::make_shared<std::optional<AlpacaError>>();
-  QueueAction([rest, refusal](Unit& u) { return RestUnit(u, rest, refusal); }, refusal, false, true,
-              std::move(ended));
+  QueueAction([rest, refusal, afterConfirmedStops](Unit& u) { return RestUnit(u, rest, refusal, afterConfirmedStops); },
+              refusal, false, true, std::move(ended));
 }
 
 AscomState& State() {
@@ -919,14 +931,28 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
   // posted before the exit, a timer) starts none.
   State().exiting = true;
   struct ExitGiven {
-    ~ExitGiven() { State().exiting = false; }
+    ~ExitGiven() {
+      State().exiting = false;
+      State().letGoBy = QDeadlineTimer(QDeadlineTimer::Forever);
+    }
   } exitGiven;
+  // At a signal the whole end keeps to one bound from it.
+  QDeadlineTimer signalEnd(QDeadlineTimer::Forever);
+  if (System::ProgramEnding()) signalEnd.setRemainingTime(SignalEndBoundMs());
   // A park the mount ended leaves nothing moving, and one that goes on is
-  // the one motion: the stops would only abort it. One the user cancelled
-  // has been stopped by the user's red stop: its stops are under way, and a
-  // second round of them would only hold the end on a slow mount.
-  const ParkAtEnd park = AwaitParkBeforeEnd(waiting);
-  if (give) give(park == ParkAtEnd::None);
+  // the one motion: the stops would only abort it, and a parked mount
+  // refuses them. One the user cancelled has been stopped by the user's red
+  // stop: its stops are under way, and a second round of them would only
+  // hold the end on a slow mount. A park whose request never went out moved
+  // nothing: the stops it waited behind go out again.
+  const ParkAtEnd park = AwaitParkBeforeEnd(waiting, signalEnd);
+  const bool stopMotions = (park == ParkAtEnd::None || park == ParkAtEnd::NotSent) && !ParkIsLastMotion();
+  QDeadlineTimer stopsEnd(EndStopsBoundMs());
+  if (!signalEnd.isForever() && signalEnd.deadline() < stopsEnd.deadline()) stopsEnd = signalEnd;
+  // The Disconnect goes out within the bound: the stops owed are sent again
+  // only while its share is left.
+  State().letGoBy = stopsEnd - DisconnectShareMs();
+  if (give) give(stopMotions);
   bool finished = done();
   if (!finished) {
     if (waiting) waiting(kStoppingBeforeEndMessage);
@@ -941,7 +967,7 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     check.start();
-    bound.start(EndStopsBoundMs());
+    bound.start(static_cast<int>(std::max<qint64>(0, stopsEnd.remainingTime())));
     // The user's input waits: the program is ending.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     finished = done();
@@ -954,7 +980,7 @@ ExitStops FinishBeforeExit(const std::function<void(bool)>& give, const std::fun
                              !StartsAwaitingTheirReply(true) &&
                              (TelescopeSequence().Idle() || (DisconnectPending() && State().disconnectPastItsStops));
   return {(finished || stopsAnswered) && State().stopFailures == failuresBefore, StartsAwaitingTheirReply(false),
-          park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled};
+          park == ParkAtEnd::NotParked, park == ParkAtEnd::Cancelled, park == ParkAtEnd::NotSent};
 }
 
 void Reset() {

@@ -71,6 +71,13 @@ struct OwedStop {
 
 // Everything the driver keeps; it lives for the whole run. The first four
 // are the driver objects and the park flag; the rest is the driver's own.
+// Where the mount was read while it parks.
+struct ParkPlace {
+  double rightAscensionHours = 0;
+  double declinationDegrees = 0;
+  qint64 atMs = 0;  // when the right ascension was answered (steady clock)
+};
+
 struct AscomState {
   std::unique_ptr<Device> AscomTelescope;         // created by 1101, released by 1102
   std::unique_ptr<Device> AscomFocuser;           // created by 1101 when Ascom_use_focuser is 1
@@ -134,6 +141,9 @@ struct AscomState {
   // The program's exit is giving its stops and its Disconnect
   // (FinishBeforeExit): see ProgramEnds.
   bool exiting = false;
+  // The end's Disconnect must go out by then: a stop owed is sent again
+  // only while a call's time-out is left before it.
+  QDeadlineTimer letGoBy{QDeadlineTimer::Forever};
   // The Disconnect under way has sent its own stops (the owed ones, the
   // focuser's halt, the late starts stopped again) and heard each end: what
   // it still waits for, the devices' Connected=False, stops nothing. An end
@@ -161,11 +171,19 @@ struct AscomState {
   // cancelled it.
   std::optional<bool> parkOutcome;
   bool parkCancelled = false;
-  // The question whether the mount has parked, not yet answered; the
-  // answers in a row that found it at rest unparked, and those that failed.
+  // The question whether the mount has parked, not yet answered, and the
+  // answers in a row that failed.
   bool parkReadPending = false;
-  int parkAtRestReads = 0;
   int parkReadFailures = 0;
+  // Where the last answer found the mount (right ascension in hours,
+  // declination in degrees, and when, on a steady clock in milliseconds),
+  // and since when the answers in a row have found it at rest unparked (-1:
+  // the last one did not).
+  std::optional<ParkPlace> parkLastPlace;
+  qint64 parkAtRestSinceMs = -1;
+  // The park's request never went out (the stops before it were not
+  // confirmed): the mount is not being parked.
+  bool parkUnsent = false;
   // The mount a Disconnect let go of while its park went on: connected
   // again while it still parks, the park is under way once more.
   QString parkLeftGoingOn;
@@ -261,6 +279,9 @@ struct ExitStops {
   bool notParked = false;
   // The user's red stop cancelled the park the end waited for.
   bool parkCancelled = false;
+  // The park the user confirmed was never sent: the stops before it were
+  // not confirmed.
+  bool parkNotSent = false;
 };
 ExitStops FinishBeforeExit(const std::function<void(bool stopMotions)>& give,
                            const std::function<void(int16_t message)>& waiting);

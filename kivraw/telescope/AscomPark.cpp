@@ -1,11 +1,14 @@
 #include "telescope/AscomPark.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QJsonValue>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -23,19 +26,11 @@ using platform::ascom::AlpacaError;
 
 constexpr int16_t kWaitingForParkMessage = 5955;
 constexpr int16_t kParkCancelledMessage = 5957;
+// The park's request could not go out: the stops before it were not
+// confirmed.
+constexpr int16_t kParkNotSentMessage = 5960;
 // How often the mount parking on its own is asked whether it has ended.
 constexpr int kParkReadEveryMs = 500;
-// Answers in a row that find the mount at rest and unparked before the
-// park counts as stopped short: a driver may report its park a moment
-// before it starts to slew.
-constexpr int kAtRestReadsToEnd = 2;
-// What a read of the park found; a read given up on ends with 0, as one
-// that failed.
-constexpr int16_t kReadFailed = -1;
-constexpr int16_t kReadParked = 1;
-constexpr int16_t kReadSlewing = 2;
-constexpr int16_t kReadSlewingUnknown = 3;
-constexpr int16_t kReadAtRest = 4;
 
 bool ParkOvertaken() { return TelescopeSequence().StopsGiven() != State().stopsAtPark; }
 
@@ -48,6 +43,14 @@ void ParkEnded(bool parked) {
   if (parked) ParkColour(kParkedColour);
 }
 
+// The park's request never went out: the mount is not being parked, and
+// the program's last motion is no park (its stops are owed).
+void ParkNotSent() {
+  ParkEnded(false);
+  State().parkUnsent = true;
+  State().parkIsLastMotion = false;
+}
+
 // The park is under way from now (the user's OK, or a park taken up again
 // at a connection).
 void ParkUnderWayFromNow(bool sent) {
@@ -58,8 +61,10 @@ void ParkUnderWayFromNow(bool sent) {
   s.stopsAtPark = TelescopeSequence().StopsGiven();
   s.parkOutcome.reset();
   s.parkCancelled = false;
-  s.parkAtRestReads = 0;
   s.parkReadFailures = 0;
+  s.parkLastPlace.reset();
+  s.parkAtRestSinceMs = -1;
+  s.parkUnsent = false;
   s.parkLeftGoingOn.clear();
   ++s.parkNumber;
 }
@@ -156,65 +161,95 @@ void ParkOnceTold(Ended ended) {
     const uint32_t number = State().parkNumber;
     QueueRestOfCommand(ParkAfterStops, [ended, number](int16_t result) {
       // Its request never went out (the stops owed before it were not
-      // confirmed): no park is under way.
+      // confirmed): no park is under way, and the user, who read that it
+      // will be sent, is told so once; at the program's end, the end tells.
       auto& s = State();
-      if (s.parkNumber == number && s.parkGiven && !s.parkSent) ParkEnded(false);
+      if (s.parkNumber == number && s.parkGiven && !s.parkSent) {
+        ParkNotSent();
+        if (!ProgramEnds()) Telescope::ShowKeepingTheStop(System::ComposeMessage(kParkNotSentMessage, 0), true);
+      }
       if (ended) ended(result);
-    });
+    }, true);
   });
 }
 
-// Asks the mount whether a park it carries out on its own has ended: parked,
-// still slewing, or at rest unparked (stopped short).
+// What a read of a park found (the unit's result carries none of it).
+struct ParkReading {
+  bool failed = false;
+  bool parked = false;
+  std::optional<bool> slewing;      // empty: the driver does not say
+  std::optional<ParkPlace> place;   // read only when Slewing does not say it moves
+};
+
+qint64 SteadyMs() { return QDeadlineTimer::current().deadline(); }
+
+Task<int16_t> ReadPark(Unit& u, std::shared_ptr<ParkReading> r) {
+  try {
+    r->parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
+  } catch (const AlpacaError&) {
+    r->failed = true;
+    co_return 0;
+  }
+  if (r->parked) co_return 1;
+  try {
+    r->slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
+  } catch (const AlpacaError&) {
+  }
+  if (r->slewing == true) co_return 1;
+  // Slewing false tells nothing of a park on a driver whose Slewing covers
+  // only the slews and the axis moves, or reports late: where the mount is
+  // does.
+  try {
+    ParkPlace place;
+    place.rightAscensionHours = co_await u.GetDouble(Scope(), QStringLiteral("rightascension"));
+    place.atMs = SteadyMs();
+    place.declinationDegrees = co_await u.GetDouble(Scope(), QStringLiteral("declination"));
+    r->place = place;
+  } catch (const AlpacaError&) {
+  }
+  co_return 1;
+}
+
+// Asks the mount whether a park it carries out on its own has ended:
+// parked, still moving, or at rest unparked long enough to have stopped
+// short.
 void ReadWhetherParked() {
   auto& s = State();
   s.parkReadPending = true;
   const uint32_t number = s.parkNumber;
+  auto reading = std::make_shared<ParkReading>();
   TellingCommand told = Telling(
-      [](Unit& u) -> Task<int16_t> {
-        bool parked = false;
-        try {
-          parked = co_await u.GetBool(Scope(), QStringLiteral("atpark"));
-        } catch (const AlpacaError&) {
-          co_return kReadFailed;
-        }
-        if (parked) co_return kReadParked;
-        bool slewing = true;
-        try {
-          slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
-        } catch (const AlpacaError&) {
-          // A driver that does not say whether it slews: the park is
-          // followed by AtPark alone.
-          co_return kReadSlewingUnknown;
-        }
-        co_return slewing ? kReadSlewing : kReadAtRest;
-      },
-      {},
-      [number](int16_t read) {
+      [reading](Unit& u) { return ReadPark(u, reading); }, {},
+      [number, reading](int16_t) {
         auto& s = State();
         s.parkReadPending = false;
+        const ParkReading& r = *reading;
+        if (r.parked) ParkColour(kParkedColour);
         if (!ParkUnderWay() || s.parkNumber != number) return;
-        if (read == 0) read = kReadFailed;
-        if (read != kReadFailed) s.parkReadFailures = 0;
-        if (read != kReadAtRest) s.parkAtRestReads = 0;
-        switch (read) {
-          case kReadParked:
-            ParkEnded(true);
-            break;
-          case kReadAtRest:
-            // Stopped short (another program aborted it): nothing parks.
-            if (++s.parkAtRestReads >= kAtRestReadsToEnd) {
-              ParkEnded(false);
-              ParkColour(kUnparkedColour);
-            }
-            break;
-          case kReadFailed:
-            // The end gives up on a mount that no longer answers; before
-            // it, the park stays followed.
-            if (++s.parkReadFailures >= kParkReadFailuresAtEnd && ProgramEnds()) ParkEnded(false);
-            break;
-          default:
-            break;
+        if (r.failed) {
+          // The end gives up on a mount that no longer answers; before it,
+          // the park stays followed.
+          if (++s.parkReadFailures >= kParkReadFailuresAtEnd && ProgramEnds()) ParkEnded(false);
+          return;
+        }
+        s.parkReadFailures = 0;
+        if (r.parked) {
+          ParkEnded(true);
+          return;
+        }
+        const std::optional<ParkPlace> before = s.parkLastPlace;
+        s.parkLastPlace = r.place;
+        const bool atRest = r.slewing != true && r.place && before && !MountMovedBetween(*before, *r.place);
+        if (!atRest) {
+          s.parkAtRestSinceMs = -1;
+          return;
+        }
+        if (s.parkAtRestSinceMs < 0) s.parkAtRestSinceMs = before->atMs;
+        // Stopped short (another program aborted it, or the driver never
+        // reports it): nothing parks.
+        if (r.place->atMs - s.parkAtRestSinceMs >= kParkAtRestMs) {
+          ParkEnded(false);
+          ParkColour(kUnparkedColour);
         }
       });
   // Position reads and commands go ahead of it; no stop cancels it.
@@ -313,6 +348,18 @@ Task<int16_t> ParkOrUnpark(Unit& u) {
   co_return 1;
 }
 
+bool MountMovedBetween(const ParkPlace& before, const ParkPlace& now) {
+  const double declination = std::fabs(now.declinationDegrees - before.declinationDegrees);
+  // The right ascension of a mount at rest stays (tracking) or follows the
+  // sidereal time (not tracking, as after a park): either way it has not
+  // moved. 360 degrees per sidereal day of 86164.0905 s.
+  const double rightAscension = std::remainder((now.rightAscensionHours - before.rightAscensionHours) * 15.0, 360.0);
+  const double sidereal = static_cast<double>(now.atMs - before.atMs) / 1000.0 * 360.0 / 86164.0905;
+  const bool raStill = std::fabs(rightAscension) <= kAtRestDegrees ||
+                       std::fabs(std::remainder(rightAscension - sidereal, 360.0)) <= kAtRestDegrees;
+  return declination > kAtRestDegrees || !raStill;
+}
+
 bool ParkUnderWay() { return State().parkGiven && !ParkOvertaken() && State().AscomTelescope; }
 
 void ParkStopGiven(bool command) {
@@ -346,18 +393,15 @@ void ParkSuperseded() {
   State().parkIsLastMotion = false;
 }
 
-Task<> TakeUpParkLeftGoing(Unit& u) {
+Task<> TakeUpParkLeftGoing(Unit&) {
   auto& s = State();
   const QString mount = platform::ascom::DeviceIdText(Scope().Id());
   const bool leftGoing = !s.parkLeftGoingOn.isEmpty() && s.parkLeftGoingOn == mount;
   s.parkLeftGoingOn.clear();
   if (!leftGoing) co_return;
-  bool slewing = false;
-  try {
-    slewing = co_await u.GetBool(Scope(), QStringLiteral("slewing"));
-  } catch (const AlpacaError&) {
-  }
-  if (!slewing) co_return;
+  // Not parked: whether it still parks is what the watch finds, by the
+  // mount's place as well as its Slewing, which a driver need not report
+  // during a park.
   ParkUnderWayFromNow(true);
   WatchThePark();
 }
@@ -366,24 +410,31 @@ bool ParkIsLastMotion() { return State().parkIsLastMotion && State().AscomTelesc
 
 int EndStopsBoundMs() { return 3 * platform::ascom::CallTimeouts().normalMs + 1000; }
 
-ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
+int DisconnectShareMs() { return platform::ascom::CallTimeouts().normalMs + 1000; }
+
+int SignalEndBoundMs() { return EndStopsBoundMs() + DisconnectShareMs(); }
+
+ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting, QDeadlineTimer& signalEnd) {
   auto& s = State();
   if (!ParkUnderWay()) return ParkAtEnd::None;
   if (waiting) waiting(kWaitingForParkMessage);
   AscomBusyPointer(true);
-  const int stopsBound = EndStopsBoundMs();
-  const int boundMs = System::ProgramEnding() ? stopsBound : platform::ascom::CallTimeouts().longMs;
+  // At a signal the park has what the end's one bound leaves once the
+  // Disconnect's share is kept.
+  const auto parkPartOf = [](const QDeadlineTimer& end) {
+    return static_cast<int>(std::max<qint64>(0, end.remainingTime() - DisconnectShareMs()));
+  };
+  const int boundMs = signalEnd.isForever() ? platform::ascom::CallTimeouts().longMs : parkPartOf(signalEnd);
   System::NestedLoopStarts(QStringLiteral("the wait for the park before the end"));
   QEventLoop loop;
   QTimer bound;
   bound.setSingleShot(true);
   QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
   // A logout while the exit waits: the session leaves the program seconds.
-  bool signalled = System::ProgramEnding();
   const System::EndingCancel shorten([&] {
-    if (signalled) return;
-    signalled = true;
-    if (bound.remainingTime() > stopsBound) bound.start(stopsBound);
+    if (!signalEnd.isForever()) return;
+    signalEnd.setRemainingTime(SignalEndBoundMs());
+    if (bound.remainingTime() > parkPartOf(signalEnd)) bound.start(parkPartOf(signalEnd));
   });
   QTimer check;
   check.setInterval(20);
@@ -399,6 +450,11 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
   loop.exec();
   AscomBusyPointer(false);
   if (ParkUnderWay()) {
+    // Still behind its stops: it never goes out now.
+    if (!s.parkSent) {
+      ParkNotSent();
+      return ParkAtEnd::NotSent;
+    }
     // The park goes on without the program: a call still waiting for it is
     // let go of, as the mount carries out what it was sent.
     if (s.parkCalling) TelescopeSequence().CutRequest(AlpacaError("the program ends while the telescope parks"));
@@ -406,6 +462,7 @@ ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t)>& waiting) {
     return ParkAtEnd::NotParked;
   }
   if (s.parkCancelled) return ParkAtEnd::Cancelled;
+  if (s.parkUnsent) return ParkAtEnd::NotSent;
   return s.parkOutcome.value_or(false) ? ParkAtEnd::Parked : ParkAtEnd::NotParked;
 }
 

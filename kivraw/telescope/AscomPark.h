@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <cstdint>
 #include <functional>
 
@@ -49,11 +50,28 @@ void ParkStopGiven(bool command);
 // on is no longer the park.
 void ParkSuperseded();
 
+// A park is followed by what the mount shows, not by its driver's Slewing
+// alone: a driver written to the interface before its version 4 need not
+// report Slewing during a park (it covers the slews and the axis moves), and
+// one that refreshes the mount's status on a timer reports it late. The park
+// has ended when AtPark reads true; it has stopped short only when the mount
+// is at rest and not parked: Slewing not true, and its place unchanged from
+// read to read, for kParkAtRestMs. A place that cannot be read leaves the
+// park followed.
+constexpr int kParkAtRestMs = 3000;
+// A mount at rest moves less than this between two reads (degrees): a park
+// moves it far more in half a second, and the sidereal drift of a mount
+// that does not track is allowed for.
+constexpr double kAtRestDegrees = 1.0 / 60.0;
+// Whether the mount moved between two reads of its place.
+bool MountMovedBetween(const ParkPlace& before, const ParkPlace& now);
+
 // How a park under way fared at the program's end.
 enum class ParkAtEnd {
   None,       // no park under way
   Parked,     // it ended, the mount parked
-  NotParked,  // it did not end within the bound, stopped short, or failed: the mount is not parked
+  NotParked,  // sent, it did not end within the bound, stopped short, or failed: the mount is not parked
+  NotSent,    // its request never went out (the stops before it were not confirmed)
   Cancelled,  // the user's red stop cancelled it while the end waited
 };
 // Reads in a row that fail before the end gives up on a park: the mount
@@ -63,13 +81,15 @@ constexpr int kParkReadFailuresAtEnd = 3;
 // it still waits behind the stops), the event loop running with no input of
 // the user's but the hand controller's red stop (which cancels the park),
 // until the mount reports it parked, or at rest without being parked, or
-// its answers keep failing; at most the park's own time-out (a signal's
-// end: the bound of the stops, since the session leaves the program
-// seconds). `waiting` hears the message that says the program waits, once,
-// if there is a park to wait for. A park that has not ended by then goes on
-// without the program: nothing stops it, and a synchronous call still
-// waiting is let go of.
-ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t message)>& waiting);
+// its answers keep failing; at most the park's own time-out. At a signal
+// (`signalEnd` set, or set here when one comes meanwhile: the end's one
+// bound, SignalEndBoundMs from the signal) it waits only as long as that
+// bound leaves once the Disconnect's share is kept. `waiting` hears the
+// message that says the program waits, once, if there is a park to wait
+// for. A park sent that has not ended by then goes on without the program:
+// nothing stops it, and a synchronous call still waiting is let go of; one
+// whose request still waits behind its stops is never sent.
+ParkAtEnd AwaitParkBeforeEnd(const std::function<void(int16_t message)>& waiting, QDeadlineTimer& signalEnd);
 
 // At a connection, the mount reported not parked: if a Disconnect let go of
 // it while its park went on and it still slews, the park is under way again
@@ -79,6 +99,13 @@ Task<> TakeUpParkLeftGoing(Unit& u);
 // The bound of the end's wait for its stops (each request within its
 // time-out; a mount that answers nothing holds them one after another).
 int EndStopsBoundMs();
+// What the end keeps for the Disconnect's Connected=False (one call's
+// time-out and the pause before it): the stops owed are sent again only
+// while that much is left.
+int DisconnectShareMs();
+// The one bound of the whole end at a signal (the wait for a park, the stops
+// and the Disconnect), from the signal: a logout leaves the program seconds.
+int SignalEndBoundMs();
 
 // From Ascom.cpp.
 void ParkColour(const QColor& c);
@@ -86,6 +113,9 @@ void AscomBusyPointer(bool busy);
 // A box of the command `u`, shown once its unit has ended.
 void WarnAscom(const Unit& u, int16_t id);
 // The rest of a command after its question, queued as a unit of its own.
-void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended);
+// `afterConfirmedStops`: it goes out only if no stop of the telescope given
+// before it is owed (a park behind its own stops); otherwise the owed stops
+// go out again first, and it only if the mount answers them then.
+void QueueRestOfCommand(Task<int16_t> (*rest)(Unit&), Ended ended, bool afterConfirmedStops = false);
 
 }  // namespace Ascom

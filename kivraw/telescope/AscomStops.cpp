@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/System.h"
+#include "telescope/AscomPark.h"
 #include "telescope/AscomSequence.h"
 #include "telescope/Telescope.h"
 #include "telescope/ThcPad.h"
@@ -137,6 +138,7 @@ Task<bool> ParkedForStop(Unit& u) {
   if (State().AscomParkManaged != -1 || !State().AscomTelescope) co_return false;
   const QJsonValue v = co_await u.GetForStop(*State().AscomTelescope, QStringLiteral("atpark"));
   if (!v.isBool()) throw AlpacaError::Reply("not a boolean: atpark");
+  if (v.toBool()) ParkColour(kParkedColour);
   co_return v.toBool();
 }
 
@@ -263,6 +265,13 @@ Task<bool> SendOwedStops(Unit& u, int device, bool lastChance) {
   for (auto it = owed.begin(); it != owed.end(); ++it) {
     if (it->device != device) continue;
     if (!lastChance && !it->nextTry.hasExpired()) {
+      sentAll = false;
+      continue;
+    }
+    // The program's end must send its Disconnect within its bound: a stop
+    // whose reply could come after that stays unconfirmed.
+    const QDeadlineTimer& letGoBy = State().letGoBy;
+    if (!letGoBy.isForever() && letGoBy.remainingTime() < RequestTimeouts().normalMs) {
       sentAll = false;
       continue;
     }
@@ -546,7 +555,10 @@ Task<> StopLateRepliesUntil(Unit& u, QDeadlineTimer bound) {
 }  // namespace
 
 Task<> AwaitStartsBeforeLettingGo(Unit& u) {
-  return StopLateRepliesUntil(u, QDeadlineTimer(2 * RequestTimeouts().normalMs));
+  QDeadlineTimer bound(2 * RequestTimeouts().normalMs);
+  // At the program's end, no later than its Disconnect must go out.
+  if (State().letGoBy.deadline() < bound.deadline()) bound = State().letGoBy;
+  return StopLateRepliesUntil(u, bound);
 }
 
 void LettingGoOf(const Device& device) { State().letGo.insert(DeviceKey(device)); }

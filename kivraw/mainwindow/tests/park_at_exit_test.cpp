@@ -18,9 +18,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -104,6 +107,22 @@ const ParkAtExitCase kCases[] = {
     {"File > Exit, then the red stop while the exit waits for the park", End::Exit, User::StopsWhileTheEndWaits,
      kEndless, 0, false, kUnreachedTimeouts, false, true, false, true},
 };
+
+// A row's name as a test's name: its letters and digits, the rest as
+// underscores.
+std::string RowName(const char* name) {
+  std::string id;
+  for (const char* c = name; *c; ++c) {
+    const bool kept = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (kept) {
+      id += *c;
+    } else if (!id.empty() && id.back() != '_') {
+      id += '_';
+    }
+  }
+  while (!id.empty() && id.back() == '_') id.pop_back();
+  return id;
+}
 
 QString FirstLine(int16_t id) {
   const QString text = Messages::Text(id);
@@ -407,10 +426,16 @@ const UnderWayCase kUnderWayCases[] = {
      true, true, false},
 };
 
-TEST_F(ParkAtExitTest, AParkIsUnderWayFromTheUsersOk) {
+// A row prints as its name.
+void PrintTo(const UnderWayCase& c, std::ostream* os) { *os << c.name; }
+
+// Each row a test of its own, so that CTest runs the rows side by side.
+class ParkUnderWayTest : public ParkAtExitTest, public testing::WithParamInterface<UnderWayCase> {};
+
+TEST_P(ParkUnderWayTest, AParkIsUnderWayFromTheUsersOk) {
   const QString held = QStringLiteral("PUT telescope/abortslew");
-  for (const UnderWayCase& c : kUnderWayCases) {
-    SCOPED_TRACE(c.name);
+  {
+    const UnderWayCase& c = GetParam();
     const bool reconnect = c.action == AfterOk::ReconnectThenExit;
     QElapsedTimer sinceOk;
     bool colourParkedWhileParking = false;
@@ -491,6 +516,9 @@ TEST_F(ParkAtExitTest, AParkIsUnderWayFromTheUsersOk) {
     EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParkUnderWayTest, testing::ValuesIn(kUnderWayCases),
+                         [](const testing::TestParamInfo<UnderWayCase>& info) { return RowName(info.param.name); });
 
 // The end waits for a park only while it goes on: a park another program
 // stopped, a mount whose AtPark reads fail, a driver that never reports its
@@ -628,6 +656,219 @@ TEST_F(ParkAtExitTest, TheHandControllerStaysWhileTheEndWaits) {
     if (c.wait == WaitOn::Park) { EXPECT_TRUE(atTopLevel) << "the box stood inside the end's wait"; }
     EXPECT_FALSE(parkSink_.Told(5940));
   }
+}
+
+
+// A driver whose Slewing does not cover the park: written to the interface
+// before its version 4 (Slewing never true for a park), or refreshing the
+// mount's status on a timer (true 1.5 s late). The mount moves all the same
+// and parks. The program follows the park by what the mount shows (AtPark,
+// and its place from read to read), so neither the end during the park nor
+// the end after it aborts it or sends the parked mount any stop of a motion;
+// the park light turns red once the mount reports it parked.
+enum class EndWhen { DuringThePark, AfterIt };
+struct SlewingCase {
+  const char* name;
+  int slewingFromMs;  // AlpacaScopeState::parkSlewingFromMs
+  End end;
+  EndWhen when;
+};
+
+constexpr int kNotSlewing = telescope_test::kParkNotSlewing;
+const SlewingCase kSlewingCases[] = {
+    {"Slewing never, File > Exit during the park", kNotSlewing, End::Exit, EndWhen::DuringThePark},
+    {"Slewing never, Alt+F4 during the park", kNotSlewing, End::WindowClose, EndWhen::DuringThePark},
+    {"Slewing never, SIGTERM during the park", kNotSlewing, End::Sigterm, EndWhen::DuringThePark},
+    {"Slewing 1.5 s late, File > Exit during the park", 1500, End::Exit, EndWhen::DuringThePark},
+    {"Slewing 1.5 s late, Alt+F4 during the park", 1500, End::WindowClose, EndWhen::DuringThePark},
+    {"Slewing 1.5 s late, SIGTERM during the park", 1500, End::Sigterm, EndWhen::DuringThePark},
+    {"Slewing never, File > Exit after the park", kNotSlewing, End::Exit, EndWhen::AfterIt},
+    {"Slewing never, Alt+F4 after the park", kNotSlewing, End::WindowClose, EndWhen::AfterIt},
+    {"Slewing never, SIGTERM after the park", kNotSlewing, End::Sigterm, EndWhen::AfterIt},
+    {"Slewing 1.5 s late, File > Exit after the park", 1500, End::Exit, EndWhen::AfterIt},
+    {"Slewing 1.5 s late, Alt+F4 after the park", 1500, End::WindowClose, EndWhen::AfterIt},
+    {"Slewing 1.5 s late, SIGTERM after the park", 1500, End::Sigterm, EndWhen::AfterIt},
+};
+
+void PrintTo(const SlewingCase& c, std::ostream* os) { *os << c.name; }
+
+class ParkSlewingTest : public ParkAtExitTest, public testing::WithParamInterface<SlewingCase> {};
+
+TEST_P(ParkSlewingTest, TheParkIsFollowedByWhatTheMountShows) {
+  const SlewingCase& c = GetParam();
+  QElapsedTimer sincePark;
+  bool redOnceParked = false;
+  const auto endNow = [](End end, fmMainWindow& window) {
+    switch (end) {
+      case End::Exit: window.ExitMenuItemClick(); break;
+      case End::WindowClose: window.close(); break;
+      case End::Sigterm: ::raise(SIGTERM); break;
+    }
+  };
+  const Run run = RunProgram(
+      [&c](AlpacaState& s) {
+        s.scope.parkMs = 4500;
+        s.scope.parkSlewingFromMs = c.slewingFromMs;
+      },
+      [&](Steps& steps, Steps&, fmMainWindow& window, fmThc& thc) {
+        steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+        steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")); }, [&] { sincePark.start(); });
+        if (c.when == EndWhen::DuringThePark) {
+          // 2 s into the park: before the fix the program had taken the
+          // driver's "at rest" for a park stopped short.
+          steps.Then([&] { return sincePark.elapsed() >= 2000; }, [&] {
+            EXPECT_FALSE(sim.Scope().atPark) << "the park ended before the end came";
+            endNow(c.end, window);
+          });
+          return;
+        }
+        // The mount parked, and the program no longer follows a park.
+        steps.Then([this] { return sim.Scope().atPark && !Ascom::ParkUnderWay(); }, [&] {
+          redOnceParked = Ascom::ParkStatusColour() == Ascom::kParkedColour;
+          sim.With([](AlpacaState& s) { s.received.clear(); });
+          endNow(c.end, window);
+        });
+      });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  const QString trace = run.received.join('|');
+  EXPECT_TRUE(run.mount.atPark) << trace.toStdString();
+  EXPECT_FALSE(run.mount.connected);
+  // No stop of a motion reaches the mount after its park, whether the end
+  // came during the park or after it.
+  const QRegularExpression motionStop(QStringLiteral("^PUT telescope/(abortslew|moveaxis|tracking)$"));
+  const qsizetype park = run.received.indexOf(QStringLiteral("PUT telescope/park"));
+  for (qsizetype i = std::max<qsizetype>(0, park + 1); i < run.received.size(); ++i) {
+    EXPECT_FALSE(motionStop.match(run.received[i]).hasMatch()) << trace.toStdString();
+  }
+  if (c.when == EndWhen::AfterIt) { EXPECT_TRUE(redOnceParked) << "the park light did not show the mount parked"; }
+  EXPECT_EQ(Ascom::ParkStatusColour(), Ascom::kParkedColour);
+  EXPECT_EQ(Listed(5955), c.when == EndWhen::DuringThePark);
+  EXPECT_FALSE(parkSink_.Told(5956));
+  EXPECT_FALSE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
+  EXPECT_FALSE(parkSink_.Told(5940));
+  EXPECT_FALSE(parkSink_.Told(5960));
+  EXPECT_TRUE(mainwindowtest::SettingsStored()) << "the settings were not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParkSlewingTest, testing::ValuesIn(kSlewingCases),
+                         [](const testing::TestParamInfo<SlewingCase>& info) { return RowName(info.param.name); });
+
+// The park's stops held by the mount past their time-out: the park the user
+// confirmed cannot go out behind them. The user is told so once (5960), in
+// the session or by the end that comes while the park waits; the end's
+// words say that the park was not sent (never 5956, which speaks of a park
+// under way), and the end still sends its Disconnect within its bound.
+enum class HeldThen { Nothing, Exit, WindowClose, Sigterm };
+struct StopsHeldCase {
+  const char* name;
+  HeldThen then;  // what comes while the park waits behind its stops
+};
+
+const StopsHeldCase kStopsHeldCases[] = {
+    {"no end: the user told, then File > Exit", HeldThen::Nothing},
+    {"File > Exit while the park waits", HeldThen::Exit},
+    {"Alt+F4 while the park waits", HeldThen::WindowClose},
+    {"SIGTERM while the park waits", HeldThen::Sigterm},
+};
+
+void PrintTo(const StopsHeldCase& c, std::ostream* os) { *os << c.name; }
+
+class ParkStopsHeldTest : public ParkAtExitTest, public testing::WithParamInterface<StopsHeldCase> {};
+
+TEST_P(ParkStopsHeldTest, AParkThatCannotGoOutIsToldOnce) {
+  const StopsHeldCase& c = GetParam();
+  const QStringList stops{QStringLiteral("PUT telescope/abortslew"), QStringLiteral("PUT telescope/moveaxis"),
+                          QStringLiteral("PUT telescope/tracking")};
+  // Short time-outs: the stops' replies are held past them.
+  const platform::ascom::Timeouts shortTimeouts{1000, kUnreachedTimeouts.longMs};
+  bool okAnswered = false;
+  const Run run = RunProgram(
+      [](AlpacaState& s) { s.scope.parkMs = 3000; },
+      [&](Steps& steps, Steps&, fmMainWindow& window, fmThc& thc) {
+        steps.Then([] { return true; }, [&] {
+          for (const QString& stop : stops) sim.Hold(stop);
+          platform::ascom::CallTimeouts() = shortTimeouts;
+          parkSink_.onNotice = [&okAnswered] { okAnswered = true; };
+          thc.cmdParkUnpark->click();
+        });
+        switch (c.then) {
+          case HeldThen::Nothing:
+            steps.Then([this] { return (parkSink_.Told(5960) || ListedAsFirstLine(5960)) && Ascom::Idle(); },
+                       [&window] { window.ExitMenuItemClick(); });
+            break;
+          case HeldThen::Exit:
+            steps.Then([&] { return okAnswered; }, [&window] { window.ExitMenuItemClick(); });
+            break;
+          case HeldThen::WindowClose:
+            steps.Then([&] { return okAnswered; }, [&window] { window.close(); });
+            break;
+          case HeldThen::Sigterm:
+            steps.Then([&] { return okAnswered; }, [] { ::raise(SIGTERM); });
+            break;
+        }
+      });
+  for (const QString& stop : stops) sim.LetGo(stop);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  const QString trace = run.received.join('|');
+  EXPECT_FALSE(run.received.contains(QStringLiteral("PUT telescope/park"))) << trace.toStdString();
+  EXPECT_FALSE(run.mount.atPark);
+  // The Disconnect went out (after the connection's own Connected=True),
+  // within the end's bound.
+  EXPECT_EQ(run.received.count(QStringLiteral("PUT telescope/connected")), 2) << trace.toStdString();
+  EXPECT_FALSE(run.mount.connected) << trace.toStdString();
+  // Told once that the park was not sent: in the session a line of the
+  // hand controller's list (the mount may still move), at the end a box, or
+  // the standard error at a signal's end.
+  const QString notSent = FirstLine(5960);
+  const auto boxes = std::count_if(parkSink_.shown.begin(), parkSink_.shown.end(),
+                                   [&notSent](const ParkSink::Shown& b) { return b.text.startsWith(notSent); });
+  const auto listed = std::count_if(Telescope::Thc().messages.begin(), Telescope::Thc().messages.end(),
+                                    [&notSent](const QString& m) { return m.startsWith(notSent); });
+  const auto lines = run.stderrText.count(notSent);
+  EXPECT_EQ(boxes + listed + lines, 1) << run.stderrText.toStdString();
+  EXPECT_EQ(lines, c.then == HeldThen::Sigterm ? 1 : 0);
+  EXPECT_FALSE(parkSink_.Told(5956));
+  EXPECT_FALSE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
+  // The stops were not confirmed, and the end said so.
+  if (c.then != HeldThen::Sigterm) { EXPECT_TRUE(parkSink_.Told(5940)); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParkStopsHeldTest, testing::ValuesIn(kStopsHeldCases),
+                         [](const testing::TestParamInfo<StopsHeldCase>& info) { return RowName(info.param.name); });
+
+// At a signal the whole end keeps to one bound: the wait for a park the
+// mount holds, then the Disconnect, whose Connected=False the mount holds
+// too, take no more than SignalEndBoundMs from the signal, not the park's
+// bound and then the stops' bound one after the other.
+TEST_F(ParkAtExitTest, TheEndAtASignalKeepsToOneBound) {
+  const platform::ascom::Timeouts timeouts{2000, kUnreachedTimeouts.longMs};
+  QElapsedTimer sinceSignal;
+  qint64 endTookMs = -1;
+  int oneBoundMs = 0;
+  const Run run = RunProgram(
+      [](AlpacaState& s) { s.scope.parkMs = kEndless; },
+      [&](Steps& steps, Steps& duringTheEnd, fmMainWindow&, fmThc& thc) {
+        steps.Then([] { return true; }, [&thc] { thc.cmdParkUnpark->click(); });
+        steps.Then([&] { return Received(QStringLiteral("PUT telescope/park")) && Ascom::Idle(); }, [&] {
+          sim.Hold(QStringLiteral("PUT telescope/connected"));
+          platform::ascom::CallTimeouts() = timeouts;
+          oneBoundMs = Ascom::SignalEndBoundMs();
+          sinceSignal.start();
+          ::raise(SIGTERM);
+        });
+        duringTheEnd.Then([] { return Listed(5955); }, [] {});
+      });
+  endTookMs = sinceSignal.elapsed();
+  sim.LetGo(QStringLiteral("PUT telescope/connected"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.allStepsDone) << "the row did not reach its end";
+  EXPECT_EQ(run.received.count(QStringLiteral("PUT telescope/connected")), 2);
+  // The program's own bound, with room for the rounds of a busy machine;
+  // the two bounds in a row took twice the stops' bound and more.
+  EXPECT_LT(endTookMs, oneBoundMs + 1500) << "the end took " << endTookMs << " ms";
+  EXPECT_TRUE(run.stderrText.contains(FirstLine(5956))) << run.stderrText.toStdString();
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // against it by hand or from a script: not a test, not installed.
 //
 //   kivraw_alpaca_serve [--park-ms N] [--park-delay-ms N] [--delay-ms N]
+//                       [--park-slewing-from-ms N]
 //
 // --park-ms: an asynchronous park (Park answers at once, the mount parks
 // for N ms); --park-delay-ms: a synchronous park (carried out and answered
 // N ms late); --delay-ms: every request of a connected telescope and focuser
 // answered N ms late (the connection itself answered at once, so that the
-// program gets connected in a few seconds).
+// program gets connected in a few seconds); --park-slewing-from-ms: Slewing
+// reports an asynchronous park only N ms after the Park, -1 never (an older
+// driver), while the mount moves from the Park on.
 //
 // It prints "port N" once it listens, then one line per request as it comes
 // in ("in") and as it is carried out ("done"), stamped with the
@@ -70,7 +73,7 @@ void SetParkDelay(AlpacaState& s, int delayMs) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int parkMs = 0, parkDelayMs = 0, delayMs = 0;
+  int parkMs = 0, parkDelayMs = 0, delayMs = 0, parkSlewingFromMs = 0;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     const int value = args.at(i + 1).toInt();
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
       parkDelayMs = value;
     } else if (args.at(i) == QStringLiteral("--delay-ms")) {
       delayMs = value;
+    } else if (args.at(i) == QStringLiteral("--park-slewing-from-ms")) {
+      parkSlewingFromMs = value;
     } else {
       std::fprintf(stderr, "unknown switch %s\n", qPrintable(args.at(i)));
       return 2;
@@ -92,6 +97,7 @@ int main(int argc, char** argv) {
   }
   sim.With([&](AlpacaState& s) {
     s.scope.parkMs = parkMs;
+    s.scope.parkSlewingFromMs = parkSlewingFromMs;
     s.scope.declination = 20;
     s.scope.rightAscension = 5;
     s.scope.axisRates[0] = {{0.0, 2.0}};

@@ -266,8 +266,15 @@ bool AlpacaSimulator::SlewingNow() {
   if (parkEndsMs_ >= 0 && now >= parkEndsMs_) {
     parkEndsMs_ = -1;
     s.atPark = !s.parkNeverReported;
+    s.declination = s.parkDeclination;
   }
-  return s.slewing || parkEndsMs_ >= 0 || s.axisRate[0] != 0 || s.axisRate[1] != 0 || now < slowDownEndsMs_;
+  bool parkSlewing = false;
+  if (parkEndsMs_ >= 0) {
+    const double done = static_cast<double>(now - parkStartMs_) / static_cast<double>(parkEndsMs_ - parkStartMs_);
+    s.declination = parkFromDeclination_ + (s.parkDeclination - parkFromDeclination_) * done;
+    parkSlewing = s.parkSlewingFromMs >= 0 && now - parkStartMs_ >= s.parkSlewingFromMs;
+  }
+  return s.slewing || parkSlewing || s.axisRate[0] != 0 || s.axisRate[1] != 0 || now < slowDownEndsMs_;
 }
 
 AlpacaScopeState AlpacaSimulator::Scope() {
@@ -438,8 +445,8 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (member == QStringLiteral("canslew")) return ok(s.canSlew);
     if (member == QStringLiteral("canslewasync")) return ok(s.canSlewAsync);
     if (member == QStringLiteral("slewing")) return ok(SlewingNow());
-    if (member == QStringLiteral("rightascension")) return ok(s.rightAscension);
-    if (member == QStringLiteral("declination")) return ok(s.declination);
+    if (member == QStringLiteral("rightascension")) return SlewingNow(), ok(s.rightAscension);
+    if (member == QStringLiteral("declination")) return SlewingNow(), ok(s.declination);
     if (member == QStringLiteral("siderealtime")) return ok(s.siderealTime);
     if (member == QStringLiteral("utcdate")) return ok(s.utcDate);
     if (member == QStringLiteral("sitelatitude")) return ok(s.siteLatitude);
@@ -486,9 +493,12 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     if (!s.canPark) return notImplemented();
     s.tracking = false;
     if (s.parkMs > 0) {
-      parkEndsMs_ = NowMs() + s.parkMs;
+      parkStartMs_ = NowMs();
+      parkEndsMs_ = parkStartMs_ + s.parkMs;
+      parkFromDeclination_ = s.declination;
     } else {
       s.atPark = true;
+      s.declination = s.parkDeclination;
     }
     return ok();
   }
@@ -497,6 +507,7 @@ AlpacaSimulator::Answer AlpacaSimulator::Handle(const QByteArray& method, const 
     return ok();
   }
   if (member == QStringLiteral("abortslew")) {
+    SlewingNow();  // the declination the abort catches
     s.slewing = false;
     parkEndsMs_ = -1;
     return ok();

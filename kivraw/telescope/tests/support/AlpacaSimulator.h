@@ -37,6 +37,10 @@ namespace telescope_test {
 // (a request held or never answered).
 inline const platform::ascom::Timeouts kUnreachedTimeouts{30000, 60000};
 
+// AlpacaScopeState::parkSlewingFromMs of a driver whose Slewing never
+// reports a park.
+constexpr int kParkNotSlewing = -1;
+
 struct AlpacaFault {
   int errorNumber = 0;  // answered in the JSON reply
   bool http500 = false;
@@ -61,6 +65,15 @@ struct AlpacaScopeState {
   // A driver that never reports its park: the asynchronous park ends with
   // the mount at rest and AtPark still false.
   bool parkNeverReported = false;
+  // When Slewing starts to report an asynchronous park, counted from the
+  // Park: 0 at once; later for a driver that refreshes the mount's status on
+  // a timer; kParkNotSlewing never (a driver written to the interface before
+  // its version 4, whose Slewing covers only the Slew methods and MoveAxis).
+  // The mount moves all the same: its declination goes to parkDeclination at
+  // an even pace from the Park to the park's end, and stays where an abort
+  // catches it.
+  int parkSlewingFromMs = 0;
+  double parkDeclination = 60;
   // After an axis stop, Slewing still reads true this long (the mount
   // slowing down).
   int slowDownMs = 0;
@@ -228,6 +241,8 @@ class AlpacaSimulator {
   uint64_t mount_ = 0;
   int answersDue_ = 0;  // answers of this mount still to come
   int64_t parkEndsMs_ = -1;     // an asynchronous park under way ends then
+  int64_t parkStartMs_ = 0;     // and was sent then,
+  double parkFromDeclination_ = 0;  // from this declination
   int64_t slowDownEndsMs_ = 0;  // the mount slows down until then
   class Thread;
   std::mutex mutex_;
