@@ -58,6 +58,22 @@ using namespace contracttest;
 // margins of a frame with a title bar.
 constexpr QMargins kTitledFrame(4, 30, 4, 4);
 
+// The windows the window manager has framed so far (with kTitledFrame), the
+// main window from the start, the others as a test frames them; told through
+// the placement's seam while this lives.
+class FramedSoFar {
+ public:
+  explicit FramedSoFar(const QWidget* main) : windows{main} {
+    WindowPlacement::SetFrameMarginsSource(
+        [this](const QWidget* w) { return windows.count(w) ? kTitledFrame : QMargins(); });
+  }
+  ~FramedSoFar() { WindowPlacement::SetFrameMarginsSource(nullptr); }
+  FramedSoFar(const FramedSoFar&) = delete;
+  FramedSoFar& operator=(const FramedSoFar&) = delete;
+
+  std::set<const QWidget*> windows;
+};
+
 class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
  protected:
   void SetUp() override {
@@ -211,10 +227,7 @@ TEST_F(MainWindowFixture, AStoredPlaceNearTheTopComesBackAtTheCornerOfItsFrame) 
   // The main window's menu bar clear of the places, at the left.
   main_->setGeometry(0, 300, 600, 600);
   QApplication::processEvents();
-  std::set<const QWidget*> framed{main_.get()};
-  WindowPlacement::SetFrameMarginsSource(
-      [&framed](const QWidget* w) { return framed.count(w) ? kTitledFrame : QMargins(); });
-  const auto restore = qScopeGuard([] { WindowPlacement::SetFrameMarginsSource(nullptr); });
+  FramedSoFar framed(main_.get());
   struct PlaceRow {
     const char* name;
     const char* window;
@@ -240,13 +253,13 @@ TEST_F(MainWindowFixture, AStoredPlaceNearTheTopComesBackAtTheCornerOfItsFrame) 
     QWidget* w = OpenedWindow(before);
     ASSERT_NE(w, nullptr) << "the window did not open";
     // The window manager frames it where its frame's corner was asked for.
-    framed.insert(w);
+    framed.windows.insert(w);
     QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
     QApplication::sendEvent(w->windowHandle(), &expose);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     const QPoint corner = w->geometry().topLeft() - QPoint(kTitledFrame.left(), kTitledFrame.top());
     EXPECT_EQ(corner, row.corner) << "its frame's corner at " << corner.x() << "," << corner.y();
-    framed.erase(w);
+    framed.windows.erase(w);
     w->close();
     delete w;
     QApplication::processEvents();
@@ -313,10 +326,7 @@ TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
 TEST_F(MainWindowFixture, ADialogFramedAfterAPassingReportKeepsItsPlace) {
   main_->setGeometry(300, 200, 1000, 700);
   QApplication::processEvents();
-  std::set<const QWidget*> framed{main_.get()};
-  WindowPlacement::SetFrameMarginsSource(
-      [&framed](const QWidget* w) { return framed.count(w) ? kTitledFrame : QMargins(); });
-  const auto restore = qScopeGuard([] { WindowPlacement::SetFrameMarginsSource(nullptr); });
+  FramedSoFar framed(main_.get());
   struct Case {
     const char* name;
     QPoint passing;  // where the window system says the window is as it frames it
@@ -336,12 +346,12 @@ TEST_F(MainWindowFixture, ADialogFramedAfterAPassingReportKeepsItsPlace) {
     const QPoint centred = dialog.geometry().center();
     ASSERT_LE((centred - main_->geometry().center()).manhattanLength(), 40)
         << "shown at " << centred.x() << "," << centred.y();
-    framed.insert(&dialog);
+    framed.windows.insert(&dialog);
     dialog.windowHandle()->setPosition(c.passing);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(dialog.geometry().center(), centred)
         << "framed at " << dialog.geometry().center().x() << "," << dialog.geometry().center().y();
-    framed.erase(&dialog);
+    framed.windows.erase(&dialog);
   }
 }
 
