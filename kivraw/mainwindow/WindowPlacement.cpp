@@ -244,8 +244,13 @@ class Placer : public QObject {
     // its client area (Qt knows no frame for it yet), and came back from its
     // stored place a frame's height higher at each start.
     if (type == QEvent::Move && unframed_.contains(window)) {
-      programPlace_.insert(window, window->geometry().topLeft());
-      keptPlace_.remove(window);
+      if (placing_ && keptPlace_.contains(window)) {
+        // This placement's own move of a kept place: its frame's corner still.
+        keptPlace_.insert(window, window->pos());
+      } else {
+        programPlace_.insert(window, window->geometry().topLeft());
+        keptPlace_.remove(window);
+      }
     }
     if (type == QEvent::Show) {
       FitCaptions(window);
@@ -291,8 +296,18 @@ class Placer : public QObject {
   // Moves `window` so that its frame, known or estimated, lies inside the
   // screen and off the main menu bar; from `at` (where its client area
   // stands, or with `frameCorner` the corner of its frame) when given, else
-  // from where it stands.
+  // from where it stands. A window not framed yet that keeps a place is
+  // judged by the frame it is to have there, its corner at that place (Qt's
+  // pos()), and moved, where that frame must move, by its corner. Taken for
+  // its client area, a place nearer the top of the screen than a title bar's
+  // height had its frame reckoned above the screen and was moved down for
+  // nothing, and was then framed a border's width to the left of it.
   void Place(QWidget* window, std::optional<QPoint> at = std::nullopt, bool frameCorner = false) {
+    const bool unframedAtItsCorner = !at && keptPlace_.contains(window);
+    if (unframedAtItsCorner) {
+      at = keptPlace_.value(window);
+      frameCorner = true;
+    }
     const QScreen* screen = window->screen();
     QMainWindow* main = Main();
     if (!screen || !main) return;
@@ -312,7 +327,14 @@ class Placer : public QObject {
            : window->geometry();
     const QRect frame = client.marginsAdded(margins);
     const QRect placed = Placed(frame, screen->availableGeometry(), menu);
-    const QPoint target = client.topLeft() + (placed.topLeft() - frame.topLeft());
+    const QPoint shift = placed.topLeft() - frame.topLeft();
+    if (unframedAtItsCorner) {
+      if (shift.isNull()) return;
+      const QScopedValueRollback<bool> placing(placing_, true);
+      window->move(window->pos() + shift);
+      return;
+    }
+    const QPoint target = client.topLeft() + shift;
     if (target != window->geometry().topLeft()) {
       const QScopedValueRollback<bool> placing(placing_, true);
       window->move(window->pos() + (target - window->geometry().topLeft()));

@@ -21,6 +21,7 @@
 #include "telescope/ThcLink.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcPictures.h"
+#include "telescope/ThcStopKey.h"
 #include "telescope/fmThc.h"
 
 using Telescope::TelescopeState;
@@ -33,8 +34,10 @@ using Messages::Text;
 
 fmThc::fmThc(QWidget* parent) : QDialog(parent) {
   DialogGuards::Install(this, 81);
-  // Its emergency stop answers under every box of the program.
+  // Its emergency stop answers under every box of the program: its red
+  // stop takes a click, and the typed "s" stops in the box too.
   WindowOwner::StandApartFromBoxes(this);
+  Telescope::TakeTheStopKeyUnderBoxes(this, [this] { EmergencyStopClick(); });
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                  Qt::WindowTitleHint);
   BuildPositionDisplays();

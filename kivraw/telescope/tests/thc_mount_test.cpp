@@ -1,16 +1,22 @@
 // The hand controller against a simulated mount: connection, the display
 // following the mount, the pad at its three rates, slews, the emergency stop
 // and letting go of the telescope (disconnect, quit).
+#include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <algorithm>
+#include <memory>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "settings/ToolWindows.h"
+#include "settings/WindowOwner.h"
 #include "support/TelescopeTestSupport.h"
 #include "telescope/ThcPad.h"
 #include "telescope/ThcSwing.h"
@@ -128,6 +134,79 @@ TEST_F(ThcAgainstMount, PadMovesAtTheThreeRatesAndStopKeysStopAll) {
   QTest::keyClick(w->lstMessages, Qt::Key_S);
   Drain();
   EXPECT_FALSE(mount->AnyMotion());
+}
+
+// Under a box the keys are the box's, whatever the user clicked (the
+// program asks the window manager for the box again): the "s" typed there is
+// the emergency stop all the same while the hand controller is shown, and
+// reaches neither the box (whose button it could press or whose text it
+// would change) nor anything else. Typed with Alt it is the box's own; with
+// the hand controller hidden it is an ordinary letter.
+TEST_F(ThcAgainstMount, UnderABoxTheTypedSStopsTheMountAndNeverReachesTheBox) {
+  enum class Box { Message, WithATextBox };
+  struct Row {
+    const char* name;
+    Box box;
+    char letter;
+    Qt::KeyboardModifiers modifiers;
+    bool handControllerShown;
+    bool stops;  // and the box never sees the letter
+  };
+  const Row kRows[] = {
+      {"s in a message box", Box::Message, 's', Qt::NoModifier, true, true},
+      {"S in a message box", Box::Message, 'S', Qt::ShiftModifier, true, true},
+      {"s in a box's text box", Box::WithATextBox, 's', Qt::NoModifier, true, true},
+      {"Alt+s: the box's own", Box::Message, 's', Qt::AltModifier, true, false},
+      {"s with the hand controller hidden", Box::Message, 's', Qt::NoModifier, false, false},
+      {"s in a box's text box, the hand controller hidden", Box::WithATextBox, 's', Qt::NoModifier, false, false},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.name);
+    w->setVisible(r.handControllerShown);
+    ClickLock(kAlphaMinusLock);
+    Drain();
+    ASSERT_TRUE(mount->ra.moving);
+    std::unique_ptr<QDialog> box;
+    QLineEdit* text = nullptr;
+    if (r.box == Box::Message) {
+      box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Kivra"), QStringLiteral("a box"),
+                                          QMessageBox::Ok);
+    } else {
+      box = std::make_unique<QDialog>();
+      text = new QLineEdit(box.get());
+      (new QVBoxLayout(box.get()))->addWidget(text);
+    }
+    // Every key that reaches the box or one of its controls.
+    struct Seen : QObject {
+      bool eventFilter(QObject*, QEvent* event) override {
+        // Shift alone, pressed first, types nothing.
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty())
+          keys << static_cast<QKeyEvent*>(event)->text();
+        return false;
+      }
+      QStringList keys;
+    } seen;
+    {
+      const WindowOwner::BoxStanding standing(box.get());
+      box->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+      if (text) text->setFocus();
+      for (QWidget* c : box->findChildren<QWidget*>()) c->installEventFilter(&seen);
+      box->installEventFilter(&seen);
+      QWidget* focus = box->focusWidget() ? box->focusWidget() : box.get();
+      QTest::keyClick(focus, r.letter, r.modifiers);
+      Drain();
+      EXPECT_EQ(!mount->ra.moving, r.stops) << "the mount's move";
+      EXPECT_EQ(seen.keys.isEmpty(), r.stops) << "the box saw: " << seen.keys.join('|').toStdString();
+      if (text) {
+        EXPECT_EQ(text->text().isEmpty(), r.stops) << text->text().toStdString();
+      }
+      EXPECT_TRUE(box->isVisible()) << "the key answered the box";
+      box->hide();
+    }
+    w->EmergencyStopClick();
+    Drain();
+  }
 }
 
 TEST_F(ThcAgainstMount, SlewsFromFieldsAndChartAndDisconnectStopsThem) {

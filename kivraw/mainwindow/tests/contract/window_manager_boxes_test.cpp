@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRect>
 #include <QScopeGuard>
 #include <QScreen>
@@ -34,9 +36,13 @@
 #include <set>
 #include <string>
 
+#include "settings/CatalogChecks.h"
 #include "settings/SettingTables.h"
 #include "settings/StringTable.h"
 #include "settings/System.h"
+#include "support/AlpacaSimulator.h"
+#include "telescope/Ascom.h"
+#include "telescope/TelescopeState.h"
 #include "telescope/fmThc.h"
 
 #include "WindowManagerFixture.h"
@@ -56,7 +62,10 @@ using namespace contracttest;
 // other window of the program, its OK within reach; the hand controller's
 // close (Alt+F4, the window manager's) leaves it shown, its red stop the
 // only one left; the box answered, at once or after the clicks, the window
-// the user was in has the focus.
+// the user was in has the focus. A click on the hand controller leaves the
+// keys in the box, and an "s" typed then stops the telescope (a simulated
+// mount, connected for the row) without reaching the box: the F9 box, or
+// Field Definition's range box.
 TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndTheFocusGoesBackAfterIt) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
     GuardAgainstStrayModals();
@@ -117,10 +126,22 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
     // the box's OK.
     enum class Place { Own, Middle, OverTheBox };
     // What the user does under the box before he answers it.
-    enum class Under { Nothing, CloseTheHandController, ClickTheRedStopAndTheChart, ClickTheRedStop };
-    // The box: the driver's "Unable to connect", or Field Definition's own
-    // range box (RA h "x", Apply clicked).
-    enum class Box { Connect, FieldRange };
+    // ClickTheHandControllerThenS: a click on the hand controller away from
+    // its red stop (its title bar, or its body where the box leaves it
+    // free), then "s" typed; ...ThenCapitalS: Shift+S.
+    enum class Under {
+      Nothing,
+      CloseTheHandController,
+      ClickTheRedStopAndTheChart,
+      ClickTheRedStop,
+      ClickTheHandControllerThenS,
+      ClickTheHandControllerThenCapitalS
+    };
+    // The box: the driver's "Unable to connect", Field Definition's own
+    // range box (RA h "x", Apply clicked), or the F9 box (the atlas is not
+    // installed: shown as the F9 command shows it, the catalogues left as
+    // they are for the charts drawn meanwhile).
+    enum class Box { Connect, FieldRange, Atlas };
     // How the user answers the box: its OK clicked, or a key typed, which
     // goes to the window that has the keyboard focus.
     enum class Answer { ClickOk, Return, Escape };
@@ -133,6 +154,12 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       Answer answer = Answer::ClickOk;
     };
     const Row kRows[] = {
+        {"the F9 box, the hand controller at its own place: a click on it, then s, then Return", kMainWindow,
+         Place::Own, Under::ClickTheHandControllerThenS, Box::Atlas, Answer::Return},
+        {"the F9 box, the hand controller over the middle of the screen: a click on it, then S, then Return",
+         kMainWindow, Place::Middle, Under::ClickTheHandControllerThenCapitalS, Box::Atlas, Answer::Return},
+        {"Field Definition's range box, the hand controller over it: a click on it, then s, then Return",
+         "FieldMenuItem", Place::OverTheBox, Under::ClickTheHandControllerThenS, Box::FieldRange, Answer::Return},
         {"from the hand controller, at its own place: its close", kHandController, Place::Own,
          Under::CloseTheHandController},
         {"from the hand controller, at its own place: the red stop and the chart", kHandController, Place::Own,
@@ -193,6 +220,10 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
         {"from the main window, the hand controller at its own place: answered at once with Return", kMainWindow,
          Place::Own, Under::Nothing, Box::Connect, Answer::Return},
     };
+    // The mount the rows that type "s" connect to, its goto under way (another
+    // client's) when the box comes.
+    telescope_test::AlpacaSimulator mount;
+    ASSERT_TRUE(mount.Ready());
     // Where the hand controller is moved to: clear of the screen's edges,
     // where openbox may put a window elsewhere than asked.
     const QRect within = screen.adjusted(20, 60, -20, -20);
@@ -250,6 +281,24 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       }
       ASSERT_TRUE(framed::WaitUntil([&] { return thc->cmdConnect->isEnabled(); }, framed::kAnswerMs))
           << "Connect stays disabled";
+      const bool typesS =
+          r.under == Under::ClickTheHandControllerThenS || r.under == Under::ClickTheHandControllerThenCapitalS;
+      if (typesS) {
+        mount.Restart();
+        Param::Txt(Param::Ascom_scope_driver_id) = mount.TelescopeId();
+        thc->cmdConnectClick();
+        ASSERT_TRUE(framed::WaitUntil([] { return Telescope::TelescopeState().Connected == -1 && Ascom::Idle(); },
+                                      framed::kAnswerMs))
+            << "the hand controller did not connect to the simulated mount";
+      }
+      // Connected for this row only; the next one's Connect fails again.
+      const auto disconnect = qScopeGuard([&] {
+        if (!typesS) return;
+        thc->cmdDisconnectClick();
+        (void)framed::WaitUntil([&] { return Telescope::TelescopeState().Connected == 0 && thc->cmdConnect->isEnabled(); },
+                                framed::kAnswerMs);
+        Param::Txt(Param::Ascom_scope_driver_id) = QStringLiteral("127.0.0.1:%1/0").arg(port);
+      });
       const bool fromHandController = r.from == kHandController;
       QWidget* opener = fromHandController      ? static_cast<QWidget*>(thc)
                         : r.from == kMainWindow ? static_cast<QWidget*>(main_.get())
@@ -287,6 +336,11 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
       int stopPressesUnder = 0;
       bool cameUp = false, closeAsked = false, shownAfterClose = false, answered = false, placed = true;
       bool activeAfterStop = true;
+      // The "s" typed under the box: the stop the mount received, the keys
+      // that reached the box, the box still standing after it.
+      bool aborted = false, standsAfterS = false;
+      QStringList keysInTheBox;
+      QString sClick;
       QString text, closeAim;
       const QWidget* boxOwner = nullptr;
       // Every window of the program but the box.
@@ -327,6 +381,55 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
           closeAsked = framed::WaitUntil([&] { return seen.closes > closesBefore; }, framed::kAnswerMs);
           shownAfterClose = !framed::WaitUntil(
               [&] { return !thc->isVisible() || !framed::ManagedAndShown(thc->winId()); }, 1500);
+        } else if (typesS) {
+          // Every key that reaches the box or one of its controls.
+          struct Keys : QObject {
+            bool eventFilter(QObject*, QEvent* event) override {
+              // Shift alone, pressed first, types nothing.
+              if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty())
+                *seen << static_cast<QKeyEvent*>(event)->text();
+              return false;
+            }
+            QStringList* seen = nullptr;
+          } keys;
+          keys.seen = &keysInTheBox;
+          box->installEventFilter(&keys);
+          for (QWidget* c : box->findChildren<QWidget*>()) c->installEventFilter(&keys);
+          // A point of the hand controller's frame clear of the box and of
+          // its red stop: its title bar first, away from the title bar's
+          // buttons on either side.
+          const QRect frame = framed::FrameOnTheServer(thc->winId()).value_or(thc->frameGeometry());
+          const QRect boxFrame = box->frameGeometry().adjusted(-8, -8, 8, 8);
+          const QRect stop = QRect(thc->cmdEmergencyStop->mapToGlobal(QPoint(0, 0)), thc->cmdEmergencyStop->size())
+                                 .adjusted(-8, -8, 8, 8);
+          std::optional<QPoint> at;
+          for (int y = frame.top() + 6; y < frame.bottom() - 6 && !at; y += 10) {
+            for (int x = frame.left() + 60; x < frame.right() - 120 && !at; x += 10) {
+              if (!boxFrame.contains(QPoint(x, y)) && !stop.contains(QPoint(x, y))) at = QPoint(x, y);
+            }
+          }
+          if (!at) {
+            sClick = QStringLiteral("no point of the hand controller clear of the box");
+          } else {
+            mount.With([](telescope_test::AlpacaState& s) { s.scope.slewing = true; });
+            const int abortsBefore = mount.Requests(QStringLiteral("PUT telescope/abortslew")).size();
+            SingleClick(*at);
+            // The program asks for the box again: the keys are its.
+            (void)(framed::WaitUntil([&] { return hasTheFocus(box); }, framed::kAnswerMs) &&
+                   framed::Kept([&] { return hasTheFocus(box); }));
+            framed::Xdotool({QStringLiteral("key"), r.under == Under::ClickTheHandControllerThenS
+                                                        ? QStringLiteral("s")
+                                                        : QStringLiteral("shift+s")});
+            aborted = framed::WaitUntil(
+                [&] {
+                  return mount.Requests(QStringLiteral("PUT telescope/abortslew")).size() > abortsBefore &&
+                         !mount.Scope().slewing;
+                },
+                framed::kAnswerMs);
+            standsAfterS = !framed::WaitUntil([&] { return !box->isVisible(); }, 1000);
+          }
+          box->removeEventFilter(&keys);
+          for (QWidget* c : box->findChildren<QWidget*>()) c->removeEventFilter(&keys);
         } else if (r.under == Under::ClickTheRedStopAndTheChart || r.under == Under::ClickTheRedStop) {
           // The red stop clicked: it takes the click, and the window
           // manager keeps the box on top.
@@ -371,6 +474,8 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
               framed::Xdotool({QStringLiteral("type"), QStringLiteral("x")});
               (void)framed::WaitUntil([&] { return raHours->text() == QLatin1String("x"); }, framed::kAnswerMs);
               SingleClick(centreOf(apply));
+            } else if (r.box == Box::Atlas) {
+              System::ShowMessage(Global::kAtlasNotInstalled, 0);
             } else if (fromHandController) {
               SingleClick(centreOf(thc->cmdConnect));
             } else {
@@ -385,7 +490,24 @@ TEST_F(UnderAWindowManager, ABoxStaysAboveTheHandControllerWhichStaysShownAndThe
             done = true;
           }))
           << lost_.toStdString();
-      EXPECT_EQ(text.toStdString(), r.box == Box::Connect ? noBox.toStdString() : fieldRange.toStdString());
+      const QString expected = r.box == Box::Connect      ? noBox
+                               : r.box == Box::FieldRange ? fieldRange
+                                                          : Messages::Text(Global::kAtlasNotInstalled);
+      if (r.box == Box::Atlas) {
+        EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+      } else {
+        EXPECT_EQ(text.toStdString(), expected.toStdString());
+      }
+      if (typesS) {
+        EXPECT_EQ(sClick.toStdString(), "");
+        EXPECT_TRUE(aborted) << "the typed s under the box did not stop the mount; its stops: "
+                             << mount.Requests()
+                                    .filter(QRegularExpression(QStringLiteral("abortslew|moveaxis")))
+                                    .join(QStringLiteral(", "))
+                                    .toStdString();
+        EXPECT_EQ(keysInTheBox.join(QStringLiteral("|")).toStdString(), "") << "keys that reached the box";
+        EXPECT_TRUE(standsAfterS) << "the typed s answered the box";
+      }
       // The box belongs to the window the user was in; the hand
       // controller's to the main window.
       EXPECT_EQ(boxOwner, fromHandController ? main_.get() : opener) << "the box's owner";

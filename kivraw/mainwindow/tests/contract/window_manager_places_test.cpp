@@ -24,7 +24,10 @@ using namespace contracttest;
 // window whose X window existed before the stored place was given to it was
 // put there by its client area, a frame's height lower than its frame had
 // been, and came back that much higher and a border's width more to the
-// left at each start.
+// left at each start. A window left nearer the top of the screen than a
+// title bar's height (the main window's menu bar clear of it) had its frame
+// reckoned above the screen as it was shown, and came back at the top and a
+// border's width more to the left at each start.
 TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart) {
   if (qEnvironmentVariableIsSet(framed::kChildVariable)) {
     GuardAgainstStrayModals();
@@ -35,10 +38,16 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
       const char* item;    // the menu item that opens it
       const char* window;  // its object name
       QPoint left;         // where the user leaves its frame's corner
+      // The main window's width, where the user made it narrower so that
+      // its menu bar leaves the top of the screen free at the right (0: as
+      // it is).
+      int mainWidth = 0;
     };
     const PlaceRow kRows[] = {
         {"Find Object", "FindMenuItem", "fmFind", QPoint(809, 590)},
         {"Field Definition", "FieldMenuItem", "fmField", QPoint(499, 380)},
+        {"Field Definition at the top edge", "FieldMenuItem", "fmField", QPoint(1250, 10), 1180},
+        {"Field Definition at the top of the screen", "FieldMenuItem", "fmField", QPoint(1250, 0), 1180},
     };
     const auto opened = [&](const char* name) -> QWidget* {
       for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -63,6 +72,13 @@ TEST_F(UnderAWindowManager, ToolWindowsComeBackWhereTheyWereLeftStartAfterStart)
     for (const PlaceRow& row : kRows) {
       SCOPED_TRACE(row.name);
       framed::Step(QStringLiteral("%1 left and brought back %2 times").arg(QLatin1String(row.name)).arg(kStarts));
+      if (row.mainWidth && main_->width() != row.mainWidth) {
+        main_->resize(row.mainWidth, main_->height());
+        ASSERT_TRUE(framed::WaitUntil([&] { return main_->width() == row.mainWidth; }, framed::kAnswerMs) &&
+                    framed::Kept([&] { return main_->width() == row.mainWidth; }))
+            << framed::WindowManagerName().toStdString() << " did not make the main window " << row.mainWidth
+            << " px wide";
+      }
       Open(*main_, row.item);
       QWidget* w = nullptr;
       ASSERT_TRUE(framed::WaitUntil([&] { return (w = opened(row.window)) != nullptr; }, framed::kManageMs));

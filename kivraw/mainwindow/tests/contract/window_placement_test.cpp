@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "settings/DialogBase.h"
 #include "settings/SettingTables.h"
 #include "settings/System.h"
+#include "settings/Twips.h"
 
 #include "ContractFixture.h"
 
@@ -55,6 +57,22 @@ using namespace contracttest;
 // no window manager: the frames come through the placement's seam, with the
 // margins of a frame with a title bar.
 constexpr QMargins kTitledFrame(4, 30, 4, 4);
+
+// The windows the window manager has framed so far (with kTitledFrame), the
+// main window from the start, the others as a test frames them; told through
+// the placement's seam while this lives.
+class FramedSoFar {
+ public:
+  explicit FramedSoFar(const QWidget* main) : windows{main} {
+    WindowPlacement::SetFrameMarginsSource(
+        [this](const QWidget* w) { return windows.count(w) ? kTitledFrame : QMargins(); });
+  }
+  ~FramedSoFar() { WindowPlacement::SetFrameMarginsSource(nullptr); }
+  FramedSoFar(const FramedSoFar&) = delete;
+  FramedSoFar& operator=(const FramedSoFar&) = delete;
+
+  std::set<const QWidget*> windows;
+};
 
 class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
  protected:
@@ -87,10 +105,12 @@ class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInt
     QApplication::sendEvent(w->windowHandle(), &expose);
     QApplication::processEvents();
   }
-  // What is wrong with the place of `w` in its frame.
-  QStringList Misplaced(const QWidget* w) const {
+  // What is wrong with the place of `w` in its frame; with `corner`, in the
+  // frame that has its corner there.
+  QStringList Misplaced(const QWidget* w, std::optional<QPoint> corner = std::nullopt) const {
     QStringList wrong;
-    const QRect frame = w->geometry().marginsAdded(kTitledFrame);
+    QRect frame = w->geometry().marginsAdded(kTitledFrame);
+    if (corner) frame.moveTopLeft(*corner);
     const QString at = QStringLiteral(" (frame %1,%2 %3x%4)")
                            .arg(frame.x())
                            .arg(frame.y())
@@ -106,12 +126,14 @@ class FramedPlacement : public MainWindowFixture, public ::testing::WithParamInt
 };
 
 // The main window is framed: a window shown takes the same frame into
-// account before it has its own.
+// account before it has its own. A tool window comes up at the place it
+// keeps, its stored place, which is its frame's corner (Qt's pos()): the
+// window manager frames it with its corner there.
 TEST_P(FramedPlacement, OpensInsideTheScreenAndOffTheMenuBarWithItsFrame) {
   framed_.insert(main_.get());
   QWidget* w = OpenRow(GetParam());
   ASSERT_NE(w, nullptr) << "the window did not open";
-  EXPECT_EQ(Misplaced(w), QStringList()) << "as shown";
+  EXPECT_EQ(Misplaced(w, w->pos()), QStringList()) << "as shown";
   Frame(w);
   EXPECT_EQ(Misplaced(w), QStringList()) << "once framed";
   w->close();
@@ -194,6 +216,56 @@ TEST_F(MainWindowFixture, AStoredPlaceComesBackRoundedToTheNearestPixelInEveryWi
   }
 }
 
+// A stored place is the corner of the window's frame, where the window
+// manager puts the frame: a window shown before it is framed stands there
+// by that corner. Reckoned as its client area's, a place nearer the top of
+// the screen than a title bar's height had its frame put above the screen,
+// and the window came back a title bar lower and a border's width to the
+// left (under a window manager: at the top, a border further left at each
+// start).
+TEST_F(MainWindowFixture, AStoredPlaceNearTheTopComesBackAtTheCornerOfItsFrame) {
+  // The main window's menu bar clear of the places, at the left.
+  main_->setGeometry(0, 300, 600, 600);
+  QApplication::processEvents();
+  FramedSoFar framed(main_.get());
+  struct PlaceRow {
+    const char* name;
+    const char* window;
+    Param::SingleSetting left, top;
+    QPoint corner;  // where its frame's corner was left
+  };
+  const PlaceRow kRows[] = {
+      {"Field Definition 10 px from the top", "fmField", Param::Field_left, Param::Field_top, {700, 10}},
+      {"Field Definition at the top", "fmField", Param::Field_left, Param::Field_top, {700, 0}},
+      {"Field Definition a title bar's height from the top", "fmField", Param::Field_left, Param::Field_top,
+       {700, kTitledFrame.top()}},
+      {"Field Definition lower down", "fmField", Param::Field_left, Param::Field_top, {700, 150}},
+  };
+  for (const PlaceRow& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Param::Sng(row.left) = Twips::FromPixelsX(row.corner.x());
+    Param::Sng(row.top) = Twips::FromPixelsY(row.corner.y());
+    const std::vector<WindowRow> found = RowsNamed({row.window});
+    ASSERT_EQ(found.size(), 1u);
+    const std::set<QWidget*> before = VisibleWindows();
+    found.front().open(*main_);
+    QApplication::processEvents();
+    QWidget* w = OpenedWindow(before);
+    ASSERT_NE(w, nullptr) << "the window did not open";
+    // The window manager frames it where its frame's corner was asked for.
+    framed.windows.insert(w);
+    QExposeEvent expose(QRegion(QRect(QPoint(), w->size())));
+    QApplication::sendEvent(w->windowHandle(), &expose);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QPoint corner = w->geometry().topLeft() - QPoint(kTitledFrame.left(), kTitledFrame.top());
+    EXPECT_EQ(corner, row.corner) << "its frame's corner at " << corner.x() << "," << corner.y();
+    framed.windows.erase(w);
+    w->close();
+    delete w;
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(MainWindowFixture, AWindowTheUserMovesStaysWhereTheUserPutsIt) {
   const std::set<QWidget*> before = VisibleWindows();
   Open(*main_, "EphemerisMenuItem");
@@ -254,10 +326,7 @@ TEST_F(MainWindowFixture, ABoxStandsCentredOverItsWindow) {
 TEST_F(MainWindowFixture, ADialogFramedAfterAPassingReportKeepsItsPlace) {
   main_->setGeometry(300, 200, 1000, 700);
   QApplication::processEvents();
-  std::set<const QWidget*> framed{main_.get()};
-  WindowPlacement::SetFrameMarginsSource(
-      [&framed](const QWidget* w) { return framed.count(w) ? kTitledFrame : QMargins(); });
-  const auto restore = qScopeGuard([] { WindowPlacement::SetFrameMarginsSource(nullptr); });
+  FramedSoFar framed(main_.get());
   struct Case {
     const char* name;
     QPoint passing;  // where the window system says the window is as it frames it
@@ -277,12 +346,12 @@ TEST_F(MainWindowFixture, ADialogFramedAfterAPassingReportKeepsItsPlace) {
     const QPoint centred = dialog.geometry().center();
     ASSERT_LE((centred - main_->geometry().center()).manhattanLength(), 40)
         << "shown at " << centred.x() << "," << centred.y();
-    framed.insert(&dialog);
+    framed.windows.insert(&dialog);
     dialog.windowHandle()->setPosition(c.passing);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(dialog.geometry().center(), centred)
         << "framed at " << dialog.geometry().center().x() << "," << dialog.geometry().center().y();
-    framed.erase(&dialog);
+    framed.windows.erase(&dialog);
   }
 }
 
