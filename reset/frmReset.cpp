@@ -105,11 +105,13 @@ frmReset::frmReset(platform::registry::Store& store, std::filesystem::path dataF
   QFont bold = font();
   bold.setBold(true);
   // A window manager writes the title in bold beside the window's icon and
-  // its buttons, each about as wide as the title bar is high: the window
-  // is made as wide as the whole title needs, its controls centred in it.
+  // its three buttons, each as wide as the title bar is high, which is
+  // about two lines of the title (a button of a line and ten pixels left
+  // the title cut under a font with a tall line, Noto Sans): the window is
+  // made as wide as the whole title needs, its controls centred in it.
   const QFontMetrics title(bold);
   const int designWidth = 4245 / kTwipsPerPixel;
-  const int width = std::max(designWidth, title.horizontalAdvance(windowTitle()) + 4 * (title.height() + 10) + 24);
+  const int width = std::max(designWidth, title.horizontalAdvance(windowTitle()) + 4 * 2 * title.height() + 24);
   setFixedSize(width, 2625 / kTwipsPerPixel);
   const int shift = (width - designWidth) / 2;
   auto place = [shift](QWidget* w, QRect r) { w->setGeometry(r.translated(shift, 0)); };

@@ -113,6 +113,7 @@ fmFieldMarkers::fmFieldMarkers(QWidget* parent) : KivraDialog(parent, Help::kFie
   connect(chkCCDguide, &QCheckBox::toggled, this, [this] { SetGuideBoxes(); });
   setWindowTitle(Messages::Text(796));
   NoAutoDefault();
+  CompactRows();
 }
 
 fmFieldMarkers& fmFieldMarkers::Instance() {

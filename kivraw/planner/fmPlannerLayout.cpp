@@ -40,6 +40,7 @@ void fmPlanner::BuildControls() {
   BuildListAndMessage(root);
   ConnectCommands();
   NoAutoDefault();
+  CompactRows();
 }
 
 // Only the diameter boxes have a length limit; the others take what is typed.

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -136,6 +138,20 @@ void KivraDialog::NoAutoDefault() {
 }
 
 void KivraDialog::SelectAllOnFocus(QLineEdit* box) { box->installEventFilter(this); }
+
+void KivraDialog::CompactRows() {
+  for (QLayout* layout : findChildren<QLayout*>()) {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      grid->setVerticalSpacing(kRowGap);
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout);
+               box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+      box->setSpacing(kRowGap);
+    }
+    // A layout nested in another has no margins of its own.
+    if (layout->parentWidget() && layout->parentWidget()->layout() == layout)
+      layout->setContentsMargins(kFrameMargin, kFrameMargin, kFrameMargin, kFrameMargin);
+  }
+}
 
 void KivraDialog::RunActivate() {
   ++activations_;

@@ -42,6 +42,15 @@ class KivraDialog : public QDialog {
   void NoAutoDefault();
   // Text boxes select their whole text when they get the focus.
   void SelectAllOnFocus(QLineEdit* box);
+  // Lays the rows of a window of many rows out densely: kRowGap pixels
+  // between rows and frames kFrameMargin pixels around their controls,
+  // each row as tall as the font in use needs. With the style's spacing
+  // such a window was taller than a 1000-pixel screen at 125 % text scale
+  // under a font with a tall line (Noto Sans' is a fifth taller than
+  // DejaVu Sans'). Call after the layouts exist.
+  void CompactRows();
+  static constexpr int kRowGap = 2;
+  static constexpr int kFrameMargin = 5;
 
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "ResetActions.h"
 #include "frmReset.h"
@@ -13,6 +15,8 @@
 #include "platform/tests/support/NfsLockRule.h"
 #include "platform/testsupport/OffscreenScreen.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +29,27 @@ namespace {
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The window's font: each sans-serif of the desktops (Noto Sans: KDE
+// Plasma's, and Debian's once fonts-noto-core is installed; DejaVu Sans:
+// Debian's otherwise; Liberation Sans), whatever the machine's is, at the
+// ordinary resolution and at 125 % text scale (120 dpi). The window takes
+// the application's font and no other.
+const std::pair<const char*, const char*> kFontsAndResolutions[] = {
+    {"Noto Sans", "96"},    {"Noto Sans", "120"},      {"DejaVu Sans", "96"},
+    {"DejaVu Sans", "120"}, {"Liberation Sans", "96"}, {"Liberation Sans", "120"}};
+
+// Makes `family` the application's font; a failure (with the reason) when
+// the machine does not have it and another would stand in.
+::testing::AssertionResult UseFont(const char* family) {
+  QFont font = QApplication::font();
+  font.setFamilies({QString::fromLatin1(family)});
+  QApplication::setFont(font);
+  const QString inUse = QFontInfo(QApplication::font()).family();
+  if (inUse == QLatin1String(family)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << family << " is not installed (" << inUse.toStdString()
+                                       << " stands in): fonts-noto-core, fonts-dejavu-core, fonts-liberation2";
 }
 
 class ResetTest : public ::testing::Test {
@@ -348,16 +373,17 @@ TEST_F(ResetTest, AWaitForTheSettingsFileKeepsTheWindowAliveWithCancel) {
 }
 
 // Both long captions show every word, at the ordinary resolution and at
-// 125 % text scale (120 dpi): a button that cut them read "Reinitialize Kivra
-// for Linux Ver".
+// 125 % text scale (120 dpi), in each sans-serif of the desktops: a button
+// that cut them read "Reinitialize Kivra for Linux Ver".
 TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
-  for (const char* dpi : {"96", "120"}) {
-    SCOPED_TRACE(dpi);
+  for (const auto& [family, dpi] : kFontsAndResolutions) {
+    SCOPED_TRACE(std::string(family) + ", " + dpi + " dpi");
     qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
     int argc = 1;
     char name[] = "reset_tests";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    ASSERT_TRUE(UseFont(family));
     frmReset window(*store_, dir_ / "data", [](const Reset::Box&) {});
     const std::pair<const char*, const char*> buttons[] = {
         {"cmdDeleteKey", "Reinitialize Kivra for Linux Version 2.0 current configuration"},
@@ -382,14 +408,17 @@ TEST_F(ResetTest, ButtonCaptionsFitTheirButtons) {
 // its padding. A window of the design's 283 pixels read "Kivra for
 // Linu…onfiguration" under openbox. The controls stay where the design puts
 // them about the window's centre (it leaves 2 pixels more on the right).
+// In each sans-serif of the desktops: under Noto Sans, whose line is a fifth
+// taller than DejaVu Sans', the window was 4 pixels short.
 TEST_F(ResetTest, TheTitleHasRoomInTheTitleBar) {
-  for (const char* dpi : {"96", "120"}) {
-    SCOPED_TRACE(dpi);
+  for (const auto& [family, dpi] : kFontsAndResolutions) {
+    SCOPED_TRACE(std::string(family) + ", " + dpi + " dpi");
     qputenv("QT_QPA_PLATFORM", testsupport::OffscreenPlatformWithScreen(1600, 1000, dpi));
     int argc = 1;
     char name[] = "reset_tests";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    ASSERT_TRUE(UseFont(family));
     frmReset window(*store_, dir_ / "data", [](const Reset::Box&) {});
     QFont bold = window.font();
     bold.setBold(true);

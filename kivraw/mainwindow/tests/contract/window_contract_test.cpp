@@ -357,6 +357,12 @@ QStringList Changed(const std::map<QString, QByteArray>& before, const std::map<
 
 class WindowContract : public MainWindowFixture, public ::testing::WithParamInterface<WindowRow> {
  protected:
+  // A row run under a sans-serif of its own (--kivra-sans-serif) checks
+  // what the font decides, which it checks under each of the desktops'
+  // fonts: the window's place, texts that fit and read by night. What
+  // no font changes (help, coming back, minimising, the title-bar close)
+  // it leaves to the rows under the machine's font.
+  static bool UnderAFontOfItsOwn() { return qEnvironmentVariableIsSet("KIVRA_TEST_SANS_SERIF"); }
 
   // Records `failures` of `check`, or skips them when their mend is made elsewhere.
   void Expect(Check check, const QStringList& failures) {
@@ -515,6 +521,10 @@ class WindowContract : public MainWindowFixture, public ::testing::WithParamInte
     }
     Expect(Check::NightReading, night);
 
+    // The rest is the same in any font: checked in the rows under the
+    // machine's font only.
+    if (UnderAFontOfItsOwn()) return;
+
     // Leaving for another program and coming back keeps what was typed.
     std::map<QLineEdit*, QString> typed;
     for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
@@ -671,6 +681,10 @@ TEST_P(WindowContract, KeepsItsPromises) {
   if (QLatin1String(row.name) == QLatin1String("fmMainWindow")) {
     Inspect(main_.get(), row);
   } else {
+    // What the title-bar close leaves (nothing, under a font of its own).
+    const auto stateOf = [this] {
+      return UnderAFontOfItsOwn() ? std::map<QString, QByteArray>() : StateOf(dir_, *main_);
+    };
     std::map<QString, QByteArray> stateBefore;
     bool inspected = false;
     // A modal window is inspected and closed from inside its own loop.
@@ -681,14 +695,14 @@ TEST_P(WindowContract, KeepsItsPromises) {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal || before.count(modal) || !qobject_cast<QDialog*>(modal)) return;
       inspected = true;
-      stateBefore = StateOf(dir_, *main_);
+      stateBefore = stateOf();
       Inspect(modal, row);
       FinishChartDrawing();
-      stateBefore = StateOf(dir_, *main_);
+      stateBefore = stateOf();
       modal->close();
     });
     watcher.start();
-    stateBefore = StateOf(dir_, *main_);
+    stateBefore = stateOf();
     row.open(*main_);
     QApplication::processEvents();
     watcher.stop();
@@ -697,11 +711,11 @@ TEST_P(WindowContract, KeepsItsPromises) {
       ASSERT_NE(w, nullptr) << "the window did not open";
       Inspect(w, row);
       FinishChartDrawing();
-      stateBefore = StateOf(dir_, *main_);
+      stateBefore = stateOf();
       w->close();
       QApplication::processEvents();
     }
-    QStringList changed = Changed(stateBefore, StateOf(dir_, *main_));
+    QStringList changed = Changed(stateBefore, stateOf());
     // A file's entry is its whole path, which may hold spaces (a temporary
     // folder "My Files"), then " = " or " removed".
     changed.removeIf([&row](const QString& entry) {

@@ -133,9 +133,9 @@ TEST_P(FramedPlacement, OpensInsideTheScreenAndOffTheMenuBarWithItsFrame) {
   framed_.insert(main_.get());
   QWidget* w = OpenRow(GetParam());
   ASSERT_NE(w, nullptr) << "the window did not open";
-  EXPECT_EQ(Misplaced(w, w->pos()), QStringList()) << "as shown";
+  EXPECT_EQ(Misplaced(w, w->pos()).join(QStringLiteral("; ")).toStdString(), "") << "as shown";
   Frame(w);
-  EXPECT_EQ(Misplaced(w), QStringList()) << "once framed";
+  EXPECT_EQ(Misplaced(w).join(QStringLiteral("; ")).toStdString(), "") << "once framed";
   w->close();
 }
 
@@ -145,7 +145,7 @@ TEST_P(FramedPlacement, IsPlacedAgainOnceFramed) {
   QWidget* w = OpenRow(GetParam());
   ASSERT_NE(w, nullptr) << "the window did not open";
   Frame(w);
-  EXPECT_EQ(Misplaced(w), QStringList());
+  EXPECT_EQ(Misplaced(w).join(QStringLiteral("; ")).toStdString(), "");
   w->close();
 }
 
