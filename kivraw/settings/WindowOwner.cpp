@@ -107,6 +107,9 @@ QWindow* FocusNow() {
 
 // Whether `window` is a box of the program that stands (BoxStanding).
 bool IsStandingBox(const QWidget* window);
+// Whether `window` is a standing box the program hides and shows again at
+// this moment, to make it modal once the user is back (BoxShowing).
+bool ShownAgain(const QWidget* window);
 
 // The standing boxes go down with the main window (`minimised`) and come
 // back with it.
@@ -169,6 +172,8 @@ class FocusKeeper : public QObject {
     }
     if ((type != QEvent::WindowDeactivate && type != QEvent::Hide && type != QEvent::Show) || !IsOwnedWindow(window))
       return false;
+    // The same box comes straight back: the focus stays where it is.
+    if (ShownAgain(window)) return false;
     if (type == QEvent::Show) {
       // Every modal dialog, on a dialog base of the program's or not, is
       // centred over its owner at each showing (Own).
@@ -430,9 +435,25 @@ bool AnotherProgramHasTheKeyboard() {
 // the time of that press or focus (BringBoxBack).
 //
 // A box that comes while another program has the keyboard is mapped asking
-// for no focus, and the window manager is told it wants the user's
-// attention. The user coming back to the program activates one of its
-// windows, and the box with it.
+// for no focus (EWMH _NET_WM_USER_TIME 0), taking no input (ICCCM's input
+// hint), and the window manager is told it wants the user's attention (the
+// urgency hint, _NET_WM_STATE_DEMANDS_ATTENTION): it raises nothing over the
+// window the user is in. The toolkit asks the window manager to activate
+// every window it maps as the modal window of the program, at the time of
+// the last event the program read, and most window managers grant that,
+// raising the box with all its owners over the user's program; and a window
+// manager raises the windows a modal transient belongs to with it (openbox
+// does as it maps one). Such a box is mapped as a plain transient of its
+// owner, modal neither to the toolkit nor to the window manager
+// (_NET_WM_STATE_MODAL), so that nothing asks for more. The program's
+// presses are kept from its other windows meanwhile, as under any box. The
+// user coming back to the program (a press in one of its windows, the box's
+// own included, or the window manager's focus on one: a title bar, a
+// taskbar, Alt+Tab) is the first of its moves the program sees: the box is
+// then hidden and shown again as the modal window, whose request for the
+// focus comes after the user's act and is his. There is no answer of the
+// window manager's to tell from the user's return, however late either
+// comes.
 class BoxShowing : public QObject {
  public:
   BoxShowing(QWidget* box, QWidget* returnTo) : QObject(box), box_(box), returnTo_(returnTo) {
@@ -442,32 +463,16 @@ class BoxShowing : public QObject {
   static constexpr const char* kName = "kivraBoxShowing";
   QWidget* ReturnTo() const { return returnTo_; }
 
-  // Whether the box came while another program had the keyboard and has
-  // not had it since.
+  // Whether the box came while another program had the keyboard and the
+  // user has not come back since.
   bool Late() const { return late_; }
-  // The window system gave the box the keyboard, or the user came back to
-  // the program: the box has the user's attention, and takes the keyboard
-  // again.
+  // Whether the box is hidden and shown again at this moment (ShowModal).
+  bool ShownAgain() const { return showingAgain_; }
+  // The user came back to the program: the box is made the toolkit's modal
+  // window, once the event that told it is handled.
   void Focused() {
-    if (!late_) return;
-    late_ = false;
-    QWindow* handle = box_->windowHandle();
-    if (!handle) return;
-    handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    platform::windowsystem::SetUrgency(box_->winId(), false);
-    platform::windowsystem::SetWindowState(box_->winId(), "_NET_WM_STATE_DEMANDS_ATTENTION", false);
-  }
-
-  // The window manager focused the box at the server time `time`, for the
-  // user (not in answer to the toolkit's own request as it mapped the box).
-  // A box that came while another program had the keyboard said it takes no
-  // input; a window manager that read that once, at the mapping (kwin), only
-  // tells it to take the focus itself from then on, as ICCCM has a window
-  // that says so do.
-  void TakenBack(unsigned long time) {
-    if (!cameLate_) return;
-    Focused();
-    if (box_->windowHandle()) platform::windowsystem::TakeFocus(box_->winId(), time);
+    if (!late_ || std::exchange(backAsked_, true)) return;
+    QTimer::singleShot(0, this, [this] { ShowModal(); });
   }
 
   // Keeps the box above the desktop's other windows (`above`) or not, once
@@ -480,32 +485,30 @@ class BoxShowing : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == box_ && event->type() == QEvent::Show) {
-      // Created by now; its window's Show comes next, just before the
-      // window is mapped (which reads its states).
+    if (watched == box_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      // Created by now; its window's Show comes next, and its modality is
+      // told the toolkit's window system then, before the window is mapped
+      // (which reads its states).
       if (QWindow* handle = box_->windowHandle(); handle && watched_ != handle) {
         watched_ = handle;
         handle->installEventFilter(this);
+      }
+      late_ = !showingAgain_ && watched_ && AnotherProgramHasTheKeyboard();
+      if (late_) {
+        modality_ = watched_->modality();
+        watched_->setModality(Qt::NonModal);
       }
     } else if (watched == watched_ && event->type() == QEvent::Show) {
       const unsigned long id = watched_->winId();
       platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_TASKBAR", true);
       platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_SKIP_PAGER", true);
-      late_ = AnotherProgramHasTheKeyboard();
-      cameLate_ = late_;
       // No user time: the window manager gives the window no focus as it
-      // maps it (EWMH _NET_WM_USER_TIME 0); it is told the window wants the
-      // user's attention.
+      // maps it (EWMH _NET_WM_USER_TIME 0), nor the keys later (ICCCM's input
+      // hint); it is told the window wants the user's attention.
       watched_->setProperty("_q_showWithoutActivating", late_);
       if (late_) {
         platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", true);
         platform::windowsystem::SetUrgency(id, true);
-        // The toolkit still asks the window manager to activate a modal
-        // window once mapped, at the time of the last event the program
-        // read (its own property changes as it maps the box among them),
-        // which most window managers find newer than the user's last key
-        // elsewhere. A window that takes no input (ICCCM's input hint) is
-        // raised at most, never focused, until the user comes back.
         watched_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
       }
       QWidget* apart = ShownApartWindow();
@@ -525,15 +528,40 @@ class BoxShowing : public QObject {
     } else if (watched == box_ && event->type() == QEvent::Hide) {
       mapped_ = false;
       above_ = false;
-      Focused();
-      cameLate_ = false;
       // A later showing asks again.
+      if (!showingAgain_ && std::exchange(late_, false)) NoLongerLate();
       if (watched_) watched_->setProperty("_q_showWithoutActivating", QVariant());
     }
     return false;
   }
 
  private:
+  // What the box was told while it came late, undone; the window is
+  // unmapped.
+  void NoLongerLate() {
+    if (!watched_) return;
+    const unsigned long id = watched_->winId();
+    platform::windowsystem::SetUrgency(id, false);
+    platform::windowsystem::SetWindowState(id, "_NET_WM_STATE_DEMANDS_ATTENTION", false);
+    watched_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    watched_->setModality(modality_);
+  }
+
+  // The box that came while the user was in another program, shown again
+  // as the toolkit's modal window now that he is back: the toolkit makes a
+  // window modal only as it shows it. Hidden as a window, not as a dialog,
+  // whose hiding would end its loop: the box is not answered.
+  void ShowModal() {
+    backAsked_ = false;
+    if (!late_ || !box_->isVisible() || !watched_) return;
+    late_ = false;
+    showingAgain_ = true;
+    box_->QWidget::setVisible(false);
+    NoLongerLate();
+    box_->show();
+    showingAgain_ = false;
+  }
+
   void BackFromMinimise() {
     if (box_->isMinimized() || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     KeepBoxesAbove(true);
@@ -547,10 +575,13 @@ class BoxShowing : public QObject {
   bool mapped_ = false;
   // Told to stay above the desktop's other windows.
   bool above_ = false;
-  // Shown while another program had the keyboard.
+  // Shown while another program had the keyboard, until the user is back.
   bool late_ = false;
-  // The same, for the whole of this showing.
-  bool cameLate_ = false;
+  // The modality the toolkit's window had before it was shown late.
+  Qt::WindowModality modality_ = Qt::ApplicationModal;
+  // Hidden and shown again by ShowModal; asked to be.
+  bool showingAgain_ = false;
+  bool backAsked_ = false;
 };
 
 BoxShowing* ShowingOf(const QWidget* box) {
@@ -559,10 +590,20 @@ BoxShowing* ShowingOf(const QWidget* box) {
 
 bool IsStandingBox(const QWidget* window) { return ShowingOf(window) != nullptr; }
 
-// The box the user is to answer now: the topmost modal window while a box
-// stands; nullptr for none.
+bool ShownAgain(const QWidget* window) {
+  const BoxShowing* showing = ShowingOf(window);
+  return showing && showing->ShownAgain();
+}
+
+// The box the user is to answer now: one that came while he was in another
+// program, not yet the toolkit's modal window, else the topmost modal
+// window while a box stands; nullptr for none.
 QWidget* BoxToAnswer() {
   if (!UnderBox()) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (const BoxShowing* showing = ShowingOf(w); showing && showing->Late() && w->isVisible() && w->windowHandle())
+      return w;
+  }
   QWidget* modal = QApplication::activeModalWidget();
   return modal && modal->isVisible() && modal->windowHandle() ? modal : nullptr;
 }
@@ -573,26 +614,22 @@ QWidget* BoxToAnswer() {
 // raised and focused a window of the program over the box, or is about to;
 // the program asks it to activate the box again at the user's time. Asked
 // once the toolkit has acted on the event (its own request to activate a
-// window pressed goes out first).
-void BringBoxBack(unsigned long window, unsigned long time, bool answersToolkit = false) {
+// window pressed goes out first). `withShowing`: a focus the window manager
+// gave the window as it showed it, no act of the user's.
+void BringBoxBack(unsigned long window, unsigned long time, bool withShowing = false) {
   QWidget* box = BoxToAnswer();
   QWidget* w = box ? QWidget::find(window) : nullptr;
   if (!w) return;
   w = w->window();
   if (!IsFramedWindow(w)) return;
   // A box that came while the user was in another program: any window of
-  // the program pressed or focused, the box's own too, is the user back,
-  // and the box, which took no input till then, is asked for; but not the
-  // window manager's focus on the box that answers the toolkit's own
-  // request as the box was mapped.
-  BoxShowing* showing = ShowingOf(box);
-  const bool late = showing && showing->Late();
-  if (late && answersToolkit && OpenedFrom(w, box)) return;
-  if (late) {
-    showing->Focused();
-    KeepBoxesAbove(QGuiApplication::applicationState() == Qt::ApplicationActive);
+  // the program pressed or focused, the box's own too, is the user back;
+  // the box is made modal, and the toolkit asks for it then.
+  if (BoxShowing* showing = ShowingOf(box); showing && showing->Late()) {
+    if (!(withShowing && OpenedFrom(w, box))) showing->Focused();
+    return;
   }
-  if (!late && OpenedFrom(w, box)) return;
+  if (OpenedFrom(w, box)) return;
   QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), time] {
     if (box && box == BoxToAnswer() && !box->isMinimized()) platform::windowsystem::AskActivation(box->winId(), time);
   });
@@ -731,23 +768,21 @@ void ManageFocus() {
   // activate the window clicked, and takes its own request as that window's
   // focus. The program asks for the box right after (BringBoxBack): the
   // window manager's answers, the focus it really gives, are what count.
-  // So is a box that came while another program had the keyboard: the
-  // toolkit's request as it maps the box is refused.
   platform::windowsystem::PassByActivationRequests([](unsigned long window) {
     if (!UnderBox()) return false;
     const QWidget* w = QWidget::find(window);
-    const BoxShowing* showing = w ? ShowingOf(w) : nullptr;
-    return w && w->isWindow() && (StandsApartFromBoxes(w) || (showing && showing->Late()));
+    return w && w->isWindow() && StandsApartFromBoxes(w);
   });
   // A press in a window a box blocks would give that window the keyboard
   // (the toolkit focuses a window that owns the focused box at once): the
   // keys typed next would be lost in it, and, the box answered, the window
   // manager would give the focus back to it instead of the window the user
   // was in. The box is activated again instead (BringBoxBack).
+  // So is a press while a box that came late is not yet the toolkit's
+  // modal window.
   platform::windowsystem::KeepPressesFromBlockedWindows([](unsigned long window) {
-    if (!UnderBox()) return false;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return false;
+    QWidget* modal = BoxToAnswer();
+    if (!modal) return false;
     QWidget* w = QWidget::find(window);
     if (!w || !w->isWindow() || !IsFramedWindow(w) || OpenedFrom(w, modal)) return false;
     // A window standing apart, and those it opens, take clicks under a box.
@@ -768,11 +803,7 @@ void ManageFocus() {
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, installed.data(),
                    [](Qt::ApplicationState state) { KeepBoxesAbove(state == Qt::ApplicationActive); });
   platform::windowsystem::WatchWindowManagerFocus([](const platform::windowsystem::WindowManagerFocus& focus) {
-    const bool answersToolkit = focus.withShowing || focus.answersPassedRequest;
-    if (QWidget* w = QWidget::find(focus.window); w && !answersToolkit) {
-      if (BoxShowing* showing = ShowingOf(w->window())) showing->TakenBack(focus.time);
-    }
-    BringBoxBack(focus.window, focus.time, answersToolkit);
+    BringBoxBack(focus.window, focus.time, focus.withShowing);
     for (QWindow* w : QGuiApplication::allWindows()) {
       // handle() first: winId() would make a window that has none yet.
       if (w->handle() && w->winId() == focus.window) WindowManagerFocused(w, focus.time, focus.withShowing);

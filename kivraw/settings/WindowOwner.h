@@ -162,8 +162,10 @@ QWidget* BoxOwner();
 // window of the program pressed or focused while it stands makes the
 // program ask the window manager for the box again, with the keys. A box
 // that comes while another program has the keyboard is mapped asking for
-// no focus, and for the user's attention. The focus goes back, as the box closes, to
-// the window the user was in when it came up (FocusHeir).
+// no focus, and for the user's attention, and becomes modal once the user
+// is back (under X, until then it is modal to no one, so that nothing asks
+// the window manager to raise it). The focus goes back, as the box closes,
+// to the window the user was in when it came up (FocusHeir).
 class BoxStanding {
  public:
   explicit BoxStanding(QWidget* box);

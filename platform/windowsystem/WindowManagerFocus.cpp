@@ -126,7 +126,6 @@ class Watcher : public QAbstractNativeEventFilter {
       }
       case XCB_DESTROY_NOTIFY:
         shownAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
-        passedRequestAt_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         askedByPager_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         break;
       case XCB_CLIENT_MESSAGE: {
@@ -148,11 +147,8 @@ class Watcher : public QAbstractNativeEventFilter {
         // A request, not a focus: the window manager's answer comes as a
         // focus event of its own.
         if (client->type == netActiveWindow_ && netActiveWindow_ != XCB_ATOM_NONE && passedBy &&
-            passedBy(client->window)) {
-          if (client->format == 32 && client->data.data32[1] != 0)
-            passedRequestAt_.insert(client->window, client->data.data32[1]);
+            passedBy(client->window))
           return true;
-        }
         if (client->format != 32 || client->type != wmProtocols_ || wmTakeFocus_ == XCB_ATOM_NONE ||
             client->data.data32[0] != wmTakeFocus_)
           break;
@@ -174,14 +170,6 @@ class Watcher : public QAbstractNativeEventFilter {
         focus.withShowing =
             !askedSinceShowing &&
             CameWithShowing(focus.time, shown == shownAt_.cend() ? std::nullopt : std::optional<unsigned long>(*shown));
-        // A window manager that grants a request focuses the window at once,
-        // at the request's time or at a time of its own a few milliseconds
-        // on; the first focus within kAnswerMs of the request is its answer.
-        // A user's own act comes later: he first has to see the window.
-        if (const auto passed = passedRequestAt_.constFind(client->window); passed != passedRequestAt_.cend()) {
-          focus.answersPassedRequest = focus.time != 0 && focus.time - *passed <= kAnswerMs;
-          passedRequestAt_.erase(passed);
-        }
         told(focus);
         break;
       }
@@ -246,9 +234,6 @@ class Watcher : public QAbstractNativeEventFilter {
   const xcb_atom_t netActiveWindow_;
   const std::uint8_t inputOpcode_;
   QHash<xcb_window_t, xcb_timestamp_t> shownAt_;
-  // The time of the last activation request for each window that the
-  // toolkit was not shown (PassByActivationRequests).
-  QHash<xcb_window_t, xcb_timestamp_t> passedRequestAt_;
   // The windows a taskbar or a pager asked to activate since the window
   // manager last showed them, until its next focus on them.
   QSet<xcb_window_t> askedByPager_;
@@ -257,7 +242,6 @@ class Watcher : public QAbstractNativeEventFilter {
   QSet<xcb_window_t> roots_;
   // Requests to the window manager that the toolkit knows nothing of.
   QSet<xcb_atom_t> othersRequests_;
-  static constexpr xcb_timestamp_t kAnswerMs = 1000;
 };
 
 Watcher* InstalledWatcher(xcb_connection_t* connection) {
@@ -401,14 +385,6 @@ bool SetWindowState(unsigned long window, const char* state, bool on) {
   return true;
 }
 
-void TakeFocus(unsigned long window, unsigned long time) {
-  xcb_connection_t* connection = Connection();
-  if (!connection || time == 0) return;
-  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window),
-                      static_cast<xcb_timestamp_t>(time));
-  xcb_flush(connection);
-}
-
 std::optional<bool> PassFocusOn(unsigned long from, unsigned long to, unsigned long time) {
   xcb_connection_t* connection = Connection();
   if (!connection) return std::nullopt;
@@ -456,8 +432,6 @@ void SetUrgency(unsigned long, bool) {}
 bool AskActivation(unsigned long, unsigned long) { return false; }
 
 bool SetWindowState(unsigned long, const char*, bool) { return false; }
-
-void TakeFocus(unsigned long, unsigned long) {}
 
 std::optional<bool> PassFocusOn(unsigned long, unsigned long, unsigned long) { return std::nullopt; }
 

@@ -31,10 +31,6 @@ struct WindowManagerFocus {
   // no taskbar's or pager's request to activate the window (EWMH
   // _NET_ACTIVE_WINDOW from source 2) read since that showing.
   bool withShowing = false;
-  // It answers the program's own request to activate the window, one the
-  // toolkit did not see (PassByActivationRequests): the first focus of that
-  // window after the request, within a second of it in server time.
-  bool answersPassedRequest = false;
 };
 
 // Whether a focus given at the server time `focusTime` came with a showing of
@@ -103,15 +99,6 @@ void SetUrgency(unsigned long window, bool urgent);
 // on a mapped one by asking the window manager. Whether the server was
 // reached.
 bool SetWindowState(unsigned long window, const char* state, bool on);
-
-// Takes the keyboard focus for the X window `window` of the program, as of
-// the server time `time` of the window manager's WM_TAKE_FOCUS to it: ICCCM's
-// way for a window that says it takes no input from the window manager (its
-// input hint) but takes the focus itself. Wanted for a window whose input
-// hint said no until just now: some window managers read the hint once, as
-// they map the window, and then only tell it to take the focus. Does nothing
-// where the program does not run on an X server.
-void TakeFocus(unsigned long window, unsigned long time);
 
 // Gives the keyboard focus to the X window `to` as of the server time `time`
 // (a focus the window manager gave: ICCCM's way for a program to pass its

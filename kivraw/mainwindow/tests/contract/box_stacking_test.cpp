@@ -184,6 +184,8 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(boxstack::kChildVariable), QStringLiteral("1"));
     env.insert(QString::fromLatin1(boxstack::kWindowManagerVariable), QString::fromLatin1(row.name));
+    // For a row that holds the window manager still (framed::HeldWindowManager).
+    env.insert(QString::fromLatin1(framed::kWindowManagerVariable), QString::number(display.WindowManagerPid()));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -352,6 +354,16 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     return shown;
   }
 
+  // The box the program shows now, modal or not yet (a box that came while
+  // the user was in another program); nullptr for none.
+  static QMessageBox* ShownBox() {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    }
+    return nullptr;
+  }
+
   // Runs `open`, which brings up a box, and `check` on the box from inside
   // its loop once the window manager shows it; closes it if `check` left it
   // open. Whether a box came up and was shown.
@@ -360,7 +372,7 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     QTimer watcher;
     watcher.setInterval(50);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QMessageBox* box = ShownBox();
       if (!box || seen) return;
       seen = true;
       shown = boxstack::WaitUntil([&] { return box->isVisible() && boxstack::ManagedAndShown(box->winId()); },
@@ -607,76 +619,197 @@ TEST_P(BoxesUnderAWindowManager, ABoxGoesDownAndComesBackWithTheProgram) {
 }
 
 // A box that comes while the user is in another program (the Connect given
-// by another command, failing then): the other program keeps the keyboard,
-// and a Return typed there does not answer the box; once the user comes
-// back to the program (a click on the main window's title bar, the
-// taskbar, a click on the box itself) the box is above the program's
-// windows with the keys, and Return answers it.
+// by another command, failing then), or stands while he goes to another
+// program by a click on its window: the other program's window stays above
+// every window of the program (or comes above them all, the click's) and
+// keeps the keyboard, and a Return typed there does not answer the box; so
+// too when the window manager is slow, held still while the box is mapped;
+// once the user comes back to the program (a click on the main window's
+// title bar, the taskbar, a click on the box itself) the box is above the
+// program's windows with the keys, and Return answers it.
 TEST_P(BoxesUnderAWindowManager, ALateBoxLeavesTheKeysWhereTheUserIsUntilHeComesBack) {
   if (!Inside()) return RunUnderTheWindowManager();
   ASSERT_NO_FATAL_FAILURE(ShowTheHandController());
+  // How the user is in the other program: he went there before the box
+  // came (a taskbar's activation), or clicked its window while the box
+  // stood.
+  enum class Left { BeforeTheBox, ClickWhileTheBoxStands };
   enum class Back { MainTitleBar, Taskbar, TheBox };
   struct Row {
     const char* name;
+    Left left;
     Back back;
+    // The window manager held still from before the box is shown until
+    // kHeldMs after: its answers to whatever the program asks as it maps
+    // the box come seconds late, as on a loaded machine.
+    bool held = false;
   };
+  constexpr int kHeldMs = 3000;
   const Row kRows[] = {
-      {"back by a click on the main window's title bar", Back::MainTitleBar},
-      {"back by the taskbar", Back::Taskbar},
-      {"back by a click on the box's title bar", Back::TheBox},
+      {"back by a click on the main window's title bar", Left::BeforeTheBox, Back::MainTitleBar},
+      {"back by the taskbar", Left::BeforeTheBox, Back::Taskbar},
+      {"back by a click on the box's title bar", Left::BeforeTheBox, Back::TheBox},
+      {"the window manager slow as the box comes; back by the taskbar", Left::BeforeTheBox, Back::Taskbar, true},
+      {"the window manager slow as the box comes; back by a click on the box's title bar", Left::BeforeTheBox,
+       Back::TheBox, true},
+      {"a click on the other program under the box; back by the taskbar", Left::ClickWhileTheBoxStands,
+       Back::Taskbar},
+      {"a click on the other program under the box; back by a click on the main window's title bar",
+       Left::ClickWhileTheBoxStands, Back::MainTitleBar},
   };
-  // Another program's window, clear of the hand controller.
+  // The main window narrowed, so that the other program's window beside it
+  // shows (it comes up at 1300,700, clear of the hand controller).
+  const QRect narrowed(10, 40, 1150, 850);
+  const auto isNarrowed = [&] { return main_->frameGeometry().right() < narrowed.right() + 40; };
+  bool narrow = false;
+  for (int attempt = 0; attempt < 3 && !narrow; ++attempt) {
+    main_->showNormal();
+    main_->setGeometry(narrowed);
+    narrow = boxstack::WaitUntil(isNarrowed, boxstack::kAnswerMs) && boxstack::Kept(isNarrowed);
+  }
+  ASSERT_TRUE(narrow) << "the main window was not narrowed; the windows: " << Geometries().toStdString();
+  // Another program's window.
   framed::AnotherProgram other;
   const WId otherId = other.Shown();
   ASSERT_NE(otherId, 0u) << "no other program came up";
   const auto inTheOther = [&] {
     return boxstack::ActiveWindow() == otherId && boxstack::KeyboardFocus() == otherId;
   };
+  // The shown windows of the program the window manager stacks above the
+  // other program's window; `but` left out.
+  const auto overTheOther = [&](const QWidget* but = nullptr) {
+    const std::vector<WId> order = framed::Stacking();
+    const auto place = [&order](WId w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    QStringList over;
+    for (const QPointer<QWidget>& w : ShownWindows()) {
+      if (w && w != but && place(w->winId()) != static_cast<long>(order.size()) && place(w->winId()) > place(otherId))
+        over << w->windowTitle();
+    }
+    return over;
+  };
+  const auto otherOnTopWithTheKeys = [&](const QWidget* but = nullptr) {
+    return inTheOther() && overTheOther(but).isEmpty();
+  };
+  // A point of the other program's window the user sees: where a press
+  // lands in it, as the X server places the windows now.
+  const auto seenPointOfTheOther = [&]() -> std::optional<QPoint> {
+    const std::optional<QRect> frame = framed::FrameOnTheServer(otherId);
+    const WId top = framed::TopLevelOf(otherId);
+    if (!frame || top == 0) return std::nullopt;
+    for (int y = frame->top() + 30; y < frame->bottom() - 4; y += 8) {
+      for (int x = frame->left() + 4; x < frame->right() - 4; x += 8) {
+        const std::optional<std::vector<WId>> lands = framed::WindowsAt(QPoint(x, y));
+        if (lands && !lands->empty() && lands->front() == top) return QPoint(x, y);
+      }
+    }
+    return std::nullopt;
+  };
+  const QString wm = qEnvironmentVariable(boxstack::kWindowManagerVariable);
+  // Where a window manager's own rule gives another result, one the box
+  // owes nothing to: none of the windows the box belongs to comes over the
+  // other program, whatever the window manager does with the box itself.
+  // openbox stacks a window it maps without focusing it above the others.
+  const bool newWindowOnTop = wm == QLatin1String("openbox");
+  // The rows whose stacking does not hold yet under a window manager, and
+  // why: the keys are looked at alone there.
+  const auto stackingOpenUnder = [&](const Row& r) -> const char* {
+    if (wm == QLatin1String("xfwm4") && r.left == Left::BeforeTheBox)
+      return "xfwm4 raises a transient it maps with the windows it belongs to, focused or not";
+    if ((wm == QLatin1String("mutter") || wm == QLatin1String("xfwm4")) && r.left == Left::ClickWhileTheBoxStands)
+      return "the box is kept above the desktop's windows while the hand controller is shown "
+             "(_NET_WM_STATE_ABOVE), and taken out of that layer on top of the others once the user left";
+    return nullptr;
+  };
   for (const Row& r : kRows) {
+    const char* stackingOpen = stackingOpenUnder(r);
+    if (stackingOpen)
+      std::printf("[ open     ] the stacking not yet holding under %s: %s (%s)\n", qPrintable(wm), r.name,
+                  stackingOpen);
     SCOPED_TRACE(r.name);
     boxstack::Step(QString::fromLatin1(r.name));
     ASSERT_TRUE(Activate(main_.get())) << FocusReport();
-    boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
-    ASSERT_TRUE(boxstack::WaitUntil(inTheOther, boxstack::kAnswerMs) && boxstack::Kept(inTheOther))
-        << "the user is not in the other program; " << FocusReport();
-    bool keptOut = false, returnKept = false, upWithKeys = false, answered = false;
-    QString where;
-    ASSERT_TRUE(WithBox([&] { QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); }); },
-                        [&](QMessageBox* box) {
-                          keptOut = boxstack::Kept(inTheOther);
-                          if (!keptOut) where = QString::fromStdString(FocusReport());
-                          boxstack::Screenshot(QStringLiteral("late box, the user elsewhere"));
-                          // The user's Return, typed in the other program.
-                          const QPointer<QMessageBox> shown(box);
-                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                          returnKept = !boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, 1000);
-                          if (!shown) return;
-                          switch (r.back) {
-                            case Back::MainTitleBar:
-                              Click(TitleBar(main_.get()));
-                              break;
-                            case Back::Taskbar:
-                              boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
-                              break;
-                            case Back::TheBox:
-                              Click(TitleBar(box));
-                              break;
-                          }
-                          upWithKeys =
-                              boxstack::WaitUntil(
-                                  [&] {
-                                    return HasTheFocus(box) && boxstack::Above(box->winId(), ShownWindows()).isEmpty();
-                                  },
-                                  boxstack::kAnswerMs) &&
-                              boxstack::Kept([&] { return HasTheFocus(box); });
-                          if (!upWithKeys) where = QString::fromStdString(FocusReport());
-                          boxstack::Screenshot(QString::fromLatin1(r.name));
-                          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); },
-                                                         boxstack::kAnswerMs);
-                        }))
+    if (r.left == Left::BeforeTheBox) {
+      boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(otherId)});
+      const auto there = [&] { return otherOnTopWithTheKeys(); };
+      ASSERT_TRUE(boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there))
+          << "the user is not in the other program, on top; over it: "
+          << overTheOther().join(QStringLiteral(", ")).toStdString() << "; " << FocusReport();
+    }
+    bool cameUp = true, keptOut = false, returnKept = false, upWithKeys = false, answered = false;
+    QStringList over;
+    QString where, clicked;
+    std::optional<framed::HeldWindowManager> held;
+    // Lets the window manager go on kHeldMs after the box is shown.
+    QTimer release;
+    QElapsedTimer boxShown;
+    release.setInterval(20);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+      if (!boxShown.isValid() && ShownBox()) boxShown.start();
+      if (boxShown.isValid() && boxShown.elapsed() >= kHeldMs && held) {
+        held->Resume();
+        release.stop();
+      }
+    });
+    ASSERT_TRUE(WithBox(
+        [&] {
+          if (r.held) {
+            held.emplace();
+            release.start();
+          }
+          QTimer::singleShot(0, thc_, [this] { thc_->cmdConnectClick(); });
+        },
+        [&](QMessageBox* box) {
+          if (r.left == Left::ClickWhileTheBoxStands) {
+            // Up with the keys first, as a box the user sees come.
+            cameUp = boxstack::WaitUntil([&] { return HasTheFocus(box); }, boxstack::kAnswerMs);
+            const std::optional<QPoint> at = seenPointOfTheOther();
+            if (!at) {
+              clicked = QStringLiteral("no point of the other program's window to click; the windows: ") +
+                        Geometries();
+              return;
+            }
+            Click(*at);
+          }
+          const QWidget* but = newWindowOnTop && r.left == Left::BeforeTheBox ? box : nullptr;
+          const auto there = [&] { return stackingOpen ? inTheOther() : otherOnTopWithTheKeys(but); };
+          keptOut = boxstack::WaitUntil(there, boxstack::kAnswerMs) && boxstack::Kept(there);
+          over = overTheOther(but);
+          if (!keptOut) where = QString::fromStdString(FocusReport());
+          boxstack::Screenshot(QStringLiteral("%1, the user elsewhere").arg(QLatin1String(r.name)));
+          // The user's Return, typed in the other program.
+          const QPointer<QMessageBox> shown(box);
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          returnKept = !boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, 1000);
+          if (!shown) return;
+          switch (r.back) {
+            case Back::MainTitleBar:
+              Click(TitleBar(main_.get()));
+              break;
+            case Back::Taskbar:
+              boxstack::Xdotool({QStringLiteral("windowactivate"), QString::number(main_->winId())});
+              break;
+            case Back::TheBox:
+              Click(TitleBar(box));
+              break;
+          }
+          // The box the user answers now: the same one, shown again if the
+          // program had to (a box that came while he was away is made modal).
+          const auto boxUp = [&] {
+            QMessageBox* now = ShownBox();
+            return now && HasTheFocus(now) && boxstack::Above(now->winId(), ShownWindows()).isEmpty();
+          };
+          upWithKeys = boxstack::WaitUntil(boxUp, boxstack::kAnswerMs) && boxstack::Kept(boxUp);
+          if (!upWithKeys) where = QString::fromStdString(FocusReport());
+          boxstack::Screenshot(QString::fromLatin1(r.name));
+          boxstack::Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+          answered = boxstack::WaitUntil([&] { return !shown || !shown->isVisible(); }, boxstack::kAnswerMs);
+        }))
         << "no box came up";
-    EXPECT_TRUE(keptOut) << "the box took the keyboard from the other program; " << where.toStdString();
+    if (held) held->Resume();
+    EXPECT_TRUE(cameUp) << "the box did not come up with the keys; " << FocusReport();
+    EXPECT_EQ(clicked.toStdString(), "");
+    EXPECT_TRUE(keptOut) << "the other program's window is not on top with the keyboard; over it: "
+                         << over.join(QStringLiteral(", ")).toStdString() << "; " << where.toStdString();
     EXPECT_TRUE(returnKept) << "a Return typed in the other program answered the box";
     EXPECT_TRUE(upWithKeys) << "back in the program, the box is not on top with the keys; " << where.toStdString();
     EXPECT_TRUE(answered) << "Return did not answer the box";
