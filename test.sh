@@ -30,8 +30,15 @@ status=0
 # Tests at twice as many as there are cores: about half of a test's time is
 # spent waiting (on a simulated mount, a local server, a window manager),
 # and no test's outcome rests on how fast a loaded machine answers.
+# The tests under a window manager take a slot of the resource "displays"
+# each (kivraw/CMakeLists.txt): at most one per core at once, so that they
+# run beside the tests that compute rather than taking every slot first.
+resources="$root/build/ctest-resources.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [{"id": "0", "slots": %d}]}]}\n' \
+  "$(nproc)" >"$resources"
 echo "== Tests built with GCC (build/)"
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600) || status=1
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600 \
+  --resource-spec-file "$resources") || status=1
 echo "== Telescope and Alpaca tests built with clang (build-clang/)"
 if wait "$clang_build"; then
   "$root/scripts/clang-tests.sh" || status=1

@@ -29,6 +29,8 @@ function(kivra_add_gtest name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # The test support every tree's tests share.
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/testsupport")
   set(fast_args)
   foreach(flag IN ITEMS QT QTEST)
     if(ARG_${flag})

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ShortTemporaryFolder.h"
 #include "byte_writer.h"
 #include "constants.h"
 #include "helvo.h"
@@ -100,7 +101,7 @@ struct Chart {
 // (two bytes each) in folders of at most 200 bytes, whose last part is a
 // symbolic link to `target`. It is made below `base` when that is short
 // enough, else below a folder of its own in the shortest temporary folder
-// the system has (TMPDIR, /tmp, /var/tmp or /dev/shm), removed with this
+// the system has (kivratest::ShortTemporaryFolder), removed with this
 // object: no length asked rests on how long TMPDIR is. Path() is empty when
 // the folders or the link cannot be made.
 class LinkOfBytes {
@@ -108,14 +109,8 @@ class LinkOfBytes {
   LinkOfBytes(const std::string& base, size_t bytes, const std::string& target) {
     std::string root = base;
     if (bytes < base.size() + 2) {
-      std::string shortest;
-      for (const std::string& folder : {std::filesystem::temp_directory_path().string(), std::string("/tmp"),
-                                       std::string("/var/tmp"), std::string("/dev/shm")}) {
-        if (::access(folder.c_str(), W_OK | X_OK) == 0 && (shortest.empty() || folder.size() < shortest.size()))
-          shortest = folder;
-      }
-      std::string pattern = shortest + "/lk-XXXXXX";
-      if (shortest.empty() || ::mkdtemp(pattern.data()) == nullptr) return;
+      std::string pattern = kivratest::ShortTemporaryFolder() + "/lk-XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) return;
       ownRoot_ = root = pattern;
       if (bytes < root.size() + 2) return;
     }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "ShortTemporaryFolder.h"
+
 namespace testsupport {
 
 struct AwkwardFolder {
@@ -36,19 +38,11 @@ inline const std::vector<AwkwardFolder>& AwkwardFolders() {
 }
 
 // The template of a QTemporaryDir whose path is as short as the system
-// allows: in the shortest writable folder among the temporary folder the
-// environment names, /tmp, /var/tmp and /dev/shm. A test that builds paths
-// of an exact length, or finds a path in a record's 128-byte field, makes
-// its folders there, so that its outcome never rests on TMPDIR's length.
+// allows (kivratest::ShortTemporaryFolder). A test that builds paths of an
+// exact length, or finds a path in a record's 128-byte field, makes its
+// folders there, so that its outcome never rests on TMPDIR's length.
 inline QString ShortTemporaryTemplate() {
-  QString shortest;
-  for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
-                                QStringLiteral("/dev/shm")}) {
-    const QFileInfo info(folder);
-    if (info.isDir() && info.isWritable() && (shortest.isEmpty() || folder.size() < shortest.size()))
-      shortest = folder;
-  }
-  return (shortest.isEmpty() ? QDir::tempPath() : shortest) + QStringLiteral("/kivra-XXXXXX");
+  return QFile::decodeName(kivratest::ShortTemporaryFolder().c_str()) + QStringLiteral("/kivra-XXXXXX");
 }
 
 // A path of exactly `bytes` bytes (as QFile::encodeName spells it) below

@@ -317,11 +317,8 @@ TEST(InstalledKivraw, DrawsTheFirstChartWhateverThePrefixLength) {
       {"400 bytes, ASCII", 400, QStringLiteral("a")},
       {"400 bytes, Cyrillic", 400, QString::fromUtf8("\u0417")},
   };
-  // The shortest rows need a short temporary folder: the system's own when
-  // the environment names a long one.
-  const QString temp = QDir::tempPath();
-  QTemporaryDir base((QFile::encodeName(temp).size() <= 40 ? temp : QStringLiteral("/tmp")) +
-                     QStringLiteral("/kivra-XXXXXX"));
+  // The shortest rows need a short temporary folder.
+  QTemporaryDir base(testsupport::ShortTemporaryTemplate());
   ASSERT_TRUE(base.isValid());
   for (const PrefixCase& row : kCases) {
     SCOPED_TRACE(row.name);

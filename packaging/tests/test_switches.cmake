@@ -6,11 +6,15 @@
 # CTest test list; with the
 # defaults they must be, or the check itself would see nothing.
 #
-# cmake -DSOURCE_DIR=... -DSCRATCH_DIR=... -DGENERATOR=... [-DMAKE_PROGRAM=...]
+# Each configure is a CTest entry of its own (CASE), so that the three run
+# side by side:
+#
+# cmake -DCASE=BUILD_TESTING|KIVRA_BUILD_TESTS|defaults
+#       -DSOURCE_DIR=... -DSCRATCH_DIR=... -DGENERATOR=... [-DMAKE_PROGRAM=...]
 #       [-DC_COMPILER=... -DCXX_COMPILER=...] [-DLIBRARY_ARCHITECTURE=...]
 #       -P test_switches.cmake
 
-foreach(var SOURCE_DIR SCRATCH_DIR GENERATOR)
+foreach(var CASE SOURCE_DIR SCRATCH_DIR GENERATOR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not given")
   endif()
@@ -71,27 +75,29 @@ function(kivra_configure label)
 endfunction()
 
 set(failures "")
-foreach(switch BUILD_TESTING KIVRA_BUILD_TESTS)
-  kivra_configure(${switch}-off "-D${switch}=OFF")
-  kivra_test_programs("${SCRATCH_DIR}/${switch}-off" programs)
-  if(EXISTS "${SCRATCH_DIR}/${switch}-off/CTestTestfile.cmake")
+if(CASE STREQUAL "defaults")
+  kivra_configure(defaults)
+  kivra_test_programs("${SCRATCH_DIR}/defaults" programs)
+  list(LENGTH programs count)
+  if(count EQUAL 0)
+    string(APPEND failures "the defaults build no test program: the check sees none\n")
+  else()
+    message(STATUS "defaults: ${count} test programs")
+  endif()
+elseif(CASE STREQUAL "BUILD_TESTING" OR CASE STREQUAL "KIVRA_BUILD_TESTS")
+  kivra_configure(${CASE}-off "-D${CASE}=OFF")
+  kivra_test_programs("${SCRATCH_DIR}/${CASE}-off" programs)
+  if(EXISTS "${SCRATCH_DIR}/${CASE}-off/CTestTestfile.cmake")
     list(APPEND programs "CTest's test list")
   endif()
   if(programs)
     list(JOIN programs ", " shown)
-    string(APPEND failures "-D${switch}=OFF still builds: ${shown}\n")
+    string(APPEND failures "-D${CASE}=OFF still builds: ${shown}\n")
   else()
-    message(STATUS "-D${switch}=OFF: no test program")
+    message(STATUS "-D${CASE}=OFF: no test program")
   endif()
-endforeach()
-
-kivra_configure(defaults)
-kivra_test_programs("${SCRATCH_DIR}/defaults" programs)
-list(LENGTH programs count)
-if(count EQUAL 0)
-  string(APPEND failures "the defaults build no test program: the check sees none\n")
 else()
-  message(STATUS "defaults: ${count} test programs")
+  message(FATAL_ERROR "CASE ${CASE} is none of BUILD_TESTING, KIVRA_BUILD_TESTS, defaults")
 endif()
 
 file(REMOVE_RECURSE "${SCRATCH_DIR}")

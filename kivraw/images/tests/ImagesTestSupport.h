@@ -22,6 +22,7 @@
 #include "settings/StringTable.h"
 #include "settings/System.h"
 #include "support/pic_encoders.h"
+#include "testsupport/AwkwardFolders.h"
 #include "testsupport/PictureStandIn.h"
 
 namespace imagestest {
@@ -146,7 +147,9 @@ class ImagesTest : public ::testing::Test {
   std::vector<CommonDialogs::FileRequest>& requests = chooser_.requests;
 
  private:
-  QTemporaryDir dir_;
+  // Some tests put a path of this folder into a record's 128-byte field, as
+  // the program's older callers do.
+  QTemporaryDir dir_{testsupport::ShortTemporaryTemplate()};
   System::MessageSink* previousSink_ = nullptr;
 };
 

@@ -403,6 +403,7 @@ TEST_F(PictureOpenTest, TheAtlasImageNeverReplacesThePicturesPixels) {
   w.cmdPictureSaveClick();
   ImageFileInfo info{};
   const QByteArray path = QFile::encodeName(Path(QStringLiteral("copy.pic")));
+  ASSERT_LT(static_cast<size_t>(path.size()), sizeof info.path);
   std::memcpy(info.path, path.constData(), static_cast<size_t>(path.size()));
   ASSERT_EQ(GetPicImageInfo(&info), 0);
   EXPECT_EQ(info.width, 40);

@@ -1,5 +1,7 @@
 #include "support/test_files.h"
 
+#include "ShortTemporaryFolder.h"
+
 #include <dirent.h>
 #include <stdlib.h>
 
@@ -11,7 +13,7 @@
 namespace tavlotest {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavlo-test-XXXXXX").string();
+  std::string pattern = kivratest::ShortTemporaryFolder() + "/tavlo-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

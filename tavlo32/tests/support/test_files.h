@@ -7,8 +7,10 @@
 
 namespace tavlotest {
 
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes away.
+// A fresh folder in the shortest temporary folder the system has
+// (kivratest::ShortTemporaryFolder), removed with its contents when the
+// object goes away: the tests put its paths into the records' 128-byte
+// fields, which a long TMPDIR would overflow.
 class TempDir {
  public:
   TempDir();
