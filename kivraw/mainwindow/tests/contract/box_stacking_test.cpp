@@ -371,12 +371,19 @@ class BoxesUnderAWindowManager : public MainWindowFixture, public ::testing::Wit
     bool seen = false, shown = false, done = false;
     QTimer watcher;
     watcher.setInterval(50);
+    // Polled from tick to tick, not waited for inside one: a wait here is a
+    // loop of its own, and a box whose loop started inside it (a box the
+    // program shows before it runs its loop) would stand until that wait
+    // gave up, with this check held under it.
+    QElapsedTimer boxSeen;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
       QMessageBox* box = ShownBox();
       if (!box || seen) return;
+      if (!boxSeen.isValid()) boxSeen.start();
+      const bool managed = box->isVisible() && boxstack::ManagedAndShown(box->winId());
+      if (!managed && boxSeen.elapsed() < boxstack::kManageMs) return;
       seen = true;
-      shown = boxstack::WaitUntil([&] { return box->isVisible() && boxstack::ManagedAndShown(box->winId()); },
-                                  boxstack::kManageMs);
+      shown = managed;
       const QPointer<QMessageBox> kept(box);
       if (shown) check(box);
       if (kept && kept->isVisible()) kept->button(QMessageBox::Ok)->click();
